@@ -1,0 +1,243 @@
+#pragma once
+// Forms, the application object with its message loop, the screen, hints.
+#include <exception>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+
+namespace platform {
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+                 poMainFormCenter, poOwnerFormCenter };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+    void AfterConstruction() override;   // raises OnCreate
+    void BeforeDestruction() override;   // raises OnDestroy
+
+    TCanvas* Canvas() { return canvas_.get(); }
+    void Show();
+    void Hide();
+    void Close();
+    void Release();  // frees the form once the current message is done
+    virtual bool CloseQuery();
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult r) { modalResult_ = r; }
+    bool Modal() const { return inModal_; }
+    bool Active() const;
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s) { borderStyle_ = s; }
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle s) { formStyle_ = s; }
+    TPosition Position = poDesigned;
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState s);
+    bool KeyPreview = false;
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* c);
+    // Moves the focus to the next (or previous) tab stop after cur.
+    void SelectNext(TWinControl* cur, bool goForward, bool checkTabStop);
+    void SetVisible(bool v) override;  // raises OnShow and OnHide
+
+    TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnDeactivate, OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+    virtual void Paint();
+    virtual void DoCreate();
+    virtual void DoDestroy();
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& action);
+
+    void Dispatch(TMessage& m) override;
+    void CMDialogKey(TCMDialogKey& m) override;
+
+protected:
+    void PaintWindow(HDC dc) override;
+    bool IsTopLevel() const override { return true; }
+    bool WantsKeyPreview() const override { return KeyPreview; }
+    unsigned TopLevelFlags() const override;
+    void CreateWnd() override;
+    void ChildFocused(TWinControl* c) override;
+
+private:
+    std::unique_ptr<TControlCanvas> canvas_;
+    TModalResult modalResult_ = mrNone;
+    bool inModal_ = false;
+    bool created_ = false;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TFormStyle formStyle_ = fsNormal;
+    TWinControl* activeControl_ = nullptr;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// The form a control sits on (nullptr when it sits on none).
+TCustomForm* GetParentForm(TControl* c);
+
+// Borderless window that shows a hint text.
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* AOwner);
+    virtual TRect CalcHintRect(int maxWidth, const std::string& hint);
+    virtual void ActivateHint(TRect r, const std::string& hint);  // screen rectangle
+    void ReleaseHandle();
+    void Paint() override;
+    bool Shown() const;
+
+protected:
+    bool IsTopLevel() const override { return true; }
+    unsigned TopLevelFlags() const override;
+};
+
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize() {}
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& t);
+    std::string HelpFile;
+    std::string ExeName() const;
+    // Opens the help file with the desktop's handler (the contents command).
+    bool HelpContents();
+
+    // Creates a form owned by the application; ref is set before the constructor runs,
+    // as forms expect. The first form created becomes the main form.
+    template <class T>
+    void CreateForm(T*& ref)
+    {
+        void* mem = ::operator new(sizeof(T));
+        ref = static_cast<T*>(mem);
+        try {
+            new (mem) T(this);
+        } catch (...) {
+            ::operator delete(mem);
+            ref = nullptr;
+            throw;
+        }
+        FormCreated(ref);
+    }
+    TCustomForm* MainForm() const { return mainForm_; }
+    bool ShowMainForm = true;
+
+    // Shows the main form and runs the loop until Terminate or the main form closes.
+    void Run();
+    // Runs what is pending, without waiting and without the idle event.
+    void ProcessMessages();
+    // Waits for and handles one batch of messages (idle runs when the queue is empty).
+    void HandleMessage();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    TIdleEvent OnIdle;
+    TExceptionEvent OnException;
+    TShowHintEvent OnShowHint;
+    TNotifyEvent OnHint, OnActivate, OnDeactivate;
+
+    // An exception that reached the loop: OnException, else the exception box.
+    void HandleException(TObject* Sender, const std::exception* e);
+    void ShowException(const std::exception& e);
+    // A message box owned by the application; flags as the platform's MB_ values.
+    int MessageBox(const std::string& text, const std::string& caption, UINT flags);
+
+    bool ShowHint = true;
+    int HintPause = 500;
+    int HintHidePause = 2500;
+    TColor HintColor = clInfoBk;
+    std::string Hint;
+    // Shows the hint of the control under the cursor (screen position) now.
+    void ActivateHint(TPoint cursorPos);
+    // Shows the hint of c for a cursor at pos (client coordinates of c).
+    bool ActivateHintFor(TControl* c, TPoint pos);
+    void CancelHint();
+    void HideHint();
+    THintWindow* HintWindow() const { return hintWindow_; }
+    int IdleCount() const { return idleCount_; }
+
+    struct Impl;
+    Impl* impl() const { return impl_.get(); }
+    TControl* HintControl() const { return hintControl_; }
+    void SetHintControl(TControl* c) { hintControl_ = c; }
+    void ClearMainForm() { mainForm_ = nullptr; }
+
+private:
+    void FormCreated(TCustomForm* f);
+    void Idle();
+    friend struct Impl;
+    std::string title_ = "Korvelo";
+    TCustomForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool running_ = false;
+    THintWindow* hintWindow_ = nullptr;
+    TControl* hintControl_ = nullptr;
+    int idleCount_ = 0;
+    std::unique_ptr<Impl> impl_;
+};
+
+enum : UINT {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5, MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40, MB_ICONINFORMATION = 0x40
+};
+enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+class TScreen : public TComponent {
+public:
+    int Width() const;
+    int Height() const;
+    int PixelsPerInch() const { return 96; }
+    TRect WorkAreaRect() const;
+    int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+    int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+    TCursor Cursor() const { return cursor_; }
+    // Anything but crDefault overrides every window's cursor.
+    void SetCursor(TCursor c);
+    int FormCount() const;
+    TCustomForm* Forms(int i) const;
+    TCustomForm* ActiveForm() const;
+    TWinControl* ActiveControl() const { return FindFocusedControl(); }
+    int ColorDepth() const { return 32; }
+
+private:
+    TCursor cursor_ = crDefault;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Creates the host application, Application and Screen, installs the screen-size hook
+// of the log and maps the fonts. Safe to call again.
+void InitPlatform(int& argc, char** argv);
+// Frees Application (and with it every form, raising OnDestroy) and Screen.
+void DonePlatform();
+
+}  // namespace platform
