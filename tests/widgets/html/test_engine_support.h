@@ -1,0 +1,114 @@
+#pragma once
+// A white bitmap to lay out, draw and hit-test mini-HTML in, and pixel queries.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/GDI.h"
+#include "platform/Graphics.h"
+#include "widgets/html/HtmlEngine.h"
+
+namespace enginetest {
+
+using namespace platform;
+
+struct Ink {
+    int left = -1, top = -1, right = -1, bottom = -1;  // inclusive; -1 when nothing
+    bool Empty() const { return left < 0; }
+};
+
+// Every channel within tol; drawn text never quite reaches its colour.
+inline bool Near(TColor a, TColor b, int tol = 80)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tol;
+}
+
+struct Surface {
+    TBitmap bmp;
+    explicit Surface(int w = 320, int h = 120) : bmp(w, h)
+    {
+        TCanvas* c = bmp.Canvas();
+        c->Brush().SetColor(clWhite);
+        c->FillRect(Rect(0, 0, w, h));
+        c->Font().SetName("Arial");
+        c->Font().SetSize(10);
+        c->Font().SetColor(clBlack);
+    }
+    TCanvas* C() { return bmp.Canvas(); }
+    TColor At(int x, int y) { return bmp.Canvas()->Pixel(x, y); }
+    void Clear()
+    {
+        TCanvas* c = bmp.Canvas();
+        c->Brush().SetColor(clWhite);
+        c->FillRect(Rect(0, 0, bmp.Width(), bmp.Height()));
+    }
+    int GH() { return C()->TextHeight("gh"); }
+    int TW(const std::string& s) { return C()->TextWidth(s); }
+
+    // Bounding box of pixels that are not white, inside r.
+    Ink InkIn(TRect r)
+    {
+        Ink k;
+        r.Right = std::min(r.Right, bmp.Width());
+        r.Bottom = std::min(r.Bottom, bmp.Height());
+        for (int y = std::max(0, r.Top); y < r.Bottom; ++y)
+            for (int x = std::max(0, r.Left); x < r.Right; ++x)
+                if (At(x, y) != clWhite) {
+                    if (k.left < 0 || x < k.left) k.left = x;
+                    if (k.right < x) k.right = x;
+                    if (k.top < 0 || y < k.top) k.top = y;
+                    if (k.bottom < y) k.bottom = y;
+                }
+        return k;
+    }
+    Ink AllInk() { return InkIn(Rect(0, 0, bmp.Width(), bmp.Height())); }
+    int Count(TRect r, TColor c, int tol = 80)
+    {
+        int n = 0;
+        r.Right = std::min(r.Right, bmp.Width());
+        r.Bottom = std::min(r.Bottom, bmp.Height());
+        for (int y = std::max(0, r.Top); y < r.Bottom; ++y)
+            for (int x = std::max(0, r.Left); x < r.Right; ++x)
+                if (Near(At(x, y), c, tol)) ++n;
+        return n;
+    }
+};
+
+struct Call {
+    html::HTMLDrawParams p;
+    html::HTMLDrawResult r;
+    bool hit = false;
+    Call(Surface& s, std::string_view text, html::HTMLVariant v = html::HTMLVariant::Grid,
+         TRect rect = Rect(0, 0, 300, 100))
+    {
+        p.Variant = v;
+        p.Canvas = s.C();
+        p.Text = text;
+        p.TextRect = rect;
+    }
+    Call& Run()
+    {
+        hit = html::HTMLDrawEx(p, r);
+        return *this;
+    }
+};
+
+inline html::HTMLDrawResult Measure(Surface& s, std::string_view text, html::HTMLVariant v = html::HTMLVariant::Grid,
+                                    TRect rect = Rect(0, 0, 10000, 10000), bool wordWrap = false)
+{
+    Call c(s, text, v, rect);
+    c.p.MeasureOnly = true;
+    c.p.WordWrap = wordWrap;
+    return c.Run().r;
+}
+
+inline bool Draw(Surface& s, std::string_view text, html::HTMLVariant v = html::HTMLVariant::Grid,
+                 TRect rect = Rect(0, 0, 300, 100), bool wordWrap = false)
+{
+    Call c(s, text, v, rect);
+    c.p.WordWrap = wordWrap;
+    return c.Run().hit;
+}
+
+}  // namespace enginetest
