@@ -17,10 +17,9 @@ plot::TRect2D Box(double minH, double maxH, double minV, double maxV, double ext
 {
     const double mh = (maxH - minH) * kMargin + extra, mv = (maxV - minV) * kMargin + extra;
     double x1 = minH - mh, x2 = maxH + mh, y1 = minV - mv, y2 = maxV + mv;
-    if (x2 - x1 < kSmallest || y2 - y1 < kSmallest) {
-        x2 = x1 + kSmallest;
-        y2 = y1 + kSmallest;
-    }
+    // Only a degenerate axis is widened: the other keeps the geometry inside.
+    if (x2 - x1 < kSmallest) x2 = x1 + kSmallest;
+    if (y2 - y1 < kSmallest) y2 = y1 + kSmallest;
     return plot::Rect2D(x1, y1, x2, y2);
 }
 

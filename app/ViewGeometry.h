@@ -14,8 +14,8 @@ class Hullform;
 namespace app {
 
 // A box around lo..hi on both axes with 2.5 % of the span added at each end, so the
-// geometry stays inside whatever its sign; a box under 0.01 wide or high becomes 0.01
-// by 0.01 from its lower corner.
+// geometry stays inside whatever its sign; a side under 0.01 long becomes 0.01 from
+// its lower end, and only that side.
 plot::TRect2D ZoomBox(double minH, double maxH, double minV, double maxV);
 // As ZoomBox, with a further 0.1 on every side: the views' "Zoom All".
 plot::TRect2D ZoomAllBox(double minH, double maxH, double minV, double maxV);

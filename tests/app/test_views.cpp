@@ -75,6 +75,21 @@ TEST(ViewGeometry, ZoomBoxesKeepTheGeometryInside)
     EXPECT_NEAR(double(p.x1), 3, 1e-12);
     EXPECT_NEAR(double(p.x2), 3.01, 1e-12);
     EXPECT_NEAR(double(p.y2), 1.01, 1e-12);
+    // A centreline frame: only X is widened, Z still holds the frame.
+    struct Flat {
+        double minH, maxH, minV, maxV;
+        double x1, x2, y1, y2;
+    } flats[] = {
+        {0, 0, -2, -1, 0, 0.01, -2.025, -0.975},
+        {-3, 5, 4, 4, -3.2, 5.2, 4, 4.01},
+    };
+    for (const Flat& f : flats) {
+        const plot::TRect2D r = app::ZoomBox(f.minH, f.maxH, f.minV, f.maxV);
+        EXPECT_NEAR(double(r.x1), f.x1, 1e-9);
+        EXPECT_NEAR(double(r.x2), f.x2, 1e-9);
+        EXPECT_NEAR(double(r.y1), f.y1, 1e-9);
+        EXPECT_NEAR(double(r.y2), f.y2, 1e-9);
+    }
 }
 
 TEST(ViewGeometry, FileNamesTextsCornersAndSteps)
