@@ -32,6 +32,7 @@ const char* const kNoAngles = "At least one angle must be specified to run cross
 const char* const kBadAngleStep = "You must enter a valid, non zero, positive value for angle increment.";
 const char* const kTooManyAngles = "The run would need more than 3601 heel angles. Use a larger angle step, a "
                                    "smaller range or fewer other angles.";
+const char* const kTooManyAnglesProgress = "Progress: Refused: more than 3601 heel angles.";
 const char* const kStepBelowField = "The step typed is below what the field can hold: it keeps three decimals, so "
                                     "the smallest step it takes is 0.001 and a smaller one reads 0.000.";
 

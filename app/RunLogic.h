@@ -34,6 +34,7 @@ extern const char* const kEndDispBeforeStart;
 extern const char* const kNoAngles;
 extern const char* const kBadAngleStep;
 extern const char* const kTooManyAngles;
+extern const char* const kTooManyAnglesProgress;  // the label after that refusal
 // A step field holds three decimals: a smaller step typed into it reads zero.
 extern const char* const kStepBelowField;
 

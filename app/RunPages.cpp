@@ -717,7 +717,11 @@ void TRunPages::CrossCurveRun(TRunControl& c)
     std::vector<double>& angles = form_.RunAngles;
     const std::string angleRefusal = runs::BuildRunAngles(form_.AdditionalAngles, StartAngleEdit->GetFloat(),
                                                           EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), angles);
-    ShowProgress(0, "Progress: Full angle range set at " + std::to_string(angles.size()) + " angles...");
+    // A list refused for its size was never built: the label says the refusal, not a count.
+    if (angleRefusal == runs::kTooManyAngles)
+        ShowProgress(0, runs::kTooManyAnglesProgress);
+    else
+        ShowProgress(0, "Progress: Full angle range set at " + std::to_string(angles.size()) + " angles...");
     if (!angleRefusal.empty()) {
         const bool below = (angleRefusal == runs::kBadAngleStep || angleRefusal == runs::kNoAngles) &&
                            StepBelowField(AngleStepEdit);

@@ -804,6 +804,7 @@ TEST_F(RunsTest, TheAngleCountIsCapped)
     R().AngleStepEdit->SetText("0.001");
     Run(R().RunCrossCurvesButton);
     EXPECT_EQ(boxes, std::vector<std::string>{app::runs::kTooManyAngles});
+    EXPECT_EQ(Label(), "Progress: Refused: more than 3601 heel angles.");
     EXPECT_EQ(R().CrossCurvesGrid->ColCount(), 5);
     EXPECT_EQ(R().CrossCurvesGrid->Cells(0, 0), "");
     // 3601 angles are taken.
