@@ -205,6 +205,9 @@ public:
     void DrawAppendageInViews(int i, int hi);
     // The current frame red over the checked frames of its appendage in grey.
     void DrawBodyPlan();
+    // After an edit of the current frame's offsets: the body plan, and the side and plan
+    // views again as they were last filled (all appendages or one).
+    void DrawEditedFrame();
     void ZoomAll1Click(platform::TObject* Sender);
     void ZoomActiveAppendage1Click(platform::TObject* Sender);
     void ZoomActiveFrame1Click(platform::TObject* Sender);
@@ -319,6 +322,11 @@ private:
     core::Section* CurrentSection();  // null when the current frame does not exist
     // Refills the table after a point command, keeping its scroll, with row current.
     void ShowPoint(int row);
+    // The side and plan views' outlines of appendage i, frame hi marked red.
+    void AddSideAndPlan(int i, int hi);
+    // What the side and plan views were last filled with: one appendage and its marked
+    // frame, or all active appendages (outlinesOf_ < 0).
+    int outlinesOf_ = -1, outlinesMarked_ = 0;
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.
     bool ExportWith(platform::TSaveDialog* dialog, const std::string& what,

@@ -95,6 +95,12 @@ void TMainForm::SetupInspector()
 void TMainForm::FillFramesList()
 {
     FramesListBox->Clear();
+    if (Hull.appendages.empty()) {
+        // A hull without appendages (File > New) has no names to show.
+        StatusBar->Panels().Items(1)->SetText("");
+        StatusBar->Panels().Items(3)->SetText("");
+        return;
+    }
     if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
     core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     if (a.frames.empty()) return;

@@ -122,7 +122,7 @@ void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string
     SetModified();
     OffsetGrid->SetFloats(ACol, ARow, v);
     Value = OffsetGrid->Cells(ACol, ARow);
-    DrawBodyPlan();
+    DrawEditedFrame();
 }
 
 int TMainForm::OffsetGridTopRow() const { return OffsetGrid->TopRow(); }
@@ -142,7 +142,7 @@ void TMainForm::SetOffsetGridRows(int topRow, int row)
 void TMainForm::ShowPoint(int row)
 {
     const int top = OffsetGridTopRow();
-    DrawBodyPlan();
+    DrawEditedFrame();
     FillOffsetGrid();
     SetOffsetGridRows(top, row);
 }

@@ -102,6 +102,8 @@ void TMainForm::ShowAppendageInViews(int i, int hi)
 {
     SetViewMode3D(true);
     for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
+    outlinesOf_ = i;
+    outlinesMarked_ = hi;
     DrawAppendageInViews(i, hi);
 }
 
@@ -111,12 +113,21 @@ void TMainForm::DrawAppendageInViews(int i, int hi)
     const core::Appendage& a = Hull.appendages[i];
     const int n = int(a.frames.size());
     if (n == 0) return;
+    for (int f = 0; f < n; ++f) AddFrameOutline(NewSeries(SectionView, f == hi ? kRed : TColor(a.colour)), a.frames[f]);
+    AddSideAndPlan(i, hi);
+    if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
+}
+
+void TMainForm::AddSideAndPlan(int i, int hi)
+{
+    const core::Appendage& a = Hull.appendages[unsigned(i)];
+    const int n = int(a.frames.size());
+    if (n == 0) return;
     const TColor colour = TColor(a.colour);
-    for (int f = 0; f < n; ++f) AddFrameOutline(NewSeries(SectionView, f == hi ? kRed : colour), a.frames[f]);
     AddExtentOutline(NewSeries(SideView, colour), a, false);
     AddExtentOutline(NewSeries(PlanView, colour), a, true);
     if (hi >= 0 && hi < n) {
-        const core::Section& f = a.frames[hi];
+        const core::Section& f = a.frames[unsigned(hi)];
         plot::TPoints& side = NewSeries(SideView, kRed);
         side.AddSimple(f.Y, f.GetMinZ());
         side.AddSimple(f.Y, f.GetMaxZ());
@@ -124,13 +135,25 @@ void TMainForm::DrawAppendageInViews(int i, int hi)
         plan.AddSimple(f.Y, f.GetMinX());
         plan.AddSimple(f.Y, f.GetMaxX());
     }
-    if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
+}
+
+void TMainForm::DrawEditedFrame()
+{
+    DrawBodyPlan();
+    for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
+    if (outlinesOf_ >= 0) {
+        if (Hull.IsAppendageIndexValid(outlinesOf_)) AddSideAndPlan(outlinesOf_, outlinesMarked_);
+        return;
+    }
+    for (int i = 0; i < int(Hull.appendages.size()); ++i)
+        if (Hull.appendages[unsigned(i)].active) AddSideAndPlan(i, int(Hull.appendages[unsigned(i)].frames.size()) + 1);
 }
 
 void TMainForm::DrawAllViews()
 {
     SetViewMode3D(false);
     for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
+    outlinesOf_ = -1;
     const bool always = AlwaysZoomAll1->Checked();
     AlwaysZoomAll1->SetChecked(false);
     for (int i = 0; i < int(Hull.appendages.size()); ++i)

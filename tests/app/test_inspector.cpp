@@ -1,6 +1,7 @@
 // The model inspector: the hull tree, the frames list and the offsets table, driven as the
 // user drives them.
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 #include "AppFixture.h"
@@ -415,6 +416,64 @@ TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
     EXPECT_EQ(boxes[0], kNumber);
     EXPECT_DOUBLE_EQ(Barge().frames[2].GetZ(2), 4);
     EXPECT_EQ(main->OffsetGrid->Cells(2, 3), "4.000");
+}
+
+// Every edit of a frame's offsets redraws the side and plan views beside the body plan,
+// whether they show the one appendage or all of them.
+TEST_F(Inspector, OffsetEditsRedrawTheSideAndPlanViews)
+{
+    auto holds = [](plot::TPlotGraph* v, double h, double z) {
+        for (int s = 0; s < v->Series().Count(); ++s) {
+            const plot::TPoints& p = v->Series().GetSeries(s);
+            for (int k = 0; k < p.Count(); ++k)
+                if (std::abs(double(p.GetPoints(k).x) - h) < 0.15 && std::abs(double(p.GetPoints(k).y) - z) < 0.15)
+                    return true;
+        }
+        return false;
+    };
+    auto press = [this](TShiftState shift, int point, double x, double z) {
+        main->CurrentPoint = point;
+        plot::TPlotGraph* v = main->SectionView;
+        v->SetVisRect(plot::Rect2D(-10, -2, 10, 10));
+        v->Render(nullptr);
+        const int px = v->WorldToPixelX(x), py = v->WorldToPixelY(z);
+        v->MouseDown(mbLeft, shift, px, py);
+        v->MouseUp(mbLeft, shift, px, py);
+    };
+    struct Case {
+        const char* what;
+        bool allAppendages;
+        std::function<void()> edit;
+        plot::TPlotGraph* view;
+        double y, value;  // frame 2 lies at Y = 6
+    } cases[] = {
+        {"typed X", false, [&] { TypeCell(1, 1, "-7"); }, main->PlanView, 6, -7},
+        {"Shift+click", false, [&] { press(ssShift, 2, 6, 5); }, main->SideView, 6, 5},
+        {"Ctrl+click", true, [&] { press(ssCtrl, 0, -2, 8); }, main->SideView, 6, 8},
+        {"typed Z", true, [&] { TypeCell(2, 2, "-1.5"); }, main->SideView, 6, -1.5},
+    };
+    for (const Case& c : cases) {
+        if (c.allAppendages) {  // the Hull page draws them all; the Offsets page keeps them
+            main->ModelInspector->SetActivePageIndex(0);
+            main->ModelInspectorChange(main->ModelInspector);
+        }
+        ShowOffsets(2);
+        ASSERT_FALSE(holds(c.view, c.y, c.value)) << c.what;
+        c.edit();
+        EXPECT_TRUE(holds(c.view, c.y, c.value)) << c.what;
+        EXPECT_GT(c.view->Series().Count(), 0) << c.what;
+    }
+}
+
+// File > New leaves no appendage or frame to name in the status bar.
+TEST_F(Inspector, NewClearsTheNamesInTheStatusBar)
+{
+    main->HullTreeView->SetSelected(FrameNode(0, 2));
+    ASSERT_EQ(Panel(1), "Barge");
+    ASSERT_EQ(Panel(3), "Frame 2");
+    main->N1Click(nullptr);
+    EXPECT_EQ(Panel(1), "");
+    EXPECT_EQ(Panel(3), "");
 }
 
 TEST_F(Inspector, TheHullSummaryFollowsEveryOffsetEdit)
