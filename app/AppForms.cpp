@@ -8,6 +8,7 @@
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "base/Exception.h"
+#include "base/FileUtils.h"
 #include "base/Locale.h"
 #include "platform/forms/Forms.h"
 
@@ -88,6 +89,8 @@ void CreateKorvelo()
 
 int RunKorvelo(int argc, char** argv)
 {
+    // Every writer (the log, printing, saves) then sees EFBIG and keeps its old file.
+    base::IgnoreFileSizeSignal();
     StartKorvelo(argc, argv);
     try {
         CreateKorvelo();

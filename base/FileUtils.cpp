@@ -1,6 +1,7 @@
 #include "base/FileUtils.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -141,8 +142,18 @@ bool MayWrite(const std::string& path) {
     return FolderLetsWrite(target);
 }
 
+void IgnoreFileSizeSignal() {
+    struct sigaction now {};
+    if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error, bool* created) {
     if (created) *created = false;
+    IgnoreFileSizeSignal();
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
@@ -155,6 +166,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
     if (hadOld && S_ISDIR(old.st_mode)) return fail("Cannot write \"" + path + "\": it is a folder");
+    // A FIFO or a device would be replaced by a regular file.
+    if (hadOld && !S_ISREG(old.st_mode)) return fail("Cannot write \"" + path + "\": it is not a regular file");
     // Checked by mode bits, which do not bind root, so that every user is refused alike.
     if (hadOld && !ModeLetsWrite(target, old)) return fail("Cannot write \"" + path + "\": the file is read-only");
     if (!FolderLetsWrite(target)) return fail("Cannot write \"" + path + "\": its folder is read-only");

@@ -24,8 +24,12 @@ bool MayWrite(const std::string& path);
 // flushed and checked, renamed over the target only when all was written.
 // On failure `error` says why and the old file is untouched; `created` tells whether
 // the temporary file could be created at all.
+// Only a regular file is replaced: a folder, a FIFO or a device is refused.
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
                      bool* created = nullptr);
+// Makes a write past the process's file size limit fail with EFBIG instead of killing the
+// process; a handler someone else installed is left alone.
+void IgnoreFileSizeSignal();
 // Reads a regular file whole; false (data untouched) for a missing file, a folder, a FIFO
 // or a device.
 bool ReadFile(const std::string& path, std::string& data);

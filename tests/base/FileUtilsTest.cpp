@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <csignal>
 #include <dirent.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,6 +183,56 @@ TEST(Files, WriteFailingHalfWayKeepsOldFile) {
     ASSERT_TRUE(ReadFile(f, back));
     EXPECT_EQ(back, "old content");
     EXPECT_EQ(d.FileCount(), 1);
+}
+
+// Under a file size limit with the signal at its default a save must fail with its
+// reason, not kill the process, and its temporary file must go. Run in a child so that
+// a kill does not take the suite with it.
+TEST(Files, SaveUnderFileSizeLimitFailsWithItsReason) {
+    TempDir d;
+    const std::string f = d / "keep.txt";
+    ASSERT_TRUE(WriteFileAtomic(f, "old content"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+        std::string error;
+        const bool ok = WriteFileAtomic(f, std::string(100000, 'n'), &error);
+        ::_exit(ok ? 1 : error.find("File too large") == std::string::npos ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string back;
+    ASSERT_TRUE(ReadFile(f, back));
+    EXPECT_EQ(back, "old content");
+    EXPECT_EQ(d.FileCount(), 1);
+}
+
+// Only a regular file is replaced: a FIFO, a device or a link to one stays what it is.
+TEST(Files, SaveRefusesFifoAndDevice) {
+    TempDir d;
+    const std::string fifo = d / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string toNull = d / "null-link";
+    ASSERT_EQ(::symlink("/dev/null", toNull.c_str()), 0);
+    for (const std::string& target : {fifo, toNull, std::string("/dev/null"), std::string("/dev/full")}) {
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomic(target, "data", &error)) << target;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << target << ": " << error;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat(toNull.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(d.FileCount(), 2);
 }
 
 TEST(Files, ReadMissingOrFolderFails) {
