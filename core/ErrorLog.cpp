@@ -9,6 +9,9 @@
 #include "core/ProductInfo.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 
@@ -33,8 +36,22 @@ ErrorLog::ErrorLog(const std::string& path, const std::string& fallbackPath) {
 bool ErrorLog::Open(const std::string& path) {
     // Read-only by its mode bits means read-only for root too.
     if (path.empty() || !base::MayWrite(path)) return false;
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) return false;
+    // Not through a link (that would truncate whatever it names) and without waiting on a
+    // FIFO; only a regular file is taken, and only then truncated.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags == -1 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+        ::close(fd);
+        return false;
+    }
     filePath_ = path;
     return true;
 }

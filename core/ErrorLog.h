@@ -18,6 +18,7 @@ public:
     // written, the same name in the user's configuration folder (as the settings file).
     ErrorLog();
     // Opens (truncating) path, else fallbackPath when one is given, and writes the header.
+    // Only a regular file is taken, never through a link, and a FIFO is not waited on.
     // The lines are kept in the list whatever happens to the file; without a file the
     // writes return 0/false.
     explicit ErrorLog(const std::string& path, const std::string& fallbackPath = "");

@@ -4,8 +4,10 @@
 #include <csignal>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,9 +222,17 @@ TEST(Files, SaveRefusesFifoAndDevice) {
     TempDir d;
     const std::string fifo = d / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string toNull = d / "null-link";
-    ASSERT_EQ(::symlink("/dev/null", toNull.c_str()), 0);
-    for (const std::string& target : {fifo, toNull, std::string("/dev/null"), std::string("/dev/full")}) {
+    // A device node of its own (the null device), never the system's: a save that did
+    // replace it must not break the machine. Only root may make one.
+    const std::string node = d / "null";
+    std::vector<std::string> targets{fifo};
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        const std::string toNode = d / "null-link";
+        ASSERT_EQ(::symlink(node.c_str(), toNode.c_str()), 0);
+        targets.push_back(node);
+        targets.push_back(toNode);
+    }
+    for (const std::string& target : targets) {
         std::string error;
         EXPECT_FALSE(WriteFileAtomic(target, "data", &error)) << target;
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << target << ": " << error;
@@ -230,9 +240,11 @@ TEST(Files, SaveRefusesFifoAndDevice) {
     struct stat st {};
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    ASSERT_EQ(::stat(toNull.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
-    EXPECT_EQ(d.FileCount(), 2);
+    if (targets.size() > 1) {
+        ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    EXPECT_EQ(d.FileCount(), int(targets.size()));
 }
 
 TEST(Files, ReadMissingOrFolderFails) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -321,6 +323,38 @@ TEST_F(ErrorLogTest, UnopenableFileFallsBackToTheGivenPlace) {
     }
     const auto file = ReadLines(fallback);
     EXPECT_NE(IndexOf(file, "NOTE: here"), file.size());
+}
+
+// A log name that is a link, a FIFO or a device is not opened: the link's target keeps
+// its content, a FIFO without a reader does not stop the start, and the log goes to the
+// fallback place instead.
+TEST_F(ErrorLogTest, LinkFifoOrDeviceIsNotOpened) {
+    const std::string victim = dir_.File("victim.txt");
+    {
+        std::ofstream out(victim);
+        out << "keep me\n";
+    }
+    const std::string link = dir_.File("link.log");
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    const std::string fifo = dir_.File("fifo.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fallback = dir_.File("config/Korvelo.log");
+    std::vector<std::string> paths{link, fifo};
+    // A null device of its own, where this user may make one.
+    const std::string node = dir_.File("null.log");
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) paths.push_back(node);
+    for (const std::string& path : paths) {
+        {
+            ErrorLog log(path, fallback);
+            EXPECT_EQ(log.FilePath(), fallback) << path;
+            EXPECT_TRUE(log.IsUsable()) << path;
+        }
+        std::filesystem::remove(fallback);
+    }
+    EXPECT_EQ(ReadLines(victim), std::vector<std::string>{"keep me"});
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // The program's log goes where the settings file goes when the current folder is
