@@ -21,6 +21,7 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomChartPanelExtende
     SetRepaintEnabled(false);
     axisList_ = std::make_unique<TChartAxes>(this);
     customAxes_ = std::make_unique<TChartCustomAxes>(this);
+    groups_ = std::make_unique<TSeriesGroups>(this);
     bottom_ = new TChartAxis(this);
     bottom_->SetHorizontal(true);
     top_ = new TChartAxis(this);
@@ -88,6 +89,7 @@ void TCustomAxisPanel::RemoveSeries(int index)
     BroadcastSeriesEvent(s, seRemove);
     s->Removed();
     series_.erase(series_.begin() + index);
+    groups_->Remove(s);
     Invalidate();
 }
 

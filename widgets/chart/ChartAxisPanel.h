@@ -9,6 +9,7 @@
 
 #include "widgets/chart/ChartPanel.h"
 #include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartSeriesGroups.h"
 
 namespace chart {
 
@@ -39,6 +40,10 @@ public:
     // Its axes are published; its series are its children in a stream.
     void GetPublished(platform::TPropertyList& L) override;
     void GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root) override;
+    // The custom axes travel as a collection before the series that refer to them.
+    void DefineProperties(platform::TFiler* Filer) override;
+    // Groups read from a stream find their series by name.
+    void Loaded() override;
     // Each page from fromPage (0: the first) to toPage (0: the last) on its own printer page;
     // Page is put back whatever happens, and a failed job is aborted.
     void PrintPages(int fromPage = 0, int toPage = 0);
@@ -54,6 +59,8 @@ public:
     bool ClipPoints() const { return clipPoints_; }
     void SetClipPoints(bool v) { SetBooleanProperty(clipPoints_, v); }
     TChartCustomAxes& CustomAxes() { return *customAxes_; }
+    // Named groups of this chart's series.
+    TSeriesGroups& SeriesGroups() { return *groups_; }
     TChartAxis& TopAxis() { return *top_; }
     TChartAxis& BottomAxis() { return *bottom_; }
     TChartAxis& LeftAxis() { return *left_; }
@@ -159,6 +166,9 @@ private:
     std::unique_ptr<TChartAxes> axisList_;
     bool axisBehind_ = true, axisVisible_ = true, clipPoints_ = true, view3DWalls_ = true;
     std::unique_ptr<TChartCustomAxes> customAxes_;
+    std::unique_ptr<TSeriesGroups> groups_;
+    // The series list as a stream sees it: it carries the groups.
+    std::unique_ptr<platform::TPersistent> seriesListStream_;
     std::vector<TChartSeries*> series_;
     TChartAxis* top_ = nullptr;
     TChartAxis* bottom_ = nullptr;

@@ -53,11 +53,11 @@ void TCustomBarSeries::Assign(const TPersistent& source)
 {
     if (auto* b = dynamic_cast<const TCustomBarSeries*>(&source)) {
         AutoMarkPosition = b->AutoMarkPosition;
-        BarWidthPercent = b->BarWidthPercent;
+        barWidthPercent_ = b->barWidthPercent_;
         BarStyle = b->BarStyle;
         BevelSize = b->BevelSize;
         CustomBarSize = b->CustomBarSize;
-        Dark3D = b->Dark3D;
+        dark3D_ = b->dark3D_;
         DepthPercent = b->DepthPercent;
         gradient_->Assign(*b->gradient_);
         multiBar_ = b->multiBar_;
@@ -189,7 +189,7 @@ void TCustomBarSeries::InternalApplyBarMargin(int& a, int& b)
     } else {
         const int p = axis->PixelSize;
         const int w = AutoBarSize ? Round(p / (2 + axis->Maximum() - axis->Minimum())) : p / MaxBarPoints;
-        BarSize = Round(BarWidthPercent * 0.01 * w) / SlotCount;
+        BarSize = Round(barWidthPercent_ * 0.01 * w) / SlotCount;
         if (BarSize % 2 == 1) ++BarSize;
     }
     const int margin = BarMargin();
@@ -346,7 +346,7 @@ int TCustomBarSeries::NumSampleValues()
 void TCustomBarSeries::PrepareForGallery(bool enabled)
 {
     TChartSeries::PrepareForGallery(enabled);
-    BarWidthPercent = 85;
+    barWidthPercent_ = 85;
     BarStyle = bsRectGradient;
     gradient_->SetVisible(true);
     SetMultiBar(mbNone);
@@ -388,7 +388,7 @@ void TCustomBarSeries::DrawValue(int i)
 {
     BarColor = GetValueColor(i);
     if (BarColor == platform::clNone) return;
-    const bool fixedSize = BarWidthPercent != 100 || CustomBarSize != 0;
+    const bool fixedSize = barWidthPercent_ != 100 || CustomBarSize != 0;
     TRect& r = BarRect;
     const bool penHidden = !BarPen().Visible();
     if (ValuesVertical()) {
@@ -510,11 +510,11 @@ void TCustomBarSeries::DrawBar(int i, int start, int end)
     case bsCilinder:
     case bsSlantCube:
         if (is3D && style != bsCilinder && style != bsSlantCube) {
-            c.Cube(box.Left, box.Right, box.Top, box.Bottom, StartZ, EndZ, Dark3D);
+            c.Cube(box.Left, box.Right, box.Top, box.Bottom, StartZ, EndZ, dark3D_);
         } else if (is3D) {
             const int keep = ChartNumCylinderSides;
             if (style == bsSlantCube) ChartNumCylinderSides = 4;
-            c.Cylinder(vertical, box.Left, box.Top, box.Right, box.Bottom, StartZ, EndZ, Dark3D);
+            c.Cylinder(vertical, box.Left, box.Top, box.Right, box.Bottom, StartZ, EndZ, dark3D_);
             ChartNumCylinderSides = keep;
         } else {
             BarRectangle(BarColor, box.Left, box.Top, box.Right, box.Bottom);
@@ -537,9 +537,9 @@ void TCustomBarSeries::DrawBar(int i, int start, int end)
         }
         const TPoint u = vertical ? at(p0, apex) : at(p0, base), v = vertical ? at(p1, base) : at(p1, apex);
         if (style == bsCone || style == bsInvCone)
-            c.Cone(vertical, u.X, u.Y, v.X, v.Y, StartZ, EndZ, Dark3D, ConePercent);
+            c.Cone(vertical, u.X, u.Y, v.X, v.Y, StartZ, EndZ, dark3D_, ConePercent);
         else
-            c.Pyramid(vertical, u.X, u.Y, v.X, v.Y, StartZ, EndZ, Dark3D);
+            c.Pyramid(vertical, u.X, u.Y, v.X, v.Y, StartZ, EndZ, dark3D_);
         break;
     }
     case bsEllipse:

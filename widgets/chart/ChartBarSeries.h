@@ -45,10 +45,12 @@ public:
     bool AutoBarSize = false;
     bool AutoMarkPosition = true;
     TBarStyle BarStyle = bsRectangle;
-    int BarWidthPercent = 70;
+    int BarWidthPercent() const { return barWidthPercent_; }
+    void SetBarWidthPercent(int v) { SetIntegerProperty(barWidthPercent_, v); }
     int BevelSize = 1;
     int ConePercent = 0;
-    bool Dark3D = true;
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
     int DepthPercent = 100;
     int OffsetPercent = 0;
     int StackGroup = 0;
@@ -130,6 +132,8 @@ protected:
     bool Is3D() const;
 
 private:
+    int barWidthPercent_ = 70;
+    bool dark3D_ = true;
     std::unique_ptr<TBarSeriesGradient> gradient_;
     std::unique_ptr<TChartHiddenPen> tickLines_;
     TMultiBar multiBar_ = mbSide;

@@ -202,16 +202,16 @@ void TCustomChartLegend::Assign(const TPersistent& source)
         CurrentPage = l->CurrentPage;
         dividingLines_->Assign(*l->dividingLines_);
         firstValue_ = l->firstValue_;
-        FontSeriesColor = l->FontSeriesColor;
+        fontSeriesColor_ = l->fontSeriesColor_;
         HorizMargin = l->HorizMargin;
         Inverted = l->Inverted;
         legendStyle_ = l->legendStyle_;
-        MaxNumRows = l->MaxNumRows;
+        maxNumRows_ = l->maxNumRows_;
         ResizeChart = l->ResizeChart;
         symbol_->Assign(*l->symbol_);
         textStyle_ = l->textStyle_;
         title_->Assign(*l->title_);
-        TopPos = l->TopPos;
+        topPos_ = l->topPos_;
         VertMargin = l->VertMargin;
         VertSpacing = l->VertSpacing;
     }
@@ -256,8 +256,8 @@ void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle v)
 
 void TCustomChartLegend::SetFirstValue(int v)
 {
-    // The message asks for a value above 0, and so does the check.
-    if (v <= 0) throw LegendException(ChartMsg_LegendFirstValue);
+    // Only a negative index is refused; 0 brings the legend back to its first item.
+    if (v < 0) throw LegendException(ChartMsg_LegendFirstValue);
     if (firstValue_ == v) return;
     firstValue_ = v;
     Repaint();
@@ -409,14 +409,14 @@ int TCustomChartLegend::ItemsThatFit(int p, int z, bool vertical, int frame) con
 void TCustomChartLegend::LayoutColumn(const TLegendSizes& z)
 {
     if (!CustomPosition())
-        ShapeBounds.Top = chart_->DrawBounds.Top + int(std::nearbyint(TopPos * chart_->DrawBounds.Height() / 100.0));
+        ShapeBounds.Top = chart_->DrawBounds.Top + int(std::nearbyint(topPos_ * chart_->DrawBounds.Height() / 100.0));
     ColumnCount = 1;
     RowCount = ItemsThatFit(FirstItemTop(), z.item, true, z.frame);
     LastItem = firstValue_ + std::min(ItemCount, RowCount) - 1;
     ComputeTexts(z.space);
 }
 
-// Above or below the chart: as many columns as fit across, in at most MaxNumRows rows.
+// Above or below the chart: as many columns as fit across, in at most maxNumRows_ rows.
 void TCustomChartLegend::LayoutRows(const TLegendSizes& z)
 {
     TRect& r = ShapeBounds;
@@ -434,7 +434,7 @@ void TCustomChartLegend::LayoutRows(const TLegendSizes& z)
         }
     }
     ColumnCount = ItemsThatFit(8, SymbolWidthPx + textWidth_ + (HasCheckBoxes() ? 35 : 8), false, z.frame);
-    RowCount = ColumnCount < 1 ? 0 : std::min((ItemCount + ColumnCount - 1) / ColumnCount, MaxNumRows);
+    RowCount = ColumnCount < 1 ? 0 : std::min((ItemCount + ColumnCount - 1) / ColumnCount, maxNumRows_);
     LastItem = firstValue_ + std::min(ItemCount, ColumnCount * RowCount) - 1;
     ComputeTexts(z.space);
 }
@@ -478,7 +478,7 @@ TCustomChartLegend::TLegendLeft TCustomChartLegend::PlaceVertical(int frame)
     return left;
 }
 
-// Above or below the chart: its columns' width, centred by TopPos across the drawing.
+// Above or below the chart: its columns' width, centred by topPos_ across the drawing.
 TCustomChartLegend::TLegendLeft TCustomChartLegend::PlaceHorizontal()
 {
     TRect& r = ShapeBounds;
@@ -487,7 +487,7 @@ TCustomChartLegend::TLegendLeft TCustomChartLegend::PlaceHorizontal()
     if (boxes) w += ColumnCount * 13 + 8;
     const int d = std::min(chart_->ChartRectWidth, w) / 2;
     if (!CustomPosition())
-        r.Left = int(std::nearbyint(TopPos * (chart_->DrawBounds.Width() - 2 * d) / 100.0)) + chart_->ChartRectCenterX - d;
+        r.Left = int(std::nearbyint(topPos_ * (chart_->DrawBounds.Width() - 2 * d) / 100.0)) + chart_->ChartRectCenterX - d;
     r.Right = r.Left + 2 * d;
     TLegendLeft left{0, r.Left};
     if (boxes) {
@@ -559,7 +559,7 @@ void TCustomChartLegend::DrawItem(int k, int i, int textX, int symbolX, int cx, 
     if (chart_->OnGetLegendPos) chart_->OnGetLegendPos(chart_, i, textX, y, symbolX);
     TChartSeries* series = EffectiveStyle == lsValues ? GetLegendSeries() : chart_->SeriesLegend(i, !checkBoxes_);
     c.AssignFont(Font());
-    if (FontSeriesColor && series) {
+    if (fontSeriesColor_ && series) {
         c.Font().SetColor(EffectiveStyle == lsValues ? series->LegendItemColor(i) : series->SeriesColor());
     }
     DrawItemText(i, textX, boxes ? y + 1 : y, s);

@@ -65,6 +65,8 @@ class TLegendTitle : public TChartShape {
 public:
     explicit TLegendTitle(TCustomChartPanel* chart);
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
+    const TLegendTitle* StreamTwin = nullptr;
     const std::vector<std::string>& Text() const { return lines_; }
     void SetText(const std::vector<std::string>& lines);
     std::string Caption() const { return lines_.empty() ? std::string() : lines_.front(); }
@@ -100,14 +102,16 @@ public:
     TChartHiddenPen& DividingLines() { return *dividingLines_; }
     int FirstValue() const { return firstValue_; }
     void SetFirstValue(int v);
-    bool FontSeriesColor = false;
+    bool FontSeriesColor() const { return fontSeriesColor_; }
+    void SetFontSeriesColor(bool v) { Store(fontSeriesColor_, v); }
     int HorizMargin = 0;
     bool Inverted = false;
     void GetPublished(platform::TPropertyList& L) override;
     const TCustomChartLegend* StreamTwin = nullptr;
     TLegendStyle LegendStyle() const { return legendStyle_; }
     void SetLegendStyle(TLegendStyle v);
-    int MaxNumRows = 10;
+    int MaxNumRows() const { return maxNumRows_; }
+    void SetMaxNumRows(int v) { Store(maxNumRows_, v); }
     bool ResizeChart = true;
     TChartSeries* Series = nullptr;
     TLegendSymbol& Symbol() { return *symbol_; }
@@ -115,7 +119,8 @@ public:
     bool TitleShown = false;
     TLegendTextStyle TextStyle() const { return textStyle_; }
     void SetTextStyle(TLegendTextStyle v);
-    int TopPos = 10;
+    int TopPos() const { return topPos_; }
+    void SetTopPos(int v) { Store(topPos_, v); }
     int VertMargin = 0;
     int VertSpacing = 0;
     int SymbolWidthPx = 0;
@@ -149,6 +154,14 @@ protected:
     std::unique_ptr<TChartGradient> GetGradientClass(platform::TNotifyEvent change) override;
 
 private:
+    // Stores a changed setting and repaints.
+    template <class T>
+    void Store(T& field, T v)
+    {
+        if (field == v) return;
+        field = v;
+        Repaint();
+    }
     // What one drawing works with: the frame's width, a space's width and an item's height.
     struct TLegendSizes {
         int frame = 0, space = 0, item = 0;
@@ -176,6 +189,9 @@ private:
     TCheckBoxesStyle checkBoxesStyle_ = cbsCheck;
     std::unique_ptr<TChartHiddenPen> dividingLines_;
     int firstValue_ = 0;
+    bool fontSeriesColor_ = false;
+    int maxNumRows_ = 10;
+    int topPos_ = 10;
     TLegendStyle legendStyle_ = lsAuto;
     std::unique_ptr<TLegendSymbol> symbol_;
     std::unique_ptr<TLegendTitle> title_;

@@ -39,14 +39,14 @@ void TCustomSeries::Assign(const TPersistent& source)
         AreaColor = s->AreaColor;
         areaLinesPen_->Assign(*s->areaLinesPen_);
         ColorEachLine = s->ColorEachLine;
-        Dark3D = s->Dark3D;
+        dark3D_ = s->dark3D_;
         DrawArea = s->DrawArea;
         ConnectPoints = s->ConnectPoints;
         InvertedStairs = s->InvertedStairs;
         LineHeight = s->LineHeight;
         pointer_->Assign(*s->pointer_);
         stacked_ = s->stacked_;
-        Stairs = s->Stairs;
+        stairs_ = s->stairs_;
         outline_->Assign(*s->outline_);
         shadow_->Assign(*s->shadow_);
         transparency_ = s->transparency_;
@@ -205,7 +205,7 @@ void TCustomSeries::InternalCalcMargin(bool sameSide, bool horizontal, int& a, i
     if (horizontal) pointer_->CalcHorizMargins(a, b);
     else pointer_->CalcVerticalMargins(a, b);
     if (ConnectPoints) {
-        if (Stairs) {
+        if (stairs_) {
             a = std::max(a, LinePen().Width());
             b = std::max(b, LinePen().Width());
         }
@@ -274,7 +274,7 @@ void TCustomSeries::DrawValue(int i)
     OriginPixel = GetOriginPos(i);
     const bool isLast = DrawValuesForward() ? i == LastShownIndex : i == FirstShownIndex;
     if (i == FirstDisplayedIndex()) {
-        if (Dark3D) DarkSlope = chart->SeriesDepth == 0 ? 1 : std::fabs(double(chart->SeriesRise) / chart->SeriesDepth);
+        if (dark3D_) DarkSlope = chart->SeriesDepth == 0 ? 1 : std::fabs(double(chart->SeriesRise) / chart->SeriesDepth);
         if (i == FirstShownIndex && i > 0) {
             if (DrawArea) {
                 PrevX = CalcXPos(i - 1);
@@ -283,7 +283,7 @@ void TCustomSeries::DrawValue(int i)
             } else {
                 TChartAxis* h = ActiveHorizAxis();
                 PrevX = h && h->Inverted() ? chart->ChartRect.Right : chart->ChartRect.Left;
-                PrevY = Stairs || !h ? CalcYPos(i - 1) : EdgeY(i - 1, h->CalcPosPoint(PrevX));
+                PrevY = stairs_ || !h ? CalcYPos(i - 1) : EdgeY(i - 1, h->CalcPosPoint(PrevX));
             }
             if (!IsNull(i - 1)) DrawSegment(x, y, c, i, isLast, false);
         }
@@ -308,9 +308,9 @@ void TCustomSeries::DrawSegment(int x, int y, TColor c, int i, bool isLast, bool
             const TColor f = ColorEachLine || DrawArea ? GetAreaBrushColor(c) : SeriesColor();
             cv.Brush().SetStyle(Brush().Style());
             cv.Brush().SetColor(f);
-            if (Stairs) {
+            if (stairs_) {
                 // the riser of a vertical series and the tread of a horizontal one are darker
-                const auto dark = [&](bool on) { cv.Brush().SetColor(Dark3D && on ? ApplyDark(f, DarkColorQuantity) : f); };
+                const auto dark = [&](bool on) { cv.Brush().SetColor(dark3D_ && on ? ApplyDark(f, DarkColorQuantity) : f); };
                 if (ValuesVertical() && !InvertedStairs) {
                     cv.RectangleY(PrevX, PrevY, x, StartZ, EndZ);
                     dark(true);
@@ -343,7 +343,7 @@ void TCustomSeries::DrawSegment(int x, int y, TColor c, int i, bool isLast, bool
             FillSegment(x, y, isLast);
         } else if (!is3D && ConnectPoints) {
             LinePrepareCanvas(cv, ColorEachPoint() && ColorEachLine ? c : SeriesColor());
-            if (Stairs) {
+            if (stairs_) {
                 if (InvertedStairs) cv.DoVertLine(PrevX, PrevY, y);
                 else cv.DoHorizLine(PrevX, x, PrevY);
                 cv.LineTo(x, y);
@@ -376,7 +376,7 @@ void TCustomSeries::FillSegment(int x, int y, bool isLast)
     }
     const int transparency = GetTransparency();
     TChartGradient& gradient = GetGradient();
-    if (Stairs) {
+    if (stairs_) {
         const TRect r = OrientRectangle(
             vertical ? (InvertedStairs ? TRect{PrevX, OriginPixel, x + 1, y} : TRect{PrevX, PrevOriginPixel, x + 1, PrevY})
                      : (InvertedStairs ? TRect{OriginPixel, PrevY + 1, x + 1, y}
@@ -564,7 +564,7 @@ int TCustomSeries::Clicked(int x, int y)
                 const TPoint q[4] = {{X, Y}, {X + chart->SeriesDepth, Y - chart->SeriesRise},
                                      {px + chart->SeriesDepth, py - chart->SeriesRise}, {px, py}};
                 hit = PointInPolygon(p, q, 3);
-            } else if (Stairs) {
+            } else if (stairs_) {
                 hit = InvertedStairs ? PointInLine(p, px, py, px, Y) || PointInLine(p, px, Y, X, Y)
                                      : PointInLine(p, px, py, X, py) || PointInLine(p, X, py, X, Y);
             } else {

@@ -45,7 +45,8 @@ public:
     TChartPen& AreaLinesPen() { return *areaLinesPen_; }
     bool ClickableLine = true;
     bool ColorEachLine = true;
-    bool Dark3D = true;
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
     bool DrawArea = false;
     bool ConnectPoints = false;
     bool InvertedStairs = false;
@@ -56,7 +57,8 @@ public:
     TChartShadow& Shadow() { return *shadow_; }
     TCustomSeriesStack Stacked() const { return stacked_; }
     void SetStacked(TCustomSeriesStack v);
-    bool Stairs = false;
+    bool Stairs() const { return stairs_; }
+    void SetStairs(bool v) { SetBooleanProperty(stairs_, v); }
     virtual TChartTransparency GetTransparency() const { return transparency_; }
     virtual void SetTransparency(TChartTransparency v) { SetIntegerProperty(transparency_, v); }
     TChartTransparency Transparency() const { return GetTransparency(); }
@@ -97,6 +99,8 @@ public:
     using TChartSeries::Clicked;
 
 private:
+    bool dark3D_ = true;
+    bool stairs_ = false;
     void InternalCalcMargin(bool sameSide, bool horizontal, int& a, int& b);
     void DrawSegment(int x, int y, TColor c, int i, bool isLast, bool withPointers);
     void FillSegment(int x, int y, bool isLast);

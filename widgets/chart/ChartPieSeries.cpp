@@ -342,9 +342,9 @@ TPieSeries::~TPieSeries() = default;
 void TPieSeries::Assign(const TPersistent& source)
 {
     if (auto* p = dynamic_cast<const TPieSeries*>(&source)) {
-        AngleSize = p->AngleSize;
+        angleSize_ = p->angleSize_;
         AutoMarkPosition = p->AutoMarkPosition;
-        Dark3D = p->Dark3D;
+        dark3D_ = p->dark3D_;
         DarkPen = p->DarkPen;
         explodeBiggest_ = p->explodeBiggest_;
         SliceExplode.Assign(p->SliceExplode);
@@ -578,7 +578,7 @@ void TPieSeries::CalcAngles()
     for (int i = 0; i < Count(); ++i)
         if ((all || (i >= FirstShownIndex && i <= LastShownIndex)) && !BelongsToOtherSlice(i))
             t += std::fabs(GetPieValues().Value(i));
-    const double full = AngleSize * kPi / 180, f = t == 0 ? 0 : full / t;
+    const double full = angleSize_ * kPi / 180, f = t == 0 ? 0 : full / t;
     double sum = 0, prevEnd = 0;
     bool first = true;
     for (int j = std::max(0, FirstShownIndex); j >= 0 && j <= LastShownIndex && j < Count(); ++j) {
@@ -621,7 +621,7 @@ void TPieSeries::CalcExplodedOffset(int i, int& dx, int& dy) const
     const int e = SliceExplode.Get(i);
     if (!Exploded || SliceExplode.Empty() || e <= 0 || i >= int(SliceAngles.size())) return;
     double a = SliceAngles[std::size_t(i)].MidAngle;
-    if (ParentChart() && ParentChart()->ChartCanvas()->GetSupportsFullRotation()) a += AngleSize * kPi / 45 + kPi;
+    if (ParentChart() && ParentChart()->ChartCanvas()->GetSupportsFullRotation()) a += angleSize_ * kPi / 45 + kPi;
     a += RotationRadians;
     dx = Round(std::cos(a) * HorizRadius * e / 100);
     dy = Round(std::sin(a) * e / 100 * VertRadius);
@@ -664,7 +664,7 @@ void TPieSeries::DrawAllValues()
     }
     AngleToPos(0, HorizRadius, VertRadius, FirstEdgeX, FirstEdgeY);
     shadow_->DrawEllipse(*ParentChart()->ChartCanvas(), CircleBounds, EndZ - 10);
-    if (!Is3D() || (!Exploded && DonutPercent <= 0) || ParentChart()->ChartCanvas()->GetSupportsFullRotation()) {
+    if (!Is3D() || (!Exploded && donutPercent_ <= 0) || ParentChart()->ChartCanvas()->GetSupportsFullRotation()) {
         for (int i = FirstShownIndex; i <= LastShownIndex; ++i) DrawValue(i);
     } else {
         // Slices far from the viewer first.
@@ -697,7 +697,7 @@ void TPieSeries::DrawOtherSliceLegend()
 
 int TPieSeries::CompareSlice(int a, int b) const
 {
-    const double full = AngleSize * PiDegree, quarter = full / 4;
+    const double full = angleSize_ * PiDegree, quarter = full / 4;
     auto distance = [&](int i) {
         double v = SliceAngles[std::size_t(i)].MidAngle + RotationRadians;
         if (v > full) v -= full;
@@ -741,9 +741,9 @@ void TPieSeries::DrawPie(int i)
     const TPieAngle& a = SliceAngles[std::size_t(i)];
     if (Is3D()) {
         c.Pie3D(CenterX + dx, CenterY - dy, HorizRadius, VertRadius, StartZ, SliceEndZ(i), a.StartAngle + RotationRadians,
-                a.EndAngle + RotationRadians, Dark3D, Exploded, DonutPercent,
+                a.EndAngle + RotationRadians, dark3D_, Exploded, donutPercent_,
                 CircleGradient().Visible() ? &CircleGradient() : nullptr);
-    } else if (DonutPercent <= 0) {
+    } else if (donutPercent_ <= 0) {
         AngleToPos(a.EndAngle, HorizRadius, VertRadius, LastEdgeX, LastEdgeY);
         if (LastEdgeX != FirstEdgeX || LastEdgeY != FirstEdgeY || Count() == 1 || a.EndAngle - a.StartAngle > 1) {
             const TRect& r = CircleBounds;
@@ -754,7 +754,7 @@ void TPieSeries::DrawPie(int i)
         }
     } else {
         c.Donut(CenterX + dx, CenterY - dy, HorizRadius, VertRadius, a.StartAngle + RotationRadians,
-                a.EndAngle + RotationRadians, DonutPercent);
+                a.EndAngle + RotationRadians, donutPercent_);
     }
 }
 
@@ -860,7 +860,7 @@ void TPieSeries::SetSubGallery(int index)
         Add(30, "A");
         Add(70, "B");
         break;
-    case 5: AngleSize = 180; break;
+    case 5: angleSize_ = 180; break;
     case 6: PiePen().SetVisible(false); break;
     case 7: DarkPen = 32; break;
     default: break;

@@ -146,11 +146,14 @@ public:
     void SetParentChart(TCustomAxisPanel* chart) override;
     void Removed() override;
 
-    int AngleSize = 360;
+    int AngleSize() const { return angleSize_; }
+    void SetAngleSize(int v) { SetIntegerProperty(angleSize_, v); }
     bool AutoMarkPosition = true;
-    bool Dark3D = true;
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
     int DarkPen = 0;
-    int DonutPercent = 0;
+    int DonutPercent() const { return donutPercent_; }
+    void SetDonutPercent(int v) { SetIntegerProperty(donutPercent_, v); }
     int ExplodeBiggest() const { return explodeBiggest_; }
     void SetExplodeBiggest(int v);
     TSliceValueList SliceExplode{this};
@@ -235,6 +238,9 @@ protected:
     void InitCustom3DOptions() override;
 
 private:
+    int angleSize_ = 360;
+    bool dark3D_ = true;
+    int donutPercent_ = 0;
     void PreparePiePen(int i);
     void DrawPie(int i);
     // The other slice's legend is being drawn.

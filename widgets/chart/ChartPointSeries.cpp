@@ -201,7 +201,7 @@ std::vector<std::string> TAreaSeries::CreateSubGallery() const
 void TAreaSeries::SetSubGallery(int index)
 {
     switch (index) {
-    case 1: Stairs = true; break;
+    case 1: SetStairs(true); break;
     case 2: Marks().SetVisible(true); break;
     case 3: SetColorEachPoint(true); break;
     case 4: AreaChartBrush().SetStyle(platform::bsClear); break;

@@ -31,6 +31,7 @@ class TAreaSeries : public TCustomSeries {
 public:
     explicit TAreaSeries(platform::TComponent* owner = nullptr);
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool UseYOrigin() const { return useYOrigin_; }
     void SetUseOrigin(bool v) { SetBooleanProperty(useYOrigin_, v); }
     double YOrigin() const { return yOrigin_; }

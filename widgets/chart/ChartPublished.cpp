@@ -1,6 +1,7 @@
 // The published settings of a chart and its parts, in declaration order. A setting is
 // written when it differs from the same part of a fresh chart (or a fresh series of the
 // same class): each part is told its twin before its own settings are listed.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,49 @@ std::function<void(std::int64_t)> Within(std::int64_t lo, std::int64_t hi, std::
         if (v < lo || v > hi) throw platform::EReadError("Invalid property value");
         set(int(v));
     };
+}
+
+// A setting read and written through an object's getter and setter: written where it differs
+// from the twin's (always without one).
+template <class T, class V>
+TPropInfo& UnlikeTwin(TPropInfo& p, T* self, const T* twin, V (T::*get)() const)
+{
+    return p.SetStored([self, twin, get] { return !twin || (self->*get)() != (twin->*get)(); });
+}
+
+template <class T>
+TPropInfo& IntegerSetting(TPropertyList& L, const char* name, T* self, const T* twin, int (T::*get)() const,
+                          void (T::*set)(int), std::int64_t lo, std::int64_t hi)
+{
+    return UnlikeTwin(L.Integer(name, [self, get] { return std::int64_t((self->*get)()); },
+                                Within(lo, hi, [self, set](int v) { (self->*set)(v); })),
+                      self, twin, get);
+}
+
+template <class T>
+TPropInfo& BooleanSetting(TPropertyList& L, const char* name, T* self, const T* twin, bool (T::*get)() const,
+                          void (T::*set)(bool))
+{
+    return UnlikeTwin(L.Boolean(name, [self, get] { return (self->*get)(); }, [self, set](bool v) { (self->*set)(v); }),
+                      self, twin, get);
+}
+
+template <class T, class E>
+TPropInfo& EnumSetting(TPropertyList& L, const char* name, const std::vector<std::string>& names, T* self,
+                       const T* twin, E (T::*get)() const, void (T::*set)(E))
+{
+    return UnlikeTwin(L.Enumeration(name, names, [self, get] { return int((self->*get)()); },
+                                    [self, set](int v) { (self->*set)(E(v)); }),
+                      self, twin, get);
+}
+
+template <class T>
+TPropInfo& StringSetting(TPropertyList& L, const char* name, T* self, const T* twin,
+                         const std::string& (T::*get)() const, void (T::*set)(const std::string&))
+{
+    return UnlikeTwin(L.String(name, [self, get] { return (self->*get)(); },
+                               [self, set](const std::string& v) { (self->*set)(v); }),
+                      self, twin, get);
 }
 
 // A fresh chart kept for comparison; only a plain TChart has one.
@@ -370,6 +414,13 @@ void ShapeSettings(TPropertyList& L, T* self, const T* const* twin)
             twin, [](T& s) { return s.Visible(); });
 }
 
+// Plain text or the chart-text markup, for the parts that show text.
+void TextFormatSetting(TPropertyList& L, TChartCustomShape* self, const TChartCustomShape* twin)
+{
+    EnumSetting(L, "TextFormat", {"ttfNormal", "ttfHtml"}, self, twin, &TChartCustomShape::TextFormat,
+                &TChartCustomShape::SetTextFormat);
+}
+
 }  // namespace
 
 void TChartCustomShapePosition::GetPublished(TPropertyList& L)
@@ -400,6 +451,7 @@ void TChartTitle::GetPublished(TPropertyList& L)
     ShapeSettings(L, this, &StreamTwin);
     Differs(L.Strings("Text", [this] { return Text(); }, [this](std::vector<std::string> v) { SetText(v); }), this,
             &StreamTwin, [](TChartTitle& t) { return t.Text(); });
+    TextFormatSetting(L, this, StreamTwin);
 }
 
 void TCustomChartWall::GetPublished(TPropertyList& L)
@@ -424,21 +476,45 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
             this, &StreamTwin, [](TCustomChartLegend& l) { return l.Alignment(); });
     Differs(L.Boolean("CheckBoxes", [this] { return CheckBoxes(); }, [this](bool v) { SetCheckBoxes(v); }), this,
             &StreamTwin, [](TCustomChartLegend& l) { return l.CheckBoxes(); });
+    auto* t = const_cast<TCustomChartLegend*>(StreamTwin);
+    EnumSetting(L, "CheckBoxesStyle", {"cbsCheck", "cbsRadio"}, this, t, &TCustomChartLegend::CheckBoxesStyle,
+                &TCustomChartLegend::SetCheckBoxesStyle);
     Differs(L.Integer("ColorWidth", [this] { return std::int64_t(Symbol().Width); },
                       [this](std::int64_t v) {
                           if (v < 0 || v > 10000) throw platform::EReadError("Invalid property value");
                           Symbol().Width = int(v);
                       }),
             this, &StreamTwin, [](TCustomChartLegend& l) { return l.Symbol().Width; });
+    DividingLines().StreamTwin = t ? &t->DividingLines() : nullptr;
+    L.Object("DividingLines", [this] { return &DividingLines(); });
+    BooleanSetting(L, "FontSeriesColor", this, t, &TCustomChartLegend::FontSeriesColor,
+                   &TCustomChartLegend::SetFontSeriesColor);
     Differs(L.Boolean("Inverted", [this] { return Inverted; }, [this](bool v) { Inverted = v; }), this, &StreamTwin,
             [](TCustomChartLegend& l) { return l.Inverted; });
     Differs(L.Enumeration("LegendStyle", kLegendStyles, [this] { return int(LegendStyle()); },
                           [this](int v) { SetLegendStyle(TLegendStyle(v)); }),
             this, &StreamTwin, [](TCustomChartLegend& l) { return l.LegendStyle(); });
+    IntegerSetting(L, "MaxNumRows", this, t, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows, 0,
+                   100000);
     ShapeSettings(L, this, &StreamTwin);
+    TextFormatSetting(L, this, t);
     Differs(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
                           [this](int v) { SetTextStyle(TLegendTextStyle(v)); }),
             this, &StreamTwin, [](TCustomChartLegend& l) { return l.TextStyle(); });
+    Title().StreamTwin = t ? &t->Title() : nullptr;
+    L.Object("Title", [this] { return &Title(); });
+    IntegerSetting(L, "TopPos", this, t, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos, -100000, 100000);
+}
+
+void TLegendTitle::GetPublished(TPropertyList& L)
+{
+    TChartShape::GetPublished(L);
+    ShapeSettings(L, this, &StreamTwin);
+    Differs(L.Strings("Text", [this] { return Text(); }, [this](std::vector<std::string> v) { SetText(v); }), this,
+            &StreamTwin, [](TLegendTitle& t) { return t.Text(); });
+    EnumSetting(L, "TextAlignment", kAlignments, this, StreamTwin, &TLegendTitle::TextAlignment,
+                &TLegendTitle::SetTextAlignment);
+    TextFormatSetting(L, this, StreamTwin);
 }
 
 // ---------------------------------------------------------------- axes
@@ -470,6 +546,10 @@ void TChartAxis::GetPublished(TPropertyList& L)
     Grid().StreamTwin = t ? &t->Grid() : nullptr;
     Title().StreamTwin = t ? &t->Title() : nullptr;
     GetLabelsFont().StreamTwin = t ? &t->GetLabelsFont() : nullptr;
+    MinorGrid().StreamTwin = t ? &t->MinorGrid() : nullptr;
+    MinorTicks().StreamTwin = t ? &t->MinorTicks() : nullptr;
+    Ticks().StreamTwin = t ? &t->Ticks() : nullptr;
+    TicksInner().StreamTwin = t ? &t->TicksInner() : nullptr;
     L.Object("Axis", [this] { return &Axis(); });
     L.String("AxisValuesFormat", [this] { return AxisValuesFormat(); },
              [this](const std::string& v) { SetValuesFormat(v); })
@@ -490,6 +570,8 @@ void TChartAxis::GetPublished(TPropertyList& L)
     L.Object("Grid", [this] { return &Grid(); });
     Differs(L.Boolean("GridCentered", [this] { return GetGridCentered(); }, [this](bool v) { SetGridCentered(v); }),
             this, &StreamTwin, [](TChartAxis& a) { return a.GetGridCentered(); });
+    BooleanSetting(L, "ExactDateTime", this, t, &TChartAxis::ExactDateTime, &TChartAxis::SetExactDateTime);
+    BooleanSetting(L, "Horizontal", this, t, &TChartAxis::Horizontal, &TChartAxis::SetHorizontal);
     L.Float("Increment", [this] { return Increment(); }, [this](double v) { SetDesiredIncrement(v); });
     Differs(L.Boolean("Inverted", [this] { return Inverted(); }, [this](bool v) { SetInverted(v); }), this,
             &StreamTwin, [](TChartAxis& a) { return a.Inverted(); });
@@ -501,13 +583,20 @@ void TChartAxis::GetPublished(TPropertyList& L)
                   SetLabelsAngle(int(v));
               })
         .SetDefault(0);
+    EnumSetting(L, "LabelsAlign", {"alDefault", "alOpposite"}, this, t, &TChartAxis::LabelsAlign,
+                &TChartAxis::SetLabelsAlign);
+    BooleanSetting(L, "LabelsAlternate", this, t, &TChartAxis::LabelsAlternate, &TChartAxis::SetLabelsAlternate);
+    BooleanSetting(L, "LabelsExponent", this, t, &TChartAxis::LabelsExponent, &TChartAxis::SetLabelsExponent);
     L.Object("LabelsFont", [this] { return &GetLabelsFont(); });
+    BooleanSetting(L, "LabelsMultiLine", this, t, &TChartAxis::LabelsMultiLine, &TChartAxis::SetLabelsMultiLine);
+    BooleanSetting(L, "LabelsOnAxis", this, t, &TChartAxis::LabelsOnAxis, &TChartAxis::SetLabelsOnAxis);
     L.Integer("LabelsSeparation", [this] { return std::int64_t(LabelsSeparation()); },
               [this](std::int64_t v) {
                   if (v < 0 || v > 100000) throw platform::EReadError("Invalid property value");
                   SetLabelsSeparation(int(v));
               })
         .SetDefault(10);
+    IntegerSetting(L, "LabelsSize", this, t, &TChartAxis::LabelsSize, &TChartAxis::SetLabelsSize, 0, 100000);
     L.Enumeration("LabelStyle", kLabelStyles, [this] { return int(LabelStyle()); },
                   [this](int v) { SetLabelStyle(TAxisLabelStyle(v)); })
         .SetDefault(talAuto);
@@ -519,16 +608,35 @@ void TChartAxis::GetPublished(TPropertyList& L)
             }))
         .SetFloatDefault(10);
     // The ends are kept only where they are fixed; automatic ones are computed again.
+    IntegerSetting(L, "MaximumOffset", this, t, &TChartAxis::MaximumOffset, &TChartAxis::SetMaximumOffset, -100000,
+                   100000);
     L.Float("Maximum", [this] { return Maximum(); }, [this](double v) { SetMaximum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMaximum(); });
     L.Float("Minimum", [this] { return Minimum(); }, [this](double v) { SetMinimum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMinimum(); });
+    IntegerSetting(L, "MinimumOffset", this, t, &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset, -100000,
+                   100000);
+    L.Object("MinorGrid", [this] { return &MinorGrid(); });
+    IntegerSetting(L, "MinorTickCount", this, t, &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 0, 1000);
+    IntegerSetting(L, "MinorTickLength", this, t, &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength,
+                   -10000, 10000);
+    L.Object("MinorTicks", [this] { return &MinorTicks(); });
+    BooleanSetting(L, "OtherSide", this, t, &TChartAxis::OtherSide, &TChartAxis::SetOtherSide);
     L.Float("PositionPercent", [this] { return PositionPercent(); },
             Finite([this](double v) { SetPositionPercent(v); }))
         .SetStored([this] { return IsPosStored(); });
+    EnumSetting(L, "PositionUnits", kUnits, this, t, &TChartAxis::PositionUnits, &TChartAxis::SetPosUnits);
+    BooleanSetting(L, "RoundFirstLabel", this, t, &TChartAxis::RoundFirstLabel, &TChartAxis::SetRoundFirstLabel);
     L.Float("StartPosition", [this] { return StartPosition(); }, Finite([this](double v) { SetStartPosition(v); }))
         .SetStored([this] { return IsStartStored(); });
+    IntegerSetting(L, "TickInnerLength", this, t, &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength,
+                   -10000, 10000);
+    IntegerSetting(L, "TickLength", this, t, &TChartAxis::TickLength, &TChartAxis::SetTickLength, -10000, 10000);
+    BooleanSetting(L, "TickOnLabelsOnly", this, t, &TChartAxis::TickOnLabelsOnly, &TChartAxis::SetTickOnLabelsOnly);
+    L.Object("Ticks", [this] { return &Ticks(); });
+    L.Object("TicksInner", [this] { return &TicksInner(); });
     L.Object("Title", [this] { return &Title(); });
+    IntegerSetting(L, "TitleSize", this, t, &TChartAxis::TitleSize, &TChartAxis::SetTitleSize, 0, 100000);
     Differs(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), this, &StreamTwin,
             [](TChartAxis& a) { return a.Visible(); });
     // Kept at the front (or, on the other side, at the back) unless moved; a depth axis never writes it.
@@ -548,6 +656,7 @@ void TCustomChartPanel::GetPublished(TPropertyList& L)
     L.Enumeration("BevelOuter", kBevels, [this] { return int(BevelOuter()); },
                   [this](int v) { SetBevelOuter(TBevelCut(v)); })
         .SetStored(stored([](const TCustomChartPanel& p) { return p.BevelOuter(); }));
+    IntegerSetting(L, "BevelWidth", this, t, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);
     L.Object("Border", [this] { return &Border(); });
     L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
         .SetStored(stored([](const TCustomChartPanel& p) { return p.Color(); }));
@@ -578,6 +687,80 @@ void TCustomChartPanelExtended::GetPublished(TPropertyList& L)
         .SetStored([this] { return GetBackImageTransp(); });
 }
 
+namespace {
+
+const std::vector<std::string> kGroupActive{"gaYes", "gaNo", "gaSome"};
+
+// The chart's series list in a stream: it carries the named groups, each with its name, the
+// names of its series and whether they are shown. The series are found by name once read.
+class TSeriesListStream : public platform::TPersistent {
+public:
+    explicit TSeriesListStream(TSeriesGroups& groups) : groups_(groups) {}
+    void DefineProperties(platform::TFiler* Filer) override
+    {
+        Filer->DefineProperty(
+            "Groups", [this](platform::TReader& r) { Read(r); }, [this](platform::TWriter& w) { Write(w); },
+            groups_.Count() > 0);
+    }
+
+private:
+    void Write(platform::TWriter& w)
+    {
+        w.WriteValue(platform::vaCollection);
+        for (int g = 0; g < groups_.Count(); ++g) {
+            TSeriesGroup& group = groups_.Items(g);
+            w.WriteListBegin();
+            w.WriteStr("Name");
+            w.WriteString(group.Name);
+            if (group.Series().Count() > 0) {
+                w.WriteStr("Series");
+                w.WriteListBegin();
+                for (int i = 0; i < group.Series().Count(); ++i) w.WriteString(group.Series().Get(i)->Name());
+                w.WriteListEnd();
+            }
+            if (group.GetActive() != gaYes) {
+                w.WriteStr("Active");
+                w.WriteIdent(kGroupActive[std::size_t(group.GetActive())]);
+            }
+            w.WriteListEnd();
+        }
+        w.WriteListEnd();
+    }
+    void Read(platform::TReader& r)
+    {
+        if (r.ReadValue() != platform::vaCollection) throw platform::EReadError("Invalid property value");
+        groups_.Clear();
+        while (!r.EndOfList()) {
+            const platform::TValueType t = r.NextValue();
+            if (t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32) r.ReadInteger();
+            TSeriesGroup& group = groups_.Add();
+            r.ReadListBegin();
+            while (!r.EndOfList()) {
+                const std::string name = r.ReadStr();
+                if (name == "Name") {
+                    group.Name = r.ReadString();
+                } else if (name == "Series") {
+                    r.ReadListBegin();
+                    while (!r.EndOfList()) group.PendingSeries.push_back(r.ReadString());
+                    r.ReadListEnd();
+                } else if (name == "Active") {
+                    // Follows from the series' own Active settings.
+                    const std::string v = r.ReadIdent();
+                    if (std::find(kGroupActive.begin(), kGroupActive.end(), v) == kGroupActive.end())
+                        throw platform::EReadError("Invalid property value");
+                } else {
+                    throw platform::EReadError("Property " + name + " does not exist");
+                }
+            }
+            r.ReadListEnd();
+        }
+        r.ReadListEnd();
+    }
+    TSeriesGroups& groups_;
+};
+
+}  // namespace
+
 void TCustomAxisPanel::GetPublished(TPropertyList& L)
 {
     TCustomChartPanelExtended::GetPublished(L);
@@ -591,6 +774,8 @@ void TCustomAxisPanel::GetPublished(TPropertyList& L)
         .SetDefault(1);
     L.Boolean("AxisVisible", [this] { return AxisList().GetVisible(); }, [this](bool v) { AxisList().SetVisible(v); })
         .SetDefault(1);
+    IntegerSetting(L, "Chart3DPercent", this, t, &TCustomAxisPanel::Chart3DPercent, &TCustomAxisPanel::SetChart3DPercent,
+                   1, 100);
     const One axes[] = {{"BottomAxis", &TCustomAxisPanel::BottomAxis},
                         {"LeftAxis", &TCustomAxisPanel::LeftAxis},
                         {"RightAxis", &TCustomAxisPanel::RightAxis},
@@ -600,6 +785,8 @@ void TCustomAxisPanel::GetPublished(TPropertyList& L)
         axis.StreamTwin = t ? &(t->*a.get)() : nullptr;
         L.Object(a.name, [&axis] { return &axis; });
     }
+    if (!seriesListStream_) seriesListStream_ = std::make_unique<TSeriesListStream>(SeriesGroups());
+    L.Object("SeriesList", [this] { return seriesListStream_.get(); });
 }
 
 void TCustomAxisPanel::GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent*)
@@ -673,6 +860,7 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
                           [this](int v) { SetStyle(TSeriesMarksStyle(v)); }),
             this, &StreamTwin, [](TSeriesMarks& m) { return m.Style(); });
     L.Object("Symbol", [this] { return &Symbol(); }).SetStored([this] { return HasSymbol(); });
+    TextFormatSetting(L, this, StreamTwin);
     Differs(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
                       Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
             this, &StreamTwin, [](TSeriesMarks& m) { return m.Transparency(); });
@@ -793,6 +981,9 @@ void TChartSeries::GetPublished(TPropertyList& L)
     L.Object("Brush", [this] { return &Brush(); });
     L.Boolean("ColorEachPoint", [this] { return ColorEachPoint(); }, [this](bool v) { SetColorEachPoint(v); })
         .SetStored(stored([](TChartSeries& s) { return s.ColorEachPoint(); }));
+    IntegerSetting(L, "Depth", this, t, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
+    EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this, t,
+                &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);
     L.Object("Marks", [this] { return &Marks(); });
     L.Object("Pen", [this] { return &Pen(); });
     // Always written: a series takes a free colour of its chart when it joins it.
@@ -801,6 +992,10 @@ void TChartSeries::GetPublished(TPropertyList& L)
     L.Boolean("ShowInLegend", [this] { return ShowInLegend(); }, [this](bool v) { SetShowInLegend(v); })
         .SetStored(stored([](TChartSeries& s) { return s.ShowInLegend(); }));
     L.String("Title", [this] { return Title(); }, [this](const std::string& v) { SetTitle(v); });
+    StringSetting(L, "PercentFormat", this, t, &TChartSeries::PercentFormat, &TChartSeries::SetPercentFormat);
+    StringSetting(L, "ValueFormat", this, t, &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat);
+    EnumSetting(L, "VertAxis", {"aLeftAxis", "aRightAxis", "aBothVertAxis", "aCustomVertAxis"}, this, t,
+                &TChartSeries::VertAxis, &TChartSeries::SetVertAxis);
     L.Object("XValues", [this] { return &XValues(); });
     L.Object("YValues", [this] { return &YValues(); });
 }
@@ -809,8 +1004,22 @@ void TCustomSeries::GetPublished(TPropertyList& L)
 {
     TCustomLineSeries::GetPublished(L);
     auto* t = dynamic_cast<TCustomSeries*>(ReferenceSeries(*this));
+    if (t == this) t = nullptr;
+    BooleanSetting(L, "Dark3D", this, t, &TCustomSeries::Dark3D, &TCustomSeries::SetDark3D);
     Pointer().StreamTwin = t ? &t->Pointer() : nullptr;
     L.Object("Pointer", [this] { return &Pointer(); });
+    EnumSetting(L, "Stacked", {"cssNone", "cssOverlap", "cssStack", "cssStack100"}, this, t, &TCustomSeries::Stacked,
+                &TCustomSeries::SetStacked);
+    BooleanSetting(L, "Stairs", this, t, &TCustomSeries::Stairs, &TCustomSeries::SetStairs);
+}
+
+void TAreaSeries::GetPublished(TPropertyList& L)
+{
+    TCustomSeries::GetPublished(L);
+    auto* t = dynamic_cast<TAreaSeries*>(ReferenceSeries(*this));
+    if (t == this) t = nullptr;
+    IntegerSetting<TCustomSeries>(L, "Transparency", this, t, &TCustomSeries::Transparency,
+                                  &TCustomSeries::SetTransparency, 0, 100);
 }
 
 namespace {
@@ -863,8 +1072,9 @@ void TCustomBarSeries::GetPublished(TPropertyList& L)
                       Repaint();
                   })
         .SetStored([this, t] { return !t || BarStyle != t->BarStyle; });
-    SeriesInteger(L, "BarWidthPercent", BarWidthPercent, 1, 100, t ? &t->BarWidthPercent : nullptr, this);
-    SeriesBoolean(L, "Dark3D", Dark3D, t ? &t->Dark3D : nullptr, this);
+    IntegerSetting(L, "BarWidthPercent", this, t, &TCustomBarSeries::BarWidthPercent,
+                   &TCustomBarSeries::SetBarWidthPercent, 1, 100);
+    BooleanSetting(L, "Dark3D", this, t, &TCustomBarSeries::Dark3D, &TCustomBarSeries::SetDark3D);
     SeriesInteger(L, "DepthPercent", DepthPercent, 0, 100, t ? &t->DepthPercent : nullptr, this);
     Gradient().StreamTwin = t ? &t->Gradient() : nullptr;
     L.Object("Gradient", [this] { return &Gradient(); });
@@ -963,7 +1173,7 @@ void TPieSeries::GetPublished(TPropertyList& L)
     // The Y list and the pen go by the pie's names for them.
     for (const char* own : {"YValues", "Pen"})
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
-    SeriesInteger(L, "AngleSize", AngleSize, -100000, 100000, t ? &t->AngleSize : nullptr, this);
+    IntegerSetting(L, "AngleSize", this, t, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize, -100000, 100000);
     SeriesBoolean(L, "AutoMarkPosition", AutoMarkPosition, t ? &t->AutoMarkPosition : nullptr, this);
     L.Color("CircleBackColor", [this] { return std::int64_t(CircleBackColor); },
             [this](std::int64_t v) {
@@ -971,7 +1181,7 @@ void TPieSeries::GetPublished(TPropertyList& L)
                 Repaint();
             })
         .SetDefault(clUseSeriesColor);
-    SeriesBoolean(L, "Dark3D", Dark3D, t ? &t->Dark3D : nullptr, this);
+    BooleanSetting(L, "Dark3D", this, t, &TPieSeries::Dark3D, &TPieSeries::SetDark3D);
     SeriesInteger(L, "DarkPen", DarkPen, -100000, 100000, t ? &t->DarkPen : nullptr, this);
     L.Integer("ExplodeBiggest", [this] { return std::int64_t(ExplodeBiggest()); },
               Within(-100000, 100000, [this](int v) { SetExplodeBiggest(v); }))

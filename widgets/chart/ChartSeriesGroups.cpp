@@ -50,6 +50,11 @@ TSeriesGroup& TSeriesGroups::Add()
     return *items_.back();
 }
 
+void TSeriesGroups::Remove(TChartSeries* s)
+{
+    for (auto& g : items_) g->Series().Remove(s);
+}
+
 int TSeriesGroups::Contains(const TChartSeries* s) const
 {
     for (int i = 0; i < Count(); ++i)

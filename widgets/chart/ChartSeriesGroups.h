@@ -43,6 +43,8 @@ public:
     void SetActive(TSeriesGroupActive v);
     void Show() { SetActive(gaYes); }
     void Hide() { SetActive(gaNo); }
+    // Names of the series a stream gave, until the chart has read its series.
+    std::vector<std::string> PendingSeries;
 
 private:
     TCustomSeriesList series_;
@@ -54,6 +56,9 @@ public:
     int Count() const { return int(items_.size()); }
     TSeriesGroup& Items(int i) const { return *items_[std::size_t(i)]; }
     TSeriesGroup& Add();
+    void Clear() { items_.clear(); }
+    // Takes a series that leaves the chart out of every group.
+    void Remove(TChartSeries* s);
     // The index of the first group holding the series, or -1.
     int Contains(const TChartSeries* s) const;
 

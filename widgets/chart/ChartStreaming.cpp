@@ -2,6 +2,7 @@
 #include "platform/Streaming.h"
 #include "platform/graphics/ColorNames.h"
 #include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPalettes.h"
 #include "widgets/chart/ChartPen.h"
@@ -55,6 +56,49 @@ void TCustomChartPanelExtended::DefineProperties(platform::TFiler* Filer)
             w.WriteListEnd();
         },
         custom);
+}
+
+void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
+{
+    TCustomChartPanelExtended::DefineProperties(Filer);
+    // Written as a collection of axes, each a list of its own settings.
+    Filer->DefineProperty(
+        "CustomAxes",
+        [this](TReader& r) {
+            if (r.ReadValue() != platform::vaCollection) throw platform::EReadError("Invalid property value");
+            CustomAxes().Clear();
+            while (!r.EndOfList()) {
+                const platform::TValueType t = r.NextValue();
+                if (t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32) r.ReadInteger();
+                TChartAxis* axis = CustomAxes().Add();
+                r.ReadListBegin();
+                while (!r.EndOfList()) r.ReadProperty(axis);
+                r.ReadListEnd();
+            }
+            r.ReadListEnd();
+        },
+        [this](TWriter& w) {
+            w.WriteValue(platform::vaCollection);
+            for (int i = 0; i < CustomAxes().Count(); ++i) {
+                w.WriteListBegin();
+                w.WriteProperties(CustomAxes().Get(i));
+                w.WriteListEnd();
+            }
+            w.WriteListEnd();
+        },
+        CustomAxes().Count() > 0);
+}
+
+void TCustomAxisPanel::Loaded()
+{
+    TCustomChartPanelExtended::Loaded();
+    for (int g = 0; g < SeriesGroups().Count(); ++g) {
+        TSeriesGroup& group = SeriesGroups().Items(g);
+        for (const std::string& name : group.PendingSeries)
+            for (TChartSeries* s : SeriesList())
+                if (s->Name() == name) group.Add(s);
+        group.PendingSeries.clear();
+    }
 }
 
 void TCustomChart::SetBackColor(TColor color)

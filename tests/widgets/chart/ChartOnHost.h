@@ -1,8 +1,10 @@
 #pragma once
 // A white, flat, unbuffered 400 × 300 chart control on a host window of the tests.
 #include <memory>
+#include <vector>
 
 #include "platform/TestRig.h"
+#include "platform/graphics/Graphics.h"
 #include "widgets/chart/Chart.h"
 
 namespace charttest {
@@ -24,5 +26,24 @@ struct ChartOnHost {
     std::unique_ptr<platform::TCustomControl> host;
     chart::TChart* chart = nullptr;  // owned by host
 };
+
+// Every pixel of a bitmap, row by row.
+inline std::vector<platform::COLORREF> Pixels(platform::TBitmap& b)
+{
+    std::vector<platform::COLORREF> px;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) px.push_back(platform::COLORREF(b.Canvas()->Pixel(x, y)));
+    return px;
+}
+
+// A chart drawn on a white 400 x 300 bitmap.
+inline std::vector<platform::COLORREF> PixelsOf(chart::TChart& c)
+{
+    platform::TBitmap bmp(400, 300);
+    bmp.Canvas()->Brush().SetColor(platform::clWhite);
+    bmp.Canvas()->FillRect({0, 0, 400, 300});
+    c.Draw(bmp.Canvas(), {0, 0, 400, 300});
+    return Pixels(bmp);
+}
 
 }  // namespace charttest

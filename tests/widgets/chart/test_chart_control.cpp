@@ -201,12 +201,17 @@ TEST_F(ChartControl, AFailedDrawingLeavesTheChartAlive)
 
 TEST_F(ChartControl, LegendFirstValueFollowsItsMessage)
 {
+    chart->Legend().SetFirstValue(3);
     try {
-        chart->Legend().SetFirstValue(0);
+        chart->Legend().SetFirstValue(-1);
         FAIL();
     } catch (const LegendException& e) {
         EXPECT_STREQ(e.what(), "First Legend Value must be > 0");
     }
+    EXPECT_EQ(chart->Legend().FirstValue(), 3);
+    // 0 itself is accepted: the legend can go back to its first item.
+    chart->Legend().SetFirstValue(0);
+    EXPECT_EQ(chart->Legend().FirstValue(), 0);
     chart->Legend().SetFirstValue(1);
     EXPECT_EQ(chart->Legend().FirstValue(), 1);
     EXPECT_EQ(chart->AxisTitleOrName(*custom), "Bottom Axis");

@@ -486,15 +486,25 @@ TEST(ChartSeriesData, StreamPropertiesGoOutAndComeBack)
     EXPECT_EQ(*p.CustomVertAxis, 1);
     EXPECT_FALSE(p.CustomHorizAxis);
     EXPECT_FALSE(p.Data);  // the points come from the sources
+    // Read into a fresh chart: without the custom axis the index names nothing and the series
+    // stays on its left axis; with the chart's axes there (they travel with the chart) it finds its axis.
+    TestChart fresh;
+    auto* lone = new TLineSeries(&owner);
+    fresh.AddSeries(lone);
+    ReadSeriesProperties(*lone, p);
+    EXPECT_EQ(lone->CustomVertAxis(), nullptr);
+    EXPECT_EQ(lone->VertAxis(), aLeftAxis);
+    fresh.CustomAxes().Add();
+    TChartAxis* freshCustom = fresh.CustomAxes().Add();
     auto* t = new TLineSeries(&owner);
-    chart.AddSeries(t);
+    fresh.AddSeries(t);
     p.DataSources->push_back("Nobody");  // names that find nothing are skipped
     ReadSeriesProperties(*t, p);
     t->Loaded();
     EXPECT_EQ(t->Identifier, "id7");
     EXPECT_EQ(t->Style, 20u);
     EXPECT_EQ(t->DataSources(), (std::vector<platform::TComponent*>{a, b}));
-    EXPECT_EQ(t->CustomVertAxis(), custom);
+    EXPECT_EQ(t->CustomVertAxis(), freshCustom);
     EXPECT_FALSE(t->PendingSourceNames);
     // Own points travel as "Data"; a damaged payload leaves the series as it was.
     auto* own = new TLineSeries(&owner);
@@ -511,7 +521,7 @@ TEST(ChartSeriesData, StreamPropertiesGoOutAndComeBack)
     a->SetTitle("first");
     b->EditorHidden = true;
     FillSeriesItems(items, chart.SeriesList());
-    EXPECT_EQ(items.Count(), 4);
+    EXPECT_EQ(items.Count(), 3);  // a, Sum and own: b is hidden
     EXPECT_EQ(items[0], "first");
     EXPECT_EQ(items[1], "Sum");
 }

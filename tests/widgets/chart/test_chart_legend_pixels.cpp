@@ -120,14 +120,14 @@ TEST_F(LegendPixels, EveryWayOfTheLegendDrawsAsBefore)
          [](F& f) {
              f.L().SetLegendStyle(lsValues);
              f.L().SetTextStyle(ltsXAndPercent);
-             f.L().FontSeriesColor = true;
+             f.L().SetFontSeriesColor(true);
          }, 0x7f3792203ef7c8f8ull},
         {"values plain at the bottom", 1,
          [](F& f) {
              f.L().SetLegendStyle(lsValues);
              f.L().SetTextStyle(ltsPlain);
              f.L().SetAlignment(laBottom);
-             f.L().MaxNumRows = 2;
+             f.L().SetMaxNumRows(2);
          }, 0x66b557f6830369d9ull},
         {"values of the second page", 1,
          [](F& f) {
@@ -143,7 +143,7 @@ TEST_F(LegendPixels, EveryWayOfTheLegendDrawsAsBefore)
         {"inverted, series colours", 3,
          [](F& f) {
              f.L().Inverted = true;
-             f.L().FontSeriesColor = true;
+             f.L().SetFontSeriesColor(true);
          }, 0x4a020fdff886fc25ull},
         {"symbol at the right, continuous, squared", 3,
          [](F& f) {
@@ -173,9 +173,9 @@ TEST_F(LegendPixels, EveryWayOfTheLegendDrawsAsBefore)
         {"many series in one row at the bottom", 8,
          [](F& f) {
              f.L().SetAlignment(laBottom);
-             f.L().MaxNumRows = 1;
+             f.L().SetMaxNumRows(1);
          }, 0x99bf836412885c5dull},
-        {"many series at the right, top position", 8, [](F& f) { f.L().TopPos = 40; }, 0xbdc4c190c297d8b7ull},
+        {"many series at the right, top position", 8, [](F& f) { f.L().SetTopPos(40); }, 0xbdc4c190c297d8b7ull},
         {"custom position", 3,
          [](F& f) {
              f.L().SetCustomPosition(true);

@@ -19,10 +19,12 @@
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartCanvas3D.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartLineSeries.h"
+#include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartPen.h"
 #include "widgets/chart/ChartTitles.h"
 #include "widgets/chart/ChartValues.h"
@@ -377,4 +379,68 @@ TEST(ChartAxisSettings, LabelAndTickSettingsRepaintWhenTheyChange)
     }
     EXPECT_EQ(a.TickLength(), 7);
     EXPECT_EQ(a.MinorTickCount(), 6);
+}
+
+TEST(ChartPanelWindow, PlainSettingsRepaintAShownBufferedChart)
+{
+    using Step = std::function<void(TChart&)>;
+    auto line = [](bool view3D) {
+        return [view3D](TChart& c) {
+            c.SetView3D(view3D);
+            auto* s = new TLineSeries(&c);
+            c.AddSeries(s);
+            for (int i = 0; i < 6; ++i) s->AddXY(i, i % 2 ? 100 : i);
+        };
+    };
+    auto bars = [](bool view3D) {
+        return [view3D](TChart& c) {
+            c.SetView3D(view3D);
+            auto* s = new TBarSeries(&c);
+            c.AddSeries(s);
+            for (int i = 0; i < 4; ++i) s->Add(3 + i);
+        };
+    };
+    auto pie = [](bool view3D) {
+        return [view3D](TChart& c) {
+            c.SetView3D(view3D);
+            auto* s = new TPieSeries(&c);
+            c.AddSeries(s);
+            for (int i = 0; i < 4; ++i) s->Add(2 + i);
+        };
+    };
+    auto first = [](TChart& c) { return c.SeriesList()[0]; };
+    struct Case {
+        const char* what;
+        Step build, change;
+    } cases[] = {
+        {"line Stairs", line(false), [&](TChart& c) { static_cast<TLineSeries*>(first(c))->SetStairs(true); }},
+        {"legend TopPos", line(false), [](TChart& c) { c.Legend().SetTopPos(70); }},
+        {"legend MaxNumRows", [&](TChart& c) {
+             for (int i = 0; i < 12; ++i) line(false)(c);
+             c.Legend().SetAlignment(laBottom);
+         },
+         [](TChart& c) { c.Legend().SetMaxNumRows(1); }},
+        {"legend FontSeriesColor", line(false), [](TChart& c) { c.Legend().SetFontSeriesColor(true); }},
+        {"bar BarWidthPercent", bars(false),
+         [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetBarWidthPercent(30); }},
+        {"bar Dark3D", bars(true), [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetDark3D(false); }},
+        {"pie DonutPercent", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetDonutPercent(50); }},
+        {"pie AngleSize", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetAngleSize(180); }},
+        {"pie Dark3D", pie(true), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetDark3D(false); }},
+    };
+    for (const Case& k : cases) {
+        PanelOnHost shown;
+        ASSERT_TRUE(shown.chart->BufferedDisplay());
+        k.build(*shown.chart);
+        const std::vector<COLORREF> before = charttest::Pixels(*PaintToBitmap(shown.host.get()));
+        k.change(*shown.chart);
+        const std::vector<COLORREF> after = charttest::Pixels(*PaintToBitmap(shown.host.get()));
+        // What a chart built with the new setting shows.
+        PanelOnHost fresh;
+        k.build(*fresh.chart);
+        k.change(*fresh.chart);
+        const std::vector<COLORREF> want = charttest::Pixels(*PaintToBitmap(fresh.host.get()));
+        EXPECT_TRUE(before != want) << k.what << " changes nothing visible";
+        EXPECT_TRUE(after == want) << k.what << " left the old picture";
+    }
 }

@@ -25,9 +25,12 @@
 #include "widgets/chart/ChartPalettes.h"
 #include "widgets/chart/ChartPen.h"
 #include "widgets/chart/ChartPieSeries.h"
+#include "widgets/chart/ChartPointSeries.h"
+#include "widgets/chart/ChartSeriesGroups.h"
 
 using namespace chart;
 using namespace platform;
+using charttest::PixelsOf;
 
 namespace {
 
@@ -299,22 +302,6 @@ TEST(ChartStreaming, OldShadowEntriesOfAFramedShapeAreReadIntoItsShadow)
                         kEnd + kEnd);
     EXPECT_THROW(wrong.ReadComponent(&bad), EReadError);
 }
-
-namespace {
-
-std::vector<COLORREF> PixelsOf(TChart& c)
-{
-    TBitmap bmp(400, 300);
-    bmp.Canvas()->Brush().SetColor(clWhite);
-    bmp.Canvas()->FillRect({0, 0, 400, 300});
-    c.Draw(bmp.Canvas(), {0, 0, 400, 300});
-    std::vector<COLORREF> px;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x) px.push_back(COLORREF(bmp.Canvas()->Pixel(x, y)));
-    return px;
-}
-
-}  // namespace
 
 TEST(ChartStreaming, AChartWrittenAndReadBackDrawsTheSamePixels)
 {
@@ -637,12 +624,12 @@ TEST(ChartStreaming, BarSettingsTravelWithTheirSeries)
     a.AddSeries(h);
     v->SetCustomBarWidth(14);
     v->BarStyle = bsPyramid;
-    v->BarWidthPercent = 55;
+    v->SetBarWidthPercent(55);
     v->SetMultiBar(mbStacked);
     v->StackGroup = 2;
     v->YOrigin = 1.5;
     v->UseYOrigin = false;
-    v->Dark3D = false;
+    v->SetDark3D(false);
     h->SetCustomBarHeight(8);
     h->SetSideMargins(false);
     h->OffsetPercent = -20;
@@ -661,16 +648,16 @@ TEST(ChartStreaming, BarSettingsTravelWithTheirSeries)
     ASSERT_TRUE(rv && rh);
     EXPECT_EQ(rv->CustomBarWidth(), 14);
     EXPECT_EQ(rv->BarStyle, bsPyramid);
-    EXPECT_EQ(rv->BarWidthPercent, 55);
+    EXPECT_EQ(rv->BarWidthPercent(), 55);
     EXPECT_EQ(rv->MultiBar(), mbStacked);
     EXPECT_EQ(rv->StackGroup, 2);
     EXPECT_DOUBLE_EQ(rv->YOrigin, 1.5);
     EXPECT_FALSE(rv->UseYOrigin);
-    EXPECT_FALSE(rv->Dark3D);
+    EXPECT_FALSE(rv->Dark3D());
     EXPECT_EQ(rh->CustomBarHeight(), 8);
     EXPECT_FALSE(rh->SideMargins());
     EXPECT_EQ(rh->OffsetPercent, -20);
-    EXPECT_EQ(rh->BarWidthPercent, 70);
+    EXPECT_EQ(rh->BarWidthPercent(), 70);
 }
 
 namespace {
@@ -696,7 +683,7 @@ void BarsOverAGrid(TChart& c)
     bars->SetName("Bars");
     c.AddSeries(bars);
     bars->SetSeriesColor(clBlue);
-    bars->BarWidthPercent = 100;
+    bars->SetBarWidthPercent(100);
     bars->Marks().SetVisible(false);
     bars->AddXY(0, 10);
     bars->AddXY(1, 6);
@@ -1098,7 +1085,7 @@ TEST(ChartStreaming, PieSettingsTravelAndDrawTheSame)
 {
     using V = std::vector<TPieSeries*>;
     const SettingCase cases[] = {
-        {"AngleSize", 1, false, [](V& p) { p[0]->AngleSize = 180; }, [](V& p) { EXPECT_EQ(p[0]->AngleSize, 180); }},
+        {"AngleSize", 1, false, [](V& p) { p[0]->SetAngleSize(180); }, [](V& p) { EXPECT_EQ(p[0]->AngleSize(), 180); }},
         {"RotationAngle", 1, false, [](V& p) { p[0]->SetRotationAngle(90); },
          [](V& p) { EXPECT_EQ(p[0]->RotationAngle(), 90); }},
         {"ExplodeBiggest", 1, false, [](V& p) { p[0]->SetExplodeBiggest(30); },
@@ -1190,7 +1177,7 @@ TEST(ChartStreaming, PieSettingsTravelAndDrawTheSame)
              EXPECT_EQ(p[0]->CircleGradient().StartColor(), clYellow);
              EXPECT_EQ(p[0]->CircleGradient().Direction(), gdRadial);
          }},
-        {"Dark3D", 1, true, [](V& p) { p[0]->Dark3D = false; }, [](V& p) { EXPECT_FALSE(p[0]->Dark3D); }},
+        {"Dark3D", 1, true, [](V& p) { p[0]->SetDark3D(false); }, [](V& p) { EXPECT_FALSE(p[0]->Dark3D()); }},
         {"MultiPie", 2, false, [](V& p) { p[0]->MultiPie = p[1]->MultiPie = mpDisabled; },
          [](V& p) {
              for (TPieSeries* s : p) EXPECT_EQ(s->MultiPie, mpDisabled);
@@ -1401,4 +1388,166 @@ TEST(ChartStreaming, AxisAndGridDepthsTravelAwayFromTheirDefaults)
     EXPECT_DOUBLE_EQ(b.BottomAxis().ZPosition(), 40);
     EXPECT_DOUBLE_EQ(b.RightAxis().ZPosition(), 100);
     EXPECT_EQ(PixelsOf(b), want);
+}
+
+namespace {
+
+template <class T>
+T& SeriesAt(TChart& c, int i)
+{
+    return dynamic_cast<T&>(*c.SeriesList().at(std::size_t(i)));
+}
+
+// A chart with a line on the right and top axes, an area, bars and a line on a custom axis.
+void BuildSettingsChart(TChart& c)
+{
+    c.SetName("Chart1");
+    auto* line = new TLineSeries(&c);
+    line->SetName("Line");
+    c.AddSeries(line);
+    auto* area = new TAreaSeries(&c);
+    area->SetName("Area");
+    c.AddSeries(area);
+    auto* bars = new TBarSeries(&c);
+    bars->SetName("Bars");
+    c.AddSeries(bars);
+    auto* extra = new TLineSeries(&c);
+    extra->SetName("Extra");
+    c.AddSeries(extra);
+    for (int i = 0; i < 6; ++i) {
+        line->AddXY(i, 2 + (i * 7) % 5);
+        area->AddXY(i, 1 + i % 3);
+        bars->AddXY(i, 1 + (i * 3) % 4);
+        extra->AddXY(i, 10 * i);
+    }
+    for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+}
+
+}  // namespace
+
+// Every published setting, set away from its default, written and read into a new chart.
+TEST(ChartStreaming, EveryPublishedSettingTravelsToANewChart)
+{
+    using Chart = TChart&;
+    struct Setting {
+        const char* name;
+        std::function<void(Chart)> set;
+        std::function<bool(Chart)> holds;
+    };
+    auto line = [](Chart c) -> TLineSeries& { return SeriesAt<TLineSeries>(c, 0); };
+    auto area = [](Chart c) -> TAreaSeries& { return SeriesAt<TAreaSeries>(c, 1); };
+    auto bars = [](Chart c) -> TBarSeries& { return SeriesAt<TBarSeries>(c, 2); };
+    auto extra = [](Chart c) -> TLineSeries& { return SeriesAt<TLineSeries>(c, 3); };
+    auto left = [](Chart c) -> TChartAxis& { return c.LeftAxis(); };
+    const std::vector<Setting> settings = {
+        // series
+        {"VertAxis", [&](Chart c) { line(c).SetVertAxis(aRightAxis); }, [&](Chart c) { return line(c).VertAxis() == aRightAxis; }},
+        {"HorizAxis", [&](Chart c) { line(c).SetHorizAxis(aTopAxis); }, [&](Chart c) { return line(c).HorizAxis() == aTopAxis; }},
+        {"ValueFormat", [&](Chart c) { line(c).SetValueFormat("0.0"); }, [&](Chart c) { return line(c).ValueFormat() == "0.0"; }},
+        {"PercentFormat", [&](Chart c) { line(c).SetPercentFormat("0 %"); }, [&](Chart c) { return line(c).PercentFormat() == "0 %"; }},
+        {"Depth", [&](Chart c) { line(c).SetDepth(7); }, [&](Chart c) { return line(c).Depth() == 7; }},
+        {"Stairs", [&](Chart c) { line(c).SetStairs(true); }, [&](Chart c) { return line(c).Stairs(); }},
+        {"line Dark3D", [&](Chart c) { line(c).SetDark3D(false); }, [&](Chart c) { return !line(c).Dark3D(); }},
+        {"Stacked", [&](Chart c) { area(c).SetStacked(cssOverlap); }, [&](Chart c) { return area(c).Stacked() == cssOverlap; }},
+        {"area Transparency", [&](Chart c) { area(c).SetTransparency(40); }, [&](Chart c) { return area(c).Transparency() == 40; }},
+        {"BarWidthPercent", [&](Chart c) { bars(c).SetBarWidthPercent(40); }, [&](Chart c) { return bars(c).BarWidthPercent() == 40; }},
+        {"bar Dark3D", [&](Chart c) { bars(c).SetDark3D(false); }, [&](Chart c) { return !bars(c).Dark3D(); }},
+        {"marks TextFormat", [&](Chart c) { line(c).Marks().SetTextFormat(ttfHtml); }, [&](Chart c) { return line(c).Marks().TextFormat() == ttfHtml; }},
+        // panel
+        {"BevelWidth", [](Chart c) { c.SetBevelWidth(3); }, [](Chart c) { return c.BevelWidth() == 3; }},
+        {"Chart3DPercent", [](Chart c) { c.SetChart3DPercent(30); }, [](Chart c) { return c.Chart3DPercent() == 30; }},
+        // axes
+        {"TickLength", [&](Chart c) { left(c).SetTickLength(9); }, [&](Chart c) { return left(c).TickLength() == 9; }},
+        {"TickInnerLength", [&](Chart c) { left(c).SetTickInnerLength(4); }, [&](Chart c) { return left(c).TickInnerLength() == 4; }},
+        {"MinorTickCount", [&](Chart c) { left(c).SetMinorTickCount(5); }, [&](Chart c) { return left(c).MinorTickCount() == 5; }},
+        {"MinorTickLength", [&](Chart c) { left(c).SetMinorTickLength(6); }, [&](Chart c) { return left(c).MinorTickLength() == 6; }},
+        {"LabelsSize", [&](Chart c) { left(c).SetLabelsSize(40); }, [&](Chart c) { return left(c).LabelsSize() == 40; }},
+        {"TitleSize", [&](Chart c) { left(c).SetTitleSize(12); }, [&](Chart c) { return left(c).TitleSize() == 12; }},
+        {"MaximumOffset", [&](Chart c) { left(c).SetMaximumOffset(8); }, [&](Chart c) { return left(c).MaximumOffset() == 8; }},
+        {"MinimumOffset", [&](Chart c) { left(c).SetMinimumOffset(5); }, [&](Chart c) { return left(c).MinimumOffset() == 5; }},
+        {"LabelsAlign", [](Chart c) { c.BottomAxis().SetLabelsAlign(alOpposite); }, [](Chart c) { return c.BottomAxis().LabelsAlign() == alOpposite; }},
+        {"LabelsAlternate", [](Chart c) { c.BottomAxis().SetLabelsAlternate(true); }, [](Chart c) { return c.BottomAxis().LabelsAlternate(); }},
+        {"LabelsExponent", [&](Chart c) { left(c).SetLabelsExponent(true); }, [&](Chart c) { return left(c).LabelsExponent(); }},
+        {"LabelsMultiLine", [&](Chart c) { left(c).SetLabelsMultiLine(true); }, [&](Chart c) { return left(c).LabelsMultiLine(); }},
+        {"LabelsOnAxis", [&](Chart c) { left(c).SetLabelsOnAxis(false); }, [&](Chart c) { return !left(c).LabelsOnAxis(); }},
+        {"ExactDateTime", [&](Chart c) { left(c).SetExactDateTime(false); }, [&](Chart c) { return !left(c).ExactDateTime(); }},
+        {"RoundFirstLabel", [&](Chart c) { left(c).SetRoundFirstLabel(false); }, [&](Chart c) { return !left(c).RoundFirstLabel(); }},
+        {"TickOnLabelsOnly", [&](Chart c) { left(c).SetTickOnLabelsOnly(false); }, [&](Chart c) { return !left(c).TickOnLabelsOnly(); }},
+        {"Ticks", [&](Chart c) { left(c).Ticks().SetColor(clRed); }, [&](Chart c) { return left(c).Ticks().Color() == clRed; }},
+        {"TicksInner", [&](Chart c) { left(c).TicksInner().SetColor(clBlue); }, [&](Chart c) { return left(c).TicksInner().Color() == clBlue; }},
+        {"MinorTicks", [&](Chart c) { left(c).MinorTicks().SetColor(clGreen); }, [&](Chart c) { return left(c).MinorTicks().Color() == clGreen; }},
+        {"MinorGrid", [&](Chart c) { left(c).MinorGrid().SetVisible(true); }, [&](Chart c) { return left(c).MinorGrid().Visible(); }},
+        {"PositionUnits", [](Chart c) { c.RightAxis().SetPosUnits(muPixels); }, [](Chart c) { return c.RightAxis().PositionUnits() == muPixels; }},
+        // custom axes and the series on them
+        {"CustomAxes",
+         [&](Chart c) {
+             TChartAxis* a = c.CustomAxes().Add();
+             a->SetHorizontal(true);
+             a->SetOtherSide(false);
+             a->SetPosUnits(muPixels);
+             a->SetPositionPercent(-30);
+             a->SetStartPosition(20);
+             a->SetEndPosition(80);
+             a->Title().SetCaption("Extra");
+             a->Axis().SetColor(clRed);
+             extra(c).SetHorizAxis(aCustomHorizAxis);
+             extra(c).SetCustomHorizAxis(a);
+         },
+         [&](Chart c) {
+             if (c.CustomAxes().Count() != 1) return false;
+             TChartAxis* a = c.CustomAxes().Get(0);
+             return a->Horizontal() && !a->OtherSide() && a->PositionUnits() == muPixels && a->PositionPercent() == -30 &&
+                    a->StartPosition() == 20 && a->EndPosition() == 80 && a->Title().Caption() == "Extra" &&
+                    a->Axis().Color() == clRed && extra(c).CustomHorizAxis() == a &&
+                    extra(c).ActiveHorizAxis() == a;
+         }},
+        // legend
+        {"TopPos", [](Chart c) { c.Legend().SetTopPos(40); }, [](Chart c) { return c.Legend().TopPos() == 40; }},
+        {"DividingLines", [](Chart c) { c.Legend().DividingLines().SetVisible(true); }, [](Chart c) { return c.Legend().DividingLines().Visible(); }},
+        {"legend Title",
+         [](Chart c) {
+             c.Legend().Title().SetCaption("Curves");
+             c.Legend().Title().SetVisible(true);
+         },
+         [](Chart c) { return c.Legend().Title().Caption() == "Curves" && c.Legend().Title().Visible(); }},
+        {"FontSeriesColor", [](Chart c) { c.Legend().SetFontSeriesColor(true); }, [](Chart c) { return c.Legend().FontSeriesColor(); }},
+        {"MaxNumRows", [](Chart c) { c.Legend().SetMaxNumRows(3); }, [](Chart c) { return c.Legend().MaxNumRows() == 3; }},
+        {"CheckBoxesStyle", [](Chart c) { c.Legend().SetCheckBoxesStyle(cbsRadio); }, [](Chart c) { return c.Legend().CheckBoxesStyle() == cbsRadio; }},
+        {"legend TextFormat", [](Chart c) { c.Legend().SetTextFormat(ttfHtml); }, [](Chart c) { return c.Legend().TextFormat() == ttfHtml; }},
+        {"title TextFormat", [](Chart c) { c.Title().SetTextFormat(ttfHtml); }, [](Chart c) { return c.Title().TextFormat() == ttfHtml; }},
+        // the series list's groups
+        {"Groups",
+         [&](Chart c) {
+             TSeriesGroup& g = c.SeriesGroups().Add();
+             g.Name = "pair";
+             g.Add(&line(c));
+             g.Add(&bars(c));
+         },
+         [&](Chart c) {
+             if (c.SeriesGroups().Count() != 1) return false;
+             TSeriesGroup& g = c.SeriesGroups().Items(0);
+             return g.Name == "pair" && g.Series().Count() == 2 && g.Series().Get(0) == &line(c) &&
+                    g.Series().Get(1) == &bars(c);
+         }},
+    };
+    charttest::ChartOnHost plain;
+    BuildSettingsChart(*plain.chart);
+    charttest::ChartOnHost from;
+    TChart& a = *from.chart;
+    BuildSettingsChart(a);
+    for (const Setting& s : settings) {
+        EXPECT_FALSE(s.holds(*plain.chart)) << s.name << " holds at its default";
+        s.set(a);
+        EXPECT_TRUE(s.holds(a)) << s.name;
+    }
+    TMemoryStream m;
+    m.WriteComponent(&a);
+    charttest::ChartOnHost to;
+    TChart& b = *to.chart;
+    m.SetPosition(0);
+    m.ReadComponent(&b);
+    ASSERT_EQ(b.SeriesCount(), 4);
+    for (const Setting& s : settings) EXPECT_TRUE(s.holds(b)) << s.name << " did not travel";
+    EXPECT_TRUE(PixelsOf(b) == PixelsOf(a)) << "the new chart draws differently";
+    EXPECT_EQ(Written(b), m.DataString());
 }

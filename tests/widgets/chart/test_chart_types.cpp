@@ -147,7 +147,7 @@ TEST(ChartAreaSeries, TransparentStairsBlendOnlyTheirRectangle)
         f.chart.LeftAxis().SetMinMax(0, 10);
         auto* s = new TAreaSeries();
         f.chart.AddSeries(s);
-        s->Stairs = true;
+        s->SetStairs(true);
         s->InvertedStairs = c.inverted;
         s->SetTransparency(50);
         const double ys[] = {3, 9, 3};
