@@ -867,7 +867,8 @@ public:
     // one bitmap or icon; -1 for other cells.
     int GetCellImageIdx(int ACol, int ARow);
     void InitSortXRef();
-    void SortByColumn(int ACol) { QSort(ACol); }
+    // a plain exchange sort of the normal rows by one column: ties keep their order, no events
+    void SortByColumn(int ACol);
     virtual bool MatchFilter(int ARow);
     void FilterRow(int ARow);
     void ApplyFilter();

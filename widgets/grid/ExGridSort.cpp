@@ -229,6 +229,23 @@ void TExStringGrid::InitSortXRef()
     for (int r = 0; r < RowCount(); ++r) PreSortOrder().Add(r);
 }
 
+void TExStringGrid::SortByColumn(int ACol)
+{
+    if (RowCount() < 2) return;
+    const int sign = SortSettings().Direction == sdAscending ? 1 : -1;
+    sort_.lastSortSign = sign;
+    const int last = RowCount() - FixedFooters() - 2;
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int r = FixedRows(); r <= last; ++r)
+            if (Compare(ACol, r, r + 1, SortSettings().Direction) == sign) {
+                SortSwapRows(r, r + 1);
+                swapped = true;
+            }
+    }
+    Invalidate();
+}
+
 void TExStringGrid::QSort() { QSort(SortSettings().Column); }
 
 void TExStringGrid::QSort(int ACol)
@@ -413,6 +430,43 @@ static_assert(TFindState::kMatchCase == TExStringGrid::fnMatchCase && TFindState
               TFindState::kMatchStart == TExStringGrid::fnMatchStart &&
               TFindState::kIgnoreTags == TExStringGrid::fnIgnoreHTMLTags);
 
+namespace {
+
+// The first cell to test, as an index in search order over the range (Left..Right, Top..Bottom);
+// -1 or the cell count when nothing is left. The search begins one step after the start cell;
+// (-1, -1) and a start outside both bounds begin at the first (last, backwards) cell.
+long long FindStartIndex(TPoint start, TRect range, bool rowWise, bool back)
+{
+    const long long w = range.Right - range.Left + 1, h = range.Bottom - range.Top + 1;
+    const bool inCols = start.X >= range.Left && start.X <= range.Right;
+    const bool inRows = start.Y >= range.Top && start.Y <= range.Bottom;
+    if ((start.X == -1 && start.Y == -1) || (!inCols && !inRows)) return back ? w * h - 1 : 0;
+    // the walk goes along the minor axis, then on to the next major line
+    long long major = rowWise ? start.Y : start.X, minor = rowWise ? start.X : start.Y;
+    const long long majLo = rowWise ? range.Top : range.Left, majHi = rowWise ? range.Bottom : range.Right;
+    const long long minLo = rowWise ? range.Left : range.Top, minHi = rowWise ? range.Right : range.Bottom;
+    if (!back) {
+        if (major < majLo) return 0;
+        if (major > majHi) return w * h;
+        if (++minor < minLo) minor = minLo;
+        else if (minor > minHi) {
+            if (++major > majHi) return w * h;
+            minor = minLo;
+        }
+    } else {
+        if (major > majHi) return w * h - 1;
+        if (major < majLo) return -1;
+        if (--minor > minHi) minor = minHi;
+        else if (minor < minLo) {
+            if (--major < majLo) return -1;
+            minor = minHi;
+        }
+    }
+    return (major - majLo) * (minHi - minLo + 1) + (minor - minLo);
+}
+
+}  // namespace
+
 TPoint TExStringGrid::FindInternal(TPoint StartCell, TFindParameters Params, bool Wide)
 {
     find_.findParams = Params;
@@ -430,11 +484,8 @@ TPoint TExStringGrid::FindInternal(TPoint StartCell, TFindParameters Params, boo
     // cells in search order as one index; the search starts after StartCell
     const long long w = c1 - c0 + 1, h = r1 - r0 + 1;
     if (w <= 0 || h <= 0) return TPoint{-1, -1};
-    auto index = [&](int c, int r) { return rowWise ? (r - r0) * w + (c - c0) : (c - c0) * h + (r - r0); };
-    long long k;
-    if (StartCell.X < 0 || StartCell.Y < 0) k = back ? w * h : -1;
-    else k = index(std::clamp(StartCell.X, c0, c1), std::clamp(StartCell.Y, r0, r1));
-    for (k += back ? -1 : 1; k >= 0 && k < w * h; k += back ? -1 : 1) {
+    long long k = FindStartIndex(StartCell, TRect{c0, r0, c1, r1}, rowWise, back);
+    for (; k >= 0 && k < w * h; k += back ? -1 : 1) {
         const int c = int(rowWise ? c0 + k % w : c0 + k / h), r = int(rowWise ? r0 + k / w : r0 + k % h);
         if (MatchCell(c, r, Wide)) {
             if (Params & fnAutoGoto) {

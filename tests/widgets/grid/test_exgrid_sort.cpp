@@ -480,3 +480,58 @@ TEST_F(SortTest, FooterTotalsFollowTheVisibleRows)
     }
     EXPECT_EQ(g->RowCount(), 7);
 }
+
+TEST(GridFind, TheSearchBeginsJustAfterTheStartCell)
+{
+    using G = TExStringGrid;
+    gridtest::GridWindow w;
+    w.Open(400, 300, 4, 4);  // one fixed column and row; normal cells (1..3, 1..3)
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) w.g->SetCells(c, r, c == 0 || r == 0 ? "f" : "v" + std::to_string(c * 10 + r));
+    const TExStringGrid::TFindParameters lr = G::fnDirectionLeftRight, back = G::fnBackward;
+    struct Case {
+        TPoint start;
+        TExStringGrid::TFindParameters params;
+        TPoint want;
+    } cases[] = {
+        {{-1, -1}, 0, {1, 1}},            {{-1, -1}, lr, {1, 1}},
+        {{-1, -1}, back, {3, 3}},         {{-1, -1}, back | lr, {3, 3}},
+        {{0, 0}, 0, {1, 1}},              {{0, 0}, lr, {1, 1}},            // fixed corner: outside both bounds
+        {{4, 4}, back, {3, 3}},           {{4, 4}, back | lr, {3, 3}},     // beyond the end
+        {{4, 4}, 0, {1, 1}},
+        {{1, 1}, 0, {1, 2}},              {{1, 1}, lr, {2, 1}},            // inside: the next cell
+        {{2, 2}, back, {2, 1}},           {{2, 2}, back | lr, {1, 2}},
+        {{1, 1}, back, {-1, -1}},         {{3, 3}, 0, {-1, -1}},
+        {{1, 3}, 0, {2, 1}},              {{3, 1}, lr, {1, 2}},            // on to the next column / row
+        {{2, 1}, back, {1, 3}},           {{1, 2}, back | lr, {3, 1}},
+        {{0, 2}, lr, {1, 2}},             {{0, 2}, back | lr, {3, 1}},     // a fixed column
+        {{2, 0}, 0, {2, 1}},              {{2, 0}, lr, {1, 1}},            // a fixed row
+        {{4, 2}, back | lr, {3, 2}},      {{4, 2}, lr, {1, 3}},            // right of the last column
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << k.start.X << "," << k.start.Y << " params " << k.params);
+        EXPECT_EQ(w.g->Find(k.start, "v", k.params), k.want);
+    }
+    EXPECT_EQ(w.g->Find(TPoint{0, 0}, "v11", 0), (TPoint{1, 1}));
+    EXPECT_EQ(w.g->Find(TPoint{0, 1}, "v11", lr), (TPoint{1, 1}));
+    EXPECT_EQ(w.g->Find(TPoint{9, 9}, "v33", back), (TPoint{3, 3}));
+    w.Close();
+}
+
+TEST_F(SortTest, SortByColumnKeepsTiedRowsInOrderAndRaisesNoEvent)
+{
+    g->SetCells(0, 3, "bolt");  // three rows tied on column 0: bolt/12, bolt/100, bolt/2
+    int updates = 0;
+    g->OnRowUpdate = [&](TObject*, int, int) { ++updates; };
+    g->SortSettings().Direction = sdAscending;
+    g->SortSettings().AutoFormat = false;
+    g->SortByColumn(0);
+    EXPECT_EQ(Column(0), "bolt,bolt,bolt,cam,nut");
+    EXPECT_EQ(Column(1), "12,100,2,7.5,-3");  // ties keep their order, no next-column break
+    g->SortSettings().Direction = sdDescending;
+    g->SortByColumn(0);
+    EXPECT_EQ(Column(0), "nut,cam,bolt,bolt,bolt");
+    EXPECT_EQ(Column(1), "-3,7.5,12,100,2");
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(g->Cells(0, 0), "Name");
+}
