@@ -22,7 +22,7 @@ TGridBlock TExGridFileCells::SaveBlock()
 
 std::string TExGridFileCells::CellText(int col, int row)
 {
-    return g_.IsBaseCell(col, row) ? g_.SaveCell(col, row) : std::string();
+    return g_.SaveCell(col, row);  // a covered cell gives its block's text
 }
 
 bool TExGridFileCells::IsBaseCell(int col, int row) { return g_.IsBaseCell(col, row); }

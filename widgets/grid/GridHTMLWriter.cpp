@@ -157,10 +157,8 @@ std::string WriteGridHTML(TGridCellStore& cells, const TGridFileOptions& o)
             const std::string raw = cells.CellText(rc, r);
             std::string t = cellText(raw, true);
             std::string a, v;
-            std::string trimmed = raw;
-            trimmed.erase(0, trimmed.find_first_not_of(' '));
-            aligns(rc, r, trimmed, a, v);
-            if (trimmed.empty()) t = br;
+            aligns(rc, r, t, a, v);  // blanks only still align; the text becomes a break below
+            if (t.find_first_not_of(' ') == std::string::npos) t = br;
             const Look l = look(j, r, true);
             std::string bg;
             if (cells.IsFixedCell(j, r) || j < cells.FixedCols() || r < cells.FixedRows()) bg = " bgcolor=\"#" + Hex(cells.FixedColor()) + "\"";

@@ -318,7 +318,7 @@ TEST(GridHTMLWriter, TableOfSpansAlignmentsAndLooks)
               "<td align=\"right\" valign=\"top\">1.5</td>\r\n"
               "</tr>\r\n"
               "<tr>\r\n"
-              "<td><br></td>\r\n"
+              "<td valign=\"top\"><br></td>\r\n"  // blanks only: aligned, then a break
               "<td valign=\"top\">caf\xe9</td>\r\n"
               "<td valign=\"top\" bgcolor=\"#FF0000\">end</td>\r\n"
               "</tr>\r\n"
@@ -338,7 +338,7 @@ TEST(GridHTMLWriter, TableOfSpansAlignmentsAndLooks)
         {"no wrap, no colours", [](TGridFileOptions& o, TableCells& c) { c.wrap = false; o.HTMLSettings.SaveColor = false; },
          {"<td nowrap bgcolor=\"#C0C0C0\"", "<td nowrap valign=\"top\">end</td>"}, "FF0000"},
         {"xhtml", [](TGridFileOptions& o, TableCells&) { o.HTMLSettings.XHTML = true; },
-         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", "<td><br/></td>", "caf\xc3\xa9", "</table>\r\n</html>\r\n"},
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", "<td valign=\"top\"><br/></td>", "caf\xc3\xa9", "</table>\r\n</html>\r\n"},
          "<br>"},
         {"without fixed cells", [](TGridFileOptions& o, TableCells&) { o.SaveFixedCells = false; },
          {"<tr>\r\n<td valign=\"top\"><font face"}, "Head"},
