@@ -690,11 +690,13 @@ void TExStringGrid::NCPaintProc(HDC dc)
 void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (IntegralHeight && updateCount_ == 0 && DefaultRowHeight() > 0) {
+        // the client height becomes a whole number of rows, never more than asked for
         const int S = VisibleColCount() + FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-        const int B = BorderStyle() == bsSingle ? 2 : 0;
-        int H = AHeight - S - B;
-        H -= H % DefaultRowHeight();
-        AHeight = H + S + 2 * B;
+        const int B = FrameWidth();
+        const int line = (Options() & (goFixedHorzLine | goHorzLine)) ? TStringGrid::GridLineWidth() : 0;
+        const int pitch = DefaultRowHeight() + line;
+        const int H = AHeight - S - 2 * B;
+        if (H > 0) AHeight -= H % pitch;
     }
     TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
 }

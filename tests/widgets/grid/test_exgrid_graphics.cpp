@@ -157,15 +157,22 @@ TEST_F(GraphicsTest, IntegralHeightTrimsToWholeRows)
     g->SetColCount(1);
     g->SetBounds(0, 0, 200, 100);
     ASSERT_EQ(g->Height(), 100);
+    const int pitch = g->DefaultRowHeight();  // the platform grid draws no lines between rows
+    const int frame = g->Height() - g->ClientHeight();
     g->SetIntegralHeight(true);  // at once, not at the next change of bounds
-    EXPECT_EQ(g->Height(), 88);
+    EXPECT_EQ(g->ClientHeight() % pitch, 0);
+    EXPECT_LE(g->Height(), 100);
     g->SetIntegralHeight(false);
     g->SetBounds(0, 0, 200, 100);
     EXPECT_EQ(g->Height(), 100);
     g->SetIntegralHeight(true);
-    for (int h : {100, 87}) {
+    // whole rows in the client, never taller than asked, less than a row trimmed
+    for (int h = 60; h <= 200; ++h) {
         g->SetBounds(0, 0, 200, h);
-        EXPECT_EQ(g->Height(), 88) << h;
+        EXPECT_EQ(g->ClientHeight() % pitch, 0) << h;
+        EXPECT_LE(g->Height(), h);
+        EXPECT_GT(g->Height(), h - pitch) << h;
+        EXPECT_EQ(g->Height() - g->ClientHeight(), frame) << h;
     }
 }
 
