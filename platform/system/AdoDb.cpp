@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -52,6 +55,7 @@ struct TAdoConnection::Handles {
     long streams = 0;    // results begun so far
     long streaming = 0;  // the result whose records are still coming, or 0
     std::string death;   // why the helper ended, once it has
+    int timeLimit = 0;   // seconds to wait for an answer
 
     ~Handles() { Shutdown(); }
 
@@ -86,6 +90,9 @@ struct TAdoConnection::Handles {
             if (child >= 0) ::close(child);
         });
         fd = sv[0];
+        // A driver stuck on a file (a FIFO, a dead network share) must not hold the caller.
+        const timeval limit{timeLimit, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         const std::string path = HelperPath();
         // The driver's own messages go nowhere.
         posix_spawn_file_actions_t fa;
@@ -132,7 +139,14 @@ struct TAdoConnection::Handles {
 
     void Receive(char& tag, std::string& payload)
     {
-        if (fd < 0 || !wire::RecvFrame(fd, tag, payload)) throw EDatabaseError(Died());
+        errno = 0;
+        if (fd >= 0 && wire::RecvFrame(fd, tag, payload)) return;
+        if (fd >= 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            death = "The database driver gave no answer within " + std::to_string(timeLimit) +
+                    " seconds; the file may be a pipe or a device, or out of reach";
+            Shutdown();
+        }
+        throw EDatabaseError(Died());
     }
 
     // Reads what is left of the current result.
@@ -154,6 +168,7 @@ void TAdoConnection::Open(const std::string& ConnectionString)
 {
     Close();
     auto h = std::make_shared<Handles>();
+    h->timeLimit = std::max(1, TimeLimit);
     h->Start();
     h->Send(wire::kConnect, AnsiToUtf8(ConnectionString));
     char tag = 0;

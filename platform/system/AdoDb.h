@@ -31,6 +31,9 @@ public:
     void Open(const std::string& ConnectionString);
     void Close();
     bool Connected() const;
+    // Seconds each call waits for the driver's answer; then the helper is ended and the call
+    // raises EDatabaseError saying so. Read by Open.
+    int TimeLimit = 60;
 
 private:
     friend class TAdoRecordSet;

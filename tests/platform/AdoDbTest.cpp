@@ -2,6 +2,8 @@
 // database fixture (see tests/widgets/grid/test_exgrid_database.cpp for how it was made).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -156,4 +158,25 @@ TEST(AdoDb, TheDriversOwnMessagesStayOffTheProgramsOutput)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
+}
+
+// A driver that waits on its file (here a FIFO nobody writes) is ended after the time limit,
+// and the call says why instead of holding the program.
+TEST(AdoDb, ADriverThatGivesNoAnswerIsEndedAfterTheTimeLimit)
+{
+    testsupport::TempDir dir;
+    const std::string fifo = dir.file("pipe.mdb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TAdoConnection c;
+    c.TimeLimit = 1;
+    try {
+        c.Open("Driver={MDBTools};DBQ=" + fifo);
+        TAdoRecordSet rs;
+        rs.ActiveConnection = &c;
+        rs.Open("SELECT * FROM Hulls");
+        ADD_FAILURE() << "a FIFO gave a record set";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("gave no answer within 1 seconds"), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(c.Connected());
 }

@@ -29,8 +29,7 @@ void TExStringGrid::OutputToCSV(const std::string& FileName, bool Append)
 
 void TExStringGrid::InputFromCSV(const std::string& FileName, bool Insert)
 {
-    std::string data;
-    if (!base::ReadFile(FileName, data)) throw EExGridError("Cannot open file " + FileName);
+    const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     TExGridFileCells cells(*this);
     const std::string problem = ReadGridCSV(cells, data, *this, Insert);
     if (!problem.empty()) throw EExGridError("Cannot load file " + FileName + ": it has " + problem);
@@ -50,8 +49,7 @@ void TExStringGrid::SaveToFixed(const std::string& FileName, TIntList& Widths)
 
 void TExStringGrid::LoadFromFixed(const std::string& FileName, TIntList& Positions)
 {
-    std::string data;
-    if (!base::ReadFile(FileName, data)) throw EExGridError("File " + FileName + " not found");
+    const std::string data = ReadLoadFile(FileName, "Cannot open file ", "File " + FileName + " not found");
     TExGridFileCells cells(*this);
     const std::string problem = ReadGridFixedWidth(cells, data, Positions);
     if (!problem.empty()) throw EExGridError("Cannot load file " + FileName + ": it has " + problem);

@@ -1,6 +1,8 @@
 // The grid's HTML and XML files (the formats are GridHTMLWriter's and GridXMLWriter's);
 // a query's result from an Access database file; the office exchange calls, which have
 // no automation server on this platform.
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "base/FileUtils.h"
@@ -57,7 +59,14 @@ void TExStringGrid::LoadFromMDBTable(const std::string& FileName, const std::str
 
 void TExStringGrid::LoadFromMDBSQL(const std::string& FileName, const std::string& SQL)
 {
-    if (!base::FileExists(FileName)) throw EExGridError("Database file not found: " + FileName);
+    // Only a regular file goes to the driver: on a FIFO it would wait for a writer.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(FileName, ec);
+    if (st.type() == std::filesystem::file_type::not_found) throw EExGridError("Database file not found: " + FileName);
+    if (ec) throw EExGridError("Cannot open database " + FileName + ": " + ec.message());
+    if (st.type() != std::filesystem::file_type::regular)
+        throw EExGridError("Cannot open database " + FileName + ": " +
+                           (st.type() == std::filesystem::file_type::directory ? "it is a folder" : "it is not a regular file"));
     // The whole result is read before the grid changes, so a failure leaves it as it was.
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> records;
@@ -95,7 +104,11 @@ void TExStringGrid::LoadFromMDBSQL(const std::string& FileName, const std::strin
     SetColCount(FixedCols() + int(names.size()));
     if (FixedRows() > 0)
         for (size_t k = 0; k < names.size(); ++k) SetCellEx(FixedCols() + int(k), FixedRows() - 1, names[k]);
-    if (recordCount > 0) SetRowCount(FixedRows() + int(recordCount));
+    // The result replaces the rows, an empty one too: then only the header is left, and a
+    // grid that cannot show fixed rows alone keeps one empty row.
+    const bool none = recordCount == 0 && !(FixedRowAlways() && FixedRows() > 0);
+    SetRowCount(FixedRows() + int(recordCount) + (none ? 1 : 0));
+    if (none) ClearRows(RowCount() - 1, 1);
     int r = FixedRows();
     for (const auto& values : records) {
         if (r >= RowCount()) SetRowCount(r + 1);

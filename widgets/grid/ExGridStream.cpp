@@ -321,8 +321,7 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromFile(const std::string& FileName)
 {
-    std::string data;
-    if (!base::ReadFile(FileName, data)) throw EExGridError("Cannot open file " + FileName);
+    const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     const std::string corrupt = "File contains no data or corrupt file " + FileName;
     const int co = SaveFixedCells ? 0 : FixedCols(), ro = SaveFixedCells ? 0 : FixedRows();
     TextPlan plan;
@@ -655,9 +654,7 @@ void TExStringGrid::SaveToBinFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromBinFile(const std::string& FileName)
 {
-    std::string data;
-    if (!base::ReadFile(FileName, data)) throw EExGridError("Cannot open file " + FileName);
-    LoadFromBinStream(data);
+    LoadFromBinStream(ReadLoadFile(FileName, "Cannot open file "));
 }
 
 }  // namespace grid

@@ -113,13 +113,19 @@ std::vector<std::vector<std::string>> ParseCSV(const std::string& data, char sep
                     }
                     field += ch;
                     ++i;
+                    if (field.size() > kMaxCellLength) break;  // refused below without copying the rest
                 }
                 std::string rest;
-                while (i < n && data[i] != sep && data[i] != '\r' && data[i] != '\n') rest += data[i++];
+                while (i < n && data[i] != sep && data[i] != '\r' && data[i] != '\n' &&
+                       field.size() + rest.size() <= 2 * kMaxCellLength + 1)
+                    rest += data[i++];
                 field += DoubleToSingleChar('"', rest);
             } else {
+                // a field's raw text holds at most two quote marks for each character kept
                 std::string raw;
-                while (i < n && (sep == 0 || data[i] != sep) && data[i] != '\r' && data[i] != '\n') raw += data[i++];
+                while (i < n && (sep == 0 || data[i] != sep) && data[i] != '\r' && data[i] != '\n' &&
+                       raw.size() <= 2 * kMaxCellLength + 1)
+                    raw += data[i++];
                 field = DoubleToSingleChar('"', raw);
             }
             if (field.size() > kMaxCellLength || rec.size() == maxFields) {

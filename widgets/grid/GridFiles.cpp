@@ -1,5 +1,8 @@
 #include "widgets/grid/GridFiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/FileUtils.h"
 #include "widgets/grid/GridTypes.h"
 
@@ -16,6 +19,16 @@ std::string LoadLimitProblem(std::size_t cols, std::size_t rows, std::size_t cel
     if (cellLength > kMaxCellLength)
         return "a cell of more than " + std::to_string(kMaxCellLength) + " characters, the most a cell takes";
     return {};
+}
+
+std::string ReadLoadFile(const std::string& FileName, const std::string& failText, const std::string& notFoundText)
+{
+    std::string data, why;
+    if (base::ReadFileLimited(FileName, data, kMaxLoadFileBytes, &why)) return data;
+    std::error_code ec;
+    if (!notFoundText.empty() && std::filesystem::symlink_status(FileName, ec).type() == std::filesystem::file_type::not_found)
+        throw EExGridError(notFoundText);
+    throw EExGridError(failText + FileName + ". " + why);
 }
 
 void WriteExportFile(const std::string& FileName, std::string_view data, bool Append, const std::string& failText)

@@ -7,6 +7,8 @@
 // Builder (text) and three records; Wigley's builder is null, the tug's is "Åland Yard".
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,6 +70,9 @@ TEST_F(DatabaseTest, FailuresSayWhyAndLeaveTheGridAlone)
     testsupport::TempDir dir;
     const std::string notADatabase = dir.file("notes.mdb");
     std::ofstream(notADatabase) << "not a database\n";
+    const std::string fifo = dir.file("pipe.mdb"), folder = dir.file("folder.mdb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it would wait for ever
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     struct Case {
         std::string file, sql, message;
     };
@@ -75,6 +80,8 @@ TEST_F(DatabaseTest, FailuresSayWhyAndLeaveTheGridAlone)
         {notADatabase, "SELECT * FROM Hulls",
          "Cannot open database " + notADatabase + " with the MDBTools ODBC driver: ODBC: "},
         {kHulls + ".missing", "SELECT * FROM Hulls", "Database file not found: " + kHulls + ".missing"},
+        {fifo, "SELECT * FROM Hulls", "Cannot open database " + fifo + ": it is not a regular file"},
+        {folder, "SELECT * FROM Hulls", "Cannot open database " + folder + ": it is a folder"},
         {kHulls, "SELECT * FROM NoSuchTable", "Cannot read database " + kHulls + ": ODBC: "},
         {kHulls, "this is no query", "Cannot read database " + kHulls + ": ODBC: "},
     };
@@ -106,6 +113,33 @@ TEST_F(DatabaseTest, AResultReplacesRowsTheGridAlreadyHeld)
     EXPECT_EQ(Row(0), "Name|Stations");
     EXPECT_EQ(Row(1), "Box barge|11");
     EXPECT_EQ(Row(3), "Tug|7");
+}
+
+// A result without records replaces the rows as well: the header is left and, as the grid
+// cannot show its fixed rows alone, one empty row (none with FixedRowAlways).
+TEST_F(DatabaseTest, AnEmptyResultLeavesOnlyTheHeader)
+{
+    struct Case {
+        int fixedRows;
+        bool fixedRowAlways;
+        int wantRows;
+    } cases[] = {{1, false, 2}, {1, true, 1}, {0, false, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.fixedRows << " fixed, always " << k.fixedRowAlways);
+        g->SetRowCount(10);
+        g->SetColCount(6);
+        g->SetFixedCols(0);
+        g->SetFixedRows(k.fixedRows);
+        g->SetFixedRowAlways(k.fixedRowAlways);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 6; ++c) g->SetCells(c, r, "old");
+        g->LoadFromMDBSQL(kHulls, "SELECT Name, Stations FROM Hulls WHERE Stations > 1000");
+        EXPECT_EQ(g->ColCount(), 2);
+        ASSERT_EQ(g->RowCount(), k.wantRows);
+        EXPECT_EQ(g->FixedRows(), k.fixedRows);
+        if (k.fixedRows) EXPECT_EQ(Row(0), "Name|Stations");
+        if (k.wantRows > k.fixedRows) EXPECT_EQ(Row(k.wantRows - 1), "|");
+    }
 }
 
 // Copies of the fixture with one byte changed on which the driver crashes: the program

@@ -1,8 +1,12 @@
 // The grid's CSV, plain-text and fixed-width files and its clipboard text.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "GridWindow.h"
@@ -13,6 +17,7 @@
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/ExObj.h"
 #include "widgets/grid/ExUtil.h"
+#include "widgets/grid/GridFiles.h"
 
 using namespace platform;
 using namespace grid;
@@ -120,7 +125,9 @@ TEST_F(FilesTest, CsvReadByPythonAndBackByTheGrid)
     for (auto& row : py)
         for (auto& f : row)
             for (size_t p; (p = f.find('\x0b')) != std::string::npos;) f.replace(p, 1, "\r\n");
-    EXPECT_EQ(py, kAwkward);  // the merged title once, covered cells empty
+    Table want = kAwkward;
+    want[0][1] = want[0][2] = want[0][0];  // each covered cell gives the merged title
+    EXPECT_EQ(py, want);
 
     gridtest::GridWindow other;
     other.Open(300, 200, 1, 1);
@@ -128,7 +135,7 @@ TEST_F(FilesTest, CsvReadByPythonAndBackByTheGrid)
     ASSERT_EQ(other.g->RowCount(), 3);
     ASSERT_EQ(other.g->ColCount(), 4);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(other.g->Cells(c, r), kAwkward[r][c]) << c << "," << r;
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(other.g->Cells(c, r), want[r][c]) << c << "," << r;
     other.Close();
 }
 
@@ -250,7 +257,8 @@ TEST_F(FilesTest, FailuresLeaveFilesAndGridAlone)
         g->LoadFromCSV(bad);
         FAIL();
     } catch (const EExGridError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + bad);
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file " + bad + ". ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
     EXPECT_THROW(g->SaveToASCII(bad), EExGridError);
     EXPECT_EQ(Cells(), (Table{{"a", "b"}}));
@@ -262,14 +270,14 @@ TEST_F(FilesTest, PlainTextPadding)
     g->SetAlignments(1, 1, taRightJustify);
     g->SetAlignments(1, 2, taRightJustify);
     g->SetAlignments(2, 2, taCenter);
-    g->MergeCells(0, 0, 2, 1);  // a covered cell exports empty
+    g->MergeCells(0, 0, 2, 1);  // a covered cell gives its block's text
     const std::string path = dir.file("t.txt");
     g->SaveToASCII(path);
-    // widths 5, 2 and 3; one blank after each column; continuation under its column
+    // widths 5, 4 and 3; one blank after each column; continuation under its column
     EXPECT_EQ(ReadAll(path),
-              "Name     Mid \r\n"
-              "bolt  12 ab  \r\n"
-              "two    7  c  \r\n"
+              "Name  Name Mid \r\n"
+              "bolt    12 ab  \r\n"
+              "two      7  c  \r\n"
               "lines \r\n");
 }
 
@@ -665,4 +673,78 @@ TEST_F(FilesTest, ExportFailuresGiveTheSystemsReason)
     }
     ::chmod(folder.c_str(), 0755);
     EXPECT_FALSE(base::FileExists(file));
+}
+
+// Every reader refuses what is not a regular file it can read whole, at once and without
+// waiting on a FIFO, naming the file and the cause; the grid is left as it was.
+TEST_F(FilesTest, ReadersRefuseSpecialBigAndUnreadableFilesSayingWhy)
+{
+    const std::string fifo = dir.file("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.csv");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string big = dir.file("big.csv");
+    {
+        const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(kMaxLoadFileBytes) + 1), 0);  // sparse: no disk used
+        ::close(fd);
+    }
+    const std::string missing = dir.file("missing.csv");
+    const std::string unreadable = "/proc/self/mem";  // a regular file whose read fails, also for root
+    struct Reader {
+        const char* name;
+        std::function<void(const std::string&)> load;
+        std::string missingText;  // the message for a missing file, when it is not the usual one
+    } readers[] = {
+        {"csv", [&](const std::string& f) { g->LoadFromCSV(f); }, {}},
+        {"insert csv", [&](const std::string& f) { g->InsertFromCSV(f); }, {}},
+        {"fixed", [&](const std::string& f) { TIntList p; p.Add(1); p.Add(3); g->LoadFromFixed(f, p); },
+         "File " + missing + " not found"},
+        {"grid text", [&](const std::string& f) { g->LoadFromFile(f); }, {}},
+        {"binary", [&](const std::string& f) { g->LoadFromBinFile(f); }, {}},
+    };
+    struct Case {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {folder, "it is a folder"},
+        {big, "too large (" + std::to_string(kMaxLoadFileBytes + 1) + " bytes"},
+        {unreadable, "Input/output error"},
+        {missing, "No such file or directory"},
+    };
+    for (const Reader& r : readers)
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(r.name) + " " + k.file);
+            Fill({{"a", "b"}, {"c", "d"}});
+            try {
+                r.load(k.file);
+                ADD_FAILURE() << "accepted";
+            } catch (const EExGridError& e) {
+                const std::string what = e.what();
+                if (k.file == missing && !r.missingText.empty()) {
+                    EXPECT_EQ(what, r.missingText);
+                } else {
+                    EXPECT_EQ(what.rfind("Cannot open file " + k.file + ". ", 0), 0u) << what;
+                    EXPECT_NE(what.find(k.why), std::string::npos) << what;
+                }
+            }
+            EXPECT_EQ(Cells(), (Table{{"a", "b"}, {"c", "d"}}));
+        }
+}
+
+// A title merged across a row reads the same in each column it covers, in every writer
+// that writes each cell.
+TEST_F(FilesTest, AMergedTitleIsWrittenForEveryColumnItCovers)
+{
+    Fill({{"Title", "", ""}, {"a", "b", "c"}});
+    g->MergeCells(0, 0, 3, 1);
+    const std::string xml = dir.file("t.xml");
+    g->SaveToXML(xml, "l", "r", nullptr);
+    EXPECT_NE(ReadAll(xml).find("<FIELD0>Title</FIELD0>\r\n<FIELD1>Title</FIELD1>\r\n<FIELD2>Title</FIELD2>"),
+              std::string::npos) << ReadAll(xml);
+    const std::string csv = dir.file("t.csv");
+    g->SaveToCSV(csv);
+    EXPECT_EQ(ReadAll(csv), "Title,Title,Title\r\na,b,c\r\n");
 }
