@@ -127,10 +127,9 @@ Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
     }
     AppendLine(out, "***END_OF_FILE***");
 
-    std::string error;
-    if (!base::WriteFileAtomic(path, out, &error)) {
-        return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " +
-                     (error.empty() ? std::string("Unable to obtain file handle") : error));
+    std::string reason;
+    if (!WriteModelFile(path, out, reason)) {
+        return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + reason);
     }
     return true;
 }

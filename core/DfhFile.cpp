@@ -83,9 +83,10 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
         }
         if (placed < 0) continue;
         // The mirror image of the last point follows it, so the outline crosses the
-        // centreline between a point and its own image.
+        // centreline between a point and its own image; mirroring places it itself unless
+        // the point lies on the centreline.
         a.MirrorFrame(f);
-        a.frames[f].InsertOffset(m, -lastX, lastZ);
+        if (lastX == 0) a.frames[f].InsertOffset(m, -lastX, lastZ);
     }
     // Frames beyond the count would be lost unread.
     if (in.NumberFollows()) {

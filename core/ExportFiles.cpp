@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/FileUtils.h"
 #include "base/StrUtils.h"
@@ -18,10 +19,9 @@ namespace {
 std::string Num(double v) { return base::FormatG(v, 6); }
 
 Result WriteExport(const std::string& path, const std::string& data, const char* kind, ErrorLog* log) {
-    std::string error;
-    if (base::WriteFileAtomic(path, data, &error)) return true;
-    return LoggedFailure(log, "ERROR: Failure exporting " + std::string(kind) + " file to " + path + ". " +
-                 (error.empty() ? std::string("Unable to obtain file handle") : error));
+    std::string reason;
+    if (WriteModelFile(path, data, reason)) return true;
+    return LoggedFailure(log, "ERROR: Failure exporting " + std::string(kind) + " file to " + path + ". " + reason);
 }
 
 // A polygon needs three corners; a frame with fewer gets no face.
@@ -72,11 +72,12 @@ Result Appendage::ExportObj(const std::string& path, ErrorLog* log) const {
 Result Appendage::ExportFreeShipText(const std::string& path, ErrorLog* log) const {
     std::string out;
     AppendLine(out, "0");
+    // Each frame's starboard half, cut at the centreline as the GF file takes it.
+    std::vector<double> xs, zs;
     for (const Section& frame : frames) {
         const std::string y = Num(frame.Y);
-        const std::size_t n = std::min(frame.X.size(), frame.Z.size());
-        for (std::size_t k = 0; k < n; ++k)
-            if (frame.X[k] >= 0) AppendLine(out, y + "   " + Num(frame.X[k]) + "   " + Num(frame.Z[k]));
+        frame.TakeStarboardHalf(xs, zs, true);
+        for (std::size_t k = 0; k < xs.size(); ++k) AppendLine(out, y + "   " + Num(xs[k]) + "   " + Num(zs[k]));
         AppendLine(out, "");
     }
     AppendLine(out, "EOF");

@@ -26,34 +26,15 @@ namespace {
 constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr unsigned kMaxGfCount = 255;
+// Every frame read holds at least this many points, made up from its last when fewer.
+constexpr long long kMinOutlinePoints = 3;
+// Specific gravities a water line of the file may hold.
+constexpr double kMinSpecificGravity = 0.5;
+constexpr double kMaxSpecificGravity = 3.0;
 
 std::string Num(double v) { return base::FormatG(v, 6); }
 
 std::string PartName(std::size_t k) { return "APP" + base::UIntToStr(k); }
-
-// The starboard half of a frame: every offset with X >= 0 (negative zero included), and
-// the centreline point of every segment that crosses X = 0, in outline order.
-void TakeHalfFrame(const Section& frame, std::vector<double>& xs, std::vector<double>& zs) {
-    xs.clear();
-    zs.clear();
-    const std::size_t n = std::min(frame.X.size(), frame.Z.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        const double x0 = frame.X[k], z0 = frame.Z[k];
-        // The last offset belongs to the half frame only when the walk reaches it along
-        // the starboard side; the closing offset of a whole mirrored outline does not.
-        const bool last = k + 1 == n;
-        if (x0 >= 0 && (!last || k == 0 || frame.X[k - 1] >= 0)) {
-            xs.push_back(x0);
-            zs.push_back(z0);
-        }
-        if (k + 1 == n) break;
-        const double x1 = frame.X[k + 1], z1 = frame.Z[k + 1];
-        if ((x0 > 0 && x1 < 0) || (x0 < 0 && x1 > 0)) {
-            xs.push_back(0);
-            zs.push_back(z0 + (0 - x0) * (z1 - z0) / (x1 - x0));
-        }
-    }
-}
 
 // Positions just after each "* name" pair, in file order, the first line skipped.
 struct ShapeRef {
@@ -137,11 +118,14 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
         if (placed >= 0) a.frames[f].DeleteOffset(0);
 
         double lastX = 0, lastZ = 0;
+        double minX = std::numeric_limits<double>::infinity(), maxX = -minX;
         for (long long k = 0; k < m; ++k) {
             double x = 0, z = 0;
             if (!in.ReadNumber(x)) return expected("the X of point " + base::IntToStr(k + 1), i);
             if (!in.ReadSeparator()) return expected("a separator after the X of point " + base::IntToStr(k + 1), i);
             if (!in.ReadNumber(z)) return expected("the Z of point " + base::IntToStr(k + 1), i);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
             if (x < 0) x = 0;
             lastX = x * kMetresPerFoot;
             lastZ = z * kMetresPerFoot;
@@ -159,8 +143,16 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
                 }
             }
         }
+        // A closed outline that never reaches the centreline is a body of its own (a skeg
+        // or a demihull): mirrored as a half frame it would be joined with its image.
+        if (mirror && m >= kMinOutlinePoints && (minX > 0 || maxX < 0)) {
+            error = "Frame " + base::IntToStr(i) + " of shape " + QuoteForLog(a.name) +
+                    " is a closed outline off the centreline (its X runs from " + Num(minX) + " to " + Num(maxX) +
+                    " feet); a body off the centreline cannot be read as a half frame to be mirrored";
+            return false;
+        }
         if (placed < 0) continue;
-        for (long long k = m; k >= 0 && k < 3; ++k) a.AddOffset(f, lastX, lastZ);
+        for (long long k = m; k >= 0 && k < kMinOutlinePoints; ++k) a.AddOffset(f, lastX, lastZ);
         if (mirror) a.MirrorFrame(f);
     }
     // The shape's other records (its shell-thickness line and the like) are skipped up
@@ -179,6 +171,29 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
     return true;
 }
 
+// The specific gravity of the water the file names: the fourth line after the "***" that
+// starts its trailer ("FULL-HULL/COMPLETE EXPORT", "SEA WATER", "1", then the value),
+// when that line holds one number within the range of real waters.
+bool ReadSpecificGravity(std::string_view text, double& gravity) {
+    ForeignTextReader in(text);
+    std::string_view word;
+    in.ReadLine(word);
+    while (in.ReadWord(word))
+        if (word == "***") break;
+    if (word != "***") return false;
+    std::string_view line;
+    in.ReadLine(line);  // the rest of the "***" line
+    for (int k = 0; k < 3; ++k)
+        if (!in.ReadLine(line)) return false;
+    if (!in.ReadLine(line)) return false;
+    ForeignTextReader value(line);
+    double v = 0;
+    if (!value.ReadWholeNumber(v, false) || value.ReadWord(word)) return false;
+    if (v < kMinSpecificGravity || v > kMaxSpecificGravity) return false;
+    gravity = v;
+    return true;
+}
+
 }  // namespace
 
 bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const {
@@ -188,7 +203,7 @@ bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const
     AppendLine(out, base::UIntToStr(frames.size()));
     std::vector<double> xs, zs;
     for (const Section& frame : frames) {
-        TakeHalfFrame(frame, xs, zs);
+        frame.TakeStarboardHalf(xs, zs);
         // Written anticlockwise: a clockwise half frame is written backwards.
         Section half;
         for (std::size_t k = 0; k < xs.size(); ++k) half.AddOffset(xs[k], zs[k]);
@@ -219,11 +234,20 @@ Result Hullform::ExportGfFile(const std::string& path) {
         return Fail("ERROR: Exporting Hull " + name + ", too many frames for GF file format (1<Num Appendages<256)");
     }
     // Every appendage is checked before anything is written.
+    std::vector<double> xs, zs;
     for (const Appendage& a : appendages) {
         const std::size_t frameCount = a.frames.size();
         if (frameCount == 0 || frameCount > kMaxGfCount) {
             return Fail("ERROR: Exporting Appendage: " + a.name + ", frame count (" + base::UIntToStr(frameCount) +
                     ") not compatible with GF file (must be between 1 and 256)");
+        }
+        for (const Section& frame : a.frames) {
+            frame.TakeStarboardHalf(xs, zs);
+            if (xs.size() > kMaxGfCount) {
+                return Fail("ERROR: Exporting Appendage: " + a.name + ", frame " + frame.name + " has " +
+                            base::UIntToStr(xs.size()) + " points on its half, more than a GF frame can hold (" +
+                            base::UIntToStr(kMaxGfCount) + ")");
+            }
         }
     }
 
@@ -246,8 +270,8 @@ Result Hullform::ExportGfFile(const std::string& path) {
     for (std::size_t k = 0; k < count; ++k) AppendLine(out, PartName(k));
     AppendLine(out, "****");
 
-    if (!base::WriteFileAtomic(path, out)) {
-        return Fail("ERROR: Failure exporting GF file to " + path + ". Unable to obtain file handle");
+    if (std::string reason; !WriteModelFile(path, out, reason)) {
+        return Fail("ERROR: Failure exporting GF file to " + path + ". " + reason);
     }
     return true;
 }
@@ -308,6 +332,9 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
     }
     for (const std::string& warning : warnings) log.Log(warning);
     name = newName;
+    // The density the file was written for, so that a hull written and read back floats
+    // as it did.
+    if (double gravity = 0; ReadSpecificGravity(text, gravity)) waterDensity = gravity;
     for (Appendage& a : read) appendages.push_back(std::move(a));
     return true;
 }

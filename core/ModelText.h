@@ -68,6 +68,8 @@ private:
 // a pipe would never end) and what is too large to be one of the model's files;
 // on false, reason says why.
 bool ReadModelFile(const std::string& path, std::string& text, std::string& reason);
+// Writes a whole model file or, keeping the old one, nothing; on false, reason says why.
+bool WriteModelFile(const std::string& path, std::string_view data, std::string& reason);
 
 // What a reader found wrong (empty when the whole input was read), and the
 // "WARNING: " lines for what it let pass.

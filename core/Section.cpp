@@ -1,6 +1,8 @@
 #include "core/Section.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace core {
 
@@ -120,9 +122,83 @@ bool Section::MirrorHalf() {
         if (v < 0) return false;
     const std::size_t n = X.size();
     if (n < 2) return false;
-    // The last offset lies on the centreline and is not mirrored; offset 0 closes the outline.
-    for (std::size_t k = n - 1; k-- > 0;) AddOffset(-X[k], Z[k]);
+    // Every offset is mirrored in reverse order, so the outline closes across the
+    // centreline at its top; a last offset on the centreline would only double itself and
+    // is left out. Offset 0 then closes the outline.
+    const std::size_t last = X[n - 1] == 0 ? n - 1 : n;
+    for (std::size_t k = last; k-- > 0;) AddOffset(-X[k], Z[k]);
     return true;
+}
+
+namespace {
+
+bool Crosses(double x0, double x1) { return (x0 > 0 && x1 < 0) || (x0 < 0 && x1 > 0); }
+
+// Z where the segment from (x0, z0) to (x1, z1) meets X = 0.
+double CrossingZ(double x0, double z0, double x1, double z1) { return z0 + (0 - x0) * (z1 - z0) / (x1 - x0); }
+
+}  // namespace
+
+void Section::TakeStarboardHalf(std::vector<double>& xs, std::vector<double>& zs, bool toCentreline) const {
+    xs.clear();
+    zs.clear();
+    // A completed half gives back the half it was completed from, so that a half read and
+    // mirrored is taken again as it was read.
+    if (const std::size_t h = MirroredHalfSize(); h > 0) {
+        xs.assign(X.begin(), X.begin() + static_cast<std::ptrdiff_t>(h));
+        zs.assign(Z.begin(), Z.begin() + static_cast<std::ptrdiff_t>(h));
+        // An end off the centreline meets its own image there, at its own height.
+        if (toCentreline && xs.back() > 0) {
+            xs.push_back(0);
+            zs.push_back(zs.back());
+        }
+        if (toCentreline && xs.front() > 0) {
+            xs.insert(xs.begin(), 0);
+            zs.insert(zs.begin(), zs.front());
+        }
+        return;
+    }
+    const std::size_t n = std::min(X.size(), Z.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x0 = X[k], z0 = Z[k];
+        // A last offset on the centreline belongs to the half frame only when the walk
+        // reaches it along the starboard side; the closing offset of a whole mirrored
+        // outline does not.
+        const bool last = k + 1 == n;
+        if (x0 > 0 || (x0 == 0 && (!last || k == 0 || X[k - 1] >= 0))) {
+            xs.push_back(x0);
+            zs.push_back(z0);
+        }
+        if (k + 1 == n) break;
+        const double x1 = X[k + 1], z1 = Z[k + 1];
+        if (Crosses(x0, x1)) {
+            xs.push_back(0);
+            zs.push_back(CrossingZ(x0, z0, x1, z1));
+        }
+    }
+    // The outline closes from its last offset to its first; where that crosses the
+    // centreline the half starts at the crossing.
+    if (n >= 2 && Crosses(X[n - 1], X[0])) {
+        xs.insert(xs.begin(), 0);
+        zs.insert(zs.begin(), CrossingZ(X[n - 1], Z[n - 1], X[0], Z[0]));
+    }
+}
+
+std::size_t Section::MirroredHalfSize() const {
+    const std::size_t n = std::min(X.size(), Z.size());
+    if (n < 3) return 0;
+    // A half of h offsets gives 2h offsets, or 2h - 1 when its last lies on the centreline.
+    const std::size_t h = (n + 1) / 2;
+    if ((X[h - 1] == 0) != (n % 2 == 1)) return 0;
+    for (std::size_t k = 0; k < h; ++k)
+        if (X[k] < 0) return 0;
+    const std::size_t tail = n - h;
+    for (std::size_t k = 0; k < tail; ++k) {
+        // Offset h + k is the image of offset tail - 1 - k.
+        const std::size_t source = tail - 1 - k;
+        if (X[h + k] != -X[source] || Z[h + k] != Z[source]) return 0;
+    }
+    return h;
 }
 
 namespace {

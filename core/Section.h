@@ -1,5 +1,6 @@
 #pragma once
 // One transverse frame: offsets (X transverse, Z vertical) at a longitudinal position Y.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,16 @@ public:
     bool SetXSnapped(unsigned i, double x, double step);
     bool SetZ(unsigned i, double z);
     bool SetZSnapped(unsigned i, double z, double step);
+    // Completes a half outline (no X below 0, at least 2 offsets) with its mirror image.
     bool MirrorHalf();
+    // The number of leading offsets that MirrorHalf completed into exactly this outline;
+    // 0 when the outline is not such a completed half.
+    std::size_t MirroredHalfSize() const;
+    // The starboard half: every offset with X >= 0 (negative zero included) and the
+    // centreline point of every segment that crosses X = 0, in outline order; a completed
+    // half (MirroredHalfSize) gives its half as it was, and with toCentreline also the
+    // centreline points where its ends meet their images.
+    void TakeStarboardHalf(std::vector<double>& xs, std::vector<double>& zs, bool toCentreline = false) const;
 
     // Transformations of the offsets in the frame's plane; Y is kept, extents recomputed.
     // False, with the frame unchanged, when an offset would not be a finite number.

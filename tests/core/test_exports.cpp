@@ -104,11 +104,12 @@ TEST_F(ExportTest, EmptyAppendageGivesHeadersOnly) {
     EXPECT_EQ(ReadBytes(File("e.txt")), "0\r\nEOF\r\n");
 }
 
-TEST_F(ExportTest, FreeShipKeepsNegativeZeroAndDropsPortOffsets) {
+TEST_F(ExportTest, FreeShipKeepsNegativeZeroAndCutsPortOffsetsAtTheCentreline) {
     core::Appendage a;
     a.frames.push_back(MakeFrame(4, {{-0.0, 1}, {-0.001, 2}, {0.5, 3}}));
     ASSERT_TRUE(a.ExportFreeShipText(File("f.txt")));
-    EXPECT_EQ(ReadLines(File("f.txt")), (std::vector<std::string>{"0", "4   -0   1", "4   0.5   3", "", "EOF"}));
+    EXPECT_EQ(ReadLines(File("f.txt")),
+              (std::vector<std::string>{"0", "4   -0   1", "4   0   2.002", "4   0.5   3", "", "EOF"}));
 }
 
 TEST_F(ExportTest, WritersThatCannotWriteLogOneLineAndLeaveNoFile) {

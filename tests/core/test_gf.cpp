@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../base/FileSizeLimit.h"
 #include "ForeignFixtures.h"
 #include "HullFixtures.h"
 #include "base/StrUtils.h"
@@ -142,14 +145,42 @@ TEST_F(GfTest, RefusedExportsLogOneLineAndWriteNoFile) {
     }
 }
 
-TEST_F(GfTest, ExportThatCannotWriteLogsOneLineAndKeepsTheOldFile) {
+TEST_F(GfTest, ExportThatCannotWriteLogsOneLineWithItsCauseAndKeepsTheOldFile) {
     BuildSmallHull(hull);
     const std::string folder = File("folder.gf");
     std::filesystem::create_directory(folder);
     EXPECT_FALSE(hull.ExportGfFile(folder));
-    EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failure exporting GF file to " + folder +
-                                                 ". Unable to obtain file handle"});
+    EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failure exporting GF file to " + folder + ". Cannot write \"" +
+                                                 folder + "\": it is a folder"});
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    // A folder that cannot be written: the old file stays, and the log says why.
+    const std::string locked = File("locked");
+    std::filesystem::create_directory(locked);
+    const std::string old = locked + "/hull.gf";
+    WriteBytes(old, "old");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    mark = hull.log.Lines().size();
+    const core::Result lockedResult = hull.ExportGfFile(old);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(lockedResult);
+    EXPECT_EQ(lockedResult.Reason(),
+              "Failure exporting GF file to " + old + ". Cannot write \"" + old + "\": its folder is read-only");
+    EXPECT_EQ(NewLog().size(), 1u);
+    EXPECT_EQ(ReadBytes(old), "old");
+
+    // A write that fails part-way, as on a full disk.
+    const std::string target = File("full.gf");
+    WriteBytes(target, "old");
+    core::Result fullResult;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        fullResult = hull.ExportGfFile(target);
+    }
+    EXPECT_FALSE(fullResult);
+    EXPECT_NE(fullResult.Reason().find(std::strerror(EFBIG)), std::string::npos) << fullResult.Reason();
+    EXPECT_EQ(ReadBytes(target), "old");
 
     const std::string missing = File("no/such/folder/hull.gf");
     mark = hull.log.Lines().size();
@@ -225,7 +256,8 @@ TEST_F(GfTest, ReaderFollowsTheFileAsWritten) {
         {"one point made up to three", "* S 1 10,1 1.5,-2", false, 3.048, "3.048",
          {{0.4572, -0.6096}, {0.4572, -0.6096}, {0.4572, -0.6096}}},
         {"made up to three, then mirrored", "* S 1 10,1 1.5,-2", true, 3.048, "3.048",
-         {{0.4572, -0.6096}, {0.4572, -0.6096}, {0.4572, -0.6096}, {-0.4572, -0.6096}, {-0.4572, -0.6096}}},
+         {{0.4572, -0.6096}, {0.4572, -0.6096}, {0.4572, -0.6096}, {-0.4572, -0.6096}, {-0.4572, -0.6096},
+          {-0.4572, -0.6096}}},
         {"negative X is read as 0", "* S 1 0,3 -1.0,2.0 1,2 0,3", false, 0, "0.000",
          {{0, 0.6096}, {0.3048, 0.6096}, {0, 0.9144}}},
         {"extra fields are skipped", "* S 1 0,3 1.0,2.0,5,6,label\n2,2,7\r\n0,3", false, 0, "0.000",
@@ -494,7 +526,9 @@ TEST_F(GfTest, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
         ASSERT_EQ(log.size(), 1u);
         const std::string prefix = "ERROR: Failed reading GF file " + path + ". ";
         EXPECT_EQ(log[0].rfind(prefix, 0), 0u) << log[0];
-        if (*c.reason) EXPECT_EQ(log[0], prefix + c.reason);
+        if (*c.reason) {
+            EXPECT_EQ(log[0], prefix + c.reason);
+        }
     }
     // A star with no name after it ends the shapes; what came before is read.
     hull.Clear();

@@ -266,7 +266,9 @@ TEST_P(SectionMirror, CompletesHalfFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SectionMirror,
     ::testing::Values(
-        MirrorCase{"two", {{0, 0}, {1, 2}}, true, {{0, 0}, {1, 2}, {-0.0, 0}}},
+        MirrorCase{"twoEndingOffTheCentreline", {{0, 0}, {1, 2}}, true, {{0, 0}, {1, 2}, {-1, 2}, {-0.0, 0}}},
+        MirrorCase{"twoEndingOnTheCentreline", {{1, 0}, {0, 2}}, true, {{1, 0}, {0, 2}, {-1, 0}}},
+        MirrorCase{"deckEdge", {{0, 0}, {5, 0}, {5, 4}}, true, {{0, 0}, {5, 0}, {5, 4}, {-5, 4}, {-5, 0}, {-0.0, 0}}},
         MirrorCase{"box",
                    {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
                    true,

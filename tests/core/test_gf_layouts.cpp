@@ -1,0 +1,290 @@
+// Hull outlines as GF and FreeShip files lay them out: the volumes and centres they read
+// to, against polygon integrations of the test's own; stable round trips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ForeignFixtures.h"
+#include "HullFixtures.h"
+#include "core/Appendage.h"
+#include "core/HydroData.h"
+#include "core/Hullform.h"
+#include "core/Section.h"
+
+namespace {
+
+using fixtures::MakeFrame;
+using fixtures::Offsets;
+using foreign::ReadBytes;
+
+constexpr double kMetresPerFoot = 0.3048;
+
+// The part of a closed polygon at or below z = level (Sutherland-Hodgman).
+Offsets ClipBelow(const Offsets& polygon, double level) {
+    Offsets out;
+    const std::size_t n = polygon.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto [x0, z0] = polygon[k];
+        const auto [x1, z1] = polygon[(k + 1) % n];
+        if (z0 <= level) out.push_back({x0, z0});
+        if ((z0 < level && z1 > level) || (z0 > level && z1 < level))
+            out.push_back({x0 + (level - z0) * (x1 - x0) / (z1 - z0), level});
+    }
+    return out;
+}
+
+struct AreaAndCentre {
+    double area = 0;
+    double x = 0;  // centroid
+};
+
+// Shoelace area and centroid X of a closed polygon, whichever way it runs.
+AreaAndCentre Integrate(const Offsets& polygon) {
+    double twiceArea = 0, moment = 0;
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const auto [x0, z0] = polygon[k];
+        const auto [x1, z1] = polygon[(k + 1) % polygon.size()];
+        const double cross = x0 * z1 - x1 * z0;
+        twiceArea += cross;
+        moment += (x0 + x1) * cross;
+    }
+    AreaAndCentre r;
+    r.area = std::fabs(twiceArea) / 2;
+    r.x = twiceArea == 0 ? 0 : moment / (3 * twiceArea);
+    return r;
+}
+
+Offsets InMetres(const Offsets& feet) {
+    Offsets metres;
+    for (const auto& [x, z] : feet) metres.push_back({x * kMetresPerFoot, z * kMetresPerFoot});
+    return metres;
+}
+
+// A GF file of one shape: the same section (in feet) at every Y of ys (feet).
+std::string PrismFile(const std::string& shape, const std::vector<double>& ys, const Offsets& feet) {
+    std::ostringstream out;
+    out << "Prism\r\n*\r\n" << shape << "\r\n" << ys.size() << "\r\n";
+    for (double y : ys) {
+        out << y << "," << feet.size() << "\r\n";
+        for (const auto& [x, z] : feet) out << x << "," << z << "\r\n";
+    }
+    out << "**\r\n" << shape << "\r\n0\r\n1.00\r\n0.00, 0.00, 0.00\r\n" << shape << "\r\n";
+    return out.str();
+}
+
+const std::vector<double> kStations = {0, 20, 40, 60, 80, 100};  // feet
+
+class GfLayoutTest : public foreign::ForeignFileTest {
+protected:
+    core::HydroData Hydrostatics(double draught) {
+        core::HydroData data;
+        EXPECT_TRUE(hull.GetHydroStatics(draught, 0, data, false));
+        return data;
+    }
+};
+
+// Half sections as files lay them: every layout of a prism reads to the volume of its
+// whole section times its length, upright.
+TEST_F(GfLayoutTest, HalfSectionsOfEveryLayoutGiveTheWholeSection) {
+    struct Case {
+        const char* what;
+        Offsets half;   // as the file holds it, feet
+        Offsets whole;  // the section it stands for, feet
+    };
+    const Offsets box = {{0, 0}, {16, 0}, {16, 13}, {-16, 13}, {-16, 0}};
+    const Offsets chine = {{0, -2}, {9, 0}, {14, 5}, {15, 12}, {-15, 12}, {-14, 5}, {-9, 0}};
+    const Case cases[] = {
+        {"box ending on the centreline", {{0, 0}, {16, 0}, {16, 13}, {0, 13}}, box},
+        {"box ending at the deck edge", {{0, 0}, {16, 0}, {16, 13}}, box},
+        {"box from the deck edge down to the keel", {{16, 13}, {16, 0}, {0, 0}}, box},
+        {"chine hull ending at the deck edge", {{0, -2}, {9, 0}, {14, 5}, {15, 12}}, chine},
+        {"chine hull ending on the centreline", {{0, -2}, {9, 0}, {14, 5}, {15, 12}, {0, 12}}, chine},
+    };
+    const double draughts[] = {0.5, 1, 2, 3.5};  // metres
+    const double length = (kStations.back() - kStations.front()) * kMetresPerFoot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        mark = hull.log.Lines().size();
+        ASSERT_TRUE(hull.ImportGfFile(Write("layout.gf", PrismFile("HULL", kStations, c.half)), true)) << NewLog().at(0);
+        EXPECT_TRUE(NewLog().empty());
+        for (double t : draughts) {
+            SCOPED_TRACE(t);
+            const AreaAndCentre section = Integrate(ClipBelow(InMetres(c.whole), t));
+            const core::HydroData data = Hydrostatics(t);
+            EXPECT_NEAR(data.volume, section.area * length, 1e-9 * section.area * length);
+            EXPECT_NEAR(data.TCB, 0, 1e-9);
+        }
+    }
+}
+
+// A closed outline that never reaches the centreline is a body of its own: mirrored as
+// a half it would be joined with its image, so the file is refused and says why; read as
+// it stands it gives its own volume and centre.
+TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
+    const Offsets starboardSkeg = {{3, 0}, {5, 0}, {5, 4}, {3, 4}, {3, 0}};
+    const Offsets portSkeg = {{-5, 0}, {-3, 0}, {-3, 4}, {-5, 4}};
+    const std::string body = PrismFile("HULL", kStations, {{0, 0}, {16, 0}, {16, 13}, {0, 13}});
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case refused[] = {
+        {"skeg alone", PrismFile("SKEG", {40, 60}, starboardSkeg)},
+        {"skeg on the port side", PrismFile("SKEG", {40, 60}, portSkeg)},
+        {"skeg after a hull, reflected by the file",
+         body + PrismFile("SKEG", {40, 60}, starboardSkeg).substr(7) +
+             "***\r\nFULL-HULL/COMPLETE EXPORT\r\nSEA WATER\r\n1\r\n1.025\r\n0.00, 0.00, 0.00\r\n2\r\nHULL\r\n"
+             "SKEG\r\n****\r\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        hull.name = "Old";
+        mark = hull.log.Lines().size();
+        const std::string path = Write("skeg.gf", c.text);
+        const core::Result read = hull.ImportGfFile(path, true);
+        EXPECT_FALSE(read);
+        EXPECT_NE(read.Reason().find("of shape \"SKEG\" is a closed outline off the centreline"), std::string::npos)
+            << read.Reason();
+        EXPECT_EQ(NewLog().size(), 1u);
+        EXPECT_EQ(hull.name, "Old");
+        EXPECT_TRUE(hull.appendages.empty());
+    }
+
+    // Without mirroring the outline is read as it stands.
+    hull.Clear();
+    ASSERT_TRUE(hull.ImportGfFile(Write("skeg.gf", PrismFile("SKEG", {40, 60}, starboardSkeg)), false));
+    const double length = 20 * kMetresPerFoot;
+    for (double t : {0.5, 1.0}) {
+        SCOPED_TRACE(t);
+        const AreaAndCentre section = Integrate(ClipBelow(InMetres(starboardSkeg), t));
+        const core::HydroData data = Hydrostatics(t);
+        EXPECT_NEAR(data.volume, section.area * length, 1e-9);
+        EXPECT_NEAR(data.TCB, section.x, 1e-9);
+    }
+}
+
+// Export, import and export again give the same file, cycle after cycle, whatever the
+// outline: a half ending at the deck edge, a keel run down the centreline, a doubled
+// centreline point, a whole outline crossing the centreline.
+TEST_F(GfLayoutTest, RoundTripsGiveTheSameFileAndKeepTheDensity) {
+    core::Appendage a;
+    a.name = "Body";
+    a.frames.push_back(MakeFrame(0, {{0, 0}, {2, 0}, {2, 1}}, "Deck edge"));
+    a.frames.push_back(MakeFrame(1, {{0, -1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}, "Keel run"));
+    a.frames.push_back(MakeFrame(2, {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}, {-2, 1}, {-2, 0}, {-0.0, 0}}, "Doubled"));
+    a.frames.push_back(MakeFrame(3, {{-0.9, 0}, {0.9, 0}, {1.2, 1}, {-1.2, 1}}, "Whole"));
+    hull.appendages = {a};
+    hull.name = "Cycle";
+    hull.waterDensity = 1.025;
+
+    std::string first;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const std::string path = File("cycle.gf");
+        ASSERT_TRUE(hull.ExportGfFile(path));
+        const std::string written = ReadBytes(path);
+        if (cycle == 0) first = written;
+        EXPECT_EQ(written, first);
+        fixtures::TempHull fresh;
+        fresh.hull.Clear();
+        ASSERT_TRUE(fresh.hull.ImportGfFile(path, true));
+        EXPECT_DOUBLE_EQ(fresh.hull.waterDensity, 1.025);
+        hull.Clear();
+        hull.name = "Cycle";
+        hull.waterDensity = fresh.hull.waterDensity;
+        hull.appendages = fresh.hull.appendages;
+    }
+}
+
+TEST_F(GfLayoutTest, TheDensityLineIsReadWhenItHoldsASpecificGravity) {
+    struct Case {
+        const char* what;
+        const char* line;
+        double density;
+    };
+    const Case cases[] = {
+        {"sea water", "1.025", 1.025},
+        {"fresh water", "1", 1.0},
+        {"density times 1000 is no specific gravity", "1025", 1.0},
+        {"text", "SALT", 1.0},
+        {"two numbers", "1.025 2", 1.0},
+        {"zero", "0", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        const std::string text = PrismFile("HULL", {0, 10}, {{0, 0}, {1, 0}, {1, 1}}) +
+                                 "***\r\nFULL-HULL/COMPLETE EXPORT\r\nSEA WATER\r\n1\r\n" + c.line +
+                                 "\r\n0.00, 0.00, 0.00\r\n1\r\nHULL\r\n****\r\n";
+        ASSERT_TRUE(hull.ImportGfFile(Write("density.gf", text), true));
+        EXPECT_DOUBLE_EQ(hull.waterDensity, c.density);
+    }
+}
+
+TEST_F(GfLayoutTest, AHalfOfMoreThan255PointsIsRefusedWithItsReason) {
+    core::Appendage a;
+    a.name = "Fine";
+    Offsets many;
+    for (int k = 0; k < 256; ++k) many.push_back({1 + k * 0.01, k * 0.01});
+    a.frames.push_back(MakeFrame(0, many, "Dense"));
+    hull.appendages = {a};
+    const std::string path = File("dense.gf");
+    const core::Result written = hull.ExportGfFile(path);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Reason(),
+              "Exporting Appendage: Fine, frame Dense has 256 points on its half, more than a GF frame can hold (255)");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    many.pop_back();
+    hull.appendages[0].frames[0] = MakeFrame(0, many, "Dense");
+    EXPECT_TRUE(hull.ExportGfFile(path));
+}
+
+// The FreeShip file read back by a parser of the test's own: each frame's half section,
+// closed along the centreline, has half the area of the whole section.
+TEST_F(GfLayoutTest, FreeShipHalfSectionsGiveTheSectionAreas) {
+    core::Appendage a;
+    a.name = "Flat";
+    const std::vector<Offsets> wholes = {
+        {{-0.9, 0}, {0.9, 0}, {1.2, 1}, {-1.2, 1}},
+        {{0, 0}, {1, 0}, {1.5, 2}, {0, 2}, {-1.5, 2}, {-1, 0}, {-0.0, 0}},
+        {{0.5, -0.5}, {1, 1}, {-1, 1}, {-0.5, -0.5}},
+    };
+    for (std::size_t k = 0; k < wholes.size(); ++k) a.frames.push_back(MakeFrame(double(k), wholes[k]));
+    const std::string path = File("flat.txt");
+    ASSERT_TRUE(a.ExportFreeShipText(path));
+
+    std::istringstream in(ReadBytes(path));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    std::vector<Offsets> halves(1);
+    std::vector<double> ys;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "EOF") break;
+        if (line.empty()) {
+            halves.emplace_back();
+            continue;
+        }
+        std::istringstream fields(line);
+        double y = 0, x = 0, z = 0;
+        ASSERT_TRUE(fields >> y >> x >> z) << line;
+        EXPECT_GE(x, 0) << line;
+        if (halves.back().empty()) ys.push_back(y);
+        halves.back().push_back({x, z});
+    }
+    halves.pop_back();  // after the last frame's blank line
+    ASSERT_EQ(halves.size(), wholes.size());
+    for (std::size_t k = 0; k < wholes.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_DOUBLE_EQ(ys[k], double(k));
+        EXPECT_NEAR(2 * Integrate(halves[k]).area, Integrate(wholes[k]).area, 1e-5);
+    }
+}
+
+}  // namespace
