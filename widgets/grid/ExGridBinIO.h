@@ -1,10 +1,12 @@
 #pragma once
-// The bounds the binary grid stream's reader holds every record to.
+// The bounds the grid file and binary stream readers hold every record to: as many
+// columns and rows as a load may put into a grid.
+#include "widgets/grid/GridFiles.h"
 
 namespace grid::binio {
 
-constexpr int kMaxCols = 512;
-constexpr int kMaxRows = 1 << 20;
+constexpr int kMaxCols = int(kMaxLoadCols);
+constexpr int kMaxRows = int(kMaxLoadRows);
 constexpr int kMaxSize = 1 << 16;  // widths and heights in pixels
 
 }  // namespace grid::binio

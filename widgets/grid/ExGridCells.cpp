@@ -386,7 +386,7 @@ void TExStringGrid::SetCtrlVal(int ACol, int ARow, const std::string& ControlID,
 
 int TExStringGrid::GetAllColWidths(int ACol) const
 {
-    if (ACol < 0 || ACol >= kColumnSlots) return 0;
+    if (ACol < 0) return 0;  // columns past the hidden-column map are never hidden
     if (IsHiddenColumn(ACol)) return indexMap_.SavedWidth(ACol);
     const int d = RemapColInv(ACol);
     return d < ColCount() ? ColWidths(d) : 0;
@@ -394,7 +394,7 @@ int TExStringGrid::GetAllColWidths(int ACol) const
 
 void TExStringGrid::SetAllColWidths(int ACol, int AWidth)
 {
-    if (ACol < 0 || ACol >= kColumnSlots) return;
+    if (ACol < 0) return;
     indexMap_.SetSavedWidth(ACol, AWidth);
     if (!IsHiddenColumn(ACol)) {
         const int d = RemapColInv(ACol);

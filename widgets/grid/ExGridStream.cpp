@@ -288,6 +288,15 @@ bool OnlyPadding(TMemoryStream& in)
     return d.find_first_not_of('\0', size_t(in.Position())) == std::string::npos;
 }
 
+// A grid file holds no more than a load takes, so that what is saved can be opened again;
+// a grid beyond that is refused before anything is written.
+void CheckSaveCounts(const std::string& FileName, int cols, int rows)
+{
+    if (const std::string problem = LoadLimitProblem(size_t(std::max(0, cols)), size_t(std::max(0, rows)), 0);
+        !problem.empty())
+        throw EExGridError("Cannot save " + FileName + ": the grid has " + problem);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- grid text file
@@ -298,6 +307,7 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
     const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol() + extra;
     const int r0 = GetSaveStartRow(), r1 = GetSaveEndRow();
     const int m = GetSaveRowCount();
+    CheckSaveCounts(FileName, c1 + 1, r1 + 1);
     std::string out = std::to_string(GetSaveColCount() + extra) + "," + std::to_string(m) + "\r\n";
     for (int c = c0; c <= c1; ++c) out += "cw " + std::to_string(c) + "," + std::to_string(GetAllColWidths(c)) + "\r\n";
     ExportNotification(esExportStart, -1);
@@ -647,6 +657,7 @@ void TExStringGrid::LoadFromBinStream(const std::string& Data)
 
 void TExStringGrid::SaveToBinFile(const std::string& FileName)
 {
+    CheckSaveCounts(FileName, GetAllColCount(), RowCount());
     std::string why;
     if (!base::WriteFileAtomic(FileName, SaveToBinStream(), &why))
         throw EExGridError("Cannot Create " + FileName + ". " + why);

@@ -501,3 +501,58 @@ TEST(GridBounds, ShrinkingAndFreeingAWideSparseGridFreeWhatItHolds)
     w.g->SetColors(15000, 100000, clRed);
     w.Close();  // frees what it holds
 }
+
+// What the grid writes it reads again, however wide; a grid wider than a load takes is
+// refused before the file is touched.
+TEST_F(StreamTest, WideGridsTravelThroughTheTextAndBinaryFiles)
+{
+    struct Format {
+        const char* name;
+        std::function<void(TExStringGrid&, const std::string&)> save, load;
+    } formats[] = {
+        {"text", [](TExStringGrid& x, const std::string& f) { x.SaveToFile(f); },
+         [](TExStringGrid& x, const std::string& f) { x.LoadFromFile(f); }},
+        {"binary", [](TExStringGrid& x, const std::string& f) { x.SaveToBinFile(f); },
+         [](TExStringGrid& x, const std::string& f) { x.LoadFromBinFile(f); }},
+    };
+    for (const Format& f : formats)
+        for (int cols : {513, 600, 16384}) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(cols));
+            g->SetColCount(cols);
+            g->SetRowCount(2);
+            g->SetCells(cols - 1, 1, "last");
+            g->SetCells(512, 0, "past 512");
+            g->SetColWidths(cols - 1, 33);
+            ASSERT_EQ(g->ColWidths(cols - 1), 33);
+            const std::string path = dir.file(std::string("wide.") + f.name);
+            f.save(*g, path);
+            gridtest::GridWindow w;
+            w.Open(300, 200, 1, 1);
+            w.g->SetFixedRows(0);
+            w.g->SetFixedCols(0);
+            w.g->Multilinecells = true;
+            f.load(*w.g, path);
+            EXPECT_EQ(w.g->ColCount(), cols);
+            EXPECT_EQ(w.g->RowCount(), 2);
+            EXPECT_EQ(w.g->Cells(cols - 1, 1), "last");
+            EXPECT_EQ(w.g->Cells(512, 0), "past 512");
+            EXPECT_EQ(w.g->Cells(0, 0), "plain");
+            EXPECT_EQ(w.g->ColWidths(cols - 1), 33);
+            w.Close();
+        }
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        g->SetColCount(16385);
+        const std::string path = dir.file(std::string("kept.") + f.name);
+        { std::ofstream(path) << "old"; }
+        try {
+            f.save(*g, path);
+            ADD_FAILURE() << "saved";
+        } catch (const EExGridError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot save " + path + ": the grid has more than 16384 columns, the most a grid takes");
+        }
+        std::string data;
+        base::ReadFile(path, data);
+        EXPECT_EQ(data, "old");
+    }
+}
