@@ -10,10 +10,38 @@ namespace platform {
 
 TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
 TImageList::TImageList(int width, int height) : TComponent(nullptr), width_(width), height_(height) {}
-TImageList::~TImageList() = default;
+TImageList::~TImageList()
+{
+    for (TChangeLink* l : links_) l->sender_ = nullptr;
+}
+
+TChangeLink::~TChangeLink()
+{
+    if (sender_) sender_->UnRegisterChanges(this);
+}
+
+void TImageList::RegisterChanges(TChangeLink* Value)
+{
+    if (!Value || Value->sender_ == this) return;
+    if (Value->sender_) Value->sender_->UnRegisterChanges(Value);
+    Value->sender_ = this;
+    links_.push_back(Value);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* Value)
+{
+    if (!Value || Value->sender_ != this) return;
+    links_.erase(std::find(links_.begin(), links_.end(), Value));
+    Value->sender_ = nullptr;
+}
 
 void TImageList::Changed()
 {
+    // a handler may register or unregister links: each link still registered is told once
+    const std::vector<TChangeLink*> links = links_;
+    for (TChangeLink* l : links)
+        if (l->sender_ == this && std::find(links_.begin(), links_.end(), l) != links_.end() && l->OnChange)
+            l->OnChange(this);
     if (OnChange) OnChange(this);
 }
 

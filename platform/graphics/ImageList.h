@@ -14,6 +14,26 @@ class TCanvas;
 class TBitmap;
 class TIcon;
 
+class TImageList;
+
+// A listener an image list tells of every change of its images; any number of them may be
+// registered with one list. The list forgets a link that is destroyed, and a link forgets a
+// list that is destroyed.
+class TChangeLink {
+public:
+    TChangeLink() = default;
+    ~TChangeLink();
+    TChangeLink(const TChangeLink&) = delete;
+    TChangeLink& operator=(const TChangeLink&) = delete;
+    // The list the link is registered with, or nullptr.
+    TImageList* Sender() const { return sender_; }
+    TNotifyEvent OnChange;
+
+private:
+    friend class TImageList;
+    TImageList* sender_ = nullptr;
+};
+
 class TImageList : public TComponent {
 public:
     explicit TImageList(TComponent* AOwner = nullptr);
@@ -46,8 +66,11 @@ public:
     // Copies image index into bitmap, resized to the list's image size.
     void GetBitmap(int index, TBitmap* bitmap) const;
 
-    // After every change of the images.
+    // After every change of the images: each registered link, then OnChange.
     TNotifyEvent OnChange;
+    // A link is registered with one list at a time: registering it here takes it from any other.
+    void RegisterChanges(TChangeLink* Value);
+    void UnRegisterChanges(TChangeLink* Value);
 
 private:
     struct Entry {
@@ -58,6 +81,7 @@ private:
     void Changed();
     int width_ = 16, height_ = 16;
     std::vector<Entry> images_;
+    std::vector<TChangeLink*> links_;
 };
 
 }  // namespace platform

@@ -344,3 +344,37 @@ TEST(ImageListIcons, ColourKeyedImagesComeOutAsIconsWithThatMask)
     EXPECT_EQ(b.Canvas()->Pixel(1, 1), TColor(0x00FF00));
     EXPECT_EQ(b.Canvas()->Pixel(6, 1), clNavy);
 }
+
+// Every link registered with a list hears each change; a link or a list that goes away is
+// forgotten by the other, and a link moves to the list it is registered with last.
+TEST(ImageListLinks, TellEveryRegisteredLinkOfAChange)
+{
+    auto list = std::make_unique<TImageList>(4, 4);
+    TImageList other(4, 4);
+    int a = 0, b = 0, own = 0;
+    TChangeLink la;
+    la.OnChange = [&](TObject* s) { a += s == list.get(); };
+    auto lb = std::make_unique<TChangeLink>();
+    lb->OnChange = [&](TObject*) { ++b; };
+    list->OnChange = [&](TObject*) { ++own; };
+    list->RegisterChanges(&la);
+    list->RegisterChanges(lb.get());
+    list->RegisterChanges(&la);  // once only
+    TBitmap bmp(4, 4);
+    list->Add(&bmp);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(own, 1);
+    lb.reset();  // a destroyed link is forgotten
+    list->Clear();
+    EXPECT_EQ(a, 2);
+    other.RegisterChanges(&la);  // taken from the first list
+    EXPECT_EQ(la.Sender(), &other);
+    list->Add(&bmp);
+    EXPECT_EQ(a, 2);
+    list->RegisterChanges(&la);
+    list.reset();  // a destroyed list is forgotten
+    EXPECT_EQ(la.Sender(), nullptr);
+    other.Add(&bmp);
+    EXPECT_EQ(a, 2);
+}

@@ -36,8 +36,10 @@ int RoundEven(double v)
 THtmlLabel::THtmlLabel(TComponent* AOwner)
     : TGraphicControl(AOwner),
       htmlText_(std::make_unique<base::TStringList>()),
+      imageChangeLink_(std::make_unique<TChangeLink>()),
       pictureCache_(std::make_unique<THTMLPictureCache>())
 {
+    imageChangeLink_->OnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
     SetBounds(Left(), Top(), 65, 17);
     SetColor(clWindow);
     htmlText_->OnChange = [this](base::TStringList&) { HTMLChanged(); };
@@ -169,11 +171,19 @@ void THtmlLabel::SetAutoSizeType(TAutoSizeType Value)
 
 void THtmlLabel::SetImages(TImageList* Value)
 {
-    if (images_ && images_ != Value) images_->RemoveFreeNotification(this);
+    if (images_ && images_ != Value) {
+        images_->UnRegisterChanges(imageChangeLink_.get());
+        images_->RemoveFreeNotification(this);
+    }
     images_ = Value;
-    if (images_) images_->FreeNotification(this);
+    if (images_) {
+        images_->RegisterChanges(imageChangeLink_.get());
+        images_->FreeNotification(this);
+    }
     Invalidate();
 }
+
+void THtmlLabel::ImageListChanged(TObject*) { Invalidate(); }
 
 void THtmlLabel::SetPictureContainer(TPictureContainer* Value)
 {

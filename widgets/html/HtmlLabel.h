@@ -9,6 +9,7 @@
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/graphics/ImageList.h"
 
 namespace base {
 class TStrings;
@@ -92,7 +93,9 @@ public:
     void SetAutoSizeType(TAutoSizeType Value);
     bool AnchorHint = false;
     platform::TImageList* Images() const { return images_; }
+    // Registers ImageChangeLink with the list, so that a change of its images repaints.
     void SetImages(platform::TImageList* Value);
+    platform::TChangeLink* ImageChangeLink() const { return imageChangeLink_.get(); }
     TPictureContainer* PictureContainer() const { return pictureContainer_; }
     void SetPictureContainer(TPictureContainer* Value);
     platform::TColor URLColor() const { return urlColor_; }
@@ -151,6 +154,7 @@ public:
 
 protected:
     THTMLPictureCache* PictureCache() const { return pictureCache_.get(); }
+    void ImageListChanged(platform::TObject* Sender);
 
 private:
     void HTMLChanged();
@@ -167,6 +171,7 @@ private:
     TAutoSizeType autoSizeType_ = asVertical;
     std::unique_ptr<base::TStringList> htmlText_;
     platform::TImageList* images_ = nullptr;
+    std::unique_ptr<platform::TChangeLink> imageChangeLink_;
     std::unique_ptr<THTMLPictureCache> pictureCache_;
     int updateCount_ = 0;
     platform::TColor urlColor_ = platform::clBlue;

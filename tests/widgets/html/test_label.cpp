@@ -558,6 +558,51 @@ TEST_F(LabelRig, ImageListIsForgottenWhenFreed)
     EXPECT_NO_THROW(Paint());
 }
 
+// A change of the label's image list shows on the screen without anything else changing;
+// a list that is no longer the label's does not reach it.
+TEST_F(LabelRig, AChangedImageListRepaintsTheLabel)
+{
+    auto filled = [](TColor c) {
+        auto b = std::make_unique<TBitmap>(16, 16);
+        b->Canvas()->Brush().SetColor(c);
+        b->Canvas()->FillRect(Rect(0, 0, 16, 16));
+        return b;
+    };
+    auto shown = [&](COLORREF c) {
+        const auto shot = GrabScreen();
+        const TPoint o = form->ClientToScreen(TPoint{10, 10});
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 250; ++x) n += COLORREF(shot->Canvas()->Pixel(o.X + x, o.Y + y)) == c;
+        return n;
+    };
+    TImageList images(16, 16);
+    images.Add(filled(clRed).get());
+    label->SetImages(&images);
+    EXPECT_EQ(images.Count(), 1);
+    EXPECT_EQ(label->ImageChangeLink()->Sender(), &images);
+    SetText("<IMG src=\"idx:0\">");
+    form->Show();
+    ASSERT_TRUE(ProcessUntil([&] { return shown(RGB(255, 0, 0)) == 256; }, 100));
+    images.Clear();
+    images.Add(filled(clLime).get());
+    EXPECT_TRUE(ProcessUntil([&] { return shown(RGB(0, 255, 0)) == 256; }, 100));
+    EXPECT_EQ(shown(RGB(255, 0, 0)), 0);
+
+    TImageList other(16, 16);
+    other.Add(filled(clBlue).get());
+    label->SetImages(&other);
+    EXPECT_EQ(label->ImageChangeLink()->Sender(), &other);
+    ASSERT_TRUE(ProcessUntil([&] { return shown(RGB(0, 0, 255)) == 256; }, 100));
+    images.Clear();  // the old list is no longer linked
+    other.Clear();
+    other.Add(filled(clRed).get());
+    EXPECT_TRUE(ProcessUntil([&] { return shown(RGB(255, 0, 0)) == 256; }, 100));
+    label->SetImages(nullptr);
+    EXPECT_EQ(label->ImageChangeLink()->Sender(), nullptr);
+    form->Hide();
+}
+
 // Named pictures come from the label's container, addresses through its own cache.
 TEST_F(LabelRig, PicturesByNameAndByAddress)
 {
