@@ -381,7 +381,8 @@ void TChartExportData::SaveToStream(std::ostream& s)
 
 bool TChartExportData::SaveToFile(const std::string& fileName)
 {
-    return base::WriteFileAtomic(fileName, AsString());
+    lastError_.clear();
+    return base::WriteFileAtomic(fileName, AsString(), &lastError_);
 }
 
 }  // namespace chart

@@ -88,8 +88,13 @@ public:
     virtual std::string AsString() { return {}; }
     virtual void CopyToClipboard();
     virtual void SaveToStream(std::ostream& s);
-    // The file is written whole or not at all; false when it cannot be.
+    // The file is written whole or not at all; false when it cannot be, and LastError says why.
     virtual bool SaveToFile(const std::string& fileName);
+    // Why the last SaveToFile failed; empty after one that succeeded.
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    std::string lastError_;
 };
 
 }  // namespace chart

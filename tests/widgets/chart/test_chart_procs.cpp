@@ -1,10 +1,16 @@
 // Date-time steps, hit tests and text helpers of the chart engine.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "base/DateTime.h"
+#include "support/TestSupport.h"
 #include "widgets/chart/ChartProcs.h"
 
 using namespace chart;
@@ -135,4 +141,47 @@ TEST(ChartHelpers, SortWithCallbacks)
     ChartSort(0, int(v.size()) - 1, [&](int a, int b) { return v[std::size_t(a)] - v[std::size_t(b)]; },
               [&](int a, int b) { std::swap(v[std::size_t(a)], v[std::size_t(b)]); });
     EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+}
+
+namespace {
+
+class TTextExport : public chart::TChartExportData {
+public:
+    std::string AsString() override { return "x\ty\n1\t2\n"; }
+};
+
+}  // namespace
+
+TEST(ChartExportData, AFailedSaveNamesItsCause)
+{
+    testsupport::TempDir dir("chart-export");
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string path, cause;
+    } cases[] = {
+        {"a folder", dir.str(), "it is a folder"},
+        {"a FIFO", fifo, "it is not a regular file"},
+        {"a missing folder", dir.file("none/data.txt"), "No such file or directory"},
+        {"no name", "", "without a name"},
+    };
+    for (const Case& k : cases) {
+        TTextExport e;
+        EXPECT_FALSE(e.SaveToFile(k.path)) << k.what;
+        EXPECT_NE(e.LastError().find(k.cause), std::string::npos) << k.what << ": " << e.LastError();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
+    // A save that succeeds clears the last cause.
+    TTextExport e;
+    EXPECT_FALSE(e.SaveToFile(dir.str()));
+    const std::string file = dir.file("data.txt");
+    EXPECT_TRUE(e.SaveToFile(file));
+    EXPECT_EQ(e.LastError(), "");
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "x\ty\n1\t2\n");
 }
