@@ -1,6 +1,7 @@
 // The abstract chart canvas: shared state, the operations built from others, and the
 // geometry and colour helpers.
 #include "widgets/chart/ChartCanvas.h"
+#include "widgets/chart/ChartHtml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -543,6 +544,14 @@ void TCanvas3D::CalcPieAngles(int x1, int y1, int x2, int y2, int x3, int y3, in
     startAngle = angle(x3, y3);
     endAngle = angle(x4, y4);
     if (endAngle == 0) endAngle = 361;
+}
+
+void TChartCanvas::TextOut(int x, int y, const std::string& text, bool markup)
+{
+    if (markup)
+        HtmlTextOut(*this, x, y, text);
+    else
+        TextOut(x, y, text);
 }
 
 }  // namespace chart

@@ -144,6 +144,8 @@ public:
     virtual void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) = 0;
     virtual void StretchDraw(const TRect& r, platform::TGraphic* g) = 0;
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // With markup set, the text is drawn by the chart-text markup renderer.
+    void TextOut(int x, int y, const std::string& text, bool markup);
     virtual int TextWidth(const std::string& text);
     virtual int TextHeight(const std::string& text);
     virtual void ClipRectangle(const TRect& r) = 0;

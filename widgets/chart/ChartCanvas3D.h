@@ -40,6 +40,7 @@ public:
     void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
     void StretchDraw(const TRect& r, platform::TGraphic* g) override;
     void TextOut(int x, int y, const std::string& text) override;
+    using TChartCanvas::TextOut;
     void ClipRectangle(const TRect& r) override;
     using TChartCanvas::ClipRectangle;
     void DoHorizLine(int x0, int x1, int y) override;

@@ -385,4 +385,16 @@ void HtmlTextOut(TChartCanvas& canvas, int x, int y, const std::string& text)
     w.Run(text);
 }
 
+std::string JoinMarkupLines(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (std::size_t i = 0; i < lines.size(); ++i) all += (i ? "\r\n" : "") + lines[i];
+    return all;
+}
+
+int ChartTextWidth(TChartCanvas& canvas, const std::string& text, bool markup)
+{
+    return markup ? HtmlTextExtent(canvas, text).cx : canvas.TextWidth(text);
+}
+
 }  // namespace chart

@@ -27,5 +27,9 @@ extern std::function<int(const std::string& source, std::vector<unsigned char>& 
 
 platform::TSize HtmlTextExtent(TChartCanvas& canvas, const std::string& text);
 void HtmlTextOut(TChartCanvas& canvas, int x, int y, const std::string& text);
+// Lines as one markup text, joined by line breaks.
+std::string JoinMarkupLines(const std::vector<std::string>& lines);
+// The width of a text, measured as markup or as plain text.
+int ChartTextWidth(TChartCanvas& canvas, const std::string& text, bool markup);
 
 }  // namespace chart

@@ -9,6 +9,7 @@
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartConst.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartHtml.h"
 #include "widgets/chart/ChartPen.h"
 #include "widgets/chart/ChartProcs.h"
 
@@ -122,7 +123,10 @@ int TLegendTitle::TotalWidth()
     TCanvas3D& c = *parent_->ChartCanvas();
     c.AssignFont(Font());
     int w = 0;
-    for (const std::string& l : lines_) w = std::max(w, c.TextWidth(l));
+    if (TextFormat() == ttfHtml)
+        w = HtmlTextExtent(c, JoinMarkupLines(lines_)).cx;
+    else
+        for (const std::string& l : lines_) w = std::max(w, c.TextWidth(l));
     w += c.TextWidth("W");
     if (!Transparent()) {
         if (Pen().Visible()) w += 2 * Pen().Width();
@@ -148,6 +152,11 @@ void TLegendTitle::DrawText()
     c.SetTextAlign(0);
     c.SetBackMode(cbmTransparent);
     const int w = c.TextWidth("W"), h = c.GetFontHeight();
+    if (TextFormat() == ttfHtml) {
+        // The whole text at once, through the markup renderer.
+        c.TextOut(ShapeBounds.Left + w / 2, ShapeBounds.Top + 1, JoinMarkupLines(lines_), true);
+        return;
+    }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const int lw = c.TextWidth(lines_[i]);
         const int x = textAlignment_ == taLeftJustify    ? ShapeBounds.Left + w / 2
@@ -388,8 +397,9 @@ void TCustomChartLegend::ComputeTexts(int space)
     if (AutoColumnWidths) {
         ColumnWidths[0] = ColumnWidths[1] = 0;
         for (auto& t : texts_) {
-            if (!t.first.empty()) ColumnWidths[0] = std::max(ColumnWidths[0], c.TextWidth(t.first));
-            if (!t.second.empty()) ColumnWidths[1] = std::max(ColumnWidths[1], c.TextWidth(t.second));
+            const bool markup = TextFormat() == ttfHtml;
+            if (!t.first.empty()) ColumnWidths[0] = std::max(ColumnWidths[0], ChartTextWidth(c, t.first, markup));
+            if (!t.second.empty()) ColumnWidths[1] = std::max(ColumnWidths[1], ChartTextWidth(c, t.second, markup));
         }
     }
     textWidth_ = 2 * space - 1 + ColumnWidths[0] + ColumnWidths[1];
@@ -597,16 +607,21 @@ void TCustomChartLegend::DrawItemText(int i, int x, int y, int space)
     const bool rightCol1 = EffectiveStyle != lsSeries &&
                            (ts == ltsRightValue || ts == ltsRightPercent || ts == ltsXAndValue || ts == ltsXAndPercent);
     c.SetBackMode(cbmTransparent);
+    const bool markup = TextFormat() == ttfHtml;
     auto column = [&](const std::string& text, int width, bool right) {
         if (right) {
             x += width;
-            if (!text.empty()) {
+            if (text.empty()) {
+            } else if (markup) {
+                // The renderer writes left to right: a right-aligned text starts its width back.
+                c.TextOut(x - HtmlTextExtent(c, text).cx, y, text, true);
+            } else {
                 c.SetTextAlign(TA_RIGHT);
                 c.TextOut(x, y, text);
                 c.SetTextAlign(0);
             }
         } else {
-            if (!text.empty()) c.TextOut(x, y, text);
+            if (!text.empty()) c.TextOut(x, y, text, markup);
             x += width;
         }
         x += space;

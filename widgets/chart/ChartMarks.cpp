@@ -10,6 +10,7 @@
 #include "widgets/chart/ChartAxisPanel.h"
 #include "widgets/chart/ChartConst.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartHtml.h"
 #include "widgets/chart/ChartPen.h"
 #include "widgets/chart/ChartPointer.h"
 #include "widgets/chart/ChartSeries.h"
@@ -376,6 +377,10 @@ void TSeriesMarks::DrawText(const TRect& r, const std::string& text)
     TCanvas3D& c = *parent_->ChartCanvas();
     int cx, cy;
     RectCenter(r, cx, cy);
+    if (TextFormat() == ttfHtml) {
+        c.TextOut(cx, r.Top, text, true);
+        return;
+    }
     const int h = c.GetFontHeight();
     const std::vector<std::string> lines = SplitLines(LimitMarkLines(text));
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -395,9 +400,10 @@ int TSeriesMarks::TextWidth(int index)
 {
     if (!parent_) return 0;
     TCanvas3D& c = *parent_->ChartCanvas();
+    const std::string text = series_->GetMarkText(index);
+    if (TextFormat() == ttfHtml) return HtmlTextExtent(c, text).cx;
     int w = 0;
-    for (const std::string& line : SplitLines(LimitMarkLines(series_->GetMarkText(index))))
-        w = std::max(w, c.TextWidth(line));
+    for (const std::string& line : SplitLines(LimitMarkLines(text))) w = std::max(w, c.TextWidth(line));
     return w;
 }
 
@@ -475,9 +481,15 @@ void TChartSeries::DrawMarks()
         TChartCustomShape* m = marks_->MarkItem(i);
         if (!m->Visible()) continue;
         c.AssignFont(m->Font());
-        int lines = 0;
-        int w = parentChart_->MultiLineTextWidth(t, lines);
-        int h = lines * c.GetFontHeight();
+        int lines = 0, w = 0, h = 0;
+        if (marks_->TextFormat() == ttfHtml) {
+            const platform::TSize e = HtmlTextExtent(c, t);
+            w = e.cx;
+            h = e.cy;
+        } else {
+            w = parentChart_->MultiLineTextWidth(t, lines);
+            h = lines * c.GetFontHeight();
+        }
         w += c.TextWidth("W");
         if (marks_->SymbolDrawn()) w += c.GetFontHeight() - 4;
         if (m->Pen().Visible()) {

@@ -6,6 +6,7 @@
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartBlend.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartHtml.h"
 #include "widgets/chart/ChartPen.h"
 
 namespace chart {
@@ -124,9 +125,14 @@ void TChartTitle::DrawTitle()
     else r.Top = r.Bottom - n * h;
     if (!CustomPosition()) InflateRect(r, f, f);
     const int w = c.TextWidth("W");
+    // With markup the lines are one text, measured and drawn by the markup renderer.
+    const bool markup = TextFormat() == ttfHtml;
+    const std::vector<std::string> shown =
+        markup && !lines_.empty() ? std::vector<std::string>{JoinMarkupLines(lines_)} : lines_;
+    auto width = [&](const std::string& l) { return ChartTextWidth(c, l, markup); };
     if (adjustFrame_) {
         int widest = 0;
-        for (const std::string& l : lines_) widest = std::max(widest, c.TextWidth(l));
+        for (const std::string& l : shown) widest = std::max(widest, width(l));
         const int t = w + f + widest;
         if (alignment_ == taLeftJustify) {
             r.Right = r.Left + t;
@@ -142,14 +148,14 @@ void TChartTitle::DrawTitle()
     Draw();
     c.AssignFont(Font());
     c.SetBackMode(cbmTransparent);
-    for (int i = 0; i < n; ++i) {
-        const std::string& line = lines_[std::size_t(i)];
+    for (int i = 0; i < int(shown.size()); ++i) {
+        const std::string& line = shown[std::size_t(i)];
         const int y = AtTop || CustomPosition() ? r.Top + i * h + f : r.Bottom - h - (i * h + f);
-        const int lw = c.TextWidth(line);
+        const int lw = width(line);
         const int x = alignment_ == taLeftJustify ? r.Left + w / 2
                       : alignment_ == taRightJustify ? r.Right - lw - w / 2
                                                     : (r.Left + r.Right) / 2 - lw / 2;
-        c.TextOut(x, y, line);
+        c.TextOut(x, y, line, markup);
     }
     if (!CustomPosition()) {
         int g = ChartTitleFootDistance + f;

@@ -3,7 +3,15 @@
 
 #include <random>
 
+#include "ChartOnHost.h"
 #include "ChartTestUtil.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartLegend.h"
+#include "widgets/chart/ChartLineSeries.h"
+#include "widgets/chart/ChartMarks.h"
+#include "widgets/chart/ChartTitles.h"
 #include "widgets/chart/ChartHtml.h"
 
 using namespace chart;
@@ -154,4 +162,76 @@ TEST(ChartHtml, FuzzedMarkupNeverCrashes)
         }
     }
     EXPECT_EQ(HtmlTextExtent(s.canvas, "www").cx, s.canvas.TextWidth("www"));
+}
+
+namespace {
+
+// A chart whose title, legend title, legend item and marks may show one text.
+struct MarkupChart {
+    enum Part { kTitle, kLegendTitle, kLegendItem, kMarks };
+    MarkupChart(Part part, const std::string& text, chart::TTextFormat format, bool bold)
+    {
+        using namespace chart;
+        TChart& c = *on.chart;
+        c.Title().SetCaption("T");
+        c.Legend().SetLegendStyle(lsSeries);
+        c.BottomAxis().SetLabelStyle(talValue);  // the point labels stay off the axis
+        auto* s = new TLineSeries(&c);
+        c.AddSeries(s);
+        s->SetSeriesColor(platform::clRed);
+        s->SetTitle("S");
+        for (int i = 0; i < 3; ++i) s->AddXY(i, 1 + i, "p");
+        const platform::TFontStyles style = bold ? platform::TFontStyles(platform::fsBold) : platform::TFontStyles();
+        switch (part) {
+        case kTitle:
+            c.Title().SetCaption(text);
+            c.Title().SetTextFormat(format);
+            c.Title().Font().SetStyle(style);
+            break;
+        case kLegendTitle:
+            c.Legend().Title().SetCaption(text);
+            c.Legend().Title().SetVisible(true);
+            c.Legend().Title().SetTextFormat(format);
+            c.Legend().Title().Font().SetStyle(style);
+            break;
+        case kLegendItem:
+            s->SetTitle(text);
+            c.Legend().SetTextFormat(format);
+            c.Legend().Font().SetStyle(style);
+            break;
+        case kMarks:
+            s->Marks().SetVisible(true);
+            s->Marks().SetStyle(smsLabel);
+            // Without a frame plain lines start at the box's top, where markup starts.
+            s->Marks().Pen().SetVisible(false);
+            for (int i = 0; i < 3; ++i) s->SetXLabel(i, text);
+            s->Marks().SetTextFormat(format);
+            s->Marks().Font().SetStyle(style);
+            break;
+        }
+    }
+    charttest::ChartOnHost on;
+};
+
+}  // namespace
+
+// With the markup format each part of the chart draws "<b>L</b>" as a bold L, measured as one.
+TEST(ChartHtml, ChartPartsDrawMarkupTextAsMarkup)
+{
+    using P = MarkupChart::Part;
+    const struct {
+        const char* what;
+        P part;
+    } cases[] = {{"title", P::kTitle},
+                 {"legend title", P::kLegendTitle},
+                 {"legend item", P::kLegendItem},
+                 {"marks", P::kMarks}};
+    for (const auto& k : cases) {
+        MarkupChart markup(k.part, "<b>L</b>", chart::ttfHtml, false);
+        MarkupChart bold(k.part, "L", chart::ttfNormal, true);
+        MarkupChart literal(k.part, "<b>L</b>", chart::ttfNormal, false);
+        const auto drawn = charttest::PixelsOf(*markup.on.chart);
+        EXPECT_TRUE(drawn == charttest::PixelsOf(*bold.on.chart)) << k.what << " does not draw a bold L";
+        EXPECT_TRUE(drawn != charttest::PixelsOf(*literal.on.chart)) << k.what << " shows its tags";
+    }
 }
