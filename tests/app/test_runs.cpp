@@ -15,7 +15,9 @@
 #include "widgets/frame/ExPanel.h"
 #include "widgets/frame/ExPageControl.h"
 #include "core/Section.h"
+#include "platform/Streaming.h"
 #include "platform/controls/Menus.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Thread.h"
 #include "platform/controls/StdCtrls.h"
@@ -842,4 +844,53 @@ TEST_F(RunsTest, TheLongitudinalCurvesOfAParallelBodyShowInsideTheFrame)
     EXPECT_GT(found, 0);
     R().ClearResults();
     EXPECT_TRUE(c->LeftAxis().Automatic());
+}
+
+// The hydrostatics graph, with its custom axes and the series drawn against them, written
+// to the component stream and read into a new chart, draws the same.
+TEST_F(RunsTest, HydrostaticsChartReadsBackIntoANewChart)
+{
+    Hydro("0", "1", "0.1");
+    chart::TChart& a = *R().HydroChart;
+    ASSERT_EQ(a.CustomAxes().Count(), 4);
+    // The run's points are the program's, not the form's: here they travel with the chart.
+    for (chart::TChartSeries* s : a.SeriesList()) s->OwnData = true;
+    platform::TMemoryStream m;
+    m.WriteComponent(&a);
+    platform::TCustomControl host(nullptr);
+    host.SetBounds(0, 0, a.Width() + 20, a.Height() + 20);
+    auto* b = new chart::TChart(&host);
+    b->SetParent(&host);
+    m.SetPosition(0);
+    m.ReadComponent(b);
+    ASSERT_EQ(b->CustomAxes().Count(), 4);
+    ASSERT_EQ(b->SeriesCount(), a.SeriesCount());
+    for (int i = 0; i < a.SeriesCount(); ++i) {
+        chart::TChartSeries* from = a.SeriesList()[std::size_t(i)];
+        chart::TChartSeries* to = b->SeriesList()[std::size_t(i)];
+        EXPECT_EQ(to->Name(), from->Name());
+        EXPECT_EQ(to->Count(), from->Count());
+        EXPECT_EQ(to->HorizAxis(), from->HorizAxis()) << from->Name();
+        if (from->CustomHorizAxis()) {
+            int k = 0;
+            while (a.CustomAxes().Get(k) != from->CustomHorizAxis()) ++k;
+            EXPECT_EQ(to->CustomHorizAxis(), b->CustomAxes().Get(k)) << from->Name();
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(b->CustomAxes().Get(k)->Title().Caption(), a.CustomAxes().Get(k)->Title().Caption());
+        EXPECT_EQ(b->CustomAxes().Get(k)->PositionPercent(), a.CustomAxes().Get(k)->PositionPercent());
+    }
+    const int w = a.Width(), h = a.Height();
+    auto pixels = [w, h](chart::TChart& c) {
+        platform::TBitmap bmp(w, h);
+        bmp.Canvas()->Brush().SetColor(platform::clWhite);
+        bmp.Canvas()->FillRect({0, 0, w, h});
+        c.Draw(bmp.Canvas(), {0, 0, w, h});
+        std::vector<platform::COLORREF> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px.push_back(platform::COLORREF(bmp.Canvas()->Pixel(x, y)));
+        return px;
+    };
+    EXPECT_TRUE(pixels(*b) == pixels(a)) << "the new chart draws differently";
 }
