@@ -237,15 +237,6 @@ void SetHeaderRow(grid::TExStringGrid* g, int row, const std::vector<std::string
 
 }  // namespace
 
-std::string GraphFileExtension(int filterIndex)
-{
-    switch (filterIndex) {
-    case 2: return "wmf";
-    case 3: return "emf";
-    default: return "bmp";
-    }
-}
-
 TRunPages::TRunPages(TMainForm& form) : form_(form)
 {
     BuildHydroPage();
@@ -905,10 +896,8 @@ void TRunPages::ReportCopyClick(TRunKind kind) { Grid(kind)->CopySelectionToClip
 void TRunPages::GraphSaveClick(TRunKind kind)
 {
     if (!SaveGraphDialog->Execute()) return;
-    std::string path = SaveGraphDialog->FileName;
-    const std::string ext = GraphFileExtension(SaveGraphDialog->FilterIndex);
-    if (path.find('.', path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')) == std::string::npos)
-        path += "." + ext;
+    // The dialog gives a name without an extension that of the chosen filter.
+    const std::string& path = SaveGraphDialog->FileName;
     chart::TChart* c = Chart(kind);
     switch (SaveGraphDialog->FilterIndex) {
     case 2: c->SaveToMetafile(path); break;

@@ -129,7 +129,4 @@ private:
     TRunKind liveKind_ = rkHydros;
 };
 
-// The graph file's extension for a filter index of the graph save dialog (1 BMP, 2 WMF, 3 EMF).
-std::string GraphFileExtension(int filterIndex);
-
 }  // namespace app

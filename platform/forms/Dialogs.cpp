@@ -167,6 +167,25 @@ std::vector<std::pair<std::string, std::string>> ParseDialogFilter(const std::st
     return out;
 }
 
+bool HasFileExtension(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot + 1 < path.size();
+}
+
+std::string TOpenDialog::FilterExtension(int index) const
+{
+    const auto filters = ParseDialogFilter(Filter);
+    if (index >= 1 && index <= int(filters.size())) {
+        const std::string& patterns = filters[std::size_t(index - 1)].second;
+        const std::string first = patterns.substr(0, patterns.find(';'));
+        if (first.size() > 2 && first.compare(0, 2, "*.") == 0 && first.find_first_of("*?.", 2) == std::string::npos)
+            return first.substr(2);
+    }
+    return DefaultExt;
+}
+
 bool TOpenDialog::Execute()
 {
     if (gDialogHook) return gDialogHook(*this);
@@ -181,6 +200,15 @@ bool TOpenDialog::Execute()
     if (!FileName.empty()) dlg.selectFile(AnsiToQString(FileName));
     const QStringList filters = dlg.nameFilters();
     if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
+    if (IsSave()) {
+        // A name typed without an extension takes the one of the filter chosen last.
+        auto follow = [this, &dlg](const QString& filter) {
+            const int index = int(dlg.nameFilters().indexOf(filter)) + 1;
+            dlg.setDefaultSuffix(AnsiToQString(FilterExtension(index)));
+        };
+        follow(dlg.selectedNameFilter());
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, follow);
+    }
     if (dlg.exec() != QDialog::Accepted) return false;
     Files.clear();
     for (const QString& f : dlg.selectedFiles()) Files.push_back(QStringToAnsi(f));
@@ -195,6 +223,10 @@ bool TSaveDialog::Execute()
 {
     if (!gDialogHook) return TOpenDialog::Execute();  // the platform's dialog asks itself
     if (!gDialogHook(*this)) return false;
+    if (!FileName.empty() && !HasFileExtension(FileName)) {
+        const std::string ext = FilterExtension(FilterIndex);
+        if (!ext.empty()) FileName += "." + ext;
+    }
     if (!(Options & ofOverwritePrompt) || FileName.empty() || !QFileInfo(AnsiToQString(FileName)).isFile())
         return true;
     TMessageBoxRequest req;

@@ -75,10 +75,14 @@ public:
     TOpenOptions Options = ofHideReadOnly | ofEnableSizing;
     std::vector<std::string> Files;
     virtual bool IsSave() const { return false; }
+    // The extension the filter at index (from 1) names by its first pattern ("txt" for
+    // "*.txt"), else DefaultExt when the pattern names none ("*.*").
+    std::string FilterExtension(int index) const;
 };
 
 // A save dialog asks before it replaces a file (ofOverwritePrompt, on by default); on
-// No, Execute returns false and the file is left alone.
+// No, Execute returns false and the file is left alone. A name chosen without an
+// extension gets the chosen filter's own (SaveExtension).
 class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* AOwner);
@@ -118,5 +122,7 @@ public:
 
 // Splits a dialog filter into (description, patterns) pairs.
 std::vector<std::pair<std::string, std::string>> ParseDialogFilter(const std::string& filter);
+// Whether the last part of a path has an extension ("rep2" none, "rep2.txt" "txt").
+bool HasFileExtension(const std::string& path);
 
 }  // namespace platform

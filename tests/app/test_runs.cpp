@@ -435,19 +435,21 @@ TEST_F(RunsTest, SavedReportsHoldTheBoxBargeNumbers)
     REQUIRE_TOOL("python3", "python3");
     Hydro("0", "2", "0.5");
     EXPECT_EQ(R().SaveReportDialog->Filter, "Comma Seperated Files|*.csv|ASCII Plain Text|*.txt|HTML File|*.html");
+    const char* exts[] = {"csv", "txt", "html"};
     for (int filter : {1, 2, 3}) {
-        const std::string file = dir.file("report" + std::to_string(filter));
-        dialogAnswers.push_back([file, filter](platform::TCommonDialog& d) {
+        const std::string typed = dir.file("report" + std::to_string(filter));
+        dialogAnswers.push_back([typed, filter](platform::TCommonDialog& d) {
             auto& sd = dynamic_cast<platform::TSaveDialog&>(d);
-            sd.FileName = file;
+            sd.FileName = typed;
             sd.FilterIndex = filter;
             return true;
         });
         main->ReportSave[0]->Click();
-        ASSERT_TRUE(std::filesystem::exists(file)) << filter;
+        // A name typed without an extension takes the chosen filter's.
+        ASSERT_TRUE(std::filesystem::exists(typed + "." + exts[filter - 1])) << filter;
     }
     // CSV: the row of draught 1.000 holds V = L B T and KB = T / 2 (30 x 10 box).
-    std::ifstream csv(dir.file("report1"));
+    std::ifstream csv(dir.file("report1.csv"));
     std::string line, row;
     while (std::getline(csv, line))
         if (line.rfind("1.000,", 0) == 0 || line.rfind("\"1.000\",", 0) == 0) row = line;
@@ -464,7 +466,7 @@ TEST_F(RunsTest, SavedReportsHoldTheBoxBargeNumbers)
         "  def handle_data(self,d): self.cells.append(d.strip())\n"
         "p=P(); p.feed(open(sys.argv[1]).read()); p.close()\n"
         "print('300.000' in p.cells, '600.000' in p.cells)\" '" +
-            dir.file("report3") + "' 2>&1",
+            dir.file("report3.html") + "' 2>&1",
         &rc);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "True True\n");
@@ -545,7 +547,7 @@ TEST_F(RunsTest, GraphSavedInEachFormatIsReadByOutsideReaders)
                           {2, "wmf", "wmf2svg -o /dev/stdout '%s'"},
                           {3, "emf", "emf2svg-conv -i '%s' -o /dev/stdout"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(app::GraphFileExtension(c.filter), c.ext);
+        EXPECT_EQ(R().SaveGraphDialog->FilterExtension(c.filter), c.ext);
         const std::string name = std::string("graph") + std::to_string(c.filter);
         dialogAnswers.push_back([this, name, c](platform::TCommonDialog& d) {
             auto& sd = dynamic_cast<platform::TSaveDialog&>(d);

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppFixture.h"
 #include "app/AboutForm.h"
+#include "app/RunPages.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
 
@@ -24,10 +27,13 @@ namespace {
 // A program of the system on the test's X server for the length of a test.
 class Helper {
 public:
-    explicit Helper(const char* program)
+    explicit Helper(const char* program) : Helper(std::vector<std::string>{program}) {}
+    explicit Helper(const std::vector<std::string>& args)
     {
-        char* argv[] = {const_cast<char*>(program), nullptr};
-        if (posix_spawnp(&pid_, program, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
     }
     ~Helper()
     {
@@ -43,6 +49,33 @@ public:
 private:
     pid_t pid_ = 0;
 };
+
+// Whether a window manager has named itself on the root window (within a few seconds).
+bool WindowManagerUp()
+{
+    return ProcessUntil(
+        [] {
+            int rc = 0;
+            const std::string out = testsupport::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>&1", &rc);
+            return rc == 0 && out.find("window id") != std::string::npos;
+        },
+        2000);
+}
+
+// A user at the keyboard: once a window titled title has the X server's focus, the
+// keys (xdotool's "type" and "key" commands) go to whatever is focused. A window still
+// up long after gets Esc, so that a test that failed does not wait for ever.
+std::vector<std::string> TypeInto(const std::string& title, const std::string& keys)
+{
+    const std::string script =
+        "w=$(timeout 20 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -n1); "
+        "[ -n \"$w\" ] || exit 1; "
+        "for i in $(seq 200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
+        keys +
+        "; for i in $(seq 200); do xdotool search --onlyvisible --name '^" + title +
+        "$' >/dev/null || exit 0; sleep 0.05; done; xdotool windowactivate --sync $w key Escape";
+    return {"sh", "-c", script};
+}
 
 // The share of a window's own pixels that the screen shows at the window's place.
 double ShownShare(TWinControl* w, TBitmap& screen)
@@ -65,14 +98,7 @@ double ShownShare(TWinControl* w, TBitmap& screen)
 TEST_F(AppTest, AMenuAndADialogReachTheScreenUnderACompositor)
 {
     Helper compositor("xcompmgr"), wm("openbox");
-    // The window manager is up when it names itself on the root window.
-    ASSERT_TRUE(ProcessUntil(
-        [] {
-            int rc = 0;
-            const std::string out = testsupport::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>&1", &rc);
-            return rc == 0 && out.find("window id") != std::string::npos;
-        },
-        2000));
+    ASSERT_TRUE(WindowManagerUp());
     ASSERT_TRUE(compositor.Running()) << "xcompmgr did not start";
     ASSERT_TRUE(wm.Running()) << "openbox did not start";
 
@@ -111,4 +137,42 @@ TEST_F(AppTest, AMenuAndADialogReachTheScreenUnderACompositor)
     EXPECT_GT(reaches(app::AboutForm, "about"), 0.98);
     app::AboutForm->Button1->Click();
     EXPECT_TRUE(compositor.Running());
+}
+
+// The program's save dialogs, typed into through the X server under a window manager: a
+// name typed without an extension takes the one of the filter chosen, also when the
+// filter is changed in the dialog.
+TEST_F(AppTest, SaveDialogsGiveATypedNameTheChosenFiltersExtension)
+{
+    Helper wm("openbox");
+    ASSERT_TRUE(WindowManagerUp());
+    const TDialogHook answers = SetDialogHook({});  // the platform's own dialogs
+    struct Case {
+        TMenuItem* item;
+        TSaveDialog* dialog;
+        const char* title;
+        int filter;              // chosen when the dialog opens
+        const char* keys;        // typed in the dialog, then Return
+        const char* written;     // the file that must be written
+        const char* notWritten;  // and the one of the default extension
+    } cases[] = {
+        {main->ReportSave[0], main->Runs->SaveReportDialog, "Save Report", 2, "type rep2", "rep2.txt", "rep2.csv"},
+        {main->GraphSave[0], main->Runs->SaveGraphDialog, "Export/Save Graph", 2, "type box_cc", "box_cc.wmf",
+         "box_cc.bmp"},
+        {main->GraphSave[0], main->Runs->SaveGraphDialog, "Export/Save Graph", 3, "type box_em", "box_em.emf",
+         "box_em.bmp"},
+        // The filter changed in the dialog: Tab reaches the file types, Down picks the next.
+        {main->GraphSave[1], main->Runs->SaveGraphDialog, "Export/Save Graph", 1,
+         "type box_sw; xdotool key Tab Down shift+Tab", "box_sw.wmf", "box_sw.bmp"},
+        {main->SaveBodyPlan1, main->SaveImageDialog, "Save Section View", 1, "type plan", "plan.bmp", "plan.bmp.bmp"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.item, nullptr);
+        c.dialog->FilterIndex = c.filter;
+        Helper user(TypeInto(c.title, std::string("xdotool ") + c.keys + "; xdotool key Return"));
+        c.item->Click();
+        EXPECT_TRUE(std::filesystem::exists(dir.file(c.written))) << c.written;
+        EXPECT_FALSE(std::filesystem::exists(dir.file(c.notWritten))) << c.notWritten;
+    }
+    SetDialogHook(answers);
 }

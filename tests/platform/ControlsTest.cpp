@@ -596,6 +596,61 @@ TEST(Dialogs, SaveDialogAsksBeforeReplacingAFile)
     SetMessageBoxHook(oldBox);
 }
 
+// A name chosen without an extension takes the chosen filter's own, else the default;
+// the question before replacing a file is about the name completed.
+TEST(Dialogs, SaveDialogGivesANameTheChosenFiltersExtension)
+{
+    testsupport::TempDir scratch;
+    { std::ofstream(scratch.file("rep.txt")) << "kept"; }
+    std::vector<TMessageBoxRequest> asked;
+    auto oldBox = SetMessageBoxHook([&](const TMessageBoxRequest& r) {
+        asked.push_back(r);
+        return int(mrNo);
+    });
+    std::string typed;
+    int filter = 1;
+    auto oldDlg = SetDialogHook([&](TCommonDialog& d) {
+        auto& o = dynamic_cast<TOpenDialog&>(d);
+        o.FileName = typed;
+        o.FilterIndex = filter;
+        return true;
+    });
+    TSaveDialog save(nullptr);
+    save.Filter = "Comma files|*.csv|Text|*.txt|Pictures|*.jpg;*.jpeg|All files|*.*";
+    save.DefaultExt = "csv";
+    struct Case {
+        std::string typed;
+        int filter;
+        std::string chosen;  // "" when the dialog is not confirmed
+    } cases[] = {
+        {scratch.file("rep2"), 2, scratch.file("rep2.txt")},
+        {scratch.file("rep2"), 1, scratch.file("rep2.csv")},
+        {scratch.file("pic"), 3, scratch.file("pic.jpg")},
+        {scratch.file("any"), 4, scratch.file("any.csv")},  // a filter naming no extension
+        {scratch.file("rep2.dat"), 2, scratch.file("rep2.dat")},
+        {scratch.file("dir.d/rep2"), 2, scratch.file("dir.d/rep2.txt")},
+        {scratch.file("rep"), 2, ""},  // rep.txt exists: the user said No
+    };
+    for (const Case& c : cases) {
+        typed = c.typed;
+        filter = c.filter;
+        asked.clear();
+        EXPECT_EQ(save.Execute(), !c.chosen.empty()) << c.typed;
+        if (!c.chosen.empty()) EXPECT_EQ(save.FileName, c.chosen);
+        else EXPECT_EQ(asked.size(), 1u) << c.typed;
+    }
+    TOpenDialog opener(nullptr);
+    opener.Filter = save.Filter;
+    typed = scratch.file("rep2");
+    EXPECT_TRUE(opener.Execute());
+    EXPECT_EQ(opener.FileName, typed);  // opening names an existing file as typed
+    EXPECT_EQ(save.FilterExtension(5), "csv");
+    EXPECT_FALSE(HasFileExtension("/a.b/c"));
+    EXPECT_TRUE(HasFileExtension("/a/c.txt"));
+    SetDialogHook(oldDlg);
+    SetMessageBoxHook(oldBox);
+}
+
 TEST(Application, ExceptionInAHandlerShowsTheExceptionBox)
 {
     std::vector<TMessageBoxRequest> seen;
