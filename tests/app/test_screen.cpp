@@ -50,27 +50,32 @@ private:
     pid_t pid_ = 0;
 };
 
-// Whether a window manager has named itself on the root window (within a few seconds).
+// Whether a window manager has named itself on the root window (within a few seconds):
+// the window the root names must exist, as one that ended leaves its name behind.
 bool WindowManagerUp()
 {
     return ProcessUntil(
         [] {
             int rc = 0;
-            const std::string out = testsupport::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>&1", &rc);
-            return rc == 0 && out.find("window id") != std::string::npos;
+            testsupport::RunCapture("xprop -id \"$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{print $NF}')\" "
+                                    "_NET_SUPPORTING_WM_CHECK 2>&1 | grep -q 'window id'",
+                                    &rc);
+            return rc == 0;
         },
         2000);
 }
 
-// A user at the keyboard: once a window titled title has the X server's focus, the
-// keys (xdotool's "type" and "key" commands) go to whatever is focused. A window still
-// up long after gets Esc, so that a test that failed does not wait for ever.
+// A user at the keyboard: once a window titled title has the X server's focus (the window
+// manager is asked to activate it when it has not within ten seconds), the keys
+// (xdotool's "type" and "key" commands) go to whatever is focused. A window still up
+// long after gets Esc, so that a test that failed does not wait for ever.
 std::vector<std::string> TypeInto(const std::string& title, const std::string& keys)
 {
     const std::string script =
         "w=$(timeout 20 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -n1); "
         "[ -n \"$w\" ] || exit 1; "
-        "for i in $(seq 200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
+        "for i in $(seq 200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; "
+        "[ \"$(xdotool getwindowfocus)\" = \"$w\" ] || xdotool windowactivate --sync $w; " +
         keys +
         "; for i in $(seq 200); do xdotool search --onlyvisible --name '^" + title +
         "$' >/dev/null || exit 0; sleep 0.05; done; xdotool windowactivate --sync $w key Escape";
