@@ -384,30 +384,20 @@ TEST(ChartAxisSettings, LabelAndTickSettingsRepaintWhenTheyChange)
 TEST(ChartPanelWindow, PlainSettingsRepaintAShownBufferedChart)
 {
     using Step = std::function<void(TChart&)>;
-    auto line = [](bool view3D) {
-        return [view3D](TChart& c) {
-            c.SetView3D(view3D);
-            auto* s = new TLineSeries(&c);
-            c.AddSeries(s);
-            for (int i = 0; i < 6; ++i) s->AddXY(i, i % 2 ? 100 : i);
+    // A chart of one series of kind S holding the values, in 2D or 3D.
+    auto of = [](auto make, std::vector<double> values) {
+        return [make, values](bool view3D) -> Step {
+            return [make, values, view3D](TChart& c) {
+                c.SetView3D(view3D);
+                TChartSeries* s = make(c);
+                c.AddSeries(s);
+                for (std::size_t i = 0; i < values.size(); ++i) s->AddXY(double(i), values[i]);
+            };
         };
     };
-    auto bars = [](bool view3D) {
-        return [view3D](TChart& c) {
-            c.SetView3D(view3D);
-            auto* s = new TBarSeries(&c);
-            c.AddSeries(s);
-            for (int i = 0; i < 4; ++i) s->Add(3 + i);
-        };
-    };
-    auto pie = [](bool view3D) {
-        return [view3D](TChart& c) {
-            c.SetView3D(view3D);
-            auto* s = new TPieSeries(&c);
-            c.AddSeries(s);
-            for (int i = 0; i < 4; ++i) s->Add(2 + i);
-        };
-    };
+    auto line = of([](TChart& c) -> TChartSeries* { return new TLineSeries(&c); }, {0, 100, 2, 100, 4, 100});
+    auto bars = of([](TChart& c) -> TChartSeries* { return new TBarSeries(&c); }, {3, 4, 5, 6});
+    auto pie = of([](TChart& c) -> TChartSeries* { return new TPieSeries(&c); }, {2, 3, 4, 5});
     auto first = [](TChart& c) { return c.SeriesList()[0]; };
     struct Case {
         const char* what;

@@ -1398,22 +1398,24 @@ T& SeriesAt(TChart& c, int i)
     return dynamic_cast<T&>(*c.SeriesList().at(std::size_t(i)));
 }
 
+// A named series of kind T added to the chart.
+template <class T>
+T* NewSeries(TChart& c, const char* name)
+{
+    auto* s = new T(&c);
+    s->SetName(name);
+    c.AddSeries(s);
+    return s;
+}
+
 // A chart with a line on the right and top axes, an area, bars and a line on a custom axis.
 void BuildSettingsChart(TChart& c)
 {
     c.SetName("Chart1");
-    auto* line = new TLineSeries(&c);
-    line->SetName("Line");
-    c.AddSeries(line);
-    auto* area = new TAreaSeries(&c);
-    area->SetName("Area");
-    c.AddSeries(area);
-    auto* bars = new TBarSeries(&c);
-    bars->SetName("Bars");
-    c.AddSeries(bars);
-    auto* extra = new TLineSeries(&c);
-    extra->SetName("Extra");
-    c.AddSeries(extra);
+    auto* line = NewSeries<TLineSeries>(c, "Line");
+    auto* area = NewSeries<TAreaSeries>(c, "Area");
+    auto* bars = NewSeries<TBarSeries>(c, "Bars");
+    auto* extra = NewSeries<TLineSeries>(c, "Extra");
     for (int i = 0; i < 6; ++i) {
         line->AddXY(i, 2 + (i * 7) % 5);
         area->AddXY(i, 1 + i % 3);
