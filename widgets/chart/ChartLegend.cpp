@@ -208,21 +208,21 @@ void TCustomChartLegend::Assign(const TPersistent& source)
         alignment_ = l->alignment_;
         checkBoxes_ = l->checkBoxes_;
         checkBoxesStyle_ = l->checkBoxesStyle_;
-        CurrentPage = l->CurrentPage;
+        currentPage_ = l->currentPage_;
         dividingLines_->Assign(*l->dividingLines_);
         firstValue_ = l->firstValue_;
         fontSeriesColor_ = l->fontSeriesColor_;
-        HorizMargin = l->HorizMargin;
-        Inverted = l->Inverted;
+        horizMargin_ = l->horizMargin_;
+        inverted_ = l->inverted_;
         legendStyle_ = l->legendStyle_;
         maxNumRows_ = l->maxNumRows_;
-        ResizeChart = l->ResizeChart;
+        resizeChart_ = l->resizeChart_;
         symbol_->Assign(*l->symbol_);
         textStyle_ = l->textStyle_;
         title_->Assign(*l->title_);
         topPos_ = l->topPos_;
-        VertMargin = l->VertMargin;
-        VertSpacing = l->VertSpacing;
+        vertMargin_ = l->vertMargin_;
+        vertSpacing_ = l->vertSpacing_;
     }
     TChartCustomShapePosition::Assign(source);
 }
@@ -322,7 +322,7 @@ int TCustomChartLegend::CalcItemHeight()
 {
     int h = chart_->ChartCanvas()->GetFontHeight();
     if (HasCheckBoxes()) h = std::max(h, 17);
-    h += VertSpacing;
+    h += vertSpacing_;
     if (GetVertical() && dividingLines_->Visible()) h += dividingLines_->Width();
     return h;
 }
@@ -354,7 +354,7 @@ void TCustomChartLegend::DrawLegend()
     Draw();
     DrawTitle();
     DrawItems(left, z);
-    if (ResizeChart && !CustomPosition()) ShrinkChartRect();
+    if (resizeChart_ && !CustomPosition()) ShrinkChartRect();
     chart_->ReCalcWidthHeight();
     texts_.clear();
 }
@@ -363,12 +363,12 @@ void TCustomChartLegend::DrawLegend()
 void TCustomChartLegend::CountItems()
 {
     const int m = chart_->MaxPointsPerPage();
-    if (EffectiveStyle == lsValues && CurrentPage && m > 0) firstValue_ = (chart_->Page() - 1) * m;
+    if (EffectiveStyle == lsValues && currentPage_ && m > 0) firstValue_ = (chart_->Page() - 1) * m;
     else if (m > 0) firstValue_ = 0;
     if (EffectiveStyle == lsValues) {
         TChartSeries* s = GetLegendSeries();
         ItemCount = s && s->ShowInLegend() ? s->CountLegendItems() - firstValue_ : 0;
-        if (m > 0 && CurrentPage) ItemCount = std::min(ItemCount, m);
+        if (m > 0 && currentPage_) ItemCount = std::min(ItemCount, m);
     } else {
         int n = 0;
         for (TChartSeries* s : chart_->SeriesList())
@@ -523,7 +523,7 @@ void TCustomChartLegend::DrawItems(const TLegendLeft& left, const TLegendSizes& 
     const int textX = symbol_->Position == spLeft ? x0 + SymbolWidthPx + 10 : x0 + 6;
     const int shown = LastItem - firstValue_ + 1;
     for (int k = 0; k < shown; ++k) {
-        const int i = Inverted ? LastItem - k : firstValue_ + k;
+        const int i = inverted_ ? LastItem - k : firstValue_ + k;
         DrawItem(k, i, textX, symbolX, left.boxes, z.item, z.space);
     }
 }
@@ -540,8 +540,8 @@ void TCustomChartLegend::ShrinkChartRect()
     case laBottom: ch.Bottom = r.Top; break;
     }
     chart_->ReCalcWidthHeight();
-    const int gap = GetVertical() ? (HorizMargin ? HorizMargin : 3 * chart_->ChartRectWidth / 100)
-                               : (VertMargin ? VertMargin : 4 * chart_->ChartRectHeight / 100);
+    const int gap = GetVertical() ? (horizMargin_ ? horizMargin_ : 3 * chart_->ChartRectWidth / 100)
+                               : (vertMargin_ ? vertMargin_ : 4 * chart_->ChartRectHeight / 100);
     switch (alignment_) {
     case laLeft: ch.Left += gap; break;
     case laRight: ch.Right -= gap; break;
@@ -565,7 +565,7 @@ void TCustomChartLegend::DrawItem(int k, int i, int textX, int symbolX, int cx, 
     }
     textX += o;
     symbolX += o;
-    y += row * h + VertSpacing / 2;
+    y += row * h + vertSpacing_ / 2;
     if (chart_->OnGetLegendPos) chart_->OnGetLegendPos(chart_, i, textX, y, symbolX);
     TChartSeries* series = EffectiveStyle == lsValues ? GetLegendSeries() : chart_->SeriesLegend(i, !checkBoxes_);
     c.AssignFont(Font());
@@ -575,13 +575,13 @@ void TCustomChartLegend::DrawItem(int k, int i, int textX, int symbolX, int cx, 
     DrawItemText(i, textX, boxes ? y + 1 : y, s);
     TRect sr{symbolX, y, symbolX + SymbolWidthPx, y + h + 1};
     if (!symbol_->Continuous || k == 0) sr.Top = y + 2;
-    if (!symbol_->Continuous || k == ItemCount - 1) sr.Bottom -= VertSpacing + 3;
+    if (!symbol_->Continuous || k == ItemCount - 1) sr.Bottom -= vertSpacing_ + 3;
     if (EffectiveStyle == lsValues) {
         if (series) series->DrawLegend(series->LegendToValueIndex(i), sr);
         else symbol_->Draw(clWhite, sr);
     } else if (series && (boxes || series->Active())) {
         if (boxes)
-            ChartDrawCheckBox(cx + o, y - 1 + (h - VertSpacing - 11) / 2, *c.ReferenceCanvas(), series->Active(), Color(),
+            ChartDrawCheckBox(cx + o, y - 1 + (h - vertSpacing_ - 11) / 2, *c.ReferenceCanvas(), series->Active(), Color(),
                               checkBoxesStyle_ == cbsCheck);
         if (SymbolWidthPx > 0) series->DrawLegend(-1, sr);
     }
@@ -589,7 +589,7 @@ void TCustomChartLegend::DrawItem(int k, int i, int textX, int symbolX, int cx, 
     if (k > 0 && dividingLines_->Visible()) {
         c.AssignVisiblePen(*dividingLines_);
         c.SetBackMode(cbmTransparent);
-        if (GetVertical()) c.DoHorizLine(ShapeBounds.Left, ShapeBounds.Right, y - VertSpacing / 2);
+        if (GetVertical()) c.DoHorizLine(ShapeBounds.Left, ShapeBounds.Right, y - vertSpacing_ / 2);
         else c.DoVertLine(ShapeBounds.Left + o + 2, ShapeBounds.Top, ShapeBounds.Bottom);
     }
 }
@@ -645,7 +645,7 @@ int TCustomChartLegend::Clicked(int x, int y)
     for (int a = 0; a < RowCount; ++a) {
         const int top = FirstItemTop() + a * h + 1;
         if (top <= y && y <= top + h) {
-            row = Inverted ? RowCount - a - 1 : a;
+            row = inverted_ ? RowCount - a - 1 : a;
             break;
         }
     }
@@ -660,7 +660,7 @@ int TCustomChartLegend::Clicked(int x, int y)
             result = -1;
             continue;
         }
-        const int pos = Inverted ? (row + 1) * ColumnCount - j - 1 : row * ColumnCount + j;
+        const int pos = inverted_ ? (row + 1) * ColumnCount - j - 1 : row * ColumnCount + j;
         result = pos > ItemCount - 1 ? -1 : firstValue_ + pos;
     }
     return result;

@@ -98,21 +98,25 @@ public:
     void SetCheckBoxes(bool v);
     TCheckBoxesStyle CheckBoxesStyle() const { return checkBoxesStyle_; }
     void SetCheckBoxesStyle(TCheckBoxesStyle v);
-    bool CurrentPage = true;
+    bool CurrentPage() const { return currentPage_; }
+    void SetCurrentPage(bool v) { Store(currentPage_, v); }
     TChartHiddenPen& DividingLines() { return *dividingLines_; }
     int FirstValue() const { return firstValue_; }
     void SetFirstValue(int v);
     bool FontSeriesColor() const { return fontSeriesColor_; }
     void SetFontSeriesColor(bool v) { Store(fontSeriesColor_, v); }
-    int HorizMargin = 0;
-    bool Inverted = false;
+    int HorizMargin() const { return horizMargin_; }
+    void SetHorizMargin(int v) { Store(horizMargin_, v); }
+    bool Inverted() const { return inverted_; }
+    void SetInverted(bool v) { Store(inverted_, v); }
     void GetPublished(platform::TPropertyList& L) override;
     const TCustomChartLegend* StreamTwin = nullptr;
     TLegendStyle LegendStyle() const { return legendStyle_; }
     void SetLegendStyle(TLegendStyle v);
     int MaxNumRows() const { return maxNumRows_; }
     void SetMaxNumRows(int v) { Store(maxNumRows_, v); }
-    bool ResizeChart = true;
+    bool ResizeChart() const { return resizeChart_; }
+    void SetResizeChart(bool v) { Store(resizeChart_, v); }
     TChartSeries* Series = nullptr;
     TLegendSymbol& Symbol() { return *symbol_; }
     TLegendTitle& Title() { return *title_; }
@@ -121,8 +125,10 @@ public:
     void SetTextStyle(TLegendTextStyle v);
     int TopPos() const { return topPos_; }
     void SetTopPos(int v) { Store(topPos_, v); }
-    int VertMargin = 0;
-    int VertSpacing = 0;
+    int VertMargin() const { return vertMargin_; }
+    void SetVertMargin(int v) { Store(vertMargin_, v); }
+    int VertSpacing() const { return vertSpacing_; }
+    void SetVertSpacing(int v) { Store(vertSpacing_, v); }
     int SymbolWidthPx = 0;
     int LastItem = -1;
     int ItemCount = 0;
@@ -192,6 +198,12 @@ private:
     bool fontSeriesColor_ = false;
     int maxNumRows_ = 10;
     int topPos_ = 10;
+    bool currentPage_ = true;
+    int horizMargin_ = 0;
+    bool inverted_ = false;
+    bool resizeChart_ = true;
+    int vertMargin_ = 0;
+    int vertSpacing_ = 0;
     TLegendStyle legendStyle_ = lsAuto;
     std::unique_ptr<TLegendSymbol> symbol_;
     std::unique_ptr<TLegendTitle> title_;

@@ -485,17 +485,20 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
                           Symbol().Width = int(v);
                       }),
             this, &StreamTwin, [](TCustomChartLegend& l) { return l.Symbol().Width; });
+    BooleanSetting(L, "CurrentPage", this, t, &TCustomChartLegend::CurrentPage, &TCustomChartLegend::SetCurrentPage);
     DividingLines().StreamTwin = t ? &t->DividingLines() : nullptr;
     L.Object("DividingLines", [this] { return &DividingLines(); });
     BooleanSetting(L, "FontSeriesColor", this, t, &TCustomChartLegend::FontSeriesColor,
                    &TCustomChartLegend::SetFontSeriesColor);
-    Differs(L.Boolean("Inverted", [this] { return Inverted; }, [this](bool v) { Inverted = v; }), this, &StreamTwin,
-            [](TCustomChartLegend& l) { return l.Inverted; });
+    IntegerSetting(L, "HorizMargin", this, t, &TCustomChartLegend::HorizMargin, &TCustomChartLegend::SetHorizMargin,
+                   -100000, 100000);
+    BooleanSetting(L, "Inverted", this, t, &TCustomChartLegend::Inverted, &TCustomChartLegend::SetInverted);
     Differs(L.Enumeration("LegendStyle", kLegendStyles, [this] { return int(LegendStyle()); },
                           [this](int v) { SetLegendStyle(TLegendStyle(v)); }),
             this, &StreamTwin, [](TCustomChartLegend& l) { return l.LegendStyle(); });
     IntegerSetting(L, "MaxNumRows", this, t, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows, 0,
                    100000);
+    BooleanSetting(L, "ResizeChart", this, t, &TCustomChartLegend::ResizeChart, &TCustomChartLegend::SetResizeChart);
     ShapeSettings(L, this, &StreamTwin);
     TextFormatSetting(L, this, t);
     Differs(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
@@ -504,6 +507,10 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     Title().StreamTwin = t ? &t->Title() : nullptr;
     L.Object("Title", [this] { return &Title(); });
     IntegerSetting(L, "TopPos", this, t, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos, -100000, 100000);
+    IntegerSetting(L, "VertMargin", this, t, &TCustomChartLegend::VertMargin, &TCustomChartLegend::SetVertMargin,
+                   -100000, 100000);
+    IntegerSetting(L, "VertSpacing", this, t, &TCustomChartLegend::VertSpacing, &TCustomChartLegend::SetVertSpacing,
+                   -10000, 10000);
 }
 
 void TLegendTitle::GetPublished(TPropertyList& L)

@@ -142,7 +142,7 @@ TEST_F(LegendPixels, EveryWayOfTheLegendDrawsAsBefore)
          }, 0xdc983697b02bc9b5ull},
         {"inverted, series colours", 3,
          [](F& f) {
-             f.L().Inverted = true;
+             f.L().SetInverted(true);
              f.L().SetFontSeriesColor(true);
          }, 0x4a020fdff886fc25ull},
         {"symbol at the right, continuous, squared", 3,
@@ -163,7 +163,7 @@ TEST_F(LegendPixels, EveryWayOfTheLegendDrawsAsBefore)
          [](F& f) {
              f.L().DividingLines().SetVisible(true);
              f.L().DividingLines().SetColor(clBlue);
-             f.L().VertSpacing = 4;
+             f.L().SetVertSpacing(4);
          }, 0xc8ce6173d757d509ull},
         {"dividing lines at the top", 3,
          [](F& f) {
@@ -184,13 +184,13 @@ TEST_F(LegendPixels, EveryWayOfTheLegendDrawsAsBefore)
          }, 0xb773fa4f84166753ull},
         {"chart not resized, margins", 3,
          [](F& f) {
-             f.L().ResizeChart = false;
-             f.L().HorizMargin = 12;
+             f.L().SetResizeChart(false);
+             f.L().SetHorizMargin(12);
          }, 0x3ebf926e6f821639ull},
         {"margin at the top", 3,
          [](F& f) {
              f.L().SetAlignment(laTop);
-             f.L().VertMargin = 9;
+             f.L().SetVertMargin(9);
          }, 0xc56ac48b8c821601ull},
         {"bevelled frame", 3,
          [](F& f) {

@@ -411,6 +411,18 @@ TEST(ChartPanelWindow, PlainSettingsRepaintAShownBufferedChart)
          },
          [](TChart& c) { c.Legend().SetMaxNumRows(1); }},
         {"legend FontSeriesColor", line(false), [](TChart& c) { c.Legend().SetFontSeriesColor(true); }},
+        {"legend HorizMargin", line(false), [](TChart& c) { c.Legend().SetHorizMargin(40); }},
+        {"legend Inverted", [&](TChart& c) {
+             for (int i = 0; i < 3; ++i) line(false)(c);
+         },
+         [](TChart& c) { c.Legend().SetInverted(true); }},
+        {"legend ResizeChart", line(false), [](TChart& c) { c.Legend().SetResizeChart(false); }},
+        {"legend VertSpacing", line(false), [](TChart& c) { c.Legend().SetVertSpacing(8); }},
+        {"legend VertMargin", [&](TChart& c) {
+             line(false)(c);
+             c.Legend().SetAlignment(laBottom);
+         },
+         [](TChart& c) { c.Legend().SetVertMargin(30); }},
         {"bar BarWidthPercent", bars(false),
          [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetBarWidthPercent(30); }},
         {"bar Dark3D", bars(true), [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetDark3D(false); }},

@@ -1505,6 +1505,12 @@ TEST(ChartStreaming, EveryPublishedSettingTravelsToANewChart)
          }},
         // legend
         {"TopPos", [](Chart c) { c.Legend().SetTopPos(40); }, [](Chart c) { return c.Legend().TopPos() == 40; }},
+        {"CurrentPage", [](Chart c) { c.Legend().SetCurrentPage(false); }, [](Chart c) { return !c.Legend().CurrentPage(); }},
+        {"HorizMargin", [](Chart c) { c.Legend().SetHorizMargin(12); }, [](Chart c) { return c.Legend().HorizMargin() == 12; }},
+        {"legend Inverted", [](Chart c) { c.Legend().SetInverted(true); }, [](Chart c) { return c.Legend().Inverted(); }},
+        {"ResizeChart", [](Chart c) { c.Legend().SetResizeChart(false); }, [](Chart c) { return !c.Legend().ResizeChart(); }},
+        {"VertMargin", [](Chart c) { c.Legend().SetVertMargin(9); }, [](Chart c) { return c.Legend().VertMargin() == 9; }},
+        {"VertSpacing", [](Chart c) { c.Legend().SetVertSpacing(4); }, [](Chart c) { return c.Legend().VertSpacing() == 4; }},
         {"DividingLines", [](Chart c) { c.Legend().DividingLines().SetVisible(true); }, [](Chart c) { return c.Legend().DividingLines().Visible(); }},
         {"legend Title",
          [](Chart c) {
