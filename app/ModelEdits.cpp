@@ -1,6 +1,10 @@
 #include "app/ModelEdits.h"
 
+#include <utility>
+
+#include "base/StrUtils.h"
 #include "core/Hullform.h"
+#include "core/ModelText.h"
 #include "core/Section.h"
 
 namespace app {
@@ -30,20 +34,40 @@ double ToggledValue(double value, bool total, int n)
     return total ? PitchOf(value, true, n) : value * n;
 }
 
+namespace {
+
+// Why the frame refused the edit: a point that does not exist, or a coordinate that is
+// no finite number.
+core::Result Refused(const core::Section& f, const PointEdit& e)
+{
+    if (e.kind == PointEdit::kMove && e.point >= f.GetOffsetCount())
+        return core::Result::Failure("Frame " + f.name + " has no point " + base::UIntToStr(e.point));
+    for (const auto& [v, what] : {std::pair{e.x, "X"}, std::pair{e.z, "Z"}}) {
+        if (const std::string problem = core::NonFiniteValue(v, what); !problem.empty())
+            return core::Result::Failure(problem);
+    }
+    return core::Result::Failure("Frame " + f.name + " refused the point");
+}
+
+}  // namespace
+
 core::Result ApplyPointEdit(core::Section& f, const PointEdit& e)
 {
     const unsigned p = e.point;
+    bool done = false;
     if (e.kind == PointEdit::kInsertAfter) {
         if (p + 1 < f.GetOffsetCount())
-            return e.snap ? f.InsertOffsetSnapped(p + 1, e.x, e.z, e.xStep, e.zStep) : f.InsertOffset(p + 1, e.x, e.z);
-        return e.snap ? f.AddOffsetSnapped(e.x, e.z, e.xStep, e.zStep) : f.AddOffset(e.x, e.z);
+            done = e.snap ? f.InsertOffsetSnapped(p + 1, e.x, e.z, e.xStep, e.zStep) : f.InsertOffset(p + 1, e.x, e.z);
+        else
+            done = e.snap ? f.AddOffsetSnapped(e.x, e.z, e.xStep, e.zStep) : f.AddOffset(e.x, e.z);
+        return done ? core::Result(true) : Refused(f, e);
     }
     const double oldX = f.GetX(p);
-    if (!(e.snap ? f.SetXSnapped(p, e.x, e.xStep) : f.SetX(p, e.x))) return false;
+    if (!(e.snap ? f.SetXSnapped(p, e.x, e.xStep) : f.SetX(p, e.x))) return Refused(f, e);
     if (e.snap ? f.SetZSnapped(p, e.z, e.zStep) : f.SetZ(p, e.z)) return true;
     // Z refused: X goes back, so the point is not left half moved.
     f.SetX(p, oldX);
-    return false;
+    return Refused(f, e);
 }
 
 }  // namespace app

@@ -343,15 +343,19 @@ void TTransformDialog::DeleteCheckedBtnClick(TObject*)
     const int kind = SelectionRadioGroup->ItemIndex();
     if (kind != opHull) FillCheckList(true);
     const std::vector<unsigned> lines = MarkedLines();
+    core::Result failed = true;  // the first refusal, told once all is done
     if (kind == opHull) {
         h.Clear();
     } else {
         for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
-            if (kind == opFrame) h.DeleteFrame(unsigned(MainForm->CurrentAppendage), *k);
-            if (kind == opAppendage) h.DeleteAppendage(*k);
+            core::Result r = true;
+            if (kind == opFrame) r = h.DeleteFrame(unsigned(MainForm->CurrentAppendage), *k);
+            if (kind == opAppendage) r = h.DeleteAppendage(*k);
+            if (!r && failed) failed = r;
         }
     }
     AfterChange();
+    if (!failed) Report("Delete", false, 0, failed.Reason());
 }
 
 void TTransformDialog::CloseBtnClick(TObject*) { Close(); }

@@ -15,6 +15,15 @@ const char* const kAxis[3] = {"X", "Y", "Z"};
 
 std::string U(unsigned v) { return base::UIntToStr(v); }
 
+// Refusals of an index that names nothing; they log nothing, as the callers check first.
+Result NoFrame(const char* verb, unsigned i, unsigned j) {
+    return Result::Failure(std::string(verb) + " frame [" + U(j) + "] of appendage[" + U(i) +
+                           "]: no such frame");
+}
+Result NoAppendage(const char* verb, unsigned i) {
+    return Result::Failure(std::string(verb) + " appendage[" + U(i) + "]: no such appendage");
+}
+
 // Appendage and hull factors may be negative; a factor that is not finite is refused too.
 bool AppendageFactorOk(double f) {
     return std::isfinite(f) && (f <= -kFactorFloor || f >= kFactorFloor);
@@ -109,7 +118,7 @@ Result Hullform::Scale(double fx, double fy, double fz) {
 }
 
 Result Hullform::ScaleFrame(unsigned i, unsigned j, double fx, double fy, double fz, bool copy) {
-    if (!IsFrameIndexValid(i, j)) return false;
+    if (!IsFrameIndexValid(i, j)) return NoFrame("Scaling", i, j);
     const double f[3] = {fx, fy, fz};
     for (int a = 0; a < 3; ++a) {
         if (!FrameFactorOk(f[a])) {
@@ -175,7 +184,7 @@ Result Hullform::MoveFrame(unsigned i, unsigned j, double dx, double dy, double 
 }
 
 Result Hullform::MoveAppendage(unsigned i, double dx, double dy, double dz, bool copy) {
-    if (!IsAppendageIndexValid(i)) return false;
+    if (!IsAppendageIndexValid(i)) return NoAppendage("Moving", i);
     if (const char* axis = NonFiniteAxis(dx, dy, dz)) {
         return Fail("ERROR: Moving appendage[" + U(i) + "] by a distance that is not a finite number on " +
                 axis + " axis");
@@ -203,7 +212,7 @@ Result Hullform::Move(double dx, double dy, double dz) {
 }
 
 Result Hullform::RotateFrame(unsigned i, unsigned j, double angle) {
-    if (!IsFrameIndexValid(i, j)) return false;
+    if (!IsFrameIndexValid(i, j)) return NoFrame("Rotating", i, j);
     if (!std::isfinite(angle)) {
         return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) +
                 "] by an angle that is not a finite number");
@@ -213,7 +222,7 @@ Result Hullform::RotateFrame(unsigned i, unsigned j, double angle) {
 }
 
 Result Hullform::RotateAppendage(unsigned i, double angle, bool copy) {
-    if (!IsAppendageIndexValid(i)) return false;
+    if (!IsAppendageIndexValid(i)) return NoAppendage("Rotating", i);
     if (!std::isfinite(angle)) {
         return Fail("ERROR: Rotating appendage[" + U(i) + "] by an angle that is not a finite number");
     }
@@ -296,7 +305,7 @@ bool Hullform::HeelInto(double angle, Hullform& into) const {
 
 Result Hullform::CreateFrameArray(unsigned i, unsigned j, unsigned count, double dx, double pitch,
                                 double dz, bool newAppendage) {
-    if (!IsFrameIndexValid(i, j)) return false;
+    if (!IsFrameIndexValid(i, j)) return NoFrame("Creating frame array of", i, j);
     if (const char* axis = NonFiniteAxis(dx, pitch, dz)) {
         return Fail("ERROR: Creating frame array of frame [" + U(j) + "] of appendage[" + U(i) +
                 "] with a step that is not a finite number on " + axis + " axis");
@@ -343,7 +352,7 @@ Result Hullform::SplitAppendage(unsigned i, unsigned j, bool deleteOriginal) {
     fwd.frames.assign(source.frames.begin() + j, source.frames.end());
     appendages.push_back(std::move(aft));
     appendages.push_back(std::move(fwd));
-    if (deleteOriginal) DeleteAppendage(i);
+    if (deleteOriginal) return DeleteAppendage(i);
     return true;
 }
 

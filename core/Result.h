@@ -1,11 +1,12 @@
 #pragma once
 // What an operation that can fail gives its caller: success, or failure with its reason.
+// Nodiscard: a caller that may ignore the outcome says so with (void).
 #include <string>
 #include <utility>
 
 namespace core {
 
-class Result {
+class [[nodiscard]] Result {
 public:
     // Converts both ways with bool, so that a result reads as the bool it stands for.
     Result(bool ok = true) : ok_(ok) {}  // NOLINT: implicit by design

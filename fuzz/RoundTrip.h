@@ -12,15 +12,15 @@
 
 namespace fuzz {
 
-// Seed inputs: each example hull opened and written by `write` to `file`.
+// Seed inputs: each example hull opened and written by `write` to `file`; an example
+// that cannot be opened or written gives no seed.
 inline std::vector<std::string> ExampleSeeds(Scratch& dir, const std::string& file,
-                                             const std::function<void(core::Hullform&, const std::string&)>& write)
+                                             const std::function<bool(core::Hullform&, const std::string&)>& write)
 {
     std::vector<std::string> seeds;
     core::Hullform h(dir.File("seed.log"));
     for (const char* example : {"/examples/box-barge.hll", "/examples/wigley.hll"}) {
-        h.OpenHullFile(std::string(KORVELO_SOURCE_DIR) + example);
-        write(h, dir.File(file));
+        if (!h.OpenHullFile(std::string(KORVELO_SOURCE_DIR) + example) || !write(h, dir.File(file))) continue;
         seeds.push_back(ReadBytes(dir.File(file)));
     }
     return seeds;

@@ -655,7 +655,7 @@ TEST_F(FileCommands, ReplacingTheHullClearsTheResultPages)
     expectEmpty("Open");
     runAll();
     std::ofstream(dir.file("one.gf")) << "";
-    main->Hull.ExportGfFile(dir.file("one.gf"));
+    ASSERT_TRUE(main->Hull.ExportGfFile(dir.file("one.gf")));
     AnswerDialog(dir.file("one.gf"));
     main->GFFile1Click(main->GFFile1);
     EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);

@@ -364,6 +364,45 @@ TEST(PointEdits, MadeWhollyOrNotAtAll)
     }
 }
 
+// A refused edit says why, for the box that shows it to the user.
+TEST(PointEdits, RefusalsSayWhy)
+{
+    const double nan = std::nan("");
+    struct Case {
+        app::PointEdit::Kind kind;
+        unsigned point;
+        double x, z;
+        bool snap;
+        const char* reason;
+    };
+    using K = app::PointEdit;
+    const Case cases[] = {
+        {K::kInsertAfter, 0, nan, 1, false, "The value of X is not a finite number"},
+        {K::kInsertAfter, 2, 1, nan, false, "The value of Z is not a finite number"},
+        {K::kInsertAfter, 0, 1, nan, true, "The value of Z is not a finite number"},
+        {K::kMove, 1, nan, 5, false, "The value of X is not a finite number"},
+        {K::kMove, 1, 4, nan, true, "The value of Z is not a finite number"},
+        {K::kMove, 3, 4, 5, false, "Frame Mid has no point 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        core::Section f;
+        f.name = "Mid";
+        for (auto [x, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}}) f.AddOffset(x, z);
+        app::PointEdit e;
+        e.kind = c.kind;
+        e.point = c.point;
+        e.x = c.x;
+        e.z = c.z;
+        e.snap = c.snap;
+        e.xStep = 0.5;
+        e.zStep = 0.25;
+        const core::Result r = app::ApplyPointEdit(f, e);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.Reason(), c.reason);
+    }
+}
+
 // The point highlighted after Ctrl+click is the one Shift+click moves; Ctrl+Shift inserts
 // after the current point and moves that point itself.
 TEST_F(ViewsTest, ShiftClickMovesThePointAddedLast)

@@ -376,9 +376,9 @@ TEST_F(HullTransformTest, HeeledHullIsTurnedAsTheFramesAre) {
 TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
     hull_.appendages = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
     const auto upright = hull_.appendages;
-    hull_.Rotate(20);
+    EXPECT_TRUE(hull_.Rotate(20));
     hull_.appendages[0].name = "Renamed";
-    hull_.Rotate(-20);
+    EXPECT_TRUE(hull_.Rotate(-20));
     EXPECT_EQ(hull_.appendages[0].name, "Renamed");
     // The offsets went back by a second rotation, to rounding only.
     const Section& s = hull_.appendages[0].frames[0];
@@ -389,8 +389,8 @@ TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
 
     // A heel that does not return to upright is an ordinary rotation.
     hull_.appendages = upright;
-    hull_.Rotate(20);
-    hull_.Rotate(-10);
+    EXPECT_TRUE(hull_.Rotate(20));
+    EXPECT_TRUE(hull_.Rotate(-10));
     Appendage expected = upright[0];
     expected.Rotate(20);
     expected.Rotate(-10);
@@ -427,7 +427,7 @@ TEST_F(HullTransformTest, HeeledCopyLeavesTheHullAndItsLogAlone) {
         ASSERT_EQ(copy->GetAppendageCount(), 1u);
         EXPECT_TRUE(SameAppendage(copy->appendages[0], expected));
         // Work on the copy does not reach the hull.
-        copy->Scale(2, 2, 2);
+        EXPECT_TRUE(copy->Scale(2, 2, 2));
         EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
     }
     EXPECT_TRUE(NewLines().empty());
@@ -732,4 +732,26 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         else
             EXPECT_TRUE(NewLines().empty());
     }
+}
+
+// A transform given an index that names nothing is refused with a reason for the user,
+// and, as the callers check indices first, with no log line.
+TEST_F(HullTransformTest, IndexRefusalsGiveTheirReason) {
+    TwoBodies();
+    const std::pair<core::Result, const char*> cases[] = {
+        {hull_.ScaleFrame(0, 3, 2, 1, 1, false), "Scaling frame [3] of appendage[0]: no such frame"},
+        {hull_.ScaleFrame(2, 0, 2, 1, 1, true), "Scaling frame [0] of appendage[2]: no such frame"},
+        {hull_.MoveAppendage(2, 1, 0, 0, false), "Moving appendage[2]: no such appendage"},
+        {hull_.RotateFrame(1, 2, 10), "Rotating frame [2] of appendage[1]: no such frame"},
+        {hull_.RotateAppendage(4294967295u, 10, true), "Rotating appendage[4294967295]: no such appendage"},
+        {hull_.CreateFrameArray(1, 5, 2, 0, 1, 0, false), "Creating frame array of frame [5] of appendage[1]: no such frame"},
+    };
+    for (const auto& [result, reason] : cases) {
+        SCOPED_TRACE(reason);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Reason(), reason);
+    }
+    EXPECT_TRUE(NewLines().empty());
+    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Ys(hull_.appendages[1]), (std::vector<double>{5, 10}));
 }
