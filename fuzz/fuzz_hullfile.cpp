@@ -1,5 +1,7 @@
 // The hull file reader: an accepted file saves and opens again to the same model; a
 // refused one leaves the hull as it was.
+#include <cstdio>
+
 #include "RoundTrip.h"
 
 int main(int argc, char** argv)
@@ -15,7 +17,10 @@ int main(int argc, char** argv)
         "<SECTION_COUNT>", "<SECTION>", "</SECTION>", "<SECTION_NAME>", "</SECTION_NAME>", "<YCOORD>", "</YCOORD>",
         "<OFFSET_COUNT>", "</OFFSET_COUNT>", "<OFFSETS>", "</OFFSETS>"};
     core::Hullform h(dir.File("hull.log"));
-    h.OpenHullFile(KORVELO_SOURCE_DIR "/examples/wigley.hll");
+    if (const core::Result opened = h.OpenHullFile(KORVELO_SOURCE_DIR "/examples/wigley.hll"); !opened) {
+        std::fprintf(stderr, "hullfile: cannot open the example hull: %s\n", opened.Reason().c_str());
+        return 1;
+    }
     const std::string in = dir.File("in.hll"), out = dir.File("out.hll");
     return fuzz::Run("hullfile", opts, seeds, tokens, [&](const std::string& input) {
         fuzz::WriteBytes(in, input);
