@@ -16,6 +16,7 @@
 #include "widgets/grid/ExObj.h"
 #include "widgets/grid/GridCellStore.h"
 #include "widgets/grid/GridEditLink.h"
+#include "widgets/grid/GridEditState.h"
 #include "widgets/grid/GridEditorsFwd.h"
 #include "widgets/grid/GridIndexMap.h"
 #include "widgets/grid/GridMouseState.h"
@@ -908,9 +909,17 @@ public:
     // ---- in-place editing, editing keys and cell validation
     // The cell keeps its text while the editor is open; the typed value reaches the cell
     // only through ValidateCell, when the editor is left.
+private:
+    TGridEditState edit_;  // before the views below, which bind to it
+public:
     TEditorType ActiveEditorType = edNormal;
-    bool EditActive = false, ValidatePending = false, Validating = false, EditStarted = false;
-    int ValidateCol = -1, ValidateRow = -1;  // display column, row
+    // The editing state as callers read it; only the state's transitions write it.
+    const bool& EditActive = edit_.Active();
+    const bool& ValidatePending = edit_.Pending();
+    const bool& Validating = edit_.Judging();
+    const int& ValidateCol = edit_.Col();  // display column
+    const int& ValidateRow = edit_.Row();
+    bool EditStarted = false;
     std::string ValidateOldText, EditStartText;
     static bool IsTextEditorType(TEditorType t);
     bool IsEditable(int ACol, int ARow);  // real column
@@ -920,6 +929,16 @@ public:
     virtual void UpdateEditingCell(int ACol, int ARow, const std::string& Value);
     virtual void RestoreCache();
     void AdvanceEdit(int ACol, int ARow, bool Force, bool OpenEditor, bool Forward, bool Recursive);
+private:
+    // AdvanceEdit along the given direction, whatever Navigation.AdvanceDirection says.
+    void AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int ARow, bool Force, bool OpenEditor, bool Forward,
+                          bool Recursive);
+    // The text editor's reports when it loses the focus: first (a key held for an editor
+    // is dropped), and once it has closed.
+    friend class TExInplaceEdit;
+    void InplaceEditLeaving() { edit_.TakeKey(); }
+    void InplaceEditLeft() { edit_.FocusLost(); }
+public:
     // The fixed columns as the editing moves see them (the node column counts as one), and
     // the fixed right columns that are not hidden.
     int FixedColsVis() const;
@@ -1200,9 +1219,9 @@ public:
     // ---- in-cell editor controls, editor links and the fixed-cell editor
     // The controls are made on first use, owned by the grid and hidden between editings.
     int ComboDefaultIndex = -1;
-    char PendingEditChar = 0;
+    const char& PendingEditChar = edit_.Key();
     std::u16string ValidateOldWideText;
-    platform::TWinControl* ActiveEditControl = nullptr;
+    platform::TWinControl* const& ActiveEditControl = edit_.Control();
     // The application's link for edCustom cells (not owned).
     TEditLink* EditLink = nullptr;
     bool LinkFormClosed = false;

@@ -91,7 +91,7 @@ bool TExStringGrid::CanEditShow()
             if (!HasEditControl(t)) return false;
             ActiveEditorType = t;
             EditStartText = GetCurrentCell();
-            EditActive = true;
+            edit_.Begin();
             InitValidate(Col(), Row());
             ShowEditControl(RemapColInv(b.X), b.Y);
             EditStarted = true;
@@ -99,43 +99,27 @@ bool TExStringGrid::CanEditShow()
         }
         ActiveEditorType = t;
         EditStartText = GetCurrentCell();
-        EditActive = true;
-        InitValidate(Col(), Row());
     }
+    if (edit_.Begin()) InitValidate(Col(), Row());
     EditStarted = true;
-    ValidatePending = true;
     return true;
 }
 
 void TExStringGrid::InitValidate(int ACol, int ARow)
 {
-    ValidateCol = ACol;
-    ValidateRow = ARow;
+    edit_.Target(ACol, ARow);
     ValidateOldText = GetCellEx(RemapCol(ACol), ARow);
     ValidateOldWideText = DecodeWideStr(ValidateOldText);
 }
 
 bool TExStringGrid::Validate(const std::function<void(int c, int r, bool& valid)>& judge)
 {
-    if (!ValidatePending || Validating) return true;
-    ValidatePending = false;
-    Validating = true;
-    // Cleared on every way out: a throwing handler must not switch validation off.
-    struct Guard {
-        TExStringGrid* g;
-        bool done = false;
-        ~Guard()
-        {
-            g->Validating = false;
-            if (!done) g->ValidatePending = true;  // the value was not judged: still due
-        }
-    } guard{this};
-    bool valid = true;
-    judge(RemapCol(ValidateCol), ValidateRow, valid);
-    guard.done = true;
-    if (!valid) ValidatePending = true;
-    else InitValidate(Col(), Row());
-    return valid;
+    return edit_.Commit([&] {
+        bool valid = true;
+        judge(RemapCol(ValidateCol), ValidateRow, valid);
+        if (valid) InitValidate(Col(), Row());
+        return valid;
+    });
 }
 
 bool TExStringGrid::ValidateCell(const std::string& Value)
@@ -180,7 +164,7 @@ bool TExStringGrid::CommitEdit()
     if (text == GetEditText(c, r)) return true;  // unchanged: nothing to judge
     if (ValidateCol != c || ValidateRow != r) InitValidate(c, r);
     const std::string before = GetCellEx(RemapCol(c), r);
-    ValidatePending = true;
+    edit_.Offer();
     if (ValidateCell(text)) {
         const std::string now = GetEditText(c, r);
         if (ed->Text() != now) ed->SetText(now);
@@ -203,9 +187,7 @@ void TExStringGrid::CancelInplaceEdit()
         ed->SetText(GetEditText(Col(), Row()));
         TBaseGrid::HideEditor();
     }
-    EditActive = false;
-    if (ValidatePending) RestoreCache();
-    ValidatePending = false;
+    if (edit_.Cancel()) RestoreCache();
 }
 
 void TExStringGrid::UpdateText()
@@ -220,7 +202,7 @@ void TExStringGrid::HideEditor()
     if (EditActive && !IsTextEditorType(ActiveEditorType)) HideEditControl(Col(), Row());
     else CommitEdit();
     TBaseGrid::HideEditor();
-    EditActive = false;
+    edit_.Close();
 }
 
 void TExStringGrid::ShowInplaceEdit()
@@ -393,13 +375,19 @@ int TExStringGrid::NumFixedRightVis() const
 
 void TExStringGrid::AdvanceEdit(int ACol, int ARow, bool Force, bool OpenEditor, bool Forward, bool Recursive)
 {
+    AdvanceEditAlong(Navigation.AdvanceDirection, ACol, ARow, Force, OpenEditor, Forward, Recursive);
+}
+
+void TExStringGrid::AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int ARow, bool Force, bool OpenEditor,
+                                     bool Forward, bool Recursive)
+{
     if (!Navigation.AdvanceOnEnter && !Force) return;
     if (MouseActions.RangeSelectAndEdit) SetOptions(Options() | goEditing);
     if (!Recursive) advance_.advanceOrigin = {ACol, ARow};
     const int firstCol = FixedColsVis(), firstRow = FixedRows();
     const int endCol = ColCount() - NumFixedRightVis(), endRow = RowCount() - FixedFooters();
     if (firstCol >= endCol || firstRow >= endRow) return;
-    const bool lr = Navigation.AdvanceDirection == adLeftRight;
+    const bool lr = Direction == adLeftRight;
     int c = ACol, r = ARow;
     // One pass over the normal cells at most: a grid without an editable cell stays put.
     const int cells = (endCol - firstCol) * (endRow - firstRow);

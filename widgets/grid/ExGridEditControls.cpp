@@ -87,7 +87,7 @@ TGridTransEdit* TExStringGrid::FixedCellEditor()
 void TExStringGrid::FreeEditControls()
 {
     // Before the grid goes: their exits call into it.
-    EditActive = false;
+    edit_.Cancel();
     if (EditLink && EditLink->Grid() == &linkHost_) EditLink->SetGrid(nullptr);
     TWinControl* all[] = {editControls_.spin,        editControls_.combo,    editControls_.uniCombo,
                           editControls_.uniEdit,     editControls_.editBtn,  editControls_.unitEditBtn,
@@ -128,8 +128,8 @@ TWinControl* TExStringGrid::EditorControl()
 
 void TExStringGrid::ShowEditorChar(char Ch)
 {
-    PendingEditChar = Ch;
-    base::ScopeExit done([this] { PendingEditChar = 0; });
+    edit_.HoldKey(Ch);
+    base::ScopeExit done([this] { edit_.TakeKey(); });
     TBaseGrid::ShowEditorChar(Ch);
 }
 
@@ -182,8 +182,8 @@ public:
     {
         if (g.OnGetEditorProp) g.OnGetEditorProp(&g, col, row, link);
     }
-    void SetActiveControl(TWinControl* control) override { g.ActiveEditControl = control; }
-    char TakePendingChar() override { return std::exchange(g.PendingEditChar, char(0)); }
+    void SetActiveControl(TWinControl* control) override { g.edit_.Attach(control); }
+    char TakePendingChar() override { return g.edit_.TakeKey(); }
 
 private:
     TExStringGrid& g;
@@ -191,7 +191,7 @@ private:
 
 void TExStringGrid::ShowEditControl(int ACol, int ARow)
 {
-    ValidatePending = true;
+    edit_.Offer();
     TEditorView view(*this);
     TEditorSetup(view, ACol, ARow).Show();
 }
@@ -259,7 +259,7 @@ bool TExStringGrid::CommitEditControl()
     if (Validating) return false;
     const int c = Col(), r = Row(), rc = RemapCol(c);
     if (ValidateCol != c || ValidateRow != r) InitValidate(c, r);
-    ValidatePending = true;
+    edit_.Offer();
     const std::string before = GetCellEx(rc, r);
     bool valid;
     if (IsWideType(t)) valid = ValidateCellWide(DecodeWideStr(EditControlText()));
@@ -276,7 +276,7 @@ void TExStringGrid::HideEditControl(int ACol, int ARow)
 {
     (void)ACol;
     (void)ARow;
-    PendingEditChar = 0;
+    edit_.TakeKey();
     const TEditorType t = ActiveEditorType;
     if (!EditActive || IsTextEditorType(t)) return;
     TWinControl* ctl = EditorControl();
@@ -284,13 +284,12 @@ void TExStringGrid::HideEditControl(int ACol, int ARow)
     {
         base::ScopeFail undo([&] {
             hidingControl_ = false;
-            EditActive = false;
+            edit_.Close();
             if (ctl) ctl->Hide();
         });
         if (!advance_.discarding) CommitEditControl();
     }
-    EditActive = false;
-    ActiveEditControl = nullptr;
+    edit_.Close();
     const bool hadFocus = ctl && (ctl->Focused() || (FindFocusedControl() && ctl->ContainsControl(FindFocusedControl())));
     // The grid takes the focus while the control is still closing: it opens no editor then.
     {

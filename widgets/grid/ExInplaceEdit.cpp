@@ -203,11 +203,8 @@ void TExInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
                 Key = 0;
                 return;
             }
-            const TAdvanceDirection keep = g->Navigation.AdvanceDirection;
-            g->Navigation.AdvanceDirection = adLeftRight;
-            base::ScopeExit back([g, keep] { g->Navigation.AdvanceDirection = keep; });
             g->HideInplaceEdit();
-            g->AdvanceEdit(g->Col(), r, true, true, right, false);
+            g->AdvanceEditAlong(adLeftRight, g->Col(), r, true, true, right, false);
         }
         Key = 0;
         return;
@@ -368,7 +365,7 @@ void TExInplaceEdit::WMKillFocus(TWMKillFocus& m)
 {
     TExStringGrid* g = exGrid_;
     if (g) {
-        g->PendingEditChar = 0;
+        g->InplaceEditLeaving();
         const std::string t = Text();
         if (g->LookupHistory && !t.empty() && g->LookupItems().IndexOf(t) < 0) g->LookupItems().Add(t);
         g->SetCellSelectMode(false);
@@ -380,8 +377,7 @@ void TExInplaceEdit::WMKillFocus(TWMKillFocus& m)
     auto close = [&] {
         SetText(g->GetEditText(g->Col(), g->Row()));
         g->HideInplaceEdit();
-        g->ValidatePending = false;
-        g->EditActive = false;
+        g->InplaceEditLeft();
     };
     base::ScopeExit closeAnyway(close);
     g->CommitEdit();

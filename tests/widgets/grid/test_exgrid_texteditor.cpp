@@ -220,6 +220,23 @@ TEST_F(TextEditorTest, WalkingOutOfTheTextMovesTheEditToTheNextCell)
     SendKey(Ed(), VK_ESCAPE);
 }
 
+TEST_F(TextEditorTest, WalkingOutMovesAlongTheRowWithoutTouchingTheAdvanceDirection)
+{
+    g->Navigation.CursorWalkEditor = true;
+    g->Navigation.AdvanceDirection = adTopBottom;
+    std::vector<TAdvanceDirection> seen;
+    g->OnCellChanging = [&](TObject*, int, int, int, int, bool&) { seen.push_back(g->Navigation.AdvanceDirection); };
+    OpenEmpty();
+    Type("x");
+    SendKey(Ed(), VK_RIGHT);
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(g->Row(), 1);
+    ASSERT_FALSE(seen.empty());
+    for (TAdvanceDirection d : seen) EXPECT_EQ(d, adTopBottom);
+    EXPECT_EQ(g->Navigation.AdvanceDirection, adTopBottom);
+    SendKey(Ed(), VK_ESCAPE);
+}
+
 TEST_F(TextEditorTest, RightAlignedCellsAndPasswordCellsShowSo)
 {
     g->SetAlignments(1, 1, taRightJustify);
