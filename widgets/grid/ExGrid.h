@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -33,6 +34,7 @@ class TStringList;
 }
 
 namespace html {
+struct HTMLDrawParams;
 struct HTMLDrawResult;
 class TPictureContainer;
 class THTMLPictureCache;
@@ -290,6 +292,9 @@ public:
     void SetPictureContainer(html::TPictureContainer* c);
     // Pictures <IMG> tags load from addresses; the grid owns them.
     html::THTMLPictureCache* PictureCache() const { return pictureCache_.get(); }
+    // What a cell's HTML text is drawn with: the grid's images, pictures and link colour
+    // and a shadow offset of 1; the caller sets the rectangle and what else differs.
+    html::HTMLDrawParams HTMLCellParams(platform::TCanvas* Canvas, std::string_view Text) const;
     // The checker (not owned) that corrects or marks cell texts; forgotten when it is freed.
     TExStringGridCheck* CellChecker() const { return cellChecker_; }
     void SetCellChecker(TExStringGridCheck* c);

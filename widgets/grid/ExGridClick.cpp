@@ -34,6 +34,19 @@ bool InGridRect(const TGridRect& r, int c, int row) { return c >= r.Left && c <=
 
 }  // namespace
 
+html::HTMLDrawParams TExStringGrid::HTMLCellParams(TCanvas* Canvas, std::string_view Text) const
+{
+    html::HTMLDrawParams p;
+    p.Canvas = Canvas;
+    p.Text = Text;
+    p.Images = gridImages_;
+    p.ShadowOffset = 1;
+    p.LinkColor = URLColor;
+    p.PictureCache = pictureCache_.get();
+    p.PictureContainer = pictureContainer_;
+    return p;
+}
+
 bool TExStringGrid::HTMLHitTest(int ACol, int ARow, int X, int Y, html::HTMLDrawResult& Result)
 {
     const TRect R = CellRect(ACol, ARow);

@@ -342,17 +342,20 @@ void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAli
     Canvas->Brush().SetStyle(bsClear);
     if (kind == TTextType::ttHTML) {
         // Drawn only: links in the text are shown, never followed from here.
-        std::string anchor, stripped, focus, id, value, type;
-        int mw = 0, mh = 0, links = 0, under = -1;
-        TRect hover, ctl;
-        const TRect r{R.Left - 1, R.Top, R.Right - (filterMark ? 2 : 0), R.Bottom};
+        html::HTMLDrawParams p = HTMLCellParams(Canvas, s);
+        p.TextRect = {R.Left - 1, R.Top, R.Right - (filterMark ? 2 : 0), R.Bottom};
         // A form button held down is drawn pressed under the press point.
-        const bool down = htmlControl_.htmlButtonDown && htmlControl_.htmlButtonCell == TPoint{c, ARow};
-        const int hx = down ? htmlControl_.htmlButtonPoint.X : 0, hy = down ? htmlControl_.htmlButtonPoint.Y : 0;
-        html::grdhtmle::HTMLDrawEx(Canvas, s, r, gridImages_, hx, hy, -1, -1, 1, false, false, false, selected, BlinkVisible(), false,
-                                   wordWrap_, down, 1.0, selected ? SelectionTextColor : URLColor, clNone, clNone,
-                                   clGray, anchor, stripped, focus, mw, mh, links, under, hover, ctl, id, value, type,
-                                   pictureCache_.get(), pictureContainer_, nullptr);
+        p.MouseDown = htmlControl_.htmlButtonDown && htmlControl_.htmlButtonCell == TPoint{c, ARow};
+        if (p.MouseDown) {
+            p.HitX = htmlControl_.htmlButtonPoint.X;
+            p.HitY = htmlControl_.htmlButtonPoint.Y;
+        }
+        p.Selected = selected;
+        p.BlinkVisible = BlinkVisible();
+        p.WordWrap = wordWrap_;
+        if (selected) p.LinkColor = SelectionTextColor;
+        html::HTMLDrawResult res;
+        html::HTMLDrawEx(p, res);
     } else {
         // A wide cell is laid out on its 8-bit stand-in (one character per code unit) and
         // drawn with its own characters.
@@ -623,15 +626,13 @@ TSize TExStringGrid::GetCellTextSize(int ACol, int ARow, bool WordWrapWidth)
     const int d = RemapColInv(ACol);
     const TRect cell = GetCellRect(d, ARow);
     if (kind == TTextType::ttHTML) {
-        std::string anchor, stripped, focus, id, value, type;
-        int mw = 0, mh = 0, links = 0, under = -1;
-        TRect hover, ctl;
-        TRect r{cell.Left + ox, cell.Top + oy, WordWrapWidth ? cell.Right - ox : 65535, 65535};
-        html::grdhtmle::HTMLDrawEx(cv, s, r, gridImages_, 0, 0, -1, -1, 1, false, true, false, false, true, false,
-                                   WordWrapWidth && wordWrap_, false, 1.0, URLColor, clNone, clNone, clGray, anchor,
-                                   stripped, focus, mw, mh, links, under, hover, ctl, id, value, type, pictureCache_.get(),
-                                   pictureContainer_, nullptr);
-        return {mw + 2 * ox + 2, mh + 2 * oy + 2};
+        html::HTMLDrawParams p = HTMLCellParams(cv, s);
+        p.TextRect = {cell.Left + ox, cell.Top + oy, WordWrapWidth ? cell.Right - ox : 65535, 65535};
+        p.MeasureOnly = true;
+        p.WordWrap = WordWrapWidth && wordWrap_;
+        html::HTMLDrawResult res;
+        html::HTMLDrawEx(p, res);
+        return {res.MeasuredWidth + 2 * ox + 2, res.MeasuredHeight + 2 * oy + 2};
     }
     if (kind == TTextType::ttRTF) {
         const TSize rs = RichTextSize(ACol, ARow, WordWrapWidth, cell.Width() - 2 * ox);

@@ -121,15 +121,12 @@ void TFooterPanel::PaintPreview(bool custom)
         grid_->DrawGridCell(cv, grid_->RemapColInv(footer_->Column()), grid_->Row(), r, 0);
     } else {
         const std::string t = footer_->HTMLColReplace(footer_->CustomTemplate());
-        std::string anchor, stripped, focus, id, value, type;
-        int mw = 0, mh = 0, links = 0, under = -1;
-        TRect hover, ctl;
         cv->Font().Assign(*grid_->Font());
         cv->Brush().SetStyle(bsClear);
-        html::grdhtmle::HTMLDrawEx(cv, t, {r.Left, r.Top + 2, r.Right, r.Bottom + 2}, grid_->GridImages(), 0, 0, -1, -1, 1, false,
-                                   false, false, false, true, false, false, false, 1.0, grid_->URLColor, clNone, clNone,
-                                   clGray, anchor, stripped, focus, mw, mh, links, under, hover, ctl, id, value, type,
-                                   grid_->PictureCache(), grid_->PictureContainer(), nullptr);
+        html::HTMLDrawParams p = grid_->HTMLCellParams(cv, t);
+        p.TextRect = {r.Left, r.Top + 2, r.Right, r.Bottom + 2};
+        html::HTMLDrawResult res;
+        html::HTMLDrawEx(p, res);
         cv->Brush().SetStyle(bsSolid);
     }
     grid_->SelectionTextColor = keep;

@@ -69,12 +69,13 @@ void TPopupButton::Paint()
     if (Caption.find("</") == std::string::npos) {
         DrawText(c->Handle(), Caption, -1, &r, DT_CENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     } else {
-        std::string anchor, stripped, focus, id, value, type;
-        int mw = 0, mh = 0, links = 0, under = -1;
-        TRect hover, ctl;
-        html::grdhtmle::HTMLDrawEx(c, Caption, r, Images, 0, 0, -1, -1, 0, false, false, false, false, true, false,
-                                   false, false, 1.0, clBlue, clNone, clNone, clGray, anchor, stripped, focus, mw, mh,
-                                   links, under, hover, ctl, id, value, type, nullptr, nullptr, nullptr);
+        html::HTMLDrawParams p;
+        p.Canvas = c;
+        p.Text = Caption;
+        p.TextRect = r;
+        p.Images = Images;
+        html::HTMLDrawResult res;
+        html::HTMLDrawEx(p, res);
     }
     c->Brush().SetStyle(bsSolid);
 }

@@ -75,47 +75,4 @@ bool HTMLDrawEx(const HTMLDrawParams& p, HTMLDrawResult& r);
 // Draws a bitmap stretched into a rectangle, as for a printer.
 void PrintBitmap(platform::TCanvas* Canvas, const platform::TRect& Rect, platform::TBitmap* Bitmap);
 
-// The grid's engine, with its parameters in its order.
-namespace grdhtmle {
-bool HTMLDrawEx(platform::TCanvas* Canvas, std::string_view Text, const platform::TRect& TextRect,
-                platform::TImageList* Images, int HitX, int HitY, int FocusLink, int HoverLink, int ShadowOffset,
-                bool HitTestOnly, bool MeasureOnly, bool Printing, bool Selected, bool BlinkVisible,
-                bool HoverStyle, bool WordWrap, bool MouseDown, double PrintScale, platform::TColor LinkColor,
-                platform::TColor HoverBackColor, platform::TColor HoverFontColor, platform::TColor ShadowColor,
-                std::string& AnchorValue, std::string& StrippedText, std::string& FocusAnchor, int& MeasuredWidth,
-                int& MeasuredHeight, int& LinkCount, int& LinkUnderPoint, platform::TRect& HoverRect,
-                platform::TRect& ControlRect, std::string& ControlID, std::string& ControlValue,
-                std::string& ControlType, THTMLPictureCache* PictureCache, TPictureContainer* PictureContainer,
-                platform::HWND ThemeWindow);
-using html::PrintBitmap;
-}  // namespace grdhtmle
-
-// The parameter tree's engine.
-namespace parhtml {
-bool HTMLDrawEx(platform::TCanvas* Canvas, std::string_view Text, const platform::TRect& TextRect,
-                platform::TImageList* Images, int HitX, int HitY, int FocusLink, int HoverLink, int ShadowOffset,
-                bool HitTestOnly, bool MeasureOnly, bool Printing, bool Selected, bool BlinkVisible,
-                bool HoverStyle, bool WordWrap, bool MouseDown, bool ReportFocusLinkRect, double PrintScale,
-                platform::TColor LinkColor, platform::TColor HoverBackColor, platform::TColor HoverFontColor,
-                platform::TColor ShadowColor, std::string& AnchorValue, std::string& StrippedText,
-                std::string& FocusAnchor, int& MeasuredWidth, int& MeasuredHeight, int& LinkCount,
-                int& LinkUnderPoint, platform::TRect& HoverRect, platform::TRect& ControlRect,
-                std::string& ControlID, std::string& ControlValue, std::string& ControlType,
-                THTMLPictureCache* PictureCache, TPictureContainer* PictureContainer, platform::HWND ThemeWindow,
-                int LineSpacing);
-using html::PrintBitmap;
-}  // namespace parhtml
-
-// The panels' and the label's engine: no embedded controls.
-namespace panelhtml {
-bool HTMLDrawEx(platform::TCanvas* Canvas, std::string_view Text, const platform::TRect& TextRect,
-                platform::TImageList* Images, int HitX, int HitY, int FocusLink, int HoverLink, int ShadowOffset,
-                bool HitTestOnly, bool MeasureOnly, bool Printing, bool Selected, bool BlinkVisible,
-                bool HoverStyle, bool WordWrap, bool MouseDown, double PrintScale, platform::TColor LinkColor,
-                platform::TColor HoverBackColor, platform::TColor HoverFontColor, platform::TColor ShadowColor,
-                std::string& AnchorValue, std::string& StrippedText, std::string& FocusAnchor, int& MeasuredWidth,
-                int& MeasuredHeight, int& LinkCount, int& LinkUnderPoint, platform::TRect& HoverRect,
-                THTMLPictureCache* PictureCache, TPictureContainer* PictureContainer, int LineSpacing);
-}  // namespace panelhtml
-
 }  // namespace html

@@ -244,12 +244,43 @@ bool THtmlLabel::HTMLPaint(TCanvas* Canvas, const std::string& Text, const TRect
                            std::string& StrippedText, std::string& FocusAnchor, int& MeasuredWidth,
                            int& MeasuredHeight, int& LinkCount, int& LinkUnderPoint, TRect& HoverRect)
 {
-    return panelhtml::HTMLDrawEx(Canvas, Text, TextRect, Images, HitX, HitY, -1, HoverLink, ShadowOffset,
-                                 HitTestOnly, MeasureOnly, Printing, Selected, BlinkVisible, HoverStyle,
-                                 !ellipsis_, false, PrintScale, LinkColor, HoverBackColor, HoverFontColor,
-                                 ShadowColor, AnchorValue, StrippedText, FocusAnchor, MeasuredWidth,
-                                 MeasuredHeight, LinkCount, LinkUnderPoint, HoverRect, pictureCache_.get(),
-                                 pictureContainer_, 0);
+    HTMLDrawParams p;
+    p.Variant = HTMLVariant::Panel;
+    p.Canvas = Canvas;
+    p.Text = Text;
+    p.TextRect = TextRect;
+    p.Images = Images;
+    p.HitX = HitX;
+    p.HitY = HitY;
+    p.HoverLink = HoverLink;
+    p.ShadowOffset = ShadowOffset;
+    p.HitTestOnly = HitTestOnly;
+    p.MeasureOnly = MeasureOnly;
+    p.Printing = Printing;
+    p.Selected = Selected;
+    p.BlinkVisible = BlinkVisible;
+    p.HoverStyle = HoverStyle;
+    p.WordWrap = !ellipsis_;
+    p.PrintScale = PrintScale;
+    p.LinkColor = LinkColor;
+    p.HoverBackColor = HoverBackColor;
+    p.HoverFontColor = HoverFontColor;
+    p.ShadowColor = ShadowColor;
+    p.PictureCache = pictureCache_.get();
+    p.PictureContainer = pictureContainer_;
+    HTMLDrawResult r;
+    r.AnchorValue = AnchorValue;
+    r.HoverRect = HoverRect;
+    const bool hit = HTMLDrawEx(p, r);
+    AnchorValue = r.AnchorValue;
+    StrippedText = r.StrippedText;
+    FocusAnchor = r.FocusAnchor;
+    MeasuredWidth = r.MeasuredWidth;
+    MeasuredHeight = r.MeasuredHeight;
+    LinkCount = r.LinkCount;
+    LinkUnderPoint = r.LinkUnderPoint;
+    HoverRect = r.HoverRect;
+    return hit;
 }
 
 void THtmlLabel::Frame3D(TRect& R, TColor TopColor, TColor BottomColor, int Width)

@@ -623,41 +623,49 @@ TEST(HtmlEngineLinks, FocusMarkIsDrawnAroundTheLink)
     EXPECT_GT(tree.Count(Rect(0, 0, 300, 40), clGray, 0), 10);
 }
 
-TEST(HtmlEngineVariants, PositionalCallsMatchTheParameterBlock)
+TEST(HtmlEngineVariants, HitTestsOfEachVariant)
 {
     Surface s;
     const std::string text = "<A href=\"r\">link</A> <CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"v\" WIDTH=\"40\">";
-    std::string anchor = "keep", stripped, focus, cid = "e", cval, ctype;
-    int mw = 0, mh = 0, links = 0, under = 0;
-    TRect hover, crect;
-    bool hit = html::grdhtmle::HTMLDrawEx(s.C(), text, Rect(0, 0, 300, 100), nullptr, 5000, 5000, -1, -1, 0, true,
-                                          false, false, false, true, false, false, false, 1.0, clBlue, clNone,
-                                          clNone, clGray, anchor, stripped, focus, mw, mh, links, under, hover,
-                                          crect, cid, cval, ctype, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(hit);
-    EXPECT_EQ(anchor, "ctrl");
-    EXPECT_EQ(cval, "v");
-    EXPECT_EQ(ctype, "EDIT");
-    EXPECT_EQ(links, 1);
-    EXPECT_EQ(under, -1);
+    html::HTMLDrawParams p;
+    p.Canvas = s.C();
+    p.Text = text;
+    p.TextRect = Rect(0, 0, 300, 100);
+    p.HitX = 5000;
+    p.HitY = 5000;
+    p.HitTestOnly = true;
 
-    anchor = "keep";
-    cid = "e";
-    hit = html::parhtml::HTMLDrawEx(s.C(), text, Rect(0, 0, 300, 100), nullptr, 5000, 5000, -1, -1, 0, true, false,
-                                    false, false, true, false, false, false, false, 1.0, clBlue, clNone, clNone,
-                                    clGray, anchor, stripped, focus, mw, mh, links, under, hover, crect, cid, cval,
-                                    ctype, nullptr, nullptr, nullptr, 2);
-    EXPECT_FALSE(hit);
-    EXPECT_EQ(anchor, "keep");
-    EXPECT_EQ(cid, "");
-    EXPECT_EQ(mh, s.GH() + 6 + 2);
+    // The grid: the control asked for by ID answers wherever the point is.
+    html::HTMLDrawResult grid;
+    grid.AnchorValue = "keep";
+    grid.ControlID = "e";
+    EXPECT_TRUE(html::HTMLDrawEx(p, grid));
+    EXPECT_EQ(grid.AnchorValue, "ctrl");
+    EXPECT_EQ(grid.ControlValue, "v");
+    EXPECT_EQ(grid.ControlType, "EDIT");
+    EXPECT_EQ(grid.LinkCount, 1);
+    EXPECT_EQ(grid.LinkUnderPoint, -1);
 
-    hit = html::panelhtml::HTMLDrawEx(s.C(), text, Rect(0, 0, 300, 100), nullptr, 5, 5, -1, -1, 0, true, false,
-                                      false, false, true, false, false, false, 1.0, clBlue, clNone, clNone, clGray,
-                                      anchor, stripped, focus, mw, mh, links, under, hover, nullptr, nullptr, 0);
-    EXPECT_TRUE(hit);
-    EXPECT_EQ(anchor, "r");
-    EXPECT_EQ(mw, s.TW("link"));
+    // The tree: nothing under the point leaves the anchor; line spacing adds to the height.
+    p.Variant = HTMLVariant::Tree;
+    p.LineSpacing = 2;
+    html::HTMLDrawResult tree;
+    tree.AnchorValue = "keep";
+    EXPECT_FALSE(html::HTMLDrawEx(p, tree));
+    EXPECT_EQ(tree.AnchorValue, "keep");
+    EXPECT_EQ(tree.ControlID, "");
+    EXPECT_EQ(tree.MeasuredHeight, s.GH() + 6 + 2);
+
+    // The panel: link text under the point.
+    p.Variant = HTMLVariant::Panel;
+    p.LineSpacing = 0;
+    p.HitX = 5;
+    p.HitY = 5;
+    html::HTMLDrawResult panel;
+    panel.AnchorValue = "keep";
+    EXPECT_TRUE(html::HTMLDrawEx(p, panel));
+    EXPECT_EQ(panel.AnchorValue, "r");
+    EXPECT_EQ(panel.MeasuredWidth, s.TW("link"));
 }
 
 TEST(HtmlEngineLinks, UnderlinePerVariant)

@@ -67,13 +67,20 @@ struct LabelRig : ::testing::Test {
     {
         TBitmap b(10, 10);
         b.Canvas()->Font().Assign(*label->Font());
-        std::string a, s, f;
-        int w = 0, h = 0, lc = 0, lu = -1;
-        TRect hr{-1, -1, -1, -1};
-        panelhtml::HTMLDrawEx(b.Canvas(), label->GetDisplText(), Rect(0, 0, width, 10000), nullptr, 0, 0, -1, -1, 2,
-                              false, true, false, false, false, false, true, false, 1.0, clBlue, clNone, clNone,
-                              clGray, a, s, f, w, h, lc, lu, hr, nullptr, nullptr, 0);
-        return {w, h};
+        const std::string text = label->GetDisplText();
+        HTMLDrawParams p;
+        p.Variant = HTMLVariant::Panel;
+        p.Canvas = b.Canvas();
+        p.Text = text;
+        p.TextRect = Rect(0, 0, width, 10000);
+        p.ShadowOffset = 2;
+        p.MeasureOnly = true;
+        p.BlinkVisible = false;
+        p.WordWrap = true;
+        HTMLDrawResult r;
+        r.HoverRect = {-1, -1, -1, -1};
+        HTMLDrawEx(p, r);
+        return {r.MeasuredWidth, r.MeasuredHeight};
     }
 };
 
