@@ -138,7 +138,6 @@ public:
     // A calculation run in progress: while any is live, closing stops it first.
     void BeginRun() { ++liveRuns_; }
     void EndRun();
-    bool RunLive() const { return liveRuns_ > 0; }
 
     // Asks before something would lose unsaved changes: true to go on (after a
     // successful save when the user chose to save), false to abandon the command.

@@ -10,7 +10,6 @@ public:
     explicit Exception(std::string message = {}) : message_(std::move(message)) {}
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& Message() const { return message_; }
-    void SetMessage(std::string m) { message_ = std::move(m); }
 
 private:
     std::string message_;

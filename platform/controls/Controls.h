@@ -518,7 +518,6 @@ private:
     void InsertControl(TControl* c);
     void RemoveControl(TControl* c);
     void ApplyGeometry();
-    void AlignChildren();
     std::vector<TControl*> controls_;
     std::vector<TControl*> dockClients_;
     std::unique_ptr<Impl> impl_;

@@ -113,7 +113,6 @@ protected:
 
 private:
     void TypeChar(char c);
-    bool PutChar(char c, int& pos);
     void Paste(const std::string& s);
     void ClearSel();
     void Backspace();

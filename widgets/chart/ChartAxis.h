@@ -334,7 +334,6 @@ private:
     }
     void SetAutoMinMax(bool& flag, bool other, bool v);
     // Label production.
-    void PlaceLabel(double v, bool& rowFlag, std::function<void(int, const std::string&)> draw);
     void LabelSequence(double step, TDateTimeStep dtStep, const std::function<void(int, const std::string&)>& draw);
     void LogSequence(const std::function<void(int, const std::string&)>& draw);
     void CustomSequence(double step, TDateTimeStep dtStep, const std::function<void(int, const std::string&)>& draw);

@@ -5,6 +5,7 @@
 
 namespace platform {
 class TCanvas;
+class TControl;
 class TWinControl;
 }  // namespace platform
 
@@ -22,5 +23,9 @@ void DrawEditBorder(platform::TCanvas* c, platform::TWinControl* w, const TFlatL
 // A flat edit's look: the border with FocusBorder, else the line under the text from x0 to
 // right (with SoftBorder a frame up to top).
 void DrawFlatLook(platform::TCanvas* c, platform::TWinControl* w, const TFlatLook& look, int x0, int right, int top);
+
+// An edit just enabled takes its normal colour back; one just disabled keeps its colour
+// as the normal one and shows the disabled colour.
+void ShowEnabledColor(platform::TControl* c, bool enabled, platform::TColor& normal, platform::TColor disabled);
 
 }  // namespace edit

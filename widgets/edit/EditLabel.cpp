@@ -66,6 +66,24 @@ void TAttachedLabel::Place()
     label_->SetVisible(control_->Visible());
 }
 
+void TAttachedLabel::SetPosition(TLabelPosition p)
+{
+    Position = p;
+    Place();
+}
+
+void TAttachedLabel::SetMargin(int m)
+{
+    Margin = m;
+    Place();
+}
+
+void TAttachedLabel::SetTransparent(bool v)
+{
+    Transparent = v;
+    Place();
+}
+
 void TAttachedLabel::SetParent(TWinControl* parent)
 {
     if (label_) label_->SetParent(parent);

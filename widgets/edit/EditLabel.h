@@ -44,6 +44,10 @@ public:
 
     // Moves the label beside the control and gives it the font and the visibility.
     void Place();
+    // Each sets how the label is placed and places it again.
+    void SetPosition(TLabelPosition p);
+    void SetMargin(int m);
+    void SetTransparent(bool v);
     void SetParent(platform::TWinControl* parent);
     void SetEnabled(bool e);
     void SetVisible(bool v);

@@ -100,23 +100,11 @@ void TExCustomCombo::SetVisible(bool v)
 
 void TExCustomCombo::SetLabelCaption(const std::string& s) { label_.SetCaption(s); }
 
-void TExCustomCombo::SetLabelPosition(TLabelPosition p)
-{
-    label_.Position = p;
-    label_.Place();
-}
+void TExCustomCombo::SetLabelPosition(TLabelPosition p) { label_.SetPosition(p); }
 
-void TExCustomCombo::SetLabelMargin(int m)
-{
-    label_.Margin = m;
-    label_.Place();
-}
+void TExCustomCombo::SetLabelMargin(int m) { label_.SetMargin(m); }
 
-void TExCustomCombo::SetLabelTransparent(bool v)
-{
-    label_.Transparent = v;
-    label_.Place();
-}
+void TExCustomCombo::SetLabelTransparent(bool v) { label_.SetTransparent(v); }
 
 void TExCustomCombo::SetLabelAlwaysEnabled(bool v)
 {

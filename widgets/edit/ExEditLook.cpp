@@ -34,23 +34,11 @@ void TExEdit::SetLabelCaption(const std::string& s)
     label_.SetCaption(s);
 }
 
-void TExEdit::SetLabelPosition(TLabelPosition p)
-{
-    label_.Position = p;
-    label_.Place();
-}
+void TExEdit::SetLabelPosition(TLabelPosition p) { label_.SetPosition(p); }
 
-void TExEdit::SetLabelMargin(int m)
-{
-    label_.Margin = m;
-    label_.Place();
-}
+void TExEdit::SetLabelMargin(int m) { label_.SetMargin(m); }
 
-void TExEdit::SetLabelTransparent(bool v)
-{
-    label_.Transparent = v;
-    label_.Place();
-}
+void TExEdit::SetLabelTransparent(bool v) { label_.SetTransparent(v); }
 
 void TExEdit::SetLabelAlwaysEnabled(bool v)
 {
@@ -91,12 +79,7 @@ void TExEdit::SetEnabled(bool e)
     const bool was = Enabled();
     TCustomEdit::SetEnabled(e);
     if (was == e) return;
-    if (e) {
-        TControl::SetColor(normalColor_);
-    } else {
-        normalColor_ = Color();
-        TControl::SetColor(disabledColor_);
-    }
+    ShowEnabledColor(this, e, normalColor_, disabledColor_);
     label_.SetEnabled(e);
 }
 
@@ -559,6 +542,16 @@ void DrawFlatLook(TCanvas* c, TWinControl* w, const TFlatLook& look, int x0, int
     } else {
         c->MoveTo(x0, y1);
         c->LineTo(right, y1);
+    }
+}
+
+void ShowEnabledColor(TControl* c, bool enabled, TColor& normal, TColor disabled)
+{
+    if (enabled) {
+        c->TControl::SetColor(normal);
+    } else {
+        normal = c->Color();
+        c->TControl::SetColor(disabled);
     }
 }
 

@@ -40,23 +40,11 @@ void TExMaskEdit::SetAlignement(TAlignment a)
 
 void TExMaskEdit::SetLabelCaption(const std::string& s) { label_.SetCaption(s); }
 
-void TExMaskEdit::SetLabelPosition(TLabelPosition p)
-{
-    label_.Position = p;
-    label_.Place();
-}
+void TExMaskEdit::SetLabelPosition(TLabelPosition p) { label_.SetPosition(p); }
 
-void TExMaskEdit::SetLabelMargin(int m)
-{
-    label_.Margin = m;
-    label_.Place();
-}
+void TExMaskEdit::SetLabelMargin(int m) { label_.SetMargin(m); }
 
-void TExMaskEdit::SetLabelTransparent(bool v)
-{
-    label_.Transparent = v;
-    label_.Place();
-}
+void TExMaskEdit::SetLabelTransparent(bool v) { label_.SetTransparent(v); }
 
 void TExMaskEdit::SetLabelAlwaysEnabled(bool v)
 {
@@ -98,12 +86,7 @@ void TExMaskEdit::SetEnabled(bool e)
     TMaskEdit::SetEnabled(e);
     label_.SetEnabled(e);  // on every assignment
     if (was == e) return;
-    if (e) {
-        TControl::SetColor(normalColor_);
-    } else {
-        normalColor_ = Color();
-        TControl::SetColor(disabledColor_);
-    }
+    ShowEnabledColor(this, e, normalColor_, disabledColor_);
 }
 
 void TExMaskEdit::SetDisabledColor(TColor c)

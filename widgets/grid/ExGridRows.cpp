@@ -84,13 +84,7 @@ void TExStringGrid::RemoveRows(int ARow, int Count)
     IRemoveRows(ARow, Count, true);
 }
 
-void TExStringGrid::RemoveRowsInternal(int ARow, int Count)
-{
-    if (ARow < 0 || ARow >= RowCount() || Count < 1) return;
-    Count = std::min(Count, RowCount() - ARow);
-    ClearPropRect(0, ARow, StoreColCount() - 1, ARow + Count - 1);
-    IRemoveRows(ARow, Count, true);
-}
+void TExStringGrid::RemoveRowsInternal(int ARow, int Count) { TExStringGrid::RemoveRows(ARow, Count); }
 
 void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
 {
