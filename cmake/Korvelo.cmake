@@ -1,5 +1,5 @@
-# korvelo_strict(TARGET...): the product's own code builds with these warnings as errors
-# (tests, benchmarks and fuzz targets keep the project-wide warnings).
+# korvelo_strict(TARGET...): the product's own code and its tests build with these warnings
+# as errors (benchmarks and fuzz targets keep the project-wide warnings).
 function(korvelo_strict)
   foreach(t ${ARGN})
     target_compile_options(${t} PRIVATE -Wsuggest-override -Woverloaded-virtual -Werror)
@@ -36,6 +36,7 @@ function(korvelo_test name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KORVELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  korvelo_strict(${name})
   if(K_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;QT_QPA_PLATFORM=xcb")

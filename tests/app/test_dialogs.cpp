@@ -182,7 +182,9 @@ TEST_F(DialogTest, RefusedStepsShowTheModelsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hulls::MakeBoxBarge(main->Hull);
-        if (c.huge) ASSERT_TRUE(main->Hull.Scale(3e307, 1, 4e307));
+        if (c.huge) {
+            ASSERT_TRUE(main->Hull.Scale(3e307, 1, 4e307));
+        }
         main->CurrentAppendage = main->CurrentFrame = 0;
         main->RefreshAll();
         auto* d = Transform();

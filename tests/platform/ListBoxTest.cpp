@@ -294,7 +294,7 @@ TEST(ListBoxTabs, RowsAreLaidOutOnTheTabStopsInDialogUnits)
     auto inkIn = [&](int x0, int x1) {
         for (int x = x0; x < x1; ++x)
             for (int y = 0; y < 16; ++y)
-                if (bmp->Canvas()->Pixel(x, y) != ColorToRGB(clWindow)) return true;
+                if (COLORREF(bmp->Canvas()->Pixel(x, y)) != ColorToRGB(clWindow)) return true;
         return false;
     };
     EXPECT_TRUE(inkIn(2, 12));

@@ -59,7 +59,7 @@ struct RegionFixture : ControlFixture {
         child = Add<Solid>(40, 30, 100, 80, parent);
         parent->HandleNeeded();
     }
-    TColor Under(int x, int y) { return ((y / 10) % 2) ? clBlue : clYellow; }
+    TColor Under(int /*x*/, int y) { return ((y / 10) % 2) ? clBlue : clYellow; }
 };
 
 }  // namespace

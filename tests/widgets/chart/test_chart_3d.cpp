@@ -313,8 +313,11 @@ TEST(Chart3DShapes, CylinderSidesDarkenInStepsOfTheSideCount)
         EXPECT_EQ(darks[i] % 8, 0) << i << ": " << darks[i];
         EXPECT_LE(darks[i], 8 * 15) << i;
     }
-    for (std::size_t i = 1; i < darks.size(); ++i)
-        if (darks[i] != 0) EXPECT_GE(darks[i], darks[i - 1]) << "the steps grow round the cylinder";
+    for (std::size_t i = 1; i < darks.size(); ++i) {
+        if (darks[i] != 0) {
+            EXPECT_GE(darks[i], darks[i - 1]) << "the steps grow round the cylinder";
+        }
+    }
 }
 
 TEST(Chart3DShapes, PieSlicePointCountFollowsItsAngle)

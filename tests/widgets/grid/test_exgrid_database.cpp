@@ -137,8 +137,12 @@ TEST_F(DatabaseTest, AnEmptyResultLeavesOnlyTheHeader)
         EXPECT_EQ(g->ColCount(), 2);
         ASSERT_EQ(g->RowCount(), k.wantRows);
         EXPECT_EQ(g->FixedRows(), k.fixedRows);
-        if (k.fixedRows) EXPECT_EQ(Row(0), "Name|Stations");
-        if (k.wantRows > k.fixedRows) EXPECT_EQ(Row(k.wantRows - 1), "|");
+        if (k.fixedRows) {
+            EXPECT_EQ(Row(0), "Name|Stations");
+        }
+        if (k.wantRows > k.fixedRows) {
+            EXPECT_EQ(Row(k.wantRows - 1), "|");
+        }
     }
 }
 
