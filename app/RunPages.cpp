@@ -147,6 +147,40 @@ TCaptionPanel* InputPanel(TComponent* owner, TWinControl* parent, const std::str
     return p;
 }
 
+// Lays the inputs of a panel out in their rows from x = 80 (the Run button is before it)
+// as far as the panel is wide; what a row cannot hold goes to rows of its own below, so
+// that every input stays inside the page. The panel grows to hold the rows.
+void FlowInputs(TWinControl* panel, const std::vector<std::vector<TControl*>>& rows, int minHeight)
+{
+    constexpr int kLeft = 80, kTop = 20, kRowStep = 46, kColStep = 120, kBelow = 30;
+    const int right = panel->ClientWidth() - 4;
+    int top = kTop - kRowStep;
+    std::vector<TControl*> rest;
+    auto place = [&](std::vector<TControl*>& row, std::vector<TControl*>* overflow) {
+        top += kRowStep;
+        int x = kLeft;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            TControl* c = row[i];
+            if (i > 0 && x + c->Width() > right) {
+                if (overflow) {
+                    overflow->insert(overflow->end(), row.begin() + std::ptrdiff_t(i), row.end());
+                    return;
+                }
+                x = kLeft;
+                top += kRowStep;
+            }
+            c->SetBounds(x, top, c->Width(), c->Height());
+            x += std::max(kColStep, c->Width() + 10);
+        }
+    };
+    for (std::vector<TControl*> row : rows) place(row, &rest);
+    if (!rest.empty()) place(rest, nullptr);
+    const int height = std::max(minHeight, top + kBelow);
+    // The bottom edge stays: the panel is set while its page aligns it to the bottom.
+    if (panel->Height() != height)
+        panel->SetBounds(panel->Left(), panel->Top() + panel->Height() - height, panel->Width(), height);
+}
+
 grid::TExStringGrid* ResultGrid(TComponent* owner, TWinControl* parent, const std::string& name, int cols,
                                 int colWidth)
 {
@@ -334,6 +368,12 @@ void TRunPages::BuildCrossCurvesPage()
     OtherAngleEdit->SetButtonWidth(34);
     OtherAngleEdit->SetHint("Add other angle to calculate cross curves for...");
     OtherAngleEdit->OnClickBtn = [this](TObject* s) { OtherAngleEditClickBtn(s); };
+    panel->OnResize = [this, panel](TObject*) {
+        FlowInputs(panel,
+                   {{StartAngleEdit, EndAngleEdit, AngleStepEdit, OtherAngleEdit},
+                    {StartDisp, EndDisp, DispStep, DispTolerance}},
+                   96);
+    };
     ResultPages(&form_, form_.CrossCurvesSheet, "ExPageControl3", CrossCurvesGrid, "CrossCurvesGrid", 5, 100, CCChart,
                 "CCChart", "Cross Curves of Stability");
     CCChart->BottomAxis().Title().SetCaption("Displacement (Te)");

@@ -896,3 +896,34 @@ TEST_F(RunsTest, HydrostaticsChartReadsBackIntoANewChart)
     };
     EXPECT_TRUE(pixels(*b) == pixels(a)) << "the new chart draws differently";
 }
+
+// In the smallest main window every input of every calculation page, and the shared
+// controls below them, lie inside their page.
+TEST_F(RunsTest, EveryInputLiesInsideItsPageInTheSmallestWindow)
+{
+    main->SetBounds(main->Left(), main->Top(), 700, 500);
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    for (frame::TExTabSheet* sheet : {main->HydroSheet, main->CrossCurvesSheet, main->LongCurvesSheet}) {
+        main->ExPageControl2->SetActivePage(sheet);
+        platform::Application->ProcessMessages();
+        std::vector<platform::TWinControl*> panels{main->HydroPanel};
+        for (int i = 0; i < sheet->ControlCount(); ++i)
+            if (auto* p = dynamic_cast<platform::TWinControl*>(sheet->Controls(i)); p && p->Align() == platform::alBottom)
+                panels.push_back(p);
+        ASSERT_EQ(panels.size(), 2u) << sheet->Name();
+        for (platform::TWinControl* panel : panels) {
+            platform::TWinControl* page = panel == main->HydroPanel ? main->CalculationsSheet : sheet;
+            for (int i = 0; i < panel->ControlCount(); ++i) {
+                platform::TControl* c = panel->Controls(i);
+                if (!c->Visible() || c == main->ProgressLabel) continue;
+                const platform::TPoint tl = page->ScreenToClient(panel->ClientToScreen({c->Left(), c->Top()}));
+                const std::string what = sheet->Name() + "/" + c->Name();
+                EXPECT_GE(tl.X, 0) << what;
+                EXPECT_GE(tl.Y, 0) << what;
+                EXPECT_LE(tl.X + c->Width(), page->ClientWidth()) << what << " page " << page->ClientWidth();
+                EXPECT_LE(tl.Y + c->Height(), page->ClientHeight()) << what << " page " << page->ClientHeight();
+                EXPECT_LE(c->Top() + c->Height(), panel->ClientHeight()) << what;
+            }
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include "app/RunPages.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
+#include "widgets/edit/ExEdBtn.h"
 
 extern char** environ;
 
@@ -180,4 +181,20 @@ TEST_F(AppTest, SaveDialogsGiveATypedNameTheChosenFiltersExtension)
         EXPECT_FALSE(std::filesystem::exists(dir.file(c.notWritten))) << c.notWritten;
     }
     SetDialogHook(answers);
+}
+
+// In the smallest main window the Cross Curves page's "Add" button is on the screen: a
+// click through the X server where it shows adds the angle.
+TEST_F(AppTest, OtherAnglesAddIsReachableInTheSmallestWindow)
+{
+    main->SetBounds(0, 0, 700, 500);
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    main->ExPageControl2->SetActivePage(main->CrossCurvesSheet);
+    Application->ProcessMessages();
+    edit::TExEditBtn* add = main->Runs->OtherAngleEdit;
+    add->SetText("12.5");
+    const TPoint p = add->ClientToScreen(Point(add->Width() - 8, add->Height() / 2));
+    Helper user({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
+    EXPECT_TRUE(ProcessUntil([this] { return !boxes.empty(); }, 3000));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Additional Angles = 12.5"});
 }
