@@ -52,22 +52,22 @@ TCustomBarSeries::~TCustomBarSeries() = default;
 void TCustomBarSeries::Assign(const TPersistent& source)
 {
     if (auto* b = dynamic_cast<const TCustomBarSeries*>(&source)) {
-        AutoMarkPosition = b->AutoMarkPosition;
+        autoMarkPosition_ = b->autoMarkPosition_;
         barWidthPercent_ = b->barWidthPercent_;
-        BarStyle = b->BarStyle;
-        BevelSize = b->BevelSize;
+        barStyle_ = b->barStyle_;
+        bevelSize_ = b->bevelSize_;
         CustomBarSize = b->CustomBarSize;
         dark3D_ = b->dark3D_;
-        DepthPercent = b->DepthPercent;
+        depthPercent_ = b->depthPercent_;
         gradient_->Assign(*b->gradient_);
         multiBar_ = b->multiBar_;
-        OffsetPercent = b->OffsetPercent;
-        YOrigin = b->YOrigin;
+        offsetPercent_ = b->offsetPercent_;
+        yOrigin_ = b->yOrigin_;
         sideMargins_ = b->sideMargins_;
-        StackGroup = b->StackGroup;
+        stackGroup_ = b->stackGroup_;
         tickLines_->Assign(*b->tickLines_);
         Transparency = b->Transparency;
-        UseYOrigin = b->UseYOrigin;
+        useYOrigin_ = b->useYOrigin_;
     }
     TChartSeries::Assign(source);
 }
@@ -129,7 +129,7 @@ void TCustomBarSeries::SetParentChart(TCustomAxisPanel* chart)
 
 TBarStyle TCustomBarSeries::GetBarStyle(int i)
 {
-    TBarStyle s = BarStyle;
+    TBarStyle s = barStyle_;
     if (OnGetBarStyle) OnGetBarStyle(this, i, s);
     return s;
 }
@@ -160,7 +160,7 @@ void TCustomBarSeries::DoBeforeDrawChart()
             break;
         case mbStacked:
         case mbStacked100: {
-            const int g = static_cast<TCustomBarSeries*>(s)->StackGroup;
+            const int g = static_cast<TCustomBarSeries*>(s)->stackGroup_;
             if (std::find(groups.begin(), groups.end(), g) == groups.end()) {
                 groups.push_back(g);
                 ++SlotCount;
@@ -172,7 +172,7 @@ void TCustomBarSeries::DoBeforeDrawChart()
         if (!found) PointsBefore += n;
     }
     if (multiBar_ == mbStacked || multiBar_ == mbStacked100) {
-        const auto it = std::find(groups.begin(), groups.end(), StackGroup);
+        const auto it = std::find(groups.begin(), groups.end(), stackGroup_);
         if (it != groups.end()) SlotIndex = int(it - groups.begin()) + 1;
     }
     if (ParentChart()->MaxPointsPerPage() > 0) MaxBarPoints = ParentChart()->MaxPointsPerPage();
@@ -188,7 +188,7 @@ void TCustomBarSeries::InternalApplyBarMargin(int& a, int& b)
         BarSize = 0;
     } else {
         const int p = axis->PixelSize;
-        const int w = AutoBarSize ? Round(p / (2 + axis->Maximum() - axis->Minimum())) : p / MaxBarPoints;
+        const int w = autoBarSize_ ? Round(p / (2 + axis->Maximum() - axis->Minimum())) : p / MaxBarPoints;
         BarSize = Round(barWidthPercent_ * 0.01 * w) / SlotCount;
         if (BarSize % 2 == 1) ++BarSize;
     }
@@ -203,7 +203,7 @@ int TCustomBarSeries::BarMargin() const
     return sideMargins_ ? margin : margin / 2;
 }
 
-int TCustomBarSeries::ApplyBarOffset(int p) const { return OffsetPercent != 0 ? p + Round(OffsetPercent * BarSize * 0.01) : p; }
+int TCustomBarSeries::ApplyBarOffset(int p) const { return offsetPercent_ != 0 ? p + Round(offsetPercent_ * BarSize * 0.01) : p; }
 
 int TCustomBarSeries::BarEdge(int i)
 {
@@ -227,13 +227,13 @@ double TCustomBarSeries::PointOrigin(int i, bool sumAll)
         for (int k = 0; k < i; ++k) r += MandatoryValues().Value(k);
         return r;
     }
-    if ((multiBar_ != mbStacked && multiBar_ != mbStacked100) || !ParentChart()) return YOrigin;
+    if ((multiBar_ != mbStacked && multiBar_ != mbStacked100) || !ParentChart()) return yOrigin_;
     double r = 0;
     const double own = MandatoryValues().Value(i);
     for (TChartSeries* s : ParentChart()->SeriesList()) {
         if (!sumAll && s == this) break;
         if (!s->Active() || !SameClass(s) || s->Count() <= i) continue;
-        if (static_cast<TCustomBarSeries*>(s)->StackGroup != StackGroup) continue;
+        if (static_cast<TCustomBarSeries*>(s)->stackGroup_ != stackGroup_) continue;
         const double v = s->MandatoryValues().Value(i);
         if (own >= 0 ? v > 0 : v < 0) r += v;
     }
@@ -274,7 +274,7 @@ int TCustomBarSeries::InternalGetOriginPos(int i, int defaultPixel)
     }
     default: break;
     }
-    return UseYOrigin ? CalcPosValue(t) : defaultPixel;
+    return useYOrigin_ ? CalcPosValue(t) : defaultPixel;
 }
 
 double TCustomBarSeries::ValueMax(double m)
@@ -283,7 +283,7 @@ double TCustomBarSeries::ValueMax(double m)
     else if (multiBar_ == mbSelfStack) m = MandatoryValues().Total();
     else if (multiBar_ == mbStacked)
         for (int i = 0; i < Count(); ++i) m = std::max(m, PointOrigin(i, false) + MandatoryValues().Value(i));
-    return UseYOrigin ? std::max(m, YOrigin) : m;
+    return useYOrigin_ ? std::max(m, yOrigin_) : m;
 }
 
 double TCustomBarSeries::ValueMin(double m)
@@ -291,7 +291,7 @@ double TCustomBarSeries::ValueMin(double m)
     if (multiBar_ == mbStacked100) m = 0;
     else if (multiBar_ == mbStacked || multiBar_ == mbSelfStack)
         for (int i = 0; i < Count(); ++i) m = std::min(m, PointOrigin(i, false) + MandatoryValues().Value(i));
-    return UseYOrigin ? std::min(m, YOrigin) : m;
+    return useYOrigin_ ? std::min(m, yOrigin_) : m;
 }
 
 double TCustomBarSeries::PositionMax(double m)
@@ -319,8 +319,8 @@ void TCustomBarSeries::CalcZOrder()
 void TCustomBarSeries::CalcDepthPositions()
 {
     TChartSeries::CalcDepthPositions();
-    if (DepthPercent == 0) return;
-    const int d = Round((100 - DepthPercent) * (EndZ - StartZ) * 0.005);
+    if (depthPercent_ == 0) return;
+    const int d = Round((100 - depthPercent_) * (EndZ - StartZ) * 0.005);
     StartZ += d;
     EndZ -= d;
 }
@@ -347,7 +347,7 @@ void TCustomBarSeries::PrepareForGallery(bool enabled)
 {
     TChartSeries::PrepareForGallery(enabled);
     barWidthPercent_ = 85;
-    BarStyle = bsRectGradient;
+    barStyle_ = bsRectGradient;
     gradient_->SetVisible(true);
     SetMultiBar(mbNone);
 }
@@ -435,7 +435,7 @@ TColor TCustomBarSeries::CalcGradientColor(int i)
 {
     if (!gradient_->Relative()) return BarColor;
     TChartValueList& l = MandatoryValues();
-    const double lo = UseYOrigin ? YOrigin : l.MinValue(), hi = l.MaxValue();
+    const double lo = useYOrigin_ ? yOrigin_ : l.MinValue(), hi = l.MaxValue();
     const double r = hi == lo ? 1 : (l.Value(i) - lo) / (hi - lo);
     const TColor s = gradient_->StartColor(), e = BarColor;
     auto mix = [&](int shift) {
@@ -475,7 +475,7 @@ void TCustomBarSeries::DrawBevel()
         r = {r.Left + w, r.Top + w, r.Right - w, r.Bottom - w};
         if (Is3D()) ++r.Right, ++r.Bottom;
     }
-    Canvas().Frame3D(r, ApplyBright(BarColor, DarkerColorQuantity), ApplyDark(BarColor, DarkColorQuantity), BevelSize);
+    Canvas().Frame3D(r, ApplyBright(BarColor, DarkerColorQuantity), ApplyDark(BarColor, DarkColorQuantity), bevelSize_);
 }
 
 void TCustomBarSeries::DrawTickLines(int start, int end, TBarStyle style)
@@ -537,7 +537,7 @@ void TCustomBarSeries::DrawBar(int i, int start, int end)
         }
         const TPoint u = vertical ? at(p0, apex) : at(p0, base), v = vertical ? at(p1, base) : at(p1, apex);
         if (style == bsCone || style == bsInvCone)
-            c.Cone(vertical, u.X, u.Y, v.X, v.Y, StartZ, EndZ, dark3D_, ConePercent);
+            c.Cone(vertical, u.X, u.Y, v.X, v.Y, StartZ, EndZ, dark3D_, conePercent_);
         else
             c.Pyramid(vertical, u.X, u.Y, v.X, v.Y, StartZ, EndZ, dark3D_);
         break;
@@ -638,10 +638,10 @@ void TCustomBarSeries::SetSubGallery(int index, bool stack)
     if (index >= 6 && !stack) index += 3;
     switch (index) {
     case 1: SetColorEachPoint(true); break;
-    case 2: BarStyle = bsPyramid; break;
-    case 3: BarStyle = bsEllipse; break;
-    case 4: BarStyle = bsInvPyramid; break;
-    case 5: BarStyle = bsRectGradient; break;
+    case 2: barStyle_ = bsPyramid; break;
+    case 3: barStyle_ = bsEllipse; break;
+    case 4: barStyle_ = bsInvPyramid; break;
+    case 5: barStyle_ = bsRectGradient; break;
     case 6: SetMultiBar(mbStacked); break;
     case 7: SetMultiBar(mbStacked100); break;
     case 8: SetMultiBar(mbSelfStack); break;
@@ -683,8 +683,8 @@ void TBarSeries::CalcVerticalMargins(int& top, int& bottom)
     if (l <= 0) return;
     ++l;
     const bool inv = ActiveVertAxis() && ActiveVertAxis()->Inverted();
-    if (UseYOrigin && TChartSeries::MinYValue() < YOrigin) (inv ? top : bottom) += l;
-    if (!UseYOrigin || TChartSeries::MaxYValue() > YOrigin) (inv ? bottom : top) += l;
+    if (UseYOrigin() && TChartSeries::MinYValue() < YOrigin()) (inv ? top : bottom) += l;
+    if (!UseYOrigin() || TChartSeries::MaxYValue() > YOrigin()) (inv ? bottom : top) += l;
 }
 
 int TBarSeries::InternalCalcMarkLength(int) { return Canvas().GetFontHeight(); }
@@ -694,7 +694,7 @@ bool TBarSeries::DrawSeriesForward(int i)
     const bool inv = ActiveVertAxis() && ActiveVertAxis()->Inverted();
     switch (MultiBar()) {
     case mbStacked:
-    case mbSelfStack: return (YValues().Value(i) >= YOrigin) != inv;
+    case mbSelfStack: return (YValues().Value(i) >= YOrigin()) != inv;
     case mbStacked100: return !inv;
     default: return TCustomBarSeries::DrawSeriesForward(i);
     }
@@ -718,7 +718,7 @@ void TBarSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p
     p.ArrowStart.X += h;
     p.BoxTopLeft.Y -= l;
     p.ArrowEnd.Y -= l;
-    if (AutoMarkPosition) Marks().AntiOverlap(FirstShownIndex, i, p);
+    if (AutoMarkPosition()) Marks().AntiOverlap(FirstShownIndex, i, p);
     TCustomBarSeries::DrawMark(i, text, p);
 }
 
@@ -766,8 +766,8 @@ void THorizBarSeries::CalcHorizMargins(int& left, int& right)
     int l = CalcMarkLength(-1);
     if (l > 0) ++l;
     const bool inv = ActiveHorizAxis() && ActiveHorizAxis()->Inverted();
-    if (UseYOrigin && TChartSeries::MinXValue() < YOrigin) (inv ? right : left) += l;
-    if (!UseYOrigin || TChartSeries::MaxXValue() > YOrigin) (inv ? left : right) += l;
+    if (UseYOrigin() && TChartSeries::MinXValue() < YOrigin()) (inv ? right : left) += l;
+    if (!UseYOrigin() || TChartSeries::MaxXValue() > YOrigin()) (inv ? left : right) += l;
 }
 
 int THorizBarSeries::InternalCalcMarkLength(int i) { return i == -1 ? MaxMarkWidth() : Marks().TextWidth(i); }

@@ -42,20 +42,35 @@ public:
     void Assign(const platform::TPersistent& source) override;
     void SetParentChart(TCustomAxisPanel* chart) override;
 
-    bool AutoBarSize = false;
-    bool AutoMarkPosition = true;
-    TBarStyle BarStyle = bsRectangle;
+    bool AutoBarSize() const { return autoBarSize_; }
+    void SetAutoBarSize(bool v) { SetBooleanProperty(autoBarSize_, v); }
+    bool AutoMarkPosition() const { return autoMarkPosition_; }
+    void SetAutoMarkPosition(bool v) { SetBooleanProperty(autoMarkPosition_, v); }
+    TBarStyle BarStyle() const { return barStyle_; }
+    void SetBarStyle(TBarStyle v)
+    {
+        if (barStyle_ == v) return;
+        barStyle_ = v;
+        Repaint();
+    }
     int BarWidthPercent() const { return barWidthPercent_; }
     void SetBarWidthPercent(int v) { SetIntegerProperty(barWidthPercent_, v); }
-    int BevelSize = 1;
-    int ConePercent = 0;
+    int BevelSize() const { return bevelSize_; }
+    void SetBevelSize(int v) { SetIntegerProperty(bevelSize_, v); }
+    int ConePercent() const { return conePercent_; }
+    void SetConePercent(int v) { SetIntegerProperty(conePercent_, v); }
     bool Dark3D() const { return dark3D_; }
     void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
-    int DepthPercent = 100;
-    int OffsetPercent = 0;
-    int StackGroup = 0;
-    bool UseYOrigin = true;
-    double YOrigin = 0;
+    int DepthPercent() const { return depthPercent_; }
+    void SetDepthPercent(int v) { SetIntegerProperty(depthPercent_, v); }
+    int OffsetPercent() const { return offsetPercent_; }
+    void SetOffsetPercent(int v) { SetIntegerProperty(offsetPercent_, v); }
+    int StackGroup() const { return stackGroup_; }
+    void SetStackGroup(int v) { SetIntegerProperty(stackGroup_, v); }
+    bool UseYOrigin() const { return useYOrigin_; }
+    void SetUseYOrigin(bool v) { SetBooleanProperty(useYOrigin_, v); }
+    double YOrigin() const { return yOrigin_; }
+    void SetYOrigin(double v) { SetDoubleProperty(yOrigin_, v); }
     int CustomBarSize = 0;
     TBarSeriesGradient& Gradient() { return *gradient_; }
     TChartHiddenPen& TickLines() { return *tickLines_; }
@@ -132,6 +147,16 @@ protected:
     bool Is3D() const;
 
 private:
+    bool autoBarSize_ = false;
+    bool autoMarkPosition_ = true;
+    TBarStyle barStyle_ = bsRectangle;
+    int bevelSize_ = 1;
+    int conePercent_ = 0;
+    int depthPercent_ = 100;
+    int offsetPercent_ = 0;
+    int stackGroup_ = 0;
+    bool useYOrigin_ = true;
+    double yOrigin_ = 0;
     int barWidthPercent_ = 70;
     bool dark3D_ = true;
     std::unique_ptr<TBarSeriesGradient> gradient_;

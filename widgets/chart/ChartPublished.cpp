@@ -1070,36 +1070,30 @@ void TCustomBarSeries::GetPublished(TPropertyList& L)
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
     L.Object("BarBrush", [this] { return &BarBrush(); });
     L.Object("BarPen", [this] { return &BarPen(); });
-    SeriesInteger(L, "BevelSize", BevelSize, 0, 1000, t ? &t->BevelSize : nullptr, this);
-    SeriesBoolean(L, "AutoBarSize", AutoBarSize, t ? &t->AutoBarSize : nullptr, this);
-    SeriesBoolean(L, "AutoMarkPosition", AutoMarkPosition, t ? &t->AutoMarkPosition : nullptr, this);
-    L.Enumeration("BarStyle", kBarStyles, [this] { return int(BarStyle); },
-                  [this](int v) {
-                      BarStyle = TBarStyle(v);
-                      Repaint();
-                  })
-        .SetStored([this, t] { return !t || BarStyle != t->BarStyle; });
+    IntegerSetting(L, "BevelSize", this, t, &TCustomBarSeries::BevelSize, &TCustomBarSeries::SetBevelSize, 0, 1000);
+    BooleanSetting(L, "AutoBarSize", this, t, &TCustomBarSeries::AutoBarSize, &TCustomBarSeries::SetAutoBarSize);
+    BooleanSetting(L, "AutoMarkPosition", this, t, &TCustomBarSeries::AutoMarkPosition, &TCustomBarSeries::SetAutoMarkPosition);
+    EnumSetting(L, "BarStyle", kBarStyles, this, t, &TCustomBarSeries::BarStyle, &TCustomBarSeries::SetBarStyle);
     IntegerSetting(L, "BarWidthPercent", this, t, &TCustomBarSeries::BarWidthPercent,
                    &TCustomBarSeries::SetBarWidthPercent, 1, 100);
     BooleanSetting(L, "Dark3D", this, t, &TCustomBarSeries::Dark3D, &TCustomBarSeries::SetDark3D);
-    SeriesInteger(L, "DepthPercent", DepthPercent, 0, 100, t ? &t->DepthPercent : nullptr, this);
+    IntegerSetting(L, "DepthPercent", this, t, &TCustomBarSeries::DepthPercent, &TCustomBarSeries::SetDepthPercent, 0,
+                   100);
     Gradient().StreamTwin = t ? &t->Gradient() : nullptr;
     L.Object("Gradient", [this] { return &Gradient(); });
     L.Enumeration("MultiBar", kMultiBars, [this] { return int(MultiBar()); },
                   [this](int v) { SetMultiBar(TMultiBar(v)); })
         .SetStored([this, t] { return !t || MultiBar() != t->MultiBar(); });
-    SeriesInteger(L, "OffsetPercent", OffsetPercent, -100, 100, t ? &t->OffsetPercent : nullptr, this);
+    IntegerSetting(L, "OffsetPercent", this, t, &TCustomBarSeries::OffsetPercent, &TCustomBarSeries::SetOffsetPercent,
+                   -100, 100);
     L.Boolean("SideMargins", [this] { return SideMargins(); }, [this](bool v) { SetSideMargins(v); })
         .SetStored([this, t] { return !t || SideMargins() != t->SideMargins(); });
-    SeriesInteger(L, "StackGroup", StackGroup, 0, 100000, t ? &t->StackGroup : nullptr, this);
+    IntegerSetting(L, "StackGroup", this, t, &TCustomBarSeries::StackGroup, &TCustomBarSeries::SetStackGroup, 0,
+                   100000);
     TickLines().StreamTwin = t ? &t->TickLines() : nullptr;
     L.Object("TickLines", [this] { return &TickLines(); });
-    SeriesBoolean(L, "UseYOrigin", UseYOrigin, t ? &t->UseYOrigin : nullptr, this);
-    L.Float("YOrigin", [this] { return YOrigin; },
-            Finite([this](double v) {
-                YOrigin = v;
-                Repaint();
-            }));
+    BooleanSetting(L, "UseYOrigin", this, t, &TCustomBarSeries::UseYOrigin, &TCustomBarSeries::SetUseYOrigin);
+    L.Float("YOrigin", [this] { return YOrigin(); }, Finite([this](double v) { SetYOrigin(v); }));
 }
 
 void TBarSeriesGradient::GetPublished(TPropertyList& L)

@@ -426,6 +426,15 @@ TEST(ChartPanelWindow, PlainSettingsRepaintAShownBufferedChart)
         {"bar BarWidthPercent", bars(false),
          [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetBarWidthPercent(30); }},
         {"bar Dark3D", bars(true), [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetDark3D(false); }},
+        {"bar BarStyle", bars(false), [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetBarStyle(bsPyramid); }},
+        {"bar OffsetPercent", bars(false), [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetOffsetPercent(40); }},
+        {"bar YOrigin", bars(false), [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetYOrigin(4.5); }},
+        {"bar UseYOrigin", bars(false), [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetUseYOrigin(false); }},
+        {"bar BevelSize", [&](TChart& c) {
+             bars(false)(c);
+             static_cast<TBarSeries*>(first(c))->SetBarStyle(bsBevel);
+         },
+         [&](TChart& c) { static_cast<TBarSeries*>(first(c))->SetBevelSize(6); }},
         {"pie DonutPercent", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetDonutPercent(50); }},
         {"pie AngleSize", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetAngleSize(180); }},
         {"pie Dark3D", pie(true), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetDark3D(false); }},

@@ -623,16 +623,16 @@ TEST(ChartStreaming, BarSettingsTravelWithTheirSeries)
     h->SetName("H");
     a.AddSeries(h);
     v->SetCustomBarWidth(14);
-    v->BarStyle = bsPyramid;
+    v->SetBarStyle(bsPyramid);
     v->SetBarWidthPercent(55);
     v->SetMultiBar(mbStacked);
-    v->StackGroup = 2;
-    v->YOrigin = 1.5;
-    v->UseYOrigin = false;
+    v->SetStackGroup(2);
+    v->SetYOrigin(1.5);
+    v->SetUseYOrigin(false);
     v->SetDark3D(false);
     h->SetCustomBarHeight(8);
     h->SetSideMargins(false);
-    h->OffsetPercent = -20;
+    h->SetOffsetPercent(-20);
 
     TMemoryStream m;
     m.WriteComponent(&a);
@@ -647,16 +647,16 @@ TEST(ChartStreaming, BarSettingsTravelWithTheirSeries)
     auto* rh = dynamic_cast<THorizBarSeries*>(b.SeriesList()[1]);
     ASSERT_TRUE(rv && rh);
     EXPECT_EQ(rv->CustomBarWidth(), 14);
-    EXPECT_EQ(rv->BarStyle, bsPyramid);
+    EXPECT_EQ(rv->BarStyle(), bsPyramid);
     EXPECT_EQ(rv->BarWidthPercent(), 55);
     EXPECT_EQ(rv->MultiBar(), mbStacked);
-    EXPECT_EQ(rv->StackGroup, 2);
-    EXPECT_DOUBLE_EQ(rv->YOrigin, 1.5);
-    EXPECT_FALSE(rv->UseYOrigin);
+    EXPECT_EQ(rv->StackGroup(), 2);
+    EXPECT_DOUBLE_EQ(rv->YOrigin(), 1.5);
+    EXPECT_FALSE(rv->UseYOrigin());
     EXPECT_FALSE(rv->Dark3D());
     EXPECT_EQ(rh->CustomBarHeight(), 8);
     EXPECT_FALSE(rh->SideMargins());
-    EXPECT_EQ(rh->OffsetPercent, -20);
+    EXPECT_EQ(rh->OffsetPercent(), -20);
     EXPECT_EQ(rh->BarWidthPercent(), 70);
 }
 
@@ -808,7 +808,7 @@ TEST(ChartStreaming, BarFillsTickLinesAndMarkFillsTravelAndDrawTheSame)
     }
     v->OwnData = w->OwnData = true;
     v->SetSeriesColor(clNavy);
-    v->BarStyle = bsRectGradient;
+    v->SetBarStyle(bsRectGradient);
     v->Gradient().SetStartColor(clYellow);
     v->Gradient().SetBalance(30);
     v->Gradient().SetRelative(true);

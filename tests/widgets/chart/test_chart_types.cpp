@@ -250,7 +250,7 @@ TEST(ChartBarSeries, StackedAndSelfStacked)
     EXPECT_EQ(b->PointOrigin(1, false), 2);
     EXPECT_EQ(b->GetOriginPos(1), a->CalcYPos(1));
     EXPECT_EQ(b->MaxYValue(), 6);
-    b->StackGroup = 1;  // two stacks side by side
+    b->SetStackGroup(1);  // two stacks side by side
     f.Paint();
     EXPECT_EQ(a->SlotCount, 2);
     EXPECT_EQ(b->SlotIndex, 2);
@@ -407,11 +407,11 @@ TEST(ChartBarSeries, CustomWidthMarginAndOrigin)
     EXPECT_EQ(f.Px(x + 6, y), RGB(255, 0, 0));
     EXPECT_NE(f.Px(x + 14, y), RGB(255, 0, 0));
     // Without a Y origin a bar starts at the pixel the orientation gives.
-    a->UseYOrigin = false;
+    a->SetUseYOrigin(false);
     EXPECT_EQ(a->InternalGetOriginPos(2, 77), 77);
     EXPECT_EQ(a->GetOriginPos(2), f.chart.LeftAxis().EndPixel);
-    a->UseYOrigin = true;
-    a->YOrigin = 2;
+    a->SetUseYOrigin(true);
+    a->SetYOrigin(2);
     EXPECT_EQ(a->InternalGetOriginPos(2, 77), a->CalcYPosValue(2));
 
     THorizBarSeries h;
