@@ -236,51 +236,32 @@ void THtmlLabel::SetTransparent(bool Value)
 
 // --- Drawing ---
 
-bool THtmlLabel::HTMLPaint(TCanvas* Canvas, const std::string& Text, const TRect& TextRect, TImageList* Images,
-                           int HitX, int HitY, int /*FocusLink*/, int HoverLink, int ShadowOffset,
-                           bool HitTestOnly, bool MeasureOnly, bool Printing, bool Selected, bool BlinkVisible,
-                           bool HoverStyle, double PrintScale, TColor LinkColor, TColor HoverBackColor,
-                           TColor HoverFontColor, TColor ShadowColor, std::string& AnchorValue,
-                           std::string& StrippedText, std::string& FocusAnchor, int& MeasuredWidth,
-                           int& MeasuredHeight, int& LinkCount, int& LinkUnderPoint, TRect& HoverRect)
+bool THtmlLabel::HTMLPaint(const HTMLDrawParams& Params, HTMLDrawResult& Result)
+{
+    HTMLDrawParams p = Params;
+    p.Variant = HTMLVariant::Panel;
+    p.FocusLink = -1;
+    p.WordWrap = !ellipsis_;
+    p.PictureCache = pictureCache_.get();
+    p.PictureContainer = pictureContainer_;
+    return HTMLDrawEx(p, Result);
+}
+
+HTMLDrawParams THtmlLabel::LabelParams(TCanvas* Canvas, std::string_view Text, const TRect& TextRect) const
 {
     HTMLDrawParams p;
-    p.Variant = HTMLVariant::Panel;
     p.Canvas = Canvas;
     p.Text = Text;
     p.TextRect = TextRect;
-    p.Images = Images;
-    p.HitX = HitX;
-    p.HitY = HitY;
-    p.HoverLink = HoverLink;
-    p.ShadowOffset = ShadowOffset;
-    p.HitTestOnly = HitTestOnly;
-    p.MeasureOnly = MeasureOnly;
-    p.Printing = Printing;
-    p.Selected = Selected;
-    p.BlinkVisible = BlinkVisible;
-    p.HoverStyle = HoverStyle;
-    p.WordWrap = !ellipsis_;
-    p.PrintScale = PrintScale;
-    p.LinkColor = LinkColor;
-    p.HoverBackColor = HoverBackColor;
-    p.HoverFontColor = HoverFontColor;
-    p.ShadowColor = ShadowColor;
-    p.PictureCache = pictureCache_.get();
-    p.PictureContainer = pictureContainer_;
-    HTMLDrawResult r;
-    r.AnchorValue = AnchorValue;
-    r.HoverRect = HoverRect;
-    const bool hit = HTMLDrawEx(p, r);
-    AnchorValue = r.AnchorValue;
-    StrippedText = r.StrippedText;
-    FocusAnchor = r.FocusAnchor;
-    MeasuredWidth = r.MeasuredWidth;
-    MeasuredHeight = r.MeasuredHeight;
-    LinkCount = r.LinkCount;
-    LinkUnderPoint = r.LinkUnderPoint;
-    HoverRect = r.HoverRect;
-    return hit;
+    p.Images = images_;
+    p.ShadowOffset = shadowOffset_;
+    p.BlinkVisible = false;
+    p.HoverStyle = hover_;
+    p.LinkColor = urlColor_;
+    p.HoverBackColor = hoverColor_;
+    p.HoverFontColor = hoverFontColor_;
+    p.ShadowColor = shadowColor_;
+    return p;
 }
 
 void THtmlLabel::Frame3D(TRect& R, TColor TopColor, TColor BottomColor, int Width)
@@ -336,12 +317,16 @@ TRect THtmlLabel::TextArea(int HitX, int HitY, int HoverLink, bool& Vertical, bo
     if (Vertical) R.Bottom += 65535;
 
     if (vAlignment_ == tvaCenter || vAlignment_ == tvaBottom) {
-        std::string anchor, stripped, focus;
-        int w = 0, h = 0, links = 0, under = -1;
-        TRect hr = kNoRect;
-        HTMLPaint(Canvas(), GetDisplText(), R, images_, HitX, HitY, -1, HoverLink, shadowOffset_, true, false,
-                  false, false, false, hover_, 1.0, urlColor_, hoverColor_, hoverFontColor_, shadowColor_, anchor,
-                  stripped, focus, w, h, links, under, hr);
+        const std::string text = GetDisplText();
+        HTMLDrawParams p = LabelParams(Canvas(), text, R);
+        p.HitX = HitX;
+        p.HitY = HitY;
+        p.HoverLink = HoverLink;
+        p.HitTestOnly = true;
+        HTMLDrawResult res;
+        res.HoverRect = kNoRect;
+        HTMLPaint(p, res);
+        const int h = res.MeasuredHeight;
         // A text taller than the room left inside the frames stays at the top.
         if (h < Height()) {
             if (vAlignment_ == tvaCenter)
@@ -410,12 +395,14 @@ void THtmlLabel::Paint()
     bool vertical = false, horizontal = false;
     R = TextArea(pt.X, pt.Y, hoverAnchorIndex_, vertical, horizontal);
 
-    std::string anchor, stripped, focus;
-    int w = 0, h = 0, links = 0, under = -1;
-    TRect hr = kNoRect;
-    HTMLPaint(c, text, R, images_, pt.X, pt.Y, -1, hoverAnchorIndex_, shadowOffset_, false, false, false, false,
-              false, hover_, 1.0, urlColor_, hoverColor_, hoverFontColor_, shadowColor_, anchor, stripped, focus, w,
-              h, links, under, hr);
+    HTMLDrawParams p = LabelParams(c, text, R);
+    p.HitX = pt.X;
+    p.HitY = pt.Y;
+    p.HoverLink = hoverAnchorIndex_;
+    HTMLDrawResult res;
+    res.HoverRect = kNoRect;
+    HTMLPaint(p, res);
+    const int w = res.MeasuredWidth, h = res.MeasuredHeight;
 
     if (vertical && Height() != h + 6) SetHeight(h + 6);
     if (horizontal && Width() != w + 6) SetWidth(w + 6);
@@ -423,11 +410,19 @@ void THtmlLabel::Paint()
 
 void THtmlLabel::HTMLPrint(TCanvas* Canvas, const TRect& Rect)
 {
-    std::string anchor, stripped, focus;
-    int w = 0, h = 0, links = 0, under = -1;
-    TRect hr = kNoRect;
-    HTMLPaint(Canvas, GetDisplText(), Rect, images_, 0, 0, -1, -1, 1, false, false, true, false, false, false, 1.0,
-              clBlue, clNone, clNone, clGray, anchor, stripped, focus, w, h, links, under, hr);
+    // Fixed colours and shadow on paper.
+    const std::string text = GetDisplText();
+    HTMLDrawParams p;
+    p.Canvas = Canvas;
+    p.Text = text;
+    p.TextRect = Rect;
+    p.Images = images_;
+    p.ShadowOffset = 1;
+    p.Printing = true;
+    p.BlinkVisible = false;
+    HTMLDrawResult res;
+    res.HoverRect = kNoRect;
+    HTMLPaint(p, res);
 }
 
 // --- Anchors and the mouse ---
@@ -438,12 +433,21 @@ std::string THtmlLabel::IsAnchor(int X, int Y, TRect& Rect)
     Rect = kNoRect;
     bool vertical = false, horizontal = false;
     const TRect R = TextArea(X, Y, -1, vertical, horizontal);
-    std::string anchor, stripped, focus;
-    int w = 0, h = 0, links = 0;
-    if (HTMLPaint(Canvas(), GetDisplText(), R, images_, X, Y, -1, -1, shadowOffset_, true, false, false, false, false,
-                  hover_, 1.0, clWhite, clNone, clNone, clNone, anchor, stripped, focus, w, h, links,
-                  hoverAnchorIndex_, Rect))
-        return anchor;
+    const std::string text = GetDisplText();
+    HTMLDrawParams p = LabelParams(Canvas(), text, R);
+    p.HitX = X;
+    p.HitY = Y;
+    p.HitTestOnly = true;
+    p.LinkColor = clWhite;
+    p.HoverBackColor = clNone;
+    p.HoverFontColor = clNone;
+    p.ShadowColor = clNone;
+    HTMLDrawResult res;
+    res.HoverRect = Rect;
+    const bool hit = HTMLPaint(p, res);
+    hoverAnchorIndex_ = res.LinkUnderPoint;
+    Rect = res.HoverRect;
+    if (hit) return res.AnchorValue;
     // The engine may name a link whose columns hold the point on another line.
     hoverAnchorIndex_ = -1;
     Rect = kNoRect;

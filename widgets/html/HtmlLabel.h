@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Forms.h"
@@ -22,6 +23,8 @@ class TImageList;
 namespace html {
 
 class THTMLPictureCache;
+struct HTMLDrawParams;
+struct HTMLDrawResult;
 class TPictureContainer;
 
 enum TAutoSizeType { asVertical, asHorizontal, asBoth };
@@ -48,16 +51,9 @@ public:
     virtual std::uint32_t GetVersionNr() const;
     virtual std::string GetDisplText() const;
     virtual void UpdateDisplText();
-    // The engine call with the label's picture cache and container; FocusLink is
-    // always -1, the text wraps unless Ellipsis is set.
-    virtual bool HTMLPaint(platform::TCanvas* Canvas, const std::string& Text, const platform::TRect& TextRect,
-                           platform::TImageList* Images, int HitX, int HitY, int FocusLink, int HoverLink,
-                           int ShadowOffset, bool HitTestOnly, bool MeasureOnly, bool Printing, bool Selected,
-                           bool BlinkVisible, bool HoverStyle, double PrintScale, platform::TColor LinkColor,
-                           platform::TColor HoverBackColor, platform::TColor HoverFontColor,
-                           platform::TColor ShadowColor, std::string& AnchorValue, std::string& StrippedText,
-                           std::string& FocusAnchor, int& MeasuredWidth, int& MeasuredHeight, int& LinkCount,
-                           int& LinkUnderPoint, platform::TRect& HoverRect);
+    // The engine call with the label's picture cache and container: the panel's rules,
+    // FocusLink always -1, the text wrapped unless Ellipsis is set; the rest as given.
+    virtual bool HTMLPaint(const HTMLDrawParams& Params, HTMLDrawResult& Result);
 
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;
@@ -157,6 +153,8 @@ protected:
     void ImageListChanged(platform::TObject* Sender);
 
 private:
+    // The text, rectangle, images, shadow, hover style and colours the label draws with.
+    HTMLDrawParams LabelParams(platform::TCanvas* Canvas, std::string_view Text, const platform::TRect& TextRect) const;
     void HTMLChanged();
     void HoverInvalidate(const platform::TRect& R);
     // The rectangle the text is laid out in, shared by painting and the hit test;
