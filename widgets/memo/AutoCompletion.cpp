@@ -519,6 +519,11 @@ bool TExCustomMemo::SearchParameter(std::string& name, int& delimiters)
     return true;
 }
 
+void TExCustomMemo::HintAfterCaretMove()
+{
+    if (autoHintParameters_ == hpAuto && !lastKeyCtrl_ && styler_) PrepareShowHint();
+}
+
 bool TExCustomMemo::PrepareShowHint()
 {
     if (!styler_ || curY_ < topLine_ || curY_ > topLine_ + GetVisible(1)) return false;

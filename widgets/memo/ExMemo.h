@@ -301,6 +301,8 @@ public:
     void HideForm();
     void Hideauto();
     bool PrepareShowHint();
+    // After a caret move by a key without Ctrl: the parameter hint follows the caret (hpAuto).
+    void HintAfterCaretMove();
     void HideHint();
 
     // ---- word wrap and gutter

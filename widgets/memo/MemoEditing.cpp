@@ -452,6 +452,7 @@ void TExCustomMemo::NewLine()
     LinesChanged();
     MakeVisible();
     if (caretShown_) ShowCaret(true);
+    HintAfterCaretMove();  // the caret is on another line
 }
 
 void TExCustomMemo::DeleteChar(int x, int y)

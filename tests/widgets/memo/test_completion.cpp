@@ -113,6 +113,13 @@ TEST_F(CompletionTest, HintBoldsTheParameterAfterTheDelimitersLeftOfTheCaret)
     EXPECT_EQ(p.BoldPart, 2);
     Key(VK_HOME);  // a key without Ctrl moves the caret where no call is open: the hint goes
     EXPECT_FALSE(memo->HintVisible());
+    // Return moves the caret to a new line that holds no call: the hint goes too.
+    memo->SetCursor(10, 0);
+    Key(VK_SPACE, ssCtrl | ssShift);
+    ASSERT_TRUE(memo->HintVisible());
+    Key(VK_RETURN);
+    EXPECT_EQ(memo->CurY(), 1);
+    EXPECT_FALSE(memo->HintVisible());
     memo->SetAutoHintParameters(hpNone);
     memo->SetCursor(10, 0);
     Key(VK_SPACE, ssCtrl | ssShift);
