@@ -63,7 +63,7 @@ void TCircledSeries::Assign(const TPersistent& source)
         SetRotationAngle(c->rotationAngle_);
         customXRadius_ = c->customXRadius_;
         customYRadius_ = c->customYRadius_;
-        CircleBackColor = c->CircleBackColor;
+        circleBackColor_ = c->circleBackColor_;
         gradient_->Assign(*c->gradient_);
     }
     TChartSeries::Assign(source);
@@ -154,7 +154,7 @@ void TCircledSeries::SetBackupProperties()
 
 TColor TCircledSeries::CalcCircleBackColor()
 {
-    TColor c = CircleBackColor;
+    TColor c = circleBackColor_;
     if (c == clUseSeriesColor && ParentChart()) c = ParentChart()->IsPrinting ? platform::clWhite : ParentChart()->Color();
     return c;
 }
@@ -343,13 +343,13 @@ void TPieSeries::Assign(const TPersistent& source)
 {
     if (auto* p = dynamic_cast<const TPieSeries*>(&source)) {
         angleSize_ = p->angleSize_;
-        AutoMarkPosition = p->AutoMarkPosition;
+        autoMarkPosition_ = p->autoMarkPosition_;
         dark3D_ = p->dark3D_;
-        DarkPen = p->DarkPen;
+        darkPen_ = p->darkPen_;
         explodeBiggest_ = p->explodeBiggest_;
         SliceExplode.Assign(p->SliceExplode);
         SliceDepths.Assign(p->SliceDepths);
-        UsePatterns = p->UsePatterns;
+        usePatterns_ = p->usePatterns_;
         otherSlice_.Assign(p->otherSlice_);
         shadow_->Assign(*p->shadow_);
     }
@@ -547,7 +547,7 @@ void TPieSeries::DoBeforeDrawValues()
     SavedChartRect = chart->ChartRect;
     rectSaved_ = true;
     const int n = PieCount();
-    if (MultiPie == mpAutomatic && n >= 2) {
+    if (multiPie_ == mpAutomatic && n >= 2) {
         int k = 0;
         for (TChartSeries* s : chart->SeriesList()) {
             if (s == this) break;
@@ -638,7 +638,7 @@ platform::TBrushStyle TPieSeries::SliceBrushStyle(int i) const
     static const platform::TBrushStyle hatches[6] = {platform::bsHorizontal, platform::bsVertical,
                                                      platform::bsFDiagonal,  platform::bsBDiagonal,
                                                      platform::bsCross,      platform::bsDiagCross};
-    if (UsePatterns || (ParentChart() && ParentChart()->Monochrome())) return hatches[i % 6];
+    if (usePatterns_ || (ParentChart() && ParentChart()->Monochrome())) return hatches[i % 6];
     return platform::bsSolid;
 }
 
@@ -712,8 +712,8 @@ int TPieSeries::CompareSlice(int a, int b) const
 void TPieSeries::PreparePiePen(int i)
 {
     TCanvas3D& c = *ParentChart()->ChartCanvas();
-    if (DarkPen <= 0) c.AssignVisiblePen(PiePen());
-    else c.AssignVisiblePenColor(PiePen(), ApplyDark(GetValueColor(i), 255 - DarkPen));
+    if (darkPen_ <= 0) c.AssignVisiblePen(PiePen());
+    else c.AssignVisiblePenColor(PiePen(), ApplyDark(GetValueColor(i), 255 - darkPen_));
 }
 
 void TPieSeries::DrawValue(int i)
@@ -835,7 +835,7 @@ void TPieSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p
     AngleToPos(angle, rx + distance, ry + distance, p.ArrowStart.X, p.ArrowStart.Y);
     p.BoxTopLeft.X = p.ArrowEnd.X > CenterX ? p.ArrowEnd.X : p.ArrowEnd.X - p.BoxWidth;
     p.BoxTopLeft.Y = p.ArrowEnd.Y > CenterY ? p.ArrowEnd.Y : p.ArrowEnd.Y - p.BoxHeight;
-    if (AutoMarkPosition) Marks().AntiOverlap(FirstShownIndex, i, p);
+    if (autoMarkPosition_) Marks().AntiOverlap(FirstShownIndex, i, p);
     TCircledSeries::DrawMark(i, text, p);
 }
 
@@ -848,7 +848,7 @@ std::vector<std::string> TPieSeries::CreateSubGallery()
 void TPieSeries::SetSubGallery(int index)
 {
     switch (index) {
-    case 1: UsePatterns = true; break;
+    case 1: usePatterns_ = true; break;
     case 2: SetExplodeBiggest(30); break;
     case 3:
         Shadow().SetHorizSize(10);
@@ -862,7 +862,7 @@ void TPieSeries::SetSubGallery(int index)
         break;
     case 5: angleSize_ = 180; break;
     case 6: PiePen().SetVisible(false); break;
-    case 7: DarkPen = 32; break;
+    case 7: darkPen_ = 32; break;
     default: break;
     }
     Repaint();

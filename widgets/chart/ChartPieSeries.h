@@ -26,7 +26,13 @@ public:
     void Removed() override;
     void GetPublished(platform::TPropertyList& L) override;
 
-    TColor CircleBackColor = clUseSeriesColor;
+    TColor CircleBackColor() const { return circleBackColor_; }
+    void SetCircleBackColor(TColor v)
+    {
+        if (circleBackColor_ == v) return;
+        circleBackColor_ = v;
+        Repaint();
+    }
     bool Circled() const { return circled_; }
     void SetCircled(bool v);
     int CustomXRadius() const { return customXRadius_; }
@@ -44,7 +50,7 @@ public:
 
     bool UseAxis() const override { return false; }
     bool AssociatedToAxis(const TChartAxis*) const override { return true; }
-    bool HasBackColor() const { return CircleBackColor != clUseSeriesColor && CircleBackColor != platform::clNone; }
+    bool HasBackColor() const { return circleBackColor_ != clUseSeriesColor && circleBackColor_ != platform::clNone; }
     TColor CalcCircleBackColor();
     void PrepareLegendCanvas(int index, TColor& backColor, platform::TBrushStyle& brushStyle) override;
     void AngleToPos(double angle, double xRadius, double yRadius, int& x, int& y) const;
@@ -64,6 +70,7 @@ protected:
 
 private:
     bool circled_ = false;
+    TColor circleBackColor_ = clUseSeriesColor;
     int customXRadius_ = 0, customYRadius_ = 0, rotationAngle_ = 0;
     std::unique_ptr<TChartGradient> gradient_;
 public:
@@ -148,20 +155,29 @@ public:
 
     int AngleSize() const { return angleSize_; }
     void SetAngleSize(int v) { SetIntegerProperty(angleSize_, v); }
-    bool AutoMarkPosition = true;
+    bool AutoMarkPosition() const { return autoMarkPosition_; }
+    void SetAutoMarkPosition(bool v) { SetBooleanProperty(autoMarkPosition_, v); }
     bool Dark3D() const { return dark3D_; }
     void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
-    int DarkPen = 0;
+    int DarkPen() const { return darkPen_; }
+    void SetDarkPen(int v) { SetIntegerProperty(darkPen_, v); }
     int DonutPercent() const { return donutPercent_; }
     void SetDonutPercent(int v) { SetIntegerProperty(donutPercent_, v); }
     int ExplodeBiggest() const { return explodeBiggest_; }
     void SetExplodeBiggest(int v);
     TSliceValueList SliceExplode{this};
     TSliceValueList SliceDepths{this};
-    TMultiPie MultiPie = mpAutomatic;
+    TMultiPie MultiPie() const { return multiPie_; }
+    void SetMultiPie(TMultiPie v)
+    {
+        if (multiPie_ == v) return;
+        multiPie_ = v;
+        Repaint();
+    }
     TPieOtherSlice& OtherSlice() { return otherSlice_; }
     TPieShadow& Shadow() { return *shadow_; }
-    bool UsePatterns = false;
+    bool UsePatterns() const { return usePatterns_; }
+    void SetUsePatterns(bool v) { SetBooleanProperty(usePatterns_, v); }
     TChartPen& PiePen() { return Pen(); }
     TChartValueList& GetPieValues() { return YValues(); }
     // Takes the list's settings (order, date-time, source name), not its values.
@@ -239,6 +255,10 @@ protected:
 
 private:
     int angleSize_ = 360;
+    bool autoMarkPosition_ = true;
+    int darkPen_ = 0;
+    TMultiPie multiPie_ = mpAutomatic;
+    bool usePatterns_ = false;
     bool dark3D_ = true;
     int donutPercent_ = 0;
     void PreparePiePen(int i);

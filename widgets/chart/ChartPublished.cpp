@@ -1036,28 +1036,6 @@ const std::vector<std::string> kBarStyles{"bsRectangle", "bsPyramid", "bsInvPyra
                                           "bsDiamond",   "bsInvArrow", "bsInvCone"};
 const std::vector<std::string> kMultiBars{"mbNone", "mbSide", "mbStacked", "mbStacked100", "mbSideAll", "mbSelfStack"};
 
-// A plain integer field of a series, refused outside lo..hi when read; written where it differs
-// from the twin's (always without one).
-void SeriesInteger(TPropertyList& L, const char* name, int& field, int lo, int hi, const int* twin, TChartSeries* s)
-{
-    L.Integer(name, [&field] { return std::int64_t(field); },
-              Within(lo, hi, [&field, s](int v) {
-                  field = v;
-                  s->Repaint();
-              }))
-        .SetStored([&field, twin] { return !twin || field != *twin; });
-}
-
-void SeriesBoolean(TPropertyList& L, const char* name, bool& field, const bool* twin, TChartSeries* s)
-{
-    L.Boolean(name, [&field] { return field; },
-              [&field, s](bool v) {
-                  field = v;
-                  s->Repaint();
-              })
-        .SetStored([&field, twin] { return !twin || field != *twin; });
-}
-
 }  // namespace
 
 void TCustomBarSeries::GetPublished(TPropertyList& L)
@@ -1175,25 +1153,19 @@ void TPieSeries::GetPublished(TPropertyList& L)
     for (const char* own : {"YValues", "Pen"})
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
     IntegerSetting(L, "AngleSize", this, t, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize, -100000, 100000);
-    SeriesBoolean(L, "AutoMarkPosition", AutoMarkPosition, t ? &t->AutoMarkPosition : nullptr, this);
-    L.Color("CircleBackColor", [this] { return std::int64_t(CircleBackColor); },
-            [this](std::int64_t v) {
-                CircleBackColor = TColor(v);
-                Repaint();
-            })
+    BooleanSetting(L, "AutoMarkPosition", this, t, &TPieSeries::AutoMarkPosition, &TPieSeries::SetAutoMarkPosition);
+    L.Color("CircleBackColor", [this] { return std::int64_t(CircleBackColor()); },
+            [this](std::int64_t v) { SetCircleBackColor(TColor(v)); })
         .SetDefault(clUseSeriesColor);
     BooleanSetting(L, "Dark3D", this, t, &TPieSeries::Dark3D, &TPieSeries::SetDark3D);
-    SeriesInteger(L, "DarkPen", DarkPen, -100000, 100000, t ? &t->DarkPen : nullptr, this);
+    IntegerSetting(L, "DarkPen", this, t, &TPieSeries::DarkPen, &TPieSeries::SetDarkPen, -100000, 100000);
     L.Integer("ExplodeBiggest", [this] { return std::int64_t(ExplodeBiggest()); },
               Within(-100000, 100000, [this](int v) { SetExplodeBiggest(v); }))
         .SetDefault(0);
     CircleGradient().StreamTwin = t ? &t->CircleGradient() : nullptr;
     L.Object("Gradient", [this] { return &CircleGradient(); });
-    L.Enumeration("MultiPie", {"mpAutomatic", "mpDisabled"}, [this] { return int(MultiPie); },
-                  [this](int v) {
-                      MultiPie = TMultiPie(v);
-                      Repaint();
-                  })
+    L.Enumeration("MultiPie", {"mpAutomatic", "mpDisabled"}, [this] { return int(MultiPie()); },
+                  [this](int v) { SetMultiPie(TMultiPie(v)); })
         .SetDefault(mpAutomatic);
     L.Object("OtherSlice", [this] { return &OtherSlice(); });
     L.Object("PiePen", [this] { return &PiePen(); });
@@ -1203,7 +1175,7 @@ void TPieSeries::GetPublished(TPropertyList& L)
         .SetDefault(0);
     Shadow().StreamTwin = t ? &t->Shadow() : nullptr;
     L.Object("Shadow", [this] { return &Shadow(); });
-    SeriesBoolean(L, "UsePatterns", UsePatterns, t ? &t->UsePatterns : nullptr, this);
+    BooleanSetting(L, "UsePatterns", this, t, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);
 }
 
 void TChartSeries::SetParentComponent(platform::TComponent* Parent)

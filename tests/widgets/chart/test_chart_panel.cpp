@@ -438,6 +438,13 @@ TEST(ChartPanelWindow, PlainSettingsRepaintAShownBufferedChart)
         {"pie DonutPercent", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetDonutPercent(50); }},
         {"pie AngleSize", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetAngleSize(180); }},
         {"pie Dark3D", pie(true), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetDark3D(false); }},
+        {"pie UsePatterns", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetUsePatterns(true); }},
+        {"pie DarkPen", pie(false), [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetDarkPen(120); }},
+        {"pie CircleBackColor", [&](TChart& c) {
+             pie(false)(c);
+             static_cast<TPieSeries*>(first(c))->SetUsePatterns(true);  // the colour shows behind hatches
+         },
+         [&](TChart& c) { static_cast<TPieSeries*>(first(c))->SetCircleBackColor(clYellow); }},
     };
     for (const Case& k : cases) {
         PanelOnHost shown;

@@ -1140,14 +1140,14 @@ TEST(ChartStreaming, PieSettingsTravelAndDrawTheSame)
              EXPECT_EQ(o.Legend().Alignment(), laLeft);
              EXPECT_EQ(o.Legend().Series, p[0]);
          }},
-        {"UsePatterns", 1, false, [](V& p) { p[0]->UsePatterns = true; }, [](V& p) { EXPECT_TRUE(p[0]->UsePatterns); }},
+        {"UsePatterns", 1, false, [](V& p) { p[0]->SetUsePatterns(true); }, [](V& p) { EXPECT_TRUE(p[0]->UsePatterns()); }},
         {"CircleBackColor", 1, false,
          [](V& p) {
-             p[0]->UsePatterns = true;
-             p[0]->CircleBackColor = clYellow;
+             p[0]->SetUsePatterns(true);
+             p[0]->SetCircleBackColor(clYellow);
          },
-         [](V& p) { EXPECT_EQ(p[0]->CircleBackColor, clYellow); }},
-        {"DarkPen", 1, false, [](V& p) { p[0]->DarkPen = 64; }, [](V& p) { EXPECT_EQ(p[0]->DarkPen, 64); }},
+         [](V& p) { EXPECT_EQ(p[0]->CircleBackColor(), clYellow); }},
+        {"DarkPen", 1, false, [](V& p) { p[0]->SetDarkPen(64); }, [](V& p) { EXPECT_EQ(p[0]->DarkPen(), 64); }},
         {"PiePen.Color", 1, false,
          [](V& p) {
              p[0]->PiePen().SetColor(clRed);
@@ -1178,12 +1178,16 @@ TEST(ChartStreaming, PieSettingsTravelAndDrawTheSame)
              EXPECT_EQ(p[0]->CircleGradient().Direction(), gdRadial);
          }},
         {"Dark3D", 1, true, [](V& p) { p[0]->SetDark3D(false); }, [](V& p) { EXPECT_FALSE(p[0]->Dark3D()); }},
-        {"MultiPie", 2, false, [](V& p) { p[0]->MultiPie = p[1]->MultiPie = mpDisabled; },
+        {"MultiPie", 2, false,
          [](V& p) {
-             for (TPieSeries* s : p) EXPECT_EQ(s->MultiPie, mpDisabled);
+             p[0]->SetMultiPie(mpDisabled);
+             p[1]->SetMultiPie(mpDisabled);
+         },
+         [](V& p) {
+             for (TPieSeries* s : p) EXPECT_EQ(s->MultiPie(), mpDisabled);
          }},
-        {"AutoMarkPosition", 1, false, [](V& p) { p[0]->AutoMarkPosition = false; },
-         [](V& p) { EXPECT_FALSE(p[0]->AutoMarkPosition); }},
+        {"AutoMarkPosition", 1, false, [](V& p) { p[0]->SetAutoMarkPosition(false); },
+         [](V& p) { EXPECT_FALSE(p[0]->AutoMarkPosition()); }},
     };
     for (const SettingCase& k : cases) {
         SCOPED_TRACE(k.name);
