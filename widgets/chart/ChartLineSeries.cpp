@@ -34,16 +34,16 @@ TCustomSeries::~TCustomSeries() = default;
 void TCustomSeries::Assign(const TPersistent& source)
 {
     if (auto* s = dynamic_cast<const TCustomSeries*>(&source)) {
-        ClickableLine = s->ClickableLine;
+        clickableLine_ = s->clickableLine_;
         areaBrush_->Assign(*s->areaBrush_);
-        AreaColor = s->AreaColor;
+        areaColor_ = s->areaColor_;
         areaLinesPen_->Assign(*s->areaLinesPen_);
-        ColorEachLine = s->ColorEachLine;
+        colorEachLine_ = s->colorEachLine_;
         dark3D_ = s->dark3D_;
-        DrawArea = s->DrawArea;
-        ConnectPoints = s->ConnectPoints;
-        InvertedStairs = s->InvertedStairs;
-        LineHeight = s->LineHeight;
+        drawArea_ = s->drawArea_;
+        connectPoints_ = s->connectPoints_;
+        invertedStairs_ = s->invertedStairs_;
+        lineHeight_ = s->lineHeight_;
         pointer_->Assign(*s->pointer_);
         stacked_ = s->stacked_;
         stairs_ = s->stairs_;
@@ -204,7 +204,7 @@ void TCustomSeries::InternalCalcMargin(bool sameSide, bool horizontal, int& a, i
 {
     if (horizontal) pointer_->CalcHorizMargins(a, b);
     else pointer_->CalcVerticalMargins(a, b);
-    if (ConnectPoints) {
+    if (connectPoints_) {
         if (stairs_) {
             a = std::max(a, LinePen().Width());
             b = std::max(b, LinePen().Width());
@@ -231,7 +231,7 @@ void TCustomSeries::CalcVerticalMargins(int& top, int& bottom)
 {
     TChartSeries::CalcVerticalMargins(top, bottom);
     InternalCalcMargin(ValuesVertical(), false, top, bottom);
-    if (LineHeight > 0 && !DrawArea && ParentChart() && ParentChart()->View3D()) bottom = std::max(bottom, LineHeight);
+    if (lineHeight_ > 0 && !drawArea_ && ParentChart() && ParentChart()->View3D()) bottom = std::max(bottom, lineHeight_);
 }
 
 void TCustomSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p)
@@ -276,7 +276,7 @@ void TCustomSeries::DrawValue(int i)
     if (i == FirstDisplayedIndex()) {
         if (dark3D_) DarkSlope = chart->SeriesDepth == 0 ? 1 : std::fabs(double(chart->SeriesRise) / chart->SeriesDepth);
         if (i == FirstShownIndex && i > 0) {
-            if (DrawArea) {
+            if (drawArea_) {
                 PrevX = CalcXPos(i - 1);
                 PrevY = CalcYPos(i - 1);
                 PrevOriginPixel = GetOriginPos(i - 1);
@@ -303,15 +303,15 @@ void TCustomSeries::DrawSegment(int x, int y, TColor c, int i, bool isLast, bool
     TCanvas3D& cv = *chart.ChartCanvas();
     const bool is3D = chart.View3D();
     if ((PrevX != x || PrevY != y) && c != clNone) {
-        if (is3D && (DrawArea || ConnectPoints)) {
+        if (is3D && (drawArea_ || connectPoints_)) {
             cv.AssignVisiblePen(LinePen());
-            const TColor f = ColorEachLine || DrawArea ? GetAreaBrushColor(c) : SeriesColor();
+            const TColor f = colorEachLine_ || drawArea_ ? GetAreaBrushColor(c) : SeriesColor();
             cv.Brush().SetStyle(Brush().Style());
             cv.Brush().SetColor(f);
             if (stairs_) {
                 // the riser of a vertical series and the tread of a horizontal one are darker
                 const auto dark = [&](bool on) { cv.Brush().SetColor(dark3D_ && on ? ApplyDark(f, DarkColorQuantity) : f); };
-                if (ValuesVertical() && !InvertedStairs) {
+                if (ValuesVertical() && !invertedStairs_) {
                     cv.RectangleY(PrevX, PrevY, x, StartZ, EndZ);
                     dark(true);
                     cv.RectangleZ(x, y, PrevY, StartZ, EndZ);
@@ -320,7 +320,7 @@ void TCustomSeries::DrawSegment(int x, int y, TColor c, int i, bool isLast, bool
                     cv.RectangleZ(PrevX, PrevY, y, StartZ, EndZ);
                     dark(false);
                     cv.RectangleY(x, y, PrevX, StartZ, EndZ);
-                } else if (!InvertedStairs) {
+                } else if (!invertedStairs_) {
                     cv.RectangleZ(PrevX, PrevY, y, StartZ, EndZ);
                     dark(true);
                     cv.RectangleY(PrevX, y, x, StartZ, EndZ);
@@ -335,16 +335,16 @@ void TCustomSeries::DrawSegment(int x, int y, TColor c, int i, bool isLast, bool
                 cv.Plane3D({PrevX, PrevY}, {x, y}, StartZ, EndZ);
             }
         }
-        if (DrawArea) {
+        if (drawArea_) {
             const TColor b = GetAreaBrushColor(c);
             cv.Brush().SetColor(b);
             if (areaLinesPen_->Color() != clUseSeriesColor && areaLinesPen_->Visible()) cv.AssignVisiblePen(*areaLinesPen_);
             else cv.AssignVisiblePenColor(*areaLinesPen_, c);
             FillSegment(x, y, isLast);
-        } else if (!is3D && ConnectPoints) {
-            LinePrepareCanvas(cv, ColorEachPoint() && ColorEachLine ? c : SeriesColor());
+        } else if (!is3D && connectPoints_) {
+            LinePrepareCanvas(cv, ColorEachPoint() && colorEachLine_ ? c : SeriesColor());
             if (stairs_) {
-                if (InvertedStairs) cv.DoVertLine(PrevX, PrevY, y);
+                if (invertedStairs_) cv.DoVertLine(PrevX, PrevY, y);
                 else cv.DoHorizLine(PrevX, x, PrevY);
                 cv.LineTo(x, y);
             } else {
@@ -378,8 +378,8 @@ void TCustomSeries::FillSegment(int x, int y, bool isLast)
     TChartGradient& gradient = GetGradient();
     if (stairs_) {
         const TRect r = OrientRectangle(
-            vertical ? (InvertedStairs ? TRect{PrevX, OriginPixel, x + 1, y} : TRect{PrevX, PrevOriginPixel, x + 1, PrevY})
-                     : (InvertedStairs ? TRect{OriginPixel, PrevY + 1, x + 1, y}
+            vertical ? (invertedStairs_ ? TRect{PrevX, OriginPixel, x + 1, y} : TRect{PrevX, PrevOriginPixel, x + 1, PrevY})
+                     : (invertedStairs_ ? TRect{OriginPixel, PrevY + 1, x + 1, y}
                                        : TRect{PrevOriginPixel, PrevY + 1, PrevX + 1, y}));
         TChartBlend* blend = transparency > 0 ? cv.BeginBlending(is3D ? cv.RectFromRectZ(r, StartZ) : r, transparency)
                                               : nullptr;
@@ -398,13 +398,13 @@ void TCustomSeries::FillSegment(int x, int y, bool isLast)
         if (blend) cv.EndBlending(blend);
         if (LinePen().Visible() && !areaLinesPen_->Visible()) {
             cv.AssignVisiblePen(LinePen());
-            if (vertical && !InvertedStairs) {
+            if (vertical && !invertedStairs_) {
                 cv.LineWithZ(PrevX, PrevY, x, PrevY, StartZ);
                 cv.LineWithZ(x - 1, PrevY, x - 1, y, StartZ);
             } else if (vertical) {
                 cv.LineWithZ(PrevX, y, x, y, StartZ);
                 cv.LineWithZ(PrevX, PrevY, PrevX, y, StartZ);
-            } else if (!InvertedStairs) {
+            } else if (!invertedStairs_) {
                 cv.LineWithZ(PrevX, PrevY, PrevX, y, StartZ);
                 cv.LineWithZ(PrevX, y, x, y, StartZ);
             } else {
@@ -527,9 +527,9 @@ void TCustomSeries::DrawLegendShape(int index, const TRect& r)
         else cv.DoHorizLine(r.Left, r.Right, (r.Top + r.Bottom) / 2);
     };
     if (pointer_->Visible()) {
-        if (ConnectPoints) lineSymbol();
+        if (connectPoints_) lineSymbol();
         ChartPointerDrawLegend(*pointer_, k, r, GetLinePen().Visible());
-    } else if (ConnectPoints && !DrawArea) {
+    } else if (connectPoints_ && !drawArea_) {
         lineSymbol();
     } else {
         TChartSeries::DrawLegendShape(index, r);
@@ -548,7 +548,7 @@ int TCustomSeries::Clicked(int x, int y)
     TCustomAxisPanel* chart = ParentChart();
     if (chart) chart->ChartCanvas()->Calculate2DPosition(x, y, StartZ);
     if (FirstShownIndex < 0 || LastShownIndex < 0) return -1;
-    const int s = ClickableLine ? std::max(0, FirstShownIndex - 1) : FirstShownIndex;
+    const int s = clickableLine_ ? std::max(0, FirstShownIndex - 1) : FirstShownIndex;
     int px = 0, py = 0;
     const TPoint p{x, y};
     for (int i = s; i <= LastShownIndex && i < Count(); ++i) {
@@ -558,19 +558,19 @@ int TCustomSeries::Clicked(int x, int y)
             return i;
         }
         if (X == x && Y == y) return i;
-        if (i > s && ClickableLine) {
+        if (i > s && clickableLine_) {
             bool hit;
             if (chart && chart->View3D()) {
                 const TPoint q[4] = {{X, Y}, {X + chart->SeriesDepth, Y - chart->SeriesRise},
                                      {px + chart->SeriesDepth, py - chart->SeriesRise}, {px, py}};
                 hit = PointInPolygon(p, q, 3);
             } else if (stairs_) {
-                hit = InvertedStairs ? PointInLine(p, px, py, px, Y) || PointInLine(p, px, Y, X, Y)
+                hit = invertedStairs_ ? PointInLine(p, px, py, px, Y) || PointInLine(p, px, Y, X, Y)
                                      : PointInLine(p, px, py, X, py) || PointInLine(p, X, py, X, Y);
             } else {
                 hit = PointInLine(p, px, py, X, Y);
             }
-            if (!hit && DrawArea) {
+            if (!hit && drawArea_) {
                 const TPoint q[4] = {{px, py}, {X, Y}, {X, GetOriginPos(i)}, {px, GetOriginPos(i - 1)}};
                 hit = PointInPolygon(p, q, 3);
             }
@@ -586,7 +586,7 @@ int TCustomSeries::Clicked(int x, int y)
 
 TLineSeries::TLineSeries(TComponent* owner) : TCustomSeries(owner)
 {
-    ConnectPoints = true;
+    SetConnectPoints(true);
     Pointer().TChartCustomShapeBrushPen::SetVisible(false);
 }
 
@@ -594,8 +594,8 @@ void TLineSeries::Assign(const TPersistent& source)
 {
     TCustomSeries::Assign(source);
     if (!dynamic_cast<const TLineSeries*>(&source)) Pointer().TChartCustomShapeBrushPen::SetVisible(false);
-    DrawArea = false;
-    ConnectPoints = true;
+    SetDrawArea(false);
+    SetConnectPoints(true);
 }
 
 void TLineSeries::PrepareLegendCanvas(int, TColor&, TBrushStyle& brushStyle)

@@ -41,16 +41,28 @@ public:
     platform::TBrushStyle GetAreaBrush() const;
     void SetAreaBrushStyle(platform::TBrushStyle s);
     platform::TBrushStyle AreaBrush() const { return GetAreaBrush(); }
-    TColor AreaColor = clUseSeriesColor;
+    TColor AreaColor() const { return areaColor_; }
+    void SetAreaColor(TColor v)
+    {
+        if (areaColor_ == v) return;
+        areaColor_ = v;
+        Repaint();
+    }
     TChartPen& AreaLinesPen() { return *areaLinesPen_; }
-    bool ClickableLine = true;
-    bool ColorEachLine = true;
+    bool ClickableLine() const { return clickableLine_; }
+    void SetClickableLine(bool v) { SetBooleanProperty(clickableLine_, v); }
+    bool ColorEachLine() const { return colorEachLine_; }
+    void SetColorEachLine(bool v) { SetBooleanProperty(colorEachLine_, v); }
     bool Dark3D() const { return dark3D_; }
     void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
-    bool DrawArea = false;
-    bool ConnectPoints = false;
-    bool InvertedStairs = false;
-    int LineHeight = 0;
+    bool DrawArea() const { return drawArea_; }
+    void SetDrawArea(bool v) { SetBooleanProperty(drawArea_, v); }
+    bool ConnectPoints() const { return connectPoints_; }
+    void SetConnectPoints(bool v) { SetBooleanProperty(connectPoints_, v); }
+    bool InvertedStairs() const { return invertedStairs_; }
+    void SetInvertedStairs(bool v) { SetBooleanProperty(invertedStairs_, v); }
+    int LineHeight() const { return lineHeight_; }
+    void SetLineHeight(int v) { SetIntegerProperty(lineHeight_, v); }
     TChartHiddenPen& OutLine() { return *outline_; }
     TSeriesPointer& Pointer() { return *pointer_; }
     const TSeriesPointer& Pointer() const { return *pointer_; }
@@ -71,7 +83,7 @@ public:
     TSeriesClickPointerEvent OnClickPointer;
     TOnGetPointerStyle OnGetPointerStyle;
 
-    TColor GetAreaBrushColor(TColor c) const { return ColorEachPoint() || AreaColor == clUseSeriesColor ? c : AreaColor; }
+    TColor GetAreaBrushColor(TColor c) const { return ColorEachPoint() || areaColor_ == clUseSeriesColor ? c : areaColor_; }
     void LinePrepareCanvas(TCanvas3D& canvas, TColor color);
     TSeriesPointerStyle DoGetPointerStyle(int i);
     void DrawPointer(int x, int y, TColor color, int i);
@@ -99,6 +111,13 @@ public:
     using TChartSeries::Clicked;
 
 private:
+    TColor areaColor_ = clUseSeriesColor;
+    bool clickableLine_ = true;
+    bool colorEachLine_ = true;
+    bool drawArea_ = false;
+    bool connectPoints_ = false;
+    bool invertedStairs_ = false;
+    int lineHeight_ = 0;
     bool dark3D_ = true;
     bool stairs_ = false;
     void InternalCalcMargin(bool sameSide, bool horizontal, int& a, int& b);

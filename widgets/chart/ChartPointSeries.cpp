@@ -29,9 +29,9 @@ TPointSeries::TPointSeries(TComponent* owner) : TCustomSeries(owner)
 void TPointSeries::SetFixed()
 {
     Pointer().SetVisible(true);
-    DrawArea = false;
-    ConnectPoints = false;
-    ClickableLine = false;
+    SetDrawArea(false);
+    SetConnectPoints(false);
+    SetClickableLine(false);
 }
 
 void TPointSeries::Assign(const TPersistent& source)
@@ -93,7 +93,7 @@ void TPointSeries::SetSubGallery(int index)
 
 TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner)
 {
-    DrawArea = true;
+    SetDrawArea(true);
     FunctionResultAsPoint = false;
     Pointer().TChartCustomShapeBrushPen::SetVisible(false);
 }
@@ -101,8 +101,8 @@ TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner)
 void TAreaSeries::Assign(const TPersistent& source)
 {
     TCustomSeries::Assign(source);
-    DrawArea = true;
-    ConnectPoints = true;
+    SetDrawArea(true);
+    SetConnectPoints(true);
     auto* a = dynamic_cast<const TAreaSeries*>(&source);
     if (a) {
         useYOrigin_ = a->useYOrigin_;

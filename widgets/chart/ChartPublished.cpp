@@ -1012,7 +1012,11 @@ void TCustomSeries::GetPublished(TPropertyList& L)
     TCustomLineSeries::GetPublished(L);
     auto* t = dynamic_cast<TCustomSeries*>(ReferenceSeries(*this));
     if (t == this) t = nullptr;
+    BooleanSetting(L, "ClickableLine", this, t, &TCustomSeries::ClickableLine, &TCustomSeries::SetClickableLine);
+    BooleanSetting(L, "ColorEachLine", this, t, &TCustomSeries::ColorEachLine, &TCustomSeries::SetColorEachLine);
     BooleanSetting(L, "Dark3D", this, t, &TCustomSeries::Dark3D, &TCustomSeries::SetDark3D);
+    BooleanSetting(L, "InvertedStairs", this, t, &TCustomSeries::InvertedStairs, &TCustomSeries::SetInvertedStairs);
+    IntegerSetting(L, "LineHeight", this, t, &TCustomSeries::LineHeight, &TCustomSeries::SetLineHeight, -100000, 100000);
     Pointer().StreamTwin = t ? &t->Pointer() : nullptr;
     L.Object("Pointer", [this] { return &Pointer(); });
     EnumSetting(L, "Stacked", {"cssNone", "cssOverlap", "cssStack", "cssStack100"}, this, t, &TCustomSeries::Stacked,
@@ -1025,6 +1029,10 @@ void TAreaSeries::GetPublished(TPropertyList& L)
     TCustomSeries::GetPublished(L);
     auto* t = dynamic_cast<TAreaSeries*>(ReferenceSeries(*this));
     if (t == this) t = nullptr;
+    UnlikeTwin<TCustomSeries>(L.Color("AreaColor", [this] { return std::int64_t(AreaColor()); },
+                                      [this](std::int64_t v) { SetAreaColor(TColor(v)); }),
+                              this, t, &TCustomSeries::AreaColor);
+    BooleanSetting<TCustomSeries>(L, "DrawArea", this, t, &TCustomSeries::DrawArea, &TCustomSeries::SetDrawArea);
     IntegerSetting<TCustomSeries>(L, "Transparency", this, t, &TCustomSeries::Transparency,
                                   &TCustomSeries::SetTransparency, 0, 100);
 }

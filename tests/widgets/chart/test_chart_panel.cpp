@@ -404,6 +404,12 @@ TEST(ChartPanelWindow, PlainSettingsRepaintAShownBufferedChart)
         Step build, change;
     } cases[] = {
         {"line Stairs", line(false), [&](TChart& c) { static_cast<TLineSeries*>(first(c))->SetStairs(true); }},
+        {"line InvertedStairs", [&](TChart& c) {
+             line(false)(c);
+             static_cast<TLineSeries*>(first(c))->SetStairs(true);
+         },
+         [&](TChart& c) { static_cast<TLineSeries*>(first(c))->SetInvertedStairs(true); }},
+        {"line LineHeight", line(true), [&](TChart& c) { static_cast<TLineSeries*>(first(c))->SetLineHeight(6); }},
         {"legend TopPos", line(false), [](TChart& c) { c.Legend().SetTopPos(70); }},
         {"legend MaxNumRows", [&](TChart& c) {
              for (int i = 0; i < 12; ++i) line(false)(c);

@@ -25,7 +25,7 @@ TEST(ChartPointSeries, SymbolsOnlyAndClicksOnSymbols)
     for (int i = 0; i < 5; ++i) s->AddXY(i, i % 2 ? 10 : 0);
     f.Paint("points");
     EXPECT_TRUE(s->Pointer().Visible());
-    EXPECT_FALSE(s->ClickableLine);
+    EXPECT_FALSE(s->ClickableLine());
     const int x1 = s->CalcXPos(1), y1 = s->CalcYPos(1);
     EXPECT_EQ(f.Px(x1 + 1, y1 + 1), RGB(255, 0, 0));
     // Halfway between two symbols nothing is drawn and nothing is hit.
@@ -148,7 +148,7 @@ TEST(ChartAreaSeries, TransparentStairsBlendOnlyTheirRectangle)
         auto* s = new TAreaSeries();
         f.chart.AddSeries(s);
         s->SetStairs(true);
-        s->InvertedStairs = c.inverted;
+        s->SetInvertedStairs(c.inverted);
         s->SetTransparency(50);
         const double ys[] = {3, 9, 3};
         for (int i = 0; i < 3; ++i) s->AddXY(i, ys[i]);
