@@ -46,6 +46,14 @@ std::string Written(TComponent& c)
     return m.DataString();
 }
 
+// Writes a chart into m and reads m into another, new chart.
+void WriteAndReadInto(TChart& from, TChart& to, TMemoryStream& m)
+{
+    m.WriteComponent(&from);
+    m.SetPosition(0);
+    m.ReadComponent(&to);
+}
+
 // A form file of a chart holding the given property entries.
 TMemoryStream Form(const std::string& props)
 {
@@ -375,12 +383,10 @@ TEST(ChartStreaming, AChartWrittenAndReadBackDrawsTheSamePixels)
     b2->SetSeriesColor(clTeal);
     const std::vector<COLORREF> want = PixelsOf(a);
 
-    TMemoryStream m;
-    m.WriteComponent(&a);
     charttest::ChartOnHost to;
     TChart& b = *to.chart;
-    m.SetPosition(0);
-    m.ReadComponent(&b);
+    TMemoryStream m;
+    WriteAndReadInto(a, b, m);
     ASSERT_EQ(b.SeriesCount(), 2);
     auto* r = dynamic_cast<TLineSeries*>(b.SeriesList()[0]);
     ASSERT_NE(r, nullptr);
@@ -1557,12 +1563,10 @@ TEST(ChartStreaming, EveryPublishedSettingTravelsToANewChart)
         s.set(a);
         EXPECT_TRUE(s.holds(a)) << s.name;
     }
-    TMemoryStream m;
-    m.WriteComponent(&a);
     charttest::ChartOnHost to;
     TChart& b = *to.chart;
-    m.SetPosition(0);
-    m.ReadComponent(&b);
+    TMemoryStream m;
+    WriteAndReadInto(a, b, m);
     ASSERT_EQ(b.SeriesCount(), 4);
     for (const Setting& s : settings) EXPECT_TRUE(s.holds(b)) << s.name << " did not travel";
     EXPECT_TRUE(PixelsOf(b) == PixelsOf(a)) << "the new chart draws differently";
