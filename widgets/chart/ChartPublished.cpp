@@ -663,8 +663,13 @@ void TCustomChartPanel::GetPublished(TPropertyList& L)
     L.Enumeration("BevelOuter", kBevels, [this] { return int(BevelOuter()); },
                   [this](int v) { SetBevelOuter(TBevelCut(v)); })
         .SetStored(stored([](const TCustomChartPanel& p) { return p.BevelOuter(); }));
+    EnumSetting(L, "BevelInner", kBevels, this, t, &TCustomChartPanel::BevelInner, &TCustomChartPanel::SetBevelInner);
     IntegerSetting(L, "BevelWidth", this, t, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);
     L.Object("Border", [this] { return &Border(); });
+    IntegerSetting(L, "BorderRound", this, t, &TCustomChartPanel::BorderRound, &TCustomChartPanel::SetBorderRound, 0,
+                   100000);
+    IntegerSetting(L, "BorderWidth", this, t, &TCustomChartPanel::BorderWidth, &TCustomChartPanel::SetBorderWidth, 0,
+                   1000);
     L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
         .SetStored(stored([](const TCustomChartPanel& p) { return p.Color(); }));
     const char* names[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
@@ -675,6 +680,8 @@ void TCustomChartPanel::GetPublished(TPropertyList& L)
                       SetMargin(k, int(v));
                   })
             .SetStored(stored([k](const TCustomChartPanel& p) { return p.Margin(k); }));
+    L.Boolean("Monochrome", [this] { return Monochrome(); }, [this](bool v) { SetMonochrome(v); })
+        .SetStored([this] { return Monochrome(); });
     L.Enumeration("MarginUnits", kUnits, [this] { return int(MarginUnits()); },
                   [this](int v) { SetMarginUnits(TChartUnits(v)); })
         .SetStored(stored([](const TCustomChartPanel& p) { return p.MarginUnits(); }));
@@ -775,7 +782,7 @@ void TCustomAxisPanel::GetPublished(TPropertyList& L)
     auto* t = const_cast<TCustomAxisPanel*>(static_cast<const TCustomAxisPanel*>(chart ? ReferenceChart(*chart) : nullptr));
     struct One {
         const char* name;
-        TChartAxis& (TCustomAxisPanel::*get)();
+        TChartAxis& (*get)(TCustomAxisPanel&);
     };
     L.Boolean("AxisBehind", [this] { return AxisList().Behind(); }, [this](bool v) { AxisList().SetBehind(v); })
         .SetDefault(1);
@@ -783,13 +790,19 @@ void TCustomAxisPanel::GetPublished(TPropertyList& L)
         .SetDefault(1);
     IntegerSetting(L, "Chart3DPercent", this, t, &TCustomAxisPanel::Chart3DPercent, &TCustomAxisPanel::SetChart3DPercent,
                    1, 100);
-    const One axes[] = {{"BottomAxis", &TCustomAxisPanel::BottomAxis},
-                        {"LeftAxis", &TCustomAxisPanel::LeftAxis},
-                        {"RightAxis", &TCustomAxisPanel::RightAxis},
-                        {"TopAxis", &TCustomAxisPanel::TopAxis}};
+    BooleanSetting(L, "ClipPoints", this, t, &TCustomAxisPanel::ClipPoints, &TCustomAxisPanel::SetClipPoints);
+    IntegerSetting(L, "MaxPointsPerPage", this, t, &TCustomAxisPanel::MaxPointsPerPage,
+                   &TCustomAxisPanel::SetMaxPointsPerPage, 0, INT32_MAX);
+    BooleanSetting(L, "View3DWalls", this, t, &TCustomAxisPanel::View3DWalls, &TCustomAxisPanel::SetView3DWalls);
+    const One axes[] = {{"BottomAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.BottomAxis(); }},
+                        {"DepthAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.DepthAxis(); }},
+                        {"DepthTopAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.DepthTopAxis(); }},
+                        {"LeftAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.LeftAxis(); }},
+                        {"RightAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.RightAxis(); }},
+                        {"TopAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.TopAxis(); }}};
     for (const One& a : axes) {
-        TChartAxis& axis = (this->*a.get)();
-        axis.StreamTwin = t ? &(t->*a.get)() : nullptr;
+        TChartAxis& axis = a.get(*this);
+        axis.StreamTwin = t ? &a.get(*t) : nullptr;
         L.Object(a.name, [&axis] { return &axis; });
     }
     if (!seriesListStream_) seriesListStream_ = std::make_unique<TSeriesListStream>(SeriesGroups());
@@ -999,10 +1012,12 @@ void TChartSeries::GetPublished(TPropertyList& L)
     L.Boolean("ShowInLegend", [this] { return ShowInLegend(); }, [this](bool v) { SetShowInLegend(v); })
         .SetStored(stored([](TChartSeries& s) { return s.ShowInLegend(); }));
     L.String("Title", [this] { return Title(); }, [this](const std::string& v) { SetTitle(v); });
+    StringSetting(L, "ColorSource", this, t, &TChartSeries::ColorSource, &TChartSeries::SetColorSource);
     StringSetting(L, "PercentFormat", this, t, &TChartSeries::PercentFormat, &TChartSeries::SetPercentFormat);
     StringSetting(L, "ValueFormat", this, t, &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat);
     EnumSetting(L, "VertAxis", {"aLeftAxis", "aRightAxis", "aBothVertAxis", "aCustomVertAxis"}, this, t,
                 &TChartSeries::VertAxis, &TChartSeries::SetVertAxis);
+    StringSetting(L, "XLabelsSource", this, t, &TChartSeries::XLabelsSource, &TChartSeries::SetXLabelsSource);
     L.Object("XValues", [this] { return &XValues(); });
     L.Object("YValues", [this] { return &YValues(); });
 }

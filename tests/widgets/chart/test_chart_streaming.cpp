@@ -1473,6 +1473,17 @@ TEST(ChartStreaming, EveryPublishedSettingTravelsToANewChart)
         // panel
         {"BevelWidth", [](Chart c) { c.SetBevelWidth(3); }, [](Chart c) { return c.BevelWidth() == 3; }},
         {"Chart3DPercent", [](Chart c) { c.SetChart3DPercent(30); }, [](Chart c) { return c.Chart3DPercent() == 30; }},
+        {"BevelInner", [](Chart c) { c.SetBevelInner(bvLowered); }, [](Chart c) { return c.BevelInner() == bvLowered; }},
+        {"BorderWidth", [](Chart c) { c.SetBorderWidth(2); }, [](Chart c) { return c.BorderWidth() == 2; }},
+        {"BorderRound", [](Chart c) { c.SetBorderRound(8); }, [](Chart c) { return c.BorderRound() == 8; }},
+        {"ClipPoints", [](Chart c) { c.SetClipPoints(false); }, [](Chart c) { return !c.ClipPoints(); }},
+        {"Monochrome", [](Chart c) { c.SetMonochrome(true); }, [](Chart c) { return c.Monochrome(); }},
+        {"MaxPointsPerPage", [](Chart c) { c.SetMaxPointsPerPage(5); }, [](Chart c) { return c.MaxPointsPerPage() == 5; }},
+        {"View3DWalls", [](Chart c) { c.SetView3DWalls(false); }, [](Chart c) { return !c.View3DWalls(); }},
+        {"DepthAxis", [](Chart c) { c.DepthAxis().SetTickLength(6); }, [](Chart c) { return c.DepthAxis().TickLength() == 6; }},
+        {"DepthTopAxis", [](Chart c) { c.DepthTopAxis().SetMinorTickCount(7); }, [](Chart c) { return c.DepthTopAxis().MinorTickCount() == 7; }},
+        {"ColorSource", [&](Chart c) { line(c).SetColorSource("Paint"); }, [&](Chart c) { return line(c).ColorSource() == "Paint"; }},
+        {"XLabelsSource", [&](Chart c) { line(c).SetXLabelsSource("Names"); }, [&](Chart c) { return line(c).XLabelsSource() == "Names"; }},
         // axes
         {"TickLength", [&](Chart c) { left(c).SetTickLength(9); }, [&](Chart c) { return left(c).TickLength() == 9; }},
         {"TickInnerLength", [&](Chart c) { left(c).SetTickInnerLength(4); }, [&](Chart c) { return left(c).TickInnerLength() == 4; }},
