@@ -1,4 +1,5 @@
 // Windowed controls: children, alignment, focus and tab order, painting, keys, timers.
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -6,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/controls/ControlsPrivate.h"
+#include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
 #include "base/ScopeGuard.h"
 
@@ -359,11 +361,39 @@ bool TWinControl::CanFocus() const
     return true;
 }
 
+namespace {
+
+// The window the host's keyboard goes to.
+bool HasKeyboard(QWidget* window)
+{
+    return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+}
+
+bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+}  // namespace
+
+void ActivateWindowOf(TWinControl* c)
+{
+    QWidget* w = c ? HostWidget(c) : nullptr;
+    if (!w || !w->window()->isVisible()) return;
+    // On a display the window asks the server (or its window manager) for the keyboard.
+    if (OnScreen() && HasKeyboard(w->window())) return;
+    w->window()->activateWindow();
+}
+
 void TWinControl::SetFocus()
 {
-    if (gFocused == this) return;
     HandleNeeded();
     QWidget* w = impl_->widget;
+    // A window given the focus takes the keyboard: keys typed now come to it, not to the
+    // window that had them.
+    if (OnScreen()) ActivateWindowOf(this);
+    if (gFocused == this) {
+        // Shown again after a hide: the host's focus comes back here, not to the window.
+        if (w->window()->focusWidget() != w) w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (w->window()->isActiveWindow()) {
         w->setFocus(Qt::OtherFocusReason);
         if (gFocused == this) return;

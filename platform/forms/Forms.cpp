@@ -683,6 +683,7 @@ void TCustomForm::SetVisible(bool v)
         DoShow();
         TWinControl::SetVisible(true);
         if (formStyle_ == fsMDIChild) MDIChildShown(this, true);
+        FocusFirstControl();
     } else {
         TWinControl::SetVisible(false);
         if (formStyle_ == fsMDIChild) MDIChildShown(this, false);
@@ -700,11 +701,6 @@ void TCustomForm::Show()
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
-
-void ActivateWindowOf(TWinControl* c)
-{
-    if (QWidget* w = c ? HostWidget(c) : nullptr; w && w->window()->isVisible()) w->window()->activateWindow();
-}
 
 bool TCustomForm::Active() const
 {
@@ -734,6 +730,21 @@ void TCustomForm::SetActiveControl(TWinControl* c)
 {
     activeControl_ = c;
     if (c && Visible() && c->CanFocus()) c->SetFocus();
+}
+
+void TCustomForm::FocusFirstControl()
+{
+    TWinControl* c = activeControl_;
+    if (!c || !c->CanFocus() || !ContainsControl(c)) {
+        // Nothing chosen: the focus stays where it is inside the form, or goes to the
+        // first control in tab order.
+        if (TWinControl* f = FindFocusedControl(); f && f != this && ContainsControl(f)) return;
+        std::vector<TWinControl*> list;
+        GetTabOrderList(list);
+        auto first = std::find_if(list.begin(), list.end(), [](TWinControl* w) { return w->CanFocus() && w->TabStop(); });
+        c = first == list.end() ? nullptr : *first;
+    }
+    if (c) c->SetFocus();
 }
 
 void TCustomForm::ChildFocused(TWinControl* c)

@@ -110,6 +110,8 @@ private:
     TFormStyle formStyle_ = fsNormal;
     TWinControl* activeControl_ = nullptr;
     bool ActiveMDIChildOfFrame() const;
+    // On show: the active control, or the first tab stop, takes the focus.
+    void FocusFirstControl();
     TWinControl* mdiClient_ = nullptr;  // owned by the form
     TMenuItem* windowMenu_ = nullptr;
 };

@@ -18,40 +18,12 @@
 
 #include "platform/TestRig.h"
 #include "platform/forms/Forms.h"
-
-extern char** environ;
+#include "support/XInput.h"
 
 namespace x11peer {
 
-inline pid_t Spawn(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-// Runs the loop until done() holds or the process pid (if any) has ended and done() still
-// fails; gives up after a minute so that a broken drag cannot hang the run.
-template <class Pred> bool Pump(Pred done, pid_t waitFor = -1)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    bool ended = waitFor < 0;
-    while (std::chrono::steady_clock::now() < end) {
-        platform::Application->ProcessMessages();
-        if (!ended && waitpid(waitFor, &status, WNOHANG) == waitFor) ended = true;
-        if (done() && ended) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!ended) {
-        kill(waitFor, SIGKILL);
-        waitpid(waitFor, &status, 0);
-    }
-    return false;
-}
+using xinput::Pump;
+using xinput::Spawn;
 
 inline bool Exists(const std::string& f) { return std::filesystem::exists(f); }
 

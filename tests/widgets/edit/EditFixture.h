@@ -32,7 +32,10 @@ protected:
         other = new platform::TEdit(form);
         other->SetParent(form);
         other->SetBounds(10, 200, 100, 22);
+        // A shown form focuses its active control: the typed edit starts without the focus.
+        form->SetActiveControl(other);
         form->Show();
+        platform::Application->ProcessMessages();  // the form's activation
     }
     void TearDown() override
     {

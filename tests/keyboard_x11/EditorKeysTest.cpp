@@ -1,0 +1,249 @@
+// Keyboard input in real windows: the keys are sent through the X server (xdotool, XTest)
+// to whatever window the server has given the keyboard, with and without a window manager.
+// The property tree's pop-up editors, dialogs and the completion list must take them as
+// soon as they open.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/StrUtils.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/system/Thread.h"
+#include "platform/TestRig.h"
+#include "support/XInput.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExInputQuery.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/edit/PopupEditors.h"
+#include "widgets/memo/AutoCompletion.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/MemoStyler.h"
+
+using namespace platform;
+using namespace xinput;
+
+namespace {
+
+// Run with and without a window manager (its name is the parameter's).
+class Keyboard : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        wm = std::make_unique<WindowManager>(GetParam());
+        if (GetParam()) {
+            ASSERT_TRUE(wm->Running());
+        }
+        EnsurePlatform();
+        Application->ProcessMessages();  // the host learns what the manager supports
+        base::SetDecimalSeparator('.');
+        form = Construct<TForm>(Application);
+        form->SetBounds(100, 100, 420, 300);
+        form->SetCaption("keys");
+    }
+    void TearDown() override
+    {
+        form->Free();
+        Application->ProcessMessages();
+        wm.reset();
+    }
+    // Shows the form and waits until the server gives it the keyboard.
+    void ShowForm()
+    {
+        form->Show();
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
+    std::unique_ptr<WindowManager> wm;
+    TForm* form = nullptr;
+};
+
+std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
+
+class TreeKeys : public Keyboard {
+protected:
+    void SetUp() override
+    {
+        Keyboard::SetUp();
+        tree = new edit::TParamTree(form);
+        tree->SetParent(form);
+        tree->SetBounds(10, 10, 380, 240);
+        tree->SetItemHeight(18);
+        tree->SetWordWrap(false);
+        TTreeNode* hull = tree->Items()->Add(nullptr, "<b>Hull</b>");
+        name = tree->Items()->AddChild(hull, "Name <a href=\"name\" class=\"EDIT\">Box</a>");
+        unit = tree->Items()->AddChild(hull, "Unit <a href=\"u\" class=\"LIST\" props=\"m|cm|mm|ft\">cm</a>");
+        copies = tree->Items()->AddChild(hull, "Copies <a href=\"n\" class=\"SPIN\">4</a>");
+        code = tree->Items()->AddChild(hull, "Code <a href=\"c\" class=\"MASK\" props=\"00-00;1;_\">12-34</a>");
+        hull->Expand(false);
+        ShowForm();
+    }
+    // A real click on the middle of the node's anchor.
+    void ClickAnchor(TTreeNode* node)
+    {
+        tree->SetSelected(node);
+        tree->SetFocusIndex(0);
+        TRect r;
+        tree->GetParamRect("", r);
+        ASSERT_TRUE(Click(tree->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2))));
+    }
+    edit::TParamTree* tree = nullptr;
+    TTreeNode *name = nullptr, *unit = nullptr, *copies = nullptr, *code = nullptr;
+};
+
+}  // namespace
+
+TEST_P(TreeKeys, TheEditTakesTypingAndReturnCommits)
+{
+    ClickAnchor(name);
+    ASSERT_TRUE(tree->PopupEdit()->Visible());
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("Barge1"));
+    ASSERT_TRUE(Keys({"Return"}));
+    EXPECT_TRUE(Until([&] { return !tree->PopupEdit()->Visible(); }));
+    EXPECT_EQ(tree->GetNodeParameter(name, "name"), "Barge1");
+    // The tree's window has the keyboard again.
+    EXPECT_TRUE(Until([&] { return form->Active(); }));
+}
+
+TEST_P(TreeKeys, EscapeClosesTheEditWithNothingCommitted)
+{
+    ClickAnchor(name);
+    ASSERT_TRUE(tree->PopupEdit()->Visible());
+    ASSERT_TRUE(Type("zz"));  // over the value, which opens selected
+    EXPECT_EQ(tree->PopupEdit()->Text(), "zz");
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return !tree->PopupEdit()->Visible(); }));
+    EXPECT_EQ(tree->GetNodeParameter(name, "name"), "Box");
+    EXPECT_TRUE(Until([&] { return form->Active(); }));
+}
+
+TEST_P(TreeKeys, TheListTakesItsArrowsAndTheSpinItsUpAndDown)
+{
+    struct Case {
+        const char* name;
+        TTreeNode* node;
+        TWinControl* editor;
+        const char* href;
+        std::vector<std::string> keys;
+        std::string value;
+    } cases[] = {
+        {"list down", unit, tree->PopupList(), "u", {"Down", "Down", "Return"}, "ft"},
+        {"list up", unit, tree->PopupList(), "u", {"Up", "Return"}, "mm"},
+        {"spin up", copies, tree->PopupSpin(), "n", {"Up", "Up", "Up", "Return"}, "7"},
+        {"spin down", copies, tree->PopupSpin(), "n", {"Down", "Return"}, "6"},
+        {"mask", code, tree->PopupMask(), "c", {"Home", "5", "6", "Return"}, "56-34"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickAnchor(c.node);
+        ASSERT_TRUE(Until([&] { return c.editor->Visible(); }));
+        ASSERT_TRUE(Keys(c.keys));
+        EXPECT_TRUE(Until([&] { return !c.editor->Visible(); }));
+        EXPECT_EQ(tree->GetNodeParameter(c.node, c.href), c.value);
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(X, TreeKeys, ::testing::Bool(), WithOrWithout);
+
+// A dialog takes the keys at once: its active control (or its first tab stop) has the
+// focus when it shows; Return presses the default button and Esc the cancel button.
+TEST_P(Keyboard, AModalDialogTakesTheKeysAtOnce)
+{
+    ShowForm();
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        bool ok;
+        std::string value;
+    } cases[] = {
+        {"typed and Return", {"ctrl+a", "4", "2", "Return"}, true, "42"},
+        {"Escape", {"ctrl+a", "7", "Escape"}, false, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The query box of the edits, with its edit chosen before it shows.
+        std::string value = "5";
+        pid_t keys = -1;
+        TTimer start(nullptr);
+        start.SetInterval(300);
+        start.SetOnTimer([&](TObject*) {
+            start.SetEnabled(false);
+            std::vector<std::string> args{"xdotool", "key", "--delay", "60"};
+            args.insert(args.end(), c.keys.begin(), c.keys.end());
+            keys = Spawn(args);
+        });
+        // A dialog that never gets the keys is closed after a while.
+        TTimer stop(nullptr);
+        stop.SetInterval(5000);
+        stop.SetOnTimer([&](TObject*) {
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (Screen->Forms(i)->Caption() == "Query") Screen->Forms(i)->Close();
+        });
+        const bool ok = edit::ExInputQuery(edit::etString, nullptr, "Query", "Value:", value);
+        Pump([] { return true; }, keys, 10);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+TEST_P(Keyboard, APlainDialogFocusesItsFirstTabStop)
+{
+    ShowForm();
+    TForm* dialog = Construct<TForm>(Application);
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetBounds(150, 150, 300, 140);
+    auto* label = new TLabel(dialog);
+    label->SetParent(dialog);
+    label->SetCaption("Name:");
+    auto* edit = new TEdit(dialog);
+    edit->SetParent(dialog);
+    edit->SetBounds(10, 30, 200, 22);
+    auto* ok = new TButton(dialog);
+    ok->SetParent(dialog);
+    ok->SetCaption("OK");
+    ok->SetDefault(true);
+    ok->ModalResult = mrOk;
+    ok->SetBounds(10, 80, 80, 26);
+    pid_t keys = -1;
+    TTimer start(nullptr);
+    start.SetInterval(300);
+    start.SetOnTimer([&](TObject*) {
+        start.SetEnabled(false);
+        keys = Spawn({"xdotool", "type", "--delay", "60", "hull"});
+    });
+    TTimer stop(nullptr);
+    stop.SetInterval(3000);
+    stop.SetOnTimer([&](TObject*) { dialog->Close(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    Pump([] { return true; }, keys, 10);
+    EXPECT_EQ(edit->Text(), "hull");
+    dialog->Free();
+}
+
+TEST_P(Keyboard, TheCompletionListTakesItsArrowsAndReturn)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(10, 10, 380, 200);
+    auto* styler = new memo::TExCustomMemoStyler(form);
+    m->SetSyntaxStyles(styler);
+    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    ShowForm();
+    m->SetFocus();
+    ASSERT_TRUE(Keys({"ctrl+space"}));
+    ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+    ASSERT_TRUE(Keys({"Down", "Down", "Return"}));
+    EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); }));
+    ASSERT_EQ(m->Lines()->Count(), 1);
+    EXPECT_EQ(m->Lines()->Get(0), "prompt");
+    // The editor has the keyboard again.
+    ASSERT_TRUE(Type("X"));
+    EXPECT_EQ(m->Lines()->Get(0), "promptX");
+}
+
+INSTANTIATE_TEST_SUITE_P(X, Keyboard, ::testing::Bool(), WithOrWithout);

@@ -1,0 +1,119 @@
+#pragma once
+// Real input through the X server for tests in real windows: other processes started beside
+// this program's loop, xdotool sending the mouse and the keys through XTest to whatever
+// window the server has given the keyboard, and a window manager to run the tests under.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Types.h"
+#include "platform/forms/Forms.h"
+
+extern char** environ;
+
+namespace xinput {
+
+inline pid_t Spawn(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Runs the loop until done() holds and the process pid (if any) has ended; gives up after
+// `seconds` (and ends the process) so that a broken test cannot hang the run.
+template <class Pred> bool Pump(Pred done, pid_t waitFor = -1, int seconds = 60)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    bool ended = waitFor < 0;
+    while (std::chrono::steady_clock::now() < end) {
+        platform::Application->ProcessMessages();
+        if (!ended && waitpid(waitFor, &status, WNOHANG) == waitFor) ended = true;
+        if (done() && ended) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        kill(waitFor, SIGKILL);
+        waitpid(waitFor, &status, 0);
+    }
+    return false;
+}
+
+// Runs the loop until done() holds, at most a few seconds.
+template <class Pred> bool Until(Pred done, int seconds = 5) { return Pump(done, -1, seconds); }
+
+// Runs one xdotool command line (its arguments) while the loop runs; true when it ended.
+inline bool Xdo(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    const pid_t pid = Spawn(args);
+    return pid > 0 && Pump([] { return true; }, pid);
+}
+
+// A left click at screen point p.
+inline bool Click(platform::TPoint p)
+{
+    return Xdo({"mousemove", std::to_string(p.X), std::to_string(p.Y), "sleep", "0.2", "click", "1", "sleep", "0.2"});
+}
+
+// Key presses (xdotool names: "Return", "ctrl+a", "Down"...) to the window with the keyboard.
+inline bool Keys(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> args{"key", "--delay", "40"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    args.insert(args.end(), {"sleep", "0.2"});
+    return Xdo(args);
+}
+
+// Text typed to the window with the keyboard.
+inline bool Type(const std::string& text) { return Xdo({"type", "--delay", "40", text}) && Xdo({"sleep", "0.2"}); }
+
+// A window manager (openbox) on the display while it lives; none when `on` is false.
+class WindowManager {
+public:
+    explicit WindowManager(bool on)
+    {
+        if (!on) return;
+        pid_ = Spawn({"openbox", "--sm-disable"});
+        // Managing once it names itself on the root window.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pid_ > 0 && std::chrono::steady_clock::now() < end && !Running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // It names itself before it has taken over the windows and the focus: let it settle.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~WindowManager()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Running() const
+    {
+        if (pid_ <= 0) return false;
+        // The root names a window that still exists (a manager that ended may leave its name).
+        const pid_t p = Spawn({"sh", "-c",
+                               "id=$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # //p'); "
+                               "[ -n \"$id\" ] && xprop -id \"$id\" _NET_WM_NAME >/dev/null 2>&1"});
+        int status = 0;
+        return p > 0 && waitpid(p, &status, 0) == p && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+}  // namespace xinput
