@@ -510,16 +510,45 @@ private:
     std::vector<std::pair<unsigned, std::string>> blocks_;
 };
 
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t XAtom(xcb_connection_t* conn, const char* name)
+{
+    if (!conn) return 0;
+    const xcb_intern_atom_cookie_t k = xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(conn, k, nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+
+// A move from another program: the receiver asks the source to delete what it gave by
+// converting the drag's selection to DELETE. The request reaches the source before the end
+// message the toolkit sends after the drop.
+void AskSourceToDelete(QWidget* window)
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window) return;
+    const xcb_atom_t selection = XAtom(conn, "XdndSelection"), del = XAtom(conn, "DELETE"),
+                     property = XAtom(conn, "KORVELO_DROP_DELETE");
+    if (!selection || !del || !property) return;
+    xcb_convert_selection(conn, xcb_window_t(window->winId()), selection, del, property, XCB_CURRENT_TIME);
+    xcb_flush(conn);
+}
+
 // The end message of a drag to another program (XdndFinished): whether the receiver took
 // the data, and whether it took it as a move.
 class TDropFinishWatch : public QAbstractNativeEventFilter {
 public:
     TDropFinishWatch()
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        conn_ = x11 ? x11->connection() : nullptr;
-        finished_ = Atom("XdndFinished");
-        move_ = Atom("XdndActionMove");
+        conn_ = X11Connection();
+        finished_ = XAtom(conn_, "XdndFinished");
+        move_ = XAtom(conn_, "XdndActionMove");
         if (finished_) qApp->installNativeEventFilter(this);
     }
     ~TDropFinishWatch() override
@@ -542,15 +571,6 @@ public:
     }
 
 private:
-    xcb_atom_t Atom(const char* name) const
-    {
-        if (!conn_) return 0;
-        const xcb_intern_atom_cookie_t k = xcb_intern_atom(conn_, 0, uint16_t(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(conn_, k, nullptr);
-        const xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
     xcb_connection_t* conn_ = nullptr;
     xcb_atom_t finished_ = 0, move_ = 0;
 };
@@ -700,6 +720,7 @@ private:
                 target_->Drop(*data_, keys, screen, effect);
                 effect &= allowed;
                 if (filesOnly && effect == DROPEFFECT_MOVE && (allowed & DROPEFFECT_COPY)) effect = DROPEFFECT_COPY;
+                if (own_ && !e->source() && effect == DROPEFFECT_MOVE) AskSourceToDelete(w->window());
             } else if (target_) {
                 target_->DragLeave();
             }

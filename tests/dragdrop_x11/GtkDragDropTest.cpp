@@ -136,7 +136,8 @@ TEST_F(WithGtk, EditTakesTextFromAGtkProgramAsAMoveOrACopy)
         std::vector<std::string> lines;
         std::string after;
     } cases[] = {
-        {"move", "", {"end=move"}, "hello new world"},
+        // A move asks the source to delete what it gave.
+        {"move", "", {"deleted", "end=move"}, "hello new world"},
         {"copy", "ctrl", {"end=copy"}, "hello new new world"},
     };
     int n = 0;

@@ -9,8 +9,9 @@
 #   gtk_peer.py source X Y OUT TEXT     gives TEXT (UTF-8) as text, copy or move
 #
 # OUT receives one line per item, written whole when the window's work is done:
-# "text=...", "file=..." and "action=move|copy", or "refused" (target); "end=move|copy|none",
-# the action the drag ended with (source).
+# "text=...", "file=..." and "action=move|copy", or "refused" (target); "deleted" when the
+# receiver asked the source to delete what it gave (a move), then "end=move|copy|none", the
+# action the drag ended with (source).
 # OUT.ready appears once the window is shown.
 import sys
 
@@ -99,6 +100,9 @@ else:
     def on_get(widget, context, data, info, time):
         data.set_text(text, -1)
 
+    def on_delete(widget, context):
+        lines.append("deleted")
+
     def on_end(widget, context):
         lines.append("end=" + action_name(context.get_selected_action()))
         GLib.timeout_add(100, finish)
@@ -108,6 +112,7 @@ else:
         return False
 
     area.connect("drag-data-get", on_get)
+    area.connect("drag-data-delete", on_delete)
     area.connect("drag-end", on_end)
     area.connect("drag-failed", on_failed)
 
