@@ -38,6 +38,8 @@ struct OrientedGrid : gridtest::GridWindow {
         }
         g->SetColors(0, 2, clRed);
         g->SetColors(3, 2, clBlue);
+        // No tab stop: the shown form focuses nothing, and the cells show no focus frame.
+        g->SetTabStop(false);
         form->Show();
     }
     ~OrientedGrid() { Close(); }
