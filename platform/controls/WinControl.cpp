@@ -84,7 +84,9 @@ void TWinControl::CreateHandle()
         } else {
             // A window of its own made from creation parameters: pop-ups have no frame.
             flags = Qt::Window;
-            if ((params.Style & WS_POPUP) && (params.Style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
+            // A sizeable pop-up keeps the frame's border without a title bar.
+            if ((params.Style & WS_POPUP) && (params.Style & WS_CAPTION) != WS_CAPTION)
+                flags |= (params.Style & WS_THICKFRAME) ? Qt::CustomizeWindowHint : Qt::FramelessWindowHint;
             if (params.ExStyle & WS_EX_TOOLWINDOW) flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
             if (params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
         }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,10 @@
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
 #include "widgets/edit/ExEdBtn.h"
+#include "widgets/memo/AutoCompletion.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/MemoStyler.h"
 
 extern char** environ;
 
@@ -197,4 +202,45 @@ TEST_F(AppTest, OtherAnglesAddIsReachableInTheSmallestWindow)
     Helper user({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
     EXPECT_TRUE(ProcessUntil([this] { return !boxes.empty(); }, 3000));
     EXPECT_EQ(boxes, std::vector<std::string>{"Additional Angles = 12.5"});
+}
+
+// Under a window manager the editor's completion list has a frame but no title bar.
+TEST_F(AppTest, TheCompletionListHasNoCaptionUnderAWindowManager)
+{
+    Helper wm("openbox");
+    ASSERT_TRUE(WindowManagerUp());
+    auto owner = std::make_unique<TComponent>(nullptr);
+    TForm* form = Construct<TForm>(owner.get());
+    form->SetBounds(40, 40, 400, 300);
+    auto* editor = new memo::TExMemo(owner.get());
+    editor->SetParent(form);
+    editor->SetAlign(alClient);
+    auto* styler = new memo::TExCustomMemoStyler(owner.get());
+    editor->SetSyntaxStyles(styler);
+    styler->listAuto.Add("alert");
+    form->Show();
+    Application->ProcessMessages();
+    editor->Lines()->Add("a");
+    editor->SetCursor(1, 0);
+    SendKey(editor, VK_SPACE, ssCtrl);
+    ASSERT_TRUE(editor->CompletionVisible());
+    editor->Completion()->Window->SetCaption("completion-list");  // to find it on the server
+    // The frame's extents, as the window manager gives them: left, right, top, bottom.
+    std::string extents;
+    ASSERT_TRUE(ProcessUntil(
+        [&] {
+            int rc = 0;
+            extents = testsupport::RunCapture(
+                "xprop -id \"$(xdotool search --name '^completion-list$' | head -n1)\" _NET_FRAME_EXTENTS 2>&1", &rc);
+            return extents.find(" = ") != std::string::npos;
+        },
+        3000))
+        << extents;
+    int left = -1, right = -1, top = -1, bottom = -1;
+    ASSERT_EQ(std::sscanf(extents.substr(extents.find(" = ") + 3).c_str(), "%d, %d, %d, %d", &left, &right, &top,
+                          &bottom),
+              4)
+        << extents;
+    EXPECT_LT(top, 10) << extents;  // a title bar is about twenty pixels high
+    editor->HideForm();
 }

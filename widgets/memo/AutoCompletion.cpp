@@ -245,11 +245,26 @@ private:
     TExCustomMemo& memo_;
 };
 
+// The list's window: a stay-on-top tool window with a sizeable frame and no caption.
+class TCompletionWindow : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    unsigned TopLevelFlags() const override { return 0; }  // made from the creation parameters
+    void CreateParams(TCreateParams& params) override
+    {
+        TForm::CreateParams(params);
+        params.Style = (params.Style & ~DWORD(WS_CHILD | WS_CAPTION)) | WS_POPUP | WS_THICKFRAME;
+        params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    }
+};
+
 }  // namespace
 
 TCompletionPopup::TCompletionPopup(TExCustomMemo* memo) : owner(std::make_unique<TComponent>(nullptr))
 {
-    Window = Construct<TForm>(owner.get());
+    Window = Construct<TCompletionWindow>(owner.get());
     Window->SetBorderStyle(bsSizeToolWin);
     Window->SetFormStyle(fsStayOnTop);
     List = new TAutoCompletionListBox(Window);
