@@ -82,9 +82,14 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     SetBounds(287, 254, 700, 500);
     SetShowHint(true);
 
+    // The pictures need no fonts: they are drawn while the font list is still being read
+    // beside the application's start.
     FileImageList = new TImageList(this);
     FileImageList->SetName("FileImageList");
     MakeToolImages(*FileImageList);
+    HullTreeImageList = new TImageList(this);
+    HullTreeImageList->SetName("HullTreeImageList");
+    MakeTreeImages(*HullTreeImageList);
     // The menu bar first, so that nothing moves under it once the window is laid out.
     BuildMenus();
     BuildToolBar();

@@ -2,7 +2,6 @@
 // bar, the frames list, the page switch and the status bar's names.
 #include "app/MainForm.h"
 #include "app/OffsetsTable.h"
-#include "app/ToolImages.h"
 #include "base/StrUtils.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
@@ -33,9 +32,6 @@ void TMainForm::SetupInspector()
         return TNotifyEvent([this, handler](TObject* s) { (this->*handler)(s); });
     };
     THullTree* t = HullTreeView;
-    HullTreeImageList = new TImageList(this);
-    HullTreeImageList->SetName("HullTreeImageList");
-    MakeTreeImages(*HullTreeImageList);
     t->SetImages(HullTreeImageList);
     t->EmptyParam = "?";
     t->HoverColor = clGrayText;

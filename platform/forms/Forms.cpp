@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -62,11 +63,13 @@ namespace {
 // the largest part of the work before the first window shows, and none of it needs the
 // display. A thread loads the configuration beside the application's start and, once the
 // toolkit has its platform (the application runs its start-up routines), reads the font list
-// into the toolkit's font database while the application finishes starting. The database is
-// locked while it is read, so a text measured meanwhile waits for it.
+// into the toolkit's font database while the application goes on building its first window.
+// The database is locked while it is read, so a text measured meanwhile waits for it. The
+// thread is joined once the first form is built, when the platform is done with, or at exit.
 struct FontLoader {
     std::mutex lock;
     std::condition_variable changed;
+    std::thread thread;       // joined on the GUI thread
     bool running = false;     // the thread runs (set and read on the GUI thread)
     bool configured = false;  // the configuration is loaded
     bool platformUp = false;  // the toolkit can read the font list
@@ -107,6 +110,12 @@ void PlatformUp()
     gFonts.changed.wait(hold, [] { return gFonts.configured; });
 }
 
+void JoinFontLoader()
+{
+    if (gFonts.thread.joinable()) gFonts.thread.join();
+    gFonts.running = false;
+}
+
 }  // namespace
 
 void EnsurePlatform()
@@ -123,13 +132,13 @@ void InitPlatform(int& argc, char** argv)
         gFonts.Reset();
         gFonts.running = true;
         qAddPreRoutine(PlatformUp);
-        std::thread fonts(LoadFonts);
+        static const bool joinAtExit = std::atexit(JoinFontLoader) == 0;
+        (void)joinAtExit;
+        gFonts.thread = std::thread(LoadFonts);
         {
-            base::ScopeExit done([&] {
-                ReleaseFontLoader(false);
-                fonts.join();
-                gFonts.running = false;
-            });
+            // Without an application the thread reads no list and ends at once.
+            base::ScopeFail failed([] { JoinFontLoader(); });
+            base::ScopeExit release([] { ReleaseFontLoader(false); });
             auto* app = new QApplication(argc, argv);
             app->setQuitOnLastWindowClosed(false);
         }
@@ -150,6 +159,7 @@ void InitPlatform(int& argc, char** argv)
 
 void DonePlatform()
 {
+    JoinFontLoader();
     if (Application) {
         TApplication* a = Application;
         a->BeforeDestruction();
@@ -265,6 +275,7 @@ bool TApplication::HelpContents()
 void TApplication::FormCreated(TCustomForm* f)
 {
     if (!mainForm_) mainForm_ = f;
+    JoinFontLoader();  // long done by the time a form is built
     f->AfterConstruction();
 }
 
