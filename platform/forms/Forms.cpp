@@ -123,7 +123,10 @@ void EnsurePlatform()
     static int argc = 1;
     static char name[] = "korvelo";
     static char* argv[] = {name, nullptr};
+    const bool starting = !QCoreApplication::instance();
     InitPlatform(argc, argv);
+    // Started on demand, the platform is handed over settled, its font list read.
+    if (starting) JoinFontLoader();
 }
 
 void InitPlatform(int& argc, char** argv)
