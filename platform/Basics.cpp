@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include <chrono>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -13,6 +12,7 @@
 #include "platform/Classes.h"
 #include "platform/Messages.h"
 #include "platform/Private.h"
+#include "platform/system/Clock.h"
 
 namespace platform {
 
@@ -105,11 +105,7 @@ COLORREF ColorToRGB(TColor color)
     return COLORREF(color) & 0xFFFFFF;
 }
 
-DWORD GetTickCount()
-{
-    using namespace std::chrono;
-    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+DWORD GetTickCount() { return DWORD(ClockTicks()); }
 
 namespace {
 // Windows-1252 bytes 0x80..0x9F; 0 marks the five unassigned ones (kept as the C1 control).

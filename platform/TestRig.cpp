@@ -506,8 +506,10 @@ bool ProcessUntil(const std::function<bool()>& pred, int maxRounds)
         if (pred()) return true;
         Application->ProcessMessages();
         if (pred()) return true;
-        if (TestClockOn()) AdvanceTestClock(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // On the test clock a round moves it on to the next timer due (at least 1 ms);
+        // real time waits a millisecond out.
+        if (TestClockOn()) AdvanceTestClock(TestClockToNextTimer());
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return pred();
 }
@@ -517,6 +519,7 @@ bool ProcessUntil(const std::function<bool()>& pred, int maxRounds)
 namespace platform {
 
 void UseTestClock(bool on) { SetTestClock(on); }
+bool TestClockInUse() { return TestClockOn(); }
 
 void WhenLoopWaits(std::function<void()> fn)
 {

@@ -110,22 +110,36 @@ private:
 };
 
 // Lets messages run until pred holds; false if it still does not after maxRounds rounds
-// of ProcessMessages with a short sleep between. With the test clock on, each round also
-// moves it on by 1 ms.
+// of ProcessMessages. Between rounds it sleeps 1 ms, or with the test clock on, moves that
+// clock on by 1 ms instead.
 bool ProcessUntil(const std::function<bool()>& pred, int maxRounds = 5000);
 
 // The test clock. While it is on, the platform's timers (TTimer, SetTimer, the caret's blink,
-// the hint's pause and hide) do not run by real time: AdvanceClock moves the clock on by ms,
-// firing every timer due by then in order on this thread, then lets posted messages run.
-// Off by default; TestClock turns it on for its lifetime.
+// the hint's pause and hide) and GetTickCount do not run by real time: AdvanceClock moves the
+// clock on by ms, firing every timer due by then in order on this thread, then lets posted
+// messages run. Off by default (the widget suites turn it on for every test); TestClock turns
+// it on and RealClock off for their lifetime, and each puts back what it found.
+bool TestClockInUse();
 void UseTestClock(bool on);
 void AdvanceClock(UINT ms);
-class TestClock {
+class ClockChoice {
 public:
-    TestClock() { UseTestClock(true); }
-    ~TestClock() { UseTestClock(false); }
-    TestClock(const TestClock&) = delete;
-    TestClock& operator=(const TestClock&) = delete;
+    explicit ClockChoice(bool test) : was_(TestClockInUse()) { UseTestClock(test); }
+    ~ClockChoice() { UseTestClock(was_); }
+    ClockChoice(const ClockChoice&) = delete;
+    ClockChoice& operator=(const ClockChoice&) = delete;
+
+private:
+    bool was_;
+};
+class TestClock : public ClockChoice {
+public:
+    TestClock() : ClockChoice(true) {}
+};
+// For tests where another process or a worker's real work is at the other end.
+class RealClock : public ClockChoice {
+public:
+    RealClock() : ClockChoice(false) {}
 };
 
 // Runs fn once, on this thread, when the message loop next starts to wait for messages.

@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <set>
 
 namespace platform {
@@ -18,6 +21,8 @@ struct ClockState {
     static bool on;
     static std::uint64_t now;
     static std::uint64_t lastOrder;
+    static std::uint64_t realAtOn;  // the real tick count when the test clock was turned on
+    static std::uint64_t nowAtOn;   // the test clock then
     static std::set<TClockTimer*>& All()
     {
         static std::set<TClockTimer*> all;
@@ -43,6 +48,16 @@ struct ClockState {
 bool ClockState::on = false;
 std::uint64_t ClockState::now = 0;
 std::uint64_t ClockState::lastOrder = 0;
+std::uint64_t ClockState::realAtOn = 0;
+std::uint64_t ClockState::nowAtOn = 0;
+
+namespace {
+std::uint64_t RealTicks()
+{
+    using namespace std::chrono;
+    return std::uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
 
 TClockTimer::TClockTimer() : impl_(std::make_unique<Impl>())
 {
@@ -80,6 +95,10 @@ void SetTestClock(bool on)
 {
     if (on == ClockState::on) return;
     ClockState::on = on;
+    if (on) {
+        ClockState::realAtOn = RealTicks();
+        ClockState::nowAtOn = ClockState::now;
+    }
     // Timers running keep running, on the other clock, from now.
     for (TClockTimer* t : ClockState::All()) {
         if (!t->Active()) continue;
@@ -88,6 +107,21 @@ void SetTestClock(bool on)
 }
 
 bool TestClockOn() { return ClockState::on; }
+
+std::uint32_t TestClockToNextTimer()
+{
+    std::uint64_t next = UINT64_MAX;
+    for (TClockTimer* t : ClockState::All())
+        if (t->impl_->armed) next = std::min(next, t->impl_->due);
+    return next != UINT64_MAX && next > ClockState::now ? std::uint32_t(std::min<std::uint64_t>(next - ClockState::now, UINT32_MAX)) : 1;
+}
+
+std::uint64_t ClockTicks()
+{
+    if (!ClockState::on) return RealTicks();
+    // From the real count at the switch, on by what the test clock moved since.
+    return ClockState::realAtOn + (ClockState::now - ClockState::nowAtOn);
+}
 
 void AdvanceTestClock(std::uint32_t ms)
 {

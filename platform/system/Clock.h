@@ -25,6 +25,7 @@ private:
     friend struct ClockState;
     friend void SetTestClock(bool on);
     friend void AdvanceTestClock(std::uint32_t ms);
+    friend std::uint32_t TestClockToNextTimer();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool singleShot_ = false;
@@ -35,5 +36,10 @@ void SetTestClock(bool on);
 bool TestClockOn();
 // Moves the test clock on by ms; every timer due by then fires, in order of its due time.
 void AdvanceTestClock(std::uint32_t ms);
+// Milliseconds of a steady count: real time, or while the test clock is on, only what it
+// has been moved on by.
+std::uint64_t ClockTicks();
+// Milliseconds of the test clock until the next timer running on it is due, at least 1.
+std::uint32_t TestClockToNextTimer();
 
 }  // namespace platform

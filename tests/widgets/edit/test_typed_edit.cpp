@@ -2,6 +2,8 @@
 // prefix, suffix and precision; focus in and out; validation and states.
 #include "EditFixture.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/controls/ExtCtrls.h"
@@ -276,29 +278,27 @@ TExEdit* QueryEdit()
 
 TEST_F(EditTest, InputQueryGivesTheValueWithoutPrefixAndSuffix)
 {
-    // Types into the dialog's edit once it shows, then presses Enter for OK.
-    TTimer timer(nullptr);
-    timer.SetInterval(10);
-    timer.OnTimer = [&](TObject*) {
-        TExEdit* ed = QueryEdit();
-        if (!ed) return;
-        timer.SetEnabled(false);
+    // Acts on the dialog's edit once the dialog's loop waits for input, with it showing.
+    std::function<void()> whenShown;
+    std::function<void(std::function<void(TExEdit*)>)> onEdit = [&](std::function<void(TExEdit*)> act) {
+        whenShown = [&, act] {
+            if (TExEdit* ed = QueryEdit()) act(ed);
+            else WhenLoopWaits(whenShown);
+        };
+        WhenLoopWaits(whenShown);
+    };
+    // Types, then presses Enter for OK.
+    onEdit([](TExEdit* ed) {
         for (char ch : std::string("2.5")) SendChar(ed, ch);
         SendKey(ed, VK_RETURN);
-    };
+    });
     TQueryParams params;
     params.Precision = 2;
     params.Suffix = " m";
     std::string value = "";
     ASSERT_TRUE(ExInputQuery(etFloat, &params, "Draught", "Start draught", value));
     EXPECT_EQ(value, "2.50");  // formatted as the edit left it, without the suffix
-    timer.SetEnabled(true);
-    timer.OnTimer = [&](TObject*) {
-        TExEdit* ed = QueryEdit();
-        if (!ed) return;
-        timer.SetEnabled(false);
-        SendKey(ed, VK_ESCAPE);
-    };
+    onEdit([](TExEdit* ed) { SendKey(ed, VK_ESCAPE); });
     value = "7";
     EXPECT_FALSE(ExInputQuery(etFloat, &params, "Draught", "Start draught", value));
     EXPECT_EQ(value, "7");

@@ -55,6 +55,13 @@ struct OrientedGrid : gridtest::GridWindow {
         const int fx = (g->Width() - g->ClientWidth()) / 2, fy = (g->Height() - g->ClientHeight()) / 2;
         return b.Canvas()->Pixel(x + fx, y + fy);
     }
+    // The window shows the grid right to left: column 0 (red in row 2) at the right edge.
+    bool ShowsMirrored() const
+    {
+        const TRect row = g->CellRect(0, 2);
+        auto shot = GrabWindow(g);
+        return At(*shot, g, g->ClientWidth() - 10, (row.Top + row.Bottom) / 2) == clRed;
+    }
 };
 
 // The dark pixels of a client box, as rows of '#' and '.', cut to the ink.
@@ -200,7 +207,7 @@ TEST(GridOrientation, TheSizingLineShowsAtTheMirroredEdge)
     g->SetOptions(g->Options() | goColSizing);
     g->SetGridOrientation(true);
     const int w = g->ClientWidth();
-    ASSERT_TRUE(ProcessUntil([&] { return true; }));
+    ASSERT_TRUE(ProcessUntil([&] { return f.ShowsMirrored(); }));
     const TRect head = g->CellRect(0, 0);
     const int y = (head.Top + head.Bottom) / 2, edge = w - kColWidth;  // column 0's left edge as shown
     SendMouse(g, WM_LBUTTONDOWN, edge, y);
@@ -448,7 +455,7 @@ TEST(GridOrientation, ThePanMarkIsAtThePressedPoint)
     TExStringGrid* g = f.g;
     g->IntelliPan = TExStringGrid::ipBoth;
     g->SetGridOrientation(true);
-    ASSERT_TRUE(ProcessUntil([&] { return true; }));
+    ASSERT_TRUE(ProcessUntil([&] { return f.ShowsMirrored(); }));
     // a point below the rows, on the grid's plain background
     const int px = g->ClientWidth() - 60, py = g->CellRect(0, 2).Bottom + 20;
     SendMouse(g, WM_MBUTTONDOWN, px, py);

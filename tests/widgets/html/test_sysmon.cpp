@@ -12,6 +12,7 @@
 
 #include "base/Exception.h"
 #include "base/StringList.h"
+#include "platform/TestRig.h"
 #include "platform/system/PerfData.h"
 #include "support/TestSupport.h"
 #include "widgets/html/SysMon.h"
@@ -515,6 +516,7 @@ TEST(ProcStatistics, MissingFieldsCannotBeRead)
 
 TEST(SysMonSystem, ServesRealValuesAndRates)
 {
+    platform::RealClock realTime;  // the system's own figures, over real time
     platform::SetPerfStatisticsForTesting(nullptr);
     TSysMon mon;
     base::TStringList* objects = mon.SysObjects();

@@ -441,13 +441,29 @@ TEST_F(InteractionTest, FramesRunOnTheGuiThreadAndMoveTowardsTheTarget)
 
 TEST_F(InteractionTest, DestroyingTheControlStopsARunningAnimation)
 {
+    // Told when the animation is freed.
+    struct Watch : TComponent {
+        TComponent* watched = nullptr;
+        bool freed = false;
+        Watch() : TComponent(nullptr) {}
+        void Notification(TComponent* c, TOperation op) override
+        {
+            if (op == opRemove && c == watched) freed = true;
+            TComponent::Notification(c, op);
+        }
+    } watch;
     graph->SetZoomTime(100000);
     Drag(mbLeft, 50, 60, 150, 100);
     ASSERT_NE(graph->ZoomThread(), nullptr);
+    watch.watched = graph->ZoomThread();
+    watch.watched->FreeNotification(&watch);
+    AdvanceClock(50);
+    ASSERT_GT(visChanges, 0) << "the animation runs";
     delete graph;
     graph = nullptr;
-    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
-    SUCCEED();
+    EXPECT_TRUE(watch.freed) << "the animation goes with its control";
+    // Its frames were due all along the zoom time: none runs on the freed control.
+    AdvanceClock(100000);
 }
 
 TEST_F(InteractionTest, WithoutAnimationTheZoomIsOneStep)
