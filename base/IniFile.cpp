@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 #include <sys/stat.h>
 
@@ -21,6 +22,9 @@ bool ValidName(const std::string& s, bool isKey) {
     return s.find(']') == std::string::npos;
 }
 
+// Settings files are small; a larger one is not what this class keeps in memory.
+constexpr std::uintmax_t kMaxIniFileSize = 16u << 20;
+
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load(); }
@@ -29,7 +33,7 @@ void TIniFile::Load() {
     sections_.clear();
     crlf_ = true;
     std::string data;
-    if (!ReadFile(fileName_, data)) return;
+    if (!ReadFileLimited(fileName_, data, kMaxIniFileSize)) return;
     size_t crlf = data.find("\r\n"), lf = data.find('\n');
     if (lf != std::string::npos && (crlf == std::string::npos || crlf > lf)) crlf_ = false;
 
@@ -68,15 +72,15 @@ void TIniFile::Load() {
 }
 
 bool TIniFile::Reload() {
-    std::string data;
-    if (ReadFile(fileName_, data)) {
+    std::string data, why;
+    if (ReadFileLimited(fileName_, data, kMaxIniFileSize, &why)) {
         Load();
         return true;
     }
     // A missing file is empty; one that exists but cannot be read must not be replaced.
     struct stat st {};
     if (::stat(fileName_.c_str(), &st) == 0) {
-        lastError_ = "Cannot read \"" + fileName_ + "\" to change it";
+        lastError_ = "Cannot read \"" + fileName_ + "\" to change it. " + why;
         return false;
     }
     sections_.clear();
@@ -102,6 +106,11 @@ bool TIniFile::Save() {
 template <class F>
 bool TIniFile::Change(F&& change) {
     if (updateCount_ > 0) {
+        // A batch over a file that could not be read is never saved.
+        if (!batchError_.empty()) {
+            lastError_ = batchError_;
+            return false;
+        }
         change();
         return true;
     }
@@ -168,7 +177,14 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
 bool TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     const std::string sec = Trim(section), k = Trim(key);
     const std::string v = Trim(value);
-    if (!ValidName(sec, false) || !ValidName(k, true) || HasLineBreak(value)) return false;
+    const char* refused = !ValidName(sec, false) ? "the section name cannot be written"
+                          : !ValidName(k, true)  ? "the key cannot be written"
+                          : HasLineBreak(value)  ? "the value has a line break"
+                                                 : nullptr;
+    if (refused) {
+        lastError_ = "Cannot write [" + sec + "] " + k + " to \"" + fileName_ + "\": " + refused;
+        return false;
+    }
     return Change([&] {
         Section* s = FindSection(sec);
         if (!s) {
@@ -276,8 +292,12 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 
 void TIniFile::BeginUpdate() {
     if (updateCount_ == 0) {
+        batchError_.clear();
         std::vector<Section> before = sections_;
-        if (!Reload()) sections_ = std::move(before);
+        if (!Reload()) {
+            sections_ = std::move(before);
+            batchError_ = lastError_;
+        }
     }
     ++updateCount_;
 }
@@ -285,6 +305,11 @@ void TIniFile::BeginUpdate() {
 bool TIniFile::EndUpdate() {
     if (updateCount_ <= 0) return true;
     if (--updateCount_ > 0) return true;
+    if (!batchError_.empty()) {
+        lastError_ = std::move(batchError_);
+        batchError_.clear();
+        return false;
+    }
     return Save();
 }
 

@@ -36,11 +36,14 @@ public:
 
     // Batches writes: between BeginUpdate and the outermost EndUpdate writes change
     // only the memory copy; EndUpdate then saves the file and returns whether it could.
+    // When the file exists but cannot be read at BeginUpdate, the batch's writes and
+    // EndUpdate are refused and the file is left alone.
     void BeginUpdate();
     bool EndUpdate();
     // Writes the memory copy to the file now.
     bool UpdateFile();
-    // Why the last write that returned false failed, in the system's words.
+    // Why the last write that returned false failed: a refused name or value, or the
+    // system's words.
     const std::string& LastError() const { return lastError_; }
 
 private:
@@ -67,6 +70,7 @@ private:
     bool crlf_ = true;  // line ends as found in the file, CRLF for a new one
     int updateCount_ = 0;
     std::string lastError_;
+    std::string batchError_;  // why the running batch cannot be saved
 };
 
 }  // namespace base

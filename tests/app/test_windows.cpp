@@ -197,6 +197,23 @@ TEST_F(AppTest, PreferencesAndGeometrySurviveARestart)
     EXPECT_EQ(p->GraphClipOptions->ItemIndex(), 0);
 }
 
+// A recent path the settings file cannot hold (a line break) is said when the settings
+// are written, not dropped; the window stays open.
+TEST_F(AppTest, ARecentPathWithALineBreakIsSaidWhenTheSettingsAreWritten)
+{
+    app::TPrefForm* p = app::PrefForm;
+    main->Preferences1->Click();
+    p->RecentFiles.Set(0, "/tmp/two\nlines.hll");
+    p->XSnapEdit->SetFloat(0.05);
+    p->OKButton->Click();
+    EXPECT_TRUE(p->Visible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Unable to write to"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("the value has a line break"), std::string::npos) << boxes[0];
+    EXPECT_DOUBLE_EQ(base::TIniFile(SettingsFile()).ReadFloat("2D", "XSnap", 0), 0.05);
+    p->Hide();
+}
+
 TEST_F(AppTest, ClosingNeverFailsForAnUnwritableSettingsFile)
 {
     app::SetSettingsFileOverride(dir.file("missing/Korvelo.INI"));

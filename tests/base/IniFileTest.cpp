@@ -241,12 +241,61 @@ TEST_F(IniTest, UnreadableFileIsNotReplaced) {
     EXPECT_TRUE(DirectoryExists(file_));
 }
 
+// A file that exists but cannot be read (a folder, one over the size cap, a FIFO) is
+// neither replaced by a single write nor by a batch, and the reason says why.
+TEST_F(IniTest, UnreadableFileRefusesBatchAndSingleWrites) {
+    const std::string big = dir_ + "/big.ini", fifo = dir_ + "/fifo.ini", folder = dir_ + "/folder.ini";
+    ASSERT_TRUE(WriteFileAtomic(big, "[S]\nk=old\n"));
+    ASSERT_EQ(truncate(big.c_str(), 64ll << 20), 0);  // sparse, over the cap
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {big, "too large (67108864 bytes"},
+        {fifo, "not a regular file"},
+        {folder, "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        TIniFile ini(c.path);
+        EXPECT_FALSE(ini.WriteString("T", "k", "v")) << c.path;
+        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << ini.LastError();
+        ini.BeginUpdate();
+        EXPECT_FALSE(ini.WriteString("T", "k", "v")) << c.path;
+        EXPECT_FALSE(ini.EndUpdate()) << c.path;
+        EXPECT_NE(ini.LastError().find("Cannot read"), std::string::npos) << ini.LastError();
+        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << ini.LastError();
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(big.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 64ll << 20);
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(DirectoryExists(folder));
+    // A readable file takes the next batch again.
+    TIniFile fine(file_);
+    fine.BeginUpdate();
+    EXPECT_TRUE(fine.WriteString("S", "k", "v"));
+    EXPECT_TRUE(fine.EndUpdate());
+    EXPECT_EQ(Contents(), "[S]\r\nk=v\r\n");
+}
+
 TEST_F(IniTest, RefusesTextThatWouldNotReadBack) {
     TIniFile ini(file_);
-    EXPECT_FALSE(ini.WriteString("S", "k", "two\nlines"));
-    EXPECT_FALSE(ini.WriteString("S", "a=b", "v"));
-    EXPECT_FALSE(ini.WriteString("S]x", "k", "v"));
-    EXPECT_FALSE(ini.WriteString("S", "", "v"));
+    const struct {
+        const char *section, *key, *value, *reason;
+    } cases[] = {
+        {"S", "k", "two\nlines", "the value has a line break"},
+        {"S", "k", "cr\r", "the value has a line break"},
+        {"S", "a=b", "v", "the key cannot be written"},
+        {"S", "", "v", "the key cannot be written"},
+        {"S]x", "k", "v", "the section name cannot be written"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.value;
+        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << c.value << ": " << ini.LastError();
+    }
     EXPECT_FALSE(FileExists(file_));
     EXPECT_TRUE(ini.WriteString("S", "k", "a=b;c"));
     TIniFile back(file_);

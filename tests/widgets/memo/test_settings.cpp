@@ -162,6 +162,22 @@ TEST_F(SettingsTest, EveryKeyRoundTripsIntoAFreshControl)
     for (int i = 0; i < values.Count(); ++i) EXPECT_NE(values.Get(i), freshValues.Get(i)) << values.Get(i);
 }
 
+// A value the file cannot hold (a line break in the print title) is said, not dropped;
+// the other keys are still written.
+TEST_F(SettingsTest, AValueWithALineBreakIsRefusedWithItsReason)
+{
+    const std::string f = dir.file("title.ini");
+    memo->PrintOptions()->Title = "two\nlines";
+    try {
+        memo->SaveMemoSettingsToFile(f);
+        ADD_FAILURE() << "no error";
+    } catch (const base::EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("the value has a line break"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(base::TIniFile(f).ReadString("Memo Settings", "PrintTitle", "?"), "?");
+    EXPECT_NE(base::TIniFile(f).ReadString("Memo Settings", "WordWrap", "?"), "?");
+}
+
 TEST_F(SettingsTest, LoadingFollowsTheFilesRules)
 {
     const std::string f = dir.file("odd.ini");
