@@ -230,10 +230,15 @@ void TStrings::SetDelimitedText(const std::string& text, char delimiter, char qu
     }
 }
 
+std::string ReadTextFile(const std::string& path) {
+    std::string data, why;
+    if (!ReadFileLimited(path, data, kMaxTextFileSize, &why))
+        throw EInOutError("Cannot open file \"" + path + "\". " + why);
+    return data;
+}
+
 bool TStrings::LoadFromFile(const std::string& path) {
-    std::string data;
-    if (!ReadFile(path, data)) throw EInOutError("Cannot open file \"" + path + "\"");
-    SetText(data);
+    SetText(ReadTextFile(path));
     return true;
 }
 

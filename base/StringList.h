@@ -1,10 +1,18 @@
 #pragma once
 // String lists of the run-time library: each item a text and an object pointer.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace base {
+
+// The largest text file a string list or a text editor loads: each line costs several
+// times its bytes in memory, so a larger file would exhaust it.
+inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t{64} << 20;
+
+// Reads a text file for loading into lines; EInOutError with the reason when it cannot.
+std::string ReadTextFile(const std::string& path);
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -45,7 +53,9 @@ public:
     std::string DelimitedText(char delimiter, char quote = '"') const;
     void SetDelimitedText(const std::string& text, char delimiter, char quote = '"');
 
-    bool LoadFromFile(const std::string& path);  // throws EInOutError when unreadable
+    // Throws EInOutError with the reason when the file is unreadable, not a regular file
+    // or larger than kMaxTextFileSize.
+    bool LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path) const;  // whole or not at all; throws EInOutError
 
     void BeginUpdate();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -337,4 +339,34 @@ TEST(TList, IndexErrors) {
     l.Add(nullptr);
     EXPECT_THROW(l.Move(0, 1), EListError);
     EXPECT_THROW(l.Exchange(0, 1), EListError);
+}
+
+// A file that cannot be loaded is refused with its reason and the list kept: over the
+// size cap (sparse, so the test writes nothing), a FIFO (not waited on) and a folder.
+TEST(StringList, LoadRefusesWithTheReasonAndKeepsTheList) {
+    testsupport::TempDir scratch("korvelo-sl");
+    const std::string big = scratch.file("big.txt"), fifo = scratch.file("fifo.txt");
+    ASSERT_TRUE(WriteFileAtomic(big, "a\n"));
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxTextFileSize + 1)), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {big, "too large (" + std::to_string(kMaxTextFileSize + 1) + " bytes"},
+        {fifo, "not a regular file"},
+        {scratch.str(), "it is a folder"},
+        {scratch.file("none.txt"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        TStringList l;
+        l.SetCommaText("a,b");
+        try {
+            l.LoadFromFile(c.path);
+            ADD_FAILURE() << c.path << " loaded";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Items(l), (V{"a", "b"}));
+    }
 }

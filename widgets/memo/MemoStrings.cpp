@@ -285,10 +285,8 @@ void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
 
 bool TExMemoStrings::LoadFromFile(const std::string& path)
 {
-    std::string data;
-    if (!base::ReadFile(path, data)) throw base::EInOutError("Cannot open file \"" + path + "\"");
     base::TStringList loaded;
-    loaded.SetText(data);
+    loaded.SetText(base::ReadTextFile(path));
     if (!memo_) {
         base::TStrings::Assign(loaded);
         return true;

@@ -1,11 +1,13 @@
 // The line store: lines with objects and property objects, the longest line, and what
 // it does for an editor (tabs, notices, the caret, deletions through the editor).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "MemoFixture.h"
 #include "base/Exception.h"
+#include "base/StringList.h"
 #include "tests/support/TestSupport.h"
 
 using namespace memo;
@@ -154,6 +156,19 @@ TEST_F(MemoTest, LoadAndSaveKeepTheTextAndClearUndo)
     EXPECT_EQ(Text(), "xfirst    line|second");
     EXPECT_FALSE(memo->CanUndo());
     EXPECT_THROW(memo->Lines()->LoadFromFile(dir.file("missing.txt")), base::EInOutError);
+    EXPECT_EQ(Text(), "xfirst    line|second");
+    // A file over the size cap (sparse) is refused at once with its size; the text stays.
+    const std::string big = dir.file("big.txt");
+    memo->Lines()->SaveToFile(big);
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(base::kMaxTextFileSize + 1)), 0);
+    try {
+        memo->Lines()->LoadFromFile(big);
+        ADD_FAILURE() << "loaded";
+    } catch (const base::EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("too large (" + std::to_string(base::kMaxTextFileSize + 1)),
+                  std::string::npos)
+            << e.what();
+    }
     EXPECT_EQ(Text(), "xfirst    line|second");
 }
 
