@@ -1,5 +1,6 @@
 #include "widgets/plot/PlotData.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "base/Exception.h"
@@ -31,11 +32,14 @@ void TPoints::Reallocate(int newCapacity) {
     capacity_ = newCapacity;
 }
 
+// Grows by AllocBy, or by half the capacity once that is more, so that adding n points
+// copies O(n) of them however long the series gets.
 void TPoints::Grow() {
     if (count_ < capacity_) return;
-    const long long wanted = static_cast<long long>(capacity_) + allocBy_;
-    if (wanted > INT_MAX) throw base::EOutOfMemory("Out of memory");
-    Reallocate(static_cast<int>(wanted));
+    const long long least = static_cast<long long>(capacity_) + allocBy_;
+    if (least > INT_MAX) throw base::EOutOfMemory("Out of memory");
+    const long long wanted = std::max(least, static_cast<long long>(capacity_) + capacity_ / 2);
+    Reallocate(static_cast<int>(std::min<long long>(wanted, INT_MAX)));
 }
 
 void TPoints::AddSimple(Extended X, Extended Y) {
@@ -79,7 +83,9 @@ void TPoints::Delete(int Index) {
     if (Index < 0 || Index >= count_) throw base::Exception("Index is greater than Count!");
     for (int i = Index; i < count_ - 1; ++i) points_[i] = points_[i + 1];
     --count_;
-    if (static_cast<long long>(capacity_) - 2LL * allocBy_ > count_) Reallocate(capacity_ - allocBy_);
+    // Shrinks by AllocBy, or by a quarter of a large capacity, so deleting stays linear too.
+    const long long step = std::max(allocBy_, capacity_ / 4);
+    if (static_cast<long long>(capacity_) - 2LL * step > count_) Reallocate(static_cast<int>(capacity_ - step));
     Changed();
 }
 

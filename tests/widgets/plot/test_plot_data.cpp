@@ -122,6 +122,31 @@ TEST(PlotData, CapacityGrowsAndShrinksByAllocBy) {
     EXPECT_EQ(p.Points(), nullptr);
 }
 
+// A long series grows and shrinks by a share of its size, not by AllocBy alone: a
+// series of 200,000 points takes a few dozen new arrays, not two thousand.
+TEST(PlotData, LongSeriesGrowsAndShrinksGeometrically) {
+    TPoints p;
+    int arrays = 0, last = p.Capacity();
+    auto seen = [&] {
+        if (p.Capacity() != last) ++arrays;
+        last = p.Capacity();
+    };
+    for (int i = 0; i < 200000; ++i) {
+        p.AddSimple(i, -i);
+        seen();
+    }
+    EXPECT_LT(arrays, 60);
+    EXPECT_LE(p.Capacity(), 300000);
+    arrays = 0;
+    while (p.Count() > 1000) {
+        p.Delete(p.Count() - 1);
+        seen();
+    }
+    EXPECT_LT(arrays, 60);
+    EXPECT_LT(p.Capacity(), 4000);
+    EXPECT_EQ(p.GetPoints(999).y, -999);
+}
+
 // A step too large for the capacity's range neither wraps nor loses the points.
 TEST(PlotData, HugeAllocByKeepsThePoints) {
     TPoints p;
