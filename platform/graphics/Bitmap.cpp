@@ -164,10 +164,15 @@ std::uint16_t U16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] <<
 void Put32(std::string& s, std::uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 255)); }
 void Put16(std::string& s, std::uint16_t v) { s.push_back(char(v & 255)); s.push_back(char(v >> 8)); }
 
-// 256 MB of 32-bit pixels.
-constexpr std::size_t kMaxRlePixels = std::size_t(1) << 26;
-
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
+
+// A picture is refused, with its size, before memory for its pixels is asked for.
+void CheckPixelCount(long long width, long long height)
+{
+    if (std::uint64_t(width) * std::uint64_t(height) <= kMaxPicturePixels) return;
+    throw EInvalidGraphic("The picture is too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels, at most " + std::to_string(kMaxPicturePixels));
+}
 
 // Value of a masked field scaled to 0..255.
 int MaskedValue(std::uint32_t v, std::uint32_t mask)
@@ -248,9 +253,9 @@ QImage DecodeBmp(const std::string& data)
     const bool rle = compression == 1 || compression == 2;
     const std::size_t stride = ((std::size_t(width) * std::size_t(bits) + 31) / 32) * 4;
     // A few header bytes must not make a picture of gigabytes: plain pixels must all be
-    // there, and run-length pictures are held to what an image reader accepts.
+    // there, and no picture may have more pixels than memory is set aside for.
     if (!rle && offBits + stride * std::size_t(height) > n) Invalid();
-    if (rle && std::size_t(width) * std::size_t(height) > kMaxRlePixels) Invalid();
+    CheckPixelCount(width, height);
     QImage img(int(width), int(height), QImage::Format_RGB32);
     if (img.isNull()) Invalid();
     img.fill(Qt::black);
@@ -417,20 +422,31 @@ void TBitmap::SaveToStreamWithAlpha(std::ostream& s) const
     s.write(out.data(), std::streamsize(out.size()));
 }
 
-bool TBitmap::LoadFromImageData(const std::string& bytes)
+bool TBitmap::LoadFromImageData(const std::string& bytes, std::string* why)
 {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
         try {
             impl_->image = DecodeBmp(bytes);
-        } catch (const EInvalidGraphic&) {
-            return false;
+        } catch (const EInvalidGraphic& e) {
+            return fail(e.what());
         }
     } else {
         QByteArray ba(bytes.data(), qsizetype(bytes.size()));
         QBuffer buffer(&ba);
         QImageReader reader(&buffer);
+        if (const QSize size = reader.size(); size.isValid()) {
+            try {
+                CheckPixelCount(size.width(), size.height());
+            } catch (const EInvalidGraphic& e) {
+                return fail(e.what());
+            }
+        }
         QImage img = reader.read();
-        if (img.isNull()) return false;
+        if (img.isNull()) return fail("The picture cannot be decoded: " + reader.errorString().toStdString());
         if (img.hasAlphaChannel()) {
             // Transparent parts over white, as the desktop shows them.
             QImage flat(img.size(), QImage::Format_RGB32);
@@ -449,11 +465,18 @@ bool TBitmap::LoadFromImageData(const std::string& bytes)
     return true;
 }
 
-bool TBitmap::LoadFromImageFile(const std::string& fileName)
+bool TBitmap::LoadFromImageFile(const std::string& fileName, std::string* why)
 {
     std::string data;
-    if (!base::ReadFileLimited(fileName, data, kMaxPictureFileSize)) return false;
-    return LoadFromImageData(data);
+    try {
+        data = ReadPictureFile(fileName);
+    } catch (const base::EInOutError& e) {
+        if (why) *why = e.what();
+        return false;
+    }
+    if (LoadFromImageData(data, why)) return true;
+    if (why) *why = "Cannot load \"" + fileName + "\". " + *why;
+    return false;
 }
 
 // ---------------------------------------------------------------- TPicture

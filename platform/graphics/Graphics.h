@@ -303,9 +303,11 @@ public:
     void GetPublished(TPropertyList& List) override;
     void WriteData(std::ostream& s) const override;
     void ReadData(std::istream& s) override;
-    // Any image format the host can decode (BMP through our own reader).
-    bool LoadFromImageFile(const std::string& fileName);
-    bool LoadFromImageData(const std::string& bytes);
+    // Any image format the host can decode (BMP through our own reader). On false the
+    // picture is unchanged and `why`, when given, says why (unreadable file, not a picture,
+    // more than kMaxPicturePixels pixels).
+    bool LoadFromImageFile(const std::string& fileName, std::string* why = nullptr);
+    bool LoadFromImageData(const std::string& bytes, std::string* why = nullptr);
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }

@@ -10,6 +10,8 @@ class TPicture;
 
 // Picture files larger than this are refused unread.
 constexpr std::uintmax_t kMaxPictureFileSize = std::uintmax_t(256) << 20;
+// Pictures of more pixels than this (256 MB at 32 bits) are refused before any is made.
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 26;
 
 // The bytes of a picture file: EInOutError, with the reason, for what is no regular file
 // (a FIFO, a device), a file over kMaxPictureFileSize or one that cannot be read.

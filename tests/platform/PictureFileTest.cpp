@@ -221,3 +221,83 @@ TEST(PictureRead, CacheReadsAgainOnlyWhenTheFileChanges)
     EXPECT_EQ(cache.Get(f), nullptr);
     EXPECT_NE(cache.Error().find("No such file"), std::string::npos) << cache.Error();
 }
+
+namespace {
+
+// A 1-bit BMP of w x h pixels with all its pixel bytes present (zeros).
+std::string OneBitBmp(std::uint32_t w, std::uint32_t h)
+{
+    std::string s = "BM";
+    auto le = [&s](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 255));
+    };
+    const std::uint32_t stride = (w + 31) / 32 * 4;
+    le(0, 4), le(0, 4), le(62, 4);               // file header: pixels after two palette entries
+    le(40, 4), le(w, 4), le(h, 4), le(1, 2), le(1, 2);
+    le(0, 4), le(0, 4), le(0, 4), le(0, 4), le(2, 4), le(0, 4);
+    s += std::string(4, '\0') + std::string("\xff\xff\xff\0", 4);
+    s.resize(s.size() + std::size_t(stride) * h, '\0');
+    return s;
+}
+
+}  // namespace
+
+// A small file may describe a picture of gigabytes (1 bit a pixel): it is refused with its
+// size before its pixels are made, through every way a picture is loaded, and the picture
+// already there stays.
+TEST(PictureRead, PictureOfTooManyPixelsIsRefusedWithItsSize)
+{
+    EnsurePlatform();
+    testsupport::TempDir d("picread");
+    const std::string f = d.file("huge.bmp");
+    ASSERT_TRUE(base::WriteFileAtomic(f, OneBitBmp(65535, 1100)));  // 72 million pixels in 9 MB
+    const std::string size = "65535 x 1100 pixels, at most " + std::to_string(kMaxPicturePixels);
+    TPicture picture;
+    try {
+        picture.LoadFromFile(f);
+        ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find(size), std::string::npos) << e.what();
+    }
+    TBitmap b;
+    b.SetSize(3, 2);
+    std::string why;
+    EXPECT_FALSE(b.LoadFromImageFile(f, &why));
+    EXPECT_NE(why.find(size), std::string::npos) << why;
+    EXPECT_NE(why.find(f), std::string::npos) << why;
+    why.clear();
+    EXPECT_FALSE(b.LoadFromImageData(OneBitBmp(65535, 1100), &why));
+    EXPECT_NE(why.find(size), std::string::npos) << why;
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_EQ(b.Height(), 2);
+    // One just under the cap still loads.
+    ASSERT_TRUE(base::WriteFileAtomic(f, OneBitBmp(8192, 8192)));
+    EXPECT_TRUE(b.LoadFromImageFile(f, &why)) << why;
+    EXPECT_EQ(b.Width(), 8192);
+}
+
+// Loading from an image file says why it fails.
+TEST(PictureRead, LoadFromImageFileSaysWhy)
+{
+    EnsurePlatform();
+    testsupport::TempDir d("picread");
+    const std::string fifo = d.file("pipe.png"), text = d.file("text.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(base::WriteFileAtomic(text, "not a picture at all"));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {d.file("missing.png"), "No such file or directory"},
+        {d.path(), "it is a folder"},
+        {text, "cannot be decoded"},
+    };
+    for (const auto& c : cases) {
+        TBitmap b;
+        std::string why;
+        EXPECT_FALSE(b.LoadFromImageFile(c.path, &why)) << c.path;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
+        EXPECT_NE(why.find(c.path), std::string::npos) << c.path << ": " << why;
+    }
+}
