@@ -1,19 +1,16 @@
 #include "platform/system/Printer.h"
 
-#include <QDir>
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "base/Exception.h"
+#include "base/FileUtils.h"
 #include "platform/Private.h"
 #include "platform/graphics/Drawing.h"
 
@@ -194,11 +191,15 @@ std::vector<std::string> PrinterNames()
 }  // namespace
 
 struct TPrinter::Job {
-    QPrinter printer{QPrinter::HighResolution};
+    QPrinter printer{QPrinter::HighResolution};  // the page set-up; the device for a real printer
+    // A PDF target's pages go to memory and are written whole at the end, every write and
+    // the flush checked, so a failure keeps the old file and says why.
+    QBuffer pdfData;
+    std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
     std::unique_ptr<PrinterCanvas> canvas;
-    QString pdfFile;  // the target
-    QString tempFile; // written while printing, renamed onto the target at the end
+    std::string pdfFile;  // the target
+    QPagedPaintDevice& Device() { return pdf ? static_cast<QPagedPaintDevice&>(*pdf) : printer; }
 };
 
 TPrinter::TPrinter() : printers_(PrinterNames())
@@ -239,25 +240,25 @@ void TPrinter::BeginDoc()
     pr.setCopyCount(std::max(1, Copies));
     pr.setPageOrientation(orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (printerIndex_ == 0) {
-        job->pdfFile = QString::fromStdString(FileName.empty() ? std::string("print.pdf") : FileName);
-        // A file beside the target takes the pages, so the target is whole or untouched.
-        QTemporaryFile temp(QFileInfo(job->pdfFile).absoluteFilePath() + ".XXXXXX");
-        temp.setAutoRemove(false);
-        if (!temp.open()) throw EPrinter("Cannot create " + FileName);
-        job->tempFile = temp.fileName();
-        temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                            QFileDevice::ReadOther);
-        temp.close();
-        pr.setOutputFormat(QPrinter::PdfFormat);
-        pr.setOutputFileName(job->tempFile);
+        job->pdfFile = FileName.empty() ? std::string("print.pdf") : FileName;
+        // Refused at once when no file can be made beside the target.
+        {
+            QTemporaryFile probe(QFileInfo(QString::fromStdString(job->pdfFile)).absoluteFilePath() + ".XXXXXX");
+            if (!probe.open()) throw EPrinter("Cannot create " + job->pdfFile);
+        }
+        job->pdfData.open(QIODevice::WriteOnly);
+        job->pdf = std::make_unique<QPdfWriter>(&job->pdfData);
+        job->pdf->setResolution(pr.resolution());
+        job->pdf->setPageLayout(pr.pageLayout());
+        job->pdf->setTitle(pr.docName());
+        job->pdf->setCreator(pr.creator());
     } else {
         pr.setPrinterName(QString::fromStdString(printers_[std::size_t(printerIndex_)]));
     }
-    if (!job->painter.begin(&pr)) {
-        if (!job->tempFile.isEmpty()) QFile::remove(job->tempFile);
+    QPagedPaintDevice& device = job->Device();
+    if (!job->painter.begin(&device))
         throw EPrinter("Printer is not available: " + printers_[std::size_t(printerIndex_)]);
-    }
-    job->canvas = std::make_unique<PrinterCanvas>(&job->painter, QRect(0, 0, pr.width(), pr.height()));
+    job->canvas = std::make_unique<PrinterCanvas>(&job->painter, QRect(0, 0, device.width(), device.height()));
     job_ = std::move(job);
     aborted_ = false;
     pageNumber_ = 1;
@@ -270,27 +271,21 @@ void TPrinter::EndDoc()
     const bool ended = job_->painter.end();
     const std::unique_ptr<Job> job = std::move(job_);
     pageNumber_ = 0;
-    if (job->tempFile.isEmpty()) {
+    if (!job->pdf) {
         if (!ended) throw EPrinter("The print job failed");
         return;
     }
-    const std::string target = job->pdfFile.toStdString();
-    if (!ended) {
-        QFile::remove(job->tempFile);
-        throw EPrinter("Cannot write " + target);
-    }
-    std::error_code ec;
-    std::filesystem::rename(job->tempFile.toStdString(), target, ec);
-    if (ec) {
-        QFile::remove(job->tempFile);
-        throw EPrinter("Cannot write " + target + ": " + ec.message());
-    }
+    if (!ended) throw EPrinter("Cannot write " + job->pdfFile + ": the pages could not be made");
+    const QByteArray& bytes = job->pdfData.data();
+    std::string why;
+    if (!base::WriteFileAtomic(job->pdfFile, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
+        throw EPrinter("Cannot write " + job->pdfFile + ". " + why);
 }
 
 void TPrinter::NewPage()
 {
     if (!Printing()) throw EPrinter("Printer is not printing");
-    job_->printer.newPage();
+    job_->Device().newPage();
     job_->canvas->Refresh();
     ++pageNumber_;
 }
@@ -299,9 +294,8 @@ void TPrinter::Abort()
 {
     if (!Printing()) throw EPrinter("Printer is not printing");
     job_->canvas.reset();
-    job_->printer.abort();
+    if (!job_->pdf) job_->printer.abort();
     job_->painter.end();
-    if (!job_->tempFile.isEmpty()) QFile::remove(job_->tempFile);
     job_.reset();
     aborted_ = true;
     pageNumber_ = 0;
@@ -328,12 +322,12 @@ QSize IdlePageSize(int dpi, TPrinterOrientation o)
 
 int TPrinter::PageWidth() const
 {
-    return job_ ? job_->printer.width() : IdlePageSize(PixelsPerInch(), orientation_).width();
+    return job_ ? job_->Device().width() : IdlePageSize(PixelsPerInch(), orientation_).width();
 }
 
 int TPrinter::PageHeight() const
 {
-    return job_ ? job_->printer.height() : IdlePageSize(PixelsPerInch(), orientation_).height();
+    return job_ ? job_->Device().height() : IdlePageSize(PixelsPerInch(), orientation_).height();
 }
 
 TPrinter* Printer()

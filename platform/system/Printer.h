@@ -41,8 +41,8 @@ public:
     const std::vector<std::string>& Printers() const { return printers_; }
     int PrinterIndex() const { return printerIndex_; }
     void SetPrinterIndex(int i);  // EPrinter when out of range
-    // The file the PDF target writes; empty gives "print.pdf" in the working folder. The
-    // pages go to a file beside it that EndDoc renames onto it: the file is whole or untouched.
+    // The file the PDF target writes; empty gives "print.pdf" in the working folder. EndDoc
+    // writes it whole or, with the reason in its EPrinter, leaves the old file untouched.
     std::string FileName;
     int Copies = 1;
     TPrinterOrientation Orientation() const { return orientation_; }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../base/FileSizeLimit.h"
 #include "base/Exception.h"
 #include "platform/TestRig.h"
 #include "platform/graphics/ColorNames.h"
@@ -137,6 +138,41 @@ TEST(Printer, PdfTargetIsWholeOrUntouched)
     p.FileName = dir.file("missing/plan.pdf");
     EXPECT_THROW(p.BeginDoc(), base::Exception);
     EXPECT_FALSE(p.Printing());
+}
+
+// A PDF that cannot be written whole (a file size limit stands in for a full disk) keeps
+// the old file byte for byte, leaves no other file and says why.
+TEST(Printer, PdfThatCannotBeWrittenKeepsTheOldFileAndSaysWhy)
+{
+    EnsurePlatform();
+    testsupport::TempDir dir("printer");
+    TPrinter p;
+    p.SetPrinterIndex(0);
+    p.FileName = dir.file("plan.pdf");
+    {
+        std::ofstream old(p.FileName, std::ios::binary);
+        old << "earlier print";
+    }
+    p.BeginDoc();
+    for (int i = 0; i < 40; ++i) p.Canvas()->TextOut(10, 20 * i, "a line of the job that makes the file large");
+    std::string said;
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        try {
+            p.EndDoc();
+        } catch (const base::Exception& e) {
+            said = e.what();
+        }
+    }
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+    EXPECT_NE(said.find(p.FileName), std::string::npos) << said;
+    EXPECT_FALSE(p.Printing());
+    std::ifstream after(p.FileName, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "earlier print");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
 }
 
 TEST(ColorNames, NamesAndNumbersRoundTrip)
