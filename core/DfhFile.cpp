@@ -1,10 +1,12 @@
 // The DFH file: half frames in millimetres, read into one appendage.
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/FileUtils.h"
 #include "base/StrUtils.h"
 #include "core/Appendage.h"
 #include "core/ErrorLog.h"
@@ -32,8 +34,15 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
     ReadReport& r = report ? *report : local;
     std::string text;
     std::string reason;
-    // A file that cannot be opened leaves report.error empty.
-    if (!ReadModelFile(path, text, reason)) return false;
+    if (!ReadModelFile(path, text, reason)) {
+        // What is no regular file (missing, a folder, a FIFO) gets the system's words; the
+        // probe reads nothing from such a file, not even waiting on a FIFO.
+        std::error_code ec;
+        std::string probe, why;
+        if (!std::filesystem::is_regular_file(path, ec) && !base::ReadFileLimited(path, probe, 0, &why)) reason = why;
+        r.error = reason;
+        return false;
+    }
     ForeignTextReader in(text);
     std::string_view line;
     in.ReadLine(line);
@@ -103,7 +112,7 @@ Result Hullform::ImportDfhFile(const std::string& path) {
     Appendage a;
     ReadReport report;
     if (!a.ReadDfhData(path, &report)) {
-        // A file that could not be opened gets the bare line; a bad one says what is wrong.
+        // The line says why: the file could not be read, or what is wrong in it.
         return Fail("ERROR: Failed importing DFH file " + path + (report.error.empty() ? "" : ". " + report.error));
     }
     for (const std::string& warning : report.warnings) log.Log(warning);

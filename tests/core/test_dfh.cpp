@@ -1,5 +1,6 @@
 // DFH file import: the half frames in millimetres, bad and mutated files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -128,12 +129,25 @@ TEST_F(DfhTest, FramesGoWhereTheirYPlacesThemAndRefusedOnesAreSkipped) {
     }
 }
 
-TEST_F(DfhTest, FileThatCannotBeOpenedAddsNothing) {
-    for (const std::string& path : {t.dir.File("absent.dfh"), t.dir.path().string()}) {
-        SCOPED_TRACE(path);
+TEST_F(DfhTest, FileThatCannotBeOpenedAddsNothingAndSaysWhy) {
+    const std::string fifo = t.dir.File("pipe.dfh");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {t.dir.File("absent.dfh"), "No such file or directory"},
+        {t.dir.path().string(), "it is a folder"},
+        {fifo, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         mark = hull.log.Lines().size();
-        EXPECT_FALSE(hull.ImportDfhFile(path));
-        EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed importing DFH file " + path});
+        EXPECT_FALSE(hull.ImportDfhFile(c.path));
+        const auto log = NewLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].rfind("ERROR: Failed importing DFH file " + c.path + ". ", 0), 0u) << log[0];
+        EXPECT_NE(log[0].find(c.reason), std::string::npos) << log[0];
         EXPECT_TRUE(hull.appendages.empty());
     }
     core::Appendage a;
