@@ -1,5 +1,10 @@
 #include "platform/forms/FindDialog.h"
 
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/Private.h"
+
 #include "platform/controls/Edit.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
@@ -107,6 +112,15 @@ bool TFindDialog::Execute()
         form_->SetBounds(position_.X, position_.Y, form_->Width(), form_->Height());
     } else {
         form_->Position = poScreenCenter;
+    }
+    // Owned by the control's window, the dialog stays above it when that window is clicked.
+    form_->HandleNeeded();
+    QWidget* own = HostWidget(form_);
+    QWidget* owner = ownerControl_ ? HostWidget(ownerControl_) : nullptr;
+    if (own && owner) {
+        own->winId();
+        owner->window()->winId();
+        if (own->windowHandle()) own->windowHandle()->setTransientParent(owner->window()->windowHandle());
     }
     form_->Show();
     if (OnShow) OnShow(this);

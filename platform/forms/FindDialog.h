@@ -36,6 +36,8 @@ public:
     // The switches as the dialog shows them; writing updates the dialog.
     TFindOptions Options() const;
     void SetOptions(TFindOptions o);
+    // The window the dialog belongs to (that of control c): it stays above it. Null: none.
+    void SetOwnerControl(TWinControl* c) { ownerControl_ = c; }
     TPoint Position() const { return position_; }
     void SetPosition(TPoint p);  // screen coordinates of the top-left corner
     int Left() const { return position_.X; }
@@ -63,6 +65,7 @@ protected:
     TFindOptions options_ = frDown;
     std::string findText_;
     TPoint position_{-1, -1};
+    TWinControl* ownerControl_ = nullptr;
     bool built_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoFind.h"
 #include "widgets/memo/MemoStrings.h"
 #include "widgets/memo/MemoStyler.h"
 
@@ -243,4 +246,49 @@ TEST_F(AppTest, TheCompletionListHasNoCaptionUnderAWindowManager)
         << extents;
     EXPECT_LT(top, 10) << extents;  // a title bar is about twenty pixels high
     editor->HideForm();
+}
+
+// The find dialog belongs to the editor's window: a click in the editor through the X
+// server leaves the dialog above that window.
+TEST_F(AppTest, TheFindDialogStaysAboveTheEditorsWindow)
+{
+    Helper wm("openbox");
+    ASSERT_TRUE(WindowManagerUp());
+    auto owner = std::make_unique<TComponent>(nullptr);
+    TForm* form = Construct<TForm>(owner.get());
+    form->SetCaption("editor-window");
+    form->SetBounds(40, 40, 500, 400);
+    auto* editor = new memo::TExMemo(owner.get());
+    editor->SetParent(form);
+    editor->SetAlign(alClient);
+    editor->Lines()->Add("some text to find");
+    form->Show();
+    Application->ProcessMessages();
+    memo::TExMemoFindDialog find(owner.get());
+    find.SetExMemo(editor);
+    find.Execute();
+    find.Dialog()->Form()->SetCaption("find-dialog");
+    Application->ProcessMessages();
+    // Where the dialog does not cover the editor, a click through the X server.
+    const TRect d = find.Dialog()->Form()->BoundsRect();
+    const TPoint at = d.Left > 300 ? Point(60, 380) : Point(520, 420);
+    Helper user({"xdotool", "mousemove", "--sync", std::to_string(at.X), std::to_string(at.Y), "click", "1"});
+    std::string order;
+    auto above = [&] {
+        int rc = 0;
+        order = testsupport::RunCapture(
+            "e=$(xdotool search --name '^editor-window$' | head -n1); f=$(xdotool search --name '^find-dialog$' | "
+            "head -n1); for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do "
+            "[ $((w)) = \"$e\" ] && echo E; [ $((w)) = \"$f\" ] && echo F; done | tr -d '\\n'",
+            &rc);
+        return order == "EF";
+    };
+    bool kept = false;
+    for (int k = 0; k < 100 && !kept; ++k) {  // the click and the window manager's restacking
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kept = k >= 25 && above();
+    }
+    EXPECT_TRUE(kept) << order;
+    find.Dialog()->CloseDialog();
 }

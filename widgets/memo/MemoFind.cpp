@@ -40,7 +40,10 @@ TFindOptions TExMemoFindDialog::GetFindOptions() const { return dialog_->Options
 void TExMemoFindDialog::Notification(TComponent* c, TOperation op)
 {
     TComponent::Notification(c, op);
-    if (op == opRemove && c && c == static_cast<TComponent*>(memo_)) memo_ = nullptr;
+    if (op == opRemove && c && c == static_cast<TComponent*>(memo_)) {
+        memo_ = nullptr;
+        dialog_->SetOwnerControl(nullptr);
+    }
 }
 
 bool TExMemoFindDialog::Execute()
@@ -52,6 +55,7 @@ bool TExMemoFindDialog::Execute()
     TPoint p = memo_->ClientToScreen({memo_->Left(), memo_->Top()});
     if (p.X < 0 || p.Y < 0 || p.X >= Screen->Width() || p.Y >= Screen->Height()) p = {0, 0};
     dialog_->SetPosition(p);
+    dialog_->SetOwnerControl(memo_);
     return dialog_->Execute();
 }
 
