@@ -151,6 +151,31 @@ void BM_PageUpDownAtEnd(benchmark::State& state)
 }
 BENCHMARK(BM_PageUpDownAtEnd)->Unit(benchmark::kMillisecond);
 
+// The first Ctrl+End on a freshly filled and painted log: the view jumps from the top to the
+// end, and the styled memo must know the state at the new top line. Beside the same memo
+// without a styler.
+void FirstCtrlEnd(benchmark::State& state, bool styled)
+{
+    const int n = int(state.range(0));
+    LogView view;
+    if (!styled) view.memo->SetUseStyler(false);
+    view.Fill(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::SendKey(view.memo, platform::VK_HOME, platform::ssCtrl);
+        view.Paint();
+        view.memo->Lines()->DropStylesFrom(0);  // as after the log was filled
+        state.ResumeTiming();
+        platform::SendKey(view.memo, platform::VK_END, platform::ssCtrl);
+        view.Paint();
+    }
+    state.counters["topLine"] = view.memo->TopLine();
+}
+void BM_FirstCtrlEnd(benchmark::State& state) { FirstCtrlEnd(state, true); }
+void BM_FirstCtrlEndPlain(benchmark::State& state) { FirstCtrlEnd(state, false); }
+BENCHMARK(BM_FirstCtrlEnd)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstCtrlEndPlain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The peer: the toolkit's plain text editor with the same log, font and view size.
 struct PeerView {
     PeerView()
