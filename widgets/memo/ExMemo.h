@@ -427,6 +427,9 @@ public:
     // The text position the last hint was asked for (column, line).
     platform::TPoint HintCell() const { return hintCell_; }
 
+    // The lines the styler has tokenized so far to find the state at the top of the view.
+    long long UpStyleScans() const { return upStyleScans_; }
+
     // ---- hooks of the line store and the styler
     void LinesTouched(int index);
     // True when line index, rewritten from before to after, leaves the scan in the state it
@@ -552,6 +555,7 @@ protected:
     int textMargin_ = 2;
     TStyle upStyle_;
     int upStyleLine_ = -1;
+    long long upStyleScans_ = 0;
     platform::TCursor defaultCursor_ = platform::crIBeam;
 
     platform::TColor bkColor_ = platform::clWhite, selColor_ = platform::clWhite, selBkColor_ = platform::clNavy;

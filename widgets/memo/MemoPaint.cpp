@@ -45,9 +45,14 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
         }
     }
     const TLineTokenizer tok(*tokenizer_);
+    const TStyle clean;
     for (int l = start; l < lineNo; ++l) {
         if (l % 20 == 0) SetLineStyle(l, st);
-        tok.Scan(lines_->Get(l), st);
+        const std::string& text = lines_->Get(l);
+        // A line that cannot carry a state on leaves the clean state as it found it.
+        if (st == clean && tok.EndsClean(text)) continue;
+        ++upStyleScans_;
+        tok.Scan(text, st);
     }
     if (lineNo < lines_->Count()) SetLineStyle(lineNo, st);
     style = st;

@@ -61,10 +61,18 @@ void TTokenizerSetup::Prepare()
     numberStart.clear();
     numberChars.clear();
     hexPrefix.clear();
+    carryOpener.clear();
+    carryChars.clear();
     if (!styler) return;
     const TElementStyles& all = styler->AllStyles();
-    for (int i = 0; i < all.Count(); ++i)
-        if (all.Items(i)->StyleType() == stSymbol) delimiters += all.Items(i)->Symbols();
+    for (int i = 0; i < all.Count(); ++i) {
+        const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stSymbol) delimiters += e->Symbols();
+        if (e->StyleType() == stBracket && e->BracketEnd() != 0 && !styler->BracketEndsAtLineEnd)
+            carryChars += e->BracketEnd();
+    }
+    if (!styler->MultiCommentLeft.empty() && !styler->MultiCommentRight.empty())
+        carryOpener = styler->MultiCommentLeft;
     numberStart = UpperString(styler->NumericChars + styler->HexPrefix);
     numberChars = UpperString(styler->NumericChars) + "E";
     hexPrefix = UpperString(styler->HexPrefix);
@@ -93,6 +101,13 @@ struct TLineTokenizer::Run {
         st.IsNumber = st.IsKeyword = st.IsSymbol = st.IsURL = 0;
     }
 };
+
+bool TLineTokenizer::EndsClean(std::string_view line) const
+{
+    if (!s_.styler) return true;
+    if (!s_.carryOpener.empty() && line.find(s_.carryOpener) != std::string_view::npos) return false;
+    return s_.carryChars.empty() || line.find_first_of(s_.carryChars) == std::string_view::npos;
+}
 
 void TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit) const
 {

@@ -26,6 +26,9 @@ struct TTokenizerSetup {
     std::function<bool(std::string_view)> isURL;
     std::string delimiters;  // Symbols of every symbol element, in element order
     std::string numberStart, numberChars, hexPrefix;  // upper case
+    // What can carry a state past a line's end: the multi-line comment opener and, when a
+    // bracket run may go on into the next line, the characters that open one.
+    std::string carryOpener, carryChars;
 
     // Fills the delimiters and number sets from the styler.
     void Prepare();
@@ -41,6 +44,9 @@ public:
     void Line(std::string_view line, TStyle& state, const TEmit& emit) const;
     // The same without runs: only the carried state.
     void Scan(std::string_view line, TStyle& state) const { Line(line, state, nullptr); }
+    // True when line, started in the clean state, surely ends in it too (it holds nothing
+    // that could open a comment or bracket run going on past its end).
+    bool EndsClean(std::string_view line) const;
 
 private:
     struct Run;

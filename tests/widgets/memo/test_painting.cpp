@@ -253,3 +253,45 @@ TEST_F(LogMemoTest, ResizingRewrapsAtTheNewWidth)
     EXPECT_EQ(memo->Lines()->Count(), 1);
     EXPECT_EQ(memo->Lines()->Get(0), lng);
 }
+
+// The state at the top of the view after the first Ctrl+End: lines that cannot carry a
+// comment or a quote past their end are not tokenized, so the work does not grow with the
+// lines above the view.
+TEST_F(LogMemoTest, FirstCtrlEndDoesNotScanTheLinesAbove)
+{
+    long long scans[2] = {};
+    const int sizes[2] = {2000, 20000};
+    for (int k = 0; k < 2; ++k) {
+        memo->Lines()->Clear();
+        for (int i = 0; i < sizes[k]; ++i)
+            memo->Lines()->Add(i % 2 ? "ERROR: cannot read \"boat" + std::to_string(i) + ".hul\", it's // gone"
+                                     : "NOTE: " + std::to_string(i) + " frames, 12.5 t");
+        (void)PaintToBitmap(memo);
+        const long long before = memo->UpStyleScans();
+        Key(VK_END, ssCtrl);
+        (void)PaintToBitmap(memo);
+        ASSERT_GT(memo->TopLine(), sizes[k] / 2);
+        scans[k] = memo->UpStyleScans() - before;
+    }
+    EXPECT_EQ(scans[0], scans[1]);
+    EXPECT_LT(scans[1], 100);
+}
+
+// A multi-line comment opened far above still colours the view after the first Ctrl+End.
+TEST_F(LogMemoTest, FirstCtrlEndKeepsACommentOpenedFarAbove)
+{
+    memo->SetWordWrap(wwNone);
+    memo->Lines()->Clear();
+    for (int i = 0; i < 500; ++i) memo->Lines()->Add(i == 100 ? "NOTE <!-- open" : "NOTE: 12 frames");
+    (void)PaintToBitmap(memo);
+    Key(VK_END, ssCtrl);
+    auto open = PaintToBitmap(memo);
+    EXPECT_EQ(Count(*open, Cells(0, 0, 4), clBlue), 0);  // NOTE inside the comment is not blue
+    EXPECT_GT(Count(*open, Cells(0, 0, 4), clSilver), 10);
+
+    memo->Lines()->Put(300, "closed --> here");
+    Key(VK_HOME, ssCtrl);
+    Key(VK_END, ssCtrl);
+    auto closed = PaintToBitmap(memo);
+    EXPECT_GT(Count(*closed, Cells(0, 0, 4), clBlue), 10);
+}
