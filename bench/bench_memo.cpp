@@ -268,6 +268,13 @@ int main(int argc, char** argv)
                      {"repaint at the end", "BM_RepaintAtEnd", "BM_PeerRepaintAtEnd", 1.5},
                      {"Page Up, Page Down at the end with repaints", "BM_PageUpDownAtEnd", "BM_PeerPageUpDownAtEnd",
                       2.0}};
+        for (const char* n : {"100000", "1000000"}) {
+            const double ours = reporter.Time(std::string("BM_FirstCtrlEnd/") + n);
+            const double plain = reporter.Time(std::string("BM_FirstCtrlEndPlain/") + n);
+            if (ours > 0 && plain > 0)
+                std::printf("first Ctrl+End with its repaint on %s log lines: %.2f ms, without the styler %.2f ms (ratio %.2f)\n",
+                            n, ours, plain, ours / plain);
+        }
         for (const auto& p : pairs) {
             const double ours = reporter.Time(p.ours), peer = reporter.Time(p.peer);
             if (ours > 0 && peer > 0)
