@@ -8,7 +8,7 @@ namespace platform {
 
 Caret gCaret;
 
-void InvertCaret()
+void InvertCaret(bool toScreen)
 {
     TWinControl* c = gCaret.owner;
     if (!c || !gLive.count(c)) return;
@@ -22,7 +22,7 @@ void InvertCaret()
         p.fillRect(r, Qt::white);
     }
     gCaret.drawn = !gCaret.drawn;
-    d->ScreenDrawn(r);
+    if (toScreen) d->ScreenDrawn(r);
 }
 
 namespace {

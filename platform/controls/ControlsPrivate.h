@@ -78,7 +78,9 @@ struct Caret {
     TClockTimer* timer = nullptr;
 };
 extern Caret gCaret;
-void InvertCaret();
+// toScreen false: the caller shows the pixels itself (a paint in progress); asking for
+// another paint from inside one would paint for ever.
+void InvertCaret(bool toScreen = true);
 
 // The host window of a windowed control, and the control a host window belongs to.
 QWidget* NewHostWidget(TWinControl* owner, QWidget* parent, Qt::WindowFlags flags);

@@ -500,7 +500,8 @@ void KWidget::paintEvent(QPaintEvent* e)
     }
     // The caret leaves the pixels while the window paints, and comes back after.
     const bool caretHere = gCaret.owner == owner_ && gCaret.drawn;
-    if (caretHere) InvertCaret();
+    const QRect caretWas = gCaret.rect;
+    if (caretHere) InvertCaret(false);
     QRegion need = e->region() - (d.screenOnly - d.invalid);
     d.screenOnly = QRegion();
     d.invalid = QRegion();
@@ -545,7 +546,16 @@ void KWidget::paintEvent(QPaintEvent* e)
         if (gLive.count(owner_)) d.paintDC = nullptr;
     }
     if (!gLive.count(owner_)) return;
-    if (caretHere && gCaret.owner == owner_ && !gCaret.drawn) InvertCaret();
+    if (caretHere) {
+        const bool back = gCaret.owner == owner_ && !gCaret.drawn;
+        if (back) InvertCaret(false);
+        // a caret that moved or went during the paint may have left pixels outside it
+        if (!back || gCaret.rect != caretWas) {
+            QRect moved = caretWas;
+            if (back) moved |= gCaret.rect;
+            d.ScreenDrawn(moved.translated(f, f));
+        }
+    }
     ShowBacking(d.backing, e->region());
 }
 

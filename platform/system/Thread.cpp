@@ -251,7 +251,10 @@ struct TTimer::Impl {
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>())
 {
     impl_->timer.OnTimeout = [this] {
-        if (OnTimer) Guarded([&] { OnTimer(this); });
+        if (!OnTimer) return;
+        // a copy: the handler may free this timer, and its own closure with it
+        const TNotifyEvent handler = OnTimer;
+        Guarded([&] { handler(this); });
     };
     Update();
 }
