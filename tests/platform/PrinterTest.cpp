@@ -102,40 +102,54 @@ TEST(Printer, AbortRemovesTheFileAndStateErrorsAreReported)
     EXPECT_EQ(p.PageHeight(), w);
 }
 
-TEST(Printer, PdfTargetIsWholeOrUntouched)
-{
-    EnsurePlatform();
-    testsupport::TempDir dir("printer");
+namespace {
+
+// A PDF printer whose target already holds an earlier print.
+struct PdfOverOldFile {
+    testsupport::TempDir dir{"printer"};
     TPrinter p;
-    p.SetPrinterIndex(0);
-    p.FileName = dir.file("plan.pdf");
+    PdfOverOldFile()
     {
+        EnsurePlatform();
+        p.SetPrinterIndex(0);
+        p.FileName = dir.file("plan.pdf");
         std::ofstream old(p.FileName, std::ios::binary);
         old << "earlier print";
     }
-    auto files = [&] {
+    std::string Target() const
+    {
+        std::ifstream in(p.FileName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    int Files() const
+    {
         int n = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
         return n;
-    };
+    }
+};
+
+}  // namespace
+
+TEST(Printer, PdfTargetIsWholeOrUntouched)
+{
+    PdfOverOldFile f;
+    TPrinter& p = f.p;
     // while the job runs the earlier file stays; an aborted job leaves it as it was
     p.BeginDoc();
     p.Canvas()->TextOut(10, 10, "half a job");
-    std::ifstream during(p.FileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(during), {}), "earlier print");
+    EXPECT_EQ(f.Target(), "earlier print");
     p.Abort();
-    std::ifstream after(p.FileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "earlier print");
-    EXPECT_EQ(files(), 1);
+    EXPECT_EQ(f.Target(), "earlier print");
+    EXPECT_EQ(f.Files(), 1);
     // a finished job replaces it whole
     p.BeginDoc();
     p.Canvas()->TextOut(10, 10, "whole job");
     p.EndDoc();
-    std::ifstream done(p.FileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(done), {}).substr(0, 5), "%PDF-");
-    EXPECT_EQ(files(), 1);
+    EXPECT_EQ(f.Target().substr(0, 5), "%PDF-");
+    EXPECT_EQ(f.Files(), 1);
     // a folder that does not exist cannot take the job
-    p.FileName = dir.file("missing/plan.pdf");
+    p.FileName = f.dir.file("missing/plan.pdf");
     EXPECT_THROW(p.BeginDoc(), base::Exception);
     EXPECT_FALSE(p.Printing());
 }
@@ -144,15 +158,8 @@ TEST(Printer, PdfTargetIsWholeOrUntouched)
 // the old file byte for byte, leaves no other file and says why.
 TEST(Printer, PdfThatCannotBeWrittenKeepsTheOldFileAndSaysWhy)
 {
-    EnsurePlatform();
-    testsupport::TempDir dir("printer");
-    TPrinter p;
-    p.SetPrinterIndex(0);
-    p.FileName = dir.file("plan.pdf");
-    {
-        std::ofstream old(p.FileName, std::ios::binary);
-        old << "earlier print";
-    }
+    PdfOverOldFile f;
+    TPrinter& p = f.p;
     p.BeginDoc();
     for (int i = 0; i < 40; ++i) p.Canvas()->TextOut(10, 20 * i, "a line of the job that makes the file large");
     std::string said;
@@ -168,11 +175,8 @@ TEST(Printer, PdfThatCannotBeWrittenKeepsTheOldFileAndSaysWhy)
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
     EXPECT_NE(said.find(p.FileName), std::string::npos) << said;
     EXPECT_FALSE(p.Printing());
-    std::ifstream after(p.FileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "earlier print");
-    int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(f.Target(), "earlier print");
+    EXPECT_EQ(f.Files(), 1);
 }
 
 TEST(ColorNames, NamesAndNumbersRoundTrip)
