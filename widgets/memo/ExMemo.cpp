@@ -138,17 +138,9 @@ bool TExCustomMemo::LineEndsAsBefore(int index, std::string_view before, std::st
 {
     PrepareTokenizer();
     if (!tokenizer_->styler) return true;  // no states are kept without a styler
-    // The state at the line's start, from the nearest known one above (line 0 starts clean).
-    constexpr int kReach = 40;
     TStyle st;
-    int from = index;
-    while (from > 0 && !GetLineStyle(from, st)) {
-        if (index - from >= kReach) return false;
-        --from;
-    }
-    if (from == 0 && !GetLineStyle(0, st)) st = TStyle{};
+    GetUpStyle(index, st);
     const TLineTokenizer tok(*tokenizer_);
-    for (int l = from; l < index; ++l) tok.Scan(lines_->Get(l), st);
     TStyle a = st, b = st;
     tok.Scan(before, a);
     tok.Scan(after, b);
@@ -786,6 +778,7 @@ void TExCustomMemo::StylerGone(TExCustomMemoStyler* s)
     useStyler_ = false;
     upStyleLine_ = -1;
     lines_->DropStylesFrom(0);
+    PrepareTokenizer();
     if (!Destroying()) Invalidate();
 }
 
@@ -956,6 +949,7 @@ void TExCustomMemo::SetUseStyler(bool v)
     useStyler_ = v;
     upStyleLine_ = -1;
     lines_->DropStylesFrom(0);
+    PrepareTokenizer();
     Invalidate();
 }
 
@@ -986,6 +980,7 @@ void TExCustomMemo::SetSyntaxStyles(TExCustomMemoStyler* s)
     delimitersCached_ = false;
     upStyleLine_ = -1;
     lines_->DropStylesFrom(0);
+    PrepareTokenizer();
     Invalidate();
 }
 

@@ -25,6 +25,7 @@ void TExCustomMemo::PrepareTokenizer()
     t.caseSensitive = caseSensitive_;
     if (!t.isURL) t.isURL = [this](std::string_view s) { return WordIsURL(s); };
     t.Prepare();
+    lines_->SetCarryMarks(t.carryOpener, t.carryChars);
 }
 
 void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
@@ -34,26 +35,41 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
     PrepareTokenizer();
     if (!tokenizer_->styler) return;
     lineNo = std::min(lineNo, lines_->Count());
-    int start = 0;
+    const TStyle clean;
+    // Only marked lines can leave a state to the lines below them: above the first one
+    // every line starts clean, and from a clean state so does every line up to the next.
+    const int last = lines_->PrevCarryLine(lineNo);
+    if (last < 0) return;
     TStyle st;
-    for (int l = lineNo - 1; l >= 0; --l) {
-        const TLineProp* p = lines_->GetLineProp(l);
-        if (p && p->FHasStyle) {
-            start = l;
-            st = p->FStyle;
-            break;
+    int start = lineNo;
+    if (GetLineStyle(last + 1, st)) {
+        // The state after the last marked line is known: clean down to lineNo, or a run
+        // that was scanned, with a known state every 20 lines.
+        if (!(st == clean))
+            while (!GetLineStyle(start, st)) --start;
+    } else {
+        // The nearest marked line above with a known state, else the first from clean.
+        for (start = last; start >= 0 && !GetLineStyle(start, st); start = lines_->PrevCarryLine(start)) {}
+        if (start < 0) {
+            start = lines_->NextCarryLine(0);
+            st = clean;
         }
     }
     const TLineTokenizer tok(*tokenizer_);
-    const TStyle clean;
+    int marked = 0, lastScanned = -1;
+    TStyle afterLast;
     for (int l = start; l < lineNo; ++l) {
-        if (l % 20 == 0) SetLineStyle(l, st);
-        const std::string& text = lines_->Get(l);
-        // A line that cannot carry a state on leaves the clean state as it found it.
-        if (st == clean && tok.EndsClean(text)) continue;
+        if (st == clean && (l = lines_->NextCarryLine(l)) >= lineNo) break;
+        const bool carry = lines_->IsCarryLine(l);
+        if (l % 20 == 0 || (carry && marked++ % 20 == 0)) SetLineStyle(l, st);
         ++upStyleScans_;
-        tok.Scan(text, st);
+        tok.Scan(lines_->Get(l), st);
+        if (carry) {
+            lastScanned = l;
+            afterLast = st;
+        }
     }
+    if (lastScanned >= 0) SetLineStyle(lastScanned + 1, afterLast);
     if (lineNo < lines_->Count()) SetLineStyle(lineNo, st);
     style = st;
 }

@@ -148,6 +148,7 @@ void TExCustomMemo::AttachDocument(TExMemoStrings* lines, TExUndoList* undo, TEx
     delimitersCached_ = false;
     upStyleLine_ = -1;
     lines_->DropStylesFrom(0);
+    PrepareTokenizer();
     maxLength_ = lines_->MaxLength();
     ResizeScrollBars(false);
     Invalidate();

@@ -120,6 +120,54 @@ void TExMemoStrings::DropStylesFrom(int index)
         if (lines_[i].prop) lines_[i].prop->FHasStyle = false;
 }
 
+bool TExMemoStrings::Carries(const std::string& text) const
+{
+    if (!carryOpener_.empty() && text.find(carryOpener_) != std::string::npos) return true;
+    return !carryChars_.empty() && text.find_first_of(carryChars_) != std::string::npos;
+}
+
+void TExMemoStrings::RebuildCarry()
+{
+    carry_.clear();
+    if (carryOpener_.empty() && carryChars_.empty()) return;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (Carries(lines_[i].text)) carry_.push_back(int(i));
+}
+
+void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string& chars)
+{
+    if (opener == carryOpener_ && chars == carryChars_) return;
+    carryOpener_ = opener;
+    carryChars_ = chars;
+    RebuildCarry();
+}
+
+void TExMemoStrings::MarkCarry(int index)
+{
+    const auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
+    const bool marked = it != carry_.end() && *it == index;
+    const bool carries = Carries(lines_[std::size_t(index)].text);
+    if (carries && !marked) carry_.insert(it, index);
+    if (!carries && marked) carry_.erase(it);
+}
+
+int TExMemoStrings::NextCarryLine(int from) const
+{
+    const auto it = std::lower_bound(carry_.begin(), carry_.end(), from);
+    return it == carry_.end() ? Count() : *it;
+}
+
+int TExMemoStrings::PrevCarryLine(int before) const
+{
+    const auto it = std::lower_bound(carry_.begin(), carry_.end(), before);
+    return it == carry_.begin() ? -1 : *(it - 1);
+}
+
+bool TExMemoStrings::IsCarryLine(int index) const
+{
+    return std::binary_search(carry_.begin(), carry_.end(), index);
+}
+
 const std::string& TExMemoStrings::Get(int index) const
 {
     if (index < 0 || index >= Count()) IndexError(index);
@@ -129,7 +177,11 @@ const std::string& TExMemoStrings::Get(int index) const
 void TExMemoStrings::InsertLine(int index, std::string text)
 {
     const int len = int(text.size());
+    const bool carries = Carries(text);
     lines_.insert(lines_.begin() + index, Line{std::move(text), nullptr, nullptr, false});
+    auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
+    for (auto j = it; j != carry_.end(); ++j) ++*j;
+    if (carries) carry_.insert(it, index);
     if (index <= askedIndex_) askedIndex_ = -1;
     Grew(len);
     Touched(index);
@@ -193,6 +245,7 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     const bool keepStyles = memo_ && SameButTrailingBlanks(l.text, text) &&
                             (l.text == text || memo_->LineEndsAsBefore(index, l.text, text));
     std::swap(l.text, text);
+    MarkCarry(index);
     Shrank(old);
     Grew(int(l.text.size()));
     if (!keepStyles) Touched(index);
@@ -225,6 +278,9 @@ void TExMemoStrings::DoDelete(int index)
     if (lines_[std::size_t(index)].wrapped) --wrappedCount_;
     if (index < askedIndex_) askedIndex_ = -1;
     lines_.erase(lines_.begin() + index);
+    auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
+    if (it != carry_.end() && *it == index) it = carry_.erase(it);
+    for (; it != carry_.end(); ++it) --*it;
     Shrank(old);
     Touched(index);
     Changed();
@@ -246,6 +302,7 @@ void TExMemoStrings::Delete(int index)
 void TExMemoStrings::ClearStrings()
 {
     lines_.clear();
+    carry_.clear();
     ResetMax();
     Touched(0);
     Changed();
@@ -255,6 +312,7 @@ void TExMemoStrings::Clear()
 {
     ClearLinesProp();
     lines_.clear();
+    carry_.clear();
     ResetMax();
     // The editor's caret goes home before anyone hears of the change.
     if (memo_) memo_->LinesCleared();
@@ -278,6 +336,7 @@ void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
 {
     BeginUpdate();
     lines_ = std::move(lines);
+    RebuildCarry();
     ResetMax();
     Touched(0);
     EndUpdate();
@@ -295,6 +354,7 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
     ClearLinesProp();
     lines_.clear();
     for (int i = 0; i < loaded.Count(); ++i) lines_.push_back(Line{ExpandTabs(loaded.Get(i)), nullptr, nullptr, false});
+    RebuildCarry();
     ResetMax();
     Touched(0);
     memo_->AfterLoad();

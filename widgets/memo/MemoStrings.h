@@ -74,6 +74,12 @@ public:
     void ClearLinesProp();
     // Forgets the painter's cached start states of the lines from index on.
     void DropStylesFrom(int index);
+    // Lines that can leave a state to the lines below them: those holding the opener or
+    // any of the chars. The marks follow every change, so the painter can skip the others.
+    void SetCarryMarks(const std::string& opener, const std::string& chars);
+    int NextCarryLine(int from) const;    // the first marked line at or after from, or Count()
+    int PrevCarryLine(int before) const;  // the last marked line before before, or -1
+    bool IsCarryLine(int index) const;
     int PropCount() const { return int(linesProp_.size()); }
 
     // 0 for an empty text or a text of one line break, else Count.
@@ -102,6 +108,9 @@ private:
     void ResetMax();
     void Touched(int index);  // tells the editor that cached styles from index on are stale
     void InsertLine(int index, std::string text);
+    bool Carries(const std::string& text) const;
+    void MarkCarry(int index);  // after the line's text changed in place
+    void RebuildCarry();
 
     TExCustomMemo* memo_;
     std::vector<Line> lines_;
@@ -110,6 +119,8 @@ private:
     int maxLen_ = 0;
     std::vector<int> lengthCount_ = std::vector<int>(1, 0);  // lines of each length
     int wrappedCount_ = 0;  // continuation lines
+    std::string carryOpener_, carryChars_;
+    std::vector<int> carry_;  // the marked lines, ascending
     // The last answer of UnwrappedBefore, valid while the lines' order and flags stay.
     mutable int askedIndex_ = -1, askedUnwrapped_ = 0;
 };

@@ -1,10 +1,12 @@
 // What the editor draws: the log styler's colours, word wrap and the gutter, on pixels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 #include "MemoFixture.h"
+#include "base/StringList.h"
 #include "platform/graphics/Graphics.h"
 #include "widgets/memo/Gutter.h"
 
@@ -138,7 +140,7 @@ TEST_F(LogMemoTest, CaretMovesKeepTheKnownStyleStates)
     EXPECT_FALSE(memo->GetLineStyle(140, kept));
     memo->SetTopLine(150);
     (void)PaintToBitmap(memo);
-    ASSERT_TRUE(memo->GetLineStyle(140, kept));
+    ASSERT_TRUE(memo->GetLineStyle(150, kept));
     EXPECT_EQ(kept.InBracket, 0);
 }
 
@@ -275,6 +277,89 @@ TEST_F(LogMemoTest, FirstCtrlEndDoesNotScanTheLinesAbove)
     }
     EXPECT_EQ(scans[0], scans[1]);
     EXPECT_LT(scans[1], 100);
+}
+
+// The lines that can open a comment are kept marked as the text changes; the painter trusts
+// the marks above the view. After each edit the view must look as it does once the marks are
+// made anew from the final text.
+TEST_F(LogMemoTest, CommentOpenersStayMarkedThroughEdits)
+{
+    memo->SetWordWrap(wwNone);
+    const std::string path = testing::TempDir() + "log_openers.txt";
+    struct Case {
+        const char* name;
+        std::function<void(TExMemoStrings&)> edit;
+        bool open;  // the view at the end lies inside a comment
+    };
+    const Case cases[] = {
+        {"nothing", [](TExMemoStrings&) {}, false},
+        {"insert an opener below the closer", [](TExMemoStrings& l) { l.Insert(100, "<!-- x"); }, true},
+        {"put an opener", [](TExMemoStrings& l) { l.Put(100, "y <!-- x"); }, true},
+        {"put an opener, then put it away", [](TExMemoStrings& l) { l.Put(100, "<!--"); l.Put(100, "plain"); }, false},
+        {"delete the closer", [](TExMemoStrings& l) { l.Delete(25); }, true},
+        {"put over the closer", [](TExMemoStrings& l) { l.Put(25, "plain"); }, true},
+        {"insert above the opener", [](TExMemoStrings& l) { l.Insert(0, "top"); }, false},
+        {"insert above, then put over the moved closer", [](TExMemoStrings& l) { l.Insert(0, "top"); l.Put(26, "plain"); }, true},
+        {"delete above, then delete the moved closer", [](TExMemoStrings& l) { l.Delete(0); l.Delete(24); }, true},
+        {"delete the opener, then put one lower", [](TExMemoStrings& l) { l.Delete(20); l.Put(200, "<!-- again"); }, true},
+        {"insert an opener, then delete it", [](TExMemoStrings& l) { l.Insert(100, "<!-- x"); l.Delete(100); }, false},
+        {"clear and refill",
+         [](TExMemoStrings& l) {
+             l.Clear();
+             for (int i = 0; i < 300; ++i) l.Add(i == 250 ? "<!-- late" : "NOTE: 12 frames");
+         },
+         true},
+        {"load a file",
+         [&](TExMemoStrings& l) {
+             base::TStringList text;
+             for (int i = 0; i < 300; ++i) text.Add(i == 210 ? "<!-- loaded" : "NOTE: 12 frames");
+             text.SaveToFile(path);
+             l.LoadFromFile(path);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->Lines()->Clear();
+        for (int i = 0; i < 300; ++i)
+            memo->Lines()->Add(i == 20 ? "a <!-- open" : i == 25 ? "shut --> b" : "NOTE: 12 frames");
+        Key(VK_END, ssCtrl);
+        (void)PaintToBitmap(memo);  // the states above the view are known now
+        c.edit(*memo->Lines());
+        Key(VK_HOME, ssCtrl);
+        (void)PaintToBitmap(memo);
+        Key(VK_END, ssCtrl);
+        auto edited = PaintToBitmap(memo);
+        EXPECT_EQ(Count(*edited, Cells(0, 0, 4), clBlue) == 0, c.open);
+        EXPECT_EQ(Count(*edited, Cells(0, 0, 4), clSilver) > 10, c.open);
+        // The marks made anew: without the styler and with it again.
+        memo->SetUseStyler(false);
+        memo->SetUseStyler(true);
+        auto fresh = PaintToBitmap(memo);
+        int differ = 0;
+        for (int y = 0; y < fresh->Height(); ++y)
+            for (int x = 0; x < fresh->Width(); ++x) differ += edited->Canvas()->Pixel(x, y) != fresh->Canvas()->Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+    std::remove(path.c_str());
+}
+
+// An undone deletion of the closer puts its mark back.
+TEST_F(LogMemoTest, UndoingTheClosersDeletionClosesTheCommentAgain)
+{
+    memo->SetWordWrap(wwNone);
+    memo->Lines()->Clear();
+    for (int i = 0; i < 300; ++i) memo->Lines()->Add(i == 20 ? "a <!-- open" : i == 25 ? "shut --> b" : "NOTE: 12 frames");
+    memo->Lines()->Delete(25);
+    Key(VK_END, ssCtrl);
+    auto open = PaintToBitmap(memo);
+    EXPECT_EQ(Count(*open, Cells(0, 0, 4), clBlue), 0);
+    memo->Undo();
+    Key(VK_HOME, ssCtrl);
+    (void)PaintToBitmap(memo);
+    Key(VK_END, ssCtrl);
+    auto closed = PaintToBitmap(memo);
+    EXPECT_GT(Count(*closed, Cells(0, 0, 4), clBlue), 10);
 }
 
 // A multi-line comment opened far above still colours the view after the first Ctrl+End.
