@@ -5,6 +5,7 @@
 #include <limits>
 #include <sys/stat.h>
 
+#include "base/Exception.h"
 #include "base/FileUtils.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
@@ -314,5 +315,25 @@ bool TIniFile::EndUpdate() {
 }
 
 bool TIniFile::UpdateFile() { return Save(); }
+
+TIniWriteBatch::TIniWriteBatch(std::string fileName) : ini_(std::move(fileName)) { ini_.BeginUpdate(); }
+
+void TIniWriteBatch::Keep(bool written) {
+    if (!written && refused_.empty()) refused_ = ini_.LastError();
+}
+
+void TIniWriteBatch::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    Keep(ini_.WriteString(section, key, value));
+}
+
+void TIniWriteBatch::WriteInteger(const std::string& section, const std::string& key, long long value) {
+    Keep(ini_.WriteInteger(section, key, value));
+}
+
+void TIniWriteBatch::Save() {
+    // After a refusal the batch is never ended, so the memory copy goes unsaved.
+    if (refused_.empty() && ini_.EndUpdate()) return;
+    throw EInOutError("Unable to write to " + ini_.FileName() + ". " + (refused_.empty() ? ini_.LastError() : refused_));
+}
 
 }  // namespace base

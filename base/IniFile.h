@@ -73,4 +73,22 @@ private:
     std::string batchError_;  // why the running batch cannot be saved
 };
 
+// Writes to one INI file saved together, whole or not at all: when one of them is refused
+// or the file cannot be read or written, the file stays as it was.
+class TIniWriteBatch {
+public:
+    explicit TIniWriteBatch(std::string fileName);
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, long long value);
+    // Saves the writes; EInOutError "Unable to write to <file>. <reason>" when they were not.
+    void Save();
+
+private:
+    void Keep(bool written);
+
+    TIniFile ini_;
+    std::string refused_;  // why the first refused write was refused
+};
+
 }  // namespace base

@@ -676,11 +676,10 @@ void TEditListBox::LoadPersist()
 void TEditListBox::SavePersist()
 {
     if (!Persist.Enable) return;
-    base::TIniFile ini(IniFileName());
+    base::TIniWriteBatch ini(IniFileName());
     const int total = Items().Count();
     const int n = Persist.MaxCount ? Persist.Count : total;
     const int skip = Persist.MaxCount && total > Persist.Count ? total - Persist.Count : 0;
-    ini.BeginUpdate();
     int saved = 0;
     for (int i = 1; i <= n; ++i) {
         const int k = skip + i - 1;
@@ -690,7 +689,7 @@ void TEditListBox::SavePersist()
     }
     ini.WriteString(Persist.Section, "Item" + std::to_string(n + 1), "");
     ini.WriteInteger(Persist.Section, "ItemCount", saved);
-    ini.EndUpdate();
+    ini.Save();
 }
 
 }  // namespace edit

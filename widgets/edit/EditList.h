@@ -99,6 +99,8 @@ public:
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
     void LoadPersist();
+    // EInOutError "Unable to write to <file>. <reason>" when the file was not written;
+    // it then stays as it was.
     void SavePersist();
     void Lookup();
     const std::string& LookupText() const { return lookup_; }

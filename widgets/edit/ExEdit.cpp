@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 #include "base/IniFile.h"
 #include "base/ScopeGuard.h"
@@ -45,7 +46,7 @@ TExEdit::TExEdit(TComponent* AOwner) : TCustomEdit(AOwner), label_(this)
 
 TExEdit::~TExEdit()
 {
-    SavePersist();
+    SavePersistAtTeardown();
     if (dropRegistered_) RevokeDragDrop(this);
 }
 
@@ -791,8 +792,7 @@ std::string TExEdit::IniFileName() const
 void TExEdit::SavePersist()
 {
     if (!Persistence.Enable) return;
-    base::TIniFile ini(IniFileName());
-    ini.BeginUpdate();
+    base::TIniWriteBatch ini(IniFileName());
     ini.WriteString(Persistence.Section, Name(), Text());
     if (Lookup.Enabled && Lookup.History) {
         const base::TStringList& d = *Lookup.DisplayList;
@@ -803,7 +803,18 @@ void TExEdit::SavePersist()
                 ini.WriteString(Persistence.Section, "LOOKUPVAL" + std::to_string(i), Lookup.ValueList->Get(i - 1));
         }
     }
-    ini.EndUpdate();
+    ini.Save();
+}
+
+void TExEdit::SavePersistAtTeardown() noexcept
+{
+    try {
+        SavePersist();
+    } catch (const std::exception& e) {
+        std::cerr << "Edit " << Name() << ": " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "Edit " << Name() << ": the stored text was not saved\n";
+    }
 }
 
 void TExEdit::LoadPersist()

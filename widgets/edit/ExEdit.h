@@ -197,6 +197,8 @@ public:
 
     // ---- stored text and range lists
     virtual void LoadPersist();
+    // EInOutError "Unable to write to <file>. <reason>" when the file was not written;
+    // it then stays as it was.
     virtual void SavePersist();
     bool RangeStrToList(TRangeList& list) const;
     void ListToRangeStr(const TRangeList& list);
@@ -260,6 +262,8 @@ public:
     void SetCaretByCursor();
 private:
     std::string IniFileName() const;
+    // The save of window and object teardown: a failure goes to standard error.
+    void SavePersistAtTeardown() noexcept;
 
     TAttachedLabel label_;
     TExEditType editType_ = etString;

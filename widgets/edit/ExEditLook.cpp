@@ -182,7 +182,7 @@ void TExEdit::CreateWnd()
 
 void TExEdit::DestroyWnd()
 {
-    SavePersist();
+    SavePersistAtTeardown();
     if (dropRegistered_) {
         RevokeDragDrop(this);
         dropRegistered_ = false;

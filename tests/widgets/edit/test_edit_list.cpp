@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "base/IniFile.h"
+#include "support/RefusedIniPlaces.h"
 #include "support/TestSupport.h"
 #include "platform/controls/FlatScrollBar.h"
 #include "platform/graphics/GDI.h"
@@ -140,6 +141,24 @@ TEST_F(ListTest, KeepsItsItemsInTheIniStore)
     again->Persist.Key = dir.file("old.ini");
     again->LoadPersist();
     EXPECT_EQ(again->Items().Count(), 1);
+}
+
+TEST_F(ListTest, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)
+{
+    testsupport::RefusedIniPlaces refused;
+    auto places = refused.Places();
+    // One item the file cannot hold keeps every item out, not just that one.
+    places.push_back({"an item with a line break", refused.WritableFile("items.ini"), "line break"});
+    list->Persist.Enable = true;
+    list->Persist.Section = "Angles";
+    for (const auto& p : places) {
+        list->Items().Clear();
+        for (const char* s : {"Alpha", "Beta"}) list->Items().Add(s);
+        if (p.cause == "line break") list->Items().Add("Two\nlines");
+        list->Persist.Key = p.path;
+        testsupport::ExpectUnableToWrite(p, [&] { list->SavePersist(); });
+    }
+    EXPECT_EQ(testsupport::FileBytes(places.back().path), testsupport::RefusedIniPlaces::kOldText);
 }
 
 TEST_F(ListTest, TabPositionsBecomeTabStopsInDialogUnits)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system/Clipboard.h"
+#include "support/RefusedIniPlaces.h"
 #include "support/TestSupport.h"
 
 using namespace edit;
@@ -187,6 +188,39 @@ TEST_F(EditTest, KeepsItsTextInTheIniStore)
     again->Persistence = e->Persistence;
     again->LoadPersist();
     EXPECT_EQ(again->Text(), "2.5 m");
+    // The folder goes with the test, before the form's teardown would save into it.
+    e->Persistence.Enable = again->Persistence.Enable = false;
+}
+
+TEST_F(EditTest, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)
+{
+    testsupport::RefusedIniPlaces refused;
+    auto places = refused.Places();
+    places.push_back({"a text with a line break", refused.WritableFile("edits.ini"), "line break"});
+    int n = 0;
+    for (const auto& p : places) {
+        TExEdit* ed = New(10, 100);
+        ed->SetName("DraughtEdit" + std::to_string(++n));
+        ed->Persistence.Enable = true;
+        ed->Persistence.Key = p.path;
+        ed->Persistence.Section = "Fields";
+        ed->SetText(p.cause == "line break" ? "2.5\n3" : "2.5");
+        // Asked for: an exception.
+        testsupport::ExpectUnableToWrite(p, [&] { ed->SavePersist(); });
+        // Window and object teardown cannot hear of it: standard error names the file and why.
+        const std::string before = testsupport::FileBytes(p.path);
+        ASSERT_TRUE(ed->HandleAllocated());
+        for (bool window : {true, false}) {
+            testing::internal::CaptureStderr();
+            if (window) ed->SetParent(nullptr);  // destroys the window
+            else delete ed;
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find("Unable to write to " + p.path + ". "), std::string::npos) << p.what << ": " << said;
+            EXPECT_NE(said.find(p.cause), std::string::npos) << p.what << ": " << said;
+            EXPECT_EQ(testsupport::FileBytes(p.path), before) << p.what;
+        }
+    }
+    EXPECT_EQ(testsupport::FileBytes(places.back().path), testsupport::RefusedIniPlaces::kOldText);
 }
 
 }  // namespace

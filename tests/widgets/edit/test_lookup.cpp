@@ -91,6 +91,8 @@ TEST_F(LookupTest, HistoryIsKeptAndStored)
     EXPECT_EQ(again->Lookup.DisplayList->Get(2), "three");
     EXPECT_EQ(again->Lookup.ValueList->Get(1), "2");
     EXPECT_EQ(again->Text(), "two");
+    // The folder goes with the test, before the form's teardown would save into it.
+    e->Persistence.Enable = again->Persistence.Enable = false;
 }
 
 TEST_F(LookupTest, TheWindowsBottomRightCornerSizesIt)
