@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "base/FileUtils.h"
@@ -126,7 +127,14 @@ TCustomExPanel::~TCustomExPanel() = default;
 
 void TCustomExPanel::DestroyWnd()
 {
-    if (position_->Save) SavePosition();
+    // Teardown goes on whatever happens to the save; a failure goes to standard error.
+    if (position_->Save) {
+        try {
+            SavePosition();
+        } catch (const std::exception& e) {
+            std::cerr << "Panel " << Name() << ": " << e.what() << '\n';
+        }
+    }
     TCustomPanel::DestroyWnd();
 }
 
@@ -620,16 +628,15 @@ void TCustomExPanel::SavePosition()
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(RegistryIniPath()).parent_path(), ec);
     }
-    base::TIniFile ini(p.Location == clInifile ? p.Key : RegistryIniPath());
+    base::TIniWriteBatch ini(p.Location == clInifile ? p.Key : RegistryIniPath());
     const std::string section = p.Location == clInifile ? p.Section : p.Key + "\\" + p.Section;
-    ini.BeginUpdate();
     ini.WriteInteger(section, "Top", Top());
     ini.WriteInteger(section, "Left", Left());
     ini.WriteInteger(section, "Height", Height());
     ini.WriteInteger(section, "FullHeight", fullHeight_);
     ini.WriteInteger(section, "Width", Width());
     ini.WriteInteger(section, "Collaps", collaps_ ? 1 : 0);
-    ini.EndUpdate();
+    ini.Save();
 }
 
 void TCustomExPanel::LoadPosition()

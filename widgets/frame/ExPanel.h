@@ -222,6 +222,8 @@ public:
     TAnchorEvent OnAnchorClick, OnAnchorEnter, OnAnchorExit;
     TAnchorHintEvent OnAnchorHint;
 
+    // EInOutError "Unable to write to <file>. <reason>" when the file was not written;
+    // it then stays as it was.
     void SavePosition();
     void LoadPosition();
     void DoAutoSize();
@@ -375,6 +377,7 @@ public:
     void CloseAllPanels();
     void OpenAllPanels();
     void LoadPanelPositions();
+    // Every panel is tried; the first failure is thrown afterwards.
     void SavePanelPositions();
     void UpdateGroup();
     void Clear();

@@ -1,5 +1,6 @@
 // Panel settings, the panel group and the panel styler.
 #include <algorithm>
+#include <exception>
 
 #include "base/Exception.h"
 #include "platform/controls/StdCtrls.h"
@@ -365,14 +366,20 @@ void TExPanelGroup::OpenAllPanels()
 
 void TExPanelGroup::SavePanelPositions()
 {
+    std::exception_ptr first;
     for (TCustomExPanel* p : ChildPanels()) {
         TPanelPosition kept;
         kept.Assign(p->Position());
         p->Position().Assign(Position());
         p->Position().Section = p->Name();
-        p->SavePosition();
+        try {
+            p->SavePosition();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
         p->Position().Assign(kept);
     }
+    if (first) std::rethrow_exception(first);
 }
 
 void TExPanelGroup::LoadPanelPositions()

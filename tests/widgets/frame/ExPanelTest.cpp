@@ -12,6 +12,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/Shell.h"
 #include "platform/TestRig.h"
+#include "support/RefusedIniPlaces.h"
 #include "support/TestSupport.h"
 #include "widgets/frame/ExPanel.h"
 
@@ -189,6 +190,45 @@ TEST_F(PanelFixture, PositionGoesThroughTheIniFile)
     third->Position().Assign(other->Position());
     third->LoadPosition();
     EXPECT_FALSE(third->Collaps());
+}
+
+TEST_F(PanelFixture, ARefusedPositionSaveIsReportedAndLeavesTheFileAsItWas)
+{
+    testsupport::RefusedIniPlaces refused;
+    auto places = refused.Places();
+    places.push_back({"a section with a line break", refused.WritableFile("panels.ini"), "section name"});
+    auto* group = Add<TExPanelGroup>(0, 0, 200, 300);
+    auto* member = Add<TExPanel>(0, 10, 100, 50, group);
+    member->SetName("Hull");
+    member->Position().Key = "member.ini";
+    member->Position().Section = "Own";
+    for (const auto& p : places) {
+        const bool lineBreak = p.cause == "section name";
+        auto* ex = Add<TExPanel>(10, 10, 100, 50);
+        ex->Position().Location = clInifile;
+        ex->Position().Key = p.path;
+        ex->Position().Section = lineBreak ? "Hydro\nPanel" : "Hydro";
+        ex->Position().Save = true;
+        testsupport::ExpectUnableToWrite(p, [&] { ex->SavePosition(); });
+        // Window teardown cannot hear of it: standard error names the file and why.
+        const std::string before = testsupport::FileBytes(p.path);
+        ASSERT_TRUE(ex->HandleAllocated());
+        testing::internal::CaptureStderr();
+        ex->SetParent(nullptr);  // destroys the window
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Unable to write to " + p.path + ". "), std::string::npos) << p.what << ": " << said;
+        EXPECT_NE(said.find(p.cause), std::string::npos) << p.what << ": " << said;
+        EXPECT_EQ(testsupport::FileBytes(p.path), before) << p.what;
+        delete ex;
+        // A group's save says it too, and each panel gets its own settings back.
+        if (lineBreak) continue;
+        group->Position().Location = clInifile;
+        group->Position().Key = p.path;
+        testsupport::ExpectUnableToWrite(p, [&] { group->SavePanelPositions(); });
+        EXPECT_EQ(member->Position().Key, "member.ini") << p.what;
+        EXPECT_EQ(member->Position().Section, "Own") << p.what;
+    }
+    EXPECT_EQ(testsupport::FileBytes(places.back().path), testsupport::RefusedIniPlaces::kOldText);
 }
 
 TEST_F(PanelFixture, CaptionButtonsCloseAndCollapse)
