@@ -359,14 +359,24 @@ int ChartReadIntegerOption(const std::string& name, int def)
     return int(base::TIniFile(ChartEditorOptionsFile).ReadInteger(kOptionsKey, name, def));
 }
 
-void ChartSaveBoolOption(const std::string& name, bool value)
+namespace {
+bool SaveOption(const std::string& name, long long value, std::string* error)
 {
-    base::TIniFile(ChartEditorOptionsFile).WriteBool(kOptionsKey, name, value);
+    base::TIniFile ini(ChartEditorOptionsFile);
+    if (ini.WriteInteger(kOptionsKey, name, value)) return true;
+    if (error) *error = ini.LastError();
+    return false;
+}
+}  // namespace
+
+bool ChartSaveBoolOption(const std::string& name, bool value, std::string* error)
+{
+    return SaveOption(name, value ? 1 : 0, error);
 }
 
-void ChartSaveIntegerOption(const std::string& name, int value)
+bool ChartSaveIntegerOption(const std::string& name, int value, std::string* error)
 {
-    base::TIniFile(ChartEditorOptionsFile).WriteInteger(kOptionsKey, name, value);
+    return SaveOption(name, value, error);
 }
 
 // ---------------------------------------------------------------- TChartExportData

@@ -78,8 +78,9 @@ void ChartDrawCheckBox(int x, int y, platform::TCanvas& canvas, bool checked, pl
 extern std::string ChartEditorOptionsFile;
 bool ChartReadBoolOption(const std::string& name, bool def);
 int ChartReadIntegerOption(const std::string& name, int def);
-void ChartSaveBoolOption(const std::string& name, bool value);
-void ChartSaveIntegerOption(const std::string& name, int value);
+// False when the file was not written (it then stays as it was); error gets why.
+bool ChartSaveBoolOption(const std::string& name, bool value, std::string* error = nullptr);
+bool ChartSaveIntegerOption(const std::string& name, int value, std::string* error = nullptr);
 
 // Turns chart data into text.
 class TChartExportData {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "support/RefusedIniPlaces.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/ChartProcs.h"
 
@@ -184,4 +185,32 @@ TEST(ChartExportData, AFailedSaveNamesItsCause)
     std::stringstream got;
     got << in.rdbuf();
     EXPECT_EQ(got.str(), "x\ty\n1\t2\n");
+}
+
+TEST(ChartEditorOptions, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)
+{
+    const std::string kept = ChartEditorOptionsFile;
+    testsupport::RefusedIniPlaces refused;
+    auto places = refused.Places();
+    places.push_back({"a name with a line break", refused.WritableFile("editor.ini"), "key cannot be written"});
+    for (const auto& p : places) {
+        ChartEditorOptionsFile = p.path;
+        const std::string name = p.cause == "key cannot be written" ? "Grid\nSize" : "GridSize";
+        const std::string before = testsupport::FileBytes(p.path);
+        for (bool asBool : {true, false}) {
+            std::string why;
+            EXPECT_FALSE(asBool ? ChartSaveBoolOption(name, true, &why) : ChartSaveIntegerOption(name, 7, &why)) << p.what;
+            EXPECT_NE(why.find(p.cause), std::string::npos) << p.what << ": " << why;
+            EXPECT_FALSE(asBool ? ChartSaveBoolOption(name, true) : ChartSaveIntegerOption(name, 7)) << p.what;
+            EXPECT_EQ(testsupport::FileBytes(p.path), before) << p.what;
+        }
+    }
+    EXPECT_EQ(testsupport::FileBytes(places.back().path), testsupport::RefusedIniPlaces::kOldText);
+    // A file that takes them reads them back.
+    ChartEditorOptionsFile = places.back().path;
+    EXPECT_TRUE(ChartSaveBoolOption("Flat", true));
+    EXPECT_TRUE(ChartSaveIntegerOption("GridSize", 7));
+    EXPECT_TRUE(ChartReadBoolOption("Flat", false));
+    EXPECT_EQ(ChartReadIntegerOption("GridSize", 0), 7);
+    ChartEditorOptionsFile = kept;
 }
