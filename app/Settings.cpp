@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "base/FileUtils.h"
 
@@ -27,10 +26,9 @@ std::string SettingsFileName(const std::string& exeName)
     if (!gOverride.empty()) return gOverride;
     const std::string beside = base::ChangeFileExt(exeName, ".INI");
     if (base::MayWrite(beside)) return beside;
-    const std::string dir = UserConfigDir();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return dir + base::ExtractFileName(beside);
+    const std::string file = UserConfigDir() + base::ExtractFileName(beside);
+    base::MakeParentFolder(file);
+    return file;
 }
 
 void TRecentList::Add(const std::string& path)

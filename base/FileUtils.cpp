@@ -1,5 +1,6 @@
 #include "base/FileUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -291,13 +292,21 @@ std::string UserConfigDir()
     return (dir / "Korvelo").string() + "/";
 }
 
-std::string RegistryIniPath()
+std::string RegistryIniPath() { return UserConfigDir() + "registry.ini"; }
+
+std::string UserConfigFile(std::string key)
 {
-    std::string dir;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) dir = x;
-    else if (const char* h = std::getenv("HOME"); h && *h) dir = std::string(h) + "/.config";
-    else dir = ".";
-    return dir + "/Korvelo/registry.ini";
+    std::replace(key.begin(), key.end(), '\\', '_');
+    std::replace(key.begin(), key.end(), '/', '_');
+    return UserConfigDir() + (key.empty() ? "settings" : key) + ".ini";
+}
+
+void MakeParentFolder(const std::string& path)
+{
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);  // a failure shows in the write that follows
 }
 
 }  // namespace base

@@ -40,8 +40,11 @@ bool ReadFileLimited(const std::string& path, std::string& data, std::uintmax_t 
 // The user's configuration folder for the program, with its trailing separator:
 // $XDG_CONFIG_HOME/Korvelo/, else ~/.config/Korvelo/. Not made here.
 std::string UserConfigDir();
-// The INI file that stands in for the registry: "Korvelo/registry.ini" under the user's
-// config folder ($XDG_CONFIG_HOME, else $HOME/.config, else the working folder).
+// The INI file that stands in for the registry: "registry.ini" in UserConfigDir().
 std::string RegistryIniPath();
+// A settings file named after a registry key ("\\" and "/" become "_") in UserConfigDir().
+std::string UserConfigFile(std::string key);
+// Makes the folder that will hold path, as a registry key is made on its first write.
+void MakeParentFolder(const std::string& path);
 
 }  // namespace base

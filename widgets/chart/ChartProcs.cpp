@@ -338,13 +338,7 @@ void ChartDrawCheckBox(int x, int y, TCanvas& canvas, bool checked, TColor, bool
 namespace {
 const char* const kOptionsKey = "SOFTWARE\\Korvelo\\Chart\\Editor";
 
-std::string DefaultOptionsFile()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string dir = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.config";
-    return dir + "/Korvelo/ChartEditor.ini";
-}
+std::string DefaultOptionsFile() { return base::UserConfigDir() + "ChartEditor.ini"; }
 }  // namespace
 
 std::string ChartEditorOptionsFile = DefaultOptionsFile();
@@ -362,6 +356,7 @@ int ChartReadIntegerOption(const std::string& name, int def)
 namespace {
 bool SaveOption(const std::string& name, long long value, std::string* error)
 {
+    base::MakeParentFolder(ChartEditorOptionsFile);
     base::TIniFile ini(ChartEditorOptionsFile);
     if (ini.WriteInteger(kOptionsKey, name, value)) return true;
     if (error) *error = ini.LastError();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/FileUtils.h"
 #include "base/IniFile.h"
 #include "base/StrUtils.h"
 #include "platform/controls/FlatScrollBar.h"
@@ -645,13 +646,7 @@ void TEditListBox::DestroyWnd()
 std::string TEditListBox::IniFileName() const
 {
     if (Persist.Storage == stInifile) return Persist.Key;
-    std::string dir;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) dir = x;
-    else if (const char* h = std::getenv("HOME")) dir = std::string(h) + "/.config";
-    std::string key = Persist.Key;
-    std::replace(key.begin(), key.end(), '\\', '_');
-    std::replace(key.begin(), key.end(), '/', '_');
-    return dir + "/Korvelo/" + (key.empty() ? "settings" : key) + ".ini";
+    return base::UserConfigFile(Persist.Key);
 }
 
 void TEditListBox::LoadPersist()
@@ -676,6 +671,7 @@ void TEditListBox::LoadPersist()
 void TEditListBox::SavePersist()
 {
     if (!Persist.Enable) return;
+    if (Persist.Storage != stInifile) base::MakeParentFolder(IniFileName());
     base::TIniWriteBatch ini(IniFileName());
     const int total = Items().Count();
     const int n = Persist.MaxCount ? Persist.Count : total;

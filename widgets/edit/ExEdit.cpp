@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/FileUtils.h"
 #include "base/IniFile.h"
 #include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
@@ -773,15 +774,7 @@ void TExEdit::WMPaste(TMessage& m)
 
 std::string TExEdit::IniFileName() const
 {
-    if (Persistence.Location == plRegistry) {
-        std::string dir;
-        if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) dir = x;
-        else if (const char* h = std::getenv("HOME")) dir = std::string(h) + "/.config";
-        std::string key = Persistence.Key;
-        std::replace(key.begin(), key.end(), '\\', '_');
-        std::replace(key.begin(), key.end(), '/', '_');
-        return dir + "/Korvelo/" + (key.empty() ? "settings" : key) + ".ini";
-    }
+    if (Persistence.Location == plRegistry) return base::UserConfigFile(Persistence.Key);
     if (!Persistence.Key.empty()) return Persistence.Key;
     std::string exe = Application ? Application->ExeName() : std::string("korvelo");
     const std::size_t dot = exe.rfind('.'), slash = exe.rfind('/');
@@ -792,6 +785,7 @@ std::string TExEdit::IniFileName() const
 void TExEdit::SavePersist()
 {
     if (!Persistence.Enable) return;
+    if (Persistence.Location == plRegistry) base::MakeParentFolder(IniFileName());
     base::TIniWriteBatch ini(IniFileName());
     ini.WriteString(Persistence.Section, Name(), Text());
     if (Lookup.Enabled && Lookup.History) {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -624,10 +623,7 @@ void TCustomExPanel::SavePosition()
 {
     const TPanelPosition& p = *position_;
     if (p.Key.empty() || p.Section.empty()) return;
-    if (p.Location == clRegistry) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(RegistryIniPath()).parent_path(), ec);
-    }
+    if (p.Location == clRegistry) base::MakeParentFolder(RegistryIniPath());
     base::TIniWriteBatch ini(p.Location == clInifile ? p.Key : RegistryIniPath());
     const std::string section = p.Location == clInifile ? p.Section : p.Key + "\\" + p.Section;
     ini.WriteInteger(section, "Top", Top());

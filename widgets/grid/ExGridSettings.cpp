@@ -1,7 +1,6 @@
 // Column widths and column order kept in an INI file or in the registry's stand-in.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "base/FileUtils.h"
@@ -23,8 +22,7 @@ bool Place(const TColumnSize& cs, std::string& file, std::string& section)
         section = cs.Section;
     } else {
         file = base::RegistryIniPath();
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        base::MakeParentFolder(file);
         section = cs.Key + "\\" + cs.Section;
     }
     return true;

@@ -212,5 +212,10 @@ TEST(ChartEditorOptions, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)
     EXPECT_TRUE(ChartSaveIntegerOption("GridSize", 7));
     EXPECT_TRUE(ChartReadBoolOption("Flat", false));
     EXPECT_EQ(ChartReadIntegerOption("GridSize", 0), 7);
+    // On a fresh profile the folder of the options file is made by the first save.
+    testsupport::TempDir fresh;
+    ChartEditorOptionsFile = fresh.file("config/Korvelo/ChartEditor.ini");
+    EXPECT_TRUE(ChartSaveIntegerOption("GridSize", 9));
+    EXPECT_EQ(ChartReadIntegerOption("GridSize", 0), 9);
     ChartEditorOptionsFile = kept;
 }

@@ -1,6 +1,7 @@
 // The editable list box: in-place editing, insert and delete, search, stored items.
 #include "EditFixture.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "base/IniFile.h"
@@ -141,6 +142,28 @@ TEST_F(ListTest, KeepsItsItemsInTheIniStore)
     again->Persist.Key = dir.file("old.ini");
     again->LoadPersist();
     EXPECT_EQ(again->Items().Count(), 1);
+}
+
+// The user's settings folder does not exist on a fresh profile: the first save makes it.
+TEST_F(ListTest, TheFirstSaveOnAFreshProfileMakesTheSettingsFolder)
+{
+    testsupport::TempDir dir;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", dir.file("fresh").c_str(), 1);
+    list->Persist.Enable = true;
+    list->Persist.Storage = stRegistry;
+    list->Persist.Key = "Software\\Korvelo\\Angles";
+    list->Persist.Section = "Angles";
+    EXPECT_NO_THROW(list->SavePersist());
+    auto* again = new TEditListBox(form);
+    again->Persist = list->Persist;
+    again->LoadPersist();
+    EXPECT_EQ(again->Items().Count(), list->Items().Count());
+    EXPECT_TRUE(std::ifstream(dir.file("fresh/Korvelo/Software_Korvelo_Angles.ini")).good());
+    list->Persist.Enable = again->Persist.Enable = false;
+    if (old) ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(ListTest, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)
