@@ -292,8 +292,8 @@ public:
     void SetPictureContainer(html::TPictureContainer* c);
     // Pictures <IMG> tags load from addresses; the grid owns them.
     html::THTMLPictureCache* PictureCache() const { return pictureCache_.get(); }
-    // What a cell's HTML text is drawn with: the grid's images, pictures and link colour
-    // and a shadow offset of 1; the caller sets the rectangle and what else differs.
+    // What a cell's HTML text is drawn and hit-tested with: the grid's images, pictures and
+    // link colour and a shadow offset of 1; the caller sets the rectangle and what else differs.
     html::HTMLDrawParams HTMLCellParams(platform::TCanvas* Canvas, std::string_view Text) const;
     // The checker (not owned) that corrects or marks cell texts; forgotten when it is freed.
     TExStringGridCheck* CellChecker() const { return cellChecker_; }

@@ -52,21 +52,15 @@ bool TExStringGrid::HTMLHitTest(int ACol, int ARow, int X, int Y, html::HTMLDraw
     const TRect R = CellRect(ACol, ARow);
     const int rc = RemapCol(ACol);
     const std::string text = TBaseGrid::Cells(rc, ARow);
-    html::HTMLDrawParams hp;
     // Laid out as painted: mirrored in a right-to-left grid.
     if (GridRightToLeft()) ApplyOrientation();
-    hp.Canvas = Canvas();
-    hp.Text = text;
+    html::HTMLDrawParams hp = HTMLCellParams(Canvas(), text);
     hp.TextRect = TRect{R.Left + XYOffset.X - 1, R.Top + XYOffset.Y, R.Right - XYOffset.X, R.Bottom};
     if (HasCheckBox(rc, ARow)) hp.TextRect.Left += ControlLook().CheckSize();
     hp.HitX = X;
     hp.HitY = Y;
     hp.HitTestOnly = true;
     hp.WordWrap = wordWrap_;
-    hp.LinkColor = URLColor;
-    hp.PictureCache = pictureCache_.get();
-    hp.PictureContainer = pictureContainer_;
-    hp.Images = gridImages_;
     return html::HTMLDrawEx(hp, Result);
 }
 
