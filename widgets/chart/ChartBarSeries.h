@@ -49,9 +49,7 @@ public:
     TBarStyle BarStyle() const { return barStyle_; }
     void SetBarStyle(TBarStyle v)
     {
-        if (barStyle_ == v) return;
-        barStyle_ = v;
-        Repaint();
+        if (StoreChanged(barStyle_, v)) Repaint();
     }
     int BarWidthPercent() const { return barWidthPercent_; }
     void SetBarWidthPercent(int v) { SetIntegerProperty(barWidthPercent_, v); }

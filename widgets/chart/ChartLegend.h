@@ -164,9 +164,7 @@ private:
     template <class T>
     void Store(T& field, T v)
     {
-        if (field == v) return;
-        field = v;
-        Repaint();
+        if (StoreChanged(field, v)) Repaint();
     }
     // What one drawing works with: the frame's width, a space's width and an item's height.
     struct TLegendSizes {

@@ -42,12 +42,7 @@ public:
     void SetAreaBrushStyle(platform::TBrushStyle s);
     platform::TBrushStyle AreaBrush() const { return GetAreaBrush(); }
     TColor AreaColor() const { return areaColor_; }
-    void SetAreaColor(TColor v)
-    {
-        if (areaColor_ == v) return;
-        areaColor_ = v;
-        Repaint();
-    }
+    void SetAreaColor(TColor v) { SetColorProperty(areaColor_, v); }
     TChartPen& AreaLinesPen() { return *areaLinesPen_; }
     bool ClickableLine() const { return clickableLine_; }
     void SetClickableLine(bool v) { SetBooleanProperty(clickableLine_, v); }

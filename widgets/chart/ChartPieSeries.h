@@ -27,12 +27,7 @@ public:
     void GetPublished(platform::TPropertyList& L) override;
 
     TColor CircleBackColor() const { return circleBackColor_; }
-    void SetCircleBackColor(TColor v)
-    {
-        if (circleBackColor_ == v) return;
-        circleBackColor_ = v;
-        Repaint();
-    }
+    void SetCircleBackColor(TColor v) { SetColorProperty(circleBackColor_, v); }
     bool Circled() const { return circled_; }
     void SetCircled(bool v);
     int CustomXRadius() const { return customXRadius_; }
@@ -170,9 +165,7 @@ public:
     TMultiPie MultiPie() const { return multiPie_; }
     void SetMultiPie(TMultiPie v)
     {
-        if (multiPie_ == v) return;
-        multiPie_ = v;
-        Repaint();
+        if (StoreChanged(multiPie_, v)) Repaint();
     }
     TPieOtherSlice& OtherSlice() { return otherSlice_; }
     TPieShadow& Shadow() { return *shadow_; }
