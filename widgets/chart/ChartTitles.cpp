@@ -129,10 +129,11 @@ void TChartTitle::DrawTitle()
     const bool markup = TextFormat() == ttfHtml;
     const std::vector<std::string> shown =
         markup && !lines_.empty() ? std::vector<std::string>{JoinMarkupLines(lines_)} : lines_;
-    auto width = [&](const std::string& l) { return ChartTextWidth(c, l, markup); };
+    // Each shown line measured once, for the frame and for its place.
+    std::vector<int> widths;
+    for (const std::string& l : shown) widths.push_back(ChartTextWidth(c, l, markup));
     if (adjustFrame_) {
-        int widest = 0;
-        for (const std::string& l : shown) widest = std::max(widest, width(l));
+        const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
         const int t = w + f + widest;
         if (alignment_ == taLeftJustify) {
             r.Right = r.Left + t;
@@ -151,7 +152,7 @@ void TChartTitle::DrawTitle()
     for (int i = 0; i < int(shown.size()); ++i) {
         const std::string& line = shown[std::size_t(i)];
         const int y = AtTop || CustomPosition() ? r.Top + i * h + f : r.Bottom - h - (i * h + f);
-        const int lw = width(line);
+        const int lw = widths[std::size_t(i)];
         const int x = alignment_ == taLeftJustify ? r.Left + w / 2
                       : alignment_ == taRightJustify ? r.Right - lw - w / 2
                                                     : (r.Left + r.Right) / 2 - lw / 2;
