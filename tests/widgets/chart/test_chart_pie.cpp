@@ -294,10 +294,7 @@ struct OtherSliceChart {
         texts.clear();
         TBitmap bmp(400, 300);
         c.Draw(bmp.Canvas(), {0, 0, 400, 300});
-        std::vector<COLORREF> px;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x) px.push_back(COLORREF(bmp.Canvas()->Pixel(x, y)));
-        return px;
+        return charttest::Pixels(bmp);
     }
     charttest::ChartOnHost on;
     TChart& c = *on.chart;

@@ -129,13 +129,11 @@ TEST(ChartStreaming, OnlyChangedSettingsAreWritten)
     chart.PrintMargins[2] = 200;
     TColorPalettes::ApplyPalette(chart, 3);
     TMemoryStream m;
-    m.WriteComponent(&chart);
+    TChart back;
+    WriteAndReadInto(chart, back, m);
     EXPECT_EQ(m.DataString(), "TPF0" + Short("TChart") + Short("C") + Short("PrintMargins") + "\x01" + "\x02\x0f" +
                                   "\x02\x0f" + "\x03" + std::string("\xc8\x00", 2) + "\x02\x0f" + kEnd +
                                   Short("ColorPaletteIndex") + "\x02\x03" + kEnd + kEnd);
-    m.SetPosition(0);
-    TChart back;
-    m.ReadComponent(&back);
     EXPECT_EQ(back.PrintMargins[2], 200);
     EXPECT_EQ(back.ColorPaletteIndex, 3);
 
@@ -528,11 +526,9 @@ TEST(ChartStreaming, AxisPlacementIsWrittenOnlyAwayFromItsDefault)
         (chart.LeftAxis().*c.set)(c.moved);
         EXPECT_TRUE((chart.LeftAxis().*c.stored)()) << c.name;
         TMemoryStream m;
-        m.WriteComponent(&chart);
-        EXPECT_NE(m.DataString().find(entry), std::string::npos) << c.name;
-        m.SetPosition(0);
         TChart back;
-        m.ReadComponent(&back);
+        WriteAndReadInto(chart, back, m);
+        EXPECT_NE(m.DataString().find(entry), std::string::npos) << c.name;
         EXPECT_DOUBLE_EQ((back.LeftAxis().*c.get)(), c.moved) << c.name;
     }
 }
@@ -560,15 +556,13 @@ TEST(ChartStreaming, TheRightWallAndPlacedTitlesTravel)
     EXPECT_EQ(a.SubTitle().GetShapeBounds().Left, 40);
 
     TMemoryStream m;
-    m.WriteComponent(&a);
+    TChart b;
+    WriteAndReadInto(a, b, m);
     const std::string data = m.DataString();
     EXPECT_NE(data.find("RightWall.Color"), std::string::npos);
     EXPECT_NE(data.find("SubTitle.CustomPosition"), std::string::npos);
     EXPECT_EQ(data.find("Title.CustomPosition", data.find("SubTitle.CustomPosition") + 4), std::string::npos);
     EXPECT_EQ(data.find("Legend.Left"), std::string::npos);
-    m.SetPosition(0);
-    TChart b;
-    m.ReadComponent(&b);
     EXPECT_TRUE(b.RightWall().Visible());
     EXPECT_EQ(b.RightWall().Color(), clRed);
     EXPECT_EQ(b.RightWall().Size(), 6);
@@ -599,15 +593,13 @@ TEST(ChartStreaming, BackImageSettingsGoThroughThePicture)
     EXPECT_TRUE(a.GetBackImage().Graphic()->Transparent());
     EXPECT_TRUE(a.BackImageTransp());
 
+    charttest::ChartOnHost to;
+    TChart& b = *to.chart;
     TMemoryStream m;
-    m.WriteComponent(&a);
+    WriteAndReadInto(a, b, m);
     const std::string data = m.DataString();
     EXPECT_NE(data.find("BackImageInside"), std::string::npos);
     EXPECT_NE(data.find("pbmTile"), std::string::npos);
-    charttest::ChartOnHost to;
-    TChart& b = *to.chart;
-    m.SetPosition(0);
-    m.ReadComponent(&b);
     EXPECT_TRUE(b.GetBackImageInside());
     EXPECT_EQ(b.GetBackImageMode(), pbmTile);
 
@@ -641,13 +633,11 @@ TEST(ChartStreaming, BarSettingsTravelWithTheirSeries)
     h->SetOffsetPercent(-20);
 
     TMemoryStream m;
-    m.WriteComponent(&a);
+    TChart b;
+    WriteAndReadInto(a, b, m);
     const std::string data = m.DataString();
     EXPECT_EQ(data.find("CustomBarHeight"), data.rfind("CustomBarHeight"));
     EXPECT_EQ(data.find("DepthPercent"), std::string::npos);  // left at its default
-    m.SetPosition(0);
-    TChart b;
-    m.ReadComponent(&b);
     ASSERT_EQ(b.SeriesCount(), 2);
     auto* rv = dynamic_cast<TBarSeries*>(b.SeriesList()[0]);
     auto* rh = dynamic_cast<THorizBarSeries*>(b.SeriesList()[1]);
@@ -718,17 +708,15 @@ TEST(ChartStreaming, AxesInFrontAndACentredGridDrawAndTravel)
     ASSERT_FALSE(centred.empty());
     EXPECT_NE(centred, inFront);
 
+    charttest::ChartOnHost to;
+    TChart& b = *to.chart;
     TMemoryStream m;
-    m.WriteComponent(&a);
+    WriteAndReadInto(a, b, m);
     const std::string& data = m.DataString();
     EXPECT_NE(data.find(Short("AxisBehind")), std::string::npos);
     EXPECT_NE(data.find(Short("LeftAxis.GridCentered")), std::string::npos);
     EXPECT_EQ(data.find(Short("BottomAxis.GridCentered")), std::string::npos);
     EXPECT_EQ(data.find(Short("AxisVisible")), std::string::npos);
-    charttest::ChartOnHost to;
-    TChart& b = *to.chart;
-    m.SetPosition(0);
-    m.ReadComponent(&b);
     EXPECT_FALSE(b.AxisList().Behind());
     EXPECT_TRUE(b.LeftAxis().GetGridCentered());
     EXPECT_FALSE(b.BottomAxis().GetGridCentered());
@@ -737,10 +725,8 @@ TEST(ChartStreaming, AxesInFrontAndACentredGridDrawAndTravel)
     // Hidden axes travel as well.
     b.AxisList().Hide();
     TMemoryStream hidden;
-    hidden.WriteComponent(&b);
     TChart c;
-    hidden.SetPosition(0);
-    hidden.ReadComponent(&c);
+    WriteAndReadInto(b, c, hidden);
     EXPECT_FALSE(c.AxisList().GetVisible());
 }
 
@@ -835,8 +821,10 @@ TEST(ChartStreaming, BarFillsTickLinesAndMarkFillsTravelAndDrawTheSame)
     w->BarPen().SetWidth(2);
     const std::vector<COLORREF> want = PixelsOf(a);
 
+    charttest::ChartOnHost to;
+    TChart& b = *to.chart;
     TMemoryStream m;
-    m.WriteComponent(&a);
+    WriteAndReadInto(a, b, m);
     const std::string& data = m.DataString();
     for (const char* name : {"BarBrush.Style", "BarPen.Color", "BarPen.Width", "Gradient.StartColor",
                              "Gradient.Balance", "Gradient.Relative", "TickLines.Visible", "TickLines.Color",
@@ -850,10 +838,6 @@ TEST(ChartStreaming, BarFillsTickLinesAndMarkFillsTravelAndDrawTheSame)
         EXPECT_EQ(data.find(Short(name)), std::string::npos) << name;
     EXPECT_EQ(data.find(Short("Marks.Gradient.Visible"), data.find(Short("W"))), std::string::npos);
 
-    charttest::ChartOnHost to;
-    TChart& b = *to.chart;
-    m.SetPosition(0);
-    m.ReadComponent(&b);
     ASSERT_EQ(b.SeriesCount(), 2);
     auto* rv = dynamic_cast<TBarSeries*>(b.SeriesList()[0]);
     auto* rw = dynamic_cast<TBarSeries*>(b.SeriesList()[1]);
@@ -946,8 +930,10 @@ TEST(ChartStreaming, AFunctionTravelsAsItsSeriesChildAndComputesTheSamePoints)
     EXPECT_EQ(mean->GetParentComponent(), &a);
     const std::vector<COLORREF> want = PixelsOf(a);
 
+    charttest::ChartOnHost to;
+    TChart& b = *to.chart;
     TMemoryStream m;
-    m.WriteComponent(&a);
+    WriteAndReadInto(a, b, m);
     const std::string& text = m.DataString();
     // The function follows its series' properties, inside the series' list of children.
     const std::size_t meanAt = text.find(Short("TLineSeries") + Short("Mean"));
@@ -957,10 +943,6 @@ TEST(ChartStreaming, AFunctionTravelsAsItsSeriesChildAndComputesTheSamePoints)
     EXPECT_LT(meanAt, fnAt);
     EXPECT_EQ(text.find(Short("Data"), meanAt), std::string::npos);  // computed points are not stored
 
-    charttest::ChartOnHost to;
-    TChart& b = *to.chart;
-    m.SetPosition(0);
-    m.ReadComponent(&b);
     ASSERT_EQ(b.SeriesCount(), 2);
     TChartSeries* r = b.SeriesList()[1];
     auto* rf = dynamic_cast<TPeriodMean*>(r->SeriesFunction());
@@ -1208,14 +1190,12 @@ TEST(ChartStreaming, PieSettingsTravelAndDrawTheSame)
         const std::vector<COLORREF> want = PixelsOf(a);
         EXPECT_NE(want, PixelsOf(*plain.chart));  // the setting shows
 
-        TMemoryStream m;
-        m.WriteComponent(&a);
-        EXPECT_NE(m.DataString().find(Short(k.name)), std::string::npos);
         charttest::ChartOnHost to;
         TChart& b = *to.chart;
         b.SetView3D(true);  // as a fresh chart has it
-        m.SetPosition(0);
-        m.ReadComponent(&b);
+        TMemoryStream m;
+        WriteAndReadInto(a, b, m);
+        EXPECT_NE(m.DataString().find(Short(k.name)), std::string::npos);
         std::vector<TPieSeries*> read = PiesOf(b);
         ASSERT_EQ(int(read.size()), k.pies);
         k.check(read);
@@ -1324,13 +1304,11 @@ TEST(ChartStreaming, ChartFontExtrasTravelAndDrawTheSame)
         const std::vector<COLORREF> want = PixelsOf(a);
         EXPECT_NE(want, PixelsOf(*plain.chart));
 
-        TMemoryStream m;
-        m.WriteComponent(&a);
-        EXPECT_NE(m.DataString().find(Short(k.name)), std::string::npos);
         charttest::ChartOnHost to;
         TChart& b = *to.chart;
-        m.SetPosition(0);
-        m.ReadComponent(&b);
+        TMemoryStream m;
+        WriteAndReadInto(a, b, m);
+        EXPECT_NE(m.DataString().find(Short(k.name)), std::string::npos);
         k.check(b);
         EXPECT_EQ(PixelsOf(b), want);
         EXPECT_EQ(Written(b), m.DataString());
@@ -1377,8 +1355,11 @@ TEST(ChartStreaming, AxisAndGridDepthsTravelAwayFromTheirDefaults)
     const std::vector<COLORREF> want = PixelsOf(a);
     EXPECT_NE(want, PixelsOf(*plain.chart));
 
+    charttest::ChartOnHost to;
+    TChart& b = *to.chart;
+    b.SetView3D(true);  // as a fresh chart has it
     TMemoryStream m;
-    m.WriteComponent(&a);
+    WriteAndReadInto(a, b, m);
     const std::string& data = m.DataString();
     EXPECT_NE(data.find(Short("LeftAxis.Grid.ZPosition")), std::string::npos);
     EXPECT_NE(data.find(Short("RightAxis.Grid.ZPosition")), std::string::npos);
@@ -1386,11 +1367,6 @@ TEST(ChartStreaming, AxisAndGridDepthsTravelAwayFromTheirDefaults)
     for (const char* name : {"BottomAxis.Grid.ZPosition", "TopAxis.Grid.ZPosition", "LeftAxis.ZPosition",
                              "RightAxis.ZPosition", "TopAxis.ZPosition"})
         EXPECT_EQ(data.find(Short(name)), std::string::npos) << name;
-    charttest::ChartOnHost to;
-    TChart& b = *to.chart;
-    b.SetView3D(true);  // as a fresh chart has it
-    m.SetPosition(0);
-    m.ReadComponent(&b);
     EXPECT_DOUBLE_EQ(b.LeftAxis().Grid().ZPosition(), 50);
     EXPECT_DOUBLE_EQ(b.RightAxis().Grid().ZPosition(), 0);
     EXPECT_DOUBLE_EQ(b.TopAxis().Grid().ZPosition(), 100);
