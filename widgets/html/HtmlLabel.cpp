@@ -36,10 +36,9 @@ int RoundEven(double v)
 THtmlLabel::THtmlLabel(TComponent* AOwner)
     : TGraphicControl(AOwner),
       htmlText_(std::make_unique<base::TStringList>()),
-      imageChangeLink_(std::make_unique<TChangeLink>()),
       pictureCache_(std::make_unique<THTMLPictureCache>())
 {
-    imageChangeLink_->OnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
+    imageChangeLink_.OnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
     SetBounds(Left(), Top(), 65, 17);
     SetColor(clWindow);
     htmlText_->OnChange = [this](base::TStringList&) { HTMLChanged(); };
@@ -172,12 +171,12 @@ void THtmlLabel::SetAutoSizeType(TAutoSizeType Value)
 void THtmlLabel::SetImages(TImageList* Value)
 {
     if (images_ && images_ != Value) {
-        images_->UnRegisterChanges(imageChangeLink_.get());
+        images_->UnRegisterChanges(&imageChangeLink_);
         images_->RemoveFreeNotification(this);
     }
     images_ = Value;
     if (images_) {
-        images_->RegisterChanges(imageChangeLink_.get());
+        images_->RegisterChanges(&imageChangeLink_);
         images_->FreeNotification(this);
     }
     Invalidate();

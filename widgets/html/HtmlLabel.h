@@ -91,7 +91,7 @@ public:
     platform::TImageList* Images() const { return images_; }
     // Registers ImageChangeLink with the list, so that a change of its images repaints.
     void SetImages(platform::TImageList* Value);
-    platform::TChangeLink* ImageChangeLink() const { return imageChangeLink_.get(); }
+    const platform::TChangeLink* ImageChangeLink() const { return &imageChangeLink_; }
     TPictureContainer* PictureContainer() const { return pictureContainer_; }
     void SetPictureContainer(TPictureContainer* Value);
     platform::TColor URLColor() const { return urlColor_; }
@@ -169,7 +169,7 @@ private:
     TAutoSizeType autoSizeType_ = asVertical;
     std::unique_ptr<base::TStringList> htmlText_;
     platform::TImageList* images_ = nullptr;
-    std::unique_ptr<platform::TChangeLink> imageChangeLink_;
+    platform::TChangeLink imageChangeLink_;
     std::unique_ptr<THTMLPictureCache> pictureCache_;
     int updateCount_ = 0;
     platform::TColor urlColor_ = platform::clBlue;
