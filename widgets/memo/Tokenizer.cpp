@@ -102,13 +102,6 @@ struct TLineTokenizer::Run {
     }
 };
 
-bool TLineTokenizer::EndsClean(std::string_view line) const
-{
-    if (!s_.styler) return true;
-    if (!s_.carryOpener.empty() && line.find(s_.carryOpener) != std::string_view::npos) return false;
-    return s_.carryChars.empty() || line.find_first_of(s_.carryChars) == std::string_view::npos;
-}
-
 void TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit) const
 {
     Run run;

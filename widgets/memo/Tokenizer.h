@@ -44,9 +44,6 @@ public:
     void Line(std::string_view line, TStyle& state, const TEmit& emit) const;
     // The same without runs: only the carried state.
     void Scan(std::string_view line, TStyle& state) const { Line(line, state, nullptr); }
-    // True when line, started in the clean state, surely ends in it too (it holds nothing
-    // that could open a comment or bracket run going on past its end).
-    bool EndsClean(std::string_view line) const;
 
 private:
     struct Run;
