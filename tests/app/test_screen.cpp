@@ -2,7 +2,6 @@
 // manager: what the root window shows (the compositor's picture) at a menu's and a dialog's
 // place is what they painted.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -20,14 +19,13 @@
 #include "app/RunPages.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
+#include "support/XInput.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoFind.h"
 #include "widgets/memo/MemoStrings.h"
 #include "widgets/memo/MemoStyler.h"
-
-extern char** environ;
 
 using namespace platform;
 
@@ -37,13 +35,7 @@ namespace {
 class Helper {
 public:
     explicit Helper(const char* program) : Helper(std::vector<std::string>{program}) {}
-    explicit Helper(const std::vector<std::string>& args)
-    {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    }
+    explicit Helper(const std::vector<std::string>& args) : pid_(xinput::Spawn(args)) {}
     ~Helper()
     {
         if (pid_ <= 0) return;
@@ -58,21 +50,6 @@ public:
 private:
     pid_t pid_ = 0;
 };
-
-// Whether a window manager has named itself on the root window (within a few seconds):
-// the window the root names must exist, as one that ended leaves its name behind.
-bool WindowManagerUp()
-{
-    return ProcessUntil(
-        [] {
-            int rc = 0;
-            testsupport::RunCapture("xprop -id \"$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{print $NF}')\" "
-                                    "_NET_SUPPORTING_WM_CHECK 2>&1 | grep -q 'window id'",
-                                    &rc);
-            return rc == 0;
-        },
-        2000);
-}
 
 // A user at the keyboard: once a window titled title has the X server's focus (the window
 // manager is asked to activate it when it has not within ten seconds), the keys
@@ -111,8 +88,8 @@ double ShownShare(TWinControl* w, TBitmap& screen)
 
 TEST_F(AppTest, AMenuAndADialogReachTheScreenUnderACompositor)
 {
-    Helper compositor("xcompmgr"), wm("openbox");
-    ASSERT_TRUE(WindowManagerUp());
+    Helper compositor("xcompmgr");
+    xinput::WindowManager wm(true);
     ASSERT_TRUE(compositor.Running()) << "xcompmgr did not start";
     ASSERT_TRUE(wm.Running()) << "openbox did not start";
 
@@ -158,8 +135,8 @@ TEST_F(AppTest, AMenuAndADialogReachTheScreenUnderACompositor)
 // filter is changed in the dialog.
 TEST_F(AppTest, SaveDialogsGiveATypedNameTheChosenFiltersExtension)
 {
-    Helper wm("openbox");
-    ASSERT_TRUE(WindowManagerUp());
+    xinput::WindowManager wm(true);
+    ASSERT_TRUE(wm.Running());
     const TDialogHook answers = SetDialogHook({});  // the platform's own dialogs
     struct Case {
         TMenuItem* item;
@@ -210,8 +187,8 @@ TEST_F(AppTest, OtherAnglesAddIsReachableInTheSmallestWindow)
 // Under a window manager the editor's completion list has a frame but no title bar.
 TEST_F(AppTest, TheCompletionListHasNoCaptionUnderAWindowManager)
 {
-    Helper wm("openbox");
-    ASSERT_TRUE(WindowManagerUp());
+    xinput::WindowManager wm(true);
+    ASSERT_TRUE(wm.Running());
     auto owner = std::make_unique<TComponent>(nullptr);
     TForm* form = Construct<TForm>(owner.get());
     form->SetBounds(40, 40, 400, 300);
@@ -252,8 +229,8 @@ TEST_F(AppTest, TheCompletionListHasNoCaptionUnderAWindowManager)
 // server leaves the dialog above that window.
 TEST_F(AppTest, TheFindDialogStaysAboveTheEditorsWindow)
 {
-    Helper wm("openbox");
-    ASSERT_TRUE(WindowManagerUp());
+    xinput::WindowManager wm(true);
+    ASSERT_TRUE(wm.Running());
     auto owner = std::make_unique<TComponent>(nullptr);
     TForm* form = Construct<TForm>(owner.get());
     form->SetCaption("editor-window");
