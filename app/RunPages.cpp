@@ -936,7 +936,7 @@ void TRunPages::ReportCopyClick(TRunKind kind) { Grid(kind)->CopySelectionToClip
 void TRunPages::GraphSaveClick(TRunKind kind)
 {
     if (!SaveGraphDialog->Execute()) return;
-    // The dialog gives a name without an extension that of the chosen filter.
+    // A name typed without an extension gets the chosen filter's own from the dialog.
     const std::string& path = SaveGraphDialog->FileName;
     chart::TChart* c = Chart(kind);
     switch (SaveGraphDialog->FilterIndex) {
