@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/FileUtils.h"
 #include "base/StrUtils.h"
 #include "core/Appendage.h"
 #include "core/ErrorLog.h"
@@ -33,14 +32,11 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
     ReadReport local;
     ReadReport& r = report ? *report : local;
     std::string text;
-    std::string reason;
-    if (!ReadModelFile(path, text, reason)) {
-        // What is no regular file (missing, a folder, a FIFO) gets the system's words; the
-        // probe reads nothing from such a file, not even waiting on a FIFO.
+    std::string reason, why;
+    if (!ReadModelFile(path, text, reason, &why)) {
+        // What is no regular file (missing, a folder, a FIFO) gets the system's words.
         std::error_code ec;
-        std::string probe, why;
-        if (!std::filesystem::is_regular_file(path, ec) && !base::ReadFileLimited(path, probe, 0, &why)) reason = why;
-        r.error = reason;
+        r.error = std::filesystem::is_regular_file(path, ec) ? reason : why;
         return false;
     }
     ForeignTextReader in(text);

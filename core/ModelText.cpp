@@ -36,22 +36,15 @@ void AppendLine(std::string& out, std::string_view text) {
     out.append("\r\n");
 }
 
-bool ReadModelFile(const std::string& path, std::string& text, std::string& reason) {
+bool ReadModelFile(const std::string& path, std::string& text, std::string& reason, std::string* systemReason) {
+    std::string why;
+    if (base::ReadFileLimited(path, text, kMaxFileSize, &why)) return true;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        reason = "Unable to obtain file handle";
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileSize) {
-        reason = "File is too large: " + base::UIntToStr(size) + " bytes";
-        return false;
-    }
-    if (!base::ReadFile(path, text)) {
-        reason = "Unable to obtain file handle";
-        return false;
-    }
-    return true;
+    const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    reason = !ec && size > kMaxFileSize ? "File is too large: " + base::UIntToStr(size) + " bytes"
+                                        : "Unable to obtain file handle";
+    if (systemReason) *systemReason = std::move(why);
+    return false;
 }
 
 std::string QuoteForLog(std::string_view text) {

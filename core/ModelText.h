@@ -66,8 +66,9 @@ private:
 
 // Reads a whole model file into text. Refuses what is no regular file (a device or
 // a pipe would never end) and what is too large to be one of the model's files;
-// on false, reason says why.
-bool ReadModelFile(const std::string& path, std::string& text, std::string& reason);
+// on false, reason says why, and systemReason, when given, in the system's words.
+bool ReadModelFile(const std::string& path, std::string& text, std::string& reason,
+                   std::string* systemReason = nullptr);
 // Writes a whole model file or, keeping the old one, nothing; on false, reason says why.
 bool WriteModelFile(const std::string& path, std::string_view data, std::string& reason);
 
