@@ -128,7 +128,7 @@ Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
     AppendLine(out, "***END_OF_FILE***");
 
     std::string reason;
-    if (!WriteModelFile(path, out, reason)) {
+    if (!base::WriteFileAtomic(path, out, &reason)) {
         return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + reason);
     }
     return true;

@@ -270,7 +270,7 @@ Result Hullform::ExportGfFile(const std::string& path) {
     for (std::size_t k = 0; k < count; ++k) AppendLine(out, PartName(k));
     AppendLine(out, "****");
 
-    if (std::string reason; !WriteModelFile(path, out, reason)) {
+    if (std::string reason; !base::WriteFileAtomic(path, out, &reason)) {
         return Fail("ERROR: Failure exporting GF file to " + path + ". " + reason);
     }
     return true;

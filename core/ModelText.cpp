@@ -23,12 +23,6 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 30;
 
 }  // namespace
 
-bool WriteModelFile(const std::string& path, std::string_view data, std::string& reason) {
-    if (base::WriteFileAtomic(path, data, &reason)) return true;
-    if (reason.empty()) reason = "Unable to obtain file handle";
-    return false;
-}
-
 std::string ModelNumber(double value) { return base::FormatShortest(value); }
 
 void AppendLine(std::string& out, std::string_view text) {

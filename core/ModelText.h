@@ -69,8 +69,6 @@ private:
 // on false, reason says why, and systemReason, when given, in the system's words.
 bool ReadModelFile(const std::string& path, std::string& text, std::string& reason,
                    std::string* systemReason = nullptr);
-// Writes a whole model file or, keeping the old one, nothing; on false, reason says why.
-bool WriteModelFile(const std::string& path, std::string_view data, std::string& reason);
 
 // What a reader found wrong (empty when the whole input was read), and the
 // "WARNING: " lines for what it let pass.
