@@ -28,13 +28,15 @@ constexpr std::uintmax_t kMaxIniFileSize = 16u << 20;
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load(); }
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+    std::string data;
+    ReadFileLimited(fileName_, data, kMaxIniFileSize);  // one that cannot be read starts empty
+    Parse(data);
+}
 
-void TIniFile::Load() {
+void TIniFile::Parse(const std::string& data) {
     sections_.clear();
     crlf_ = true;
-    std::string data;
-    if (!ReadFileLimited(fileName_, data, kMaxIniFileSize)) return;
     size_t crlf = data.find("\r\n"), lf = data.find('\n');
     if (lf != std::string::npos && (crlf == std::string::npos || crlf > lf)) crlf_ = false;
 
@@ -75,7 +77,7 @@ void TIniFile::Load() {
 bool TIniFile::Reload() {
     std::string data, why;
     if (ReadFileLimited(fileName_, data, kMaxIniFileSize, &why)) {
-        Load();
+        Parse(data);
         return true;
     }
     // A missing file is empty; one that exists but cannot be read must not be replaced.
@@ -116,10 +118,7 @@ bool TIniFile::Change(F&& change) {
         return true;
     }
     std::vector<Section> before = sections_;
-    if (!Reload()) {
-        sections_ = std::move(before);
-        return false;
-    }
+    if (!Reload()) return false;
     if (!change()) return true;  // nothing to change
     if (Save()) return true;
     sections_ = std::move(before);  // a failed write changes nothing, here or on disk
@@ -294,11 +293,7 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 void TIniFile::BeginUpdate() {
     if (updateCount_ == 0) {
         batchError_.clear();
-        std::vector<Section> before = sections_;
-        if (!Reload()) {
-            sections_ = std::move(before);
-            batchError_ = lastError_;
-        }
+        if (!Reload()) batchError_ = lastError_;
     }
     ++updateCount_;
 }

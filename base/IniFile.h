@@ -56,9 +56,11 @@ private:
         std::vector<Entry> entries;
         bool header = true;  // false for the lines before the first section
     };
-    void Load();
+    // Replaces the memory copy with the file's text.
+    void Parse(const std::string& data);
     bool Save();
-    // Re-reads the file before a change; false when it exists but cannot be read.
+    // Re-reads the file before a change; false, the memory copy untouched, when it exists
+    // but cannot be read.
     bool Reload();
     // Applies a change and saves it, or leaves memory and file as they were.
     template <class F> bool Change(F&& change);
