@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
-#include <filesystem>
 
 namespace core {
 
@@ -26,8 +25,7 @@ ErrorLog::ErrorLog() : ErrorLog(kDefaultPath, base::UserConfigDir() + kDefaultPa
 
 ErrorLog::ErrorLog(const std::string& path, const std::string& fallbackPath) {
     if (!Open(path) && !fallbackPath.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(fallbackPath).parent_path(), ec);
+        base::MakeParentFolder(fallbackPath);
         Open(fallbackPath);
     }
     WriteHeader();
