@@ -37,11 +37,11 @@ void TImageList::UnRegisterChanges(TChangeLink* Value)
 
 void TImageList::Changed()
 {
-    // a handler may register or unregister links: each link still registered is told once
+    // a handler may register, unregister or destroy links: each link still registered is
+    // told once, and one no longer in the list is not looked at
     const std::vector<TChangeLink*> links = links_;
     for (TChangeLink* l : links)
-        if (l->sender_ == this && std::find(links_.begin(), links_.end(), l) != links_.end() && l->OnChange)
-            l->OnChange(this);
+        if (std::find(links_.begin(), links_.end(), l) != links_.end() && l->OnChange) l->OnChange(this);
     if (OnChange) OnChange(this);
 }
 
