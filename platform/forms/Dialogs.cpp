@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "base/FileUtils.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/Private.h"
@@ -167,12 +168,7 @@ std::vector<std::pair<std::string, std::string>> ParseDialogFilter(const std::st
     return out;
 }
 
-bool HasFileExtension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot + 1 < path.size();
-}
+bool HasFileExtension(const std::string& path) { return base::ExtractFileExt(path).size() > 1; }
 
 std::string TOpenDialog::FilterExtension(int index) const
 {

@@ -82,7 +82,7 @@ public:
 
 // A save dialog asks before it replaces a file (ofOverwritePrompt, on by default); on
 // No, Execute returns false and the file is left alone. A name chosen without an
-// extension gets the chosen filter's own (SaveExtension).
+// extension gets the chosen filter's own (FilterExtension).
 class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* AOwner);
