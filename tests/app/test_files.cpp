@@ -103,12 +103,10 @@ TEST_F(FileCommands, TheReasonReachesTheUserWithoutALogFile)
     std::filesystem::remove(dir.file("Korvelo.log"));
     std::filesystem::create_directory(dir.file("Korvelo.log"));
     std::filesystem::create_directories(dir.file("config/Korvelo/Korvelo.log"));
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-    Start();
-    if (old) ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    {
+        const testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+        Start();
+    }
     ASSERT_EQ(main->Hull.log.FilePath(), "");
     const std::string bad = Garbage("bad.hll");
     AnswerDialog(bad);

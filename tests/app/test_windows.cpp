@@ -248,12 +248,8 @@ TEST(SettingsFile, BesideTheProgramOrInTheUserConfigFolder)
     std::filesystem::permissions(d.file("bin"), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    setenv("XDG_CONFIG_HOME", d.file("config").c_str(), 1);
+    const testsupport::ScopedEnv config("XDG_CONFIG_HOME", d.file("config"));
     EXPECT_EQ(app::SettingsFileName(exe), d.file("config/Korvelo/korvelo.INI"));
     EXPECT_TRUE(base::DirectoryExists(d.file("config/Korvelo")));
-    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
     std::filesystem::permissions(d.file("bin"), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }

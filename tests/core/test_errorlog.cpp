@@ -13,6 +13,7 @@
 #include "HullFixtures.h"
 #include "base/SystemInfo.h"
 #include "core/ErrorLog.h"
+#include "support/TestSupport.h"
 
 using core::ErrorLog;
 using fixtures::ReadLines;
@@ -277,24 +278,6 @@ TEST_F(ErrorLogTest, OpenGLBlockWithoutContextLeavesTextsEmpty) {
     EXPECT_EQ(l[l.size() - 2], "GLU version: ");
 }
 
-// A scratch value for an environment variable, put back when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
-
 // Without a file the lines still reach the list.
 TEST_F(ErrorLogTest, UnopenableFileKeepsItsLinesInTheList) {
     ErrorLog log(dir_.File("no/such/dir/Korvelo.log"));
@@ -363,7 +346,7 @@ TEST_F(ErrorLogTest, LinkFifoOrDeviceIsNotOpened) {
 TEST_F(ErrorLogTest, ReadOnlyCurrentDirectoryUsesTheUserConfigFolder) {
     fixtures::ScopedTempDir config;
     const fixtures::ScopedCurrentDir here(dir_.path());
-    const ScopedEnv env("XDG_CONFIG_HOME", config.path().string());
+    const testsupport::ScopedEnv env("XDG_CONFIG_HOME", config.path().string());
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::string fallback = config.File("Korvelo/Korvelo.log");
     {

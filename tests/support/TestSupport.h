@@ -1,12 +1,14 @@
 #pragma once
-// Helpers shared by every test binary: a scratch folder of the test's own, and outside
-// tools that the project installs (a missing one fails the test and names its package).
+// Helpers shared by every test binary: a scratch folder of the test's own, an environment
+// variable set for a scope, and outside tools that the project installs (a missing one
+// fails the test and names its package).
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -42,6 +44,30 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Sets (or, given nullptr, unsets) an environment variable for its lifetime; the old value,
+// or its absence, comes back on destruction.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+    ~ScopedEnv()
+    {
+        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
 };
 
 inline bool HaveTool(const std::string& tool)

@@ -148,9 +148,7 @@ TEST_F(ListTest, KeepsItsItemsInTheIniStore)
 TEST_F(ListTest, TheFirstSaveOnAFreshProfileMakesTheSettingsFolder)
 {
     testsupport::TempDir dir;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", dir.file("fresh").c_str(), 1);
+    const testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir.file("fresh"));
     list->Persist.Enable = true;
     list->Persist.Storage = stRegistry;
     list->Persist.Key = "Software\\Korvelo\\Angles";
@@ -162,8 +160,6 @@ TEST_F(ListTest, TheFirstSaveOnAFreshProfileMakesTheSettingsFolder)
     EXPECT_EQ(again->Items().Count(), list->Items().Count());
     EXPECT_TRUE(std::ifstream(dir.file("fresh/Korvelo/Software_Korvelo_Angles.ini")).good());
     list->Persist.Enable = again->Persist.Enable = false;
-    if (old) ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(ListTest, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)

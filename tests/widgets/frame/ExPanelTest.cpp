@@ -457,9 +457,7 @@ TEST_F(PanelFixture, AnchorHintsAndTheRegistryStore)
     EXPECT_EQ(info.HintPos, Point(screen.X + 10, screen.Y - 10));
 
     testsupport::TempDir dir("panelreg");
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", dir.str().c_str(), 1);
+    const testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir.str());
     panel->Position().Key = "Software\\Korvelo";
     panel->Position().Section = "Run";
     panel->SetBounds(12, 34, 150, 60);
@@ -469,8 +467,6 @@ TEST_F(PanelFixture, AnchorHintsAndTheRegistryStore)
     other->Position().Assign(panel->Position());
     other->LoadPosition();
     EXPECT_EQ(other->BoundsRect(), Rect(12, 34, 162, 94));
-    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
