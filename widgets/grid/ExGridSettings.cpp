@@ -13,8 +13,9 @@ namespace grid {
 
 namespace {
 
-// The INI file and section of the column settings; false when none is named.
-bool Place(const TColumnSize& cs, std::string& file, std::string& section)
+// The INI file and section of the column settings; false when none is named. A save
+// makes the registry stand-in's folder; a load leaves the disk alone.
+bool Place(const TColumnSize& cs, std::string& file, std::string& section, bool forSave = false)
 {
     if (cs.Key.empty() || cs.Section.empty()) return false;
     if (cs.Location == clIniFile) {
@@ -22,7 +23,7 @@ bool Place(const TColumnSize& cs, std::string& file, std::string& section)
         section = cs.Section;
     } else {
         file = base::RegistryIniPath();
-        base::MakeParentFolder(file);
+        if (forSave) base::MakeParentFolder(file);
         section = cs.Key + "\\" + cs.Section;
     }
     return true;
@@ -33,7 +34,7 @@ bool Place(const TColumnSize& cs, std::string& file, std::string& section)
 void TExStringGrid::SaveColSizes()
 {
     std::string file, section;
-    if (!Place(ColumnSize(), file, section)) return;
+    if (!Place(ColumnSize(), file, section, true)) return;
     base::TIniFile ini(file);
     ini.BeginUpdate();
     for (int i = 0; i < ColCount(); ++i) ini.WriteInteger(section, "Col" + std::to_string(i), ColWidths(i));
@@ -54,7 +55,7 @@ void TExStringGrid::LoadColSizes()
 void TExStringGrid::SaveColPositions()
 {
     std::string file, section;
-    if (!Place(ColumnSize(), file, section)) return;
+    if (!Place(ColumnSize(), file, section, true)) return;
     base::TIniFile ini(file);
     ini.BeginUpdate();
     for (int k = 0; k < ColumnOrder().Count(); ++k)

@@ -1,6 +1,8 @@
 // Column widths and order kept in an INI file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GridWindow.h"
 #include "base/IniFile.h"
 #include "support/TestSupport.h"
@@ -72,4 +74,28 @@ TEST_F(SettingsTest, StoredOrderIsAppliedAsFarAsItFits)
         w.g->SaveColPositions();
         w.Close();
     }
+}
+
+// In the registry's stand-in a load on a fresh profile leaves the disk alone; the first
+// save makes the settings folder and the next grid reads the widths back.
+TEST_F(SettingsTest, OnlyASaveMakesTheSettingsFolder)
+{
+    const testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir.file("fresh"));
+    g->ColumnSize().Location = clRegistry;
+    g->ColumnSize().Key = "Software\\Korvelo";
+    g->ColumnSize().Section = "Columns";
+    g->LoadColSizes();
+    g->LoadColPositions();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fresh")));
+    g->SetColWidths(2, 91);
+    g->SaveColSizes();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("fresh/Korvelo")));
+    gridtest::GridWindow w;
+    w.Open(300, 200, 3, 2);
+    w.g->ColumnSize().Location = clRegistry;
+    w.g->ColumnSize().Key = g->ColumnSize().Key;
+    w.g->ColumnSize().Section = "Columns";
+    w.g->LoadColSizes();
+    EXPECT_EQ(w.g->ColWidths(2), 91);
+    w.Close();
 }
