@@ -378,3 +378,22 @@ TEST(ImageListLinks, TellEveryRegisteredLinkOfAChange)
     other.Add(&bmp);
     EXPECT_EQ(a, 2);
 }
+
+// A handler may destroy a link that is still to be told: the change does not read it.
+TEST(ImageListLinks, AHandlerMayDestroyALinkNotYetTold)
+{
+    TImageList list(4, 4);
+    auto later = std::make_unique<TChangeLink>();
+    int told = 0;
+    later->OnChange = [&](TObject*) { ++told; };
+    TChangeLink first;
+    first.OnChange = [&](TObject*) { later.reset(); };
+    list.RegisterChanges(&first);
+    list.RegisterChanges(later.get());
+    TBitmap bmp(4, 4);
+    list.Add(&bmp);
+    EXPECT_EQ(later, nullptr);
+    EXPECT_EQ(told, 0);
+    list.Add(&bmp);
+    EXPECT_EQ(told, 0);
+}
