@@ -181,39 +181,37 @@ bool TPrefForm::WriteSettings()
     const std::string file = SettingsFile();
     base::TIniFile ini(file);
     ini.BeginUpdate();
-    // A value the file refuses (a recent path with a line break) is said, not dropped.
-    std::string refused;
-    auto keep = [&ini, &refused](bool written) {
-        if (!written && refused.empty()) refused = ini.LastError();
-    };
-    keep(ini.WriteFloat("General", "ZoomInFactor", ZoomInFactorEdit->GetFloat()));
-    keep(ini.WriteFloat("General", "ZoomOutFactor", ZoomOutFactorEdit->GetFloat()));
+    ini.WriteFloat("General", "ZoomInFactor", ZoomInFactorEdit->GetFloat());
+    ini.WriteFloat("General", "ZoomOutFactor", ZoomOutFactorEdit->GetFloat());
     for (int k = 0; k < kRecentCount; ++k) {
-        keep(ini.WriteString("General", "RecentFile" + std::to_string(k), RecentFiles.Item(k)));
-        keep(ini.WriteString("General", "RecentDir" + std::to_string(k), RecentDirs.Item(k)));
+        ini.WriteString("General", "RecentFile" + std::to_string(k), RecentFiles.Item(k));
+        ini.WriteString("General", "RecentDir" + std::to_string(k), RecentDirs.Item(k));
     }
     if (MainForm) {
         const TMainForm& m = *MainForm;
-        keep(ini.WriteInteger("General", "MainFormLeft", m.Left()));
-        keep(ini.WriteInteger("General", "MainFormTop", m.Top()));
-        keep(ini.WriteInteger("General", "MainFormWidth", m.Width()));
-        keep(ini.WriteInteger("General", "MainFormHeight", m.Height()));
-        keep(ini.WriteInteger("General", "BodyPlanWidth", m.Panel3->Width()));
-        keep(ini.WriteInteger("General", "BodyPlanHeight", m.Panel3->Height()));
-        keep(ini.WriteBool("2D", "ShowIndex", m.ShowIndex1->Checked()));
-        keep(ini.WriteBool("2D", "AlwaysZoomAll", m.AlwaysZoomAll1->Checked()));
-        keep(ini.WriteBool("3D", "ShowAxis", m.ShowAxis));
-        keep(ini.WriteBool("3D", "ShowCLLines", m.ShowCLLines));
-        keep(ini.WriteBool("3D", "ShowBoundingBoxes", m.ShowBoundingBoxes));
-        keep(ini.WriteBool("3D", "ShowSelectionHandles", m.ShowSelectionHandles));
-        keep(ini.WriteBool("Calculations", "AppendHydroReports", m.AppendReport[0]->Checked()));
-        keep(ini.WriteBool("Calculations", "AppendCCReports", m.AppendReport[1]->Checked()));
-        keep(ini.WriteBool("Calculations", "ShowAllDraughts", m.ShowAllDraughts1->Checked()));
+        ini.WriteInteger("General", "MainFormLeft", m.Left());
+        ini.WriteInteger("General", "MainFormTop", m.Top());
+        ini.WriteInteger("General", "MainFormWidth", m.Width());
+        ini.WriteInteger("General", "MainFormHeight", m.Height());
+        ini.WriteInteger("General", "BodyPlanWidth", m.Panel3->Width());
+        ini.WriteInteger("General", "BodyPlanHeight", m.Panel3->Height());
+        ini.WriteBool("2D", "ShowIndex", m.ShowIndex1->Checked());
+        ini.WriteBool("2D", "AlwaysZoomAll", m.AlwaysZoomAll1->Checked());
+        ini.WriteBool("3D", "ShowAxis", m.ShowAxis);
+        ini.WriteBool("3D", "ShowCLLines", m.ShowCLLines);
+        ini.WriteBool("3D", "ShowBoundingBoxes", m.ShowBoundingBoxes);
+        ini.WriteBool("3D", "ShowSelectionHandles", m.ShowSelectionHandles);
+        ini.WriteBool("Calculations", "AppendHydroReports", m.AppendReport[0]->Checked());
+        ini.WriteBool("Calculations", "AppendCCReports", m.AppendReport[1]->Checked());
+        ini.WriteBool("Calculations", "ShowAllDraughts", m.ShowAllDraughts1->Checked());
     }
-    keep(ini.WriteFloat("2D", "XSnap", XSnapEdit->GetFloat()));
-    keep(ini.WriteFloat("2D", "ZSnap", ZSnapEdit->GetFloat()));
-    keep(ini.WriteInteger("Calculations", "ClipboardFormat", GraphClipOptions->ItemIndex()));
-    if (ini.EndUpdate() && refused.empty()) return true;
+    ini.WriteFloat("2D", "XSnap", XSnapEdit->GetFloat());
+    ini.WriteFloat("2D", "ZSnap", ZSnapEdit->GetFloat());
+    ini.WriteInteger("Calculations", "ClipboardFormat", GraphClipOptions->ItemIndex());
+    // A value the file refuses (a recent path with a line break) is said, not dropped.
+    const bool saved = ini.EndUpdate();
+    const std::string& refused = ini.BatchRefusal();
+    if (saved && refused.empty()) return true;
     ShowMessageBox("Unable to write to " + file + ". " + (refused.empty() ? ini.LastError() : refused), "Korvelo",
                    MB_OK | MB_ICONERROR);
     return false;

@@ -183,6 +183,7 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key, c
                                                  : nullptr;
     if (refused) {
         lastError_ = "Cannot write [" + sec + "] " + k + " to \"" + fileName_ + "\": " + refused;
+        if (updateCount_ > 0 && batchRefusal_.empty()) batchRefusal_ = lastError_;
         return false;
     }
     return Change([&] {
@@ -293,6 +294,7 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 void TIniFile::BeginUpdate() {
     if (updateCount_ == 0) {
         batchError_.clear();
+        batchRefusal_.clear();
         if (!Reload()) batchError_ = lastError_;
     }
     ++updateCount_;
@@ -313,22 +315,19 @@ bool TIniFile::UpdateFile() { return Save(); }
 
 TIniWriteBatch::TIniWriteBatch(std::string fileName) : ini_(std::move(fileName)) { ini_.BeginUpdate(); }
 
-void TIniWriteBatch::Keep(bool written) {
-    if (!written && refused_.empty()) refused_ = ini_.LastError();
-}
-
 void TIniWriteBatch::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    Keep(ini_.WriteString(section, key, value));
+    ini_.WriteString(section, key, value);
 }
 
 void TIniWriteBatch::WriteInteger(const std::string& section, const std::string& key, long long value) {
-    Keep(ini_.WriteInteger(section, key, value));
+    ini_.WriteInteger(section, key, value);
 }
 
 void TIniWriteBatch::Save() {
     // After a refusal the batch is never ended, so the memory copy goes unsaved.
-    if (refused_.empty() && ini_.EndUpdate()) return;
-    throw EInOutError("Unable to write to " + ini_.FileName() + ". " + (refused_.empty() ? ini_.LastError() : refused_));
+    const std::string refused = ini_.BatchRefusal();
+    if (refused.empty() && ini_.EndUpdate()) return;
+    throw EInOutError("Unable to write to " + ini_.FileName() + ". " + (refused.empty() ? ini_.LastError() : refused));
 }
 
 }  // namespace base

@@ -45,6 +45,9 @@ public:
     // Why the last write that returned false failed: a refused name or value, or the
     // system's words.
     const std::string& LastError() const { return lastError_; }
+    // Why the batch's first refused write (a name or value the file cannot hold) was
+    // refused, since the outermost BeginUpdate; empty when none was. Kept after EndUpdate.
+    const std::string& BatchRefusal() const { return batchRefusal_; }
 
 private:
     struct Entry {
@@ -73,6 +76,7 @@ private:
     int updateCount_ = 0;
     std::string lastError_;
     std::string batchError_;  // why the running batch cannot be saved
+    std::string batchRefusal_;
 };
 
 // Writes to one INI file saved together, whole or not at all: when one of them is refused
@@ -87,10 +91,7 @@ public:
     void Save();
 
 private:
-    void Keep(bool written);
-
-    TIniFile ini_;
-    std::string refused_;  // why the first refused write was refused
+    TIniFile ini_;  // keeps the first refusal (BatchRefusal)
 };
 
 }  // namespace base

@@ -313,3 +313,23 @@ TEST_F(IniTest, BatchedWritesSaveOnce) {
     EXPECT_EQ(Contents(), "[S]\r\na=1\r\nb=2\r\n");
     EXPECT_TRUE(ini.UpdateFile());
 }
+
+// A batch keeps the first refused write's reason past later good writes and its end; the
+// next batch starts without one.
+TEST_F(IniTest, BatchKeepsItsFirstRefusal) {
+    TIniFile ini(file_);
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.WriteString("S", "a", "1"));
+    EXPECT_FALSE(ini.WriteString("S", "b", "two\nlines"));
+    EXPECT_FALSE(ini.WriteString("S", "c=", "v"));
+    EXPECT_TRUE(ini.WriteString("S", "d", "4"));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_NE(ini.BatchRefusal().find("[S] b"), std::string::npos) << ini.BatchRefusal();
+    EXPECT_NE(ini.BatchRefusal().find("the value has a line break"), std::string::npos) << ini.BatchRefusal();
+    EXPECT_EQ(Contents(), "[S]\r\na=1\r\nd=4\r\n");
+    ini.BeginUpdate();
+    EXPECT_EQ(ini.BatchRefusal(), "");
+    EXPECT_TRUE(ini.WriteString("S", "e", "5"));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(ini.BatchRefusal(), "");
+}

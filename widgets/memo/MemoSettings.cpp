@@ -261,11 +261,11 @@ void TExCustomMemo::MemoSettings(const std::string& fileName, bool save)
     if (save) {
         base::TIniFile ini(fileName);
         ini.BeginUpdate();
-        std::string refused;  // a value the file cannot hold is said, not dropped
-        for (const Key& k : keys)
-            if (!ini.WriteString(k.section, k.name, k.save()) && refused.empty()) refused = ini.LastError();
+        for (const Key& k : keys) ini.WriteString(k.section, k.name, k.save());
         if (!ini.EndUpdate()) throw base::EInOutError("Unable to write to " + fileName + ". " + ini.LastError());
-        if (!refused.empty()) throw base::EInOutError("Unable to write to " + fileName + ". " + refused);
+        // a value the file cannot hold is said, not dropped
+        if (!ini.BatchRefusal().empty())
+            throw base::EInOutError("Unable to write to " + fileName + ". " + ini.BatchRefusal());
         return;
     }
     if (!base::FileExists(fileName)) return;
