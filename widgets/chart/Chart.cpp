@@ -34,6 +34,7 @@ TCustomChart::TCustomChart(TComponent* owner) : TCustomAxisPanel(owner)
     walls_ = std::make_unique<TChartWalls>(this);
     legend_ = std::make_unique<TChartLegend>(this);
     SetRepaintEnabled(true);
+    TStreamDefaults::Keep(*this);
 }
 
 TCustomChart::~TCustomChart()

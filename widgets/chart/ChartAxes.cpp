@@ -167,6 +167,7 @@ TChartCustomAxes::~TChartCustomAxes() { Clear(); }
 TChartAxis* TChartCustomAxes::Add()
 {
     items_.push_back(std::make_unique<TChartAxis>(chart_));
+    TStreamDefaults::Keep(*items_.back());
     return items_.back().get();
 }
 

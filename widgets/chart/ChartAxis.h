@@ -11,6 +11,7 @@
 #include "widgets/chart/ChartPen.h"
 #include "widgets/chart/ChartProcs.h"
 #include "widgets/chart/ChartShape.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace chart {
 
@@ -64,7 +65,6 @@ public:
     int DefaultAngle = 0;
     bool IsAngleStored() const { return angle_ != DefaultAngle; }
     void GetPublished(platform::TPropertyList& L) override;
-    const TChartAxisTitle* StreamTwin = nullptr;
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& v);
 
@@ -111,7 +111,7 @@ private:
 using TAxisDrawLabelEvent =
     std::function<void(TChartAxis* sender, int& x, int& y, int& z, std::string& text, bool& drawLabel)>;
 
-class TChartAxis : public platform::TPersistent {
+class TChartAxis : public platform::TPersistent, public TStreamDefaults {
 public:
     using platform::TPersistent::Assign;
     // Joins the chart's axis list; after the six built-in axes it is also a custom axis.
@@ -276,7 +276,6 @@ public:
     void SetMinorTickCount(int v) { Set(minorTickCount_, v); }
     TAxisGridPen& Grid() { return *grid_; }
     void GetPublished(platform::TPropertyList& L) override;
-    const TChartAxis* StreamTwin = nullptr;
     bool GetGridCentered() const { return grid_->Centered(); }
     void SetGridCentered(bool v) { grid_->SetCentered(v); }
     TChartHiddenPen& MinorGrid() { return *minorGrid_; }

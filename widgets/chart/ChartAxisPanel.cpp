@@ -42,6 +42,7 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomChartPanelExtende
     right_->Title().DefaultAngle = 270;
     depth_->SetOtherSide(true);
     SetRepaintEnabled(true);
+    TStreamDefaults::Keep(*this);
 }
 
 TCustomAxisPanel::~TCustomAxisPanel()

@@ -169,6 +169,7 @@ private:
     std::unique_ptr<TSeriesGroups> groups_;
     // The series list as a stream sees it: it carries the groups.
     std::unique_ptr<platform::TPersistent> seriesListStream_;
+    int pendingPage_ = 0;
     std::vector<TChartSeries*> series_;
     TChartAxis* top_ = nullptr;
     TChartAxis* bottom_ = nullptr;

@@ -45,6 +45,7 @@ TCustomBarSeries::TCustomBarSeries(TComponent* owner) : TChartSeries(owner)
     Marks().Callout().SetLength(20);
     Marks().Callout().DefaultLength = 20;
     MandatoryValues().Name = ChartMsg_ValuesBar;
+    TStreamDefaults::Keep(*this);
 }
 
 TCustomBarSeries::~TCustomBarSeries() = default;
@@ -668,7 +669,11 @@ void THorizBarSeries::SetCustomBarHeight(int v)
     Repaint();
 }
 
-TBarSeries::TBarSeries(TComponent* owner) : TCustomBarSeries(owner) { Gradient().SetDirection(gdTopBottom); }
+TBarSeries::TBarSeries(TComponent* owner) : TCustomBarSeries(owner)
+{
+    Gradient().SetDirection(gdTopBottom);
+    TStreamDefaults::Keep(*this);
+}
 
 void TBarSeries::CalcHorizMargins(int& left, int& right)
 {
@@ -752,6 +757,7 @@ THorizBarSeries::THorizBarSeries(TComponent* owner) : TCustomBarSeries(owner)
     XValues().Order = loNone;
     YValues().Order = loAscending;
     MandatoryValues().Name = ChartMsg_ValuesBar;
+    TStreamDefaults::Keep(*this);
 }
 
 void THorizBarSeries::CalcVerticalMargins(int& top, int& bottom)

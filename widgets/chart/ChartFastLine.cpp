@@ -21,6 +21,7 @@ TFastLineSeries::TFastLineSeries(TComponent* owner) : TCustomLineSeries(owner)
 {
     FunctionResultAsPoint = false;
     KeepPointBeyondEdge = true;
+    TStreamDefaults::Keep(*this);
 }
 
 void TFastLineSeries::Assign(const TPersistent& source)

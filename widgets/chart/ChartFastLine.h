@@ -12,6 +12,7 @@ class TFastLineSeries : public TCustomLineSeries {
 public:
     explicit TFastLineSeries(platform::TComponent* owner = nullptr);
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
     bool AutoRepaint = true;
     bool DrawAllPoints() const { return drawAll_; }

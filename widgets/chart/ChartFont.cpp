@@ -348,19 +348,28 @@ void TChartFont::Assign(const TPersistent& source)
 
 TChartFontGradient* TChartFont::GetGradient()
 {
-    if (!gradient_) gradient_ = std::make_unique<TChartFontGradient>(change_);
+    if (!gradient_) {
+        gradient_ = std::make_unique<TChartFontGradient>(change_);
+        TStreamDefaults::Keep(*gradient_);
+    }
     return gradient_.get();
 }
 
 TChartHiddenPen* TChartFont::GetOutLine()
 {
-    if (!outline_) outline_ = std::make_unique<TChartHiddenPen>(change_);
+    if (!outline_) {
+        outline_ = std::make_unique<TChartHiddenPen>(change_);
+        TStreamDefaults::Keep(*outline_);
+    }
     return outline_.get();
 }
 
 TChartShadow* TChartFont::GetShadow()
 {
-    if (!shadow_) shadow_ = std::make_unique<TChartShadow>(change_);
+    if (!shadow_) {
+        shadow_ = std::make_unique<TChartShadow>(change_);
+        TStreamDefaults::Keep(*shadow_);
+    }
     return shadow_.get();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "widgets/chart/ChartCanvas.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace chart {
 
@@ -15,13 +16,12 @@ class TChartHiddenPen;
 extern std::string GetDefaultFontName;
 extern int GetDefaultFontSize;
 
-class TChartShadow : public platform::TPersistent {
+class TChartShadow : public platform::TPersistent, public TStreamDefaults {
 public:
     explicit TChartShadow(platform::TNotifyEvent change = {});
     void Assign(const platform::TPersistent& source) override;
     // Without a twin, a setting is written when it leaves its default.
     void GetPublished(platform::TPropertyList& L) override;
-    const TChartShadow* StreamTwin = nullptr;
 
     TColor Color() const { return color_; }
     void SetColor(TColor v) { Set(color_, v); }
@@ -59,12 +59,11 @@ private:
     TChartBlend* blend_ = nullptr;
 };
 
-class TCustomChartGradient : public platform::TPersistent {
+class TCustomChartGradient : public platform::TPersistent, public TStreamDefaults {
 public:
     explicit TCustomChartGradient(platform::TNotifyEvent change = {});
     void Assign(const platform::TPersistent& source) override;
     void GetPublished(platform::TPropertyList& L) override;
-    const TCustomChartGradient* StreamTwin = nullptr;
 
     int Balance() const { return balance_; }
     void SetBalance(int v) { Set(balance_, v); }
@@ -129,10 +128,9 @@ private:
     bool outline_ = false;
 };
 
-class TChartFont : public platform::TFont {
+class TChartFont : public platform::TFont, public TStreamDefaults {
 public:
     void GetPublished(platform::TPropertyList& L) override;
-    const TChartFont* StreamTwin = nullptr;
     explicit TChartFont(platform::TNotifyEvent change = {});
     ~TChartFont() override;
     void Assign(const platform::TPersistent& source) override;

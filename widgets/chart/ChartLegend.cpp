@@ -26,24 +26,29 @@ TLegendSymbol::TLegendSymbol(TCustomChartLegend* legend) : legend_(legend)
 
 TLegendSymbol::~TLegendSymbol() = default;
 
-void TLegendSymbol::Assign(const TLegendSymbol& other)
+void TLegendSymbol::Repaint() { legend_->Repaint(); }
+
+void TLegendSymbol::Assign(const TPersistent& source)
 {
-    Continuous = other.Continuous;
-    gradient_->Assign(*other.gradient_);
-    pen_->Assign(*other.pen_);
-    Position = other.Position;
-    Squared = other.Squared;
-    Width = other.Width;
-    WidthUnits = other.WidthUnits;
-    Visible = other.Visible;
+    auto* other = dynamic_cast<const TLegendSymbol*>(&source);
+    if (!other) return;
+    continuous_ = other->continuous_;
+    gradient_->Assign(*other->gradient_);
+    pen_->Assign(*other->pen_);
+    position_ = other->position_;
+    squared_ = other->squared_;
+    width_ = other->width_;
+    widthUnits_ = other->widthUnits_;
+    visible_ = other->visible_;
+    Repaint();
 }
 
 int TLegendSymbol::CalcWidth(int w)
 {
-    if (!Visible) return 0;
-    if (Squared) return legend_->CalcItemHeight() - 5;
-    if (WidthUnits == lcsPixels) return Width;
-    return int(std::nearbyint(double(w) * Width / 100));
+    if (!visible_) return 0;
+    if (squared_) return legend_->CalcItemHeight() - 5;
+    if (widthUnits_ == lcsPixels) return width_;
+    return int(std::nearbyint(double(w) * width_ / 100));
 }
 
 void TLegendSymbol::Draw(TColor color, const TRect& r)
@@ -198,9 +203,15 @@ std::unique_ptr<TChartGradient> TCustomChartLegend::GetGradientClass(TNotifyEven
     return std::make_unique<TChartLegendGradient>(std::move(change));
 }
 
-void TCustomChartLegend::PrepareSymbolPen() { chart_->LegendPen = symbol_->DefaultPen ? nullptr : &symbol_->Pen(); }
+void TCustomChartLegend::PrepareSymbolPen() { chart_->LegendPen = symbol_->DefaultPen() ? nullptr : &symbol_->Pen(); }
 
 TCustomChartLegend::~TCustomChartLegend() = default;
+
+void TCustomChartLegend::SetColumnWidths(int column, int width)
+{
+    if (column < 0 || column > 1) return;
+    Store(columnWidths_[column], width);
+}
 
 void TCustomChartLegend::Assign(const TPersistent& source)
 {
@@ -394,15 +405,15 @@ void TCustomChartLegend::ComputeTexts(int space)
             texts_.push_back({t.substr(0, a), b == std::string::npos ? rest : rest.substr(0, b)});
         }
     }
-    if (AutoColumnWidths) {
-        ColumnWidths[0] = ColumnWidths[1] = 0;
+    if (autoColumnWidths_) {
+        columnWidths_[0] = columnWidths_[1] = 0;
         for (auto& t : texts_) {
             const bool markup = TextFormat() == ttfHtml;
-            if (!t.first.empty()) ColumnWidths[0] = std::max(ColumnWidths[0], ChartTextWidth(c, t.first, markup));
-            if (!t.second.empty()) ColumnWidths[1] = std::max(ColumnWidths[1], ChartTextWidth(c, t.second, markup));
+            if (!t.first.empty()) columnWidths_[0] = std::max(columnWidths_[0], ChartTextWidth(c, t.first, markup));
+            if (!t.second.empty()) columnWidths_[1] = std::max(columnWidths_[1], ChartTextWidth(c, t.second, markup));
         }
     }
-    textWidth_ = 2 * space - 1 + ColumnWidths[0] + ColumnWidths[1];
+    textWidth_ = 2 * space - 1 + columnWidths_[0] + columnWidths_[1];
 }
 
 // How many items of size z fit from p to the chart's bottom (vertical) or right edge.
@@ -519,8 +530,8 @@ void TCustomChartLegend::DrawItems(const TLegendLeft& left, const TLegendSizes& 
 {
     chart_->ChartCanvas()->AssignFont(Font());
     const int x0 = left.items;
-    const int symbolX = symbol_->Position == spLeft ? x0 + 6 : x0 + textWidth_ + 6;
-    const int textX = symbol_->Position == spLeft ? x0 + SymbolWidthPx + 10 : x0 + 6;
+    const int symbolX = symbol_->Position() == spLeft ? x0 + 6 : x0 + textWidth_ + 6;
+    const int textX = symbol_->Position() == spLeft ? x0 + SymbolWidthPx + 10 : x0 + 6;
     const int shown = LastItem - firstValue_ + 1;
     for (int k = 0; k < shown; ++k) {
         const int i = inverted_ ? LastItem - k : firstValue_ + k;
@@ -574,8 +585,8 @@ void TCustomChartLegend::DrawItem(int k, int i, int textX, int symbolX, int cx, 
     }
     DrawItemText(i, textX, boxes ? y + 1 : y, s);
     TRect sr{symbolX, y, symbolX + SymbolWidthPx, y + h + 1};
-    if (!symbol_->Continuous || k == 0) sr.Top = y + 2;
-    if (!symbol_->Continuous || k == ItemCount - 1) sr.Bottom -= vertSpacing_ + 3;
+    if (!symbol_->Continuous() || k == 0) sr.Top = y + 2;
+    if (!symbol_->Continuous() || k == ItemCount - 1) sr.Bottom -= vertSpacing_ + 3;
     if (EffectiveStyle == lsValues) {
         if (series) series->DrawLegend(series->LegendToValueIndex(i), sr);
         else symbol_->Draw(clWhite, sr);
@@ -626,8 +637,8 @@ void TCustomChartLegend::DrawItemText(int i, int x, int y, int space)
         }
         x += space;
     };
-    column(t.first, ColumnWidths[0], rightCol0);
-    column(t.second, ColumnWidths[1], rightCol1);
+    column(t.first, columnWidths_[0], rightCol0);
+    column(t.second, columnWidths_[1], rightCol1);
 }
 
 int TCustomChartLegend::Clicked(int x, int y)

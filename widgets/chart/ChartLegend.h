@@ -10,6 +10,7 @@
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTitles.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace chart {
 
@@ -36,26 +37,57 @@ public:
 // The texts of one legend item: its left and right columns.
 using TLegendItemText = std::pair<std::string, std::string>;
 
-class TLegendSymbol {
+// How the legend draws the colour symbol of each item. Every setter stores a changed value
+// and repaints the legend's chart.
+class TLegendSymbol : public platform::TPersistent, public TStreamDefaults {
 public:
     explicit TLegendSymbol(TCustomChartLegend* legend);
-    ~TLegendSymbol();
-    bool Continuous = false;
-    bool DefaultPen = true;
+    ~TLegendSymbol() override;
+    TLegendSymbol(const TLegendSymbol&) = delete;
+    TLegendSymbol& operator=(const TLegendSymbol&) = delete;
+
+    bool Continuous() const { return continuous_; }
+    void SetContinuous(bool v) { Store(continuous_, v); }
+    bool DefaultPen() const { return defaultPen_; }
+    void SetDefaultPen(bool v) { Store(defaultPen_, v); }
     TChartGradient& Gradient() { return *gradient_; }
+    const TChartGradient& Gradient() const { return *gradient_; }
     TChartPen& Pen() { return *pen_; }
-    TLegendSymbolPosition Position = spLeft;
-    bool Squared = false;
-    bool Visible = true;
-    int Width = 20;
-    TLegendSymbolSize WidthUnits = lcsPercent;
+    const TChartPen& Pen() const { return *pen_; }
+    TLegendSymbolPosition Position() const { return position_; }
+    void SetPosition(TLegendSymbolPosition v) { Store(position_, v); }
+    bool Squared() const { return squared_; }
+    void SetSquared(bool v) { Store(squared_, v); }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v) { Store(visible_, v); }
+    int Width() const { return width_; }
+    void SetWidth(int v) { Store(width_, v); }
+    TLegendSymbolSize WidthUnits() const { return widthUnits_; }
+    void SetWidthUnits(TLegendSymbolSize v) { Store(widthUnits_, v); }
     TSymbolDrawEvent OnDraw;
     int CalcWidth(int w);
     void Draw(TColor color, const TRect& r);
-    void Assign(const TLegendSymbol& other);
+    // From another symbol: its settings, not its drawing event; anything else changes nothing.
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
+    template <class T>
+    void Store(T& field, T v)
+    {
+        if (field == v) return;
+        field = v;
+        Repaint();
+    }
+    void Repaint();
     TCustomChartLegend* legend_;
+    bool continuous_ = false;
+    bool defaultPen_ = true;
+    TLegendSymbolPosition position_ = spLeft;
+    bool squared_ = false;
+    bool visible_ = true;
+    int width_ = 20;
+    TLegendSymbolSize widthUnits_ = lcsPercent;
     std::unique_ptr<TChartGradient> gradient_;
     std::unique_ptr<TChartPen> pen_;
 };
@@ -66,7 +98,6 @@ public:
     explicit TLegendTitle(TCustomChartPanel* chart);
     void Assign(const platform::TPersistent& source) override;
     void GetPublished(platform::TPropertyList& L) override;
-    const TLegendTitle* StreamTwin = nullptr;
     const std::vector<std::string>& Text() const { return lines_; }
     void SetText(const std::vector<std::string>& lines);
     std::string Caption() const { return lines_.empty() ? std::string() : lines_.front(); }
@@ -110,7 +141,6 @@ public:
     bool Inverted() const { return inverted_; }
     void SetInverted(bool v) { Store(inverted_, v); }
     void GetPublished(platform::TPropertyList& L) override;
-    const TCustomChartLegend* StreamTwin = nullptr;
     TLegendStyle LegendStyle() const { return legendStyle_; }
     void SetLegendStyle(TLegendStyle v);
     int MaxNumRows() const { return maxNumRows_; }
@@ -134,9 +164,12 @@ public:
     int ItemCount = 0;
     TLegendStyle EffectiveStyle = lsAuto;
     int ColumnCount = 0, RowCount = 0;
-    // Off: the two text columns keep the widths set in ColumnWidths.
-    bool AutoColumnWidths = true;
-    int ColumnWidths[2] = {0, 0};
+    // Off: the two text columns keep the widths set in ColumnWidths. Both setters store a
+    // changed value and repaint.
+    bool AutoColumnWidths() const { return autoColumnWidths_; }
+    void SetAutoColumnWidths(bool v) { Store(autoColumnWidths_, v); }
+    int ColumnWidths(int column) const { return columnWidths_[column & 1]; }
+    void SetColumnWidths(int column, int width);
     std::function<void(TCustomChartLegend*, int&)> OnLegendSizing;
 
     void DrawLegend();
@@ -205,6 +238,8 @@ private:
     TLegendStyle legendStyle_ = lsAuto;
     std::unique_ptr<TLegendSymbol> symbol_;
     std::unique_ptr<TLegendTitle> title_;
+    bool autoColumnWidths_ = true;
+    int columnWidths_[2] = {0, 0};
     int titleHeight_ = 0;
     TLegendTextStyle textStyle_ = ltsLeftValue;
     std::vector<TLegendItemText> texts_;

@@ -27,6 +27,7 @@ TCustomSeries::TCustomSeries(TComponent* owner) : TCustomLineSeries(owner)
     shadow_ = std::make_unique<TChartShadow>(change);
     gradient_ = std::make_unique<TChartGradient>(change);
     KeepPointBeyondEdge = true;
+    TStreamDefaults::Keep(*this);
 }
 
 TCustomSeries::~TCustomSeries() = default;
@@ -588,6 +589,7 @@ TLineSeries::TLineSeries(TComponent* owner) : TCustomSeries(owner)
 {
     SetConnectPoints(true);
     Pointer().TChartCustomShapeBrushPen::SetVisible(false);
+    TStreamDefaults::Keep(*this);
 }
 
 void TLineSeries::Assign(const TPersistent& source)
@@ -610,6 +612,7 @@ THorizLineSeries::THorizLineSeries(TComponent* owner) : TLineSeries(owner)
     LimitToVisibleRange = false;
     XValues().Order = loNone;
     YValues().Order = loAscending;
+    TStreamDefaults::Keep(*this);
 }
 
 void THorizLineSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p)

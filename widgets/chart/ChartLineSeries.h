@@ -141,6 +141,7 @@ class TLineSeries : public TCustomSeries {
 public:
     explicit TLineSeries(platform::TComponent* owner = nullptr);
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     void PrepareLegendCanvas(int index, TColor& backColor, platform::TBrushStyle& brushStyle) override;
 };
 

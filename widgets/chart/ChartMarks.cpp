@@ -177,7 +177,10 @@ void TSeriesMarks::SetArrowPen(const TChartPen& pen) { Callout().SetArrow(pen); 
 
 TSeriesMarksSymbol& TSeriesMarks::Symbol()
 {
-    if (!symbol_) symbol_ = std::make_unique<TSeriesMarksSymbol>(parent_);
+    if (!symbol_) {
+        symbol_ = std::make_unique<TSeriesMarksSymbol>(parent_);
+        TStreamDefaults::Keep(*symbol_);
+    }
     return *symbol_;
 }
 
@@ -248,6 +251,7 @@ TMarksCallout& TSeriesMarks::Callout()
     if (!callout_) {
         callout_ = std::make_unique<TMarksCallout>(series_);
         callout_->SetParent(parent_);
+        TStreamDefaults::Keep(*callout_);
     }
     return *callout_;
 }

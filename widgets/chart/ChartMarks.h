@@ -93,7 +93,6 @@ enum TSeriesMarksStyle {
 class TSeriesMarks : public TChartCustomShape {
 public:
     void GetPublished(platform::TPropertyList& L) override;
-    const TSeriesMarks* StreamTwin = nullptr;
     explicit TSeriesMarks(TChartSeries* series);
     ~TSeriesMarks() override;
     void Assign(const platform::TPersistent& source) override;

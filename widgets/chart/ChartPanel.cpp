@@ -90,14 +90,26 @@ TChartZoomBrush::TChartZoomBrush()
 
 TChartZoomBrush* TChartZoom::Brush()
 {
-    if (!brush_) brush_ = std::make_unique<TChartZoomBrush>();
+    if (!brush_) {
+        brush_ = std::make_unique<TChartZoomBrush>();
+        TStreamDefaults::Keep(*brush_);
+    }
     return brush_.get();
 }
 
 TChartZoomPen* TChartZoom::Pen()
 {
-    if (!pen_) pen_ = std::make_unique<TChartZoomPen>();
+    if (!pen_) {
+        pen_ = std::make_unique<TChartZoomPen>();
+        TStreamDefaults::Keep(*pen_);
+    }
     return pen_.get();
+}
+
+void TChartZoom::Assign(const TPersistent& source)
+{
+    if (auto* z = dynamic_cast<const TChartZoom*>(&source)) Assign(*z);
+    else TZoomPanning::Assign(source);
 }
 
 void TChartZoom::Assign(const TChartZoom& s)
@@ -133,6 +145,7 @@ TCustomChartPanel::TCustomChartPanel(TComponent* owner) : TCustomControl(owner)
     }
     SavedCursor = Cursor();
     repaintEnabled_ = true;
+    TStreamDefaults::Keep(*this);
 }
 
 TCustomChartPanel::~TCustomChartPanel()
@@ -156,6 +169,7 @@ void TCustomChartPanel::SetBorderRound(int v)
     if (borderRound_ == v) return;
     borderRound_ = v;
     if (!Loading) SetControlRounded();
+    Invalidate();
 }
 
 void TCustomChartPanel::SetMarginUnits(TChartUnits u)
@@ -473,7 +487,10 @@ void TCustomChartPanelExtended::Assign(const TPersistent& source)
 
 TChartGradient& TCustomChartPanelExtended::Gradient()
 {
-    if (!gradient_) gradient_ = std::make_unique<TChartGradient>([this](TObject* s) { CanvasChanged(s); });
+    if (!gradient_) {
+        gradient_ = std::make_unique<TChartGradient>([this](TObject* s) { CanvasChanged(s); });
+        TStreamDefaults::Keep(*gradient_);
+    }
     return *gradient_;
 }
 

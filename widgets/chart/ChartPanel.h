@@ -11,6 +11,7 @@
 #include "platform/controls/Controls.h"
 #include "widgets/chart/ChartCanvas.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace platform {
 class TMetafile;
@@ -71,9 +72,8 @@ double ScreenRatio(TCanvas3D& canvas);
 void SetDefaultColorPalette();
 void SetDefaultColorPalette(const TColorArray& colours);
 
-class TZoomPanning {
+class TZoomPanning : public platform::TPersistent, public TStreamDefaults {
 public:
-    virtual ~TZoomPanning() = default;
     bool Active = false;
     int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     void Activate(int x, int y);
@@ -100,6 +100,8 @@ public:
     TChartZoom();
     ~TChartZoom() override;
     void Assign(const TChartZoom& source);
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool Allow = true;
     bool Animated = false;
     int AnimatedSteps = 8;
@@ -111,13 +113,14 @@ public:
     TChartZoomBrush* Brush();
     TChartZoomPen* Pen();
     bool HasBrush() const { return brush_ != nullptr; }
+    bool HasPen() const { return pen_ != nullptr; }
 
 private:
     std::unique_ptr<TChartZoomBrush> brush_;
     std::unique_ptr<TChartZoomPen> pen_;
 };
 
-class TCustomChartPanel : public platform::TCustomControl, public platform::IStreamReadHooks {
+class TCustomChartPanel : public platform::TCustomControl, public platform::IStreamReadHooks, public TStreamDefaults {
 public:
     explicit TCustomChartPanel(platform::TComponent* owner);
     ~TCustomChartPanel() override;

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "widgets/chart/ChartCanvas.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace platform {
 class TControl;
@@ -15,7 +16,7 @@ namespace chart {
 
 enum TPenEndStyle { esRound, esSquare, esFlat };
 
-class TChartPen : public platform::TPen {
+class TChartPen : public platform::TPen, public TStreamDefaults {
 public:
     explicit TChartPen(platform::TNotifyEvent ownerChange = {});
     void Assign(const platform::TPersistent& source) override;
@@ -35,8 +36,6 @@ public:
     bool EndStyleStored() const { return endStyle_ != defaultEndStyle_; }
     bool VisibleStored() const { return visible_ != defaultVisible_; }
     void GetPublished(platform::TPropertyList& L) override;
-    // The same pen of a fresh chart: what differs from it is streamed.
-    const TChartPen* StreamTwin = nullptr;
 
 protected:
     TPenEndStyle defaultEndStyle_ = esRound;
@@ -69,7 +68,7 @@ public:
     explicit TWhitePen(platform::TNotifyEvent ownerChange = {});
 };
 
-class TChartBrush : public platform::TBrush {
+class TChartBrush : public platform::TBrush, public TStreamDefaults {
 public:
     explicit TChartBrush(platform::TNotifyEvent ownerChange = {});
     ~TChartBrush() override;
@@ -80,7 +79,6 @@ public:
     bool HasImage() const { return image_ != nullptr; }
     void SetImage(const platform::TPicture* picture);
     void GetPublished(platform::TPropertyList& L) override;
-    const TChartBrush* StreamTwin = nullptr;
 
 private:
     std::unique_ptr<platform::TPicture> image_;
@@ -89,10 +87,11 @@ private:
 using TChartView3DScrolled = std::function<void(bool IsHoriz)>;
 using TChartView3DChangedZoom = std::function<void(int NewZoom)>;
 
-class TView3DOptions : public platform::TPersistent {
+class TView3DOptions : public platform::TPersistent, public TStreamDefaults {
 public:
     explicit TView3DOptions(platform::TControl* parent = nullptr);
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
     int Elevation() const { return elevation_; }
     void SetElevation(int v) { Set(elevation_, v); }

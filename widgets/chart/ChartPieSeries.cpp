@@ -48,6 +48,7 @@ TCircledSeries::TCircledSeries(TComponent* owner) : TChartSeries(owner)
     LimitToVisibleRange = false;
     XValues().Name = ChartMsg_ValuesAngle;
     gradient_ = std::make_unique<TChartGradient>([this](platform::TObject* s) { CanvasChanged(s); });
+    TStreamDefaults::Keep(*this);
 }
 
 TCircledSeries::~TCircledSeries()
@@ -287,6 +288,7 @@ TChartLegend& TPieOtherSlice::Legend()
         legend_ = std::make_unique<TChartLegend>(dynamic_cast<TCustomChart*>(owner_->ParentChart()));
         legend_->SetVisible(false);
         legend_->Series = owner_;
+        TStreamDefaults::Keep(*legend_);
     }
     return *legend_;
 }
@@ -335,6 +337,7 @@ TPieSeries::TPieSeries(TComponent* owner) : TCircledSeries(owner)
     StoresXValues = false;
     CircleGradient().SetStartColor(platform::clWhite);
     CircleGradient().SetDirection(gdRadial);
+    TStreamDefaults::Keep(*this);
 }
 
 TPieSeries::~TPieSeries() = default;

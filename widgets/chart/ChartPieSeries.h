@@ -7,6 +7,7 @@
 
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace chart {
 
@@ -95,7 +96,7 @@ private:
 
 enum TPieOtherStyle { poNone, poBelowPercent, poBelowValue };
 
-class TPieOtherSlice : public platform::TPersistent {
+class TPieOtherSlice : public platform::TPersistent, public TStreamDefaults {
 public:
     explicit TPieOtherSlice(TChartSeries* owner);
     ~TPieOtherSlice() override;

@@ -24,6 +24,7 @@ TPointSeries::TPointSeries(TComponent* owner) : TCustomSeries(owner)
     SetFixed();
     Marks().Callout().SetLength(0);
     Marks().Callout().DefaultLength = 0;
+    TStreamDefaults::Keep(*this);
 }
 
 void TPointSeries::SetFixed()
@@ -96,6 +97,7 @@ TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner)
     SetDrawArea(true);
     FunctionResultAsPoint = false;
     Pointer().TChartCustomShapeBrushPen::SetVisible(false);
+    TStreamDefaults::Keep(*this);
 }
 
 void TAreaSeries::Assign(const TPersistent& source)
@@ -223,6 +225,7 @@ THorizAreaSeries::THorizAreaSeries(TComponent* owner) : TAreaSeries(owner)
     XValues().Order = loNone;
     YValues().Order = loAscending;
     Gradient().SetDirection(gdRightLeft);
+    TStreamDefaults::Keep(*this);
 }
 
 void THorizAreaSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p)

@@ -11,6 +11,7 @@ class TPointSeries : public TCustomSeries {
 public:
     explicit TPointSeries(platform::TComponent* owner = nullptr);
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     void SetColorEachPoint(bool v) override;
     // A point series' transparency is its symbols'.
     TChartTransparency GetTransparency() const override { return Pointer().Transparency(); }

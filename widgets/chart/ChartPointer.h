@@ -48,7 +48,6 @@ public:
     // Editors may change the size.
     bool AllowChangeSize = true;
     void GetPublished(platform::TPropertyList& L) override;
-    const TSeriesPointer* StreamTwin = nullptr;
     TColor GetColor();
     void SetColor(TColor c);
     // The series' depths, 0 without a series.

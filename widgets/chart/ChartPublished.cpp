@@ -1,15 +1,17 @@
-// The published settings of a chart and its parts, in declaration order. A setting is
-// written when it differs from the same part of a fresh chart (or a fresh series of the
-// same class): each part is told its twin before its own settings are listed.
+// The published settings of a chart and its parts, in declaration order: one list per class,
+// which the writer, the reader and the tests all go through. A setting with a fixed default
+// names it in its entry; the others are written where they differ from the value the part
+// had when its owner finished building it (TStreamDefaults).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
+#include "base/StringList.h"
 #include "platform/Streaming.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
@@ -23,6 +25,7 @@
 #include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartPointSeries.h"
 #include "widgets/chart/ChartPointer.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 #include "widgets/chart/ChartTitles.h"
 #include "widgets/chart/ChartValues.h"
 
@@ -31,15 +34,79 @@ namespace chart {
 using platform::TPropertyList;
 using platform::TPropInfo;
 
+// ---------------------------------------------------------------- kept defaults
+
 namespace {
 
-// Stored when there is no twin or the value differs from the twin's.
-template <class T, class Get>
-TPropInfo& Differs(TPropInfo& p, const T* self, const T* const* twin, Get get)
+bool IsSubObject(const TPropInfo& p) { return p.Kind == platform::tkClass && !p.GetStrings && !p.GetLines; }
+
+}  // namespace
+
+void TStreamDefaults::Keep(platform::TPersistent& part)
 {
-    return p.SetStored([self, twin, get] {
-        return !*twin || get(const_cast<T&>(*self)) != get(const_cast<T&>(**twin));
+    auto* d = dynamic_cast<TStreamDefaults*>(&part);
+    const TPropertyList L = platform::PublishedOf(part);
+    if (d) d->kept_.clear();
+    for (const TPropInfo& p : L.Items()) {
+        if (IsSubObject(p)) {
+            // Parts made on first use keep theirs when they are made; aliases are read only.
+            if (!p.GetObject || (p.Stored && !p.Stored())) continue;
+            platform::TPersistent* o = p.GetObject();
+            if (o && !dynamic_cast<platform::TComponent*>(o) && !dynamic_cast<platform::TCollection*>(o)) Keep(*o);
+            continue;
+        }
+        if (!d || (p.Stored && !p.Stored())) continue;
+        TKept& k = d->kept_[p.Name];
+        switch (p.Kind) {
+        case platform::tkFloat: k.num = p.GetFloat(); break;
+        case platform::tkString: k.text = p.GetStr(); break;
+        case platform::tkWString: k.wide = p.GetWStr(); break;
+        case platform::tkClass:
+            if (p.GetLines) {
+                k.lines = p.GetLines();
+            } else if (base::TStrings* t = p.GetStrings()) {
+                for (int i = 0; i < t->Count(); ++i) k.lines.push_back(t->Get(i));
+            }
+            break;
+        default: k.ord = p.GetOrd(); break;
+        }
+    }
+}
+
+void TStreamDefaults::KeptDefault(TPropInfo& p) const
+{
+    TPropInfo q = p;
+    // The kept value decides alone: no fixed default may hide a change.
+    if (p.Kind == platform::tkFloat) p.FloatDefault = std::numeric_limits<double>::quiet_NaN();
+    p.SetStored([this, q] {
+        const auto it = kept_.find(q.Name);
+        if (it == kept_.end()) return true;
+        const TKept& k = it->second;
+        switch (q.Kind) {
+        case platform::tkFloat: return q.GetFloat() != k.num;
+        case platform::tkString: return q.GetStr() != k.text;
+        case platform::tkWString: return q.GetWStr() != k.wide;
+        case platform::tkClass: {
+            std::vector<std::string> lines;
+            if (q.GetLines) {
+                lines = q.GetLines();
+            } else if (base::TStrings* t = q.GetStrings()) {
+                for (int i = 0; i < t->Count(); ++i) lines.push_back(t->Get(i));
+            }
+            return lines != k.lines;
+        }
+        default: return q.GetOrd() != k.ord;
+        }
     });
+}
+
+namespace {
+
+// Written where it differs from the part's kept default.
+TPropInfo& Kept(TPropInfo& p, const TStreamDefaults& d)
+{
+    d.KeptDefault(p);
+    return p;
 }
 
 const std::vector<std::string> kAlignments{"taLeftJustify", "taRightJustify", "taCenter"};
@@ -86,72 +153,38 @@ std::function<void(std::int64_t)> Within(std::int64_t lo, std::int64_t hi, std::
     };
 }
 
-// A setting read and written through an object's getter and setter: written where it differs
-// from the twin's (always without one).
-template <class T, class V>
-TPropInfo& UnlikeTwin(TPropInfo& p, T* self, const T* twin, V (T::*get)() const)
+template <class T>
+TPropInfo& IntegerSetting(TPropertyList& L, const char* name, T* self, int (T::*get)() const, void (T::*set)(int),
+                          std::int64_t lo, std::int64_t hi)
 {
-    return p.SetStored([self, twin, get] { return !twin || (self->*get)() != (twin->*get)(); });
+    return Kept(L.Integer(name, [self, get] { return std::int64_t((self->*get)()); },
+                          Within(lo, hi, [self, set](int v) { (self->*set)(v); })),
+                *self);
 }
 
 template <class T>
-TPropInfo& IntegerSetting(TPropertyList& L, const char* name, T* self, const T* twin, int (T::*get)() const,
-                          void (T::*set)(int), std::int64_t lo, std::int64_t hi)
+TPropInfo& BooleanSetting(TPropertyList& L, const char* name, T* self, bool (T::*get)() const, void (T::*set)(bool))
 {
-    return UnlikeTwin(L.Integer(name, [self, get] { return std::int64_t((self->*get)()); },
-                                Within(lo, hi, [self, set](int v) { (self->*set)(v); })),
-                      self, twin, get);
-}
-
-template <class T>
-TPropInfo& BooleanSetting(TPropertyList& L, const char* name, T* self, const T* twin, bool (T::*get)() const,
-                          void (T::*set)(bool))
-{
-    return UnlikeTwin(L.Boolean(name, [self, get] { return (self->*get)(); }, [self, set](bool v) { (self->*set)(v); }),
-                      self, twin, get);
+    return Kept(L.Boolean(name, [self, get] { return (self->*get)(); }, [self, set](bool v) { (self->*set)(v); }),
+                *self);
 }
 
 template <class T, class E>
 TPropInfo& EnumSetting(TPropertyList& L, const char* name, const std::vector<std::string>& names, T* self,
-                       const T* twin, E (T::*get)() const, void (T::*set)(E))
+                       E (T::*get)() const, void (T::*set)(E))
 {
-    return UnlikeTwin(L.Enumeration(name, names, [self, get] { return int((self->*get)()); },
-                                    [self, set](int v) { (self->*set)(E(v)); }),
-                      self, twin, get);
+    return Kept(L.Enumeration(name, names, [self, get] { return int((self->*get)()); },
+                              [self, set](int v) { (self->*set)(E(v)); }),
+                *self);
 }
 
 template <class T>
-TPropInfo& StringSetting(TPropertyList& L, const char* name, T* self, const T* twin,
-                         const std::string& (T::*get)() const, void (T::*set)(const std::string&))
+TPropInfo& StringSetting(TPropertyList& L, const char* name, T* self, const std::string& (T::*get)() const,
+                         void (T::*set)(const std::string&))
 {
-    return UnlikeTwin(L.String(name, [self, get] { return (self->*get)(); },
-                               [self, set](const std::string& v) { (self->*set)(v); }),
-                      self, twin, get);
-}
-
-// A fresh chart kept for comparison; only a plain TChart has one.
-const TCustomChart* ReferenceChart(const TCustomChart& c)
-{
-    if (typeid(c) != typeid(TChart)) return nullptr;
-    static TChart* ref = new TChart(nullptr);
-    return ref;
-}
-
-// A fresh series of the same registered class, kept for comparison.
-TChartSeries* ReferenceSeries(const TChartSeries& s)
-{
-    static std::map<std::string, std::unique_ptr<TChartSeries>> refs;
-    const std::string name = s.ClassName();
-    auto it = refs.find(name);
-    if (it == refs.end()) {
-        TChartSeries* made = nullptr;
-        try {
-            made = dynamic_cast<TChartSeries*>(platform::FindClass(name)(nullptr));
-        } catch (const platform::EClassNotFound&) {
-        }
-        it = refs.emplace(name, std::unique_ptr<TChartSeries>(made)).first;
-    }
-    return it->second.get();
+    return Kept(L.String(name, [self, get] { return (self->*get)(); },
+                         [self, set](const std::string& v) { (self->*set)(v); }),
+                *self);
 }
 
 // The series types a stream may hold.
@@ -183,79 +216,50 @@ struct Register {
 void TChartPen::GetPublished(TPropertyList& L)
 {
     platform::TPen::GetPublished(L);
-    Differs(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
-            this, &StreamTwin, [](TChartPen& p) { return p.Color(); });
-    Differs(L.Enumeration("EndStyle", kEndStyles, [this] { return int(EndStyle()); },
-                          [this](int v) { SetEndStyle(TPenEndStyle(v)); }),
-            this, &StreamTwin, [](TChartPen& p) { return p.EndStyle(); });
-    Differs(L.Enumeration("Style", kPenStyles, [this] { return int(Style()); },
-                          [this](int v) { SetStyle(platform::TPenStyle(v)); }),
-            this, &StreamTwin, [](TChartPen& p) { return p.Style(); });
-    Differs(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), this, &StreamTwin,
-            [](TChartPen& p) { return p.Visible(); });
-    Differs(L.Integer("Width", [this] { return std::int64_t(Width()); },
+    Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
+    Kept(L.Enumeration("EndStyle", kEndStyles, [this] { return int(EndStyle()); },
+                          [this](int v) { SetEndStyle(TPenEndStyle(v)); }), *this);
+    Kept(L.Enumeration("Style", kPenStyles, [this] { return int(Style()); },
+                          [this](int v) { SetStyle(platform::TPenStyle(v)); }), *this);
+    Kept(L.Boolean("SmallDots", [this] { return SmallDots(); }, [this](bool v) { SetSmallDots(v); }), *this);
+    Kept(L.Integer("SmallSpace", [this] { return std::int64_t(SmallSpace()); },
+                   Within(0, 10000, [this](int v) { SetSmallSpace(v); })),
+         *this);
+    Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
+    Kept(L.Integer("Width", [this] { return std::int64_t(Width()); },
                       [this](std::int64_t v) {
                           if (v < 0 || v > 1000) throw platform::EReadError("Invalid property value");
                           SetWidth(int(v));
-                      }),
-            this, &StreamTwin, [](TChartPen& p) { return p.Width(); });
+                      }), *this);
 }
 
 void TChartBrush::GetPublished(TPropertyList& L)
 {
     platform::TBrush::GetPublished(L);
-    Differs(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
-            this, &StreamTwin, [](TChartBrush& b) { return b.Color(); });
-    Differs(L.Enumeration("Style", kBrushStyles, [this] { return int(Style()); },
-                          [this](int v) { SetStyle(platform::TBrushStyle(v)); }),
-            this, &StreamTwin, [](TChartBrush& b) { return b.Style(); });
+    Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
+    Kept(L.Enumeration("Style", kBrushStyles, [this] { return int(Style()); },
+                          [this](int v) { SetStyle(platform::TBrushStyle(v)); }), *this);
 }
 
 void TChartFont::GetPublished(TPropertyList& L)
 {
     platform::TFont::GetPublished(L);
-    Differs(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
-            this, &StreamTwin, [](TChartFont& f) { return f.Color(); });
-    Differs(L.String("Name", [this] { return Name(); }, [this](const std::string& v) { SetName(v); }), this,
-            &StreamTwin, [](TChartFont& f) { return f.Name(); });
-    Differs(L.Integer("Size", [this] { return std::int64_t(Size()); },
+    Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
+    Kept(L.String("Name", [this] { return Name(); }, [this](const std::string& v) { SetName(v); }), *this);
+    Kept(L.Integer("Size", [this] { return std::int64_t(Size()); },
                       [this](std::int64_t v) {
                           if (v < -1000 || v > 1000) throw platform::EReadError("Invalid property value");
                           SetSize(int(v));
-                      }),
-            this, &StreamTwin, [](TChartFont& f) { return f.Size(); });
-    Differs(L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style()); },
-                  [this](std::uint32_t v) { SetStyle(platform::TFontStyles(v & 15u)); }),
-            this, &StreamTwin, [](TChartFont& f) { return f.Style(); });
-    // Gradient, outline and shadow exist only once used: a font without one writes none,
-    // and each compares with the twin's or, where that has none, with a fresh one.
-    TChartFont* t = const_cast<TChartFont*>(StreamTwin);
-    L.Object("Gradient",
-             [this, t] {
-                 static TChartFontGradient* fresh = new TChartFontGradient();
-                 TChartFontGradient* g = Gradient();
-                 g->StreamTwin = t && t->HasGradient() ? t->Gradient() : fresh;
-                 return g;
-             })
-        .SetStored([this] { return HasGradient(); });
-    L.Integer("InterCharSize", [this] { return std::int64_t(InterCharSize()); },
-              Within(-1000, 1000, [this](int v) { SetInterCharSize(v); }))
-        .SetStored([this, t] { return InterCharSize() != (t ? t->InterCharSize() : 0); });
-    L.Object("OutLine",
-             [this, t] {
-                 static TChartHiddenPen* fresh = new TChartHiddenPen();
-                 TChartHiddenPen* p = OutLine();
-                 p->StreamTwin = t && t->HasOutLine() ? t->OutLine() : fresh;
-                 return p;
-             })
-        .SetStored([this] { return HasOutLine(); });
-    L.Object("Shadow",
-             [this, t] {
-                 TChartShadow* s = Shadow();
-                 s->StreamTwin = t && t->HasShadow() ? t->Shadow() : nullptr;
-                 return s;
-             })
-        .SetStored([this] { return HasShadow(); });
+                      }), *this);
+    Kept(L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style()); },
+                  [this](std::uint32_t v) { SetStyle(platform::TFontStyles(v & 15u)); }), *this);
+    // Gradient, outline and shadow exist only once used: a font without one writes none.
+    L.Object("Gradient", [this] { return Gradient(); }).SetStored([this] { return HasGradient(); });
+    Kept(L.Integer("InterCharSize", [this] { return std::int64_t(InterCharSize()); },
+                   Within(-1000, 1000, [this](int v) { SetInterCharSize(v); })),
+         *this);
+    L.Object("OutLine", [this] { return OutLine(); }).SetStored([this] { return HasOutLine(); });
+    L.Object("Shadow", [this] { return Shadow(); }).SetStored([this] { return HasShadow(); });
 }
 
 namespace {
@@ -267,26 +271,22 @@ const std::vector<std::string> kGradientDirections{
 // The settings a bar gradient shares with the plain one.
 void GradientBalanceDirection(TPropertyList& L, TCustomChartGradient* g)
 {
-    Differs(L.Integer("Balance", [g] { return std::int64_t(g->Balance()); },
-                      Within(0, 100, [g](int v) { g->SetBalance(v); })),
-            g, &g->StreamTwin, [](TCustomChartGradient& x) { return x.Balance(); });
-    Differs(L.Enumeration("Direction", kGradientDirections, [g] { return int(g->Direction()); },
-                          [g](int v) { g->SetDirection(TGradientDirection(v)); }),
-            g, &g->StreamTwin, [](TCustomChartGradient& x) { return x.Direction(); });
+    Kept(L.Integer("Balance", [g] { return std::int64_t(g->Balance()); },
+                      Within(0, 100, [g](int v) { g->SetBalance(v); })), *g);
+    Kept(L.Enumeration("Direction", kGradientDirections, [g] { return int(g->Direction()); },
+                          [g](int v) { g->SetDirection(TGradientDirection(v)); }), *g);
 }
 
 void GradientColor(TPropertyList& L, TCustomChartGradient* g, const char* name, TColor (TCustomChartGradient::*get)() const,
                    void (TCustomChartGradient::*set)(TColor))
 {
-    Differs(L.Color(name, [g, get] { return std::int64_t((g->*get)()); },
-                    [g, set](std::int64_t v) { (g->*set)(TColor(v)); }),
-            g, &g->StreamTwin, [get](TCustomChartGradient& x) { return (x.*get)(); });
+    Kept(L.Color(name, [g, get] { return std::int64_t((g->*get)()); },
+                    [g, set](std::int64_t v) { (g->*set)(TColor(v)); }), *g);
 }
 
 void GradientVisible(TPropertyList& L, TCustomChartGradient* g)
 {
-    Differs(L.Boolean("Visible", [g] { return g->Visible(); }, [g](bool v) { g->SetVisible(v); }), g, &g->StreamTwin,
-            [](TCustomChartGradient& x) { return x.Visible(); });
+    Kept(L.Boolean("Visible", [g] { return g->Visible(); }, [g](bool v) { g->SetVisible(v); }), *g);
 }
 
 }  // namespace
@@ -297,12 +297,10 @@ void TCustomChartGradient::GetPublished(TPropertyList& L)
     GradientBalanceDirection(L, this);
     GradientColor(L, this, "EndColor", &TCustomChartGradient::EndColor, &TCustomChartGradient::SetEndColor);
     GradientColor(L, this, "MidColor", &TCustomChartGradient::MidColor, &TCustomChartGradient::SetMidColor);
-    Differs(L.Integer("RadialX", [this] { return std::int64_t(RadialX()); },
-                      Within(-100000, 100000, [this](int v) { SetRadialX(v); })),
-            this, &StreamTwin, [](TCustomChartGradient& x) { return x.RadialX(); });
-    Differs(L.Integer("RadialY", [this] { return std::int64_t(RadialY()); },
-                      Within(-100000, 100000, [this](int v) { SetRadialY(v); })),
-            this, &StreamTwin, [](TCustomChartGradient& x) { return x.RadialY(); });
+    Kept(L.Integer("RadialX", [this] { return std::int64_t(RadialX()); },
+                      Within(-100000, 100000, [this](int v) { SetRadialX(v); })), *this);
+    Kept(L.Integer("RadialY", [this] { return std::int64_t(RadialY()); },
+                      Within(-100000, 100000, [this](int v) { SetRadialY(v); })), *this);
     GradientColor(L, this, "StartColor", &TCustomChartGradient::StartColor, &TCustomChartGradient::SetStartColor);
     GradientVisible(L, this);
 }
@@ -310,66 +308,36 @@ void TCustomChartGradient::GetPublished(TPropertyList& L)
 void TChartFontGradient::GetPublished(TPropertyList& L)
 {
     TChartGradient::GetPublished(L);
-    L.Boolean("Outline", [this] { return Outline(); }, [this](bool v) { SetOutline(v); })
-        .SetStored([this] {
-            auto* t = dynamic_cast<const TChartFontGradient*>(StreamTwin);
-            return Outline() != (t ? t->Outline() : false);
-        });
+    Kept(L.Boolean("Outline", [this] { return Outline(); }, [this](bool v) { SetOutline(v); }), *this);
 }
 
 void TChartShadow::GetPublished(TPropertyList& L)
 {
     platform::TPersistent::GetPublished(L);
-    auto stored = [this](auto get, auto fallback) {
-        return [this, get, fallback] {
-            return StreamTwin ? get(*this) != get(*StreamTwin) : get(*this) != fallback(*this);
-        };
-    };
-    L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
-        .SetStored(stored([](const TChartShadow& s) { return s.Color(); },
-                          [](const TChartShadow& s) { return s.DefaultColor; }));
-    L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
-              Within(-10000, 10000, [this](int v) { SetHorizSize(v); }))
-        .SetStored(stored([](const TChartShadow& s) { return s.HorizSize(); },
-                          [](const TChartShadow& s) { return s.DefaultSize; }));
-    L.Boolean("Smooth", [this] { return Smooth(); }, [this](bool v) { SetSmooth(v); })
-        .SetStored(stored([](const TChartShadow& s) { return s.Smooth(); }, [](const TChartShadow&) { return true; }));
-    L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-              Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); }))
-        .SetStored(stored([](const TChartShadow& s) { return s.Transparency(); },
-                          [](const TChartShadow&) { return TChartTransparency(0); }));
-    L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
-              Within(-10000, 10000, [this](int v) { SetVertSize(v); }))
-        .SetStored(stored([](const TChartShadow& s) { return s.VertSize(); },
-                          [](const TChartShadow& s) { return s.DefaultSize; }));
+    Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
+         *this);
+    Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
+                   Within(-10000, 10000, [this](int v) { SetHorizSize(v); })),
+         *this);
+    Kept(L.Boolean("Smooth", [this] { return Smooth(); }, [this](bool v) { SetSmooth(v); }), *this);
+    Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
+                   Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
+         *this);
+    Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
+                   Within(-10000, 10000, [this](int v) { SetVertSize(v); })),
+         *this);
 }
 
 // ---------------------------------------------------------------- value lists
 
-namespace {
-
-// The list at the same place in a fresh series of the owner's class.
-TChartValueList* TwinList(TChartValueList& l)
-{
-    TChartSeries* owner = l.Owner();
-    TChartSeries* ref = ReferenceSeries(*owner);
-    if (!ref || ref == owner) return nullptr;
-    const int i = owner->ValueLists().IndexOf(&l);
-    return i >= 0 && i < ref->ValueLists().Count() ? ref->ValueLists().Get(i) : nullptr;
-}
-
-}  // namespace
-
 void TChartValueList::GetPublished(TPropertyList& L)
 {
     platform::TPersistent::GetPublished(L);
-    TChartValueList* t = TwinList(*this);
     L.Boolean("DateTime", [this] { return DateTime(); }, [this](bool v) { SetDateTime(v); })
         .SetStored([this] { return IsDateStored(); });
-    L.String("Name", [this] { return Name; }, [this](const std::string& v) { Name = v; })
-        .SetStored([this, t] { return !t || Name != t->Name; });
-    L.Enumeration("Order", kOrders, [this] { return int(Order); }, [this](int v) { Order = TChartListOrder(v); })
-        .SetStored([this, t] { return !t || Order != t->Order; });
+    Kept(L.String("Name", [this] { return Name; }, [this](const std::string& v) { Name = v; }), *this);
+    Kept(L.Enumeration("Order", kOrders, [this] { return int(Order); }, [this](int v) { Order = TChartListOrder(v); }),
+         *this);
     L.String("ValueSource", [this] { return ValueSource(); }, [this](const std::string& v) { SetValueSource(v); });
 }
 
@@ -384,41 +352,53 @@ void TChartValueList::DefineProperties(platform::TFiler* Filer)
 
 namespace {
 
+void TransparencySetting(TPropertyList& L, TChartCustomShape* self)
+{
+    L.Integer("Transparency", [self] { return std::int64_t(self->Transparency()); },
+              Within(0, 100, [self](int v) { self->SetTransparency(TChartTransparency(v)); }))
+        .SetDefault(0);
+}
+
 // What every framed part shares: visibility, colour, transparency, brush, frame and font.
 template <class T>
-void ShapeSettings(TPropertyList& L, T* self, const T* const* twin)
+void ShapeSettings(TPropertyList& L, T* self)
 {
-    const T* t = *twin;
-    self->Brush().StreamTwin = t ? &const_cast<T*>(t)->Brush() : nullptr;
-    self->Pen().StreamTwin = t ? &const_cast<T*>(t)->Pen() : nullptr;
-    self->Font().StreamTwin = t ? &const_cast<T*>(t)->Font() : nullptr;
-    if (self->Shadow()) self->Shadow()->StreamTwin = t ? const_cast<T*>(t)->Shadow() : nullptr;
     L.Object("Brush", [self] { return &self->Brush(); });
-    Differs(L.Color("Color", [self] { return std::int64_t(self->Color()); },
-                    [self](std::int64_t v) { self->SetColor(TColor(v)); }),
-            self, twin, [](T& s) { return s.Color(); });
+    Kept(L.Color("Color", [self] { return std::int64_t(self->Color()); },
+                 [self](std::int64_t v) { self->SetColor(TColor(v)); }),
+         *self);
     L.Object("Font", [self] { return &self->Font(); });
     L.Object("Frame", [self] { return &self->Pen(); });
     // Made when first read; a shape that never had one writes none.
-    L.Object("Gradient",
-             [self, twin] {
-                 TChartGradient& g = self->Gradient();
-                 g.StreamTwin = *twin ? &const_cast<T*>(*twin)->Gradient() : nullptr;
-                 return &g;
-             })
-        .SetStored([self] { return self->HasGradient(); });
+    L.Object("Gradient", [self] { return &self->Gradient(); }).SetStored([self] { return self->HasGradient(); });
     L.Object("Shadow", [self] { return self->Shadow(); });
-    Differs(L.Boolean("Transparent", [self] { return self->Transparent(); }, [self](bool v) { self->SetTransparent(v); }),
-            self, twin, [](T& s) { return s.Transparent(); });
-    Differs(L.Boolean("Visible", [self] { return self->Visible(); }, [self](bool v) { self->SetVisible(v); }), self,
-            twin, [](T& s) { return s.Visible(); });
+    Kept(L.Boolean("Transparent", [self] { return self->Transparent(); },
+                   [self](bool v) { self->SetTransparent(v); }),
+         *self);
+    Kept(L.Boolean("Visible", [self] { return self->Visible(); }, [self](bool v) { self->SetVisible(v); }), *self);
+}
+
+// The box of a title or a legend: its bevel, corners and see-through percentage.
+void BoxSettings(TPropertyList& L, TChartCustomShape* self)
+{
+    L.Enumeration("Bevel", kBevels, [self] { return int(self->Bevel()); },
+                  [self](int v) { self->SetBevel(TBevelCut(v)); })
+        .SetDefault(bvNone);
+    L.Integer("BevelWidth", [self] { return std::int64_t(self->BevelWidth()); },
+              Within(0, 10000, [self](int v) { self->SetBevelWidth(v); }))
+        .SetDefault(2);
+    L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [self] { return int(self->ShapeStyle()); },
+                  [self](int v) { self->SetShapeStyle(TChartObjectShapeStyle(v)); })
+        .SetDefault(fosRectangle);
+    TransparencySetting(L, self);
 }
 
 // Plain text or the chart-text markup, for the parts that show text.
-void TextFormatSetting(TPropertyList& L, TChartCustomShape* self, const TChartCustomShape* twin)
+void TextFormatSetting(TPropertyList& L, TChartCustomShape* self)
 {
-    EnumSetting(L, "TextFormat", {"ttfNormal", "ttfHtml"}, self, twin, &TChartCustomShape::TextFormat,
-                &TChartCustomShape::SetTextFormat);
+    L.Enumeration("TextFormat", {"ttfNormal", "ttfHtml"}, [self] { return int(self->TextFormat()); },
+                  [self](int v) { self->SetTextFormat(TTextFormat(v)); })
+        .SetDefault(ttfNormal);
 }
 
 }  // namespace
@@ -443,85 +423,99 @@ void TChartCustomShapePosition::GetPublished(TPropertyList& L)
 void TChartTitle::GetPublished(TPropertyList& L)
 {
     TChartCustomShapePosition::GetPublished(L);
-    Differs(L.Boolean("AdjustFrame", [this] { return AdjustFrame(); }, [this](bool v) { SetAdjustFrame(v); }), this,
-            &StreamTwin, [](TChartTitle& t) { return t.AdjustFrame(); });
-    Differs(L.Enumeration("Alignment", kAlignments, [this] { return int(Alignment()); },
-                          [this](int v) { SetAlignment(TAlignment(v)); }),
-            this, &StreamTwin, [](TChartTitle& t) { return t.Alignment(); });
-    ShapeSettings(L, this, &StreamTwin);
-    Differs(L.Strings("Text", [this] { return Text(); }, [this](std::vector<std::string> v) { SetText(v); }), this,
-            &StreamTwin, [](TChartTitle& t) { return t.Text(); });
-    TextFormatSetting(L, this, StreamTwin);
+    Kept(L.Boolean("AdjustFrame", [this] { return AdjustFrame(); }, [this](bool v) { SetAdjustFrame(v); }), *this);
+    Kept(L.Enumeration("Alignment", kAlignments, [this] { return int(Alignment()); },
+                          [this](int v) { SetAlignment(TAlignment(v)); }), *this);
+    BoxSettings(L, this);
+    ShapeSettings(L, this);
+    Kept(L.Strings("Text", [this] { return Text(); }, [this](std::vector<std::string> v) { SetText(v); }), *this);
+    TextFormatSetting(L, this);
 }
 
 void TCustomChartWall::GetPublished(TPropertyList& L)
 {
     TChartCustomShape::GetPublished(L);
-    Differs(L.Boolean("Dark3D", [this] { return Dark3D(); }, [this](bool v) { SetDark3D(v); }), this, &StreamTwin,
-            [](TCustomChartWall& w) { return w.Dark3D(); });
-    ShapeSettings(L, this, &StreamTwin);
-    Differs(L.Integer("Size", [this] { return std::int64_t(Size()); },
+    L.Boolean("AutoHide", [this] { return AutoHide(); }, [this](bool v) { SetAutoHide(v); }).SetDefault(0);
+    Kept(L.Boolean("Dark3D", [this] { return Dark3D(); }, [this](bool v) { SetDark3D(v); }), *this);
+    ShapeSettings(L, this);
+    // The frame under its other name: read, not written.
+    L.Object("Pen", [this] { return &Pen(); }).SetStored([] { return false; });
+    TransparencySetting(L, this);
+    Kept(L.Integer("Size", [this] { return std::int64_t(Size()); },
                       [this](std::int64_t v) {
                           if (v < 0 || v > 10000) throw platform::EReadError("Invalid property value");
                           SetSize(int(v));
-                      }),
-            this, &StreamTwin, [](TCustomChartWall& w) { return w.Size(); });
+                      }), *this);
 }
 
 void TCustomChartLegend::GetPublished(TPropertyList& L)
 {
     TChartCustomShapePosition::GetPublished(L);
-    Differs(L.Enumeration("Alignment", kLegendAlignments, [this] { return int(Alignment()); },
-                          [this](int v) { SetAlignment(TLegendAlignment(v)); }),
-            this, &StreamTwin, [](TCustomChartLegend& l) { return l.Alignment(); });
-    Differs(L.Boolean("CheckBoxes", [this] { return CheckBoxes(); }, [this](bool v) { SetCheckBoxes(v); }), this,
-            &StreamTwin, [](TCustomChartLegend& l) { return l.CheckBoxes(); });
-    auto* t = const_cast<TCustomChartLegend*>(StreamTwin);
-    EnumSetting(L, "CheckBoxesStyle", {"cbsCheck", "cbsRadio"}, this, t, &TCustomChartLegend::CheckBoxesStyle,
+    Kept(L.Enumeration("Alignment", kLegendAlignments, [this] { return int(Alignment()); },
+                          [this](int v) { SetAlignment(TLegendAlignment(v)); }), *this);
+    Kept(L.Boolean("CheckBoxes", [this] { return CheckBoxes(); }, [this](bool v) { SetCheckBoxes(v); }), *this);
+    EnumSetting(L, "CheckBoxesStyle", {"cbsCheck", "cbsRadio"}, this, &TCustomChartLegend::CheckBoxesStyle,
                 &TCustomChartLegend::SetCheckBoxesStyle);
-    Differs(L.Integer("ColorWidth", [this] { return std::int64_t(Symbol().Width); },
-                      [this](std::int64_t v) {
-                          if (v < 0 || v > 10000) throw platform::EReadError("Invalid property value");
-                          Symbol().Width = int(v);
-                      }),
-            this, &StreamTwin, [](TCustomChartLegend& l) { return l.Symbol().Width; });
-    BooleanSetting(L, "CurrentPage", this, t, &TCustomChartLegend::CurrentPage, &TCustomChartLegend::SetCurrentPage);
-    DividingLines().StreamTwin = t ? &t->DividingLines() : nullptr;
+    L.Integer("ColorWidth", [this] { return std::int64_t(Symbol().Width()); },
+              Within(0, 10000, [this](int v) { Symbol().SetWidth(v); }))
+        .SetDefault(20);
+    BooleanSetting(L, "CurrentPage", this, &TCustomChartLegend::CurrentPage, &TCustomChartLegend::SetCurrentPage);
     L.Object("DividingLines", [this] { return &DividingLines(); });
-    BooleanSetting(L, "FontSeriesColor", this, t, &TCustomChartLegend::FontSeriesColor,
+    L.Integer("FirstValue", [this] { return std::int64_t(FirstValue()); },
+              Within(0, INT32_MAX, [this](int v) { SetFirstValue(v); }))
+        .SetDefault(0);
+    BooleanSetting(L, "FontSeriesColor", this, &TCustomChartLegend::FontSeriesColor,
                    &TCustomChartLegend::SetFontSeriesColor);
-    IntegerSetting(L, "HorizMargin", this, t, &TCustomChartLegend::HorizMargin, &TCustomChartLegend::SetHorizMargin,
+    IntegerSetting(L, "HorizMargin", this, &TCustomChartLegend::HorizMargin, &TCustomChartLegend::SetHorizMargin,
                    -100000, 100000);
-    BooleanSetting(L, "Inverted", this, t, &TCustomChartLegend::Inverted, &TCustomChartLegend::SetInverted);
-    Differs(L.Enumeration("LegendStyle", kLegendStyles, [this] { return int(LegendStyle()); },
-                          [this](int v) { SetLegendStyle(TLegendStyle(v)); }),
-            this, &StreamTwin, [](TCustomChartLegend& l) { return l.LegendStyle(); });
-    IntegerSetting(L, "MaxNumRows", this, t, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows, 0,
+    BooleanSetting(L, "Inverted", this, &TCustomChartLegend::Inverted, &TCustomChartLegend::SetInverted);
+    Kept(L.Enumeration("LegendStyle", kLegendStyles, [this] { return int(LegendStyle()); },
+                          [this](int v) { SetLegendStyle(TLegendStyle(v)); }), *this);
+    IntegerSetting(L, "MaxNumRows", this, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows, 0,
                    100000);
-    BooleanSetting(L, "ResizeChart", this, t, &TCustomChartLegend::ResizeChart, &TCustomChartLegend::SetResizeChart);
-    ShapeSettings(L, this, &StreamTwin);
-    TextFormatSetting(L, this, t);
-    Differs(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
-                          [this](int v) { SetTextStyle(TLegendTextStyle(v)); }),
-            this, &StreamTwin, [](TCustomChartLegend& l) { return l.TextStyle(); });
-    Title().StreamTwin = t ? &t->Title() : nullptr;
+    BooleanSetting(L, "ResizeChart", this, &TCustomChartLegend::ResizeChart, &TCustomChartLegend::SetResizeChart);
+    BoxSettings(L, this);
+    ShapeSettings(L, this);
+    L.Object("Symbol", [this] { return &Symbol(); });
+    TextFormatSetting(L, this);
+    Kept(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
+                          [this](int v) { SetTextStyle(TLegendTextStyle(v)); }), *this);
     L.Object("Title", [this] { return &Title(); });
-    IntegerSetting(L, "TopPos", this, t, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos, -100000, 100000);
-    IntegerSetting(L, "VertMargin", this, t, &TCustomChartLegend::VertMargin, &TCustomChartLegend::SetVertMargin,
+    IntegerSetting(L, "TopPos", this, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos, -100000, 100000);
+    IntegerSetting(L, "VertMargin", this, &TCustomChartLegend::VertMargin, &TCustomChartLegend::SetVertMargin,
                    -100000, 100000);
-    IntegerSetting(L, "VertSpacing", this, t, &TCustomChartLegend::VertSpacing, &TCustomChartLegend::SetVertSpacing,
+    IntegerSetting(L, "VertSpacing", this, &TCustomChartLegend::VertSpacing, &TCustomChartLegend::SetVertSpacing,
                    -10000, 10000);
 }
 
 void TLegendTitle::GetPublished(TPropertyList& L)
 {
     TChartShape::GetPublished(L);
-    ShapeSettings(L, this, &StreamTwin);
-    Differs(L.Strings("Text", [this] { return Text(); }, [this](std::vector<std::string> v) { SetText(v); }), this,
-            &StreamTwin, [](TLegendTitle& t) { return t.Text(); });
-    EnumSetting(L, "TextAlignment", kAlignments, this, StreamTwin, &TLegendTitle::TextAlignment,
+    BoxSettings(L, this);
+    ShapeSettings(L, this);
+    Kept(L.Strings("Text", [this] { return Text(); }, [this](std::vector<std::string> v) { SetText(v); }), *this);
+    EnumSetting(L, "TextAlignment", kAlignments, this, &TLegendTitle::TextAlignment,
                 &TLegendTitle::SetTextAlignment);
-    TextFormatSetting(L, this, StreamTwin);
+    TextFormatSetting(L, this);
+}
+
+void TLegendSymbol::GetPublished(TPropertyList& L)
+{
+    platform::TPersistent::GetPublished(L);
+    L.Boolean("Continuous", [this] { return Continuous(); }, [this](bool v) { SetContinuous(v); }).SetDefault(0);
+    L.Boolean("DefaultPen", [this] { return DefaultPen(); }, [this](bool v) { SetDefaultPen(v); }).SetDefault(1);
+    L.Object("Gradient", [this] { return &Gradient(); });
+    L.Object("Pen", [this] { return &Pen(); });
+    L.Enumeration("Position", {"spLeft", "spRight"}, [this] { return int(Position()); },
+                  [this](int v) { SetPosition(TLegendSymbolPosition(v)); })
+        .SetDefault(spLeft);
+    L.Boolean("Squared", [this] { return Squared(); }, [this](bool v) { SetSquared(v); }).SetDefault(0);
+    L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(1);
+    L.Integer("Width", [this] { return std::int64_t(Width()); }, Within(0, 10000, [this](int v) { SetWidth(v); }))
+        .SetDefault(20);
+    L.Enumeration("WidthUnits", {"lcsPercent", "lcsPixels"}, [this] { return int(WidthUnits()); },
+                  [this](int v) { SetWidthUnits(TLegendSymbolSize(v)); })
+        .SetDefault(lcsPercent);
 }
 
 // ---------------------------------------------------------------- axes
@@ -539,113 +533,94 @@ void TChartAxisTitle::GetPublished(TPropertyList& L)
     L.Integer("Angle", [this] { return std::int64_t(Angle()); }, [this](std::int64_t v) { SetAngle(int(v)); })
         .SetStored([this] { return IsAngleStored(); });
     L.String("Caption", [this] { return Caption(); }, [this](const std::string& v) { SetCaption(v); });
-    Font().StreamTwin = StreamTwin ? &const_cast<TChartAxisTitle*>(StreamTwin)->Font() : nullptr;
     L.Object("Font", [this] { return &Font(); });
-    Differs(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), this, &StreamTwin,
-            [](TChartAxisTitle& t) { return t.Visible(); });
+    Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
 }
 
 void TChartAxis::GetPublished(TPropertyList& L)
 {
     platform::TPersistent::GetPublished(L);
-    TChartAxis* t = const_cast<TChartAxis*>(StreamTwin);
-    Axis().StreamTwin = t ? &t->Axis() : nullptr;
-    Grid().StreamTwin = t ? &t->Grid() : nullptr;
-    Title().StreamTwin = t ? &t->Title() : nullptr;
-    GetLabelsFont().StreamTwin = t ? &t->GetLabelsFont() : nullptr;
-    MinorGrid().StreamTwin = t ? &t->MinorGrid() : nullptr;
-    MinorTicks().StreamTwin = t ? &t->MinorTicks() : nullptr;
-    Ticks().StreamTwin = t ? &t->Ticks() : nullptr;
-    TicksInner().StreamTwin = t ? &t->TicksInner() : nullptr;
     L.Object("Axis", [this] { return &Axis(); });
     L.String("AxisValuesFormat", [this] { return AxisValuesFormat(); },
              [this](const std::string& v) { SetValuesFormat(v); })
         .SetStored([this] { return IsAxisValuesFormatStored(); });
-    Differs(L.Boolean("Automatic", [this] { return Automatic(); }, [this](bool v) { SetAutomatic(v); }), this,
-            &StreamTwin, [](TChartAxis& a) { return a.Automatic(); });
-    Differs(L.Boolean("AutomaticMaximum", [this] { return AutomaticMaximum(); },
-                      [this](bool v) { SetAutomaticMaximum(v); }),
-            this, &StreamTwin, [](TChartAxis& a) { return a.AutomaticMaximum(); });
-    Differs(L.Boolean("AutomaticMinimum", [this] { return AutomaticMinimum(); },
-                      [this](bool v) { SetAutomaticMinimum(v); }),
-            this, &StreamTwin, [](TChartAxis& a) { return a.AutomaticMinimum(); });
+    Kept(L.Boolean("Automatic", [this] { return Automatic(); }, [this](bool v) { SetAutomatic(v); }), *this);
+    Kept(L.Boolean("AutomaticMaximum", [this] { return AutomaticMaximum(); },
+                      [this](bool v) { SetAutomaticMaximum(v); }), *this);
+    Kept(L.Boolean("AutomaticMinimum", [this] { return AutomaticMinimum(); },
+                      [this](bool v) { SetAutomaticMinimum(v); }), *this);
     L.String("DateTimeFormat", [this] { return DateTimeFormat(); },
              [this](const std::string& v) { SetDateTimeFormat(v); })
         .SetStored([this] { return !DateTimeFormat().empty(); });
     L.Float("EndPosition", [this] { return EndPosition(); }, Finite([this](double v) { SetEndPosition(v); }))
         .SetFloatDefault(100);
     L.Object("Grid", [this] { return &Grid(); });
-    Differs(L.Boolean("GridCentered", [this] { return GetGridCentered(); }, [this](bool v) { SetGridCentered(v); }),
-            this, &StreamTwin, [](TChartAxis& a) { return a.GetGridCentered(); });
-    BooleanSetting(L, "ExactDateTime", this, t, &TChartAxis::ExactDateTime, &TChartAxis::SetExactDateTime);
-    BooleanSetting(L, "Horizontal", this, t, &TChartAxis::Horizontal, &TChartAxis::SetHorizontal);
+    Kept(L.Boolean("GridCentered", [this] { return GetGridCentered(); }, [this](bool v) { SetGridCentered(v); }), *this);
+    BooleanSetting(L, "ExactDateTime", this, &TChartAxis::ExactDateTime, &TChartAxis::SetExactDateTime);
+    BooleanSetting(L, "Horizontal", this, &TChartAxis::Horizontal, &TChartAxis::SetHorizontal);
     L.Float("Increment", [this] { return Increment(); }, [this](double v) { SetDesiredIncrement(v); });
-    Differs(L.Boolean("Inverted", [this] { return Inverted(); }, [this](bool v) { SetInverted(v); }), this,
-            &StreamTwin, [](TChartAxis& a) { return a.Inverted(); });
-    Differs(L.Boolean("Labels", [this] { return GetLabels(); }, [this](bool v) { SetLabels(v); }), this,
-            &StreamTwin, [](TChartAxis& a) { return a.GetLabels(); });
+    Kept(L.Boolean("Inverted", [this] { return Inverted(); }, [this](bool v) { SetInverted(v); }), *this);
+    Kept(L.Boolean("Labels", [this] { return GetLabels(); }, [this](bool v) { SetLabels(v); }), *this);
     L.Integer("LabelsAngle", [this] { return std::int64_t(LabelsAngle()); },
               [this](std::int64_t v) {
                   if (v < -359 || v > 359) throw platform::EReadError("Invalid property value");
                   SetLabelsAngle(int(v));
               })
         .SetDefault(0);
-    EnumSetting(L, "LabelsAlign", {"alDefault", "alOpposite"}, this, t, &TChartAxis::LabelsAlign,
+    EnumSetting(L, "LabelsAlign", {"alDefault", "alOpposite"}, this, &TChartAxis::LabelsAlign,
                 &TChartAxis::SetLabelsAlign);
-    BooleanSetting(L, "LabelsAlternate", this, t, &TChartAxis::LabelsAlternate, &TChartAxis::SetLabelsAlternate);
-    BooleanSetting(L, "LabelsExponent", this, t, &TChartAxis::LabelsExponent, &TChartAxis::SetLabelsExponent);
+    BooleanSetting(L, "LabelsAlternate", this, &TChartAxis::LabelsAlternate, &TChartAxis::SetLabelsAlternate);
+    BooleanSetting(L, "LabelsExponent", this, &TChartAxis::LabelsExponent, &TChartAxis::SetLabelsExponent);
     L.Object("LabelsFont", [this] { return &GetLabelsFont(); });
-    BooleanSetting(L, "LabelsMultiLine", this, t, &TChartAxis::LabelsMultiLine, &TChartAxis::SetLabelsMultiLine);
-    BooleanSetting(L, "LabelsOnAxis", this, t, &TChartAxis::LabelsOnAxis, &TChartAxis::SetLabelsOnAxis);
+    BooleanSetting(L, "LabelsMultiLine", this, &TChartAxis::LabelsMultiLine, &TChartAxis::SetLabelsMultiLine);
+    BooleanSetting(L, "LabelsOnAxis", this, &TChartAxis::LabelsOnAxis, &TChartAxis::SetLabelsOnAxis);
     L.Integer("LabelsSeparation", [this] { return std::int64_t(LabelsSeparation()); },
               [this](std::int64_t v) {
                   if (v < 0 || v > 100000) throw platform::EReadError("Invalid property value");
                   SetLabelsSeparation(int(v));
               })
         .SetDefault(10);
-    IntegerSetting(L, "LabelsSize", this, t, &TChartAxis::LabelsSize, &TChartAxis::SetLabelsSize, 0, 100000);
+    IntegerSetting(L, "LabelsSize", this, &TChartAxis::LabelsSize, &TChartAxis::SetLabelsSize, 0, 100000);
     L.Enumeration("LabelStyle", kLabelStyles, [this] { return int(LabelStyle()); },
                   [this](int v) { SetLabelStyle(TAxisLabelStyle(v)); })
         .SetDefault(talAuto);
-    Differs(L.Boolean("Logarithmic", [this] { return Logarithmic(); }, [this](bool v) { SetLogarithmic(v); }), this,
-            &StreamTwin, [](TChartAxis& a) { return a.Logarithmic(); });
+    Kept(L.Boolean("Logarithmic", [this] { return Logarithmic(); }, [this](bool v) { SetLogarithmic(v); }), *this);
     L.Float("LogarithmicBase", [this] { return LogarithmicBase(); }, Finite([this](double v) {
                 if (v <= 0 || v == 1) throw platform::EReadError("Invalid property value");
                 SetLogarithmicBase(v);
             }))
         .SetFloatDefault(10);
     // The ends are kept only where they are fixed; automatic ones are computed again.
-    IntegerSetting(L, "MaximumOffset", this, t, &TChartAxis::MaximumOffset, &TChartAxis::SetMaximumOffset, -100000,
+    IntegerSetting(L, "MaximumOffset", this, &TChartAxis::MaximumOffset, &TChartAxis::SetMaximumOffset, -100000,
                    100000);
     L.Float("Maximum", [this] { return Maximum(); }, [this](double v) { SetMaximum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMaximum(); });
     L.Float("Minimum", [this] { return Minimum(); }, [this](double v) { SetMinimum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMinimum(); });
-    IntegerSetting(L, "MinimumOffset", this, t, &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset, -100000,
+    IntegerSetting(L, "MinimumOffset", this, &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset, -100000,
                    100000);
     L.Object("MinorGrid", [this] { return &MinorGrid(); });
-    IntegerSetting(L, "MinorTickCount", this, t, &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 0, 1000);
-    IntegerSetting(L, "MinorTickLength", this, t, &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength,
+    IntegerSetting(L, "MinorTickCount", this, &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 0, 1000);
+    IntegerSetting(L, "MinorTickLength", this, &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength,
                    -10000, 10000);
     L.Object("MinorTicks", [this] { return &MinorTicks(); });
-    BooleanSetting(L, "OtherSide", this, t, &TChartAxis::OtherSide, &TChartAxis::SetOtherSide);
+    BooleanSetting(L, "OtherSide", this, &TChartAxis::OtherSide, &TChartAxis::SetOtherSide);
     L.Float("PositionPercent", [this] { return PositionPercent(); },
             Finite([this](double v) { SetPositionPercent(v); }))
         .SetStored([this] { return IsPosStored(); });
-    EnumSetting(L, "PositionUnits", kUnits, this, t, &TChartAxis::PositionUnits, &TChartAxis::SetPosUnits);
-    BooleanSetting(L, "RoundFirstLabel", this, t, &TChartAxis::RoundFirstLabel, &TChartAxis::SetRoundFirstLabel);
+    EnumSetting(L, "PositionUnits", kUnits, this, &TChartAxis::PositionUnits, &TChartAxis::SetPosUnits);
+    BooleanSetting(L, "RoundFirstLabel", this, &TChartAxis::RoundFirstLabel, &TChartAxis::SetRoundFirstLabel);
     L.Float("StartPosition", [this] { return StartPosition(); }, Finite([this](double v) { SetStartPosition(v); }))
         .SetStored([this] { return IsStartStored(); });
-    IntegerSetting(L, "TickInnerLength", this, t, &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength,
+    IntegerSetting(L, "TickInnerLength", this, &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength,
                    -10000, 10000);
-    IntegerSetting(L, "TickLength", this, t, &TChartAxis::TickLength, &TChartAxis::SetTickLength, -10000, 10000);
-    BooleanSetting(L, "TickOnLabelsOnly", this, t, &TChartAxis::TickOnLabelsOnly, &TChartAxis::SetTickOnLabelsOnly);
+    IntegerSetting(L, "TickLength", this, &TChartAxis::TickLength, &TChartAxis::SetTickLength, -10000, 10000);
+    BooleanSetting(L, "TickOnLabelsOnly", this, &TChartAxis::TickOnLabelsOnly, &TChartAxis::SetTickOnLabelsOnly);
     L.Object("Ticks", [this] { return &Ticks(); });
     L.Object("TicksInner", [this] { return &TicksInner(); });
     L.Object("Title", [this] { return &Title(); });
-    IntegerSetting(L, "TitleSize", this, t, &TChartAxis::TitleSize, &TChartAxis::SetTitleSize, 0, 100000);
-    Differs(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), this, &StreamTwin,
-            [](TChartAxis& a) { return a.Visible(); });
+    IntegerSetting(L, "TitleSize", this, &TChartAxis::TitleSize, &TChartAxis::SetTitleSize, 0, 100000);
+    Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
     // Kept at the front (or, on the other side, at the back) unless moved; a depth axis never writes it.
     L.Float("ZPosition", [this] { return ZPosition(); }, Finite([this](double v) { SetZPosition(v); }))
         .SetStored([this] { return !IsDepthAxis && (OtherSide() ? ZPosition() != 100 : ZPosition() > 0.011); });
@@ -656,49 +631,107 @@ void TChartAxis::GetPublished(TPropertyList& L)
 void TCustomChartPanel::GetPublished(TPropertyList& L)
 {
     platform::TCustomControl::GetPublished(L);
-    auto* chart = dynamic_cast<TCustomChart*>(this);
-    const TCustomChartPanel* t = chart ? ReferenceChart(*chart) : nullptr;
-    Border().StreamTwin = t ? &const_cast<TCustomChartPanel*>(t)->Border() : nullptr;
-    auto stored = [this, t](auto get) { return [this, t, get] { return !t || get(*this) != get(*t); }; };
-    L.Enumeration("BevelOuter", kBevels, [this] { return int(BevelOuter()); },
-                  [this](int v) { SetBevelOuter(TBevelCut(v)); })
-        .SetStored(stored([](const TCustomChartPanel& p) { return p.BevelOuter(); }));
-    EnumSetting(L, "BevelInner", kBevels, this, t, &TCustomChartPanel::BevelInner, &TCustomChartPanel::SetBevelInner);
-    IntegerSetting(L, "BevelWidth", this, t, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);
+    EnumSetting(L, "BevelOuter", kBevels, this, &TCustomChartPanel::BevelOuter, &TCustomChartPanel::SetBevelOuter);
+    EnumSetting(L, "BevelInner", kBevels, this, &TCustomChartPanel::BevelInner, &TCustomChartPanel::SetBevelInner);
+    IntegerSetting(L, "BevelWidth", this, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);
     L.Object("Border", [this] { return &Border(); });
-    IntegerSetting(L, "BorderRound", this, t, &TCustomChartPanel::BorderRound, &TCustomChartPanel::SetBorderRound, 0,
+    IntegerSetting(L, "BorderRound", this, &TCustomChartPanel::BorderRound, &TCustomChartPanel::SetBorderRound, 0,
                    100000);
-    IntegerSetting(L, "BorderWidth", this, t, &TCustomChartPanel::BorderWidth, &TCustomChartPanel::SetBorderWidth, 0,
+    IntegerSetting(L, "BorderWidth", this, &TCustomChartPanel::BorderWidth, &TCustomChartPanel::SetBorderWidth, 0,
                    1000);
-    L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
-        .SetStored(stored([](const TCustomChartPanel& p) { return p.Color(); }));
+    Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
+         *this);
     const char* names[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
     for (int k = 0; k < 4; ++k)
-        L.Integer(names[k], [this, k] { return std::int64_t(Margin(k)); },
-                  [this, k](std::int64_t v) {
-                      if (v < -100000 || v > 100000) throw platform::EReadError("Invalid property value");
-                      SetMargin(k, int(v));
-                  })
-            .SetStored(stored([k](const TCustomChartPanel& p) { return p.Margin(k); }));
-    L.Boolean("Monochrome", [this] { return Monochrome(); }, [this](bool v) { SetMonochrome(v); })
-        .SetStored([this] { return Monochrome(); });
-    L.Enumeration("MarginUnits", kUnits, [this] { return int(MarginUnits()); },
-                  [this](int v) { SetMarginUnits(TChartUnits(v)); })
-        .SetStored(stored([](const TCustomChartPanel& p) { return p.MarginUnits(); }));
-    L.Boolean("View3D", [this] { return View3D(); }, [this](bool v) { SetView3D(v); })
-        .SetStored(stored([](const TCustomChartPanel& p) { return p.View3D(); }));
+        Kept(L.Integer(names[k], [this, k] { return std::int64_t(Margin(k)); },
+                       Within(-100000, 100000, [this, k](int v) { SetMargin(k, v); })),
+             *this);
+    L.Boolean("Monochrome", [this] { return Monochrome(); }, [this](bool v) { SetMonochrome(v); }).SetDefault(0);
+    Kept(L.Enumeration("MarginUnits", kUnits, [this] { return int(MarginUnits()); },
+                       [this](int v) { SetMarginUnits(TChartUnits(v)); }),
+         *this);
+    L.Boolean("PrintProportional", [this] { return PrintProportional; }, [this](bool v) { PrintProportional = v; })
+        .SetDefault(1);
+    L.Object("Shadow", [this] { return &Shadow(); });
+    Kept(L.Boolean("View3D", [this] { return View3D(); }, [this](bool v) { SetView3D(v); }), *this);
+    L.Object("View3DOptions", [this] { return &View3DOptions(); });
+}
+
+void TView3DOptions::GetPublished(TPropertyList& L)
+{
+    platform::TPersistent::GetPublished(L);
+    using O = TView3DOptions;
+    struct Angle {
+        const char* name;
+        int (O::*get)() const;
+        void (O::*set)(int);
+        int fallback;
+    };
+    // In declaration order, with their defaults.
+    const Angle values[] = {{"Elevation", &O::Elevation, &O::SetElevation, 345},
+                            {"FontZoom", &O::FontZoom, &O::SetFontZoom, 100},
+                            {"HorizOffset", &O::HorizOffset, &O::SetHorizOffset, 0}};
+    for (const Angle& a : values)
+        L.Integer(a.name, [this, a] { return std::int64_t((this->*a.get)()); },
+                  Within(-100000, 100000, [this, a](int v) { (this->*a.set)(v); }))
+            .SetDefault(a.fallback);
+    L.Boolean("Orthogonal", [this] { return Orthogonal(); }, [this](bool v) { SetOrthogonal(v); }).SetDefault(1);
+    const Angle more[] = {{"OrthoAngle", &O::OrthoAngle, &O::SetOrthoAngle, 45},
+                          {"Perspective", &O::Perspective, &O::SetPerspective, 15},
+                          {"Rotation", &O::Rotation, &O::SetRotation, 345},
+                          {"Tilt", &O::Tilt, &O::SetTilt, 0},
+                          {"VertOffset", &O::VertOffset, &O::SetVertOffset, 0},
+                          {"Zoom", &O::Zoom, &O::SetZoom, 100}};
+    for (const Angle& a : more)
+        L.Integer(a.name, [this, a] { return std::int64_t((this->*a.get)()); },
+                  Within(-100000, 100000, [this, a](int v) { (this->*a.set)(v); }))
+            .SetDefault(a.fallback);
+    L.Boolean("ZoomText", [this] { return ZoomText(); }, [this](bool v) { SetZoomText(v); }).SetDefault(1);
+}
+
+void TChartZoom::GetPublished(TPropertyList& L)
+{
+    TZoomPanning::GetPublished(L);
+    L.Boolean("Allow", [this] { return Allow; }, [this](bool v) { Allow = v; }).SetDefault(1);
+    L.Boolean("Animated", [this] { return Animated; }, [this](bool v) { Animated = v; }).SetDefault(0);
+    L.Integer("AnimatedSteps", [this] { return std::int64_t(AnimatedSteps); },
+              Within(0, 1000, [this](int v) { AnimatedSteps = v; }))
+        .SetDefault(8);
+    L.Object("Brush", [this] { return Brush(); }).SetStored([this] { return HasBrush(); });
+    L.Enumeration("Direction", {"tzdHorizontal", "tzdVertical", "tzdBoth"}, [this] { return int(Direction); },
+                  [this](int v) { Direction = TChartZoomDirection(v); })
+        .SetDefault(tzdBoth);
+    L.Set("KeyShift", {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"},
+          [this] { return std::uint32_t(KeyShift); }, [this](std::uint32_t v) { KeyShift = v & 127u; })
+        .SetDefault(0);
+    L.Integer("MinimumPixels", [this] { return std::int64_t(MinimumPixels); },
+              Within(0, 100000, [this](int v) { MinimumPixels = v; }))
+        .SetDefault(16);
+    L.Enumeration("MouseButton", {"mbLeft", "mbRight", "mbMiddle"}, [this] { return int(MouseButton); },
+                  [this](int v) { MouseButton = platform::TMouseButton(v); })
+        .SetDefault(platform::mbLeft);
+    L.Object("Pen", [this] { return Pen(); }).SetStored([this] { return HasPen(); });
+    L.Boolean("UpLeftZooms", [this] { return UpLeftZooms; }, [this](bool v) { UpLeftZooms = v; }).SetDefault(0);
 }
 
 void TCustomChartPanelExtended::GetPublished(TPropertyList& L)
 {
     TCustomChartPanel::GetPublished(L);
+    L.Enumeration("AllowPanning", {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"},
+                  [this] { return int(AllowPanning); }, [this](int v) { AllowPanning = TPanningMode(v); })
+        .SetDefault(pmBoth);
+    // The picture first: its settings below need it.
+    L.Object("BackImage", [this] { return &GetBackImage(); }).SetStored([this] { return HasBackImage(); });
     L.Boolean("BackImageInside", [this] { return GetBackImageInside(); }, [this](bool v) { SetBackImageInside(v); })
         .SetStored([this] { return GetBackImageInside(); });
-    L.Enumeration("BackImageMode", kBackImageModes, [this] { return int(GetBackImageMode()); },
+    L.Enumeration("BackImageMode", kBackImageModes,
+                  [this] { return int(HasBackImage() ? GetBackImageMode() : pbmStretch); },
                   [this](int v) { SetBackImageMode(TChartBackImageMode(v)); })
         .SetStored([this] { return HasBackImage() && GetBackImageMode() != pbmStretch; });
     L.Boolean("BackImageTransp", [this] { return GetBackImageTransp(); }, [this](bool v) { SetBackImageTransp(v); })
         .SetStored([this] { return GetBackImageTransp(); });
+    L.Object("Gradient", [this] { return &Gradient(); }).SetStored([this] { return HasGradient(); });
+    L.Object("Zoom", [this] { return &Zoom; });
 }
 
 namespace {
@@ -778,8 +811,6 @@ private:
 void TCustomAxisPanel::GetPublished(TPropertyList& L)
 {
     TCustomChartPanelExtended::GetPublished(L);
-    auto* chart = dynamic_cast<TCustomChart*>(this);
-    auto* t = const_cast<TCustomAxisPanel*>(static_cast<const TCustomAxisPanel*>(chart ? ReferenceChart(*chart) : nullptr));
     struct One {
         const char* name;
         TChartAxis& (*get)(TCustomAxisPanel&);
@@ -788,12 +819,20 @@ void TCustomAxisPanel::GetPublished(TPropertyList& L)
         .SetDefault(1);
     L.Boolean("AxisVisible", [this] { return AxisList().GetVisible(); }, [this](bool v) { AxisList().SetVisible(v); })
         .SetDefault(1);
-    IntegerSetting(L, "Chart3DPercent", this, t, &TCustomAxisPanel::Chart3DPercent, &TCustomAxisPanel::SetChart3DPercent,
+    IntegerSetting(L, "Chart3DPercent", this, &TCustomAxisPanel::Chart3DPercent, &TCustomAxisPanel::SetChart3DPercent,
                    1, 100);
-    BooleanSetting(L, "ClipPoints", this, t, &TCustomAxisPanel::ClipPoints, &TCustomAxisPanel::SetClipPoints);
-    IntegerSetting(L, "MaxPointsPerPage", this, t, &TCustomAxisPanel::MaxPointsPerPage,
+    BooleanSetting(L, "ClipPoints", this, &TCustomAxisPanel::ClipPoints, &TCustomAxisPanel::SetClipPoints);
+    IntegerSetting(L, "MaxPointsPerPage", this, &TCustomAxisPanel::MaxPointsPerPage,
                    &TCustomAxisPanel::SetMaxPointsPerPage, 0, INT32_MAX);
-    BooleanSetting(L, "View3DWalls", this, t, &TCustomAxisPanel::View3DWalls, &TCustomAxisPanel::SetView3DWalls);
+    // The page is chosen once the series that make the pages are read.
+    L.Integer("Page", [this] { return std::int64_t(Page()); }, Within(1, INT32_MAX, [this](int v) {
+                  if (ComponentState() & csLoading) pendingPage_ = v;
+                  else SetPage(v);
+              }))
+        .SetDefault(1);
+    L.Boolean("ScaleLastPage", [this] { return ScaleLastPage(); }, [this](bool v) { SetScaleLastPage(v); })
+        .SetDefault(1);
+    BooleanSetting(L, "View3DWalls", this, &TCustomAxisPanel::View3DWalls, &TCustomAxisPanel::SetView3DWalls);
     const One axes[] = {{"BottomAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.BottomAxis(); }},
                         {"DepthAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.DepthAxis(); }},
                         {"DepthTopAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.DepthTopAxis(); }},
@@ -802,7 +841,6 @@ void TCustomAxisPanel::GetPublished(TPropertyList& L)
                         {"TopAxis", [](TCustomAxisPanel& p) -> TChartAxis& { return p.TopAxis(); }}};
     for (const One& a : axes) {
         TChartAxis& axis = a.get(*this);
-        axis.StreamTwin = t ? &a.get(*t) : nullptr;
         L.Object(a.name, [&axis] { return &axis; });
     }
     if (!seriesListStream_) seriesListStream_ = std::make_unique<TSeriesListStream>(SeriesGroups());
@@ -817,22 +855,17 @@ void TCustomAxisPanel::GetChildren(const std::function<void(platform::TComponent
 void TCustomChart::GetPublished(TPropertyList& L)
 {
     TCustomAxisPanel::GetPublished(L);
-    auto* t = const_cast<TCustomChart*>(ReferenceChart(*this));
-    BackWall().StreamTwin = t ? &t->BackWall() : nullptr;
-    Walls().Bottom().StreamTwin = t ? &t->Walls().Bottom() : nullptr;
-    Walls().Left().StreamTwin = t ? &t->Walls().Left() : nullptr;
-    RightWall().StreamTwin = t ? &t->RightWall() : nullptr;
-    Legend().StreamTwin = t ? &t->Legend() : nullptr;
-    Title().StreamTwin = t ? &t->Title() : nullptr;
-    SubTitle().StreamTwin = t ? &t->SubTitle() : nullptr;
-    Foot().StreamTwin = t ? &t->Foot() : nullptr;
-    SubFoot().StreamTwin = t ? &t->SubFoot() : nullptr;
     L.Object("BackWall", [this] { return &BackWall(); });
     L.Object("BottomWall", [this] { return &Walls().Bottom(); });
     L.Object("Foot", [this] { return &Foot(); });
+    // The back wall's frame under its other name: read, not written.
+    L.Object("Frame", [this] { return &BackWall().Pen(); }).SetStored([] { return false; });
     L.Object("LeftWall", [this] { return &Walls().Left(); });
     L.Object("Legend", [this] { return &Legend(); });
     L.Object("RightWall", [this] { return &RightWall(); });
+    L.Enumeration("ScrollMouseButton", {"mbLeft", "mbRight", "mbMiddle"}, [this] { return int(ScrollMouseButton); },
+                  [this](int v) { ScrollMouseButton = platform::TMouseButton(v); })
+        .SetDefault(platform::mbRight);
     L.Object("SubFoot", [this] { return &SubFoot(); });
     L.Object("SubTitle", [this] { return &SubTitle(); });
     L.Object("Title", [this] { return &Title(); });
@@ -843,16 +876,10 @@ void TCustomChart::GetPublished(TPropertyList& L)
 void TSeriesMarks::GetPublished(TPropertyList& L)
 {
     TChartCustomShape::GetPublished(L);
-    // Streamed on their own, the marks compare with those of a fresh series of their kind.
-    if (!StreamTwin && Series())
-        if (TChartSeries* ref = ReferenceSeries(*Series()); ref && ref != Series()) StreamTwin = &ref->Marks();
-    ShapeSettings(L, this, &StreamTwin);
-    TMarksCallout& callout = Callout();
-    callout.StreamTwin = StreamTwin ? &const_cast<TSeriesMarks*>(StreamTwin)->Callout() : nullptr;
-    L.Object("Callout", [&callout] { return &callout; });
-    Differs(L.Integer("Angle", [this] { return std::int64_t(Angle()); },
-                      Within(INT32_MIN, INT32_MAX, [this](int v) { SetAngle(v); })),
-            this, &StreamTwin, [](TSeriesMarks& m) { return m.Angle(); });
+    ShapeSettings(L, this);
+    L.Object("Callout", [this] { return &Callout(); }).SetStored([this] { return HasCallout(); });
+    Kept(L.Integer("Angle", [this] { return std::int64_t(Angle()); },
+                      Within(INT32_MIN, INT32_MAX, [this](int v) { SetAngle(v); })), *this);
     // The same settings as the callout's arrow and length and the shape colour: read, not written.
     L.Object("Arrow", [this] { return &Callout().Arrow(); }).SetStored([] { return false; });
     L.Integer("ArrowLength", [this] { return std::int64_t(Callout().Length()); },
@@ -860,124 +887,88 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
         .SetStored([] { return false; });
     L.Color("BackColor", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
         .SetStored([] { return false; });
-    Differs(L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); },
-                          [this](int v) { SetBevel(TBevelCut(v)); }),
-            this, &StreamTwin, [](TSeriesMarks& m) { return m.Bevel(); });
-    Differs(L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
-                      Within(0, 10000, [this](int v) { SetBevelWidth(v); })),
-            this, &StreamTwin, [](TSeriesMarks& m) { return m.BevelWidth(); });
-    Differs(L.Boolean("Clip", [this] { return Clip(); }, [this](bool v) { SetClip(v); }), this, &StreamTwin,
-            [](TSeriesMarks& m) { return m.Clip(); });
-    Differs(L.Integer("DrawEvery", [this] { return std::int64_t(DrawEvery()); },
-                      Within(INT32_MIN, INT32_MAX, [this](int v) { SetDrawEvery(v); })),
-            this, &StreamTwin, [](TSeriesMarks& m) { return m.DrawEvery(); });
-    Differs(L.Boolean("MultiLine", [this] { return MultiLine(); }, [this](bool v) { SetMultiline(v); }), this,
-            &StreamTwin, [](TSeriesMarks& m) { return m.MultiLine(); });
-    Differs(L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
-                          [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); }),
-            this, &StreamTwin, [](TSeriesMarks& m) { return m.ShapeStyle(); });
-    Differs(L.Enumeration("Style", kMarksStyles, [this] { return int(Style()); },
-                          [this](int v) { SetStyle(TSeriesMarksStyle(v)); }),
-            this, &StreamTwin, [](TSeriesMarks& m) { return m.Style(); });
+    Kept(L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); },
+                          [this](int v) { SetBevel(TBevelCut(v)); }), *this);
+    Kept(L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
+                      Within(0, 10000, [this](int v) { SetBevelWidth(v); })), *this);
+    Kept(L.Boolean("Clip", [this] { return Clip(); }, [this](bool v) { SetClip(v); }), *this);
+    Kept(L.Integer("DrawEvery", [this] { return std::int64_t(DrawEvery()); },
+                      Within(INT32_MIN, INT32_MAX, [this](int v) { SetDrawEvery(v); })), *this);
+    Kept(L.Boolean("MultiLine", [this] { return MultiLine(); }, [this](bool v) { SetMultiline(v); }), *this);
+    Kept(L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
+                          [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); }), *this);
+    Kept(L.Enumeration("Style", kMarksStyles, [this] { return int(Style()); },
+                          [this](int v) { SetStyle(TSeriesMarksStyle(v)); }), *this);
     L.Object("Symbol", [this] { return &Symbol(); }).SetStored([this] { return HasSymbol(); });
-    TextFormatSetting(L, this, StreamTwin);
-    Differs(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                      Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
-            this, &StreamTwin, [](TSeriesMarks& m) { return m.Transparency(); });
+    TextFormatSetting(L, this);
+    Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
+                      Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })), *this);
 }
 
 void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
 {
     TChartCustomShape::GetPublished(L);
-    static TSeriesMarksSymbol* fresh = new TSeriesMarksSymbol(nullptr);
-    Brush().StreamTwin = &fresh->Brush();
-    Pen().StreamTwin = &fresh->Pen();
-    L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); }, [this](int v) { SetBevel(TBevelCut(v)); })
-        .SetDefault(fresh->Bevel());
-    L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
-              Within(0, 10000, [this](int v) { SetBevelWidth(v); }))
-        .SetDefault(fresh->BevelWidth());
+    Kept(L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); }, [this](int v) { SetBevel(TBevelCut(v)); }),
+         *this);
+    Kept(L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
+                   Within(0, 10000, [this](int v) { SetBevelWidth(v); })),
+         *this);
     L.Object("Brush", [this] { return &Brush(); });
     L.Object("Frame", [this] { return &Frame(); });
-    L.Object("Gradient",
-             [this] {
-                 Gradient().StreamTwin = &fresh->Gradient();
-                 return &Gradient();
-             })
-        .SetStored([this] { return HasGradient(); });
+    L.Object("Gradient", [this] { return &Gradient(); }).SetStored([this] { return HasGradient(); });
     // The frame under its other name: read, not written.
     L.Object("Pen", [this] { return &Pen(); }).SetStored([] { return false; });
-    if (Shadow()) Shadow()->StreamTwin = fresh->Shadow();
     L.Object("Shadow", [this] { return Shadow(); });
-    L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
-                  [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); })
-        .SetDefault(fresh->ShapeStyle());
-    L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-              Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); }))
-        .SetDefault(fresh->Transparency());
+    Kept(L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
+                       [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); }),
+         *this);
+    Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
+                   Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
+         *this);
     L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(0);
 }
 
 void TSeriesPointer::GetPublished(TPropertyList& L)
 {
     TChartCustomShapeBrushPen::GetPublished(L);
-    TSeriesPointer* t = const_cast<TSeriesPointer*>(StreamTwin);
-    Brush().StreamTwin = t ? &t->Brush() : nullptr;
-    Pen().StreamTwin = t ? &t->Pen() : nullptr;
     L.Object("Brush", [this] { return &Brush(); });
-    Differs(L.Boolean("Dark3D", [this] { return Dark3D(); }, [this](bool v) { SetDark3D(v); }), this, &StreamTwin,
-            [](TSeriesPointer& p) { return p.Dark3D(); });
-    Differs(L.Boolean("Draw3D", [this] { return Draw3D(); }, [this](bool v) { SetDraw3D(v); }), this, &StreamTwin,
-            [](TSeriesPointer& p) { return p.Draw3D(); });
-    Differs(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
+    Kept(L.Boolean("Dark3D", [this] { return Dark3D(); }, [this](bool v) { SetDark3D(v); }), *this);
+    Kept(L.Boolean("Draw3D", [this] { return Draw3D(); }, [this](bool v) { SetDraw3D(v); }), *this);
+    Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
                       [this](std::int64_t v) {
                           if (v > 10000) throw platform::EReadError("Invalid property value");
                           SetHorizSize(int(v));
-                      }),
-            this, &StreamTwin, [](TSeriesPointer& p) { return p.HorizSize(); });
-    Differs(L.Boolean("InflateMargins", [this] { return InflateMargins(); }, [this](bool v) { SetInflate(v); }),
-            this, &StreamTwin, [](TSeriesPointer& p) { return p.InflateMargins(); });
+                      }), *this);
+    Kept(L.Boolean("InflateMargins", [this] { return InflateMargins(); }, [this](bool v) { SetInflate(v); }), *this);
     L.Object("Pen", [this] { return &Pen(); });
-    Differs(L.Enumeration("Style", kPointerStyles, [this] { return int(Style()); },
-                          [this](int v) { SetStyle(TSeriesPointerStyle(v)); }),
-            this, &StreamTwin, [](TSeriesPointer& p) { return p.Style(); });
-    Differs(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
+    Kept(L.Enumeration("Style", kPointerStyles, [this] { return int(Style()); },
+                          [this](int v) { SetStyle(TSeriesPointerStyle(v)); }), *this);
+    Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
                       [this](std::int64_t v) {
                           if (v < 0 || v > 100) throw platform::EReadError("Invalid property value");
                           SetTransparency(TChartTransparency(v));
-                      }),
-            this, &StreamTwin, [](TSeriesPointer& p) { return p.Transparency(); });
-    Differs(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
+                      }), *this);
+    Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
                       [this](std::int64_t v) {
                           if (v > 10000) throw platform::EReadError("Invalid property value");
                           SetVertSize(int(v));
-                      }),
-            this, &StreamTwin, [](TSeriesPointer& p) { return p.VertSize(); });
-    Differs(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), this, &StreamTwin,
-            [](TSeriesPointer& p) { return p.Visible(); });
+                      }), *this);
+    Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
 }
 
 void TCallout::GetPublished(TPropertyList& L)
 {
     TSeriesPointer::GetPublished(L);
-    auto twin = [this] { return dynamic_cast<const TCallout*>(StreamTwin); };
-    auto stored = [this, twin](auto get) {
-        return [this, twin, get] {
-            const TCallout* t = twin();
-            return !t || get(*this) != get(const_cast<TCallout&>(*t));
-        };
-    };
-    Arrow().StreamTwin = twin() ? &const_cast<TCallout*>(twin())->Arrow() : nullptr;
     L.Object("Arrow", [this] { return &Arrow(); });
-    L.Enumeration("ArrowHead", kArrowHeads, [this] { return int(ArrowHead()); },
-                  [this](int v) { SetArrowHead(TArrowHeadStyle(v)); })
-        .SetStored(stored([](TCallout& c) { return c.ArrowHead(); }));
-    L.Integer("ArrowHeadSize", [this] { return std::int64_t(ArrowHeadSize()); },
-              Within(0, 10000, [this](int v) { SetArrowHeadSize(v); }))
-        .SetStored(stored([](TCallout& c) { return c.ArrowHeadSize(); }));
-    L.Integer("Distance", [this] { return std::int64_t(Distance()); },
-              Within(-10000, 10000, [this](int v) { SetDistance(v); }))
-        .SetStored(stored([](TCallout& c) { return c.Distance(); }));
+    Kept(L.Enumeration("ArrowHead", kArrowHeads, [this] { return int(ArrowHead()); },
+                       [this](int v) { SetArrowHead(TArrowHeadStyle(v)); }),
+         *this);
+    Kept(L.Integer("ArrowHeadSize", [this] { return std::int64_t(ArrowHeadSize()); },
+                   Within(0, 10000, [this](int v) { SetArrowHeadSize(v); })),
+         *this);
+    Kept(L.Integer("Distance", [this] { return std::int64_t(Distance()); },
+                   Within(-10000, 10000, [this](int v) { SetDistance(v); })),
+         *this);
 }
 
 void TMarksCallout::GetPublished(TPropertyList& L)
@@ -991,33 +982,28 @@ void TMarksCallout::GetPublished(TPropertyList& L)
 void TChartSeries::GetPublished(TPropertyList& L)
 {
     TCustomChartSeries::GetPublished(L);
-    TChartSeries* t = ReferenceSeries(*this);
-    Marks().StreamTwin = t ? &t->Marks() : nullptr;
-    Brush().StreamTwin = t ? &t->Brush() : nullptr;
-    Pen().StreamTwin = t ? &t->Pen() : nullptr;
-    auto stored = [this, t](auto get) { return [this, t, get] { return !t || get(*this) != get(*t); }; };
-    L.Boolean("Active", [this] { return Active(); }, [this](bool v) { SetActive(v); })
-        .SetStored(stored([](TChartSeries& s) { return s.Active(); }));
+    Kept(L.Boolean("Active", [this] { return Active(); }, [this](bool v) { SetActive(v); }), *this);
     L.Object("Brush", [this] { return &Brush(); });
-    L.Boolean("ColorEachPoint", [this] { return ColorEachPoint(); }, [this](bool v) { SetColorEachPoint(v); })
-        .SetStored(stored([](TChartSeries& s) { return s.ColorEachPoint(); }));
-    IntegerSetting(L, "Depth", this, t, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
-    EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this, t,
+    Kept(L.Boolean("ColorEachPoint", [this] { return ColorEachPoint(); }, [this](bool v) { SetColorEachPoint(v); }),
+         *this);
+    L.Integer("Cursor", [this] { return std::int64_t(Cursor); }, Within(-32768, 32767, [this](int v) { Cursor = v; }))
+        .SetDefault(0);
+    IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
+    EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this,
                 &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);
     L.Object("Marks", [this] { return &Marks(); });
     L.Object("Pen", [this] { return &Pen(); });
     // Always written: a series takes a free colour of its chart when it joins it.
     L.Color("SeriesColor", [this] { return std::int64_t(SeriesColor()); },
             [this](std::int64_t v) { SetSeriesColor(TColor(v)); });
-    L.Boolean("ShowInLegend", [this] { return ShowInLegend(); }, [this](bool v) { SetShowInLegend(v); })
-        .SetStored(stored([](TChartSeries& s) { return s.ShowInLegend(); }));
+    Kept(L.Boolean("ShowInLegend", [this] { return ShowInLegend(); }, [this](bool v) { SetShowInLegend(v); }), *this);
     L.String("Title", [this] { return Title(); }, [this](const std::string& v) { SetTitle(v); });
-    StringSetting(L, "ColorSource", this, t, &TChartSeries::ColorSource, &TChartSeries::SetColorSource);
-    StringSetting(L, "PercentFormat", this, t, &TChartSeries::PercentFormat, &TChartSeries::SetPercentFormat);
-    StringSetting(L, "ValueFormat", this, t, &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat);
-    EnumSetting(L, "VertAxis", {"aLeftAxis", "aRightAxis", "aBothVertAxis", "aCustomVertAxis"}, this, t,
+    StringSetting(L, "ColorSource", this, &TChartSeries::ColorSource, &TChartSeries::SetColorSource);
+    StringSetting(L, "PercentFormat", this, &TChartSeries::PercentFormat, &TChartSeries::SetPercentFormat);
+    StringSetting(L, "ValueFormat", this, &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat);
+    EnumSetting(L, "VertAxis", {"aLeftAxis", "aRightAxis", "aBothVertAxis", "aCustomVertAxis"}, this,
                 &TChartSeries::VertAxis, &TChartSeries::SetVertAxis);
-    StringSetting(L, "XLabelsSource", this, t, &TChartSeries::XLabelsSource, &TChartSeries::SetXLabelsSource);
+    StringSetting(L, "XLabelsSource", this, &TChartSeries::XLabelsSource, &TChartSeries::SetXLabelsSource);
     L.Object("XValues", [this] { return &XValues(); });
     L.Object("YValues", [this] { return &YValues(); });
 }
@@ -1025,31 +1011,80 @@ void TChartSeries::GetPublished(TPropertyList& L)
 void TCustomSeries::GetPublished(TPropertyList& L)
 {
     TCustomLineSeries::GetPublished(L);
-    auto* t = dynamic_cast<TCustomSeries*>(ReferenceSeries(*this));
-    if (t == this) t = nullptr;
-    BooleanSetting(L, "ClickableLine", this, t, &TCustomSeries::ClickableLine, &TCustomSeries::SetClickableLine);
-    BooleanSetting(L, "ColorEachLine", this, t, &TCustomSeries::ColorEachLine, &TCustomSeries::SetColorEachLine);
-    BooleanSetting(L, "Dark3D", this, t, &TCustomSeries::Dark3D, &TCustomSeries::SetDark3D);
-    BooleanSetting(L, "InvertedStairs", this, t, &TCustomSeries::InvertedStairs, &TCustomSeries::SetInvertedStairs);
-    IntegerSetting(L, "LineHeight", this, t, &TCustomSeries::LineHeight, &TCustomSeries::SetLineHeight, -100000, 100000);
-    Pointer().StreamTwin = t ? &t->Pointer() : nullptr;
+    BooleanSetting(L, "ClickableLine", this, &TCustomSeries::ClickableLine, &TCustomSeries::SetClickableLine);
+    BooleanSetting(L, "ColorEachLine", this, &TCustomSeries::ColorEachLine, &TCustomSeries::SetColorEachLine);
+    BooleanSetting(L, "Dark3D", this, &TCustomSeries::Dark3D, &TCustomSeries::SetDark3D);
+    BooleanSetting(L, "InvertedStairs", this, &TCustomSeries::InvertedStairs, &TCustomSeries::SetInvertedStairs);
+    IntegerSetting(L, "LineHeight", this, &TCustomSeries::LineHeight, &TCustomSeries::SetLineHeight, -100000, 100000);
     L.Object("Pointer", [this] { return &Pointer(); });
-    EnumSetting(L, "Stacked", {"cssNone", "cssOverlap", "cssStack", "cssStack100"}, this, t, &TCustomSeries::Stacked,
+    EnumSetting(L, "Stacked", {"cssNone", "cssOverlap", "cssStack", "cssStack100"}, this, &TCustomSeries::Stacked,
                 &TCustomSeries::SetStacked);
-    BooleanSetting(L, "Stairs", this, t, &TCustomSeries::Stairs, &TCustomSeries::SetStairs);
+    BooleanSetting(L, "Stairs", this, &TCustomSeries::Stairs, &TCustomSeries::SetStairs);
+}
+
+void TPointSeries::GetPublished(TPropertyList& L)
+{
+    TCustomSeries::GetPublished(L);
+    // The symbols' transparency, which the pointer carries: read, not written.
+    L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
+              Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); }))
+        .SetStored([] { return false; });
+}
+
+namespace {
+
+// The series' pen under the name the line kinds give it: read, not written.
+void LinePenAlias(TPropertyList& L, TChartSeries* s)
+{
+    L.Object("LinePen", [s] { return &s->Pen(); }).SetStored([] { return false; });
+}
+
+}  // namespace
+
+void TLineSeries::GetPublished(TPropertyList& L)
+{
+    TCustomSeries::GetPublished(L);
+    Kept(L.Enumeration("LineBrush", kBrushStyles, [this] { return int(LineBrush()); },
+                       [this](int v) { SetLineBrush(platform::TBrushStyle(v)); }),
+         *this);
+    LinePenAlias(L, this);
+    L.Object("OutLine", [this] { return &OutLine(); });
+    L.Object("Shadow", [this] { return &Shadow(); });
+}
+
+void TFastLineSeries::GetPublished(TPropertyList& L)
+{
+    TCustomLineSeries::GetPublished(L);
+    L.Boolean("AutoRepaint", [this] { return AutoRepaint; }, [this](bool v) { AutoRepaint = v; }).SetDefault(1);
+    L.Boolean("DrawAllPoints", [this] { return DrawAllPoints(); }, [this](bool v) { SetDrawAll(v); }).SetDefault(1);
+    L.Boolean("IgnoreNulls", [this] { return IgnoreNulls(); }, [this](bool v) { SetIgnoreNulls(v); }).SetDefault(1);
+    L.Boolean("InvertedStairs", [this] { return InvertedStairs(); }, [this](bool v) { SetInvertedStairs(v); })
+        .SetDefault(0);
+    LinePenAlias(L, this);
+    L.Boolean("Stairs", [this] { return Stairs(); }, [this](bool v) { SetStairs(v); }).SetDefault(0);
 }
 
 void TAreaSeries::GetPublished(TPropertyList& L)
 {
     TCustomSeries::GetPublished(L);
-    auto* t = dynamic_cast<TAreaSeries*>(ReferenceSeries(*this));
-    if (t == this) t = nullptr;
-    UnlikeTwin<TCustomSeries>(L.Color("AreaColor", [this] { return std::int64_t(AreaColor()); },
-                                      [this](std::int64_t v) { SetAreaColor(TColor(v)); }),
-                              this, t, &TCustomSeries::AreaColor);
-    BooleanSetting<TCustomSeries>(L, "DrawArea", this, t, &TCustomSeries::DrawArea, &TCustomSeries::SetDrawArea);
-    IntegerSetting<TCustomSeries>(L, "Transparency", this, t, &TCustomSeries::Transparency,
+    L.Enumeration("AreaBrush", kBrushStyles, [this] { return int(AreaBrush()); },
+                  [this](int v) { SetAreaBrushStyle(platform::TBrushStyle(v)); })
+        .SetDefault(platform::bsSolid);
+    L.Object("AreaChartBrush", [this] { return &AreaChartBrush(); });
+    Kept(L.Color("AreaColor", [this] { return std::int64_t(AreaColor()); },
+                                      [this](std::int64_t v) { SetAreaColor(TColor(v)); }), *this);
+    L.Object("AreaLinesPen", [this] { return &AreaLinesPen(); });
+    LinePenAlias(L, this);
+    BooleanSetting<TCustomSeries>(L, "DrawArea", this, &TCustomSeries::DrawArea, &TCustomSeries::SetDrawArea);
+    L.Object("Gradient", [this] { return &Gradient(); });
+    // A view of Stacked, which carries it: read, not written.
+    L.Enumeration("MultiArea", {"maNone", "maStacked", "maStacked100"}, [this] { return int(MultiArea()); },
+                  [this](int v) { SetMultiArea(TMultiArea(v)); })
+        .SetStored([] { return false; });
+    IntegerSetting<TCustomSeries>(L, "Transparency", this, &TCustomSeries::Transparency,
                                   &TCustomSeries::SetTransparency, 0, 100);
+    L.Boolean("UseYOrigin", [this] { return UseYOrigin(); }, [this](bool v) { SetUseOrigin(v); }).SetDefault(0);
+    L.Float("YOrigin", [this] { return YOrigin(); }, Finite([this](double v) { SetOrigin(v); })).SetFloatDefault(0);
 }
 
 namespace {
@@ -1064,36 +1099,31 @@ const std::vector<std::string> kMultiBars{"mbNone", "mbSide", "mbStacked", "mbSt
 void TCustomBarSeries::GetPublished(TPropertyList& L)
 {
     TChartSeries::GetPublished(L);
-    auto* t = dynamic_cast<TCustomBarSeries*>(ReferenceSeries(*this));
-    if (t == this) t = nullptr;
     // The series' own brush and pen go by the bar names.
     for (const char* own : {"Brush", "Pen"})
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
     L.Object("BarBrush", [this] { return &BarBrush(); });
     L.Object("BarPen", [this] { return &BarPen(); });
-    IntegerSetting(L, "BevelSize", this, t, &TCustomBarSeries::BevelSize, &TCustomBarSeries::SetBevelSize, 0, 1000);
-    BooleanSetting(L, "AutoBarSize", this, t, &TCustomBarSeries::AutoBarSize, &TCustomBarSeries::SetAutoBarSize);
-    BooleanSetting(L, "AutoMarkPosition", this, t, &TCustomBarSeries::AutoMarkPosition, &TCustomBarSeries::SetAutoMarkPosition);
-    EnumSetting(L, "BarStyle", kBarStyles, this, t, &TCustomBarSeries::BarStyle, &TCustomBarSeries::SetBarStyle);
-    IntegerSetting(L, "BarWidthPercent", this, t, &TCustomBarSeries::BarWidthPercent,
+    IntegerSetting(L, "BevelSize", this, &TCustomBarSeries::BevelSize, &TCustomBarSeries::SetBevelSize, 0, 1000);
+    BooleanSetting(L, "AutoBarSize", this, &TCustomBarSeries::AutoBarSize, &TCustomBarSeries::SetAutoBarSize);
+    BooleanSetting(L, "AutoMarkPosition", this, &TCustomBarSeries::AutoMarkPosition, &TCustomBarSeries::SetAutoMarkPosition);
+    EnumSetting(L, "BarStyle", kBarStyles, this, &TCustomBarSeries::BarStyle, &TCustomBarSeries::SetBarStyle);
+    IntegerSetting(L, "BarWidthPercent", this, &TCustomBarSeries::BarWidthPercent,
                    &TCustomBarSeries::SetBarWidthPercent, 1, 100);
-    BooleanSetting(L, "Dark3D", this, t, &TCustomBarSeries::Dark3D, &TCustomBarSeries::SetDark3D);
-    IntegerSetting(L, "DepthPercent", this, t, &TCustomBarSeries::DepthPercent, &TCustomBarSeries::SetDepthPercent, 0,
+    BooleanSetting(L, "Dark3D", this, &TCustomBarSeries::Dark3D, &TCustomBarSeries::SetDark3D);
+    IntegerSetting(L, "DepthPercent", this, &TCustomBarSeries::DepthPercent, &TCustomBarSeries::SetDepthPercent, 0,
                    100);
-    Gradient().StreamTwin = t ? &t->Gradient() : nullptr;
     L.Object("Gradient", [this] { return &Gradient(); });
-    L.Enumeration("MultiBar", kMultiBars, [this] { return int(MultiBar()); },
-                  [this](int v) { SetMultiBar(TMultiBar(v)); })
-        .SetStored([this, t] { return !t || MultiBar() != t->MultiBar(); });
-    IntegerSetting(L, "OffsetPercent", this, t, &TCustomBarSeries::OffsetPercent, &TCustomBarSeries::SetOffsetPercent,
+    Kept(L.Enumeration("MultiBar", kMultiBars, [this] { return int(MultiBar()); },
+                       [this](int v) { SetMultiBar(TMultiBar(v)); }),
+         *this);
+    IntegerSetting(L, "OffsetPercent", this, &TCustomBarSeries::OffsetPercent, &TCustomBarSeries::SetOffsetPercent,
                    -100, 100);
-    L.Boolean("SideMargins", [this] { return SideMargins(); }, [this](bool v) { SetSideMargins(v); })
-        .SetStored([this, t] { return !t || SideMargins() != t->SideMargins(); });
-    IntegerSetting(L, "StackGroup", this, t, &TCustomBarSeries::StackGroup, &TCustomBarSeries::SetStackGroup, 0,
+    Kept(L.Boolean("SideMargins", [this] { return SideMargins(); }, [this](bool v) { SetSideMargins(v); }), *this);
+    IntegerSetting(L, "StackGroup", this, &TCustomBarSeries::StackGroup, &TCustomBarSeries::SetStackGroup, 0,
                    100000);
-    TickLines().StreamTwin = t ? &t->TickLines() : nullptr;
     L.Object("TickLines", [this] { return &TickLines(); });
-    BooleanSetting(L, "UseYOrigin", this, t, &TCustomBarSeries::UseYOrigin, &TCustomBarSeries::SetUseYOrigin);
+    BooleanSetting(L, "UseYOrigin", this, &TCustomBarSeries::UseYOrigin, &TCustomBarSeries::SetUseYOrigin);
     L.Float("YOrigin", [this] { return YOrigin(); }, Finite([this](double v) { SetYOrigin(v); }));
 }
 
@@ -1102,8 +1132,7 @@ void TBarSeriesGradient::GetPublished(TPropertyList& L)
     platform::TPersistent::GetPublished(L);
     GradientBalanceDirection(L, this);
     GradientColor(L, this, "MidColor", &TCustomChartGradient::MidColor, &TCustomChartGradient::SetMidColor);
-    Differs(L.Boolean("Relative", [this] { return Relative(); }, [this](bool v) { SetRelative(v); }),
-            static_cast<TCustomChartGradient*>(this), &StreamTwin, [](TCustomChartGradient& x) { return static_cast<TBarSeriesGradient&>(x).Relative(); });
+    Kept(L.Boolean("Relative", [this] { return Relative(); }, [this](bool v) { SetRelative(v); }), *static_cast<TCustomChartGradient*>(this));
     GradientColor(L, this, "StartColor", &TCustomChartGradient::StartColor, &TCustomChartGradient::SetStartColor);
     GradientVisible(L, this);
 }
@@ -1148,18 +1177,8 @@ void TPieOtherSlice::GetPublished(TPropertyList& L)
     L.Color("Color", [this] { return std::int64_t(Color); },
             changed([this](std::int64_t v) { Color = TColor(v); }))
         .SetDefault(clUseSeriesColor);
-    // Made when first read; compared with a fresh hidden legend of its own.
-    L.Object("Legend",
-             [this] {
-                 static TChartLegend* fresh = [] {
-                     auto* l = new TChartLegend(nullptr);
-                     l->SetVisible(false);
-                     return l;
-                 }();
-                 Legend().StreamTwin = fresh;
-                 return &Legend();
-             })
-        .SetStored([this] { return HasLegend(); });
+    // Made when first read.
+    L.Object("Legend", [this] { return &Legend(); }).SetStored([this] { return HasLegend(); });
     L.Enumeration("Style", {"poNone", "poBelowPercent", "poBelowValue"}, [this] { return int(Style); },
                   changed([this](int v) { Style = TPieOtherStyle(v); }))
         .SetDefault(poNone);
@@ -1170,22 +1189,19 @@ void TPieOtherSlice::GetPublished(TPropertyList& L)
 void TPieSeries::GetPublished(TPropertyList& L)
 {
     TCircledSeries::GetPublished(L);
-    auto* t = dynamic_cast<TPieSeries*>(ReferenceSeries(*this));
-    if (t == this) t = nullptr;
     // The Y list and the pen go by the pie's names for them.
     for (const char* own : {"YValues", "Pen"})
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
-    IntegerSetting(L, "AngleSize", this, t, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize, -100000, 100000);
-    BooleanSetting(L, "AutoMarkPosition", this, t, &TPieSeries::AutoMarkPosition, &TPieSeries::SetAutoMarkPosition);
+    IntegerSetting(L, "AngleSize", this, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize, -100000, 100000);
+    BooleanSetting(L, "AutoMarkPosition", this, &TPieSeries::AutoMarkPosition, &TPieSeries::SetAutoMarkPosition);
     L.Color("CircleBackColor", [this] { return std::int64_t(CircleBackColor()); },
             [this](std::int64_t v) { SetCircleBackColor(TColor(v)); })
         .SetDefault(clUseSeriesColor);
-    BooleanSetting(L, "Dark3D", this, t, &TPieSeries::Dark3D, &TPieSeries::SetDark3D);
-    IntegerSetting(L, "DarkPen", this, t, &TPieSeries::DarkPen, &TPieSeries::SetDarkPen, -100000, 100000);
+    BooleanSetting(L, "Dark3D", this, &TPieSeries::Dark3D, &TPieSeries::SetDark3D);
+    IntegerSetting(L, "DarkPen", this, &TPieSeries::DarkPen, &TPieSeries::SetDarkPen, -100000, 100000);
     L.Integer("ExplodeBiggest", [this] { return std::int64_t(ExplodeBiggest()); },
               Within(-100000, 100000, [this](int v) { SetExplodeBiggest(v); }))
         .SetDefault(0);
-    CircleGradient().StreamTwin = t ? &t->CircleGradient() : nullptr;
     L.Object("Gradient", [this] { return &CircleGradient(); });
     L.Enumeration("MultiPie", {"mpAutomatic", "mpDisabled"}, [this] { return int(MultiPie()); },
                   [this](int v) { SetMultiPie(TMultiPie(v)); })
@@ -1196,9 +1212,8 @@ void TPieSeries::GetPublished(TPropertyList& L)
     L.Integer("RotationAngle", [this] { return std::int64_t(RotationAngle()); },
               Within(-100000, 100000, [this](int v) { SetRotationAngle(v); }))
         .SetDefault(0);
-    Shadow().StreamTwin = t ? &t->Shadow() : nullptr;
     L.Object("Shadow", [this] { return &Shadow(); });
-    BooleanSetting(L, "UsePatterns", this, t, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);
+    BooleanSetting(L, "UsePatterns", this, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);
 }
 
 void TChartSeries::SetParentComponent(platform::TComponent* Parent)

@@ -111,6 +111,7 @@ TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner)
     valueFormat_ = ChartMsg_DefValueFormat;
     percentFormat_ = ChartMsg_DefPercentFormat;
     marks_ = std::make_unique<TSeriesMarks>(this);
+    TStreamDefaults::Keep(*this);
 }
 
 TChartSeries::~TChartSeries()

@@ -10,6 +10,7 @@
 #include "platform/controls/Controls.h"
 #include "widgets/chart/ChartCanvas.h"
 #include "widgets/chart/ChartValues.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace chart {
 
@@ -124,7 +125,7 @@ private:
     std::string title_;
 };
 
-class TChartSeries : public TCustomChartSeries, public platform::IStreamReadHooks {
+class TChartSeries : public TCustomChartSeries, public platform::IStreamReadHooks, public TStreamDefaults {
 public:
     explicit TChartSeries(platform::TComponent* owner = nullptr);
     ~TChartSeries() override;

@@ -139,7 +139,10 @@ void TChartCustomShape::SetTransparent(bool v)
 
 TChartGradient& TChartCustomShape::Gradient()
 {
-    if (!gradient_) gradient_ = GetGradientClass([this](TObject* s) { CanvasChanged(s); });
+    if (!gradient_) {
+        gradient_ = GetGradientClass([this](TObject* s) { CanvasChanged(s); });
+        TStreamDefaults::Keep(*gradient_);
+    }
     return *gradient_;
 }
 

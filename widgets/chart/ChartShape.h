@@ -5,6 +5,7 @@
 
 #include "widgets/chart/ChartCanvas.h"
 #include "widgets/chart/ChartPanel.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace chart {
 
@@ -17,7 +18,7 @@ class TChartGradient;
 enum TChartObjectShapeStyle { fosRectangle, fosRoundRectangle };
 enum TTextFormat { ttfNormal, ttfHtml };
 
-class TChartCustomShapeBrushPen : public platform::TPersistent {
+class TChartCustomShapeBrushPen : public platform::TPersistent, public TStreamDefaults {
 public:
     explicit TChartCustomShapeBrushPen(TCustomChartPanel* parent);
     ~TChartCustomShapeBrushPen() override;

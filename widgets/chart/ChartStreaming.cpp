@@ -99,6 +99,11 @@ void TCustomAxisPanel::Loaded()
                 if (s->Name() == name) group.Add(s);
         group.PendingSeries.clear();
     }
+    if (pendingPage_ > 0) {
+        const int page = pendingPage_;
+        pendingPage_ = 0;
+        SetPage(page);
+    }
 }
 
 void TCustomChart::SetBackColor(TColor color)

@@ -50,7 +50,6 @@ public:
     TRect GetShapeBounds() const { return ShapeBounds; }
     void DrawTitle();
     void GetPublished(platform::TPropertyList& L) override;
-    const TChartTitle* StreamTwin = nullptr;
 
 private:
     bool adjustFrame_ = true;
@@ -77,7 +76,6 @@ public:
     void InitColor(TColor c);
     bool ApplyDark3D();
     void GetPublished(platform::TPropertyList& L) override;
-    const TCustomChartWall* StreamTwin = nullptr;
     bool HasGradient() { return HasGradient_(); }
     bool ShouldDraw();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "widgets/chart/ChartStreamDefaults.h"
 
 namespace chart {
 
@@ -16,7 +17,7 @@ using TChartValues = std::vector<double>;
 // Storage grows in steps of this many values.
 extern int ChartDefaultCapacity;
 
-class TChartValueList : public platform::TPersistent {
+class TChartValueList : public platform::TPersistent, public TStreamDefaults {
 public:
     TChartValueList(TChartSeries* owner, const std::string& name);
     ~TChartValueList() override;

@@ -334,16 +334,16 @@ TEST_F(ChartControl, LegendColumnsAreMeasuredOrKeepTheirSetWidths)
     int widest = 0;
     chart->ChartCanvas()->AssignFont(L.Font());
     for (TLineSeries* s : series) widest = std::max(widest, chart->ChartCanvas()->TextWidth(s->Title()));
-    EXPECT_EQ(L.ColumnWidths[0], widest);
-    EXPECT_EQ(L.ColumnWidths[1], 0);
+    EXPECT_EQ(L.ColumnWidths(0), widest);
+    EXPECT_EQ(L.ColumnWidths(1), 0);
     const int measured = L.GetRectLegend().Right - L.GetRectLegend().Left;
 
     // Set: the widths stay as set and the box follows them.
-    L.AutoColumnWidths = false;
-    L.ColumnWidths[0] = widest + 60;
-    L.ColumnWidths[1] = 0;
+    L.SetAutoColumnWidths(false);
+    L.SetColumnWidths(0, widest + 60);
+    L.SetColumnWidths(1, 0);
     Paint("legendcolumns");
-    EXPECT_EQ(L.ColumnWidths[0], widest + 60);
+    EXPECT_EQ(L.ColumnWidths(0), widest + 60);
     const int wider = L.GetRectLegend().Right - L.GetRectLegend().Left;
     EXPECT_GE(wider - measured, 60);
     EXPECT_LT(chart->ChartRect.Right, 400 - wider);

@@ -147,18 +147,18 @@ TEST_F(LegendPixels, EveryWayOfTheLegendDrawsAsBefore)
          }, 0x4a020fdff886fc25ull},
         {"symbol at the right, continuous, squared", 3,
          [](F& f) {
-             f.L().Symbol().Position = spRight;
-             f.L().Symbol().Continuous = true;
-             f.L().Symbol().Squared = true;
+             f.L().Symbol().SetPosition(spRight);
+             f.L().Symbol().SetContinuous(true);
+             f.L().Symbol().SetSquared(true);
          }, 0x947fef76bc83db57ull},
         {"symbol in pixels with its own pen", 3,
          [](F& f) {
-             f.L().Symbol().WidthUnits = lcsPixels;
-             f.L().Symbol().Width = 30;
-             f.L().Symbol().DefaultPen = false;
+             f.L().Symbol().SetWidthUnits(lcsPixels);
+             f.L().Symbol().SetWidth(30);
+             f.L().Symbol().SetDefaultPen(false);
              f.L().Symbol().Pen().SetColor(clFuchsia);
          }, 0x5db829e10e5630a0ull},
-        {"no symbol", 3, [](F& f) { f.L().Symbol().Visible = false; }, 0x1919437d5800bcaaull},
+        {"no symbol", 3, [](F& f) { f.L().Symbol().SetVisible(false); }, 0x1919437d5800bcaaull},
         {"dividing lines, spaced", 3,
          [](F& f) {
              f.L().DividingLines().SetVisible(true);
@@ -244,7 +244,7 @@ TEST_F(LegendPixels, SideAndGradientAndSymbolPen)
     EXPECT_EQ(g->EndColor(), clWhite);
     L().PrepareSymbolPen();
     EXPECT_EQ(chart->LegendPen, nullptr);  // the series' own pens
-    L().Symbol().DefaultPen = false;
+    L().Symbol().SetDefaultPen(false);
     L().PrepareSymbolPen();
     EXPECT_EQ(chart->LegendPen, &L().Symbol().Pen());
 }

@@ -423,6 +423,31 @@ TEST(ChartPanelWindow, PlainSettingsRepaintAShownBufferedChart)
          },
          [](TChart& c) { c.Legend().SetInverted(true); }},
         {"legend ResizeChart", line(false), [](TChart& c) { c.Legend().SetResizeChart(false); }},
+        {"legend Symbol Squared", [&](TChart& c) {
+             line(false)(c);
+             c.Legend().Symbol().SetWidthUnits(lcsPixels);
+             c.Legend().Symbol().SetWidth(60);
+         },
+         [](TChart& c) { c.Legend().Symbol().SetSquared(true); }},
+        {"legend Symbol Position", line(false), [](TChart& c) { c.Legend().Symbol().SetPosition(spRight); }},
+        {"legend Symbol Width", line(false), [](TChart& c) { c.Legend().Symbol().SetWidth(60); }},
+        {"legend Symbol WidthUnits", line(false), [](TChart& c) { c.Legend().Symbol().SetWidthUnits(lcsPixels); }},
+        {"legend Symbol Visible", line(false), [](TChart& c) { c.Legend().Symbol().SetVisible(false); }},
+        {"legend Symbol Continuous", [&](TChart& c) {
+             for (int i = 0; i < 3; ++i) line(false)(c);
+         },
+         [](TChart& c) { c.Legend().Symbol().SetContinuous(true); }},
+        {"legend ColumnWidths", [&](TChart& c) {
+             line(false)(c);
+             c.Legend().SetAutoColumnWidths(false);
+         },
+         [](TChart& c) { c.Legend().SetColumnWidths(0, 90); }},
+        {"panel BorderRound", [&](TChart& c) {
+             line(false)(c);
+             c.SetBevelOuter(bvRaised);
+             c.SetBevelWidth(3);
+         },
+         [](TChart& c) { c.SetBorderRound(20); }},
         {"legend VertSpacing", line(false), [](TChart& c) { c.Legend().SetVertSpacing(8); }},
         {"legend VertMargin", [&](TChart& c) {
              line(false)(c);

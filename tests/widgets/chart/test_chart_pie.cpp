@@ -321,7 +321,7 @@ TEST(ChartPieSeries, TheOtherSliceHasItsOwnLegendOfTheGroupedPoints)
     shape.SetAlignment(laLeft);
     shape.SetTextStyle(ltsPlain);
     shape.SetColor(clYellow);
-    shape.Symbol().Width = 12;
+    shape.Symbol().SetWidth(12);
     f.pie->OtherSlice().SetLegend(&shape);
     EXPECT_EQ(&f.pie->OtherSlice().Legend(), &own);
     EXPECT_TRUE(own.Visible());

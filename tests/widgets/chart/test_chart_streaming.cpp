@@ -15,6 +15,7 @@
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartConst.h"
+#include "widgets/chart/ChartFastLine.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartLegend.h"
@@ -1402,11 +1403,13 @@ void BuildSettingsChart(TChart& c)
     auto* area = NewSeries<TAreaSeries>(c, "Area");
     auto* bars = NewSeries<TBarSeries>(c, "Bars");
     auto* extra = NewSeries<TLineSeries>(c, "Extra");
+    auto* fast = NewSeries<TFastLineSeries>(c, "Fast");
     for (int i = 0; i < 6; ++i) {
         line->AddXY(i, 2 + (i * 7) % 5);
         area->AddXY(i, 1 + i % 3);
         bars->AddXY(i, 1 + (i * 3) % 4);
         extra->AddXY(i, 10 * i);
+        fast->AddXY(i, 3 + (i * 5) % 4);
     }
     for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
 }
@@ -1426,6 +1429,7 @@ TEST(ChartStreaming, EveryPublishedSettingTravelsToANewChart)
     auto area = [](Chart c) -> TAreaSeries& { return SeriesAt<TAreaSeries>(c, 1); };
     auto bars = [](Chart c) -> TBarSeries& { return SeriesAt<TBarSeries>(c, 2); };
     auto extra = [](Chart c) -> TLineSeries& { return SeriesAt<TLineSeries>(c, 3); };
+    auto fast = [](Chart c) -> TFastLineSeries& { return SeriesAt<TFastLineSeries>(c, 4); };
     auto left = [](Chart c) -> TChartAxis& { return c.LeftAxis(); };
     const std::vector<Setting> settings = {
         // series
@@ -1525,6 +1529,81 @@ TEST(ChartStreaming, EveryPublishedSettingTravelsToANewChart)
         {"CheckBoxesStyle", [](Chart c) { c.Legend().SetCheckBoxesStyle(cbsRadio); }, [](Chart c) { return c.Legend().CheckBoxesStyle() == cbsRadio; }},
         {"legend TextFormat", [](Chart c) { c.Legend().SetTextFormat(ttfHtml); }, [](Chart c) { return c.Legend().TextFormat() == ttfHtml; }},
         {"title TextFormat", [](Chart c) { c.Title().SetTextFormat(ttfHtml); }, [](Chart c) { return c.Title().TextFormat() == ttfHtml; }},
+        // the panel's gradient, shadow, 3D view, paging, printing, zoom, panning and picture
+        {"panel Gradient",
+         [](Chart c) {
+             c.Gradient().SetVisible(true);
+             c.Gradient().SetStartColor(clYellow);
+         },
+         [](Chart c) { return c.HasGradient() && c.Gradient().Visible() && c.Gradient().StartColor() == clYellow; }},
+        {"panel Shadow", [](Chart c) { c.Shadow().SetSize(6); }, [](Chart c) { return c.Shadow().HorizSize() == 6; }},
+        {"View3DOptions", [](Chart c) { c.View3DOptions().SetElevation(320); }, [](Chart c) { return c.View3DOptions().Elevation() == 320; }},
+        {"Page",
+         [](Chart c) {
+             c.SetMaxPointsPerPage(5);
+             c.SetPage(2);
+         },
+         [](Chart c) { return c.Page() == 2; }},
+        {"PrintProportional", [](Chart c) { c.PrintProportional = false; }, [](Chart c) { return !c.PrintProportional; }},
+        {"Zoom Animated", [](Chart c) { c.Zoom.Animated = true; }, [](Chart c) { return c.Zoom.Animated; }},
+        {"Zoom Direction", [](Chart c) { c.Zoom.Direction = tzdVertical; }, [](Chart c) { return c.Zoom.Direction == tzdVertical; }},
+        {"AllowPanning", [](Chart c) { c.AllowPanning = pmNone; }, [](Chart c) { return c.AllowPanning == pmNone; }},
+        {"BackImage",
+         [](Chart c) {
+             TBitmap bmp(4, 4);
+             bmp.Canvas()->Brush().SetColor(clAqua);
+             bmp.Canvas()->FillRect({0, 0, 4, 4});
+             c.GetBackImage().SetGraphic(&bmp);
+             c.SetBackImageInside(true);
+         },
+         [](Chart c) { return c.HasBackImage() && c.GetBackImage().Graphic()->Width() == 4; }},
+        // titles, legend and walls
+        {"title Bevel", [](Chart c) { c.Title().SetBevel(bvRaised); }, [](Chart c) { return c.Title().Bevel() == bvRaised; }},
+        {"title BevelWidth", [](Chart c) { c.Title().SetBevelWidth(4); }, [](Chart c) { return c.Title().BevelWidth() == 4; }},
+        {"title ShapeStyle", [](Chart c) { c.Foot().SetShapeStyle(fosRoundRectangle); }, [](Chart c) { return c.Foot().ShapeStyle() == fosRoundRectangle; }},
+        {"title Transparency", [](Chart c) { c.Title().SetTransparency(30); }, [](Chart c) { return c.Title().Transparency() == 30; }},
+        {"legend Bevel", [](Chart c) { c.Legend().SetBevel(bvLowered); }, [](Chart c) { return c.Legend().Bevel() == bvLowered; }},
+        {"legend BevelWidth", [](Chart c) { c.Legend().SetBevelWidth(3); }, [](Chart c) { return c.Legend().BevelWidth() == 3; }},
+        {"legend ShapeStyle", [](Chart c) { c.Legend().SetShapeStyle(fosRoundRectangle); }, [](Chart c) { return c.Legend().ShapeStyle() == fosRoundRectangle; }},
+        {"legend Transparency", [](Chart c) { c.Legend().SetTransparency(40); }, [](Chart c) { return c.Legend().Transparency() == 40; }},
+        {"legend FirstValue", [](Chart c) { c.Legend().SetFirstValue(1); }, [](Chart c) { return c.Legend().FirstValue() == 1; }},
+        {"legend Symbol",
+         [](Chart c) {
+             c.Legend().Symbol().SetSquared(true);
+             c.Legend().Symbol().SetPosition(spRight);
+             c.Legend().Symbol().SetWidthUnits(lcsPixels);
+             c.Legend().Symbol().SetContinuous(true);
+             c.Legend().Symbol().SetDefaultPen(false);
+             c.Legend().Symbol().Pen().SetColor(clFuchsia);
+         },
+         [](Chart c) {
+             TLegendSymbol& y = c.Legend().Symbol();
+             return y.Squared() && y.Position() == spRight && y.WidthUnits() == lcsPixels && y.Continuous() &&
+                    !y.DefaultPen() && y.Pen().Color() == clFuchsia;
+         }},
+        {"back wall Transparency", [](Chart c) { c.BackWall().SetTransparency(50); }, [](Chart c) { return c.BackWall().Transparency() == 50; }},
+        {"wall AutoHide", [](Chart c) { c.Walls().Left().SetAutoHide(true); }, [](Chart c) { return c.Walls().Left().AutoHide(); }},
+        // fast line, area and line extras, and the series cursor
+        {"fast Stairs", [&](Chart c) { fast(c).SetStairs(true); }, [&](Chart c) { return fast(c).Stairs(); }},
+        {"fast IgnoreNulls", [&](Chart c) { fast(c).SetIgnoreNulls(false); }, [&](Chart c) { return !fast(c).IgnoreNulls(); }},
+        {"fast DrawAllPoints", [&](Chart c) { fast(c).SetDrawAll(false); }, [&](Chart c) { return !fast(c).DrawAllPoints(); }},
+        {"area UseYOrigin", [&](Chart c) { area(c).SetUseOrigin(true); }, [&](Chart c) { return area(c).UseYOrigin(); }},
+        {"area YOrigin", [&](Chart c) { area(c).SetOrigin(2); }, [&](Chart c) { return area(c).YOrigin() == 2; }},
+        {"area AreaLinesPen", [&](Chart c) { area(c).AreaLinesPen().SetColor(clRed); }, [&](Chart c) { return area(c).AreaLinesPen().Color() == clRed; }},
+        {"area Gradient",
+         [&](Chart c) {
+             area(c).Gradient().SetVisible(true);
+             area(c).Gradient().SetEndColor(clNavy);
+         },
+         [&](Chart c) { return area(c).Gradient().Visible() && area(c).Gradient().EndColor() == clNavy; }},
+        {"line OutLine",
+         [&](Chart c) {
+             extra(c).OutLine().SetVisible(true);
+             extra(c).OutLine().SetWidth(3);
+         },
+         [&](Chart c) { return extra(c).OutLine().Visible() && extra(c).OutLine().Width() == 3; }},
+        {"line Shadow", [&](Chart c) { extra(c).Shadow().SetSize(4); }, [&](Chart c) { return extra(c).Shadow().HorizSize() == 4; }},
+        {"series Cursor", [&](Chart c) { line(c).Cursor = 5; }, [&](Chart c) { return line(c).Cursor == 5; }},
         // the series list's groups
         {"Groups",
          [&](Chart c) {
@@ -1554,8 +1633,9 @@ TEST(ChartStreaming, EveryPublishedSettingTravelsToANewChart)
     TChart& b = *to.chart;
     TMemoryStream m;
     WriteAndReadInto(a, b, m);
-    ASSERT_EQ(b.SeriesCount(), 4);
+    ASSERT_EQ(b.SeriesCount(), 5);
     for (const Setting& s : settings) EXPECT_TRUE(s.holds(b)) << s.name << " did not travel";
-    EXPECT_TRUE(PixelsOf(b) == PixelsOf(a)) << "the new chart draws differently";
+    // Before drawing: a paging chart's drawing moves the legend's first value to its page.
     EXPECT_EQ(Written(b), m.DataString());
+    EXPECT_TRUE(PixelsOf(b) == PixelsOf(a)) << "the new chart draws differently";
 }
