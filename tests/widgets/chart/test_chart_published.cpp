@@ -2,8 +2,13 @@
 // each setting set away from its default, written, and read into a new chart that shares
 // nothing with the writer; and a write that leaves the chart as it was.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +21,7 @@
 #include "base/StringList.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
+#include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
@@ -551,4 +557,99 @@ TEST(ChartPublished, EachChartDecidesItsOwnDefaults)
     m.SetPosition(0);
     m.ReadComponent(&b);
     EXPECT_EQ(b.Title().Font().Size(), old);
+}
+
+namespace {
+
+const char* const kStreamDir = "CHART_STREAM_DIR";
+
+// Runs the test again in a process of its own, told where the stream is; its exit status.
+int RunReader(const std::string& test, const std::string& dir)
+{
+    char self[4096];
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) return -1;
+    std::string exe(self, std::size_t(len));
+    std::string filter = "--gtest_filter=" + test;
+    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kStreamDir) + "=" + dir);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void SavePixels(const std::vector<std::uint32_t>& px, const std::string& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(px.data()), std::streamsize(px.size() * sizeof px[0]));
+}
+
+std::vector<std::uint32_t> LoadPixels(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint32_t> px(400 * 300);
+    in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size() * sizeof px[0]));
+    if (!in) px.clear();
+    return px;
+}
+
+}  // namespace
+
+// Many settings at once, written here and read into a chart of another process, which writes
+// the same stream back and draws the same picture.
+TEST(ChartPublished, AChartReadInAnotherProcessWritesAndDrawsTheSame)
+{
+    if (const char* dir = std::getenv(kStreamDir)) {
+        TMemoryStream m;
+        m.LoadFromFile(std::string(dir) + "/chart.stream");
+        FreshChart to;
+        m.ReadComponent(to.chart);
+        TMemoryStream back;
+        back.WriteComponent(to.chart);
+        back.SaveToFile(std::string(dir) + "/back.stream");
+        SavePixels(Drawn(*to.chart), std::string(dir) + "/back.pixels");
+        return;
+    }
+    charttest::ChartOnHost from;
+    TChart& a = *from.chart;
+    BuildChart(a, false);
+    // Every third setting, leaving out those that follow others.
+    const std::vector<std::string> settings = SettingsOf(a);
+    int changed = 0;
+    for (std::size_t i = 0; i < settings.size(); i += 3) {
+        const std::string& s = settings[i];
+        if (s.find("Order") != std::string::npos || s.find("Logarithmic") != std::string::npos ||
+            s.find("BackImage") != std::string::npos || s.find("Depth") == 0 || s == "#4.Pen.Color" ||
+            s.find("Page") != std::string::npos)
+            continue;
+        Entry e;
+        ASSERT_TRUE(Find(a, s, e)) << s;
+        const Value now = Get(*e.info);
+        for (const Value& v : OtherValues(*e.info, now)) {
+            try {
+                Set(*e.info, v);
+                ++changed;
+                break;
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    EXPECT_GT(changed, 200);
+    testsupport::TempDir dir("chart-stream");
+    TMemoryStream m;
+    m.WriteComponent(&a);
+    m.SaveToFile(dir.file("chart.stream"));
+    const std::vector<std::uint32_t> pixels = Drawn(a);
+    ASSERT_EQ(RunReader("ChartPublished.AChartReadInAnotherProcessWritesAndDrawsTheSame", dir.str()), 0);
+    TMemoryStream back;
+    back.LoadFromFile(dir.file("back.stream"));
+    EXPECT_TRUE(back.DataString() == m.DataString()) << "the other process wrote another stream";
+    EXPECT_TRUE(LoadPixels(dir.file("back.pixels")) == pixels) << "the other process drew another picture";
 }
