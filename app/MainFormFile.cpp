@@ -24,6 +24,16 @@ namespace app {
 
 namespace {
 
+bool HasImage(const core::Section& f, std::size_t k)
+{
+    const std::size_t n = std::min(f.X.size(), f.Z.size());
+    for (std::size_t j = 0; j < n; ++j)
+        if (std::fabs(f.X[j] + f.X[k]) <= 1e-9 * (1 + std::fabs(f.X[k])) &&
+            std::fabs(f.Z[j] - f.Z[k]) <= 1e-9 * (1 + std::fabs(f.Z[k])))
+            return true;
+    return false;
+}
+
 // Offsets at X < 0 with no mirror image among the frame's offsets: a half frame (X >= 0)
 // cannot carry them.
 std::size_t UnmirroredPortOffsets(const core::Appendage& a)
@@ -31,14 +41,29 @@ std::size_t UnmirroredPortOffsets(const core::Appendage& a)
     std::size_t count = 0;
     for (const core::Section& f : a.frames) {
         const std::size_t n = std::min(f.X.size(), f.Z.size());
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!(f.X[k] < 0)) continue;
-            bool mirrored = false;
-            for (std::size_t j = 0; j < n && !mirrored; ++j)
-                mirrored = std::fabs(f.X[j] + f.X[k]) <= 1e-9 * (1 + std::fabs(f.X[k])) &&
-                           std::fabs(f.Z[j] - f.Z[k]) <= 1e-9 * (1 + std::fabs(f.Z[k]));
-            if (!mirrored) ++count;
-        }
+        for (std::size_t k = 0; k < n; ++k)
+            if (f.X[k] < 0 && !HasImage(f, k)) ++count;
+    }
+    return count;
+}
+
+// Frames that reach the centreline, or cross it, with offsets at X > 0 that have no
+// mirror image: a half frame stands for the outline it makes with its image, so such a
+// frame would read back as another outline. A frame wholly to starboard is written as a
+// body of its own and reads back as it is.
+std::size_t AsymmetricFrames(const core::Appendage& a)
+{
+    std::size_t count = 0;
+    for (const core::Section& f : a.frames) {
+        const std::size_t n = std::min(f.X.size(), f.Z.size());
+        bool starboard = n > 0;
+        for (std::size_t k = 0; k < n; ++k) starboard = starboard && f.X[k] > 0;
+        if (starboard) continue;
+        for (std::size_t k = 0; k < n; ++k)
+            if (f.X[k] > 0 && !HasImage(f, k)) {
+                ++count;
+                break;
+            }
     }
     return count;
 }
@@ -50,12 +75,23 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
     std::string text;
     for (const core::Appendage* a : appendages) {
         const std::size_t n = UnmirroredPortOffsets(*a);
-        if (n == 0) continue;
-        const std::string line = "WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + std::to_string(n) +
-                                 " offsets at X < 0 that the " + format +
-                                 " file cannot carry (it holds half frames, X >= 0): they are left out";
-        Hull.log.Log(line);
-        text += line + ".\n";
+        if (n > 0) {
+            const std::string line = "WARNING: Appendage " + core::QuoteForLog(a->name) + " has " +
+                                     std::to_string(n) + " offsets at X < 0 that the " + format +
+                                     " file cannot carry (it holds half frames, X >= 0): they are left out";
+            Hull.log.Log(line);
+            text += line + ".\n";
+        }
+        // The GF file keeps a body off the centreline whole; any other frame is read back
+        // as its starboard half and that half's image.
+        const std::size_t m = format == "GF" ? AsymmetricFrames(*a) : 0;
+        if (m > 0) {
+            const std::string line = "WARNING: Appendage " + core::QuoteForLog(a->name) + " has " +
+                                     std::to_string(m) + " frames that are not symmetric about the centreline: the " +
+                                     format + " file holds their starboard half, which reads back mirrored";
+            Hull.log.Log(line);
+            text += line + ".\n";
+        }
     }
     if (text.empty()) return true;
     return ShowMessageBox(text + "\nExport without them?", "Korvelo", MB_OKCANCEL | MB_ICONWARNING) == IDOK;

@@ -26,6 +26,10 @@ namespace {
 constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr unsigned kMaxGfCount = 255;
+// The offsets a whole file may give, repeated shapes and mirror images counted: far
+// beyond any real hull, and it keeps a small file of repeated names from taking
+// gigabytes.
+constexpr std::size_t kMaxGfOffsets = std::size_t{1} << 22;
 // Every frame read holds at least this many points, made up from its last when fewer.
 constexpr long long kMinOutlinePoints = 3;
 // Specific gravities a water line of the file may hold.
@@ -42,8 +46,10 @@ struct ShapeRef {
     std::size_t dataPos;
 };
 
-std::vector<ShapeRef> FindShapes(std::string_view text) {
+// Every shape is counted, but only the first `keep` are listed.
+std::vector<ShapeRef> FindShapes(std::string_view text, std::size_t keep, std::size_t* count = nullptr) {
     std::vector<ShapeRef> shapes;
+    std::size_t found = 0;
     ForeignTextReader in(text);
     std::string_view word;
     in.ReadLine(word);
@@ -51,9 +57,15 @@ std::vector<ShapeRef> FindShapes(std::string_view text) {
         if (word != "*") continue;
         std::string_view name;
         if (!in.ReadWord(name)) break;
-        shapes.push_back({std::string(name), in.Position()});
+        if (found++ < keep) shapes.push_back({std::string(name), in.Position()});
     }
+    if (count) *count = found;
     return shapes;
+}
+
+std::string TooManyOffsets() {
+    return "The shapes of the file give more offsets than the reader allows (" + base::UIntToStr(kMaxGfOffsets) +
+           ")";
 }
 
 // "*", "**", "***": a shape starts, a shape ends, the trailer starts.
@@ -81,10 +93,10 @@ void SkipRecord(ForeignTextReader& in) {
 }
 
 // Reads the shape whose data starts at pos into a. False, with the reason, for a negative
-// frame count, data that ends early or holds text where numbers belong, and a frame
-// beyond the count.
-bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendage& a,
-                   ReadReport& report) {
+// frame count, data that ends early or holds text where numbers belong, a frame beyond
+// the count, and more offsets than `budget`, which is reduced by the offsets read.
+bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendage& a, ReadReport& report,
+                   std::size_t& budget) {
     ForeignTextReader in(text, pos);
     std::string& error = report.error;
     auto expected = [&](const std::string& what, long long frame) {
@@ -119,11 +131,23 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
 
         double lastX = 0, lastZ = 0;
         double minX = std::numeric_limits<double>::infinity(), maxX = -minX;
+        double firstFeetX = 0, firstFeetZ = 0, lastFeetX = 0, lastFeetZ = 0;
         for (long long k = 0; k < m; ++k) {
             double x = 0, z = 0;
             if (!in.ReadNumber(x)) return expected("the X of point " + base::IntToStr(k + 1), i);
             if (!in.ReadSeparator()) return expected("a separator after the X of point " + base::IntToStr(k + 1), i);
             if (!in.ReadNumber(z)) return expected("the Z of point " + base::IntToStr(k + 1), i);
+            if (budget == 0) {
+                error = TooManyOffsets();
+                return false;
+            }
+            --budget;
+            if (k == 0) {
+                firstFeetX = x;
+                firstFeetZ = z;
+            }
+            lastFeetX = x;
+            lastFeetZ = z;
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             if (x < 0) x = 0;
@@ -143,17 +167,34 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
                 }
             }
         }
-        // A closed outline that never reaches the centreline is a body of its own (a skeg
-        // or a demihull): mirrored as a half frame it would be joined with its image.
-        if (mirror && m >= kMinOutlinePoints && (minX > 0 || maxX < 0)) {
+        // A frame wholly to port would read as a line on the centreline: a half holds X >= 0.
+        if (mirror && m >= kMinOutlinePoints && maxX < 0) {
             error = "Frame " + base::IntToStr(i) + " of shape " + QuoteForLog(a.name) +
-                    " is a closed outline off the centreline (its X runs from " + Num(minX) + " to " + Num(maxX) +
-                    " feet); a body off the centreline cannot be read as a half frame to be mirrored";
+                    " lies wholly to port (its X runs from " + Num(minX) + " to " + Num(maxX) +
+                    " feet); a GF frame holds the starboard half, X >= 0";
             return false;
         }
+        // A closed outline (its last point is its first) that never reaches the centreline
+        // is a body of its own, a skeg or a demihull, and is read as it stands: mirrored
+        // as a half it would be joined with its image. An open half is mirrored wherever
+        // it starts.
+        const bool ownBody = m > kMinOutlinePoints && minX > 0 && firstFeetX == lastFeetX && firstFeetZ == lastFeetZ;
+        if (mirror && ownBody)
+            report.warnings.push_back("WARNING: Frame " + base::IntToStr(i) + " (" + QuoteForLog(frameName) +
+                                      ") of shape " + QuoteForLog(a.name) +
+                                      " is a closed outline off the centreline: read as it stands, a body of its own, "
+                                      "not mirrored");
         if (placed < 0) continue;
         for (long long k = m; k >= 0 && k < kMinOutlinePoints; ++k) a.AddOffset(f, lastX, lastZ);
-        if (mirror) a.MirrorFrame(f);
+        if (mirror && !ownBody) a.MirrorFrame(f);
+        // The points made up and the mirror images count against the budget as well.
+        const std::size_t read = static_cast<std::size_t>(std::max<long long>(m, 0));
+        const std::size_t added = a.frames[f].X.size() > read ? a.frames[f].X.size() - read : 0;
+        if (added > budget) {
+            error = TooManyOffsets();
+            return false;
+        }
+        budget -= added;
     }
     // The shape's other records (its shell-thickness line and the like) are skipped up
     // to its end, "**"; only a frame beyond the count would be lost unread.
@@ -194,6 +235,48 @@ bool ReadSpecificGravity(std::string_view text, double& gravity) {
     return true;
 }
 
+// True when every offset of an outline (three offsets or more) lies to starboard of the
+// centreline: a body of its own, written as a closed outline so that it is not read as a
+// half to be mirrored.
+bool OffTheCentreline(const Section& frame) {
+    if (frame.X.size() < static_cast<std::size_t>(kMinOutlinePoints)) return false;
+    for (double x : frame.X)
+        if (!(x > 0)) return false;
+    return true;
+}
+
+// The points a frame is written with, anticlockwise: its starboard half, or, for a body
+// off the centreline, its whole outline closed on its first point.
+void TakeGfPoints(const Section& frame, std::vector<double>& xs, std::vector<double>& zs) {
+    const bool own = OffTheCentreline(frame);
+    if (own) {
+        const std::size_t n = std::min(frame.X.size(), frame.Z.size());
+        xs.assign(frame.X.begin(), frame.X.begin() + static_cast<std::ptrdiff_t>(n));
+        zs.assign(frame.Z.begin(), frame.Z.begin() + static_cast<std::ptrdiff_t>(n));
+        // An outline closed already is not closed again, so a round trip keeps it.
+        if (n > 1 && xs.front() == xs.back() && zs.front() == zs.back()) {
+            xs.pop_back();
+            zs.pop_back();
+        }
+    } else {
+        frame.TakeStarboardHalf(xs, zs);
+    }
+    // Written anticlockwise: a clockwise outline is written backwards.
+    Section half;
+    for (std::size_t k = 0; k < xs.size(); ++k) half.AddOffset(xs[k], zs[k]);
+    ImmersedSection cut;
+    std::vector<double> cutX, cutZ;
+    half.ClipAtWaterline(half.GetMaxZ(), cut, cutX, cutZ);
+    if (cut.clockwise) {
+        std::reverse(xs.begin(), xs.end());
+        std::reverse(zs.begin(), zs.end());
+    }
+    if (own && !xs.empty()) {
+        xs.push_back(xs.front());
+        zs.push_back(zs.front());
+    }
+}
+
 }  // namespace
 
 bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const {
@@ -203,18 +286,10 @@ bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const
     AppendLine(out, base::UIntToStr(frames.size()));
     std::vector<double> xs, zs;
     for (const Section& frame : frames) {
-        frame.TakeStarboardHalf(xs, zs);
-        // Written anticlockwise: a clockwise half frame is written backwards.
-        Section half;
-        for (std::size_t k = 0; k < xs.size(); ++k) half.AddOffset(xs[k], zs[k]);
-        ImmersedSection cut;
-        std::vector<double> cutX, cutZ;
-        half.ClipAtWaterline(half.GetMaxZ(), cut, cutX, cutZ);
+        TakeGfPoints(frame, xs, zs);
         AppendLine(out, Num(frame.Y * kFeetPerMetre) + "," + base::UIntToStr(xs.size()));
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            const std::size_t k = cut.clockwise ? xs.size() - 1 - i : i;
+        for (std::size_t k = 0; k < xs.size(); ++k)
             AppendLine(out, Num(xs[k] * kFeetPerMetre) + "," + Num(zs[k] * kFeetPerMetre));
-        }
     }
     AppendLine(out, "**");
     AppendLine(out, part);
@@ -235,6 +310,7 @@ Result Hullform::ExportGfFile(const std::string& path) {
     }
     // Every appendage is checked before anything is written.
     std::vector<double> xs, zs;
+    std::size_t offsets = 0;
     for (const Appendage& a : appendages) {
         const std::size_t frameCount = a.frames.size();
         if (frameCount == 0 || frameCount > kMaxGfCount) {
@@ -242,13 +318,21 @@ Result Hullform::ExportGfFile(const std::string& path) {
                     ") not compatible with GF file (must be between 1 and 256)");
         }
         for (const Section& frame : a.frames) {
-            frame.TakeStarboardHalf(xs, zs);
+            TakeGfPoints(frame, xs, zs);
+            // Read back, a half of fewer than three points is made up to three and
+            // mirrored, and a closed outline is read as it stands.
+            offsets += 2 * std::max(xs.size(), static_cast<std::size_t>(kMinOutlinePoints));
             if (xs.size() > kMaxGfCount) {
                 return Fail("ERROR: Exporting Appendage: " + a.name + ", frame " + frame.name + " has " +
                             base::UIntToStr(xs.size()) + " points on its half, more than a GF frame can hold (" +
                             base::UIntToStr(kMaxGfCount) + ")");
             }
         }
+    }
+
+    if (offsets > kMaxGfOffsets) {
+        return Fail("ERROR: Exporting Hull " + name + ", its frames would read back as more offsets than a GF file "
+                    "is read with (" + base::UIntToStr(kMaxGfOffsets) + ")");
     }
 
     std::string out;
@@ -282,14 +366,20 @@ bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeNam
     ReadReport& r = report ? *report : local;
     if (shapeName.empty()) return false;
     std::string text;
-    std::string reason;
-    if (!ReadModelFile(path, text, reason)) return false;
-    for (const ShapeRef& shape : FindShapes(text)) {
-        if (shape.name != shapeName) continue;
+    if (!ReadModelFile(path, text, r.error)) return false;
+    // The first shape of that name, found without listing the others.
+    ForeignTextReader in(text);
+    std::string_view word;
+    in.ReadLine(word);
+    while (in.ReadWord(word)) {
+        std::string_view name;
+        if (word != "*" || !in.ReadWord(name) || name != shapeName) continue;
+        const ShapeRef shape{std::string(name), in.Position()};
         Appendage a = *this;
         a.name = shapeName;
         a.frames.clear();
-        if (!ReadShapeData(text, shape.dataPos, mirror, a, r)) return false;
+        std::size_t budget = kMaxGfOffsets;
+        if (!ReadShapeData(text, shape.dataPos, mirror, a, r, budget)) return false;
         *this = std::move(a);
         return true;
     }
@@ -300,7 +390,10 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
     std::string text;
     std::string reason;
     if (!ReadModelFile(path, text, reason)) {
-        return Fail("ERROR: Failed opening GF file at " + path + " - file handle not returned.");
+        // A file that is there but refused (too large) keeps its reason.
+        const bool noHandle = reason.rfind("Unable to obtain file handle", 0) == 0;
+        return Fail("ERROR: Failed opening GF file at " + path + " - " +
+                    (noHandle ? std::string("file handle not returned.") : reason));
     }
     // Everything is read aside first: a refused file changes nothing.
     auto fail = [&](const std::string& why) {
@@ -311,26 +404,53 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
     const std::string newName = first.ReadLine(line) ? std::string(line) : std::string();
     if (const std::string problem = NameProblem(newName); !problem.empty()) return fail(problem);
 
-    const std::vector<ShapeRef> shapes = FindShapes(text);
+    // Shapes beyond what the format holds are counted, not listed, and refuse the file
+    // before any is read.
+    std::size_t shapeCount = 0;
+    const std::vector<ShapeRef> shapes = FindShapes(text, kMaxGfCount, &shapeCount);
     if (shapes.empty()) {
         return Fail("ERROR: No shapes found in GF file " + path);
     }
-    // A name that comes twice is read from its first place, once for each time.
-    std::unordered_map<std::string, std::size_t> firstPlace;
-    for (const ShapeRef& shape : shapes) firstPlace.emplace(shape.name, shape.dataPos);
+    if (shapeCount > kMaxGfCount) {
+        return fail("The file holds " + base::UIntToStr(shapeCount) + " shapes, more than a GF file holds (" +
+                    base::UIntToStr(kMaxGfCount) + ")");
+    }
+    for (const ShapeRef& shape : shapes)
+        if (const std::string problem = NameProblem(shape.name); !problem.empty()) return fail(problem);
+
+    // A name that comes twice is read from its first place, once for each time: each
+    // first place is read once, and the copies are counted before any is made.
+    struct Distinct {
+        Appendage shape;
+        std::vector<std::string> warnings;
+    };
+    std::unordered_map<std::string, std::size_t> firstOf;
+    std::vector<Distinct> distinct;
+    std::vector<std::size_t> order;
+    std::size_t budget = kMaxGfOffsets;
+    for (const ShapeRef& shape : shapes) {
+        auto [it, added] = firstOf.emplace(shape.name, distinct.size());
+        order.push_back(it->second);
+        if (!added) continue;
+        Distinct d;
+        d.shape.name = shape.name;
+        ReadReport report;
+        if (!ReadShapeData(text, shape.dataPos, mirror, d.shape, report, budget)) return fail(report.error);
+        d.warnings = std::move(report.warnings);
+        distinct.push_back(std::move(d));
+    }
+    std::size_t total = 0;
+    for (std::size_t k : order) {
+        total += distinct[k].shape.GetTotalOffsetCount();
+        if (total > kMaxGfOffsets) return fail(TooManyOffsets());
+    }
 
     std::vector<Appendage> read;
-    std::vector<std::string> warnings;
-    for (const ShapeRef& shape : shapes) {
-        if (const std::string problem = NameProblem(shape.name); !problem.empty()) return fail(problem);
-        Appendage a;
-        a.name = shape.name;
-        ReadReport report;
-        if (!ReadShapeData(text, firstPlace[shape.name], mirror, a, report)) return fail(report.error);
-        warnings.insert(warnings.end(), report.warnings.begin(), report.warnings.end());
-        read.push_back(std::move(a));
+    read.reserve(order.size());
+    for (std::size_t k : order) {
+        for (const std::string& warning : distinct[k].warnings) log.Log(warning);
+        read.push_back(distinct[k].shape);
     }
-    for (const std::string& warning : warnings) log.Log(warning);
     name = newName;
     // The density the file was written for, so that a hull written and read back floats
     // as it did.

@@ -8,6 +8,7 @@
 #include "AppFixture.h"
 #include "Hulls.h"
 #include "base/FileUtils.h"
+#include "core/HydroData.h"
 #include "app/RunPages.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Menus.h"
@@ -712,4 +713,73 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
         }
         EXPECT_TRUE(base::FileExists(path));
     }
+}
+
+// The box barge and a copy of it moved 10 m to starboard (Transform > Appendage, Move X 10,
+// Create A Copy), exported to GF and imported again through the menus: no warning, no
+// refusal, the same bodies and the same hydrostatics.
+TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
+{
+    hulls::MakeBoxBarge(main->Hull);
+    ASSERT_TRUE(main->Hull.MoveAppendage(0, 10, 0, 0, true));
+    main->RefreshAll();
+    const double draughts[] = {1, 2.5};
+    std::vector<core::HydroData> before;
+    for (double t : draughts) {
+        before.emplace_back();
+        ASSERT_TRUE(main->Hull.GetHydroStatics(t, 0, before.back(), false));
+    }
+    const std::string path = dir.file("barges.gf");
+    boxes.clear();
+    AnswerDialog(path);
+    main->GHSGFFile1->Click();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(base::FileExists(path));
+
+    main->SetModified(false);
+    AnswerDialog(path);
+    main->GFFile1->Click();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 2u);
+    EXPECT_EQ(main->Hull.name, "Box Barge exported from Korvelo");
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const core::Appendage& a = main->Hull.appendages[k];
+        EXPECT_EQ(a.frames.size(), 11u);
+        EXPECT_NEAR(a.GetMinX(), k == 0 ? -5 : 5, 1e-5);
+        EXPECT_NEAR(a.GetMaxX(), k == 0 ? 5 : 15, 1e-5);
+    }
+    for (std::size_t k = 0; k < std::size(draughts); ++k) {
+        SCOPED_TRACE(draughts[k]);
+        core::HydroData after;
+        ASSERT_TRUE(main->Hull.GetHydroStatics(draughts[k], 0, after, false));
+        // Two boxes 10 m wide and 30 m long.
+        EXPECT_NEAR(after.volume, 2 * 10 * 30 * draughts[k], 1e-3);
+        EXPECT_NEAR(after.volume, before[k].volume, 1e-3);
+        EXPECT_NEAR(after.TCB, before[k].TCB, 1e-5);
+        EXPECT_NEAR(after.KMT, before[k].KMT, 1e-3);
+    }
+}
+
+// A frame that reaches the centreline but is not symmetric about it would read back as
+// its starboard half and that half's image: the GF export says so before anything is
+// written, and Cancel writes nothing.
+TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
+{
+    hulls::MakeBoxBarge(main->Hull);
+    for (core::Section& s : main->Hull.appendages[0].frames)
+        for (double& x : s.X) x = std::max(x, 0.0);  // the starboard half alone, closed on the centreline
+    main->RefreshAll();
+    const std::string path = dir.file("half.gf");
+    boxes.clear();
+    boxAnswers = {mrCancel};
+    AnswerDialog(path);
+    main->GHSGFFile1->Click();
+    const std::string warning = "WARNING: Appendage \"Barge\" has 11 frames that are not symmetric about the "
+                                "centreline: the GF file holds their starboard half, which reads back mirrored";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(warning + ".\n", 0), 0u) << boxes[0];
+    EXPECT_EQ(main->Hull.log.Lines().back(), warning);
+    EXPECT_FALSE(base::FileExists(path));
+    dialogAnswers.clear();
 }

@@ -411,6 +411,67 @@ TEST_F(GfTest, RepeatedShapeNameReadsItsFirstShapeEachTime) {
     EXPECT_EQ(hull.appendages[2].name, "A");
 }
 
+// More shapes than the format holds, or a shape repeated until the file would give more
+// offsets than the reader takes, is refused before any shape is read, with its reason,
+// and changes nothing. A small file of repeated names once took gigabytes.
+TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirReason) {
+    auto shapes = [](std::size_t count, bool repeat, const std::string& firstShape) {
+        std::string text = "T\n" + firstShape;
+        for (std::size_t k = 1; k < count; ++k)
+            text += repeat ? std::string("* A\n") : "* S" + std::to_string(k) + " 1 0,1 1,1\n";
+        return text;
+    };
+    // A frame of 10,000 points: 20,000 offsets once mirrored.
+    std::string dense = "* A 1 0," + std::to_string(10000) + "\n";
+    for (int k = 0; k < 10000; ++k) dense += "1," + std::to_string(k) + "\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;  // empty: read
+    };
+    const Case cases[] = {
+        {"255 shapes", shapes(255, false, "* A 1 0,1 1,1\n"), ""},
+        {"256 shapes", shapes(256, false, "* A 1 0,1 1,1\n"),
+         "The file holds 256 shapes, more than a GF file holds (255)"},
+        {"1000 repeated names", shapes(1000, true, "* A 1 0,1 1,1\n"),
+         "The file holds 1000 shapes, more than a GF file holds (255)"},
+        {"a dense shape 250 times", shapes(250, true, dense),
+         "The shapes of the file give more offsets than the reader allows (4194304)"},
+        {"a dense shape 100 times", shapes(100, true, dense), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        hull.name = "Old";
+        mark = hull.log.Lines().size();
+        const std::string path = Write("many.gf", c.text);
+        const core::Result read = hull.ImportGfFile(path, true);
+        if (*c.reason == 0) {
+            EXPECT_TRUE(read) << read.Reason();
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.Reason(), "Failed reading GF file " + path + ". " + c.reason);
+        EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: " + read.Reason()});
+        EXPECT_EQ(hull.name, "Old");
+        EXPECT_TRUE(hull.appendages.empty());
+    }
+}
+
+// A file over the readers' size cap is refused with the size, not as a file that could
+// not be opened.
+TEST_F(GfTest, AFileTooLargeToReadSaysSo) {
+    const std::string path = File("huge.gf");
+    WriteBytes(path, "T\n* A 1 0,1 1,1\n");
+    std::filesystem::resize_file(path, (std::uintmax_t{1} << 30) + 1);  // sparse
+    hull.name = "Old";
+    EXPECT_FALSE(hull.ImportGfFile(path, true));
+    EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed opening GF file at " + path +
+                                                 " - File is too large: 1073741825 bytes"});
+    EXPECT_EQ(hull.name, "Old");
+    EXPECT_TRUE(hull.appendages.empty());
+}
+
 TEST_F(GfTest, ShapeWithBadDataLeavesTheAppendageAndSaysWhy) {
     const std::string path = Write("bad-shape.gf", "T\n* A 2 1,1 1,1 2,1 x,1\n");
     core::Appendage a;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,50 +123,201 @@ TEST_F(GfLayoutTest, HalfSectionsOfEveryLayoutGiveTheWholeSection) {
     }
 }
 
-// A closed outline that never reaches the centreline is a body of its own: mirrored as
-// a half it would be joined with its image, so the file is refused and says why; read as
-// it stands it gives its own volume and centre.
+// A closed outline (its last point is its first) that never reaches the centreline is a
+// body of its own: read as it stands, with and without mirroring, and under mirroring
+// named in a warning. A frame wholly to port cannot be a starboard half: refused.
 TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
     const Offsets starboardSkeg = {{3, 0}, {5, 0}, {5, 4}, {3, 4}, {3, 0}};
     const Offsets portSkeg = {{-5, 0}, {-3, 0}, {-3, 4}, {-5, 4}};
-    const std::string body = PrismFile("HULL", kStations, {{0, 0}, {16, 0}, {16, 13}, {0, 13}});
+    const Offsets half = {{0, 0}, {16, 0}, {16, 13}, {0, 13}};
+    const Offsets whole = {{0, 0}, {16, 0}, {16, 13}, {-16, 13}, {-16, 0}};
+    const std::string body = PrismFile("HULL", kStations, half);
+    const double skegLength = 20 * kMetresPerFoot, hullLength = 100 * kMetresPerFoot;
+    const std::string warning =
+        ") of shape \"SKEG\" is a closed outline off the centreline: read as it stands, a body of its own, not "
+        "mirrored";
     struct Case {
         const char* what;
         std::string text;
+        bool mirror;
+        bool withHull;
     };
-    const Case refused[] = {
-        {"skeg alone", PrismFile("SKEG", {40, 60}, starboardSkeg)},
-        {"skeg on the port side", PrismFile("SKEG", {40, 60}, portSkeg)},
-        {"skeg after a hull, reflected by the file",
+    const Case cases[] = {
+        {"skeg alone, mirrored", PrismFile("SKEG", {40, 60}, starboardSkeg), true, false},
+        {"skeg alone, as it stands", PrismFile("SKEG", {40, 60}, starboardSkeg), false, false},
+        {"skeg after a hull, mirrored",
          body + PrismFile("SKEG", {40, 60}, starboardSkeg).substr(7) +
              "***\r\nFULL-HULL/COMPLETE EXPORT\r\nSEA WATER\r\n1\r\n1.025\r\n0.00, 0.00, 0.00\r\n2\r\nHULL\r\n"
-             "SKEG\r\n****\r\n"},
+             "SKEG\r\n****\r\n",
+         true, true},
     };
-    for (const Case& c : refused) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hull.Clear();
-        hull.name = "Old";
         mark = hull.log.Lines().size();
-        const std::string path = Write("skeg.gf", c.text);
-        const core::Result read = hull.ImportGfFile(path, true);
-        EXPECT_FALSE(read);
-        EXPECT_NE(read.Reason().find("of shape \"SKEG\" is a closed outline off the centreline"), std::string::npos)
-            << read.Reason();
-        EXPECT_EQ(NewLog().size(), 1u);
-        EXPECT_EQ(hull.name, "Old");
-        EXPECT_TRUE(hull.appendages.empty());
+        const core::Result read = hull.ImportGfFile(Write("skeg.gf", c.text), c.mirror);
+        ASSERT_TRUE(read) << read.Reason();
+        const std::vector<std::string> log = NewLog();
+        if (c.mirror) {
+            ASSERT_EQ(log.size(), 2u);
+            EXPECT_EQ(log[0], "WARNING: Frame 0 (\"12.192\"" + warning);
+            EXPECT_EQ(log[1], "WARNING: Frame 1 (\"18.288\"" + warning);
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
+        ASSERT_EQ(hull.appendages.size(), c.withHull ? 2u : 1u);
+        const core::Section& frame = hull.appendages.back().frames.at(0);
+        EXPECT_EQ(frame.X.size(), starboardSkeg.size());
+        for (double t : {0.5, 1.0, 2.0}) {
+            SCOPED_TRACE(t);
+            const AreaAndCentre skeg = Integrate(ClipBelow(InMetres(starboardSkeg), t));
+            const AreaAndCentre hullSection = Integrate(ClipBelow(InMetres(whole), t));
+            const double skegVolume = skeg.area * skegLength;
+            const double hullVolume = c.withHull ? hullSection.area * hullLength : 0;
+            const core::HydroData data = Hydrostatics(t);
+            EXPECT_NEAR(data.volume, skegVolume + hullVolume, 1e-9 * (skegVolume + hullVolume));
+            EXPECT_NEAR(data.TCB, skeg.x * skegVolume / (skegVolume + hullVolume), 1e-9);
+        }
     }
 
-    // Without mirroring the outline is read as it stands.
+    // A frame wholly to port is refused under mirroring, and the hull is left as it was.
     hull.Clear();
-    ASSERT_TRUE(hull.ImportGfFile(Write("skeg.gf", PrismFile("SKEG", {40, 60}, starboardSkeg)), false));
-    const double length = 20 * kMetresPerFoot;
-    for (double t : {0.5, 1.0}) {
-        SCOPED_TRACE(t);
-        const AreaAndCentre section = Integrate(ClipBelow(InMetres(starboardSkeg), t));
-        const core::HydroData data = Hydrostatics(t);
-        EXPECT_NEAR(data.volume, section.area * length, 1e-9);
-        EXPECT_NEAR(data.TCB, section.x, 1e-9);
+    hull.name = "Old";
+    mark = hull.log.Lines().size();
+    const core::Result read = hull.ImportGfFile(Write("port.gf", PrismFile("SKEG", {40, 60}, portSkeg)), true);
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.Reason().find("Frame 0 of shape \"SKEG\" lies wholly to port"), std::string::npos)
+        << read.Reason();
+    EXPECT_EQ(NewLog().size(), 1u);
+    EXPECT_EQ(hull.name, "Old");
+    EXPECT_TRUE(hull.appendages.empty());
+}
+
+// An open half that never reaches the centreline is still a half: mirrored, it closes
+// across the centreline at its ends, as a flat keel's half-width does.
+TEST_F(GfLayoutTest, OpenHalvesStartingOffTheCentrelineAreMirrored) {
+    struct Case {
+        const char* what;
+        Offsets half;   // feet
+        Offsets whole;  // feet
+    };
+    const Case cases[] = {
+        {"flat keel's half-width to the deck edge", {{0.05, 0}, {16, 0}, {16, 13}},
+         {{0.05, 0}, {16, 0}, {16, 13}, {-16, 13}, {-16, 0}, {-0.05, 0}}},
+        {"flat keel to a deck off the centreline", {{1, 0}, {16, 0}, {16, 13}, {1, 13}},
+         {{1, 0}, {16, 0}, {16, 13}, {-16, 13}, {-16, 0}, {-1, 0}}},
+    };
+    const double length = (kStations.back() - kStations.front()) * kMetresPerFoot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        mark = hull.log.Lines().size();
+        const core::Result read = hull.ImportGfFile(Write("open.gf", PrismFile("HULL", kStations, c.half)), true);
+        ASSERT_TRUE(read) << read.Reason();
+        EXPECT_TRUE(NewLog().empty());
+        for (double t : {0.5, 2.0, 3.5}) {
+            SCOPED_TRACE(t);
+            const AreaAndCentre section = Integrate(ClipBelow(InMetres(c.whole), t));
+            const core::HydroData data = Hydrostatics(t);
+            EXPECT_NEAR(data.volume, section.area * length, 1e-9 * section.area * length);
+            EXPECT_NEAR(data.TCB, 0, 1e-9);
+        }
+    }
+    // The first at 2 m, by an integration of its own: 594.58 m3.
+    hull.Clear();
+    ASSERT_TRUE(hull.ImportGfFile(Write("open.gf", PrismFile("HULL", kStations, cases[0].half)), true));
+    EXPECT_NEAR(Hydrostatics(2).volume, 594.58, 0.005);
+
+    // One point, made up to three and mirrored: the header 10,1 and the point 1.5,-2.
+    hull.Clear();
+    ASSERT_TRUE(hull.ImportGfFile(Write("one.gf", "T\n* S 1 10,1 1.5,-2\n"), true));
+    const core::Section& frame = hull.appendages.at(0).frames.at(0);
+    EXPECT_EQ(frame.name, "3.048");
+    EXPECT_DOUBLE_EQ(frame.Y, 3.048);
+    ASSERT_EQ(frame.X.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_DOUBLE_EQ(frame.X[k], k < 3 ? 0.4572 : -0.4572) << k;
+        EXPECT_DOUBLE_EQ(frame.Z[k], -0.6096) << k;
+    }
+}
+
+// A hull of several bodies, one of them a copy moved off the centreline and one a skeg,
+// exported and read back through the import the program uses: the same bodies, the same
+// volumes as integrations of the test's own, and the same file cycle after cycle; the
+// hull is not renamed between cycles, so each file's first line gains the export's words.
+TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
+    const Offsets box = {{-2, 0}, {2, 0}, {2, 1.5}, {-2, 1.5}};
+    const Offsets moved = {{8, 0}, {12, 0}, {12, 1.5}, {8, 1.5}};
+    const Offsets skeg = {{0.3, -0.4}, {0.3, 0.2}, {0.5, 0.2}, {0.5, -0.4}};  // clockwise
+    core::Appendage main = fixtures::MakeAppendage({MakeFrame(0, box, "A"), MakeFrame(10, box, "B")}, "Main");
+    core::Appendage copy = main;
+    copy.name = "Copy";
+    ASSERT_TRUE(copy.MoveX(10));
+    core::Appendage fin = fixtures::MakeAppendage({MakeFrame(2, skeg, "S0"), MakeFrame(6, skeg, "S1")}, "Skeg");
+    hull.appendages = {main, copy, fin};
+    hull.name = "Fleet";
+    const struct Body {
+        Offsets section;
+        double length;
+    } bodies[] = {{box, 10}, {moved, 10}, {skeg, 4}};
+    const double draughts[] = {-0.1, 0.5, 1};
+    // Lengths go through the file to six significant digits in feet.
+    auto Close = [](double v) { return 2e-5 * (1 + std::fabs(v)); };
+
+    std::string previousName = hull.name, firstBody;
+    core::Hullform* from = &hull;
+    std::vector<std::unique_ptr<fixtures::TempHull>> kept;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const std::string path = File("fleet" + std::to_string(cycle) + ".gf");
+        const core::Result written = from->ExportGfFile(path);
+        ASSERT_TRUE(written) << written.Reason();
+        const std::string text = ReadBytes(path);
+        const std::string firstLine = text.substr(0, text.find("\r\n"));
+        EXPECT_EQ(firstLine, previousName + " exported from Korvelo");
+        const std::string rest = text.substr(firstLine.size());
+        if (cycle == 0) firstBody = rest;
+        EXPECT_EQ(rest, firstBody);
+
+        kept.push_back(std::make_unique<fixtures::TempHull>());
+        core::Hullform& back = kept.back()->hull;
+        back.Clear();
+        const std::size_t before = back.log.Lines().size();
+        const core::Result read = back.ImportGfFile(path, true);
+        ASSERT_TRUE(read) << read.Reason();
+        // The copy and the skeg are bodies off the centreline, named per frame.
+        EXPECT_EQ(back.log.Lines().size() - before, 4u);
+        EXPECT_EQ(back.name, firstLine);
+        ASSERT_EQ(back.appendages.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const core::Appendage& a = back.appendages[k];
+            EXPECT_EQ(a.name, "APP" + std::to_string(k));
+            ASSERT_EQ(a.frames.size(), 2u);
+            // Six significant digits in feet.
+            for (std::size_t f = 0; f < 2; ++f) EXPECT_NEAR(a.frames[f].Y, hull.appendages[k].frames[f].Y, 1e-5 * 6);
+            for (double t : draughts) {
+                const AreaAndCentre section = Integrate(ClipBelow(bodies[k].section, t));
+                core::HydroData own;
+                ASSERT_TRUE(a.GetHydroStatics(t, 0, own, false));
+                EXPECT_NEAR(own.volume, section.area * bodies[k].length, Close(section.area * bodies[k].length)) << t;
+                if (section.area > 0) {
+                    EXPECT_NEAR(own.TCB, section.x, Close(section.x)) << t;
+                }
+            }
+        }
+        for (double t : draughts) {
+            core::HydroData original, read;
+            ASSERT_TRUE(hull.GetHydroStatics(t, 0, original, false));
+            ASSERT_TRUE(back.GetHydroStatics(t, 0, read, false));
+            EXPECT_NEAR(read.volume, original.volume, Close(original.volume)) << t;
+            EXPECT_NEAR(read.TCB, original.TCB, Close(original.TCB)) << t;
+            EXPECT_NEAR(read.LCB, original.LCB, Close(original.LCB)) << t;
+            EXPECT_NEAR(read.VCB, original.VCB, Close(original.VCB)) << t;
+            EXPECT_NEAR(read.KMT, original.KMT, Close(original.KMT)) << t;
+        }
+        previousName = back.name;
+        from = &back;
     }
 }
 
@@ -231,7 +383,7 @@ TEST_F(GfLayoutTest, AHalfOfMoreThan255PointsIsRefusedWithItsReason) {
     core::Appendage a;
     a.name = "Fine";
     Offsets many;
-    for (int k = 0; k < 256; ++k) many.push_back({1 + k * 0.01, k * 0.01});
+    for (int k = 0; k < 256; ++k) many.push_back({k * 0.01, k * 0.01});
     a.frames.push_back(MakeFrame(0, many, "Dense"));
     hull.appendages = {a};
     const std::string path = File("dense.gf");

@@ -1,0 +1,69 @@
+// The GF import's shape list: files of many shapes, of repeated names and of a dense shape
+// repeated until it nears the reader's offset cap. An accepted file gives at most 255
+// appendages, no more offsets than the reader allows and frames in ascending Y; a refused
+// one leaves the hull as it was and says why. (fuzz_gf saves and reopens what it reads;
+// the hulls here are too large for that on every input.)
+#include <cmath>
+
+#include "RoundTrip.h"
+
+namespace {
+
+// The reader's caps: the shapes a GF file holds and the offsets a file may give.
+constexpr std::size_t kShapes = 255;
+constexpr std::size_t kOffsets = std::size_t{1} << 22;
+
+std::string Shapes(std::size_t count, bool repeat, const std::string& first)
+{
+    std::string text = "Shapes\r\n" + first;
+    for (std::size_t k = 1; k < count; ++k) text += "*\r\n" + (repeat ? std::string("A") : "S" + std::to_string(k)) + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const fuzz::Options opts = fuzz::ParseOptions(argc, argv);
+    fuzz::Scratch dir;
+    const std::string small = "*\r\nA\r\n2\r\n0,3\r\n0,0\r\n1,0\r\n1,1\r\n10,3\r\n0,0\r\n1,0\r\n1,1\r\n";
+    // 20,000 points, 40,000 offsets once mirrored: 104 of them come just under the cap.
+    std::string dense = "*\r\nA\r\n1\r\n0,20000\r\n";
+    for (int k = 0; k < 20000; ++k) dense += "1," + std::to_string(k % 97) + "\r\n";
+    const std::vector<std::string> seeds = {Shapes(kShapes, false, small), Shapes(kShapes, true, small),
+                                            Shapes(104, true, dense), Shapes(3, false, small + "*\r\nA\r\n")};
+    const std::vector<std::string> tokens = {"*\r\nA\r\n", "* A ", "*\r\nS1\r\n", "* B 1 0,1 1,1\r\n", "**", "***"};
+    core::Hullform h(dir.File("hull.log"));
+    const std::string in = dir.File("in.gf");
+    bool mirror = false;
+    return fuzz::Run("gfshapes", opts, seeds, tokens, [&](const std::string& input) {
+        fuzz::WriteBytes(in, input);
+        h.Clear();
+        h.name = "Before";
+        mirror = !mirror;
+        fuzz::Result r;
+        const std::size_t lines = h.log.Lines().size();
+        if (!h.ImportGfFile(in, mirror)) {
+            if (h.name != "Before" || !h.appendages.empty())
+                r.fault = "refused but changed";
+            else if (h.log.Lines().size() == lines || h.log.Lines().back().rfind("ERROR: ", 0) != 0)
+                r.fault = "refused without a reason";
+            return r;
+        }
+        r.outcome = fuzz::Outcome::Accepted;
+        std::size_t offsets = 0;
+        for (const core::Appendage& a : h.appendages) {
+            offsets += a.GetTotalOffsetCount();
+            if (!a.FramesAscend()) r.fault = "frames out of order in " + a.name;
+            for (const core::Section& s : a.frames)
+                for (std::size_t k = 0; k < s.X.size(); ++k)
+                    if (s.X.size() != s.Z.size() || !std::isfinite(s.X[k]) || !std::isfinite(s.Z[k]))
+                        r.fault = "an offset that is no number in " + a.name;
+        }
+        if (h.appendages.size() > kShapes)
+            r.fault = "more appendages than a GF file holds: " + std::to_string(h.appendages.size());
+        else if (offsets > kOffsets)
+            r.fault = "more offsets than the reader allows: " + std::to_string(offsets);
+        return r;
+    });
+}
