@@ -310,16 +310,14 @@ void TMainForm::AddAppendage1Click(TObject*)
 void TMainForm::AddFrame1Click(TObject*)
 {
     if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
-    core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
-    for (const core::Section& f : a.frames)
-        if (f.Y == 0) {
-            ShowMessage(FrameTakenText(0));
-            return;
-        }
-    const int placed = a.AddSection("New Section", 0);
-    if (placed < 0) return;
+    // Appended after the last frame whatever its Y: the user gives it its Y in the tree,
+    // which moves it into order.
+    core::Section frame;
+    frame.name = "New Section";
+    frame.SetY(0);
+    frame.AddOffset(0, 0);
+    Hull.appendages[unsigned(CurrentAppendage)].frames.push_back(std::move(frame));
     SetModified();
-    CurrentFrame = placed;
     BuildHullTree();
     SelectFrameNode(CurrentAppendage, CurrentFrame);
 }

@@ -24,6 +24,25 @@ const char* const kMarksCoincide = "The forward and aft draught marks are at the
                                    "draught marks.";
 const char* const kHydroFailed = "No hydrostatics could be calculated (see the log): the hull needs at least one "
                                  "active appendage. Rows without results are left empty.";
+std::string NoHydrostaticsText(const core::Hullform& hull)
+{
+    for (const core::Appendage& a : hull.appendages) {
+        if (!a.active) continue;
+        for (std::size_t k = 1; k < a.frames.size(); ++k) {
+            const core::Section& before = a.frames[k - 1];
+            const core::Section& frame = a.frames[k];
+            if (before.Y <= frame.Y) continue;
+            return "No hydrostatics could be calculated: the frames of appendage \"" + a.name +
+                   "\" are not in ascending Y (frame \"" + frame.name + "\" at Y = " +
+                   base::FormatFloat("0.000", frame.Y) + " m comes after \"" + before.name + "\" at Y = " +
+                   base::FormatFloat("0.000", before.Y) +
+                   " m). Type the frame's Y in the hull tree to move it into place. Rows without results are left "
+                   "empty.";
+        }
+    }
+    return kHydroFailed;
+}
+
 const char* const kDispStepTooSmall = "Displacement step must be >= 0.0001";
 const char* const kToleranceTooSmall = "Tolerance must be >= 0.0001";
 const char* const kToleranceLow = "Tolerance set very low. Note that run may take some time to balance.";

@@ -27,6 +27,9 @@ extern const char* const kBadDensity;
 extern const char* const kTooManyRows;
 extern const char* const kMarksCoincide;
 extern const char* const kHydroFailed;
+// What a run shows when no hydrostatics could be calculated: why, when an active
+// appendage has frames out of order (the hull then gives none), else kHydroFailed.
+std::string NoHydrostaticsText(const core::Hullform& hull);
 extern const char* const kDispStepTooSmall;
 extern const char* const kToleranceTooSmall;
 extern const char* const kToleranceLow;

@@ -724,7 +724,7 @@ void TRunPages::HydroRun(TRunControl& c)
                                               form_.ShowActiveAppendages[0]->Checked()));
     HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Hull.name});
     if (failure) std::rethrow_exception(failure);
-    if (failed > 0) ShowMessage(runs::kHydroFailed);
+    if (failed > 0) ShowMessage(runs::NoHydrostaticsText(form_.Hull));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
 }
 
@@ -809,7 +809,7 @@ void TRunPages::CrossCurveRun(TRunControl& c)
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
                                             "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Hull.name), 5));
     if (failure) std::rethrow_exception(failure);
-    if (!floats) ShowMessage(runs::kHydroFailed);
+    if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Hull));
     if (!c.stopped) ShowProgress(0, "Progress: Completed cross curves analysis run.");
 }
 
@@ -878,7 +878,7 @@ void TRunPages::LongCurveRun(TRunControl& c)
     LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + form_.Hull.name});
     FitValueAxis(LongBendingChart);
     if (failure) std::rethrow_exception(failure);
-    if (!ok) ShowMessage(runs::kHydroFailed);
+    if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Hull));
     if (!c.stopped) ShowProgress(0, "Progress: Completed long buoyancy analysis run.");
 }
 

@@ -56,6 +56,20 @@ bool Appendage::Rotate(double angle) {
 unsigned Appendage::MoveFrameToY(unsigned i, double y) {
     const std::size_t n = frames.size();
     if (i >= n) return 0;
+    // A frame out of order (as Add Frame appends one at Y 0) is taken out and placed by
+    // its new Y among the others, when they are in order.
+    if (!FramesAscend()) {
+        Appendage rest = *this;
+        Section moved = std::move(rest.frames[i]);
+        rest.frames.erase(rest.frames.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!rest.FramesAscend() || !std::isfinite(y)) return i;
+        moved.SetY(y);
+        moved.checked = false;  // re-inserted, as a copy would be
+        const int placed = rest.InsertSection(moved);
+        if (placed < 0) return i;
+        frames = std::move(rest.frames);
+        return static_cast<unsigned>(placed);
+    }
     const bool afterPrevious = i == 0 || frames[i - 1].Y < y;
     const bool beforeNext = i + 1 == n || frames[i + 1].Y > y;
     if (afterPrevious && beforeNext) {

@@ -359,25 +359,53 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     EXPECT_EQ(Shown(Apps()), " Appendages [2]");
     EXPECT_TRUE(main->Modified());
 
-    // The new appendage's frame lies at Y 0: a second one there is refused.
+    // Add Frame appends "New Section" at Y 0 after the last frame, with no check of its Y:
+    // the new appendage's frame lies at Y 0 already.
     main->AddFrame1Click(main->AddFrame1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "A frame of this appendage already lies at Y = 0.000 m.");
-    EXPECT_EQ(main->Hull.appendages[1].frames.size(), 1u);
-
-    Edit(FrameNode(1, 0), "frame 0 ycoord", "2");
-    main->AddFrame1Click(main->ToolButton10);
+    EXPECT_TRUE(boxes.empty());
     const core::Appendage& added = main->Hull.appendages[1];
     ASSERT_EQ(added.frames.size(), 2u);
-    EXPECT_EQ(added.frames[0].name, "New Section");
-    EXPECT_DOUBLE_EQ(added.frames[0].Y, 0);
-    EXPECT_EQ(added.frames[0].GetOffsetCount(), 1u);
+    EXPECT_EQ(added.frames[0].name, "Blank Frame");
+    EXPECT_EQ(added.frames[1].name, "New Section");
+    EXPECT_DOUBLE_EQ(added.frames[1].Y, 0);
+    EXPECT_EQ(added.frames[1].GetOffsetCount(), 1u);
+    EXPECT_EQ(main->CurrentAppendage, 1);
     EXPECT_EQ(main->CurrentFrame, 0);
-    EXPECT_EQ(main->HullTreeView->Selected(), FrameNode(1, 0));
+    EXPECT_EQ(Shown(Frames(1)), "Frames [2]");
+    EXPECT_EQ(Shown(FrameNode(1, 1)), " New Section @ 0.000 m");
 
-    main->DeleteFrame1Click(main->ToolButton12);
+    // Its Y typed in the tree moves it into order.
+    Edit(FrameNode(1, 1), "frame 1 ycoord", "-2");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(added.frames[0].name, "New Section");
+    EXPECT_DOUBLE_EQ(added.frames[0].Y, -2);
+    EXPECT_EQ(Shown(FrameNode(1, 0)), " New Section @ -2.000 m");
+    EXPECT_EQ(Shown(FrameNode(1, 1)), " Blank Frame @ 0.000 m");
+
+    // On frames at Y 1, 2 and 3 the new frame is appended out of order, as the last.
+    Edit(FrameNode(1, 0), "frame 0 ycoord", "1");
+    Edit(FrameNode(1, 0), "frame 0 ycoord", "2");
+    EXPECT_DOUBLE_EQ(added.frames[0].Y, 1);
+    EXPECT_DOUBLE_EQ(added.frames[1].Y, 2);
+    main->AddFrame1Click(main->ToolButton10);
+    Edit(FrameNode(1, 2), "frame 2 ycoord", "3");
+    main->AddFrame1Click(main->ToolButton10);
+    ASSERT_EQ(added.frames.size(), 4u);
+    EXPECT_EQ(added.frames[3].name, "New Section");
+    EXPECT_DOUBLE_EQ(added.frames[3].Y, 0);
+    EXPECT_FALSE(added.FramesAscend());
+    // A Y between two others puts it between them.
+    Edit(FrameNode(1, 3), "frame 3 ycoord", "1.5");
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(added.FramesAscend());
+    EXPECT_DOUBLE_EQ(added.frames[1].Y, 1.5);
+    EXPECT_EQ(Shown(FrameNode(1, 1)), " New Section @ 1.500 m");
+    EXPECT_EQ(Shown(FrameNode(1, 3)), " New Section @ 3.000 m");
+
+    main->CurrentFrame = 0;
+    for (int k = 0; k < 3; ++k) main->DeleteFrame1Click(main->ToolButton12);
     ASSERT_EQ(main->Hull.appendages[1].frames.size(), 1u);
-    EXPECT_DOUBLE_EQ(main->Hull.appendages[1].frames[0].Y, 2);
+    EXPECT_DOUBLE_EQ(main->Hull.appendages[1].frames[0].Y, 3);
     EXPECT_EQ(Shown(Frames(1)), "Frames [1]");
 
     main->DeleteAppendage1Click(main->ToolButton9);

@@ -14,6 +14,7 @@
 #include "app/PrefForm.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/system/Thread.h"
@@ -82,6 +83,60 @@ TEST_P(KeyboardTest, TheHullNameIsTypedIntoItsPopupEditor)
     EXPECT_EQ(main->Hull.appendages.size(), appendages);
     // The main window has the keyboard back.
     EXPECT_TRUE(Until([&] { return main->Active(); }));
+}
+
+// Add Frame on the Wigley example appends "New Section" at Y 0 after the last frame, out
+// of order; a click on its Y in the tree, the Y typed and Return put it in its place.
+TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
+{
+    ASSERT_TRUE(main->OpenHull(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll"));
+    main->ModelInspector->SetActivePageIndex(0);
+    main->ModelInspectorChange(main->ModelInspector);
+    ASSERT_TRUE(Until([&] { return main->Active(); }));
+    const core::Appendage& a = main->Hull.appendages.at(0);
+    const int count = int(a.frames.size());
+    ASSERT_EQ(count, 21);
+    boxes.clear();
+    TControl* button = main->ToolButton10;
+    ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
+    ASSERT_TRUE(Until([&] { return int(a.frames.size()) == count + 1; }));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(a.frames.back().name, "New Section");
+    EXPECT_EQ(a.frames.back().Y, 0);
+    EXPECT_FALSE(a.FramesAscend());
+
+    edit::TParamTree* tree = main->HullTreeView;
+    TTreeNode* frames = tree->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+    ASSERT_EQ(frames->Count(), count + 1);
+    TTreeNode* node = frames->Item(count);
+    node->MakeVisible();
+    ASSERT_TRUE(Until([&] { return tree->NodeTextRect(node).Bottom <= tree->ClientHeight(); }));
+    // In the window's first layout the tree is narrower than the frame's text and its Y
+    // is out of sight: the user clicks the frame's picture, moves to the Y with the Right
+    // key and opens its editor with Return.
+    const TRect text = tree->NodeTextRect(node);
+    edit::TParamHit hit;
+    const TPoint picture = Point(text.Left + 4, (text.Top + text.Bottom) / 2);
+    ASSERT_FALSE(tree->IsParam(picture, node, false, hit)) << hit.Href;
+    ASSERT_TRUE(Click(tree->ClientToScreen(picture)));
+    ASSERT_TRUE(Until([&] { return tree->Selected() == node; }));
+    EXPECT_FALSE(tree->PopupEdit()->Visible());
+    EXPECT_EQ(main->CurrentFrame, count);
+    ASSERT_TRUE(Keys({"Right"}));
+    ASSERT_TRUE(Until([&] { return tree->FocusIndex() == 1; }));
+    ASSERT_TRUE(Keys({"Return"}));
+    ASSERT_TRUE(Until([&] { return tree->PopupEdit()->Visible(); }));
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("5"));
+    ASSERT_TRUE(Keys({"Return"}));
+    // Between the frames at Y 4 and 6.
+    EXPECT_TRUE(Until([&] { return a.frames[3].name == "New Section"; }));
+    EXPECT_EQ(a.frames[3].Y, 5);
+    EXPECT_TRUE(a.FramesAscend());
+    EXPECT_EQ(int(a.frames.size()), count + 1);
+    EXPECT_EQ(Shown(frames->Item(3)), " New Section @ 5.000 m");
+    EXPECT_EQ(Shown(frames->Item(count)), " Frame 20 @ 40.000 m");
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Every dialog of the program takes the keys once it shows: its focused control is one of

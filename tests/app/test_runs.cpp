@@ -254,6 +254,34 @@ TEST_F(RunsTest, RefusedInputsShowTheirMessageAndStartNothing)
     EXPECT_EQ(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
 }
 
+// A frame added with Add Frame lies at Y 0 after the last frame until the user types its
+// Y: a run meanwhile says which appendage gives no result and why, and runs again once
+// the frame is in place.
+TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
+{
+    main->CurrentAppendage = 0;
+    main->AddFrame1Click(main->AddFrame1);
+    ASSERT_EQ(main->Hull.appendages[0].frames.back().name, "New Section");
+    boxes.clear();
+    Hydro("1", "2", "0.5");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "No hydrostatics could be calculated: the frames of appendage \"Barge\" are not in "
+                        "ascending Y (frame \"New Section\" at Y = 0.000 m comes after \"Frame 10\" at Y = "
+                        "30.000 m). Type the frame's Y in the hull tree to move it into place. Rows without results "
+                        "are left empty.");
+    EXPECT_EQ(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
+
+    // Given a Y past the last frame it is in order, and the run gives its rows.
+    core::Section& added = main->Hull.appendages[0].frames.back();
+    added.ClearOffsets();
+    for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
+    ASSERT_EQ(main->Hull.appendages[0].MoveFrameToY(11, 33), 11u);
+    boxes.clear();
+    Hydro("1", "2", "0.5");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_NE(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
+}
+
 TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
 {
     std::vector<std::vector<double>> x, z;

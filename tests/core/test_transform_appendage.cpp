@@ -145,6 +145,38 @@ TEST(AppendageMoveFrameToY, Table) {
     }
 }
 
+// A frame appended out of order (Add Frame puts one at Y 0 after the last) goes to the
+// place its new Y gives it among the others; a Y another frame holds is refused.
+TEST(AppendageMoveFrameToY, AFrameOutOfOrderGoesToItsPlace) {
+    struct Case {
+        double y;
+        unsigned result;
+        std::vector<double> after;
+        std::vector<std::string> names;
+    } const cases[] = {
+        {1.5, 1, {1, 1.5, 2, 3}, {"F0", "F3", "F1", "F2"}},
+        {-1, 0, {-1, 1, 2, 3}, {"F3", "F0", "F1", "F2"}},
+        {4, 3, {1, 2, 3, 4}, {"F0", "F1", "F2", "F3"}},
+        {3, 3, {1, 2, 3, 3}, {"F0", "F1", "F2", "F3"}},  // the last frame's Y: after it
+        {2, 3, {1, 2, 3, 0}, {"F0", "F1", "F2", "F3"}},  // held by frame 1: refused
+        {std::nan(""), 3, {1, 2, 3, 0}, {"F0", "F1", "F2", "F3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "to Y " << c.y);
+        Appendage a = Body("B", {1, 2, 3});
+        Section added;
+        added.name = "F3";
+        added.AddOffset(0, 0);
+        added.checked = true;
+        a.frames.push_back(added);
+        ASSERT_FALSE(a.FramesAscend());
+        EXPECT_EQ(a.MoveFrameToY(3, c.y), c.result);
+        EXPECT_EQ(Ys(a), c.after);
+        EXPECT_EQ(Names(a), c.names);
+        EXPECT_EQ(a.frames[c.result].checked, c.after.back() == 0);
+    }
+}
+
 TEST(AppendageMoveFrameToY, ReinsertedFrameLosesItsCheckMarkInPlaceKeepsIt) {
     Appendage a = Body("B", {0, 2, 4});
     for (auto& s : a.frames) s.checked = true;
