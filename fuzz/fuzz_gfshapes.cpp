@@ -16,7 +16,8 @@ constexpr std::size_t kOffsets = std::size_t{1} << 22;
 std::string Shapes(std::size_t count, bool repeat, const std::string& first)
 {
     std::string text = "Shapes\r\n" + first;
-    for (std::size_t k = 1; k < count; ++k) text += "*\r\n" + (repeat ? std::string("A") : "S" + std::to_string(k)) + "\r\n";
+    for (std::size_t k = 1; k < count; ++k)
+        text += repeat ? std::string("*\r\nA\r\n") : "*\r\nS" + std::to_string(k) + "\r\n1\r\n0,1\r\n1,1\r\n";
     return text;
 }
 
