@@ -85,6 +85,83 @@ void BM_PlainDrawText(benchmark::State& state)
     }
 }
 
+// A name of n characters in a tree row without wrapping, measured and drawn as the
+// property tree paints it: cut at the row's end with the work of what fits there.
+std::string LongNodeText(std::size_t n)
+{
+    std::string name;
+    while (name.size() < n) name += "Keel Frame Chine Transom ";
+    name.resize(n);
+    return "Name <A href=\"name\">" + name + "</A>";
+}
+
+void BM_PaintLongTreeName(benchmark::State& state)
+{
+    Cell cell;
+    const std::string text = LongNodeText(std::size_t(state.range(0)));
+    html::HTMLDrawParams p = cell.Params(text.c_str());
+    p.Text = text;
+    p.Variant = html::HTMLVariant::Tree;
+    html::HTMLDrawResult r;
+    for (auto _ : state) {
+        p.MeasureOnly = true;
+        html::HTMLDrawEx(p, r);
+        p.MeasureOnly = false;
+        html::HTMLDrawEx(p, r);
+        benchmark::DoNotOptimize(r.MeasuredHeight);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// The floor of a paint of that text: the copies the engine makes of it, as plain copies.
+void BM_CopyLongTreeName(benchmark::State& state)
+{
+    const std::string text = LongNodeText(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i) {
+            std::string copy = text;
+            benchmark::DoNotOptimize(copy.data());
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// Markup of n nested tag groups, measured and drawn in a cell.
+std::string NestedGroups(std::size_t n)
+{
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "<B><I><U><FONT color=\"#FF0000\">";
+    s += "deep";
+    for (std::size_t i = 0; i < n; ++i) s += "</FONT></U></I></B>";
+    return s;
+}
+
+void BM_DrawNestedTagGroups(benchmark::State& state)
+{
+    Cell cell;
+    const std::string text = NestedGroups(std::size_t(state.range(0)));
+    html::HTMLDrawParams p = cell.Params(text.c_str());
+    p.Text = text;
+    html::HTMLDrawResult r;
+    for (auto _ : state) {
+        html::HTMLDrawEx(p, r);
+        benchmark::DoNotOptimize(r.MeasuredWidth);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// The floor: one pass over the same markup that upper-cases every tag.
+void BM_UpperCaseNestedTagGroups(benchmark::State& state)
+{
+    const std::string text = NestedGroups(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        std::string up = text;
+        for (char& c : up) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+        benchmark::DoNotOptimize(up.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // The runs of the ratio are repeated, so that a busy machine moves it less.
 BENCHMARK(BM_MeasureDataCell)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawDataCell)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -93,6 +170,10 @@ BENCHMARK(BM_HitTestDataCell);
 BENCHMARK(BM_DrawHeaderCell);
 BENCHMARK(BM_DrawTreeNode);
 BENCHMARK(BM_PlainDrawText)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintLongTreeName)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyLongTreeName)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawNestedTagGroups)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpperCaseNestedTagGroups)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -103,5 +184,17 @@ int main(int argc, char** argv)
         const double measure = reporter.Time("BM_MeasureDataCell"), draw = reporter.Time("BM_DrawDataCell");
         if (plain > 0 && measure > 0 && draw > 0)
             std::printf("data cell measure + draw / plain DrawText (medians): %.2f (goal: at most 3)\n", (measure + draw) / plain);
+        // Linear growth: each size against its floor, and the largest against the smallest.
+        auto growth = [&](const char* what, const char* ours, const char* floor, const char* small, const char* large,
+                          double sizes) {
+            const double a = reporter.Time(std::string(ours) + small), b = reporter.Time(std::string(ours) + large);
+            const double fa = reporter.Time(std::string(floor) + small), fb = reporter.Time(std::string(floor) + large);
+            if (a > 0 && b > 0 && fa > 0 && fb > 0)
+                std::printf("%s: %.1fx the text costs %.1fx the time (floor %.1fx); against the floor %.1f then %.1f "
+                            "(goal: growth within twice the text's)\n",
+                            what, sizes, b / a, fb / fa, a / fa, b / fb);
+        };
+        growth("tree row with a long name", "BM_PaintLongTreeName", "BM_CopyLongTreeName", "/65536", "/1048576", 16);
+        growth("nested tag groups", "BM_DrawNestedTagGroups", "BM_UpperCaseNestedTagGroups", "/10000", "/100000", 10);
     });
 }

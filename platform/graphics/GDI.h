@@ -48,6 +48,9 @@ struct TEXTMETRIC {
 };
 bool GetTextMetrics(HDC dc, TEXTMETRIC& tm);
 bool GetTextExtentPoint32(HDC dc, const std::string& text, int count, TSize& size);
+// Characters handed to the text calls here, drawn or measured, on this thread so far:
+// what painting costs the host, for tests that bound it.
+std::uint64_t TextCharactersHandled();
 bool GetTextExtentPoint32W(HDC dc, const std::u16string& text, int count, TSize& size);
 enum : UINT { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
 bool ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const std::string& text, int count,

@@ -322,14 +322,19 @@ bool GetTextMetrics(HDC dc, TEXTMETRIC& tm)
 
 namespace {
 
+thread_local std::uint64_t textCharacters = 0;
+
 QString Part(const std::string& text, int count)
 {
-    return AnsiToQString(count < 0 ? text : text.substr(0, std::size_t(std::min<int>(count, int(text.size())))));
+    const std::size_t n = count < 0 ? text.size() : std::min<std::size_t>(std::size_t(count), text.size());
+    textCharacters += n;
+    return AnsiToQString(n == text.size() ? text : text.substr(0, n));
 }
 
 QString Part(const std::u16string& text, int count)
 {
     const std::size_t n = count < 0 ? text.size() : std::min<std::size_t>(std::size_t(count), text.size());
+    textCharacters += n;
     return QString::fromUtf16(text.data(), qsizetype(n));
 }
 
@@ -355,6 +360,8 @@ bool TextOutQ(HDC dc, int x, int y, UINT options, const TRect* rect, const QStri
 int DrawTextQ(HDC dc, const QString& raw, TRect* rect, UINT fmt);
 
 }  // namespace
+
+std::uint64_t TextCharactersHandled() { return textCharacters; }
 
 bool GetTextExtentPoint32(HDC dc, const std::string& text, int count, TSize& size)
 {

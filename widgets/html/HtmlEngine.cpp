@@ -1,7 +1,20 @@
+// The mini-HTML engine. A map of this file, top to bottom:
+// - String helpers: case, tag names, attributes, colours, MulDiv.
+// - Text before layout: ReplaceEntities, PieceEntities, RemoveMarkers.
+// - TurnBox: the box of a piece in a turned font.
+// - LineCtx (one pass over one line: its rectangle, the piece rectangle, its width, the
+//   raw text taken) and PassState (what both passes of a line start from).
+// - Engine: Run splits the text into lines and runs Line over each twice, measuring
+//   then drawing. Pieces: ForEllipsis, MeasurePiece, PieceWidth, DrawTurned,
+//   DrawLevel, DrawPiece, ErrorUnderline. Tags: Tag, EndTag, StartTag and one method
+//   per tag (EndFont .. ListItem). Objects: PlaceObject, Image, SystemIcon, Control.
+//   Backgrounds: TilePicture, Body, Gradient.
+// - MirroredHTMLDraw (right-to-left canvases), HTMLDrawEx, PrintBitmap.
 #include "widgets/html/HtmlEngine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <numbers>
@@ -34,6 +47,8 @@ constexpr int kMaxPointSize = 1000;
 // allocate a picture of gigapixels or overflow the line arithmetic.
 constexpr int kMaxOffset = 32767;
 constexpr int kMaxPictureSide = 4096;
+
+thread_local std::uint64_t layoutCharacters = 0;
 
 int Bounded(int v, int limit) { return std::clamp(v, -limit, limit); }
 
@@ -129,7 +144,8 @@ const Entity kEntities[] = {{"&amp;", nullptr},   {"&quot;", "\""},  {"&sect;", 
 
 // Replacing one entity never makes or breaks another except through the "&" it
 // produces, so one scan that looks again at each produced "&" gives what repeating
-// the replacements until nothing changes gives.
+// the replacements until nothing changes gives. A produced "&" is written over the last
+// character of its entity's name, so that nothing of the text is moved.
 std::string ReplaceEntities(std::string s, bool prefixAmp)
 {
     if (s.find('&') == npos) return s;
@@ -137,28 +153,27 @@ std::string ReplaceEntities(std::string s, bool prefixAmp)
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        if (s[i] != '&') {
-            out.push_back(s[i++]);
-            continue;
-        }
-        bool replaced = false;
-        for (const Entity& e : kEntities) {
-            std::string_view name(e.name);
-            if (i + name.size() <= s.size() && FindNoCase(std::string_view(s).substr(i, name.size()), name) == 0) {
-                std::string value = e.value ? e.value : (prefixAmp ? "&&" : "&");
-                s.replace(i, name.size(), value);
-                replaced = true;
-                break;
+        const Entity* found = nullptr;
+        if (s[i] == '&')
+            for (const Entity& e : kEntities) {
+                const std::string_view name(e.name);
+                if (i + name.size() <= s.size() && FindNoCase(std::string_view(s).substr(i, name.size()), name) == 0) {
+                    found = &e;
+                    break;
+                }
             }
+        if (!found) {
+            out.push_back(s[i++]);
+        } else if (found->value) {
+            out += found->value;
+            i += std::strlen(found->name);
+        } else {
+            // "&&" keeps its first character; its second, or a lone "&", may start a new
+            // entity with what follows.
+            if (prefixAmp) out.push_back('&');
+            i += std::strlen(found->name) - 1;
+            s[i] = '&';
         }
-        if (replaced) {
-            // A produced "&" may start a new entity with what follows; "&&" only at
-            // its second character.
-            if (s[i] == '&' && i + 1 < s.size() && s[i + 1] == '&') out.push_back(s[i++]);
-            if (s[i] != '&') out.push_back(s[i++]);
-            continue;
-        }
-        out.push_back(s[i++]);
     }
     return out;
 }
@@ -188,17 +203,33 @@ std::string PieceEntities(std::string piece)
     return piece;
 }
 
-// "<#x>" loses its angle brackets; every marker, or only the first.
+// "<#x>" loses its angle brackets; every marker, or only the first. Markers are taken
+// from the left, each with the first ">" after it that no earlier one took; a ">" taken
+// away may join a "<" and a "#" into a marker of its own.
 void RemoveMarkers(std::string& s, bool all)
 {
-    std::size_t p = s.find("<#");
-    while (p != npos) {
+    const std::size_t p = s.find("<#");
+    if (p == npos) return;
+    if (!all) {
         s.erase(p, 1);
-        std::size_t gt = s.find('>', p);
-        if (gt != npos) s.erase(gt, 1);
-        if (!all) break;
-        p = s.find("<#", p);
+        if (const std::size_t gt = s.find('>', p); gt != npos) s.erase(gt, 1);
+        return;
     }
+    std::string out(s, 0, p);
+    out.reserve(s.size());
+    std::size_t open = 0;
+    for (std::size_t i = p; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '#' && !out.empty() && out.back() == '<') {
+            out.back() = '#';
+            ++open;
+        } else if (c == '>' && open > 0) {
+            --open;
+        } else {
+            out.push_back(c);
+        }
+    }
+    s = std::move(out);
 }
 
 // The box a piece in a turned font takes: its text cell turned about the cell's top
@@ -233,9 +264,9 @@ TurnedBox TurnBox(TSize cell, int tenths)
 }
 
 struct LineCtx {
-    TRect lr;  // the line rectangle
-    TRect pr;  // the piece rectangle
-    TRect pr0;  // where each piece's rectangle starts from
+    TRect lineRect;
+    TRect pieceRect;  // where the next piece goes
+    TRect pieceStart;  // what pieceRect is reset to after each piece, but for its left
     int lw = 0;
     std::string consumed, placed;
     int trailing = 0;
@@ -299,14 +330,14 @@ private:
         imgCount_ = s.imgCount;
     }
 
-    void Line(std::string& s, LineCtx& L);
+    void Line(std::string_view& s, LineCtx& L);
     int MeasurePiece(const std::string& piece, const LineCtx& L);
     int PieceWidth(const std::string& piece, const TRect& r);
     bool LeavesNoMark(const std::string& piece);
     bool Turned() { return C.Font().Escapement() % 3600 != 0; }
     TurnedBox TurnedPiece(const std::string& piece);
-    int DrawTurned(const std::string& piece, const TRect& pr);
-    int DrawLevel(const std::string& piece, const TRect& pr);
+    int DrawTurned(const std::string& piece, const TRect& pieceRect);
+    int DrawLevel(const std::string& piece, const TRect& pieceRect);
     std::string ForEllipsis(const std::string& piece, int width);
     void DrawPiece(const std::string& piece, LineCtx& L);
     void ErrorUnderline(int left, int right, int bottom);
@@ -424,9 +455,12 @@ bool Engine::Run()
     if (!p_.WordWrap) flags_ |= DT_END_ELLIPSIS;
     drawFlags_ = Panel() ? (flags_ & ~UINT(DT_EXTERNALLEADING)) : flags_;
 
-    std::string s = ReplaceEntities(std::string(p_.Text), !Grid());
-    RemoveMarkers(s, Grid());
-    s = LineBreaksToBR(s);
+    std::string text = ReplaceEntities(std::string(p_.Text), !Grid());
+    RemoveMarkers(text, Grid());
+    text = LineBreaksToBR(text);
+    // What is left to lay out: each line takes its raw text from the front.
+    std::string_view s = text;
+    layoutCharacters += p_.Text.size();
 
     while (!s.empty()) {
         C.Font().Assign(measureFont);
@@ -436,8 +470,8 @@ bool Engine::Run()
         const PassState lineStart = Save();
 
         LineCtx M;
-        M.lr = wr;
-        M.pr = M.pr0 = wr;
+        M.lineRect = wr;
+        M.pieceRect = M.pieceStart = wr;
         Line(s, M);
         std::string raw = M.consumed;
         measureFont.Assign(C.Font());
@@ -455,13 +489,14 @@ bool Engine::Run()
             Restore(lineStart);
             linkHit_ = objHit_ = false;
             LineCtx D;
-            D.lr = dr;
-            D.pr = D.pr0 = dr;
-            D.pr.Bottom -= subShift_;
-            D.pr0.Bottom -= subShift_;
+            D.lineRect = dr;
+            D.pieceRect = D.pieceStart = dr;
+            D.pieceRect.Bottom -= subShift_;
+            D.pieceStart.Bottom -= subShift_;
             D.drawing = !p_.HitTestOnly;
             D.secondPass = true;
-            Line(raw, D);
+            std::string_view rawLeft = raw;
+            Line(rawLeft, D);
             drawFont.Assign(C.Font());
             const int textBottom = dr.Bottom - imgShift_;
             if (linkHit_ && p_.HitY > textBottom - textHeight_ && p_.HitY < textBottom) hit = true;
@@ -472,7 +507,7 @@ bool Engine::Run()
         wr.Top += advance;
         r_.MeasuredHeight += advance;
         if (!p_.MeasureOnly) {
-            if (Tree() ? wr.Top > wr.Bottom : wr.Top + textHeight_ > wr.Bottom) s.clear();
+            if (Tree() ? wr.Top > wr.Bottom : wr.Top + textHeight_ > wr.Bottom) s = {};
         }
     }
 
@@ -483,21 +518,43 @@ bool Engine::Run()
     return hit && !p_.MeasureOnly;
 }
 
+// A text cut with an ellipsis is measured only as far as it can show: a prefix that
+// already overflows cuts the same and is drawn the same as the whole text, so the work
+// follows the width on screen and not the length of the text. Texts this short are
+// taken whole.
+constexpr std::size_t kShortPiece = 32;
+
+// The length of a prefix of a text of size characters wider than width, trying lengths
+// that double from kShortPiece (measure(n) is the width of the first n characters); npos
+// when the whole text is not wider.
+template <class Measure>
+std::size_t OverflowingPrefix(std::size_t size, int width, Measure measure)
+{
+    for (std::size_t n = kShortPiece;;) {
+        n = std::min(size, n * 2);
+        if (measure(n) > width) return n;
+        if (n == size) return npos;
+    }
+}
+
 // Cutting a long text to an ellipsis costs the host one measurement per character
 // dropped; a prefix that already overflows gives the same cut.
 std::string Engine::ForEllipsis(const std::string& piece, int width)
 {
-    constexpr std::size_t kShort = 32;
-    if (!(flags_ & DT_END_ELLIPSIS) || piece.size() <= kShort) return piece;
+    if (!(flags_ & DT_END_ELLIPSIS) || piece.size() <= kShortPiece) return piece;
     width = std::max(0, width);
     TSize sz;
-    GetTextExtentPoint32(DC(), piece, -1, sz);
-    if (sz.cx <= width) return piece;
-    std::size_t lo = 1, hi = piece.size();
+    auto extent = [&](std::size_t n) {
+        GetTextExtentPoint32(DC(), piece, int(n), sz);
+        return sz.cx;
+    };
+    const std::size_t over = OverflowingPrefix(piece.size(), width, extent);
+    if (over == npos) return piece;
+    // The shortest prefix wider than width.
+    std::size_t lo = 1, hi = over;
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        GetTextExtentPoint32(DC(), piece, int(mid), sz);
-        if (sz.cx > width) hi = mid;
+        if (extent(mid) > width) hi = mid;
         else lo = mid + 1;
     }
     // Prefix characters draw narrower than they measure here.
@@ -509,15 +566,29 @@ std::string Engine::ForEllipsis(const std::string& piece, int width)
 int Engine::MeasurePiece(const std::string& piece, const LineCtx& L)
 {
     if (Turned()) return TurnedPiece(piece).width;
-    if (Tree()) return TextExtentOf(C, piece).cx;
-    return PieceWidth(piece, L.lr);
+    if (!Tree()) return PieceWidth(piece, L.lineRect);
+    // A long piece cut with an ellipsis ends the line wherever its end lies; it counts as
+    // wide as a prefix that overflows the line.
+    if ((flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
+        int prefixWidth = 0;
+        const auto measure = [&](std::size_t n) { return prefixWidth = TextExtentOf(C, piece.substr(0, n)).cx; };
+        if (OverflowingPrefix(piece.size(), L.lineRect.Width(), measure) != npos) return prefixWidth;
+    }
+    return TextExtentOf(C, piece).cx;
 }
 
 // Width of a piece drawn from r's left, cut with an ellipsis where r is too narrow.
 int Engine::PieceWidth(const std::string& piece, const TRect& r)
 {
-    const int w = DrawnTextSize(C, piece, flags_).cx;
-    if (!(flags_ & DT_END_ELLIPSIS) || w <= r.Width()) return w;
+    bool overflows = false;
+    if ((flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
+        const auto measure = [&](std::size_t n) { return DrawnTextSize(C, piece.substr(0, n), flags_).cx; };
+        overflows = OverflowingPrefix(piece.size(), r.Width(), measure) != npos;
+    }
+    if (!overflows) {
+        const int w = DrawnTextSize(C, piece, flags_).cx;
+        if (!(flags_ & DT_END_ELLIPSIS) || w <= r.Width()) return w;
+    }
     TRect cr = r;
     DrawTextEx(DC(), ForEllipsis(piece, cr.Width()), -1, &cr, flags_ | DT_CALCRECT);
     return cr.Right - r.Left;
@@ -537,14 +608,15 @@ TurnedBox Engine::TurnedPiece(const std::string& piece)
 
 // A turned piece is drawn in the box it took when measured, its bottom left at the
 // piece's; nothing of it falls outside that box.
-int Engine::DrawTurned(const std::string& piece, const TRect& pr)
+int Engine::DrawTurned(const std::string& piece, const TRect& pieceRect)
 {
     const TurnedBox b = TurnedPiece(piece);
     if (LeavesNoMark(piece)) return b.width;
     const int cellHeight = DrawnTextSize(C, piece, drawFlags_).cy;
     auto draw = [&](int dx, int dy) {
-        const TRect box = Rect(pr.Left + dx, pr.Bottom - b.height + dy, pr.Left + b.width + dx, pr.Bottom + dy);
-        const int x = pr.Left + dx + b.originX, y = pr.Bottom + dy + b.originY;
+        const TRect box = Rect(pieceRect.Left + dx, pieceRect.Bottom - b.height + dy, pieceRect.Left + b.width + dx,
+                               pieceRect.Bottom + dy);
+        const int x = pieceRect.Left + dx + b.originX, y = pieceRect.Bottom + dy + b.originY;
         TRect at = Rect(x, y, x + b.width + b.height, y + cellHeight);
         HDC dc = DC();
         SaveDC(dc);
@@ -564,41 +636,42 @@ int Engine::DrawTurned(const std::string& piece, const TRect& pr)
 
 // A level piece is drawn as the host draws a line of text, cut with an ellipsis where
 // it does not fit.
-int Engine::DrawLevel(const std::string& whole, const TRect& pr)
+int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
 {
-    const std::string piece = ForEllipsis(whole, pr.Width());
-    const int width = PieceWidth(piece, pr);
+    const std::string piece = ForEllipsis(whole, pieceRect.Width());
+    const int width = PieceWidth(piece, pieceRect);
     if (LeavesNoMark(piece)) return width;
     // A piece that fits needs no ellipsis, and the host need not measure it for one.
     UINT flags = drawFlags_;
-    if (DrawnTextSize(C, piece, flags_).cx <= pr.Width()) flags &= ~UINT(DT_END_ELLIPSIS);
+    if (DrawnTextSize(C, piece, flags_).cx <= pieceRect.Width()) flags &= ~UINT(DT_END_ELLIPSIS);
     if (shadow_) {
-        TRect sr = pr;
+        TRect sr = pieceRect;
         OffsetRect(sr, p_.ShadowOffset, p_.ShadowOffset);
         const TColor fc = C.Font().Color();
         C.Font().SetColor(p_.ShadowColor);
         DrawTextEx(DC(), piece, -1, &sr, flags);
         C.Font().SetColor(fc);
     }
-    TRect r = pr;
+    TRect r = pieceRect;
     DrawTextEx(DC(), piece, -1, &r, flags);
     return width;
 }
 
 void Engine::DrawPiece(const std::string& piece, LineCtx& L)
 {
-    TRect pr = L.pr;
-    if (sup_) pr.Bottom -= supShift_;
-    if (sub_) pr.Bottom += subShift_;
-    pr.Bottom -= imgShift_;
-    const int right = pr.Left + (Turned() ? DrawTurned(piece, pr) : DrawLevel(piece, pr));
+    // The piece rectangle raised or lowered for sub- and superscript and images.
+    TRect shifted = L.pieceRect;
+    if (sup_) shifted.Bottom -= supShift_;
+    if (sub_) shifted.Bottom += subShift_;
+    shifted.Bottom -= imgShift_;
+    const int right = shifted.Left + (Turned() ? DrawTurned(piece, shifted) : DrawLevel(piece, shifted));
     if (inLink_ && linkCount_ == p_.FocusLink + 1) r_.FocusAnchor = ref_;
-    if (errorLine_) ErrorUnderline(pr.Left, right, L.lr.Bottom);
+    if (errorLine_) ErrorUnderline(shifted.Left, right, L.lineRect.Bottom);
     // The line width follows the drawn text too, so that objects and indents later in
     // the line are placed and hit-tested where they are drawn.
-    L.lw += right - pr.Left;
-    L.pr = L.pr0;
-    L.pr.Left = right;
+    L.lw += right - shifted.Left;
+    L.pieceRect = L.pieceStart;
+    L.pieceRect.Left = right;
 }
 
 void Engine::ErrorUnderline(int left, int right, int bottom)
@@ -621,23 +694,22 @@ void Engine::ErrorUnderline(int left, int right, int bottom)
     C.Pen().SetWidth(pw);
 }
 
-void Engine::Line(std::string& s, LineCtx& L)
+void Engine::Line(std::string_view& s, LineCtx& L)
 {
-    const int W = L.lr.Width();
+    const int W = L.lineRect.Width();
     // A clear brush (after a gradient paragraph) fills nothing; its outline is not drawn.
     if (L.drawing && parBgActive_ && C.Brush().Style() != bsClear) {
         C.Pen().SetColor(C.Brush().Color());
-        C.Rectangle(p_.TextRect.Left, L.lr.Top, p_.TextRect.Right, L.lr.Top + lineHeight_);
+        C.Rectangle(p_.TextRect.Left, L.lineRect.Top, p_.TextRect.Right, L.lineRect.Top + lineHeight_);
     }
 
     while (!s.empty() && !L.ended && !L.stopped) {
-        const std::size_t lt = s.find('<');
-        const std::size_t bl = p_.WordWrap ? s.find(' ') : npos;
-        std::size_t rawLen;
-        if (lt != npos && (bl == npos || bl > lt)) rawLen = lt;
-        else if (bl != npos) rawLen = bl + 1;
-        else rawLen = s.size();
-        const std::string piece = PieceEntities(s.substr(0, rawLen));
+        // The piece ends before a tag or, with wrapping, after a blank; only up to the
+        // first of them is searched, so that a line costs the text it takes.
+        const std::size_t end = s.find_first_of(p_.WordWrap ? "< " : "<");
+        const std::size_t rawLen = end == npos ? s.size() : s[end] == '<' ? end : end + 1;
+        layoutCharacters += end == npos ? s.size() : end + 1;
+        const std::string piece = PieceEntities(std::string(s.substr(0, rawLen)));
         const bool first = L.placed.empty();
         bool skipFit = false;
         int pw = 0;
@@ -649,17 +721,17 @@ void Engine::Line(std::string& s, LineCtx& L)
             lineHeight_ = std::max(lineHeight_, Turned() ? std::max(ph, TurnedPiece(piece).height) : ph);
             r_.StrippedText += piece;
             if (hidden_) {
-                s.erase(0, rawLen);
+                s.remove_prefix(rawLen);
                 skipFit = true;
             } else if (!L.drawing) {
                 pw = MeasurePiece(piece, L);
                 const int before = L.lw;
                 L.lw += pw;
                 if (inLink_ && Placed(L)) {
-                    const int x = p_.HitX - L.lr.Left;
+                    const int x = p_.HitX - L.lineRect.Left;
                     if (x >= before && x <= L.lw) {
                         linkHit_ = true;
-                        if (p_.HitY > L.lr.Top) {
+                        if (p_.HitY > L.lineRect.Top) {
                             r_.AnchorValue = ref_;
                             linkMarked_ = true;
                         }
@@ -689,21 +761,22 @@ void Engine::Line(std::string& s, LineCtx& L)
                 }
             }
             if (take) {
-                L.consumed.append(s, 0, rawLen);
-                s.erase(0, rawLen);
+                L.consumed.append(s.substr(0, rawLen));
+                s.remove_prefix(rawLen);
                 L.trailing = blankEnd ? TextExtentOf(C, " ").cx : 0;
-                if (dropRest) s.clear();
+                if (dropRest) s = {};
             }
         }
 
-        if (!s.empty() && s[0] == '<' && s.size() <= 2) s.clear();
+        if (!s.empty() && s[0] == '<' && s.size() <= 2) s = {};
         if (!L.ended && s.size() >= 3 && s[0] == '<') {
             const std::size_t gt = s.find('>');
-            const std::string tag = gt == npos ? s : s.substr(0, gt + 1);
+            const std::string tag(gt == npos ? s : s.substr(0, gt + 1));
+            layoutCharacters += tag.size();
             Tag(tag, s.size(), L);
             if (!L.stopped) {
                 L.consumed += tag;
-                s.erase(0, tag.size());
+                s.remove_prefix(tag.size());
             }
         }
     }
@@ -712,12 +785,12 @@ void Engine::Line(std::string& s, LineCtx& L)
     r_.MeasuredWidth = std::max(r_.MeasuredWidth, L.lw);
 
     if (L.drawing && inLink_ && linkCount_ == p_.FocusLink + 1) {
-        focusRect_.Right = L.pr.Left;
-        focusRect_.Bottom = L.pr.Bottom;
+        focusRect_.Right = L.pieceRect.Left;
+        focusRect_.Bottom = L.pieceRect.Bottom;
         if (Tree()) InflateRect(focusRect_, 1, 1);
         else InflateRect(focusRect_, 1, 0);
         C.DrawFocusRect(focusRect_);
-        focusRect_.Left = L.lr.Left + 1;
+        focusRect_.Left = L.lineRect.Left + 1;
         focusRect_.Top = focusRect_.Bottom;
     }
 }
@@ -896,8 +969,8 @@ void Engine::Rule(LineCtx& L)
     if (!L.drawing) return;
     const TColor pc = C.Pen().Color();
     C.Pen().SetColor(clBlack);
-    C.MoveTo(L.lr.Left, L.pr.Bottom + 1);
-    C.LineTo(L.lr.Right, L.pr.Bottom + 1);
+    C.MoveTo(L.lineRect.Left, L.pieceRect.Bottom + 1);
+    C.LineTo(L.lineRect.Right, L.pieceRect.Bottom + 1);
     C.Pen().SetColor(pc);
 }
 
@@ -910,7 +983,7 @@ void Engine::Indent(const std::string& tag, LineCtx& L)
     const int v = Bounded(LenientStrToInt(QuotedFrom(tag, x + 1), &whole), kMaxOffset);
     if (whole && v > L.lw) {
         L.lw = v;
-        L.pr.Left = p_.TextRect.Left + v;
+        L.pieceRect.Left = p_.TextRect.Left + v;
     }
 }
 
@@ -927,8 +1000,8 @@ void Engine::Rotate(const std::string& tag, LineCtx& L)
 void Engine::OpenLink(const std::string& tag, LineCtx& L)
 {
     if (L.drawing && p_.FocusLink == linkCount_) {
-        focusRect_.Left = L.pr.Left;
-        focusRect_.Top = L.pr.Top;
+        focusRect_.Left = L.pieceRect.Left;
+        focusRect_.Top = L.pieceRect.Top;
     }
     ++linkCount_;
     if (Tree()) AddStyle(fsUnderline);
@@ -948,7 +1021,7 @@ void Engine::OpenLink(const std::string& tag, LineCtx& L)
     ref_ = QuotedFrom(tag, 0);
     inLink_ = true;
     linkStartX_ = L.lw;
-    linkStartTop_ = L.lr.Top;
+    linkStartTop_ = L.lineRect.Top;
 }
 
 void Engine::CloseLink(LineCtx& L)
@@ -966,20 +1039,20 @@ void Engine::CloseLink(LineCtx& L)
     inLink_ = false;
     if (linkMarked_ || (Tree() && p_.ReportFocusLinkRect && p_.FocusLink == linkCount_)) {
         TRect& h = r_.HoverRect;
-        h.Right = L.lr.Left + L.lw;
-        h.Bottom = L.lr.Bottom;
+        h.Right = L.lineRect.Left + L.lw;
+        h.Bottom = L.lineRect.Bottom;
         h.Left = linkStartX_;
         h.Top = linkStartTop_;
-        if (linkStartTop_ != L.lr.Top) {
-            h.Left = L.lr.Left;
-            h.Top = L.lr.Top;
+        if (linkStartTop_ != L.lineRect.Top) {
+            h.Left = L.lineRect.Left;
+            h.Top = L.lineRect.Top;
         }
         r_.LinkUnderPoint = linkCount_;
         linkMarked_ = false;
     }
     if (linkCount_ - 1 == p_.FocusLink) {
-        focusRect_.Right = L.pr.Left;
-        focusRect_.Bottom = L.pr.Bottom - imgShift_;
+        focusRect_.Right = L.pieceRect.Left;
+        focusRect_.Bottom = L.pieceRect.Bottom - imgShift_;
         focusRect_.Top = focusRect_.Bottom - GH();
         InflateRect(focusRect_, 1, 0);
         if (L.drawing) {
@@ -1044,7 +1117,7 @@ void Engine::ParagraphTag(const std::string& up, LineCtx& L)
             parBgActive_ = true;
             C.Pen().SetColor(c);
             const TColor c2 = v2.empty() ? clNone : ParseColor(v2);
-            Gradient(c, c2, Rect(p_.TextRect.Left, L.lr.Top, p_.TextRect.Right, L.lr.Bottom + 2), 64, true, clNone);
+            Gradient(c, c2, Rect(p_.TextRect.Left, L.lineRect.Top, p_.TextRect.Right, L.lineRect.Bottom + 2), 64, true, clNone);
             C.Brush().SetStyle(bsClear);
         }
         return;
@@ -1055,7 +1128,7 @@ void Engine::ParagraphTag(const std::string& up, LineCtx& L)
         SetBrush(c);
         if (c != clNone) {
             C.Pen().SetColor(c);
-            C.Rectangle(p_.TextRect.Left, L.lr.Top, p_.TextRect.Right, L.lr.Bottom);
+            C.Rectangle(p_.TextRect.Left, L.lineRect.Top, p_.TextRect.Right, L.lineRect.Bottom);
         }
     }
 }
@@ -1068,15 +1141,15 @@ void Engine::ListItem(LineCtx& L)
     }
     L.liSeen = true;
     L.lw += 12 * listLevel_;
-    L.pr.Left += 12 * listLevel_ - 12;
+    L.pieceRect.Left += 12 * listLevel_ - 12;
     if (L.drawing && !(Panel() && hidden_)) {
         const std::string name = C.Font().Name();
         C.Font().SetName("Symbol");
-        TRect br = L.pr;
+        TRect br = L.pieceRect;
         DrawText(DC(), (listLevel_ % 2) ? std::string("\xB7") : std::string("o"), -1, &br, 0);
         C.Font().SetName(name);
     }
-    L.pr.Left += 12;
+    L.pieceRect.Left += 12;
 }
 
 THTMLPicture* Engine::FindPicture(const std::string& src)
@@ -1098,15 +1171,15 @@ THTMLPicture* Engine::FindPicture(const std::string& src)
 bool Engine::ObjectUnderPoint(const LineCtx& L) const
 {
     if (MovesDown(L) || !Placed(L)) return false;
-    const int x = p_.HitX - L.lr.Left;
-    return x > L.lw && x < L.lw + objW_ && p_.HitY > L.pr.Top && p_.HitY < L.pr.Top + objH_;
+    const int x = p_.HitX - L.lineRect.Left;
+    return x > L.lw && x < L.lw + objW_ && p_.HitY > L.pieceRect.Top && p_.HitY < L.pieceRect.Top + objH_;
 }
 
 // The measuring pass moves an object too wide for the rest of the line, but narrower
 // than the line, to the next line.
 bool Engine::MovesDown(const LineCtx& L) const
 {
-    const int W = L.lr.Width();
+    const int W = L.lineRect.Width();
     return !L.secondPass && L.lw + objW_ > W && objW_ < W;
 }
 
@@ -1118,7 +1191,7 @@ bool Engine::PlaceObject(LineCtx& L)
         return false;
     }
     L.lw += objW_;
-    L.pr.Left += objW_;
+    L.pieceRect.Left += objW_;
     lineHeight_ = std::max(lineHeight_, objH_);
     return true;
 }
@@ -1152,13 +1225,14 @@ void Engine::Image(const std::string& up, const std::string& tag, LineCtx& L)
             objW_ = MulDiv(il->Width(), dpx, 96);
             objH_ = MulDiv(il->Height(), dpy, 96);
             if (L.drawing && !p_.Printing) {
-                il->Draw(&C, L.pr.Left, L.pr.Top, n, true);
+                il->Draw(&C, L.pieceRect.Left, L.pieceRect.Top, n, true);
             } else if (L.drawing) {
-                TRect pr = Rect(L.pr.Left, L.pr.Top, L.pr.Left + RoundHalfEven(il->Width() * p_.PrintScale),
-                                L.pr.Top + RoundHalfEven(il->Height() * p_.PrintScale));
+                const TRect& at = L.pieceRect;
+                const TRect printed = Rect(at.Left, at.Top, at.Left + RoundHalfEven(il->Width() * p_.PrintScale),
+                                           at.Top + RoundHalfEven(il->Height() * p_.PrintScale));
                 TBitmap bmp;
                 il->GetBitmap(n, &bmp);
-                PrintBitmap(&C, pr, &bmp);
+                PrintBitmap(&C, printed, &bmp);
             }
         }
     }
@@ -1174,14 +1248,14 @@ void Engine::Image(const std::string& up, const std::string& tag, LineCtx& L)
                     const TColor pc = C.Pen().Color(), bc = BrushSave();
                     C.Pen().SetColor(startBk_);
                     SetBrush(startBk_);
-                    C.Rectangle(L.pr.Left, L.pr.Top, L.pr.Left + pic->GetMaxWidth(), L.pr.Top + pic->GetMaxHeight());
+                    C.Rectangle(L.pieceRect.Left, L.pieceRect.Top, L.pieceRect.Left + pic->GetMaxWidth(), L.pieceRect.Top + pic->GetMaxHeight());
                     C.Pen().SetColor(pc);
                     SetBrush(bc);
                 }
-                C.Draw(L.pr.Left + pic->FrameLeft(), L.pr.Top + pic->FrameTop(), pic);
+                C.Draw(L.pieceRect.Left + pic->FrameLeft(), L.pieceRect.Top + pic->FrameTop(), pic);
             } else {
                 if (!Tree()) pic->SetStretch(true);
-                C.StretchDraw(Rect(L.pr.Left, L.pr.Top, L.pr.Left + w, L.pr.Top + h), pic);
+                C.StretchDraw(Rect(L.pieceRect.Left, L.pieceRect.Top, L.pieceRect.Left + w, L.pieceRect.Top + h), pic);
             }
         }
         objW_ = MulDiv(sized ? w : pic->GetMaxWidth(), dpx, 96);
@@ -1218,13 +1292,13 @@ void Engine::SystemIcon(const std::string& rest, bool small, LineCtx& L)
     objH_ = MulDiv(cy, GetDeviceCaps(DC(), LOGPIXELSY), 96);
     if (!L.drawing) return;
     if (!p_.Printing) {
-        ImageList_Draw(list, index, DC(), L.pr.Left, L.pr.Top, ILD_TRANSPARENT);
+        ImageList_Draw(list, index, DC(), L.pieceRect.Left, L.pieceRect.Top, ILD_TRANSPARENT);
         return;
     }
     TBitmap bmp(cx, cy);
     ImageList_Draw(list, index, bmp.Canvas()->Handle(), 0, 0, ILD_NORMAL);
-    PrintBitmap(&C, Rect(L.pr.Left, L.pr.Top, L.pr.Left + RoundHalfEven(cx * p_.PrintScale),
-                         L.pr.Top + RoundHalfEven(cy * p_.PrintScale)),
+    PrintBitmap(&C, Rect(L.pieceRect.Left, L.pieceRect.Top, L.pieceRect.Left + RoundHalfEven(cx * p_.PrintScale),
+                         L.pieceRect.Top + RoundHalfEven(cy * p_.PrintScale)),
                 &bmp);
 }
 
@@ -1261,7 +1335,7 @@ void Engine::Control(const std::string& tag, LineCtx& L)
 
     const bool grid = Grid();
     const bool knownEdit = type == "EDIT" || (grid && (type == "PASSWORD" || type == "MASK"));
-    const int left = L.pr.Left, bottom = L.pr.Bottom, lh = lineHeight_;
+    const int left = L.pieceRect.Left, bottom = L.pieceRect.Bottom, lh = lineHeight_;
     auto hotNow = [&]() {
         if (grid)
             return p_.HitX > left - 2 && p_.HitX < left + objW_ - 2 && p_.HitY > bottom - objH_ - 2 &&
@@ -1342,8 +1416,8 @@ void Engine::Control(const std::string& tag, LineCtx& L)
         objHit_ = true;
         r_.AnchorValue = "ctrl";
         hoverImg_ = imgCount_;
-        const int x0 = L.lr.Left + L.lw;
-        r_.ControlRect = Rect(x0, L.pr.Top, x0 + objW_, L.pr.Top + objH_);
+        const int x0 = L.lineRect.Left + L.lw;
+        r_.ControlRect = Rect(x0, L.pieceRect.Top, x0 + objW_, L.pieceRect.Top + objH_);
         r_.ControlValue = value;
         r_.ControlID = id;
         r_.ControlType = type;
@@ -1494,6 +1568,8 @@ bool MirroredHTMLDraw(const HTMLDrawParams& p, HTMLDrawResult& r)
 }
 
 }  // namespace
+
+std::uint64_t LayoutCharacters() { return layoutCharacters; }
 
 bool HTMLDrawEx(const HTMLDrawParams& p, HTMLDrawResult& r)
 {

@@ -2,6 +2,7 @@
 // The mini-HTML renderer: lays out, draws, measures and hit-tests a short marked-up
 // text in a rectangle of a canvas. One engine serves the grid, the parameter tree and
 // the panels and label; each calls it with its own variant.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,10 @@ struct HTMLDrawResult {
 // True when a control, an image inside a link, or (hit test only) link text lies under
 // the point. Nothing in the markup raises; canvas errors propagate.
 bool HTMLDrawEx(const HTMLDrawParams& p, HTMLDrawResult& r);
+
+// Characters of text the layout has searched or moved on this thread so far: it grows
+// with the text laid out, for tests that bound it.
+std::uint64_t LayoutCharacters();
 
 // Draws a bitmap stretched into a rectangle, as for a printer.
 void PrintBitmap(platform::TCanvas* Canvas, const platform::TRect& Rect, platform::TBitmap* Bitmap);

@@ -1,12 +1,15 @@
 // The parameter tree on pixels and hit tests, and its editing flow.
 #include "EditFixture.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/DateTime.h"
 #include "base/StringList.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/graphics/GDI.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
 
@@ -539,3 +542,27 @@ TEST_F(TreeTest, SelectionSettingsReadBackAndLineSpacingRepaints)
 }
 
 }  // namespace
+
+// A name of a megabyte is cut at the row's end on every paint with the work of what
+// shows there, and the row looks as it does with a name of a few hundred characters.
+TEST_F(TreeTest, AHugeNameIsCutWithTheWorkOfWhatShows)
+{
+    std::string name;
+    while (name.size() < (1u << 20)) name += "Keel Frame Chine Transom ";
+    auto paint = [&](const std::string& shown) {
+        plain->SetText("Name <a href=\"name\">" + shown + "</a>");
+        tree->SetSelected(density);
+        const std::uint64_t before = TextCharactersHandled();
+        auto bmp = PaintToBitmap(tree);
+        return std::pair{std::move(bmp), TextCharactersHandled() - before};
+    };
+    const auto [huge, work] = paint(name);
+    const auto [again, workAgain] = paint(name);
+    EXPECT_LT(work, 50000u);
+    EXPECT_LT(workAgain, 50000u);
+    const auto cut = paint(name.substr(0, 400)).first;
+    LookAt(*huge, "param-tree-huge-name");
+    ASSERT_EQ(huge->Width(), cut->Width());
+    for (int y = 0; y < huge->Height(); ++y)
+        for (int x = 0; x < huge->Width(); ++x) ASSERT_EQ(huge->Canvas()->Pixel(x, y), cut->Canvas()->Pixel(x, y)) << x << "," << y;
+}
