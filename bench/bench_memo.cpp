@@ -176,6 +176,64 @@ void BM_FirstCtrlEndPlain(benchmark::State& state) { FirstCtrlEnd(state, false);
 BENCHMARK(BM_FirstCtrlEnd)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstCtrlEndPlain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A one-line file of n characters in the log window without wrapping: a repaint at the
+// line's start, and one scrolled to its middle, where the styles of the half before
+// must be read to draw the view.
+std::string LongLine(std::size_t n)
+{
+    std::string s;
+    while (s.size() < n) s += LogLine(int(s.size() % 5)) + ' ';
+    s.resize(n);
+    return s;
+}
+
+void PaintLongLine(benchmark::State& state, bool middle)
+{
+    const std::size_t n = std::size_t(state.range(0));
+    LogView view;
+    view.memo->SetWordWrap(memo::wwNone);
+    view.memo->Lines()->Add(LongLine(n));
+    if (middle) view.memo->SetLeftCol(int(n / 2));
+    view.Paint();
+    for (auto _ : state) {
+        view.Paint();
+        benchmark::ClobberMemory();
+    }
+    state.counters["leftCol"] = view.memo->LeftCol();
+    state.SetComplexityN(state.range(0));
+}
+void BM_PaintLongLine(benchmark::State& state) { PaintLongLine(state, false); }
+void BM_PaintLongLineMiddle(benchmark::State& state) { PaintLongLine(state, true); }
+BENCHMARK(BM_PaintLongLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintLongLineMiddle)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+
+// The floors: the view painted with a line as long as it is wide, and one pass over the
+// half line before the middle that looks at every character.
+void BM_PaintViewWideLine(benchmark::State& state)
+{
+    LogView view;
+    view.memo->SetWordWrap(memo::wwNone);
+    view.memo->Lines()->Add(LongLine(100));
+    view.Paint();
+    for (auto _ : state) {
+        view.Paint();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PaintViewWideLine)->Unit(benchmark::kMillisecond);
+
+void BM_PassOverHalfLine(benchmark::State& state)
+{
+    const std::string line = LongLine(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        std::size_t blanks = 0;
+        for (std::size_t i = 0; i < line.size() / 2; ++i) blanks += line[i] == ' ' || line[i] == '\'';
+        benchmark::DoNotOptimize(blanks);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+
 // The peer: the toolkit's plain text editor with the same log, font and view size.
 struct PeerView {
     PeerView()
@@ -274,6 +332,18 @@ int main(int argc, char** argv)
             if (ours > 0 && plain > 0)
                 std::printf("first Ctrl+End with its repaint on %s log lines: %.2f ms, without the styler %.2f ms (ratio %.2f)\n",
                             n, ours, plain, ours / plain);
+        }
+        // A long line: the paint at its start stays at the floor's cost, the one in its
+        // middle grows as the part before the view does.
+        const double view = reporter.Time("BM_PaintViewWideLine");
+        for (const char* n : {"1048576", "4194304", "16777216"}) {
+            const double start = reporter.Time(std::string("BM_PaintLongLine/") + n);
+            const double middle = reporter.Time(std::string("BM_PaintLongLineMiddle/") + n);
+            const double pass = reporter.Time(std::string("BM_PassOverHalfLine/") + n);
+            if (view > 0 && start > 0 && middle > 0 && pass > 0)
+                std::printf("a line of %s characters: repaint at its start %.2f ms (a short line %.2f ms, ratio %.1f); "
+                            "in its middle %.2f ms (a pass over the half before %.2f ms, ratio %.1f)\n",
+                            n, start, view, start / view, middle, pass, middle / pass);
         }
         for (const auto& p : pairs) {
             const double ours = reporter.Time(p.ours), peer = reporter.Time(p.peer);

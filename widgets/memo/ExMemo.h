@@ -322,7 +322,9 @@ public:
 
     // ---- painting
     void Paint() override;
-    void DrawLine(platform::TCanvas* canvas, int lineNo, TStyle& style, TDrawMode mode, const platform::TRect& rect);
+    // Draws a line and leaves style at its end, unless lastDrawn says no line follows.
+    void DrawLine(platform::TCanvas* canvas, int lineNo, TStyle& style, TDrawMode mode, const platform::TRect& rect,
+                  bool lastDrawn = false);
     void GetUpStyle(int lineNo, TStyle& style);
     std::string FormatLineNumber(int& x, int number) const;
     void ThemeAdapt();

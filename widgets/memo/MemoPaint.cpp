@@ -98,7 +98,7 @@ void TExCustomMemo::Paint()
     const int last = topLine_ + GetVisible(1);
     int drawnBottom = CellRect(0, 0).Top;
     for (int line = topLine_; line <= last && line < lines_->Count(); ++line) {
-        DrawLine(c, line, st, dmScreen, r);
+        DrawLine(c, line, st, dmScreen, r, line == last || line + 1 == lines_->Count());
         drawnBottom = CellRect(0, line - topLine_).Bottom;
     }
     if (drawnBottom < r.Bottom) {
@@ -151,6 +151,17 @@ void TExCustomMemo::DrawMarginAndBorder()
 }
 
 namespace {
+
+// Columns drawn on either side of those in view, for glyphs that reach past their cells.
+constexpr int kOverhangColumns = 4;
+
+// The columns of a run starting at x whose cells of width charW may show between
+// 0 and right, as offsets into the run: [first, last).
+void ColumnsInView(int x, int charW, int right, int& first, int& last)
+{
+    first = x < 0 ? -x / charW - kOverhangColumns : -kOverhangColumns;
+    last = right > x ? (right - x + charW - 1) / charW + kOverhangColumns : 0;
+}
 
 void ApplyCharStyle(const TCharStyle& s, TColor bk, TColor& font, TFontStyles& style, TColor& brush)
 {
@@ -241,12 +252,26 @@ void TExCustomMemo::DrawRun(std::string_view text, const TStyle& st, int lineNo,
         }
         c->Font().SetColor(f);
         c->Brush().SetColor(bg);
-        const std::string s(text.substr(std::size_t(from), std::size_t(to - from)));
-        if (customKeyword && styler_ && !selected) {
-            TRect kr = Rect(x, textRect.Top, x + (to - from) * charW, textRect.Top + charHeight_);
-            const_cast<TExCustomMemoStyler*>(styler_)->DrawKeyword(c, s, kr);
-        } else {
-            c->TextOut(x, textRect.Top, s);
+        const bool keyword = customKeyword && styler_ && !selected;
+        // On screen only the columns that can show are drawn: a line may be far longer
+        // than the view. A keyword the styler draws is drawn whole or not at all.
+        int a = from, b = to;
+        if (mode == dmScreen && charW > 0) {
+            int first = 0, last = 0;
+            ColumnsInView(x, charW, lineBitmap_->Width(), first, last);
+            a = std::clamp(from + first, from, to);
+            b = std::clamp(from + last, a, to);
+            if (keyword && a < b) a = from, b = to;
+        }
+        if (a < b) {
+            const int at = x + (a - from) * charW;
+            const std::string s(text.substr(std::size_t(a), std::size_t(b - a)));
+            if (keyword) {
+                TRect kr = Rect(at, textRect.Top, at + (b - a) * charW, textRect.Top + charHeight_);
+                const_cast<TExCustomMemoStyler*>(styler_)->DrawKeyword(c, s, kr);
+            } else {
+                c->TextOut(at, textRect.Top, s);
+            }
         }
         x += (to - from) * charW;
     };
@@ -256,7 +281,8 @@ void TExCustomMemo::DrawRun(std::string_view text, const TStyle& st, int lineNo,
     counter += len;
 }
 
-void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMode mode, const TRect& rect)
+void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMode mode, const TRect& rect,
+                             bool lastDrawn)
 {
     const TRect er = EditorRect();
     TRect lineRect = CellRect(0, lineNo - topLine_);
@@ -290,10 +316,27 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     }
     int counter = 0, x = textRect.Left;
     const TLineTokenizer tok(*tokenizer_);
-    tok.Line(lines_->Get(lineNo), style,
-             [&](std::string_view text, const TStyle& st, bool custom) {
-                 DrawRun(text, st, lineNo, counter, x, c, charW, mode, custom, textRect);
-             });
+    const std::string& text = lines_->Get(lineNo);
+    // On screen the runs end past the last column in view.
+    std::size_t stop = std::string_view::npos;
+    if (mode == dmScreen && charW > 0) {
+        int first = 0, last = 0;
+        ColumnsInView(textRect.Left, charW, lineBitmap_->Width(), first, last);
+        stop = std::size_t(std::max(0, last));
+    }
+    const TStyle start = style;
+    const bool whole = tok.Line(text, style,
+                                [&](std::string_view run, const TStyle& st, bool custom) {
+                                    DrawRun(run, st, lineNo, counter, x, c, charW, mode, custom, textRect);
+                                },
+                                stop);
+    if (!whole && !lastDrawn) {
+        // The state at the line's end, for the line below: a line without a mark that
+        // carries a state on starts and ends clean.
+        style = start;
+        if (!lines_->IsCarryLine(lineNo) && start == TStyle{}) style = TStyle{};
+        else tok.Scan(text, style);
+    }
     if (mode == dmHTML) return;
     TColor fill = bkColor_;
     if (BreakPoint(lineNo))

@@ -37,21 +37,27 @@ std::string UpperString(const std::string& s)
 
 bool IsUrlDelimiter(char c) { return c == ' ' || c == '"' || c == '\'' || c == ','; }
 
-std::vector<std::string_view> SplitUrlRuns(std::string_view s, char escape)
+// Where the run of URL delimiters or of other characters that starts at start ends.
+std::size_t UrlRunEnd(std::string_view s, std::size_t start, char escape)
 {
-    std::vector<std::string_view> runs;
-    std::size_t start = 0, i = 0;
+    std::size_t i = start;
     while (i < s.size()) {
-        if (i > start && IsUrlDelimiter(s[i]) != IsUrlDelimiter(s[i - 1])) {
-            runs.push_back(s.substr(start, i - start));
-            start = i;
-        }
+        if (i > start && IsUrlDelimiter(s[i]) != IsUrlDelimiter(s[i - 1])) return i;
         if (escape != 0 && s[i] == escape && i + 1 < s.size())
             i += 2;
         else
             ++i;
     }
-    if (i > start) runs.push_back(s.substr(start, s.size() - start));
+    return s.size();
+}
+
+std::vector<std::string_view> SplitUrlRuns(std::string_view s, char escape)
+{
+    std::vector<std::string_view> runs;
+    for (std::size_t start = 0, end; start < s.size(); start = end) {
+        end = UrlRunEnd(s, start, escape);
+        runs.push_back(s.substr(start, end - start));
+    }
     return runs;
 }
 
@@ -84,7 +90,10 @@ struct TLineTokenizer::Run {
     std::size_t start = 0, end = 0;
     TStyle style;
     const TEmit* emit = nullptr;
+    std::size_t stop = std::string_view::npos;
 
+    // Whether the runs reach stop: what follows is not wanted.
+    bool Stopped() const { return end >= stop; }
     void Flush()
     {
         if (end > start && emit && *emit) (*emit)(line.substr(start, end - start), style, false);
@@ -102,17 +111,20 @@ struct TLineTokenizer::Run {
     }
 };
 
-void TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit) const
+bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop) const
 {
     Run run;
     run.line = line;
     run.style = state;
     run.emit = &emit;
+    run.stop = stop;
     bool lineComment = false;
     const bool styled = s_.styler != nullptr;
     const char escape = styled && !s_.styler->EscapeChar.empty() ? s_.styler->EscapeChar[0] : 0;
     if (s_.urlAware) {
-        for (std::string_view piece : SplitUrlRuns(line, escape)) {
+        for (std::size_t start = 0, end; start < line.size() && !run.Stopped(); start = end) {
+            end = UrlRunEnd(line, start, escape);
+            const std::string_view piece = line.substr(start, end - start);
             state.IsURL = s_.isURL && s_.isURL(piece) ? 1 : 0;
             Piece(piece, state, run, lineComment);
         }
@@ -120,6 +132,7 @@ void TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
         Piece(line, state, run, lineComment);
     }
     run.Flush();
+    if (run.Stopped() && run.end < line.size()) return false;
     if (lineComment) state.InComment = 0;
     if (styled && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
     state.IsNumber = state.IsKeyword = state.IsSymbol = state.IsURL = 0;
@@ -128,6 +141,7 @@ void TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
         state.BracketEndChar = state.BracketStartChar = 0;
         state.StyleIndex = -1;
     }
+    return true;
 }
 
 void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& lineComment) const
@@ -147,7 +161,7 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
     const bool emitting = run.emit && *run.emit;
     bool wordStart = true, lastPlain = true;
     std::size_t i = 0;
-    while (i < n) {
+    while (i < n && !run.Stopped()) {
         char c = piece[i];
         if (lastPlain) wordStart = i == 0 || c == ' ' || s_.delimiters.empty() || Has(s_.delimiters, c);
         lastPlain = false;

@@ -41,7 +41,10 @@ public:
 
     explicit TLineTokenizer(const TTokenizerSetup& setup) : s_(setup) {}
     // Emits the runs of line starting from state, which becomes the state at the line's end.
-    void Line(std::string_view line, TStyle& state, const TEmit& emit) const;
+    // With a stop, the runs end once they reach that column, the last one perhaps cut
+    // short; false when that left part of the line unread, and state is then unknown.
+    bool Line(std::string_view line, TStyle& state, const TEmit& emit,
+              std::size_t stop = std::string_view::npos) const;
     // The same without runs: only the carried state.
     void Scan(std::string_view line, TStyle& state) const { Line(line, state, nullptr); }
 
