@@ -644,16 +644,29 @@ int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
     // A piece that fits needs no ellipsis, and the host need not measure it for one.
     UINT flags = drawFlags_;
     if (DrawnTextSize(C, piece, flags_).cx <= pieceRect.Width()) flags &= ~UINT(DT_END_ELLIPSIS);
+    // Without an ellipsis the host clips a piece at its rectangle: past a prefix that
+    // reaches well beyond it nothing shows, and nothing need be laid out.
+    std::string clipped;
+    const std::string* drawn = &piece;
+    if (!(flags & DT_END_ELLIPSIS) && !(flags & DT_NOCLIP) && piece.size() > kShortPiece) {
+        constexpr int kOverhang = 16;  // pixels a glyph may reach past its cell
+        const int reach = pieceRect.Width() + std::max(0, p_.ShadowOffset) + kOverhang;
+        const auto measure = [&](std::size_t n) { return DrawnTextSize(C, piece.substr(0, n), flags_).cx; };
+        if (const std::size_t over = OverflowingPrefix(piece.size(), reach, measure); over != npos) {
+            clipped = piece.substr(0, over);
+            drawn = &clipped;
+        }
+    }
     if (shadow_) {
         TRect sr = pieceRect;
         OffsetRect(sr, p_.ShadowOffset, p_.ShadowOffset);
         const TColor fc = C.Font().Color();
         C.Font().SetColor(p_.ShadowColor);
-        DrawTextEx(DC(), piece, -1, &sr, flags);
+        DrawTextEx(DC(), *drawn, -1, &sr, flags);
         C.Font().SetColor(fc);
     }
     TRect r = pieceRect;
-    DrawTextEx(DC(), piece, -1, &r, flags);
+    DrawTextEx(DC(), *drawn, -1, &r, flags);
     return width;
 }
 

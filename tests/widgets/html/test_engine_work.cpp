@@ -78,6 +78,33 @@ TEST(HtmlEngineWork, AHugeNameCostsWhatFitsAndLooksTheSame)
         }
 }
 
+// With wrapping a word longer than the row stands alone on its line, clipped at the
+// row's end: once measured, every paint lays out only what reaches the row's end, and
+// the row looks as it does with a word of a few hundred characters.
+TEST(HtmlEngineWork, AHugeWrappedWordIsDrawnAsFarAsItShows)
+{
+    std::string word = "Hull";
+    while (word.size() < (1u << 20)) word += "KeelFrameChineTransom";
+    for (HTMLVariant v : kVariants) {
+        SCOPED_TRACE(int(v));
+        auto paint = [&](Surface& s, const std::string& text) {
+            const std::uint64_t before = TextCharactersHandled();
+            Call c(s, text, v, Rect(2, 2, 300, 60));
+            c.p.WordWrap = true;
+            c.p.ShadowOffset = 2;
+            c.Run();
+            return TextCharactersHandled() - before;
+        };
+        Surface a, b;
+        paint(a, "<SHAD>" + word + " tail</SHAD>");
+        a.Clear();
+        EXPECT_LT(paint(a, "<SHAD>" + word + " tail</SHAD>"), 40000u);
+        paint(b, "<SHAD>" + word.substr(0, 400) + " tail</SHAD>");
+        AssertSamePixels(a, b, 320, 120);
+        EXPECT_FALSE(a.AllInk().Empty());
+    }
+}
+
 // Names that fit, and names just too long, keep their cut and their pixels: a piece is
 // cut where the shortest prefix wider than the row ends, whatever its length.
 TEST(HtmlEngineWork, NamesAroundTheRowsWidthKeepTheirCut)
