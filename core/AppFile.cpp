@@ -108,8 +108,9 @@ Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
     AppendLine(out, "NUMBER_OF_FRAMES");
     AppendLine(out, base::UIntToStr(frames.size()));
     AppendLine(out, "***START_OF_FRAME_INFORMATION***");
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const Section& frame = frames[i];
+    const std::vector<const Section*> inOrder = FramesByY(*this);
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
+        const Section& frame = *inOrder[i];
         AppendLine(out, "FRAME_INDEX: " + base::UIntToStr(i));
         AppendLine(out, "FRAME_NAME");
         AppendLine(out, OneLine(frame.name));

@@ -285,7 +285,8 @@ bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const
     AppendLine(out, part);
     AppendLine(out, base::UIntToStr(frames.size()));
     std::vector<double> xs, zs;
-    for (const Section& frame : frames) {
+    for (const Section* inOrder : FramesByY(*this)) {
+        const Section& frame = *inOrder;
         TakeGfPoints(frame, xs, zs);
         AppendLine(out, Num(frame.Y * kFeetPerMetre) + "," + base::UIntToStr(xs.size()));
         for (std::size_t k = 0; k < xs.size(); ++k)

@@ -171,7 +171,7 @@ bool Appendage::WriteHullFileBlock(std::string& out) const {
     // Signed, so system colours (top bit set) are written as negative numbers.
     AppendValue(out, "APPENDAGE_COLOUR", base::IntToStr(static_cast<std::int32_t>(colour)));
     AppendValue(out, "SECTION_COUNT", base::UIntToStr(frames.size()));
-    for (const Section& frame : frames) frame.WriteHullFileBlock(out);
+    for (const Section* frame : FramesByY(*this)) frame->WriteHullFileBlock(out);
     AppendLine(out, "</APPENDAGE>");
     return true;
 }

@@ -111,6 +111,14 @@ void FramePlacer::Finish() {
                      [](const Section& a, const Section& b) { return a.Y < b.Y; });
 }
 
+std::vector<const Section*> FramesByY(const Appendage& a) {
+    std::vector<const Section*> frames;
+    frames.reserve(a.frames.size());
+    for (const Section& s : a.frames) frames.push_back(&s);
+    std::stable_sort(frames.begin(), frames.end(), [](const Section* x, const Section* y) { return x->Y < y->Y; });
+    return frames;
+}
+
 std::string NonFiniteValue(double v, std::string_view what) {
     if (std::isfinite(v)) return {};
     return "The value of " + std::string(what) + " is not a finite number";

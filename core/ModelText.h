@@ -64,6 +64,11 @@ private:
     std::unique_ptr<Ys> ys_;
 };
 
+// The frames in ascending Y, frames of equal Y in list order. A list left out of order
+// (Add Frame appends its frame at Y 0) is written this way so that every frame reads
+// back: the readers place frames by Y and drop one that repeats the Y of an earlier one.
+std::vector<const Section*> FramesByY(const Appendage& a);
+
 // Reads a whole model file into text. Refuses what is no regular file (a device or
 // a pipe would never end) and what is too large to be one of the model's files;
 // on false, reason says why, and systemReason, when given, in the system's words.

@@ -1067,3 +1067,58 @@ TEST_F(HullFileTest, SaveThroughALinkToAFileYetToBeMadeWritesTheTarget) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadBytes(target), Joined(kExampleLines));
 }
+
+// A frame left out of order, as Add Frame leaves "New Section" at Y 0 after the last
+// frame, here on Y 0 that another frame holds: every writer puts the frames in ascending
+// Y, so that each reader, which places frames by Y and drops one repeating an earlier Y,
+// gets every frame back.
+TEST(FramesOutOfOrder, EveryWriterGivesEveryFrameBack) {
+    fixtures::TempHull t;
+    const fixtures::Offsets box = {{-1, 0}, {1, 0}, {1, 1}, {-1, 1}};
+    Appendage a;
+    a.name = "Body";
+    a.frames = {MakeFrame(0, box, "A"), MakeFrame(2, box, "B"), MakeFrame(0, {{-2, 0}, {2, 0}, {2, 3}, {-2, 3}}, "New")};
+    struct Case {
+        const char* what;
+        std::function<core::Result(const std::string&)> write;
+        std::function<core::Result(Hullform&, const std::string&)> read;
+    };
+    const Case cases[] = {
+        {"hull file",
+         [&](const std::string& p) {
+             t.hull.appendages = {a};
+             return t.hull.SaveHullFile(p);
+         },
+         [](Hullform& h, const std::string& p) { return h.OpenHullFile(p); }},
+        {"appendage file", [&](const std::string& p) { return a.SaveAppFile(p); },
+         [](Hullform& h, const std::string& p) { return h.ImportAppFile(p); }},
+        {"GF file",
+         [&](const std::string& p) {
+             t.hull.appendages = {a};
+             return t.hull.ExportGfFile(p);
+         },
+         [](Hullform& h, const std::string& p) { return h.ImportGfFile(p, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = t.dir.File("out-of-order");
+        const core::Result written = c.write(path);
+        ASSERT_TRUE(written) << written.Reason();
+        fixtures::TempHull back;
+        back.hull.Clear();
+        const std::size_t mark = back.hull.log.Lines().size();
+        const core::Result read = c.read(back.hull, path);
+        ASSERT_TRUE(read) << read.Reason();
+        for (const std::string& line : LinesSince(back.hull.log, mark)) EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
+        ASSERT_EQ(back.hull.appendages.size(), 1u);
+        const Appendage& r = back.hull.appendages[0];
+        ASSERT_EQ(r.frames.size(), 3u);
+        EXPECT_TRUE(r.FramesAscend());
+        const double ys[] = {0, 0, 2};
+        const double maxZ[] = {1, 3, 1};
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(r.frames[k].Y, ys[k], 1e-5) << k;
+            EXPECT_NEAR(r.frames[k].GetMaxZ(), maxZ[k], 1e-5) << k;
+        }
+    }
+}
