@@ -1,6 +1,6 @@
-// Opening a hull of 25,000, 50,000 and 100,000 frames in the real main window, beside
-// its floor: the same file read alone. Opening should grow with the frames as the reading
-// does (twice the frames, about twice the time), not with their square.
+// Opening a hull of 25,000, 50,000, 100,000 and 200,000 frames in the real main window,
+// beside its floor: the same file read alone. Opening should grow with the frames as the
+// reading does (twice the frames, about twice the time), not with their square.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -56,20 +56,32 @@ void BM_OpenHullInWindow(benchmark::State& state)
     app::SetSettingsFileOverride("");
 }
 
-BENCHMARK(BM_OpenHullReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenHullInWindow)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenHullReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenHullInWindow)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rc = RunGuiBenchmarks(argc, argv, [](const RecordingReporter& reporter) {
-        for (const char* n : {"25000", "50000", "100000"}) {
+        double previous = 0;
+        for (const char* n : {"25000", "50000", "100000", "200000"}) {
             const double read = reporter.RealTime(std::string("BM_OpenHullReadOnly/") + n);
             const double open = reporter.RealTime(std::string("BM_OpenHullInWindow/") + n + "/real_time");
-            if (read > 0 && open > 0)
-                std::printf("%s frames: opened in the window %.1f ms, read alone %.1f ms (%.1f x)\n", n, open, read,
+            if (read > 0 && open > 0) {
+                std::printf("%s frames: opened in the window %.1f ms, read alone %.1f ms (%.1f x)", n, open, read,
                             open / read);
+                // Linear growth doubles the time with the frames.
+                if (previous > 0) std::printf(", %.2f x the time of half the frames", open / previous);
+                std::printf("\n");
+            }
+            previous = open;
         }
     });
     std::error_code ec;

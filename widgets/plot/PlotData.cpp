@@ -168,9 +168,8 @@ void TSeries::Add() {
     p->OnChange = [this](TPoints& sender) { PointsChange(sender); };
     {
         base::ScopeFail undo([&] { delete p; });
-        items_.push_back(p);
+        items_.push_back(p);  // grows by a share of its size, so adding n series stays linear
     }
-    items_.shrink_to_fit();
     Changed();
 }
 
@@ -183,7 +182,11 @@ void TSeries::Delete(int Index) {
     if (Index < 0 || Index >= Count()) throw base::Exception();
     delete items_[Index];
     items_.erase(items_.begin() + Index);
-    items_.shrink_to_fit();
+    // Given back only when at most a quarter is used, so deleting n series stays linear too.
+    if (items_.empty())
+        std::vector<TPoints*>().swap(items_);
+    else if (items_.size() <= items_.capacity() / 4)
+        std::vector<TPoints*>(items_).swap(items_);
     Changed();
 }
 

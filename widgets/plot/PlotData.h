@@ -102,6 +102,8 @@ public:
     TSeries& operator=(const TSeries&) = delete;
 
     int Count() const { return static_cast<int>(items_.size()); }
+    // Slots of the array; it grows and shrinks by a share of Count.
+    int Capacity() const { return static_cast<int>(items_.capacity()); }
     void Add();
     TPoints& GetSeries(int Index) const;  // Exception with an empty message when out of range
     void Delete(int Index);               // same test

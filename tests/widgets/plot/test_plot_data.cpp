@@ -147,6 +147,35 @@ TEST(PlotData, LongSeriesGrowsAndShrinksGeometrically) {
     EXPECT_EQ(p.GetPoints(999).y, -999);
 }
 
+// The list of series grows and shrinks by a share of its size too: a view of 200,000
+// frames takes a few dozen arrays, not one per series added or deleted.
+TEST(PlotData, LongListOfSeriesGrowsAndShrinksGeometrically) {
+    TSeries s;
+    int arrays = 0, last = s.Capacity();
+    auto seen = [&] {
+        if (s.Capacity() != last) ++arrays;
+        last = s.Capacity();
+    };
+    for (int i = 0; i < 200000; ++i) {
+        s.Add();
+        seen();
+    }
+    EXPECT_EQ(s.Count(), 200000);
+    EXPECT_LT(arrays, 60);
+    EXPECT_LE(s.Capacity(), 400000);
+    s.GetSeries(999).SetCaption("kept");
+    arrays = 0;
+    while (s.Count() > 1000) {
+        s.Delete(s.Count() - 1);
+        seen();
+    }
+    EXPECT_LT(arrays, 60);
+    EXPECT_LT(s.Capacity(), 4000);
+    EXPECT_EQ(s.GetSeries(999).Caption(), "kept");
+    while (s.Count() > 0) s.Delete(0);
+    EXPECT_EQ(s.Capacity(), 0);
+}
+
 // A step too large for the capacity's range neither wraps nor loses the points.
 TEST(PlotData, HugeAllocByKeepsThePoints) {
     TPoints p;
