@@ -33,7 +33,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Reads the first picture of the bytes, or steps through the frames of an animation.
+// Reads the first picture of the bytes, or steps through the frames of an animation. A
+// frame is decoded when it is read, and only the last one read is held; a canvas of more
+// than kMaxPicturePixels pixels is refused.
 class ImageDecoder {
 public:
     explicit ImageDecoder(std::string bytes);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageDecoder.h"
@@ -79,6 +81,69 @@ TEST(ImageDecoder, StepsThroughGifFrames)
     EXPECT_EQ(d.ReadFrame()->PixelAt(2, 2), kRed);
     EXPECT_FALSE(d.JumpToFrame(3));
     EXPECT_FALSE(d.JumpToFrame(-1));
+}
+
+namespace {
+
+// Bytes the heap holds now.
+long long HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
+}
+
+}  // namespace
+
+// An animation of many frames on a large canvas is a few hundred bytes; decoding it all up
+// front held every canvas (here 120 x 4 MB). Only the frame shown is held, and every frame
+// still shows as the animation builds it.
+TEST(ImageDecoder, HoldsOnlyTheFrameShown)
+{
+    constexpr int kFrames = 120;
+    std::vector<GifFrame> frames{GifFrame{0, 0, 1, 1, 10, 1}};
+    for (int i = 1; i < kFrames; ++i)
+        frames.push_back(GifFrame{std::uint16_t(i), 0, 1, 1, std::uint16_t(10 + i), std::uint8_t(1 + i % 3)});
+    const std::string gif = testimages::MakeGif(1000, 1000, frames);
+    ASSERT_LT(gif.size(), 10000u);
+    constexpr long long kCanvas = 1000 * 1000 * 4;
+
+    const long long before = HeapInUse();
+    ImageDecoder d(gif);
+    ASSERT_TRUE(d.CanRead());
+    EXPECT_EQ(d.FrameCount(), kFrames);
+    EXPECT_LT(HeapInUse() - before, 4 * kCanvas) << "held after opening";
+    ASSERT_TRUE(d.JumpToFrame(kFrames - 1));
+    auto last = d.ReadFrame();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(d.FrameDelay(), (10 + kFrames - 1) * 10);
+    last.reset();
+    EXPECT_LT(HeapInUse() - before, 4 * kCanvas) << "held after stepping to the last frame";
+
+    // Going back reads again from the start; each frame keeps the pixels of those before.
+    ASSERT_TRUE(d.JumpToFrame(2));
+    auto third = d.ReadFrame();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->PixelAt(0, 0), kRed);
+    EXPECT_EQ(third->PixelAt(1, 0), kGreen);
+    EXPECT_EQ(third->PixelAt(2, 0), kBlue);
+    EXPECT_EQ(d.FrameDelay(), 120);
+    ASSERT_TRUE(d.NextFrame());
+    auto fourth = d.ReadFrame();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->PixelAt(2, 0), kBlue);
+    EXPECT_EQ(fourth->PixelAt(3, 0), kRed);
+}
+
+// A canvas over the picture cap is refused before any frame is made.
+TEST(ImageDecoder, RefusesACanvasOverThePictureCap)
+{
+    const std::string gif = testimages::MakeGif(65535, 1100, {GifFrame{0, 0, 1, 1, 10, 1}, GifFrame{1, 0, 1, 1, 10, 2}});
+    const long long before = HeapInUse();
+    ImageDecoder d(gif);
+    EXPECT_FALSE(d.CanRead());
+    EXPECT_EQ(d.ReadFrame(), nullptr);
+    EXPECT_EQ(ImageDecoder::Decode(gif), nullptr);
+    EXPECT_LT(HeapInUse() - before, 16ll << 20);
 }
 
 TEST(ImageDecoder, DrawsScaledIntoADeviceContext)
