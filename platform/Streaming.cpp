@@ -144,8 +144,9 @@ void TMemoryStream::Clear()
 
 void TMemoryStream::LoadFromFile(const std::string& FileName)
 {
-    std::string d;
-    if (!base::ReadFile(FileName, d)) throw base::EInOutError("Cannot open file " + FileName);
+    std::string d, why;
+    if (!base::ReadFileLimited(FileName, d, kMaxMemoryStreamFileSize, &why))
+        throw base::EInOutError("Cannot open file " + FileName + ". " + why);
     data_ = std::move(d);
     pos_ = 0;
 }

@@ -65,6 +65,9 @@ public:
     TComponent* ReadComponent(TComponent* Instance);
 };
 
+// Files larger than this are refused unread by TMemoryStream::LoadFromFile.
+constexpr std::uintmax_t kMaxMemoryStreamFileSize = std::uintmax_t(256) << 20;
+
 class TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
@@ -77,7 +80,8 @@ public:
     const char* Memory() const { return data_.data(); }
     const std::string& DataString() const { return data_; }
     void Clear();
-    void LoadFromFile(const std::string& FileName);  // EInOutError when unreadable
+    // EInOutError, with the reason, for a file that cannot be read or is over the cap.
+    void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName) const;  // whole or not at all; EInOutError
 
 private:

@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using namespace std::string_literals;
@@ -628,6 +629,42 @@ TEST(Streaming, MemoryStreamSaveFailureGivesTheSystemsReason)
     std::string back;
     ASSERT_TRUE(base::ReadFile(f, back));
     EXPECT_EQ(back, "old");
+}
+
+// A memory stream loads a file only up to its cap; a larger one, a FIFO or a missing file
+// is refused unread with the reason after the file name, and the stream is left as it was.
+TEST(Streaming, MemoryStreamLoadIsCappedAndSaysWhy)
+{
+    testsupport::TempDir d("memload");
+    const std::string big = d.file("big.bin"), fifo = d.file("fifo.bin"), small = d.file("small.bin");
+    ASSERT_TRUE(base::WriteFileAtomic(big, "x"));
+    ASSERT_EQ(::truncate(big.c_str(), off_t(kMaxMemoryStreamFileSize) + 1), 0);  // sparse
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {big, "the file is too large (" + std::to_string(kMaxMemoryStreamFileSize + 1) + " bytes, at most " +
+                  std::to_string(kMaxMemoryStreamFileSize) + ")"},
+        {fifo, "it is not a regular file"},
+        {d.file("missing.bin"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream m("kept");
+        try {
+            m.LoadFromFile(c.path);
+            ADD_FAILURE() << "loaded " << c.path;
+        } catch (const base::EInOutError& e) {
+            const std::string said = e.what();
+            EXPECT_EQ(said.rfind("Cannot open file " + c.path + ". ", 0), 0u) << said;
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        }
+        EXPECT_EQ(m.DataString(), "kept");
+    }
+    ASSERT_TRUE(base::WriteFileAtomic(small, "abc"));
+    TMemoryStream m;
+    m.LoadFromFile(small);
+    EXPECT_EQ(m.DataString(), "abc");
+    EXPECT_EQ(m.Position(), 0);
 }
 
 namespace {

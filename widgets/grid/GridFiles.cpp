@@ -35,8 +35,10 @@ void WriteExportFile(const std::string& FileName, std::string_view data, bool Ap
 {
     std::string all;
     if (Append && base::FileExists(FileName)) {
-        if (!base::ReadFile(FileName, all))
-            throw EExGridError(failText + FileName + ". Cannot read \"" + FileName + "\" to append to it");
+        // What is appended to is read whole first, so it is held to the cap of a load.
+        std::string why;
+        if (!base::ReadFileLimited(FileName, all, kMaxLoadFileBytes, &why))
+            throw EExGridError(failText + FileName + ". " + why + "; it was not appended to");
         all.append(data);
         data = all;
     }

@@ -1,6 +1,10 @@
 // The grid's HTML table over a cell store (see GridHTMLWriter.h).
 #include "widgets/grid/GridHTMLWriter.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+
 #include "base/FileUtils.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
@@ -18,11 +22,19 @@ constexpr TColor kUnset = TColor(0x7FFFFFFF);
 
 std::string Hex(TColor c) { return HTMLColor(ColorToRGB(c)); }
 
-// Lines of a file, CR LF each; nothing when it does not read.
+// Lines of a file, CR LF each; nothing when it does not open. One that opens but is over
+// the cap of a text file is refused with its size.
 std::string FileLines(const std::string& name)
 {
-    std::string data, out;
-    if (name.empty() || !base::ReadFile(name, data)) return out;
+    std::string data, out, why;
+    if (name.empty()) return out;
+    if (!base::ReadFileLimited(name, data, base::kMaxTextFileSize, &why)) {
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uintmax_t>(st.st_size) > base::kMaxTextFileSize)
+            throw EExGridError(why);
+        return out;
+    }
     base::TStringList list;
     list.SetText(data);
     for (int i = 0; i < list.Count(); ++i) out += list[i] + "\r\n";

@@ -734,6 +734,60 @@ TEST_F(FilesTest, ReadersRefuseSpecialBigAndUnreadableFilesSayingWhy)
         }
 }
 
+// Appending reads the old file whole first, and the HTML export copies its header and
+// footer files: each is held to its cap and refused with the size and reason, and the
+// file written to keeps its size. A header that does not open is still skipped.
+TEST_F(FilesTest, AppendAndHtmlHeaderFilesAreCapped)
+{
+    Fill({{"a", "b"}});
+    auto sparse = [&](const std::string& name, std::uintmax_t size) {
+        const std::string f = dir.file(name);
+        const int fd = ::open(f.c_str(), O_CREAT | O_WRONLY, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, off_t(size)), 0);  // no disk used
+        ::close(fd);
+        return f;
+    };
+    const std::string big = sparse("big.out", kMaxLoadFileBytes + 1);
+    const std::string tooLarge = "the file is too large (" + std::to_string(kMaxLoadFileBytes + 1) + " bytes, at most " +
+                                 std::to_string(kMaxLoadFileBytes) + ")";
+    for (auto append : {std::function<void()>([&] { g->AppendToCSV(big); }),
+                        std::function<void()>([&] { g->AppendToHTML(big); })}) {
+        try {
+            append();
+            ADD_FAILURE() << "appended";
+        } catch (const EExGridError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("Cannot Create file " + big + ". Cannot read \"" + big + "\": ", 0), 0u) << what;
+            EXPECT_NE(what.find(tooLarge), std::string::npos) << what;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(big.c_str(), &st), 0);
+        EXPECT_EQ(std::uintmax_t(st.st_size), kMaxLoadFileBytes + 1);
+    }
+
+    const std::string header = sparse("header.html", base::kMaxTextFileSize + 1);
+    const std::string out = dir.file("table.html");
+    for (bool asFooter : {false, true}) {
+        SCOPED_TRACE(asFooter ? "footer" : "header");
+        g->HTMLSettings.HeaderFile = asFooter ? "" : header;
+        g->HTMLSettings.FooterFile = asFooter ? header : "";
+        try {
+            g->SaveToHTML(out);
+            ADD_FAILURE() << "saved";
+        } catch (const EExGridError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot read \"" + header + "\": the file is too large (" +
+                                                 std::to_string(base::kMaxTextFileSize + 1) + " bytes, at most " +
+                                                 std::to_string(base::kMaxTextFileSize) + ")");
+        }
+        EXPECT_FALSE(base::FileExists(out));
+    }
+    g->HTMLSettings.HeaderFile = dir.file("no-such-header.html");
+    g->HTMLSettings.FooterFile = "";
+    g->SaveToHTML(out);
+    EXPECT_NE(ReadAll(out).find("<table"), std::string::npos);
+}
+
 // A title merged across a row reads the same in each column it covers, in every writer
 // that writes each cell.
 TEST_F(FilesTest, AMergedTitleIsWrittenForEveryColumnItCovers)
