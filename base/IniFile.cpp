@@ -29,9 +29,9 @@ constexpr std::uintmax_t kMaxIniFileSize = 16u << 20;
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-    std::string data;
-    ReadFileLimited(fileName_, data, kMaxIniFileSize);  // one that cannot be read starts empty
-    Parse(data);
+    // One that cannot be read starts empty, and is not saved over (UpdateFile).
+    loaded_ = Reload();
+    lastError_.clear();
 }
 
 void TIniFile::Parse(const std::string& data) {
@@ -78,6 +78,7 @@ bool TIniFile::Reload() {
     std::string data, why;
     if (ReadFileLimited(fileName_, data, kMaxIniFileSize, &why)) {
         Parse(data);
+        loaded_ = true;
         return true;
     }
     // A missing file is empty; one that exists but cannot be read must not be replaced.
@@ -87,6 +88,7 @@ bool TIniFile::Reload() {
         return false;
     }
     sections_.clear();
+    loaded_ = true;
     return true;
 }
 
@@ -311,7 +313,15 @@ bool TIniFile::EndUpdate() {
     return Save();
 }
 
-bool TIniFile::UpdateFile() { return Save(); }
+bool TIniFile::UpdateFile() {
+    if (updateCount_ > 0 && !batchError_.empty()) {
+        lastError_ = batchError_;
+        return false;
+    }
+    // A memory copy that never held the file would save an empty file over it.
+    if (!loaded_ && !Reload()) return false;
+    return Save();
+}
 
 TIniWriteBatch::TIniWriteBatch(std::string fileName) : ini_(std::move(fileName)) { ini_.BeginUpdate(); }
 

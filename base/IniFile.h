@@ -40,7 +40,8 @@ public:
     // EndUpdate are refused and the file is left alone.
     void BeginUpdate();
     bool EndUpdate();
-    // Writes the memory copy to the file now.
+    // Writes the memory copy to the file now; false, the file left as it is, when the file
+    // exists but could never be read (too large, say), as a batch over it is refused.
     bool UpdateFile();
     // Why the last write that returned false failed: a refused name or value, or the
     // system's words.
@@ -73,6 +74,7 @@ private:
     std::string fileName_;
     std::vector<Section> sections_;
     bool crlf_ = true;  // line ends as found in the file, CRLF for a new one
+    bool loaded_ = false;  // the memory copy was read from the file, or the file was missing
     int updateCount_ = 0;
     std::string lastError_;
     std::string batchError_;  // why the running batch cannot be saved

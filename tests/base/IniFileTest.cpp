@@ -281,6 +281,48 @@ TEST_F(IniTest, UnreadableFileRefusesBatchAndSingleWrites) {
     EXPECT_EQ(Contents(), "[S]\r\nk=v\r\n");
 }
 
+// UpdateFile saves the memory copy; over a file that could not be read that copy is empty,
+// so it refuses, says why, and the file keeps every byte.
+TEST_F(IniTest, UpdateFileRefusesAFileItCouldNotRead) {
+    const std::string big = dir_ + "/big.ini", fifo = dir_ + "/fifo.ini", folder = dir_ + "/folder.ini";
+    std::string text = "[S]\r\n";
+    for (int i = 0; text.size() < (17u << 20) + 800000; ++i) text += "k" + std::to_string(i) + "=value\r\n";
+    ASSERT_TRUE(WriteFileAtomic(big, text));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {big, "too large (" + std::to_string(text.size()) + " bytes, at most 16777216)"},
+        {fifo, "not a regular file"},
+        {folder, "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        TIniFile ini(c.path);
+        EXPECT_FALSE(ini.UpdateFile()) << c.path;
+        EXPECT_NE(ini.LastError().find("Cannot read \"" + c.path + "\""), std::string::npos) << ini.LastError();
+        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << ini.LastError();
+    }
+    std::string after;
+    ASSERT_TRUE(ReadFile(big, after));
+    EXPECT_TRUE(after == text) << after.size() << " bytes left of " << text.size();
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(DirectoryExists(folder));
+
+    // A file that could be read is saved as it was read; a missing one is made empty.
+    ASSERT_TRUE(WriteFileAtomic(file_, "[S]\nk=v\n"));
+    TIniFile fine(file_);
+    EXPECT_TRUE(fine.UpdateFile()) << fine.LastError();
+    EXPECT_EQ(Contents(), "[S]\nk=v\n");
+    const std::string fresh = dir_ + "/fresh.ini";
+    TIniFile made(fresh);
+    EXPECT_TRUE(made.UpdateFile()) << made.LastError();
+    EXPECT_TRUE(FileExists(fresh));
+}
+
 TEST_F(IniTest, RefusesTextThatWouldNotReadBack) {
     TIniFile ini(file_);
     const struct {
