@@ -192,7 +192,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     } else {
         mode = 0666 & ~CurrentUmask();
     }
-    if (::fchmod(fd, mode) != 0) return abandon(ErrnoText("Cannot set the permissions of", tmpl, errno));
+    if (::fchmod(fd, mode) != 0) return abandon(ErrnoText("Cannot set the permissions of", path, errno));
 
     const char* p = data.data();
     size_t left = data.size();

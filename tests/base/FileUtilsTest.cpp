@@ -2,7 +2,13 @@
 
 #include <cstdlib>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <dirent.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -181,6 +187,50 @@ TEST(Files, WriteFailingHalfWayKeepsOldFile) {
     }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.empty());
+    std::string back;
+    ASSERT_TRUE(ReadFile(f, back));
+    EXPECT_EQ(back, "old content");
+    EXPECT_EQ(d.FileCount(), 1);
+}
+
+// A save whose permissions cannot be set names the file saved, not its hidden temporary
+// file, and keeps the old file. The child refuses fchmod with EPERM through a seccomp
+// filter, so that the failure is real and the suite is untouched.
+TEST(Files, PermissionFailureNamesTheTarget) {
+    TempDir d;
+    const std::string f = d / "keep.txt";
+    ASSERT_TRUE(WriteFileAtomic(f, "old content"));
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(out[0]);
+        sock_filter code[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fchmod, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+        std::string said = "no filter";
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0) {
+            said.clear();
+            if (WriteFileAtomic(f, "new content", &said)) said = "saved";
+        }
+        const ssize_t n = write(out[1], said.data(), said.size());
+        _exit(n == ssize_t(said.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (said == "no filter") GTEST_SKIP() << "seccomp filters are not allowed here";
+    EXPECT_EQ(said, "Cannot set the permissions of \"" + f + "\": " + std::strerror(EPERM));
     std::string back;
     ASSERT_TRUE(ReadFile(f, back));
     EXPECT_EQ(back, "old content");
