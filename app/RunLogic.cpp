@@ -24,8 +24,12 @@ const char* const kMarksCoincide = "The forward and aft draught marks are at the
                                    "draught marks.";
 const char* const kHydroFailed = "No hydrostatics could be calculated (see the log): the hull needs at least one "
                                  "active appendage. Rows without results are left empty.";
+const char* const kHydroOverflow = "Some hydrostatics could not be calculated (see the log): the hull's offsets are "
+                                   "so large that the results overflow. Rows without results are left empty.";
+
 std::string NoHydrostaticsText(const core::Hullform& hull)
 {
+    if (hull.HydroOverflow()) return kHydroOverflow;
     for (const core::Appendage& a : hull.appendages) {
         if (!a.active) continue;
         for (std::size_t k = 1; k < a.frames.size(); ++k) {
@@ -181,13 +185,27 @@ std::array<double, 9> HydroGraphValues(const std::array<double, 15>& r)
     return {r[2], r[1], r[4], r[6], r[3], r[9], r[8], r[11] * 0.1, r[10]};
 }
 
-bool HydroStep(core::Hullform& hull, const HydroSettings& s, int i, std::array<double, 15>& row)
+bool HydroStep(core::Hullform& hull, const HydroSettings& s, int i, std::array<double, 15>& row, bool* overflow)
 {
+    if (overflow) *overflow = false;
     core::HydroData h;
-    if (!hull.GetHydroStatics(s.Draught(i), s.trim, h)) return false;
-    row = HydroRowValues(h, s.trim, s.refY);
+    if (!hull.GetHydroStatics(s.Draught(i), s.trim, h)) {
+        if (overflow) *overflow = hull.HydroOverflow();
+        return false;
+    }
+    const std::array<double, 15> values = HydroRowValues(h, s.trim, s.refY);
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            hull.log.Log("ERROR: Hydrostatics at draught " + base::FloatToStr(s.Draught(i)) +
+                         " overflow at this trim; the row is left empty");
+            if (overflow) *overflow = true;
+            return false;
+        }
+    }
+    row = values;
     return true;
 }
+
 
 std::vector<ReportRow> HydroHeaderRows(const core::Hullform& hull, const RunStamp& stamp, const TrimInput& trim,
                                        double density, bool showAppendages)
@@ -281,8 +299,8 @@ CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double 
                       " Te at " + base::FloatToStr(angle) + " deg heel; cell left empty");
         return c;
     }
-    c.found = true;
     c.kn = heeled.Found().TCB;
+    c.found = std::isfinite(c.kn);
     return c;
 }
 

@@ -27,8 +27,10 @@ extern const char* const kBadDensity;
 extern const char* const kTooManyRows;
 extern const char* const kMarksCoincide;
 extern const char* const kHydroFailed;
-// What a run shows when no hydrostatics could be calculated: why, when an active
-// appendage has frames out of order (the hull then gives none), else kHydroFailed.
+extern const char* const kHydroOverflow;
+// What a run shows when no hydrostatics could be calculated: kHydroOverflow when the hull's
+// last calculation overflowed; why, when an active appendage has frames out of order (the
+// hull then gives none); else kHydroFailed.
 std::string NoHydrostaticsText(const core::Hullform& hull);
 extern const char* const kDispStepTooSmall;
 extern const char* const kToleranceTooSmall;
@@ -101,8 +103,10 @@ extern const std::array<const char*, 15> kHydroUnits;
 std::array<double, 15> HydroRowValues(const core::HydroData& h, double trim, double refY);
 // The points of the nine graph series (by series index), each plotted against the draught.
 std::array<double, 9> HydroGraphValues(const std::array<double, 15>& row);
-// Row i: false when the hull gave no hydrostatics (the row is then left empty).
-bool HydroStep(core::Hullform& hull, const HydroSettings& s, int i, std::array<double, 15>& row);
+// Row i: false when the hull gave no hydrostatics or a figure of the row would be no finite
+// number (the row is then left empty); overflow then tells the second from the first.
+bool HydroStep(core::Hullform& hull, const HydroSettings& s, int i, std::array<double, 15>& row,
+               bool* overflow = nullptr);
 // Header rows in the order of insertion; the appendage rows only with showAppendages.
 std::vector<ReportRow> HydroHeaderRows(const core::Hullform& hull, const RunStamp& stamp, const TrimInput& trim,
                                        double density, bool showAppendages);

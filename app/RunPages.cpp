@@ -261,7 +261,11 @@ void FitValueAxis(chart::TChart* c)
     a.SetMinMax(min, max);
 }
 
-void SetNumber(grid::TExStringGrid* g, int col, int row, double v) { g->SetFloats(col, row, runs::CellValue(v)); }
+// A figure that is no finite number is no result: its cell stays empty.
+void SetNumber(grid::TExStringGrid* g, int col, int row, double v)
+{
+    if (std::isfinite(v)) g->SetFloats(col, row, runs::CellValue(v));
+}
 
 void SetHeaderRow(grid::TExStringGrid* g, int row, const std::vector<std::string>& cells)
 {
@@ -692,6 +696,7 @@ void TRunPages::HydroRun(TRunControl& c)
     for (int k = 0; k < 9; ++k)
         HydroChart->GetSeries(k)->Clear();
     int failed = 0;
+    bool overflowed = false;
     std::exception_ptr failure;
     TPacedLoop paced(*this, {g, HydroChart});
     for (int i = 0; i < s.rows && !c.stopped; ++i) {
@@ -705,7 +710,8 @@ void TRunPages::HydroRun(TRunControl& c)
                 break;
             }
             std::array<double, 15> row{};
-            if (runs::HydroStep(form_.Hull, s, i, row)) {
+            bool overflow = false;
+            if (runs::HydroStep(form_.Hull, s, i, row, &overflow)) {
                 for (int col = 0; col < 15; ++col)
                     SetNumber(g, col, i + 2, row[std::size_t(col)]);
                 const auto points = runs::HydroGraphValues(row);
@@ -713,6 +719,7 @@ void TRunPages::HydroRun(TRunControl& c)
                     HydroChart->GetSeries(k)->AddXY(points[std::size_t(k)], row[0]);
             } else {
                 ++failed;
+                overflowed = overflowed || overflow;
             }
             RowDone();
         } catch (...) {
@@ -724,7 +731,8 @@ void TRunPages::HydroRun(TRunControl& c)
                                               form_.ShowActiveAppendages[0]->Checked()));
     HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Hull.name});
     if (failure) std::rethrow_exception(failure);
-    if (failed > 0) ShowMessage(runs::NoHydrostaticsText(form_.Hull));
+    if (failed > 0)
+        ShowMessage(overflowed ? std::string(runs::kHydroOverflow) : runs::NoHydrostaticsText(form_.Hull));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
 }
 
@@ -850,7 +858,7 @@ void TRunPages::LongCurveRun(TRunControl& c)
             SetNumber(g, 1, row, a);
             SetNumber(g, 2, row, a * s.density);
             LongBendingChart->GetSeries(1)->AddXY(y, a);
-            LongBendingChart->GetSeries(0)->AddXY(y, a * s.density);
+            if (std::isfinite(a * s.density)) LongBendingChart->GetSeries(0)->AddXY(y, a * s.density);
             RowDone();
         } catch (...) {
             StepFailed(c, failure, terminated);

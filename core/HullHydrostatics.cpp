@@ -36,9 +36,52 @@ void AddCurves(HydroData& h, bool ownDensity, double rho, HydroData& r)
     r.areaCurves.curves.push_back(std::move(h.areaCurves.finalCurve));
 }
 
+bool Finite(const LongitudinalCurve& c)
+{
+    for (double v : c.Y)
+        if (!std::isfinite(v))
+            return false;
+    for (double v : c.value)
+        if (!std::isfinite(v))
+            return false;
+    std::string dropped;
+    return std::isfinite(c.GetTotalArea()) && std::isfinite(c.GetCentroid(dropped));
+}
+
+// Every figure a run shows from r is a number: offsets so large that their products
+// overflow give infinities, and their differences give NaN.
+bool Finite(const HydroData& r)
+{
+    const double figures[] = {r.draught,       r.volume,        r.trim,          r.displacement, r.VCB,
+                              r.TCB,           r.LCB,           r.LCF,           r.TCF,          r.MCT1cm,
+                              r.TPI,           r.KMT,           r.KML,           r.WPA,          r.I_L,
+                              r.I_T,           r.waterlineMaxY, r.waterlineMinY, r.waterlineMaxX, r.waterlineMinX,
+                              r.waterlineMaxX - r.waterlineMinX, r.waterlineMaxY - r.waterlineMinY};
+    for (double v : figures)
+        if (!std::isfinite(v))
+            return false;
+    return Finite(r.areaCurves.finalCurve) && Finite(r.buoyancyCurves.finalCurve);
+}
+
 }  // namespace
 
 bool Hullform::GetHydroStatics(double draught, double trim, HydroData& r, bool curves)
+{
+    hydroOverflow_ = false;
+    if (!GetHydroStaticsOf(draught, trim, r, curves))
+        return false;
+    if (Finite(r))
+        return true;
+    // No result rather than one that is no number.
+    hydroOverflow_ = true;
+    log.Log("ERROR: Failed getting hydrostatics - the offsets are so large that the results overflow");
+    r.Reset();
+    r.draught = draught;
+    r.trim = trim;
+    return false;
+}
+
+bool Hullform::GetHydroStaticsOf(double draught, double trim, HydroData& r, bool curves)
 {
     if (appendages.empty()) {
         log.Log("ERROR: Failed getting hydrostatics - less than 1 appendage present");

@@ -89,7 +89,11 @@ public:
 
     // Hydrostatics of the active appendages; trim in degrees, draught at Y = 0. Without
     // curves the longitudinal curves are left empty; every other figure is the same.
+    // False too, with a log line and the record reset but for draught and trim, when a
+    // result would be no finite number (offsets whose products overflow).
     bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true);
+    // Whether the last GetHydroStatics was refused because its results overflowed.
+    bool HydroOverflow() const { return hydroOverflow_; }
     // Draught floating the target displacement (t) within tolerance per cent. When
     // none is found the result is 0, or the best draught when the search ran out;
     // converged tells a found draught from both; evaluations counts the hydrostatic
@@ -119,6 +123,8 @@ private:
     struct WorkingCopy {};
     explicit Hullform(WorkingCopy);
     void SetVersions();
+    bool GetHydroStaticsOf(double draught, double trim, HydroData& result, bool curves);
+    bool hydroOverflow_ = false;
     void LogVersions();
     // The model before the first of a run of heels, and after the last one.
     std::vector<Appendage> heelUpright_;

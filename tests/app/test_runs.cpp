@@ -368,6 +368,48 @@ TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
         for (int c = 0; c < g->ColCount(); ++c) EXPECT_EQ(g->Cells(c, r).find("-0.000"), std::string::npos);
 }
 
+// A hull whose offsets reach 1e308 opens, but its products overflow: each run says why,
+// and no cell of its table shows a figure that is no number.
+TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
+{
+    for (core::Section& f : main->Hull.appendages[0].frames)
+        for (double& x : f.X) x = x < 0 ? -1e308 : 1e308;
+    auto noNonNumbers = [](grid::TExStringGrid* g) {
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) {
+                std::string t = g->Cells(c, r);
+                std::transform(t.begin(), t.end(), t.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+                EXPECT_EQ(t.find("inf"), std::string::npos) << c << "," << r << ": " << t;
+                EXPECT_EQ(t.find("nan"), std::string::npos) << c << "," << r << ": " << t;
+            }
+    };
+    Hydro("0", "1", "0.5");
+    EXPECT_EQ(boxes, std::vector<std::string>{app::runs::kHydroOverflow});
+    const int head = FindRow(R().HydroGrid, "<B>Draught");
+    ASSERT_GT(head, 0);
+    for (int c = 1; c < 15; ++c) EXPECT_EQ(R().HydroGrid->Cells(c, head + 3), "") << c;
+    noNonNumbers(R().HydroGrid);
+    EXPECT_EQ(main->Hull.log.Lines().back(),
+              "ERROR: Failed getting hydrostatics - the offsets are so large that the results overflow");
+
+    boxes.clear();
+    R().CurveDraughtEdit->SetText("2");
+    Run(R().RunLongBuoyancyBtn);
+    EXPECT_EQ(boxes, std::vector<std::string>{app::runs::kHydroOverflow});
+    noNonNumbers(R().LongBendingGrid);
+    EXPECT_EQ(R().LongBendingChart->GetSeries(0)->Count(), 0);
+
+    boxes.clear();
+    R().AngleStepEdit->SetText("10");
+    R().EndAngleEdit->SetText("20");
+    R().StartDisp->SetText("500");
+    R().EndDisp->SetText("1000");
+    R().DispStep->SetText("500");
+    Run(R().RunCrossCurvesButton);
+    EXPECT_EQ(boxes, std::vector<std::string>{app::runs::kHydroOverflow});
+    noNonNumbers(R().CrossCurvesGrid);
+}
+
 TEST_F(RunsTest, LongitudinalBuoyancyIsAreaTimesDensity)
 {
     R().CurveDraughtEdit->SetText("2");

@@ -405,6 +405,57 @@ TEST_F(HullHydrostatics, SearchWithoutActiveBodyFindsNothing)
     EXPECT_FALSE(converged);
 }
 
+// Offsets whose products overflow give no result rather than infinities and NaN: each
+// calculation is refused with its reason in the log, the record holds zeros but for the
+// draught and trim, and the draught search finds nothing. A sane hull still calculates.
+TEST_F(HullHydrostatics, OffsetsWhoseProductsOverflowAreRefused)
+{
+    auto Ends = [](double y0, double y1) {
+        Appendage a;
+        a.frames = {MakeFrame(y0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(y1, BoxOffsets(-1, 1, 0, 2))};
+        return a;
+    };
+    const struct {
+        const char* what;
+        Appendage body;
+        double draught, trim;
+    } cases[] = {
+        {"breadth of 2e308: the area", Prism(BoxOffsets(-1e308, 1e308, 0, 2), 2), 1, 0.5},
+        {"breadth of 2e200: the transverse inertia", Prism(BoxOffsets(-1e200, 1e200, 0, 2), 2), 1, 0.5},
+        {"length of 2e308: the volume", Ends(-1e308, 1e308), 1, 0},
+        {"length of 1e150: the longitudinal inertia", Prism(BoxOffsets(-1, 1, 0, 2), 3, 0, 1e150), 1, 0},
+        {"depth of 2e308: the centres", Prism(BoxOffsets(-1, 1, -1e308, 1e308), 2), 1e308, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull_.appendages = {c.body};
+        HydroData r;
+        const std::size_t before = LogSize();
+        EXPECT_FALSE(hull_.GetHydroStatics(c.draught, c.trim, r));
+        EXPECT_TRUE(hull_.HydroOverflow());
+        ASSERT_EQ(LogSize(), before + 1);
+        EXPECT_EQ(hull_.log.Lines().back(),
+                  "ERROR: Failed getting hydrostatics - the offsets are so large that the results overflow");
+        EXPECT_EQ(r.draught, c.draught);
+        EXPECT_EQ(r.trim, c.trim);
+        for (double v : {r.volume, r.displacement, r.VCB, r.TCB, r.LCB, r.LCF, r.TCF, r.MCT1cm, r.TPI, r.KMT, r.KML,
+                         r.WPA, r.I_L, r.I_T, r.waterlineMaxX, r.waterlineMinX, r.waterlineMaxY, r.waterlineMinY})
+            EXPECT_EQ(v, 0);
+        EXPECT_TRUE(r.areaCurves.finalCurve.Y.empty());
+        EXPECT_TRUE(r.areaCurves.curves.empty());
+        EXPECT_TRUE(r.buoyancyCurves.finalCurve.Y.empty());
+        HydroData quick;
+        EXPECT_FALSE(hull_.GetHydroStatics(c.draught, c.trim, quick, false));
+        bool converged = true;
+        EXPECT_EQ(hull_.FindDraughtForDisplacement(10, c.trim, 0.1, &converged), 0);
+        EXPECT_FALSE(converged);
+    }
+    hull_.appendages.clear();
+    MakeBox();
+    ExpectBoxAtDraughtOne(At(1));
+    EXPECT_FALSE(hull_.HydroOverflow());
+}
+
 TEST_F(HullHydrostatics, TrimConversions)
 {
     MakeBox();
