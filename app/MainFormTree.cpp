@@ -34,9 +34,9 @@ bool TypedNumber(const std::string& text, double& v)
 // A name the hull file could not give back; true (after the message) when it is one.
 bool NameRefused(const std::string& name)
 {
-    const std::string problem = core::NameProblem(name);
-    if (problem.empty()) return false;
-    ShowMessage(problem + ".");
+    const core::Result fits = core::CheckName(name);
+    if (fits) return false;
+    ShowMessage(fits.Reason() + ".");
     return true;
 }
 

@@ -43,8 +43,7 @@ core::Result Refused(const core::Section& f, const PointEdit& e)
     if (e.kind == PointEdit::kMove && e.point >= f.GetOffsetCount())
         return core::Result::Failure("Frame " + f.name + " has no point " + base::UIntToStr(e.point));
     for (const auto& [v, what] : {std::pair{e.x, "X"}, std::pair{e.z, "Z"}}) {
-        if (const std::string problem = core::NonFiniteValue(v, what); !problem.empty())
-            return core::Result::Failure(problem);
+        if (const core::Result finite = core::CheckFinite(v, what); !finite) return finite;
     }
     return core::Result::Failure("Frame " + f.name + " refused the point");
 }
@@ -60,11 +59,11 @@ core::Result ApplyPointEdit(core::Section& f, const PointEdit& e)
             done = e.snap ? f.InsertOffsetSnapped(p + 1, e.x, e.z, e.xStep, e.zStep) : f.InsertOffset(p + 1, e.x, e.z);
         else
             done = e.snap ? f.AddOffsetSnapped(e.x, e.z, e.xStep, e.zStep) : f.AddOffset(e.x, e.z);
-        return done ? core::Result(true) : Refused(f, e);
+        return done ? core::Result::Success() : Refused(f, e);
     }
     const double oldX = f.GetX(p);
     if (!(e.snap ? f.SetXSnapped(p, e.x, e.xStep) : f.SetX(p, e.x))) return Refused(f, e);
-    if (e.snap ? f.SetZSnapped(p, e.z, e.zStep) : f.SetZ(p, e.z)) return true;
+    if (e.snap ? f.SetZSnapped(p, e.z, e.zStep) : f.SetZ(p, e.z)) return core::Result::Success();
     // Z refused: X goes back, so the point is not left half moved.
     f.SetX(p, oldX);
     return Refused(f, e);

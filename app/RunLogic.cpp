@@ -88,17 +88,17 @@ std::string RunDateText(const RunStamp& s) { return base::Format("%02d/%02d/%d",
 
 std::string RunTimeText(const RunStamp& s) { return base::Format("%d:%d", s.hour, s.minute); }
 
-std::string TrimDegrees(core::Hullform& hull, const TrimInput& trim, double& degrees)
+core::Result TrimDegrees(core::Hullform& hull, const TrimInput& trim, double& degrees)
 {
     degrees = 0;
     if (trim.unit == "deg") {
-        if (!base::TryStrToFloat(base::Trim(trim.text), degrees)) return kBadNumbers;
-        return "";
+        if (!base::TryStrToFloat(base::Trim(trim.text), degrees)) return core::Result::Failure(kBadNumbers);
+        return core::Result::Success();
     }
     // A zero trim needs no marks; any other is meaningless without a distance between them.
-    if (trim.number != 0 && hull.fwdMarkY == hull.aftMarkY) return kMarksCoincide;
+    if (trim.number != 0 && hull.fwdMarkY == hull.aftMarkY) return core::Result::Failure(kMarksCoincide);
     degrees = trim.number == 0 ? 0 : hull.TrimMetresToDegrees(trim.number);
-    return "";
+    return core::Result::Success();
 }
 
 double ReferenceY(const core::Hullform& hull, int reference)
@@ -132,25 +132,25 @@ int DraughtCount(double start, double end, double step)
     return CappedCount(std::ceil(x - 1e-9 * std::max(1.0, std::fabs(x))));
 }
 
-std::string ReadHydroInputs(core::Hullform& hull, const HydroRequest& in, HydroSettings& out)
+core::Result ReadHydroInputs(core::Hullform& hull, const HydroRequest& in, HydroSettings& out)
 {
     out = HydroSettings{};
     if (!base::TryStrToFloat(base::Trim(in.startText), out.start) ||
         !base::TryStrToFloat(base::Trim(in.endText), out.end))
-        return kBadNumbers;
-    if (std::string m = TrimDegrees(hull, in.trim, out.trim); !m.empty()) return m;
+        return core::Result::Failure(kBadNumbers);
+    if (core::Result r = TrimDegrees(hull, in.trim, out.trim); !r) return r;
     out.density = hull.waterDensity;
     out.step = in.step;
-    if (out.end < out.start) return kEndBeforeStart;
-    if (!(out.step > 0)) return kBadStep;
-    if (!(out.density > 0)) return kBadDensity;
+    if (out.end < out.start) return core::Result::Failure(kEndBeforeStart);
+    if (!(out.step > 0)) return core::Result::Failure(kBadStep);
+    if (!(out.density > 0)) return core::Result::Failure(kBadDensity);
     out.rows = DraughtCount(out.start, out.end, out.step);
-    if (out.rows < 0) return kTooManyRows;
+    if (out.rows < 0) return core::Result::Failure(kTooManyRows);
     out.refY = ReferenceY(hull, in.reference);
     const double shift = TanDeg(out.trim) * out.refY;
     out.start -= shift;
     out.end -= shift;
-    return "";
+    return core::Result::Success();
 }
 
 const std::array<const char*, 15> kHydroHeads = {
@@ -230,7 +230,7 @@ double CrossSettings::Displacement(int i, double largest) const
     return std::min(startDisp + i * dispStep, largest);
 }
 
-std::string ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, CrossSettings& out, std::string& warning)
+core::Result ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, CrossSettings& out, std::string& warning)
 {
     out = CrossSettings{};
     warning.clear();
@@ -238,38 +238,38 @@ std::string ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, CrossS
     out.endDisp = in.endDisp;
     out.dispStep = in.dispStep;
     out.tolerance = in.tolerance;
-    if (!(out.dispStep >= 0.0001)) return kDispStepTooSmall;
-    if (std::string m = TrimDegrees(hull, in.trim, out.trim); !m.empty()) return m;
+    if (!(out.dispStep >= 0.0001)) return core::Result::Failure(kDispStepTooSmall);
+    if (core::Result r = TrimDegrees(hull, in.trim, out.trim); !r) return r;
     out.density = hull.waterDensity;
-    if (!(out.tolerance >= 0.0001)) return kToleranceTooSmall;
+    if (!(out.tolerance >= 0.0001)) return core::Result::Failure(kToleranceTooSmall);
     if (out.tolerance < 0.01) warning = kToleranceLow;
-    if (out.endDisp < out.startDisp) return kEndDispBeforeStart;
-    if (!(out.density > 0)) return kBadDensity;
+    if (out.endDisp < out.startDisp) return core::Result::Failure(kEndDispBeforeStart);
+    if (!(out.density > 0)) return core::Result::Failure(kBadDensity);
     // One step past the end, as the table has always shown.
     const int n = CappedCount(std::ceil((out.endDisp - out.startDisp) / out.dispStep) + 2);
-    if (n < 0) return kTooManyRows;
+    if (n < 0) return core::Result::Failure(kTooManyRows);
     out.rows = n;
-    return "";
+    return core::Result::Success();
 }
 
-std::string BuildRunAngles(const std::vector<double>& additional, double start, double end, double step,
-                           std::vector<double>& angles)
+core::Result BuildRunAngles(const std::vector<double>& additional, double start, double end, double step,
+                            std::vector<double>& angles)
 {
     angles = additional;
-    if (!(angles.size() <= std::size_t(kMaxRunAngles))) return kTooManyAngles;
+    if (!(angles.size() <= std::size_t(kMaxRunAngles))) return core::Result::Failure(kTooManyAngles);
     if (step != 0) {
         const double k = std::ceil((end - start) / step);
-        if (k >= 0 && step < 0) return kBadAngleStep;  // stepped angles exist but run backwards
+        if (k >= 0 && step < 0) return core::Result::Failure(kBadAngleStep);  // stepped angles exist but run backwards
         if (k >= 0) {
-            if (!(k + 1 + angles.size() <= kMaxRunAngles)) return kTooManyAngles;
+            if (!(k + 1 + angles.size() <= kMaxRunAngles)) return core::Result::Failure(kTooManyAngles);
             for (int i = 0; i <= int(k); ++i)
                 angles.push_back(start + i * step);
         }
     }
     std::sort(angles.begin(), angles.end());
-    if (angles.empty()) return kNoAngles;
-    if (!(step > 0)) return kBadAngleStep;
-    return "";
+    if (angles.empty()) return core::Result::Failure(kNoAngles);
+    if (!(step > 0)) return core::Result::Failure(kBadAngleStep);
+    return core::Result::Success();
 }
 
 double LargestDisplacement(core::Hullform& hull)
@@ -316,16 +316,16 @@ double CellValue(double v, int decimals)
 
 // --- Longitudinal buoyancy ---
 
-std::string ReadLongInputs(core::Hullform& hull, const LongRequest& in, LongSettings& out)
+core::Result ReadLongInputs(core::Hullform& hull, const LongRequest& in, LongSettings& out)
 {
     out = LongSettings{};
-    if (!base::TryStrToFloat(base::Trim(in.draughtText), out.draught)) return kBadNumbers;
-    if (std::string m = TrimDegrees(hull, in.trim, out.trim); !m.empty()) return m;
+    if (!base::TryStrToFloat(base::Trim(in.draughtText), out.draught)) return core::Result::Failure(kBadNumbers);
+    if (core::Result r = TrimDegrees(hull, in.trim, out.trim); !r) return r;
     out.density = hull.waterDensity;
-    if (!(out.density > 0)) return kBadDensity;
+    if (!(out.density > 0)) return core::Result::Failure(kBadDensity);
     out.refY = ReferenceY(hull, in.reference);
     out.draught -= TanDeg(out.trim) * out.refY;
-    return "";
+    return core::Result::Success();
 }
 
 }  // namespace app::runs

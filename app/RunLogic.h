@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
+
 namespace core {
 class DraughtSearch;
 class Hullform;
@@ -66,8 +68,8 @@ struct RunStamp {
 std::string RunDateText(const RunStamp& s);
 std::string RunTimeText(const RunStamp& s);
 
-// The trim in degrees; "" or the message of a refusal.
-std::string TrimDegrees(core::Hullform& hull, const TrimInput& trim, double& degrees);
+// The trim in degrees, or the refusal with its message.
+core::Result TrimDegrees(core::Hullform& hull, const TrimInput& trim, double& degrees);
 // Y of draught reference item (0 Y origin, 1 aft, 2 mid, 3 forward mark).
 double ReferenceY(const core::Hullform& hull, int reference);
 
@@ -92,8 +94,8 @@ struct HydroSettings {
     int rows = 0;  // draughts calculated
     double Draught(int i) const { return start + i * step; }
 };
-// "" and the settings, or the message of a refusal.
-std::string ReadHydroInputs(core::Hullform& hull, const HydroRequest& in, HydroSettings& out);
+// The settings, or the refusal with its message.
+core::Result ReadHydroInputs(core::Hullform& hull, const HydroRequest& in, HydroSettings& out);
 // Draughts from start to end, plus anything under 0.01 beyond; -1 past kMaxRunRows.
 int DraughtCount(double start, double end, double step);
 
@@ -124,11 +126,11 @@ struct CrossSettings {
     int rows = 0;  // displacement steps calculated
     double Displacement(int i, double largest) const;
 };
-// "" and the settings, or the message of a refusal; warning gets the low-tolerance note.
-std::string ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, CrossSettings& out, std::string& warning);
-// The run's heel angles: the additional ones and the stepped ones, sorted; "" or the refusal.
-std::string BuildRunAngles(const std::vector<double>& additional, double start, double end, double step,
-                           std::vector<double>& angles);
+// The settings, or the refusal with its message; warning gets the low-tolerance note.
+core::Result ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, CrossSettings& out, std::string& warning);
+// The run's heel angles: the additional ones and the stepped ones, sorted; or the refusal.
+core::Result BuildRunAngles(const std::vector<double>& additional, double start, double end, double step,
+                            std::vector<double>& angles);
 // Displacement of the upright hull floating at its highest point.
 double LargestDisplacement(core::Hullform& hull);
 // The same; false (the reason in the hull's log) when the hull gives no hydrostatics.
@@ -160,7 +162,7 @@ struct LongRequest {
 struct LongSettings {
     double draught = 0, trim = 0, density = 0, refY = 0;
 };
-std::string ReadLongInputs(core::Hullform& hull, const LongRequest& in, LongSettings& out);
+core::Result ReadLongInputs(core::Hullform& hull, const LongRequest& in, LongSettings& out);
 
 // Where each part of the longitudinal table stands (rows before the header rows).
 struct LongLayout {

@@ -680,12 +680,13 @@ void TRunPages::HydroRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
     runs::HydroSettings s;
-    const std::string refusal = runs::ReadHydroInputs(
+    const core::Result read = runs::ReadHydroInputs(
         form_.Hull, {StartDraftEdit->GetText(), EndDraftEdit->GetText(), DraftStepEdit->GetFloat(), trim,
                      form_.DraughtMarkComboBox->ItemIndex()},
         s);
-    if (refusal == runs::kBadStep && StepBelowField(DraftStepEdit)) return Refuse(c, runs::kStepBelowField);
-    if (!refusal.empty()) return Refuse(c, refusal);
+    if (!read && read.Reason() == runs::kBadStep && StepBelowField(DraftStepEdit))
+        return Refuse(c, runs::kStepBelowField);
+    if (!read) return Refuse(c, read.Reason());
     ShowProgress(0, "Progress:");
     grid::TExStringGrid* g = HydroGrid;
     PrepareTable(g, s.rows + 2, 15, form_.AppendReport[0]->Checked());
@@ -741,27 +742,29 @@ void TRunPages::CrossCurveRun(TRunControl& c)
     const runs::TrimInput trim = ReadTrim(form_);
     runs::CrossSettings s;
     std::string warning;
-    const std::string refusal = runs::ReadCrossInputs(
+    const core::Result read = runs::ReadCrossInputs(
         form_.Hull,
         {StartDisp->GetFloat(), EndDisp->GetFloat(), DispStep->GetFloat(), StartAngleEdit->GetFloat(),
          EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), DispTolerance->GetFloat(), trim},
         s, warning);
     // The note on the tolerance comes first, also when a later check refuses.
     if (!warning.empty()) ShowMessage(warning);
-    if (refusal == runs::kDispStepTooSmall && StepBelowField(DispStep)) return Refuse(c, runs::kStepBelowField);
-    if (!refusal.empty()) return Refuse(c, refusal);
+    if (!read && read.Reason() == runs::kDispStepTooSmall && StepBelowField(DispStep))
+        return Refuse(c, runs::kStepBelowField);
+    if (!read) return Refuse(c, read.Reason());
     ShowProgress(0, "Progress:");
     ShowProgress(0, "Progress: Calculating displacement range...");
     ShowProgress(0, "Progress: Copying custom angle range...");
     std::vector<double>& angles = form_.RunAngles;
-    const std::string angleRefusal = runs::BuildRunAngles(form_.AdditionalAngles, StartAngleEdit->GetFloat(),
-                                                          EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), angles);
+    const core::Result built = runs::BuildRunAngles(form_.AdditionalAngles, StartAngleEdit->GetFloat(),
+                                                    EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), angles);
+    const std::string& angleRefusal = built.Reason();
     // A list refused for its size was never built: the label says the refusal, not a count.
     if (angleRefusal == runs::kTooManyAngles)
         ShowProgress(0, runs::kTooManyAnglesProgress);
     else
         ShowProgress(0, "Progress: Full angle range set at " + std::to_string(angles.size()) + " angles...");
-    if (!angleRefusal.empty()) {
+    if (!built) {
         const bool below = (angleRefusal == runs::kBadAngleStep || angleRefusal == runs::kNoAngles) &&
                            StepBelowField(AngleStepEdit);
         ShowMessage(below ? runs::kStepBelowField : angleRefusal);
@@ -825,9 +828,9 @@ void TRunPages::LongCurveRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
     runs::LongSettings s;
-    const std::string refusal = runs::ReadLongInputs(
+    const core::Result read = runs::ReadLongInputs(
         form_.Hull, {CurveDraughtEdit->GetText(), trim, form_.DraughtMarkComboBox->ItemIndex()}, s);
-    if (!refusal.empty()) return Refuse(c, refusal);
+    if (!read) return Refuse(c, read.Reason());
     ShowProgress(0, "Progress: Starting long buoyancy analysis.");
     core::HydroData h;
     const bool ok = form_.Hull.GetHydroStatics(s.draught, s.trim, h);

@@ -219,13 +219,13 @@ struct FrameStep {
 
     double TargetY(const core::Section& s) const { return move ? s.Y + b : (copy ? s.Y * b : s.Y); }
 
-    // False when refused; taken tells a held Y from another reason.
+    // Refused with the reason; taken tells a held Y from another reason.
     core::Result Run(core::Hullform& h, unsigned app, unsigned j, bool& taken, double& y) const
     {
         const core::Appendage& body = h.appendages[app];
         y = TargetY(body.frames[j]);
         taken = FrameYHeld(body, y, copy ? -1 : int(j));
-        if (taken) return false;
+        if (taken) return core::Result::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
         return move ? h.MoveFrame(app, j, a, b, c, copy) : h.ScaleFrame(app, j, a, b, c, copy);
     }
 };
@@ -343,12 +343,12 @@ void TTransformDialog::DeleteCheckedBtnClick(TObject*)
     const int kind = SelectionRadioGroup->ItemIndex();
     if (kind != opHull) FillCheckList(true);
     const std::vector<unsigned> lines = MarkedLines();
-    core::Result failed = true;  // the first refusal, told once all is done
+    core::Result failed;  // the first refusal, told once all is done
     if (kind == opHull) {
         h.Clear();
     } else {
         for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
-            core::Result r = true;
+            core::Result r;
             if (kind == opFrame) r = h.DeleteFrame(unsigned(MainForm->CurrentAppendage), *k);
             if (kind == opAppendage) r = h.DeleteAppendage(*k);
             if (!r && failed) failed = r;

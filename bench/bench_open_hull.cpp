@@ -20,27 +20,34 @@ namespace {
 const std::filesystem::path kDir = std::filesystem::temp_directory_path() / "korvelo-bench-open";
 
 // The hull file of `frames` frames of eight offsets, written once.
-std::string HullFile(int frames)
+core::Result HullFile(int frames, std::string& path)
 {
     std::filesystem::create_directories(kDir);
-    const std::string path = (kDir / ("hull-" + std::to_string(frames) + ".hll")).string();
-    if (!std::filesystem::exists(path)) MakeHull(frames, 8)->SaveHullFile(path);
-    return path;
+    path = (kDir / ("hull-" + std::to_string(frames) + ".hll")).string();
+    if (std::filesystem::exists(path)) return core::Result::Success();
+    return MakeHull(frames, 8)->SaveHullFile(path);
 }
 
 void BM_OpenHullReadOnly(benchmark::State& state)
 {
-    const std::string path = HullFile(int(state.range(0)));
+    std::string path;
+    if (const core::Result written = HullFile(int(state.range(0)), path); !written)
+        return state.SkipWithError(("the hull file was not written: " + written.Reason()).c_str());
     for (auto _ : state) {
         core::Hullform hull(std::string{});
-        if (!hull.OpenHullFile(path)) state.SkipWithError("the hull did not open");
+        if (const core::Result opened = hull.OpenHullFile(path); !opened) {
+            state.SkipWithError(("the hull did not open: " + opened.Reason()).c_str());
+            break;
+        }
     }
     state.counters["frames"] = double(state.range(0));
 }
 
 void BM_OpenHullInWindow(benchmark::State& state)
 {
-    const std::string path = HullFile(int(state.range(0)));
+    std::string path;
+    if (const core::Result written = HullFile(int(state.range(0)), path); !written)
+        return state.SkipWithError(("the hull file was not written: " + written.Reason()).c_str());
     app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
     app::CreateAppForms();
     app::TMainForm* main = app::MainForm;

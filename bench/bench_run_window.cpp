@@ -38,7 +38,8 @@ void BM_HydroRunInWindow(benchmark::State& state)
     app::TMainForm* main = app::MainForm;
     main->Show();
     platform::Application->ProcessMessages();
-    if (!main->Hull.OpenHullFile(kWigley)) state.SkipWithError("examples/wigley.hll did not open");
+    if (const core::Result opened = main->Hull.OpenHullFile(kWigley); !opened)
+        state.SkipWithError(("examples/wigley.hll did not open: " + opened.Reason()).c_str());
     main->RefreshAll();
     main->ViewControl->SetActivePage(main->CalculationsSheet);
     app::TRunPages& runs = *main->Runs;
@@ -61,10 +62,13 @@ void BM_HydroRunInWindow(benchmark::State& state)
 void BM_HydroRunCalculationOnly(benchmark::State& state)
 {
     core::Hullform hull;
-    if (!hull.OpenHullFile(kWigley)) state.SkipWithError("examples/wigley.hll did not open");
+    if (const core::Result opened = hull.OpenHullFile(kWigley); !opened)
+        return state.SkipWithError(("examples/wigley.hll did not open: " + opened.Reason()).c_str());
     for (auto _ : state) {
         app::runs::HydroSettings s;
-        app::runs::ReadHydroInputs(hull, {kStart, kEnd, 0.001, {"0", 0, "m"}, 0}, s);
+        if (const core::Result read = app::runs::ReadHydroInputs(hull, {kStart, kEnd, 0.001, {"0", 0, "m"}, 0}, s);
+            !read)
+            return state.SkipWithError(read.Reason().c_str());
         std::array<double, 15> row{};
         for (int i = 0; i < s.rows; ++i) {
             app::runs::HydroStep(hull, s, i, row);

@@ -29,7 +29,8 @@ void BM_HydroTableRun(benchmark::State& state)
     const auto hull = BenchHull(state);
     for (auto _ : state) {
         HydroSettings s;
-        ReadHydroInputs(*hull, {"0.08", "7.92", 0.08, {"0", 0, "deg"}, 0}, s);
+        if (const core::Result read = ReadHydroInputs(*hull, {"0.08", "7.92", 0.08, {"0", 0, "deg"}, 0}, s); !read)
+            return state.SkipWithError(read.Reason().c_str());
         std::array<double, 15> row{};
         for (int i = 0; i < s.rows; ++i) {
             HydroStep(*hull, s, i, row);
@@ -56,11 +57,15 @@ void BM_CrossCurvesRun(benchmark::State& state)
     const double largest = LargestDisplacement(*hull);
     for (auto _ : state) {
         std::vector<double> angles;
-        BuildRunAngles({}, 0, 90, 5, angles);
+        if (const core::Result built = BuildRunAngles({}, 0, 90, 5, angles); !built)
+            return state.SkipWithError(built.Reason().c_str());
         CrossSettings s;
         std::string warning;
         const double step = largest / (kDisplacements + 1);
-        ReadCrossInputs(*hull, {step, step * (kDisplacements - 1), step, 0, 90, 5, 0.01, {"0", 0, "deg"}}, s, warning);
+        if (const core::Result read = ReadCrossInputs(
+                *hull, {step, step * (kDisplacements - 1), step, 0, 90, 5, 0.01, {"0", 0, "deg"}}, s, warning);
+            !read)
+            return state.SkipWithError(read.Reason().c_str());
         const double top = LargestDisplacement(*hull);
         const auto heeled = hull->HeeledCopy(0);
         for (double a : angles) {

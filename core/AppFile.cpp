@@ -71,17 +71,17 @@ bool ExpectNameLine(ModelTextReader& in, std::string_view after, std::string& na
     // A carriage return inside the line is a blank, as the save writes it.
     name = OneLine(line);
     // A name the hull file could not hold back enters no model.
-    error = NameProblem(name);
-    return error.empty();
+    const Result fits = CheckName(name);
+    error = fits.Reason();
+    return bool(fits);
 }
 
 }  // namespace
 
 Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
     // A file must import again, and the reader takes no "nan" or "inf".
-    const std::string bad = NonFiniteValue(*this, true);
-    if (!bad.empty()) {
-        return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + bad);
+    if (const Result finite = CheckFinite(*this, true); !finite) {
+        return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + finite.Reason());
     }
 
     std::string out;
@@ -132,7 +132,7 @@ Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
     if (!base::WriteFileAtomic(path, out, &reason)) {
         return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + reason);
     }
-    return true;
+    return Result::Success();
 }
 
 bool Appendage::LoadAppFile(const std::string& path, ReadReport* report) {
@@ -223,7 +223,7 @@ Result Hullform::ImportAppFile(const std::string& path) {
     }
     for (const std::string& warning : report.warnings) log.Log(warning);
     appendages.push_back(std::move(a));
-    return true;
+    return Result::Success();
 }
 
 }  // namespace core

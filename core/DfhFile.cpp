@@ -113,7 +113,7 @@ Result Hullform::ImportDfhFile(const std::string& path) {
     }
     for (const std::string& warning : report.warnings) log.Log(warning);
     appendages.push_back(std::move(a));
-    return true;
+    return Result::Success();
 }
 
 }  // namespace core

@@ -20,7 +20,7 @@ std::string Num(double v) { return base::FormatG(v, 6); }
 
 Result WriteExport(const std::string& path, const std::string& data, const char* kind, ErrorLog* log) {
     std::string reason;
-    if (base::WriteFileAtomic(path, data, &reason)) return true;
+    if (base::WriteFileAtomic(path, data, &reason)) return Result::Success();
     return LoggedFailure(log, "ERROR: Failure exporting " + std::string(kind) + " file to " + path + ". " + reason);
 }
 

@@ -358,7 +358,7 @@ Result Hullform::ExportGfFile(const std::string& path) {
     if (std::string reason; !base::WriteFileAtomic(path, out, &reason)) {
         return Fail("ERROR: Failure exporting GF file to " + path + ". " + reason);
     }
-    return true;
+    return Result::Success();
 }
 
 bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeName, bool mirror,
@@ -403,7 +403,7 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
     ForeignTextReader first(text);
     std::string_view line;
     const std::string newName = first.ReadLine(line) ? std::string(line) : std::string();
-    if (const std::string problem = NameProblem(newName); !problem.empty()) return fail(problem);
+    if (const Result fits = CheckName(newName); !fits) return fail(fits.Reason());
 
     // Shapes beyond what the format holds are counted, not listed, and refuse the file
     // before any is read.
@@ -417,7 +417,7 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
                     base::UIntToStr(kMaxGfCount) + ")");
     }
     for (const ShapeRef& shape : shapes)
-        if (const std::string problem = NameProblem(shape.name); !problem.empty()) return fail(problem);
+        if (const Result fits = CheckName(shape.name); !fits) return fail(fits.Reason());
 
     // A name that comes twice is read from its first place, once for each time: each
     // first place is read once, and the copies are counted before any is made.
@@ -457,7 +457,7 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
     // as it did.
     if (double gravity = 0; ReadSpecificGravity(text, gravity)) waterDensity = gravity;
     for (Appendage& a : read) appendages.push_back(std::move(a));
-    return true;
+    return Result::Success();
 }
 
 }  // namespace core

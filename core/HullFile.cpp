@@ -52,8 +52,8 @@ bool ReadName(ModelTextReader& in, std::string_view openTag, std::string_view cl
         result.append(word);
     }
     // A name the save would refuse (it holds another block's name end) enters no model.
-    if (std::string problem = NameProblem(result); !problem.empty()) {
-        error = std::move(problem);
+    if (const Result fits = CheckName(result); !fits) {
+        error = fits.Reason();
         return false;
     }
     name = std::move(result);
@@ -228,24 +228,24 @@ bool Appendage::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
 
 Result Hullform::SaveHullFile(const std::string& path) {
     // A file must open again, and the reader takes no "nan" or "inf".
-    std::string bad;
+    Result fit;  // the first refusal
     const std::pair<double, const char*> values[] = {{waterDensity, "<DENSITY>"},       {ap, "<AP>"},
                                                      {fp, "<FP>"},                      {fwdMarkY, "<FWD_DRAUGHT_MARK>"},
                                                      {midMarkY, "<MID_DRAUGHT_MARK>"}, {aftMarkY, "<AFT_DRAUGHT_MARK>"}};
     for (const auto& [v, tag] : values)
-        if (bad.empty()) bad = NonFiniteValue(v, tag);
+        if (fit) fit = CheckFinite(v, tag);
     for (const Appendage& a : appendages)
-        if (bad.empty()) bad = NonFiniteValue(a, false);
-    if (bad.empty()) bad = NameProblem(name);
+        if (fit) fit = CheckFinite(a, false);
+    if (fit) fit = CheckName(name);
     for (const Appendage& a : appendages) {
-        if (bad.empty()) bad = NameProblem(a.name);
+        if (fit) fit = CheckName(a.name);
         for (const Section& s : a.frames)
-            if (bad.empty()) bad = NameProblem(s.name);
+            if (fit) fit = CheckName(s.name);
     }
-    if (bad.empty() && !(waterDensity > 0))
-        bad = "The density " + ModelNumber(waterDensity) + " is not above 0";
-    if (!bad.empty()) {
-        return Fail("ERROR: Failure saving Hullform to " + path + ". " + bad);
+    if (fit && !(waterDensity > 0))
+        fit = Result::Failure("The density " + ModelNumber(waterDensity) + " is not above 0");
+    if (!fit) {
+        return Fail("ERROR: Failure saving Hullform to " + path + ". " + fit.Reason());
     }
 
     std::string out;
@@ -271,7 +271,7 @@ Result Hullform::SaveHullFile(const std::string& path) {
         return Fail("ERROR: Failure saving Hullform to " + path + ". " +
                 (!created || error.empty() ? std::string("Unable to obtain file handle") : error));
     }
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::OpenHullFile(const std::string& path) {
@@ -322,7 +322,7 @@ Result Hullform::OpenHullFile(const std::string& path) {
     for (const std::string& warning : report.warnings) log.Log(warning);
     log.Log("NOTE: Hullform opened at " + path);
     LogSummary();
-    return true;
+    return Result::Success();
 }
 
 }  // namespace core

@@ -97,7 +97,7 @@ Result Hullform::ScaleAppendage(unsigned i, double fx, double fy, double fz, boo
         return Fail("ERROR: Scaling appendage[" + U(i) + "]" + kOutOfRange);
     }
     Target(appendages, i, copy) = std::move(scaled);
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::Scale(double fx, double fy, double fz) {
@@ -114,7 +114,7 @@ Result Hullform::Scale(double fx, double fy, double fz) {
     if (!ChangeAllOrNone(appendages, [&](Appendage& a) { return a.ScaleX(fx) && a.ScaleY(fy) && a.ScaleZ(fz); })) {
         return Fail(std::string("ERROR: Scaling Hull") + kOutOfRange);
     }
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::ScaleFrame(unsigned i, unsigned j, double fx, double fy, double fz, bool copy) {
@@ -129,7 +129,7 @@ Result Hullform::ScaleFrame(unsigned i, unsigned j, double fx, double fy, double
     Appendage& a = appendages[i];
     const std::string outOfRange = "ERROR: Scaling frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange;
     if (!copy) {
-        if (a.frames[j].Scale(fx, fz)) return true;  // fy is checked but a frame keeps its Y
+        if (a.frames[j].Scale(fx, fz)) return Result::Success();  // fy is checked but a frame keeps its Y
         return Fail(outOfRange);
     }
     // Tried on the frame before a copy of it is placed.
@@ -144,7 +144,9 @@ Result Hullform::ScaleFrame(unsigned i, unsigned j, double fx, double fy, double
     }
     Section& made = a.frames[static_cast<std::size_t>(r)];
     made.name += " (copy)";
-    return made.Scale(fx, fz);
+    // Succeeds as the probe did: the copy differs from the frame only in its Y.
+    if (!made.Scale(fx, fz)) return Fail(outOfRange);
+    return Result::Success();
 }
 
 Result Hullform::MoveFrame(unsigned i, unsigned j, double dx, double dy, double dz, bool copy) {
@@ -166,21 +168,30 @@ Result Hullform::MoveFrame(unsigned i, unsigned j, double dx, double dy, double 
     if (!std::isfinite(y)) {
         return Fail(refused);
     }
+    // Tried on the frame first, so that a refused move leaves no copy and no frame moved in Y.
+    const std::string outOfRange = "ERROR: Moving frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange;
+    Section probe = a.frames[j];
+    if (!probe.Move(dx, dz)) {
+        return Fail(outOfRange);
+    }
+    unsigned e = j;
     if (copy) {
         const int r = a.CopySection(y, j);
         if (r < 0) {
             return Fail(refused);
         }
-        return a.frames[static_cast<std::size_t>(r)].Move(dx, dz);
+        e = static_cast<unsigned>(r);
+    } else if (y != oldY) {
+        // A frame taken past a neighbour is re-inserted in Y order; a Y held by another
+        // frame refuses the move.
+        e = a.MoveFrameToY(j, y);
+        if (!(a.frames[e].Y == y)) {
+            return Fail(refused);
+        }
     }
-    if (y == oldY) return a.frames[j].Move(dx, dz);
-    // A frame taken past a neighbour is re-inserted in Y order; a Y held by another
-    // frame refuses the move.
-    const unsigned e = a.MoveFrameToY(j, y);
-    if (!(a.frames[e].Y == y)) {
-        return Fail(refused);
-    }
-    return a.frames[e].Move(dx, dz);
+    // Succeeds as the probe did: the frame differs from it only in its Y.
+    if (!a.frames[e].Move(dx, dz)) return Fail(outOfRange);
+    return Result::Success();
 }
 
 Result Hullform::MoveAppendage(unsigned i, double dx, double dy, double dz, bool copy) {
@@ -194,7 +205,7 @@ Result Hullform::MoveAppendage(unsigned i, double dx, double dy, double dz, bool
         return Fail("ERROR: Moving appendage[" + U(i) + "]" + kOutOfRange);
     }
     Target(appendages, i, copy) = std::move(moved);
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::Move(double dx, double dy, double dz) {
@@ -208,7 +219,7 @@ Result Hullform::Move(double dx, double dy, double dz) {
     if (!ChangeAllOrNone(appendages, [&](Appendage& a) { return a.MoveX(dx) && a.MoveY(dy) && a.MoveZ(dz); })) {
         return Fail(std::string("ERROR: Moving Hullform") + kOutOfRange);
     }
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::RotateFrame(unsigned i, unsigned j, double angle) {
@@ -217,7 +228,7 @@ Result Hullform::RotateFrame(unsigned i, unsigned j, double angle) {
         return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) +
                 "] by an angle that is not a finite number");
     }
-    if (appendages[i].frames[j].Rotate(angle)) return true;
+    if (appendages[i].frames[j].Rotate(angle)) return Result::Success();
     return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange);
 }
 
@@ -231,7 +242,7 @@ Result Hullform::RotateAppendage(unsigned i, double angle, bool copy) {
         return Fail("ERROR: Rotating appendage[" + U(i) + "]" + kOutOfRange);
     }
     Target(appendages, i, copy) = std::move(turned);
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::Rotate(double angle) {
@@ -260,11 +271,11 @@ Result Hullform::Rotate(double angle) {
         std::vector<Appendage>().swap(heelUpright_);
         std::vector<Appendage>().swap(heelHeeled_);
         heelKept_ = false;
-        return true;
+        return Result::Success();
     }
     appendages = std::move(turned);
     heelHeeled_ = appendages;
-    return true;
+    return Result::Success();
 }
 
 std::unique_ptr<Hullform> Hullform::HeeledCopy(double angle) const {
@@ -322,7 +333,7 @@ Result Hullform::CreateFrameArray(unsigned i, unsigned j, unsigned count, double
         source = 0;
     }
     std::vector<unsigned> refused;
-    if (appendages[target].ArrayFrame(source, count, dx, pitch, dz, &refused)) return true;
+    if (appendages[target].ArrayFrame(source, count, dx, pitch, dz, &refused)) return Result::Success();
     if (refused.empty()) {
         if (!newAppendage) return Fail("ERROR: Failure creating frame array");
         log.Log("ERROR: Failure creating frame array");
@@ -353,7 +364,7 @@ Result Hullform::SplitAppendage(unsigned i, unsigned j, bool deleteOriginal) {
     appendages.push_back(std::move(aft));
     appendages.push_back(std::move(fwd));
     if (deleteOriginal) return DeleteAppendage(i);
-    return true;
+    return Result::Success();
 }
 
 }  // namespace core

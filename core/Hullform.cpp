@@ -76,7 +76,7 @@ Result Hullform::DeleteAppendage(unsigned i) {
         return Fail("ERROR: Tried deleting appendage[" + base::UIntToStr(i) + "] but found out of bounds");
     }
     appendages.erase(appendages.begin() + i);
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::DeleteFrame(unsigned i, unsigned j) {
@@ -84,7 +84,8 @@ Result Hullform::DeleteFrame(unsigned i, unsigned j) {
         return Fail("ERROR: Tried deleting frame [" + base::UIntToStr(j) + "] of appendage[" +
                 base::UIntToStr(i) + "] but found out of bounds");
     }
-    return appendages[i].DeleteFrame(j);
+    appendages[i].DeleteFrame(j);  // the index is checked above
+    return Result::Success();
 }
 
 unsigned Hullform::FindNearestOffset(unsigned i, unsigned j, double x, double z) {

@@ -54,16 +54,16 @@ std::string QuoteForLog(std::string_view text) {
     return out;
 }
 
-std::string NameProblem(std::string_view name) {
+Result CheckName(std::string_view name) {
     static constexpr std::string_view kNameEnds[] = {"</HULL_NAME>", "</APPENDAGE_NAME>", "</SECTION_NAME>"};
     ModelTextReader words(name);
     std::string_view word;
     while (words.ReadWord(word))
         for (std::string_view end : kNameEnds)
             if (word == end)
-                return "The name " + QuoteForLog(name) + " holds the word " + std::string(end) +
-                       ", which ends a name in the hull file";
-    return {};
+                return Result::Failure("The name " + QuoteForLog(name) + " holds the word " + std::string(end) +
+                                       ", which ends a name in the hull file");
+    return Result::Success();
 }
 
 std::string DroppedFrameWarning(std::string_view frameName, double y, std::string_view appendageName) {
@@ -119,26 +119,27 @@ std::vector<const Section*> FramesByY(const Appendage& a) {
     return frames;
 }
 
-std::string NonFiniteValue(double v, std::string_view what) {
-    if (std::isfinite(v)) return {};
-    return "The value of " + std::string(what) + " is not a finite number";
+Result CheckFinite(double v, std::string_view what) {
+    if (std::isfinite(v)) return Result::Success();
+    return Result::Failure("The value of " + std::string(what) + " is not a finite number");
 }
 
-std::string NonFiniteValue(const Appendage& a, bool ownValues) {
+Result CheckFinite(const Appendage& a, bool ownValues) {
     const std::string of = " of appendage " + QuoteForLog(a.name);
     if (ownValues) {
         const std::pair<double, const char*> own[] = {{a.ap, "AP"}, {a.fp, "FP"}, {a.density, "DENSITY"}};
         for (const auto& [v, what] : own)
-            if (!std::isfinite(v)) return NonFiniteValue(v, what) + of;
+            if (!std::isfinite(v)) return Result::Failure(CheckFinite(v, what).Reason() + of);
     }
     for (const Section& s : a.frames) {
         const std::string section = " of section " + QuoteForLog(s.name) + of + " is not a finite number";
-        if (!std::isfinite(s.Y)) return "The Y" + section;
+        if (!std::isfinite(s.Y)) return Result::Failure("The Y" + section);
         const std::size_t n = std::min(s.X.size(), s.Z.size());
         for (std::size_t k = 0; k < n; ++k)
-            if (!std::isfinite(s.X[k]) || !std::isfinite(s.Z[k])) return "Offset " + base::UIntToStr(k + 1) + section;
+            if (!std::isfinite(s.X[k]) || !std::isfinite(s.Z[k]))
+                return Result::Failure("Offset " + base::UIntToStr(k + 1) + section);
     }
-    return {};
+    return Result::Success();
 }
 
 bool ModelTextReader::AtEnd() {

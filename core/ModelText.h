@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/TextScanner.h"
 
 namespace core {
@@ -30,19 +31,19 @@ bool ToWholeNumber(double v, long long min, long long max, long long& out);
 // A name or a word from a file, quoted and made fit for a log line.
 std::string QuoteForLog(std::string_view text);
 
-// Why a name of the hull, an appendage or a frame would not read back from the hull
-// file (it holds a word that ends a name there), or empty when it would.
-std::string NameProblem(std::string_view name);
+// Whether a name of the hull, an appendage or a frame reads back from the hull file;
+// refused when it holds a word that ends a name there, the reason saying so.
+Result CheckName(std::string_view name);
 
 // The log line for a frame a reader could not place in ascending Y.
 std::string DroppedFrameWarning(std::string_view frameName, double y, std::string_view appendageName);
 
-// The first number of the appendage that is not finite, described for the log ("The
-// Y of section ...", "Offset 2 of section ..."), or empty when all are finite; ownValues
-// adds its density, AP and FP under their names in the version-1 appendage file.
-std::string NonFiniteValue(const Appendage& a, bool ownValues);
-// "The value of <what> is not a finite number", or empty when v is finite.
-std::string NonFiniteValue(double v, std::string_view what);
+// Whether every number of the appendage is finite; if not, the reason describes the
+// first that is not, for the log ("The Y of section ...", "Offset 2 of section ...").
+// ownValues adds its density, AP and FP under their names in the version-1 appendage file.
+Result CheckFinite(const Appendage& a, bool ownValues);
+// Whether v is finite; if not, the reason is "The value of <what> is not a finite number".
+Result CheckFinite(double v, std::string_view what);
 
 // Places frames read from a file as Appendage::InsertSection would place them one by
 // one, but sorts them once at the end, so that a file of n frames in any order costs

@@ -1,6 +1,7 @@
 #pragma once
 // The checks the model readers share: a refused input leaves the model as it was, and an
 // accepted one saves and reads back to the same model.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,12 +16,17 @@ namespace fuzz {
 // Seed inputs: each example hull opened and written by `write` to `file`; an example
 // that cannot be opened or written gives no seed.
 inline std::vector<std::string> ExampleSeeds(Scratch& dir, const std::string& file,
-                                             const std::function<bool(core::Hullform&, const std::string&)>& write)
+                                             const std::function<core::Result(core::Hullform&, const std::string&)>& write)
 {
     std::vector<std::string> seeds;
     core::Hullform h(dir.File("seed.log"));
     for (const char* example : {"/examples/box-barge.hll", "/examples/wigley.hll"}) {
-        if (!h.OpenHullFile(std::string(KORVELO_SOURCE_DIR) + example) || !write(h, dir.File(file))) continue;
+        core::Result made = h.OpenHullFile(std::string(KORVELO_SOURCE_DIR) + example);
+        if (made) made = write(h, dir.File(file));
+        if (!made) {
+            std::fprintf(stderr, "no seed from %s: %s\n", example, made.Reason().c_str());
+            continue;
+        }
         seeds.push_back(ReadBytes(dir.File(file)));
     }
     return seeds;
@@ -58,27 +64,29 @@ inline Result CheckAppendageRead(core::Appendage& a, const std::function<bool(co
 
 // A hull reader: `read` loads into `h`; a refusal must leave an ERROR line in the log when
 // `reasonInLog` is set. The hull is saved to `out` and opened again into a hull of its own.
-inline Result CheckHullRead(core::Hullform& h, const std::function<bool()>& read, bool reasonInLog, Scratch& dir,
-                            const std::string& out)
+inline Result CheckHullRead(core::Hullform& h, const std::function<core::Result()>& read, bool reasonInLog,
+                            Scratch& dir, const std::string& out)
 {
     Result r;
     const std::string before = Dump(h);
     const std::size_t lines = h.log.Lines().size();
-    if (!read()) {
+    if (const core::Result result = read(); !result) {
         if (Dump(h) != before)
             r.fault = "refused but changed: " + FirstDifference(before, Dump(h));
+        else if (result.Reason().empty())
+            r.fault = "refused with no reason given";
         else if (reasonInLog && (h.log.Lines().size() == lines || h.log.Lines().back().rfind("ERROR: ", 0) != 0))
             r.fault = "refused without a reason";
         return r;
     }
     r.outcome = Outcome::Accepted;
-    if (!h.SaveHullFile(out)) {
-        r.fault = "accepted but not saved: " + h.log.Lines().back();
+    if (const core::Result saved = h.SaveHullFile(out); !saved) {
+        r.fault = "accepted but not saved: " + saved.Reason();
         return r;
     }
     core::Hullform back(dir.File("back.log"));
-    if (!back.OpenHullFile(out)) {
-        r.fault = "saved but not opened again: " + back.log.Lines().back();
+    if (const core::Result opened = back.OpenHullFile(out); !opened) {
+        r.fault = "saved but not opened again: " + opened.Reason();
         return r;
     }
     const std::string x = Dump(h), y = Dump(back);

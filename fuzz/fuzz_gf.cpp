@@ -7,7 +7,7 @@ int main(int argc, char** argv)
     const fuzz::Options opts = fuzz::ParseOptions(argc, argv);
     fuzz::Scratch dir;
     const std::vector<std::string> seeds = fuzz::ExampleSeeds(
-        dir, "seed.gf", [](core::Hullform& h, const std::string& file) { return bool(h.ExportGfFile(file)); });
+        dir, "seed.gf", [](core::Hullform& h, const std::string& file) { return h.ExportGfFile(file); });
     const std::vector<std::string> tokens = {"*", "* APP0", "* APP1", "-1", "255"};
     core::Hullform h(dir.File("hull.log"));
     const std::string in = dir.File("in.gf"), out = dir.File("out.hll");

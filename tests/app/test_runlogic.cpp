@@ -16,6 +16,13 @@ using namespace app::runs;
 
 namespace {
 
+// What a check said: "" when it took the input, its refusal otherwise.
+std::string Said(const core::Result& r)
+{
+    if (r) return "";
+    return r.Reason().empty() ? "(refused with no reason)" : r.Reason();
+}
+
 class RunLogicTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
@@ -53,7 +60,7 @@ TEST_F(RunLogicTest, HydroInputRefusalsGiveTheirMessages)
     for (const Case& c : cases) {
         hull.waterDensity = c.density;
         HydroSettings s;
-        EXPECT_EQ(ReadHydroInputs(hull, {c.start, c.end, c.step, c.trim, 0}, s), c.message) << c.start << c.end;
+        EXPECT_EQ(Said(ReadHydroInputs(hull, {c.start, c.end, c.step, c.trim, 0}, s)), c.message) << c.start << c.end;
     }
 }
 
@@ -66,7 +73,7 @@ TEST_F(RunLogicTest, DraughtCountsIncludeTheEnd)
     EXPECT_EQ(DraughtCount(0, 1, 0.001), 1010);  // the 0.01 margin past the end
     EXPECT_EQ(DraughtCount(0, 1e6, 1), -1);
     HydroSettings s;
-    ASSERT_EQ(ReadHydroInputs(hull, {"0", "1", 0.1, Deg("0"), 0}, s), "");
+    ASSERT_EQ(Said(ReadHydroInputs(hull, {"0", "1", 0.1, Deg("0"), 0}, s)), "");
     EXPECT_EQ(s.rows, 11);
 }
 
@@ -75,21 +82,21 @@ TEST_F(RunLogicTest, DraughtsAreTakenAtTheReference)
     hull.aftMarkY = -10;
     hull.fwdMarkY = 30;
     HydroSettings s;
-    ASSERT_EQ(ReadHydroInputs(hull, {"2", "2", 0.1, Deg("1"), 1}, s), "");
+    ASSERT_EQ(Said(ReadHydroInputs(hull, {"2", "2", 0.1, Deg("1"), 1}, s)), "");
     EXPECT_NEAR(s.start, 2 + std::tan(M_PI / 180) * 10, 1e-12);
     std::array<double, 15> row{};
     ASSERT_TRUE(HydroStep(hull, s, 0, row));
     EXPECT_NEAR(row[0], 2.0, 1e-12);
     // Zero trim in metres with coincident marks is no trim at all.
     hull.fwdMarkY = hull.aftMarkY;
-    EXPECT_EQ(ReadHydroInputs(hull, {"2", "2", 0.1, Metres(0), 1}, s), "");
+    EXPECT_EQ(Said(ReadHydroInputs(hull, {"2", "2", 0.1, Metres(0), 1}, s)), "");
     EXPECT_EQ(s.trim, 0);
 }
 
 TEST_F(RunLogicTest, BoxBargeRowsMatchTheFormulas)
 {
     HydroSettings s;
-    ASSERT_EQ(ReadHydroInputs(hull, {"0", "2", 0.5, Deg("0"), 0}, s), "");
+    ASSERT_EQ(Said(ReadHydroInputs(hull, {"0", "2", 0.5, Deg("0"), 0}, s)), "");
     ASSERT_EQ(s.rows, 5);
     for (int i = 1; i < s.rows; ++i) {
         std::array<double, 15> r{};
@@ -111,7 +118,7 @@ TEST_F(RunLogicTest, FailedHydrostaticsWriteNoRow)
 {
     hull.appendages[0].active = false;
     HydroSettings s;
-    ASSERT_EQ(ReadHydroInputs(hull, {"0", "1", 0.5, Deg("0"), 0}, s), "");
+    ASSERT_EQ(Said(ReadHydroInputs(hull, {"0", "1", 0.5, Deg("0"), 0}, s)), "");
     std::array<double, 15> r{};
     r.fill(-7);
     EXPECT_FALSE(HydroStep(hull, s, 1, r));
@@ -165,26 +172,26 @@ TEST_F(RunLogicTest, CrossInputRefusalsGiveTheirMessages)
         CrossSettings s;
         std::string warning;
         CrossRequest in{c.start, c.end, c.step, 0, 30, 10, c.tol, Deg("0")};
-        EXPECT_EQ(ReadCrossInputs(hull, in, s, warning), c.message) << c.step;
+        EXPECT_EQ(Said(ReadCrossInputs(hull, in, s, warning)), c.message) << c.step;
         EXPECT_EQ(warning, c.warning);
     }
     CrossSettings s;
     std::string w;
-    ASSERT_EQ(ReadCrossInputs(hull, {0, 100, 10, 0, 30, 10, 0.1, Deg("0")}, s, w), "");
+    ASSERT_EQ(Said(ReadCrossInputs(hull, {0, 100, 10, 0, 30, 10, 0.1, Deg("0")}, s, w)), "");
     EXPECT_EQ(s.rows, 12);  // one step past the end
 }
 
 TEST_F(RunLogicTest, RunAnglesMergeSortAndRefuse)
 {
     std::vector<double> angles;
-    EXPECT_EQ(BuildRunAngles({15}, 0, 30, 10, angles), "");
+    EXPECT_EQ(Said(BuildRunAngles({15}, 0, 30, 10, angles)), "");
     EXPECT_EQ(angles, (std::vector<double>{0, 10, 15, 20, 30}));
-    EXPECT_EQ(BuildRunAngles({20}, 0, 30, 10, angles), "");
+    EXPECT_EQ(Said(BuildRunAngles({20}, 0, 30, 10, angles)), "");
     EXPECT_EQ(angles, (std::vector<double>{0, 10, 20, 20, 30}));
-    EXPECT_EQ(BuildRunAngles({}, 0, 30, 0, angles), kNoAngles);
-    EXPECT_EQ(BuildRunAngles({5}, 0, 30, 0, angles), kBadAngleStep);
-    EXPECT_EQ(BuildRunAngles({}, 30, 0, -10, angles), kBadAngleStep);
-    EXPECT_EQ(BuildRunAngles({}, 0, 30, 1e-9, angles), kTooManyAngles);
+    EXPECT_EQ(Said(BuildRunAngles({}, 0, 30, 0, angles)), kNoAngles);
+    EXPECT_EQ(Said(BuildRunAngles({5}, 0, 30, 0, angles)), kBadAngleStep);
+    EXPECT_EQ(Said(BuildRunAngles({}, 30, 0, -10, angles)), kBadAngleStep);
+    EXPECT_EQ(Said(BuildRunAngles({}, 0, 30, 1e-9, angles)), kTooManyAngles);
 }
 
 TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
@@ -192,7 +199,7 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
     const auto before = hull.appendages;
     CrossSettings s;
     std::string w;
-    ASSERT_EQ(ReadCrossInputs(hull, {0, 1500, 500, 0, 0, 10, 0.1, Deg("0")}, s, w), "");
+    ASSERT_EQ(Said(ReadCrossInputs(hull, {0, 1500, 500, 0, 0, 10, 0.1, Deg("0")}, s, w)), "");
     const double largest = LargestDisplacement(hull);
     EXPECT_NEAR(largest, 30 * 10 * 4 * 1.025, 1e-6);
     auto upright = hull.HeeledCopy(0);
@@ -227,13 +234,13 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
 TEST_F(RunLogicTest, LongInputsAndLayout)
 {
     LongSettings s;
-    EXPECT_EQ(ReadLongInputs(hull, {"abc", Deg("0"), 0}, s), kBadNumbers);
+    EXPECT_EQ(Said(ReadLongInputs(hull, {"abc", Deg("0"), 0}, s)), kBadNumbers);
     hull.waterDensity = 0;
-    EXPECT_EQ(ReadLongInputs(hull, {"1", Deg("0"), 0}, s), kBadDensity);
+    EXPECT_EQ(Said(ReadLongInputs(hull, {"1", Deg("0"), 0}, s)), kBadDensity);
     hull.waterDensity = 1.025;
     hull.aftMarkY = -10;
     hull.fwdMarkY = 30;
-    ASSERT_EQ(ReadLongInputs(hull, {"2", Deg("1"), 1}, s), "");
+    ASSERT_EQ(Said(ReadLongInputs(hull, {"2", Deg("1"), 1}, s)), "");
     EXPECT_NEAR(s.draught, 2 + std::tan(M_PI / 180) * 10, 1e-12);
     const LongLayout l{11};
     EXPECT_EQ(l.TotalsRow(), 13);

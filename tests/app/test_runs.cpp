@@ -883,9 +883,9 @@ TEST_F(RunsTest, TheAngleCountIsCapped)
     EXPECT_EQ(R().CrossCurvesGrid->Cells(0, 0), "");
     // 3601 angles are taken.
     std::vector<double> angles;
-    EXPECT_EQ(app::runs::BuildRunAngles({}, -180, 180, 0.1, angles), "");
+    EXPECT_TRUE(app::runs::BuildRunAngles({}, -180, 180, 0.1, angles));
     EXPECT_EQ(angles.size(), 3601u);
-    EXPECT_EQ(app::runs::BuildRunAngles({1}, -180, 180, 0.1, angles), app::runs::kTooManyAngles);
+    EXPECT_EQ(app::runs::BuildRunAngles({1}, -180, 180, 0.1, angles).Reason(), app::runs::kTooManyAngles);
 }
 
 // The longitudinal graph of a parallel-sided body: its flat top shows inside the frame,

@@ -247,7 +247,7 @@ TEST_F(DfhTest, MutatedFilesNeverBreakTheReader) {
         WriteBytes(path, foreign::Mutate(valid, rng));
         hull.Clear();
         mark = hull.log.Lines().size();
-        const bool ok = hull.ImportDfhFile(path);
+        const core::Result ok = hull.ImportDfhFile(path);
         ++(ok ? read : refused);
         ASSERT_EQ(hull.appendages.size(), ok ? 1u : 0u) << run;
         for (const std::string& line : NewLog())

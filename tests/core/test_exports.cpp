@@ -46,7 +46,7 @@ TEST_F(ExportTest, EachWriterMatchesItsGoldenFileByteForByte) {
     crdBody.frames.push_back(MakeFrame(7, {{0, 0}, {1.5, 0.25}, {2, 1}}));
     struct Case {
         const char* golden;
-        bool written;
+        core::Result written;
     };
     const Case cases[] = {
         {"frame.crd", crdBody.ExportFrameToCrd(File("frame.crd"), 0, &log)},
@@ -55,7 +55,7 @@ TEST_F(ExportTest, EachWriterMatchesItsGoldenFileByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
-        EXPECT_TRUE(c.written);
+        EXPECT_TRUE(c.written) << c.written.Reason();
         const std::string golden = ReadBytes(DataPath(c.golden));
         ASSERT_FALSE(golden.empty()) << "golden file missing";
         EXPECT_EQ(ReadBytes(File(c.golden)), golden);
@@ -197,7 +197,7 @@ TEST_F(ExportTest, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
     struct Case {
         const char* name;
         const char* prefix;  // the ERROR line begins so, followed by the path
-        std::function<bool(core::Hullform&, const std::string&)> write;
+        std::function<core::Result(core::Hullform&, const std::string&)> write;
     };
     const Case cases[] = {
         {"hull.hll", "ERROR: Failure saving Hullform to ",

@@ -363,7 +363,7 @@ TEST_F(HullFileTest, SaveFailingPartWayGivesItsReasonAndLeavesTheOldFile) {
     const std::string path = dir_.File("hull.hll");
     WriteBytes(path, "old contents");
     const std::size_t before = h.log.Lines().size();
-    bool ok = true;
+    core::Result ok;
     {
         FileSizeLimit limit(32768);
         ASSERT_TRUE(limit.Active());

@@ -122,7 +122,7 @@ TEST_F(HullTransformTest, ScaleHull) {
         SCOPED_TRACE(::testing::Message() << c.fx << " " << c.fy << " " << c.fz);
         TwoBodies();
         const auto before = hull_.appendages;
-        EXPECT_EQ(hull_.Scale(c.fx, c.fy, c.fz), c.ok);
+        EXPECT_EQ(hull_.Scale(c.fx, c.fy, c.fz).Ok(), c.ok);
         EXPECT_EQ(NewLines(), c.lines);
         if (!c.ok) {
             EXPECT_TRUE(SameAppendages(hull_.appendages, before));
@@ -248,7 +248,7 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
         for (std::size_t k = 0; k < 4; ++k) hull_.appendages[0].frames[k].AddOffset(double(k), -1);
         Mark();
         const auto before = hull_.appendages;
-        EXPECT_EQ(hull_.MoveFrame(0, c.j, 0.5, c.dy, -0.25, false), c.ok);
+        EXPECT_EQ(hull_.MoveFrame(0, c.j, 0.5, c.dy, -0.25, false).Ok(), c.ok);
         const Appendage& a = hull_.appendages[0];
         EXPECT_EQ(Ys(a), c.ys);
         EXPECT_EQ(Names(a), c.names);
@@ -630,7 +630,7 @@ TEST_F(HullTransformTest, AppendageWithoutFrames) {
         hull_.appendages = {Appendage()};
         hull_.appendages[0].name = "Empty";
         Mark();
-        EXPECT_EQ(c.apply(hull_), c.ok);
+        EXPECT_EQ(c.apply(hull_).Ok(), c.ok);
         EXPECT_EQ(NewLines(), c.lines);
         ASSERT_EQ(hull_.GetAppendageCount(), c.appendages);
         for (const Appendage& a : hull_.appendages) {
@@ -691,30 +691,41 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         {"AddSection", [](Hullform& h) { return h.appendages[0].AddSection("Far", kInf) >= 0; }, ""},
         {"Appendage MoveY", [](Hullform& h) { return h.appendages[0].MoveY(kNaN); }, ""},
         {"Appendage ScaleY overflow", [](Hullform& h) { return h.appendages[0].ScaleY(1e308); }, ""},
-        {"Move", [](Hullform& h) { return h.Move(1, kInf, 1); },
+        {"Move", [](Hullform& h) { return h.Move(1, kInf, 1).Ok(); },
          "ERROR: Moving Hullform by a distance that is not a finite number on Y axis"},
-        {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(0, kNaN, 0, 0, true); },
+        {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(0, kNaN, 0, 0, true).Ok(); },
          "ERROR: Moving appendage[0] by a distance that is not a finite number on X axis"},
-        {"MoveFrame", [](Hullform& h) { return h.MoveFrame(0, 1, 0, 0, -kInf, false); },
+        {"MoveFrame", [](Hullform& h) { return h.MoveFrame(0, 1, 0, 0, -kInf, false).Ok(); },
          "ERROR: Moving frame [1] of appendage[0] by a distance that is not a finite number on Z axis"},
-        {"MoveFrame to an infinite Y", [](Hullform& h) { return h.MoveFrame(0, 1, 0, kInf, 0, false); },
+        {"MoveFrame to an infinite Y", [](Hullform& h) { return h.MoveFrame(0, 1, 0, kInf, 0, false).Ok(); },
          "ERROR: Moving frame [1] of appendage[0]. During frame copy -1 index returned"},
-        {"Move beyond the range", [](Hullform& h) { return h.Move(1e308, 0, 0); },
+        // Offsets of 1e308 moved by 1e308: refused before a copy is made or the frame leaves its Y.
+        {"MoveFrame beyond the range", [](Hullform& h) { return h.MoveFrame(0, 1, 1e308, 0, 0, false).Ok(); },
+         "ERROR: Moving frame [1] of appendage[0] would take an offset or a frame position beyond the range of "
+         "numbers"},
+        {"MoveFrame to a new Y beyond the range",
+         [](Hullform& h) { return h.MoveFrame(0, 1, 1e308, 1.5, 0, false).Ok(); },
+         "ERROR: Moving frame [1] of appendage[0] would take an offset or a frame position beyond the range of "
+         "numbers"},
+        {"MoveFrame copy beyond the range", [](Hullform& h) { return h.MoveFrame(0, 1, 1e308, 0.5, 0, true).Ok(); },
+         "ERROR: Moving frame [1] of appendage[0] would take an offset or a frame position beyond the range of "
+         "numbers"},
+        {"Move beyond the range", [](Hullform& h) { return h.Move(1e308, 0, 0).Ok(); },
          "ERROR: Moving Hullform would take an offset or a frame position beyond the range of numbers"},
-        {"Scale beyond the range", [](Hullform& h) { return h.Scale(2, 1, 1); },
+        {"Scale beyond the range", [](Hullform& h) { return h.Scale(2, 1, 1).Ok(); },
          "ERROR: Scaling Hull would take an offset or a frame position beyond the range of numbers"},
-        {"ScaleAppendage beyond the range", [](Hullform& h) { return h.ScaleAppendage(0, 1, 1, 1e308, false); },
+        {"ScaleAppendage beyond the range", [](Hullform& h) { return h.ScaleAppendage(0, 1, 1, 1e308, false).Ok(); },
          "ERROR: Scaling appendage[0] would take an offset or a frame position beyond the range of numbers"},
-        {"ScaleFrame beyond the range", [](Hullform& h) { return h.ScaleFrame(0, 0, 2, 1, 1, false); },
+        {"ScaleFrame beyond the range", [](Hullform& h) { return h.ScaleFrame(0, 0, 2, 1, 1, false).Ok(); },
          "ERROR: Scaling frame [0] of appendage[0] would take an offset or a frame position beyond the range "
          "of numbers"},
-        {"Rotate", [](Hullform& h) { return h.Rotate(kNaN); },
+        {"Rotate", [](Hullform& h) { return h.Rotate(kNaN).Ok(); },
          "ERROR: Rotating Hullform by an angle that is not a finite number"},
-        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, kInf, false); },
+        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, kInf, false).Ok(); },
          "ERROR: Rotating appendage[0] by an angle that is not a finite number"},
-        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 2, kNaN); },
+        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 2, kNaN).Ok(); },
          "ERROR: Rotating frame [2] of appendage[0] by an angle that is not a finite number"},
-        {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(0, 0, 3, 0, kNaN, 0, false); },
+        {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(0, 0, 3, 0, kNaN, 0, false).Ok(); },
          "ERROR: Creating frame array of frame [0] of appendage[0] with a step that is not a finite number on Y "
          "axis"},
     };

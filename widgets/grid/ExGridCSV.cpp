@@ -31,8 +31,8 @@ void TExStringGrid::InputFromCSV(const std::string& FileName, bool Insert)
 {
     const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     TExGridFileCells cells(*this);
-    const std::string problem = ReadGridCSV(cells, data, *this, Insert);
-    if (!problem.empty()) throw EExGridError("Cannot load file " + FileName + ": it has " + problem);
+    if (const base::Result read = ReadGridCSV(cells, data, *this, Insert); !read)
+        throw EExGridError("Cannot load file " + FileName + ": it has " + read.Reason());
 }
 
 void TExStringGrid::SaveToASCII(const std::string& FileName)
@@ -51,8 +51,8 @@ void TExStringGrid::LoadFromFixed(const std::string& FileName, TIntList& Positio
 {
     const std::string data = ReadLoadFile(FileName, "Cannot open file ", "File " + FileName + " not found");
     TExGridFileCells cells(*this);
-    const std::string problem = ReadGridFixedWidth(cells, data, Positions);
-    if (!problem.empty()) throw EExGridError("Cannot load file " + FileName + ": it has " + problem);
+    if (const base::Result read = ReadGridFixedWidth(cells, data, Positions); !read)
+        throw EExGridError("Cannot load file " + FileName + ": it has " + read.Reason());
 }
 
 }  // namespace grid

@@ -292,9 +292,8 @@ bool OnlyPadding(TMemoryStream& in)
 // a grid beyond that is refused before anything is written.
 void CheckSaveCounts(const std::string& FileName, int cols, int rows)
 {
-    if (const std::string problem = LoadLimitProblem(size_t(std::max(0, cols)), size_t(std::max(0, rows)), 0);
-        !problem.empty())
-        throw EExGridError("Cannot save " + FileName + ": the grid has " + problem);
+    if (const base::Result fits = CheckLoadLimits(size_t(std::max(0, cols)), size_t(std::max(0, rows)), 0); !fits)
+        throw EExGridError("Cannot save " + FileName + ": the grid has " + fits.Reason());
 }
 
 }  // namespace
@@ -348,9 +347,8 @@ void TExStringGrid::LoadFromFile(const std::string& FileName)
             if (l.empty()) continue;
             if (!ParseCounts(l, plan.cols, plan.rows) || plan.cols + co > kMaxCols || plan.rows + ro > kMaxRows)
                 throw EExGridError(corrupt);
-            if (const std::string problem = LoadLimitProblem(size_t(plan.cols + co), size_t(plan.rows + ro), 0);
-                !problem.empty())
-                throw EExGridError("Cannot load file " + FileName + ": it has " + problem);
+            if (const base::Result fits = CheckLoadLimits(size_t(plan.cols + co), size_t(plan.rows + ro), 0); !fits)
+                throw EExGridError("Cannot load file " + FileName + ": it has " + fits.Reason());
             plan.hasCounts = true;
             continue;
         }
@@ -431,7 +429,7 @@ void TExStringGrid::LoadFromStream(std::istream& Stream)
     if (readLine(l) && !l.empty()) {
         if (!ParseCounts(l, plan.cols, plan.rows) || plan.cols + c0 > kMaxCols || plan.rows + r0 > kMaxRows)
             fail("holds bad counts");
-        if (!LoadLimitProblem(size_t(plan.cols + c0), size_t(plan.rows + r0), 0).empty())
+        if (!CheckLoadLimits(size_t(plan.cols + c0), size_t(plan.rows + r0), 0))
             fail("holds more cells than a grid takes");
         plan.hasCounts = true;
     }
@@ -572,9 +570,9 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
             if (GrowRows) needRows = std::max(needRows, tr + sy + 1);
         }
     }
-    if (const std::string problem = LoadLimitProblem(size_t(std::max(0LL, needCols)), size_t(std::max(0LL, needRows)), 0);
-        !problem.empty())
-        throw EExGridError("Grid stream holds " + problem);
+    if (const base::Result fits = CheckLoadLimits(size_t(std::max(0LL, needCols)), size_t(std::max(0LL, needRows)), 0);
+        !fits)
+        throw EExGridError("Grid stream holds " + fits.Reason());
     for (const CellPlan& c : cells) {
         // every record lies inside the block its header gives, so a block covers its own cells only
         if (c.col < origin.X || c.row < origin.Y || c.col - origin.X >= cols || c.row - origin.Y >= rows)

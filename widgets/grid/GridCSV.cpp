@@ -77,16 +77,16 @@ char DelimiterOfLines(const std::string& l1, const std::string& l2)
 
 // Splits CSV text into records of fields. A quoted field may run over line ends (its
 // line break becomes CR LF); text after a closing quote up to the separator is kept.
-// Stops with `problem` set when the fields, records or a field's length pass the limits.
+// Stops with `fits` failed when the fields, records or a field's length pass the limits.
 std::vector<std::vector<std::string>> ParseCSV(const std::string& data, char sep, size_t maxFields, size_t maxRecords,
-                                               std::string& problem)
+                                               base::Result& fits)
 {
     std::vector<std::vector<std::string>> records;
     const size_t n = data.size();
     size_t i = 0;
     while (i < n) {
         if (records.size() == maxRecords) {
-            problem = LoadLimitProblem(0, kMaxLoadRows + 1, 0);
+            fits = CheckLoadLimits(0, kMaxLoadRows + 1, 0);
             return {};
         }
         std::vector<std::string> rec;
@@ -129,8 +129,8 @@ std::vector<std::vector<std::string>> ParseCSV(const std::string& data, char sep
                 field = DoubleToSingleChar('"', raw);
             }
             if (field.size() > kMaxCellLength || rec.size() == maxFields) {
-                problem = field.size() > kMaxCellLength ? LoadLimitProblem(0, 0, field.size())
-                                                        : LoadLimitProblem(kMaxLoadCols + 1, 0, 0);
+                fits = field.size() > kMaxCellLength ? CheckLoadLimits(0, 0, field.size())
+                                                     : CheckLoadLimits(kMaxLoadCols + 1, 0, 0);
                 return {};
             }
             rec.push_back(std::move(field));
@@ -209,7 +209,7 @@ char FindCSVDelimiter(const std::string& data)
     return DelimiterOfLines(lines.empty() ? std::string() : lines[0], lines.size() > 1 ? lines[1] : std::string());
 }
 
-std::string ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& o, bool insert)
+base::Result ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& o, bool insert)
 {
     const int c0 = cells.SaveBlock().col0;
     int r0 = insert ? cells.RowCount() : cells.SaveBlock().row0;
@@ -217,19 +217,19 @@ std::string ReadGridCSV(TGridCellStore& cells, const std::string& data, const TG
     const int footers = cells.FooterRows();
 
     // Too much for a grid is refused before any cell changes.
-    std::string problem;
+    base::Result fits;
     const size_t maxFields = kMaxLoadCols - std::min<size_t>(kMaxLoadCols, size_t(std::max(0, c0)));
     const size_t maxRecords = kMaxLoadRows - std::min<size_t>(kMaxLoadRows, size_t(std::max(0, r0 + footers)));
-    std::vector<std::vector<std::string>> recs = ParseCSV(data, sep, maxFields, maxRecords, problem);
-    if (!problem.empty()) return problem;
+    std::vector<std::vector<std::string>> recs = ParseCSV(data, sep, maxFields, maxRecords, fits);
+    if (!fits) return fits;
     size_t widest = 0;
     for (const auto& rec : recs) widest = std::max(widest, rec.size());
     const bool footerMoves = footers > 0 && cells.FloatingFooterRow() && cells.RowCount() > 0;
     {
         const int top = footerMoves && insert ? cells.RowCount() - 1 : r0;
-        problem = LoadLimitProblem(std::max(size_t(cells.ColCount()), widest + size_t(std::max(0, c0))),
-                                   size_t(std::max(1, top + int(recs.size()) + footers)), 0);
-        if (!problem.empty()) return problem;
+        fits = CheckLoadLimits(std::max(size_t(cells.ColCount()), widest + size_t(std::max(0, c0))),
+                               size_t(std::max(1, top + int(recs.size()) + footers)), 0);
+        if (!fits) return fits;
     }
 
     // a floating footer's row moves below what is loaded
@@ -258,7 +258,7 @@ std::string ReadGridCSV(TGridCellStore& cells, const std::string& data, const TG
     }
     if (!footerTexts.empty()) cells.PutLastRow(footerTexts);
     cells.Loaded();
-    return {};
+    return base::Result::Success();
 }
 
 }  // namespace grid

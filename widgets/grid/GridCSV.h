@@ -4,6 +4,8 @@
 // writes the files.
 #include <string>
 
+#include "base/Result.h"
+
 #include "widgets/grid/GridCellStore.h"
 
 namespace grid {
@@ -16,8 +18,8 @@ std::string WriteGridCSV(TGridCellStore& cells, const TGridFileOptions& options)
 char FindCSVDelimiter(const std::string& data);
 
 // Reads CSV text into the store from its first save column, at its first save row or,
-// with insert, after its last row. Gives why the text is refused ("more than 16384
-// columns, the most a grid takes"), the store then unchanged; empty when it was taken.
-std::string ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& options, bool insert);
+// with insert, after its last row. A refusal says why ("more than 16384 columns, the
+// most a grid takes"), the store then unchanged.
+base::Result ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& options, bool insert);
 
 }  // namespace grid

@@ -8,17 +8,19 @@
 
 namespace grid {
 
-std::string LoadLimitProblem(std::size_t cols, std::size_t rows, std::size_t cellLength)
+base::Result CheckLoadLimits(std::size_t cols, std::size_t rows, std::size_t cellLength)
 {
+    using base::Result;
     if (cols > kMaxLoadCols)
-        return "more than " + std::to_string(kMaxLoadCols) + " columns, the most a grid takes";
+        return Result::Failure("more than " + std::to_string(kMaxLoadCols) + " columns, the most a grid takes");
     if (rows > kMaxLoadRows)
-        return "more than " + std::to_string(kMaxLoadRows) + " rows, the most a grid takes";
+        return Result::Failure("more than " + std::to_string(kMaxLoadRows) + " rows, the most a grid takes");
     if (cols * rows > kMaxLoadCells)
-        return "more than " + std::to_string(kMaxLoadCells) + " cells, the most a grid takes";
+        return Result::Failure("more than " + std::to_string(kMaxLoadCells) + " cells, the most a grid takes");
     if (cellLength > kMaxCellLength)
-        return "a cell of more than " + std::to_string(kMaxCellLength) + " characters, the most a cell takes";
-    return {};
+        return Result::Failure("a cell of more than " + std::to_string(kMaxCellLength) +
+                               " characters, the most a cell takes");
+    return Result::Success();
 }
 
 std::string ReadLoadFile(const std::string& FileName, const std::string& failText, const std::string& notFoundText)

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
+
 namespace grid {
 
 // A load or paste beyond these is refused with EExGridError before any cell changes.
@@ -25,10 +27,10 @@ constexpr std::uintmax_t kMaxLoadFileBytes = std::uintmax_t(kMaxLoadCells) * 16;
 std::string ReadLoadFile(const std::string& FileName, const std::string& failText,
                          const std::string& notFoundText = {});
 
-// What is too much of cols columns, rows rows (or of the two together) or a cell of
-// cellLength characters ("more than 16384 columns, the most a grid takes"); empty when
-// they fit.
-std::string LoadLimitProblem(std::size_t cols, std::size_t rows, std::size_t cellLength);
+// Whether cols columns, rows rows (and the two together) and a cell of cellLength
+// characters fit a grid; if not, the reason says what is too much ("more than 16384
+// columns, the most a grid takes").
+base::Result CheckLoadLimits(std::size_t cols, std::size_t rows, std::size_t cellLength);
 
 // Writes data to FileName whole or not at all (with Append, after what the file holds);
 // on failure raises EExGridError with failText, the file name and the system's reason.

@@ -115,7 +115,7 @@ std::string WriteGridFixedWidth(TGridCellStore& cells, TIntList& widths)
     return out;
 }
 
-std::string ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions)
+base::Result ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions)
 {
     const int n = positions.Count();
     for (int k = 1; k < n; ++k)
@@ -127,9 +127,10 @@ std::string ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, c
     int r = block.row0;
     size_t longest = 0;
     for (int k = 1; k < n; ++k) longest = std::max(longest, size_t(positions.Items(k) - positions.Items(k - 1)));
-    const std::string problem = LoadLimitProblem(size_t(cells.FixedCols() + std::max(0, n - 1)),
-                                                 size_t(std::max(0, r)) + lines.size(), longest);
-    if (!problem.empty()) return problem;
+    if (base::Result fits = CheckLoadLimits(size_t(cells.FixedCols() + std::max(0, n - 1)),
+                                            size_t(std::max(0, r)) + lines.size(), longest);
+        !fits)
+        return fits;
     if (n > 1) cells.SetColCount(cells.FixedCols() + n - 1);
     if (r + int(lines.size()) > cells.RowCount()) cells.SetRowCount(r + int(lines.size()));
     for (const std::string& line : lines) {
@@ -143,7 +144,7 @@ std::string ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, c
         ++r;
     }
     cells.Loaded();
-    return {};
+    return base::Result::Success();
 }
 
 }  // namespace grid

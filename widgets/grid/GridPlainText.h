@@ -4,6 +4,8 @@
 // the files.
 #include <string>
 
+#include "base/Result.h"
+
 #include "widgets/grid/GridCellStore.h"
 
 namespace grid {
@@ -21,8 +23,8 @@ std::string WriteGridFixedWidth(TGridCellStore& cells, TIntList& widths);
 
 // Reads fixed-width lines into the store from its first save column and row. positions
 // are the 1-based starts of the columns plus the end of the last; a list that does not
-// start at 1 or ascend raises EExGridError. Gives why the text is refused (too many rows
-// or columns for a grid), the store then unchanged; empty when it was taken.
-std::string ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions);
+// start at 1 or ascend raises EExGridError. A refusal says why (too many rows or columns
+// for a grid), the store then unchanged.
+base::Result ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions);
 
 }  // namespace grid

@@ -252,11 +252,12 @@ void TPlotGraph::SetBgImage(const std::string& Value)
     if (OnChange) OnChange(this);
 }
 
-std::string TPlotGraph::BgImageError()
+base::Result TPlotGraph::CheckBgImage()
 {
-    if (bgImage_.empty()) return {};
+    if (bgImage_.empty()) return base::Result::Success();
     const TPicture* pic = bgPicture_.Get(bgImage_);
-    return pic && pic->Graphic() ? std::string() : bgPicture_.Error();
+    if (pic && pic->Graphic()) return base::Result::Success();
+    return base::Result::Failure(bgPicture_.Error());
 }
 
 void TPlotGraph::SetBgStyle(TBgStyle Value)
@@ -510,7 +511,7 @@ void TPlotGraph::DrawBackground(TCanvas& target)
                 background_.reset();
             } else {
                 // Any picture format the import window offers; the reason of a failure
-                // stays for BgImageError.
+                // stays for CheckBgImage.
                 if (TPicture* pic = bgPicture_.Get(bgImage_)) img = pic->Graphic();
                 if (!img) background_.reset();
             }

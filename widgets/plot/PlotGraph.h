@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/PictureFile.h"
 #include "widgets/plot/PlotData.h"
@@ -90,9 +91,9 @@ public:
     void SetAxisYLabel(const std::string& Value) { axisYLabel_ = Value; }
     const std::string& BgImage() const { return bgImage_; }
     void SetBgImage(const std::string& Value);
-    // Why BgImage cannot be shown (empty when it can): the file is read now when it is
-    // new or has changed since, and the next render uses what was read.
-    std::string BgImageError();
+    // Whether BgImage can be shown, and if not why: the file is read now when it is new
+    // or has changed since, and the next render uses what was read.
+    base::Result CheckBgImage();
     TBgStyle BgStyle() const { return bgStyle_; }
     void SetBgStyle(TBgStyle Value);
     TBorderStyle BorderStyle() const { return borderStyle_; }

@@ -147,7 +147,7 @@ TEST(GridCSV, WritesByTheQuotingRulesAndReadsBack)
         TableCells from(k.cells);
         EXPECT_EQ(WriteGridCSV(from, o), k.file);
         TableCells to;
-        EXPECT_EQ(ReadGridCSV(to, k.file, o, false), "");
+        EXPECT_TRUE(ReadGridCSV(to, k.file, o, false));
         EXPECT_EQ(to.t, k.cells);
         EXPECT_TRUE(to.loaded);
     }
@@ -178,7 +178,7 @@ TEST(GridCSV, ReadsFilesFromElsewhere)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         TableCells to;
-        EXPECT_EQ(ReadGridCSV(to, k.file, Defaults(), false), "");
+        EXPECT_TRUE(ReadGridCSV(to, k.file, Defaults(), false));
         EXPECT_EQ(to.t, k.want);
     }
     EXPECT_EQ(FindCSVDelimiter("abc\r\ndef\r\n"), 0);
@@ -206,8 +206,9 @@ TEST(GridCSV, RefusesTooMuchAndChangesNothing)
         SCOPED_TRACE(k.name);
         TableCells to({{"a", "b"}, {"c", "d"}});
         to.firstSaveRow = k.firstRow;
-        const std::string why = ReadGridCSV(to, k.file, Defaults(), false);
-        EXPECT_EQ(why.rfind(k.why, 0), 0u) << why;
+        const base::Result read = ReadGridCSV(to, k.file, Defaults(), false);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.Reason().rfind(k.why, 0), 0u) << read.Reason();
         EXPECT_EQ(to.t, (Table{{"a", "b"}, {"c", "d"}}));
         EXPECT_EQ(to.changes, 0);
         EXPECT_FALSE(to.loaded);
@@ -229,7 +230,7 @@ TEST(GridCSV, FloatingFooterStaysBelowWhatIsLoaded)
         TableCells to({{"h", "k"}, {"x", "y"}, {"sum", "9"}});
         to.footers = 1;
         to.floatingFooter = true;
-        EXPECT_EQ(ReadGridCSV(to, "a,b\r\nc,d\r\n", Defaults(), k.insert), "");
+        EXPECT_TRUE(ReadGridCSV(to, "a,b\r\nc,d\r\n", Defaults(), k.insert));
         EXPECT_EQ(to.t, k.want);
     }
 }
@@ -243,7 +244,7 @@ TEST(GridCSV, NotificationsAndProgress)
     WriteGridCSV(one, Defaults());
     EXPECT_EQ(one.events, (std::vector<std::string>{"start", "row 0", "0%", "done"}));
     TableCells to;
-    ReadGridCSV(to, "1\r\n2\r\n3\r\n4\r\n", Defaults(), false);
+    EXPECT_TRUE(ReadGridCSV(to, "1\r\n2\r\n3\r\n4\r\n", Defaults(), false));
     EXPECT_EQ(to.events, (std::vector<std::string>{"25%", "50%", "75%", "100%"}));
 }
 
@@ -278,7 +279,7 @@ TEST(GridPlainText, FixedWidthRoundTripAndBadInput)
     TableCells to;
     TIntList pos;
     for (int p : {1, 7, 10}) pos.Add(p);
-    EXPECT_EQ(ReadGridFixedWidth(to, text, pos), "");
+    EXPECT_TRUE(ReadGridFixedWidth(to, text, pos));
     EXPECT_EQ(to.t, from.t);
     EXPECT_TRUE(to.loaded);
 
@@ -290,9 +291,9 @@ TEST(GridPlainText, FixedWidthRoundTripAndBadInput)
         TIntList p;
         for (int v : list) p.Add(v);
         if (list[1] == 40000)
-            EXPECT_EQ(ReadGridFixedWidth(same, text, p).rfind("a cell of more than 32767", 0), 0u);
+            EXPECT_EQ(ReadGridFixedWidth(same, text, p).Reason().rfind("a cell of more than 32767", 0), 0u);
         else
-            EXPECT_THROW(ReadGridFixedWidth(same, text, p), EExGridError);
+            EXPECT_THROW((void)ReadGridFixedWidth(same, text, p), EExGridError);
         EXPECT_EQ(same.t, (Table{{"k"}}));
         EXPECT_EQ(same.changes, 0);
     }
