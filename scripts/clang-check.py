@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Compiles the product's sources with clang, syntax only, with the warnings the GCC
-build treats as errors. Reads the commands from a build's compile_commands.json.
+"""Compiles sources with clang, syntax only, with the warnings the GCC build treats as
+errors. Reads the commands from a build's compile_commands.json: the product's folders,
+or with --tests the tests, the benchmarks and the fuzz targets (those that were built).
 
-usage: clang-check.py BUILD_DIR SOURCE_DIR [-j N] [--clang clang++]
+usage: clang-check.py BUILD_DIR SOURCE_DIR [--tests] [-j N] [--clang clang++]
 """
 import argparse
 import concurrent.futures
@@ -13,10 +14,11 @@ import subprocess
 import sys
 
 PRODUCT = ("base/", "core/", "platform/", "widgets/", "app/", "helpers/")
+TESTS = ("tests/", "bench/", "fuzz/")
 FLAGS = ["-fsyntax-only", "-Wsuggest-override", "-Woverloaded-virtual", "-Werror"]
 
 
-def product_sources(build_dir, source_dir):
+def sources(build_dir, source_dir, folders):
     with open(os.path.join(build_dir, "compile_commands.json")) as f:
         entries = json.load(f)
     root = os.path.realpath(source_dir) + os.sep
@@ -24,7 +26,7 @@ def product_sources(build_dir, source_dir):
     for e in entries:
         path = os.path.realpath(os.path.join(e["directory"], e["file"]))
         rel = path[len(root):] if path.startswith(root) else None
-        if rel is None or not rel.startswith(PRODUCT) or path in seen:
+        if rel is None or not rel.startswith(folders) or path in seen:
             continue
         seen.add(path)
         yield e, path, rel
@@ -53,12 +55,14 @@ def main():
     p.add_argument("source_dir")
     p.add_argument("-j", type=int, default=os.cpu_count() or 1)
     p.add_argument("--clang", default="clang++")
+    p.add_argument("--tests", action="store_true", help="check tests/, bench/ and fuzz/ instead of the product")
     a = p.parse_args()
+    kind = "test" if a.tests else "product"
 
     jobs = [(rel, entry["directory"], clang_command(entry, path, a.clang))
-            for entry, path, rel in product_sources(a.build_dir, a.source_dir)]
+            for entry, path, rel in sources(a.build_dir, a.source_dir, TESTS if a.tests else PRODUCT)]
     if not jobs:
-        print("no product sources in " + a.build_dir + "/compile_commands.json")
+        print("no %s sources in %s/compile_commands.json" % (kind, a.build_dir))
         return 1
 
     def run(job):
@@ -72,7 +76,7 @@ def main():
             if code != 0:
                 failed.append(rel)
                 sys.stdout.write(text)
-    print("clang: %d of %d product sources failed" % (len(failed), len(jobs)))
+    print("clang: %d of %d %s sources failed" % (len(failed), len(jobs), kind))
     for rel in failed:
         print("  " + rel)
     return 1 if failed else 0

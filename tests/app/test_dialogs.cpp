@@ -60,7 +60,7 @@ protected:
         return app::TransformDialog;
     }
     // Operate on and operation chosen, values entered, range lines checked.
-    void Setup(app::TTransformDialog* d, int on, int op, double x, double y, double z, bool copy,
+    void FillIn(app::TTransformDialog* d, int on, int op, double x, double y, double z, bool copy,
                const std::vector<int>& lines)
     {
         d->SelectionRadioGroup->SetItemIndex(on);
@@ -79,7 +79,7 @@ TEST_F(DialogTest, MovingACheckedRangeMovesEachFrameOnceThoughTheyReorder)
     auto* d = Transform();
     ASSERT_TRUE(d->Visible());
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 0");
-    Setup(d, 0, 1, 0.5, 4, 0, false, {0, 1, 2});
+    FillIn(d, 0, 1, 0.5, 4, 0, false, {0, 1, 2});
     EXPECT_EQ(d->ClientHeight(), 400);
     d->ExecuteBtn->Click();
     EXPECT_TRUE(boxes.empty());
@@ -94,14 +94,14 @@ TEST_F(DialogTest, MovingACheckedRangeMovesEachFrameOnceThoughTheyReorder)
 TEST_F(DialogTest, FramesMovingUpTogetherDoNotStopEachOther)
 {
     auto* d = Transform();
-    Setup(d, 0, 1, 0, 3, 0, false, {0, 1, 2});  // frame 2 would land on unchecked frame 3
+    FillIn(d, 0, 1, 0, 3, 0, false, {0, 1, 2});  // frame 2 would land on unchecked frame 3
     d->ExecuteBtn->Click();
     EXPECT_EQ(boxes, (std::vector<std::string>{"Moving Y location for Frame[2] Failed. Already a frame at Y=9 m...",
                                                "Moving Y location for Frame[1] Failed. Already a frame at Y=6 m...",
                                                "Moving Y location for Frame[0] Failed. Already a frame at Y=3 m..."}));
     EXPECT_EQ(FrameYs(), (Ys{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
     boxes.clear();
-    Setup(d, 0, 1, 0, 1.5, 0, false, {0, 1, 2});
+    FillIn(d, 0, 1, 0, 1.5, 0, false, {0, 1, 2});
     d->ExecuteBtn->Click();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(FrameYs(), (Ys{1.5, 4.5, 7.5, 9, 12, 15, 18, 21, 24, 27, 30}));
@@ -133,7 +133,7 @@ TEST_F(DialogTest, RefusedFramesAreReportedOneBoxEachAndTheOthersGoOn)
         main->RefreshAll();
         boxes.clear();
         auto* d = Transform();
-        Setup(d, 0, c.op, 1, c.y, 1, c.copy, c.lines);
+        FillIn(d, 0, c.op, 1, c.y, 1, c.copy, c.lines);
         d->ExecuteBtn->Click();
         EXPECT_EQ(boxes, c.messages) << c.y;
         EXPECT_EQ(FrameYs(), c.ys) << c.y;
@@ -192,7 +192,7 @@ TEST_F(DialogTest, RefusedStepsShowTheModelsReason)
         for (int k = 0; k < c.repeat; ++k) {
             boxes.clear();
             kept = main->Hull.appendages;
-            Setup(d, c.on, c.op, c.x, c.y, c.z, false, {});
+            FillIn(d, c.on, c.op, c.x, c.y, c.z, false, {});
             d->ExecuteBtn->Click();
         }
         EXPECT_EQ(boxes, std::vector<std::string>{c.message});
@@ -204,7 +204,7 @@ TEST_F(DialogTest, RefusedStepsShowTheModelsReason)
 TEST_F(DialogTest, DeleteAsksFirstAndRemovesEveryCheckedItem)
 {
     auto* d = Transform();
-    Setup(d, 0, 0, 1, 1, 1, false, {1, 2, 10});
+    FillIn(d, 0, 0, 1, 1, 1, false, {1, 2, 10});
     boxAnswers = {platform::mrCancel};
     d->DeleteCheckedBtn->Click();
     EXPECT_EQ(boxes, std::vector<std::string>{"This will permanently delete selected items. Are you sure?"});
@@ -216,7 +216,7 @@ TEST_F(DialogTest, DeleteAsksFirstAndRemovesEveryCheckedItem)
 
     main->Hull.AddAppendage("Keel");
     main->RefreshAll();
-    Setup(d, 1, 0, 1, 1, 1, false, {0});
+    FillIn(d, 1, 0, 1, 1, 1, false, {0});
     EXPECT_EQ(d->CheckListBox->Items().Count(), 2);
     d->DeleteCheckedBtn->Click();
     ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
@@ -226,7 +226,7 @@ TEST_F(DialogTest, DeleteAsksFirstAndRemovesEveryCheckedItem)
 TEST_F(DialogTest, AListTheModelNoLongerMatchesChangesNothing)
 {
     auto* d = Transform();
-    Setup(d, 0, 1, 0, 1, 0, false, {3});
+    FillIn(d, 0, 1, 0, 1, 0, false, {3});
     Barge().InsertSection(hulls::NewFrame(99, 1));  // behind the dialog's back
     d->DeleteCheckedBtn->Click();
     EXPECT_EQ(Barge().GetFrameCount(), 12u);
@@ -240,7 +240,7 @@ TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)
 {
     main->CurrentFrame = 1;
     auto* d = Transform();
-    Setup(d, 0, 1, 0, 4, 0, false, {});
+    FillIn(d, 0, 1, 0, 4, 0, false, {});
     d->ExecuteBtn->Click();
     EXPECT_EQ(main->CurrentFrame, 2);
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 1");
@@ -253,7 +253,7 @@ TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)
     for (int k = 11; k < 300; ++k) a.InsertSection(hulls::NewFrame(k, 3.0 * k));
     main->RefreshAll();
     auto* d = Transform();
-    Setup(d, 0, 1, 0, 1, 0, false, {280});
+    FillIn(d, 0, 1, 0, 1, 0, false, {280});
     EXPECT_TRUE(d->CheckListBox->GetChecked(280));
     d->ExecuteBtn->Click();
     EXPECT_EQ(a.frames[280].Y, 841);
@@ -264,7 +264,7 @@ TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)
 TEST_F(DialogTest, OpenDialogsFollowTheSelection)
 {
     auto* d = Transform();
-    Setup(d, 0, 0, 1, 1, 1, false, {3});
+    FillIn(d, 0, 0, 1, 1, 1, false, {3});
     main->CurrentFrame = 4;
     main->SelectionChanged();
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 4");
@@ -315,19 +315,19 @@ TEST_F(DialogTest, RotateAppendageAndHullOperations)
     d->SelectionRadioGroup->SetItemIndex(1);
     EXPECT_TRUE(d->CopyCheckBox->Enabled());
 
-    Setup(d, 1, 1, 0, 10, 0, true, {});  // a moved copy of the barge
+    FillIn(d, 1, 1, 0, 10, 0, true, {});  // a moved copy of the barge
     d->ExecuteBtn->Click();
     ASSERT_EQ(main->Hull.GetAppendageCount(), 2u);
     EXPECT_EQ(FrameYs(1).front(), 10);
-    Setup(d, 1, 0, 2, 1, 1, false, {0, 1});  // both appendages twice as wide
+    FillIn(d, 1, 0, 2, 1, 1, false, {0, 1});  // both appendages twice as wide
     d->ExecuteBtn->Click();
     EXPECT_EQ(main->Hull.appendages[0].GetMaxX(), 10);
     EXPECT_EQ(main->Hull.appendages[1].GetMaxX(), 10);
-    Setup(d, 0, 2, 0, 90, 0, false, {0, 10});  // frames 0 and 10 turned on their side
+    FillIn(d, 0, 2, 0, 90, 0, false, {0, 10});  // frames 0 and 10 turned on their side
     d->ExecuteBtn->Click();
     EXPECT_NEAR(Barge().frames[0].maxZ, 10, 1e-9);
     EXPECT_NEAR(Barge().frames[5].maxZ, 4, 1e-9);
-    Setup(d, 2, 0, 1, 1, 0.5, false, {});
+    FillIn(d, 2, 0, 1, 1, 0.5, false, {});
     EXPECT_FALSE(d->RangeCheckBox->Checked());
     EXPECT_FALSE(d->RangeCheckBox->Enabled());
     EXPECT_EQ(d->SelectedLabel->Caption(), "Hull = Box Barge");
@@ -629,7 +629,7 @@ TEST_F(DialogTest, ArrayTakesANegativePitchTyped)
 TEST_F(DialogTest, EscOnTheDeleteQuestionDeletesNothing)
 {
     auto* d = Transform();
-    Setup(d, 0, 0, 1, 1, 1, false, {1, 2});
+    FillIn(d, 0, 0, 1, 1, 1, false, {1, 2});
     const platform::TMessageBoxHook answered = platform::SetMessageBoxHook({});
     platform::KeyToNextMessageBox(platform::VK_ESCAPE);
     d->DeleteCheckedBtn->Click();

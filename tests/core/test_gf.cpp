@@ -29,8 +29,6 @@ using foreign::DataPath;
 using foreign::ReadBytes;
 using foreign::WriteBytes;
 
-constexpr double kFeet = 3.280839895013123;
-
 // Two bodies: a hull with a whole mirrored frame, a clockwise half frame and a frame whose
 // deck crosses the centreline; a keel of one half frame.
 void BuildSmallHull(core::Hullform& hull) {

@@ -392,7 +392,7 @@ TEST(Streaming, LoadedRunsAfterTheWholeStream)
         void GetPublished(TPropertyList& L) override
         {
             TPoint2::GetPublished(L);
-            L.Integer("Probe", [this] { return 0; },
+            L.Integer("Probe", [] { return 0; },
                       [this](std::int64_t) { wasLoading = ComponentState() & csLoading; });
         }
     };

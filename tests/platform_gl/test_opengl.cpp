@@ -117,9 +117,11 @@ TEST_F(GLPanel, OutlineFontListsDrawTheirLetters)
     fontHolder.Canvas()->Font().SetStyle(fsBold);
     GLYPHMETRICSFLOAT metrics[128];
     ASSERT_TRUE(wglUseFontOutlines(fontHolder.Canvas()->Handle(), 0, 128, base, 0, 0.1f, WGL_FONT_POLYGONS, metrics));
-    EXPECT_GT(metrics['X'].gmfCellIncX, 0.3f);
-    EXPECT_LT(metrics['X'].gmfCellIncX, 1.2f);
-    EXPECT_GT(metrics['W'].gmfCellIncX, metrics['i'].gmfCellIncX);
+    // The metrics of a letter, by its code.
+    auto of = [&](char letter) -> const GLYPHMETRICSFLOAT& { return metrics[static_cast<unsigned char>(letter)]; };
+    EXPECT_GT(of('X').gmfCellIncX, 0.3f);
+    EXPECT_LT(of('X').gmfCellIncX, 1.2f);
+    EXPECT_GT(of('W').gmfCellIncX, of('i').gmfCellIncX);
 
     glViewport(0, 0, 200, 100);
     glClearColor(1, 1, 1, 1);
