@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "AppFixture.h"
 #include "Hulls.h"
@@ -654,6 +655,103 @@ TEST_F(RunsTest, GraphSavedInEachFormatIsReadByOutsideReaders)
         }
     }
 }
+
+// The width and height an outside reader gives a picture file: identify for a bitmap, the
+// SVG that wmf2svg or emf2svg-conv makes of a metafile. {-1, -1} when it says none.
+std::pair<int, int> PictureSize(const std::string& file)
+{
+    const std::string ext = file.substr(file.size() - 3);
+    const std::string cmd = ext == "bmp"   ? "identify -format '%w %h' '" + file + "'"
+                            : ext == "wmf" ? "wmf2svg -o /dev/stdout '" + file + "'"
+                                           : "emf2svg-conv -i '" + file + "' -o /dev/stdout";
+    int rc = -1;
+    const std::string out = testsupport::RunCapture(cmd + " 2>/dev/null", &rc);
+    if (rc != 0) return {-1, -1};
+    if (ext == "bmp") {
+        int w = -1, h = -1;
+        std::istringstream(out) >> w >> h;
+        return {w, h};
+    }
+    // The first width="..." and height="..." of the svg element.
+    const std::size_t svg = out.find("<svg");
+    if (svg == std::string::npos) return {-1, -1};
+    auto attribute = [&](const std::string& name) {
+        const std::size_t at = out.find(" " + name + "=\"", svg);
+        return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + name.size() + 3);
+    };
+    return {int(std::lround(attribute("width"))), int(std::lround(attribute("height")))};
+}
+
+// A graph saved or copied while its Graph tab has never been shown has the size its page
+// gives it, the size it has once the tab shows: the hull opened from its file, the runs
+// made, the Table tabs left in front.
+TEST_F(RunsTest, GraphSavedBeforeItsTabWasShownHasTheSizeOfItsPage)
+{
+    REQUIRE_TOOL("identify", "imagemagick");
+    REQUIRE_TOOL("wmf2svg", "libwmf-bin");
+    REQUIRE_TOOL("emf2svg-conv", "emf2svg");
+    main->SetBounds(0, 0, 1000, 700);
+    AnswerDialog(KORVELO_SOURCE_DIR "/examples/box-barge.hll");
+    main->Open1->Click();
+    ASSERT_EQ(main->Hull.name, "Box Barge");
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    platform::Application->ProcessMessages();
+    Hydro("0.5", "2.5", "0.5");
+    main->ExPageControl2->SetActivePage(main->CrossCurvesSheet);
+    platform::Application->ProcessMessages();
+    R().StartDisp->SetText("500");
+    R().EndDisp->SetText("1000");
+    R().DispStep->SetText("500");
+    R().AngleStepEdit->SetText("10");
+    R().EndAngleEdit->SetText("20");
+    Run(R().RunCrossCurvesButton);
+    struct Page {
+        int kind;
+        const char* control;
+        chart::TChart* chart;
+    };
+    const Page pages[] = {{0, "ExPageControl1", R().HydroChart}, {1, "ExPageControl3", R().CCChart}};
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.control);
+        auto* tabs = dynamic_cast<frame::TExPageControl*>(main->FindComponent(p.control));
+        ASSERT_TRUE(tabs);
+        ASSERT_EQ(tabs->GetActivePageIndex(), 0);
+        ASSERT_FALSE(tabs->GetPage(1)->Visible());
+        std::vector<std::pair<std::string, std::pair<int, int>>> sizes;
+        for (int filter = 1; filter <= 3; ++filter) {
+            const std::string name = dir.file(std::string("graph") + std::to_string(p.kind) + std::to_string(filter));
+            dialogAnswers.push_back([name, filter](platform::TCommonDialog& d) {
+                auto& sd = dynamic_cast<platform::TSaveDialog&>(d);
+                sd.FileName = name;
+                sd.FilterIndex = filter;
+                return true;
+            });
+            main->GraphSave[p.kind]->Click();
+            const std::string file = name + "." + R().SaveGraphDialog->FilterExtension(filter);
+            std::pair<int, int> size = PictureSize(file);
+            // emf2svg-conv sizes the picture by its inclusive bounds, one pixel less each way.
+            if (filter == 3) size = {size.first + 1, size.second + 1};
+            sizes.push_back({file, size});
+        }
+        platform::Clipboard()->Clear();
+        main->GraphCopy[p.kind]->Click();
+        platform::TBitmap copied;
+        ASSERT_TRUE(platform::Clipboard()->GetBitmap(copied));
+        sizes.push_back({"clipboard", {copied.Width(), copied.Height()}});
+        // Now the tab shows: the chart's size there is what each picture must have had.
+        ASSERT_FALSE(tabs->GetPage(1)->Visible());
+        tabs->SetActivePageIndex(1);
+        platform::Application->ProcessMessages();
+        const platform::TRect shown = p.chart->GetRectangle();
+        ASSERT_GT(shown.Width(), 200);
+        ASSERT_GT(shown.Height(), 200);
+        for (const auto& [what, size] : sizes) {
+            EXPECT_EQ(size.first, shown.Width()) << what;
+            EXPECT_EQ(size.second, shown.Height()) << what;
+        }
+    }
+}
+
 
 }  // namespace
 

@@ -358,6 +358,13 @@ TExTabSheet* TExPageControl::FindNextPage(TExTabSheet* cur, bool forward, bool c
     return nullptr;
 }
 
+void TExPageControl::AlignControls(TControl* aControl, TRect& rect)
+{
+    TCustomTabControl::AlignControls(aControl, rect);
+    for (TExTabSheet* p : pages_)
+        if (!p->Visible() && p->Align() == alClient) p->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+}
+
 void TExPageControl::SelectNextPage(bool forward)
 {
     TExTabSheet* page = FindNextPage(activePage_, forward, true);

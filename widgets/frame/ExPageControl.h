@@ -224,6 +224,9 @@ public:
     int GetImageIndex(int tabIndex) override;
     void CMDialogKey(platform::TCMDialogKey& m) override;
     void Paint() override;
+    // Pages not shown are laid out too, over the one shown, so that what a page holds has
+    // its size before the page first shows.
+    void AlignControls(platform::TControl* aControl, TRect& rect) override;
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
