@@ -109,6 +109,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// On a real X server: waits (at most `seconds`) until every event the server had made for
+// this program when called has been handled, input included, then lets posted messages run.
+// Elsewhere it only lets messages run. False when the server did not answer in time.
+bool SyncWithServer(int seconds = 5);
+// True once a window manager runs the screen and answers from its event loop (at most `seconds`).
+bool WindowManagerAnswers(int seconds = 10);
+
 // Lets messages run until pred holds; false if it still does not after maxRounds rounds
 // of ProcessMessages. Between rounds it sleeps 1 ms, or with the test clock on, moves that
 // clock on by 1 ms instead.

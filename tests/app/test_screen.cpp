@@ -249,7 +249,6 @@ TEST_F(AppTest, TheFindDialogStaysAboveTheEditorsWindow)
     // Where the dialog does not cover the editor, a click through the X server.
     const TRect d = find.Dialog()->Form()->BoundsRect();
     const TPoint at = d.Left > 300 ? Point(60, 380) : Point(520, 420);
-    Helper user({"xdotool", "mousemove", "--sync", std::to_string(at.X), std::to_string(at.Y), "click", "1"});
     std::string order;
     auto above = [&] {
         int rc = 0;
@@ -260,12 +259,11 @@ TEST_F(AppTest, TheFindDialogStaysAboveTheEditorsWindow)
             &rc);
         return order == "EF";
     };
-    bool kept = false;
-    for (int k = 0; k < 100 && !kept; ++k) {  // the click and the window manager's restacking
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        kept = k >= 25 && above();
-    }
+    // The program has handled the click once Click returns; the manager has done all it
+    // does for the click (its restacking) once it answers the next request.
+    ASSERT_TRUE(xinput::Click(at));
+    ASSERT_TRUE(WindowManagerAnswers());
+    const bool kept = above();
     EXPECT_TRUE(kept) << order;
     find.Dialog()->CloseDialog();
 }

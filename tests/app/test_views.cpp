@@ -232,13 +232,12 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     const plot::TRect2D before = main->SectionView->VisRect();
     Press(mbRight, ssCtrl, 2.1, 1.1);
     EXPECT_EQ(main->SectionView->VisRect().x1, before.x1);
-    Press(mbRight, 0, 2.1, 1.1);
-    // The zoom runs as an animation of its own.
-    for (int k = 0; k < 200 && main->SectionView->VisRect().x1 >= before.x1; ++k) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+        // The zoom runs as an animation of its own, frame by frame on its timer.
+        TestClock clock;
+        Press(mbRight, 0, 2.1, 1.1);
+        EXPECT_TRUE(ProcessUntil([&] { return main->SectionView->VisRect().x1 < before.x1; }));
     }
-    EXPECT_LT(main->SectionView->VisRect().x1, before.x1);
     // With the Frames page showing nothing is edited.
     main->ModelInspector->SetActivePageIndex(1);
     Press(mbLeft, ssCtrl, 1, 1);

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Types.h"
 #include "platform/forms/Forms.h"
+#include "platform/TestRig.h"
 
 extern char** environ;
 
@@ -60,23 +62,29 @@ inline bool Xdo(std::vector<std::string> args)
     return pid > 0 && Pump([] { return true; }, pid);
 }
 
+// Runs one xdotool command line, then waits until the program has handled every event it
+// made (the server's barrier): the caller then waits for the effect it expects.
+inline bool XdoSynced(std::vector<std::string> args) { return Xdo(std::move(args)) && platform::SyncWithServer(); }
+
 // A left click at screen point p.
 inline bool Click(platform::TPoint p)
 {
-    return Xdo({"mousemove", std::to_string(p.X), std::to_string(p.Y), "sleep", "0.2", "click", "1", "sleep", "0.2"});
+    return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
 }
+
+// The pointer moved to screen point p.
+inline bool MoveTo(platform::TPoint p) { return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y)}); }
 
 // Key presses (xdotool names: "Return", "ctrl+a", "Down"...) to the window with the keyboard.
 inline bool Keys(const std::vector<std::string>& keys)
 {
     std::vector<std::string> args{"key", "--delay", "40"};
     args.insert(args.end(), keys.begin(), keys.end());
-    args.insert(args.end(), {"sleep", "0.2"});
-    return Xdo(args);
+    return XdoSynced(args);
 }
 
 // Text typed to the window with the keyboard.
-inline bool Type(const std::string& text) { return Xdo({"type", "--delay", "40", text}) && Xdo({"sleep", "0.2"}); }
+inline bool Type(const std::string& text) { return XdoSynced({"type", "--delay", "40", text}); }
 
 // A window manager (openbox) on the display while it lives; none when `on` is false.
 class WindowManager {
@@ -85,12 +93,9 @@ public:
     {
         if (!on) return;
         pid_ = Spawn({"openbox", "--sm-disable"});
-        // Managing once it names itself on the root window.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (pid_ > 0 && std::chrono::steady_clock::now() < end && !Running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // It names itself before it has taken over the windows and the focus: let it settle.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Managing once it answers a request from its event loop: by then it has taken over
+        // the screen, the windows there and the focus.
+        if (pid_ > 0) answered_ = platform::WindowManagerAnswers(10);
     }
     ~WindowManager()
     {
@@ -103,7 +108,7 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
     bool Running() const
     {
-        if (pid_ <= 0) return false;
+        if (pid_ <= 0 || !answered_) return false;
         // The root names a window that still exists (a manager that ended may leave its name).
         const pid_t p = Spawn({"sh", "-c",
                                "id=$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # //p'); "
@@ -114,6 +119,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    bool answered_ = false;
 };
 
 }  // namespace xinput

@@ -1,0 +1,169 @@
+// Test helpers that meet the X server itself: a barrier that waits until every event the
+// server had made for this program has been handled, and the window manager's first answer.
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/TestRig.h"
+#include "platform/forms/Forms.h"
+
+namespace platform {
+
+namespace {
+
+xcb_connection_t* Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* conn, const char* name)
+{
+    const xcb_intern_atom_cookie_t k = xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(conn, k, nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+
+// A window of this program that is never shown: marks come back to it through the server,
+// and the window manager writes its answers on it.
+xcb_window_t ProbeWindow()
+{
+    static QWindow* probe = nullptr;
+    if (!probe) {
+        probe = new QWindow;
+        probe->setFlags(Qt::Tool);
+        probe->create();
+    }
+    return xcb_window_t(probe->winId());
+}
+
+// Watches for the mark of one barrier and for property changes on the probe window.
+class ServerWatch : public QAbstractNativeEventFilter {
+public:
+    explicit ServerWatch(xcb_atom_t mark) : mark_(mark) { qApp->installNativeEventFilter(this); }
+    ~ServerWatch() override { qApp->removeNativeEventFilter(this); }
+    ServerWatch(const ServerWatch&) = delete;
+    ServerWatch& operator=(const ServerWatch&) = delete;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = e->response_type & 0x7F;
+        if (kind == XCB_PROPERTY_NOTIFY) {
+            changed = true;
+            return false;
+        }
+        if (kind != XCB_CLIENT_MESSAGE) return false;
+        const auto* c = static_cast<const xcb_client_message_event_t*>(message);
+        if (c->type != mark_) return false;
+        if (c->data.data32[0] == serial) seen = true;
+        return true;
+    }
+    std::uint32_t serial = 0;
+    bool seen = false;
+    bool changed = false;
+
+private:
+    xcb_atom_t mark_;
+};
+
+// Runs the loop, waking for each event, until done() holds or ms have passed.
+template <class Pred> bool RunUntil(Pred done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        const qint64 left = ms - clock.elapsed();
+        if (left <= 0) return false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.start(int(left));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SyncWithServer(int seconds)
+{
+    EnsurePlatform();
+    xcb_connection_t* conn = Connection();
+    if (!conn) {
+        Application->ProcessMessages();
+        return true;
+    }
+    static std::uint32_t serials = 0;
+    static const xcb_atom_t mark = Atom(conn, "_KORVELO_TEST_BARRIER");
+    const xcb_window_t window = ProbeWindow();
+    ServerWatch watch(mark);
+    watch.serial = ++serials;
+    // The server puts the mark behind every event it has already made for this program.
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = mark;
+    m.data.data32[0] = watch.serial;
+    xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    xcb_flush(conn);
+    const bool ok = RunUntil([&] { return watch.seen; }, seconds * 1000);
+    // The input that came before the mark, delivered as the toolkit's events.
+    Application->ProcessMessages();
+    return ok;
+}
+
+bool WindowManagerAnswers(int seconds)
+{
+    EnsurePlatform();
+    xcb_connection_t* conn = Connection();
+    if (!conn) return false;
+    const xcb_window_t window = ProbeWindow();
+    const xcb_atom_t request = Atom(conn, "_NET_REQUEST_FRAME_EXTENTS"), extents = Atom(conn, "_NET_FRAME_EXTENTS");
+    if (!request || !extents) return false;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(conn, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_delete_property(conn, window, extents);
+    ServerWatch watch(0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    auto answered = [&] {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(conn, xcb_get_property(conn, 0, window, extents, XCB_ATOM_ANY, 0, 4), nullptr);
+        const bool there = r && r->type != XCB_ATOM_NONE;
+        std::free(r);
+        return there;
+    };
+    // A manager answers the request from its event loop, once it has taken over the screen;
+    // one that is still starting has not asked for such requests yet, so it is asked again.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = request;
+        xcb_send_event(conn, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(conn);
+        RunUntil([&] { return watch.changed; }, 50);
+        watch.changed = false;
+        if (answered()) return true;
+    }
+    return false;
+}
+
+}  // namespace platform
