@@ -276,8 +276,24 @@ protected:
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        if (gFocused == owner_ && e->reason() != Qt::PopupFocusReason)
-            Guarded([&] { owner_->Perform(WM_KILLFOCUS, 0); });
+        if (gFocused == owner_ && e->reason() != Qt::PopupFocusReason) {
+            TWinControl* next = FocusGoingTo();
+            Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next)); });
+        }
+    }
+    // The window of this program that the focus is moving to: the host names its new focus
+    // before it tells the old one; a window activated with no focus of its own yet stands for
+    // the control it will focus. None when the focus leaves the program.
+    TWinControl* FocusGoingTo() const
+    {
+        auto ours = [this](QWidget* w) -> TWinControl* {
+            TWinControl* c = HostWidgetOwner(w);
+            return c && c != owner_ && gLive.count(c) ? c : nullptr;
+        };
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (HostWidgetOwner(w)) return ours(w);
+        if (QWidget* active = QApplication::activeWindow()) return ours(active);
+        return nullptr;
     }
     void leaveEvent(QEvent*) override
     {

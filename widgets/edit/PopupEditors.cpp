@@ -109,14 +109,27 @@ void TPopupEdit::Change()
     SetBounds(std::max(int(area.Left), std::min(Left(), int(area.Right) - w)), Top(), w, Height());
 }
 
-void TPopupEdit::WMKillFocus(TWMKillFocus& m)
+void TPopupEdit::Leave()
 {
-    TEdit::WMKillFocus(m);
     if (!Link.Cancelled && Link.OnCommit && Visible()) {
         Link.Cancelled = true;  // once
         Link.OnCommit(this, Link.Href, Text());
     }
     Hide();
+}
+
+void TPopupEdit::WMKillFocus(TWMKillFocus& m)
+{
+    TEdit::WMKillFocus(m);
+    Leave();
+}
+
+// Its window losing the activation hides it with what the focus loss commits: the host
+// tells the deactivation first, and a hidden editor commits nothing.
+void TPopupEdit::Dispatch(TMessage& m)
+{
+    TEdit::Dispatch(m);
+    if (m.Msg == CM_DEACTIVATE) Leave();
 }
 
 void TPopupEdit::WMKeyDown(TWMKeyDown& m)
@@ -222,14 +235,25 @@ void TPopupMaskEdit::Close()
     BackToTree(this);
 }
 
-void TPopupMaskEdit::WMKillFocus(TWMKillFocus& m)
+void TPopupMaskEdit::Leave()
 {
-    TMaskEdit::WMKillFocus(m);
     if (!Link.Cancelled && Visible()) {
         Link.Cancelled = true;  // once
         Commit();
     }
     Hide();
+}
+
+void TPopupMaskEdit::WMKillFocus(TWMKillFocus& m)
+{
+    TMaskEdit::WMKillFocus(m);
+    Leave();
+}
+
+void TPopupMaskEdit::Dispatch(TMessage& m)
+{
+    TMaskEdit::Dispatch(m);
+    if (m.Msg == CM_DEACTIVATE) Leave();
 }
 
 void TPopupMaskEdit::CMExit(TMessage& m)
@@ -300,6 +324,18 @@ void TPopupDatePicker::WMKillFocus(TWMKillFocus& m)
     Hide();
 }
 
+// Deactivation hides it (committing as its focus loss would) unless its calendar is open.
+void TPopupDatePicker::Dispatch(TMessage& m)
+{
+    TDateTimePicker::Dispatch(m);
+    if (m.Msg != CM_DEACTIVATE || DroppedDown()) return;
+    if (!Link.Cancelled && Visible() && Link.OnCommit) {
+        Link.Cancelled = true;
+        Link.OnCommit(this, Link.Href, ValueText());
+    }
+    Hide();
+}
+
 void TPopupDatePicker::WMGetDlgCode(TWMGetDlgCode& m)
 {
     TDateTimePicker::WMGetDlgCode(m);
@@ -331,6 +367,18 @@ void TPopupListBox::SizeDropDownWidth()
 void TPopupListBox::Close()
 {
     BackToTree(this);
+}
+
+void TPopupListBox::Dispatch(TMessage& m)
+{
+    TListBox::Dispatch(m);
+    if (m.Msg == CM_DEACTIVATE) Hide();
+}
+
+void TPopupListBox::WMKillFocus(TWMKillFocus& m)
+{
+    TListBox::WMKillFocus(m);
+    Hide();
 }
 
 void TPopupListBox::WMGetDlgCode(TWMGetDlgCode& m)

@@ -32,11 +32,16 @@ public:
     bool GrowWithText = false;
 
     void Change() override;
+    void Dispatch(platform::TMessage& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
     void WMKeyDown(platform::TWMKeyDown& m) override;
     void WMChar(platform::TWMChar& m) override;
     void CMWantSpecialKey(platform::TCMWantSpecialKey& m) override;
     void CreateParams(platform::TCreateParams& params) override;
+
+private:
+    // Commits once (unless closed by Enter or Esc) and hides.
+    void Leave();
 };
 
 // A whole number that the spin buttons and Up and Down step by one; commits as the edit does.
@@ -66,6 +71,7 @@ public:
     explicit TPopupMaskEdit(platform::TComponent* AOwner) : TMaskEdit(AOwner) {}
     TPopupEditorLink Link;
 
+    void Dispatch(platform::TMessage& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
     void CMExit(platform::TMessage& m) override;
     void CreateParams(platform::TCreateParams& params) override;
@@ -77,6 +83,7 @@ private:
     // Validates and commits; false (nothing committed) when the text does not fill the mask.
     bool Commit();
     void Close();
+    void Leave();
 };
 
 // A date or a time; commits it as text in the user's regional format.
@@ -91,6 +98,7 @@ public:
     // The width that shows its whole text (any date or time of the format) and its button.
     int FittingWidth();
 
+    void Dispatch(platform::TMessage& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;
     void WMGetDlgCode(platform::TWMGetDlgCode& m) override;
@@ -104,6 +112,9 @@ public:
     // The widest item plus 10, plus a scroll bar's width when the list scrolls.
     void SizeDropDownWidth();
 
+    // Losing the activation or the focus hides the list; nothing is committed.
+    void Dispatch(platform::TMessage& m) override;
+    void WMKillFocus(platform::TWMKillFocus& m) override;
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void WMGetDlgCode(platform::TWMGetDlgCode& m) override;

@@ -371,9 +371,10 @@ void TExInplaceEdit::WMKillFocus(TWMKillFocus& m)
         g->SetCellSelectMode(false);
     }
     TInplaceEdit::WMKillFocus(m);
-    // Left for another window: the value is judged now, and the editor closes with the
-    // cell's text (kept or old) whatever the judgement, also when it raises.
-    if (!g || !Visible() || !m.WParam || !g->HandleAllocated() || HWND(m.WParam) == g->Handle()) return;
+    // Left for another window (none named: one of another program): the value is judged
+    // now, and the editor closes with the cell's text (kept or old) whatever the judgement,
+    // also when it raises.
+    if (!g || !Visible() || !g->HandleAllocated() || HWND(m.WParam) == g->Handle()) return;
     auto close = [&] {
         SetText(g->GetEditText(g->Col(), g->Row()));
         g->HideInplaceEdit();

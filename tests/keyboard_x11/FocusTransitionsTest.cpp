@@ -1,0 +1,272 @@
+// What an open editor does when the focus or the activation leaves it, through real clicks
+// and keys on the X server, with and without a window manager: each of the property tree's
+// pop-up editors and each of the grid's in-place editors, against a click elsewhere, a click
+// on another control, another window of the program activated, and the window losing the
+// activation to another program.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/StrUtils.h"
+#include "platform/controls/Edit.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/WindowActivation.h"
+#include "platform/TestRig.h"
+#include "support/TestSupport.h"
+#include "support/XInput.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/edit/PopupEditors.h"
+#include "widgets/grid/ExGrid.h"
+
+using namespace platform;
+using namespace xinput;
+
+namespace {
+
+enum Transition { ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation };
+const char* const kTransitionNames[] = {"click elsewhere", "click another control", "activate another window",
+                                        "window loses the activation"};
+
+// Another program's window on the display while it lives (xmessage).
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        pid_ = Spawn({"xmessage", "-name", "other-program", "-geometry", "+900+600", "other program"});
+        Until([&] { return !Id().empty(); }, 10);
+    }
+    ~OtherProgram()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    std::string Id() const
+    {
+        return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --classname '^other-program$' | head -n1"));
+    }
+    // Given the keyboard as a user would: through the manager when there is one.
+    bool TakeKeyboard(bool managed) const
+    {
+        const std::string id = Id();
+        return !id.empty() && Xdo({managed ? "windowactivate" : "windowfocus", "--sync", id}) && SyncWithServer();
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class Transitions : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        wm = std::make_unique<WindowManager>(GetParam());
+        if (GetParam()) {
+            ASSERT_TRUE(wm->Running());
+        }
+        EnsurePlatform();
+        base::SetDecimalSeparator('.');
+        form = Construct<TForm>(Application);
+        form->SetBounds(100, 100, 640, 420);
+        form->SetCaption("editors");
+        tree = new edit::TParamTree(form);
+        tree->SetParent(form);
+        tree->SetBounds(10, 10, 280, 220);
+        tree->SetItemHeight(18);
+        tree->SetWordWrap(false);
+        TTreeNode* hull = tree->Items()->Add(nullptr, "<b>Hull</b>");
+        name = tree->Items()->AddChild(hull, "Name <a href=\"name\" class=\"EDIT\">Box</a>");
+        unit = tree->Items()->AddChild(hull, "Unit <a href=\"u\" class=\"LIST\" props=\"m|cm|mm|ft\">cm</a>");
+        copies = tree->Items()->AddChild(hull, "Copies <a href=\"n\" class=\"SPIN\">4</a>");
+        code = tree->Items()->AddChild(hull, "Code <a href=\"c\" class=\"MASK\" props=\"00-00;1;_\">12-34</a>");
+        hull->Expand(false);
+        g = new grid::TExStringGrid(form);
+        g->SetParent(form);
+        g->SetBounds(300, 10, 320, 220);
+        g->SetColCount(5);
+        g->SetRowCount(6);
+        g->SetFixedCols(1);
+        g->SetFixedRows(1);
+        g->SetDefaultColWidth(70);
+        g->SetOptions(g->Options() | goEditing);
+        g->OnGetEditorType = [](TObject*, int c, int, grid::TEditorType& t) {
+            const grid::TEditorType kinds[] = {grid::edNormal, grid::edNormal, grid::edSpinEdit, grid::edComboEdit,
+                                               grid::edEditBtn};
+            t = kinds[c];
+        };
+        g->OnCellValidate = [this](TObject*, int c, int r, std::string& v, bool& ok) {
+            validated.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
+            ok = true;
+        };
+        g->GridCombo();
+        g->AddComboString("apple");
+        g->AddComboString("pear");
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 360, 150, 24);
+        // A blank part of the form: no control there.
+        blank = form->ClientToScreen(Point(400, 330));
+        second = Construct<TForm>(Application);
+        second->SetBounds(760, 100, 220, 120);
+        second->SetCaption("second");
+        secondEdit = new TEdit(second);
+        secondEdit->SetParent(second);
+        secondEdit->SetBounds(10, 10, 150, 24);
+        second->Show();
+        form->Show();
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
+    void TearDown() override
+    {
+        second->Free();
+        form->Free();
+        Application->ProcessMessages();
+        wm.reset();
+    }
+    // Leaves the open editor as the transition says.
+    void Leave(Transition t, TPoint elsewhere)
+    {
+        switch (t) {
+        case ClickElsewhere: ASSERT_TRUE(Click(elsewhere)); break;
+        case ClickAnotherControl:
+            ASSERT_TRUE(Click(other->ClientToScreen(Point(20, 10))));
+            EXPECT_TRUE(Until([&] { return other->Focused(); }));
+            break;
+        case ActivateAnotherWindow:
+            ASSERT_TRUE(Click(secondEdit->ClientToScreen(Point(20, 10))));
+            EXPECT_TRUE(Until([&] { return second->Active() && secondEdit->Focused(); }));
+            break;
+        case WindowLosesActivation:
+            ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+            EXPECT_TRUE(Until([&] { return !form->Active() && !second->Active(); }));
+            break;
+        }
+    }
+    // Gives the form the keyboard again as a user does, with a click on the tree's empty part
+    // (a program cannot take the keyboard back from another one without a user's event).
+    void Back()
+    {
+        ASSERT_TRUE(Click(tree->ClientToScreen(Point(200, 200))));
+        ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused(); }));
+    }
+    void ClickAnchor(TTreeNode* node)
+    {
+        tree->SetSelected(node);
+        tree->SetFocusIndex(0);
+        TRect r;
+        tree->GetParamRect("", r);
+        ASSERT_TRUE(Click(tree->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2))));
+    }
+    TPoint CellPoint(int c, int r)
+    {
+        const TRect cell = g->CellRect(c, r);
+        return g->ClientToScreen(Point((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    }
+
+    std::unique_ptr<WindowManager> wm;
+    OtherProgram program;
+    TForm* form = nullptr;
+    TForm* second = nullptr;
+    edit::TParamTree* tree = nullptr;
+    grid::TExStringGrid* g = nullptr;
+    TEdit* other = nullptr;
+    TEdit* secondEdit = nullptr;
+    TPoint blank;
+    TTreeNode *name = nullptr, *unit = nullptr, *copies = nullptr, *code = nullptr;
+    std::vector<std::string> validated;
+};
+
+std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
+
+}  // namespace
+
+// Every pop-up editor hides whichever way it is left; the edits commit what was typed, the
+// list commits nothing.
+TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
+{
+    struct Kind {
+        const char* name;
+        TTreeNode* node;
+        TWinControl* editor;
+        const char* href;
+        std::vector<std::string> keys;
+        std::string text;  // typed after the keys
+        std::string committed;
+    } kinds[] = {
+        {"edit", name, tree->PopupEdit(), "name", {"ctrl+a"}, "Barge", "Barge"},
+        {"spin", copies, tree->PopupSpin(), "n", {"Up", "Up"}, "", "6"},
+        {"mask", code, tree->PopupMask(), "c", {"Home"}, "56", "56-34"},
+        {"list", unit, tree->PopupList(), "u", {"Down"}, "", "cm"},
+    };
+    for (const Kind& k : kinds)
+        for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + kTransitionNames[t]);
+            const std::string before = tree->GetNodeParameter(k.node, k.href);
+            ClickAnchor(k.node);
+            ASSERT_TRUE(Until([&] { return k.editor->Visible() && k.editor->Focused(); }));
+            ASSERT_TRUE(Keys(k.keys));
+            if (!k.text.empty()) {
+                ASSERT_TRUE(Type(k.text));
+            }
+            Leave(t, blank);
+            EXPECT_TRUE(Until([&] { return !k.editor->Visible(); })) << "still shown";
+            EXPECT_EQ(tree->GetNodeParameter(k.node, k.href), k.committed);
+            tree->SetNodeParameter(k.node, k.href, before);
+            Back();
+        }
+}
+
+// Every editor of the grid is judged and closed when the focus leaves it for another
+// control or window; the judged value is the cell's.
+TEST_P(Transitions, EachGridEditorIsJudgedAndClosedWhenLeft)
+{
+    struct Kind {
+        const char* name;
+        int col;
+        std::string typed;
+    } kinds[] = {
+        {"text editor", 1, "42"},
+        {"spin edit", 2, "17"},
+        {"combo", 3, "fig"},
+        {"edit button", 4, "text"},
+    };
+    for (const Kind& k : kinds)
+        for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + kTransitionNames[t]);
+            g->SetCells(k.col, 1, "0");
+            validated.clear();
+            g->SetRow(2);  // a click on the current cell would open its editor at once
+            ASSERT_TRUE(Click(CellPoint(k.col, 1)));
+            ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == k.col && g->Row() == 1; }))
+                << g->Focused() << " " << g->Col() << "," << g->Row() << " "
+                << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none");
+            ASSERT_TRUE(Keys({"F2"}));
+            TWinControl* editor = nullptr;
+            ASSERT_TRUE(Until([&] {
+                editor = FindFocusedControl();
+                return editor && editor != g && editor->Showing();
+            }));
+            ASSERT_TRUE(Keys({"ctrl+a"}));
+            ASSERT_TRUE(Type(k.typed));
+            // Elsewhere is another cell of the grid.
+            Leave(t, CellPoint(k.col, 3));
+            EXPECT_TRUE(Until([&] { return !editor->Showing(); })) << "still open";
+            EXPECT_EQ(g->Cells(k.col, 1), k.typed);
+            if (k.col == 1) {
+                EXPECT_EQ(validated, std::vector<std::string>{"1,1=" + k.typed});
+            }
+            Back();
+            // Typing on the grid now starts afresh, not after the old text.
+            g->SetFocus();
+            g->SetCol(1);
+            g->SetRow(2);
+            ASSERT_TRUE(Until([&] { return g->Focused(); }));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(X, Transitions, ::testing::Bool(), WithOrWithout);
