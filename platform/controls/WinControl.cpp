@@ -1,4 +1,5 @@
 // Windowed controls: children, alignment, focus and tab order, painting, keys, timers.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "platform/controls/ControlsPrivate.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
+#include "platform/system/KeyState.h"
 #include "base/ScopeGuard.h"
 
 namespace platform {
@@ -382,6 +384,42 @@ void ActivateWindowOf(TWinControl* c)
     // On a display the window asks the server (or its window manager) for the keyboard.
     if (OnScreen() && HasKeyboard(w->window())) return;
     w->window()->activateWindow();
+}
+
+struct TModalWindowScope::Impl {
+    explicit Impl(TWinControl* f, TWinControl* w) : focused(f), window(w), focusedAlive(f), windowAlive(w) {}
+    TWinControl* focused;
+    TWinControl* window;
+    AliveWatch focusedAlive, windowAlive;
+};
+
+namespace {
+// The top-level window of this program that has the server's keyboard.
+TWinControl* ActiveTopLevel()
+{
+    QWidget* active = QApplication::activeWindow();
+    TWinControl* c = active ? HostWidgetOwner(active) : nullptr;
+    return c && gLive.count(c) ? c : nullptr;
+}
+}  // namespace
+
+TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>(gFocused, ActiveTopLevel()))
+{
+    if (gCapture) Guarded([] { gCapture->Perform(WM_CANCELMODE); });
+}
+
+TModalWindowScope::~TModalWindowScope()
+{
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    NoteKeyEvent(VK_LBUTTON, held & Qt::LeftButton);
+    NoteKeyEvent(VK_RBUTTON, held & Qt::RightButton);
+    NoteKeyEvent(VK_MBUTTON, held & Qt::MiddleButton);
+    TWinControl* f = impl_->focusedAlive.alive ? impl_->focused : nullptr;
+    TWinControl* w = impl_->windowAlive.alive ? impl_->window : nullptr;
+    Guarded([&] {
+        if (f && f->CanFocus()) f->SetFocus();
+        else if (w && w->Visible()) ActivateWindowOf(w);
+    });
 }
 
 void TWinControl::SetFocus()

@@ -11,6 +11,7 @@
 #include "base/FileUtils.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/WindowActivation.h"
 #include "platform/Private.h"
 
 namespace platform {
@@ -71,7 +72,10 @@ int AskUser(const TMessageBoxRequest& req)
     const int escape = EscapeResult(req.Buttons);
     for (const auto& [btn, result] : buttons)
         if (result == escape) box.setEscapeButton(btn);
-    box.exec();
+    {
+        TModalWindowScope modalScope;
+        box.exec();
+    }
     for (const auto& [btn, result] : buttons)
         if (box.clickedButton() == btn) return result;
     return escape ? escape : buttons.front().second;
@@ -205,7 +209,7 @@ bool TOpenDialog::Execute()
         follow(dlg.selectedNameFilter());
         QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, follow);
     }
-    if (dlg.exec() != QDialog::Accepted) return false;
+    if (TModalWindowScope modalScope; dlg.exec() != QDialog::Accepted) return false;
     Files.clear();
     for (const QString& f : dlg.selectedFiles()) Files.push_back(QStringToAnsi(f));
     if (!Files.empty()) FileName = Files.front();
@@ -262,7 +266,7 @@ bool TBrowseFolderDialog::Execute()
         if (at.y() + size.height() > screen.bottom()) at.ry() -= size.height();
         dlg.move(at);
     }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    if (TModalWindowScope modalScope; dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     Directory = QStringToAnsi(dlg.selectedFiles().front());
     return true;
 }

@@ -808,6 +808,8 @@ TModalResult TCustomForm::ShowModal()
 {
     if (Visible() || inModal_) throw base::EInvalidOperation("Cannot make a visible window modal");
     modalResult_ = mrNone;
+    // Declared first, so that it acts after the form has hidden.
+    TModalWindowScope modalScope;
     inModal_ = true;
     HandleNeeded();
     if (QWidget* w = HostWidget(this)) w->setWindowModality(Qt::ApplicationModal);

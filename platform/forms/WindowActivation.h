@@ -1,5 +1,7 @@
 #pragma once
 // Activation of top-level windows.
+#include <memory>
+
 namespace platform {
 
 class TWinControl;
@@ -7,5 +9,23 @@ class TWinControl;
 // Makes the top-level window that holds c the active one, as a click on it would (after a
 // window of its own, such as a pop-up editor, had the keyboard).
 void ActivateWindowOf(TWinControl* c);
+
+// Held while a modal window runs. At its start a mouse capture ends, as a press elsewhere
+// ends it: the release of the press that opened the window reaches the modal window, and
+// the next click must reach what it hits. At its end the held mouse buttons are the host's
+// again, the control that had the focus has it again and its window has the server's
+// keyboard (or the window that was active, when no control of it had the focus); nothing
+// happens for what has gone or can no longer take the focus.
+class TModalWindowScope {
+public:
+    TModalWindowScope();
+    ~TModalWindowScope();
+    TModalWindowScope(const TModalWindowScope&) = delete;
+    TModalWindowScope& operator=(const TModalWindowScope&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace platform

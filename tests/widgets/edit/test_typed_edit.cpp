@@ -2,7 +2,9 @@
 // prefix, suffix and precision; focus in and out; validation and states.
 #include "EditFixture.h"
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "widgets/edit/ExInputQuery.h"
 #include "platform/system/Shell.h"
 #include "platform/system/Thread.h"
+#include "support/XInput.h"
 
 using namespace edit;
 using namespace platform;
@@ -261,46 +264,76 @@ TEST_F(EditTest, RangeTextAndStoredText)
     EXPECT_EQ(e->Text(), "");
 }
 
-// The edit of the modal form that is showing, focused; nullptr while none shows.
+// The edit of the modal form that is showing, once that form has the keyboard and the
+// edit the focus, as the dialog gives them itself; nullptr until then.
 TExEdit* QueryEdit()
 {
     for (int i = 0; i < Application->ComponentCount(); ++i) {
         auto* f = dynamic_cast<TForm*>(Application->Components(i));
-        if (!f || !f->Modal()) continue;
+        if (!f || !f->Modal() || !f->Active()) continue;
         for (int k = 0; k < f->ControlCount(); ++k)
-            if (auto* ed = dynamic_cast<TExEdit*>(f->Controls(k))) {
-                ed->SetFocus();
-                return ed;
-            }
+            if (auto* ed = dynamic_cast<TExEdit*>(f->Controls(k)); ed && ed->Focused()) return ed;
     }
     return nullptr;
 }
 
+// True when the program runs on an X server (the keys then go through it).
+bool OnXServer()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    return display && *display && (!qpa || std::string(qpa) == "xcb");
+}
+
 TEST_F(EditTest, InputQueryGivesTheValueWithoutPrefixAndSuffix)
 {
-    // Acts on the dialog's edit once the dialog's loop waits for input, with it showing.
+    // A user at the keyboard: once the dialog's loop waits with the dialog active and its
+    // edit focused, the keys are typed through the X server (xdotool) when there is one,
+    // else handed to the host as its key events for the focused window.
+    std::optional<RealClock> realTime;
+    if (OnXServer()) realTime.emplace();
+    pid_t user = -1;
     std::function<void()> whenShown;
-    std::function<void(std::function<void(TExEdit*)>)> onEdit = [&](std::function<void(TExEdit*)> act) {
-        whenShown = [&, act] {
-            if (TExEdit* ed = QueryEdit()) act(ed);
-            else WhenLoopWaits(whenShown);
+    auto answer = [&](std::string text, std::vector<std::string> keys, std::vector<Word> hostKeys) {
+        whenShown = [&, text, keys, hostKeys] {
+            TExEdit* ed = QueryEdit();
+            if (!ed) {
+                WhenLoopWaits(whenShown);
+                return;
+            }
+            if (OnXServer()) {
+                std::string script = text.empty() ? "true" : "xdotool type --delay 20 '" + text + "'";
+                for (const std::string& k : keys) script += "; xdotool key " + k;
+                user = xinput::Spawn({"sh", "-c", script});
+                return;
+            }
+            if (!text.empty()) HostText(ed, std::u16string(text.begin(), text.end()));
+            for (Word k : hostKeys) HostKey(ed, k);
         };
         WhenLoopWaits(whenShown);
     };
-    // Types, then presses Enter for OK.
-    onEdit([](TExEdit* ed) {
-        for (char ch : std::string("2.5")) SendChar(ed, ch);
-        SendKey(ed, VK_RETURN);
+    // A dialog that never gets the keys is closed after a while (real time only).
+    TTimer guard(nullptr);
+    guard.SetInterval(15000);
+    guard.SetOnTimer([&](TObject*) {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Caption() == "Draught") Screen->Forms(i)->Close();
     });
+    guard.SetEnabled(realTime.has_value());
+    // Types, then presses Enter for OK.
+    answer("2.5", {"Return"}, {VK_RETURN});
     TQueryParams params;
     params.Precision = 2;
     params.Suffix = " m";
     std::string value = "";
-    ASSERT_TRUE(ExInputQuery(etFloat, &params, "Draught", "Start draught", value));
+    EXPECT_TRUE(ExInputQuery(etFloat, &params, "Draught", "Start draught", value));
+    EXPECT_TRUE(xinput::Pump([] { return true; }, user, 10));
+    user = -1;
     EXPECT_EQ(value, "2.50");  // formatted as the edit left it, without the suffix
-    onEdit([](TExEdit* ed) { SendKey(ed, VK_ESCAPE); });
+    answer("", {"Escape"}, {VK_ESCAPE});
     value = "7";
     EXPECT_FALSE(ExInputQuery(etFloat, &params, "Draught", "Start draught", value));
+    EXPECT_TRUE(xinput::Pump([] { return true; }, user, 10));
     EXPECT_EQ(value, "7");
 }
 

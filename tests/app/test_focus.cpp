@@ -1,0 +1,211 @@
+// Clicks and focus around windows that close: the first click after a file dialog, a
+// message box or a menu item chosen with the keys acts, and the keys come back to the
+// window that had them. Real clicks and keys through the X server (xdotool), with and
+// without a window manager.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "Hulls.h"
+#include "app/RunPages.h"
+#include "app/TransformDialog.h"
+#include "platform/controls/StdCtrls.h"
+#include "widgets/edit/ExToolBtn.h"
+#include "platform/controls/Menus.h"
+#include "platform/forms/WindowActivation.h"
+#include "support/XInput.h"
+#include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/PopupEditors.h"
+
+using namespace platform;
+using namespace xinput;
+
+namespace {
+
+class FocusTest : public AppTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        wm = std::make_unique<WindowManager>(GetParam());
+        if (GetParam()) {
+            ASSERT_TRUE(wm->Running());
+        }
+        AppTest::SetUp();
+        hulls::MakeBoxBarge(main->Hull);
+        main->RefreshAll();
+        main->SetModified(false);
+        main->ModelInspector->SetActivePageIndex(0);
+        main->ModelInspectorChange(main->ModelInspector);
+        ASSERT_TRUE(Until([&] { return main->Active(); }));
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        wm.reset();
+    }
+    // The middle of the hull's name in the tree, on the screen.
+    TPoint NamePoint()
+    {
+        edit::TParamTree* tree = main->HullTreeView;
+        tree->SetSelected(tree->Items()->Item(0));
+        tree->SetFocusIndex(0);
+        TRect r;
+        tree->GetParamRect("", r);
+        return tree->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+    // One click on the name opens its editor; Esc closes it again.
+    void OneClickOpensTheNameEditor()
+    {
+        const TPoint at = NamePoint();
+        ASSERT_TRUE(Click(at));
+        edit::TPopupEdit* ed = main->HullTreeView->PopupEdit();
+        EXPECT_TRUE(Until([&] { return ed->Visible() && ed->Focused(); })) << "the first click was lost";
+        if (!ed->Visible()) return;
+        ASSERT_TRUE(Keys({"Escape"}));
+        EXPECT_TRUE(Until([&] { return !ed->Visible(); }));
+    }
+    std::unique_ptr<WindowManager> wm;
+};
+
+std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
+
+// A user waiting for a window titled title (none of the windows there are already) to have
+// the keyboard, then pressing keys in it (xdotool "key" or "type" commands); gives up after
+// about twenty seconds.
+pid_t UserAt(const std::string& title, const std::string& keys)
+{
+    const std::string find = "xdotool search --onlyvisible --name '^" + title + "$'";
+    const std::string there = " " + testsupport::RunCapture(find + " | tr '\\n' ' '") + " ";
+    const std::string script =
+        "for i in $(seq 400); do w=$(" + find + " | while read id; do case '" + there +
+        "' in *\" $id \"*) ;; *) echo $id ;; esac; done | head -n1); [ -n \"$w\" ] && break; sleep 0.05; done; "
+        "[ -n \"$w\" ] || exit 1; "
+        "for i in $(seq 400); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
+        keys;
+    return Spawn({"sh", "-c", script});
+}
+
+}  // namespace
+
+// Each way a window of the program closes leaves the main window taking the very next click.
+TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
+{
+    const std::string hull = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
+    edit::TExToolButton* run = main->Runs->RunCrossCurvesButton;
+    // One click on Run reaches it (the run itself is not started).
+    auto oneClickRuns = [&] {
+        int clicks = 0;
+        const TNotifyEvent saved = run->OnClick;
+        run->OnClick = [&](TObject*) { ++clicks; };
+        ASSERT_TRUE(Click(run->ClientToScreen(Point(run->Width() / 2, run->Height() / 2))));
+        EXPECT_TRUE(Until([&] { return clicks == 1; })) << "the first click on Run was lost";
+        run->OnClick = saved;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::function<void()> probe;
+    } cases[] = {
+        {"file dialog, a typed name and Return",
+         [&] {
+             SetDialogHook({});  // the real dialog
+             const pid_t user = UserAt("Open", "xdotool type --delay 20 '" + hull + "'; sleep 0.3; xdotool key Return");
+             ASSERT_TRUE(Keys({"ctrl+o"}));  // its loop runs until the dialog closes
+             ASSERT_TRUE(Pump([] { return true; }, user, 30));
+             EXPECT_TRUE(Until([&] { return main->Hull.name != "" && !main->Modified(); }));
+         },
+         [&] { OneClickOpensTheNameEditor(); }},
+        {"message box closed with Return",
+         [&] {
+             SetMessageBoxHook({});  // the real box
+             main->ViewControl->SetActivePage(main->CalculationsSheet);
+             main->ExPageControl2->SetActivePage(main->CrossCurvesSheet);
+             edit::TExEditBtn* angle = main->Runs->OtherAngleEdit;
+             ASSERT_TRUE(Until([&] { return angle->CanFocus(); }));
+             angle->SetFocus();
+             angle->SetText("");
+             ASSERT_TRUE(Type("5"));
+             const pid_t user = UserAt("Korvelo", "xdotool key Return");
+             const std::size_t angles = main->AdditionalAngles.size();
+             // Add: its message box's loop runs until the box closes.
+             const TControl* add = angle->ButtonHolder()->Button();
+             ASSERT_TRUE(Click(add->ClientToScreen(Point(add->Width() / 2, add->Height() / 2))));
+             ASSERT_TRUE(Pump([] { return true; }, user, 30));
+             EXPECT_EQ(main->AdditionalAngles.size(), angles + 1);
+         },
+         oneClickRuns},
+        {"menu item chosen with the keys",
+         [&] {
+             ASSERT_TRUE(Keys({"F10"}));
+             ASSERT_TRUE(Until([&] { return MenuActive(); }));
+             ASSERT_TRUE(Keys({"Down"}));
+             ASSERT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; }));
+             if (SelectedMenuItem(MenuWindowOf(main->File1)) != main->New1) {
+                 ASSERT_TRUE(Keys({"Down"}));
+             }
+             ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->File1)) == main->New1; }));
+             main->Hull.name = "Before";
+             ASSERT_TRUE(Keys({"Return"}));
+             EXPECT_TRUE(Until([&] { return !MenuActive() && main->Hull.name != "Before"; }));
+         },
+         [&] { OneClickOpensTheNameEditor(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        main->ModelInspector->SetActivePageIndex(0);
+        main->ModelInspectorChange(main->ModelInspector);
+        c.probe();
+    }
+}
+
+// One click on a window that is not the active one acts: the Transform window's Close
+// button closes it while the main window has the keyboard.
+TEST_P(FocusTest, OneClickOnAnInactiveWindowActs)
+{
+    main->Transform1->Click();
+    app::TTransformDialog* transform = app::TransformDialog;
+    ASSERT_NE(transform, nullptr);
+    ASSERT_TRUE(Until([&] { return transform->Visible() && transform->Active(); }));
+    // The user goes back to the main window with a click on its hull tree.
+    ASSERT_TRUE(Click(main->HullTreeView->ClientToScreen(Point(150, 150))));
+    ASSERT_TRUE(Until([&] { return main->Active() && !transform->Active(); }));
+    TButton* close = transform->CloseBtn;
+    ASSERT_TRUE(Click(close->ClientToScreen(Point(close->Width() / 2, close->Height() / 2))));
+    EXPECT_TRUE(Until([&] { return !transform->Visible(); })) << "the first click on Close was lost";
+}
+
+// A modal window that ends gives the keyboard back to the window and the control that had it.
+TEST_P(FocusTest, TheKeysComeBackToTheOwnerAfterAModalWindow)
+{
+    edit::TExEditBtn* angle = main->Runs->OtherAngleEdit;
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    main->ExPageControl2->SetActivePage(main->CrossCurvesSheet);
+    ASSERT_TRUE(Until([&] { return angle->CanFocus(); }));
+    angle->SetFocus();
+    ASSERT_TRUE(Until([&] { return angle->Focused() && main->Active(); }));
+    TForm* dialog = Construct<TForm>(Application);
+    dialog->SetCaption("modal");
+    dialog->SetBounds(600, 500, 200, 100);
+    auto* ok = new TButton(dialog);
+    ok->SetParent(dialog);
+    ok->SetCaption("OK");
+    ok->SetDefault(true);
+    ok->ModalResult = mrOk;
+    ok->SetBounds(10, 10, 80, 26);
+    const pid_t user = UserAt("modal", "xdotool key Return");
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    ASSERT_TRUE(Pump([] { return true; }, user, 30));
+    dialog->Free();
+    // The server's keyboard is the main window's and the edit has the focus again: typed
+    // keys reach it wherever the pointer is.
+    EXPECT_TRUE(Until([&] { return main->Active() && angle->Focused(); }));
+    ASSERT_TRUE(MoveTo(Point(2, 2)));
+    angle->SetText("");
+    ASSERT_TRUE(Type("7"));
+    EXPECT_TRUE(Until([&] { return angle->GetFloat() == 7; })) << angle->Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(X, FocusTest, ::testing::Bool(), WithOrWithout);
