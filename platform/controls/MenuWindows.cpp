@@ -29,6 +29,7 @@ struct MenuLoop {
     std::vector<TMenuWindow*> windows;  // open drop-downs, outermost first
     std::vector<TMenuWindow*> spent;    // closed ones, freed at the next opening
     bool altTapped = false;
+    bool eatChar = false;  // the character of a key press that the menu took
 };
 MenuLoop gLoop;
 
@@ -572,7 +573,9 @@ bool LoopKey(Word key)
     switch (key) {
     case VK_UP:
     case VK_DOWN: {
-        const int i = NextUsable(items, w->Selected() < 0 && key == VK_DOWN ? -1 : w->Selected(), key == VK_DOWN ? 1 : -1);
+        // With nothing selected Down starts at the first item and Up at the last.
+        const int from = w->Selected() >= 0 ? w->Selected() : key == VK_DOWN ? -1 : int(items.size());
+        const int i = NextUsable(items, from, key == VK_DOWN ? 1 : -1);
         w->Select(i);
         return true;
     }
@@ -631,8 +634,13 @@ bool TextFieldKey(TWinControl* target, Word key, TShiftState shift)
 
 bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
 {
+    const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (down) gLoop.eatChar = false;
     if (MenuActive()) {
-        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
+        if (down) {
+            // A key that closes the menu (Esc, Return) must not type its character into
+            // the control that has the keys again.
+            gLoop.eatChar = true;
             if (key == VK_MENU || key == VK_F10) {
                 CloseMenus();
                 return true;
@@ -641,7 +649,10 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         }
         return true;  // characters and releases go to the menu too
     }
-    const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if ((msg == WM_CHAR || msg == WM_SYSCHAR) && gLoop.eatChar) {
+        gLoop.eatChar = false;
+        return true;
+    }
     if (down) {
         const bool wasAlt = key == VK_MENU;
         gLoop.altTapped = wasAlt;
@@ -670,7 +681,9 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         return false;
     }
     if (msg == WM_SYSCHAR) {
-        // Alt with a letter that no control took: the menu-bar item it marks.
+        // Alt with a letter: the control whose caption has it as accelerator, else the
+        // menu-bar item it marks.
+        if (TopOf(target)->Perform(CM_DIALOGCHAR, key, data) != 0) return true;
         const char hot = char(std::toupper(int(key & 0xFF)));
         TMainMenu* m = MenuOfTarget(target);
         if (!m || !m->Bar()) return false;

@@ -456,9 +456,66 @@ void TCustomCheckBox::Paint()
                        [this](TRect r, UINT flags) { DrawCaption(r, flags, Enabled()); });
 }
 
+namespace {
+
+// The radio buttons of one parent, in tab order.
+std::vector<TRadioButton*> RadioGroupOf(TWinControl* parent)
+{
+    std::vector<TRadioButton*> group;
+    if (!parent)
+        return group;
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* r = dynamic_cast<TRadioButton*>(parent->Controls(i))) group.push_back(r);
+    return group;
+}
+
+// One Tab stop for the group: the checked button, else the first (leaving: one that goes).
+void UpdateRadioTabStops(TWinControl* parent, TRadioButton* leaving = nullptr)
+{
+    std::vector<TRadioButton*> group = RadioGroupOf(parent);
+    group.erase(std::remove(group.begin(), group.end(), leaving), group.end());
+    const bool anyChecked = std::any_of(group.begin(), group.end(), [](TRadioButton* r) { return r->Checked(); });
+    for (std::size_t i = 0; i < group.size(); ++i) group[i]->SetTabStop(anyChecked ? group[i]->Checked() : i == 0);
+}
+
+}  // namespace
+
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner)
 {
     SetBounds(Left(), Top(), 113, 17);
+}
+
+TRadioButton::~TRadioButton()
+{
+    UpdateRadioTabStops(Parent(), this);
+}
+
+void TRadioButton::SetParent(TWinControl* p)
+{
+    TWinControl* old = Parent();
+    TButtonControl::SetParent(p);
+    if (old && old != Parent()) UpdateRadioTabStops(old);
+    UpdateRadioTabStops(Parent());
+}
+
+void TRadioButton::WMGetDlgCode(TWMGetDlgCode& m) { m.Result = DLGC_WANTARROWS; }
+
+void TRadioButton::KeyDown(Word& Key, TShiftState Shift)
+{
+    TButtonControl::KeyDown(Key, Shift);
+    if (Key < VK_LEFT || Key > VK_DOWN || (Shift & (ssCtrl | ssAlt))) return;
+    const int step = Key == VK_LEFT || Key == VK_UP ? -1 : 1;
+    const std::vector<TRadioButton*> group = RadioGroupOf(Parent());
+    const int n = int(group.size());
+    const int at = int(std::find(group.begin(), group.end(), this) - group.begin());
+    for (int k = 1; k < n; ++k) {
+        TRadioButton* next = group[std::size_t(((at + step * k) % n + n) % n)];
+        if (!next->CanFocus()) continue;
+        Key = 0;
+        next->SetFocus();
+        next->SetChecked(true);
+        return;
+    }
 }
 
 void TRadioButton::SetAlignment(TAlignment a)
@@ -472,14 +529,12 @@ void TRadioButton::SetChecked(bool v)
 {
     if (v == checked_) return;
     checked_ = v;
-    SetTabStop(v);
     Invalidate();
-    if (!v) return;
-    if (TWinControl* p = Parent())
-        for (int i = 0; i < p->ControlCount(); ++i)
-            if (auto* other = dynamic_cast<TRadioButton*>(p->Controls(i)); other && other != this)
-                other->SetChecked(false);
-    TButtonControl::Click();
+    if (v)
+        for (TRadioButton* other : RadioGroupOf(Parent()))
+            if (other != this) other->SetChecked(false);
+    UpdateRadioTabStops(Parent());
+    if (v) TButtonControl::Click();
 }
 
 void TRadioButton::Click() { SetChecked(true); }

@@ -139,16 +139,22 @@ public:
     using TCustomCheckBox::TCustomCheckBox;
 };
 
-// Checking one radio button clears the others with the same parent.
+// Checking one radio button clears the others with the same parent. The buttons of one
+// parent are one Tab stop: the checked one, or the first when none is; the arrow keys move
+// the focus and the check through them.
 class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(TComponent* AOwner);
+    ~TRadioButton() override;
     bool Checked() const { return checked_; }
     void SetChecked(bool v);  // checking raises the click
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment a);
     void Click() override;
     void Paint() override;
+    void SetParent(TWinControl* p) override;
+    void WMGetDlgCode(TWMGetDlgCode& m) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
     bool checked_ = false;

@@ -591,6 +591,19 @@ void TWinControl::WndProc(TMessage& m)
     TControl::WndProc(m);
 }
 
+namespace {
+
+// Alt with a letter: the control whose caption has it as accelerator, else the menu bar.
+// It is never typed, whatever the focused control does with characters.
+void SysChar(TWinControl* target, TMessage& m)
+{
+    if (gMenuKeyHook) gMenuKeyHook(target, m.Msg, Word(m.WParam), m.LParam);
+    else TopOf(target)->Perform(CM_DIALOGCHAR, m.WParam, m.LParam);
+    m.WParam = 0;
+}
+
+}  // namespace
+
 void TWinControl::Dispatch(TMessage& m)
 {
     switch (m.Msg) {
@@ -603,7 +616,7 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_CHAR: WMChar(m); break;
     case WM_SYSKEYDOWN: WMSysKeyDown(m); break;
     case WM_SYSKEYUP: WMSysKeyUp(m); break;
-    case WM_SYSCHAR: WMChar(m); break;
+    case WM_SYSCHAR: SysChar(this, m); break;
     case WM_TIMER: WMTimer(m); break;
     case WM_HSCROLL: WMHScroll(m); break;
     case WM_VSCROLL: WMVScroll(m); break;
@@ -837,12 +850,6 @@ void TWinControl::WMChar(TWMChar& m)
     TWinControl* top = TopOf(this);
     // An open menu takes the characters.
     if (gMenuKeyHook && m.Msg == WM_CHAR && gMenuKeyHook(this, m.Msg, m.CharCode(), m.LParam)) {
-        m.SetCharCode(0);
-        return;
-    }
-    // Alt with a letter: the control whose caption has it as accelerator, else the menu bar.
-    if (m.Msg == WM_SYSCHAR && (top->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0 ||
-                                (gLive.count(this) && gMenuKeyHook && gMenuKeyHook(this, m.Msg, m.CharCode(), m.LParam)))) {
         m.SetCharCode(0);
         return;
     }

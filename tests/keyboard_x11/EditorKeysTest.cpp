@@ -246,4 +246,38 @@ TEST_P(Keyboard, TheCompletionListTakesItsArrowsAndReturn)
     EXPECT_EQ(m->Lines()->Get(0), "promptX");
 }
 
+
+
+// Ctrl+Space through the server brings no blank with it: the list that it opened, closed by
+// Esc or by Tab, leaves the next blank typed to the text. Tab closes the list without
+// taking an entry.
+TEST_P(Keyboard, TheCompletionListClosesWithEscOrTabAndTheNextBlankIsTyped)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(10, 10, 380, 200);
+    auto* styler = new memo::TExCustomMemoStyler(form);
+    m->SetSyntaxStyles(styler);
+    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    ShowForm();
+    m->SetFocus();
+    std::string text;
+    for (const char* close : {"Escape", "Tab"}) {
+        SCOPED_TRACE(close);
+        ASSERT_TRUE(Type("w "));  // the list offers every entry after a blank
+        text += "w ";
+        ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == text; }));
+        ASSERT_TRUE(Keys({"ctrl+space"}));
+        ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+        ASSERT_TRUE(Keys({close}));
+        EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); }));
+        EXPECT_EQ(m->Lines()->Get(0), text);
+        ASSERT_TRUE(Type(" y"));
+        text += " y";
+        EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == text; }));
+        EXPECT_EQ(m->Lines()->Get(0), text);
+        text = m->Lines()->Get(0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(X, Keyboard, ::testing::Bool(), WithOrWithout);

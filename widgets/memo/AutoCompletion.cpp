@@ -385,6 +385,7 @@ void TExCustomMemo::UpdateCompletionList(const std::string& token)
 
 void TExCustomMemo::HideForm()
 {
+    swallowSpace_ = false;  // the list took the keys while it was open
     if (!CompletionVisible()) return;
     completion_->List->OnKeyDown = nullptr;
     completion_->List->OnMouseUp = nullptr;

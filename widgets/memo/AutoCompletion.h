@@ -63,6 +63,13 @@ public:
     void SetImages(platform::TImageList* images);
     platform::TImageList* Images() const { return images_; }
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
+    // Tab, Return and Esc are the list's own keys (they close it or take an entry), not
+    // the window's.
+    void WMGetDlgCode(platform::TWMGetDlgCode& m) override
+    {
+        m.Result = platform::DLGC_WANTARROWS | platform::DLGC_WANTCHARS | platform::DLGC_WANTTAB |
+                   platform::DLGC_WANTALLKEYS;
+    }
     // The picture a kind shows, -1 for none.
     static int KindImage(int kind);
     const platform::TImageList& Pictures() const { return *pictures_; }

@@ -892,6 +892,8 @@ void TExCustomMemo::KeyDown(Word& key, TShiftState shift)
 void TExCustomMemo::KeyUp(Word& key, TShiftState shift)
 {
     TCustomControl::KeyUp(key, shift);
+    // A Ctrl+Space that brings no blank (X11 sends none) must not eat the next one typed.
+    if (key == VK_SPACE) swallowSpace_ = false;
     if (!hiddenCaret_) ShowCaret(true);
 }
 

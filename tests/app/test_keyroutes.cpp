@@ -1,0 +1,226 @@
+// Where keys and window sizes go in the program's real windows: Alt with a letter, the arrow
+// keys in menus and radio groups, the focus a dialog opens with, the size hints the X server
+// gets, and inputs that stay on their pages. Real clicks and keys through the X server
+// (xdotool), with and without a window manager.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "Hulls.h"
+#include "app/AppForms.h"
+#include "app/ArrayDialog.h"
+#include "app/OffsetsTable.h"
+#include "app/PrefForm.h"
+#include "app/RunPages.h"
+#include "app/TransformDialog.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/Splitter.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/WindowActivation.h"
+#include "support/XInput.h"
+#include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/frame/ExPanel.h"
+#include "widgets/grid/ExGrid.h"
+
+using namespace platform;
+using namespace xinput;
+
+namespace {
+
+class KeyRoutes : public AppTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        wm = std::make_unique<WindowManager>(GetParam());
+        if (GetParam()) {
+            ASSERT_TRUE(wm->Running());
+        }
+        AppTest::SetUp();
+        hulls::MakeBoxBarge(main->Hull);
+        main->RefreshAll();
+        main->SetModified(false);
+        ASSERT_TRUE(Until([&] { return main->Active(); }));
+    }
+    void TearDown() override
+    {
+        CloseMenus();
+        AppTest::TearDown();
+        wm.reset();
+    }
+    // The window has the server's keyboard and the focus is on a control in it.
+    static bool TakesKeys(TCustomForm* f)
+    {
+        TWinControl* c = FindFocusedControl();
+        return f->Visible() && f->Active() && c && c != f && f->ContainsControl(c);
+    }
+    static TPoint Middle(TControl* c) { return c->ClientToScreen(Point(c->Width() / 2, c->Height() / 2)); }
+    // Leaves menu mode with Esc as a user does (a drop-down first, then the bar).
+    static void LeaveMenus()
+    {
+        for (int k = 0; k < 3 && MenuActive(); ++k) {
+            Keys({"Escape"});
+            Until([] { return !MenuActive(); }, 1);
+        }
+    }
+    void ShowOffsets(int frame)
+    {
+        TTreeNode* frames = main->HullTreeView->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+        main->HullTreeView->SetSelected(frames->Item(frame));
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        Application->ProcessMessages();
+    }
+    void ShowCalculation(TWinControl* sheet)
+    {
+        main->ViewControl->SetActivePage(main->CalculationsSheet);
+        main->ExPageControl2->SetActivePage(dynamic_cast<frame::TExTabSheet*>(sheet));
+        Application->ProcessMessages();
+    }
+    std::unique_ptr<WindowManager> wm;
+};
+
+std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
+
+// The last item of a drop-down that the keys can select.
+TMenuItem* LastUsable(TMenuItem* menu)
+{
+    for (int i = menu->Count() - 1; i >= 0; --i)
+        if (menu->Items(i)->Visible() && !menu->Items(i)->IsLine()) return menu->Items(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// Alt with a letter goes to the menu bar or to the dialog's mnemonic from every kind of
+// field, and is never typed into it.
+TEST_P(KeyRoutes, AltWithALetterGoesToTheMenuBarOrTheDialogNeverIntoTheField)
+{
+    ShowOffsets(2);
+    app::TOffsetGrid* grid = main->OffsetGrid;
+    ASSERT_EQ(grid->Cells(1, 2), "5.000");
+    // A cell selected by a click, then one with its editor open and a digit typed.
+    ASSERT_TRUE(Click(grid->ClientToScreen(Point(grid->CellRect(1, 2).Left + 10, grid->CellRect(1, 2).Top + 8))));
+    ASSERT_TRUE(Until([&] { return grid->Focused() && grid->Row() == 2 && grid->Col() == 1; }));
+    ASSERT_TRUE(Keys({"alt+f"}));
+    EXPECT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; })) << "from a grid cell";
+    LeaveMenus();
+    EXPECT_EQ(grid->Cells(1, 2), "5.000");
+    EXPECT_FALSE(grid->InplaceEditor() && grid->InplaceEditor()->Visible() &&
+                 grid->InplaceEditor()->Text().find('f') != std::string::npos);
+
+    ASSERT_TRUE(Type("6"));  // a digit opens the cell's editor with itself
+    ASSERT_TRUE(Until([&] { return grid->InplaceEditor() && grid->InplaceEditor()->Text() == "6"; }));
+    ASSERT_TRUE(Keys({"alt+f"}));
+    EXPECT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; })) << "from a cell's editor";
+    LeaveMenus();
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "6");
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+
+    // A number field of the Cross Curves page.
+    ShowCalculation(main->CrossCurvesSheet);
+    edit::TExEdit* start = main->Runs->StartAngleEdit;
+    const std::string before = start->Text();
+    ASSERT_TRUE(Click(Middle(start)));
+    ASSERT_TRUE(Until([&] { return start->Focused(); }));
+    ASSERT_TRUE(Keys({"alt+c"}));
+    EXPECT_TRUE(Until([&] { return MenuWindowOf(main->Calculations1) != nullptr; })) << "from a number field";
+    LeaveMenus();
+    EXPECT_EQ(start->Text(), before);
+
+    // The array dialog's pitch field: Alt+C is its Close button.
+    main->ElementArray1->Click();
+    ASSERT_NE(app::ArrayDialog, nullptr);
+    ASSERT_TRUE(Until([&] { return TakesKeys(app::ArrayDialog); }));
+    edit::TExEditBtn* pitch = app::ArrayDialog->XEdit;
+    ASSERT_TRUE(Click(pitch->ClientToScreen(Point(10, pitch->Height() / 2))));
+    ASSERT_TRUE(Until([&] { return pitch->Focused(); }));
+    const std::string pitchBefore = pitch->Text();
+    ASSERT_TRUE(Keys({"alt+c"}));
+    EXPECT_TRUE(Until([&] { return !app::ArrayDialog->Visible(); })) << "from a pitch field";
+    EXPECT_EQ(pitch->Text(), pitchBefore);
+    if (app::ArrayDialog->Visible()) app::ArrayDialog->Close();
+}
+
+// Up on a menu that has just opened, by a click or by its Alt letter, selects its last item.
+TEST_P(KeyRoutes, UpOnAFreshlyOpenedMenuSelectsItsLastItem)
+{
+    struct Case {
+        const char* name;
+        TMenuItem* menu;
+        const char* alt;  // the menu opened by its letter, else by a click
+    } cases[] = {
+        {"Model by a click", main->Model1, nullptr},
+        {"Calculations by a click", main->Calculations1, nullptr},
+        {"Model by Alt+M", main->Model1, "alt+m"},
+        {"Calculations by Alt+C", main->Calculations1, "alt+c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Until([&] { return main->Active(); }));
+        if (c.alt) {
+            ASSERT_TRUE(Keys({c.alt}));
+        } else {
+            const TRect r = GetMenuItemRect(c.menu);
+            ASSERT_FALSE(IsRectEmpty(r));
+            ASSERT_TRUE(Click(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
+        }
+        ASSERT_TRUE(Until([&] { return MenuWindowOf(c.menu) != nullptr; }));
+        ASSERT_TRUE(Keys({"Up"}));
+        TMenuItem* last = LastUsable(c.menu);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(c.menu)) == last; }));
+        TMenuItem* got = MenuWindowOf(c.menu) ? SelectedMenuItem(MenuWindowOf(c.menu)) : nullptr;
+        EXPECT_EQ(got ? got->Caption() : "(none)", last->Caption());
+        LeaveMenus();
+    }
+}
+
+// A radio group is one Tab stop: Tab comes in at the checked button, the arrow keys move
+// the focus and the check, and Tab and Shift+Tab leave and come back at the new choice.
+TEST_P(KeyRoutes, TabEntersARadioGroupAtItsCheckedButtonAndTheArrowsMoveTheChoice)
+{
+    main->Transform1->Click();
+    TCustomForm* f = app::TransformDialog;
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(Until([&] { return TakesKeys(f); }));
+    TRadioGroup* group = app::TransformDialog->OperationRadioGroup;
+    auto inGroup = [&] {
+        TWinControl* c = FindFocusedControl();
+        return c && c->Parent() == group;
+    };
+    for (int k = 0; k < 20 && !inGroup(); ++k) {
+        TWinControl* was = FindFocusedControl();
+        ASSERT_TRUE(Keys({"Tab"}));
+        ASSERT_TRUE(Until([&] { return FindFocusedControl() != was; }));
+    }
+    ASSERT_TRUE(inGroup());
+    const int first = group->ItemIndex();
+    EXPECT_EQ(FindFocusedControl(), group->Buttons(first)) << "Tab came in at another button than the checked one";
+
+    ASSERT_TRUE(Keys({"Down"}));
+    EXPECT_TRUE(Until([&] { return group->ItemIndex() == first + 1; }));
+    EXPECT_EQ(FindFocusedControl(), group->Buttons(first + 1));
+    EXPECT_TRUE(group->Buttons(first + 1)->Checked());
+    EXPECT_FALSE(group->Buttons(first)->Checked());
+    ASSERT_TRUE(Keys({"Up"}));
+    EXPECT_TRUE(Until([&] { return group->ItemIndex() == first; }));
+    ASSERT_TRUE(Keys({"Right"}));
+    EXPECT_TRUE(Until([&] { return group->ItemIndex() == first + 1; }));
+
+    ASSERT_TRUE(Keys({"Tab"}));
+    EXPECT_TRUE(Until([&] { return !inGroup(); })) << "Tab stayed inside the group";
+    ASSERT_TRUE(Keys({"shift+Tab"}));
+    EXPECT_TRUE(Until([&] { return FindFocusedControl() == group->Buttons(first + 1); }))
+        << "Shift+Tab came back elsewhere than at the checked button";
+    EXPECT_EQ(group->ItemIndex(), first + 1);
+    f->Close();
+    ASSERT_TRUE(Until([&] { return !f->Visible(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(X, KeyRoutes, ::testing::Bool(), WithOrWithout);
