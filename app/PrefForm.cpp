@@ -1,5 +1,7 @@
 #include "app/PrefForm.h"
 
+#include <vector>
+
 #include "app/AppForms.h"
 #include "app/MainForm.h"
 #include "base/FileUtils.h"
@@ -55,6 +57,7 @@ TPrefForm::TPrefForm(TComponent* AOwner) : TForm(AOwner)
     PrefPages = new TAppPageControl(this);
     PrefPages->SetName("PrefPages");
     PrefPages->SetParent(this);
+    PrefPages->ShowFocus = true;
     PrefPages->SetBounds(4, 4, ClientWidth() - 8, ClientHeight() - 44);
     PrefPages->SetTabStyle(frame::tsDotNet);
     PrefPages->SetTabWidth(72);
@@ -104,7 +107,18 @@ TPrefForm::TPrefForm(TComponent* AOwner) : TForm(AOwner)
 
 std::string TPrefForm::SettingsFile() const { return SettingsFileName(Application->ExeName()); }
 
-void TPrefForm::FormShow(TObject*) { ReadSettings(); }
+void TPrefForm::FormShow(TObject*)
+{
+    ReadSettings();
+    // The keys go to the first field of the page in front, not to the tabs.
+    std::vector<TWinControl*> list;
+    if (TWinControl* page = PrefPages->ActivePage()) page->GetTabOrderList(list);
+    for (TWinControl* c : list)
+        if (c->TabStop()) {
+            SetActiveControl(c);
+            break;
+        }
+}
 
 void TPrefForm::OKButtonClick(TObject*)
 {

@@ -223,4 +223,38 @@ TEST_P(KeyRoutes, TabEntersARadioGroupAtItsCheckedButtonAndTheArrowsMoveTheChoic
     ASSERT_TRUE(Until([&] { return !f->Visible(); }));
 }
 
+// Preferences opens with the keys in the first field of the page in front; typed digits
+// land there. The tabs, once they have the focus, show it on the active tab.
+TEST_P(KeyRoutes, PreferencesOpenWithTheFocusInTheFirstFieldAndFocusedTabsShowIt)
+{
+    main->Preferences1->Click();
+    TCustomForm* f = app::PrefForm;
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(Until([&] { return TakesKeys(f); }));
+    EXPECT_EQ(FindFocusedControl(), app::PrefForm->OpenGLZoomFactorEdit);
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("2.5"));
+    EXPECT_TRUE(Until([&] { return app::PrefForm->OpenGLZoomFactorEdit->Text().rfind("2.5", 0) == 0; }))
+        << app::PrefForm->OpenGLZoomFactorEdit->Text();
+
+    // A dotted mark on the active tab while the tabs have the focus, none after.
+    frame::TExPageControl* pages = app::PrefForm->PrefPages;
+    auto dots = [&] {
+        std::unique_ptr<TBitmap> b = PaintToBitmap(pages);
+        const TRect tab = pages->TabRect(pages->GetActivePageIndex());
+        int n = 0;
+        for (int y = tab.Top; y < tab.Bottom; ++y)
+            for (int x = tab.Left; x < tab.Right; ++x)
+                if (b->Canvas()->Pixel(x, y) == clBlack) ++n;
+        return n;
+    };
+    const int unfocused = dots();
+    const TRect tab = pages->TabRect(pages->GetActivePageIndex());
+    ASSERT_TRUE(Click(pages->ClientToScreen(Point((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2))));
+    ASSERT_TRUE(Until([&] { return pages->Focused(); }));
+    EXPECT_GT(dots(), unfocused + 20);
+    f->Close();
+    ASSERT_TRUE(Until([&] { return !f->Visible(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(X, KeyRoutes, ::testing::Bool(), WithOrWithout);

@@ -948,4 +948,16 @@ void TExPageControl::DblClick()
     if (TControl* client = GetDockClientFromMousePos(lastDown_)) client->ManualDock(nullptr);
 }
 
+void TExPageControl::CMEnter(TMessage& m)
+{
+    if (ShowFocus) Invalidate();
+    TCustomTabControl::CMEnter(m);
+}
+
+void TExPageControl::CMExit(TMessage& m)
+{
+    if (ShowFocus) Invalidate();
+    TCustomTabControl::CMExit(m);
+}
+
 }  // namespace frame

@@ -200,6 +200,9 @@ public:
     void CMUnDockClient(platform::TCMUnDockClient& m) override;
     void CMDockNotification(platform::TCMDockNotification& m) override;
     void DblClick() override;
+    // The focus mark comes and goes with the focus.
+    void CMEnter(platform::TMessage& m) override;
+    void CMExit(platform::TMessage& m) override;
 
     // Closed tabs.
     bool IsOnButton(int pageIndex, int x, int y) const;
