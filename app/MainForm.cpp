@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include <algorithm>
 #include <GL/gl.h>
 
 #include "app/AppForms.h"
@@ -177,6 +178,7 @@ void TMainForm::BuildInspector()
 {
     ModelInspector = Make<TAppPageControl>(this, this, "ModelInspector");
     ModelInspector->SetAlign(alLeft);
+    ModelInspector->ShowFocus = true;
     ModelInspector->SetWidth(233);
     ModelInspector->SetTabWidth(70);
     ModelInspector->SetTabStyle(frame::tsDotNet);
@@ -204,6 +206,10 @@ void TMainForm::BuildViews()
 {
     ViewControl = Make<TAppPageControl>(this, this, "ViewControl");
     ViewControl->SetAlign(alClient);
+    ViewControl->ShowFocus = true;
+    // The calculation pages reflow their inputs down to this width; the inspector's
+    // splitter stops there.
+    ViewControl->Constraints.MinWidth = kViewMinWidth;
     ViewControl->SetTabWidth(80);
     ViewControl->SetTabStyle(frame::tsDotNet);
     ModelViewSheet = AddSheet(this, ViewControl, "ModelViewSheet", "Model View");
@@ -283,9 +289,11 @@ void TMainForm::BuildCalculations()
     for (const char* s : {"Y Origin", "Aft Draught Mark", "Mid Draught Mark", "Fwd Draught Mark"})
         DraughtMarkComboBox->Items().Add(s);
     DraughtMarkComboBox->SetHint("Select locations on Y-Axis from which draughts input should be taken");
+    HydroPanel->OnResize = [this](TObject*) { LayoutHydroPanel(); };
 
     ExPageControl2 = Make<TAppPageControl>(this, CalculationsSheet, "ExPageControl2");
     ExPageControl2->SetAlign(alClient);
+    ExPageControl2->ShowFocus = true;
     ExPageControl2->SetExTabPosition(tpBottom);
     // The three calculation pages fill these sheets.
     HydroSheet = AddSheet(this, ExPageControl2, "ExTabSheet4", "Hydrostatics");
@@ -293,6 +301,42 @@ void TMainForm::BuildCalculations()
     LongCurvesSheet = AddSheet(this, ExPageControl2, "ExTabSheet6", "Longitudinal Area");
     ExPageControl2->SetActivePage(HydroSheet);
     Runs = std::make_unique<TRunPages>(*this);
+}
+
+// The trim and the draught marks stay beside the progress bar while the panel is wide
+// enough, else they go to rows below it; the panel grows to hold them and keeps its bottom.
+void TMainForm::LayoutHydroPanel()
+{
+    constexpr int kTop = 32, kRowStep = 46, kBelow = 11, kGap = 10, kDesignTrim = 222, kDesignMarks = 322;
+    const int right = HydroPanel->ClientWidth() - 4;
+    const int trimLabel = TrimEdit->Label() ? TrimEdit->Label()->Width() + TrimEdit->LabelMargin() + 4 : 0;
+    int top = kTop;
+    int trimX = kDesignTrim, marksX = kDesignMarks;
+    if (marksX + DraughtMarkComboBox->Width() > right) {
+        top += kRowStep;
+        trimX = 8 + trimLabel;
+        marksX = trimX + TrimEdit->Width() + kGap;
+    }
+    TrimEdit->SetBounds(trimX, top, TrimEdit->Width(), TrimEdit->Height());
+    if (marksX + DraughtMarkComboBox->Width() > right) {
+        top += kRowStep;
+        marksX = 8;
+    }
+    DraughtMarkComboBox->SetBounds(marksX, top, DraughtMarkComboBox->Width(), DraughtMarkComboBox->Height());
+    const int height = top + DraughtMarkComboBox->Height() + kBelow;
+    if (HydroPanel->Height() != height)
+        HydroPanel->SetBounds(HydroPanel->Left(), HydroPanel->Top() + HydroPanel->Height() - height,
+                              HydroPanel->Width(), height);
+}
+
+void TMainForm::Resize()
+{
+    // A window made narrower takes the room from the inspector, not from the views.
+    if (ModelInspector && MainFormSplitter && ViewControl) {
+        const int most = ClientWidth() - MainFormSplitter->Width() - kViewMinWidth;
+        if (ModelInspector->Width() > most) ModelInspector->SetWidth(std::max(MainFormSplitter->MinSize(), most));
+    }
+    TForm::Resize();
 }
 
 void TMainForm::BuildMenus()

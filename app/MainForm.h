@@ -62,13 +62,13 @@ public:
     platform::TToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton14, *ToolButton5, *ToolButton11,
         *ToolButton7, *ToolButton9, *ToolButton10, *ToolButton12, *FitViewsBtn;
     platform::TStatusBar* StatusBar;
-    TAppPageControl* ModelInspector;
+    TAppPageControl* ModelInspector = nullptr;
     TAppTabSheet *HullSheet, *FramesSheet, *OffsetsSheet;
     THullTree* HullTreeView;
     platform::TStatusBar* StatusBar1;
     flat::TFlatCheckListBox* FramesListBox;
-    platform::TSplitter* MainFormSplitter;
-    TAppPageControl* ViewControl;
+    platform::TSplitter* MainFormSplitter = nullptr;
+    TAppPageControl* ViewControl = nullptr;
     TAppTabSheet *ModelViewSheet, *CalculationsSheet;
     TAppPanel *ViewMasterPanel, *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *OpenGLPanel;
     platform::TSplitter* Splitter1;
@@ -281,6 +281,9 @@ private:
     void BuildInspector();
     void BuildViews();
     void BuildCalculations();
+    void LayoutHydroPanel();
+    void Resize() override;
+    static constexpr int kViewMinWidth = 330;
     void BuildMenus();
     void BuildDialogs();
     void ConnectDialogCommands();

@@ -148,33 +148,27 @@ TCaptionPanel* InputPanel(TComponent* owner, TWinControl* parent, const std::str
 }
 
 // Lays the inputs of a panel out in their rows from x = 80 (the Run button is before it)
-// as far as the panel is wide; what a row cannot hold goes to rows of its own below, so
-// that every input stays inside the page. The panel grows to hold the rows.
+// as far as the panel is wide; a row that the panel cannot hold goes on in a row of its own
+// right below it, so that every input stays inside the page in reading order. The panel
+// grows to hold the rows.
 void FlowInputs(TWinControl* panel, const std::vector<std::vector<TControl*>>& rows, int minHeight)
 {
     constexpr int kLeft = 80, kTop = 20, kRowStep = 46, kColStep = 120, kBelow = 30;
     const int right = panel->ClientWidth() - 4;
     int top = kTop - kRowStep;
-    std::vector<TControl*> rest;
-    auto place = [&](std::vector<TControl*>& row, std::vector<TControl*>* overflow) {
+    for (const std::vector<TControl*>& row : rows) {
         top += kRowStep;
         int x = kLeft;
         for (std::size_t i = 0; i < row.size(); ++i) {
             TControl* c = row[i];
             if (i > 0 && x + c->Width() > right) {
-                if (overflow) {
-                    overflow->insert(overflow->end(), row.begin() + std::ptrdiff_t(i), row.end());
-                    return;
-                }
                 x = kLeft;
                 top += kRowStep;
             }
             c->SetBounds(x, top, c->Width(), c->Height());
             x += std::max(kColStep, c->Width() + 10);
         }
-    };
-    for (std::vector<TControl*> row : rows) place(row, &rest);
-    if (!rest.empty()) place(rest, nullptr);
+    }
     const int height = std::max(minHeight, top + kBelow);
     // The bottom edge stays: the panel is set while its page aligns it to the bottom.
     if (panel->Height() != height)
@@ -220,6 +214,7 @@ void ResultPages(TComponent* owner, TWinControl* parent, const std::string& name
 {
     auto* pages = MakeControl<TAppPageControl>(owner, parent, name);
     pages->SetAlign(alClient);
+    pages->ShowFocus = true;
     pages->SetExTabPosition(tpBottom);
     TAppTabSheet* table = AddSheet(owner, pages, name + "Table", "Table");
     TAppTabSheet* graph = AddSheet(owner, pages, name + "Graph", "Graph");
@@ -296,6 +291,7 @@ void TRunPages::BuildHydroPage()
     StartDraftEdit = NumberField(&form_, panel, "StartDraftEdit", "Start Draught", " m", 80, 20);
     EndDraftEdit = NumberField(&form_, panel, "EndDraftEdit", "End Draught", " m", 200, 20);
     DraftStepEdit = NumberField<TStepEdit>(&form_, panel, "DraftStepEdit", "Draught Step", " m", 320, 20);
+    panel->OnResize = [this, panel](TObject*) { FlowInputs(panel, {{StartDraftEdit, EndDraftEdit, DraftStepEdit}}, 48); };
     ResultPages(&form_, form_.HydroSheet, "ExPageControl1", HydroGrid, "HydroGrid", 18, 90, HydroChart, "HydroChart",
                 "Hydrostatics");
     HydroGrid->SetRowCountEx(5);

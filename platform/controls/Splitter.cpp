@@ -88,9 +88,16 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (!control_) return;
     // A control freed during the drag must not be resized afterwards.
     FreeNotification(control_);
-    // The room left by the other controls aligned along the same direction.
+    // The room left by the other controls aligned along the same direction; the control
+    // that fills the rest keeps at least its own smallest size.
     const bool horizontal = Align() == alLeft || Align() == alRight;
-    maxSize_ = (horizontal ? Parent()->ClientWidth() : Parent()->ClientHeight()) - minSize_;
+    int rest = minSize_;
+    for (int i = 0; i < Parent()->ControlCount(); ++i) {
+        TControl* c = Parent()->Controls(i);
+        if (c->Visible() && c->Align() == alClient)
+            rest = std::max(rest, horizontal ? c->Constraints.MinWidth : c->Constraints.MinHeight);
+    }
+    maxSize_ = (horizontal ? Parent()->ClientWidth() : Parent()->ClientHeight()) - rest;
     for (int i = 0; i < Parent()->ControlCount(); ++i) {
         TControl* c = Parent()->Controls(i);
         if (!c->Visible()) continue;

@@ -68,6 +68,17 @@ void TWinControl::CreateParams(TCreateParams& p)
     p.Style = Parent() ? DWORD(WS_CHILD) : DWORD(0);
 }
 
+namespace {
+
+// A window's smallest and largest size, which Qt hands to the X server as its size hints.
+void ApplySizeLimits(QWidget* w, const TSizeConstraints& c)
+{
+    w->setMinimumSize(c.MinWidth, c.MinHeight);
+    w->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
+}
+
+}  // namespace
+
 void TWinControl::CreateHandle()
 {
     if (impl_->widget) return;
@@ -101,7 +112,11 @@ void TWinControl::CreateHandle()
     const int pf = Parent() ? Parent()->FrameWidth() : 0;
     w->setGeometry(Left() + pf, Top() + pf, std::max(1, Width()), std::max(1, Height()));
     impl_->applyingGeometry = false;
-    if (!parentWidget) w->setWindowTitle(AnsiToQString(Text()));
+    if (!parentWidget) {
+        // The window manager learns the limits from the size hints made here.
+        ApplySizeLimits(w, Constraints);
+        w->setWindowTitle(AnsiToQString(Text()));
+    }
     w->setEnabled(Enabled());
     if (Cursor() != crDefault) w->setCursor(CursorFor(Cursor()));
     if (impl_->shape) w->setMask(*impl_->shape);
@@ -134,11 +149,7 @@ void TWinControl::ApplyGeometry()
     if (!impl_->widget) return;
     impl_->applyingGeometry = true;
     const int pf = Parent() ? Parent()->FrameWidth() : 0;
-    if (!Parent()) {
-        impl_->widget->setMinimumSize(Constraints.MinWidth, Constraints.MinHeight);
-        impl_->widget->setMaximumSize(Constraints.MaxWidth > 0 ? Constraints.MaxWidth : QWIDGETSIZE_MAX,
-                                      Constraints.MaxHeight > 0 ? Constraints.MaxHeight : QWIDGETSIZE_MAX);
-    }
+    if (!Parent()) ApplySizeLimits(impl_->widget, Constraints);
     impl_->widget->setGeometry(Left() + pf, Top() + pf, std::max(1, Width()), std::max(1, Height()));
     impl_->applyingGeometry = false;
     // The backing image takes the new size when it is next drawn on or painted: a window

@@ -4,6 +4,7 @@
 // (xdotool), with and without a window manager.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,91 @@ TEST_P(KeyRoutes, PreferencesOpenWithTheFocusInTheFirstFieldAndFocusedTabsShowIt
     EXPECT_GT(dots(), unfocused + 20);
     f->Close();
     ASSERT_TRUE(Until([&] { return !f->Visible(); }));
+}
+
+// A form's smallest and largest size reach the X server in its WM_NORMAL_HINTS, so that a
+// window manager keeps the user from making it smaller.
+TEST_P(KeyRoutes, TheServerHasTheSizeLimitsOfEveryFormWithConstraints)
+{
+    auto hints = [](const std::string& caption) {
+        int rc = 0;
+        return testsupport::RunCapture("xprop -id \"$(xdotool search --name '^" + caption +
+                                           "$' | head -n1)\" WM_NORMAL_HINTS 2>&1",
+                                       &rc);
+    };
+    auto sizeAfter = [](const std::string& text, const std::string& what) {
+        int w = -1, h = -1;
+        const std::size_t at = text.find(what);
+        if (at != std::string::npos) std::sscanf(text.c_str() + at + what.size(), " %d by %d", &w, &h);
+        return std::make_pair(w, h);
+    };
+    main->SetCaption("korvelo-size-hints");
+    std::string text;
+    EXPECT_TRUE(Until([&] {
+        text = hints("korvelo-size-hints");
+        return sizeAfter(text, "minimum size:") == std::make_pair(700, 500);
+    }))
+        << text;
+
+    TForm* other = Construct<TForm>(Application);
+    other->SetCaption("korvelo-limited-form");
+    other->Constraints.MinWidth = 240;
+    other->Constraints.MinHeight = 160;
+    other->Constraints.MaxWidth = 600;
+    other->Constraints.MaxHeight = 420;
+    other->SetBounds(60, 60, 300, 200);
+    other->Show();
+    EXPECT_TRUE(Until([&] {
+        text = hints("korvelo-limited-form");
+        return sizeAfter(text, "minimum size:") == std::make_pair(240, 160) &&
+               sizeAfter(text, "maximum size:") == std::make_pair(600, 420);
+    }))
+        << text;
+    other->Free();
+}
+
+// In the smallest window, with the inspector's splitter dragged to either end, every input
+// of every calculation page and of the panel below them lies inside its page.
+TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
+{
+    main->SetBounds(main->Left(), main->Top(), 700, 500);
+    ASSERT_TRUE(Until([&] { return main->Width() == 700 && main->Height() == 500; }));
+    ShowCalculation(main->HydroSheet);
+    TSplitter* splitter = main->MainFormSplitter;
+    for (const char* end : {"right", "left"}) {
+        const TPoint from = Middle(splitter);
+        const int to = std::string(end) == "right" ? main->ClientToScreen(Point(main->ClientWidth() + 40, 0)).X
+                                                   : main->ClientToScreen(Point(-40, 0)).X;
+        const int width = main->ModelInspector->Width();
+        ASSERT_TRUE(Xdo({"mousemove", std::to_string(from.X), std::to_string(from.Y), "sleep", "0.2", "mousedown",
+                         "1", "sleep", "0.2", "mousemove", std::to_string((from.X + to) / 2), std::to_string(from.Y),
+                         "sleep", "0.2", "mousemove", std::to_string(to), std::to_string(from.Y), "sleep", "0.2",
+                         "mouseup", "1", "sleep", "0.2"}));
+        ASSERT_TRUE(Until([&] { return main->ModelInspector->Width() != width; })) << end;
+        for (frame::TExTabSheet* sheet : {main->HydroSheet, main->CrossCurvesSheet, main->LongCurvesSheet}) {
+            ShowCalculation(sheet);
+            if (const char* dir = std::getenv("KORVELO_SNAPSHOTS"))
+                PaintToBitmap(main)->SaveToFile(std::string(dir) + "/splitter-" + end + "-" + sheet->Name() + ".bmp");
+            std::vector<TWinControl*> panels{main->HydroPanel};
+            for (int i = 0; i < sheet->ControlCount(); ++i)
+                if (auto* p = dynamic_cast<TWinControl*>(sheet->Controls(i)); p && p->Align() == alBottom)
+                    panels.push_back(p);
+            ASSERT_EQ(panels.size(), 2u) << sheet->Name();
+            for (TWinControl* panel : panels) {
+                TWinControl* page = panel == main->HydroPanel ? main->CalculationsSheet : sheet;
+                for (int i = 0; i < panel->ControlCount(); ++i) {
+                    TControl* c = panel->Controls(i);
+                    if (!c->Visible() || c == main->ProgressLabel) continue;
+                    const TPoint tl = page->ScreenToClient(panel->ClientToScreen({c->Left(), c->Top()}));
+                    const std::string what = std::string(end) + " " + sheet->Name() + "/" + c->Name();
+                    EXPECT_GE(tl.X, 0) << what;
+                    EXPECT_GE(tl.Y, 0) << what;
+                    EXPECT_LE(tl.X + c->Width(), page->ClientWidth()) << what << " page " << page->ClientWidth();
+                    EXPECT_LE(tl.Y + c->Height(), page->ClientHeight()) << what << " page " << page->ClientHeight();
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(X, KeyRoutes, ::testing::Bool(), WithOrWithout);
