@@ -368,6 +368,14 @@ void TExStringGrid::ApplyColumnMerge()
     for (int i = 0; i < mergedColumns_.Count(); ++i) MergeColumnCells(mergedColumns_.Items(i), i == 0);
 }
 
+void TExStringGrid::SetMergedColumns(const std::vector<int>& Cols)
+{
+    mergedColumns_.Clear();
+    for (int c : Cols) mergedColumns_.Insert(mergedColumns_.Count(), c);
+    UndoColumnMerge();
+    ApplyColumnMerge();
+}
+
 void TExStringGrid::UndoColumnMerge()
 {
     for (int c = 0; c < ColCount(); ++c) SplitColumnCells(c);

@@ -234,13 +234,16 @@ public:
     void SetAllColWidths(int ACol, int AWidth);
 
     // ---- sorted rows and column order
-    TIntList& SortIndexList() { return sort_.sortIndex; }
-    TSortIndexList& SortIndexes() { return sort_.sortKeys; }
+    // The sort cross-reference (row i shows original row entry i) and the sort keys.
+    const TIntList& SortIndexList() const { return sort_.sortIndex; }
+    void SetSortIndexList(const std::vector<int>& Rows);
+    const TSortIndexList& SortIndexes() const { return sort_.sortKeys; }
+    void SetSortIndexes(const TSortIndexList& Keys);
     int SortedRowIndex(int ARow) const;
     int UnSortedRowIndex(int ARow) const;
     std::string GetUnSortedCell(int ACol, int ARow);
     void SetUnSortedCell(int ACol, int ARow, const std::string& Value);
-    TIntList& ColumnOrder() { return sort_.columnOrder; }
+    const TIntList& ColumnOrder() const { return sort_.columnOrder; }
     void SetColumnOrder();
     void ResetColumnOrder();
     void ColumnMoved(int FromIndex, int ToIndex) override;
@@ -261,7 +264,9 @@ public:
     void ShowRowHeaders();
     base::TStringList& LookupItems() const { return *lookupItems_; }
     void SetLookupItems(const base::TStrings* v);
-    TIntList& MergedColumns() { return mergedColumns_; }
+    // Writing the merged columns re-applies the merge.
+    const TIntList& MergedColumns() const { return mergedColumns_; }
+    void SetMergedColumns(const std::vector<int>& Cols);
     void ApplyColumnMerge();
     void UndoColumnMerge();
     std::string HilightText(bool DoCase, const std::string& Text, const std::string& HiText) const;
@@ -483,6 +488,9 @@ public:
                              platform::TAlignment& HAlign, TVAlignment& VAlign, bool& AWordWrap) override;
     void DrawGridCell(platform::TCanvas* Canvas, int ACol, int ARow, platform::TRect ARect,
                       platform::TGridDrawState AState) override;
+    // DrawGridCell with SelectionText in place of SelectionTextColor for this cell.
+    void DrawGridCellAs(platform::TCanvas* Canvas, int ACol, int ARow, platform::TRect ARect,
+                        platform::TGridDrawState AState, platform::TColor SelectionText);
     void Paint() override;
     // Real column, display row: horizontal and vertical alignment of a cell.
     void GetCellAlignment(int ACol, int ARow, platform::TAlignment& HAlign, TVAlignment& VAlign);
@@ -654,8 +662,7 @@ public:
     // The sort's row swap: counted, kept in the pre-sort order, row marks and the followed row moved along.
     virtual void SortSwapRows(int ARow1, int ARow2);
     int SwapCount() const { return sort_.swapCount; }
-    TIntList& PreSortOrder() { return sort_.preSortOrder; }
-    int FollowedRow = -1;
+    const TIntList& PreSortOrder() const { return sort_.preSortOrder; }
     void SwapRows(int ARow1, int ARow2);
     int MinColWidth = 0, MaxColWidth = 0, MinRowHeight = 0, MaxRowHeight = 0;
     virtual void UpdateAutoColSize(int ACol, int& AWidth);
@@ -917,24 +924,27 @@ public:
 private:
     TGridEditState edit_;  // before the views below, which bind to it
 public:
-    TEditorType ActiveEditorType = edNormal;
     // The editing state as callers read it; only the state's transitions write it.
+    const TEditorType& ActiveEditorType = edit_.EditorType();
     const bool& EditActive = edit_.Active();
     const bool& ValidatePending = edit_.Pending();
     const bool& Validating = edit_.Judging();
     const int& ValidateCol = edit_.Col();  // display column
     const int& ValidateRow = edit_.Row();
-    bool EditStarted = false;
-    std::string ValidateOldText, EditStartText;
+    const bool& EditStarted = edit_.Started();
+    const std::string& ValidateOldText = edit_.OldText();
+    const std::string& EditStartText = edit_.StartText();
     static bool IsTextEditorType(TEditorType t);
     bool IsEditable(int ACol, int ARow);  // real column
     bool IsPassword(int ACol, int ARow);
     virtual bool ValidateCell(const std::string& Value);
-    virtual void InitValidate(int ACol, int ARow);
     virtual void UpdateEditingCell(int ACol, int ARow, const std::string& Value);
     virtual void RestoreCache();
     void AdvanceEdit(int ACol, int ARow, bool Force, bool OpenEditor, bool Forward, bool Recursive);
 private:
+    // Arms the judgement for a cell (display column): its text now is the one a value is
+    // judged against.
+    void InitValidate(int ACol, int ARow);
     // AdvanceEdit along the given direction, whatever Navigation.AdvanceDirection says.
     void AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int ARow, bool Force, bool OpenEditor, bool Forward,
                           bool Recursive);
@@ -1038,12 +1048,16 @@ protected:
     int NodeEnd(int d) const;
     double ColumnExtreme(int ACol, int FromRow, int ToRow, bool smallest);
     double RowExtreme(int ARow, int FromCol, int ToCol, bool smallest);
+    // A selected cell's text takes selText (clNone: its own colour).
     void DrawCellText(platform::TCanvas* Canvas, int c, int ARow, platform::TRect R, platform::TAlignment ha,
-                      TVAlignment va, bool selected);
+                      TVAlignment va, bool selected, platform::TColor selText);
     // On screen R is the cell's content area. Printing passes the graphic's own rectangle on the
     // page and Scale, the page pixels per screen pixel; nothing is recorded for hit tests then.
     void DrawCellGraphic(platform::TCanvas* Canvas, TCellGraphic& g, int c, int ARow, const platform::TRect& R,
                          platform::TAlignment ha, bool selected, double Scale = 0);
+    // DrawCellGraphic with selText in place of SelectionTextColor.
+    void DrawCellGraphicAs(platform::TCanvas* Canvas, TCellGraphic& g, int c, int ARow, const platform::TRect& R,
+                           platform::TAlignment ha, bool selected, platform::TColor selText, double Scale);
     bool SortMarkShown(int c, int ARow) const;
     // The sort mark centred on (X, Y): the glyph when one is set, else a drawn triangle.
     void DrawSortIndicator(platform::TCanvas* Canvas, int ACol, int X, int Y);
@@ -1223,17 +1237,21 @@ private:
 public:
     // ---- in-cell editor controls, editor links and the fixed-cell editor
     // The controls are made on first use, owned by the grid and hidden between editings.
-    int ComboDefaultIndex = -1;
+    const int& ComboDefaultIndex = edit_.ComboDefault();
     const char& PendingEditChar = edit_.Key();
-    std::u16string ValidateOldWideText;
+    const std::u16string& ValidateOldWideText = edit_.OldWideText();
     platform::TWinControl* const& ActiveEditControl = edit_.Control();
     // The application's link for edCustom cells (not owned).
-    TEditLink* EditLink = nullptr;
-    bool LinkFormClosed = false;
+    TEditLink* const& EditLink = edit_.Link();
+    void SetEditLink(TEditLink* Link) { edit_.SetLink(Link); }
+    // What an edit link sees of the grid; a link gets it each time its editing starts.
+    TEditLinkHost& LinkHost() { return linkHost_; }
+    // Set when a link's pop-up form closed, until the focus change it brings is taken.
+    const bool& LinkFormClosed = edit_.LinkFormClosed();
     bool InDoneInplaceEdit() const { return inDoneInplaceEdit_; }
     // With MouseActions.CaretPositioning a left press asks the editor that gets the focus
     // next to put its caret under the press point (grid client coordinates).
-    bool CaretFromMouse = false;
+    const bool& CaretFromMouse = edit_.CaretFromMouse();
     platform::TPoint CaretPoint() const { return caretPoint_; }
     // Puts the caret of edit (a child of the grid or of a control on it) under the press
     // point when one is asked for and it lies inside; the request is then done.
@@ -1276,7 +1294,7 @@ public:
     void AddComboStringObject(const std::string& S, platform::TObject* AObject);
     bool RemoveComboString(const std::string& S);
     bool SetComboSelectionString(const std::string& S);
-    void SetComboSelection(int Index) { ComboDefaultIndex = Index; }
+    void SetComboSelection(int Index) { edit_.SetComboDefault(Index); }
     int GetComboCount();
     // Opens the fixed-cell editor on (ACol, ARow) (display column).
     void StartFixedEdit(int ACol, int ARow);
@@ -1347,6 +1365,7 @@ private:
         TGridTransEdit* transEdit = nullptr;
     } editControls_;
     bool inDoneInplaceEdit_ = false;
+    friend class TGridLinkHost;  // reports a link's pop-up closing and a link going away
     TGridLinkHost linkHost_{*this};  // what the edit link sees of the grid
 
     // ---- cell hints
@@ -1380,6 +1399,10 @@ private:
     void OleDragPressLate();
     // Clears (or removes the rows of) what a drag moved away, but not where it was dropped.
     void OleDragMoved(const platform::TRect& dropped);
+    // Text dropped at (ACol, ARow), Cols wide and Lines high: rows made for it first with
+    // OleInsertRows, then pasted as a drop writes (into every cell that is not read-only);
+    // the block is kept as where the drag landed.
+    void OleDropPaste(int ACol, int ARow, const std::string& Text, int Cols, int Lines);
     TOleDragState oleDrag_;
     // Removing a display row takes its disjunct row mark along (marks kept by display row).
     bool RemovalDropsRowMarks() const { return MouseActions.DisjunctRowSelect && !MouseActions.RowSelectPersistent; }
@@ -1412,6 +1435,9 @@ public:
 private:
     friend class TExRichEdit;
     void FreeRichEdits();
+    // RTFPaint with the text colour forced to Force (clNone: the cell's own colours).
+    void RTFPaintForced(int ACol, int ARow, platform::TCanvas* Canvas, const platform::TRect& ARect,
+                        platform::TColor Force);
     TExRichEdit* richEdit_ = nullptr;
     TExRichEdit* richEditor_ = nullptr;
 };

@@ -320,8 +320,7 @@ void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
         rowSelect_[std::size_t(ARow1)] = b;
         rowSelect_[std::size_t(ARow2)] = a;
     }
-    if (FollowedRow == ARow1) FollowedRow = ARow2;
-    else if (FollowedRow == ARow2) FollowedRow = ARow1;
+    sort_.RowsMoved(ARow1, ARow2);
 }
 
 // ---------------------------------------------------------------- footer totals

@@ -424,6 +424,18 @@ void TExStringGrid::SetUnSortedCell(int ACol, int ARow, const std::string& Value
     SetCellEx(ACol, sort_.sortIndex.Count() >= ARow ? sort_.UnsortedRow(ARow) : ARow, Value);
 }
 
+void TExStringGrid::SetSortIndexList(const std::vector<int>& Rows)
+{
+    sort_.sortIndex.Clear();
+    for (int r : Rows) sort_.sortIndex.Insert(sort_.sortIndex.Count(), r);
+}
+
+void TExStringGrid::SetSortIndexes(const TSortIndexList& Keys)
+{
+    sort_.sortKeys.Clear();
+    for (int k = 0; k < Keys.Count(); ++k) sort_.sortKeys.Insert(k, Keys.Items(k));
+}
+
 // ---------------------------------------------------------------- column order
 
 void TExStringGrid::SetColumnOrder()

@@ -525,7 +525,7 @@ void TExStringGrid::ClickSort(int ACol, TShiftState Shift)
     if (s.IndexShow) {
         // Several sort columns: Shift adds this one or turns it round, a plain click makes
         // it the only one (turned round when it was among them).
-        TSortIndexList& keys = SortIndexes();
+        TSortIndexList& keys = sort_.sortKeys;
         const int at = keys.FindIndex(rc);
         const bool ascending = s.InitSortDirection == sdAscending;
         if (Shift & ssShift) {

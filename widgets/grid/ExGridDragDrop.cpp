@@ -188,25 +188,30 @@ void TGridDropTarget::DropText(TPoint screen, const std::string& text)
         return;
     }
     if (ARow == 0 && g.FixedRowAlways() && g.RowCount() == 1) ARow = 1;
-    if (dd.OleInsertRows) {
-        int top = g.TopRow();
-        if (top > g.FixedRows()) ++top;
-        // rows inserted above the cells this grid is dragging move them down
-        g.oleDrag_.RowsInserted(ARow, lines);
-        g.InsertRows(ARow, lines);
-        if (top > 0) g.SetTopRow(std::min(top, g.RowCount() - 1));
-    }
-    g.oleDrag_.oleDropping = true;
-    {
-        base::ScopeExit done([&g] { g.oleDrag_.oleDropping = false; });
-        g.PasteText(ACol, ARow, text);
-    }
-    g.oleDrag_.oleDropRect = TRect{ACol, ARow, ACol + size.X - 1, ARow + lines - 1};
+    g.OleDropPaste(ACol, ARow, text, size.X, lines);
     const int left = std::max(ACol, g.FixedCols());
     const int width = (g.Options() & goRowSelect) ? size.X - g.FixedCols() : size.X - 1;
     const TRect sel{left, ARow, std::min(left + width, g.ColCount() - 1), std::min(ARow + lines - 1, g.RowCount() - 1)};
     if (sel.Left <= sel.Right && sel.Top <= sel.Bottom) g.SetSelection(TGridRect{sel.Left, sel.Top, sel.Right, sel.Bottom});
     if (g.OnOleDropped) g.OnOleDropped(&g, sel);
+}
+
+void TExStringGrid::OleDropPaste(int ACol, int ARow, const std::string& Text, int Cols, int Lines)
+{
+    if (DragDropSettings.OleInsertRows) {
+        int top = TopRow();
+        if (top > FixedRows()) ++top;
+        // rows inserted above the cells this grid is dragging move them down
+        oleDrag_.RowsInserted(ARow, Lines);
+        InsertRows(ARow, Lines);
+        if (top > 0) SetTopRow(std::min(top, RowCount() - 1));
+    }
+    oleDrag_.oleDropping = true;
+    {
+        base::ScopeExit done([this] { oleDrag_.oleDropping = false; });
+        PasteText(ACol, ARow, Text);
+    }
+    oleDrag_.oleDropRect = TRect{ACol, ARow, ACol + Cols - 1, ARow + Lines - 1};
 }
 
 void TGridDropTarget::DropRTF(TPoint screen, const std::string& rtf)

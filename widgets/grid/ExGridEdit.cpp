@@ -89,27 +89,23 @@ bool TExStringGrid::CanEditShow()
         if (!IsTextEditorType(t)) {
             // An editor control over the cell; the text editor stays hidden.
             if (!HasEditControl(t)) return false;
-            ActiveEditorType = t;
-            EditStartText = GetCurrentCell();
+            edit_.Choose(t, GetCurrentCell());
             edit_.Begin();
             InitValidate(Col(), Row());
             ShowEditControl(RemapColInv(b.X), b.Y);
-            EditStarted = true;
             return false;
         }
-        ActiveEditorType = t;
-        EditStartText = GetCurrentCell();
+        edit_.Choose(t, GetCurrentCell());
     }
     if (edit_.Begin()) InitValidate(Col(), Row());
-    EditStarted = true;
     return true;
 }
 
 void TExStringGrid::InitValidate(int ACol, int ARow)
 {
-    edit_.Target(ACol, ARow);
-    ValidateOldText = GetCellEx(RemapCol(ACol), ARow);
-    ValidateOldWideText = DecodeWideStr(ValidateOldText);
+    std::string text = GetCellEx(RemapCol(ACol), ARow);
+    std::u16string wide = DecodeWideStr(text);
+    edit_.Target(ACol, ARow, std::move(text), std::move(wide));
 }
 
 bool TExStringGrid::Validate(const std::function<void(int c, int r, bool& valid)>& judge)
@@ -137,7 +133,7 @@ bool TExStringGrid::ValidateCell(const std::string& Value)
         }
         else SetCellEx(c, r, v != Value ? v : ValidateOldText);  // refused: the old text or the handler's
         CellsChanged(TRect{c, r, c, r});
-        ValidateOldText = GetCellEx(c, r);
+        edit_.Judged(GetCellEx(c, r));
     });
 }
 
@@ -247,7 +243,7 @@ bool TExStringGrid::SelectCell(int ACol, int ARow)
         lastReportedRow_ = ARow;
         OnRowUpdate(this, last, ARow);
     }
-    if (moving) EditStartText = GetCellEx(RemapCol(ACol), ARow);
+    if (moving) edit_.Entered(GetCellEx(RemapCol(ACol), ARow));
     return true;
 }
 

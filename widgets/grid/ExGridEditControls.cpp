@@ -424,7 +424,7 @@ bool TExStringGrid::SetComboSelectionString(const std::string& S)
 {
     const int i = GridCombo()->Items().IndexOf(S);
     if (i < 0) return false;
-    ComboDefaultIndex = i;
+    edit_.SetComboDefault(i);
     return true;
 }
 
@@ -447,7 +447,7 @@ bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
         if (valid || v != Value) SetWideCells(c, r, v);  // refused as typed: the cell stays as it was
         if (valid && UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), EncodeWideStr(before), EncodeWideStr(v));
         CellsChanged(TRect{c, r, c, r});
-        ValidateOldWideText = GetWideCells(c, r);
+        edit_.JudgedWide(GetWideCells(c, r));
     });
 }
 
@@ -509,13 +509,13 @@ void TExStringGrid::PlaceCaretFromMouse(TCustomEdit* edit)
     const TPoint p = edit->ScreenToClient(ClientToScreen(caretPoint_));
     if (!PtInRect(edit->ClientRect(), p)) return;
     edit->SetSelStart(edit->CharFromPos(p));
-    CaretFromMouse = false;
+    edit_.DropMouseCaret();
 }
 
 bool TExStringGrid::EditPress(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbLeft && MouseActions.CaretPositioning) {
-        CaretFromMouse = true;
+        edit_.AskMouseCaret();
         caretPoint_ = TPoint{X, Y};
     }
     const TGridCoord cell = MouseCoord(X, Y);

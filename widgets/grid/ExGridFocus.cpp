@@ -67,8 +67,7 @@ bool TExStringGrid::HoverTimerTick(UINT id)
 void TExStringGrid::WMSetFocus(TWMSetFocus& m)
 {
     // The first focus after an editor link's pop-up closed does nothing of the grid's own.
-    if (LinkFormClosed) {
-        LinkFormClosed = false;
+    if (edit_.TakeLinkFormClosed()) {
         TCustomControl::WMSetFocus(m);
         return;
     }

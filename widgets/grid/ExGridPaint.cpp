@@ -200,6 +200,12 @@ void TExStringGrid::DrawFixedLook(TCanvas* Canvas, int ACol, int ARow, TRect R, 
 
 void TExStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
 {
+    DrawGridCellAs(Canvas, ACol, ARow, ARect, AState, SelectionTextColor);
+}
+
+void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect ARect, TGridDrawState AState,
+                                   TColor selText)
+{
     const int c = RemapCol(ACol);
     TColor colorTo = clNone;
     TAlignment ha = taLeftJustify;
@@ -213,7 +219,7 @@ void TExStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARec
     if (selected && ShowSelection) {
         if (SelectionColor != clNone) Canvas->Brush().SetColor(SelectionColor);
         else if (!(AState & gdFocused)) Canvas->Brush().SetColor(clHighlight);
-        if (SelectionTextColor != clNone) Canvas->Font().SetColor(SelectionTextColor);
+        if (selText != clNone) Canvas->Font().SetColor(selText);
     }
     if (zoom_) Canvas->Font().SetSize(std::max(1, Canvas->Font().Size() + zoom_));
     const TColor brush = Canvas->Brush().Color(), fontColor = Canvas->Font().Color();
@@ -256,11 +262,11 @@ void TExStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARec
             if (g->CellVAlign == vaAboveText) text.Top += gs.cy;
             else if (g->CellVAlign == vaUnderText) text.Bottom -= gs.cy;
         }
-        DrawCellText(Canvas, c, ARow, text, ha, va, selected);
+        DrawCellText(Canvas, c, ARow, text, ha, va, selected, selText);
     }
     if (c == 0 && ARow >= FixedRows() && HasNodes() && CellNode().ShowTree())
         DrawTreeLines(Canvas, ARow, CellRect(ACol, ARow));
-    if (g) DrawCellGraphic(Canvas, *g, c, ARow, content, ha, selected);
+    if (g) DrawCellGraphicAs(Canvas, *g, c, ARow, content, ha, selected, selText, 0);
     Canvas->Brush().SetColor(brush);
     Canvas->Font().SetColor(fontColor);
     // Borders the application asks for.
@@ -317,7 +323,8 @@ void TExStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARec
 
 // ---------------------------------------------------------------- content
 
-void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAlignment ha, TVAlignment va, bool selected)
+void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAlignment ha, TVAlignment va, bool selected,
+                                 TColor selText)
 {
     // A column with a filter shows its mark at the right of the header; the text gives way.
     const bool filterMark = ARow == 0 && GetFilter(c);
@@ -332,7 +339,7 @@ void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAli
     bool password = false;
     GetCellPassword(c, ARow, password);
     if (kind == TTextType::ttRTF && !password) {
-        RTFPaint(c, ARow, Canvas, R, selected);
+        RTFPaintForced(c, ARow, Canvas, R, selected && !SelectionRTFKeep ? selText : clNone);
         return;
     }
     if (password) StringToPassword(s, PasswordChar);
@@ -353,7 +360,7 @@ void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAli
         p.Selected = selected;
         p.BlinkVisible = BlinkVisible();
         p.WordWrap = wordWrap_;
-        if (selected) p.LinkColor = SelectionTextColor;
+        if (selected) p.LinkColor = selText;
         html::HTMLDrawResult res;
         html::HTMLDrawEx(p, res);
     } else {
@@ -394,7 +401,7 @@ void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAli
         if (URLShow && IsURL(s)) {
             if (!URLFull) StripURLProtocol(s);
             Canvas->Font().SetStyle(Canvas->Font().Style() | fsUnderline);
-            Canvas->Font().SetColor(selected ? SelectionTextColor : URLColor);
+            Canvas->Font().SetColor(selected ? selText : URLColor);
             url = true;
         }
         const bool mark = SortMarkShown(c, ARow);
@@ -421,7 +428,7 @@ void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAli
 // The grid as the cell graphic painter sees it.
 class TExStringGrid::TGraphicView final : public TCellPaintHost {
 public:
-    explicit TGraphicView(TExStringGrid& grid) : g(grid) {}
+    TGraphicView(TExStringGrid& grid, TColor selText) : g(grid), selText_(selText) {}
     std::string CellText(int c, int row) override { return g.GetCellEx(c, row); }
     std::optional<int> CellInt(int c, int row) override
     {
@@ -446,16 +453,23 @@ public:
     int NodeLevel(int c, int row) override { return g.CellProps(c, row) ? g.CellProps(c, row)->NodeLevel : 1; }
     int NodeOffset(int row) override { return g.GridLineWidth() + g.NodeIndent(row); }
     TImageList* ImageList() override { return g.gridImages_; }
-    std::pair<TColor, TColor> SelectionColors() override { return {g.SelectionColor, g.SelectionTextColor}; }
+    std::pair<TColor, TColor> SelectionColors() override { return {g.SelectionColor, selText_}; }
 
 private:
     TExStringGrid& g;
+    TColor selText_;
 };
 
 void TExStringGrid::DrawCellGraphic(TCanvas* Canvas, TCellGraphic& g, int c, int ARow, const TRect& R, TAlignment ha,
                                     bool selected, double Scale)
 {
-    TGraphicView view(*this);
+    DrawCellGraphicAs(Canvas, g, c, ARow, R, ha, selected, SelectionTextColor, Scale);
+}
+
+void TExStringGrid::DrawCellGraphicAs(TCanvas* Canvas, TCellGraphic& g, int c, int ARow, const TRect& R,
+                                      TAlignment ha, bool selected, TColor selText, double Scale)
+{
+    TGraphicView view(*this, selText);
     TCellGraphicPainter(view, Canvas, g, c, ARow, R, ha, selected, Scale).Draw();
 }
 

@@ -93,8 +93,8 @@ void TExStringGrid::LoadColPositions()
         now.erase(now.begin() + j);
         now.insert(now.begin() + k, v);
     }
-    ColumnOrder().Clear();
-    for (int v : target) ColumnOrder().Add(v);
+    sort_.columnOrder.Clear();
+    for (int v : target) sort_.columnOrder.Add(v);
 }
 
 }  // namespace grid

@@ -225,8 +225,8 @@ int TExStringGrid::Search(const std::string& Text)
 
 void TExStringGrid::InitSortXRef()
 {
-    PreSortOrder().Clear();
-    for (int r = 0; r < RowCount(); ++r) PreSortOrder().Add(r);
+    sort_.preSortOrder.Clear();
+    for (int r = 0; r < RowCount(); ++r) sort_.preSortOrder.Add(r);
 }
 
 void TExStringGrid::SortByColumn(int ACol)
@@ -303,21 +303,19 @@ struct KeepFirstColumn {
 void TExStringGrid::SortRows(const std::function<void()>& Work, TSortKind Kind)
 {
     if (PreSortOrder().Count() != RowCount()) InitSortXRef();
-    if (Kind == TSortKind::Rows) SortIndexes().Clear();
+    if (Kind == TSortKind::Rows) sort_.sortKeys.Clear();
     const int old = Row();
     const bool follow = Navigation.MoveRowOnSort || Kind == TSortKind::Group;
     {
         KeepFirstColumn keep(this, SortSettings().NormalCellsOnly && FixedCols() > 0);
         UpdateLock lock(this);
-        FollowedRow = old;
+        sort_.followedRow = old;
         Work();
-        const int want = follow ? FollowedRow : old;
-        FollowedRow = -1;
+        const int want = follow ? sort_.followedRow : old;
+        sort_.followedRow = -1;
         if (want != Row() && want >= FixedRows() && want < RowCount()) {
-            const bool started = EditStarted;
-            EditStarted = false;
+            const auto paused = edit_.PauseStarted();
             SetRow(want);
-            EditStarted = started;
         }
         if (Kind == TSortKind::Rows && OnRowUpdate && !Navigation.MoveRowOnSort) OnRowUpdate(this, old, Row());
     }

@@ -115,10 +115,9 @@ void TFooterPanel::PaintPreview(bool custom)
     cv->LineTo(cr.Left, cr.Top);
     cv->LineTo(cr.Left, cr.Bottom - 1);
     const TRect r{cr.Left + 1, cr.Top + 1, W - 1, cr.Bottom - 1};
-    const TColor keep = grid_->SelectionTextColor;
-    grid_->SelectionTextColor = clBlack;
     if (!custom) {
-        grid_->DrawGridCell(cv, grid_->RemapColInv(footer_->Column()), grid_->Row(), r, 0);
+        // Selected or not, the preview's text stays black.
+        grid_->DrawGridCellAs(cv, grid_->RemapColInv(footer_->Column()), grid_->Row(), r, 0, clBlack);
     } else {
         const std::string t = footer_->HTMLColReplace(footer_->CustomTemplate());
         cv->Font().Assign(*grid_->Font());
@@ -129,7 +128,6 @@ void TFooterPanel::PaintPreview(bool custom)
         html::HTMLDrawEx(p, res);
         cv->Brush().SetStyle(bsSolid);
     }
-    grid_->SelectionTextColor = keep;
 }
 
 TFloatingFooter::TFloatingFooter(TExStringGrid* AGrid) : grid_(AGrid)

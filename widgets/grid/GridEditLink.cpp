@@ -157,7 +157,7 @@ std::string TGridLinkHost::CellValue() { return g_.GetCellEx(g_.GetRealCol(), g_
 void TGridLinkHost::SetCellValue(const std::string& Value) { g_.UpdateEditingCell(g_.GetRealCol(), g_.Row(), Value); }
 
 int TGridLinkHost::LineWidth() const { return g_.GridLineWidth(); }
-void TGridLinkHost::PopupLeft() { g_.LinkFormClosed = true; }
+void TGridLinkHost::PopupLeft() { g_.edit_.LinkFormLeft(); }
 
 void TGridLinkHost::HookControl(TWinControl* Control)
 {
@@ -177,7 +177,7 @@ TWinControl* TGridLinkHost::Window() { return &g_; }
 
 void TGridLinkHost::LinkGone(TEditLink* Link)
 {
-    if (g_.EditLink == Link) g_.EditLink = nullptr;
+    g_.edit_.LinkGone(Link);
 }
 
 }  // namespace grid

@@ -4,18 +4,27 @@
 
 namespace grid {
 
+void TGridEditState::Choose(TEditorType type, std::string startText)
+{
+    editorType_ = type;
+    startText_ = std::move(startText);
+}
+
 bool TGridEditState::Begin()
 {
     const bool started = !active_;
     active_ = true;
     pending_ = true;
+    started_ = true;
     return started;
 }
 
-void TGridEditState::Target(int col, int row)
+void TGridEditState::Target(int col, int row, std::string oldText, std::u16string oldWideText)
 {
     col_ = col;
     row_ = row;
+    oldText_ = std::move(oldText);
+    oldWideText_ = std::move(oldWideText);
 }
 
 void TGridEditState::Attach(platform::TWinControl* control) { control_ = control; }
@@ -57,5 +66,16 @@ bool TGridEditState::Cancel()
 }
 
 void TGridEditState::FocusLost() { Cancel(); }
+
+TGridEditState::StartedPause::StartedPause(TGridEditState& s) : s_(s), kept_(std::exchange(s.started_, false)) {}
+
+TGridEditState::StartedPause::~StartedPause() { s_.started_ = kept_; }
+
+void TGridEditState::LinkGone(TEditLink* link)
+{
+    if (link_ == link) link_ = nullptr;
+}
+
+bool TGridEditState::TakeLinkFormClosed() { return std::exchange(linkFormClosed_, false); }
 
 }  // namespace grid

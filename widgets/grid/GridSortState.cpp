@@ -70,4 +70,10 @@ void TSortState::Swapped(int row1, int row2)
     preSortOrder.SetItems(row2, a);
 }
 
+void TSortState::RowsMoved(int row1, int row2)
+{
+    if (followedRow == row1) followedRow = row2;
+    else if (followedRow == row2) followedRow = row1;
+}
+
 }  // namespace grid

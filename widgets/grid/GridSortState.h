@@ -36,6 +36,9 @@ struct TSortState {
     TIntList preSortOrder;
     int swapCount = 0;
     int lastSortSign = 0;
+    // The row a sort follows (the current row before it), moved along by every swap; -1
+    // outside a sort.
+    int followedRow = -1;
 
     // The row a sorted row came from, and the row where an original row went (the row
     // count past the end when it is not in the index).
@@ -54,6 +57,8 @@ struct TSortState {
     void KeysFollow(int from, int to);
     // The rows a sort swapped: counted, and swapped in the pre-sort order when it has them.
     void Swapped(int row1, int row2);
+    // Two whole rows changed places: the followed row goes along.
+    void RowsMoved(int row1, int row2);
 };
 
 // The filter switch and the fixed rows it kept.

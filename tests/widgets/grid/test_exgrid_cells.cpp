@@ -317,14 +317,12 @@ TEST_F(CellsTest, SortSwapsAndThumbTracking)
     for (int r = 0; r < 6; ++r) {
         g->SetCellEx(0, r, "a" + std::to_string(r));
         g->SetCellEx(1, r, "b" + std::to_string(r));
-        g->PreSortOrder().Add(r);
     }
-    g->FollowedRow = 2;
+    g->InitSortXRef();  // the rows in their order now
     g->SortSwapRows(2, 4);
     EXPECT_EQ(g->GetCellEx(0, 2), "a4");
     EXPECT_EQ(g->GetCellEx(1, 4), "b2");
     EXPECT_EQ(g->PreSortOrder().Items(2), 4);
-    EXPECT_EQ(g->FollowedRow, 4);
     EXPECT_EQ(g->SwapCount(), 1);
     g->SortSettings().SingleColumn = true;
     g->SortSettings().Column = 1;

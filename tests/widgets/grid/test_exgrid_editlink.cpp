@@ -48,7 +48,7 @@ struct LinkTest : ::testing::Test, gridtest::GridWindow {
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 5; ++r) g->SetCells(c, r, std::to_string(c * 10 + r));
         link = new TTextLink(form);
-        g->EditLink = link;
+        g->SetEditLink(link);
         g->OnGetEditorType = [](TObject*, int, int, TEditorType& t) { t = edCustom; };
         g->OnGetEditorProp = [this](TObject*, int c, int r, TEditLink* l) {
             events.push_back("prop " + std::to_string(c) + "," + std::to_string(r) + (l == link ? " link" : ""));
@@ -147,7 +147,7 @@ TEST_F(LinkTest, ACharacterTypedOnTheGridArrivesInTheLinksControl)
 
 TEST_F(LinkTest, WithoutALinkACustomCellOpensNothing)
 {
-    g->EditLink = nullptr;
+    g->SetEditLink(nullptr);
     SendKey(g, VK_F2);
     EXPECT_FALSE(g->EditActive);
     EXPECT_FALSE(g->InplaceEditor() && g->InplaceEditor()->Visible());

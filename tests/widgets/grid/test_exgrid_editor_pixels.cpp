@@ -65,7 +65,7 @@ struct EditorPixels : ::testing::Test, gridtest::GridWindow {
             if (c == 1) t = type;
         };
         link = new TPixelLink(form);
-        g->EditLink = link;
+        g->SetEditLink(link);
     }
     void TearDown() override { Close(); }
 
@@ -140,7 +140,7 @@ TEST_F(EditorPixels, EveryEditorIsLaidOverItsCellAsBefore)
         {"combo list of no item", edComboList, "fig", 0,
          [&](TExStringGrid* x) {
              combos(x);
-             x->ComboDefaultIndex = 1;
+             x->SetComboSelection(1);
          }, 0x1c69f1a1e70a27ceull},
         {"combo list dropped", edComboList, "apple", 0,
          [&](TExStringGrid* x) {

@@ -172,7 +172,7 @@ TEST_F(IndexTest, ColumnOrderIsRecordedAndRestored)
 
 TEST_F(IndexTest, SortedRowIndexes)
 {
-    for (int v : {3, 1, 2, 0}) g->SortIndexList().Add(v);
+    g->SetSortIndexList({3, 1, 2, 0});
     EXPECT_EQ(g->UnSortedRowIndex(7), 4);
     EXPECT_EQ(g->UnSortedRowIndex(2), 2);
     EXPECT_EQ(g->SortedRowIndex(0), 3);

@@ -218,7 +218,7 @@ TEST_F(KeysTest, WithAlwaysEditTheEditorOpensWhenTheGridGetsTheFocus)
     SendKey(g->InplaceEditor(), VK_ESCAPE);
     // The first focus after an editor link's pop-up closed is passed over.
     other->SetFocus();
-    g->LinkFormClosed = true;
+    g->LinkHost().PopupLeft();
     g->SetFocus();
     EXPECT_FALSE(Editing());
     EXPECT_FALSE(g->LinkFormClosed);

@@ -3,6 +3,7 @@
 // wrapped and clipped text, the footer; automatic sizing and stretching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -226,6 +227,37 @@ TEST_F(PaintTest, FooterTotalsAndTheFooterStrip)
     const TRect c1 = g->GetCellRect(1, 0), c2 = g->GetCellRect(2, 0);
     EXPECT_GT(Dark(*b, {c1.Left, bottom - 19, c1.Right, bottom}), 10);
     EXPECT_GT(Dark(*b, {c2.Left, bottom - 19, c2.Right, bottom}), 5);
+}
+
+TEST_F(PaintTest, TheFooterPreviewDrawsInBlackWithoutChangingTheSelectionTextColour)
+{
+    g->SetCells(1, g->Row(), "preview");
+    g->SetSelectionTextColor(clRed);
+    g->FloatingFooter().SetColumn(1);
+    g->FloatingFooter().SetVisible(true);
+    g->FloatingFooter().SetFooterStyle(fsColumnPreview);
+    // What the grid's colour is while each cell, the preview's among them, is drawn.
+    struct Call {
+        TRect rect;
+        TColor colour;
+    };
+    std::vector<Call> seen;
+    g->OnDrawCell = [&](TObject*, int, int, TRect r, TGridDrawState) { seen.push_back({r, g->SelectionTextColor}); };
+    auto b = Shot("preview");
+    g->OnDrawCell = nullptr;
+    ASSERT_TRUE(g->FloatingFooter().PanelShown());
+    // The preview draws its cell at the panel's top left, inside the panel's frame.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Call& c) { return c.rect.Left == 1 && c.rect.Top == 1; }));
+    for (const Call& c : seen) EXPECT_EQ(c.colour, clRed);
+    EXPECT_EQ(g->SelectionTextColor, clRed);
+    // The preview's text is there, and none of it red.
+    const int bottom = g->ClientHeight();
+    const TRect strip{0, bottom - 19, g->ClientWidth(), bottom};
+    EXPECT_GT(Dark(*b, strip), 5);
+    int red = 0;
+    for (int y = strip.Top; y < strip.Bottom; ++y)
+        for (int x = strip.Left; x < strip.Right; ++x) red += At(*b, x, y) == RGBOf(clRed);
+    EXPECT_EQ(red, 0);
 }
 
 TEST_F(PaintTest, FooterTemplateEndsAtAnUnclosedTag)

@@ -293,7 +293,7 @@ TEST(RichEditing, EditorOpensOverTheCellAndCommitsThroughValidation)
     SendKey(e, VK_END, ssCtrl);
     SendChar(e, '!');
     // The focus loss that closing a link's pop-up form brings is ignored once.
-    g->LinkFormClosed = true;
+    g->LinkHost().PopupLeft();
     g->SetFocus();
     Application->ProcessMessages();
     EXPECT_TRUE(e->Visible());

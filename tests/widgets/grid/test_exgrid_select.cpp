@@ -22,6 +22,15 @@ using namespace grid;
 
 namespace {
 
+// Appends a sort key as the application does: the grid's keys with one more.
+void AddSortKey(TExStringGrid* g, int col, bool ascending)
+{
+    TSortIndexList keys = g->SortIndexes();
+    keys.AddIndex(col, ascending);
+    g->SetSortIndexes(keys);
+}
+
+
 struct SelectTest : ::testing::Test, gridtest::GridWindow {
     std::vector<TGridRect> changes;
     void SetUp() override
@@ -397,8 +406,8 @@ TEST_F(SelectTest, AMovedColumnTakesItsSortMarkAndItsHiddenRowTexts)
     g->SetOptions(g->Options() | goColMoving);
     g->SortSettings().Column = 3;
     g->SortSettings().IndexShow = true;
-    g->SortIndexes().AddIndex(1, true);
-    g->SortIndexes().AddIndex(4, false);
+    AddSortKey(g, 1, true);
+    AddSortKey(g, 4, false);
     g->HideRow(5);
     Drag(Mid(1, 0), Mid(3, 0));
     EXPECT_EQ(g->SortSettings().Column, 2);

@@ -18,6 +18,15 @@ using namespace grid;
 
 namespace {
 
+// Appends a sort key as the application does: the grid's keys with one more.
+void AddSortKey(TExStringGrid* g, int col, bool ascending)
+{
+    TSortIndexList keys = g->SortIndexes();
+    keys.AddIndex(col, ascending);
+    g->SetSortIndexes(keys);
+}
+
+
 struct SortTest : ::testing::Test, gridtest::GridWindow {
     void SetUp() override
     {
@@ -122,8 +131,8 @@ TEST_F(SortTest, IndexedSortNeedsIndexesAndFollowsEachKeysDirection)
         },
         EExGridError);
     EXPECT_EQ(Column(0), "bolt,nut,Axle,cam,bolt");  // nothing changed
-    g->SortIndexes().AddIndex(0, true);   // name up
-    g->SortIndexes().AddIndex(1, false);  // then quantity down
+    AddSortKey(g, 0, true);   // name up
+    AddSortKey(g, 1, false);  // then quantity down
     g->SortSettings().Full = true;
     g->QSortIndexed();
     EXPECT_EQ(Column(0), "Axle,bolt,bolt,cam,nut");
@@ -252,7 +261,7 @@ TEST_F(SortTest, RangeSortsSortLineAndSearch)
     g->SortSettings().Direction = sdAscending;
     g->QuickSort(0, 2, 4);  // only rows 2..4
     EXPECT_EQ(Column(0), "bolt,Axle,cam,nut,bolt");
-    g->SortIndexes().AddIndex(1, false);  // quantity down
+    AddSortKey(g, 1, false);  // quantity down
     g->QuickSortIndexed(1, 5);
     EXPECT_EQ(Column(1), "100,12,7.5,2,-3");
     EXPECT_EQ(g->CompareLineIndexed(0, 1, 2), -1);
@@ -289,8 +298,8 @@ TEST_F(SortTest, RowSortsKeepTiesInOrderAndStartAtTheirIndexEntry)
     }
     // the indexed sort from entry 1 leaves entry 0 out
     g->SortSettings().Full = true;
-    g->SortIndexes().AddIndex(0, true);
-    g->SortIndexes().AddIndex(1, false);  // quantity down
+    AddSortKey(g, 0, true);
+    AddSortKey(g, 1, false);  // quantity down
     g->QuickSortRowsIndexed(1, 1, 5);
     EXPECT_EQ(Column(1), "100,12,7.5,2,-3");
     g->QuickSortRowsIndexed(0, 1, 5);

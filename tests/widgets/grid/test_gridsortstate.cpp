@@ -106,6 +106,18 @@ TEST(GridSortState, SwapsAreCountedAndFollowedInThePreSortOrder)
     EXPECT_EQ(s.preSortOrder.Items(2), 10);
 }
 
+TEST(GridSortState, TheFollowedRowGoesWithItsRow)
+{
+    TSortState s;
+    s.followedRow = 2;
+    s.RowsMoved(2, 4);
+    EXPECT_EQ(s.followedRow, 4);
+    s.RowsMoved(1, 4);
+    EXPECT_EQ(s.followedRow, 1);
+    s.RowsMoved(0, 3);  // other rows: it stays
+    EXPECT_EQ(s.followedRow, 1);
+}
+
 TEST(GridFilterState, SwitchingKeepsTheFixedRowsOfTheStart)
 {
     TFilterState f;
