@@ -37,10 +37,12 @@ namespace app {
 
 namespace {
 
-// A run's worker: its body only orders the steps, which run on the GUI thread.
-class TRunWorker : public TThread {
+// A run's thread does no calculation: it hands the whole run to the GUI thread, where
+// every step and the end of the run happen, and ends when the run has ended there. The GUI
+// stays live because each row of the run lets the waiting messages run.
+class TRunHandoff : public TThread {
 public:
-    TRunWorker(TRunPages& pages, TRunKind kind) : TThread(true), pages_(pages), kind_(kind) {}
+    TRunHandoff(TRunPages& pages, TRunKind kind) : TThread(true), pages_(pages), kind_(kind) {}
     TRunControl Control;
 
 protected:
@@ -65,19 +67,19 @@ private:
     TRunKind kind_;
 };
 
-// Each run has a worker class of its own, named after the run; they differ only in the
-// kind they pass on.
-class RunHydros : public TRunWorker {
+// Each run has a class of its own, named after the run; they differ only in the kind they
+// hand over.
+class RunHydros : public TRunHandoff {
 public:
-    explicit RunHydros(TRunPages& p) : TRunWorker(p, rkHydros) {}
+    explicit RunHydros(TRunPages& p) : TRunHandoff(p, rkHydros) {}
 };
-class RunCrossCurves : public TRunWorker {
+class RunCrossCurves : public TRunHandoff {
 public:
-    explicit RunCrossCurves(TRunPages& p) : TRunWorker(p, rkCrossCurves) {}
+    explicit RunCrossCurves(TRunPages& p) : TRunHandoff(p, rkCrossCurves) {}
 };
-class RunLongCurves : public TRunWorker {
+class RunLongCurves : public TRunHandoff {
 public:
-    explicit RunLongCurves(TRunPages& p) : TRunWorker(p, rkLongCurves) {}
+    explicit RunLongCurves(TRunPages& p) : TRunHandoff(p, rkLongCurves) {}
 };
 
 // A step field: it knows when a step typed or pasted into it was too small for its
@@ -281,7 +283,7 @@ TRunPages::TRunPages(TMainForm& form) : form_(form)
 TRunPages::~TRunPages()
 {
     StopRun();
-    WaitForWorker();
+    WaitForHandoff();
 }
 
 void TRunPages::BuildHydroPage()
@@ -493,9 +495,9 @@ void TRunPages::SetCommandsEnabled(bool enabled)
 void TRunPages::RunClick(TRunKind kind)
 {
     if (Running()) return;
-    WaitForWorker();
+    WaitForHandoff();
     ShowProgress(0, "Progress: Initialising calculation thread....");
-    std::unique_ptr<TRunWorker> w;
+    std::unique_ptr<TRunHandoff> w;
     switch (kind) {
     case rkHydros: w = std::make_unique<RunHydros>(*this); break;
     case rkCrossCurves: w = std::make_unique<RunCrossCurves>(*this); break;
@@ -503,17 +505,17 @@ void TRunPages::RunClick(TRunKind kind)
     }
     live_ = &w->Control;
     liveKind_ = kind;
-    TRunWorker* started = w.get();
-    worker_ = std::move(w);
+    TRunHandoff* started = w.get();
+    handoff_ = std::move(w);
     form_.BeginRun();
     SetCommandsEnabled(false);
     try {
         started->Start();
     } catch (const EThread&) {
-        // Nothing runs: the window is given back as it was, before the worker (which
+        // Nothing runs: the window is given back as it was, before the thread (which
         // holds the run's control) is freed.
         FinishRun(kind);
-        worker_.reset();
+        handoff_.reset();
         ShowMessage("Error! Cannot create thread.");
     }
 }
@@ -525,11 +527,11 @@ void TRunPages::StopRun()
 
 void TRunPages::StopButtonClick(TObject*) { StopRun(); }
 
-void TRunPages::WaitForWorker()
+void TRunPages::WaitForHandoff()
 {
-    if (worker_) {
-        worker_->WaitFor();
-        worker_.reset();
+    if (handoff_) {
+        handoff_->WaitFor();
+        handoff_.reset();
     }
 }
 
@@ -612,7 +614,7 @@ void TRunPages::FinishRun(TRunKind)
     // A run that threw goes to the application's exception handling, its table marked
     // incomplete as after a stop.
     std::exception_ptr failure;
-    if (worker_) std::swap(failure, worker_->FatalException);
+    if (handoff_) std::swap(failure, handoff_->FatalException);
     if (!failure) return;
     if (!marked) ShowProgress(0, "Progress: Terminated.");
     try {

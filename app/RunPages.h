@@ -1,8 +1,9 @@
 #pragma once
 // The three calculation pages (hydrostatics, cross curves, longitudinal buoyancy): their
-// inputs, tables and graphs, the steps their workers hand to the GUI thread, and the
-// Report and Graph commands. While a run is live the model, file and dialog commands
-// and every Run button are disabled; each run has its own stop flag.
+// inputs, tables and graphs, the runs, and the Report and Graph commands. A run's thread
+// only hands the run to the GUI thread, where every step happens. While a run is live
+// the model, file and dialog commands and every Run button are disabled; each run has
+// its own stop flag.
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -39,7 +40,7 @@ using ReportRow = std::vector<ReportCell>;
 
 enum TRunKind { rkHydros, rkCrossCurves, rkLongCurves };
 
-// What a worker reads between its synchronized steps.
+// What a run reads between its steps (Stop sets the flag), and how it ended.
 struct TRunControl {
     std::atomic<bool> stop{false};
     bool refused = false;
@@ -50,7 +51,7 @@ struct TRunControl {
 class TRunPages {
 public:
     explicit TRunPages(TMainForm& form);
-    // Stops a live run and waits for its worker.
+    // Stops a live run and waits for its thread.
     ~TRunPages();
 
     edit::TExToolButton *RunHydrosButton, *RunCrossCurvesButton, *RunLongBuoyancyBtn;
@@ -73,8 +74,8 @@ public:
     void ClearResults();
     // Stop: asks the live run to end after its current step.
     void StopRun();
-    // Waits for the last worker to end (the window's close path and tests use it).
-    void WaitForWorker();
+    // Waits for the thread of the last run to end (the window's close path and tests use it).
+    void WaitForHandoff();
 
     // Event handlers.
     void RunClick(TRunKind kind);
@@ -88,7 +89,7 @@ public:
     void GraphCopyClick(TRunKind kind);
     void LegendVisibleClick(TRunKind kind);
 
-    // The worker steps, each run on the GUI thread.
+    // The runs and their steps, each on the GUI thread.
     void ShowProgress(int position, const std::string& text);
     void FinishRun(TRunKind kind);
     void HydroRun(TRunControl& c);
@@ -124,7 +125,7 @@ private:
     void InsertHeaderRows(grid::TExStringGrid* g, const std::vector<runs::ReportRow>& rows);
 
     TMainForm& form_;
-    std::unique_ptr<platform::TThread> worker_;
+    std::unique_ptr<platform::TThread> handoff_;  // the last run's thread
     TRunControl* live_ = nullptr;
     TRunKind liveKind_ = rkHydros;
 };

@@ -49,7 +49,7 @@ void BM_HydroRunInWindow(benchmark::State& state)
     platform::Application->ProcessMessages();
     for (auto _ : state) {
         runs.RunHydrosButton->Click();
-        runs.WaitForWorker();
+        runs.WaitForHandoff();
         platform::Application->ProcessMessages();  // the last paint
     }
     state.counters["rows"] = double(runs.HydroGrid->RowCount());

@@ -85,7 +85,7 @@ TEST_F(AppTest, WigleyHydrostaticsGraphReadsAsCurves)
     r.EndDraftEdit->SetText("2.5");
     r.DraftStepEdit->SetText("0.25");
     r.RunHydrosButton->Click();
-    r.WaitForWorker();
+    r.WaitForHandoff();
     ASSERT_TRUE(boxes.empty());
     main->ViewControl->SetActivePage(main->CalculationsSheet);
     main->ExPageControl2->SetActivePage(main->HydroSheet);

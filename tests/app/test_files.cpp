@@ -629,7 +629,7 @@ TEST_F(FileCommands, ReplacingTheHullClearsTheResultPages)
         runs.DispStep->SetText("100");
         for (auto* b : {runs.RunHydrosButton, runs.RunCrossCurvesButton, runs.RunLongBuoyancyBtn}) {
             b->Click();
-            runs.WaitForWorker();
+            runs.WaitForHandoff();
         }
         ASSERT_EQ(runs.HydroGrid->Cells(0, 0), "<B>Table of Hydrostatic Properties for Box Barge");
         ASSERT_GT(runs.CCChart->SeriesCount(), 0);

@@ -87,7 +87,7 @@ protected:
     void Run(edit::TExToolButton* button)
     {
         button->Click();
-        R().WaitForWorker();
+        R().WaitForHandoff();
     }
     void Hydro(const std::string& start, const std::string& end, const std::string& step)
     {
