@@ -12,7 +12,6 @@ std::string gHelpFolder;
 }
 
 void SetSettingsFileOverride(const std::string& path) { gOverride = path; }
-std::string SettingsFileOverride() { return gOverride; }
 
 std::string HelpFolder(const std::string& exeName)
 {

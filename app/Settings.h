@@ -17,7 +17,6 @@ std::string SettingsFileName(const std::string& exeName);
 using base::UserConfigDir;
 // Tests point the program at a settings file of their own; empty restores the rule above.
 void SetSettingsFileOverride(const std::string& path);
-std::string SettingsFileOverride();
 // The folder the help file is looked for in: the executable's, with its trailing separator,
 // unless a test has put a folder of its own in its place (empty restores it).
 std::string HelpFolder(const std::string& exeName);

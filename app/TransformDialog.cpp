@@ -302,7 +302,7 @@ void TTransformDialog::Transform(int op)
             FramesOperation(op == opMove);
             return;
         }
-        for (unsigned j : items) report("Rotating Frame[" + std::to_string(j) + "]", h.RotateFrame(app, j, y));
+        for (unsigned j : items) report("Rotating Frame[" + std::to_string(j) + "]", h.RotateFrame(app, j, core::Degrees{y}));
         return;
     }
     // Copies go to the end of the list, so the checked indexes stay put.
@@ -310,7 +310,7 @@ void TTransformDialog::Transform(int op)
         const std::string k = "Appendage[" + std::to_string(i) + "]";
         if (op == opScale) report("Scaling " + k, h.ScaleAppendage(i, x, y, z, copy));
         if (op == opMove) report("Moving " + k, h.MoveAppendage(i, x, y, z, copy));
-        if (op == opRotate) report("Rotating " + k, h.RotateAppendage(i, y, copy));
+        if (op == opRotate) report("Rotating " + k, h.RotateAppendage(i, core::Degrees{y}, copy));
     }
 }
 
@@ -329,7 +329,12 @@ void TTransformDialog::ExecuteBtnClick(TObject*)
     // the model's items is refilled, which drops its marks.
     UpdateSelectionInfo(true);
     if (!ExecuteBtn->Enabled()) return;
-    Transform(OperationRadioGroup->ItemIndex());
+    switch (OperationRadioGroup->ItemIndex()) {
+    case opScale: ScaleSelection(); break;
+    case opMove: MoveSelection(); break;
+    case opRotate: RotateSelection(); break;
+    default: break;
+    }
     AfterChange();
 }
 

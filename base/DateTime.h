@@ -24,7 +24,6 @@ std::string ShortDateFormat();
 std::string ShortTimeFormat();
 std::string LongTimeFormat();
 void SetShortDateFormat(std::string f);
-void SetShortTimeFormat(std::string f);
 void SetLongTimeFormat(std::string f);
 char DateSeparator();
 void SetDateSeparator(char c);

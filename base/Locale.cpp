@@ -190,10 +190,6 @@ void SetShortDateFormat(std::string f)
 {
     WithPatterns([&](Patterns& p) { p.shortDate = std::move(f); });
 }
-void SetShortTimeFormat(std::string f)
-{
-    WithPatterns([&](Patterns& p) { p.shortTime = std::move(f); });
-}
 void SetLongTimeFormat(std::string f)
 {
     WithPatterns([&](Patterns& p) { p.longTime = std::move(f); });

@@ -222,7 +222,8 @@ Result Hullform::Move(double dx, double dy, double dz) {
     return Result::Success();
 }
 
-Result Hullform::RotateFrame(unsigned i, unsigned j, double angle) {
+Result Hullform::RotateFrame(unsigned i, unsigned j, Degrees turn) {
+    const double angle = turn.value;
     if (!IsFrameIndexValid(i, j)) return NoFrame("Rotating", i, j);
     if (!std::isfinite(angle)) {
         return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) +
@@ -232,7 +233,8 @@ Result Hullform::RotateFrame(unsigned i, unsigned j, double angle) {
     return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange);
 }
 
-Result Hullform::RotateAppendage(unsigned i, double angle, bool copy) {
+Result Hullform::RotateAppendage(unsigned i, Degrees turn, bool copy) {
+    const double angle = turn.value;
     if (!IsAppendageIndexValid(i)) return NoAppendage("Rotating", i);
     if (!std::isfinite(angle)) {
         return Fail("ERROR: Rotating appendage[" + U(i) + "] by an angle that is not a finite number");

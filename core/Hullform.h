@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Appendage.h"
+#include "core/Degrees.h"
 #include "core/ErrorLog.h"
 #include "core/Result.h"
 
@@ -61,8 +62,8 @@ public:
     Result MoveFrame(unsigned i, unsigned j, double dx, double dy, double dz, bool copy);
     Result MoveAppendage(unsigned i, double dx, double dy, double dz, bool copy);
     Result Move(double dx, double dy, double dz);
-    Result RotateFrame(unsigned i, unsigned j, double angle);
-    Result RotateAppendage(unsigned i, double angle, bool copy);
+    Result RotateFrame(unsigned i, unsigned j, Degrees angle);
+    Result RotateAppendage(unsigned i, Degrees angle, bool copy);
     // Heels the hull; turning back by the summed angles, with no other change in
     // between, restores the upright offsets exactly.
     Result Rotate(double angle);

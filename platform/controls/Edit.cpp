@@ -449,16 +449,14 @@ void TCustomEdit::NativeMouse(TMessage& m)
 // What the platform's edit does with a message nobody took.
 void TCustomEdit::Native(TMessage& m)
 {
+    if (NativeInput(m)) return;
     switch (m.Msg) {
-    case WM_CHAR: NativeChar(char(m.CharCode())); break;
-    case WM_KEYDOWN: NativeKey(m.CharCode()); break;
     case WM_SETTEXT: {
-        const char* s = reinterpret_cast<const char*>(m.LParam);
         anchor_ = caret_ = 0;
         scrollX_ = 0;
         modified_ = false;
         canUndo_ = false;
-        ChangeText(s ? std::string(s) : std::string());
+        ChangeText(TextParam(m));
         UpdateCaret();
         Invalidate();
         m.Result = 1;
@@ -527,9 +525,8 @@ void TCustomEdit::Native(TMessage& m)
     case EM_SETMODIFY: modified_ = m.WParam != 0; break;
     case EM_LINELENGTH: m.Result = LRESULT(Text().size()); break;
     case EM_REPLACESEL: {
-        const char* s = reinterpret_cast<const char*>(m.LParam);
         const bool wasModified = modified_;
-        ReplaceSelection(s ? std::string(s) : std::string(), false);
+        ReplaceSelection(TextParam(m), false);
         modified_ = wasModified;
         if (!m.WParam) canUndo_ = false;
         break;

@@ -139,8 +139,8 @@ protected:
 
 private:
     void Native(TMessage& m);
-    void NativeKey(Word key);
-    void NativeChar(char c);
+    void NativeKey(Word key) override;
+    void NativeChar(char c) override;
     void NativeMouse(TMessage& m);
     std::u16string Display() const;
     char ShownPasswordChar() const;

@@ -102,6 +102,21 @@ bool TEditBase::ClipboardChar(char c)
     }
 }
 
+bool TEditBase::NativeInput(const TMessage& m)
+{
+    switch (m.Msg) {
+    case WM_CHAR: NativeChar(char(m.CharCode())); return true;
+    case WM_KEYDOWN: NativeKey(m.CharCode()); return true;
+    default: return false;
+    }
+}
+
+std::string TEditBase::TextParam(const TMessage& m)
+{
+    const char* s = reinterpret_cast<const char*>(m.LParam);
+    return s ? std::string(s) : std::string();
+}
+
 void TEditBase::AnswerGetSel(TMessage& m, int start, int end)
 {
     if (m.WParam) *reinterpret_cast<DWORD*>(m.WParam) = DWORD(start);

@@ -2,6 +2,8 @@
 // What the text-editing controls share: their own handling (DefaultHandler) runs after
 // the inherited key and focus handlers, which may drop a key or free the control, and
 // before the inherited mouse handlers; the I-beam cursor; the selection messages.
+#include <string>
+
 #include "platform/controls/Controls.h"
 
 namespace platform {
@@ -29,6 +31,13 @@ protected:
     bool FormatRectMessage(TMessage& m);
     // A new size gives the text area back its default.
     void ResetFormatRect() { formatRectSet_ = false; }
+    // What the control itself does with a character and a key that every handler passed.
+    virtual void NativeChar(char c) = 0;
+    virtual void NativeKey(Word key) = 0;
+    // WM_CHAR and WM_KEYDOWN handed to NativeChar and NativeKey; true for those messages.
+    bool NativeInput(const TMessage& m);
+    // The text a WM_SETTEXT or EM_REPLACESEL carries; none is the empty text.
+    static std::string TextParam(const TMessage& m);
     // The control characters of Ctrl+A (select all), Ctrl+C, Ctrl+V and Ctrl+X; true when
     // c was one of them.
     bool ClipboardChar(char c);

@@ -120,6 +120,13 @@ std::string TEditMask::EmptyText() const
     return s;
 }
 
+std::string TEditMask::Blanked(std::string editText, int from, int to) const
+{
+    for (int i = std::max(from, 0); i < to && i < int(editText.size()) && i < Length(); ++i)
+        if (!IsLiteral(i)) editText[std::size_t(i)] = blank_;
+    return editText;
+}
+
 std::string TEditMask::EditTextOf(const std::string& value) const
 {
     std::string text = EmptyText();
@@ -325,10 +332,7 @@ void TCustomMaskEdit::ClearSel()
 {
     if (ReadOnly() || SelLength() == 0) return;
     const int s = SelStart(), e = s + SelLength();
-    std::string sub = EditText().substr(std::size_t(s), std::size_t(e - s));
-    for (int i = s; i < e; ++i)
-        if (!mask_.IsLiteral(i)) sub[std::size_t(i - s)] = mask_.Blank();
-    Replace(s, e, sub, s);
+    Replace(s, e, mask_.Blanked(EditText(), s, e).substr(std::size_t(s), std::size_t(e - s)), s);
 }
 
 void TCustomMaskEdit::TypeChar(char c)
@@ -337,9 +341,7 @@ void TCustomMaskEdit::TypeChar(char c)
     const bool was = EditComplete();
     const int n = mask_.Length();
     const int s = SelStart(), e = s + SelLength();
-    std::string work = EditText();
-    for (int i = s; i < e; ++i)
-        if (!mask_.IsLiteral(i)) work[std::size_t(i)] = mask_.Blank();
+    std::string work = mask_.Blanked(EditText(), s, e);
     // The typed character goes to the first position at or after the selection that takes
     // characters; typing a literal where it stands steps over it.
     int caret = 0;
@@ -366,9 +368,7 @@ void TCustomMaskEdit::Paste(const std::string& text)
     const bool was = EditComplete();
     const int n = mask_.Length();
     const int s = SelStart(), e = s + SelLength();
-    std::string work = EditText();
-    for (int i = s; i < e; ++i)
-        if (!mask_.IsLiteral(i)) work[std::size_t(i)] = mask_.Blank();
+    std::string work = mask_.Blanked(EditText(), s, e);
     int pos = s, hi = e;
     bool refused = false;
     for (char c : text) {

@@ -46,6 +46,8 @@ public:
 
     // The edit text with every position empty: literals and blanks.
     std::string EmptyText() const;
+    // editText with its positions from .. to - 1 that take characters blank; literals stay.
+    std::string Blanked(std::string editText, int from, int to) const;
     // The edit text that shows value (a text as Text gives it: with or without the literals
     // as the save-literals field says); characters that do not fit leave blanks.
     std::string EditTextOf(const std::string& value) const;

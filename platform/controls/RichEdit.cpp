@@ -436,12 +436,10 @@ void TCustomRichEdit::NativeKey(Word key)
 
 void TCustomRichEdit::Native(TMessage& m)
 {
+    if (NativeInput(m)) return;
     switch (m.Msg) {
-    case WM_CHAR: NativeChar(char(m.CharCode())); break;
-    case WM_KEYDOWN: NativeKey(m.CharCode()); break;
     case WM_SETTEXT: {
-        const char* s = reinterpret_cast<const char*>(m.LParam);
-        doc_->SetPlainText(s ? std::string(s) : std::string());
+        doc_->SetPlainText(TextParam(m));
         undo_.clear();
         typingEnd_ = -1;
         anchor_ = caret_ = 0;
@@ -460,11 +458,7 @@ void TCustomRichEdit::Native(TMessage& m)
         break;
     case EM_CANUNDO: m.Result = CanUndo() ? 1 : 0; break;
     case EM_EMPTYUNDOBUFFER: ClearUndo(); break;
-    case EM_REPLACESEL: {
-        const char* s = reinterpret_cast<const char*>(m.LParam);
-        ReplaceSelection(s ? std::string(s) : std::string());
-        break;
-    }
+    case EM_REPLACESEL: ReplaceSelection(TextParam(m)); break;
     case EM_GETSEL: AnswerGetSel(m, SelStart(), SelStart() + SelLength()); break;
     case EM_SETSEL: {
         int a = caret_, c = caret_;

@@ -124,8 +124,8 @@ protected:
 
 private:
     void Native(TMessage& m);
-    void NativeChar(char c);
-    void NativeKey(Word key);
+    void NativeChar(char c) override;
+    void NativeKey(Word key) override;
     void SetSelection(int anchor, int caret);
     void ReplaceSelection(const std::string& s, bool typing = false);
     void ContentChanged();

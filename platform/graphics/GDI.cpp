@@ -525,25 +525,46 @@ bool SolidRectangle(DeviceContext& dc, int l, int t, int r, int b)
     return true;
 }
 
+enum class BoxShape { Rectangle, Ellipse };
+
+// What a box shape does before it is drawn: in an open path it joins the path (when it
+// has room inside its corners); on a scaled DC it is drawn again in device space; a
+// recorder sees it; then its corners are put in order. False when that was all.
+bool BoxShapeToDraw(HDC dc, BoxShape shape, int& l, int& t, int& r, int& b)
+{
+    const bool rect = shape == BoxShape::Rectangle;
+    if (InPath(*dc)) {
+        Normalize(l, r);
+        Normalize(t, b);
+        if (r - l > 1 && b - t > 1) {
+            const QRectF box(l, t, r - l - 1, b - t - 1);
+            if (rect) dc->path.addRect(box);
+            else dc->path.addEllipse(box);
+        }
+        return false;
+    }
+    if (dc->Scaled()) {
+        const TRect d = DeviceBox(*dc, l, t, r, b);
+        DeviceSpace ds(*dc);
+        if (rect) Rectangle(dc, d.Left, d.Top, d.Right, d.Bottom);
+        else Ellipse(dc, d.Left, d.Top, d.Right, d.Bottom);
+        return false;
+    }
+    if (dc->recorder) {
+        if (rect) dc->recorder->Rectangle(*dc, {l, t, r, b});
+        else dc->recorder->Ellipse(*dc, {l, t, r, b});
+    }
+    Normalize(l, r);
+    Normalize(t, b);
+    return true;
+}
+
 }  // namespace
 
 bool Rectangle(HDC dc, int l, int t, int r, int b)
 {
     if (!dc) return false;
-    if (InPath(*dc)) {
-        Normalize(l, r);
-        Normalize(t, b);
-        if (r - l > 1 && b - t > 1) dc->path.addRect(QRectF(l, t, r - l - 1, b - t - 1));
-        return true;
-    }
-    if (dc->Scaled()) {
-        const TRect d = DeviceBox(*dc, l, t, r, b);
-        DeviceSpace ds(*dc);
-        return Rectangle(dc, d.Left, d.Top, d.Right, d.Bottom);
-    }
-    if (dc->recorder) dc->recorder->Rectangle(*dc, {l, t, r, b});
-    Normalize(l, r);
-    Normalize(t, b);
+    if (!BoxShapeToDraw(dc, BoxShape::Rectangle, l, t, r, b)) return true;
     if (!HasPen(*dc)) {
         // Without a pen the filled area is one pixel smaller each way.
         QRect fill(l, t, r - l - 1, b - t - 1);
@@ -590,20 +611,7 @@ bool Rectangle(HDC dc, int l, int t, int r, int b)
 bool Ellipse(HDC dc, int l, int t, int r, int b)
 {
     if (!dc) return false;
-    if (InPath(*dc)) {
-        Normalize(l, r);
-        Normalize(t, b);
-        if (r - l > 1 && b - t > 1) dc->path.addEllipse(QRectF(l, t, r - l - 1, b - t - 1));
-        return true;
-    }
-    if (dc->Scaled()) {
-        const TRect d = DeviceBox(*dc, l, t, r, b);
-        DeviceSpace ds(*dc);
-        return Ellipse(dc, d.Left, d.Top, d.Right, d.Bottom);
-    }
-    if (dc->recorder) dc->recorder->Ellipse(*dc, {l, t, r, b});
-    Normalize(l, r);
-    Normalize(t, b);
+    if (!BoxShapeToDraw(dc, BoxShape::Ellipse, l, t, r, b)) return true;
     QRect box(l, t, r - l - 1, b - t - 1);
     if (!box.isValid()) return true;
     FilledOutline(*dc, box, [&](QPainter& p) { p.drawEllipse(box); });

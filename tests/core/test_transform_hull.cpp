@@ -5,11 +5,13 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "core/Hullform.h"
 #include "test_transform_helpers.h"
 
 using core::Appendage;
+using core::Degrees;
 using core::Hullform;
 using core::Section;
 using transform_test::Bits;
@@ -318,25 +320,49 @@ TEST_F(HullTransformTest, MoveAppendageAndHull) {
 TEST_F(HullTransformTest, RotateFrameAndAppendage) {
     TwoBodies();
     const auto before = hull_.appendages;
-    EXPECT_FALSE(hull_.RotateFrame(0, 3, 90));
-    EXPECT_FALSE(hull_.RotateFrame(2, 0, 90));
-    EXPECT_FALSE(hull_.RotateAppendage(2, 90, false));
-    EXPECT_FALSE(hull_.RotateAppendage(2, 90, true));
+    EXPECT_FALSE(hull_.RotateFrame(0, 3, Degrees{90}));
+    EXPECT_FALSE(hull_.RotateFrame(2, 0, Degrees{90}));
+    EXPECT_FALSE(hull_.RotateAppendage(2, Degrees{90}, false));
+    EXPECT_FALSE(hull_.RotateAppendage(2, Degrees{90}, true));
     EXPECT_TRUE(SameAppendages(hull_.appendages, before));
     EXPECT_TRUE(NewLines().empty());
 
-    EXPECT_TRUE(hull_.RotateFrame(1, 1, 90));
+    EXPECT_TRUE(hull_.RotateFrame(1, 1, Degrees{90}));
     EXPECT_NEAR(hull_.appendages[1].frames[1].GetX(0), 1, 1e-15);
     EXPECT_NEAR(hull_.appendages[1].frames[1].GetZ(0), -2, 1e-15);
     EXPECT_TRUE(SameFrame(hull_.appendages[1].frames[0], before[1].frames[0]));
 
-    EXPECT_TRUE(hull_.RotateAppendage(0, -90, true));
+    EXPECT_TRUE(hull_.RotateAppendage(0, Degrees{-90}, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
     EXPECT_EQ(hull_.appendages[2].name, "A");
     for (const Section& s : hull_.appendages[2].frames) {
         EXPECT_NEAR(s.GetX(0), -2, 1e-15);
         EXPECT_NEAR(s.GetZ(0), 1, 1e-15);
+    }
+}
+
+// The angle is a type of its own: a call with the index and the angle the wrong way
+// round, or with a bare number for the angle, does not compile.
+using RotateAppendageFn = decltype(&Hullform::RotateAppendage);
+using RotateFrameFn = decltype(&Hullform::RotateFrame);
+static_assert(std::is_invocable_v<RotateAppendageFn, Hullform&, unsigned, Degrees, bool>);
+static_assert(!std::is_invocable_v<RotateAppendageFn, Hullform&, double, unsigned, bool>);
+static_assert(!std::is_invocable_v<RotateAppendageFn, Hullform&, Degrees, unsigned, bool>);
+static_assert(!std::is_invocable_v<RotateAppendageFn, Hullform&, unsigned, double, bool>);
+static_assert(std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, unsigned, Degrees>);
+static_assert(!std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, double, unsigned>);
+static_assert(!std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, Degrees, unsigned>);
+
+TEST_F(HullTransformTest, RotateAppendageTurnsTheAppendageItNamesByTheAngleGiven) {
+    TwoBodies();
+    const auto before = hull_.appendages;
+    ASSERT_TRUE(hull_.RotateAppendage(1, Degrees{90}, false));
+    ASSERT_EQ(hull_.GetAppendageCount(), 2u);
+    EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
+    for (const Section& s : hull_.appendages[1].frames) {
+        EXPECT_NEAR(s.GetX(0), 1, 1e-15);
+        EXPECT_NEAR(s.GetZ(0), -2, 1e-15);
     }
 }
 
@@ -618,8 +644,8 @@ TEST_F(HullTransformTest, AppendageWithoutFrames) {
          {"ERROR: Invalid index passed when trying to move frame [0] of appendage[0]"}, 1},
         {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(0, 1, 1, 1, true); }, true, {}, 2},
         {"Move", [](Hullform& h) { return h.Move(1, 1, 1); }, true, {}, 1},
-        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 0, 10); }, false, {}, 1},
-        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, 10, true); }, true, {}, 2},
+        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 0, Degrees{10}); }, false, {}, 1},
+        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, Degrees{10}, true); }, true, {}, 2},
         {"Rotate", [](Hullform& h) { return h.Rotate(10); }, true, {}, 1},
         {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(0, 0, 3, 1, 1, 1, true); }, false, {}, 1},
         {"SplitAppendage", [](Hullform& h) { return h.SplitAppendage(0, 0, true); }, false,
@@ -721,9 +747,9 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
          "of numbers"},
         {"Rotate", [](Hullform& h) { return h.Rotate(kNaN).Ok(); },
          "ERROR: Rotating Hullform by an angle that is not a finite number"},
-        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, kInf, false).Ok(); },
+        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, Degrees{kInf}, false).Ok(); },
          "ERROR: Rotating appendage[0] by an angle that is not a finite number"},
-        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 2, kNaN).Ok(); },
+        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 2, Degrees{kNaN}).Ok(); },
          "ERROR: Rotating frame [2] of appendage[0] by an angle that is not a finite number"},
         {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(0, 0, 3, 0, kNaN, 0, false).Ok(); },
          "ERROR: Creating frame array of frame [0] of appendage[0] with a step that is not a finite number on Y "
@@ -753,8 +779,8 @@ TEST_F(HullTransformTest, IndexRefusalsGiveTheirReason) {
         {hull_.ScaleFrame(0, 3, 2, 1, 1, false), "Scaling frame [3] of appendage[0]: no such frame"},
         {hull_.ScaleFrame(2, 0, 2, 1, 1, true), "Scaling frame [0] of appendage[2]: no such frame"},
         {hull_.MoveAppendage(2, 1, 0, 0, false), "Moving appendage[2]: no such appendage"},
-        {hull_.RotateFrame(1, 2, 10), "Rotating frame [2] of appendage[1]: no such frame"},
-        {hull_.RotateAppendage(4294967295u, 10, true), "Rotating appendage[4294967295]: no such appendage"},
+        {hull_.RotateFrame(1, 2, Degrees{10}), "Rotating frame [2] of appendage[1]: no such frame"},
+        {hull_.RotateAppendage(4294967295u, Degrees{10}, true), "Rotating appendage[4294967295]: no such appendage"},
         {hull_.CreateFrameArray(1, 5, 2, 0, 1, 0, false), "Creating frame array of frame [5] of appendage[1]: no such frame"},
     };
     for (const auto& [result, reason] : cases) {

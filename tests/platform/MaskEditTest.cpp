@@ -47,6 +47,26 @@ TEST(EditMaskTest, PutsValuesIntoTheMask)
     EXPECT_EQ(FormatMaskText("", "free"), "free");
 }
 
+// Blanking a range clears the places that take characters and keeps the literals; a range
+// past either end stops at it.
+TEST(EditMaskTest, BlankingARangeKeepsItsLiterals)
+{
+    const TEditMask m("(999) 000-0000;1;_");
+    const std::string full = "(555) 123-4567";
+    const struct {
+        int from, to;
+        const char* want;
+    } cases[] = {
+        {0, 14, "(___) ___-____"},
+        {2, 8, "(5__) __3-4567"},
+        {4, 6, full.c_str()},  // ") ": literals only
+        {-3, 2, "(_55) 123-4567"},
+        {12, 40, "(555) 123-45__"},
+        {5, 5, full.c_str()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(m.Blanked(full, c.from, c.to), c.want) << c.from << ".." << c.to;
+}
+
 // Every text the mask can show gives a value that reads back equal: literal blanks and a
 // blank as the blank character among them.
 TEST(EditMaskTest, ValuesReadBackEqual)
