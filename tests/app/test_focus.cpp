@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AppFixture.h"
-#include "Hulls.h"
+#include "XAppFixture.h"
 #include "app/RunPages.h"
 #include "app/TransformDialog.h"
 #include "platform/controls/StdCtrls.h"
@@ -24,26 +23,15 @@ using namespace xinput;
 
 namespace {
 
-class FocusTest : public AppTest, public ::testing::WithParamInterface<bool> {
+class FocusTest : public XAppTest {
 protected:
     void SetUp() override
     {
-        wm = std::make_unique<WindowManager>(GetParam());
-        if (GetParam()) {
-            ASSERT_TRUE(wm->Running());
-        }
-        AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);
-        main->RefreshAll();
-        main->SetModified(false);
+        XAppTest::SetUp();
+        if (HasFatalFailure()) return;
         main->ModelInspector->SetActivePageIndex(0);
         main->ModelInspectorChange(main->ModelInspector);
-        ASSERT_TRUE(Until([&] { return main->Active(); }));
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        wm.reset();
+        AwaitMainActive();
     }
     // The middle of the hull's name in the tree, on the screen.
     TPoint NamePoint()
@@ -66,10 +54,7 @@ protected:
         ASSERT_TRUE(Keys({"Escape"}));
         EXPECT_TRUE(Until([&] { return !ed->Visible(); }));
     }
-    std::unique_ptr<WindowManager> wm;
 };
-
-std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
 
 // A user waiting for a window titled title (none of the windows there are already) to have
 // the keyboard, then pressing keys in it (xdotool "key" or "type" commands); gives up after

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "AppFixture.h"
-#include "Hulls.h"
+#include "XAppFixture.h"
 #include "app/AboutForm.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
@@ -26,35 +25,15 @@ using namespace xinput;
 
 namespace {
 
-class KeyboardTest : public AppTest, public ::testing::WithParamInterface<bool> {
+class KeyboardTest : public XAppTest {
 protected:
     void SetUp() override
     {
-        wm = std::make_unique<WindowManager>(GetParam());
-        if (GetParam()) {
-            ASSERT_TRUE(wm->Running());
-        }
-        AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);
-        main->RefreshAll();
-        main->SetModified(false);
-        ASSERT_TRUE(Until([&] { return main->Active(); }));
+        XAppTest::SetUp();
+        if (HasFatalFailure()) return;
+        AwaitMainActive();
     }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        wm.reset();
-    }
-    // True when the window has the server's keyboard and the focus is on a control in it.
-    static bool TakesKeys(TCustomForm* f)
-    {
-        TWinControl* c = FindFocusedControl();
-        return f->Visible() && f->Active() && c && c != f && f->ContainsControl(c);
-    }
-    std::unique_ptr<WindowManager> wm;
 };
-
-std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
 
 }  // namespace
 

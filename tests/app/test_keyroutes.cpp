@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppFixture.h"
-#include "Hulls.h"
+#include "XAppFixture.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
 #include "app/OffsetsTable.h"
@@ -33,31 +32,18 @@ using namespace xinput;
 
 namespace {
 
-class KeyRoutes : public AppTest, public ::testing::WithParamInterface<bool> {
+class KeyRoutes : public XAppTest {
 protected:
     void SetUp() override
     {
-        wm = std::make_unique<WindowManager>(GetParam());
-        if (GetParam()) {
-            ASSERT_TRUE(wm->Running());
-        }
-        AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);
-        main->RefreshAll();
-        main->SetModified(false);
-        ASSERT_TRUE(Until([&] { return main->Active(); }));
+        XAppTest::SetUp();
+        if (HasFatalFailure()) return;
+        AwaitMainActive();
     }
     void TearDown() override
     {
         CloseMenus();
-        AppTest::TearDown();
-        wm.reset();
-    }
-    // The window has the server's keyboard and the focus is on a control in it.
-    static bool TakesKeys(TCustomForm* f)
-    {
-        TWinControl* c = FindFocusedControl();
-        return f->Visible() && f->Active() && c && c != f && f->ContainsControl(c);
+        XAppTest::TearDown();
     }
     static TPoint Middle(TControl* c) { return c->ClientToScreen(Point(c->Width() / 2, c->Height() / 2)); }
     // Leaves menu mode with Esc as a user does (a drop-down first, then the bar).
@@ -82,10 +68,7 @@ protected:
         main->ExPageControl2->SetActivePage(dynamic_cast<frame::TExTabSheet*>(sheet));
         Application->ProcessMessages();
     }
-    std::unique_ptr<WindowManager> wm;
 };
-
-std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
 
 // The last item of a drop-down that the keys can select.
 TMenuItem* LastUsable(TMenuItem* menu)

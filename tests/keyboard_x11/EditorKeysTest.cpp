@@ -14,6 +14,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
 #include "platform/TestRig.h"
+#include "support/XCases.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExInputQuery.h"
@@ -30,14 +31,12 @@ using namespace xinput;
 namespace {
 
 // Run with and without a window manager (its name is the parameter's).
-class Keyboard : public ::testing::TestWithParam<bool> {
+class Keyboard : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
     void SetUp() override
     {
-        wm = std::make_unique<WindowManager>(GetParam());
-        if (GetParam()) {
-            ASSERT_TRUE(wm->Running());
-        }
+        StartWindowManager();
+        if (HasFatalFailure()) return;
         EnsurePlatform();
         Application->ProcessMessages();  // the host learns what the manager supports
         base::SetDecimalSeparator('.');
@@ -49,7 +48,7 @@ protected:
     {
         form->Free();
         Application->ProcessMessages();
-        wm.reset();
+        StopWindowManager();
     }
     // Shows the form and waits until the server gives it the keyboard.
     void ShowForm()
@@ -57,11 +56,8 @@ protected:
         form->Show();
         ASSERT_TRUE(Until([&] { return form->Active(); }));
     }
-    std::unique_ptr<WindowManager> wm;
     TForm* form = nullptr;
 };
-
-std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
 
 class TreeKeys : public Keyboard {
 protected:

@@ -16,6 +16,7 @@
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
 #include "support/TestSupport.h"
+#include "support/XCases.h"
 #include "support/XInput.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
@@ -61,14 +62,12 @@ private:
     pid_t pid_ = -1;
 };
 
-class Transitions : public ::testing::TestWithParam<bool> {
+class Transitions : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
     void SetUp() override
     {
-        wm = std::make_unique<WindowManager>(GetParam());
-        if (GetParam()) {
-            ASSERT_TRUE(wm->Running());
-        }
+        StartWindowManager();
+        if (HasFatalFailure()) return;
         EnsurePlatform();
         base::SetDecimalSeparator('.');
         form = Construct<TForm>(Application);
@@ -126,7 +125,7 @@ protected:
         second->Free();
         form->Free();
         Application->ProcessMessages();
-        wm.reset();
+        StopWindowManager();
     }
     // Leaves the open editor as the transition says.
     void Leave(Transition t, TPoint elsewhere)
@@ -168,7 +167,6 @@ protected:
         return g->ClientToScreen(Point((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
     }
 
-    std::unique_ptr<WindowManager> wm;
     OtherProgram program;
     TForm* form = nullptr;
     TForm* second = nullptr;
@@ -180,8 +178,6 @@ protected:
     TTreeNode *name = nullptr, *unit = nullptr, *copies = nullptr, *code = nullptr;
     std::vector<std::string> validated;
 };
-
-std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p) { return p.param ? "WindowManager" : "NoWindowManager"; }
 
 }  // namespace
 
