@@ -21,6 +21,7 @@
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
 #include "widgets/memo/AutoCompletion.h"
+#include "widgets/memo/Gutter.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoStrings.h"
 #include "widgets/memo/MemoStyler.h"
@@ -274,6 +275,48 @@ TEST_P(Keyboard, TheCompletionListClosesWithEscOrTabAndTheNextBlankIsTyped)
         EXPECT_EQ(m->Lines()->Get(0), text);
         text = m->Lines()->Get(0);
     }
+}
+
+// A click back in the editor, or on another window of the program, closes the completion
+// list as Esc does: the text stays as it was and the cancel is told.
+TEST_P(Keyboard, TheCompletionListClosesWhenLeftOrDeactivated)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(10, 10, 380, 200);
+    auto* styler = new memo::TExCustomMemoStyler(form);
+    m->SetSyntaxStyles(styler);
+    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    int cancels = 0;
+    m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
+    TForm* other = Construct<TForm>(Application);
+    other->SetBounds(600, 100, 200, 150);
+    other->SetCaption("other");
+    other->Show();
+    ShowForm();
+    m->SetFocus();
+    ASSERT_TRUE(Type("a"));  // the list offers "alert" for the word at the caret
+    ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "a"; }));
+    // On the text (a click past the end of a line fills the line up to the caret).
+    const int gutter = m->Gutter()->Visible() ? m->Gutter()->GutterWidth() : 0;
+    const TPoint inEditor = m->ClientToScreen(Point(gutter + m->CharWidth(), m->CharHeight() / 2));
+    const TPoint inOther = other->ClientToScreen(Point(100, 75));
+    for (const TPoint& at : {inEditor, inOther}) {
+        SCOPED_TRACE(at.X == inEditor.X ? "click in the editor" : "click on another window");
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        m->SetFocus();
+        const int before = cancels;
+        ASSERT_TRUE(Keys({"ctrl+space"}));
+        ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+        ASSERT_TRUE(Click(at));
+        EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); }));
+        EXPECT_EQ(cancels, before + 1);
+        EXPECT_EQ(m->Lines()->Get(0), "a");
+        if (at.X == inOther.X) {
+            ASSERT_TRUE(Click(inEditor));
+        }
+    }
+    other->Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Keyboard, ::testing::Bool(), WithOrWithout);

@@ -354,6 +354,9 @@ void TExCustomMemo::ShowForm(bool)
     list.SetImages(autoCompletionListImages_);
     list.OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { ListKeyDown(key, shift); };
     list.OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { AcceptCompletion(false); };
+    // Leaving the list, or its window losing the activation, cancels as Esc does.
+    list.OnExit = [this](TObject*) { Hideauto(); };
+    p.Window->OnDeactivate = [this](TObject*) { Hideauto(); };
     if (OnStartAutoCompletion) OnStartAutoCompletion(this);
     const int w = list.AutoAdaptWidth();
     if (autoCompletion_->SizeDropDown) p.Window->SetWidth(w);
@@ -389,6 +392,8 @@ void TExCustomMemo::HideForm()
     if (!CompletionVisible()) return;
     completion_->List->OnKeyDown = nullptr;
     completion_->List->OnMouseUp = nullptr;
+    completion_->List->OnExit = nullptr;
+    completion_->Window->OnDeactivate = nullptr;
     completion_->TokenMode = false;
     completion_->Window->Hide();
     if (CanFocus()) SetFocus();
