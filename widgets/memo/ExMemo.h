@@ -431,6 +431,8 @@ public:
 
     // The lines the styler has tokenized so far to find the state at the top of the view.
     long long UpStyleScans() const { return upStyleScans_; }
+    // Characters the painter has read with the tokenizer to draw lines and their end states.
+    long long TokenizedChars() const { return tokenizedChars_; }
 
     // ---- hooks of the line store and the styler
     void LinesTouched(int index);
@@ -558,6 +560,7 @@ protected:
     TStyle upStyle_;
     int upStyleLine_ = -1;
     long long upStyleScans_ = 0;
+    long long tokenizedChars_ = 0;
     platform::TCursor defaultCursor_ = platform::crIBeam;
 
     platform::TColor bkColor_ = platform::clWhite, selColor_ = platform::clWhite, selBkColor_ = platform::clNavy;

@@ -325,17 +325,61 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         stop = std::size_t(std::max(0, last));
     }
     const TStyle start = style;
+    // A long line keeps resume points, so that a paint scrolled far into it reads from the
+    // nearest one before the view instead of from the line's start.
+    TTokenMarks* marks = nullptr;
+    TTokenMark from;
+    from.state = start;
+    if (mode == dmScreen && charW > 0 && text.size() > 2 * TLineTokenizer::kMarkEvery) {
+        TLineProp* p = lines_->GetLineProp(lineNo);
+        if (!p) p = lines_->CreateProp(lineNo);
+        marks = &p->FMarks;
+        std::string setup = tokenizer_->Fingerprint();
+        if (!marks->valid || !(marks->start == start) || marks->setup != setup) {
+            marks->Drop();
+            marks->valid = true;
+            marks->start = start;
+            marks->setup = std::move(setup);
+        }
+        const int firstCol = textRect.Left < 0 ? -textRect.Left / charW - kOverhangColumns : 0;
+        // A run that starts at a block mark is drawn in the block colour: resume where the
+        // whole read would not start a run of its own only by resuming.
+        auto blockAt = [&](std::size_t at) {
+            return BlockShow && ((lineNo == blockStart_.Line && int(at) == blockStart_.Col) ||
+                                 (lineNo == blockEnd_.Line && int(at) == blockEnd_.Col));
+        };
+        for (auto it = marks->marks.rbegin(); it != marks->marks.rend(); ++it)
+            if (int(it->at) <= firstCol && !blockAt(it->at)) {
+                from = *it;
+                break;
+            }
+        counter = int(from.at);
+        x = textRect.Left + counter * charW;
+    }
     const bool whole = tok.Line(text, style,
                                 [&](std::string_view run, const TStyle& st, bool custom) {
                                     DrawRun(run, st, lineNo, counter, x, c, charW, mode, custom, textRect);
                                 },
-                                stop);
+                                stop, from, marks ? &marks->marks : nullptr);
+    tokenizedChars_ += counter - int(from.at);
     if (!whole && !lastDrawn) {
         // The state at the line's end, for the line below: a line without a mark that
         // carries a state on starts and ends clean.
         style = start;
-        if (!lines_->IsCarryLine(lineNo) && start == TStyle{}) style = TStyle{};
-        else tok.Scan(text, style);
+        if (!lines_->IsCarryLine(lineNo) && start == TStyle{}) {
+            style = TStyle{};
+        } else if (marks && marks->hasEnd) {
+            style = marks->end;
+        } else {
+            TTokenMark last = from;
+            if (marks && !marks->marks.empty() && marks->marks.back().at > last.at) last = marks->marks.back();
+            tok.Line(text, style, nullptr, std::string_view::npos, last, marks ? &marks->marks : nullptr);
+            tokenizedChars_ += (long long)(text.size() - last.at);
+            if (marks) {
+                marks->hasEnd = true;
+                marks->end = style;
+            }
+        }
     }
     if (mode == dmHTML) return;
     TColor fill = bkColor_;

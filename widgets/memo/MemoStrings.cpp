@@ -116,8 +116,12 @@ void TExMemoStrings::Touched(int index)
 
 void TExMemoStrings::DropStylesFrom(int index)
 {
+    // The resume points inside a line hold for its start state, which may change too.
     for (std::size_t i = std::size_t(std::max(0, index)); i < lines_.size(); ++i)
-        if (lines_[i].prop) lines_[i].prop->FHasStyle = false;
+        if (lines_[i].prop) {
+            lines_[i].prop->FHasStyle = false;
+            lines_[i].prop->FMarks.Drop();
+        }
 }
 
 bool TExMemoStrings::Carries(const std::string& text) const
@@ -245,6 +249,7 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     const bool keepStyles = memo_ && SameButTrailingBlanks(l.text, text) &&
                             (l.text == text || memo_->LineEndsAsBefore(index, l.text, text));
     std::swap(l.text, text);
+    if (l.prop) l.prop->FMarks.Drop();
     MarkCarry(index);
     Shrank(old);
     Grew(int(l.text.size()));
@@ -391,12 +396,14 @@ void TExMemoStrings::SetLineProp(int index, TLineProp* prop)
 {
     if (index < 0 || index >= Count()) return;
     lines_[std::size_t(index)].prop = prop;
+    if (prop) prop->FMarks.Drop();
 }
 
 void TExMemoStrings::RestoreObject(int index, TLineProp* prop)
 {
     if (index < 0 || index >= Count()) return;
     lines_[std::size_t(index)].prop = prop;
+    if (prop) prop->FMarks.Drop();
 }
 
 void TExMemoStrings::ClearLinesProp()

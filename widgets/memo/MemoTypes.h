@@ -1,6 +1,8 @@
 #pragma once
 // Small value types shared by the editor's line store, painter and control.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace memo {
@@ -19,6 +21,25 @@ struct TStyle {
     friend bool operator==(const TStyle&, const TStyle&) = default;
 };
 
+// Where the tokenizer can resume inside a line: the state at the start of a piece.
+struct TTokenMark {
+    std::size_t at = 0;
+    TStyle state;
+    bool lineComment = false;
+};
+
+// Resume points of a long line, valid for the start state and tokenizer setup they were
+// read with; dropped whenever the line changes.
+struct TTokenMarks {
+    bool valid = false;
+    TStyle start;
+    std::string setup;
+    std::vector<TTokenMark> marks;
+    bool hasEnd = false;
+    TStyle end;  // the state at the line's end, once read
+    void Drop() { *this = TTokenMarks{}; }
+};
+
 // Per-line properties, made on demand and owned by the line store.
 class TLineProp {
 public:
@@ -30,6 +51,7 @@ public:
     bool FBookmark = false;
     TStyle FStyle;
     bool FHasStyle = false;
+    TTokenMarks FMarks;
 };
 
 }  // namespace memo

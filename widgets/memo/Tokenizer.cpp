@@ -1,6 +1,8 @@
 #include "widgets/memo/Tokenizer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "base/StrUtils.h"
 #include "widgets/memo/MemoStyler.h"
@@ -111,25 +113,65 @@ struct TLineTokenizer::Run {
     }
 };
 
+std::string TTokenizerSetup::Fingerprint() const
+{
+    std::string f;
+    auto add = [&f](const std::string& s) {
+        f += std::to_string(s.size());
+        f += ':';
+        f += s;
+    };
+    f += std::to_string(reinterpret_cast<std::uintptr_t>(styler));
+    f += urlAware ? 'u' : '-';
+    f += caseSensitive ? 'c' : '-';
+    add(delimiters);
+    add(numberStart);
+    add(numberChars);
+    add(hexPrefix);
+    add(carryOpener);
+    add(carryChars);
+    if (styler) {
+        add(styler->MultiCommentLeft);
+        add(styler->MultiCommentRight);
+        add(styler->LineComment);
+        add(styler->EscapeChar);
+        f += styler->BracketEndsAtLineEnd ? 'b' : '-';
+        f += styler->CustomDraw ? 'd' : '-';
+    }
+    return f;
+}
+
 bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop) const
+{
+    TTokenMark from;
+    from.state = state;
+    return Line(line, state, emit, stop, from, nullptr);
+}
+
+bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop,
+                          const TTokenMark& from, std::vector<TTokenMark>* marks) const
 {
     Run run;
     run.line = line;
+    state = from.state;
     run.style = state;
     run.emit = &emit;
     run.stop = stop;
-    bool lineComment = false;
+    run.start = run.end = std::min(from.at, line.size());
+    bool lineComment = from.lineComment;
     const bool styled = s_.styler != nullptr;
     const char escape = styled && !s_.styler->EscapeChar.empty() ? s_.styler->EscapeChar[0] : 0;
     if (s_.urlAware) {
-        for (std::size_t start = 0, end; start < line.size() && !run.Stopped(); start = end) {
+        for (std::size_t start = run.end, end; start < line.size() && !run.Stopped(); start = end) {
+            if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery)
+                marks->push_back(TTokenMark{start, state, lineComment});
             end = UrlRunEnd(line, start, escape);
             const std::string_view piece = line.substr(start, end - start);
             state.IsURL = s_.isURL && s_.isURL(piece) ? 1 : 0;
             Piece(piece, state, run, lineComment);
         }
     } else {
-        Piece(line, state, run, lineComment);
+        Piece(line.substr(run.end), state, run, lineComment);
     }
     run.Flush();
     if (run.Stopped() && run.end < line.size()) return false;

@@ -32,6 +32,8 @@ struct TTokenizerSetup {
 
     // Fills the delimiters and number sets from the styler.
     void Prepare();
+    // Everything the states read depend on, to tell whether saved resume points still hold.
+    std::string Fingerprint() const;
 };
 
 class TLineTokenizer {
@@ -45,6 +47,11 @@ public:
     // short; false when that left part of the line unread, and state is then unknown.
     bool Line(std::string_view line, TStyle& state, const TEmit& emit,
               std::size_t stop = std::string_view::npos) const;
+    // The same, starting at a resume point from a read of the same line with the same start
+    // state; with marks, resume points are added every kMarkEvery characters past the last.
+    bool Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop, const TTokenMark& from,
+              std::vector<TTokenMark>* marks) const;
+    static constexpr std::size_t kMarkEvery = 4096;
     // The same without runs: only the carried state.
     void Scan(std::string_view line, TStyle& state) const { Line(line, state, nullptr); }
 

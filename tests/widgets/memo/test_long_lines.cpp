@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MemoFixture.h"
+#include "base/StringList.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
 #include "widgets/memo/Tokenizer.h"
@@ -155,4 +158,124 @@ TEST(MemoLongLines, TheTokenizerStopsAtTheColumnAsked)
     TStyle c;
     EXPECT_TRUE(tok.Line("short", c, emit, 300));
     EXPECT_TRUE(tok.Line(line, c, emit));
+}
+
+namespace {
+
+// Whether two paints show the same text area.
+bool SamePixels(TBitmap& a, TBitmap& b, const TRect& r)
+{
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y)) return false;
+    return true;
+}
+
+// The paint of lines, scrolled to leftCol, by an editor that has never drawn them.
+std::unique_ptr<TBitmap> FreshPaint(const std::vector<std::string>& lines, int leftCol)
+{
+    LogEditor e(520);
+    e.SetLines(lines);
+    e.memo->SetLeftCol(leftCol);
+    return PaintToBitmap(e.memo);
+}
+
+}  // namespace
+
+// Far into a long line a repaint reads from a point near the view, not from the line's
+// start, and draws what a read of the whole line draws; the line below keeps the state
+// the long line leaves.
+TEST(MemoLongLines, ARepaintFarIntoALineReadsOnlyNearTheView)
+{
+    const std::string line = Words(8u << 20) + " 'open";
+    const std::vector<std::string> lines = {line, "inside' after", "short"};
+    LogEditor e(520);
+    e.SetLines(lines);
+    e.memo->SetLeftCol(4000000);
+    ASSERT_EQ(e.memo->LeftCol(), 4000000);
+    const TRect er = e.memo->EditorRect();
+    const long long before = e.memo->TokenizedChars();
+    auto first = PaintToBitmap(e.memo);
+    EXPECT_GE(e.memo->TokenizedChars() - before, 4000000);
+    for (int i = 0; i < 2; ++i) {
+        const long long start = e.memo->TokenizedChars();
+        auto again = PaintToBitmap(e.memo);
+        EXPECT_LT(e.memo->TokenizedChars() - start, 20000) << i;
+        EXPECT_TRUE(SamePixels(*first, *again, er)) << i;
+    }
+    // Scrolled a little either way, still near a resume point, and drawn as read whole.
+    for (int leftCol : {3999000, 4001234}) {
+        SCOPED_TRACE(leftCol);
+        e.memo->SetLeftCol(leftCol);
+        const long long start = e.memo->TokenizedChars();
+        auto moved = PaintToBitmap(e.memo);
+        EXPECT_LT(e.memo->TokenizedChars() - start, 20000);
+        EXPECT_TRUE(SamePixels(*moved, *FreshPaint(lines, leftCol), er));
+    }
+}
+
+// Every change of the line, or of what comes before it, drops its resume points: a quote
+// or a comment opened before the view carries into it after the change.
+TEST(MemoLongLines, ResumePointsFollowEveryChange)
+{
+    const std::string line = Words(1u << 20);
+    const int leftCol = 600000;
+    std::string quoted = line;
+    quoted.insert(100, "'");  // every quote after this one flips
+    const std::string path = testing::TempDir() + "long_line.txt";
+    struct Case {
+        const char* name;
+        std::function<void(TExMemo&)> edit;
+        std::vector<std::string> after;  // the lines the change leaves
+    };
+    auto type = [](TExMemo& m) {
+        m.SetCurY(0);
+        m.SetCurX(100);
+        m.InsertText("'");
+    };
+    const Case cases[] = {
+        {"put a quote early in the line", [&](TExMemo& m) { m.Lines()->Put(0, quoted); }, {quoted, "short"}},
+        {"type a quote early in the line",
+[&](TExMemo& m) { type(m); },
+         {quoted, "short"}},
+        {"type a quote, then undo", [&](TExMemo& m) {
+             type(m);
+             m.Undo();
+         }, {line, "short"}},
+        {"insert an opened comment above",
+         [&](TExMemo& m) { m.Lines()->Insert(0, "<!-- open"); },
+         {"<!-- open", line, "short"}},
+        {"delete the line and add another",
+         [&](TExMemo& m) { m.Lines()->Delete(0); m.Lines()->Insert(0, quoted); },
+         {quoted, "short"}},
+        {"load a file",
+         [&](TExMemo& m) {
+             base::TStringList text;
+             text.Add(quoted);
+             text.Add("short");
+             text.SaveToFile(path);
+             m.Lines()->LoadFromFile(path);
+         },
+         {quoted, "short"}},
+    };
+    const auto unchanged = FreshPaint({line, "short"}, leftCol);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogEditor e(520);
+        e.SetLines({line, "short"});
+        e.memo->SetLeftCol(leftCol);
+        const TRect er = e.memo->EditorRect();
+        auto seen = PaintToBitmap(e.memo);
+        ASSERT_TRUE(SamePixels(*seen, *unchanged, er));
+        c.edit(*e.memo);
+        e.memo->SetLeftCol(leftCol);
+        e.memo->SetTopLine(0);
+        auto edited = PaintToBitmap(e.memo);
+        const bool changed = c.after != std::vector<std::string>{line, "short"};
+        ASSERT_EQ(e.memo->Lines()->Count(), int(c.after.size()));
+        for (int i = 0; i < e.memo->Lines()->Count(); ++i)
+            ASSERT_TRUE(e.memo->Lines()->Get(i) == c.after[std::size_t(i)]) << i;
+        EXPECT_EQ(SamePixels(*edited, *unchanged, er), !changed);
+        EXPECT_TRUE(SamePixels(*edited, *FreshPaint(c.after, leftCol), er));
+    }
 }
