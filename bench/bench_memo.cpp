@@ -333,8 +333,8 @@ int main(int argc, char** argv)
                 std::printf("first Ctrl+End with its repaint on %s log lines: %.2f ms, without the styler %.2f ms (ratio %.2f)\n",
                             n, ours, plain, ours / plain);
         }
-        // A long line: the paint at its start stays at the floor's cost, the one in its
-        // middle grows as the part before the view does.
+        // A long line: a repaint at its start or in its middle stays near the floor's cost
+        // (the middle resumes from a point saved near the view).
         const double view = reporter.Time("BM_PaintViewWideLine");
         for (const char* n : {"1048576", "4194304", "16777216"}) {
             const double start = reporter.Time(std::string("BM_PaintLongLine/") + n);
