@@ -14,6 +14,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
 #include "platform/TestRig.h"
+#include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExEdit.h"
@@ -57,6 +58,17 @@ protected:
         form->Show();
         ASSERT_TRUE(Until([&] { return form->Active(); }));
     }
+    // An editor on the form whose completion list offers "alert", "confirm" and "prompt".
+    memo::TExMemo* CompletingMemo()
+    {
+        auto* m = new memo::TExMemo(form);
+        m->SetParent(form);
+        m->SetBounds(10, 10, 380, 200);
+        auto* styler = new memo::TExCustomMemoStyler(form);
+        m->SetSyntaxStyles(styler);
+        for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+        return m;
+    }
     TForm* form = nullptr;
 };
 
@@ -68,14 +80,11 @@ protected:
         tree = new edit::TParamTree(form);
         tree->SetParent(form);
         tree->SetBounds(10, 10, 380, 240);
-        tree->SetItemHeight(18);
-        tree->SetWordWrap(false);
-        TTreeNode* hull = tree->Items()->Add(nullptr, "<b>Hull</b>");
-        name = tree->Items()->AddChild(hull, "Name <a href=\"name\" class=\"EDIT\">Box</a>");
-        unit = tree->Items()->AddChild(hull, "Unit <a href=\"u\" class=\"LIST\" props=\"m|cm|mm|ft\">cm</a>");
-        copies = tree->Items()->AddChild(hull, "Copies <a href=\"n\" class=\"SPIN\">4</a>");
-        code = tree->Items()->AddChild(hull, "Code <a href=\"c\" class=\"MASK\" props=\"00-00;1;_\">12-34</a>");
-        hull->Expand(false);
+        const EditorNodes nodes = AddEditorNodes(tree);
+        name = nodes.name;
+        unit = nodes.unit;
+        copies = nodes.copies;
+        code = nodes.code;
         ShowForm();
     }
     // A real click on the middle of the node's anchor.
@@ -224,12 +233,7 @@ TEST_P(Keyboard, APlainDialogFocusesItsFirstTabStop)
 
 TEST_P(Keyboard, TheCompletionListTakesItsArrowsAndReturn)
 {
-    auto* m = new memo::TExMemo(form);
-    m->SetParent(form);
-    m->SetBounds(10, 10, 380, 200);
-    auto* styler = new memo::TExCustomMemoStyler(form);
-    m->SetSyntaxStyles(styler);
-    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    memo::TExMemo* m = CompletingMemo();
     ShowForm();
     m->SetFocus();
     ASSERT_TRUE(Keys({"ctrl+space"}));
@@ -250,12 +254,7 @@ TEST_P(Keyboard, TheCompletionListTakesItsArrowsAndReturn)
 // taking an entry.
 TEST_P(Keyboard, TheCompletionListClosesWithEscOrTabAndTheNextBlankIsTyped)
 {
-    auto* m = new memo::TExMemo(form);
-    m->SetParent(form);
-    m->SetBounds(10, 10, 380, 200);
-    auto* styler = new memo::TExCustomMemoStyler(form);
-    m->SetSyntaxStyles(styler);
-    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    memo::TExMemo* m = CompletingMemo();
     ShowForm();
     m->SetFocus();
     std::string text;
@@ -281,12 +280,7 @@ TEST_P(Keyboard, TheCompletionListClosesWithEscOrTabAndTheNextBlankIsTyped)
 // list as Esc does: the text stays as it was and the cancel is told.
 TEST_P(Keyboard, TheCompletionListClosesWhenLeftOrDeactivated)
 {
-    auto* m = new memo::TExMemo(form);
-    m->SetParent(form);
-    m->SetBounds(10, 10, 380, 200);
-    auto* styler = new memo::TExCustomMemoStyler(form);
-    m->SetSyntaxStyles(styler);
-    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    memo::TExMemo* m = CompletingMemo();
     int cancels = 0;
     m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
     TForm* other = Construct<TForm>(Application);

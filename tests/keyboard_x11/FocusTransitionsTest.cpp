@@ -16,6 +16,7 @@
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
 #include "support/TestSupport.h"
+#include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
 #include "widgets/edit/ParamTree.h"
@@ -76,14 +77,11 @@ protected:
         tree = new edit::TParamTree(form);
         tree->SetParent(form);
         tree->SetBounds(10, 10, 280, 220);
-        tree->SetItemHeight(18);
-        tree->SetWordWrap(false);
-        TTreeNode* hull = tree->Items()->Add(nullptr, "<b>Hull</b>");
-        name = tree->Items()->AddChild(hull, "Name <a href=\"name\" class=\"EDIT\">Box</a>");
-        unit = tree->Items()->AddChild(hull, "Unit <a href=\"u\" class=\"LIST\" props=\"m|cm|mm|ft\">cm</a>");
-        copies = tree->Items()->AddChild(hull, "Copies <a href=\"n\" class=\"SPIN\">4</a>");
-        code = tree->Items()->AddChild(hull, "Code <a href=\"c\" class=\"MASK\" props=\"00-00;1;_\">12-34</a>");
-        hull->Expand(false);
+        const EditorNodes nodes = AddEditorNodes(tree);
+        name = nodes.name;
+        unit = nodes.unit;
+        copies = nodes.copies;
+        code = nodes.code;
         g = new grid::TExStringGrid(form);
         g->SetParent(form);
         g->SetBounds(300, 10, 320, 220);

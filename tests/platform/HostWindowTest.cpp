@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/TestRig.h"
@@ -30,29 +31,6 @@ int ThreadCount()
     return n;
 }
 
-// Runs this one test again in a process of its own (the threads, once started, stay for
-// the process's life) and gives its exit status.
-int RunAlone(const std::string& test)
-{
-    char self[4096];
-    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (len <= 0) return -1;
-    std::string exe(self, std::size_t(len));
-    std::string filter = "--gtest_filter=" + test;
-    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kFresh) + "=1");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 }  // namespace
 
 // A window whose children cover parts of it is shown a rectangle at a time: copying it
@@ -60,7 +38,8 @@ int RunAlone(const std::string& test)
 TEST(HostWindow, ShowingAWindowWithChildrenStartsNoThreads)
 {
     if (!std::getenv(kFresh)) {
-        EXPECT_EQ(RunAlone("HostWindow.ShowingAWindowWithChildrenStartsNoThreads"), 0);
+        // Again in a process of its own: the threads, once started, stay for its life.
+        EXPECT_EQ(testsupport::RunTestInChild("HostWindow.ShowingAWindowWithChildrenStartsNoThreads", std::string(kFresh) + "=1"), 0);
         return;
     }
     const int before = ThreadCount();

@@ -12,7 +12,10 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/Locale.h"
@@ -121,5 +124,29 @@ public:
 private:
     base::TFormatSettings old_;
 };
+
+// Runs one test of this binary again in a process of its own, with one more environment
+// variable ("NAME=value"); gives its exit status, or -1 when it could not run or ended by a
+// signal.
+inline int RunTestInChild(const std::string& test, const std::string& variable)
+{
+    char self[4096];
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) return -1;
+    std::string exe(self, std::size_t(len));
+    std::string filter = "--gtest_filter=" + test;
+    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(variable);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 }  // namespace testsupport

@@ -46,4 +46,14 @@ inline std::vector<platform::COLORREF> PixelsOf(chart::TChart& c)
     return Pixels(bmp);
 }
 
+// A named series of kind T added to the chart.
+template <class T>
+T* NewSeries(chart::TChart& c, const char* name)
+{
+    auto* s = new T(&c);
+    s->SetName(name);
+    c.AddSeries(s);
+    return s;
+}
+
 }  // namespace charttest

@@ -40,14 +40,7 @@ using charttest::PixelsOf;
 
 namespace {
 
-template <class T>
-T* NewSeries(TChart& c, const char* name)
-{
-    auto* s = new T(&c);
-    s->SetName(name);
-    c.AddSeries(s);
-    return s;
-}
+using charttest::NewSeries;
 
 // A chart with a line, a point, an area, a bar and a fast line series, or with a pie alone.
 void BuildChart(TChart& c, bool pie)
@@ -563,28 +556,6 @@ namespace {
 
 const char* const kStreamDir = "CHART_STREAM_DIR";
 
-// Runs the test again in a process of its own, told where the stream is; its exit status.
-int RunReader(const std::string& test, const std::string& dir)
-{
-    char self[4096];
-    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (len <= 0) return -1;
-    std::string exe(self, std::size_t(len));
-    std::string filter = "--gtest_filter=" + test;
-    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kStreamDir) + "=" + dir);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 void SavePixels(const std::vector<std::uint32_t>& px, const std::string& file)
 {
     std::ofstream out(file, std::ios::binary);
@@ -647,7 +618,7 @@ TEST(ChartPublished, AChartReadInAnotherProcessWritesAndDrawsTheSame)
     m.WriteComponent(&a);
     m.SaveToFile(dir.file("chart.stream"));
     const std::vector<std::uint32_t> pixels = Drawn(a);
-    ASSERT_EQ(RunReader("ChartPublished.AChartReadInAnotherProcessWritesAndDrawsTheSame", dir.str()), 0);
+    ASSERT_EQ(testsupport::RunTestInChild("ChartPublished.AChartReadInAnotherProcessWritesAndDrawsTheSame", std::string(kStreamDir) + "=" + dir.str()), 0);
     TMemoryStream back;
     back.LoadFromFile(dir.file("back.stream"));
     EXPECT_TRUE(back.DataString() == m.DataString()) << "the other process wrote another stream";

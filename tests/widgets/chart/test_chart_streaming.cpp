@@ -1385,15 +1385,7 @@ T& SeriesAt(TChart& c, int i)
     return dynamic_cast<T&>(*c.SeriesList().at(std::size_t(i)));
 }
 
-// A named series of kind T added to the chart.
-template <class T>
-T* NewSeries(TChart& c, const char* name)
-{
-    auto* s = new T(&c);
-    s->SetName(name);
-    c.AddSeries(s);
-    return s;
-}
+using charttest::NewSeries;
 
 // A chart with a line on the right and top axes, an area, bars and a line on a custom axis.
 void BuildSettingsChart(TChart& c)

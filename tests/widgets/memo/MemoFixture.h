@@ -2,11 +2,14 @@
 // An editor control on the off-screen platform, with helpers to set and read its text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/TestRig.h"
+#include "platform/graphics/GDI.h"
+#include "platform/graphics/Graphics.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoStrings.h"
 #include "widgets/memo/MemoStyler.h"
@@ -50,5 +53,20 @@ protected:
     std::unique_ptr<platform::TComponent> owner;
     memo::TExMemo* memo = nullptr;
 };
+
+// Pixels inside r within a small distance of colour c (text is smoothed at its edges).
+inline int Count(platform::TBitmap& b, const platform::TRect& r, platform::TColor c)
+{
+    using namespace platform;
+    int n = 0;
+    const COLORREF want = ColorToRGB(c);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const COLORREF p = ColorToRGB(b.Canvas()->Pixel(x, y));
+            n += std::abs(GetRValue(p) - GetRValue(want)) <= 40 && std::abs(GetGValue(p) - GetGValue(want)) <= 40 &&
+                 std::abs(GetBValue(p) - GetBValue(want)) <= 40;
+        }
+    return n;
+}
 
 }  // namespace memotest

@@ -55,19 +55,7 @@ struct LogEditor {
     TExMemo* memo = nullptr;
 };
 
-// Pixels inside r near colour c.
-int Count(TBitmap& b, const TRect& r, TColor c)
-{
-    int n = 0;
-    const COLORREF want = ColorToRGB(c);
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) {
-            const COLORREF p = ColorToRGB(b.Canvas()->Pixel(x, y));
-            n += std::abs(GetRValue(p) - GetRValue(want)) <= 40 && std::abs(GetGValue(p) - GetGValue(want)) <= 40 &&
-                 std::abs(GetBValue(p) - GetBValue(want)) <= 40;
-        }
-    return n;
-}
+using memotest::Count;
 
 }  // namespace
 

@@ -22,20 +22,7 @@ void Snapshot(TBitmap& b, const std::string& name)
     if (const char* dir = std::getenv("KORVELO_SNAPSHOTS")) b.SaveToFile(std::string(dir) + "/" + name + ".bmp");
 }
 
-// Pixels inside r within a small distance of colour c (text is smoothed at its edges).
-int Count(TBitmap& b, const TRect& r, TColor c)
-{
-    int n = 0;
-    const COLORREF want = ColorToRGB(c);
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) {
-            const COLORREF p = ColorToRGB(b.Canvas()->Pixel(x, y));
-            if (std::abs(GetRValue(p) - GetRValue(want)) <= 40 && std::abs(GetGValue(p) - GetGValue(want)) <= 40 &&
-                std::abs(GetBValue(p) - GetBValue(want)) <= 40)
-                ++n;
-        }
-    return n;
-}
+using memotest::Count;
 
 class LogMemoTest : public MemoTest {
 protected:
