@@ -205,7 +205,7 @@ bool Appendage::LoadAppFile(const std::string& path, ReadReport* report) {
         if (m > 0) in.SkipRestOfLine();
         in.SkipRestOfLine();  // the end-of-ordinates line
         const std::string frameName = frame.name;
-        if (!placer.Add(std::move(frame))) r.warnings.push_back(DroppedFrameWarning(frameName, y, a.name));
+        if (!placer.Add(std::move(frame))) r.WarnDroppedFrame(frameName, y, a.name);
     }
     // The end marker tells a whole file from one cut short after its last number.
     if (!ExpectKeyword(in, "***END_OF_FILE***", error)) return false;
@@ -221,7 +221,7 @@ Result Hullform::ImportAppFile(const std::string& path) {
     if (!a.LoadAppFile(path, &report)) {
         return Fail("ERROR: Failed importing Appendage file " + path + ". " + report.error);
     }
-    for (const std::string& warning : report.warnings) log.Log(warning);
+    for (const std::string& warning : report.Lines()) log.Log(warning);
     appendages.push_back(std::move(a));
     return Result::Success();
 }

@@ -1,4 +1,5 @@
 // The DFH file: half frames in millimetres, read into one appendage.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -42,6 +43,7 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
     ForeignTextReader in(text);
     std::string_view line;
     in.ReadLine(line);
+    r.shownPerKind = ReadReport::kFewPerKind;
 
     // Read into a copy, so a file that fails part way changes nothing.
     Appendage a = BlankCopy();
@@ -61,6 +63,10 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
     if (!ReadCount(in, ignored, false)) return expected("a second count", -1);
 
     // The count only bounds the loop: a file that holds fewer frames fails at its end.
+    // Frames are placed once at the end. The offsets read and mirrored count against the
+    // cap, every frame as one at least.
+    FramePlacer placer(a);
+    std::size_t budget = kMaxForeignOffsets;
     for (std::uint32_t i = 0; i < n; ++i) {
         double y = 0;
         std::uint32_t m = 0;
@@ -69,11 +75,9 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
         if (!ReadCount(in, m, false)) return expected("the point count", i);
         y *= kMetresPerMillimetre;
 
-        const std::string frameName = base::FloatToStr(y);
-        const int placed = a.AddSection(frameName, y);
-        if (placed < 0) r.warnings.push_back(DroppedFrameWarning(frameName, y, a.name));
-        const unsigned f = placed < 0 ? 0 : static_cast<unsigned>(placed);
-        if (placed >= 0) a.frames[f].ClearOffsets();
+        Section frame;
+        frame.name = base::FloatToStr(y);
+        frame.SetY(y);
 
         double lastX = 0, lastZ = 0;
         for (std::uint32_t k = 0; k < m; ++k) {
@@ -81,17 +85,31 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
             if (!in.ReadWholeNumber(x, true)) return expected("the x of point " + base::UIntToStr(k + 1), i);
             if (!in.ReadSeparator()) return expected("a separator after the x of point " + base::UIntToStr(k + 1), i);
             if (!in.ReadWholeNumber(z, false)) return expected("the z of point " + base::UIntToStr(k + 1), i);
+            if (budget == 0) {
+                error = TooManyOffsets("frames");
+                return false;
+            }
+            --budget;
             if (x < 0) x = 0;
             lastX = x * kMetresPerMillimetre;
             lastZ = z * kMetresPerMillimetre;
-            if (placed >= 0) a.AddOffset(f, lastX, lastZ);
+            frame.AddOffset(lastX, lastZ);
         }
-        if (placed < 0) continue;
         // The mirror image of the last point follows it, so the outline crosses the
         // centreline between a point and its own image; mirroring places it itself unless
         // the point lies on the centreline.
-        a.MirrorFrame(f);
-        if (lastX == 0) a.frames[f].InsertOffset(m, -lastX, lastZ);
+        frame.MirrorHalf();
+        if (lastX == 0) frame.InsertOffset(m, -lastX, lastZ);
+        // The mirror images, and a frame without points, count as well.
+        const std::size_t given = std::max<std::size_t>(frame.X.size(), 1);
+        const std::size_t cost = given > m ? given - m : 0;
+        if (cost > budget) {
+            error = TooManyOffsets("frames");
+            return false;
+        }
+        budget -= cost;
+        const std::string frameName = frame.name;
+        if (!placer.Add(std::move(frame))) r.WarnDroppedFrame(frameName, y, a.name);
     }
     // Frames beyond the count would be lost unread.
     if (in.NumberFollows()) {
@@ -100,6 +118,7 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
         return false;
     }
 
+    placer.Finish();
     *this = std::move(a);
     return true;
 }
@@ -111,7 +130,7 @@ Result Hullform::ImportDfhFile(const std::string& path) {
         // The line says why: the file could not be read, or what is wrong in it.
         return Fail("ERROR: Failed importing DFH file " + path + (report.error.empty() ? "" : ". " + report.error));
     }
-    for (const std::string& warning : report.warnings) log.Log(warning);
+    for (const std::string& warning : report.Lines()) log.Log(warning);
     appendages.push_back(std::move(a));
     return Result::Success();
 }

@@ -26,10 +26,8 @@ namespace {
 constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr unsigned kMaxGfCount = 255;
-// The offsets a whole file may give, repeated shapes and mirror images counted: far
-// beyond any real hull, and it keeps a small file of repeated names from taking
-// gigabytes.
-constexpr std::size_t kMaxGfOffsets = std::size_t{1} << 22;
+// The offsets a whole file may give, repeated shapes, mirror images and frames counted.
+constexpr std::size_t kMaxGfOffsets = kMaxForeignOffsets;
 // Every frame read holds at least this many points, made up from its last when fewer.
 constexpr long long kMinOutlinePoints = 3;
 // Specific gravities a water line of the file may hold.
@@ -63,10 +61,7 @@ std::vector<ShapeRef> FindShapes(std::string_view text, std::size_t keep, std::s
     return shapes;
 }
 
-std::string TooManyOffsets() {
-    return "The shapes of the file give more offsets than the reader allows (" + base::UIntToStr(kMaxGfOffsets) +
-           ")";
-}
+std::string TooManyOffsets() { return core::TooManyOffsets("shapes"); }
 
 // "*", "**", "***": a shape starts, a shape ends, the trailer starts.
 bool IsStars(std::string_view word) { return word.find_first_not_of('*') == std::string_view::npos; }
@@ -92,9 +87,10 @@ void SkipRecord(ForeignTextReader& in) {
     }
 }
 
-// Reads the shape whose data starts at pos into a. False, with the reason, for a negative
-// frame count, data that ends early or holds text where numbers belong, a frame beyond
-// the count, and more offsets than `budget`, which is reduced by the offsets read.
+// Reads the shape whose data starts at pos into a, which has no frames. False, with the
+// reason, for a negative frame count, data that ends early or holds text where numbers
+// belong, a frame beyond the count, and more offsets than `budget`, which is reduced by
+// the offsets read and given, each frame counting as one at least.
 bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendage& a, ReadReport& report,
                    std::size_t& budget) {
     ForeignTextReader in(text, pos);
@@ -114,6 +110,7 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
         return false;
     }
 
+    FramePlacer placer(a);
     for (long long i = 0; i < n; ++i) {
         double yFeet = 0;
         long long m = 0;
@@ -123,11 +120,9 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
             return expected("the point count", i);
 
         const double y = yFeet * kMetresPerFoot;
-        const std::string frameName = base::FormatFloat("0.000", y);
-        const int placed = a.AddSection(frameName, y);
-        if (placed < 0) report.warnings.push_back(DroppedFrameWarning(frameName, y, a.name));
-        const unsigned f = placed < 0 ? 0 : static_cast<unsigned>(placed);
-        if (placed >= 0) a.frames[f].DeleteOffset(0);
+        Section frame;
+        frame.name = base::FormatFloat("0.000", y);
+        frame.SetY(y);
 
         double lastX = 0, lastZ = 0;
         double minX = std::numeric_limits<double>::infinity(), maxX = -minX;
@@ -153,7 +148,7 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
             if (x < 0) x = 0;
             lastX = x * kMetresPerFoot;
             lastZ = z * kMetresPerFoot;
-            if (placed >= 0) a.AddOffset(f, lastX, lastZ);
+            frame.AddOffset(lastX, lastZ);
             // Up to three extra fields, each after a comma: a number, a number, a word.
             double ignored = 0;
             if (in.TakeIf(',')) {
@@ -180,22 +175,29 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
         // it starts.
         const bool ownBody = m > kMinOutlinePoints && minX > 0 && firstFeetX == lastFeetX && firstFeetZ == lastFeetZ;
         if (mirror && ownBody)
-            report.warnings.push_back("WARNING: Frame " + base::IntToStr(i) + " (" + QuoteForLog(frameName) +
-                                      ") of shape " + QuoteForLog(a.name) +
-                                      " is a closed outline off the centreline: read as it stands, a body of its own, "
-                                      "not mirrored");
-        if (placed < 0) continue;
-        for (long long k = m; k >= 0 && k < kMinOutlinePoints; ++k) a.AddOffset(f, lastX, lastZ);
-        if (mirror && !ownBody) a.MirrorFrame(f);
-        // The points made up and the mirror images count against the budget as well.
+            report.Warn(WarningKind::OwnBody, [&] {
+                return "WARNING: Frame " + base::IntToStr(i) + " (" + QuoteForLog(frame.name) + ") of shape " +
+                       QuoteForLog(a.name) +
+                       " is a closed outline off the centreline: read as it stands, a body of its own, not mirrored";
+            });
+        for (long long k = m; k >= 0 && k < kMinOutlinePoints; ++k) frame.AddOffset(lastX, lastZ);
+        if (mirror && !ownBody) frame.MirrorHalf();
+        // The points made up, the mirror images and a frame that gives no offset (one
+        // dropped, its Y taken) count against the budget as well.
         const std::size_t read = static_cast<std::size_t>(std::max<long long>(m, 0));
-        const std::size_t added = a.frames[f].X.size() > read ? a.frames[f].X.size() - read : 0;
+        const std::string frameName = frame.name;
+        const std::size_t given = frame.X.size();
+        const bool placed = placer.Add(std::move(frame));
+        if (!placed) report.WarnDroppedFrame(frameName, y, a.name);
+        const std::size_t cost = std::max<std::size_t>(placed ? given : 0, 1);
+        const std::size_t added = cost > read ? cost - read : 0;
         if (added > budget) {
             error = TooManyOffsets();
             return false;
         }
         budget -= added;
     }
+    placer.Finish();
     // The shape's other records (its shell-thickness line and the like) are skipped up
     // to its end, "**"; only a frame beyond the count would be lost unread.
     for (;;) {
@@ -365,6 +367,7 @@ bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeNam
                             ReadReport* report) {
     ReadReport local;
     ReadReport& r = report ? *report : local;
+    r.shownPerKind = ReadReport::kFewPerKind;
     if (shapeName.empty()) return false;
     std::string text;
     if (!ReadModelFile(path, text, r.error)) return false;
@@ -421,37 +424,34 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
 
     // A name that comes twice is read from its first place, once for each time: each
     // first place is read once, and the copies are counted before any is made.
-    struct Distinct {
-        Appendage shape;
-        std::vector<std::string> warnings;
-    };
+    // A shape's warnings are given once, however often it comes, and the file's report
+    // keeps a few of each kind.
     std::unordered_map<std::string, std::size_t> firstOf;
-    std::vector<Distinct> distinct;
+    std::vector<Appendage> distinct;
     std::vector<std::size_t> order;
     std::size_t budget = kMaxGfOffsets;
+    ReadReport report;
+    report.shownPerKind = ReadReport::kFewPerKind;
     for (const ShapeRef& shape : shapes) {
         auto [it, added] = firstOf.emplace(shape.name, distinct.size());
         order.push_back(it->second);
         if (!added) continue;
-        Distinct d;
-        d.shape.name = shape.name;
-        ReadReport report;
-        if (!ReadShapeData(text, shape.dataPos, mirror, d.shape, report, budget)) return fail(report.error);
-        d.warnings = std::move(report.warnings);
-        distinct.push_back(std::move(d));
+        Appendage a;
+        a.name = shape.name;
+        if (!ReadShapeData(text, shape.dataPos, mirror, a, report, budget)) return fail(report.error);
+        distinct.push_back(std::move(a));
     }
+    // Copies hold only the frames kept, each of three offsets at least.
     std::size_t total = 0;
     for (std::size_t k : order) {
-        total += distinct[k].shape.GetTotalOffsetCount();
+        total += distinct[k].GetTotalOffsetCount();
         if (total > kMaxGfOffsets) return fail(TooManyOffsets());
     }
 
     std::vector<Appendage> read;
     read.reserve(order.size());
-    for (std::size_t k : order) {
-        for (const std::string& warning : distinct[k].warnings) log.Log(warning);
-        read.push_back(distinct[k].shape);
-    }
+    for (std::size_t k : order) read.push_back(distinct[k]);
+    for (const std::string& warning : report.Lines()) log.Log(warning);
     name = newName;
     // The density the file was written for, so that a hull written and read back floats
     // as it did.

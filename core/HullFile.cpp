@@ -218,8 +218,7 @@ bool Appendage::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
             }
             const std::string frameName = frame.name;
             const double y = frame.Y;
-            if (!placer.Add(std::move(frame)))
-                report.warnings.push_back(DroppedFrameWarning(frameName, y, name));
+            if (!placer.Add(std::move(frame))) report.WarnDroppedFrame(frameName, y, name);
         }
     }
     report.error = error + " in appendage " + QuoteForLog(name);
@@ -319,7 +318,7 @@ Result Hullform::OpenHullFile(const std::string& path) {
     if (!report.error.empty()) return Fail("ERROR: Failure opening Hullform at " + path + ". " + report.error);
     read.MoveTo(*this);
 
-    for (const std::string& warning : report.warnings) log.Log(warning);
+    for (const std::string& warning : report.Lines()) log.Log(warning);
     log.Log("NOTE: Hullform opened at " + path);
     LogSummary();
     return Result::Success();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <unordered_set>
@@ -66,11 +67,28 @@ Result CheckName(std::string_view name) {
     return Result::Success();
 }
 
-std::string DroppedFrameWarning(std::string_view frameName, double y, std::string_view appendageName) {
-    std::string line = "WARNING: Dropped frame " + QuoteForLog(frameName) + " of appendage " +
-                       QuoteForLog(appendageName) + ": Y=" + base::FloatToStr(y);
-    line += !std::isfinite(y) ? " is not a position" : " repeats the Y of an earlier frame";
-    return line;
+std::string TooManyOffsets(std::string_view what) {
+    return "The " + std::string(what) + " of the file give more offsets than the reader allows (" +
+           base::UIntToStr(kMaxForeignOffsets) + ")";
+}
+
+void ReadReport::WarnDroppedFrame(std::string_view frameName, double y, std::string_view appendageName) {
+    const bool position = std::isfinite(y);
+    Warn(position ? WarningKind::RepeatedY : WarningKind::NoPosition, [&] {
+        return "WARNING: Dropped frame " + QuoteForLog(frameName) + " of appendage " + QuoteForLog(appendageName) +
+               ": Y=" + base::FloatToStr(y) + (position ? " repeats the Y of an earlier frame" : " is not a position");
+    });
+}
+
+std::vector<std::string> ReadReport::Lines() const {
+    static const char* const kRest[] = {"frames at a Y already taken", "frames at a Y that is no position",
+                                        "closed outlines off the centreline read as they stand, not mirrored"};
+    static_assert(std::size(kRest) == static_cast<std::size_t>(WarningKind::kCount));
+    std::vector<std::string> lines = warnings_;
+    for (std::size_t k = 0; k < std::size(kRest); ++k)
+        if (counts_[k] > shownPerKind)
+            lines.push_back("WARNING: ... and " + base::UIntToStr(counts_[k] - shownPerKind) + " more " + kRest[k]);
+    return lines;
 }
 
 struct FramePlacer::Ys {

@@ -2,6 +2,7 @@
 // Number text, lines and word reading shared by the model's own text files.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,8 +36,11 @@ std::string QuoteForLog(std::string_view text);
 // refused when it holds a word that ends a name there, the reason saying so.
 Result CheckName(std::string_view name);
 
-// The log line for a frame a reader could not place in ascending Y.
-std::string DroppedFrameWarning(std::string_view frameName, double y, std::string_view appendageName);
+// The offsets a foreign file (GF, DFH) may give, every frame counting as one at least:
+// far beyond any real hull, and it keeps a small file from taking gigabytes.
+constexpr std::size_t kMaxForeignOffsets = std::size_t{1} << 22;
+// The reason a file over that cap is refused: "The <what> of the file give more offsets...".
+std::string TooManyOffsets(std::string_view what);
 
 // Whether every number of the appendage is finite; if not, the reason describes the
 // first that is not, for the log ("The Y of section ...", "Offset 2 of section ...").
@@ -76,11 +80,33 @@ std::vector<const Section*> FramesByY(const Appendage& a);
 bool ReadModelFile(const std::string& path, std::string& text, std::string& reason,
                    std::string* systemReason = nullptr);
 
+// The kinds of warning a reader gives; each kind is logged a few times per file at most.
+enum class WarningKind { RepeatedY, NoPosition, OwnBody, kCount };
+
 // What a reader found wrong (empty when the whole input was read), and the
-// "WARNING: " lines for what it let pass.
+// "WARNING: " lines for what it let pass: the first shownPerKind of each kind, and for
+// each kind with more, one line that counts the rest.
 struct ReadReport {
+    // What the foreign readers show of each kind, so that a small file writes a short log.
+    static constexpr std::size_t kFewPerKind = 10;
+
     std::string error;
-    std::vector<std::string> warnings;
+    std::size_t shownPerKind = std::numeric_limits<std::size_t>::max();
+
+    // Keeps the line that line() makes while fewer than shownPerKind of its kind are kept;
+    // only counts it after that, without making it.
+    template <class MakeLine>
+    void Warn(WarningKind kind, MakeLine&& line) {
+        if (counts_[static_cast<std::size_t>(kind)]++ < shownPerKind) warnings_.push_back(line());
+    }
+    // A frame a reader could not place in ascending Y: its Y is no position or is taken.
+    void WarnDroppedFrame(std::string_view frameName, double y, std::string_view appendageName);
+    // The lines to log, in the order given, the counts of the rest last.
+    std::vector<std::string> Lines() const;
+
+private:
+    std::vector<std::string> warnings_;
+    std::size_t counts_[static_cast<std::size_t>(WarningKind::kCount)] = {};
 };
 
 // Reads text held in memory as words, numbers and lines. A line ends at a line

@@ -10,6 +10,8 @@ int main(int argc, char** argv)
         "Barge 30 m\r\n3, 0\r\n0, 3\r\n0, 0\r\n5000, 0\r\n5000, 4000\r\n15000, 3\r\n0, 0\r\n5000, 0\r\n5000, "
         "4000\r\n30000, 3\r\n0, 0\r\n5000, 0\r\n5000, 4000\r\n",
         "Keel\n2 1\n-1000 2\n0 -500\n200 0\n1000 1\n0 -600\n",
+        // Frames in descending Y, one at a Y taken, and a point count past the offset cap.
+        "Down\n4,0\n3000,1\n1,1\n2000,1\n1,1\n2000,0\n1000,2097153\n1,1\n",
     };
     core::Appendage a;
     const std::string in = dir.File("in.dfh"), out = dir.File("out.app");

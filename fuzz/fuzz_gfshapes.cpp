@@ -1,5 +1,5 @@
-// The GF import's shape list: files of many shapes, of repeated names and of a dense shape
-// repeated until it nears the reader's offset cap. An accepted file gives at most 255
+// The GF import's shape list: files of many shapes, of repeated names, of a dense shape
+// repeated until it nears the reader's offset cap and of frames at a Y already taken. An accepted file gives at most 255
 // appendages, no more offsets than the reader allows and frames in ascending Y; a refused
 // one leaves the hull as it was and says why. (fuzz_gf saves and reopens what it reads;
 // the hulls here are too large for that on every input.)
@@ -12,6 +12,8 @@ namespace {
 // The reader's caps: the shapes a GF file holds and the offsets a file may give.
 constexpr std::size_t kShapes = 255;
 constexpr std::size_t kOffsets = std::size_t{1} << 22;
+// Warnings of three kinds, ten each and one line that counts the rest.
+constexpr std::size_t kWarningLines = 3 * 11;
 
 std::string Shapes(std::size_t count, bool repeat, const std::string& first)
 {
@@ -31,8 +33,12 @@ int main(int argc, char** argv)
     // 20,000 points, 40,000 offsets once mirrored: 104 of them come just under the cap.
     std::string dense = "*\r\nA\r\n1\r\n0,20000\r\n";
     for (int k = 0; k < 20000; ++k) dense += "1," + std::to_string(k % 97) + "\r\n";
+    // A shape of frames without points, most at a Y already taken, repeated.
+    std::string taken = "*\r\nA\r\n3000\r\n";
+    for (int k = 0; k < 3000; ++k) taken += (k < 20 ? std::to_string(k) : std::string("5")) + ",0\r\n";
     const std::vector<std::string> seeds = {Shapes(kShapes, false, small), Shapes(kShapes, true, small),
-                                            Shapes(104, true, dense), Shapes(3, false, small + "*\r\nA\r\n")};
+                                            Shapes(104, true, dense), Shapes(3, false, small + "*\r\nA\r\n"),
+                                            Shapes(kShapes, true, taken)};
     const std::vector<std::string> tokens = {"*\r\nA\r\n", "* A ", "*\r\nS1\r\n", "* B 1 0,1 1,1\r\n", "**", "***"};
     core::Hullform h(dir.File("hull.log"));
     const std::string in = dir.File("in.gf");
@@ -61,7 +67,10 @@ int main(int argc, char** argv)
                     if (s.X.size() != s.Z.size() || !std::isfinite(s.X[k]) || !std::isfinite(s.Z[k]))
                         r.fault = "an offset that is no number in " + a.name;
         }
-        if (h.appendages.size() > kShapes)
+        // A few warnings of each kind, and a line counting the rest.
+        if (h.log.Lines().size() - lines > kWarningLines)
+            r.fault = "more warning lines than a few of each kind: " + std::to_string(h.log.Lines().size() - lines);
+        else if (h.appendages.size() > kShapes)
             r.fault = "more appendages than a GF file holds: " + std::to_string(h.appendages.size());
         else if (offsets > kOffsets)
             r.fault = "more offsets than the reader allows: " + std::to_string(offsets);

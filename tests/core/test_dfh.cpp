@@ -261,3 +261,72 @@ TEST_F(DfhTest, MutatedFilesNeverBreakTheReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DFH file of one frame whose point count is `points`, the first `written` points given.
+std::string OneFrameDfh(std::size_t points, std::size_t written) {
+    std::string text = "Title\n1,0\n1000," + std::to_string(points) + "\n";
+    text.reserve(text.size() + 8 * written);
+    for (std::size_t k = 0; k < written; ++k) text += "1,1\n";
+    return text;
+}
+
+}  // namespace
+
+// A DFH file may give no more offsets than a GF file: m points give 2m once mirrored, and
+// every frame counts as one at least. A file of 50 million points is refused at the cap.
+TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
+    const std::size_t half = core::kMaxForeignOffsets / 2;
+    hull.name = "Kept";
+    ASSERT_TRUE(hull.ImportDfhFile(Write("at-cap.dfh", OneFrameDfh(half, half))));
+    EXPECT_EQ(hull.appendages.at(0).GetTotalOffsetCount(), core::kMaxForeignOffsets);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one point more than the cap takes, all given", OneFrameDfh(half + 1, half + 1)},
+        {"50 million points, the cap's worth given", OneFrameDfh(50000000, core::kMaxForeignOffsets + 1)},
+        {"frames without points", [] {
+             std::string text = "Title\n4194305,0\n";
+             for (std::size_t k = 0; k <= core::kMaxForeignOffsets; ++k) text += "1,0\n";
+             return text;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        mark = hull.log.Lines().size();
+        const std::string path = Write("over-cap.dfh", c.text);
+        const core::Result read = hull.ImportDfhFile(path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed importing DFH file " + path +
+                                                     ". The frames of the file give more offsets than the reader "
+                                                     "allows (4194304)"});
+        EXPECT_TRUE(hull.appendages.empty());
+    }
+}
+
+// Frames in descending Y are placed once, in ascending order; frames at a Y already taken
+// are logged a few times, the rest counted.
+TEST_F(DfhTest, FramesInDescendingYArePlacedAndTakenOnesCounted) {
+    const int n = 25000, taken = 30;
+    std::string text = "Title\n" + std::to_string(n + taken) + ",0\n";
+    for (int k = n; k > 0; --k) text += std::to_string(k) + ",2\n" + std::to_string(k) + ",0\n0,5\n";
+    for (int k = 0; k < taken; ++k) text += "100,1\n7,7\n";
+    ASSERT_TRUE(hull.ImportDfhFile(Write("down.dfh", text)));
+    const core::Appendage& a = hull.appendages.at(0);
+    ASSERT_EQ(a.frames.size(), std::size_t(n));
+    EXPECT_TRUE(foreign::SaneFrames(a));
+    for (int f = 0; f < n; f += 997) {
+        EXPECT_DOUBLE_EQ(a.frames[f].Y, (f + 1) * 0.001);
+        EXPECT_DOUBLE_EQ(a.frames[f].X.at(0), (f + 1) * 0.001) << f;
+        EXPECT_EQ(a.frames[f].X.size(), 4u);
+    }
+    const std::vector<std::string> log = NewLog();
+    ASSERT_EQ(log.size(), core::ReadReport::kFewPerKind + 1);
+    EXPECT_EQ(log.front().rfind("WARNING: Dropped frame \"0.1\"", 0), 0u) << log.front();
+    EXPECT_EQ(log.back(), "WARNING: ... and " + std::to_string(taken - core::ReadReport::kFewPerKind) +
+                              " more frames at a Y already taken");
+}

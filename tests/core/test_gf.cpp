@@ -618,3 +618,107 @@ TEST_F(GfTest, MutatedFilesNeverBreakTheReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape "R" of `placed` frames at Y 0, 1, 2... feet, each without points, then `taken`
+// frames at Y 50 feet, each a frame at a Y already taken; then `repeats` lines "* R".
+std::string RepeatedYFile(int placed, int taken, int repeats) {
+    std::string text = "T\n* R " + std::to_string(placed + taken) + "\n";
+    for (int k = 0; k < placed; ++k) text += std::to_string(k) + ",0\n";
+    for (int k = 0; k < taken; ++k) text += "50,0\n";
+    for (int k = 0; k < repeats; ++k) text += "* R\n";
+    return text;
+}
+
+}  // namespace
+
+// Frames at a Y already taken are dropped and logged: a few lines per kind and file, one
+// that counts the rest, and a repeated shape's warnings once. Such a small file once
+// wrote gigabytes of log.
+TEST_F(GfTest, WarningsOfAFileAreLoggedAFewTimesPerKindWithTheRestCounted) {
+    struct Case {
+        const char* what;
+        int placed, taken, repeats;
+        std::size_t shown;   // warnings logged line by line
+        std::string rest;    // the last line, empty when none
+    };
+    const Case cases[] = {
+        {"one frame at a Y taken", 100, 1, 0, 1, ""},
+        {"ten", 100, 10, 0, 10, ""},
+        {"eleven", 100, 11, 0, 10, "WARNING: ... and 1 more frames at a Y already taken"},
+        {"100,000", 100, 100000, 0, 10, "WARNING: ... and 99990 more frames at a Y already taken"},
+        {"100,000 in a shape that comes 255 times", 100, 100000, 254, 10,
+         "WARNING: ... and 99990 more frames at a Y already taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        mark = hull.log.Lines().size();
+        const core::Result read = hull.ImportGfFile(Write("taken.gf", RepeatedYFile(c.placed, c.taken, c.repeats)), true);
+        ASSERT_TRUE(read) << read.Reason();
+        ASSERT_EQ(hull.appendages.size(), std::size_t(c.repeats) + 1);
+        for (const core::Appendage& a : hull.appendages) {
+            EXPECT_EQ(a.frames.size(), std::size_t(c.placed));
+            EXPECT_TRUE(foreign::SaneFrames(a));
+        }
+        const std::vector<std::string> log = NewLog();
+        ASSERT_EQ(log.size(), c.shown + (c.rest.empty() ? 0 : 1));
+        for (std::size_t k = 0; k < c.shown; ++k)
+            EXPECT_EQ(log[k], "WARNING: Dropped frame \"15.240\" of appendage \"R\": Y=15.24 repeats the Y of an "
+                              "earlier frame");
+        if (!c.rest.empty()) {
+            EXPECT_EQ(log.back(), c.rest);
+        }
+    }
+}
+
+// A frame costs the reader one offset at least, dropped or not: a file of frames without
+// points, all at a Y already taken, is refused at the cap like one of points.
+TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
+    const std::size_t cap = core::kMaxForeignOffsets;
+    // The first two frames give 3 offsets each (made up, not mirrored); every other, at
+    // the Y of the first, is dropped and costs one.
+    auto file = [](std::size_t frames) {
+        std::string text = "T\n* A " + std::to_string(frames) + "\n1,0\n2,0\n";
+        text.reserve(text.size() + 4 * frames);
+        for (std::size_t k = 2; k < frames; ++k) text += "1,0\n";
+        return text;
+    };
+    hull.name = "Old";
+    ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(cap - 4)), false));
+    EXPECT_EQ(hull.appendages.at(0).frames.size(), 2u);
+    hull.Clear();
+    hull.name = "Old";
+    mark = hull.log.Lines().size();
+    const std::string path = Write("over-cap.gf", file(cap - 3));
+    const core::Result read = hull.ImportGfFile(path, false);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed reading GF file " + path +
+                                                 ". The shapes of the file give more offsets than the reader "
+                                                 "allows (4194304)"});
+    EXPECT_EQ(hull.name, "Old");
+    EXPECT_TRUE(hull.appendages.empty());
+}
+
+// Frames in descending Y are placed once, in ascending order, each keeping its points.
+TEST_F(GfTest, FramesInDescendingYArePlacedInAscendingOrder) {
+    for (const bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror);
+        const int n = 25000;
+        std::string text = "T\n* D " + std::to_string(n) + "\n";
+        for (int k = n; k > 0; --k) text += std::to_string(k) + ",3\n" + std::to_string(k) + ",0\n1,1\n0,2\n";
+        hull.Clear();
+        mark = hull.log.Lines().size();
+        ASSERT_TRUE(hull.ImportGfFile(Write("down.gf", text), mirror));
+        EXPECT_TRUE(NewLog().empty());
+        const core::Appendage& a = hull.appendages.at(0);
+        ASSERT_EQ(a.frames.size(), std::size_t(n));
+        EXPECT_TRUE(foreign::SaneFrames(a));
+        for (int f = 0; f < n; f += 997) {
+            EXPECT_DOUBLE_EQ(a.frames[f].Y, (f + 1) * 0.3048);
+            EXPECT_DOUBLE_EQ(a.frames[f].X.at(0), (f + 1) * 0.3048) << f;
+            EXPECT_EQ(a.frames[f].X.size(), mirror ? 5u : 3u);
+        }
+    }
+}
