@@ -263,6 +263,25 @@ void TStatusBar::DrawPanel(TStatusPanel* panel, const TRect& rect)
     if (OnDrawPanel) OnDrawPanel(this, panel, rect);
 }
 
+namespace {
+
+// The part of s that a panel `width` pixels wide shows of it at alignment a: s drawn whole
+// would be clipped there, so only enough characters to fill the width (from the start,
+// the end or the middle) are measured and drawn, however long s is. A character takes a
+// pixel at least, bar the rare one of no width, for which the part grows a few times.
+std::string ShownPart(TCanvas& c, const std::string& s, int width, TAlignment a)
+{
+    const std::size_t fill = std::size_t(std::max(width, 0)) + 16;
+    for (std::size_t n = fill; n < s.size(); n *= 2) {
+        const std::size_t from = a == taRightJustify ? s.size() - n : a == taCenter ? (s.size() - n) / 2 : 0;
+        std::string part = s.substr(from, n);
+        if (c.TextWidth(part) > width || n >= 64 * fill) return part;
+    }
+    return s;
+}
+
+}  // namespace
+
 void TStatusBar::PaintWindow(HDC dc)
 {
     canvas_->PaintOn(dc, [this] {
@@ -276,7 +295,8 @@ void TStatusBar::PaintWindow(HDC dc)
             static const UINT kAlign[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
             InflateRect(r, -2, 0);
             c->Brush().SetStyle(bsClear);
-            DrawText(c->Handle(), s, -1, &r, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | kAlign[a]);
+            DrawText(c->Handle(), ShownPart(*c, s, r.Right - r.Left, a), -1, &r,
+                     DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | kAlign[a]);
         };
         if (simplePanel_) {
             text(PanelRect(0), simpleText_, taLeftJustify);

@@ -5,6 +5,7 @@
 
 #include "platform/controls/ComCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/graphics/GDI.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/TestRig.h"
 #include "tests/platform/ControlFixture.h"
@@ -114,6 +115,46 @@ TEST_F(ComFixture, StatusBarPanelsSitSideBySideWithTheirTexts)
     bar->SetSimplePanel(true);
     bar->SetSimpleText("Ready");
     EXPECT_EQ(bar->PanelRect(0).Right, bar->ClientWidth());
+}
+
+// A panel draws only what fits it: a name of 10 MB costs the work of the panel's width and
+// paints as a name of a few thousand characters with the same start (or end, or middle).
+TEST_F(ComFixture, StatusBarPanelsDrawOnlyWhatFitsOfALongText)
+{
+    form->SetWidth(500);
+    auto* bar = new TStatusBar(form);
+    bar->SetParent(form);
+    const TAlignment alignments[] = {taLeftJustify, taRightJustify, taCenter};
+    for (TAlignment a : alignments) {
+        TStatusPanel* p = bar->Panels().Add();
+        p->SetWidth(150);
+        p->SetAlignment(a);
+    }
+    // Panel texts of `length` characters: a start, a long middle and an end that differ.
+    auto show = [&](std::size_t length) {
+        const std::string middle(length, 'x');
+        bar->Panels()[0]->SetText("Hull " + middle);
+        bar->Panels()[1]->SetText(middle + " end");
+        bar->Panels()[2]->SetText(middle);
+        const std::uint64_t before = TextCharactersHandled();
+        auto b = PaintToBitmap(form);
+        const std::uint64_t handled = TextCharactersHandled() - before;
+        return std::make_pair(std::move(b), handled);
+    };
+    const auto [shortBar, shortWork] = show(2000);
+    const auto [longBar, longWork] = show(10'000'000);
+    EXPECT_LT(longWork, 20000u);
+    EXPECT_EQ(longWork, shortWork);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TRect r = bar->PanelRect(i);
+        int differ = 0;
+        for (int y = bar->Top() + r.Top; y < bar->Top() + r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                differ += shortBar->Canvas()->Pixel(x, y) != longBar->Canvas()->Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(Dark(*longBar, Rect(r.Left + 2, bar->Top() + r.Top, r.Right - 2, bar->Top() + r.Bottom)), 20);
+    }
 }
 
 TEST_F(ComFixture, ToolButtonsLineUpShowTheirPicturesAndClick)
