@@ -321,7 +321,11 @@ void TParamTree::DrawItem(NMTVCUSTOMDRAW& cd)
     d.ShadowColor = shadowColor_;
     html::HTMLDrawResult out;
     c->Brush().SetStyle(bsClear);
+    // A text wrapped onto more lines than its row holds is cut at the row's edges.
+    SaveDC(c->Handle());
+    IntersectClipRect(c->Handle(), full.Left - 1, full.Top, ClientWidth(), full.Bottom);
     html::HTMLDrawEx(d, out);
+    RestoreDC(c->Handle(), -1);
     c->Brush().SetStyle(bsSolid);
 }
 
@@ -349,7 +353,7 @@ void TParamTree::CNNotify(TMessage& m)
         auto* info = reinterpret_cast<NMTVDISPINFO*>(m.LParam);
         auto* node = reinterpret_cast<TTreeNode*>(info->item.hItem);
         if (node && (info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
-            const std::string s = html::HTMLStrip(node->Text(), html::HTMLVariant::Tree).substr(0, 255);
+            const std::string s = html::HTMLStrip(node->Text(), html::HTMLVariant::Tree, 255);
             const std::size_t n = std::min<std::size_t>(s.size(), std::size_t(info->item.cchTextMax - 1));
             std::copy_n(s.data(), n, info->item.pszText);
             info->item.pszText[n] = '\0';

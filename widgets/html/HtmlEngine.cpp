@@ -506,9 +506,8 @@ bool Engine::Run()
         const int advance = lineHeight_ + subShift_ + supShift_;
         wr.Top += advance;
         r_.MeasuredHeight += advance;
-        if (!p_.MeasureOnly) {
-            if (Tree() ? wr.Top > wr.Bottom : wr.Top + textHeight_ > wr.Bottom) s = {};
-        }
+        // The tree's row shows no line past its bottom: none is drawn, nor measured.
+        if (Tree() ? wr.Top > wr.Bottom : !p_.MeasureOnly && wr.Top + textHeight_ > wr.Bottom) s = {};
     }
 
     C.Font().Assign(base_);
@@ -523,6 +522,8 @@ bool Engine::Run()
 // follows the width on screen and not the length of the text. Texts this short are
 // taken whole.
 constexpr std::size_t kShortPiece = 32;
+// Pixels a glyph may reach past its cell.
+constexpr int kOverhang = 16;
 
 // The length of a prefix of a text of size characters wider than width, trying lengths
 // that double from kShortPiece (measure(n) is the width of the first n characters); npos
@@ -567,9 +568,10 @@ int Engine::MeasurePiece(const std::string& piece, const LineCtx& L)
 {
     if (Turned()) return TurnedPiece(piece).width;
     if (!Tree()) return PieceWidth(piece, L.lineRect);
-    // A long piece cut with an ellipsis ends the line wherever its end lies; it counts as
-    // wide as a prefix that overflows the line.
-    if ((flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
+    // A long piece wider than the line counts as wide as a prefix that overflows it: cut
+    // with an ellipsis it ends the line wherever its end lies, and wrapped it takes a line
+    // of its own, wherever its end lies.
+    if (piece.size() > kShortPiece) {
         int prefixWidth = 0;
         const auto measure = [&](std::size_t n) { return prefixWidth = TextExtentOf(C, piece.substr(0, n)).cx; };
         if (OverflowingPrefix(piece.size(), L.lineRect.Width(), measure) != npos) return prefixWidth;
@@ -584,6 +586,15 @@ int Engine::PieceWidth(const std::string& piece, const TRect& r)
     if ((flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
         const auto measure = [&](std::size_t n) { return DrawnTextSize(C, piece.substr(0, n), flags_).cx; };
         overflows = OverflowingPrefix(piece.size(), r.Width(), measure) != npos;
+    }
+    // Wrapped in the tree's row, a long piece that reaches past the row's end counts as
+    // wide as a prefix that does: nothing after it on its line shows.
+    if (Tree() && !(flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
+        int prefixWidth = 0;
+        const auto measure = [&](std::size_t n) {
+            return prefixWidth = DrawnTextSize(C, piece.substr(0, n), flags_).cx;
+        };
+        if (OverflowingPrefix(piece.size(), r.Width() + kOverhang, measure) != npos) return prefixWidth;
     }
     if (!overflows) {
         const int w = DrawnTextSize(C, piece, flags_).cx;
@@ -643,13 +654,13 @@ int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
     if (LeavesNoMark(piece)) return width;
     // A piece that fits needs no ellipsis, and the host need not measure it for one.
     UINT flags = drawFlags_;
-    if (DrawnTextSize(C, piece, flags_).cx <= pieceRect.Width()) flags &= ~UINT(DT_END_ELLIPSIS);
+    if ((flags & DT_END_ELLIPSIS) && DrawnTextSize(C, piece, flags_).cx <= pieceRect.Width())
+        flags &= ~UINT(DT_END_ELLIPSIS);
     // Without an ellipsis the host clips a piece at its rectangle: past a prefix that
     // reaches well beyond it nothing shows, and nothing need be laid out.
     std::string clipped;
     const std::string* drawn = &piece;
     if (!(flags & DT_END_ELLIPSIS) && !(flags & DT_NOCLIP) && piece.size() > kShortPiece) {
-        constexpr int kOverhang = 16;  // pixels a glyph may reach past its cell
         const int reach = pieceRect.Width() + std::max(0, p_.ShadowOffset) + kOverhang;
         const auto measure = [&](std::size_t n) { return DrawnTextSize(C, piece.substr(0, n), flags_).cx; };
         if (const std::size_t over = OverflowingPrefix(piece.size(), reach, measure); over != npos) {

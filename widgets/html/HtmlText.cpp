@@ -1,6 +1,8 @@
 #include "widgets/html/HtmlText.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -178,6 +180,51 @@ bool FindControl(std::string_view text, std::string_view id, ControlTag& c)
     return false;
 }
 
+// Whether "<BR>" or "<HR>", in any letter case, starts at i.
+bool LineBreakTagAt(std::string_view s, std::size_t i)
+{
+    return i + 4 <= s.size() && s[i] == '<' && (Upper(s[i + 1]) == 'B' || Upper(s[i + 1]) == 'H') &&
+           Upper(s[i + 2]) == 'R' && s[i + 3] == '>';
+}
+
+// The first maxLength characters of the text with its line-break tags made CR LF and
+// then every other tag removed, read only as far as they need: a tag runs from "<" to
+// the next ">" that ends no line-break tag, and a "<" without one leaves the rest as
+// text.
+thread_local std::uint64_t stripCharacters = 0;
+
+std::string StripStart(std::string_view s, std::size_t maxLength)
+{
+    std::string out;
+    std::size_t i = 0;
+    std::size_t read = 0;  // the characters looked at
+    bool inTag = true;     // false once a "<" is found without its ">"
+    while (i < s.size() && out.size() < maxLength) {
+        if (LineBreakTagAt(s, i)) {
+            out += "\r\n";
+            i += 4;
+            continue;
+        }
+        if (s[i] == '<' && inTag) {
+            std::size_t close = i;
+            do
+                close = s.find('>', close + 1);
+            while (close != std::string_view::npos && close >= 3 && LineBreakTagAt(s, close - 3));
+            read = std::max(read, close == std::string_view::npos ? s.size() : close + 1);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                continue;
+            }
+            inTag = false;
+        }
+        out.push_back(s[i++]);
+    }
+    stripCharacters += std::max(read, std::min(s.size(), i + 3));
+    if (out.size() > maxLength)
+        out.resize(maxLength);
+    return out;
+}
+
 bool DetectFromPlatform()
 {
     platform::OsVersionInfo v = platform::GetOsVersion();
@@ -186,15 +233,21 @@ bool DetectFromPlatform()
 
 }  // namespace
 
-std::string HTMLStrip(std::string_view text, HTMLVariant variant)
+std::uint64_t StripCharacters() { return stripCharacters; }
+
+std::string HTMLStrip(std::string_view text, HTMLVariant variant, std::size_t maxLength)
 {
+    if (variant != HTMLVariant::Panel)
+        return StripStart(text, maxLength);
+    stripCharacters += text.size();
     std::string s = ReplaceAllNoCase(text, "<BR>", "\r\n");
     s = ReplaceAllNoCase(s, "<HR>", "\r\n");
-    if (variant == HTMLVariant::Panel) {
-        s = RemoveHiddenRuns(std::move(s), "<z>", "</z>");
-        s = RemoveHiddenRuns(std::move(s), "<Z>", "</Z>");
-    }
-    return RemoveTags(s);
+    s = RemoveHiddenRuns(std::move(s), "<z>", "</z>");
+    s = RemoveHiddenRuns(std::move(s), "<Z>", "</Z>");
+    s = RemoveTags(s);
+    if (s.size() > maxLength)
+        s.resize(maxLength);
+    return s;
 }
 
 std::string HiLight(std::string_view text, std::string_view hiText, std::string_view tag, bool doCase)

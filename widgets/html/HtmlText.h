@@ -12,7 +12,11 @@ namespace html {
 
 // The text without markup: <BR> and <HR> become CR LF, then every "<...>" goes.
 // The panel variant (panel and label) also drops "<z>...</z>" and "<Z>...</Z>" runs.
-std::string HTMLStrip(std::string_view text, HTMLVariant variant = HTMLVariant::Grid);
+// At most maxLength characters; the grid and tree variants read only as far as those need.
+std::string HTMLStrip(std::string_view text, HTMLVariant variant = HTMLVariant::Grid,
+                      std::size_t maxLength = std::string_view::npos);
+// The characters HTMLStrip has looked at on this thread, for tests of its work.
+std::uint64_t StripCharacters();
 
 // Wraps every occurrence of hiText in the visible text in <tag> ... </tag>.
 std::string HiLight(std::string_view text, std::string_view hiText, std::string_view tag, bool doCase);

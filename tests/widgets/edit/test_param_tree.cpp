@@ -12,6 +12,7 @@
 #include "platform/graphics/GDI.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
+#include "widgets/html/HtmlText.h"
 
 using namespace edit;
 using namespace platform;
@@ -565,4 +566,80 @@ TEST_F(TreeTest, AHugeNameIsCutWithTheWorkOfWhatShows)
     ASSERT_EQ(huge->Width(), cut->Width());
     for (int y = 0; y < huge->Height(); ++y)
         for (int x = 0; x < huge->Width(); ++x) ASSERT_EQ(huge->Canvas()->Pixel(x, y), cut->Canvas()->Pixel(x, y)) << x << "," << y;
+}
+
+namespace {
+
+// The first and the last line of pixels from top to bottom where two pictures differ;
+// {-1, -1} when they do not.
+std::pair<int, int> LinesThatDiffer(TBitmap& a, TBitmap& b, int top, int bottom)
+{
+    std::pair<int, int> lines{-1, -1};
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y)) {
+                if (lines.first < 0) lines.first = y;
+                lines.second = y;
+                break;
+            }
+    return lines;
+}
+
+}  // namespace
+
+// The native text of a node is cut before it is stripped: a name of 10 MB is read as far
+// as its first 255 characters need, and the tree measures no more of it.
+TEST_F(TreeTest, TheNativeTextOfAHugeNodeIsCutBeforeItIsStripped)
+{
+    std::string name;
+    while (name.size() < 10'000'000) name += "Keel <B>Frame</B> Chine&amp; ";
+    plain->SetText("Name <a href=\"name\">" + name + "</a>");
+    const std::uint64_t stripped = html::StripCharacters(), measured = TextCharactersHandled();
+    const std::string shown = tree->DisplayText(plain);
+    PaintToBitmap(tree);
+    EXPECT_LT(html::StripCharacters() - stripped, 2000u);
+    EXPECT_LT(TextCharactersHandled() - measured, 50000u);
+    ASSERT_EQ(shown.size(), 255u);
+    EXPECT_EQ(shown, html::HTMLStrip("Name <a href=\"name\">" + name.substr(0, 1000), html::HTMLVariant::Tree).substr(0, 255));
+}
+
+// With word wrap on, a word of two million characters is measured as far as its row
+// shows, and a name wrapped onto more lines than its row holds is cut at the row: the
+// rows below look as they do with a short name.
+TEST_F(TreeTest, WrappedHugeNamesCostWhatShowsAndStayInTheirRow)
+{
+    tree->SetWordWrap(true);
+    std::string word;
+    for (int k = 0; k < 2'000'000; ++k) word += "&amp;";
+    std::string words;
+    for (int k = 0; k < 350'000; ++k) words += "Keel ";
+    auto paint = [&](TTreeNode* node, const std::string& name) {
+        node->SetText("<a href=\"name\">" + name + "</a>");
+        tree->SetSelected(density);
+        const std::uint64_t before = TextCharactersHandled();
+        auto bmp = PaintToBitmap(tree);
+        return std::pair{std::move(bmp), TextCharactersHandled() - before};
+    };
+    struct Case {
+        const char* what;
+        std::string name, shortName;
+    };
+    const Case cases[] = {{"one long word", word, word.substr(0, 5 * 400)},
+                          {"many words", words, words.substr(0, 5 * 400)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [base, baseWork] = paint(plain, "?");
+        const auto [huge, work] = paint(plain, c.name);
+        EXPECT_LT(work, 50000u);
+        const auto [cut, cutWork] = paint(plain, c.shortName);
+        LookAt(*huge, std::string("param-tree-wrapped-") + c.what);
+        // In the client area above the scroll bar that the long name brings, only the
+        // node's own row changes: the name draws over no other.
+        const int border = (tree->Width() - tree->ClientWidth()) / 2;
+        const TRect row = plain->DisplayRect(false);
+        const auto [first, last] = LinesThatDiffer(*base, *huge, border, border + tree->ClientHeight());
+        EXPECT_GE(first, border + row.Top);
+        EXPECT_LT(last, border + row.Bottom);
+        EXPECT_EQ(LinesThatDiffer(*cut, *huge, 0, huge->Height()), std::make_pair(-1, -1));
+    }
 }

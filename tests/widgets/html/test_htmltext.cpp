@@ -368,6 +368,9 @@ TEST(HtmlText, BrokenMarkupAlwaysEnds)
             const std::size_t lt = stripped.find('<');
             EXPECT_TRUE(lt == std::string::npos || stripped.find('>', lt) == std::string::npos) << s;
             EXPECT_EQ(stripped, std::regex_replace(v == HTMLVariant::Panel ? shown : broken, tag, "")) << s;
+            // A cut strip is the start of the whole one.
+            for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(5)})
+                EXPECT_EQ(HTMLStrip(t, v, cut), stripped.substr(0, cut)) << s << " cut at " << cut;
         }
         const std::string search = pieces[next() % pieceCount];
         ExactText h(search);
