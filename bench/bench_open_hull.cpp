@@ -1,5 +1,6 @@
 // Opening a hull of 25,000, 50,000, 100,000 and 200,000 frames in the real main window,
-// beside its floor: the same file read alone. Opening should grow with the frames as the
+// beside its floor: the same file read alone; and importing a GF and a DFH file of as many
+// frames in descending Y, in the window and alone. Each should grow with the frames as the
 // reading does (twice the frames, about twice the time), not with their square.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,8 @@
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "core/Hullform.h"
+#include "platform/controls/Menus.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 
 namespace {
@@ -27,6 +30,76 @@ core::Result HullFile(int frames, std::string& path)
     if (std::filesystem::exists(path)) return core::Result::Success();
     return MakeHull(frames, 8)->SaveHullFile(path);
 }
+
+// A GF file of one shape of `frames` frames of three points in descending Y, or a DFH
+// file of as many frames of two points, written once.
+std::string ForeignFile(int frames, bool dfh)
+{
+    std::filesystem::create_directories(kDir);
+    const std::string path = (kDir / ("down-" + std::to_string(frames) + (dfh ? ".dfh" : ".gf"))).string();
+    if (std::filesystem::exists(path)) return path;
+    std::string text = dfh ? "Down\n" + std::to_string(frames) + ",0\n" : "Down\n* D " + std::to_string(frames) + "\n";
+    for (int k = frames; k > 0; --k) {
+        const std::string y = std::to_string(k);
+        text += dfh ? y + ",2\n1000,0\n0,500\n" : y + ",3\n0,0\n1,0\n0,2\n";
+    }
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+void ImportAlone(benchmark::State& state, bool dfh)
+{
+    const std::string path = ForeignFile(int(state.range(0)), dfh);
+    for (auto _ : state) {
+        core::Hullform hull(std::string{});
+        hull.Clear();
+        if (const core::Result read = dfh ? hull.ImportDfhFile(path) : hull.ImportGfFile(path, true); !read) {
+            state.SkipWithError(("the file was not read: " + read.Reason()).c_str());
+            break;
+        }
+    }
+    state.counters["frames"] = double(state.range(0));
+}
+
+// The import command of the main window, its dialog answered with the file and its filter.
+void ImportInWindow(benchmark::State& state, bool dfh)
+{
+    const std::string path = ForeignFile(int(state.range(0)), dfh);
+    app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
+    app::CreateAppForms();
+    app::TMainForm* main = app::MainForm;
+    main->Show();
+    platform::Application->ProcessMessages();
+    const platform::TDialogHook old = platform::SetDialogHook([&](platform::TCommonDialog& d) {
+        auto& od = dynamic_cast<platform::TOpenDialog&>(d);
+        od.FileName = path;
+        od.FilterIndex = dfh ? 2 : 1;
+        return true;
+    });
+    // The hull an import leaves is not saved before the next.
+    const platform::TMessageBoxHook oldBox =
+        platform::SetMessageBoxHook([](const platform::TMessageBoxRequest&) { return int(platform::mrNo); });
+    for (auto _ : state) {
+        main->GFFile1Click(main->GFFile1);
+        platform::Application->ProcessMessages();
+        if (main->Hull.appendages.size() != 1 || main->Hull.appendages[0].frames.size() != std::size_t(state.range(0)))
+            state.SkipWithError("the file was not read");
+    }
+    platform::SetMessageBoxHook(oldBox);
+    platform::SetDialogHook(old);
+    state.counters["frames"] = double(state.range(0));
+    main->Close();
+    app::FreeAppForms();
+    app::SetSettingsFileOverride("");
+}
+
+void BM_ImportGfReadOnly(benchmark::State& state) { ImportAlone(state, false); }
+void BM_ImportGfInWindow(benchmark::State& state) { ImportInWindow(state, false); }
+void BM_ImportDfhReadOnly(benchmark::State& state) { ImportAlone(state, true); }
+void BM_ImportDfhInWindow(benchmark::State& state) { ImportInWindow(state, true); }
 
 void BM_OpenHullReadOnly(benchmark::State& state)
 {
@@ -71,24 +144,45 @@ BENCHMARK(BM_OpenHullInWindow)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_ImportGfReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportGfInWindow)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ImportDfhReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDfhInWindow)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rc = RunGuiBenchmarks(argc, argv, [](const RecordingReporter& reporter) {
-        double previous = 0;
-        for (const char* n : {"25000", "50000", "100000", "200000"}) {
-            const double read = reporter.RealTime(std::string("BM_OpenHullReadOnly/") + n);
-            const double open = reporter.RealTime(std::string("BM_OpenHullInWindow/") + n + "/real_time");
-            if (read > 0 && open > 0) {
-                std::printf("%s frames: opened in the window %.1f ms, read alone %.1f ms (%.1f x)", n, open, read,
-                            open / read);
-                // Linear growth doubles the time with the frames.
-                if (previous > 0) std::printf(", %.2f x the time of half the frames", open / previous);
-                std::printf("\n");
+        const char* const kinds[][3] = {{"hull file", "BM_OpenHullReadOnly/", "BM_OpenHullInWindow/"},
+                                        {"GF import", "BM_ImportGfReadOnly/", "BM_ImportGfInWindow/"},
+                                        {"DFH import", "BM_ImportDfhReadOnly/", "BM_ImportDfhInWindow/"}};
+        for (const auto& kind : kinds) {
+            double previous = 0;
+            for (const char* n : {"25000", "50000", "100000", "200000"}) {
+                const double read = reporter.RealTime(std::string(kind[1]) + n);
+                const double open = reporter.RealTime(std::string(kind[2]) + n + "/real_time");
+                if (read > 0 && open > 0) {
+                    std::printf("%s, %s frames: in the window %.1f ms, read alone %.1f ms (%.1f x)", kind[0], n, open,
+                                read, open / read);
+                    // Linear growth doubles the time with the frames.
+                    if (previous > 0) std::printf(", %.2f x the time of half the frames", open / previous);
+                    std::printf("\n");
+                }
+                previous = open;
             }
-            previous = open;
         }
     });
     std::error_code ec;
