@@ -2,6 +2,8 @@
 // position, point editing with the mouse in the body plan, saving a view and the
 // reference image under the body plan.
 #include <exception>
+#include <initializer_list>
+#include <vector>
 
 #include "app/AppForms.h"
 #include "app/MainForm.h"
@@ -26,6 +28,25 @@ constexpr TColor kRed = 0x0000FF;   // RGB(255, 0, 0)
 constexpr TColor kGrey = 0x808080;  // RGB(128, 128, 128)
 constexpr int kOffsetsPage = 2;
 constexpr int kLastCheckableFrame = 255;  // the frames list keeps no mark beyond it
+
+// The views' series filled as one change: the views hear of it, update their legends and
+// repaint once, not once for each point.
+class SeriesBatch {
+public:
+    explicit SeriesBatch(std::initializer_list<plot::TPlotGraph*> views) : views_(views)
+    {
+        for (plot::TPlotGraph* v : views_) v->Series().BeginUpdate();
+    }
+    ~SeriesBatch()
+    {
+        for (plot::TPlotGraph* v : views_) v->Series().EndUpdate();
+    }
+    SeriesBatch(const SeriesBatch&) = delete;
+    SeriesBatch& operator=(const SeriesBatch&) = delete;
+
+private:
+    std::vector<plot::TPlotGraph*> views_;
+};
 
 plot::TPoints& NewSeries(plot::TPlotGraph* view, TColor colour)
 {
@@ -101,6 +122,7 @@ void TMainForm::SetupViews()
 void TMainForm::ShowAppendageInViews(int i, int hi)
 {
     SetViewMode3D(true);
+    SeriesBatch batch{SectionView, SideView, PlanView};
     for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
     outlinesOf_ = i;
     outlinesMarked_ = hi;
@@ -152,18 +174,22 @@ void TMainForm::DrawEditedFrame()
 void TMainForm::DrawAllViews()
 {
     SetViewMode3D(false);
-    for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
-    outlinesOf_ = -1;
     const bool always = AlwaysZoomAll1->Checked();
-    AlwaysZoomAll1->SetChecked(false);
-    for (int i = 0; i < int(Hull.appendages.size()); ++i)
-        if (Hull.appendages[i].active) DrawAppendageInViews(i, int(Hull.appendages[i].frames.size()) + 1);
-    AlwaysZoomAll1->SetChecked(always);
+    {
+        SeriesBatch batch{SectionView, SideView, PlanView};
+        for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
+        outlinesOf_ = -1;
+        AlwaysZoomAll1->SetChecked(false);
+        for (int i = 0; i < int(Hull.appendages.size()); ++i)
+            if (Hull.appendages[i].active) DrawAppendageInViews(i, int(Hull.appendages[i].frames.size()) + 1);
+        AlwaysZoomAll1->SetChecked(always);
+    }
     if (always) SectionView->SetVisRect(ZoomBox(Hull.GetMinX(), Hull.GetMaxX(), Hull.GetMinZ(), Hull.GetMaxZ()));
 }
 
 void TMainForm::DrawBodyPlan()
 {
+    SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
     if (!Hull.IsFrameIndexValid(CurrentAppendage, CurrentFrame)) return;
     const core::Appendage& a = Hull.appendages[CurrentAppendage];

@@ -1,5 +1,7 @@
 #include "app/ViewGeometry.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/StrUtils.h"
@@ -37,11 +39,35 @@ plot::TRect2D ZoomAllBox(double minH, double maxH, double minV, double maxV)
     return Box(minH, maxH, minV, maxV, 0.1);
 }
 
+namespace {
+
+// Makes room for n more points at once where the series has none to spare: a series grows
+// by a hundred points, which a hull of many small frames would hold mostly empty, and a
+// long outline would be copied as it grows.
+class RoomFor {
+public:
+    RoomFor(plot::TPoints& s, std::size_t n) : s_(s), step_(s.AllocBy())
+    {
+        if (n > 0 && s.Count() == s.Capacity()) s.SetAllocBy(int(std::min<std::size_t>(n, INT_MAX)));
+    }
+    ~RoomFor() { s_.SetAllocBy(step_); }
+    RoomFor(const RoomFor&) = delete;
+    RoomFor& operator=(const RoomFor&) = delete;
+
+private:
+    plot::TPoints& s_;
+    const int step_;
+};
+
+}  // namespace
+
 void AddFrameOutline(plot::TPoints& s, const core::Section& f)
 {
     const unsigned n = f.GetOffsetCount();
+    if (n == 0) return;
+    RoomFor room(s, std::size_t(n) + 1);
     for (unsigned k = 0; k < n; ++k) s.AddSimple(f.GetX(k), f.GetZ(k));
-    if (n > 0) s.AddSimple(f.GetX(0), f.GetZ(0));
+    s.AddSimple(f.GetX(0), f.GetZ(0));
 }
 
 void AddExtentOutline(plot::TPoints& s, const core::Appendage& a, bool plan)
@@ -50,6 +76,7 @@ void AddExtentOutline(plot::TPoints& s, const core::Appendage& a, bool plan)
     if (fs.empty()) return;
     auto hi = [plan](const core::Section& f) { return plan ? f.GetMaxX() : f.GetMaxZ(); };
     auto lo = [plan](const core::Section& f) { return plan ? f.GetMinX() : f.GetMinZ(); };
+    RoomFor room(s, 2 * fs.size() + 2);
     s.AddSimple(fs.front().Y, hi(fs.front()));
     for (const auto& f : fs) s.AddSimple(f.Y, lo(f));
     for (auto it = fs.rbegin(); it != fs.rend(); ++it) s.AddSimple(it->Y, hi(*it));

@@ -50,9 +50,31 @@ std::string ForeignFile(int frames, bool dfh)
     return path;
 }
 
+// A GF file at the reader's offset cap in a few kilobytes: one shape of `frames` frames,
+// each of `points` points (mirrored: about 2 x points offsets), named 255 times.
+std::string GfAtCap(int frames, int points)
+{
+    std::filesystem::create_directories(kDir);
+    const std::string path =
+        (kDir / ("cap-" + std::to_string(frames) + "x" + std::to_string(points) + ".gf")).string();
+    if (std::filesystem::exists(path)) return path;
+    std::string text = "Cap\n* A " + std::to_string(frames) + "\n";
+    for (int f = 0; f < frames; ++f) {
+        text += std::to_string(f) + "," + std::to_string(points) + "\n";
+        for (int k = 0; k < points; ++k) text += std::to_string(1 + k % 7) + "," + std::to_string(k) + "\n";
+    }
+    for (int k = 1; k < 255; ++k) text += "* A\n";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
 void ImportAlone(benchmark::State& state, bool dfh)
 {
-    const std::string path = ForeignFile(int(state.range(0)), dfh);
+    const std::string path = state.range(1) > 0 ? GfAtCap(int(state.range(0)), int(state.range(1)))
+                                                : ForeignFile(int(state.range(0)), dfh);
     for (auto _ : state) {
         core::Hullform hull(std::string{});
         hull.Clear();
@@ -67,7 +89,11 @@ void ImportAlone(benchmark::State& state, bool dfh)
 // The import command of the main window, its dialog answered with the file and its filter.
 void ImportInWindow(benchmark::State& state, bool dfh)
 {
-    const std::string path = ForeignFile(int(state.range(0)), dfh);
+    const bool atCap = state.range(1) > 0;
+    const std::string path =
+        atCap ? GfAtCap(int(state.range(0)), int(state.range(1))) : ForeignFile(int(state.range(0)), dfh);
+    const std::size_t frames = std::size_t(state.range(0));
+    const std::size_t shapes = atCap ? 255 : 1;
     app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
     app::CreateAppForms();
     app::TMainForm* main = app::MainForm;
@@ -85,7 +111,7 @@ void ImportInWindow(benchmark::State& state, bool dfh)
     for (auto _ : state) {
         main->GFFile1Click(main->GFFile1);
         platform::Application->ProcessMessages();
-        if (main->Hull.appendages.size() != 1 || main->Hull.appendages[0].frames.size() != std::size_t(state.range(0)))
+        if (main->Hull.appendages.size() != shapes || main->Hull.appendages[0].frames.size() != frames)
             state.SkipWithError("the file was not read");
     }
     platform::SetMessageBoxHook(oldBox);
@@ -144,45 +170,51 @@ BENCHMARK(BM_OpenHullInWindow)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_ImportGfReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+// {frames, 0}: a shape of that many frames in descending Y; {frames, points}: a GF file at
+// the offset cap, one shape of frames x points named 255 times.
+const std::vector<std::vector<std::int64_t>> kFrames = {{25000, 50000, 100000, 200000}, {0}};
+const std::vector<std::vector<std::int64_t>> kAtCap = {{1}, {8192}};
+const std::vector<std::vector<std::int64_t>> kAtCapFrames = {{2730}, {3}};
+BENCHMARK(BM_ImportGfReadOnly)->ArgsProduct(kFrames)->ArgsProduct(kAtCap)->ArgsProduct(kAtCapFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportGfInWindow)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
+    ->ArgsProduct(kFrames)
+    ->ArgsProduct(kAtCap)
+    ->ArgsProduct(kAtCapFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_ImportDfhReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportDfhInWindow)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ImportDfhReadOnly)->ArgsProduct(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDfhInWindow)->ArgsProduct(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rc = RunGuiBenchmarks(argc, argv, [](const RecordingReporter& reporter) {
-        const char* const kinds[][3] = {{"hull file", "BM_OpenHullReadOnly/", "BM_OpenHullInWindow/"},
-                                        {"GF import", "BM_ImportGfReadOnly/", "BM_ImportGfInWindow/"},
-                                        {"DFH import", "BM_ImportDfhReadOnly/", "BM_ImportDfhInWindow/"}};
+        const char* const kinds[][4] = {{"hull file", "BM_OpenHullReadOnly/", "BM_OpenHullInWindow/", ""},
+                                        {"GF import", "BM_ImportGfReadOnly/", "BM_ImportGfInWindow/", "/0"},
+                                        {"DFH import", "BM_ImportDfhReadOnly/", "BM_ImportDfhInWindow/", "/0"}};
+        auto line = [&](const std::string& what, const std::string& alone, const std::string& window) {
+            const double read = reporter.RealTime(alone), open = reporter.RealTime(window + "/real_time");
+            if (read > 0 && open > 0)
+                std::printf("%s: in the window %.1f ms, read alone %.1f ms (%.1f x)", what.c_str(), open, read,
+                            open / read);
+            return read > 0 && open > 0 ? open : 0.0;
+        };
         for (const auto& kind : kinds) {
             double previous = 0;
             for (const char* n : {"25000", "50000", "100000", "200000"}) {
-                const double read = reporter.RealTime(std::string(kind[1]) + n);
-                const double open = reporter.RealTime(std::string(kind[2]) + n + "/real_time");
-                if (read > 0 && open > 0) {
-                    std::printf("%s, %s frames: in the window %.1f ms, read alone %.1f ms (%.1f x)", kind[0], n, open,
-                                read, open / read);
-                    // Linear growth doubles the time with the frames.
-                    if (previous > 0) std::printf(", %.2f x the time of half the frames", open / previous);
-                    std::printf("\n");
-                }
+                const std::string arg = n + std::string(kind[3]);
+                const double open = line(std::string(kind[0]) + ", " + n + " frames", kind[1] + arg, kind[2] + arg);
+                // Linear growth doubles the time with the frames.
+                if (open > 0 && previous > 0) std::printf(", %.2f x the time of half the frames", open / previous);
+                if (open > 0) std::printf("\n");
                 previous = open;
             }
+        }
+        for (const char* cap : {"1/8192", "2730/3"}) {
+            const std::string what = std::string("GF at the offset cap, 255 x ") + cap + " frames x points";
+            if (line(what, std::string("BM_ImportGfReadOnly/") + cap, std::string("BM_ImportGfInWindow/") + cap) > 0)
+                std::printf("\n");
         }
     });
     std::error_code ec;

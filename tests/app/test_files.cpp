@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "AppFixture.h"
@@ -18,6 +19,7 @@
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/plot/PlotGraph.h"
 
 using namespace platform;
 
@@ -782,4 +784,33 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
     EXPECT_EQ(main->Hull.log.Lines().back(), warning);
     EXPECT_FALSE(base::FileExists(path));
     dialogAnswers.clear();
+}
+
+// A GF import of many small frames at the reader's cap fills each view with one notice and
+// exact room for every outline: the window's work follows the offsets, with no hundred
+// points kept per frame nor a repaint per point.
+TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
+{
+    // One shape of 200 frames of three points, named 255 times.
+    std::string text = "Cap\n* A 200\n";
+    for (int f = 0; f < 200; ++f) text += std::to_string(f) + ",3\n1,0\n2,1\n0,2\n";
+    for (int k = 1; k < 255; ++k) text += "* A\n";
+    std::ofstream(dir.file("cap.gf"), std::ios::binary) << text;
+    std::map<plot::TPlotGraph*, int> notices;
+    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
+        v->OnChange = [&notices, v](platform::TObject*) { ++notices[v]; };
+    AnswerDialog(dir.file("cap.gf"));
+    main->GFFile1Click(main->GFFile1);
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 255u);
+    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView}) {
+        SCOPED_TRACE(v->Name());
+        EXPECT_LE(notices[v], 2);
+        std::size_t points = 0, room = 0;
+        for (int k = 0; k < v->Series().Count(); ++k) {
+            points += std::size_t(v->Series().GetSeries(k).Count());
+            room += std::size_t(v->Series().GetSeries(k).Capacity());
+        }
+        EXPECT_EQ(room, points);
+        EXPECT_EQ(v->Series().Count(), v == main->SectionView ? 255 * 200 : 255);
+    }
 }

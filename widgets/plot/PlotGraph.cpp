@@ -921,9 +921,12 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
         if (line.size() >= 2) t.Polyline(line.data(), int(line.size()));
         line.clear();
     };
+    // Each point is mapped once: a segment starts where the one before it ended.
+    Extended ex = count > 0 ? gx(pts[0]) : 0, ey = count > 0 ? gy(pts[0]) : 0;
     for (int i = 1; i < count; ++i) {
-        const Extended ax = gx(pts[i - 1]), ay = gy(pts[i - 1]);
-        const Extended ex = gx(pts[i]), ey = gy(pts[i]);
+        const Extended ax = ex, ay = ey;
+        ex = gx(pts[i]);
+        ey = gy(pts[i]);
         const Extended dx = ex - ax, dy = ey - ay;
         Extended t0 = 0, t1 = 1;
         auto edge = [&](Extended p, Extended q) {
@@ -943,12 +946,12 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
             flush();
             continue;
         }
-        const TPoint a{PixelPlus(L, t0 == 0 ? ax : ax + t0 * dx), PixelMinus(B, t0 == 0 ? ay : ay + t0 * dy)};
-        const TPoint b{PixelPlus(L, t1 == 1 ? ex : ax + t1 * dx), PixelMinus(B, t1 == 1 ? ey : ay + t1 * dy)};
+        // The start is rounded only where a new line begins; otherwise the line holds it.
         if (line.empty() || t0 > 0) {
             flush();
-            line.push_back(a);
+            line.push_back({PixelPlus(L, t0 == 0 ? ax : ax + t0 * dx), PixelMinus(B, t0 == 0 ? ay : ay + t0 * dy)});
         }
+        const TPoint b{PixelPlus(L, t1 == 1 ? ex : ax + t1 * dx), PixelMinus(B, t1 == 1 ? ey : ay + t1 * dy)};
         line.push_back(b);
         if (t1 < 1) flush();
     }
