@@ -1,4 +1,21 @@
-// Streams, published properties and the "TPF0" component format.
+// Streams, published properties and the "TPF0" component format. A map of this file, top
+// to bottom:
+// - Helpers: SameText, the ranges of the ordinal types, the class table.
+// - Streams: TStream (Size, ReadBuffer, WriteBuffer, CopyFrom, WriteComponent and
+//   ReadComponent, the entry points of component streaming) and TMemoryStream.
+// - Published properties: TPropertyList, one adder per kind (Integer .. Strings), Find,
+//   and PublishedOf, through which the writer and the reader see an object's list.
+// - Collections: TCollectionItem, TCollection.
+// - Extended numbers: the 10-byte float of the format, to and from double.
+// - Writer: values (WriteValue .. WriteCollection), then components: WriteDescendent ->
+//   WriteComponent (class, name, WriteProperties, children) -> WriteProperties (each
+//   stored entry by WriteProperty, then DefineProperties) -> WriteProperty (one entry;
+//   sub-objects as "Sub.Prop").
+// - Reader: values (ReadValue .. ReadBinary, SkipValue, ReadCollection), then components:
+//   ReadRootComponent (signature, ReadComponent, then Loaded on each component read) ->
+//   ReadComponent (class, name, properties, children) -> ReadProperty (walks "Sub.Prop",
+//   else DefineProperties) -> ReadPropValue (one value into its entry).
+// - Class registry: RegisterClass, FindClass.
 #include "platform/Streaming.h"
 
 #include <algorithm>
@@ -661,16 +678,18 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
             WriteFloat(v);
         return;
     }
+    // An empty text or list is the default of an entry that names none; one whose Stored
+    // condition holds differs from its default and is written, empty or not.
     case tkString: {
         const std::string v = P.GetStr();
-        if (v.empty()) return;
+        if (v.empty() && !P.Stored) return;
         WritePropName(P.Name);
         WriteString(v);
         return;
     }
     case tkWString: {
         const std::u16string v = P.GetWStr();
-        if (v.empty()) return;
+        if (v.empty() && !P.Stored) return;
         WritePropName(P.Name);
         WriteWideString(v);
         return;
@@ -683,7 +702,7 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
             } else if (base::TStrings* s = P.GetStrings()) {
                 for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
             }
-            if (lines.empty()) return;
+            if (lines.empty() && !P.Stored) return;
             WritePropName(P.Name + ".Strings");
             WriteListBegin();
             for (const std::string& l : lines) WriteString(l);

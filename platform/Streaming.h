@@ -117,7 +117,9 @@ struct TPropInfo {
     std::optional<std::int64_t> Default;  // ordinals: not written when equal
     // Floats: not written when equal; without one, 0 is not written.
     std::optional<double> FloatDefault;
-    std::function<bool()> Stored;         // not written when it answers false
+    // Not written when it answers false; when it answers true, written even where the text
+    // or list is empty (without it, an empty one is taken as the default and not written).
+    std::function<bool()> Stored;
 
     // Settings in the style of a declaration: .SetDefault(8).
     TPropInfo& SetDefault(std::int64_t v)

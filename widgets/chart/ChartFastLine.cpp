@@ -21,6 +21,8 @@ TFastLineSeries::TFastLineSeries(TComponent* owner) : TCustomLineSeries(owner)
 {
     FunctionResultAsPoint = false;
     KeepPointBeyondEdge = true;
+    // Reading "SeriesColor" paints the line in it; "LinePen", read after it, keeps its own.
+    LinePen().ColorOnReading = [this] { return SeriesColor(); };
     TStreamDefaults::Keep(*this);
 }
 

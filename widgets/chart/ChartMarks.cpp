@@ -116,6 +116,8 @@ TMarksItem* TMarksItems::Get(int i)
             item->Shadow()->SetSize(1);
             item->Shadow()->OnChange = std::move(keep);
         }
+        // A stream holds what differs from a new item.
+        TStreamDefaults::Keep(*item);
     }
     return item.get();
 }
@@ -172,6 +174,7 @@ std::unique_ptr<TChartGradient> TSeriesMarks::GetGradientClass(TNotifyEvent chan
     return std::make_unique<TSeriesMarksGradient>(std::move(change));
 }
 
+int TSeriesMarks::ArrowLength() const { return callout_ ? callout_->Length() : TMarksCallout::NewLength; }
 void TSeriesMarks::SetArrowLength(int v) { Callout().SetLength(v); }
 void TSeriesMarks::SetArrowPen(const TChartPen& pen) { Callout().SetArrow(pen); }
 

@@ -115,7 +115,9 @@ public:
     // Created on first use.
     TMarksCallout& Callout();
     bool HasCallout() const { return callout_ != nullptr; }
-    // The callout's arrow length and pen (the callout is made when needed).
+    // The callout's arrow length and pen (the callout is made when needed). Without a
+    // callout the length reads as a new one would have it, and none is made.
+    int ArrowLength() const;
     void SetArrowLength(int v);
     void SetArrowPen(const TChartPen& pen);
     // Created on first use; SetSymbol(nullptr) frees it.

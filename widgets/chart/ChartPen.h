@@ -36,6 +36,9 @@ public:
     bool EndStyleStored() const { return endStyle_ != defaultEndStyle_; }
     bool VisibleStored() const { return visible_ != defaultVisible_; }
     void GetPublished(platform::TPropertyList& L) override;
+    // The colour the owner paints the pen in while it reads its own settings, before the
+    // pen's: the pen's colour is written where it differs from it. None: the kept default.
+    std::function<TColor()> ColorOnReading;
 
 protected:
     TPenEndStyle defaultEndStyle_ = esRound;

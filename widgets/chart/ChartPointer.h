@@ -117,14 +117,14 @@ public:
     void Assign(const platform::TPersistent& source) override;
     int Length() const { return length_; }
     void SetLength(int v);
-    int DefaultLength = 8;
+    static constexpr int NewLength = 8;  // the length of a new callout
+    int DefaultLength = NewLength;
     // Lifts the box Length above a start Distance above the point.
     void ApplyArrowLength(TSeriesMarkPosition& p) const;
-    // Length is written when it differs from DefaultLength.
     void GetPublished(platform::TPropertyList& L) override;
 
 private:
-    int length_ = 8;
+    int length_ = NewLength;
 };
 
 }  // namespace chart

@@ -115,6 +115,10 @@ const std::vector<std::string> kPenStyles{"psSolid", "psDash",  "psDot",        
 const std::vector<std::string> kBrushStyles{"bsSolid",  "bsClear",     "bsHorizontal", "bsVertical",
                                             "bsFDiagonal", "bsBDiagonal", "bsCross",    "bsDiagCross"};
 const std::vector<std::string> kEndStyles{"esRound", "esSquare", "esFlat"};
+const std::vector<std::string> kPenModes{"pmBlack",      "pmWhite",      "pmNop",        "pmNot",
+                                         "pmCopy",       "pmNotCopy",    "pmMergePenNot", "pmMaskPenNot",
+                                         "pmMergeNotPen", "pmMaskNotPen", "pmMerge",      "pmNotMerge",
+                                         "pmMask",       "pmNotMask",    "pmXor",        "pmNotXor"};
 const std::vector<std::string> kFontStyles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 const std::vector<std::string> kBevels{"bvNone", "bvLowered", "bvRaised", "bvSpace"};
 const std::vector<std::string> kUnits{"muPercent", "muPixels"};
@@ -216,9 +220,16 @@ struct Register {
 void TChartPen::GetPublished(TPropertyList& L)
 {
     platform::TPen::GetPublished(L);
-    Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
+    TPropInfo& color =
+        L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); });
+    // A pen whose owner paints it in its own colour on reading holds only a colour of its own.
+    if (ColorOnReading) color.SetStored([this] { return Color() != ColorOnReading(); });
+    else Kept(color, *this);
     Kept(L.Enumeration("EndStyle", kEndStyles, [this] { return int(EndStyle()); },
                           [this](int v) { SetEndStyle(TPenEndStyle(v)); }), *this);
+    Kept(L.Enumeration("Mode", kPenModes, [this] { return int(Mode()); },
+                       [this](int v) { SetMode(platform::TPenMode(v)); }),
+         *this);
     Kept(L.Enumeration("Style", kPenStyles, [this] { return int(Style()); },
                           [this](int v) { SetStyle(platform::TPenStyle(v)); }), *this);
     Kept(L.Boolean("SmallDots", [this] { return SmallDots(); }, [this](bool v) { SetSmallDots(v); }), *this);
@@ -237,6 +248,8 @@ void TChartBrush::GetPublished(TPropertyList& L)
 {
     platform::TBrush::GetPublished(L);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
+    // Made when first read; a brush that never had one writes none.
+    L.Object("Image", [this] { return Image(); }).SetStored([this] { return HasImage(); });
     Kept(L.Enumeration("Style", kBrushStyles, [this] { return int(Style()); },
                           [this](int v) { SetStyle(platform::TBrushStyle(v)); }), *this);
 }
@@ -245,12 +258,13 @@ void TChartFont::GetPublished(TPropertyList& L)
 {
     platform::TFont::GetPublished(L);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
+    // The height in pixels, which holds every size; streams of old hold "Size" in points.
+    Kept(L.Integer("Height", [this] { return std::int64_t(Height()); },
+                   Within(-1400, 1400, [this](int v) { SetHeight(v); })),
+         *this);
     Kept(L.String("Name", [this] { return Name(); }, [this](const std::string& v) { SetName(v); }), *this);
-    Kept(L.Integer("Size", [this] { return std::int64_t(Size()); },
-                      [this](std::int64_t v) {
-                          if (v < -1000 || v > 1000) throw platform::EReadError("Invalid property value");
-                          SetSize(int(v));
-                      }), *this);
+    L.Integer("Size", [this] { return std::int64_t(Size()); }, Within(-1000, 1000, [this](int v) { SetSize(v); }))
+        .SetStored([] { return false; });
     Kept(L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style()); },
                   [this](std::uint32_t v) { SetStyle(platform::TFontStyles(v & 15u)); }), *this);
     // Gradient, outline and shadow exist only once used: a font without one writes none.
@@ -369,8 +383,10 @@ void ShapeSettings(TPropertyList& L, T* self)
          *self);
     L.Object("Font", [self] { return &self->Font(); });
     L.Object("Frame", [self] { return &self->Pen(); });
-    // Made when first read; a shape that never had one writes none.
-    L.Object("Gradient", [self] { return &self->Gradient(); }).SetStored([self] { return self->HasGradient(); });
+    // Made when first read; a shape that never had one writes none. A hidden one keeps its settings.
+    L.Object("Gradient", [self] { return &self->Gradient(); }).SetStored([self] {
+        return static_cast<TChartCustomShape*>(self)->HasGradient();
+    });
     L.Object("Shadow", [self] { return self->Shadow(); });
     Kept(L.Boolean("Transparent", [self] { return self->Transparent(); },
                    [self](bool v) { self->SetTransparent(v); }),
@@ -533,8 +549,10 @@ void TChartAxisTitle::GetPublished(TPropertyList& L)
     L.Integer("Angle", [this] { return std::int64_t(Angle()); }, [this](std::int64_t v) { SetAngle(int(v)); })
         .SetStored([this] { return IsAngleStored(); });
     L.String("Caption", [this] { return Caption(); }, [this](const std::string& v) { SetCaption(v); });
-    L.Object("Font", [this] { return &Font(); });
-    Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
+    // The box the title may be drawn in, as every framed part has it.
+    BoxSettings(L, this);
+    ShapeSettings(L, this);
+    TextFormatSetting(L, this);
 }
 
 void TChartAxis::GetPublished(TPropertyList& L)
@@ -882,7 +900,7 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
                       Within(INT32_MIN, INT32_MAX, [this](int v) { SetAngle(v); })), *this);
     // The same settings as the callout's arrow and length and the shape colour: read, not written.
     L.Object("Arrow", [this] { return &Callout().Arrow(); }).SetStored([] { return false; });
-    L.Integer("ArrowLength", [this] { return std::int64_t(Callout().Length()); },
+    L.Integer("ArrowLength", [this] { return std::int64_t(ArrowLength()); },
               Within(-10000, 10000, [this](int v) { SetArrowLength(v); }))
         .SetStored([] { return false; });
     L.Color("BackColor", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
@@ -934,6 +952,7 @@ void TSeriesPointer::GetPublished(TPropertyList& L)
     L.Object("Brush", [this] { return &Brush(); });
     Kept(L.Boolean("Dark3D", [this] { return Dark3D(); }, [this](bool v) { SetDark3D(v); }), *this);
     Kept(L.Boolean("Draw3D", [this] { return Draw3D(); }, [this](bool v) { SetDraw3D(v); }), *this);
+    L.Object("Gradient", [this] { return &Gradient(); });
     Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
                       [this](std::int64_t v) {
                           if (v > 10000) throw platform::EReadError("Invalid property value");
@@ -974,9 +993,9 @@ void TCallout::GetPublished(TPropertyList& L)
 void TMarksCallout::GetPublished(TPropertyList& L)
 {
     TCallout::GetPublished(L);
+    // Always written: a callout is written only where it exists, and reading it makes it.
     L.Integer("Length", [this] { return std::int64_t(Length()); },
-              Within(-10000, 10000, [this](int v) { SetLength(v); }))
-        .SetStored([this] { return Length() != DefaultLength; });
+              Within(-10000, 10000, [this](int v) { SetLength(v); }));
 }
 
 void TChartSeries::GetPublished(TPropertyList& L)
@@ -1055,12 +1074,14 @@ void TLineSeries::GetPublished(TPropertyList& L)
 void TFastLineSeries::GetPublished(TPropertyList& L)
 {
     TCustomLineSeries::GetPublished(L);
+    // The pen goes by its line name, after the series colour, which paints the line on reading.
+    if (TPropInfo* p = L.Find("Pen")) p->SetStored([] { return false; });
     L.Boolean("AutoRepaint", [this] { return AutoRepaint; }, [this](bool v) { AutoRepaint = v; }).SetDefault(1);
     L.Boolean("DrawAllPoints", [this] { return DrawAllPoints(); }, [this](bool v) { SetDrawAll(v); }).SetDefault(1);
     L.Boolean("IgnoreNulls", [this] { return IgnoreNulls(); }, [this](bool v) { SetIgnoreNulls(v); }).SetDefault(1);
     L.Boolean("InvertedStairs", [this] { return InvertedStairs(); }, [this](bool v) { SetInvertedStairs(v); })
         .SetDefault(0);
-    LinePenAlias(L, this);
+    L.Object("LinePen", [this] { return &LinePen(); });
     L.Boolean("Stairs", [this] { return Stairs(); }, [this](bool v) { SetStairs(v); }).SetDefault(0);
 }
 

@@ -154,8 +154,12 @@ void TMarksItem::GetPublished(platform::TPropertyList& L)
     L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
               [this](std::int64_t v) { SetBevelWidth(int(v)); })
         .SetDefault(2);
-    L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
-        .SetDefault(std::int64_t(std::int32_t(platform::clInfoBk)));
+    // Always written, so that an item at its defaults is told from a point without one.
+    L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); });
+    L.Object("Font", [this] { return &Font(); });
+    // Made when first read; an item that never had one writes none.
+    L.Object("Gradient", [this] { return &Gradient(); }).SetStored([this] { return HasGradient(); });
+    L.Object("Shadow", [this] { return Shadow(); });
     L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
                   [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); })
         .SetDefault(fosRectangle);
@@ -202,9 +206,12 @@ void TSeriesMarks::DefineProperties(platform::TFiler* Filer)
             Items.LoadingCustom = true;
             TReader r(s);
             for (int i = 0; i < n; ++i) {
-                TMarksItem* item = Items.Get(i);
                 r.ReadListBegin();
-                while (!r.EndOfList()) r.ReadProperty(item);
+                // An empty list is a point without an item of its own.
+                if (!r.EndOfList()) {
+                    TMarksItem* item = Items.Get(i);
+                    while (!r.EndOfList()) r.ReadProperty(item);
+                }
                 r.ReadListEnd();
             }
         },
@@ -214,9 +221,10 @@ void TSeriesMarks::DefineProperties(platform::TFiler* Filer)
                                         static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
             s.WriteBuffer(b, 4);
             TWriter w(s);
+            // A point without an item writes an empty list; writing makes none.
             for (int i = 0; i < int(n); ++i) {
                 w.WriteListBegin();
-                w.WriteProperties(Items.Get(i));
+                if (Items.Has(i)) w.WriteProperties(Items.Get(i));
                 w.WriteListEnd();
             }
         },

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChartOnHost.h"
+#include "ChartSettings.h"
 #include "base/StringList.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
@@ -32,273 +33,14 @@
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartPointSeries.h"
+#include "widgets/chart/ChartPointer.h"
 #include "widgets/chart/ChartTitles.h"
 
 using namespace chart;
 using namespace platform;
-using charttest::PixelsOf;
+using namespace charttest;
 
 namespace {
-
-using charttest::NewSeries;
-
-// A chart with a line, a point, an area, a bar and a fast line series, or with a pie alone.
-void BuildChart(TChart& c, bool pie)
-{
-    c.SetName("Chart1");
-    if (pie) {
-        auto* p = NewSeries<TPieSeries>(c, "Pie");
-        for (int i = 0; i < 5; ++i) p->Add(2 + i, "", clUseSeriesColor);
-    } else {
-        auto* line = NewSeries<TLineSeries>(c, "Line");
-        auto* point = NewSeries<TPointSeries>(c, "Point");
-        auto* area = NewSeries<TAreaSeries>(c, "Area");
-        auto* bars = NewSeries<TBarSeries>(c, "Bars");
-        auto* fast = NewSeries<TFastLineSeries>(c, "Fast");
-        for (int i = 0; i < 6; ++i) {
-            line->AddXY(i, 2 + (i * 7) % 5);
-            point->AddXY(i, 1 + (i * 5) % 6);
-            area->AddXY(i, 1 + i % 3);
-            bars->AddXY(i, 1 + (i * 3) % 4);
-            fast->AddXY(i, 3 + (i * 5) % 4);
-        }
-    }
-    for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
-}
-
-// A chart as a form makes it: on its window, nothing set.
-struct FreshChart {
-    FreshChart()
-    {
-        EnsurePlatform();
-        host = std::make_unique<TCustomControl>(nullptr);
-        host->SetBounds(0, 0, 420, 330);
-        chart = new TChart(host.get());
-        chart->SetParent(host.get());
-        chart->SetBounds(0, 0, 400, 300);
-    }
-    std::unique_ptr<TCustomControl> host;
-    TChart* chart = nullptr;  // owned by host
-};
-
-// The chart drawn on a white 400 x 300 bitmap, read row by row.
-std::vector<std::uint32_t> Drawn(TChart& c)
-{
-    TBitmap bmp(400, 300);
-    bmp.Canvas()->Brush().SetColor(clWhite);
-    bmp.Canvas()->FillRect({0, 0, 400, 300});
-    c.Draw(bmp.Canvas(), {0, 0, 400, 300});
-    std::vector<std::uint32_t> px;
-    px.reserve(400 * 300);
-    for (int y = 0; y < 300; ++y) {
-        const std::uint32_t* row = bmp.ScanLine(y);
-        px.insert(px.end(), row, row + 400);
-    }
-    return px;
-}
-
-bool IsSubObject(const TPropInfo& p) { return p.Kind == tkClass && !p.GetStrings && !p.GetLines; }
-
-TPersistent* SubObject(const TPropInfo& p)
-{
-    if (!p.GetObject) return nullptr;
-    TPersistent* o = p.GetObject();
-    if (!o || dynamic_cast<TComponent*>(o) || dynamic_cast<TCollection*>(o)) return nullptr;
-    return o;
-}
-
-// A published object with its list; the entries' accessors stay valid while the object lives.
-struct Listed {
-    TPersistent* object = nullptr;
-    TPropertyList list;
-};
-
-// The object a path ("Legend.Symbol", "s2.Marks") names in the chart; "" is the chart itself.
-TPersistent* ObjectAt(TChart& c, const std::string& path)
-{
-    TPersistent* o = &c;
-    std::stringstream in(path);
-    std::string name;
-    bool first = true;
-    while (std::getline(in, name, '.')) {
-        if (first && name.size() > 1 && name[0] == '#') {
-            o = c.SeriesList().at(std::size_t(std::stoi(name.substr(1))));
-        } else {
-            TPropertyList L = PublishedOf(*o);
-            const TPropInfo* p = L.Find(name);
-            if (!p || !IsSubObject(*p)) return nullptr;
-            o = SubObject(*p);
-            if (!o) return nullptr;
-        }
-        first = false;
-    }
-    return o;
-}
-
-// Every setting below the object, as "path.Name", each object once.
-void Collect(TPersistent& o, const std::string& prefix, std::set<TPersistent*>& seen, std::vector<std::string>& out)
-{
-    if (!seen.insert(&o).second) return;
-    TPropertyList L = PublishedOf(o);
-    for (const TPropInfo& p : L.Items()) {
-        if (IsSubObject(p)) {
-            if (TPersistent* sub = SubObject(p)) Collect(*sub, prefix + p.Name + ".", seen, out);
-        } else {
-            out.push_back(prefix + p.Name);
-        }
-    }
-}
-
-std::vector<std::string> SettingsOf(TChart& c)
-{
-    std::set<TPersistent*> seen;
-    std::vector<std::string> out;
-    Collect(c, "", seen, out);
-    for (std::size_t i = 0; i < c.SeriesList().size(); ++i)
-        Collect(*c.SeriesList()[i], "#" + std::to_string(i) + ".", seen, out);
-    return out;
-}
-
-struct Value {
-    std::int64_t ord = 0;
-    double num = 0;
-    std::string text;
-    std::vector<std::string> lines;
-    bool operator==(const Value& o) const
-    {
-        return ord == o.ord && num == o.num && text == o.text && lines == o.lines;
-    }
-};
-
-std::string Show(const Value& v)
-{
-    std::string s = std::to_string(v.ord) + "/" + std::to_string(v.num) + "/" + v.text;
-    for (const std::string& l : v.lines) s += "|" + l;
-    return s;
-}
-
-Value Get(const TPropInfo& p)
-{
-    Value v;
-    switch (p.Kind) {
-    case tkFloat: v.num = p.GetFloat(); break;
-    case tkString: v.text = p.GetStr(); break;
-    case tkClass:
-        if (p.GetLines) {
-            v.lines = p.GetLines();
-        } else if (base::TStrings* t = p.GetStrings()) {
-            for (int i = 0; i < t->Count(); ++i) v.lines.push_back(t->Get(i));
-        }
-        break;
-    default: v.ord = p.GetOrd(); break;
-    }
-    return v;
-}
-
-void Set(const TPropInfo& p, const Value& v)
-{
-    switch (p.Kind) {
-    case tkFloat: p.SetFloat(v.num); break;
-    case tkString: p.SetStr(v.text); break;
-    case tkClass: p.SetLines(v.lines); break;
-    default: p.SetOrd(v.ord); break;
-    }
-}
-
-// Values other than the current one, the likeliest first.
-std::vector<Value> OtherValues(const TPropInfo& p, const Value& now)
-{
-    std::vector<Value> out;
-    auto ord = [&](std::int64_t x) {
-        Value v;
-        v.ord = x;
-        out.push_back(v);
-    };
-    switch (p.Kind) {
-    case tkEnumeration:
-        for (std::size_t k = 1; k < p.Names.size(); ++k) ord((now.ord + std::int64_t(k)) % std::int64_t(p.Names.size()));
-        break;
-    case tkSet: ord(now.ord ^ 1); ord(now.ord ^ 2); break;
-    case tkFloat:
-        for (double d : {1.5, -1.5, 10.0}) {
-            Value v;
-            v.num = now.num + d;
-            out.push_back(v);
-        }
-        break;
-    case tkString: {
-        Value v;
-        v.text = now.text + "0";
-        out.push_back(v);
-        break;
-    }
-    case tkClass: {
-        Value v;
-        v.lines = now.lines;
-        v.lines.push_back("Extra line");
-        out.push_back(v);
-        break;
-    }
-    default:
-        if (p.IsColor) {
-            ord(now.ord == 0x123456 ? 0x654321 : 0x123456);
-        } else {
-            for (std::int64_t d : {1, -1, 5, 30}) ord(now.ord + d);
-        }
-        break;
-    }
-    return out;
-}
-
-struct Entry {
-    Listed holder;
-    const TPropInfo* info = nullptr;
-};
-
-// The setting at "path.Name" in the chart.
-bool Find(TChart& c, const std::string& setting, Entry& e)
-{
-    const std::size_t dot = setting.rfind('.');
-    const std::string path = dot == std::string::npos ? "" : setting.substr(0, dot);
-    const std::string name = dot == std::string::npos ? setting : setting.substr(dot + 1);
-    e.holder.object = ObjectAt(c, path);
-    if (!e.holder.object) return false;
-    e.holder.list = PublishedOf(*e.holder.object);
-    e.info = e.holder.list.Find(name);
-    return e.info != nullptr;
-}
-
-// Settings that take effect only with another one, and what that other one is.
-void Prepare(TChart& c, const std::string& setting)
-{
-    auto ends = [&](const std::string& tail) {
-        return setting.size() >= tail.size() && setting.compare(setting.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    if (ends("Page")) c.SetMaxPointsPerPage(2);
-    if (ends("Axis.Maximum") || ends("Axis.Minimum")) {
-        const std::string axis = setting.substr(0, setting.rfind('.'));
-        if (auto* a = dynamic_cast<TChartAxis*>(ObjectAt(c, axis))) {
-            a->SetAutomatic(false);
-            a->SetAutomaticMaximum(false);
-            a->SetAutomaticMinimum(false);
-        }
-    }
-    if (ends(".Left") || ends(".Top")) {
-        const std::string shape = setting.substr(0, setting.rfind('.'));
-        if (auto* s = dynamic_cast<TChartCustomShapePosition*>(ObjectAt(c, shape))) s->SetCustomPosition(true);
-    }
-    // A wall's gradient is kept only while it shows.
-    const std::size_t g = setting.find("Wall.Gradient.");
-    if (g != std::string::npos)
-        if (auto* grad = dynamic_cast<TCustomChartGradient*>(ObjectAt(c, setting.substr(0, g + 13))))
-            grad->SetVisible(true);
-    if (setting.rfind("BackImage", 0) == 0) {
-        TBitmap bmp(4, 4);
-        bmp.Canvas()->Brush().SetColor(clAqua);
-        bmp.Canvas()->FillRect({0, 0, 4, 4});
-        c.GetBackImage().SetGraphic(&bmp);
-    }
-}
 
 // The names each class publishes.
 struct ClassList {
@@ -472,11 +214,11 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
     const std::set<std::string> refusedAlone = {"chart: DepthAxis.Logarithmic", "chart: DepthTopAxis.Logarithmic",
                                                 "pie chart: DepthAxis.Logarithmic",
                                                 "pie chart: DepthTopAxis.Logarithmic"};
-    // A depth axis computes its place; a fast line's pen takes the series colour; a circled
-    // series sets the chart's 3D view when it joins it, after the chart's settings are read.
+    // A depth axis computes its place; a circled series sets the chart's 3D view when it joins
+    // it, after the chart's settings are read.
     const std::set<std::string> follow = {
         "chart: DepthAxis.ZPosition", "chart: DepthTopAxis.ZPosition", "pie chart: DepthAxis.ZPosition",
-        "pie chart: DepthTopAxis.ZPosition", "chart: #4.Pen.Color", "pie chart: View3DOptions.Elevation",
+        "pie chart: DepthTopAxis.ZPosition", "pie chart: View3DOptions.Elevation",
         "pie chart: View3DOptions.Orthogonal", "pie chart: View3DOptions.Perspective",
         "pie chart: View3DOptions.Rotation", "pie chart: View3DOptions.Tilt"};
     // Points read after their list's order are sorted by it.
@@ -591,13 +333,15 @@ TEST(ChartPublished, AChartReadInAnotherProcessWritesAndDrawsTheSame)
     charttest::ChartOnHost from;
     TChart& a = *from.chart;
     BuildChart(a, false);
+    // Drawn through a buffer, as the chart the other process reads into.
+    a.SetBufferedDisplay(true);
     // Every third setting, leaving out those that follow others.
     const std::vector<std::string> settings = SettingsOf(a);
     int changed = 0;
     for (std::size_t i = 0; i < settings.size(); i += 3) {
         const std::string& s = settings[i];
         if (s.find("Order") != std::string::npos || s.find("Logarithmic") != std::string::npos ||
-            s.find("BackImage") != std::string::npos || s.find("Depth") == 0 || s == "#4.Pen.Color" ||
+            s.find("BackImage") != std::string::npos || s.find("Depth") == 0 ||
             s.find("Page") != std::string::npos)
             continue;
         Entry e;
@@ -624,3 +368,169 @@ TEST(ChartPublished, AChartReadInAnotherProcessWritesAndDrawsTheSame)
     EXPECT_TRUE(back.DataString() == m.DataString()) << "the other process wrote another stream";
     EXPECT_TRUE(LoadPixels(dir.file("back.pixels")) == pixels) << "the other process drew another picture";
 }
+
+namespace {
+
+// A change to a built chart, and the settings that must come back as they were written.
+struct TravelCase {
+    const char* what;
+    std::function<void(TChart&)> change;
+    std::vector<std::string> settings;
+};
+
+TLineSeries& LineOf(TChart& c) { return *dynamic_cast<TLineSeries*>(c.SeriesList()[0]); }
+TBarSeries& BarsOf(TChart& c) { return *dynamic_cast<TBarSeries*>(c.SeriesList()[3]); }
+TFastLineSeries& FastOf(TChart& c) { return *dynamic_cast<TFastLineSeries*>(c.SeriesList()[4]); }
+
+}  // namespace
+
+// Settings each written once, read into a new chart: their values and the picture come back.
+TEST(ChartPublished, PensBrushesFontsPointersTitlesAndEmptyTextsComeBackAsWritten)
+{
+    const std::vector<TravelCase> cases = {
+        {"a pen's mode", [](TChart& c) { LineOf(c).LinePen().SetMode(pmXor); }, {"#0.LinePen.Mode"}},
+        {"a bar brush's image",
+         [](TChart& c) {
+             TBitmap b(8, 8);
+             b.Canvas()->Brush().SetColor(clWhite);
+             b.Canvas()->FillRect({0, 0, 8, 8});
+             b.Canvas()->Brush().SetColor(clBlack);
+             b.Canvas()->FillRect({0, 0, 4, 4});
+             b.Canvas()->FillRect({4, 4, 8, 8});
+             BarsOf(c).BarBrush().Image()->SetGraphic(&b);
+         },
+         {}},
+        {"a pointer's gradient",
+         [](TChart& c) {
+             TSeriesPointer& p = LineOf(c).Pointer();
+             p.SetVisible(true);
+             p.SetSize(8);
+             p.Gradient().SetVisible(true);
+             p.Gradient().SetStartColor(clRed);
+             p.Gradient().SetEndColor(clLime);
+         },
+         {"#0.Pointer.Gradient.Visible", "#0.Pointer.Gradient.StartColor", "#0.Pointer.Gradient.EndColor"}},
+        {"a callout's pointer gradient",
+         [](TChart& c) {
+             TSeriesMarks& m = LineOf(c).Marks();
+             m.SetVisible(true);
+             m.Callout().SetVisible(true);
+             m.Callout().SetSize(6);
+             m.Callout().Gradient().SetVisible(true);
+             m.Callout().Gradient().SetStartColor(clBlue);
+         },
+         {"#0.Marks.Callout.Gradient.Visible", "#0.Marks.Callout.Gradient.StartColor"}},
+        {"an axis title's box",
+         [](TChart& c) {
+             TChartAxisTitle& t = c.LeftAxis().Title();
+             t.SetCaption("GZ");
+             t.SetTransparent(false);
+             t.SetColor(clYellow);
+             t.Pen().SetColor(clRed);
+             t.SetBevel(bvRaised);
+             t.SetBevelWidth(3);
+             t.Brush().SetStyle(bsCross);
+         },
+         {"LeftAxis.Title.Transparent", "LeftAxis.Title.Color", "LeftAxis.Title.Frame.Color",
+          "LeftAxis.Title.Bevel", "LeftAxis.Title.BevelWidth", "LeftAxis.Title.Brush.Style"}},
+        {"font heights between whole points",
+         [](TChart& c) {
+             c.Title().SetCaption("Heights");
+             c.Title().Font().SetHeight(-14);
+             c.LeftAxis().GetLabelsFont().SetHeight(-18);
+             c.Legend().Font().SetHeight(-22);
+         },
+         {"Title.Font.Height", "LeftAxis.LabelsFont.Height", "Legend.Font.Height"}},
+        {"an empty axis value format", [](TChart& c) { c.LeftAxis().SetValuesFormat(""); },
+         {"LeftAxis.AxisValuesFormat"}},
+        {"empty mark formats and value list names",
+         [](TChart& c) {
+             TBarSeries& b = BarsOf(c);
+             b.Marks().SetVisible(true);
+             b.Marks().SetStyle(smsLabelPercent);
+             b.SetPercentFormat("");
+             b.SetValueFormat("");
+             b.XValues().Name = "";
+             b.YValues().Name = "";
+         },
+         {"#3.PercentFormat", "#3.ValueFormat", "#3.XValues.Name", "#3.YValues.Name"}},
+        {"a hidden wall gradient",
+         [](TChart& c) {
+             TCustomChartGradient& g = c.BackWall().Gradient();
+             g.SetStartColor(clRed);
+             g.SetEndColor(clNavy);
+             g.SetBalance(30);
+             g.SetDirection(gdLeftRight);
+         },
+         {"BackWall.Gradient.StartColor", "BackWall.Gradient.EndColor", "BackWall.Gradient.Balance",
+          "BackWall.Gradient.Direction", "BackWall.Gradient.Visible"}},
+        {"a fast line's own pen colour", [](TChart& c) { FastOf(c).LinePen().SetColor(clRed); },
+         {"#4.LinePen.Color", "#4.SeriesColor"}},
+        {"a fast line's pen colour as it was built",
+         [](TChart& c) {
+             FastOf(c).SetSeriesColor(clGreen);
+             FastOf(c).LinePen().SetColor(clBlack);
+         },
+         {"#4.LinePen.Color", "#4.SeriesColor"}},
+        {"a callout made by its length",
+         [](TChart& c) {
+             FastOf(c).Marks().SetVisible(true);
+             FastOf(c).Marks().SetArrowLength(TMarksCallout::NewLength);
+         },
+         {"#4.Marks.ArrowLength"}},
+    };
+    for (const TravelCase& k : cases) {
+        charttest::ChartOnHost from;
+        TChart& a = *from.chart;
+        BuildChart(a, false);
+        k.change(a);
+        std::vector<Value> set;
+        for (const std::string& s : k.settings) {
+            Entry e;
+            ASSERT_TRUE(Find(a, s, e)) << k.what << ": " << s;
+            set.push_back(Get(*e.info));
+        }
+        TMemoryStream m;
+        m.WriteComponent(&a);
+        FreshChart to;
+        TChart& b = *to.chart;
+        m.SetPosition(0);
+        m.ReadComponent(&b);
+        for (std::size_t i = 0; i < k.settings.size(); ++i) {
+            Entry e;
+            ASSERT_TRUE(Find(b, k.settings[i], e)) << k.what << ": " << k.settings[i];
+            EXPECT_EQ(Show(Get(*e.info)), Show(set[i])) << k.what << ": " << k.settings[i];
+        }
+        EXPECT_TRUE(Drawn(b) == Drawn(a)) << k.what << " draws differently after reading";
+    }
+}
+
+// Reading how long a mark's arrow is makes no callout, which would lift the marks.
+TEST(ChartPublished, ReadingTheArrowLengthMakesNoCallout)
+{
+    charttest::ChartOnHost h;
+    BuildChart(*h.chart, false);
+    TSeriesMarks& m = FastOf(*h.chart).Marks();
+    m.SetVisible(true);
+    const std::vector<std::uint32_t> before = Drawn(*h.chart);
+    Entry e;
+    ASSERT_TRUE(Find(*h.chart, "#4.Marks.ArrowLength", e));
+    EXPECT_EQ(e.info->GetOrd(), TMarksCallout::NewLength);
+    EXPECT_FALSE(m.HasCallout());
+    EXPECT_TRUE(Drawn(*h.chart) == before);
+}
+
+// Streams of old hold a font's size in points; they still read.
+TEST(ChartPublished, AFontSizeInPointsOfAnOldStreamIsRead)
+{
+    EnsurePlatform();
+    auto s = [](const std::string& t) { return std::string(1, char(t.size())) + t; };
+    TMemoryStream m("TPF0" + s("TChart") + s("Chart1") + s("Title.Font.Size") + "\x02\x0c" +
+                    s("Legend.Font.Size") + "\x02\xf4" + std::string(2, '\0'));
+    TChart c;
+    m.ReadComponent(&c);
+    EXPECT_EQ(c.Title().Font().Size(), 12);
+    EXPECT_EQ(c.Title().Font().Height(), -16);
+    EXPECT_EQ(c.Legend().Font().Height(), 16);
+}
+

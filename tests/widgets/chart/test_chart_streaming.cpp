@@ -196,13 +196,16 @@ TEST(ChartStreaming, MarkItemsTravelAsACountAndLists)
     h.m = &marks;
     TMemoryStream out;
     out.WriteComponent(&h);
-    // three items: the one in the middle was made with default settings, so its list is empty
+    // three points: the one in the middle has no item, so its list is empty, and writing
+    // makes none; an item always writes its colour
     const std::string payload = std::string("\x03\0\0\0", 4) + "\x01" + Short("Color") + "\x07" + Short("clRed") +
-                                kEnd + "\x01" + kEnd + "\x01" + Short("Text.Strings") + "\x01" + "\x06" +
+                                kEnd + "\x01" + kEnd + "\x01" + Short("Color") + "\x07" + Short("clInfoBk") +
+                                Short("Text.Strings") + "\x01" + "\x06" +
                                 Short("two") + "\x06" + Short("lines") + kEnd + Short("Transparent") + "\x09" + kEnd;
     const std::string expected = "TPF0" + Short("THolder") + Short("") + Short("Marks.Items") + "\x0a" +
                                  std::string(1, char(payload.size())) + std::string(3, '\0') + payload + kEnd + kEnd;
     EXPECT_EQ(out.DataString(), expected);
+    EXPECT_FALSE(marks.Items.Has(1));
 
     TChart other;
     auto* s2 = new TLineSeries(&other);
@@ -215,7 +218,7 @@ TEST(ChartStreaming, MarkItemsTravelAsACountAndLists)
     ASSERT_EQ(items.Count(), 3);
     EXPECT_TRUE(items.LoadingCustom);
     EXPECT_EQ(items.Get(0)->Color(), clRed);
-    EXPECT_EQ(items.Get(1)->Color(), clInfoBk);
+    EXPECT_FALSE(items.Has(1));
     EXPECT_TRUE(items.Get(2)->HasText);
     EXPECT_EQ(items.Get(2)->Text, "two\r\nlines");
     EXPECT_TRUE(items.Get(2)->Transparent());

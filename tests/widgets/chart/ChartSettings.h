@@ -1,0 +1,293 @@
+#pragma once
+// The published settings of a test chart reached by path ("LeftAxis.Title.Font", "#0.Marks"
+// for the first series' marks), read and set as plain values, and the chart drawn.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChartOnHost.h"
+#include "base/StringList.h"
+#include "platform/Streaming.h"
+#include "platform/TestRig.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartBarSeries.h"
+#include "widgets/chart/ChartFastLine.h"
+#include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartLineSeries.h"
+#include "widgets/chart/ChartMarks.h"
+#include "widgets/chart/ChartPieSeries.h"
+#include "widgets/chart/ChartPointSeries.h"
+#include "widgets/chart/ChartTitles.h"
+
+namespace charttest {
+
+using namespace chart;
+using namespace platform;
+
+// A chart with a line, a point, an area, a bar and a fast line series, or with a pie alone.
+inline void BuildChart(TChart& c, bool pie)
+{
+    c.SetName("Chart1");
+    if (pie) {
+        auto* p = NewSeries<TPieSeries>(c, "Pie");
+        for (int i = 0; i < 5; ++i) p->Add(2 + i, "", clUseSeriesColor);
+    } else {
+        auto* line = NewSeries<TLineSeries>(c, "Line");
+        auto* point = NewSeries<TPointSeries>(c, "Point");
+        auto* area = NewSeries<TAreaSeries>(c, "Area");
+        auto* bars = NewSeries<TBarSeries>(c, "Bars");
+        auto* fast = NewSeries<TFastLineSeries>(c, "Fast");
+        for (int i = 0; i < 6; ++i) {
+            line->AddXY(i, 2 + (i * 7) % 5);
+            point->AddXY(i, 1 + (i * 5) % 6);
+            area->AddXY(i, 1 + i % 3);
+            bars->AddXY(i, 1 + (i * 3) % 4);
+            fast->AddXY(i, 3 + (i * 5) % 4);
+        }
+    }
+    for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+}
+
+// A chart as a form makes it: on its window, nothing set.
+struct FreshChart {
+    FreshChart()
+    {
+        EnsurePlatform();
+        host = std::make_unique<TCustomControl>(nullptr);
+        host->SetBounds(0, 0, 420, 330);
+        chart = new TChart(host.get());
+        chart->SetParent(host.get());
+        chart->SetBounds(0, 0, 400, 300);
+    }
+    std::unique_ptr<TCustomControl> host;
+    TChart* chart = nullptr;  // owned by host
+};
+
+// The chart drawn on a white 400 x 300 bitmap, read row by row.
+inline std::vector<std::uint32_t> Drawn(TChart& c)
+{
+    TBitmap bmp(400, 300);
+    bmp.Canvas()->Brush().SetColor(clWhite);
+    bmp.Canvas()->FillRect({0, 0, 400, 300});
+    c.Draw(bmp.Canvas(), {0, 0, 400, 300});
+    std::vector<std::uint32_t> px;
+    px.reserve(400 * 300);
+    for (int y = 0; y < 300; ++y) {
+        const std::uint32_t* row = bmp.ScanLine(y);
+        px.insert(px.end(), row, row + 400);
+    }
+    return px;
+}
+
+inline bool IsSubObject(const TPropInfo& p) { return p.Kind == tkClass && !p.GetStrings && !p.GetLines; }
+
+inline TPersistent* SubObject(const TPropInfo& p)
+{
+    if (!p.GetObject) return nullptr;
+    TPersistent* o = p.GetObject();
+    if (!o || dynamic_cast<TComponent*>(o) || dynamic_cast<TCollection*>(o)) return nullptr;
+    return o;
+}
+
+// A published object with its list; the entries' accessors stay valid while the object lives.
+struct Listed {
+    TPersistent* object = nullptr;
+    TPropertyList list;
+};
+
+// The object a path ("Legend.Symbol", "#2.Marks", "#0.Marks.Items[0]") names in the chart;
+// "" is the chart itself, "#i" its series i.
+inline TPersistent* ObjectAt(TChart& c, const std::string& path)
+{
+    TPersistent* o = &c;
+    std::stringstream in(path);
+    std::string name;
+    bool first = true;
+    while (std::getline(in, name, '.')) {
+        if (first && name.size() > 1 && name[0] == '#') {
+            const std::size_t i = std::size_t(std::stoi(name.substr(1)));
+            if (i >= c.SeriesList().size()) return nullptr;
+            o = c.SeriesList()[i];
+        } else if (name.rfind("Items[", 0) == 0 && dynamic_cast<TSeriesMarks*>(o)) {
+            // A mark's own settings; an item the marks do not hold is not made here.
+            TMarksItems& items = static_cast<TSeriesMarks*>(o)->Items;
+            const int i = std::stoi(name.substr(6));
+            if (i >= items.Count() || !items.Has(i)) return nullptr;
+            o = items.Get(i);
+        } else {
+            TPropertyList L = PublishedOf(*o);
+            const TPropInfo* p = L.Find(name);
+            if (!p || !IsSubObject(*p)) return nullptr;
+            o = SubObject(*p);
+            if (!o) return nullptr;
+        }
+        first = false;
+    }
+    return o;
+}
+
+// Every setting below the object, as "path.Name", each object once.
+inline void Collect(TPersistent& o, const std::string& prefix, std::set<TPersistent*>& seen, std::vector<std::string>& out)
+{
+    if (!seen.insert(&o).second) return;
+    TPropertyList L = PublishedOf(o);
+    for (const TPropInfo& p : L.Items()) {
+        if (IsSubObject(p)) {
+            if (TPersistent* sub = SubObject(p)) Collect(*sub, prefix + p.Name + ".", seen, out);
+        } else {
+            out.push_back(prefix + p.Name);
+        }
+    }
+}
+
+inline std::vector<std::string> SettingsOf(TChart& c)
+{
+    std::set<TPersistent*> seen;
+    std::vector<std::string> out;
+    Collect(c, "", seen, out);
+    for (std::size_t i = 0; i < c.SeriesList().size(); ++i)
+        Collect(*c.SeriesList()[i], "#" + std::to_string(i) + ".", seen, out);
+    return out;
+}
+
+struct Value {
+    std::int64_t ord = 0;
+    double num = 0;
+    std::string text;
+    std::vector<std::string> lines;
+    bool operator==(const Value& o) const
+    {
+        return ord == o.ord && num == o.num && text == o.text && lines == o.lines;
+    }
+};
+
+inline std::string Show(const Value& v)
+{
+    std::string s = std::to_string(v.ord) + "/" + std::to_string(v.num) + "/" + v.text;
+    for (const std::string& l : v.lines) s += "|" + l;
+    return s;
+}
+
+inline Value Get(const TPropInfo& p)
+{
+    Value v;
+    switch (p.Kind) {
+    case tkFloat: v.num = p.GetFloat(); break;
+    case tkString: v.text = p.GetStr(); break;
+    case tkClass:
+        if (p.GetLines) {
+            v.lines = p.GetLines();
+        } else if (base::TStrings* t = p.GetStrings()) {
+            for (int i = 0; i < t->Count(); ++i) v.lines.push_back(t->Get(i));
+        }
+        break;
+    default: v.ord = p.GetOrd(); break;
+    }
+    return v;
+}
+
+inline void Set(const TPropInfo& p, const Value& v)
+{
+    switch (p.Kind) {
+    case tkFloat: p.SetFloat(v.num); break;
+    case tkString: p.SetStr(v.text); break;
+    case tkClass: p.SetLines(v.lines); break;
+    default: p.SetOrd(v.ord); break;
+    }
+}
+
+// Values other than the current one, the likeliest first.
+inline std::vector<Value> OtherValues(const TPropInfo& p, const Value& now)
+{
+    std::vector<Value> out;
+    auto ord = [&](std::int64_t x) {
+        Value v;
+        v.ord = x;
+        out.push_back(v);
+    };
+    switch (p.Kind) {
+    case tkEnumeration:
+        for (std::size_t k = 1; k < p.Names.size(); ++k) ord((now.ord + std::int64_t(k)) % std::int64_t(p.Names.size()));
+        break;
+    case tkSet: ord(now.ord ^ 1); ord(now.ord ^ 2); break;
+    case tkFloat:
+        for (double d : {1.5, -1.5, 10.0}) {
+            Value v;
+            v.num = now.num + d;
+            out.push_back(v);
+        }
+        break;
+    case tkString: {
+        Value v;
+        v.text = now.text + "0";
+        out.push_back(v);
+        break;
+    }
+    case tkClass: {
+        Value v;
+        v.lines = now.lines;
+        v.lines.push_back("Extra line");
+        out.push_back(v);
+        break;
+    }
+    default:
+        if (p.IsColor) {
+            ord(now.ord == 0x123456 ? 0x654321 : 0x123456);
+        } else {
+            for (std::int64_t d : {1, -1, 5, 30}) ord(now.ord + d);
+        }
+        break;
+    }
+    return out;
+}
+
+struct Entry {
+    Listed holder;
+    const TPropInfo* info = nullptr;
+};
+
+// The setting at "path.Name" in the chart.
+inline bool Find(TChart& c, const std::string& setting, Entry& e)
+{
+    const std::size_t dot = setting.rfind('.');
+    const std::string path = dot == std::string::npos ? "" : setting.substr(0, dot);
+    const std::string name = dot == std::string::npos ? setting : setting.substr(dot + 1);
+    e.holder.object = ObjectAt(c, path);
+    if (!e.holder.object) return false;
+    e.holder.list = PublishedOf(*e.holder.object);
+    e.info = e.holder.list.Find(name);
+    return e.info != nullptr;
+}
+
+// Settings that take effect only with another one, and what that other one is.
+inline void Prepare(TChart& c, const std::string& setting)
+{
+    auto ends = [&](const std::string& tail) {
+        return setting.size() >= tail.size() && setting.compare(setting.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (ends("Page")) c.SetMaxPointsPerPage(2);
+    if (ends("Axis.Maximum") || ends("Axis.Minimum")) {
+        const std::string axis = setting.substr(0, setting.rfind('.'));
+        if (auto* a = dynamic_cast<TChartAxis*>(ObjectAt(c, axis))) {
+            a->SetAutomatic(false);
+            a->SetAutomaticMaximum(false);
+            a->SetAutomaticMinimum(false);
+        }
+    }
+    if (ends(".Left") || ends(".Top")) {
+        const std::string shape = setting.substr(0, setting.rfind('.'));
+        if (auto* s = dynamic_cast<TChartCustomShapePosition*>(ObjectAt(c, shape))) s->SetCustomPosition(true);
+    }
+    if (setting.rfind("BackImage", 0) == 0) {
+        TBitmap bmp(4, 4);
+        bmp.Canvas()->Brush().SetColor(clAqua);
+        bmp.Canvas()->FillRect({0, 0, 4, 4});
+        c.GetBackImage().SetGraphic(&bmp);
+    }
+}
+
+}  // namespace charttest

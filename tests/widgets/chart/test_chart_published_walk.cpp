@@ -1,0 +1,553 @@
+// Every name the chart engine's classes publish, as data/published-names.tsv lists them with
+// their types and defaults (a list kept apart from the code's own lists): each setting set
+// alone on a chart (a value other than the one built, the listed default where the built
+// value differs, an empty text or list), written, read into a new chart by another process,
+// and compared there by value and by picture.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChartOnHost.h"
+#include "ChartSettings.h"
+#include "platform/graphics/ColorNames.h"
+#include "support/TestSupport.h"
+#include "widgets/chart/ChartLegend.h"
+#include "widgets/chart/ChartPointer.h"
+
+using namespace chart;
+using namespace platform;
+using namespace charttest;
+
+namespace {
+
+const char* const kWalkDir = "CHART_WALK_DIR";
+
+struct Row {
+    std::string cls, name, type, def;
+};
+
+std::vector<std::string> Split(const std::string& line, char sep)
+{
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string x; std::getline(in, x, sep);) f.push_back(x);
+    return f;
+}
+
+// The rows of each class, its inherited rows first, a row of its own replacing the inherited
+// row of the same name; and the classes in the list's order.
+struct NameList {
+    std::map<std::string, std::vector<Row>> rows;
+    std::vector<std::string> classes;
+};
+
+NameList ReadNames(const std::string& file)
+{
+    std::ifstream in(file);
+    std::map<std::string, std::vector<Row>> own;
+    std::map<std::string, std::string> base;
+    NameList out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f = Split(line, '\t');
+        f.resize(4);
+        if (!own.count(f[0]) && !base.count(f[0])) out.classes.push_back(f[0]);
+        if (f[1] == "@inherits") base[f[0]] = f[2];
+        else own[f[0]].push_back({f[0], f[1], f[2], f[3]});
+    }
+    std::function<std::vector<Row>(const std::string&)> resolve = [&](const std::string& cls) {
+        std::vector<Row> r;
+        if (base.count(cls)) r = resolve(base[cls]);
+        for (const Row& x : own[cls]) {
+            bool replaced = false;
+            for (Row& y : r)
+                if (y.name == x.name) {
+                    y = x;
+                    replaced = true;
+                }
+            if (!replaced) r.push_back(x);
+        }
+        for (Row& y : r) y.cls = cls;
+        return r;
+    };
+    for (const std::string& c : out.classes) out.rows[c] = resolve(c);
+    return out;
+}
+
+// The charts the walk sets its settings on.
+enum Specimen { kLines, kHorizontal, kPie };
+
+// A chart with titles, axis titles, a legend title, symbols and marks shown, so that most
+// settings show in the picture; its series hold their points as their own data.
+void BuildSpecimen(TChart& c, Specimen k)
+{
+    if (k == kPie) {
+        BuildChart(c, true);
+    } else if (k == kLines) {
+        BuildChart(c, false);
+        auto& line = *dynamic_cast<TLineSeries*>(c.SeriesList()[0]);
+        line.Pointer().SetVisible(true);
+        line.Marks().SetVisible(true);
+        line.Marks().Items.Get(1);
+    } else {
+        c.SetName("Chart1");
+        auto* line = NewSeries<THorizLineSeries>(c, "HLine");
+        auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
+        auto* area = NewSeries<THorizAreaSeries>(c, "HArea");
+        for (int i = 0; i < 6; ++i) {
+            line->AddXY(2 + (i * 7) % 5, i);
+            bars->AddXY(1 + (i * 3) % 4, i);
+            area->AddXY(1 + i % 3, i);
+        }
+        for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+    }
+    c.Title().SetCaption("Stability");
+    c.Foot().SetCaption("Draft 1");
+    c.LeftAxis().Title().SetCaption("GZ");
+    c.BottomAxis().Title().SetCaption("Heel");
+    c.Legend().Title().SetText({"Curves"});
+}
+
+// Where each class is walked: one of its parts in a specimen chart.
+struct Place {
+    Specimen chart;
+    std::string path;
+};
+
+const std::map<std::string, Place>& Places()
+{
+    static const std::map<std::string, Place> m = {
+        {"TChartPen", {kLines, "#0.LinePen"}},
+        {"TChartHiddenPen", {kLines, "Legend.DividingLines"}},
+        {"TDarkGrayPen", {kLines, "LeftAxis.Ticks"}},
+        {"TWhitePen", {kLines, "#0.Marks.Callout.Arrow"}},
+        {"TChartBrush", {kLines, "#3.BarBrush"}},
+        {"TView3DOptions", {kLines, "View3DOptions"}},
+        {"TChartZoom", {kLines, "Zoom"}},
+        {"TChartZoomPen", {kLines, "Zoom.Pen"}},
+        {"TChartZoomBrush", {kLines, "Zoom.Brush"}},
+        {"TBackImage", {kLines, "BackImage"}},
+        {"TChartShadow", {kLines, "Legend.Shadow"}},
+        {"TChartGradient", {kLines, "Gradient"}},
+        {"TChartFontGradient", {kLines, "Title.Font.Gradient"}},
+        {"TChartFont", {kLines, "Title.Font"}},
+        {"TChartValueList", {kLines, "#1.YValues"}},
+        {"TSeriesMarks", {kLines, "#0.Marks"}},
+        {"TMarksItem", {kLines, "#0.Marks.Items[1]"}},
+        {"TSeriesMarksSymbol", {kLines, "#0.Marks.Symbol"}},
+        {"TSeriesMarksGradient", {kLines, "#0.Marks.Gradient"}},
+        {"TSeriesPointer", {kLines, "#0.Pointer"}},
+        {"TMarksCallout", {kLines, "#0.Marks.Callout"}},
+        {"TChartAxis", {kLines, "LeftAxis"}},
+        {"TChartDepthAxis", {kLines, "DepthAxis"}},
+        {"TChartAxisPen", {kLines, "LeftAxis.Axis"}},
+        {"TAxisGridPen", {kLines, "BottomAxis.Grid"}},
+        {"TChartAxisTitle", {kLines, "BottomAxis.Title"}},
+        {"TChart", {kLines, ""}},
+        {"TChartTitle", {kLines, "Title"}},
+        {"TChartFootTitle", {kLines, "Foot"}},
+        {"TChartWall", {kLines, "LeftWall"}},
+        {"TChartBackWall", {kLines, "BackWall"}},
+        {"TChartRightWall", {kLines, "RightWall"}},
+        {"TChartLegend", {kLines, "Legend"}},
+        {"TLegendSymbol", {kLines, "Legend.Symbol"}},
+        {"TLegendTitle", {kLines, "Legend.Title"}},
+        {"TChartLegendGradient", {kLines, "Legend.Gradient"}},
+        {"TLineSeries", {kLines, "#0"}},
+        {"TPointSeries", {kLines, "#1"}},
+        {"TAreaSeries", {kLines, "#2"}},
+        {"TBarSeries", {kLines, "#3"}},
+        {"TFastLineSeries", {kLines, "#4"}},
+        {"TBarSeriesGradient", {kLines, "#3.Gradient"}},
+        {"THorizLineSeries", {kHorizontal, "#0"}},
+        {"THorizBarSeries", {kHorizontal, "#1"}},
+        {"THorizAreaSeries", {kHorizontal, "#2"}},
+        {"TPieSeries", {kPie, "#0"}},
+        {"TPieOtherSlice", {kPie, "#0.OtherSlice"}},
+        {"TPieShadow", {kPie, "#0.Shadow"}},
+    };
+    return m;
+}
+
+// Classes the walk leaves out, and why.
+const std::map<std::string, std::string>& ClassesLeftOut()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TChartCustomShape", "a base with no part of its own: its names are walked with each framed part"},
+        {"TChartShape", "no chart publishes a plain one: the legend's title derives from it and is walked"},
+        {"TCallout", "no part holds a plain callout: the marks' callout derives from it and is walked"},
+        {"TDottedGrayPen", "no part holds a plain one: the axis grid pen derives from it and is walked"},
+        {"TChartSeries", "a base with no series of its own: its names are walked with each series type"},
+        {"TCustomSeries", "publishes only an event"},
+        {"TCircledSeries", "a base with no series of its own: its names are walked with the pie"},
+        {"TChartButton", "an editor control: no chart stream holds it"},
+        {"TButtonColor", "an editor control: no chart stream holds it"},
+        {"TComboFlat", "an editor control: no chart stream holds it"},
+        {"TChartFunction", "travels as a child component of its series, with its own stream tests"},
+        {"TChartMovingFunction", "travels as a child component of its series, with its own stream tests"},
+        {"TChartSeriesSource", "the engine has no source that loads: nothing to read back"},
+        {"TChartCustomTool", "the engine has no concrete tool: nothing to build a chart with"},
+        {"TChartCustomToolAxis", "the engine has no concrete tool: nothing to build a chart with"},
+        {"TAxisItem", "an axis' custom labels are working state: no stream holds them"},
+        {"TChartCustomAxes", "a collection written by its own stream entry; its items are axes, walked as TChartAxis"},
+        {"TSeriesGroup", "the series groups travel by their own stream entry of the series list"},
+    };
+    return m;
+}
+
+// Names of a class that travel outside its published list, and why they are not walked.
+const std::map<std::string, std::string>& NamesLeftOut()
+{
+    static const std::map<std::string, std::string> m = {
+        {"ShadowColor", "an old name read into the shadow, never written"},
+        {"ShadowSize", "an old name read into the shadow, never written"},
+        {"BorderStyle", "an old name read into the border, never written"},
+        {"AllowZoom", "an old name read into the zoom, never written"},
+        {"AnimatedZoom", "an old name read into the zoom, never written"},
+        {"AnimatedZoomSteps", "an old name read into the zoom, never written"},
+        {"TChart.BackColor", "an old name read into the back wall, never written"},
+        {"Multiplier", "an old name that is read and dropped, never written"},
+        {"PrintMargins", "a stream entry of its own, with its own tests"},
+        {"ColorPaletteIndex", "a stream entry of its own, with its own tests"},
+        {"CustomAxes", "a stream entry of its own, with its own tests"},
+        {"Identifier", "a stream entry of its own, with its own tests"},
+        {"DataSources", "a stream entry of its own, with its own tests"},
+        {"CustomHorizAxis", "a stream entry of its own, with its own tests"},
+        {"CustomVertAxis", "a stream entry of its own, with its own tests"},
+        {"Data", "a stream entry of its own (the points), with its own tests"},
+        {"TSeriesMarks.Items", "a stream entry of its own; its items are walked as TMarksItem"},
+        {"ParentChart", "a reference: the series is a child of its chart"},
+        {"DataSource", "a reference to another component, with its own stream tests"},
+        {"TChartLegend.Series", "a reference to a series, set by code"},
+        {"TChart.Width", "the control's place, set by the form that holds it"},
+        {"TChart.Height", "the control's place, set by the form that holds it"},
+        {"TChartFont.Charset", "the platform's font has no character set"},
+        {"TChartFont.Pitch", "the platform's font does not publish its pitch"},
+        {"TBackImage.(picture data)", "the picture's data, walked through the chart's BackImage settings"},
+        {"TBackImage.Inside", "the chart's BackImageInside carries it"},
+        {"TBackImage.Mode", "the chart's BackImageMode carries it"},
+        {"TBackImage.Left", "kept by the picture's owner, not published"},
+        {"TBackImage.Top", "kept by the picture's owner, not published"},
+        {"TChartSeries.Style", "a stream entry of its own, with its own tests"},
+        {"TBarSeriesGradient.(EndColor RadialX RadialY)", "the bar gradient does not publish them"},
+    };
+    return m;
+}
+
+// Names the code publishes beyond the list's rows of a class, and why.
+const std::map<std::string, std::string>& NamesBeyondTheList()
+{
+    static const std::map<std::string, std::string> m = {
+        {"Pen", "a series' own pen, which its type also names by its own name (LinePen, BarPen, PiePen)"},
+        {"Brush", "a series' own brush, which its type also names by its own name (BarBrush)"},
+        {"TChartWall.Frame", "the wall's pen under the name every framed part writes it by"},
+        {"TChartBackWall.Frame", "the wall's pen under the name every framed part writes it by"},
+        {"TChartRightWall.Frame", "the wall's pen under the name every framed part writes it by"},
+        {"Font", "a wall is a framed part, which publishes its font"},
+        {"Shadow", "a wall is a framed part, which publishes its shadow"},
+        {"TLegendTitle.Frame", "the title's pen, framed as the legend it titles"},
+        {"TLegendTitle.Transparency", "the title's see-through box, framed as the legend it titles"},
+        {"TPointSeries.ColorEachLine", "from the base of the line kinds, whose list the point series shares"},
+        {"TPointSeries.Dark3D", "from the base of the line kinds, whose list the point series shares"},
+        {"TPointSeries.InvertedStairs", "from the base of the line kinds, whose list the point series shares"},
+        {"TPointSeries.LineHeight", "from the base of the line kinds, whose list the point series shares"},
+        {"TPointSeries.Stairs", "from the base of the line kinds, whose list the point series shares"},
+        {"LineHeight", "from the base of the line kinds, whose list the area series shares"},
+        {"Stacked", "from the base of the line kinds; the area's MultiArea shows it"},
+    };
+    return m;
+}
+
+const std::string* LeftOut(const std::map<std::string, std::string>& m, const Row& r)
+{
+    auto it = m.find(r.cls + "." + r.name);
+    if (it == m.end()) it = m.find(r.name);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+std::string Trim(std::string s)
+{
+    s.erase(0, s.find_first_not_of(" `"));
+    s.erase(s.find_last_not_of(" `") + 1);
+    return s;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+// The listed default as a value of p's kind; false where the text names no value.
+bool ParseDefault(const TPropInfo& p, const std::string& text, Value& v)
+{
+    const std::string t = Trim(text);
+    if (t.empty()) return false;
+    const std::string word = t.substr(0, t.find_first_of(" ,(;"));
+    std::smatch m;
+    switch (p.Kind) {
+    case tkEnumeration:
+        for (std::size_t k = 0; k < p.Names.size(); ++k)
+            if (SameName(p.Names[k], word)) {
+                v.ord = std::int64_t(k);
+                return true;
+            }
+        return false;
+    case tkSet: {
+        if (t[0] != '[') return false;
+        v.ord = 0;
+        for (const std::string& e : Split(t.substr(1, t.find(']') - 1), ',')) {
+            const std::string n = Trim(e);
+            if (n.empty()) continue;
+            std::size_t k = 0;
+            while (k < p.Names.size() && !SameName(p.Names[k], n)) ++k;
+            if (k == p.Names.size()) return false;
+            v.ord |= std::int64_t(1) << k;
+        }
+        return true;
+    }
+    case tkString:
+        if (!std::regex_search(t, m, std::regex("\"([^\"]*)\""))) return false;
+        v.text = m[1];
+        return true;
+    case tkClass:
+        if (!p.GetLines && !p.GetStrings) return false;
+        if (t.find("empty") == std::string::npos) return false;
+        v.lines.clear();
+        return true;
+    case tkFloat:
+        if (!std::regex_match(word, std::regex("-?\\d+(\\.\\d+)?"))) return false;
+        v.num = std::stod(word);
+        return true;
+    default: {
+        std::int64_t n;
+        if (std::regex_search(t, m, std::regex("\\((-?(0x[0-9A-Fa-f]+|\\d+))( = -?\\d+)?\\)")))
+            n = std::stoll(m[1], nullptr, 0);
+        else if (std::regex_match(word, std::regex("-?(0x[0-9A-Fa-f]+|\\d+)")))
+            n = std::stoll(word, nullptr, 0);
+        else if (TColor c; p.IsColor && IdentToColor(word, c))
+            n = std::int64_t(std::uint32_t(c));
+        else
+            return false;
+        v.ord = p.IsColor ? std::int64_t(std::int32_t(std::uint32_t(n))) : n;
+        return true;
+    }
+    }
+}
+
+// One setting set alone: the values to try in turn until one takes (the first that does is
+// written).
+struct Case {
+    std::string what;  // "Class.Name: kind"
+    Specimen chart;
+    std::string setting;  // "path.Name"
+    std::vector<Value> values;
+};
+
+std::uint64_t Hash(const std::vector<std::uint32_t>& px)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint32_t x : px)
+        for (int k = 0; k < 4; ++k) {
+            h ^= (x >> (8 * k)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+// Cases that do not come back, each for a reason of the engine.
+const std::map<std::string, std::string>& KnownToFollow()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TChartDepthAxis.ZPosition: other", "a depth axis computes its place and never writes it"},
+        {"TChartDepthAxis.Logarithmic: other", "a depth axis is never logarithmic"},
+        {"TChartValueList.Order: other", "points read after their list's order are sorted by it"},
+    };
+    return m;
+}
+
+std::string Join(const std::vector<std::string>& v)
+{
+    std::string s;
+    for (const std::string& x : v) s += "\n  " + x;
+    return s;
+}
+
+// The other process: reads each stream into a new chart, draws it, then reads the setting.
+void ReadEachCase(const std::string& dir)
+{
+    std::ifstream manifest(dir + "/cases.txt");
+    std::ofstream out(dir + "/results.txt");
+    for (std::string line; std::getline(manifest, line);) {
+        const std::vector<std::string> f = Split(line, '\t');
+        std::string value = "nothing", hash = "0";
+        try {
+            TMemoryStream m;
+            m.LoadFromFile(dir + "/" + f[0] + ".stream");
+            FreshChart to;
+            m.ReadComponent(to.chart);
+            hash = std::to_string(Hash(Drawn(*to.chart)));
+            Entry e;
+            if (Find(*to.chart, f[1], e)) value = Show(Get(*e.info));
+        } catch (const std::exception& x) {
+            value = std::string("refused: ") + x.what();
+        }
+        out << f[0] << '\t' << hash << '\t' << value << '\n';
+    }
+}
+
+}  // namespace
+
+TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
+{
+    if (const char* dir = std::getenv(kWalkDir)) {
+        ReadEachCase(dir);
+        return;
+    }
+    const NameList list = ReadNames(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/chart/data/published-names.tsv");
+    ASSERT_GT(list.classes.size(), 50u);
+    std::vector<std::string> findings, leftOut, unlisted;
+    std::vector<Case> cases;
+    int events = 0, subObjects = 0, walked = 0;
+    for (const std::string& cls : list.classes) {
+        if (auto it = ClassesLeftOut().find(cls); it != ClassesLeftOut().end()) {
+            leftOut.push_back(cls + ": " + it->second);
+            continue;
+        }
+        const auto place = Places().find(cls);
+        if (place == Places().end()) {
+            findings.push_back(cls + ": no part of a chart to walk it on");
+            continue;
+        }
+        ChartOnHost probe;
+        BuildSpecimen(*probe.chart, place->second.chart);
+        TPersistent* o = ObjectAt(*probe.chart, place->second.path);
+        if (!o || o->ClassName() != cls) {
+            findings.push_back(cls + ": the part at \"" + place->second.path + "\" is " + (o ? o->ClassName() : "none"));
+            continue;
+        }
+        const TPropertyList L = PublishedOf(*o);
+        const std::vector<Row>& rows = list.rows.at(cls);
+        for (const TPropInfo& p : L.Items()) {
+            bool listed = false;
+            for (const Row& r : rows) listed = listed || SameName(r.name, p.Name);
+            if (!listed && !LeftOut(NamesBeyondTheList(), {cls, p.Name, "", ""})) unlisted.push_back(cls + "." + p.Name);
+        }
+        const std::string at = place->second.path.empty() ? "" : place->second.path + ".";
+        for (const Row& r : rows) {
+            if (r.type == "event") {
+                ++events;
+                continue;
+            }
+            const TPropInfo* p = L.Find(r.name);
+            if (const std::string* why = LeftOut(NamesLeftOut(), r)) {
+                leftOut.push_back(cls + "." + r.name + ": " + *why);
+                continue;
+            }
+            if (!p) {
+                findings.push_back(cls + "." + r.name + ": listed, not published");
+                continue;
+            }
+            if (IsSubObject(*p)) {
+                ++subObjects;  // its own class's rows walk it
+                continue;
+            }
+            ++walked;
+            const Value now = Get(*p);
+            const std::string setting = at + p->Name;
+            const std::string what = cls + "." + r.name;
+            cases.push_back({what + ": other", place->second.chart, setting, OtherValues(*p, now)});
+            Value d;
+            if (ParseDefault(*p, r.def, d) && !(d == now))
+                cases.push_back({what + ": listed default", place->second.chart, setting, {d}});
+            if (p->Kind == tkString && !now.text.empty()) cases.push_back({what + ": empty", place->second.chart, setting, {Value{}}});
+            if ((p->GetLines || p->GetStrings) && !now.lines.empty())
+                cases.push_back({what + ": empty", place->second.chart, setting, {Value{}}});
+        }
+    }
+
+    // This process sets and writes; the other reads.
+    testsupport::TempDir dir("chart-walk");
+    std::vector<std::string> refused, expected(cases.size());
+    std::vector<std::uint64_t> pictures(cases.size());
+    {
+        // Each specimen as built first: what every case starts from travels.
+        std::ofstream manifest(dir.file("cases.txt"));
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& k = cases[i];
+            ChartOnHost from;
+            TChart& a = *from.chart;
+            BuildSpecimen(a, k.chart);
+            // Drawn through a buffer, as the chart the other process reads into.
+            a.SetBufferedDisplay(true);
+            Prepare(a, k.setting);
+            Entry e;
+            ASSERT_TRUE(Find(a, k.setting, e)) << k.what;
+            const Value before = Get(*e.info);
+            bool taken = false;
+            for (const Value& v : k.values) {
+                try {
+                    Set(*e.info, v);
+                } catch (const std::exception&) {
+                    continue;
+                }
+                Entry again;
+                ASSERT_TRUE(Find(a, k.setting, again)) << k.what;
+                if (!(Get(*again.info) == before) || k.what.find(": other") == std::string::npos) {
+                    expected[i] = Show(Get(*again.info));
+                    taken = true;
+                    break;
+                }
+            }
+            if (!taken) {
+                refused.push_back(k.what);
+                continue;
+            }
+            pictures[i] = Hash(Drawn(a));
+            TMemoryStream m;
+            m.WriteComponent(&a);
+            m.SaveToFile(dir.file(std::to_string(i) + ".stream"));
+            manifest << i << '\t' << k.setting << '\n';
+        }
+    }
+    ASSERT_EQ(testsupport::RunTestInChild("ChartPublishedWalk.EveryListedNameTravelsToAChartOfAnotherProcess",
+                                          std::string(kWalkDir) + "=" + dir.str()),
+              0);
+    std::vector<std::string> lost, drawnDifferently;
+    std::ifstream results(dir.file("results.txt"));
+    int read = 0;
+    for (std::string line; std::getline(results, line);) {
+        const std::vector<std::string> f = Split(line, '\t');
+        const std::size_t i = std::stoul(f[0]);
+        ++read;
+        const std::string& what = cases[i].what;
+        const std::string value = f.size() > 2 ? f[2] : "";
+        if (KnownToFollow().count(what)) continue;
+        if (value != expected[i])
+            lost.push_back(what + " (" + expected[i] + " read back as " + value + ")");
+        else if (f[1] != std::to_string(pictures[i]))
+            drawnDifferently.push_back(what);
+    }
+    std::vector<std::string> refusedUnknown;
+    for (const std::string& r : refused)
+        if (!KnownToFollow().count(r)) refusedUnknown.push_back(r);
+    std::cout << "walked " << walked << " settings of " << list.classes.size() << " listed classes in "
+              << cases.size() << " cases (" << subObjects << " parts, " << events << " events); left out:"
+              << Join(leftOut) << "\n";
+    EXPECT_GT(read, 600);
+    EXPECT_TRUE(findings.empty()) << "listed names the charts do not walk:" << Join(findings);
+    EXPECT_TRUE(unlisted.empty()) << "published names the list does not give:" << Join(unlisted);
+    EXPECT_TRUE(refusedUnknown.empty()) << "could not be set:" << Join(refusedUnknown);
+    EXPECT_TRUE(lost.empty()) << "did not travel:" << Join(lost);
+    EXPECT_TRUE(drawnDifferently.empty()) << "drawn differently after reading:" << Join(drawnDifferently);
+}
