@@ -487,8 +487,8 @@ TEST(ChartPublished, PensBrushesFontsPointersTitlesAndEmptyTextsComeBackAsWritte
         std::vector<Value> set;
         for (const std::string& s : k.settings) {
             Entry e;
-            ASSERT_TRUE(Find(a, s, e)) << k.what << ": " << s;
-            set.push_back(Get(*e.info));
+            EXPECT_TRUE(Find(a, s, e)) << k.what << ": " << s;
+            set.push_back(e.info ? Get(*e.info) : Value{});
         }
         TMemoryStream m;
         m.WriteComponent(&a);
@@ -496,12 +496,15 @@ TEST(ChartPublished, PensBrushesFontsPointersTitlesAndEmptyTextsComeBackAsWritte
         TChart& b = *to.chart;
         m.SetPosition(0);
         m.ReadComponent(&b);
+        // The picture first: reading a setting may make a part.
+        EXPECT_TRUE(Drawn(b) == Drawn(a)) << k.what << " draws differently after reading";
         for (std::size_t i = 0; i < k.settings.size(); ++i) {
             Entry e;
-            ASSERT_TRUE(Find(b, k.settings[i], e)) << k.what << ": " << k.settings[i];
-            EXPECT_EQ(Show(Get(*e.info)), Show(set[i])) << k.what << ": " << k.settings[i];
+            EXPECT_TRUE(Find(b, k.settings[i], e)) << k.what << ": " << k.settings[i];
+            if (e.info) {
+                EXPECT_EQ(Show(Get(*e.info)), Show(set[i])) << k.what << ": " << k.settings[i];
+            }
         }
-        EXPECT_TRUE(Drawn(b) == Drawn(a)) << k.what << " draws differently after reading";
     }
 }
 
