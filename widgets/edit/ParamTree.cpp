@@ -257,6 +257,24 @@ void TParamTree::InvalidateRectOf(const TRect& r)
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// The start of a node text that holds everything its row can show: the engine lays out a
+// row's worth of it at most, and a longer text would only be copied and scanned whole on
+// every paint. A tag cut in two is left out.
+std::string_view RowPart(const std::string& text)
+{
+    constexpr std::size_t kRowPart = std::size_t{1} << 16;
+    std::string_view part = text;
+    if (part.size() <= kRowPart) return part;
+    part = part.substr(0, kRowPart);
+    if (const std::size_t lt = part.rfind('<'); lt != std::string_view::npos && part.find('>', lt) == std::string_view::npos)
+        part = part.substr(0, lt);
+    return part;
+}
+
+}  // namespace
+
 TRect TParamTree::NodeTextRect(TTreeNode* node) const
 {
     TRect row = node->DisplayRect(false);
@@ -282,8 +300,7 @@ void TParamTree::DrawItem(NMTVCUSTOMDRAW& cd)
     p.PictureCache = cache_.get();
     p.WordWrap = wordWrap_;  // drawn and hit-tested with the same flag
     html::HTMLDrawResult res;
-    std::string text = node->Text();
-    p.Text = text;
+    p.Text = RowPart(node->Text());
     p.TextRect = r;
     p.MeasureOnly = true;
     p.ShadowOffset = 2;
@@ -374,12 +391,11 @@ bool TParamTree::IsParam(TPoint pt, TTreeNode* node, bool focusRect, TParamHit& 
     TCanvas* c = Canvas();
     c->Font().Assign(*Font());
     TRect r = NodeTextRect(node);
-    const std::string text = node->Text();
     html::HTMLDrawParams p;
     p.LineSpacing = lineSpacing_;
     p.Variant = html::HTMLVariant::Tree;
     p.Canvas = c;
-    p.Text = text;
+    p.Text = RowPart(node->Text());
     p.TextRect = r;
     p.Images = images_;
     p.PictureCache = cache_.get();

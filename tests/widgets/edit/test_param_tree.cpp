@@ -12,6 +12,7 @@
 #include "platform/graphics/GDI.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
+#include "widgets/html/HtmlEngine.h"
 #include "widgets/html/HtmlText.h"
 
 using namespace edit;
@@ -588,17 +589,20 @@ std::pair<int, int> LinesThatDiffer(TBitmap& a, TBitmap& b, int top, int bottom)
 }  // namespace
 
 // The native text of a node is cut before it is stripped: a name of 10 MB is read as far
-// as its first 255 characters need, and the tree measures no more of it.
+// as its first 255 characters need, and the tree measures and lays out no more of it than
+// a row can show.
 TEST_F(TreeTest, TheNativeTextOfAHugeNodeIsCutBeforeItIsStripped)
 {
     std::string name;
     while (name.size() < 10'000'000) name += "Keel <B>Frame</B> Chine&amp; ";
     plain->SetText("Name <a href=\"name\">" + name + "</a>");
-    const std::uint64_t stripped = html::StripCharacters(), measured = TextCharactersHandled();
+    const std::uint64_t stripped = html::StripCharacters(), measured = TextCharactersHandled(),
+                        laidOut = html::LayoutCharacters();
     const std::string shown = tree->DisplayText(plain);
     PaintToBitmap(tree);
     EXPECT_LT(html::StripCharacters() - stripped, 2000u);
     EXPECT_LT(TextCharactersHandled() - measured, 50000u);
+    EXPECT_LT(html::LayoutCharacters() - laidOut, 2'000'000u);
     ASSERT_EQ(shown.size(), 255u);
     EXPECT_EQ(shown, html::HTMLStrip("Name <a href=\"name\">" + name.substr(0, 1000), html::HTMLVariant::Tree).substr(0, 255));
 }
