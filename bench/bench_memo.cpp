@@ -13,8 +13,11 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -234,6 +237,92 @@ void BM_PassOverHalfLine(benchmark::State& state)
 }
 BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 
+// Editing a long line: one line of n characters (100 for the short line beside it), in
+// three set-ups: no wrap without URL detection, the log window as it is (wrap at the right
+// margin, URL detection on), and no wrap with URL detection on. Load (the line added and
+// painted), a keystroke at the line's end with its paint, and its undo with its paint.
+enum EditSetup { kNoWrap, kLogWrap, kUrls };
+const char* const kSetupNames[] = {"no wrap", "log window wrap", "URL detection"};
+
+struct LongLineView : LogView {
+    explicit LongLineView(int setup)
+    {
+        memo->SetWordWrap(setup == kLogWrap ? memo::wwRightMargin : memo::wwNone);
+        memo->SetUrlAware(setup != kNoWrap);
+    }
+    void Load(const std::string& line)
+    {
+        memo->Lines()->Clear();
+        memo->Lines()->Add(line);
+        Paint();
+    }
+    // The caret to the end of the text, as Ctrl+End puts it, and the view painted there.
+    void ToEnd()
+    {
+        memo->MovePage(1, platform::ssCtrl);
+        Paint();
+    }
+};
+
+// Bytes the heap holds.
+double HeapBytes() { return double(mallinfo2().uordblks); }
+
+// What each loaded editor holds beyond the text, by set-up and length: bytes.
+std::map<std::string, double>& HeldBeyondText()
+{
+    static std::map<std::string, double> held;
+    return held;
+}
+
+void BM_LongLineLoad(benchmark::State& state)
+{
+    const std::string line = LongLine(std::size_t(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const double before = HeapBytes();
+            LongLineView view(int(state.range(0)));
+            state.ResumeTiming();
+            view.Load(line);
+            state.PauseTiming();
+            HeldBeyondText()[std::to_string(state.range(0)) + "/" + std::to_string(state.range(1))] =
+                HeapBytes() - before - double(line.size());
+        }
+        state.ResumeTiming();
+    }
+}
+
+// A keystroke at the end (typed) or its undo, each with the paint after it; the other
+// step is not timed.
+void EditLongLine(benchmark::State& state, bool undo)
+{
+    LongLineView view(int(state.range(0)));
+    view.Load(LongLine(std::size_t(state.range(1))));
+    view.ToEnd();
+    for (auto _ : state) {
+        if (undo) state.PauseTiming();
+        view.memo->InsertChar('x');
+        view.Paint();
+        if (undo) state.ResumeTiming(); else state.PauseTiming();
+        view.memo->Undo();
+        view.Paint();
+        if (!undo) state.ResumeTiming();
+    }
+    state.counters["lines"] = double(view.memo->Lines()->Count());
+}
+void BM_LongLineType(benchmark::State& state) { EditLongLine(state, false); }
+void BM_LongLineUndo(benchmark::State& state) { EditLongLine(state, true); }
+
+void LongLineArgs(benchmark::internal::Benchmark* b)
+{
+    for (int setup : {kNoWrap, kLogWrap, kUrls})
+        for (long n : {100L, 1L << 20, 4L << 20, 16L << 20, 60L << 20}) b->Args({setup, n});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LongLineLoad)->Apply(LongLineArgs)->Iterations(2);
+BENCHMARK(BM_LongLineType)->Apply(LongLineArgs);
+BENCHMARK(BM_LongLineUndo)->Apply(LongLineArgs);
+
 // The peer: the toolkit's plain text editor with the same log, font and view size.
 struct PeerView {
     PeerView()
@@ -344,6 +433,28 @@ int main(int argc, char** argv)
                 std::printf("a line of %s characters: repaint at its start %.2f ms (a short line %.2f ms, ratio %.1f); "
                             "in its middle %.2f ms (a pass over the half before %.2f ms, ratio %.1f)\n",
                             n, start, view, start / view, middle, pass, middle / pass);
+        }
+        // Editing a long line: each step at each size against the same at 1 MB and against
+        // a short line, in each set-up; and what the editor holds beyond the text.
+        for (int setup : {kNoWrap, kLogWrap, kUrls}) {
+            std::printf("long line, %s:\n", kSetupNames[setup]);
+            for (const char* step : {"Load", "Type", "Undo"}) {
+                auto time = [&](long n) {
+                    return reporter.Time("BM_LongLine" + std::string(step) + "/" + std::to_string(setup) + "/" +
+                                         std::to_string(n) + (std::string(step) == "Load" ? "/iterations:2" : ""));
+                };
+                const double shortLine = time(100), oneMB = time(1L << 20);
+                for (long n : {1L << 20, 4L << 20, 16L << 20, 60L << 20}) {
+                    const double t = time(n);
+                    if (t <= 0 || shortLine <= 0 || oneMB <= 0) continue;
+                    std::printf("  %-4s %2ld MB: %9.3f ms, ratio to 1 MB %6.2f, to a short line (%.3f ms) %7.2f", step,
+                                n >> 20, t, t / oneMB, shortLine, t / shortLine);
+                    const auto held = HeldBeyondText().find(std::to_string(setup) + "/" + std::to_string(n));
+                    if (std::string(step) == "Load" && held != HeldBeyondText().end())
+                        std::printf(", held beyond the text %.1f MB", held->second / 1048576.0);
+                    std::printf("\n");
+                }
+            }
         }
         for (const auto& p : pairs) {
             const double ours = reporter.Time(p.ours), peer = reporter.Time(p.peer);

@@ -1,3 +1,22 @@
+// The editor control's core. A map of this file, top to bottom:
+// - Construction and destruction; the version strings.
+// - Lines and undo: SetLines, the undo entry points, RecordUndo.
+// - Store hooks (called by the line store): LinesTouched, LineEndsAsBefore,
+//   LinesAdded, LinesCleared, DeleteStoreLine, BeforeLoad and AfterLoad.
+// - Notices and layout: LinesChanged, ResizeEditor, the scroll bars (ResizeScrollBars,
+//   ReadBarsBack, UpdateBars), Clear.
+// - Geometry: EditorRect, GetVisible, CellRect, LineRect, ColRect, CellFromPos.
+// - Caret: LineText, TrimmedLine, StoreLine, SetCurX/ApplyCurX, SetCurY, MakeVisible,
+//   ShowCaret; scrolling (SetTopLine, SetLeftCol, scroll bar and mouse wheel).
+// - Focus, font and window messages (WndProc, dropped files).
+// - Options: the property setters (colours, border, margins, URLs, styler).
+// - Per-line marks: flags and kept styles of the line property objects.
+// - Block matching (BlockMatch), error marks, bookmarks, the saved memo state,
+//   IsDelimiter.
+// - TExMemo: constructor defaults, Loaded, RefreshMemo; SetupLogMemo (the log window's
+//   settings).
+// Painting is in MemoPaint.cpp, editing in MemoEditing.cpp, the mouse in MemoMouse.cpp,
+// word wrap and the gutter in MemoWrap.cpp.
 #include "widgets/memo/ExMemo.h"
 
 #include <algorithm>
@@ -488,7 +507,8 @@ void TExCustomMemo::ApplyCurX(int x)
         } else {
             const std::string& line = lines_->Get(curY_);
             if (x > int(line.size())) {
-                if (AutoExpand)
+                // Blanks past a piece that a continuation follows would land inside the paragraph.
+                if (AutoExpand && !HasContinuation(curY_))
                     lines_->DoPut(curY_, line + std::string(std::size_t(x) - line.size(), ' '));
                 else
                     x = int(line.size());

@@ -313,8 +313,11 @@ public:
     void DoWrapLines(int first, int last);
     void UndoWrap();
     void UpdateWrap();
-    // Re-wraps only the paragraphs that lines first .. last belong to, after an edit there.
-    void UpdateWrapLines(int first, int last);
+    // Re-wraps after an edit of lines first .. last: from a little above them, on until the
+    // new pieces meet the stored ones again. A caret given moves with the text it is in.
+    void UpdateWrapLines(int first, int last, platform::TPoint* caret = nullptr);
+    // Characters word wrap has read to cut lines into pieces.
+    long long WrappedChars() const { return wrappedChars_; }
     TExGutter* Gutter() const { return gutter_.get(); }
     TExActiveLineSettings* ActiveLineSettings() const { return activeLineSettings_.get(); }
     void UpdateGutter();
@@ -482,6 +485,9 @@ protected:
     void SetColorIndex(int index, platform::TColor c);
     void DeleteSelectionInt(bool repaint);
     void StoreLine(int y, const std::string& s);  // replaces a line with notices off
+    // Re-wraps the paragraph of line y after an edit up to line last; true in aligned when
+    // it met the stored pieces again after last. Returns the line after the new pieces.
+    int RewrapParagraph(int y, int last, int w, platform::TPoint* caret, bool& aligned);
     std::string LineText(int y) const;            // "" outside the range
     int LineCount() const;
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
@@ -561,6 +567,7 @@ protected:
     int upStyleLine_ = -1;
     long long upStyleScans_ = 0;
     long long tokenizedChars_ = 0;
+    long long wrappedChars_ = 0;
     platform::TCursor defaultCursor_ = platform::crIBeam;
 
     platform::TColor bkColor_ = platform::clWhite, selColor_ = platform::clWhite, selBkColor_ = platform::clNavy;

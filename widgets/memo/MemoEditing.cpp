@@ -208,9 +208,8 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
     }
     SelectionChanged();
     if (repaint) Invalidate();
-    const int offset = TextFromPos(sx, sy);
-    UpdateWrapLines(sy, sy);
-    const TPoint p = PosFromText(offset);
+    TPoint p{sx, sy};
+    UpdateWrapLines(sy, sy, &p);
     curX_ = p.X;
     curY_ = p.Y;
     notify_ = n;
@@ -385,31 +384,31 @@ void TExCustomMemo::InsertChar(char ch)
 {
     if (lines_->Count() == 0) lines_->DoAdd("");
     const int bx = curX_, by = curY_;
-    std::string line = LineText(curY_);
+    const int length = lines_->LineLength(curY_);
     std::string text;
     const bool overwrite = overwrite_ && !undo_->Performing();
     if (ch != '\t') {
-        if (int(line.size()) < curX_) line.resize(std::size_t(curX_), ' ');
         text = std::string(1, ch);
     } else if (!overwrite) {
         text = std::string(std::size_t(tabSize_), ' ');
-    } else if (curX_ + tabSize_ < int(line.size())) {
+    } else if (curX_ + tabSize_ < length) {
         SetCurX(curX_ + tabSize_);
         return;
     } else {
         const int target = curX_ + tabSize_;
-        curX_ = int(line.size());
+        curX_ = length;
         text = std::string(std::size_t(std::max(0, target - curX_)), ' ');
     }
-    if (overwrite && ch != '\t' && curX_ < int(line.size()))
-        line[std::size_t(curX_)] = ch;
-    else
-        line.insert(std::size_t(curX_), text);
-    StoreLine(curY_, line);
+    // The line is edited in place: past its end the gap is filled with blanks first.
+    const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
+    const bool replace = overwrite && ch != '\t' && curX_ < length;
+    const bool n = notify_;
+    notify_ = false;
+    lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
+    notify_ = n;
     if (wordWrap_ != wwNone) {
-        const int offset = TextFromPos(curX_, curY_) + int(text.size());
-        UpdateWrapLines(curY_, curY_);
-        const TPoint p = PosFromText(offset);
+        TPoint p{curX_ + int(text.size()), curY_};
+        UpdateWrapLines(curY_, curY_, &p);
         curX_ = p.X;
         curY_ = p.Y;
         leftCol_ = 0;
@@ -435,7 +434,8 @@ void TExCustomMemo::NewLine()
     std::string line = LineText(curY_);
     const std::size_t cut = std::min(std::size_t(curX_), line.size());
     std::string right = line.substr(cut);
-    right.erase(right.find_last_not_of(" \t") + 1);
+    // Blanks at a piece's end are inside the paragraph when a continuation follows.
+    if (!HasContinuation(curY_)) right.erase(right.find_last_not_of(" \t") + 1);
     if (AutoIndent) right.erase(0, std::min(right.find_first_not_of(' '), right.size()));
     // The line left behind loses its trailing blanks, as any line the caret leaves does.
     const std::string left = line.substr(0, cut);
@@ -462,12 +462,14 @@ void TExCustomMemo::DeleteChar(int x, int y)
     const int bx = atCaret ? curX_ : x, by = atCaret ? curY_ : y;
     ClearSelection();
     if (curY_ >= lines_->Count()) return;
-    std::string line = LineText(curY_);
+    const std::string& line = lines_->Get(curY_);
     std::string text;
     if (curX_ < int(line.size())) {
         text = std::string(1, line[std::size_t(curX_)]);
-        line.erase(std::size_t(curX_), 1);
-        StoreLine(curY_, line);
+        const bool n = notify_;
+        notify_ = false;
+        lines_->Splice(curY_, std::size_t(curX_), 1, {});
+        notify_ = n;
     } else if (curY_ + 1 < lines_->Count()) {
         if (HasContinuation(curY_)) {
             // No line break of its own: the first character of the continuation goes.
@@ -479,17 +481,16 @@ void TExCustomMemo::DeleteChar(int x, int y)
             text = "\r";
             const bool n = notify_;
             notify_ = false;
-            if (int(line.size()) < curX_) line.resize(std::size_t(curX_), ' ');
-            lines_->DoPut(curY_, line + LineText(curY_ + 1));
+            const std::string pad(std::size_t(std::max(0, curX_ - int(line.size()))), ' ');
+            lines_->Splice(curY_, line.size(), 0, pad + LineText(curY_ + 1));
             lines_->DoDelete(curY_ + 1);
             notify_ = n;
         }
     } else {
         return;
     }
-    const int offset = TextFromPos(curX_, curY_);
-    UpdateWrapLines(curY_, curY_);
-    const TPoint p = PosFromText(offset);
+    TPoint p{curX_, curY_};
+    UpdateWrapLines(curY_, curY_, &p);
     curX_ = p.X;
     curY_ = p.Y;
     LinesChanged();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "base/Exception.h"
 #include "base/FileUtils.h"
@@ -51,22 +52,21 @@ void TExMemoStrings::SetUpdateState(bool updating)
 
 void TExMemoStrings::Grew(int length)
 {
-    if (std::size_t(length) >= lengthCount_.size()) lengthCount_.resize(std::size_t(length) + 1, 0);
-    ++lengthCount_[std::size_t(length)];
+    ++lengthCount_[length];
     maxLen_ = std::max(maxLen_, length);
 }
 
 void TExMemoStrings::Shrank(int length)
 {
-    if (std::size_t(length) >= lengthCount_.size() || lengthCount_[std::size_t(length)] == 0) return;
-    --lengthCount_[std::size_t(length)];
-    // The longest line went: the next longer length down is the new longest.
-    while (maxLen_ > 0 && lengthCount_[std::size_t(maxLen_)] == 0) --maxLen_;
+    const auto it = lengthCount_.find(length);
+    if (it == lengthCount_.end()) return;
+    if (--it->second == 0) lengthCount_.erase(it);
+    maxLen_ = lengthCount_.empty() ? 0 : lengthCount_.rbegin()->first;
 }
 
 void TExMemoStrings::ResetMax()
 {
-    lengthCount_.assign(1, 0);
+    lengthCount_.clear();
     maxLen_ = 0;
     wrappedCount_ = 0;
     for (const Line& l : lines_) {
@@ -153,6 +153,32 @@ void TExMemoStrings::MarkCarry(int index)
     const bool carries = Carries(lines_[std::size_t(index)].text);
     if (carries && !marked) carry_.insert(it, index);
     if (!carries && marked) carry_.erase(it);
+}
+
+void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_view erased, std::size_t inserted)
+{
+    if (carryOpener_.empty() && carryChars_.empty()) return;
+    const std::string& text = lines_[std::size_t(index)].text;
+    const bool marked = IsCarryLine(index);
+    // An opener can begin up to its length before the splice and end as far past it.
+    const std::size_t reach = carryOpener_.empty() ? 0 : carryOpener_.size() - 1;
+    const std::size_t from = at - std::min(at, reach);
+    const std::string_view near = std::string_view(text).substr(from, at - from + inserted + reach);
+    if (!marked) {
+        if (Carries(std::string(near))) MarkCarry(index);
+        return;
+    }
+    // A marked line stays marked unless the splice took a carrying character or went into
+    // an opener; only then is the whole line looked at again.
+    const bool tookChar = !carryChars_.empty() && erased.find_first_of(carryChars_) != std::string_view::npos;
+    bool brokeOpener = false;
+    if (!carryOpener_.empty()) {
+        const std::string_view head = std::string_view(text).substr(from, at - from);
+        const std::string_view tail = std::string_view(text).substr(at + inserted, reach);
+        const std::string was = std::string(head) + std::string(erased) + std::string(tail);
+        brokeOpener = was.find(carryOpener_) != std::string::npos;
+    }
+    if (tookChar || brokeOpener) MarkCarry(index);
 }
 
 int TExMemoStrings::NextCarryLine(int from) const
@@ -249,6 +275,7 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     const bool keepStyles = memo_ && SameButTrailingBlanks(l.text, text) &&
                             (l.text == text || memo_->LineEndsAsBefore(index, l.text, text));
     std::swap(l.text, text);
+    charsWritten_ += (long long)l.text.size();
     if (l.prop) l.prop->FMarks.Drop();
     MarkCarry(index);
     Shrank(old);
@@ -257,7 +284,86 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     Changed();
 }
 
+void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::string_view text)
+{
+    if (index < 0 || index >= Count()) IndexError(index);
+    Line& l = lines_[std::size_t(index)];
+    at = std::min(at, l.text.size());
+    erase = std::min(erase, l.text.size() - at);
+    const std::string put = ExpandTabs(std::string(text));
+    if (erase == 0 && put.empty()) return;
+    const bool shortLine = l.text.size() <= 2 * kSpliceCopyLimit;
+    const std::string before = shortLine ? l.text : std::string();
+    const std::string erased = l.text.substr(at, erase);
+    const int old = int(l.text.size());
+    // A line that must grow grows by a little, not by half its length again.
+    const std::size_t need = l.text.size() - erase + put.size();
+    if (need > l.text.capacity()) l.text.reserve(need + kSpliceCopyLimit);
+    l.text.replace(at, erase, put);
+    charsWritten_ += (long long)put.size();
+    if (l.prop) l.prop->FMarks.DropFrom(at);
+    MarkCarrySpliced(index, at, erased, put.size());
+    Shrank(old);
+    Grew(int(l.text.size()));
+    // Blanks changed at the end of a short line may leave the scan as it was (as in DoPut).
+    const bool blanksAtEnd = erased.find_first_not_of(' ') == std::string::npos &&
+                             put.find_first_not_of(' ') == std::string::npos &&
+                             l.text.find_first_not_of(' ', at + put.size()) == std::string::npos;
+    const bool keepStyles = memo_ && shortLine && blanksAtEnd && memo_->LineEndsAsBefore(index, before, l.text);
+    if (!keepStyles) {
+        // The line's own start state does not depend on it: only the states below go.
+        DropStylesFrom(index + 1);
+        if (memo_) memo_->LinesTouched(index);
+    }
+    Changed();
+}
+
 void TExMemoStrings::Put(int index, const std::string& s) { DoPut(index, s); }
+
+void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string> texts)
+{
+    if (from < 0 || from > Count()) IndexError(from);
+    count = std::clamp(count, 0, Count() - from);
+    const int added = int(texts.size());
+    const int keep = std::min(count, added);
+    for (int k = 0; k < count; ++k) {
+        const Line& l = lines_[std::size_t(from + k)];
+        Shrank(int(l.text.size()));
+        if (l.wrapped) --wrappedCount_;
+    }
+    // The marks of the lines replaced go, those after them move.
+    auto lo = std::lower_bound(carry_.begin(), carry_.end(), from);
+    auto hi = std::lower_bound(lo, carry_.end(), from + count);
+    for (auto j = hi; j != carry_.end(); ++j) *j += added - count;
+    const auto at = carry_.erase(lo, hi) - carry_.begin();
+    std::vector<int> carrying;
+    for (int k = 0; k < added; ++k)
+        if (Carries(texts[std::size_t(k)])) carrying.push_back(from + k);
+    carry_.insert(carry_.begin() + at, carrying.begin(), carrying.end());
+    for (int k = 0; k < keep; ++k) {
+        Line& l = lines_[std::size_t(from + k)];
+        l.text = std::move(texts[std::size_t(k)]);
+        if (l.prop) l.prop->FMarks.Drop();
+    }
+    if (added > count) {
+        std::vector<Line> more;
+        more.reserve(std::size_t(added - count));
+        for (int k = count; k < added; ++k) more.push_back(Line{std::move(texts[std::size_t(k)]), nullptr, nullptr, true});
+        lines_.insert(lines_.begin() + from + count, std::make_move_iterator(more.begin()),
+                      std::make_move_iterator(more.end()));
+    } else {
+        lines_.erase(lines_.begin() + from + added, lines_.begin() + from + count);
+    }
+    for (int k = 0; k < added; ++k) {
+        const Line& l = lines_[std::size_t(from + k)];
+        Grew(int(l.text.size()));
+        if (l.wrapped) ++wrappedCount_;
+        charsWritten_ += (long long)l.text.size();
+    }
+    if (from <= askedIndex_) askedIndex_ = -1;
+    Touched(from);
+    Changed();
+}
 
 void* TExMemoStrings::GetObject(int index) const
 {

@@ -2,8 +2,10 @@
 // The editor's line store: one entry per line, with the line's caller object, an
 // optional property object, and the longest line kept up to date as lines change.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/StringList.h"
@@ -39,6 +41,13 @@ public:
     void DoInsert(int index, const std::string& s);
     void DoDelete(int index);
     void DoPut(int index, const std::string& s);
+    // Replaces erase characters of line index at column at by text, in place: the line is
+    // not copied, and what was read of it before at (resume points, the start states of the
+    // line and those above) stays.
+    void Splice(int index, std::size_t at, std::size_t erase, std::string_view text);
+    // Replaces count lines from index from by texts, in one move of the lines after them.
+    // The first lines keep their objects and flags; lines added are word-wrap continuations.
+    void ReplaceWrapped(int from, int count, std::vector<std::string> texts);
     // Empties the lines but keeps the property objects alive.
     void ClearStrings();
 
@@ -85,10 +94,18 @@ public:
     // 0 for an empty text or a text of one line break, else Count.
     int GetRealCount() const;
     int LineLength(int index) const { return int(lines_[std::size_t(index)].text.size()); }
-    // Length of the longest line, kept as lines change (a count of lines per length).
+    // Length of the longest line, kept as lines change (lines counted per length in use).
     int MaxLength() const { return maxLen_; }
+    // Entries of that count: at most one per line, whatever the lines' lengths.
+    std::size_t LengthRecordSize() const { return lengthCount_.size(); }
+    // Characters written into lines (a whole line by Put, the text put in by Splice).
+    long long CharsWritten() const { return charsWritten_; }
     int LockCount() const { return UpdateCount(); }
     bool Deleting() const { return deleting_; }
+
+    // An edit copies a line up to twice this long whole where that is simpler, and gives a
+    // line that must grow this much room beyond.
+    static constexpr std::size_t kSpliceCopyLimit = 4096;
 
     // Fired after every change while no update is under way.
     std::function<void()> OnChange;
@@ -110,6 +127,8 @@ private:
     void InsertLine(int index, std::string text);
     bool Carries(const std::string& text) const;
     void MarkCarry(int index);  // after the line's text changed in place
+    // The same after a splice, reading only near it unless a carrying character went.
+    void MarkCarrySpliced(int index, std::size_t at, std::string_view erased, std::size_t inserted);
     void RebuildCarry();
 
     TExCustomMemo* memo_;
@@ -117,7 +136,8 @@ private:
     std::vector<std::unique_ptr<TLineProp>> linesProp_;
     bool deleting_ = false;
     int maxLen_ = 0;
-    std::vector<int> lengthCount_ = std::vector<int>(1, 0);  // lines of each length
+    std::map<int, int> lengthCount_;  // lines of each length in use
+    long long charsWritten_ = 0;
     int wrappedCount_ = 0;  // continuation lines
     std::string carryOpener_, carryChars_;
     std::vector<int> carry_;  // the marked lines, ascending

@@ -21,15 +21,21 @@ struct TStyle {
     friend bool operator==(const TStyle&, const TStyle&) = default;
 };
 
-// Where the tokenizer can resume inside a line: the state at the start of a piece.
+// Where the tokenizer can resume inside a line: the state at the start of a piece, or
+// inside one (inPiece) with the word-start flags the scan had there.
 struct TTokenMark {
     std::size_t at = 0;
     TStyle state;
     bool lineComment = false;
+    bool inPiece = false;
+    bool wordStart = false, lastPlain = false;
+    // The characters read to reach this point end before seen: an edit at or past it leaves
+    // the point as it was.
+    std::size_t seen = 0;
 };
 
 // Resume points of a long line, valid for the start state and tokenizer setup they were
-// read with; dropped whenever the line changes.
+// read with; an edit of the line drops those that read what it changed.
 struct TTokenMarks {
     bool valid = false;
     TStyle start;
@@ -38,6 +44,12 @@ struct TTokenMarks {
     bool hasEnd = false;
     TStyle end;  // the state at the line's end, once read
     void Drop() { *this = TTokenMarks{}; }
+    // After the line changed at column at: the points that read nothing from there on stay.
+    void DropFrom(std::size_t at)
+    {
+        while (!marks.empty() && marks.back().seen > at) marks.pop_back();
+        hasEnd = false;
+    }
 };
 
 // Per-line properties, made on demand and owned by the line store.

@@ -12,32 +12,30 @@ using namespace platform;
 
 namespace {
 
-// Cuts a line into pieces no longer than w where blanks allow: whole words (each with
-// its trailing blank) while they fit below w, else a hard cut at w. A rest of w or less
-// is not cut again.
-std::vector<std::string> WrapPieces(const std::string& text, int w)
+// Where the piece of text that starts at start ends: whole words (each with its trailing
+// blank) while they fit below w, else a hard cut at w. A rest of w or less is one piece.
+// Only the w characters from start are read, so a piece costs its width.
+std::size_t PieceEnd(std::string_view text, std::size_t start, std::size_t w)
+{
+    if (text.size() - start <= w) return text.size();
+    // A word ending in a blank at b fits while b + 1 - start < w.
+    const std::string_view window = text.substr(0, start + w - 1);
+    std::size_t pos = start;
+    for (std::size_t blank; (blank = window.find(' ', pos)) != std::string_view::npos;) pos = blank + 1;
+    return pos == start ? start + w : pos;
+}
+
+// Cuts a line into pieces no longer than w where blanks allow (see PieceEnd).
+std::vector<std::string> WrapPieces(const std::string& text, int w, long long& read)
 {
     std::vector<std::string> pieces;
-    std::string rest = text;
-    while (int(rest.size()) > w) {
-        std::string piece;
-        std::size_t pos = 0;
-        for (;;) {
-            const std::size_t blank = rest.find(' ', pos);
-            if (blank == std::string::npos) break;
-            const std::size_t len = blank + 1 - pos;
-            if (int(piece.size() + len) >= w) break;
-            piece.append(rest, pos, len);
-            pos = blank + 1;
-        }
-        if (piece.empty()) {
-            piece = rest.substr(0, std::size_t(w));
-            pos = std::size_t(w);
-        }
-        pieces.push_back(std::move(piece));
-        rest.erase(0, pos);
-    }
-    pieces.push_back(std::move(rest));
+    std::size_t pos = 0;
+    do {
+        const std::size_t end = PieceEnd(text, pos, std::size_t(w));
+        pieces.push_back(text.substr(pos, end - pos));
+        pos = end;
+    } while (pos < text.size());
+    read += (long long)text.size();
     return pieces;
 }
 
@@ -80,7 +78,7 @@ void TExCustomMemo::DoWrap()
             continue;
         }
         changed = true;
-        std::vector<std::string> pieces = WrapPieces(l.text, w);
+        std::vector<std::string> pieces = WrapPieces(l.text, w, wrappedChars_);
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             TExMemoStrings::TWorkLine piece;
             piece.text = std::move(pieces[k]);
@@ -109,14 +107,11 @@ void TExCustomMemo::DoWrapLines(int first, int last)
     wrapping_ = true;
     for (int i = std::max(0, first); i < last && i < lines_->Count(); ++i) {
         if (lines_->LineLength(i) <= w) continue;
-        std::vector<std::string> pieces = WrapPieces(lines_->Get(i), w);
-        lines_->DoPut(i, pieces[0]);
-        for (std::size_t k = 1; k < pieces.size(); ++k) {
-            lines_->DoInsert(i + int(k), pieces[k]);
-            lines_->SetWrapped(i + int(k), true);
-        }
-        i += int(pieces.size()) - 1;
-        last += int(pieces.size()) - 1;
+        std::vector<std::string> pieces = WrapPieces(lines_->Get(i), w, wrappedChars_);
+        const int added = int(pieces.size()) - 1;
+        lines_->ReplaceWrapped(i, 1, std::move(pieces));
+        i += added;
+        last += added;
     }
     wrapping_ = false;
 }
@@ -142,7 +137,83 @@ void TExCustomMemo::UndoWrap()
     wrapping_ = false;
 }
 
-void TExCustomMemo::UpdateWrapLines(int first, int last)
+int TExCustomMemo::RewrapParagraph(int y, int last, int w, TPoint* caret, bool& aligned)
+{
+    // The pieces above y hold unless the edit lets a word move up into them; two pieces
+    // up are always enough, as a piece reads no further than the start of the one after next.
+    int a = y;
+    for (int k = 0; k < 2 && a > 0 && lines_->IsWrapped(a); ++k) --a;
+    std::string buf;
+    std::vector<std::size_t> starts;  // where stored lines a, a + 1, ... begin in buf
+    int next = a;                     // the next stored line to read
+    auto more = [&] {
+        if (next >= lines_->Count() || (next > a && !lines_->IsWrapped(next))) return false;
+        starts.push_back(buf.size());
+        buf += lines_->Get(next++);
+        return true;
+    };
+    more();
+    // New pieces from the start of line a, until one ends where a stored line after last
+    // begins: from there on the text and so its pieces are as they were.
+    std::vector<std::size_t> ends;
+    std::size_t pos = 0, line = 0;
+    aligned = false;
+    for (;;) {
+        while (buf.size() < pos + std::size_t(w) + 1 && more()) {}
+        pos = PieceEnd(buf, pos, std::size_t(w));
+        ends.push_back(pos);
+        if (pos == buf.size() && !more()) break;
+        while (line < starts.size() && starts[line] < pos) ++line;
+        if (line < starts.size() && starts[line] == pos && a + int(line) > last) {
+            aligned = true;
+            break;
+        }
+    }
+    wrappedChars_ += (long long)buf.size();
+    const int have = (aligned ? a + int(line) : next) - a, need = int(ends.size());
+    // The caret, as an offset into the paragraph, goes to the piece that holds it.
+    if (caret && caret->Y >= a) {
+        if (caret->Y >= a + have) {
+            caret->Y += need - have;
+        } else {
+            const std::size_t stored = std::size_t(caret->Y - a);
+            const std::size_t off = starts[stored] + std::size_t(std::clamp(caret->X, 0, lines_->LineLength(caret->Y)));
+            const auto k = std::size_t(std::upper_bound(ends.begin(), ends.end(), off) - ends.begin());
+            if (k < ends.size()) {
+                caret->X = int(off - (k ? ends[k - 1] : 0));
+                caret->Y = a + int(k);
+            } else if (aligned) {
+                caret->X = 0;
+                caret->Y = a + need;
+            } else {
+                caret->X = int(off - (need > 1 ? ends[std::size_t(need - 2)] : 0));
+                caret->Y = a + need - 1;
+            }
+        }
+    }
+    // Only the pieces that differ from the stored lines are written.
+    std::vector<std::string> pieces;
+    pieces.reserve(ends.size());
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const std::size_t b = k ? ends[k - 1] : 0;
+        pieces.push_back(buf.substr(b, ends[k] - b));
+    }
+    int head = 0, tail = 0;
+    while (head < std::min(have, need) && lines_->Get(a + head) == pieces[std::size_t(head)]) ++head;
+    // The line that starts the range keeps its place (and so whether it starts the paragraph).
+    const int room = std::min(have, need) - head - (head == 0 ? 1 : 0);
+    while (tail < room &&
+           lines_->Get(a + have - 1 - tail) == pieces[std::size_t(need - 1 - tail)])
+        ++tail;
+    if (head < need || head < have) {
+        pieces.erase(pieces.end() - tail, pieces.end());
+        pieces.erase(pieces.begin(), pieces.begin() + head);
+        lines_->ReplaceWrapped(a + head, have - head - tail, std::move(pieces));
+    }
+    return a + need;
+}
+
+void TExCustomMemo::UpdateWrapLines(int first, int last, TPoint* caret)
 {
     if (wordWrap_ == wwNone || wrapping_ || lines_->Count() == 0) return;
     const int w = WrapWidth(*this, wordWrap_, rightMargin_);
@@ -152,24 +223,14 @@ void TExCustomMemo::UpdateWrapLines(int first, int last)
         wrapping_ = true;
         first = std::clamp(first, 0, lines_->Count() - 1);
         last = std::clamp(last, first, lines_->Count() - 1);
-        while (first > 0 && lines_->IsWrapped(first)) --first;
-        int y = first;
-        while (y <= last && y < lines_->Count()) {
-            // The paragraph y .. e: a line and its continuations.
-            int e = y;
-            std::string text = lines_->Get(y);
-            while (e + 1 < lines_->Count() && lines_->IsWrapped(e + 1)) text += lines_->Get(++e);
-            const std::vector<std::string> pieces = WrapPieces(text, w);
-            const int have = e - y + 1, need = int(pieces.size());
-            for (int k = 0; k < std::min(have, need); ++k)
-                if (lines_->Get(y + k) != pieces[std::size_t(k)]) lines_->DoPut(y + k, pieces[std::size_t(k)]);
-            for (int k = have; k < need; ++k) {
-                lines_->DoInsert(y + k, pieces[std::size_t(k)]);
-                lines_->SetWrapped(y + k, true);
-            }
-            for (int k = need; k < have; ++k) lines_->DoDelete(y + need);
-            last += need - have;
-            y += need;
+        // Paragraph by paragraph; the one that meets its stored pieces again ends the range.
+        for (int y = first; y <= last && y < lines_->Count();) {
+            const int count = lines_->Count();
+            bool aligned = false;
+            const int after = RewrapParagraph(y, last, w, caret, aligned);
+            if (aligned) break;
+            last += lines_->Count() - count;
+            y = after;
         }
         wrapping_ = false;
         notify_ = n;

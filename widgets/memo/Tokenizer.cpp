@@ -163,15 +163,20 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     const char escape = styled && !s_.styler->EscapeChar.empty() ? s_.styler->EscapeChar[0] : 0;
     if (s_.urlAware) {
         for (std::size_t start = run.end, end; start < line.size() && !run.Stopped(); start = end) {
-            if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery)
-                marks->push_back(TTokenMark{start, state, lineComment});
+            if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
+                TTokenMark m{start, state, lineComment};
+                m.seen = start + 1;  // where the piece starts depends on the character there
+                marks->push_back(m);
+            }
             end = UrlRunEnd(line, start, escape);
             const std::string_view piece = line.substr(start, end - start);
             state.IsURL = s_.isURL && s_.isURL(piece) ? 1 : 0;
             Piece(piece, state, run, lineComment);
         }
+    } else if (from.inPiece) {
+        Piece(line, state, run, lineComment, 0, &from, marks);
     } else {
-        Piece(line.substr(run.end), state, run, lineComment);
+        Piece(line.substr(run.end), state, run, lineComment, run.end, nullptr, marks);
     }
     run.Flush();
     if (run.Stopped() && run.end < line.size()) return false;
@@ -186,14 +191,16 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     return true;
 }
 
-void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& lineComment) const
+void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& lineComment, std::size_t offset,
+                           const TTokenMark* resume, std::vector<TTokenMark>* marks) const
 {
     const std::size_t n = piece.size();
-    if (n == 0) return;
+    std::size_t i = resume ? resume->at - offset : 0;
+    if (i >= n) return;
     const TExCustomMemoStyler* sty = s_.styler;
     if (!sty || (st.IsURL && s_.urlAware) || lineComment) {
         if (lineComment) st.InComment = 1;
-        run.Add(n, st);
+        run.Add(n - i, st);
         return;
     }
     const TElementStyles& all = sty->AllStyles();
@@ -202,8 +209,22 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
     const char escape = sty->EscapeChar.empty() ? 0 : sty->EscapeChar[0];
     const bool emitting = run.emit && *run.emit;
     bool wordStart = true, lastPlain = true;
-    std::size_t i = 0;
+    if (resume) {
+        wordStart = resume->wordStart;
+        lastPlain = resume->lastPlain;
+    }
+    // How far the scan has looked ahead: the markers are matched where they begin, so a
+    // step reads up to the longest one past its own position.
+    const std::size_t ahead = std::max({mcl.size(), sty->LineComment.size(), s_.hexPrefix.size(), std::size_t(1)});
+    std::size_t seen = i;
+    std::size_t lastMark = marks && !marks->empty() ? marks->back().at - offset : i;
     while (i < n && !run.Stopped()) {
+        if (marks && i >= lastMark + kMarkEvery) {
+            TTokenMark m{offset + i, st, lineComment, true, wordStart, lastPlain};
+            m.seen = offset + std::max(seen, i + ahead);
+            marks->push_back(m);
+            lastMark = i;
+        }
         char c = piece[i];
         if (lastPlain) wordStart = i == 0 || c == ' ' || s_.delimiters.empty() || Has(s_.delimiters, c);
         lastPlain = false;
@@ -301,6 +322,7 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
                 while (j < n && isDigit(piece[j])) {
                     if (piece[j] == '.') {
                         if (dot) {
+                            seen = std::max(seen, j + 1);
                             j = firstDot;
                             break;
                         }
@@ -310,6 +332,7 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
                     ++j;
                     if (!hex.empty() && j - i == hex.size() && StartsAtUpper(piece, i, hex)) hexDigits = true;
                 }
+                seen = std::max(seen, j + 1);
                 if (j > i) {
                     st.IsSymbol = 0;
                     st.IsNumber = 1;
@@ -324,6 +347,7 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
                 std::size_t k = i + 1;
                 while (k < n && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' && !Has(s_.delimiters, piece[k]))
                     ++k;
+                seen = std::max(seen, k + 1);
                 const std::string_view word = piece.substr(i, k - i);
                 std::string key(word);
                 if (!s_.caseSensitive) key = base::LowerCase(key);

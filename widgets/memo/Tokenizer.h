@@ -48,7 +48,8 @@ public:
     bool Line(std::string_view line, TStyle& state, const TEmit& emit,
               std::size_t stop = std::string_view::npos) const;
     // The same, starting at a resume point from a read of the same line with the same start
-    // state; with marks, resume points are added every kMarkEvery characters past the last.
+    // state; with marks, resume points are added every kMarkEvery characters past the last
+    // (at piece starts with URL detection, else inside the line's one piece).
     bool Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop, const TTokenMark& from,
               std::vector<TTokenMark>* marks) const;
     static constexpr std::size_t kMarkEvery = 4096;
@@ -57,7 +58,10 @@ public:
 
 private:
     struct Run;
-    void Piece(std::string_view piece, TStyle& state, Run& run, bool& lineComment) const;
+    // Tokenizes piece, which starts at column offset of the line. With resume, from that
+    // point inside it; with marks, adding resume points inside it as it goes.
+    void Piece(std::string_view piece, TStyle& state, Run& run, bool& lineComment, std::size_t offset = 0,
+               const TTokenMark* resume = nullptr, std::vector<TTokenMark>* marks = nullptr) const;
     const TTokenizerSetup& s_;
 };
 

@@ -56,14 +56,20 @@ bool TInsertCharUndo::Append(TUndo* e)
 void TInsertCharUndo::PerformUndo()
 {
     for (auto it = FText.rbegin(); it != FText.rend(); ++it) {
-        const std::string line = FMemo->Lines()->Count() > FMemo->CurY() ? FMemo->Lines()->Get(FMemo->CurY()) : "";
-        const int x = FMemo->CurX();
+        TExMemoStrings* lines = FMemo->Lines();
+        const int x = FMemo->CurX(), y = FMemo->CurY();
+        // The character left of the caret; at the start of a continuation, the last of the piece before.
+        char left = 0;
+        if (y < lines->Count() && x > 0 && x <= lines->LineLength(y))
+            left = lines->Get(y)[std::size_t(x - 1)];
+        else if (x == 0 && y > 0 && y < lines->Count() && lines->IsWrapped(y) && lines->LineLength(y - 1) > 0)
+            left = lines->Get(y - 1).back();
         if (*it == '\r' && x == 0) {
             FMemo->BackSpace();
             if (FTrimmed > 0 && std::next(it) == FText.rend())
                 FMemo->InsertTextAtXY(std::string(std::size_t(FTrimmed), ' '), FMemo->CurX(), FMemo->CurY());
         }
-        else if (x > 0 && x <= int(line.size()) && line[std::size_t(x - 1)] == *it)
+        else if (left != 0 && left == *it)
             FMemo->BackSpace();
     }
 }

@@ -267,3 +267,202 @@ TEST(MemoLongLines, ResumePointsFollowEveryChange)
         EXPECT_TRUE(SamePixels(*edited, *FreshPaint(c.after, leftCol), er));
     }
 }
+
+// ---------------------------------------------------------------- editing long lines
+
+namespace {
+
+// The lines with their continuations joined: the text as the user wrote it.
+std::vector<std::string> Unwrapped(TExMemo& m)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < m.Lines()->Count(); ++i) {
+        if (m.Lines()->IsWrapped(i) && !out.empty())
+            out.back() += m.Lines()->Get(i);
+        else
+            out.push_back(m.Lines()->Get(i));
+    }
+    return out;
+}
+
+// The stored lines, a continuation marked with a leading "+".
+std::vector<std::string> Stored(TExMemo& m)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < m.Lines()->Count(); ++i)
+        out.push_back((m.Lines()->IsWrapped(i) ? "+" : "") + m.Lines()->Get(i));
+    return out;
+}
+
+// A log editor at the log window's wrap (80 columns) holding lines.
+struct WrapEditor : LogEditor {
+    explicit WrapEditor(const std::vector<std::string>& lines) : LogEditor(1000)
+    {
+        memo->SetWordWrap(wwRightMargin);
+        SetLines(lines);
+    }
+};
+
+// Words of every length up to a word longer than the wrap width, so that pieces end at
+// blanks and at hard cuts.
+std::string MixedWords(std::size_t size)
+{
+    std::string s;
+    for (int i = 0; s.size() < size; ++i) s += std::string(std::size_t(1 + (i * 37) % 97), char('a' + i % 26)) + ' ';
+    s.resize(size);
+    return s;
+}
+
+}  // namespace
+
+// A keystroke at the end of a long wrapped paragraph, and its undo, cut only the last
+// pieces again: the work does not grow with the paragraph.
+TEST(MemoLongLines, TypingAtTheEndOfAWrappedParagraphCutsOnlyItsEnd)
+{
+    for (std::size_t size : {std::size_t(1) << 18, std::size_t(1) << 21}) {
+        SCOPED_TRACE(size);
+        const std::vector<std::string> text = {"head", Words(size), "tail"};
+        WrapEditor e(text);
+        ASSERT_GT(e.memo->Lines()->Count(), int(size / 80));
+        const int last = e.memo->Lines()->Count() - 2;
+        e.memo->SetCursor(e.memo->Lines()->LineLength(last), last);
+        const long long before = e.memo->WrappedChars();
+        SendChar(e.memo, 'x');
+        EXPECT_LT(e.memo->WrappedChars() - before, 1000);
+        EXPECT_EQ(Unwrapped(*e.memo), (std::vector<std::string>{"head", Words(size) + "x", "tail"}));
+        const long long typed = e.memo->WrappedChars();
+        e.memo->Undo();
+        EXPECT_LT(e.memo->WrappedChars() - typed, 1000);
+        EXPECT_EQ(Stored(*e.memo), Stored(*WrapEditor(text).memo));
+    }
+}
+
+// Wherever an edit falls in a paragraph, the pieces it leaves are those a fresh wrap of
+// the text makes; so are they after its undo.
+TEST(MemoLongLines, AnEditInAWrappedParagraphLeavesTheFreshWrap)
+{
+    const std::vector<std::string> text = {"first line", MixedWords(3000), "middle", MixedWords(900), "last"};
+    struct Case {
+        const char* name;
+        int line;  // stored line the caret goes to, counted from the paragraph's first piece
+        int col;   // -1: the end of that piece
+        std::function<void(TExMemo&)> edit;
+    };
+    auto type = [](const std::string& s) { return [s](TExMemo& m) { for (char c : s) SendChar(&m, c); }; };
+    auto key = [](Word vk) { return [vk](TExMemo& m) { SendKey(&m, vk); }; };
+    const Case cases[] = {
+        {"a letter at the paragraph's start", 0, 0, type("z")},
+        {"a blank at a piece's start", 5, 0, type(" ")},
+        {"a blank into a long word", 7, 3, type(" ")},
+        {"a word at a piece's end", 3, -1, type("wordy ")},
+        {"delete at a piece's end", 4, -1, key(VK_DELETE)},
+        {"backspace at a continuation's start", 6, 0, key(VK_BACK)},
+        {"backspace a blank", 2, 1, key(VK_BACK)},
+        {"two lines into the middle", 9, 10, [](TExMemo& m) { m.InsertText("one\r\ntwo"); }},
+        {"a selection across pieces", 3, 4,
+         [](TExMemo& m) {
+             m.SetSelection(4, m.CurY(), 20, m.CurY() + 3);
+             m.DeleteSelection();
+         }},
+        {"a line break joined", -1, -1, key(VK_DELETE)},
+        {"at the last piece's end", 1000, -1, type("end of it")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WrapEditor e(text);
+        const std::vector<std::string> wrapped = Stored(*e.memo);
+        // The caret: in the long paragraph (line 1), or at the end of the line before it.
+        int y = c.line < 0 ? 0 : std::min(1 + c.line, e.memo->Lines()->Count() - 1);
+        while (c.line >= 0 && y > 1 && !e.memo->Lines()->IsWrapped(y)) --y;
+        e.memo->SetCursor(c.col < 0 ? e.memo->Lines()->LineLength(y) : c.col, y);
+        c.edit(*e.memo);
+        EXPECT_EQ(Stored(*e.memo), Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
+        e.memo->Undo();
+        EXPECT_EQ(Unwrapped(*e.memo), text);
+        EXPECT_EQ(Stored(*e.memo), wrapped);
+    }
+}
+
+// The longest line is known at every change, from lengths counted per line and not per
+// character of the longest.
+TEST(MemoLongLines, TheLongestLineCostsNoMemoryByItsLength)
+{
+    TExMemoStrings store;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int longest;
+    };
+    const std::string big(1u << 20, 'x');
+    const Step steps[] = {
+        {"a long line", [&] { store.Add(big); }, int(big.size())},
+        {"two short ones", [&] { store.Add("abc"); store.Add("abcdef"); }, int(big.size())},
+        {"the long one grows", [&] { store.Splice(0, big.size(), 0, "yz"); }, int(big.size()) + 2},
+        {"and shrinks", [&] { store.Splice(0, 10, 5, {}); }, int(big.size()) - 3},
+        {"replaced by a short one", [&] { store.Put(0, "ab"); }, 6},
+        {"a tie, one goes", [&] { store.Add("123456"); store.Delete(2); }, 6},
+        {"the last long one goes", [&] { store.Delete(2); }, 3},
+        {"all go", [&] { store.Clear(); }, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        EXPECT_EQ(store.MaxLength(), s.longest);
+        EXPECT_LE(store.LengthRecordSize(), std::size_t(store.Count()) + 1);
+    }
+}
+
+namespace {
+
+// The paint of lines by a fresh log editor with URL detection as asked, scrolled to leftCol.
+std::unique_ptr<TBitmap> FreshPaint(const std::vector<std::string>& lines, int leftCol, bool urls)
+{
+    LogEditor e(520);
+    e.memo->SetUrlAware(urls);
+    e.SetLines(lines);
+    e.memo->SetLeftCol(leftCol);
+    return PaintToBitmap(e.memo);
+}
+
+}  // namespace
+
+// A keystroke at the end of a long line, its undo and the paint after each read and
+// write only near the end, with URL detection on and off, and draw what a fresh read draws.
+TEST(MemoLongLines, AKeystrokeAtTheEndOfALongLineWorksNearIt)
+{
+    for (bool urls : {true, false}) {
+        SCOPED_TRACE(urls);
+        // Without URL detection the double slash of a URL would make the rest a comment.
+        std::string line = Words(4u << 20);
+        if (!urls)
+            for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
+        LogEditor e(520);
+        e.memo->SetUrlAware(urls);
+        e.SetLines({line, "short"});
+        e.memo->SetCursor(int(line.size()), 0);
+        ASSERT_GT(e.memo->LeftCol(), 4000000);
+        PaintToBitmap(e.memo);
+        const TRect er = e.memo->EditorRect();
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            std::string after;
+        };
+        const Step steps[] = {
+            {"type", [&] { SendChar(e.memo, 'q'); }, line + "q"},
+            {"undo", [&] { e.memo->Undo(); }, line},
+            {"type a quote", [&] { SendChar(e.memo, '\''); }, line + "'"},
+            {"backspace", [&] { SendKey(e.memo, VK_BACK); }, line},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            const long long read = e.memo->TokenizedChars(), written = e.memo->Lines()->CharsWritten();
+            s.act();
+            auto painted = PaintToBitmap(e.memo);
+            EXPECT_LT(e.memo->TokenizedChars() - read, 20000);
+            EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == s.after);
+            EXPECT_TRUE(SamePixels(*painted, *FreshPaint({s.after, "short"}, e.memo->LeftCol(), urls), er));
+        }
+    }
+}
