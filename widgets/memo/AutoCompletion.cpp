@@ -11,6 +11,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/system/Thread.h"
 #include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/MemoStyler.h"
 
@@ -518,13 +519,19 @@ void TExCustomMemo::StopCompletionTimer()
 bool TExCustomMemo::SearchParameter(std::string& name, int& delimiters)
 {
     const THintParameter& hp = styler_->HintParameter;
-    std::string line = LineText(curY_);
-    if (!caseSensitive_) line = Upper(line);
+    // Only the stretch walked is read, upper-cased a character at a time, so a keystroke
+    // in a long line does not copy the line.
+    static const std::string none;
+    const std::string& line = curY_ >= 0 && curY_ < lines_->Count() ? lines_->Get(curY_) : none;
+    auto at = [&](int i) {
+        const char c = line[std::size_t(i)];
+        return caseSensitive_ ? c : char(std::toupper(static_cast<unsigned char>(c)));
+    };
     delimiters = 0;
     int blanks = 0;
     int x = std::min(curX_, int(line.size())) - 1;
     for (; x >= 0; --x) {
-        const char c = line[std::size_t(x)];
+        const char c = at(x);
         if (c == hp.HintCharEnd) return false;
         if (c == hp.HintCharStart) break;
         if (c == hp.HintCharWriteDelimiter) ++delimiters;
@@ -533,10 +540,9 @@ bool TExCustomMemo::SearchParameter(std::string& name, int& delimiters)
     }
     if (x < 0) return false;
     int from = x;
-    while (from > 0 && line[std::size_t(from - 1)] != ' ' && line[std::size_t(from - 1)] != '(' &&
-           line[std::size_t(from - 1)] != ')')
-        --from;
+    while (from > 0 && at(from - 1) != ' ' && at(from - 1) != '(' && at(from - 1) != ')') --from;
     name = line.substr(std::size_t(from), std::size_t(x - from));
+    if (!caseSensitive_) name = Upper(name);
     return true;
 }
 
@@ -550,7 +556,9 @@ bool TExCustomMemo::PrepareShowHint()
     if (!styler_ || curY_ < topLine_ || curY_ > topLine_ + GetVisible(1)) return false;
     std::string name;
     int count = 0;
-    if (!SearchParameter(name, count) || name.empty()) {
+    // With no signatures and no handler to ask, no hint can come of the walk along the line.
+    const bool canHint = styler_->HintParameter.Parameters.Count() > 0 || OnGetParameterHint;
+    if (!canHint || !SearchParameter(name, count) || name.empty()) {
         HideHint();
         return false;
     }
