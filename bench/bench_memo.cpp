@@ -14,6 +14,7 @@
 #include <QTextCursor>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -240,7 +241,8 @@ BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(b
 // Editing a long line: one line of n characters (100 for the short line beside it), in
 // three set-ups: no wrap without URL detection, the log window as it is (wrap at the right
 // margin, URL detection on), and no wrap with URL detection on. Load (the line added and
-// painted), a keystroke at the line's end with its paint, and its undo with its paint.
+// painted), a keystroke at the line's end with its paint, and its undo with its paint;
+// and the heap the editor holds beyond the text.
 enum EditSetup { kNoWrap, kLogWrap, kUrls };
 const char* const kSetupNames[] = {"no wrap", "log window wrap", "URL detection"};
 
@@ -264,64 +266,70 @@ struct LongLineView : LogView {
     }
 };
 
-// Bytes the heap holds.
-double HeapBytes() { return double(mallinfo2().uordblks); }
-
-// What each loaded editor holds beyond the text, by set-up and length: bytes.
-std::map<std::string, double>& HeldBeyondText()
+// Bytes the heap holds, blocks mapped on their own included.
+double HeapBytes()
 {
-    static std::map<std::string, double> held;
-    return held;
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
 }
 
-void BM_LongLineLoad(benchmark::State& state)
+// CPU time of this thread in milliseconds (the editor paints in it).
+double CpuMs()
 {
-    const std::string line = LongLine(std::size_t(state.range(1)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            const double before = HeapBytes();
-            LongLineView view(int(state.range(0)));
-            state.ResumeTiming();
-            view.Load(line);
-            state.PauseTiming();
-            HeldBeyondText()[std::to_string(state.range(0)) + "/" + std::to_string(state.range(1))] =
-                HeapBytes() - before - double(line.size());
-        }
-        state.ResumeTiming();
-    }
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// A keystroke at the end (typed) or its undo, each with the paint after it; the other
-// step is not timed.
-void EditLongLine(benchmark::State& state, bool undo)
+// Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
+// by set-up and length.
+struct EditCosts {
+    double load = 0, type = 0, undo = 0, held = 0;
+};
+std::map<std::pair<int, long>, EditCosts>& Costs()
 {
-    LongLineView view(int(state.range(0)));
-    view.Load(LongLine(std::size_t(state.range(1))));
+    static std::map<std::pair<int, long>, EditCosts> costs;
+    return costs;
+}
+
+// One load per run (timed once), then per iteration a keystroke at the end with its paint
+// and its undo with its paint, each timed on its own.
+void BM_LongLineEdit(benchmark::State& state)
+{
+    const int setup = int(state.range(0));
+    const long n = long(state.range(1));
+    const std::string line = LongLine(std::size_t(n));
+    EditCosts c;
+    const double heap = HeapBytes();
+    LongLineView view(setup);
+    double t = CpuMs();
+    view.Load(line);
+    c.load = CpuMs() - t;
+    c.held = HeapBytes() - heap - double(line.size());
     view.ToEnd();
+    long k = 0;
     for (auto _ : state) {
-        if (undo) state.PauseTiming();
+        t = CpuMs();
         view.memo->InsertChar('x');
         view.Paint();
-        if (undo) state.ResumeTiming(); else state.PauseTiming();
+        const double typed = CpuMs();
         view.memo->Undo();
         view.Paint();
-        if (!undo) state.ResumeTiming();
+        const double undone = CpuMs();
+        c.type += typed - t;
+        c.undo += undone - typed;
+        ++k;
+        state.SetIterationTime((undone - t) / 1e3);
     }
+    c.type /= double(std::max(1L, k));
+    c.undo /= double(std::max(1L, k));
+    Costs()[{setup, n}] = c;
     state.counters["lines"] = double(view.memo->Lines()->Count());
 }
-void BM_LongLineType(benchmark::State& state) { EditLongLine(state, false); }
-void BM_LongLineUndo(benchmark::State& state) { EditLongLine(state, true); }
-
-void LongLineArgs(benchmark::internal::Benchmark* b)
-{
-    for (int setup : {kNoWrap, kLogWrap, kUrls})
-        for (long n : {100L, 1L << 20, 4L << 20, 16L << 20, 60L << 20}) b->Args({setup, n});
-    b->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_LongLineLoad)->Apply(LongLineArgs)->Iterations(2);
-BENCHMARK(BM_LongLineType)->Apply(LongLineArgs);
-BENCHMARK(BM_LongLineUndo)->Apply(LongLineArgs);
+BENCHMARK(BM_LongLineEdit)
+    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls}, {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The peer: the toolkit's plain text editor with the same log, font and view size.
 struct PeerView {
@@ -436,24 +444,25 @@ int main(int argc, char** argv)
         }
         // Editing a long line: each step at each size against the same at 1 MB and against
         // a short line, in each set-up; and what the editor holds beyond the text.
+        const auto& costs = Costs();
         for (int setup : {kNoWrap, kLogWrap, kUrls}) {
-            std::printf("long line, %s:\n", kSetupNames[setup]);
-            for (const char* step : {"Load", "Type", "Undo"}) {
-                auto time = [&](long n) {
-                    return reporter.Time("BM_LongLine" + std::string(step) + "/" + std::to_string(setup) + "/" +
-                                         std::to_string(n) + (std::string(step) == "Load" ? "/iterations:2" : ""));
+            const auto shortLine = costs.find({setup, 100}), oneMB = costs.find({setup, 1L << 20});
+            if (shortLine == costs.end() || oneMB == costs.end()) continue;
+            std::printf("long line, %s (CPU ms; ratio to 1 MB, to a short line):\n", kSetupNames[setup]);
+            for (long n : {1L << 20, 4L << 20, 16L << 20, 60L << 20}) {
+                const auto it = costs.find({setup, n});
+                if (it == costs.end()) continue;
+                const EditCosts& c = it->second;
+                auto col = [](double v, double one, double small) {
+                    std::printf(" %8.3f (%5.2f, %7.1f)", v, one > 0 ? v / one : 0, small > 0 ? v / small : 0);
                 };
-                const double shortLine = time(100), oneMB = time(1L << 20);
-                for (long n : {1L << 20, 4L << 20, 16L << 20, 60L << 20}) {
-                    const double t = time(n);
-                    if (t <= 0 || shortLine <= 0 || oneMB <= 0) continue;
-                    std::printf("  %-4s %2ld MB: %9.3f ms, ratio to 1 MB %6.2f, to a short line (%.3f ms) %7.2f", step,
-                                n >> 20, t, t / oneMB, shortLine, t / shortLine);
-                    const auto held = HeldBeyondText().find(std::to_string(setup) + "/" + std::to_string(n));
-                    if (std::string(step) == "Load" && held != HeldBeyondText().end())
-                        std::printf(", held beyond the text %.1f MB", held->second / 1048576.0);
-                    std::printf("\n");
-                }
+                std::printf("  %2ld MB: load", n >> 20);
+                col(c.load, oneMB->second.load, shortLine->second.load);
+                std::printf("  type");
+                col(c.type, oneMB->second.type, shortLine->second.type);
+                std::printf("  undo");
+                col(c.undo, oneMB->second.undo, shortLine->second.undo);
+                std::printf("  held beyond the text %.1f MB\n", c.held / 1048576.0);
             }
         }
         for (const auto& p : pairs) {

@@ -27,6 +27,13 @@ TExMemoStrings::~TExMemoStrings() = default;
 
 std::string TExMemoStrings::ExpandTabs(const std::string& s) const
 {
+    if (s.size() > 2 * kSpliceCopyLimit && (!memo_ || s.find('\t') == std::string::npos)) {
+        // A long line gets room to grow, so that typing at its end does not copy it.
+        std::string out;
+        out.reserve(s.size() + kSpliceCopyLimit);
+        out.append(s);
+        return out;
+    }
     if (!memo_ || s.find('\t') == std::string::npos) return s;
     const std::string blanks(std::size_t(std::max(0, memo_->TabSize())), ' ');
     std::string out;

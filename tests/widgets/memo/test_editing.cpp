@@ -239,6 +239,38 @@ TEST_F(MemoTest, OffsetsCountNoLineBreakInsideAWrappedLine)
     EXPECT_EQ(memo->SelText(), "aaaa bbbb");
 }
 
+// Where the wrap cuts, at a width of 10: whole words with their blank while they stay
+// below the width, a hard cut in a word longer than a line, a rest of the width not cut.
+TEST_F(MemoTest, WrapCutsAtWordsBelowTheWidthAndHardInLongWords)
+{
+    memo->SetTabSize(4);
+    memo->SetWordWrap(wwRightMargin);
+    memo->SetRightMargin(10);
+    const struct {
+        const char* line;
+        const char* pieces;
+    } cases[] = {
+        {"", ""},
+        {"abcdefghij", "abcdefghij"},
+        {"abcdefghijk", "abcdefghij|k"},
+        {"abcdefghijklmnopqrstuvwxy", "abcdefghij|klmnopqrst|uvwxy"},
+        {"aaaa bbbb ccc", "aaaa |bbbb ccc"},
+        {"aaa bbbbb cc", "aaa |bbbbb cc"},
+        {"aa bbbbb cccc", "aa bbbbb |cccc"},
+        {"aaaa     bbbb", "aaaa     |bbbb"},
+        {"aaa\tbbbb ccc", "aaa    |bbbb ccc"},
+        {"ab cdefghijklmno", "ab |cdefghijkl|mno"},
+        {"a b c d e f g h i j k", "a b c d |e f g h |i j k"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        memo->Lines()->Clear();
+        memo->Lines()->Add(c.line);
+        EXPECT_EQ(Text(), c.pieces);
+        for (int i = 0; i < memo->Lines()->Count(); ++i) EXPECT_EQ(memo->Wrapped(i), i > 0) << i;
+    }
+}
+
 TEST_F(MemoTest, TypingInAWrappedLineRewrapsIt)
 {
     memo->SetWordWrap(wwRightMargin);

@@ -323,17 +323,39 @@ TEST(MemoLongLines, TypingAtTheEndOfAWrappedParagraphCutsOnlyItsEnd)
         SCOPED_TRACE(size);
         const std::vector<std::string> text = {"head", Words(size), "tail"};
         WrapEditor e(text);
+        // Loading cuts the paragraph once.
+        EXPECT_LE(e.memo->WrappedChars(), (long long)(2 * size));
         ASSERT_GT(e.memo->Lines()->Count(), int(size / 80));
+        const std::vector<std::string> loaded = Stored(*e.memo);
         const int last = e.memo->Lines()->Count() - 2;
         e.memo->SetCursor(e.memo->Lines()->LineLength(last), last);
-        const long long before = e.memo->WrappedChars();
+        long long before = e.memo->WrappedChars();
         SendChar(e.memo, 'x');
         EXPECT_LT(e.memo->WrappedChars() - before, 1000);
         EXPECT_EQ(Unwrapped(*e.memo), (std::vector<std::string>{"head", Words(size) + "x", "tail"}));
-        const long long typed = e.memo->WrappedChars();
-        e.memo->Undo();
-        EXPECT_LT(e.memo->WrappedChars() - typed, 1000);
-        EXPECT_EQ(Stored(*e.memo), Stored(*WrapEditor(text).memo));
+        const std::vector<std::string> typed = Stored(*e.memo);
+        for (int redo = 0; redo < 2; ++redo) {
+            before = e.memo->WrappedChars();
+            e.memo->Undo();
+            EXPECT_LT(e.memo->WrappedChars() - before, 1000);
+            EXPECT_EQ(Stored(*e.memo), loaded);
+            before = e.memo->WrappedChars();
+            e.memo->Redo();
+            EXPECT_LT(e.memo->WrappedChars() - before, 1000);
+            EXPECT_EQ(Stored(*e.memo), typed);
+        }
+        // In the middle the pieces line up again a few pieces on; a letter put over a
+        // letter leaves them where they were.
+        e.memo->SetCursor(10, e.memo->Lines()->Count() / 2);
+        before = e.memo->WrappedChars();
+        SendChar(e.memo, 'y');
+        EXPECT_LT(e.memo->WrappedChars() - before, 2000);
+        SendKey(e.memo, VK_INSERT);
+        ASSERT_TRUE(e.memo->Overwrite());
+        before = e.memo->WrappedChars();
+        SendChar(e.memo, 'z');
+        EXPECT_LT(e.memo->WrappedChars() - before, 500);
+        EXPECT_EQ(Stored(*e.memo), Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
     }
 }
 
@@ -348,7 +370,16 @@ TEST(MemoLongLines, AnEditInAWrappedParagraphLeavesTheFreshWrap)
         int col;   // -1: the end of that piece
         std::function<void(TExMemo&)> edit;
     };
-    auto type = [](const std::string& s) { return [s](TExMemo& m) { for (char c : s) SendChar(&m, c); }; };
+    // Types s; the caret then follows its last character, wherever the pieces now break.
+    auto type = [](const std::string& s) {
+        return [s](TExMemo& m) {
+            for (char c : s) SendChar(&m, c);
+            const int x = m.CurX(), y = m.CurY();
+            const std::string& line = m.Lines()->Get(y);
+            const char left = x > 0 ? line[std::size_t(x - 1)] : m.Lines()->Get(y - 1).back();
+            EXPECT_EQ(left, s.back());
+        };
+    };
     auto key = [](Word vk) { return [vk](TExMemo& m) { SendKey(&m, vk); }; };
     const Case cases[] = {
         {"a letter at the paragraph's start", 0, 0, type("z")},
@@ -376,10 +407,16 @@ TEST(MemoLongLines, AnEditInAWrappedParagraphLeavesTheFreshWrap)
         while (c.line >= 0 && y > 1 && !e.memo->Lines()->IsWrapped(y)) --y;
         e.memo->SetCursor(c.col < 0 ? e.memo->Lines()->LineLength(y) : c.col, y);
         c.edit(*e.memo);
-        EXPECT_EQ(Stored(*e.memo), Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
+        const std::vector<std::string> edited = Stored(*e.memo);
+        EXPECT_EQ(edited, Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
         e.memo->Undo();
         EXPECT_EQ(Unwrapped(*e.memo), text);
         EXPECT_EQ(Stored(*e.memo), wrapped);
+        // A paste is redone at the line and column it started from, which the undo's wrap
+        // may have moved; the other edits are redone where they were.
+        if (std::string(c.name).find("lines into") != std::string::npos) continue;
+        e.memo->Redo();
+        EXPECT_EQ(Stored(*e.memo), edited);
     }
 }
 
@@ -462,7 +499,21 @@ TEST(MemoLongLines, AKeystrokeAtTheEndOfALongLineWorksNearIt)
             EXPECT_LT(e.memo->TokenizedChars() - read, 20000);
             EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
             ASSERT_TRUE(e.memo->Lines()->Get(0) == s.after);
+            EXPECT_EQ(e.memo->Lines()->MaxLength(), int(s.after.size()));
             EXPECT_TRUE(SamePixels(*painted, *FreshPaint({s.after, "short"}, e.memo->LeftCol(), urls), er));
         }
+        // An edit at the line's start: the view at the end reads the line once again, then
+        // from its points.
+        const int leftCol = e.memo->LeftCol();
+        e.memo->SetCursor(0, 0);
+        SendChar(e.memo, 'q');
+        e.memo->SetLeftCol(leftCol);
+        long long read = e.memo->TokenizedChars();
+        auto painted = PaintToBitmap(e.memo);
+        EXPECT_LE(e.memo->TokenizedChars() - read, (long long)line.size() + 20000);
+        EXPECT_TRUE(SamePixels(*painted, *FreshPaint({"q" + line, "short"}, leftCol, urls), er));
+        read = e.memo->TokenizedChars();
+        PaintToBitmap(e.memo);
+        EXPECT_LT(e.memo->TokenizedChars() - read, 20000);
     }
 }
