@@ -159,10 +159,12 @@ bool SamePixels(TBitmap& a, TBitmap& b, const TRect& r)
     return true;
 }
 
-// The paint of lines, scrolled to leftCol, by an editor that has never drawn them.
-std::unique_ptr<TBitmap> FreshPaint(const std::vector<std::string>& lines, int leftCol)
+// The paint of lines, scrolled to leftCol, by an editor that has never drawn them, with
+// URL detection as asked.
+std::unique_ptr<TBitmap> FreshPaint(const std::vector<std::string>& lines, int leftCol, bool urls = true)
 {
     LogEditor e(520);
+    e.memo->SetUrlAware(urls);
     e.SetLines(lines);
     e.memo->SetLeftCol(leftCol);
     return PaintToBitmap(e.memo);
@@ -448,20 +450,6 @@ TEST(MemoLongLines, TheLongestLineCostsNoMemoryByItsLength)
         EXPECT_LE(store.LengthRecordSize(), std::size_t(store.Count()) + 1);
     }
 }
-
-namespace {
-
-// The paint of lines by a fresh log editor with URL detection as asked, scrolled to leftCol.
-std::unique_ptr<TBitmap> FreshPaint(const std::vector<std::string>& lines, int leftCol, bool urls)
-{
-    LogEditor e(520);
-    e.memo->SetUrlAware(urls);
-    e.SetLines(lines);
-    e.memo->SetLeftCol(leftCol);
-    return PaintToBitmap(e.memo);
-}
-
-}  // namespace
 
 // A keystroke at the end of a long line, its undo and the paint after each read and
 // write only near the end, with URL detection on and off, and draw what a fresh read draws.
