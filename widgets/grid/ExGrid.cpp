@@ -3,6 +3,7 @@
 #include "widgets/grid/ExGrid.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "base/StrUtils.h"
@@ -180,8 +181,12 @@ void TExStringGrid::Resize()
 
 void TExStringGrid::SetRowCountEx(int v)
 {
+    // Fewer rows take records away; more leave every record where it is.
+    std::optional<TRowsChange> change;
+    if (v < RowCount()) change.emplace(*this);
     if (RowCount() == TBaseGrid::FixedRows() && fixed_.fixedRowAlways) UnHideSelection();
     TBaseGrid::SetRowCount(std::max(v, 1));
+    edit_.RowsCut(RowCount());
     if (fixed_.rememberedFixedRows < RowCount() && fixed_.fixedRowAlways && TBaseGrid::FixedRows() != fixed_.rememberedFixedRows)
         TBaseGrid::SetFixedRows(fixed_.rememberedFixedRows);
     DisplTextRowLimit = RowCount();
@@ -192,6 +197,8 @@ void TExStringGrid::SetRowCountEx(int v)
 
 void TExStringGrid::SetColCountEx(int v)
 {
+    std::optional<TRowsChange> change;
+    if (v < ColCount()) change.emplace(*this);
     TBaseGrid::SetColCount(std::max(v, 1));
     if (ColCount() > 1 && fixed_.fixedColAlways) TBaseGrid::SetFixedCols(1);
     UpdateFooter();

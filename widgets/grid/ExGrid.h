@@ -925,15 +925,17 @@ private:
     TGridEditState edit_;  // before the views below, which bind to it
 public:
     // The editing state as callers read it; only the state's transitions write it.
-    const TEditorType& ActiveEditorType = edit_.EditorType();
-    const bool& EditActive = edit_.Active();
-    const bool& ValidatePending = edit_.Pending();
-    const bool& Validating = edit_.Judging();
-    const int& ValidateCol = edit_.Col();  // display column
-    const int& ValidateRow = edit_.Row();
-    const bool& EditStarted = edit_.Started();
-    const std::string& ValidateOldText = edit_.OldText();
-    const std::string& EditStartText = edit_.StartText();
+    TEditPhase EditPhase() const { return edit_.Phase(); }
+    TEditorType ActiveEditorType() const { return edit_.EditorType(); }
+    bool EditActive() const { return edit_.Active(); }
+    bool ValidatePending() const { return edit_.Pending(); }
+    bool Validating() const { return edit_.Judging(); }
+    // The edited (or armed) cell, following its record when rows move; -1 once it is gone.
+    int ValidateCol() const { return edit_.Col(); }  // display column
+    int ValidateRow() const { return edit_.Row(); }
+    bool EditStarted() const { return edit_.Started(); }
+    const std::string& ValidateOldText() const { return edit_.OldText(); }
+    const std::string& EditStartText() const { return edit_.StartText(); }
     static bool IsTextEditorType(TEditorType t);
     bool IsEditable(int ACol, int ARow);  // real column
     bool IsPassword(int ACol, int ARow);
@@ -941,10 +943,32 @@ public:
     virtual void UpdateEditingCell(int ACol, int ARow, const std::string& Value);
     virtual void RestoreCache();
     void AdvanceEdit(int ACol, int ARow, bool Force, bool OpenEditor, bool Forward, bool Recursive);
-private:
+protected:
     // Arms the judgement for a cell (display column): its text now is the one a value is
-    // judged against.
-    void InitValidate(int ACol, int ARow);
+    // judged against. Refused while an editor is open: its cell is the judged one.
+    virtual void InitValidate(int ACol, int ARow);
+private:
+    // The judged cell now (real column, display row); false once its row is gone.
+    bool JudgedCell(int& c, int& r) const;
+    // Held by every operation that moves, inserts, removes, sorts or hides rows or columns.
+    // The outermost one ends an open edit before anything moves: its value is judged for
+    // its own cell and the editor closes (a refused value goes with it). Only while a value
+    // is being judged does the edit stay; its cell then follows its record through the
+    // rows' moves (the state's row transitions).
+    class TRowsChange {
+    public:
+        explicit TRowsChange(TExStringGrid& g);
+        ~TRowsChange() { --g_.rowsChanging_; }
+        TRowsChange(const TRowsChange&) = delete;
+        TRowsChange& operator=(const TRowsChange&) = delete;
+
+    private:
+        TExStringGrid& g_;
+    };
+    int rowsChanging_ = 0;
+    void EndEditForRows();
+    // The text editor has closed: its last text as progress, then OnEditingDone.
+    void TextEditorClosed(const std::string& Text);
     // AdvanceEdit along the given direction, whatever Navigation.AdvanceDirection says.
     void AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int ARow, bool Force, bool OpenEditor, bool Forward,
                           bool Recursive);
@@ -954,6 +978,12 @@ private:
     void InplaceEditLeaving() { edit_.TakeKey(); }
     void InplaceEditLeft() { edit_.FocusLost(); }
 public:
+    // A link's pop-up form closed (its link host reports it); the focus change it brings
+    // is taken once, by the grid or the rich-text editor.
+    void LinkFormLeft() { edit_.LinkFormLeft(); }
+    bool TakeLinkFormClosed() { return edit_.TakeLinkFormClosed(); }
+    // An edit link is going away: the grid forgets it when it is its own.
+    void EditLinkGone(TEditLink* Link) { edit_.LinkGone(Link); }
     // The fixed columns as the editing moves see them (the node column counts as one), and
     // the fixed right columns that are not hidden.
     int FixedColsVis() const;
@@ -1237,21 +1267,21 @@ private:
 public:
     // ---- in-cell editor controls, editor links and the fixed-cell editor
     // The controls are made on first use, owned by the grid and hidden between editings.
-    const int& ComboDefaultIndex = edit_.ComboDefault();
-    const char& PendingEditChar = edit_.Key();
-    const std::u16string& ValidateOldWideText = edit_.OldWideText();
-    platform::TWinControl* const& ActiveEditControl = edit_.Control();
+    int ComboDefaultIndex() const { return edit_.ComboDefault(); }
+    char PendingEditChar() const { return edit_.Key(); }
+    const std::u16string& ValidateOldWideText() const { return edit_.OldWideText(); }
+    platform::TWinControl* ActiveEditControl() const { return edit_.Control(); }
     // The application's link for edCustom cells (not owned).
-    TEditLink* const& EditLink = edit_.Link();
+    TEditLink* EditLink() const { return edit_.Link(); }
     void SetEditLink(TEditLink* Link) { edit_.SetLink(Link); }
     // What an edit link sees of the grid; a link gets it each time its editing starts.
     TEditLinkHost& LinkHost() { return linkHost_; }
     // Set when a link's pop-up form closed, until the focus change it brings is taken.
-    const bool& LinkFormClosed = edit_.LinkFormClosed();
+    bool LinkFormClosed() const { return edit_.LinkFormClosed(); }
     bool InDoneInplaceEdit() const { return inDoneInplaceEdit_; }
     // With MouseActions.CaretPositioning a left press asks the editor that gets the focus
     // next to put its caret under the press point (grid client coordinates).
-    const bool& CaretFromMouse = edit_.CaretFromMouse();
+    bool CaretFromMouse() const { return edit_.CaretFromMouse(); }
     platform::TPoint CaretPoint() const { return caretPoint_; }
     // Puts the caret of edit (a child of the grid or of a control on it) under the press
     // point when one is asked for and it lies inside; the request is then done.

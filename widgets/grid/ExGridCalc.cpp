@@ -279,6 +279,7 @@ void TExStringGrid::SwapCells(int c1, int r1, int c2, int r2)
 
 void TExStringGrid::SwapColumns(int ACol1, int ACol2)
 {
+    const TRowsChange change(*this);
     if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0 || ACol1 >= StoreColCount() || ACol2 >= StoreColCount()) return;
     for (int r = 0; r < RowCount(); ++r) SwapCells(ACol1, r, ACol2, r);
     if (ACol1 < ColCount() && ACol2 < ColCount()) {
@@ -293,7 +294,9 @@ void TExStringGrid::SwapColumns(int ACol1, int ACol2)
 
 void TExStringGrid::SwapRows(int ARow1, int ARow2)
 {
+    const TRowsChange change(*this);
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
+    edit_.RowsSwapped(ARow1, ARow2);
     for (int c = 0; c < StoreColCount(); ++c) SwapCells(c, ARow1, c, ARow2);
     const int h = RowHeights(ARow1);
     SetRowHeights(ARow1, RowHeights(ARow2));
@@ -305,6 +308,7 @@ void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
 {
     sort_.Swapped(ARow1, ARow2);
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
+    edit_.RowsSwapped(ARow1, ARow2);
     if (SortSettings().SingleColumn) {
         SwapCells(SortSettings().Column, ARow1, SortSettings().Column, ARow2);
         return;

@@ -153,18 +153,13 @@ void TExStringGrid::CutSelectionToClipboard()
 
 void TExStringGrid::PasteSize(const std::string& Text, TPoint& Size)
 {
+    // x: the most fields of a line; y: the line breaks (CR, LF or CR LF).
+    const std::vector<std::string> lines = PasteLines(Text);
     Size = TPoint{0, 0};
-    int fields = 1;
-    for (size_t i = 0; i < Text.size() && Text[i] != '\0'; ++i) {
-        if (Text[i] == '\t') {
-            ++fields;
-        } else if (Text[i] == '\r') {
-            ++Size.Y;
-            Size.X = std::max(Size.X, fields);
-            fields = 1;
-        }
-    }
-    Size.X = std::max(Size.X, fields);
+    for (const std::string& l : lines) Size.X = std::max(Size.X, int(std::count(l.begin(), l.end(), '\t')) + 1);
+    const std::string text = Text.substr(0, Text.find('\0'));
+    const bool lastEnded = !text.empty() && (text.back() == '\r' || text.back() == '\n');
+    Size.Y = int(lines.size()) - (lastEnded ? 0 : 1);
 }
 
 int TExStringGrid::PasteText(int ACol, int ARow, const std::string& Text)
@@ -173,22 +168,9 @@ int TExStringGrid::PasteText(int ACol, int ARow, const std::string& Text)
     if (!(Options() & goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit &&
         !oleDrag_.oleDropping)
         return 0;
-    std::string text = Text.substr(0, Text.find('\0'));
-    // lines end at CR (an LF after it skipped); the text's last line may end without one
-    std::vector<std::string> lines;
-    {
-        std::string cur;
-        for (size_t k = 0; k < text.size(); ++k) {
-            if (text[k] == '\r') {
-                lines.push_back(cur);
-                cur.clear();
-                if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
-            } else {
-                cur += text[k];
-            }
-        }
-        if (!cur.empty() || lines.empty()) lines.push_back(cur);
-    }
+    // Lines end at CR, LF or CR LF (text of other programs ends its lines with LF alone);
+    // the text's last line may end without one.
+    const std::vector<std::string> lines = PasteLines(Text);
     // Each line's fields as the cells will hold them (a quoted multi-line field unfolded).
     std::vector<std::vector<std::string>> table;
     table.reserve(lines.size());

@@ -7,6 +7,7 @@
 #include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/grid/ExUtil.h"
 #include "widgets/grid/GrdDD.h"
 
 using namespace platform;
@@ -16,18 +17,7 @@ namespace grid {
 namespace {
 
 // Lines of dropped text as the paste writes them: a final line break ends the last line.
-int LineCount(const std::string& text)
-{
-    int lines = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i)
-        if (text[i] == '\r') {
-            ++lines;
-            start = i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
-        }
-    const std::size_t end = text.find('\0');
-    return lines + ((end == std::string::npos ? text.size() : end) > start || lines == 0 ? 1 : 0);
-}
+int LineCount(const std::string& text) { return int(PasteLines(text).size()); }
 
 bool Inside(const TRect& r, int c, int y) { return c >= r.Left && c <= r.Right && y >= r.Top && y <= r.Bottom; }
 

@@ -77,12 +77,12 @@ TInplaceEdit* TExStringGrid::CreateEditor() { return new TExInplaceEdit(this); }
 
 bool TExStringGrid::CanEditShow()
 {
-    if (Validating || hidingControl_) return false;
-    if (EditActive && !IsTextEditorType(ActiveEditorType)) return false;  // a control is open
+    if (Validating() || hidingControl_) return false;
+    if (EditActive() && !IsTextEditorType(ActiveEditorType())) return false;  // a control is open
     if (!TBaseGrid::CanEditShow()) return false;
     const int c = RemapCol(Col());
     const TPoint b = BaseCell(c, Row());
-    if (!EditActive) {
+    if (!EditActive()) {
         if (HasStaticEdit(b.X, b.Y) || !IsEditable(c, Row())) return false;
         TEditorType t = edNormal;
         GetCellEditor(b.X, b.Y, t);
@@ -90,14 +90,15 @@ bool TExStringGrid::CanEditShow()
             // An editor control over the cell; the text editor stays hidden.
             if (!HasEditControl(t)) return false;
             edit_.Choose(t, GetCurrentCell());
-            edit_.Begin();
             InitValidate(Col(), Row());
+            edit_.Begin();
             ShowEditControl(RemapColInv(b.X), b.Y);
             return false;
         }
         edit_.Choose(t, GetCurrentCell());
+        InitValidate(Col(), Row());
     }
-    if (edit_.Begin()) InitValidate(Col(), Row());
+    edit_.Begin();
     return true;
 }
 
@@ -112,26 +113,35 @@ bool TExStringGrid::Validate(const std::function<void(int c, int r, bool& valid)
 {
     return edit_.Commit([&] {
         bool valid = true;
-        judge(RemapCol(ValidateCol), ValidateRow, valid);
-        if (valid) InitValidate(Col(), Row());
+        // A record whose row went while it was edited has nothing left to judge.
+        if (ValidateRow() >= 0 && ValidateCol() >= 0) judge(RemapCol(ValidateCol()), ValidateRow(), valid);
         return valid;
     });
+}
+
+bool TExStringGrid::JudgedCell(int& c, int& r) const
+{
+    if (ValidateRow() < 0 || ValidateCol() < 0) return false;
+    c = RemapCol(ValidateCol());
+    r = ValidateRow();
+    return true;
 }
 
 bool TExStringGrid::ValidateCell(const std::string& Value)
 {
     return Validate([&](int c, int r, bool& valid) {
-        if (Value == ValidateOldText) return;
+        if (Value == ValidateOldText()) return;
         std::string v = Value;
         if (cellChecker_ && cellChecker_->AutoCorrect) v = cellChecker_->Correct(c, r, v);
         if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
+        if (!JudgedCell(c, r)) return;  // the handler's row operations took the record away
         if (cellChecker_ && cellChecker_->AutoMarkError) v = cellChecker_->MarkError(c, r, v);
         if (valid) {
             const std::string before = GetCellEx(c, r);
             UpdateEditingCell(c, r, v);
             if (UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), before, v);
         }
-        else SetCellEx(c, r, v != Value ? v : ValidateOldText);  // refused: the old text or the handler's
+        else SetCellEx(c, r, v != Value ? v : ValidateOldText());  // refused: the old text or the handler's
         CellsChanged(TRect{c, r, c, r});
         edit_.Judged(GetCellEx(c, r));
     });
@@ -145,45 +155,83 @@ void TExStringGrid::UpdateEditingCell(int ACol, int ARow, const std::string& Val
 
 void TExStringGrid::RestoreCache()
 {
-    SetCellEx(GetRealCol(), Row(), EditStartText);
+    SetCellEx(GetRealCol(), Row(), EditStartText());
     RepaintCell(Col(), Row());
 }
 
 bool TExStringGrid::CommitEdit()
 {
-    if (EditActive && !IsTextEditorType(ActiveEditorType)) return CommitEditControl();
+    if (EditActive() && !IsTextEditorType(ActiveEditorType())) return CommitEditControl();
     TInplaceEdit* ed = InplaceEditor();
     if (!ed || !ed->Visible() || advance_.discarding) return true;
-    if (Validating) return false;
+    if (Validating()) return false;
+    if (!EditActive()) {
+        // Shown without an editing of its own: it edits the current cell.
+        InitValidate(Col(), Row());
+        edit_.Begin();
+    }
+    // The edited cell, wherever rows have carried its record since the editor opened.
+    int c = ValidateCol(), r = ValidateRow();
+    if (c < 0 || r < 0) return true;  // its record is gone: nothing to judge
     const std::string text = ed->Text();
-    const int c = Col(), r = Row();
     if (text == GetEditText(c, r)) return true;  // unchanged: nothing to judge
-    if (ValidateCol != c || ValidateRow != r) InitValidate(c, r);
     const std::string before = GetCellEx(RemapCol(c), r);
     edit_.Offer();
-    if (ValidateCell(text)) {
-        const std::string now = GetEditText(c, r);
-        if (ed->Text() != now) ed->SetText(now);
+    const bool kept = ValidateCell(text);
+    c = ValidateCol();
+    r = ValidateRow();
+    const bool there = c >= 0 && r >= 0;
+    if (kept) {
+        if (there && ed->Text() != GetEditText(c, r)) ed->SetText(GetEditText(c, r));
         return true;
     }
     // Refused: the cell keeps its text; the editor keeps the value (or the handler's) to mend.
-    if (GetCellEx(RemapCol(c), r) != before) ed->SetText(GetEditText(c, r));
+    if (there && GetCellEx(RemapCol(c), r) != before) ed->SetText(GetEditText(c, r));
     if (HandleAllocated() && CanFocus() && ed->Visible()) ed->SetFocus();
     return false;
+}
+
+void TExStringGrid::TextEditorClosed(const std::string& Text)
+{
+    if (destroying_) return;
+    EditProgress(Text, TPoint{-1, -1}, -1);
+    DoneEditing();
 }
 
 void TExStringGrid::CancelInplaceEdit()
 {
     TInplaceEdit* ed = InplaceEditor();
     if (!ed || !ed->Visible()) return;
-    // The editor gets the cell's text back and closes without judging anything.
+    // The editor closes without judging anything; the cell, never written while it was
+    // open, keeps its text: nothing is restored, so nothing can land on another record.
+    const bool hadFocus = ed->Focused();
     advance_.discarding = true;
     {
         base::ScopeExit done([this] { advance_.discarding = false; });
-        ed->SetText(GetEditText(Col(), Row()));
+        if (ValidateCol() >= 0 && ValidateRow() >= 0) ed->SetText(GetEditText(ValidateCol(), ValidateRow()));
         TBaseGrid::HideEditor();
     }
-    if (edit_.Cancel()) RestoreCache();
+    edit_.Cancel();
+    if (hadFocus && CanFocus()) SetFocus();
+    TextEditorClosed(ed->Text());
+}
+
+TExStringGrid::TRowsChange::TRowsChange(TExStringGrid& g) : g_(g)
+{
+    if (g_.rowsChanging_++ == 0) g_.EndEditForRows();
+}
+
+void TExStringGrid::EndEditForRows()
+{
+    if (Validating()) return;  // the judge's own operation: the edited cell follows its record
+    TInplaceEdit* ed = InplaceEditor();
+    const bool textShown = ed && ed->Visible();
+    if (!textShown && !EditActive()) return;
+    const bool hadFocus = textShown && ed->Focused();
+    if (EditorMode()) HideInplaceEdit();
+    else if (EditActive() && !IsTextEditorType(ActiveEditorType())) HideEditControl(Col(), Row());
+    if (ed && ed->Visible()) CancelInplaceEdit();
+    if (hadFocus && CanFocus()) SetFocus();
 }
 
 void TExStringGrid::UpdateText()
@@ -195,10 +243,14 @@ void TExStringGrid::UpdateText()
 
 void TExStringGrid::HideEditor()
 {
-    if (EditActive && !IsTextEditorType(ActiveEditorType)) HideEditControl(Col(), Row());
+    TInplaceEdit* ed = InplaceEditor();
+    const bool textShown = ed && ed->Visible();
+    if (EditActive() && !IsTextEditorType(ActiveEditorType())) HideEditControl(Col(), Row());
     else CommitEdit();
     TBaseGrid::HideEditor();
+    // A value still due (refused) goes with the editor.
     edit_.Close();
+    if (textShown && !ed->Visible()) TextEditorClosed(ed->Text());
 }
 
 void TExStringGrid::ShowInplaceEdit()
@@ -348,7 +400,6 @@ void TExStringGrid::KeyPress(char& Key)
             return;
         }
         HideEditor();
-        DoneEditing();
         AdvanceEdit(Col(), Row(), false, false, !(GetKeyState(VK_SHIFT) < 0), false);
         Key = 0;
         return;

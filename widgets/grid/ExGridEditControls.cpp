@@ -88,7 +88,7 @@ void TExStringGrid::FreeEditControls()
 {
     // Before the grid goes: their exits call into it.
     edit_.Cancel();
-    if (EditLink && EditLink->Grid() == &linkHost_) EditLink->SetGrid(nullptr);
+    if (EditLink() && EditLink()->Grid() == &linkHost_) EditLink()->SetGrid(nullptr);
     TWinControl* all[] = {editControls_.spin,        editControls_.combo,    editControls_.uniCombo,
                           editControls_.uniEdit,     editControls_.editBtn,  editControls_.unitEditBtn,
                           editControls_.checkBox,    editControls_.button,   editControls_.transEdit,
@@ -100,7 +100,7 @@ void TExStringGrid::FreeEditControls()
 bool TExStringGrid::HasEditControl(TEditorType t)
 {
     switch (t) {
-    case edCustom: return EditLink != nullptr;
+    case edCustom: return EditLink() != nullptr;
     case edRichEdit: return richEditor_ || !destroying_;  // made when first shown
     case edNone: case edDataCheckBox: return false;
     default: return !IsTextEditorType(t);
@@ -109,7 +109,7 @@ bool TExStringGrid::HasEditControl(TEditorType t)
 
 TWinControl* TExStringGrid::EditorControl()
 {
-    const TEditorType t = ActiveEditorType;
+    const TEditorType t = ActiveEditorType();
     if (IsSpinType(t)) return editControls_.spin;
     if (IsComboType(t)) return editControls_.combo;
     if (IsUniComboType(t)) return editControls_.uniCombo;
@@ -121,7 +121,7 @@ TWinControl* TExStringGrid::EditorControl()
     case edCheckBox: return editControls_.checkBox;
     case edButton: return editControls_.button;
     case edRichEdit: return RichEditor();
-    case edCustom: return EditLink ? EditLink->GetEditControl() : nullptr;
+    case edCustom: return EditLink() ? EditLink()->GetEditControl() : nullptr;
     default: return nullptr;
     }
 }
@@ -154,14 +154,14 @@ public:
         g.GetVisualProperties(ACol, ARow, state, false, false, true, brush, colorTo, cell.font, ha, va, ww);
         cell.color = brush.Color();
         cell.text = g.GetEditText(ACol, ARow);
-        cell.type = g.ActiveEditorType;
+        cell.type = g.ActiveEditorType();
         cell.flat = g.Look == glSoft || g.Look == glStudio || g.Look == glXP || g.Look == glListView;
     }
     TEditorRules EditorRules() override
     {
         TEditorRules r;
         r.excelDecimalSeparator = g.ExcelStyleDecimalSeparator;
-        r.comboDefaultIndex = g.ComboDefaultIndex;
+        r.comboDefaultIndex = g.ComboDefaultIndex();
         r.autoComboDropSize = g.Navigation.AutoComboDropSize;
         r.directComboDrop = g.MouseActions.DirectComboDrop;
         r.directDateDrop = g.MouseActions.DirectDateDrop;
@@ -176,7 +176,7 @@ public:
         g.ShowRichEditor(col, row, box);
         return g.RichEditor();
     }
-    TEditLink* Link() override { return g.EditLink; }
+    TEditLink* Link() override { return g.EditLink(); }
     TEditLinkHost* LinkHost() override { return &g.linkHost_; }
     void AdjustLink(int col, int row, TEditLink* link) override
     {
@@ -198,7 +198,7 @@ void TExStringGrid::ShowEditControl(int ACol, int ARow)
 
 std::string TExStringGrid::EditControlText()
 {
-    const TEditorType t = ActiveEditorType;
+    const TEditorType t = ActiveEditorType();
     if (t == edFloatSpinEdit) {
         try {
             return FloatCellText(GridSpin()->FloatValue());
@@ -213,7 +213,7 @@ std::string TExStringGrid::EditControlText()
     if (t == edUnitEditBtn) return GridUnitEditBtn()->CellText();
     if (t == edUniEdit) return EncodeWideStr(GridUniEdit()->Text());
     if (IsUniComboType(t)) return EncodeWideStr(GridUniCombo()->Text());
-    if (t == edCustom && EditLink) return EditLink->GetEditorValue();
+    if (t == edCustom && EditLink()) return EditLink()->GetEditorValue();
     if (t == edRichEdit) return RichToString(RichEditor());
     if (IsDateType(t)) {
         TGridDatePicker* p = GetDateTimePicker();
@@ -225,7 +225,7 @@ std::string TExStringGrid::EditControlText()
 
 void TExStringGrid::LoadEditControl()
 {
-    const TEditorType t = ActiveEditorType;
+    const TEditorType t = ActiveEditorType();
     const int rc = GetRealCol(), r = Row();
     const std::string text = GetEditText(Col(), r);
     TCustomEdit* edit = nullptr;
@@ -243,7 +243,7 @@ void TExStringGrid::LoadEditControl()
         TGridUniCombo* c = GridUniCombo();
         const WideString wide = GetWideCells(rc, r);
         if (!SelectEqual(*c, c->Items(), wide) || c->Style() != csDropDownList) c->SetText(wide);
-    } else if (t == edCustom && EditLink) EditLink->SetEditorValue(text);
+    } else if (t == edCustom && EditLink()) EditLink()->SetEditorValue(text);
     else if (t == edRichEdit) CellToRich(rc, r, RichEditor());
     else if (IsDateType(t)) GetDateTimePicker()->LoadFromCell(GetCellEx(rc, r));
     if (edit) {
@@ -254,11 +254,12 @@ void TExStringGrid::LoadEditControl()
 
 bool TExStringGrid::CommitEditControl()
 {
-    const TEditorType t = ActiveEditorType;
-    if (!EditActive || IsTextEditorType(t) || t == edCheckBox || t == edButton) return true;
-    if (Validating) return false;
-    const int c = Col(), r = Row(), rc = RemapCol(c);
-    if (ValidateCol != c || ValidateRow != r) InitValidate(c, r);
+    const TEditorType t = ActiveEditorType();
+    if (!EditActive() || IsTextEditorType(t) || t == edCheckBox || t == edButton) return true;
+    if (Validating()) return false;
+    // The edited cell, wherever rows have carried its record since the control opened.
+    int rc = 0, r = 0;
+    if (!JudgedCell(rc, r)) return true;  // its record is gone: nothing to judge
     edit_.Offer();
     const std::string before = GetCellEx(rc, r);
     bool valid;
@@ -266,7 +267,8 @@ bool TExStringGrid::CommitEditControl()
     else valid = ValidateCell(EditControlText());
     // A kept value, or the handler's replacement, shows as the cell holds it; a refused
     // one stays in the control to be mended.
-    if (valid || GetCellEx(rc, r) != before) LoadEditControl();
+    const bool here = JudgedCell(rc, r) && rc == GetRealCol() && r == Row();
+    if (here && (valid || GetCellEx(rc, r) != before)) LoadEditControl();
     TWinControl* ctl = EditorControl();
     if (!valid && !hidingControl_ && ctl && ctl->Visible() && ctl->CanFocus() && !ctl->Focused()) ctl->SetFocus();
     return valid;
@@ -277,8 +279,8 @@ void TExStringGrid::HideEditControl(int ACol, int ARow)
     (void)ACol;
     (void)ARow;
     edit_.TakeKey();
-    const TEditorType t = ActiveEditorType;
-    if (!EditActive || IsTextEditorType(t)) return;
+    const TEditorType t = ActiveEditorType();
+    if (!EditActive() || IsTextEditorType(t)) return;
     TWinControl* ctl = EditorControl();
     hidingControl_ = true;
     {
@@ -296,11 +298,11 @@ void TExStringGrid::HideEditControl(int ACol, int ARow)
         base::ScopeExit done([this] { hidingControl_ = false; });
         if (hadFocus && CanFocus()) SetFocus();
     }
-    if (t == edCustom && EditLink) {
-        if (EditLink->EditStyle != esPopup) EditLink->SetVisible(false);
-        EditLink->RestoreWinProc();
+    if (t == edCustom && EditLink()) {
+        if (EditLink()->EditStyle != esPopup) EditLink()->SetVisible(false);
+        EditLink()->RestoreWinProc();
         // The pop-up goes with the edit: no window stays behind.
-        if (EditLink->EditStyle == esPopup && EditLink->PopupForm()) EditLink->PopupForm()->Hide();
+        if (EditLink()->EditStyle == esPopup && EditLink()->PopupForm()) EditLink()->PopupForm()->Hide();
     } else if (ctl) {
         if (auto* cb = dynamic_cast<TCustomComboBox*>(ctl)) cb->SetDroppedDown(false);
         ctl->SetEnabled(false);
@@ -349,9 +351,14 @@ void TExStringGrid::CancelEditControl(TShiftState Shift)
 void TExStringGrid::EditControlExit(TWinControl* Control, TWinControl* NewFocus)
 {
     (void)Control;
-    if (!EditActive || IsTextEditorType(ActiveEditorType) || inDoneInplaceEdit_ || hidingControl_) return;
-    // Back to the grid itself: the move of the current cell judges the value.
-    if (NewFocus == this) return;
+    if (!EditActive() || IsTextEditorType(ActiveEditorType()) || inDoneInplaceEdit_ || hidingControl_) return;
+    // The judge's own window (a message box) has the focus while the value is judged: the
+    // control stays, for the value to be mended when the judgement ends.
+    if (Validating()) return;
+    // Back to the grid itself: the move of the current cell judges the value. A check box
+    // or a button has no value to judge: leaving it, also for the grid (Shift+Tab), ends it.
+    const TEditorType t = ActiveEditorType();
+    if (NewFocus == this && t != edCheckBox && t != edButton) return;
     if (!NewFocus) {
         if (HandleAllocated()) PostMessage(Handle(), kCheckEditFocus, 0, 0);
         return;
@@ -365,7 +372,7 @@ void TExStringGrid::Dispatch(TMessage& m)
         TBaseGrid::Dispatch(m);
         return;
     }
-    if (!EditActive || IsTextEditorType(ActiveEditorType) || inDoneInplaceEdit_) return;
+    if (!EditActive() || IsTextEditorType(ActiveEditorType()) || inDoneInplaceEdit_ || Validating()) return;
     TWinControl* focus = FindFocusedControl();
     TWinControl* ctl = EditorControl();
     if (focus == this || (ctl && focus && (focus == ctl || ctl->ContainsControl(focus)))) return;
@@ -433,16 +440,17 @@ int TExStringGrid::GetComboCount() { return GridCombo()->Items().Count(); }
 bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
 {
     return Validate([&](int c, int r, bool& valid) {
-        if (Value == ValidateOldWideText) return;
+        if (Value == ValidateOldWideText()) return;
         std::u16string v = Value;
         if (OnCellValidateWide) OnCellValidateWide(this, c, r, v, valid);
-        if (OnCellValidate) {
+        if (OnCellValidate && JudgedCell(c, r)) {
             // The narrow handler sees the text on the 8-bit page; a change it makes is taken.
             const std::string narrow = WideToAnsi(v);
             std::string s = narrow;
             OnCellValidate(this, c, r, s, valid);
             if (s != narrow) v = AnsiToWide(s);
         }
+        if (!JudgedCell(c, r)) return;  // the handlers' row operations took the record away
         const std::u16string before = GetWideCells(c, r);
         if (valid || v != Value) SetWideCells(c, r, v);  // refused as typed: the cell stays as it was
         if (valid && UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), EncodeWideStr(before), EncodeWideStr(v));
@@ -505,7 +513,7 @@ void TExStringGrid::StartFixedEdit(int ACol, int ARow)
 
 void TExStringGrid::PlaceCaretFromMouse(TCustomEdit* edit)
 {
-    if (!CaretFromMouse || !edit) return;
+    if (!CaretFromMouse() || !edit) return;
     const TPoint p = edit->ScreenToClient(ClientToScreen(caretPoint_));
     if (!PtInRect(edit->ClientRect(), p)) return;
     edit->SetSelStart(edit->CharFromPos(p));

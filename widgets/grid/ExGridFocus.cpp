@@ -77,7 +77,7 @@ void TExStringGrid::WMSetFocus(TWMSetFocus& m)
     const bool fromEditor = InplaceEditor() && m.WParam == WPARAM(InplaceEditor());
     const TRect cell = CellRect(Col(), Row());
     if (Navigation.AlwaysEdit && !fromEditor && !IsRectEmpty(cell) && GridState() == gsNormal &&
-        (ActiveEditorType == edNormal || !InplaceEditor()) && !EditActive && !inDoneInplaceEdit_)
+        (ActiveEditorType() == edNormal || !InplaceEditor()) && !EditActive() && !inDoneInplaceEdit_)
         ShowEditor();
 }
 

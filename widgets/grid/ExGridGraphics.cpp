@@ -772,6 +772,7 @@ int TExStringGrid::GetNodeLevel(int ARow) const { return IsNode(ARow) ? CellProp
 
 void TExStringGrid::ExpandNode(int ARow)
 {
+    const TRowsChange change(*this);
     if (CellNode().ExpandOne)
         for (int r = FixedRows(); r < RowCount(); ++r)
             if (IsNode(r) && !GetNodeState(r) && r != RemapRow(ARow)) ContractNode(RemapRowInv(r));
@@ -786,6 +787,7 @@ void TExStringGrid::ExpandNode(int ARow)
 
 void TExStringGrid::ContractNode(int ARow)
 {
+    const TRowsChange change(*this);
     HideEditorNow();
     const int d = RemapRow(ARow);
     if (!IsNode(d) || GetNodeState(d)) return;
@@ -811,6 +813,7 @@ void TExStringGrid::ContractNode(int ARow)
 
 void TExStringGrid::ExpandAll()
 {
+    const TRowsChange change(*this);
     UnHideRowList();
     for (int r = FixedRows(); r < RowCount(); ++r)
         if (IsNode(r)) GetCellGraphic(0, r)->CellBoolean = false;
@@ -819,6 +822,7 @@ void TExStringGrid::ExpandAll()
 
 void TExStringGrid::ContractAll()
 {
+    const TRowsChange change(*this);
     BeginUpdate();
     ExpandAll();
     TIntList rows;

@@ -26,6 +26,7 @@ void ColourGroupRow(TExStringGrid& g, int row, int h, bool merge, TColor color, 
 
 void TExStringGrid::Group(int ACol)
 {
+    const TRowsChange change(*this);
     if (ACol < FixedCols() || ACol >= ColCount()) return;
     if (groupColumn_ >= 0) UnGroup();
     BeginUpdate();
@@ -75,6 +76,7 @@ void TExStringGrid::Group(int ACol)
 
 void TExStringGrid::UnGroup()
 {
+    const TRowsChange change(*this);
     if (groupColumn_ < 0) return;
     ExpandAll();
     const int h = groupColumn_ == 1 ? 2 : 1;

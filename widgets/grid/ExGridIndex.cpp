@@ -45,6 +45,7 @@ void TExStringGrid::HideEditorNow()
 
 void TExStringGrid::HideColumns(int FromCol, int ToCol)
 {
+    const TRowsChange change(*this);
     HideEditorNow();
     for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
         if (IsHiddenColumn(c) || c >= ColCount() + NumHiddenColumns() || ColCount() < 2) continue;
@@ -58,6 +59,7 @@ void TExStringGrid::HideColumns(int FromCol, int ToCol)
 
 void TExStringGrid::UnHideColumns(int FromCol, int ToCol)
 {
+    const TRowsChange change(*this);
     HideEditorNow();
     for (int c = std::max(FromCol, 0); c <= ToCol && c < kMappedColumns; ++c) {
         if (!indexMap_.ShowColumn(c)) continue;
@@ -94,6 +96,7 @@ void TExStringGrid::StringsToRow(base::TStringList& list, int ARow)
 
 void TExStringGrid::StoreHiddenRow(int ARealRow, int ADisplayRow)
 {
+    edit_.RowGone(ADisplayRow);
     auto item = std::make_unique<TGridItem>();
     item->Idx = ARealRow;
     item->Height = RowHeights(ADisplayRow);
@@ -110,6 +113,7 @@ void TExStringGrid::RestoreHiddenRow(TGridItem& Item, int ADisplayRow)
 void TExStringGrid::MoveRowCells(int From, int To)
 {
     if (From == To) return;
+    edit_.RowMoved(From, To);
     const int n = StoreColCount();
     for (int c = 0; c < n; ++c) {
         ClearPropCell(c, To);
@@ -124,6 +128,7 @@ void TExStringGrid::MoveRowCells(int From, int To)
 
 void TExStringGrid::HideRows(int FromRow, int ToRow)
 {
+    const TRowsChange change(*this);
     if (FromRow < 0 || ToRow < FromRow) return;
     bool allHidden = true;
     for (int r = FromRow; r <= ToRow; ++r)
@@ -146,6 +151,7 @@ void TExStringGrid::HideRows(int FromRow, int ToRow)
 
 void TExStringGrid::HideRowsEx(int FromRow, int ToRow)
 {
+    const TRowsChange change(*this);
     if (FromRow < 0 || ToRow < FromRow || IsHiddenRow(FromRow)) return;
     const int D = RemapRow(FromRow);
     int n = 0;
@@ -159,6 +165,7 @@ void TExStringGrid::HideRowsEx(int FromRow, int ToRow)
 
 void TExStringGrid::HideRowList(const TIntList& List)
 {
+    const TRowsChange change(*this);
     if (List.Count() == 0) return;
     if (NumHiddenRows() > 0) {
         // Real and display rows differ: hide one by one, the totals once at the end.
@@ -201,6 +208,7 @@ void TExStringGrid::UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
 
 void TExStringGrid::UnHideRows(int FromRow, int ToRow)
 {
+    const TRowsChange change(*this);
     if (!IsHiddenRow(FromRow)) return;
     BeginUpdate();
     // Ascending, one row each: every record lands exactly where its real index says.
@@ -229,6 +237,7 @@ void TExStringGrid::UnHideRowsAll() { UnHideRowList(); }
 
 void TExStringGrid::UnHideRowList()
 {
+    const TRowsChange change(*this);
     const int n = NumHiddenRows();
     if (n == 0) return;
     BeginUpdate();
@@ -301,10 +310,15 @@ void TExStringGrid::ScrollInView(int ACol, int ARow)
     SetTopRow(std::min(top, RowCount() - 1));
 }
 
-void TExStringGrid::MoveColumn(int FromIndex, int ToIndex) { TBaseGrid::MoveColumn(FromIndex, ToIndex); }
+void TExStringGrid::MoveColumn(int FromIndex, int ToIndex)
+{
+    const TRowsChange change(*this);
+    TBaseGrid::MoveColumn(FromIndex, ToIndex);
+}
 
 void TExStringGrid::MoveRow(int FromIndex, int ToIndex)
 {
+    const TRowsChange change(*this);
     // The floating footer keeps the last row.
     if (FloatingFooter().Active() && ToIndex == RowCount() - 1) return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);

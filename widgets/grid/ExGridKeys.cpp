@@ -200,7 +200,7 @@ bool TExStringGrid::SwitchEditing(int ACol, int ARow)
         const bool was = EditingSwitchedOff;
         EditingSwitchedOff = false;
         if (was && !(Options() & goEditing)) {
-            if (!ValidatePending) InitValidate(ACol, ARow);
+            if (!ValidatePending()) InitValidate(ACol, ARow);
             SetOptions(Options() | goEditing);
         }
     } else if (Options() & goEditing) {

@@ -28,6 +28,7 @@ void TExStringGrid::InsertRowsAt(int ARow, int Count, bool adjustHidden)
 
 void TExStringGrid::InsertRows(int ARow, int Count)
 {
+    const TRowsChange change(*this);
     // A row can go before any row or after the last one; counts below 1 do nothing.
     if (ARow < 0 || ARow > RowCount() || Count < 1) return;
     const int width = LastShownWidth();
@@ -46,6 +47,7 @@ int TExStringGrid::LastShownWidth() const { return ColCount() > 0 ? ColWidths(Co
 
 void TExStringGrid::InsertCols(int ACol, int Count)
 {
+    const TRowsChange change(*this);
     if (ACol < 0 || ACol > ColCount() || Count < 1) return;
     const int oldCols = ColCount();
     SetColCountEx(oldCols + Count);
@@ -88,6 +90,7 @@ void TExStringGrid::RemoveRowsInternal(int ARow, int Count) { TExStringGrid::Rem
 
 void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
 {
+    const TRowsChange change(*this);
     if (ARow < 0 || ARow >= RowCount() || Count < 1) return;
     Count = std::min(Count, RowCount() - ARow);
     if (RowCount() - Count < 1) {
@@ -130,6 +133,7 @@ void TExStringGrid::RemoveRowsEx(int ARow, int Count)
 
 void TExStringGrid::RemoveCols(int ACol, int Count)
 {
+    const TRowsChange change(*this);
     if (ACol < 0 || ACol >= ColCount() || Count < 1) return;
     Count = std::min(Count, ColCount() - ACol);
     if (Count >= ColCount()) Count = ColCount() - 1;  // the platform keeps one column
@@ -158,6 +162,7 @@ void TExStringGrid::MergeCols(int ACol1, int ACol2)
 
 void TExStringGrid::RemoveDuplicates(int ACol, bool)
 {
+    const TRowsChange change(*this);
     const int c = RemapCol(ACol);
     BeginUpdate();
     std::vector<std::string> kept;
@@ -175,6 +180,7 @@ void TExStringGrid::RemoveDuplicates(int ACol, bool)
 
 void TExStringGrid::RemoveSelectedRows()
 {
+    const TRowsChange change(*this);
     BeginUpdate();
     if (!MouseActions.DisjunctRowSelect) SelectToRowSelect(true);
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
@@ -191,6 +197,7 @@ void TExStringGrid::RemoveSelectedRows()
 
 void TExStringGrid::RemoveUnSelectedRows()
 {
+    const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
         const int i = MouseActions.RowSelectPersistent ? RemapRowInv(r) : r;
@@ -207,6 +214,7 @@ void TExStringGrid::RemoveUnSelectedRows()
 
 void TExStringGrid::HideSelectedRows()
 {
+    const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
         const int real = RemapRowInv(r);
@@ -218,6 +226,7 @@ void TExStringGrid::HideSelectedRows()
 
 void TExStringGrid::HideUnSelectedRows()
 {
+    const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
         const int real = RemapRowInv(r);

@@ -193,9 +193,17 @@ void TExStringGrid::QuickSortRowsRef(int, int FromRow, int ToRow)
     SortRange(FromRow, ToRow, [&](int a, int b) { return PreSortOrder().Items(a) < PreSortOrder().Items(b); });
 }
 
-void TExStringGrid::QuickSort(int ACol, int FromRow, int ToRow) { QuickSortRows(ACol, FromRow, ToRow); }
+void TExStringGrid::QuickSort(int ACol, int FromRow, int ToRow)
+{
+    const TRowsChange change(*this);
+    QuickSortRows(ACol, FromRow, ToRow);
+}
 
-void TExStringGrid::QuickSortIndexed(int FromRow, int ToRow) { QuickSortRowsIndexed(0, FromRow, ToRow); }
+void TExStringGrid::QuickSortIndexed(int FromRow, int ToRow)
+{
+    const TRowsChange change(*this);
+    QuickSortRowsIndexed(0, FromRow, ToRow);
+}
 
 bool TExStringGrid::SortLine(int ACol, int ARow1, int ARow2)
 {
@@ -231,6 +239,7 @@ void TExStringGrid::InitSortXRef()
 
 void TExStringGrid::SortByColumn(int ACol)
 {
+    const TRowsChange change(*this);
     if (RowCount() < 2) return;
     const int sign = SortSettings().Direction == sdAscending ? 1 : -1;
     sort_.lastSortSign = sign;
@@ -302,6 +311,7 @@ struct KeepFirstColumn {
 
 void TExStringGrid::SortRows(const std::function<void()>& Work, TSortKind Kind)
 {
+    const TRowsChange change(*this);
     if (PreSortOrder().Count() != RowCount()) InitSortXRef();
     if (Kind == TSortKind::Rows) sort_.sortKeys.Clear();
     const int old = Row();
@@ -348,6 +358,7 @@ void TExStringGrid::SortRange(int from, int to, const std::function<bool(int, in
 
 void TExStringGrid::QUnSort()
 {
+    const TRowsChange change(*this);
     if (PreSortOrder().Count() != RowCount()) return;
     KeepFirstColumn keep(this, SortSettings().NormalCellsOnly && FixedCols() > 0);
     UpdateLock lock(this);
@@ -382,11 +393,13 @@ bool TExStringGrid::MatchFilter(int ARow)
 
 void TExStringGrid::FilterRow(int ARow)
 {
+    const TRowsChange change(*this);
     if (!MatchFilter(ARow)) HideRow(RemapRowInv(ARow));
 }
 
 void TExStringGrid::ApplyFilter()
 {
+    const TRowsChange change(*this);
     const int from = FixedRows(), to = RowCount() - FixedFooters() - 1;
     const int n = to - from + 1;
     TIntList fail;
@@ -400,6 +413,7 @@ void TExStringGrid::ApplyFilter()
 
 void TExStringGrid::SetFilterActive(bool v)
 {
+    const TRowsChange change(*this);
     if (!filterState_.Switch(v, FixedRows())) return;
     if (v) {
         {

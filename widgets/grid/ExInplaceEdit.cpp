@@ -43,7 +43,7 @@ void TExInplaceEdit::UpdateContents()
         TVAlignment va = vtaTop;
         exGrid_->GetCellAlignment(exGrid_->GetRealCol(), exGrid_->Row(), ha, va);
         SetVAlign(ha == taRightJustify);
-        SetPasswordChar(exGrid_->ActiveEditorType == edPassword ? exGrid_->PasswordChar : char(0));
+        SetPasswordChar(exGrid_->ActiveEditorType() == edPassword ? exGrid_->PasswordChar : char(0));
         LookupArmed = true;
         // The editor looks like its cell: the cell's brush colour and font.
         TBrush brush;
@@ -88,11 +88,10 @@ char TExInplaceEdit::FilterKey(int EditorType, char Key, const std::string& Text
         return digit || (Key == '-' && atStart && Text.find('-') == std::string::npos) ? Key : char(0);
     case edPositiveNumeric: return digit ? Key : char(0);
     case edFloat: {
+        // Digits, one sign in front and one decimal separator; nothing else (no exponent).
         if (digit) return Key;
-        if ((Key == '-' || Key == '+') && (atStart || (SelStart > 0 && (Text[std::size_t(SelStart - 1)] | 0x20) == 'e')))
-            return Key;
+        if (Key == '-') return atStart && Text.find('-') == std::string::npos ? Key : char(0);
         if (Key == DecimalSep && Text.find(DecimalSep) == std::string::npos) return Key;
-        if ((Key | 0x20) == 'e' && !atStart && Text.find_first_of("eE") == std::string::npos) return Key;
         return 0;
     }
     case edCapital:
@@ -266,7 +265,7 @@ void TExInplaceEdit::WMChar(TWMChar& m)
     const Word ch = m.CharCode();
     if (LengthLimit > 0 && int(Text().size()) >= LengthLimit && SelLength() == 0 && ch != 8 && ch != 27 && ch != 13)
         return;
-    const TEditorType t = g->ActiveEditorType;
+    const TEditorType t = g->ActiveEditorType();
     const bool plainText = t == edNormal || t == edCapital || t == edMixedCase || t == edLowerCase || t == edUpperCase;
     if (ch == 13 && g->Navigation.LineFeedOnEnter && plainText) {
         SetSelText("\n");  // a line break
@@ -282,7 +281,7 @@ void TExInplaceEdit::KeyPress(char& Key)
         // A selection is replaced by the key: judge the text without it.
         std::string rest = Text();
         rest.erase(std::size_t(start), std::size_t(std::max(0, SelLength())));
-        const TEditorType t = exGrid_->ActiveEditorType;
+        const TEditorType t = exGrid_->ActiveEditorType();
         const char in = FilterKey(t, Key, rest, start, base::FormatSettings().DecimalSeparator);
         if (!in) {
             // The whole-number types beep at every refusal, the float type only at a misplaced sign.
@@ -324,14 +323,16 @@ void TExInplaceEdit::WMPaste(TMessage& m)
     if (LengthLimit > 0 && int(now.size()) > LengthLimit) return;
     if (g->OnClipboardPaste) g->OnClipboardPaste(this, allow);
     if (!allow) return;
-    const TEditorType type = g->ActiveEditorType;
+    const TEditorType type = g->ActiveEditorType();
     if (!PasteAccepts(type, now)) return;
     std::string text = now;
     if (type == edMixedCase) text = Capitalize(text);
     else if (type == edLowerCase) std::transform(text.begin(), text.end(), text.begin(), [](char c) { return char(std::tolower((unsigned char)c)); });
     else if (type == edUpperCase || type == edCapital)
         std::transform(text.begin(), text.end(), text.begin(), [](char c) { return char(std::toupper((unsigned char)c)); });
-    SetText(text);
+    // The whole text replaced as one edit: Ctrl+Z gives back the text before the paste.
+    SelectAll();
+    Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
     if (len > 0) {
         SetSelStart(start);
         SetSelLength(int(value.size()));
@@ -375,8 +376,13 @@ void TExInplaceEdit::WMKillFocus(TWMKillFocus& m)
     // now, and the editor closes with the cell's text (kept or old) whatever the judgement,
     // also when it raises.
     if (!g || !Visible() || !g->HandleAllocated() || HWND(m.WParam) == g->Handle()) return;
+    // The judge's own window (a message box) has the focus while the value is judged: the
+    // editor stays, for the value to be mended when the judgement ends.
+    if (g->Validating()) return;
     auto close = [&] {
-        SetText(g->GetEditText(g->Col(), g->Row()));
+        const int c = g->ValidateCol() >= 0 && g->ValidateRow() >= 0 ? g->ValidateCol() : g->Col();
+        const int r = g->ValidateCol() >= 0 && g->ValidateRow() >= 0 ? g->ValidateRow() : g->Row();
+        SetText(g->GetEditText(c, r));
         g->HideInplaceEdit();
         g->InplaceEditLeft();
     };

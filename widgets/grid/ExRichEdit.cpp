@@ -65,7 +65,7 @@ void TExRichEdit::KeyDown(Word& Key, TShiftState Shift)
 void TExRichEdit::WMKillFocus(TWMKillFocus& m)
 {
     auto* to = reinterpret_cast<TWinControl*>(m.WParam);
-    if (grid_ && grid_->edit_.TakeLinkFormClosed()) {
+    if (grid_ && grid_->TakeLinkFormClosed()) {
         // The focus loss that closing a link's pop-up form brings: the editor stays.
     } else if (grid_ && to == grid_) grid_->HideInplaceEdit();
     else if (grid_ && this == grid_->richEditor_) grid_->EditControlExit(this, to);  // elsewhere: as any editor

@@ -42,6 +42,11 @@ String CLFToLF(const String& s);
 String LineFeedsToXLS(const String& s);
 String CRToLF(const String& s);
 String HTMLLineBreaks(const String& s);
+// The lines of pasted or dropped text (up to a zero byte): a line ends at CR, LF or CR LF,
+// except inside a field between quote marks (a copied cell that holds line breaks). An
+// unclosed quote mark quotes nothing. A final line break ends the last line; an empty text
+// is one empty line.
+std::vector<String> PasteLines(const String& s);
 
 // Cuts the first line off `text` and returns it; without multiLine the rest is dropped.
 String GetNextLine(String& text, bool multiLine);

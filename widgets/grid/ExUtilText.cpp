@@ -2,6 +2,7 @@
 // the two classifiers.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "base/StrUtils.h"
 #include "widgets/grid/ExUtil.h"
@@ -68,6 +69,50 @@ String DoubleToSingleChar(char c, const String& s)
 void LineFeedsToCSV(String& s) { s = "\"" + ReplaceAll(s, "\r\n", "\x0B") + "\""; }
 
 void LineFeedsToCSVNQ(String& s) { s = ReplaceAll(s, "\r\n", "\n"); }
+
+namespace {
+
+// The lines of text cut at line breaks outside quoted fields, or at every break; nullopt
+// when a quoted field is left open.
+std::optional<std::vector<String>> CutLines(const String& text, bool quotes)
+{
+    std::vector<String> lines;
+    String cur;
+    bool fieldStart = true, quoted = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char ch = text[k];
+        if (quoted) {
+            cur += ch;
+            if (ch == '"') {
+                if (k + 1 < text.size() && text[k + 1] == '"') cur += text[++k];  // a doubled quote mark
+                else quoted = false;
+            }
+            continue;
+        }
+        if (ch == '\r' || ch == '\n') {
+            lines.push_back(std::move(cur));
+            cur.clear();
+            if (ch == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+            fieldStart = true;
+            continue;
+        }
+        quoted = quotes && fieldStart && ch == '"';
+        fieldStart = ch == '\t';
+        cur += ch;
+    }
+    if (quoted) return std::nullopt;
+    if (!cur.empty() || lines.empty()) lines.push_back(std::move(cur));
+    return lines;
+}
+
+}  // namespace
+
+std::vector<String> PasteLines(const String& s)
+{
+    const String text = s.substr(0, s.find('\0'));
+    if (auto lines = CutLines(text, true)) return std::move(*lines);
+    return *CutLines(text, false);
+}
 
 void CSVToLineFeeds(String& s)
 {

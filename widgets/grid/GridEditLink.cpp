@@ -137,9 +137,9 @@ TWinControl* TEditLink::GetParent()
 
 // ---------------------------------------------------------------- the grid as host
 
-bool TGridLinkHost::LinkEditing() const { return g_.EditActive && g_.ActiveEditorType == edCustom; }
+bool TGridLinkHost::LinkEditing() const { return g_.EditActive() && g_.ActiveEditorType() == edCustom; }
 bool TGridLinkHost::CommitLinkValue() { return g_.CommitEditControl(); }
-std::string TGridLinkHost::EditStartText() const { return g_.EditStartText; }
+std::string TGridLinkHost::EditStartText() const { return g_.EditStartText(); }
 
 void TGridLinkHost::FocusGrid()
 {
@@ -157,7 +157,7 @@ std::string TGridLinkHost::CellValue() { return g_.GetCellEx(g_.GetRealCol(), g_
 void TGridLinkHost::SetCellValue(const std::string& Value) { g_.UpdateEditingCell(g_.GetRealCol(), g_.Row(), Value); }
 
 int TGridLinkHost::LineWidth() const { return g_.GridLineWidth(); }
-void TGridLinkHost::PopupLeft() { g_.edit_.LinkFormLeft(); }
+void TGridLinkHost::PopupLeft() { g_.LinkFormLeft(); }
 
 void TGridLinkHost::HookControl(TWinControl* Control)
 {
@@ -177,7 +177,7 @@ TWinControl* TGridLinkHost::Window() { return &g_; }
 
 void TGridLinkHost::LinkGone(TEditLink* Link)
 {
-    g_.edit_.LinkGone(Link);
+    g_.EditLinkGone(Link);
 }
 
 }  // namespace grid

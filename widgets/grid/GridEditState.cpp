@@ -4,68 +4,149 @@
 
 namespace grid {
 
-void TGridEditState::Choose(TEditorType type, std::string startText)
+bool TGridEditState::Choose(TEditorType type, std::string startText)
 {
+    if (phase_ != TEditPhase::Idle) return false;
     editorType_ = type;
     startText_ = std::move(startText);
+    return true;
 }
 
-bool TGridEditState::Begin()
+bool TGridEditState::Target(int col, int row, std::string oldText, std::u16string oldWideText)
 {
-    const bool started = !active_;
-    active_ = true;
-    pending_ = true;
-    started_ = true;
-    return started;
-}
-
-void TGridEditState::Target(int col, int row, std::string oldText, std::u16string oldWideText)
-{
+    if (phase_ != TEditPhase::Idle) return false;
     col_ = col;
     row_ = row;
     oldText_ = std::move(oldText);
     oldWideText_ = std::move(oldWideText);
+    return true;
 }
 
-void TGridEditState::Attach(platform::TWinControl* control) { control_ = control; }
+bool TGridEditState::Begin()
+{
+    if (Judging()) return false;
+    const bool started = phase_ == TEditPhase::Idle;
+    phase_ = TEditPhase::Due;
+    started_ = true;
+    return started;
+}
 
-char TGridEditState::TakeKey() { return std::exchange(key_, char(0)); }
+bool TGridEditState::Offer()
+{
+    if (phase_ != TEditPhase::Open && phase_ != TEditPhase::Due) return false;
+    phase_ = TEditPhase::Due;
+    return true;
+}
 
 bool TGridEditState::Commit(const std::function<bool()>& judge)
 {
-    if (!pending_ || judging_) return true;
-    pending_ = false;
-    judging_ = true;
+    if (phase_ != TEditPhase::Due) return true;
+    phase_ = TEditPhase::Judging;
     bool kept = false;
     try {
         kept = judge();
     } catch (...) {
-        // Not judged: still due, and judging stays possible.
-        judging_ = false;
-        pending_ = true;
+        // Not judged: still due (or closed, when the close came meanwhile).
+        if (phase_ == TEditPhase::JudgingClosing) Closed();
+        else phase_ = TEditPhase::Due;
         throw;
     }
-    judging_ = false;
-    if (!kept) pending_ = true;
+    if (phase_ == TEditPhase::JudgingClosing) Closed();
+    else phase_ = kept ? TEditPhase::Open : TEditPhase::Due;
     return kept;
 }
 
-void TGridEditState::Close()
+bool TGridEditState::Judged(std::string text)
 {
-    active_ = false;
+    if (!Judging()) return false;
+    oldText_ = std::move(text);
+    return true;
+}
+
+bool TGridEditState::JudgedWide(std::u16string text)
+{
+    if (!Judging()) return false;
+    oldWideText_ = std::move(text);
+    return true;
+}
+
+void TGridEditState::Closed()
+{
+    phase_ = TEditPhase::Idle;
     control_ = nullptr;
     key_ = 0;
 }
 
+bool TGridEditState::Close()
+{
+    if (Judging()) {
+        phase_ = TEditPhase::JudgingClosing;
+        return false;
+    }
+    Closed();
+    return true;
+}
+
 bool TGridEditState::Cancel()
 {
-    const bool due = pending_;
+    const bool due = phase_ == TEditPhase::Due;
     Close();
-    pending_ = false;
     return due;
 }
 
-void TGridEditState::FocusLost() { Cancel(); }
+bool TGridEditState::FocusLost()
+{
+    if (Judging()) return false;
+    Closed();
+    return true;
+}
+
+void TGridEditState::RowMoved(int from, int to)
+{
+    if (from == to || row_ < 0) return;
+    if (row_ == from) row_ = to;
+    else if (row_ == to) row_ = -1;
+}
+
+void TGridEditState::RowsSwapped(int a, int b)
+{
+    if (row_ < 0 || a == b) return;
+    if (row_ == a) row_ = b;
+    else if (row_ == b) row_ = a;
+}
+
+void TGridEditState::RowsCut(int count)
+{
+    if (row_ >= count) row_ = -1;
+}
+
+void TGridEditState::RowGone(int row)
+{
+    if (row_ >= 0 && row_ == row) row_ = -1;
+}
+
+bool TGridEditState::Entered(std::string text)
+{
+    if (Judging()) return false;
+    startText_ = std::move(text);
+    return true;
+}
+
+bool TGridEditState::Attach(platform::TWinControl* control)
+{
+    if (phase_ != TEditPhase::Open && phase_ != TEditPhase::Due) return false;
+    control_ = control;
+    return true;
+}
+
+bool TGridEditState::HoldKey(char key)
+{
+    if (phase_ != TEditPhase::Idle) return false;
+    key_ = key;
+    return true;
+}
+
+char TGridEditState::TakeKey() { return std::exchange(key_, char(0)); }
 
 TGridEditState::StartedPause::StartedPause(TGridEditState& s) : s_(s), kept_(std::exchange(s.started_, false)) {}
 

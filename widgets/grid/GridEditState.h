@@ -1,9 +1,16 @@
 #pragma once
-// The grid's editing state: whether an editor is open, whether its value is still to be
-// judged and for which cell, whether it is being judged, the control open over the cell
-// and the key typed to open it; the editor type chosen, the texts a value is judged
-// against and restored from, the application's edit link, the pop-up and caret requests
-// and the combo default. Only the transitions below change it; the grid reads it.
+// The grid's editing state machine. Its phase is one value: no editor (idle), an editor
+// open with nothing due (open), an editor open whose value is still to be judged (due),
+// and a value being judged (judging; also judging with the editor's close requested, which
+// takes effect when the judgement ends). Each transition checks the phase it starts from
+// and refuses, or defers, what that phase does not allow; a refused transition changes
+// nothing and answers false.
+//
+// Beside the phase: the edited cell (display column, row), which follows its record when
+// rows move, swap or go; the control open over it and the key typed to open it; the
+// editor type, the texts a value is judged against and restored from, the started mark,
+// the application's edit link, the link pop-up and mouse caret requests and the combo
+// default.
 #include <functional>
 #include <string>
 
@@ -17,60 +24,74 @@ namespace grid {
 
 class TEditLink;
 
+enum class TEditPhase { Idle, Open, Due, Judging, JudgingClosing };
+
 class TGridEditState {
 public:
-    // References, so that an owner can offer them as read-only views.
-    const bool& Active() const { return active_; }
-    const bool& Pending() const { return pending_; }
-    const bool& Judging() const { return judging_; }
-    // The cell whose value is judged (display column, row).
-    const int& Col() const { return col_; }
-    const int& Row() const { return row_; }
-    platform::TWinControl* const& Control() const { return control_; }
-    const char& Key() const { return key_; }
-    const TEditorType& EditorType() const { return editorType_; }
+    TEditPhase Phase() const { return phase_; }
+    // An editor is open (also while its value is judged, until a deferred close).
+    bool Active() const { return phase_ == TEditPhase::Open || phase_ == TEditPhase::Due || phase_ == TEditPhase::Judging; }
+    // A value is due: waiting to be judged, or being judged.
+    bool Pending() const { return phase_ == TEditPhase::Due || Judging(); }
+    bool Judging() const { return phase_ == TEditPhase::Judging || phase_ == TEditPhase::JudgingClosing; }
+    // The edited (or armed) cell: display column and row; -1 once its row is gone.
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    platform::TWinControl* Control() const { return control_; }
+    char Key() const { return key_; }
+    TEditorType EditorType() const { return editorType_; }
     // Set when an editor opens; the sort clears it for the moment around its row move.
-    const bool& Started() const { return started_; }
+    bool Started() const { return started_; }
     // The judged cell's text (and wide text) when it was targeted or last judged.
     const std::string& OldText() const { return oldText_; }
     const std::u16string& OldWideText() const { return oldWideText_; }
     // The current cell's text when it was entered or its editor opened: what Escape restores.
     const std::string& StartText() const { return startText_; }
-    TEditLink* const& Link() const { return link_; }
-    const bool& LinkFormClosed() const { return linkFormClosed_; }
-    const bool& CaretFromMouse() const { return caretFromMouse_; }
-    const int& ComboDefault() const { return comboDefault_; }
+    TEditLink* Link() const { return link_; }
+    bool LinkFormClosed() const { return linkFormClosed_; }
+    bool CaretFromMouse() const { return caretFromMouse_; }
+    int ComboDefault() const { return comboDefault_; }
 
-    // The editor a cell opens with, and the cell's text at that moment.
-    void Choose(TEditorType type, std::string startText);
-    // begin: an editor opens (or the open one shows again); its value is due and the
-    // editing counts as started. True when the editing started now; the cell is then the
-    // one the caller targets.
+    // idle: the editor a cell opens with, and the cell's text at that moment.
+    bool Choose(TEditorType type, std::string startText);
+    // idle: the cell the next editing is for (display column, row), with its text now.
+    bool Target(int col, int row, std::string oldText, std::u16string oldWideText);
+    // begin: idle -> due, the editing started now (true); open or due -> due, the open
+    // editor shows again (false). Refused while judging.
     bool Begin();
-    // The cell the next judgement is for, with its text now.
-    void Target(int col, int row, std::string oldText, std::u16string oldWideText);
-    // After a judgement: the judged cell's text as stored now.
-    void Judged(std::string text) { oldText_ = std::move(text); }
-    void JudgedWide(std::u16string text) { oldWideText_ = std::move(text); }
-    // The current cell moved: its text is the one Escape restores.
-    void Entered(std::string text) { startText_ = std::move(text); }
-    // The control an editor setup put over the cell.
-    void Attach(platform::TWinControl* control);
-    // The key that opens an editor, held until the editor setup takes it.
-    void HoldKey(char key) { key_ = key; }
-    char TakeKey();
-
-    // commit: the editor's value is offered to be judged.
-    void Offer() { pending_ = true; }
-    // Runs judge (true: the value is kept) when a value is due and none is being judged;
-    // true when nothing was due. A refused value, or one whose judging raised, stays due.
+    // commit: open -> due, the editor's value is offered to be judged.
+    bool Offer();
+    // due -> judging -> open (kept) or due (refused, or raised); a close requested while
+    // judging ends in idle instead. True when the value was kept or nothing was due; a
+    // commit while judging judges nothing.
     bool Commit(const std::function<bool()>& judge);
-    // The editor closed after its commit; a refused value stays due.
-    void Close();
-    // cancel: the editor closes without judging; true when a value was due.
+    // judging: the judged cell's text as stored now.
+    bool Judged(std::string text);
+    bool JudgedWide(std::u16string text);
+    // close: open or due -> idle; a value still due is dropped with the editor. While
+    // judging the close is deferred to the judgement's end (false).
+    bool Close();
+    // cancel: as close, without judging; true when a value was due.
     bool Cancel();
-    // focus lost: the editor closed as the focus left it; nothing stays due.
-    void FocusLost();
+    // focus lost: open or due -> idle. Refused while judging: the judge's own window (a
+    // message box) takes the focus for the moment, and the editor stays.
+    bool FocusLost();
+
+    // Rows under the edited cell: it follows its record. A row moved from one index to
+    // another (a record left at the target is gone), two rows swapped, the rows from an
+    // index on gone (the count lowered), one row gone (hidden or removed).
+    void RowMoved(int from, int to);
+    void RowsSwapped(int a, int b);
+    void RowsCut(int count);
+    void RowGone(int row);
+
+    // The current cell moved (refused while judging); its text is the one Escape restores.
+    bool Entered(std::string text);
+    // open or due: the control an editor setup put over the cell.
+    bool Attach(platform::TWinControl* control);
+    // idle: the key that opens an editor, held until the editor setup takes it.
+    bool HoldKey(char key);
+    char TakeKey();
 
     // Clears the started mark for the guard's life and puts it back after, also when
     // what runs meanwhile raises.
@@ -101,9 +122,9 @@ public:
     void SetComboDefault(int index) { comboDefault_ = index; }
 
 private:
-    bool active_ = false;
-    bool pending_ = false;
-    bool judging_ = false;
+    void Closed();
+
+    TEditPhase phase_ = TEditPhase::Idle;
     int col_ = -1;
     int row_ = -1;
     platform::TWinControl* control_ = nullptr;

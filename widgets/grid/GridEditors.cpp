@@ -364,7 +364,7 @@ void TGridEditBtn::KeyPress(char& Key)
         Key = 0;
         return;
     }
-    const TEditorType t = grid_->ActiveEditorType;
+    const TEditorType t = grid_->ActiveEditorType();
     const unsigned char k = (unsigned char)Key;
     if ((t == edNumericEditBtn || t == edFloatEditBtn) && k >= 32) {
         const char dec = base::DecimalSeparator();

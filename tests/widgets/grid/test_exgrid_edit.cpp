@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/StrUtils.h"
 #include "platform/TestRig.h"
+#include "platform/controls/Edit.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "tests/widgets/grid/GridWindow.h"
 #include "widgets/grid/ExGrid.h"
@@ -115,7 +118,7 @@ TEST_F(EditTest, ARefusedValueStaysInTheEditorAndTheCellKeepsItsText)
     EXPECT_EQ(Ed()->Text(), "x");
     EXPECT_EQ(g->Cells(1, 1), "11");
     EXPECT_EQ(g->Col(), 1);
-    EXPECT_TRUE(g->ValidatePending);
+    EXPECT_TRUE(g->ValidatePending());
     // Leaving by Down or by a click elsewhere is refused as well, and validated again.
     SendKey(Ed(), VK_DOWN);
     EXPECT_EQ(g->Row(), 1);
@@ -156,6 +159,79 @@ TEST_F(EditTest, AnUnchangedValueIsNotValidated)
     EXPECT_TRUE(validated.empty());
 }
 
+// A check that refuses with a message box, as the offsets table does, whether or not the box
+// takes the focus while it shows: the editor is open on the refused value afterwards and
+// takes the keys, and once mended the grid opens editors again.
+TEST_F(EditTest, AfterARefusalShownInAMessageBoxTheEditorTakesTheKeys)
+{
+    for (bool boxTakesFocus : {false, true})
+        for (TEditorType type : {edNormal, edEditBtn}) {
+            SCOPED_TRACE(std::string(boxTakesFocus ? "the box takes the focus" : "the box leaves the focus") +
+                         (type == edNormal ? ", text editor" : ", edit button"));
+            int boxes = 0;
+            const TMessageBoxHook before = SetMessageBoxHook([&](const TMessageBoxRequest& r) {
+                EXPECT_EQ(r.Text, "You must enter valid decimal numbers.");
+                ++boxes;
+                if (boxTakesFocus) {
+                    // Another window has the keyboard while the box shows.
+                    TForm* box = Construct<TForm>(Application);
+                    TEdit* button = new TEdit(box);
+                    button->SetParent(box);
+                    box->Show();
+                    button->SetFocus();
+                    EXPECT_TRUE(ProcessUntil([&] { return button->Focused(); }));
+                    box->Free();
+                    Application->ProcessMessages();
+                }
+                return int(mrOk);
+            });
+            g->OnGetEditorType = [type](TObject*, int, int, TEditorType& t) { t = type; };
+            g->OnCellValidate = [&](TObject*, int, int, std::string& v, bool& ok) {
+                double d = 0;
+                ok = base::TryStrToFloat(v, d);
+                if (!ok) ShowMessage("You must enter valid decimal numbers.");
+            };
+            g->SetCol(1);
+            g->SetRow(1);
+            SendKey(g, VK_F2);
+            TCustomEdit* ed = dynamic_cast<TCustomEdit*>(FindFocusedControl());
+            ASSERT_TRUE(ed && ed != static_cast<TWinControl*>(g) && ed->Visible());
+            ed->SelectAll();
+            for (char ch : std::string("abc")) SendChar(ed, ch);
+            SendKey(ed, VK_RETURN);
+            Application->ProcessMessages();
+            EXPECT_EQ(boxes, 1);
+            EXPECT_EQ(g->Cells(1, 1), "11");
+            // The editor is open on "abc" and has the keys.
+            EXPECT_TRUE(ProcessUntil([&] { return ed->Focused(); })) << "the editor lost the keys";
+            EXPECT_TRUE(ed->Visible());
+            EXPECT_EQ(ed->Text(), "abc");
+            EXPECT_TRUE(g->EditActive());
+            EXPECT_TRUE(g->ValidatePending());
+            ed->SelectAll();
+            for (char ch : std::string("42")) SendChar(FindFocusedControl(), ch);
+            SendKey(FindFocusedControl(), VK_RETURN);
+            Application->ProcessMessages();
+            EXPECT_EQ(g->Cells(1, 1), "42");
+            EXPECT_EQ(boxes, 1);
+            EXPECT_FALSE(g->ValidatePending());
+            // F2 and a typed digit open editors again.
+            g->SetFocus();
+            ProcessUntil([&] { return g->Focused(); });
+            g->SetCol(1);
+            g->SetRow(1);
+            SendKey(g, VK_F2);
+            EXPECT_TRUE(g->EditActive()) << "F2 opens no editor";
+            SendKey(FindFocusedControl(), VK_ESCAPE);
+            Application->ProcessMessages();
+            EXPECT_FALSE(g->EditActive());
+            SetMessageBoxHook(before);
+            g->SetCells(1, 1, "11");
+            g->SetFocus();
+            ProcessUntil([&] { return g->Focused(); });
+        }
+}
+
 TEST_F(EditTest, AThrowingValidationLeavesValidationWorking)
 {
     int calls = 0;
@@ -165,7 +241,7 @@ TEST_F(EditTest, AThrowingValidationLeavesValidationWorking)
     };
     TypeOnGrid('1');
     EXPECT_THROW(g->CommitEdit(), std::runtime_error);
-    EXPECT_FALSE(g->Validating);
+    EXPECT_FALSE(g->Validating());
     EXPECT_EQ(g->Cells(1, 1), "11");
     EXPECT_FALSE(g->CommitEdit());  // judged again, and refused
     EXPECT_EQ(calls, 2);
@@ -220,7 +296,7 @@ TEST_F(EditTest, EditorTypesFilterTypedCharacters)
         std::string typed, expected;
     };
     for (const Case& k : {Case{edNumeric, "-1a2-", "-12"}, Case{edPositiveNumeric, "-5x7", "57"},
-                          Case{edFloat, "-1.5e-3x.", "-1.5e-3"}, Case{edUpperCase, "ab", "AB"},
+                          Case{edFloat, "-1.5e-3x.+-", "-1.53"}, Case{edUpperCase, "ab", "AB"},
                           Case{edLowerCase, "AB", "ab"}, Case{edMixedCase, "ab cd", "Ab Cd"}}) {
         std::string text;
         for (char ch : k.typed) {

@@ -87,7 +87,7 @@ TEST_F(LinkTest, TheLinkEditsTheCellAndEnterStoresTheValidatedValue)
     const TRect cell = g->CellRect(1, 1);
     EXPECT_EQ(link->edit->Left(), cell.Left);
     EXPECT_EQ(link->edit->Top(), cell.Top);
-    EXPECT_EQ(g->ActiveEditControl, link->edit);
+    EXPECT_EQ(g->ActiveEditControl(), link->edit);
     Type("42");
     EXPECT_EQ(g->Cells(1, 1), "11");
     SendKey(Focus(), VK_RETURN);
@@ -149,7 +149,7 @@ TEST_F(LinkTest, WithoutALinkACustomCellOpensNothing)
 {
     g->SetEditLink(nullptr);
     SendKey(g, VK_F2);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_FALSE(g->InplaceEditor() && g->InplaceEditor()->Visible());
 }
 
@@ -218,7 +218,7 @@ TEST_F(LinkTest, APopupLinkEditsInABorderlessFormAtTheCell)
     Type("55");
     SendKey(Focus(), VK_RETURN);
     EXPECT_EQ(g->Cells(1, 1), "55");
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_FALSE(popup->Visible());
-    EXPECT_FALSE(g->LinkFormClosed);
+    EXPECT_FALSE(g->LinkFormClosed());
 }

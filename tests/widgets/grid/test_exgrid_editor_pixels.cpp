@@ -83,8 +83,8 @@ struct EditorPixels : ::testing::Test, gridtest::GridWindow {
         h.Bitmap(*shot);
         testsupport::KeepPicture(*shot, name);
         TWinControl* focus = FindFocusedControl();
-        TWinControl* active = g->ActiveEditControl;
-        std::string state = std::string(g->EditActive ? "active" : "closed") + " text=" + g->EditControlText();
+        TWinControl* active = g->ActiveEditControl();
+        std::string state = std::string(g->EditActive() ? "active" : "closed") + " text=" + g->EditControlText();
         if (active) {
             state += " at=" + Bounds(active) + " focus=" + (focus == active ? "control" : active->ContainsControl(focus) ? "inside" : "elsewhere");
             state += " colour=" + std::to_string(active->Color());

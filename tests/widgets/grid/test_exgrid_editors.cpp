@@ -121,8 +121,8 @@ TEST_F(EditorsTest, EachEditorIsShownInItsCellTypedIntoCommittedAndCancelled)
         g->SetCells(1, 1, k.start);
         // Committed with Enter.
         Open();
-        ASSERT_TRUE(g->EditActive);
-        TWinControl* ctl = g->ActiveEditControl;
+        ASSERT_TRUE(g->EditActive());
+        TWinControl* ctl = g->ActiveEditControl();
         ASSERT_TRUE(ctl);
         ExpectInCell(ctl, 1, 1);
         EXPECT_TRUE(Focus() == ctl || ctl->ContainsControl(Focus()));
@@ -130,7 +130,7 @@ TEST_F(EditorsTest, EachEditorIsShownInItsCellTypedIntoCommittedAndCancelled)
         Type(k.typed);
         EXPECT_EQ(g->Cells(1, 1), k.start);  // nothing reaches the cell while typing
         Key(VK_RETURN);
-        EXPECT_FALSE(g->EditActive);
+        EXPECT_FALSE(g->EditActive());
         EXPECT_FALSE(ctl->Visible());
         EXPECT_TRUE(g->Focused());
         const bool wide = k.type == edUniEdit || k.type == edUniComboEdit || k.type == edUniComboList;
@@ -141,11 +141,11 @@ TEST_F(EditorsTest, EachEditorIsShownInItsCellTypedIntoCommittedAndCancelled)
         // Cancelled with Escape: the cell keeps its value.
         const std::string before = g->Cells(1, 1);
         Open();
-        ASSERT_TRUE(g->EditActive);
+        ASSERT_TRUE(g->EditActive());
         SelectAllIn(Focus());
         Type("9");
         Key(VK_ESCAPE);
-        EXPECT_FALSE(g->EditActive);
+        EXPECT_FALSE(g->EditActive());
         EXPECT_FALSE(ctl->Visible());
         EXPECT_EQ(g->Cells(1, 1), before);
     }
@@ -161,13 +161,13 @@ TEST_F(EditorsTest, ARefusedValueStaysInTheEditorAndTheCellKeepsItsText)
         g->SetCells(1, 1, "11");
         validated.clear();
         Open();
-        TWinControl* ctl = g->ActiveEditControl;
+        TWinControl* ctl = g->ActiveEditControl();
         ASSERT_TRUE(ctl);
         SelectAllIn(Focus());
         Type("17");
         Key(VK_RETURN);
         // Refused: still open on the same cell, the typed value kept to be mended.
-        EXPECT_TRUE(g->EditActive);
+        EXPECT_TRUE(g->EditActive());
         EXPECT_TRUE(ctl->Visible());
         EXPECT_EQ(g->Cells(1, 1), "11");
         EXPECT_EQ(validated.size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(EditorsTest, ARefusedValueStaysInTheEditorAndTheCellKeepsItsText)
         SelectAllIn(Focus());
         Type("16");
         Key(VK_RETURN);
-        EXPECT_FALSE(g->EditActive);
+        EXPECT_FALSE(g->EditActive());
         if (t == edUniEdit || t == edUniComboEdit) {
             EXPECT_EQ(g->GetWideCells(1, 1), u"16");
         } else {
@@ -211,13 +211,13 @@ TEST_F(EditorsTest, ACharacterTypedOnTheGridArrivesInTheSpinButNotInTheWideCombo
     editors[2] = edUniComboEdit;
     g->SetCells(1, 1, "");
     SendChar(g, '8');
-    ASSERT_TRUE(ProcessUntil([&] { return g->EditActive && g->GridSpin()->Text().find('8') != std::string::npos; }, 500));
+    ASSERT_TRUE(ProcessUntil([&] { return g->EditActive() && g->GridSpin()->Text().find('8') != std::string::npos; }, 500));
     Key(VK_ESCAPE);
     At(2, 1);
     g->SetCells(2, 1, "q");
     SendChar(g, '8');
     ProcessMessages();
-    ASSERT_TRUE(g->EditActive);
+    ASSERT_TRUE(g->EditActive());
     EXPECT_EQ(g->GridUniCombo()->Text(), u"q");
     Key(VK_ESCAPE);
 }
@@ -248,17 +248,17 @@ TEST_F(EditorsTest, SpinKeysPageUpSpinsWithinTheLimitsAndUpLeavesTheCell)
     EXPECT_EQ(clicks.back(), "1,2:5+");
     // Up commits and moves the current cell up.
     Key(VK_UP);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_EQ(g->Row(), 1);
     EXPECT_EQ(g->GetInts(1, 2), 5);
     // Tab with goTabs moves the editing to the next cell, Shift+Tab back.
     g->SetOptions(g->Options() | goTabs);
     Open();
     Key(VK_TAB);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_EQ(g->Col(), 2);
     Open();
-    ASSERT_TRUE(g->EditActive);
+    ASSERT_TRUE(g->EditActive());
     Key(VK_TAB, ssShift);
     EXPECT_EQ(g->Col(), 1);
 }
@@ -273,8 +273,8 @@ TEST_F(EditorsTest, EnterAdvancesAndOpensTheNextCellsEditor)
     Key(VK_RETURN);
     EXPECT_EQ(g->Cells(1, 1), "x");
     EXPECT_EQ(g->Col(), 2);
-    EXPECT_TRUE(g->EditActive);  // the next cell's editor is open
-    EXPECT_EQ(g->ActiveEditControl, g->GridEditBtn());
+    EXPECT_TRUE(g->EditActive());  // the next cell's editor is open
+    EXPECT_EQ(g->ActiveEditControl(), g->GridEditBtn());
     Key(VK_ESCAPE);
 }
 
@@ -313,14 +313,14 @@ TEST_F(EditorsTest, ComboKeysLookupAndWheel)
     // Alt+Down opens the list instead of leaving.
     Key(VK_DOWN, ssAlt);
     EXPECT_TRUE(cb->DroppedDown());
-    EXPECT_TRUE(g->EditActive);
+    EXPECT_TRUE(g->EditActive());
     Key(VK_ESCAPE);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     // The list style: the wheel steps through the items and stops at the last.
     At(2, 1);
     g->SetCells(2, 1, "alpine");
     Open();
-    ASSERT_EQ(g->ActiveEditControl, cb);
+    ASSERT_EQ(g->ActiveEditControl(), cb);
     EXPECT_EQ(cb->ItemIndex(), 1);
     const TRect r = g->CellRect(2, 1);
     for (int i = 0; i < 3; ++i) HostWheel(cb, 4, 4, -120);
@@ -329,7 +329,7 @@ TEST_F(EditorsTest, ComboKeysLookupAndWheel)
     (void)r;
     // Left ends editing and moves the current cell left, the chosen item kept.
     Key(VK_LEFT);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_EQ(g->Col(), 1);
     EXPECT_EQ(g->Cells(2, 1), "Beta");
 }
@@ -408,7 +408,7 @@ TEST_F(EditorsTest, AClickOnTheCurrentCellOpensTheControlAndAClickElsewhereCommi
     NoSevens();
     const TRect cell = g->CellRect(1, 1);
     ClickAt(g, cell.Left + 5, cell.Top + 5);
-    ASSERT_TRUE(g->EditActive);
+    ASSERT_TRUE(g->EditActive());
     ASSERT_EQ(Focus(), g->GridEditBtn());
     SelectAllIn(Focus());
     Type("27");
@@ -416,11 +416,11 @@ TEST_F(EditorsTest, AClickOnTheCurrentCellOpensTheControlAndAClickElsewhereCommi
     ClickAt(g, other.Left + 5, other.Top + 5);
     // Refused: the current cell stays and the control keeps the value.
     EXPECT_EQ(g->Col(), 1);
-    EXPECT_TRUE(g->EditActive);
+    EXPECT_TRUE(g->EditActive());
     EXPECT_EQ(g->GridEditBtn()->Text(), "27");
     g->GridEditBtn()->SetText("26");
     ClickAt(g, other.Left + 5, other.Top + 5);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_EQ(g->Col(), 3);
     EXPECT_EQ(g->Cells(1, 1), "26");
 }
@@ -440,7 +440,7 @@ TEST_F(EditorsTest, TheDatePickerStepsTypesAndDropsItsCalendar)
     g->SetDates(1, 1, base::EncodeDate(2026, 12, 10));
     Open();
     TGridDatePicker* p = g->GetDateTimePicker();
-    ASSERT_EQ(g->ActiveEditControl, p);
+    ASSERT_EQ(g->ActiveEditControl(), p);
     ExpectInCell(p, 1, 1);
     EXPECT_EQ(Focus(), p);
     EXPECT_EQ(p->DisplayText(), g->Cells(1, 1));
@@ -456,7 +456,7 @@ TEST_F(EditorsTest, TheDatePickerStepsTypesAndDropsItsCalendar)
     Key(VK_RIGHT);
     Key(VK_RETURN);
     EXPECT_FALSE(p->Dropped());
-    EXPECT_TRUE(g->EditActive);
+    EXPECT_TRUE(g->EditActive());
     EXPECT_EQ(p->Date(), base::EncodeDate(2026, 3, 12));
     // A click on a day of the calendar picks it.
     Key(VK_DOWN, ssAlt);
@@ -467,20 +467,20 @@ TEST_F(EditorsTest, TheDatePickerStepsTypesAndDropsItsCalendar)
     EXPECT_FALSE(p->Dropped());
     EXPECT_EQ(p->Date(), pick);
     Key(VK_RETURN);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_EQ(g->GetDates(1, 1), pick);
     // Escape over a cell that holds no date: the picker shows the present day, the cell stays.
     g->SetCells(1, 1, "soon");
     Open();
     EXPECT_NEAR(p->DateTime(), base::Now(), 1.0);
     Key(VK_ESCAPE);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_EQ(g->Cells(1, 1), "soon");
     // The time kind.
     At(2, 1);
     g->SetTimes(2, 1, base::EncodeTime(8, 30, 0, 0));
     Open();
-    ASSERT_EQ(g->ActiveEditControl, p);
+    ASSERT_EQ(g->ActiveEditControl(), p);
     Key(VK_UP);
     Key(VK_RETURN);
     EXPECT_NEAR(g->GetTimes(2, 1), base::EncodeTime(9, 30, 0, 0), 1e-6);
@@ -500,15 +500,15 @@ TEST_F(EditorsTest, TheRichTextEditorIsLaidOverTheCellAndItsTextKeptWhenLeft)
     editors[1] = edRichEdit;
     g->SetCells(1, 1, "plain");
     SendChar(g, 'W');
-    ASSERT_TRUE(ProcessUntil([&] { return g->EditActive && g->ActiveEditControl && g->ActiveEditControl->Visible(); }, 200));
-    TWinControl* ed = g->ActiveEditControl;
+    ASSERT_TRUE(ProcessUntil([&] { return g->EditActive() && g->ActiveEditControl() && g->ActiveEditControl()->Visible(); }, 200));
+    TWinControl* ed = g->ActiveEditControl();
     ASSERT_EQ(ed, static_cast<TWinControl*>(g->RichEditor()));
     ExpectInCell(ed, 1, 1);
     ProcessMessages();  // the typed character arrives
     // Another cell clicked: the editor's text goes into the cell.
     const TRect other = g->CellRect(2, 2);
     ClickAt(g, other.Left + 5, other.Top + 5);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_FALSE(ed->Visible());
     EXPECT_EQ(g->Col(), 2);
     EXPECT_EQ(g->RichCellText(1, 1), "W");
@@ -523,7 +523,7 @@ TEST_F(EditorsTest, TheComboListTakesItsDefaultItemObjectsAndAWideDropDown)
     g->AddComboString("a rather long item that needs a wide list");
     EXPECT_EQ(g->GetComboCount(), 3);
     EXPECT_FALSE(g->SetComboSelectionString("none"));
-    EXPECT_EQ(g->ComboDefaultIndex, -1);
+    EXPECT_EQ(g->ComboDefaultIndex(), -1);
     EXPECT_TRUE(g->SetComboSelectionString("two"));
     EXPECT_TRUE(g->RemoveComboString("one"));
     EXPECT_FALSE(g->RemoveComboString("one"));
@@ -534,7 +534,7 @@ TEST_F(EditorsTest, TheComboListTakesItsDefaultItemObjectsAndAWideDropDown)
     g->SetCells(1, 1, "absent");
     Open();
     TGridCombo* cb = g->GridCombo();
-    ASSERT_EQ(g->ActiveEditControl, cb);
+    ASSERT_EQ(g->ActiveEditControl(), cb);
     EXPECT_EQ(cb->ItemIndex(), 0);  // the default item for a text that is not in the list
     EXPECT_GT(cb->DroppedWidth(), cb->Width());
     HostWheel(cb, 4, 4, -120);
@@ -591,10 +591,10 @@ TEST_F(EditorsTest, TheFloatSpinStepsByItsIncrementAndCtrlKeepsKeysInTheButtonEd
     g->SetCells(2, 1, "abc");
     Open();
     Key(VK_DOWN, ssCtrl);
-    EXPECT_TRUE(g->EditActive);
+    EXPECT_TRUE(g->EditActive());
     EXPECT_EQ(g->Row(), 1);
     Key(VK_DOWN);
-    EXPECT_FALSE(g->EditActive);
+    EXPECT_FALSE(g->EditActive());
     EXPECT_EQ(g->Row(), 2);
 }
 
@@ -621,12 +621,12 @@ TEST_F(EditorsTest, FloatAndDateSpinsStoreTheirValueAsTheTypedSettersWriteIt)
         g->SetCells(1, 1, k.start);
         seen.clear();
         Open();
-        ASSERT_TRUE(g->EditActive);
+        ASSERT_TRUE(g->EditActive());
         SelectAllIn(Focus());
         Type(k.typed);
         EXPECT_EQ(g->GridSpin()->Text(), k.typed);
         Key(VK_RETURN);
-        EXPECT_FALSE(g->EditActive);
+        EXPECT_FALSE(g->EditActive());
         EXPECT_EQ(g->Cells(1, 1), k.kept);
         EXPECT_EQ(seen, std::vector<std::string>{k.kept});  // the handler judges the stored form
     }
@@ -658,7 +658,7 @@ TEST_F(EditorsTest, TheEditableCombosFillTheirCellAndTheListStyleKeepsItsItemHei
         g->SetRowHeights(1, k.rowHeight);
         At(1, 1);
         Open();
-        auto* cb = dynamic_cast<TCustomComboBox*>(g->ActiveEditControl);
+        auto* cb = dynamic_cast<TCustomComboBox*>(g->ActiveEditControl());
         ASSERT_TRUE(cb);
         const TRect cell = g->CellRect(1, 1);
         const int box = cell.Height() - 1;
@@ -674,6 +674,98 @@ TEST_F(EditorsTest, TheEditableCombosFillTheirCellAndTheListStyleKeepsItsItemHei
         if (const char* dir = std::getenv("KORVELO_GRID_PNG"))
             PaintToBitmap(form)->SaveToFile(std::string(dir) + "/combo_" + std::to_string(k.rowHeight) + ".png");
         Key(VK_ESCAPE);
-        EXPECT_FALSE(g->EditActive);
+        EXPECT_FALSE(g->EditActive());
     }
+}
+
+// Shift+Tab on a check box gives the focus back to the grid: the box closes at once.
+TEST_F(EditorsTest, ShiftTabLeavesTheCheckBoxClosed)
+{
+    editors[1] = edCheckBox;
+    g->SetOptions(g->Options() & ~goTabs);
+    g->SetCells(1, 1, "box");
+    Open();
+    TGridCheckBox* cb = g->GridCheckBox();
+    ASSERT_TRUE(cb->Visible());
+    ASSERT_EQ(Focus(), cb);
+    Key(VK_TAB, ssShift);
+    ProcessMessages();
+    EXPECT_EQ(Focus(), g);
+    EXPECT_FALSE(cb->Visible());
+    EXPECT_FALSE(g->EditActive());
+    EXPECT_FALSE(g->ValidatePending());
+}
+
+// Once a control has closed nothing stays due: after Esc, and after a refused value left for
+// another control.
+TEST_F(EditorsTest, AClosedControlLeavesNothingDue)
+{
+    NoSevens();
+    editors[1] = edEditBtn;
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(0, 270, 60, 18);
+    g->SetCells(1, 1, "1");
+    Open();
+    ASSERT_TRUE(g->EditActive());
+    Type("2");
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(g->EditActive());
+    EXPECT_FALSE(g->ValidatePending());
+    EXPECT_TRUE(validated.empty());
+
+    g->SetFocus();
+    Open();
+    ASSERT_TRUE(g->EditActive());
+    SelectAllIn(Focus());
+    Type("7");
+    other->SetFocus();
+    ProcessMessages();
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=7"});
+    EXPECT_FALSE(g->GridEditBtn()->Visible());
+    EXPECT_FALSE(g->EditActive());
+    EXPECT_FALSE(g->ValidatePending());
+    EXPECT_EQ(g->Cells(1, 1), "1");
+}
+
+namespace {
+
+// A descendant that arms its own judgement.
+class TArmingGrid : public TExStringGrid {
+public:
+    using TExStringGrid::TExStringGrid;
+    std::vector<std::string> armed;
+
+protected:
+    void InitValidate(int ACol, int ARow) override
+    {
+        armed.push_back(std::to_string(ACol) + "," + std::to_string(ARow));
+        TExStringGrid::InitValidate(ACol, ARow);
+    }
+};
+
+}  // namespace
+
+TEST(EditorsArming, ADescendantSeesTheJudgementArmed)
+{
+    gridtest::GridWindow w;
+    w.Open(300, 200, 3, 3);
+    auto* g = new TArmingGrid(w.form);
+    g->SetParent(w.form);
+    g->SetBounds(0, 0, 280, 180);
+    g->SetFixedCols(1);
+    g->SetFixedRows(1);
+    g->SetOptions(g->Options() | goEditing);
+    w.form->Show();
+    g->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return g->Focused(); }));
+    g->SetCol(2);
+    g->SetRow(1);
+    g->armed.clear();
+    SendKey(g, VK_F2);
+    ASSERT_TRUE(g->EditActive());
+    EXPECT_EQ(g->armed, std::vector<std::string>{"2,1"});
+    EXPECT_EQ(g->ValidateCol(), 2);
+    EXPECT_EQ(g->ValidateRow(), 1);
+    w.Close();
 }

@@ -326,6 +326,39 @@ TEST_F(FilesTest, ClipboardTextAndPasteBack)
     w.Close();
 }
 
+// Lines end at CR LF, at CR and at LF alone (text of other X programs); a line break inside
+// a quoted field, as the copy writes a multi-line cell, stays in the cell.
+TEST_F(FilesTest, PastedLinesEndAtAnyLineBreak)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {{"LF", "7\t8\n9\t10"}, {"CR LF", "7\t8\r\n9\t10\r\n"}, {"CR", "7\t8\r9\t10"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fill({{"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}});
+        g->Navigation.AllowClipboardAlways = true;
+        EXPECT_EQ(g->PasteText(1, 3, k.text), 4);
+        EXPECT_EQ(g->Cells(1, 3), "7");
+        EXPECT_EQ(g->Cells(2, 3), "8");
+        EXPECT_EQ(g->Cells(1, 4), "9");
+        EXPECT_EQ(g->Cells(2, 4), "10");
+        TPoint size;
+        g->PasteSize(k.text, size);
+        EXPECT_EQ(size.X, 2);
+        EXPECT_EQ(size.Y, k.text.back() == '\n' ? 2 : 1);
+    }
+    Fill({{"", "", ""}, {"", "", ""}, {"", "", ""}});
+    g->Navigation.AllowClipboardAlways = true;
+    EXPECT_EQ(g->PasteText(1, 1, "\"one\ntwo\"\tx\nlast\ty"), 4);
+    EXPECT_EQ(g->Cells(1, 1), "one\r\ntwo");
+    EXPECT_EQ(g->Cells(2, 1), "x");
+    EXPECT_EQ(g->Cells(1, 2), "last");
+    // A quote mark left open quotes nothing.
+    EXPECT_EQ(g->PasteText(1, 1, "\"a\tb\nc"), 3);
+    EXPECT_EQ(g->Cells(1, 2), "c");
+}
+
 TEST_F(FilesTest, PasteStopsAtTheLastCellWithoutGrowth)
 {
     Fill({{"", ""}, {"", ""}});

@@ -48,7 +48,7 @@ TEST_F(KeysTest, TheChangingEventsMayRefuseAMoveAndTheRowUpdateFollowsIt)
     EXPECT_EQ(g->Row(), 2);
     SendKey(g, VK_RIGHT);
     EXPECT_EQ(g->Col(), 2);
-    EXPECT_EQ(g->EditStartText, "22");
+    EXPECT_EQ(g->EditStartText(), "22");
     allowRow = false;
     SendKey(g, VK_DOWN);
     EXPECT_EQ(g->Row(), 2);
@@ -221,7 +221,7 @@ TEST_F(KeysTest, WithAlwaysEditTheEditorOpensWhenTheGridGetsTheFocus)
     g->LinkHost().PopupLeft();
     g->SetFocus();
     EXPECT_FALSE(Editing());
-    EXPECT_FALSE(g->LinkFormClosed);
+    EXPECT_FALSE(g->LinkFormClosed());
 }
 
 TEST_F(KeysTest, F2EntersAnHTMLCellsFormControlsAndTabAndEnterLeaveThem)

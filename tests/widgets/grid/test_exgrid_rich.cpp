@@ -297,7 +297,7 @@ TEST(RichEditing, EditorOpensOverTheCellAndCommitsThroughValidation)
     g->SetFocus();
     Application->ProcessMessages();
     EXPECT_TRUE(e->Visible());
-    EXPECT_FALSE(g->LinkFormClosed);
+    EXPECT_FALSE(g->LinkFormClosed());
     e->SetFocus();
     Application->ProcessMessages();
     SendKey(e, VK_DOWN);

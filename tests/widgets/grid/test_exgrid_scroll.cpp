@@ -136,7 +136,7 @@ TEST_F(ScrollTest, ComboEditorRaisesCloseUpAndEditChanges)
     g->SetCol(3);
     g->SetRow(2);
     SendKey(g, VK_F2);
-    TWinControl* editor = g->ActiveEditControl;
+    TWinControl* editor = g->ActiveEditControl();
     ASSERT_NE(editor, nullptr);
     auto* combo = dynamic_cast<TCustomComboBox*>(editor);
     ASSERT_NE(combo, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,7 +275,7 @@ TEST_F(TextEditorTest, APressPlacesTheCaretWithCaretPositioningAndTypingWidensTh
     EXPECT_LT(expected, 8);
     EXPECT_EQ(Ed()->SelStart(), expected);
     EXPECT_EQ(Ed()->SelLength(), 0);
-    EXPECT_FALSE(g->CaretFromMouse);
+    EXPECT_FALSE(g->CaretFromMouse());
     SendKey(Ed(), VK_ESCAPE);
     // With SizeWhileTyping.Width the column widens to the text being typed.
     g->SizeWhileTyping.Width = true;
@@ -308,7 +309,7 @@ TEST_F(TextEditorTest, LeavingForAnotherWindowJudgesTheValueOnceAndClosesTheEdit
     other->SetFocus();
     EXPECT_FALSE(Editing());
     EXPECT_EQ(g->Cells(1, 1), "good");
-    EXPECT_FALSE(g->ValidatePending);
+    EXPECT_FALSE(g->ValidatePending());
 }
 
 TEST_F(TextEditorTest, TheEditorTakesItsCellsColourAndFont)
@@ -321,4 +322,127 @@ TEST_F(TextEditorTest, TheEditorTakesItsCellsColourAndFont)
     EXPECT_EQ(ColorToRGB(Ed()->Color()), ColorToRGB(clYellow));
     EXPECT_TRUE(Ed()->Font()->Style() & fsBold);
     SendKey(Ed(), VK_ESCAPE);
+}
+
+TEST_F(TextEditorTest, TheFloatTypeTakesOneSignInFrontAndNoExponent)
+{
+    type = edFloat;
+    OpenEmpty();
+    Type("12");
+    Ed()->SetSelStart(0);
+    Type("-");
+    EXPECT_EQ(Ed()->Text(), "-12");
+    EXPECT_EQ(beeps, 0);
+    Ed()->SetSelStart(0);
+    Type("-");  // a second sign
+    EXPECT_EQ(Ed()->Text(), "-12");
+    EXPECT_EQ(beeps, 1);
+    Ed()->SetSelStart(3);
+    Type("e+E");  // dropped without a beep
+    EXPECT_EQ(Ed()->Text(), "-12");
+    EXPECT_EQ(beeps, 1);
+    // The sign in the selection is replaced.
+    Ed()->SetSelStart(0);
+    Ed()->SetSelLength(1);
+    Type("-");
+    EXPECT_EQ(Ed()->Text(), "-12");
+    EXPECT_EQ(beeps, 1);
+    SendKey(Ed(), VK_ESCAPE);
+}
+
+TEST_F(TextEditorTest, CtrlZAfterAPasteGivesTheTextBeforeIt)
+{
+    OpenEmpty();
+    Type("ab");
+    Paste("cd");
+    EXPECT_EQ(Ed()->Text(), "abcd");
+    SendKey(Ed(), 'Z', ssCtrl);
+    EXPECT_EQ(Ed()->Text(), "ab");
+    SendKey(Ed(), VK_ESCAPE);
+}
+
+namespace {
+
+// A grid that records its editing progress.
+class TProgressGrid : public TExStringGrid {
+public:
+    using TExStringGrid::TExStringGrid;
+    struct Progress {
+        std::string text;
+        TPoint point;
+        int pos;
+    };
+    std::vector<Progress> progress;
+    void EditProgress(const std::string& Text, TPoint CaretPoint, int CaretPos) override
+    {
+        progress.push_back({Text, CaretPoint, CaretPos});
+    }
+};
+
+}  // namespace
+
+// Every way the text editor closes raises OnEditingDone once, after the progress of its
+// last text with no caret.
+TEST(TextEditorClosing, EveryWayOfClosingEndsTheEditingOnce)
+{
+    struct Way {
+        const char* name;
+        std::function<void(TExStringGrid*, TWinControl* other)> close;
+        std::string text;  // the last progress
+    };
+    const Way ways[] = {
+        {"Enter", [](TExStringGrid* g, TWinControl*) { SendKey(g->InplaceEditor(), VK_RETURN); }, "5"},
+        {"Tab", [](TExStringGrid* g, TWinControl*) { SendKey(g->InplaceEditor(), VK_TAB); }, "5"},
+        {"Down", [](TExStringGrid* g, TWinControl*) { SendKey(g->InplaceEditor(), VK_DOWN); }, "5"},
+        {"Up", [](TExStringGrid* g, TWinControl*) { SendKey(g->InplaceEditor(), VK_UP); }, "5"},
+        {"Escape", [](TExStringGrid* g, TWinControl*) { SendKey(g->InplaceEditor(), VK_ESCAPE); }, "11"},
+        {"a click on another cell",
+         [](TExStringGrid* g, TWinControl*) {
+             const TRect r = g->CellRect(2, 2);
+             ClickAt(g, r.Left + 3, r.Top + 3);
+         },
+         "5"},
+        // (a form that closes takes the focus from its editor on a display: the same way)
+        {"the focus to another control", [](TExStringGrid*, TWinControl* other) { other->SetFocus(); }, "5"},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        EnsurePlatform();
+        TForm* form = Construct<TForm>(Application);
+        form->SetBounds(0, 0, 400, 300);
+        auto* g = new TProgressGrid(form);
+        g->SetParent(form);
+        g->SetBounds(0, 0, 380, 250);
+        g->SetColCount(4);
+        g->SetRowCount(4);
+        g->SetFixedCols(1);
+        g->SetFixedRows(1);
+        g->SetOptions(g->Options() | goEditing | goTabs);
+        g->SetCells(1, 2, "11");
+        auto* other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(0, 260, 60, 18);
+        int done = 0;
+        g->OnEditingDone = [&](TObject*) { ++done; };
+        form->Show();
+        g->SetFocus();
+        ASSERT_TRUE(ProcessUntil([&] { return g->Focused(); }));
+        g->SetCol(1);
+        g->SetRow(2);
+        SendKey(g, VK_F2);
+        ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+        g->InplaceEditor()->SetText("5");
+        g->progress.clear();
+        w.close(g, other);
+        Application->ProcessMessages();
+        EXPECT_FALSE(g->InplaceEditor()->Visible());
+        EXPECT_EQ(done, 1);
+        ASSERT_FALSE(g->progress.empty());
+        EXPECT_EQ(g->progress.back().text, w.text);
+        EXPECT_EQ(g->progress.back().point.X, -1);
+        EXPECT_EQ(g->progress.back().point.Y, -1);
+        EXPECT_EQ(g->progress.back().pos, -1);
+        form->Free();
+        Application->ProcessMessages();
+    }
 }

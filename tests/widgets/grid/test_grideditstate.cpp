@@ -17,89 +17,201 @@
 
 using namespace grid;
 
+namespace grid {
+// Printed by name in the failures (found with the phase's own namespace).
+std::ostream& operator<<(std::ostream& os, TEditPhase p)
+{
+    const char* const names[] = {"idle", "open", "due", "judging", "judging, closing"};
+    return os << names[int(p)];
+}
+}  // namespace grid
+
 namespace {
 
-enum class Start { Idle, Open, OpenDue, ClosedDue };
-enum class Step { Begin, CommitKept, CommitRefused, Close, Cancel, FocusLost };
+using P = TEditPhase;
 
-struct Flags {
-    bool active, pending;
-    bool operator==(const Flags&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Flags& f)
-{
-    return os << "{active " << f.active << ", pending " << f.pending << "}";
-}
-
-TGridEditState Make(Start s)
+// A state in the given phase. The judging phases are reached inside a judgement, where the
+// step runs as the judge's own work.
+TGridEditState Make(P p)
 {
     TGridEditState e;
-    if (s == Start::Idle) return e;
+    if (p == P::Idle) return e;
+    e.Target(1, 1, "old", u"old");
     e.Begin();
-    if (s == Start::Open) {
-        EXPECT_TRUE(e.Commit([] { return true; }));  // judged, nothing due
+    if (p == P::Open) {
+        EXPECT_TRUE(e.Commit([] { return true; }));
     }
-    if (s == Start::ClosedDue) e.Close();
     return e;
 }
 
-// What the step returns (true when it has nothing to report).
-bool Apply(TGridEditState& e, Step s)
+enum class Event {
+    Begin, Offer, CommitKept, CommitRefused, Close, Cancel, FocusLost, Choose, Target, Judged, Entered, HoldKey
+};
+
+// What the transition answers (false: refused, deferred or nothing due).
+bool Apply(TGridEditState& e, Event ev)
 {
-    switch (s) {
-    case Step::Begin: return e.Begin();
-    case Step::CommitKept: return e.Commit([] { return true; });
-    case Step::CommitRefused: return e.Commit([] { return false; });
-    case Step::Close: e.Close(); return true;
-    case Step::Cancel: return e.Cancel();
-    case Step::FocusLost: e.FocusLost(); return true;
+    switch (ev) {
+    case Event::Begin: return e.Begin();
+    case Event::Offer: return e.Offer();
+    case Event::CommitKept: return e.Commit([] { return true; });
+    case Event::CommitRefused: return e.Commit([] { return false; });
+    case Event::Close: return e.Close();
+    case Event::Cancel: return e.Cancel();
+    case Event::FocusLost: return e.FocusLost();
+    case Event::Choose: return e.Choose(edSpinEdit, "start");
+    case Event::Target: return e.Target(5, 7, "moved", u"moved");
+    case Event::Judged: return e.Judged("judged");
+    case Event::Entered: return e.Entered("entered");
+    case Event::HoldKey: return e.HoldKey('k');
     }
-    return true;
+    return false;
 }
 
 struct Case {
-    Start start;
-    Step step;
-    bool returned;
-    Flags after;
+    P from;
+    Event event;
+    bool answered;
+    P to;  // for the judging phases: when the judgement has ended, kept
 };
 
 }  // namespace
 
-TEST(GridEditState, TransitionsFromEachState)
+// The table of (phase, event) -> phase, refused events included. In the judging phases the
+// event comes from the judge, and the phase after is the one the judgement ends in.
+TEST(GridEditState, TransitionsFromEachPhase)
 {
     const Case cases[] = {
-        // begin: a new editing starts (true) or the open one shows again; its value is due
-        {Start::Idle, Step::Begin, true, {true, true}},
-        {Start::Open, Step::Begin, false, {true, true}},
-        {Start::OpenDue, Step::Begin, false, {true, true}},
-        {Start::ClosedDue, Step::Begin, true, {true, true}},
-        // commit: nothing due is not judged; a kept value is no longer due, a refused one is
-        {Start::Idle, Step::CommitRefused, true, {false, false}},
-        {Start::Open, Step::CommitRefused, true, {true, false}},
-        {Start::OpenDue, Step::CommitKept, true, {true, false}},
-        {Start::OpenDue, Step::CommitRefused, false, {true, true}},
-        {Start::ClosedDue, Step::CommitKept, true, {false, false}},
-        // close after a commit keeps a refused value due
-        {Start::OpenDue, Step::Close, true, {false, true}},
-        {Start::Open, Step::Close, true, {false, false}},
-        // cancel: closes and reports whether a value was due
-        {Start::Idle, Step::Cancel, false, {false, false}},
-        {Start::Open, Step::Cancel, false, {false, false}},
-        {Start::OpenDue, Step::Cancel, true, {false, false}},
-        {Start::ClosedDue, Step::Cancel, true, {false, false}},
-        // focus lost: closes with nothing due
-        {Start::OpenDue, Step::FocusLost, true, {false, false}},
-        {Start::Open, Step::FocusLost, true, {false, false}},
-        {Start::Idle, Step::FocusLost, true, {false, false}},
+        // begin: a new editing (true), or the open editor shown again; refused while judging
+        {P::Idle, Event::Begin, true, P::Due},
+        {P::Open, Event::Begin, false, P::Due},
+        {P::Due, Event::Begin, false, P::Due},
+        {P::Judging, Event::Begin, false, P::Open},
+        // offer: an open editor's value becomes due; nothing to offer without one
+        {P::Idle, Event::Offer, false, P::Idle},
+        {P::Open, Event::Offer, true, P::Due},
+        {P::Judging, Event::Offer, false, P::Open},
+        // commit: a due value is judged, kept or refused; nothing due judges nothing
+        {P::Idle, Event::CommitRefused, true, P::Idle},
+        {P::Open, Event::CommitRefused, true, P::Open},
+        {P::Due, Event::CommitKept, true, P::Open},
+        {P::Due, Event::CommitRefused, false, P::Due},
+        {P::Judging, Event::CommitRefused, true, P::Open},
+        // close: the editor goes, and a refused value with it; deferred while judging
+        {P::Open, Event::Close, true, P::Idle},
+        {P::Due, Event::Close, true, P::Idle},
+        {P::Idle, Event::Close, true, P::Idle},
+        {P::Judging, Event::Close, false, P::Idle},
+        // cancel: as close, telling whether a value was due
+        {P::Idle, Event::Cancel, false, P::Idle},
+        {P::Open, Event::Cancel, false, P::Idle},
+        {P::Due, Event::Cancel, true, P::Idle},
+        {P::Judging, Event::Cancel, false, P::Idle},
+        // focus lost: closes; refused while judging (the judge's message box has the focus)
+        {P::Due, Event::FocusLost, true, P::Idle},
+        {P::Open, Event::FocusLost, true, P::Idle},
+        {P::Idle, Event::FocusLost, true, P::Idle},
+        {P::Judging, Event::FocusLost, false, P::Open},
+        // the editor type and the cell are chosen only with no editor open
+        {P::Idle, Event::Choose, true, P::Idle},
+        {P::Due, Event::Choose, false, P::Due},
+        {P::Idle, Event::Target, true, P::Idle},
+        {P::Open, Event::Target, false, P::Open},
+        {P::Due, Event::Target, false, P::Due},
+        {P::Judging, Event::Target, false, P::Open},
+        // a judged text only from the judgement
+        {P::Idle, Event::Judged, false, P::Idle},
+        {P::Due, Event::Judged, false, P::Due},
+        {P::Judging, Event::Judged, true, P::Open},
+        // the current cell's text, except while judging; a held key only before an editor opens
+        {P::Due, Event::Entered, true, P::Due},
+        {P::Judging, Event::Entered, false, P::Open},
+        {P::Idle, Event::HoldKey, true, P::Idle},
+        {P::Due, Event::HoldKey, false, P::Due},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "start " << int(c.start) << ", step " << int(c.step));
-        TGridEditState e = Make(c.start);
-        EXPECT_EQ(Apply(e, c.step), c.returned);
-        EXPECT_EQ((Flags{e.Active(), e.Pending()}), c.after);
-        EXPECT_FALSE(e.Judging());
+        SCOPED_TRACE(testing::Message() << c.from << ", event " << int(c.event));
+        if (c.from != P::Judging) {
+            TGridEditState e = Make(c.from);
+            ASSERT_EQ(e.Phase(), c.from);
+            EXPECT_EQ(Apply(e, c.event), c.answered);
+            EXPECT_EQ(e.Phase(), c.to);
+            continue;
+        }
+        TGridEditState e = Make(P::Due);
+        bool answered = !c.answered;
+        EXPECT_TRUE(e.Commit([&] {
+            EXPECT_EQ(e.Phase(), P::Judging);
+            answered = Apply(e, c.event);
+            return true;
+        }));
+        EXPECT_EQ(answered, c.answered);
+        EXPECT_EQ(e.Phase(), c.to);
+        // The judged cell stays the one the editing began on.
+        EXPECT_EQ(e.Col(), 1);
+        EXPECT_EQ(e.Row(), 1);
+    }
+}
+
+// The flags the grid shows follow from the phase.
+TEST(GridEditState, TheFlagsFollowThePhase)
+{
+    struct Flags {
+        P phase;
+        bool active, pending, judging;
+    };
+    for (const Flags f : {Flags{P::Idle, false, false, false}, Flags{P::Open, true, false, false},
+                          Flags{P::Due, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << f.phase);
+        const TGridEditState e = Make(f.phase);
+        EXPECT_EQ(e.Active(), f.active);
+        EXPECT_EQ(e.Pending(), f.pending);
+        EXPECT_EQ(e.Judging(), f.judging);
+    }
+    TGridEditState e = Make(P::Due);
+    e.Commit([&] {
+        EXPECT_TRUE(e.Active() && e.Pending() && e.Judging());
+        e.Close();
+        EXPECT_EQ(e.Phase(), P::JudgingClosing);
+        EXPECT_TRUE(!e.Active() && e.Pending() && e.Judging());
+        return false;
+    });
+    EXPECT_EQ(e.Phase(), P::Idle);  // refused, but the editor has gone: nothing stays due
+}
+
+// The edited cell follows its record: moved, swapped, cut off or gone.
+TEST(GridEditState, TheEditedCellFollowsItsRecord)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TGridEditState&)> rows;
+        int row;  // of the record first at row 3; -1 when gone
+    };
+    const Case cases[] = {
+        {"moved down", [](TGridEditState& e) { e.RowMoved(3, 5); }, 5},
+        {"another moved", [](TGridEditState& e) { e.RowMoved(4, 6); }, 3},
+        {"overwritten", [](TGridEditState& e) { e.RowMoved(2, 3); }, -1},
+        {"inserted above: moved down in turn",
+         [](TGridEditState& e) {
+             for (int r = 5; r >= 2; --r) e.RowMoved(r, r + 1);
+         },
+         4},
+        {"swapped", [](TGridEditState& e) { e.RowsSwapped(1, 3); }, 1},
+        {"others swapped", [](TGridEditState& e) { e.RowsSwapped(1, 2); }, 3},
+        {"count cut below it", [](TGridEditState& e) { e.RowsCut(3); }, -1},
+        {"count cut after it", [](TGridEditState& e) { e.RowsCut(4); }, 3},
+        {"hidden", [](TGridEditState& e) { e.RowGone(3); }, -1},
+        {"gone stays gone", [](TGridEditState& e) { e.RowGone(3); e.RowMoved(-1, 2); e.RowsSwapped(-1, 4); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGridEditState e;
+        e.Target(2, 3, "cedar", u"cedar");
+        e.Begin();
+        c.rows(e);
+        EXPECT_EQ(e.Row(), c.row);
+        EXPECT_EQ(e.Col(), 2);
+        EXPECT_EQ(e.Phase(), P::Due);
     }
 }
 
@@ -147,6 +259,7 @@ TEST(GridEditState, TheTargetCellHeldKeyAndControl)
     e.Offer();
     EXPECT_TRUE(e.Pending());
     EXPECT_EQ(e.Col(), 2);
+    e.Close();
 
     e.HoldKey('7');
     EXPECT_EQ(e.Key(), '7');
@@ -155,12 +268,14 @@ TEST(GridEditState, TheTargetCellHeldKeyAndControl)
 
     alignas(8) static char place[8];
     auto* control = reinterpret_cast<platform::TWinControl*>(place);  // only compared, never used
-    for (Step closing : {Step::Close, Step::Cancel, Step::FocusLost}) {
+    EXPECT_FALSE(e.Attach(control));  // no editor open
+    for (Event closing : {Event::Close, Event::Cancel, Event::FocusLost}) {
         SCOPED_TRACE(int(closing));
-        e.Begin();
-        e.Attach(control);
         e.HoldKey('x');
+        e.Begin();
+        EXPECT_TRUE(e.Attach(control));
         EXPECT_EQ(e.Control(), control);
+        EXPECT_EQ(e.Key(), 'x');
         Apply(e, closing);
         EXPECT_EQ(e.Control(), nullptr);
         EXPECT_EQ(e.Key(), 0);
@@ -217,17 +332,16 @@ TEST(GridEditState, EachTransitionChangesOnlyItsOwnPart)
         return r;
     };
     const Case cases[] = {
-        {"choose", [](TGridEditState& e) { e.Choose(edComboList, "was"); return true; }, true,
+        {"choose", [](TGridEditState& e) { return e.Choose(edComboList, "was"); }, true,
          with([](Rest& r) { r.type = edComboList; r.startText = "was"; })},
         {"begin marks started", [](TGridEditState& e) { return e.Begin(); }, true,
          with([](Rest& r) { r.started = true; })},
-        {"target", [](TGridEditState& e) { e.Target(1, 2, "t", u"w"); return true; }, true,
-         with([](Rest& r) { r.oldText = "t"; r.oldWide = u"w"; })},
-        {"judged", [](TGridEditState& e) { e.Judged("now"); return true; }, true,
-         with([](Rest& r) { r.oldText = "now"; })},
-        {"judged wide", [](TGridEditState& e) { e.JudgedWide(u"now"); return true; }, true,
-         with([](Rest& r) { r.oldWide = u"now"; })},
-        {"entered", [](TGridEditState& e) { e.Entered("cell"); return true; }, true,
+        {"target", [](TGridEditState& e) { return e.Target(1, 2, "targeted", u"w"); }, true,
+         with([](Rest& r) { r.oldText = "targeted"; r.oldWide.assign(1, u'w'); })},
+        // a judged text comes only from a judgement
+        {"judged outside a judgement", [](TGridEditState& e) { return e.Judged("now"); }, false, fresh},
+        {"judged wide outside a judgement", [](TGridEditState& e) { return e.JudgedWide(u"now"); }, false, fresh},
+        {"entered", [](TGridEditState& e) { return e.Entered("cell"); }, true,
          with([](Rest& r) { r.startText = "cell"; })},
         {"set link", [](TGridEditState& e) { e.SetLink(someLink); return true; }, true,
          with([](Rest& r) { r.link = someLink; })},
@@ -288,20 +402,27 @@ TEST(GridEditState, APauseClearsStartedAndPutsItBackAlsoWhenTheWorkRaises)
 
 // The grid shows its editing state read-only: only the state's transitions write it, so
 // none of it can be assigned from outside the grid.
-#define GRID_READ_ONLY(member)                                                                       \
-    static_assert(std::is_const_v<std::remove_reference_t<decltype((std::declval<TExStringGrid&>().member))>>, \
-                  #member " is read-only")
-GRID_READ_ONLY(EditActive);
-GRID_READ_ONLY(ValidatePending);
-GRID_READ_ONLY(ActiveEditorType);
-GRID_READ_ONLY(EditStarted);
-GRID_READ_ONLY(ValidateOldText);
-GRID_READ_ONLY(EditStartText);
-GRID_READ_ONLY(ValidateOldWideText);
-GRID_READ_ONLY(EditLink);
-GRID_READ_ONLY(LinkFormClosed);
-GRID_READ_ONLY(CaretFromMouse);
-GRID_READ_ONLY(ComboDefaultIndex);
+template <class T>
+concept AssignableView = requires(T&& v) { std::forward<T>(v) = std::remove_cvref_t<T>{}; };
+#define GRID_READ_ONLY(member)                                                                  \
+    static_assert(!AssignableView<decltype((std::declval<TExStringGrid&>().member))>, #member " is read-only")
+GRID_READ_ONLY(EditActive());
+GRID_READ_ONLY(ValidatePending());
+GRID_READ_ONLY(ActiveEditorType());
+GRID_READ_ONLY(EditStarted());
+GRID_READ_ONLY(ValidateOldText());
+GRID_READ_ONLY(EditStartText());
+GRID_READ_ONLY(ValidateOldWideText());
+GRID_READ_ONLY(EditLink());
+GRID_READ_ONLY(LinkFormClosed());
+GRID_READ_ONLY(CaretFromMouse());
+GRID_READ_ONLY(ComboDefaultIndex());
+GRID_READ_ONLY(Validating());
+GRID_READ_ONLY(ValidateCol());
+GRID_READ_ONLY(ValidateRow());
+GRID_READ_ONLY(PendingEditChar());
+GRID_READ_ONLY(ActiveEditControl());
+GRID_READ_ONLY(EditPhase());
 // The lists behind the sort, the column order and the merged columns, as read-only.
 GRID_READ_ONLY(SortIndexList());
 GRID_READ_ONLY(SortIndexes());
