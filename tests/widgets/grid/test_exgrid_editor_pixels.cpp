@@ -100,7 +100,11 @@ struct EditorPixels : ::testing::Test, gridtest::GridWindow {
             auto p = PaintToBitmap(popup);
             h.Bitmap(*p);
             testsupport::KeepPicture(*p, name + "-popup");
-            state += " popup=" + Bounds(popup);
+            // Where the pop-up lies against the grid: the form's own place on the screen is
+            // the window manager's (or the display's) choice.
+            const TPoint origin = g->ClientToScreen(Point(0, 0));
+            state += " popup=" + std::to_string(popup->Left() - origin.X) + "," + std::to_string(popup->Top() - origin.Y) +
+                     "," + std::to_string(popup->Width()) + "," + std::to_string(popup->Height());
         }
         h.Text(state);
         return h;
@@ -174,13 +178,13 @@ TEST_F(EditorPixels, EveryEditorIsLaidOverItsCellAsBefore)
              link->EditStyle = esPopup;
              link->PopupWidth = 150;
              link->PopupHeight = 60;
-         }, 0x132a3e8cb42d8b14ull},
+         }, 0x45603c9f8773e5d9ull},
         {"link pop-up of the cell's width", edCustom, "wide", 0,
          [this](TExStringGrid*) {
              link->EditStyle = esPopup;
              link->AutoPopupWidth = true;
              link->PopupHeight = 40;
-         }, 0x08d63562aecb6837ull},
+         }, 0xcf84b1e17ba1013aull},
     };
     for (const EditorCase& k : cases) {
         SCOPED_TRACE(k.name);

@@ -272,23 +272,29 @@ TEST_F(KeysTest, DisjunctRowsFollowTheArrowsShiftExtendsAndSpaceToggles)
 
 TEST_F(KeysTest, TheUpdateLockHoldsRepaintingUntilTheLastEndUpdate)
 {
-    Application->ProcessMessages();
+    // On a display a paint comes from the server: each wait lets it answer first.
+    auto settled = [] {
+        SyncWithServer();
+        Application->ProcessMessages();
+    };
+    settled();
     const int painted = g->PaintCount();
     g->BeginUpdate();
     g->BeginUpdate();
     g->SetCells(1, 1, "changed");
     g->Invalidate();
     g->EndUpdate();
-    Application->ProcessMessages();
+    settled();
     EXPECT_EQ(g->PaintCount(), painted);
     EXPECT_EQ(g->UpdateCount(), 1);
     g->EndUpdate();
-    ASSERT_TRUE(ProcessUntil([&] { return g->PaintCount() > painted; }, 500));
+    ASSERT_TRUE(ProcessUntil([&] { settled(); return g->PaintCount() > painted; }, 50));
     EXPECT_EQ(g->UpdateCount(), 0);
     // At 0 already, EndUpdate repaints as well.
+    settled();
     const int again = g->PaintCount();
     g->EndUpdate();
-    EXPECT_TRUE(ProcessUntil([&] { return g->PaintCount() > again; }, 500));
+    EXPECT_TRUE(ProcessUntil([&] { settled(); return g->PaintCount() > again; }, 50));
 }
 
 TEST_F(KeysTest, TheFixedCellQueryTakesRealColumnsPastHiddenOnes)

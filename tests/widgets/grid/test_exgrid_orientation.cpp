@@ -183,8 +183,9 @@ TEST(GridOrientation, AChangedCellRepaintsWhereItShows)
     // the paint that follows the change takes in the cell where it shows (and only the cells there)
     int paints = 0;
     g->OnGetCellColor = [&](TObject*, int, int, TGridDrawState, TBrush&, TFont&) { ++paints; };
-    for (int i = 0; i < 50 && (i < 5 || paints > 0); ++i) {  // until no paint is pending
+    for (int i = 0; i < 50 && (i < 2 || paints > 0); ++i) {  // until the server asks for no paint
         paints = 0;
+        SyncWithServer();
         Application->ProcessMessages();
     }
     ASSERT_EQ(paints, 0);
@@ -193,7 +194,7 @@ TEST(GridOrientation, AChangedCellRepaintsWhereItShows)
         painted = painted || (c == 1 && r == 2);
     };
     g->SetColors(1, 2, clLime);
-    EXPECT_TRUE(ProcessUntil([&] { return painted; }, 200));
+    EXPECT_TRUE(ProcessUntil([&] { SyncWithServer(); return painted; }, 50));
     g->OnGetCellColor = nullptr;
     EXPECT_TRUE(ProcessUntil([&] { return shows(w - kColWidth - 40, clLime); }));
     EXPECT_FALSE(shows(kColWidth + 40, clLime));
