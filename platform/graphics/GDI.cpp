@@ -1,4 +1,18 @@
-// Device contexts on QImage with the platform's pixel rules: lines, shapes, state, regions, clipping, block transfers.
+// Device contexts on QImage with the platform's pixel rules. A map of this file, top to bottom:
+// - Device context: its surface and clip (SurfaceRect, EffectiveClip), logical and device
+//   coordinates (ToDevice, ToLogical and their rectangles), Begin/BeginDevice for a painter,
+//   Drawn; DeviceSpace, drawing in device pixels on a scaled DC.
+// - Pixel rules: Rop2Mode, cosmetic dash patterns, VisibleBounds and ClipRange (Liang-Barsky),
+//   LinePixels (the walk of one line, also of a line far off the surface), Mix, PlotPixels.
+// - Drawing calls: MoveToEx, LineTo, Polyline; SolidRectangle (the fast path) and
+//   BoxShapeToDraw before Rectangle, RoundRect and Ellipse; ArcGeometry, ArcShape for Arc, Pie
+//   and Chord; Polygon, FillRect, DrawFocusRect, GetPixel/SetPixel, ExtFloodFill.
+// - State: Exchange for the Set/Get pairs (background, text colour and alignment, ROP2);
+//   mapping modes and extents (SetMapMode, FixedExtents, KeepIsotropic); LPtoDP/DPtoLP; origins.
+// - Regions and clipping: Create*Rgn, CombineRgn, OffsetRgn, tests and boxes; SelectClipRgn,
+//   ExtSelectClipRgn, IntersectClipRect, ExcludeClipRect, GetClipRgn, GetClipBox; SaveDC, RestoreDC.
+// - Block transfers: Blt under BitBlt, StretchBlt and PatBlt (raster operations, mirroring).
+// - Metrics: GetDeviceCaps, DrawEdge; FillSolid, FillPixels and MakeBrush for the other units.
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainterPath>

@@ -1,5 +1,18 @@
 // Recorded metafiles. The writers follow the published EMF and WMF record layouts:
 // little-endian records, EMF sizes in bytes padded to 4, WMF sizes in 16-bit words.
+// A map of this file, top to bottom:
+// - TMetafile::Record (one recorded call) and Data; TMetafile itself: size, Assign, Clear,
+//   SaveToStream (EMF bytes; reading metafiles is refused).
+// - Object bookkeeping: Sink, what a writer receives; Walk turns the records' pens, brushes
+//   and fonts into object-table creates, selects and deletes (lowest free slot, objects kept
+//   while a saved state refers to them).
+// - EMF: Bytes (little-endian output), WriteDib, EmfSink (one EMR_ record per call);
+//   WMF: WmfSink (META_ records, 16-bit coordinates); EmfData and WmfData put header,
+//   records and end record together.
+// - Playback: TMetafile::Draw replays the records onto a canvas, scaled into a rectangle.
+// - TMetafileCanvas: its Recorder turns the calls on the canvas's DC into records, pens,
+//   brushes, fonts and text colours only when they change; SaveDC, RestoreDC, clipping.
+// - Clipboard: CopyMetafileToClipboard, ClipboardData, ClipboardBitmap.
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
