@@ -193,8 +193,7 @@ bool TPrefForm::WriteSettings()
     // Apply first, then write what now holds, so the file never lags behind.
     ApplyToMainForm();
     const std::string file = SettingsFile();
-    base::TIniFile ini(file);
-    ini.BeginUpdate();
+    base::TIniWriteBatch ini(file);
     ini.WriteFloat("General", "ZoomInFactor", ZoomInFactorEdit->GetFloat());
     ini.WriteFloat("General", "ZoomOutFactor", ZoomOutFactorEdit->GetFloat());
     for (int k = 0; k < kRecentCount; ++k) {
@@ -223,11 +222,9 @@ bool TPrefForm::WriteSettings()
     ini.WriteFloat("2D", "ZSnap", ZSnapEdit->GetFloat());
     ini.WriteInteger("Calculations", "ClipboardFormat", GraphClipOptions->ItemIndex());
     // A value the file refuses (a recent path with a line break) is said, not dropped.
-    const bool saved = ini.EndUpdate();
-    const std::string& refused = ini.BatchRefusal();
-    if (saved && refused.empty()) return true;
-    ShowMessageBox("Unable to write to " + file + ". " + (refused.empty() ? ini.LastError() : refused), "Korvelo",
-                   MB_OK | MB_ICONERROR);
+    const base::Result<> saved = ini.Commit();
+    if (saved) return true;
+    ShowMessageBox("Unable to write to " + file + ". " + saved.Reason(), "Korvelo", MB_OK | MB_ICONERROR);
     return false;
 }
 

@@ -106,7 +106,7 @@ void TImportRefForm::UpdateBtnClick(TObject*)
     if (!loaded_ || !target_) return;
     target_->SetBgImage(OpenPictureDialog->FileName);
     ApplyRect();
-    if (const base::Result shown = target_->CheckBgImage(); !shown)
+    if (const base::Result<> shown = target_->CheckBgImage(); !shown)
         ShowMessage("The reference image cannot be shown. " + shown.Reason());
 }
 

@@ -152,13 +152,11 @@ void IgnoreFileSizeSignal() {
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error, bool* created) {
-    if (created) *created = false;
+Result<void, WriteFault> WriteFileAtomic(const std::string& path, std::string_view data) {
+    using Written = Result<void, WriteFault>;
+    WriteFault fault = WriteFault::NotCreated;
     IgnoreFileSizeSignal();
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
+    auto fail = [&](std::string why) { return Written::Failure(fault, std::move(why)); };
     if (path.empty()) return fail("Cannot write a file without a name");
 
     // Write through a symbolic link to the file it names, also when that file is yet to be made.
@@ -177,7 +175,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     std::string tmpl = dir + "." + ExtractFileName(target) + ".XXXXXX";
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return fail(ErrnoText("Cannot create a temporary file for", path, errno));
-    if (created) *created = true;
+    fault = WriteFault::NotWritten;
 
     auto abandon = [&](const std::string& why) {
         ::close(fd);
@@ -222,19 +220,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
         ::fsync(dfd);
         ::close(dfd);
     }
-    if (error) error->clear();
-    return true;
+    return Written::Success();
 }
 
 bool ReadFile(const std::string& path, std::string& data) {
-    return ReadFileLimited(path, data, UINTMAX_MAX);
+    Result<std::string> read = ReadFileLimited(path, UINTMAX_MAX);
+    if (!read) return false;
+    data = std::move(*read);
+    return true;
 }
 
-bool ReadFileLimited(const std::string& path, std::string& data, std::uintmax_t limit, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
+Result<std::string> ReadFileLimited(const std::string& path, std::uintmax_t limit) {
+    auto fail = [&](std::string why) { return Result<std::string>::Failure(std::move(why)); };
     // Opened without waiting (a FIFO would wait for a writer), then taken only when it is
     // a regular file: a FIFO, a device such as /dev/zero or a folder is refused.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -275,9 +272,7 @@ bool ReadFileLimited(const std::string& path, std::string& data, std::uintmax_t 
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    data = std::move(out);
-    if (error) error->clear();
-    return true;
+    return out;
 }
 
 std::string UserConfigDir()

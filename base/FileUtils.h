@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
+
 namespace base {
 
 std::string ExtractFilePath(std::string_view name);   // folder with its trailing separator
@@ -20,23 +22,23 @@ bool DeleteFile(const std::string& name);
 // would let write anyway), otherwise what the system says. So every user is refused alike.
 bool MayWrite(const std::string& path);
 
+// How a file write failed: NotCreated when not even a temporary file could be made
+// beside the target, NotWritten when one was but the write did not complete.
+enum class WriteFault { NotCreated, NotWritten };
 // Writes `data` to `path` whole or not at all: a temporary file beside the target,
 // flushed and checked, renamed over the target only when all was written.
-// On failure `error` says why and the old file is untouched; `created` tells whether
-// the temporary file could be created at all.
+// On failure the reason says why and the old file is untouched.
 // Only a regular file is replaced: a folder, a FIFO or a device is refused.
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
-                     bool* created = nullptr);
+Result<void, WriteFault> WriteFileAtomic(const std::string& path, std::string_view data);
 // Makes a write past the process's file size limit fail with EFBIG instead of killing the
 // process; a handler someone else installed is left alone.
 void IgnoreFileSizeSignal();
 // Reads a regular file whole; false (data untouched) for a missing file, a folder, a FIFO
 // or a device.
 bool ReadFile(const std::string& path, std::string& data);
-// Reads a regular file of at most `limit` bytes whole. On false (data untouched) `error`
-// says why: missing or unreadable, a folder, a FIFO or a device, or too large.
-bool ReadFileLimited(const std::string& path, std::string& data, std::uintmax_t limit,
-                     std::string* error = nullptr);
+// Reads a regular file of at most `limit` bytes whole, or says why not: missing or
+// unreadable, a folder, a FIFO or a device, or too large.
+Result<std::string> ReadFileLimited(const std::string& path, std::uintmax_t limit);
 // The user's configuration folder for the program, with its trailing separator:
 // $XDG_CONFIG_HOME/Korvelo/, else ~/.config/Korvelo/. Not made here.
 std::string UserConfigDir();

@@ -30,8 +30,7 @@ constexpr std::uintmax_t kMaxIniFileSize = 16u << 20;
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
     // One that cannot be read starts empty, and is not saved over (UpdateFile).
-    loaded_ = Reload();
-    lastError_.clear();
+    loaded_ = Reload().Ok();
 }
 
 void TIniFile::Parse(const std::string& data) {
@@ -74,25 +73,23 @@ void TIniFile::Parse(const std::string& data) {
     }
 }
 
-bool TIniFile::Reload() {
-    std::string data, why;
-    if (ReadFileLimited(fileName_, data, kMaxIniFileSize, &why)) {
-        Parse(data);
+Result<> TIniFile::Reload() {
+    const Result<std::string> read = ReadFileLimited(fileName_, kMaxIniFileSize);
+    if (read) {
+        Parse(*read);
         loaded_ = true;
-        return true;
+        return Result<>::Success();
     }
     // A missing file is empty; one that exists but cannot be read must not be replaced.
     struct stat st {};
-    if (::stat(fileName_.c_str(), &st) == 0) {
-        lastError_ = "Cannot read \"" + fileName_ + "\" to change it. " + why;
-        return false;
-    }
+    if (::stat(fileName_.c_str(), &st) == 0)
+        return Result<>::Failure("Cannot read \"" + fileName_ + "\" to change it. " + read.Reason());
     sections_.clear();
     loaded_ = true;
-    return true;
+    return Result<>::Success();
 }
 
-bool TIniFile::Save() {
+Result<> TIniFile::Save() {
     const char* lineEnd = crlf_ ? "\r\n" : "\n";
     std::string out;
     for (const Section& s : sections_) {
@@ -105,26 +102,24 @@ bool TIniFile::Save() {
             out += lineEnd;
         }
     }
-    return WriteFileAtomic(fileName_, out, &lastError_);
+    if (const auto written = WriteFileAtomic(fileName_, out); !written) return Result<>::Failure(written.Reason());
+    return Result<>::Success();
 }
 
 template <class F>
-bool TIniFile::Change(F&& change) {
+Result<> TIniFile::Change(F&& change) {
     if (updateCount_ > 0) {
         // A batch over a file that could not be read is never saved.
-        if (!batchError_.empty()) {
-            lastError_ = batchError_;
-            return false;
-        }
+        if (!batchError_.empty()) return Result<>::Failure(batchError_);
         change();
-        return true;
+        return Result<>::Success();
     }
     std::vector<Section> before = sections_;
-    if (!Reload()) return false;
-    if (!change()) return true;  // nothing to change
-    if (Save()) return true;
-    sections_ = std::move(before);  // a failed write changes nothing, here or on disk
-    return false;
+    if (Result<> reloaded = Reload(); !reloaded) return reloaded;
+    if (!change()) return Result<>::Success();  // nothing to change
+    Result<> saved = Save();
+    if (!saved) sections_ = std::move(before);  // a failed write changes nothing, here or on disk
+    return saved;
 }
 
 const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
@@ -176,7 +171,7 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
     return TryParseDouble(ReadString(section, key, std::string()), v) ? v : def;
 }
 
-bool TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+Result<> TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     const std::string sec = Trim(section), k = Trim(key);
     const std::string v = Trim(value);
     const char* refused = !ValidName(sec, false) ? "the section name cannot be written"
@@ -184,9 +179,9 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key, c
                           : HasLineBreak(value)  ? "the value has a line break"
                                                  : nullptr;
     if (refused) {
-        lastError_ = "Cannot write [" + sec + "] " + k + " to \"" + fileName_ + "\": " + refused;
-        if (updateCount_ > 0 && batchRefusal_.empty()) batchRefusal_ = lastError_;
-        return false;
+        std::string why = "Cannot write [" + sec + "] " + k + " to \"" + fileName_ + "\": " + refused;
+        if (updateCount_ > 0 && batchRefusal_.empty()) batchRefusal_ = why;
+        return Result<>::Failure(std::move(why));
     }
     return Change([&] {
         Section* s = FindSection(sec);
@@ -215,15 +210,15 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key, c
     });
 }
 
-bool TIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
+Result<> TIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
     return WriteString(section, key, IntToStr(value));
 }
 
-bool TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+Result<> TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     return WriteString(section, key, value ? "1" : "0");
 }
 
-bool TIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
+Result<> TIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
     return WriteString(section, key, FormatShortest(value));
 }
 
@@ -264,7 +259,7 @@ void TIniFile::ReadSectionValues(const std::string& section, TStrings& values) c
     values.EndUpdate();
 }
 
-bool TIniFile::EraseSection(const std::string& section) {
+Result<> TIniFile::EraseSection(const std::string& section) {
     return Change([&] {
         bool any = false;
         const std::string n = Trim(section);
@@ -278,7 +273,7 @@ bool TIniFile::EraseSection(const std::string& section) {
     });
 }
 
-bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+Result<> TIniFile::DeleteKey(const std::string& section, const std::string& key) {
     return Change([&] {
         Section* s = FindSection(section);
         if (!s) return false;
@@ -297,47 +292,57 @@ void TIniFile::BeginUpdate() {
     if (updateCount_ == 0) {
         batchError_.clear();
         batchRefusal_.clear();
-        if (!Reload()) batchError_ = lastError_;
+        if (const Result<> reloaded = Reload(); !reloaded) batchError_ = reloaded.Reason();
     }
     ++updateCount_;
 }
 
-bool TIniFile::EndUpdate() {
-    if (updateCount_ <= 0) return true;
-    if (--updateCount_ > 0) return true;
+Result<> TIniFile::EndUpdate() {
+    if (updateCount_ <= 0) return Result<>::Success();
+    if (--updateCount_ > 0) return Result<>::Success();
     if (!batchError_.empty()) {
-        lastError_ = std::move(batchError_);
+        std::string why = std::move(batchError_);
         batchError_.clear();
-        return false;
+        return Result<>::Failure(std::move(why));
     }
     return Save();
 }
 
-bool TIniFile::UpdateFile() {
-    if (updateCount_ > 0 && !batchError_.empty()) {
-        lastError_ = batchError_;
-        return false;
-    }
+Result<> TIniFile::UpdateFile() {
+    if (updateCount_ > 0 && !batchError_.empty()) return Result<>::Failure(batchError_);
     // A memory copy that never held the file would save an empty file over it.
-    if (!loaded_ && !Reload()) return false;
+    if (!loaded_)
+        if (Result<> reloaded = Reload(); !reloaded) return reloaded;
     return Save();
 }
 
 TIniWriteBatch::TIniWriteBatch(std::string fileName) : ini_(std::move(fileName)) { ini_.BeginUpdate(); }
 
 void TIniWriteBatch::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    ini_.WriteString(section, key, value);
+    (void)ini_.WriteString(section, key, value);  // a refusal is kept as BatchRefusal
 }
 
 void TIniWriteBatch::WriteInteger(const std::string& section, const std::string& key, long long value) {
-    ini_.WriteInteger(section, key, value);
+    (void)ini_.WriteInteger(section, key, value);
+}
+
+void TIniWriteBatch::WriteBool(const std::string& section, const std::string& key, bool value) {
+    (void)ini_.WriteBool(section, key, value);
+}
+
+void TIniWriteBatch::WriteFloat(const std::string& section, const std::string& key, double value) {
+    (void)ini_.WriteFloat(section, key, value);
+}
+
+Result<> TIniWriteBatch::Commit() {
+    // After a refusal the batch is never ended, so the memory copy goes unsaved.
+    if (const std::string& refused = ini_.BatchRefusal(); !refused.empty()) return Result<>::Failure(refused);
+    return ini_.EndUpdate();
 }
 
 void TIniWriteBatch::Save() {
-    // After a refusal the batch is never ended, so the memory copy goes unsaved.
-    const std::string refused = ini_.BatchRefusal();
-    if (refused.empty() && ini_.EndUpdate()) return;
-    throw EInOutError("Unable to write to " + ini_.FileName() + ". " + (refused.empty() ? ini_.LastError() : refused));
+    if (const Result<> saved = Commit(); !saved)
+        throw EInOutError("Unable to write to " + ini_.FileName() + ". " + saved.Reason());
 }
 
 }  // namespace base

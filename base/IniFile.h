@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+
 namespace base {
 
 class TStrings;
@@ -20,32 +22,30 @@ public:
     // '.' always, so a file reads the same under every regional setting.
     double ReadFloat(const std::string& section, const std::string& key, double def) const;
 
-    // Each write returns false (and changes nothing on disk) when the file cannot be written.
-    bool WriteString(const std::string& section, const std::string& key, const std::string& value);
-    bool WriteInteger(const std::string& section, const std::string& key, long long value);
-    bool WriteBool(const std::string& section, const std::string& key, bool value);
-    bool WriteFloat(const std::string& section, const std::string& key, double value);
+    // Each write fails (and changes nothing on disk) when the name or value cannot be
+    // written or the file cannot be written; the reason is the system's words or the refusal.
+    Result<> WriteString(const std::string& section, const std::string& key, const std::string& value);
+    Result<> WriteInteger(const std::string& section, const std::string& key, long long value);
+    Result<> WriteBool(const std::string& section, const std::string& key, bool value);
+    Result<> WriteFloat(const std::string& section, const std::string& key, double value);
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;
     void ReadSection(const std::string& section, TStrings& keys) const;
     void ReadSections(TStrings& sections) const;
     void ReadSectionValues(const std::string& section, TStrings& values) const;
-    bool EraseSection(const std::string& section);
-    bool DeleteKey(const std::string& section, const std::string& key);
+    Result<> EraseSection(const std::string& section);
+    Result<> DeleteKey(const std::string& section, const std::string& key);
 
     // Batches writes: between BeginUpdate and the outermost EndUpdate writes change
-    // only the memory copy; EndUpdate then saves the file and returns whether it could.
+    // only the memory copy; the outermost EndUpdate then saves the file, or says why not.
     // When the file exists but cannot be read at BeginUpdate, the batch's writes and
     // EndUpdate are refused and the file is left alone.
     void BeginUpdate();
-    bool EndUpdate();
-    // Writes the memory copy to the file now; false, the file left as it is, when the file
+    Result<> EndUpdate();
+    // Writes the memory copy to the file now; fails, the file left as it is, when the file
     // exists but could never be read (too large, say), as a batch over it is refused.
-    bool UpdateFile();
-    // Why the last write that returned false failed: a refused name or value, or the
-    // system's words.
-    const std::string& LastError() const { return lastError_; }
+    Result<> UpdateFile();
     // Why the batch's first refused write (a name or value the file cannot hold) was
     // refused, since the outermost BeginUpdate; empty when none was. Kept after EndUpdate.
     const std::string& BatchRefusal() const { return batchRefusal_; }
@@ -62,12 +62,12 @@ private:
     };
     // Replaces the memory copy with the file's text.
     void Parse(const std::string& data);
-    bool Save();
-    // Re-reads the file before a change; false, the memory copy untouched, when it exists
+    Result<> Save();
+    // Re-reads the file before a change; fails, the memory copy untouched, when it exists
     // but cannot be read.
-    bool Reload();
+    Result<> Reload();
     // Applies a change and saves it, or leaves memory and file as they were.
-    template <class F> bool Change(F&& change);
+    template <class F> Result<> Change(F&& change);
     const Section* FindSection(const std::string& name) const;
     Section* FindSection(const std::string& name);
 
@@ -76,7 +76,6 @@ private:
     bool crlf_ = true;  // line ends as found in the file, CRLF for a new one
     bool loaded_ = false;  // the memory copy was read from the file, or the file was missing
     int updateCount_ = 0;
-    std::string lastError_;
     std::string batchError_;  // why the running batch cannot be saved
     std::string batchRefusal_;
 };
@@ -89,7 +88,12 @@ public:
 
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, long long value);
-    // Saves the writes; EInOutError "Unable to write to <file>. <reason>" when they were not.
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+    void WriteFloat(const std::string& section, const std::string& key, double value);
+    // Saves the writes, or says why none was saved: the first refused write, or why the
+    // file could not be read or written. Once only.
+    Result<> Commit();
+    // Commit; EInOutError "Unable to write to <file>. <reason>" when the writes were not saved.
     void Save();
 
 private:

@@ -1,32 +1,79 @@
 #pragma once
-// What an operation that can fail gives its caller: success, or failure with its reason.
+// What an operation that can fail gives its caller: its value (none for Result<>), or the
+// failure: the reason, a text for the user, and a kind, an enumerator of Kind that callers
+// which act on which failure it was compare instead of the text.
 // Nodiscard: a caller that may ignore the outcome says so with (void). There is no
 // conversion from bool, so every failure is made with Failure and carries a reason.
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace base {
 
-class [[nodiscard]] Result {
+// The kind of a failure nobody needs to tell apart from another.
+enum class Failed { Failed };
+
+// A failure on its own, as one Result hands it on to another of the same Kind.
+template <class Kind = Failed> struct Error {
+    Kind kind{};
+    std::string reason;
+};
+
+template <class T = void, class Kind = Failed> class [[nodiscard]] Result {
 public:
+    using Value = T;
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Error<Kind> error) : state_(std::in_place_index<1>, std::move(error)) {}
+    template <class U>
+        requires(std::is_same_v<std::remove_cvref_t<U>, bool> && !std::is_same_v<T, bool>)
+    Result(U) = delete;
+    static Result Failure(std::string reason) { return Error<Kind>{Kind{}, std::move(reason)}; }
+    static Result Failure(Kind kind, std::string reason) { return Error<Kind>{kind, std::move(reason)}; }
+
+    explicit operator bool() const { return Ok(); }
+    bool Ok() const { return state_.index() == 0; }
+    // The value; only on success.
+    T& operator*() & { return std::get<0>(state_); }
+    const T& operator*() const& { return std::get<0>(state_); }
+    T&& operator*() && { return std::get<0>(std::move(state_)); }
+    T* operator->() { return &std::get<0>(state_); }
+    const T* operator->() const { return &std::get<0>(state_); }
+    // Why it failed and what kind of failure it was; empty and Kind{} on success.
+    const std::string& Reason() const { return Ok() ? Empty() : std::get<1>(state_).reason; }
+    Kind FailureKind() const { return Ok() ? Kind{} : std::get<1>(state_).kind; }
+    // The failure, to return from a caller of the same Kind; only on failure.
+    Error<Kind> Err() const { return std::get<1>(state_); }
+
+private:
+    static const std::string& Empty()
+    {
+        static const std::string none;
+        return none;
+    }
+    std::variant<T, Error<Kind>> state_;
+};
+
+template <class Kind> class [[nodiscard]] Result<void, Kind> {
+public:
+    using Value = void;
     Result() = default;  // success
+    Result(Error<Kind> error) : ok_(false), error_(std::move(error)) {}
     Result(bool) = delete;
     static Result Success() { return Result(); }
-    static Result Failure(std::string reason) {
-        Result r;
-        r.ok_ = false;
-        r.reason_ = std::move(reason);
-        return r;
-    }
+    static Result Failure(std::string reason) { return Error<Kind>{Kind{}, std::move(reason)}; }
+    static Result Failure(Kind kind, std::string reason) { return Error<Kind>{kind, std::move(reason)}; }
 
     explicit operator bool() const { return ok_; }
     bool Ok() const { return ok_; }
     // Why it failed; empty on success.
-    const std::string& Reason() const { return reason_; }
+    const std::string& Reason() const { return error_.reason; }
+    Kind FailureKind() const { return error_.kind; }
+    Error<Kind> Err() const { return error_; }
 
 private:
     bool ok_ = true;
-    std::string reason_;
+    Error<Kind> error_;
 };
 
 }  // namespace base

@@ -231,10 +231,9 @@ void TStrings::SetDelimitedText(const std::string& text, char delimiter, char qu
 }
 
 std::string ReadTextFile(const std::string& path) {
-    std::string data, why;
-    if (!ReadFileLimited(path, data, kMaxTextFileSize, &why))
-        throw EInOutError("Cannot open file \"" + path + "\". " + why);
-    return data;
+    Result<std::string> read = ReadFileLimited(path, kMaxTextFileSize);
+    if (!read) throw EInOutError("Cannot open file \"" + path + "\". " + read.Reason());
+    return std::move(*read);
 }
 
 bool TStrings::LoadFromFile(const std::string& path) {
@@ -243,8 +242,7 @@ bool TStrings::LoadFromFile(const std::string& path) {
 }
 
 void TStrings::SaveToFile(const std::string& path) const {
-    std::string error;
-    if (!WriteFileAtomic(path, Text(), &error)) throw EInOutError(error);
+    if (const auto written = WriteFileAtomic(path, Text()); !written) throw EInOutError(written.Reason());
 }
 
 void TStrings::BeginUpdate() {

@@ -128,9 +128,8 @@ Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
     }
     AppendLine(out, "***END_OF_FILE***");
 
-    std::string reason;
-    if (!base::WriteFileAtomic(path, out, &reason)) {
-        return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + reason);
+    if (const auto written = base::WriteFileAtomic(path, out); !written) {
+        return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + written.Reason());
     }
     return Result::Success();
 }

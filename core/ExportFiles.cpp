@@ -19,9 +19,10 @@ namespace {
 std::string Num(double v) { return base::FormatG(v, 6); }
 
 Result WriteExport(const std::string& path, const std::string& data, const char* kind, ErrorLog* log) {
-    std::string reason;
-    if (base::WriteFileAtomic(path, data, &reason)) return Result::Success();
-    return LoggedFailure(log, "ERROR: Failure exporting " + std::string(kind) + " file to " + path + ". " + reason);
+    const auto written = base::WriteFileAtomic(path, data);
+    if (written) return Result::Success();
+    return LoggedFailure(log,
+                         "ERROR: Failure exporting " + std::string(kind) + " file to " + path + ". " + written.Reason());
 }
 
 // A polygon needs three corners; a frame with fewer gets no face.

@@ -357,8 +357,8 @@ Result Hullform::ExportGfFile(const std::string& path) {
     for (std::size_t k = 0; k < count; ++k) AppendLine(out, PartName(k));
     AppendLine(out, "****");
 
-    if (std::string reason; !base::WriteFileAtomic(path, out, &reason)) {
-        return Fail("ERROR: Failure exporting GF file to " + path + ". " + reason);
+    if (const auto written = base::WriteFileAtomic(path, out); !written) {
+        return Fail("ERROR: Failure exporting GF file to " + path + ". " + written.Reason());
     }
     return Result::Success();
 }

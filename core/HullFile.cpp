@@ -263,12 +263,12 @@ Result Hullform::SaveHullFile(const std::string& path) {
     for (const Appendage& a : appendages) a.WriteHullFileBlock(out);
     AppendLine(out, "</HULL>");
 
-    std::string error;
-    bool created = false;
-    if (!base::WriteFileAtomic(path, out, &error, &created)) {
+    if (const auto written = base::WriteFileAtomic(path, out); !written) {
         // A file that could not be made at all has the one fixed reason.
         return Fail("ERROR: Failure saving Hullform to " + path + ". " +
-                (!created || error.empty() ? std::string("Unable to obtain file handle") : error));
+                    (written.FailureKind() == base::WriteFault::NotCreated || written.Reason().empty()
+                         ? std::string("Unable to obtain file handle")
+                         : written.Reason()));
     }
     return Result::Success();
 }

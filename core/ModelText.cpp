@@ -32,13 +32,16 @@ void AppendLine(std::string& out, std::string_view text) {
 }
 
 bool ReadModelFile(const std::string& path, std::string& text, std::string& reason, std::string* systemReason) {
-    std::string why;
-    if (base::ReadFileLimited(path, text, kMaxFileSize, &why)) return true;
+    base::Result<std::string> read = base::ReadFileLimited(path, kMaxFileSize);
+    if (read) {
+        text = std::move(*read);
+        return true;
+    }
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
     reason = !ec && size > kMaxFileSize ? "File is too large: " + base::UIntToStr(size) + " bytes"
                                         : "Unable to obtain file handle";
-    if (systemReason) *systemReason = std::move(why);
+    if (systemReason) *systemReason = read.Reason();
     return false;
 }
 

@@ -161,17 +161,16 @@ void TMemoryStream::Clear()
 
 void TMemoryStream::LoadFromFile(const std::string& FileName)
 {
-    std::string d, why;
-    if (!base::ReadFileLimited(FileName, d, kMaxMemoryStreamFileSize, &why))
-        throw base::EInOutError("Cannot open file " + FileName + ". " + why);
-    data_ = std::move(d);
+    base::Result<std::string> read = base::ReadFileLimited(FileName, kMaxMemoryStreamFileSize);
+    if (!read) throw base::EInOutError("Cannot open file " + FileName + ". " + read.Reason());
+    data_ = std::move(*read);
     pos_ = 0;
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) const
 {
-    std::string why;
-    if (!base::WriteFileAtomic(FileName, data_, &why)) throw base::EInOutError("Cannot create file " + FileName + ". " + why);
+    if (const auto written = base::WriteFileAtomic(FileName, data_); !written)
+        throw base::EInOutError("Cannot create file " + FileName + ". " + written.Reason());
 }
 
 // ---------------------------------------------------------------- published properties

@@ -27,11 +27,11 @@ void TGraphic::SaveToFile(const std::string& fileName) const
 {
     std::ostringstream out;
     SaveToStream(out);
-    std::string why;
-    bool created = false;
-    if (!base::WriteFileAtomic(fileName, out.str(), &why, &created))
-        throw base::EInOutError(std::string(created ? "Cannot write file \"" : "Cannot create file \"") + fileName +
-                                "\". " + why);
+    if (const auto written = base::WriteFileAtomic(fileName, out.str()); !written)
+        throw base::EInOutError(std::string(written.FailureKind() == base::WriteFault::NotWritten
+                                                ? "Cannot write file \""
+                                                : "Cannot create file \"") +
+                                fileName + "\". " + written.Reason());
 }
 
 void TGraphic::SetTransparent(bool t)

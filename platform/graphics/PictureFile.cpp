@@ -10,10 +10,9 @@ namespace platform {
 
 std::string ReadPictureFile(const std::string& fileName)
 {
-    std::string data, why;
-    if (!base::ReadFileLimited(fileName, data, kMaxPictureFileSize, &why))
-        throw base::EInOutError("Cannot open file \"" + fileName + "\". " + why);
-    return data;
+    base::Result<std::string> read = base::ReadFileLimited(fileName, kMaxPictureFileSize);
+    if (!read) throw base::EInOutError("Cannot open file \"" + fileName + "\". " + read.Reason());
+    return std::move(*read);
 }
 
 // ---------------------------------------------------------------- TPictureFileCache

@@ -277,9 +277,10 @@ void TPrinter::EndDoc()
     }
     if (!ended) throw EPrinter("Cannot write " + job->pdfFile + ": the pages could not be made");
     const QByteArray& bytes = job->pdfData.data();
-    std::string why;
-    if (!base::WriteFileAtomic(job->pdfFile, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
-        throw EPrinter("Cannot write " + job->pdfFile + ". " + why);
+    if (const auto written =
+            base::WriteFileAtomic(job->pdfFile, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        !written)
+        throw EPrinter("Cannot write " + job->pdfFile + ". " + written.Reason());
 }
 
 void TPrinter::NewPage()

@@ -139,38 +139,37 @@ TEST(Files, WriteThroughSymlinkReplacesTarget) {
 
 TEST(Files, FailedWritesLeaveNothingBehind) {
     TempDir d;
-    std::string error;
     // Folder does not exist.
-    EXPECT_FALSE(WriteFileAtomic(d / "missing/x.txt", "data", &error));
-    EXPECT_FALSE(error.empty());
+    const auto missing = WriteFileAtomic(d / "missing/x.txt", "data");
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.Reason().empty());
     // Target is a folder.
     ASSERT_EQ(mkdir((d / "sub").c_str(), 0755), 0);
-    error.clear();
-    EXPECT_FALSE(WriteFileAtomic(d / "sub", "data", &error));
-    EXPECT_FALSE(error.empty());
+    const auto folder = WriteFileAtomic(d / "sub", "data");
+    EXPECT_FALSE(folder);
+    EXPECT_FALSE(folder.Reason().empty());
     EXPECT_TRUE(DirectoryExists(d / "sub"));
     EXPECT_EQ(d.FileCount(), 1);
-    EXPECT_FALSE(WriteFileAtomic("", "data", &error));
+    EXPECT_FALSE(WriteFileAtomic("", "data"));
 }
 
-TEST(Files, CreatedTellsAFileNeverMadeFromOneThatFailedLater) {
+TEST(Files, TheKindTellsAFileNeverMadeFromOneThatFailedLater) {
     TempDir d;
-    bool created = true;
-    EXPECT_FALSE(WriteFileAtomic(d / "missing/x.txt", "data", nullptr, &created));
-    EXPECT_FALSE(created);
+    const auto missing = WriteFileAtomic(d / "missing/x.txt", "data");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.FailureKind(), WriteFault::NotCreated);
     ASSERT_EQ(mkdir((d / "sub").c_str(), 0755), 0);
-    created = true;
-    EXPECT_FALSE(WriteFileAtomic(d / "sub", "data", nullptr, &created));
-    EXPECT_FALSE(created);
+    const auto folder = WriteFileAtomic(d / "sub", "data");
+    EXPECT_FALSE(folder);
+    EXPECT_EQ(folder.FailureKind(), WriteFault::NotCreated);
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());
-        EXPECT_FALSE(WriteFileAtomic(d / "big.txt", std::string(100000, 'n'), nullptr, &created));
+        const auto big = WriteFileAtomic(d / "big.txt", std::string(100000, 'n'));
+        EXPECT_FALSE(big);
+        EXPECT_EQ(big.FailureKind(), WriteFault::NotWritten);
     }
-    EXPECT_TRUE(created);
-    created = false;
-    EXPECT_TRUE(WriteFileAtomic(d / "fine.txt", "data", nullptr, &created));
-    EXPECT_TRUE(created);
+    EXPECT_TRUE(WriteFileAtomic(d / "fine.txt", "data"));
 }
 
 TEST(Files, WriteFailingHalfWayKeepsOldFile) {
@@ -183,7 +182,9 @@ TEST(Files, WriteFailingHalfWayKeepsOldFile) {
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());
-        ok = WriteFileAtomic(f, std::string(100000, 'n'), &error);
+        const auto written = WriteFileAtomic(f, std::string(100000, 'n'));
+        ok = written.Ok();
+        error = written.Reason();
     }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.empty());
@@ -215,8 +216,8 @@ TEST(Files, PermissionFailureNamesTheTarget) {
         sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
         std::string said = "no filter";
         if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0) {
-            said.clear();
-            if (WriteFileAtomic(f, "new content", &said)) said = "saved";
+            const auto written = WriteFileAtomic(f, "new content");
+            said = written ? "saved" : written.Reason();
         }
         const ssize_t n = write(out[1], said.data(), said.size());
         _exit(n == ssize_t(said.size()) ? 0 : 1);
@@ -252,9 +253,8 @@ TEST(Files, SaveUnderFileSizeLimitFailsWithItsReason) {
         ::getrlimit(RLIMIT_FSIZE, &small);
         small.rlim_cur = 4096;
         if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
-        std::string error;
-        const bool ok = WriteFileAtomic(f, std::string(100000, 'n'), &error);
-        ::_exit(ok ? 1 : error.find("File too large") == std::string::npos ? 2 : 0);
+        const auto written = WriteFileAtomic(f, std::string(100000, 'n'));
+        ::_exit(written ? 1 : written.Reason().find("File too large") == std::string::npos ? 2 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -283,9 +283,9 @@ TEST(Files, SaveRefusesFifoAndDevice) {
         targets.push_back(toNode);
     }
     for (const std::string& target : targets) {
-        std::string error;
-        EXPECT_FALSE(WriteFileAtomic(target, "data", &error)) << target;
-        EXPECT_NE(error.find("not a regular file"), std::string::npos) << target << ": " << error;
+        const auto written = WriteFileAtomic(target, "data");
+        EXPECT_FALSE(written) << target;
+        EXPECT_NE(written.Reason().find("not a regular file"), std::string::npos) << target << ": " << written.Reason();
     }
     struct stat st {};
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
@@ -338,15 +338,14 @@ TEST(Files, ReadFileLimitedRefusesWithAReason) {
         {d / "none", 100, "No such file or directory"},
     };
     for (const Case& c : cases) {
-        std::string data = "keep", error;
-        const bool ok = ReadFileLimited(c.path, data, c.limit, &error);
-        EXPECT_EQ(ok, c.reason == nullptr) << c.path << " " << error;
+        const base::Result<std::string> read = ReadFileLimited(c.path, c.limit);
+        const std::string& error = read.Reason();
+        EXPECT_EQ(read.Ok(), c.reason == nullptr) << c.path << " " << error;
         if (c.reason) {
-            EXPECT_EQ(data, "keep");
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
             EXPECT_NE(error.find(c.path), std::string::npos) << error;
         } else {
-            EXPECT_EQ(data, "0123456789");
+            EXPECT_EQ(*read, "0123456789");
         }
     }
 }
@@ -358,11 +357,10 @@ TEST(Files, ReadOnlyFileOrFolderIsRefusedAndKept) {
     const std::string f = d / "locked.txt";
     ASSERT_TRUE(WriteFileAtomic(f, "old"));
     ASSERT_EQ(chmod(f.c_str(), 0444), 0);
-    std::string error;
-    bool created = true;
-    EXPECT_FALSE(WriteFileAtomic(f, "new", &error, &created));
-    EXPECT_FALSE(created);
-    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    const auto locked = WriteFileAtomic(f, "new");
+    EXPECT_FALSE(locked);
+    EXPECT_EQ(locked.FailureKind(), WriteFault::NotCreated);
+    EXPECT_NE(locked.Reason().find("read-only"), std::string::npos) << locked.Reason();
     std::string back;
     ASSERT_TRUE(ReadFile(f, back));
     EXPECT_EQ(back, "old");
@@ -373,8 +371,9 @@ TEST(Files, ReadOnlyFileOrFolderIsRefusedAndKept) {
 
     const std::string sub = d / "sub";
     ASSERT_EQ(mkdir(sub.c_str(), 0555), 0);
-    EXPECT_FALSE(WriteFileAtomic(sub + "/new.txt", "data", &error));
-    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    const auto inLocked = WriteFileAtomic(sub + "/new.txt", "data");
+    EXPECT_FALSE(inLocked);
+    EXPECT_NE(inLocked.Reason().find("read-only"), std::string::npos) << inLocked.Reason();
     EXPECT_FALSE(FileExists(sub + "/new.txt"));
     ASSERT_EQ(chmod(sub.c_str(), 0755), 0);
 }

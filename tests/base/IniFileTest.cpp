@@ -213,22 +213,22 @@ TEST_F(IniTest, FailedWriteLeavesFileAndValuesUntouched) {
     // A write that fails part-way leaves the old file and the values as they were.
     ASSERT_TRUE(WriteFileAtomic(file_, "[S]\r\nk=old\r\n"));
     TIniFile kept(file_);
-    bool ok = false;
+    std::string why = "written";
     {
         FileSizeLimit limit(64);
         ASSERT_TRUE(limit.Active());
-        ok = kept.WriteString("S", "k", std::string(500, 'n'));
+        if (const base::Result<> w = kept.WriteString("S", "k", std::string(500, 'n')); !w) why = w.Reason();
     }
-    EXPECT_FALSE(ok);
-    EXPECT_NE(kept.LastError().find("File too large"), std::string::npos) << kept.LastError();
+    EXPECT_NE(why.find("File too large"), std::string::npos) << why;
     EXPECT_EQ(kept.ReadString("S", "k", ""), "old");
     EXPECT_EQ(Contents(), "[S]\r\nk=old\r\n");
     // A batch that cannot be saved says why too.
     ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
     kept.BeginUpdate();
-    kept.WriteString("S", "k", "new");
-    EXPECT_FALSE(kept.EndUpdate());
-    EXPECT_NE(kept.LastError().find("read-only"), std::string::npos) << kept.LastError();
+    EXPECT_TRUE(kept.WriteString("S", "k", "new"));
+    const base::Result<> ended = kept.EndUpdate();
+    EXPECT_FALSE(ended);
+    EXPECT_NE(ended.Reason().find("read-only"), std::string::npos) << ended.Reason();
     EXPECT_EQ(Contents(), "[S]\r\nk=old\r\n");
 }
 
@@ -236,8 +236,9 @@ TEST_F(IniTest, UnreadableFileIsNotReplaced) {
     // A folder where the file should be cannot be read and must not be overwritten.
     ASSERT_EQ(mkdir(file_.c_str(), 0755), 0);
     TIniFile ini(file_);
-    EXPECT_FALSE(ini.WriteString("S", "k", "v"));
-    EXPECT_NE(ini.LastError().find("Cannot read"), std::string::npos) << ini.LastError();
+    const base::Result<> w = ini.WriteString("S", "k", "v");
+    EXPECT_FALSE(w);
+    EXPECT_NE(w.Reason().find("Cannot read"), std::string::npos) << w.Reason();
     EXPECT_TRUE(DirectoryExists(file_));
 }
 
@@ -259,13 +260,15 @@ TEST_F(IniTest, UnreadableFileRefusesBatchAndSingleWrites) {
     };
     for (const auto& c : cases) {
         TIniFile ini(c.path);
-        EXPECT_FALSE(ini.WriteString("T", "k", "v")) << c.path;
-        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << ini.LastError();
+        const base::Result<> w = ini.WriteString("T", "k", "v");
+        EXPECT_FALSE(w) << c.path;
+        EXPECT_NE(w.Reason().find(c.reason), std::string::npos) << w.Reason();
         ini.BeginUpdate();
         EXPECT_FALSE(ini.WriteString("T", "k", "v")) << c.path;
-        EXPECT_FALSE(ini.EndUpdate()) << c.path;
-        EXPECT_NE(ini.LastError().find("Cannot read"), std::string::npos) << ini.LastError();
-        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << ini.LastError();
+        const base::Result<> ended = ini.EndUpdate();
+        EXPECT_FALSE(ended) << c.path;
+        EXPECT_NE(ended.Reason().find("Cannot read"), std::string::npos) << ended.Reason();
+        EXPECT_NE(ended.Reason().find(c.reason), std::string::npos) << ended.Reason();
     }
     struct stat st {};
     ASSERT_EQ(stat(big.c_str(), &st), 0);
@@ -300,9 +303,10 @@ TEST_F(IniTest, UpdateFileRefusesAFileItCouldNotRead) {
     };
     for (const auto& c : cases) {
         TIniFile ini(c.path);
-        EXPECT_FALSE(ini.UpdateFile()) << c.path;
-        EXPECT_NE(ini.LastError().find("Cannot read \"" + c.path + "\""), std::string::npos) << ini.LastError();
-        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << ini.LastError();
+        const base::Result<> updated = ini.UpdateFile();
+        EXPECT_FALSE(updated) << c.path;
+        EXPECT_NE(updated.Reason().find("Cannot read \"" + c.path + "\""), std::string::npos) << updated.Reason();
+        EXPECT_NE(updated.Reason().find(c.reason), std::string::npos) << updated.Reason();
     }
     std::string after;
     ASSERT_TRUE(ReadFile(big, after));
@@ -315,11 +319,11 @@ TEST_F(IniTest, UpdateFileRefusesAFileItCouldNotRead) {
     // A file that could be read is saved as it was read; a missing one is made empty.
     ASSERT_TRUE(WriteFileAtomic(file_, "[S]\nk=v\n"));
     TIniFile fine(file_);
-    EXPECT_TRUE(fine.UpdateFile()) << fine.LastError();
+    EXPECT_TRUE(fine.UpdateFile());
     EXPECT_EQ(Contents(), "[S]\nk=v\n");
     const std::string fresh = dir_ + "/fresh.ini";
     TIniFile made(fresh);
-    EXPECT_TRUE(made.UpdateFile()) << made.LastError();
+    EXPECT_TRUE(made.UpdateFile());
     EXPECT_TRUE(FileExists(fresh));
 }
 
@@ -335,8 +339,9 @@ TEST_F(IniTest, RefusesTextThatWouldNotReadBack) {
         {"S]x", "k", "v", "the section name cannot be written"},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.value;
-        EXPECT_NE(ini.LastError().find(c.reason), std::string::npos) << c.value << ": " << ini.LastError();
+        const base::Result<> w = ini.WriteString(c.section, c.key, c.value);
+        EXPECT_FALSE(w) << c.value;
+        EXPECT_NE(w.Reason().find(c.reason), std::string::npos) << c.value << ": " << w.Reason();
     }
     EXPECT_FALSE(FileExists(file_));
     EXPECT_TRUE(ini.WriteString("S", "k", "a=b;c"));

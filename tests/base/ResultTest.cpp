@@ -9,7 +9,7 @@
 
 namespace {
 
-using base::Result;
+using Result = base::Result<>;
 
 // `return false;` and `Result r = ok;` do not compile: a failure is made with its reason.
 static_assert(!std::is_convertible_v<bool, Result>);
@@ -33,6 +33,50 @@ TEST(Result, SuccessHasNoReasonAndFailureKeepsItsReason)
     EXPECT_FALSE(copy);
     EXPECT_EQ(copy.Reason(), failed.Reason());
     EXPECT_TRUE(Result());
+}
+
+enum class Refusal { None, TooSmall, TooLarge };
+
+// A valued result converts from neither bool nor its value's failure, and gives its value.
+static_assert(!std::is_constructible_v<base::Result<int>, bool>);
+static_assert(!std::is_convertible_v<base::Result<double>, bool>);
+static_assert(std::is_constructible_v<base::Result<std::string>, const char*>);
+
+TEST(Result, AValueOrAFailureWithItsKind)
+{
+    using Size = base::Result<int, Refusal>;
+    auto check = [](int n) -> Size {
+        if (n < 1) return Size::Failure(Refusal::TooSmall, "The size " + std::to_string(n) + " is below 1");
+        if (n > 9) return Size::Failure(Refusal::TooLarge, "The size " + std::to_string(n) + " is above 9");
+        return n * 2;
+    };
+    struct Case {
+        int n;
+        bool ok;
+        int value;
+        Refusal kind;
+        const char* reason;
+    } cases[] = {
+        {4, true, 8, Refusal::None, ""},
+        {0, false, 0, Refusal::TooSmall, "The size 0 is below 1"},
+        {12, false, 0, Refusal::TooLarge, "The size 12 is above 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const Size r = check(c.n);
+        EXPECT_EQ(r.Ok(), c.ok);
+        EXPECT_EQ(r.FailureKind(), c.kind);
+        EXPECT_EQ(r.Reason(), c.reason);
+        if (r) {
+            EXPECT_EQ(*r, c.value);
+        }
+    }
+    // A failure passes on to a result of another value with its kind and reason.
+    const Size refused = check(0);
+    const base::Result<void, Refusal> passed = refused.Err();
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(passed.FailureKind(), Refusal::TooSmall);
+    EXPECT_EQ(passed.Reason(), refused.Reason());
 }
 
 }  // namespace

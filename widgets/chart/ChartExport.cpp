@@ -56,8 +56,8 @@ namespace {
 // Writes the bytes whole or not at all; a failure is an EInOutError with the file's name.
 void WriteWhole(const std::string& fileName, const std::string& bytes)
 {
-    std::string error;
-    if (!base::WriteFileAtomic(fileName, bytes, &error)) throw base::EInOutError("Cannot create file \"" + fileName + "\". " + error);
+    if (const auto written = base::WriteFileAtomic(fileName, bytes); !written)
+        throw base::EInOutError("Cannot create file \"" + fileName + "\". " + written.Reason());
 }
 }  // namespace
 

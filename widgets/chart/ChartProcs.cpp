@@ -354,25 +354,16 @@ int ChartReadIntegerOption(const std::string& name, int def)
 }
 
 namespace {
-bool SaveOption(const std::string& name, long long value, std::string* error)
+base::Result<> SaveOption(const std::string& name, long long value)
 {
     base::MakeParentFolder(ChartEditorOptionsFile);
-    base::TIniFile ini(ChartEditorOptionsFile);
-    if (ini.WriteInteger(kOptionsKey, name, value)) return true;
-    if (error) *error = ini.LastError();
-    return false;
+    return base::TIniFile(ChartEditorOptionsFile).WriteInteger(kOptionsKey, name, value);
 }
 }  // namespace
 
-bool ChartSaveBoolOption(const std::string& name, bool value, std::string* error)
-{
-    return SaveOption(name, value ? 1 : 0, error);
-}
+base::Result<> ChartSaveBoolOption(const std::string& name, bool value) { return SaveOption(name, value ? 1 : 0); }
 
-bool ChartSaveIntegerOption(const std::string& name, int value, std::string* error)
-{
-    return SaveOption(name, value, error);
-}
+base::Result<> ChartSaveIntegerOption(const std::string& name, int value) { return SaveOption(name, value); }
 
 // ---------------------------------------------------------------- TChartExportData
 
@@ -384,10 +375,11 @@ void TChartExportData::SaveToStream(std::ostream& s)
     s.write(text.data(), std::streamsize(text.size()));
 }
 
-bool TChartExportData::SaveToFile(const std::string& fileName)
+base::Result<> TChartExportData::SaveToFile(const std::string& fileName)
 {
-    lastError_.clear();
-    return base::WriteFileAtomic(fileName, AsString(), &lastError_);
+    if (const auto written = base::WriteFileAtomic(fileName, AsString()); !written)
+        return base::Result<>::Failure(written.Reason());
+    return base::Result<>::Success();
 }
 
 }  // namespace chart

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "base/Result.h"
 #include "base/StrUtils.h"
 #include "platform/Types.h"
 
@@ -78,9 +79,9 @@ void ChartDrawCheckBox(int x, int y, platform::TCanvas& canvas, bool checked, pl
 extern std::string ChartEditorOptionsFile;
 bool ChartReadBoolOption(const std::string& name, bool def);
 int ChartReadIntegerOption(const std::string& name, int def);
-// False when the file was not written (it then stays as it was); error gets why.
-bool ChartSaveBoolOption(const std::string& name, bool value, std::string* error = nullptr);
-bool ChartSaveIntegerOption(const std::string& name, int value, std::string* error = nullptr);
+// Fails, with why, when the file was not written (it then stays as it was).
+base::Result<> ChartSaveBoolOption(const std::string& name, bool value);
+base::Result<> ChartSaveIntegerOption(const std::string& name, int value);
 
 // Turns chart data into text.
 class TChartExportData {
@@ -89,13 +90,8 @@ public:
     virtual std::string AsString() { return {}; }
     virtual void CopyToClipboard();
     virtual void SaveToStream(std::ostream& s);
-    // The file is written whole or not at all; false when it cannot be, and LastError says why.
-    virtual bool SaveToFile(const std::string& fileName);
-    // Why the last SaveToFile failed; empty after one that succeeded.
-    const std::string& LastError() const { return lastError_; }
-
-private:
-    std::string lastError_;
+    // The file is written whole or not at all; the failure says why it could not be.
+    virtual base::Result<> SaveToFile(const std::string& fileName);
 };
 
 }  // namespace chart

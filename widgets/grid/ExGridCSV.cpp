@@ -31,7 +31,7 @@ void TExStringGrid::InputFromCSV(const std::string& FileName, bool Insert)
 {
     const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     TExGridFileCells cells(*this);
-    if (const base::Result read = ReadGridCSV(cells, data, *this, Insert); !read)
+    if (const base::Result<> read = ReadGridCSV(cells, data, *this, Insert); !read)
         throw EExGridError("Cannot load file " + FileName + ": it has " + read.Reason());
 }
 
@@ -51,7 +51,7 @@ void TExStringGrid::LoadFromFixed(const std::string& FileName, TIntList& Positio
 {
     const std::string data = ReadLoadFile(FileName, "Cannot open file ", "File " + FileName + " not found");
     TExGridFileCells cells(*this);
-    if (const base::Result read = ReadGridFixedWidth(cells, data, Positions); !read)
+    if (const base::Result<> read = ReadGridFixedWidth(cells, data, Positions); !read)
         throw EExGridError("Cannot load file " + FileName + ": it has " + read.Reason());
 }
 

@@ -195,7 +195,7 @@ int TExStringGrid::PasteText(int ACol, int ARow, const std::string& Text)
         table.push_back(std::move(row));
     }
     // Too much for a grid is refused before any cell changes; a cell is measured as read.
-    if (const base::Result fits = CheckLoadLimits(size_t(ACol) + fields, size_t(ARow) + lines.size(), longest); !fits)
+    if (const base::Result<> fits = CheckLoadLimits(size_t(ACol) + fields, size_t(ARow) + lines.size(), longest); !fits)
         throw EExGridError("Cannot paste: the text has " + fits.Reason());
     const bool footerRow = FloatingFooter().Visible() && FloatingFooter().FooterStyle() == fsFixedLastRow;
     int count = 0, maxCol = ACol, maxRow = ARow;

@@ -292,7 +292,7 @@ bool OnlyPadding(TMemoryStream& in)
 // a grid beyond that is refused before anything is written.
 void CheckSaveCounts(const std::string& FileName, int cols, int rows)
 {
-    if (const base::Result fits = CheckLoadLimits(size_t(std::max(0, cols)), size_t(std::max(0, rows)), 0); !fits)
+    if (const base::Result<> fits = CheckLoadLimits(size_t(std::max(0, cols)), size_t(std::max(0, rows)), 0); !fits)
         throw EExGridError("Cannot save " + FileName + ": the grid has " + fits.Reason());
 }
 
@@ -324,8 +324,8 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
         }
     }
     ExportNotification(esExportDone, -1);
-    std::string why;
-    if (!base::WriteFileAtomic(FileName, out, &why)) throw EExGridError("Cannot Create " + FileName + ". " + why);
+    if (const auto written = base::WriteFileAtomic(FileName, out); !written)
+        throw EExGridError("Cannot Create " + FileName + ". " + written.Reason());
 }
 
 void TExStringGrid::LoadFromFile(const std::string& FileName)
@@ -347,7 +347,7 @@ void TExStringGrid::LoadFromFile(const std::string& FileName)
             if (l.empty()) continue;
             if (!ParseCounts(l, plan.cols, plan.rows) || plan.cols + co > kMaxCols || plan.rows + ro > kMaxRows)
                 throw EExGridError(corrupt);
-            if (const base::Result fits = CheckLoadLimits(size_t(plan.cols + co), size_t(plan.rows + ro), 0); !fits)
+            if (const base::Result<> fits = CheckLoadLimits(size_t(plan.cols + co), size_t(plan.rows + ro), 0); !fits)
                 throw EExGridError("Cannot load file " + FileName + ": it has " + fits.Reason());
             plan.hasCounts = true;
             continue;
@@ -570,7 +570,7 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
             if (GrowRows) needRows = std::max(needRows, tr + sy + 1);
         }
     }
-    if (const base::Result fits = CheckLoadLimits(size_t(std::max(0LL, needCols)), size_t(std::max(0LL, needRows)), 0);
+    if (const base::Result<> fits = CheckLoadLimits(size_t(std::max(0LL, needCols)), size_t(std::max(0LL, needRows)), 0);
         !fits)
         throw EExGridError("Grid stream holds " + fits.Reason());
     for (const CellPlan& c : cells) {
@@ -656,9 +656,8 @@ void TExStringGrid::LoadFromBinStream(const std::string& Data)
 void TExStringGrid::SaveToBinFile(const std::string& FileName)
 {
     CheckSaveCounts(FileName, GetAllColCount(), RowCount());
-    std::string why;
-    if (!base::WriteFileAtomic(FileName, SaveToBinStream(), &why))
-        throw EExGridError("Cannot Create " + FileName + ". " + why);
+    if (const auto written = base::WriteFileAtomic(FileName, SaveToBinStream()); !written)
+        throw EExGridError("Cannot Create " + FileName + ". " + written.Reason());
 }
 
 void TExStringGrid::LoadFromBinFile(const std::string& FileName)

@@ -79,7 +79,7 @@ char DelimiterOfLines(const std::string& l1, const std::string& l2)
 // line break becomes CR LF); text after a closing quote up to the separator is kept.
 // Stops with `fits` failed when the fields, records or a field's length pass the limits.
 std::vector<std::vector<std::string>> ParseCSV(const std::string& data, char sep, size_t maxFields, size_t maxRecords,
-                                               base::Result& fits)
+                                               base::Result<>& fits)
 {
     std::vector<std::vector<std::string>> records;
     const size_t n = data.size();
@@ -209,7 +209,7 @@ char FindCSVDelimiter(const std::string& data)
     return DelimiterOfLines(lines.empty() ? std::string() : lines[0], lines.size() > 1 ? lines[1] : std::string());
 }
 
-base::Result ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& o, bool insert)
+base::Result<> ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& o, bool insert)
 {
     const int c0 = cells.SaveBlock().col0;
     int r0 = insert ? cells.RowCount() : cells.SaveBlock().row0;
@@ -217,7 +217,7 @@ base::Result ReadGridCSV(TGridCellStore& cells, const std::string& data, const T
     const int footers = cells.FooterRows();
 
     // Too much for a grid is refused before any cell changes.
-    base::Result fits;
+    base::Result<> fits;
     const size_t maxFields = kMaxLoadCols - std::min<size_t>(kMaxLoadCols, size_t(std::max(0, c0)));
     const size_t maxRecords = kMaxLoadRows - std::min<size_t>(kMaxLoadRows, size_t(std::max(0, r0 + footers)));
     std::vector<std::vector<std::string>> recs = ParseCSV(data, sep, maxFields, maxRecords, fits);
@@ -258,7 +258,7 @@ base::Result ReadGridCSV(TGridCellStore& cells, const std::string& data, const T
     }
     if (!footerTexts.empty()) cells.PutLastRow(footerTexts);
     cells.Loaded();
-    return base::Result::Success();
+    return base::Result<>::Success();
 }
 
 }  // namespace grid

@@ -20,6 +20,6 @@ char FindCSVDelimiter(const std::string& data);
 // Reads CSV text into the store from its first save column, at its first save row or,
 // with insert, after its last row. A refusal says why ("more than 16384 columns, the
 // most a grid takes"), the store then unchanged.
-base::Result ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& options, bool insert);
+base::Result<> ReadGridCSV(TGridCellStore& cells, const std::string& data, const TGridFileOptions& options, bool insert);
 
 }  // namespace grid

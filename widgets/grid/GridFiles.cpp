@@ -8,9 +8,9 @@
 
 namespace grid {
 
-base::Result CheckLoadLimits(std::size_t cols, std::size_t rows, std::size_t cellLength)
+base::Result<> CheckLoadLimits(std::size_t cols, std::size_t rows, std::size_t cellLength)
 {
-    using base::Result;
+    using Result = base::Result<>;
     if (cols > kMaxLoadCols)
         return Result::Failure("more than " + std::to_string(kMaxLoadCols) + " columns, the most a grid takes");
     if (rows > kMaxLoadRows)
@@ -25,12 +25,12 @@ base::Result CheckLoadLimits(std::size_t cols, std::size_t rows, std::size_t cel
 
 std::string ReadLoadFile(const std::string& FileName, const std::string& failText, const std::string& notFoundText)
 {
-    std::string data, why;
-    if (base::ReadFileLimited(FileName, data, kMaxLoadFileBytes, &why)) return data;
+    base::Result<std::string> read = base::ReadFileLimited(FileName, kMaxLoadFileBytes);
+    if (read) return std::move(*read);
     std::error_code ec;
     if (!notFoundText.empty() && std::filesystem::symlink_status(FileName, ec).type() == std::filesystem::file_type::not_found)
         throw EExGridError(notFoundText);
-    throw EExGridError(failText + FileName + ". " + why);
+    throw EExGridError(failText + FileName + ". " + read.Reason());
 }
 
 void WriteExportFile(const std::string& FileName, std::string_view data, bool Append, const std::string& failText)
@@ -38,15 +38,14 @@ void WriteExportFile(const std::string& FileName, std::string_view data, bool Ap
     std::string all;
     if (Append && base::FileExists(FileName)) {
         // What is appended to is read whole first, so it is held to the cap of a load.
-        std::string why;
-        if (!base::ReadFileLimited(FileName, all, kMaxLoadFileBytes, &why))
-            throw EExGridError(failText + FileName + ". " + why + "; it was not appended to");
+        base::Result<std::string> read = base::ReadFileLimited(FileName, kMaxLoadFileBytes);
+        if (!read) throw EExGridError(failText + FileName + ". " + read.Reason() + "; it was not appended to");
+        all = std::move(*read);
         all.append(data);
         data = all;
     }
-    std::string why;
-    if (!base::WriteFileAtomic(FileName, data, &why))
-        throw EExGridError(failText + FileName + (why.empty() ? std::string() : ". " + why));
+    if (const auto written = base::WriteFileAtomic(FileName, data); !written)
+        throw EExGridError(failText + FileName + (written.Reason().empty() ? std::string() : ". " + written.Reason()));
 }
 
 }  // namespace grid

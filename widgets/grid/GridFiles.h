@@ -30,7 +30,7 @@ std::string ReadLoadFile(const std::string& FileName, const std::string& failTex
 // Whether cols columns, rows rows (and the two together) and a cell of cellLength
 // characters fit a grid; if not, the reason says what is too much ("more than 16384
 // columns, the most a grid takes").
-base::Result CheckLoadLimits(std::size_t cols, std::size_t rows, std::size_t cellLength);
+base::Result<> CheckLoadLimits(std::size_t cols, std::size_t rows, std::size_t cellLength);
 
 // Writes data to FileName whole or not at all (with Append, after what the file holds);
 // on failure raises EExGridError with failText, the file name and the system's reason.

@@ -26,17 +26,18 @@ std::string Hex(TColor c) { return HTMLColor(ColorToRGB(c)); }
 // the cap of a text file is refused with its size.
 std::string FileLines(const std::string& name)
 {
-    std::string data, out, why;
+    std::string out;
     if (name.empty()) return out;
-    if (!base::ReadFileLimited(name, data, base::kMaxTextFileSize, &why)) {
+    const base::Result<std::string> read = base::ReadFileLimited(name, base::kMaxTextFileSize);
+    if (!read) {
         struct stat st {};
         if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             static_cast<std::uintmax_t>(st.st_size) > base::kMaxTextFileSize)
-            throw EExGridError(why);
+            throw EExGridError(read.Reason());
         return out;
     }
     base::TStringList list;
-    list.SetText(data);
+    list.SetText(*read);
     for (int i = 0; i < list.Count(); ++i) out += list[i] + "\r\n";
     return out;
 }

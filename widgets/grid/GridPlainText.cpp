@@ -115,7 +115,7 @@ std::string WriteGridFixedWidth(TGridCellStore& cells, TIntList& widths)
     return out;
 }
 
-base::Result ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions)
+base::Result<> ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions)
 {
     const int n = positions.Count();
     for (int k = 1; k < n; ++k)
@@ -127,7 +127,7 @@ base::Result ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, 
     int r = block.row0;
     size_t longest = 0;
     for (int k = 1; k < n; ++k) longest = std::max(longest, size_t(positions.Items(k) - positions.Items(k - 1)));
-    if (base::Result fits = CheckLoadLimits(size_t(cells.FixedCols() + std::max(0, n - 1)),
+    if (base::Result<> fits = CheckLoadLimits(size_t(cells.FixedCols() + std::max(0, n - 1)),
                                             size_t(std::max(0, r)) + lines.size(), longest);
         !fits)
         return fits;
@@ -144,7 +144,7 @@ base::Result ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, 
         ++r;
     }
     cells.Loaded();
-    return base::Result::Success();
+    return base::Result<>::Success();
 }
 
 }  // namespace grid

@@ -25,6 +25,6 @@ std::string WriteGridFixedWidth(TGridCellStore& cells, TIntList& widths);
 // are the 1-based starts of the columns plus the end of the last; a list that does not
 // start at 1 or ascend raises EExGridError. A refusal says why (too many rows or columns
 // for a grid), the store then unchanged.
-base::Result ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions);
+base::Result<> ReadGridFixedWidth(TGridCellStore& cells, const std::string& data, const TIntList& positions);
 
 }  // namespace grid

@@ -261,8 +261,9 @@ void TExCustomMemo::MemoSettings(const std::string& fileName, bool save)
     if (save) {
         base::TIniFile ini(fileName);
         ini.BeginUpdate();
-        for (const Key& k : keys) ini.WriteString(k.section, k.name, k.save());
-        if (!ini.EndUpdate()) throw base::EInOutError("Unable to write to " + fileName + ". " + ini.LastError());
+        for (const Key& k : keys) (void)ini.WriteString(k.section, k.name, k.save());  // refusals: BatchRefusal
+        if (const base::Result<> saved = ini.EndUpdate(); !saved)
+            throw base::EInOutError("Unable to write to " + fileName + ". " + saved.Reason());
         // a value the file cannot hold is said, not dropped
         if (!ini.BatchRefusal().empty())
             throw base::EInOutError("Unable to write to " + fileName + ". " + ini.BatchRefusal());

@@ -252,12 +252,12 @@ void TPlotGraph::SetBgImage(const std::string& Value)
     if (OnChange) OnChange(this);
 }
 
-base::Result TPlotGraph::CheckBgImage()
+base::Result<> TPlotGraph::CheckBgImage()
 {
-    if (bgImage_.empty()) return base::Result::Success();
+    if (bgImage_.empty()) return base::Result<>::Success();
     const TPicture* pic = bgPicture_.Get(bgImage_);
-    if (pic && pic->Graphic()) return base::Result::Success();
-    return base::Result::Failure(bgPicture_.Error());
+    if (pic && pic->Graphic()) return base::Result<>::Success();
+    return base::Result<>::Failure(bgPicture_.Error());
 }
 
 void TPlotGraph::SetBgStyle(TBgStyle Value)

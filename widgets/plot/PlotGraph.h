@@ -93,7 +93,7 @@ public:
     void SetBgImage(const std::string& Value);
     // Whether BgImage can be shown, and if not why: the file is read now when it is new
     // or has changed since, and the next render uses what was read.
-    base::Result CheckBgImage();
+    base::Result<> CheckBgImage();
     TBgStyle BgStyle() const { return bgStyle_; }
     void SetBgStyle(TBgStyle Value);
     TBorderStyle BorderStyle() const { return borderStyle_; }

@@ -169,18 +169,16 @@ TEST(ChartExportData, AFailedSaveNamesItsCause)
     };
     for (const Case& k : cases) {
         TTextExport e;
-        EXPECT_FALSE(e.SaveToFile(k.path)) << k.what;
-        EXPECT_NE(e.LastError().find(k.cause), std::string::npos) << k.what << ": " << e.LastError();
+        const base::Result<> saved = e.SaveToFile(k.path);
+        EXPECT_FALSE(saved) << k.what;
+        EXPECT_NE(saved.Reason().find(k.cause), std::string::npos) << k.what << ": " << saved.Reason();
     }
     struct stat st {};
     ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
-    // A save that succeeds clears the last cause.
     TTextExport e;
-    EXPECT_FALSE(e.SaveToFile(dir.str()));
     const std::string file = dir.file("data.txt");
     EXPECT_TRUE(e.SaveToFile(file));
-    EXPECT_EQ(e.LastError(), "");
     std::ifstream in(file, std::ios::binary);
     std::stringstream got;
     got << in.rdbuf();
@@ -198,10 +196,9 @@ TEST(ChartEditorOptions, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)
         const std::string name = p.cause == "key cannot be written" ? "Grid\nSize" : "GridSize";
         const std::string before = testsupport::FileBytes(p.path);
         for (bool asBool : {true, false}) {
-            std::string why;
-            EXPECT_FALSE(asBool ? ChartSaveBoolOption(name, true, &why) : ChartSaveIntegerOption(name, 7, &why)) << p.what;
-            EXPECT_NE(why.find(p.cause), std::string::npos) << p.what << ": " << why;
-            EXPECT_FALSE(asBool ? ChartSaveBoolOption(name, true) : ChartSaveIntegerOption(name, 7)) << p.what;
+            const base::Result<> saved = asBool ? ChartSaveBoolOption(name, true) : ChartSaveIntegerOption(name, 7);
+            EXPECT_FALSE(saved) << p.what;
+            EXPECT_NE(saved.Reason().find(p.cause), std::string::npos) << p.what << ": " << saved.Reason();
             EXPECT_EQ(testsupport::FileBytes(p.path), before) << p.what;
         }
     }

@@ -185,7 +185,7 @@ TEST_F(PanelFixture, PositionGoesThroughTheIniFile)
     other->SetCollaps(false);
     EXPECT_EQ(other->Height(), 90);
     // A store without "Collaps" loads as expanded.
-    base::TIniFile(file).DeleteKey("Hydro", "Collaps");
+    ASSERT_TRUE(base::TIniFile(file).DeleteKey("Hydro", "Collaps"));
     auto* third = Add<TExPanel>(0, 0, 100, 50);
     third->Position().Assign(other->Position());
     third->LoadPosition();

@@ -524,13 +524,13 @@ TEST(GridPrintSettings, MissingAndBadValues)
     const std::string file = f.dir.file("print.ini");
     {
         base::TIniFile ini(file);
-        ini.WriteString("Bad", "Borders", "12");
-        ini.WriteString("Bad", "BorderStyle", "-1");
-        ini.WriteString("Bad", "FitToPage", "9");
-        ini.WriteString("Bad", "Date", "7");
-        ini.WriteString("Bad", "Orientation", "2");
-        ini.WriteString("Bad", "Centered", "y");
-        ini.WriteString("Bad", "FontSize", "99999999999");
+        ASSERT_TRUE(ini.WriteString("Bad", "Borders", "12"));
+        ASSERT_TRUE(ini.WriteString("Bad", "BorderStyle", "-1"));
+        ASSERT_TRUE(ini.WriteString("Bad", "FitToPage", "9"));
+        ASSERT_TRUE(ini.WriteString("Bad", "Date", "7"));
+        ASSERT_TRUE(ini.WriteString("Bad", "Orientation", "2"));
+        ASSERT_TRUE(ini.WriteString("Bad", "Centered", "y"));
+        ASSERT_TRUE(ini.WriteString("Bad", "FontSize", "99999999999"));
     }
     TPrintSettings& ps = f.g->PrintSettings();
     ps.Borders = pbDouble;

@@ -59,8 +59,9 @@ TEST_F(SettingsTest, StoredOrderIsAppliedAsFarAsItFits)
     };
     for (const Case& k : cases) {
         base::TIniFile ini(dir.file("cols.ini"));
-        ini.EraseSection("Grid");
-        for (size_t i = 0; i < k.pos.size(); ++i) ini.WriteInteger("Grid", "Pos" + std::to_string(i), k.pos[i]);
+        ASSERT_TRUE(ini.EraseSection("Grid"));
+        for (size_t i = 0; i < k.pos.size(); ++i)
+            ASSERT_TRUE(ini.WriteInteger("Grid", "Pos" + std::to_string(i), k.pos[i]));
         gridtest::GridWindow w;
         w.Open(300, 200, 3, 2);
         w.g->SetFixedCols(0);

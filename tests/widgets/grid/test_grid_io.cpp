@@ -206,7 +206,7 @@ TEST(GridCSV, RefusesTooMuchAndChangesNothing)
         SCOPED_TRACE(k.name);
         TableCells to({{"a", "b"}, {"c", "d"}});
         to.firstSaveRow = k.firstRow;
-        const base::Result read = ReadGridCSV(to, k.file, Defaults(), false);
+        const base::Result<> read = ReadGridCSV(to, k.file, Defaults(), false);
         EXPECT_FALSE(read);
         EXPECT_EQ(read.Reason().rfind(k.why, 0), 0u) << read.Reason();
         EXPECT_EQ(to.t, (Table{{"a", "b"}, {"c", "d"}}));

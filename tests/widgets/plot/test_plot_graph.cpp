@@ -652,7 +652,7 @@ TEST(PlotGraphBackground, ReferenceImageOfEveryOfferedFormatShows)
         auto g = Bare(40, 30, Rect2D(-1, -1, 1, 1));
         g->SetBgImage(file);
         g->SetBgStyle(bgsImageStretch);
-        const base::Result shown = g->CheckBgImage();
+        const base::Result<> shown = g->CheckBgImage();
         EXPECT_TRUE(shown) << name << ": " << shown.Reason();
         g->Paint();
         EXPECT_TRUE(Near(Px(*g, 20, 15), RGB(0x20, 0x40, 0xC0))) << name << " " << std::hex << Px(*g, 20, 15);
@@ -683,7 +683,7 @@ TEST(PlotGraphBackground, UnreadableReferenceImageTellsWhy)
         g->SetBgStyle(bgsImageStretch);
         g->Paint();
         EXPECT_EQ(CountColor(*g, RGB(9, 8, 7)), 40 * 30) << c.file;
-        const base::Result shown = g->CheckBgImage();
+        const base::Result<> shown = g->CheckBgImage();
         EXPECT_FALSE(shown);
         EXPECT_NE(shown.Reason().find(c.reason), std::string::npos) << shown.Reason();
         EXPECT_NE(shown.Reason().find(c.file), std::string::npos) << shown.Reason();
