@@ -96,7 +96,8 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
         {"file dialog, a typed name and Return",
          [&] {
              SetDialogHook({});  // the real dialog
-             const pid_t user = UserAt("Open", "xdotool type --delay 20 '" + hull + "'; sleep 0.3; xdotool key Return");
+             // The keys reach the dialog in the order sent: Return comes after the whole name.
+             const pid_t user = UserAt("Open", "xdotool type --delay 20 '" + hull + "'; xdotool key Return");
              ASSERT_TRUE(Keys({"ctrl+o"}));  // its loop runs until the dialog closes
              ASSERT_TRUE(Pump([] { return true; }, user, 30));
              EXPECT_TRUE(Until([&] { return main->Hull.name != "" && !main->Modified(); }));

@@ -295,10 +295,14 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
         const int to = std::string(end) == "right" ? main->ClientToScreen(Point(main->ClientWidth() + 40, 0)).X
                                                    : main->ClientToScreen(Point(-40, 0)).X;
         const int width = main->ModelInspector->Width();
-        ASSERT_TRUE(Xdo({"mousemove", std::to_string(from.X), std::to_string(from.Y), "sleep", "0.2", "mousedown",
-                         "1", "sleep", "0.2", "mousemove", std::to_string((from.X + to) / 2), std::to_string(from.Y),
-                         "sleep", "0.2", "mousemove", std::to_string(to), std::to_string(from.Y), "sleep", "0.2",
-                         "mouseup", "1", "sleep", "0.2"}));
+        // Each step handled by the program before the next: the press on the splitter, then
+        // the drag past the middle and past the end, then the release.
+        const std::string y = std::to_string(from.Y);
+        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string(from.X), y}));
+        ASSERT_TRUE(XdoSynced({"mousedown", "1"}));
+        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string((from.X + to) / 2), y}));
+        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string(to), y}));
+        ASSERT_TRUE(XdoSynced({"mouseup", "1"}));
         ASSERT_TRUE(Until([&] { return main->ModelInspector->Width() != width; })) << end;
         for (frame::TExTabSheet* sheet : {main->HydroSheet, main->CrossCurvesSheet, main->LongCurvesSheet}) {
             ShowCalculation(sheet);

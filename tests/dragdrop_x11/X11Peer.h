@@ -69,11 +69,12 @@ struct Peer {
     }
 };
 
-// Puts the mouse at p and waits until it is there.
+// Puts the mouse at p and waits until it is there (xdotool waits for the server to report
+// the pointer there) and this program has handled what that made.
 inline bool MoveTo(platform::TPoint p)
 {
-    const pid_t pid = Spawn({"xdotool", "mousemove", std::to_string(p.X), std::to_string(p.Y), "sleep", "0.3"});
-    return Pump([] { return true; }, pid);
+    const pid_t pid = Spawn({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y)});
+    return Pump([] { return true; }, pid) && platform::SyncWithServer();
 }
 
 // Presses the left button at from, moves in steps to to and releases there; keys (an
