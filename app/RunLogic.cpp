@@ -27,9 +27,10 @@ const char* const kHydroFailed = "No hydrostatics could be calculated (see the l
 const char* const kHydroOverflow = "Some hydrostatics could not be calculated (see the log): the hull's offsets are "
                                    "so large that the results overflow. Rows without results are left empty.";
 
-std::string NoHydrostaticsText(const core::Hullform& hull)
+std::string NoHydrostaticsText(const core::Hullform& hull, core::HydroFault fault)
 {
-    if (hull.HydroOverflow()) return kHydroOverflow;
+    if (fault == core::HydroFault::Overflow) return kHydroOverflow;
+    if (fault != core::HydroFault::FramesOutOfOrder) return kHydroFailed;
     for (const core::Appendage& a : hull.appendages) {
         if (!a.active) continue;
         for (std::size_t k = 1; k < a.frames.size(); ++k) {
@@ -65,6 +66,28 @@ constexpr double kPi = 3.14159265358979323846;
 
 double TanDeg(double degrees) { return std::tan(degrees * kPi / 180); }
 
+const char* RefusalText(Refusal r)
+{
+    switch (r) {
+    case Refusal::BadNumbers: return kBadNumbers;
+    case Refusal::EndBeforeStart: return kEndBeforeStart;
+    case Refusal::BadStep: return kBadStep;
+    case Refusal::BadDensity: return kBadDensity;
+    case Refusal::TooManyRows: return kTooManyRows;
+    case Refusal::MarksCoincide: return kMarksCoincide;
+    case Refusal::DispStepTooSmall: return kDispStepTooSmall;
+    case Refusal::ToleranceTooSmall: return kToleranceTooSmall;
+    case Refusal::EndDispBeforeStart: return kEndDispBeforeStart;
+    case Refusal::NoAngles: return kNoAngles;
+    case Refusal::BadAngleStep: return kBadAngleStep;
+    case Refusal::TooManyAngles: return kTooManyAngles;
+    }
+    return kBadNumbers;
+}
+
+// A refusal with its message.
+base::Error<Refusal> Refused(Refusal r) { return {r, RefusalText(r)}; }
+
 // A count from a double, or -1 when it passes the cap (or is no number).
 int CappedCount(double count)
 {
@@ -88,17 +111,16 @@ std::string RunDateText(const RunStamp& s) { return base::Format("%02d/%02d/%d",
 
 std::string RunTimeText(const RunStamp& s) { return base::Format("%d:%d", s.hour, s.minute); }
 
-core::Result TrimDegrees(core::Hullform& hull, const TrimInput& trim, double& degrees)
+Checked<double> TrimDegrees(core::Hullform& hull, const TrimInput& trim)
 {
-    degrees = 0;
     if (trim.unit == "deg") {
-        if (!base::TryStrToFloat(base::Trim(trim.text), degrees)) return core::Result::Failure(kBadNumbers);
-        return core::Result::Success();
+        double degrees = 0;
+        if (!base::TryStrToFloat(base::Trim(trim.text), degrees)) return Refused(Refusal::BadNumbers);
+        return degrees;
     }
     // A zero trim needs no marks; any other is meaningless without a distance between them.
-    if (trim.number != 0 && hull.fwdMarkY == hull.aftMarkY) return core::Result::Failure(kMarksCoincide);
-    degrees = trim.number == 0 ? 0 : hull.TrimMetresToDegrees(trim.number);
-    return core::Result::Success();
+    if (trim.number != 0 && hull.fwdMarkY == hull.aftMarkY) return Refused(Refusal::MarksCoincide);
+    return trim.number == 0 ? 0.0 : hull.TrimMetresToDegrees(trim.number);
 }
 
 double ReferenceY(const core::Hullform& hull, int reference)
@@ -132,25 +154,27 @@ int DraughtCount(double start, double end, double step)
     return CappedCount(std::ceil(x - 1e-9 * std::max(1.0, std::fabs(x))));
 }
 
-core::Result ReadHydroInputs(core::Hullform& hull, const HydroRequest& in, HydroSettings& out)
+Checked<HydroSettings> ReadHydroInputs(core::Hullform& hull, const HydroRequest& in)
 {
-    out = HydroSettings{};
+    HydroSettings out;
     if (!base::TryStrToFloat(base::Trim(in.startText), out.start) ||
         !base::TryStrToFloat(base::Trim(in.endText), out.end))
-        return core::Result::Failure(kBadNumbers);
-    if (core::Result r = TrimDegrees(hull, in.trim, out.trim); !r) return r;
+        return Refused(Refusal::BadNumbers);
+    const Checked<double> trim = TrimDegrees(hull, in.trim);
+    if (!trim) return trim.Err();
+    out.trim = *trim;
     out.density = hull.waterDensity;
     out.step = in.step;
-    if (out.end < out.start) return core::Result::Failure(kEndBeforeStart);
-    if (!(out.step > 0)) return core::Result::Failure(kBadStep);
-    if (!(out.density > 0)) return core::Result::Failure(kBadDensity);
+    if (out.end < out.start) return Refused(Refusal::EndBeforeStart);
+    if (!(out.step > 0)) return Refused(Refusal::BadStep);
+    if (!(out.density > 0)) return Refused(Refusal::BadDensity);
     out.rows = DraughtCount(out.start, out.end, out.step);
-    if (out.rows < 0) return core::Result::Failure(kTooManyRows);
+    if (out.rows < 0) return Refused(Refusal::TooManyRows);
     out.refY = ReferenceY(hull, in.reference);
     const double shift = TanDeg(out.trim) * out.refY;
     out.start -= shift;
     out.end -= shift;
-    return core::Result::Success();
+    return out;
 }
 
 const std::array<const char*, 15> kHydroHeads = {
@@ -185,25 +209,20 @@ std::array<double, 9> HydroGraphValues(const std::array<double, 15>& r)
     return {r[2], r[1], r[4], r[6], r[3], r[9], r[8], r[11] * 0.1, r[10]};
 }
 
-bool HydroStep(core::Hullform& hull, const HydroSettings& s, int i, std::array<double, 15>& row, bool* overflow)
+base::Result<HydroRow, core::HydroFault> HydroStep(core::Hullform& hull, const HydroSettings& s, int i)
 {
-    if (overflow) *overflow = false;
-    core::HydroData h;
-    if (!hull.GetHydroStatics(s.Draught(i), s.trim, h)) {
-        if (overflow) *overflow = hull.HydroOverflow();
-        return false;
-    }
-    const std::array<double, 15> values = HydroRowValues(h, s.trim, s.refY);
+    const auto h = hull.Hydrostatics(s.Draught(i), s.trim);
+    if (!h) return h.Err();
+    const HydroRow values = HydroRowValues(*h, s.trim, s.refY);
     for (double v : values) {
         if (!std::isfinite(v)) {
-            hull.log.Log("ERROR: Hydrostatics at draught " + base::FloatToStr(s.Draught(i)) +
-                         " overflow at this trim; the row is left empty");
-            if (overflow) *overflow = true;
-            return false;
+            const std::string line = "Hydrostatics at draught " + base::FloatToStr(s.Draught(i)) +
+                                     " overflow at this trim; the row is left empty";
+            hull.log.Log("ERROR: " + line);
+            return base::Result<HydroRow, core::HydroFault>::Failure(core::HydroFault::Overflow, line);
         }
     }
-    row = values;
-    return true;
+    return values;
 }
 
 
@@ -230,61 +249,55 @@ double CrossSettings::Displacement(int i, double largest) const
     return std::min(startDisp + i * dispStep, largest);
 }
 
-core::Result ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, CrossSettings& out, std::string& warning)
+Checked<CrossSettings> ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, std::string& warning)
 {
-    out = CrossSettings{};
+    CrossSettings out;
     warning.clear();
     out.startDisp = in.startDisp;
     out.endDisp = in.endDisp;
     out.dispStep = in.dispStep;
     out.tolerance = in.tolerance;
-    if (!(out.dispStep >= 0.0001)) return core::Result::Failure(kDispStepTooSmall);
-    if (core::Result r = TrimDegrees(hull, in.trim, out.trim); !r) return r;
+    if (!(out.dispStep >= 0.0001)) return Refused(Refusal::DispStepTooSmall);
+    const Checked<double> trim = TrimDegrees(hull, in.trim);
+    if (!trim) return trim.Err();
+    out.trim = *trim;
     out.density = hull.waterDensity;
-    if (!(out.tolerance >= 0.0001)) return core::Result::Failure(kToleranceTooSmall);
+    if (!(out.tolerance >= 0.0001)) return Refused(Refusal::ToleranceTooSmall);
     if (out.tolerance < 0.01) warning = kToleranceLow;
-    if (out.endDisp < out.startDisp) return core::Result::Failure(kEndDispBeforeStart);
-    if (!(out.density > 0)) return core::Result::Failure(kBadDensity);
+    if (out.endDisp < out.startDisp) return Refused(Refusal::EndDispBeforeStart);
+    if (!(out.density > 0)) return Refused(Refusal::BadDensity);
     // One step past the end, as the table has always shown.
     const int n = CappedCount(std::ceil((out.endDisp - out.startDisp) / out.dispStep) + 2);
-    if (n < 0) return core::Result::Failure(kTooManyRows);
+    if (n < 0) return Refused(Refusal::TooManyRows);
     out.rows = n;
-    return core::Result::Success();
+    return out;
 }
 
-core::Result BuildRunAngles(const std::vector<double>& additional, double start, double end, double step,
-                            std::vector<double>& angles)
+Checked<std::vector<double>> BuildRunAngles(const std::vector<double>& additional, double start, double end,
+                                            double step)
 {
-    angles = additional;
-    if (!(angles.size() <= std::size_t(kMaxRunAngles))) return core::Result::Failure(kTooManyAngles);
+    std::vector<double> angles = additional;
+    if (!(angles.size() <= std::size_t(kMaxRunAngles))) return Refused(Refusal::TooManyAngles);
     if (step != 0) {
         const double k = std::ceil((end - start) / step);
-        if (k >= 0 && step < 0) return core::Result::Failure(kBadAngleStep);  // stepped angles exist but run backwards
+        if (k >= 0 && step < 0) return Refused(Refusal::BadAngleStep);  // stepped angles exist but run backwards
         if (k >= 0) {
-            if (!(k + 1 + angles.size() <= kMaxRunAngles)) return core::Result::Failure(kTooManyAngles);
+            if (!(k + 1 + angles.size() <= kMaxRunAngles)) return Refused(Refusal::TooManyAngles);
             for (int i = 0; i <= int(k); ++i)
                 angles.push_back(start + i * step);
         }
     }
     std::sort(angles.begin(), angles.end());
-    if (angles.empty()) return core::Result::Failure(kNoAngles);
-    if (!(step > 0)) return core::Result::Failure(kBadAngleStep);
-    return core::Result::Success();
+    if (angles.empty()) return Refused(Refusal::NoAngles);
+    if (!(step > 0)) return Refused(Refusal::BadAngleStep);
+    return angles;
 }
 
-double LargestDisplacement(core::Hullform& hull)
+base::Result<double, core::HydroFault> LargestDisplacement(core::Hullform& hull)
 {
-    double largest = 0;
-    LargestDisplacement(hull, largest);
-    return largest;
-}
-
-bool LargestDisplacement(core::Hullform& hull, double& largest)
-{
-    core::HydroData h;
-    const bool ok = hull.GetHydroStatics(hull.GetMaxZ(), 0, h);
-    largest = h.displacement;
-    return ok;
+    const auto h = hull.Hydrostatics(hull.GetMaxZ(), 0);
+    if (!h) return h.Err();
+    return h->displacement;
 }
 
 CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, double angle,
@@ -316,16 +329,18 @@ double CellValue(double v, int decimals)
 
 // --- Longitudinal buoyancy ---
 
-core::Result ReadLongInputs(core::Hullform& hull, const LongRequest& in, LongSettings& out)
+Checked<LongSettings> ReadLongInputs(core::Hullform& hull, const LongRequest& in)
 {
-    out = LongSettings{};
-    if (!base::TryStrToFloat(base::Trim(in.draughtText), out.draught)) return core::Result::Failure(kBadNumbers);
-    if (core::Result r = TrimDegrees(hull, in.trim, out.trim); !r) return r;
+    LongSettings out;
+    if (!base::TryStrToFloat(base::Trim(in.draughtText), out.draught)) return Refused(Refusal::BadNumbers);
+    const Checked<double> trim = TrimDegrees(hull, in.trim);
+    if (!trim) return trim.Err();
+    out.trim = *trim;
     out.density = hull.waterDensity;
-    if (!(out.density > 0)) return core::Result::Failure(kBadDensity);
+    if (!(out.density > 0)) return Refused(Refusal::BadDensity);
     out.refY = ReferenceY(hull, in.reference);
     out.draught -= TanDeg(out.trim) * out.refY;
-    return core::Result::Success();
+    return out;
 }
 
 }  // namespace app::runs

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Hullform.h"
 #include "core/Result.h"
 
 namespace core {
 class DraughtSearch;
-class Hullform;
 class HydroData;
 class LongitudinalCurve;
 }  // namespace core
@@ -22,6 +22,24 @@ constexpr int kMaxRunRows = 100000;
 // A cross-curves run takes at most this many heel angles (a tenth of a degree all round).
 constexpr int kMaxRunAngles = 3601;
 
+// What a run's input check refuses; the refusal's reason is its message below.
+enum class Refusal {
+    BadNumbers,
+    EndBeforeStart,
+    BadStep,
+    BadDensity,
+    TooManyRows,
+    MarksCoincide,
+    DispStepTooSmall,
+    ToleranceTooSmall,
+    EndDispBeforeStart,
+    NoAngles,
+    BadAngleStep,
+    TooManyAngles,
+};
+// A checked input: its value, or the refusal with its message.
+template <class T> using Checked = base::Result<T, Refusal>;
+
 extern const char* const kBadNumbers;
 extern const char* const kEndBeforeStart;
 extern const char* const kBadStep;
@@ -30,10 +48,10 @@ extern const char* const kTooManyRows;
 extern const char* const kMarksCoincide;
 extern const char* const kHydroFailed;
 extern const char* const kHydroOverflow;
-// What a run shows when no hydrostatics could be calculated: kHydroOverflow when the hull's
-// last calculation overflowed; why, when an active appendage has frames out of order (the
-// hull then gives none); else kHydroFailed.
-std::string NoHydrostaticsText(const core::Hullform& hull);
+// What a run shows when no hydrostatics could be calculated, by why not: kHydroOverflow when
+// the results overflowed; which frames, when an active appendage has frames out of order;
+// else kHydroFailed.
+std::string NoHydrostaticsText(const core::Hullform& hull, core::HydroFault fault);
 extern const char* const kDispStepTooSmall;
 extern const char* const kToleranceTooSmall;
 extern const char* const kToleranceLow;
@@ -69,7 +87,7 @@ std::string RunDateText(const RunStamp& s);
 std::string RunTimeText(const RunStamp& s);
 
 // The trim in degrees, or the refusal with its message.
-core::Result TrimDegrees(core::Hullform& hull, const TrimInput& trim, double& degrees);
+Checked<double> TrimDegrees(core::Hullform& hull, const TrimInput& trim);
 // Y of draught reference item (0 Y origin, 1 aft, 2 mid, 3 forward mark).
 double ReferenceY(const core::Hullform& hull, int reference);
 
@@ -95,7 +113,7 @@ struct HydroSettings {
     double Draught(int i) const { return start + i * step; }
 };
 // The settings, or the refusal with its message.
-core::Result ReadHydroInputs(core::Hullform& hull, const HydroRequest& in, HydroSettings& out);
+Checked<HydroSettings> ReadHydroInputs(core::Hullform& hull, const HydroRequest& in);
 // Draughts from start to end, plus anything under 0.01 beyond; -1 past kMaxRunRows.
 int DraughtCount(double start, double end, double step);
 
@@ -105,10 +123,10 @@ extern const std::array<const char*, 15> kHydroUnits;
 std::array<double, 15> HydroRowValues(const core::HydroData& h, double trim, double refY);
 // The points of the nine graph series (by series index), each plotted against the draught.
 std::array<double, 9> HydroGraphValues(const std::array<double, 15>& row);
-// Row i: false when the hull gave no hydrostatics or a figure of the row would be no finite
-// number (the row is then left empty); overflow then tells the second from the first.
-bool HydroStep(core::Hullform& hull, const HydroSettings& s, int i, std::array<double, 15>& row,
-               bool* overflow = nullptr);
+using HydroRow = std::array<double, 15>;
+// Row i, or why the hull gave no hydrostatics for it; a figure of the row that would be no
+// finite number is logged and fails the row as an overflow (the row is then left empty).
+base::Result<HydroRow, core::HydroFault> HydroStep(core::Hullform& hull, const HydroSettings& s, int i);
 // Header rows in the order of insertion; the appendage rows only with showAppendages.
 std::vector<ReportRow> HydroHeaderRows(const core::Hullform& hull, const RunStamp& stamp, const TrimInput& trim,
                                        double density, bool showAppendages);
@@ -126,15 +144,15 @@ struct CrossSettings {
     int rows = 0;  // displacement steps calculated
     double Displacement(int i, double largest) const;
 };
-// The settings, or the refusal with its message; warning gets the low-tolerance note.
-core::Result ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, CrossSettings& out, std::string& warning);
+// The settings, or the refusal with its message; warning gets the low-tolerance note, which
+// is no refusal (it is given also when a later check refuses).
+Checked<CrossSettings> ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, std::string& warning);
 // The run's heel angles: the additional ones and the stepped ones, sorted; or the refusal.
-core::Result BuildRunAngles(const std::vector<double>& additional, double start, double end, double step,
-                            std::vector<double>& angles);
-// Displacement of the upright hull floating at its highest point.
-double LargestDisplacement(core::Hullform& hull);
-// The same; false (the reason in the hull's log) when the hull gives no hydrostatics.
-bool LargestDisplacement(core::Hullform& hull, double& largest);
+Checked<std::vector<double>> BuildRunAngles(const std::vector<double>& additional, double start, double end,
+                                            double step);
+// Displacement of the upright hull floating at its highest point, or why the hull gives
+// no hydrostatics (also in its log).
+base::Result<double, core::HydroFault> LargestDisplacement(core::Hullform& hull);
 
 struct CrossCell {
     double displacement = 0;
@@ -162,7 +180,7 @@ struct LongRequest {
 struct LongSettings {
     double draught = 0, trim = 0, density = 0, refY = 0;
 };
-core::Result ReadLongInputs(core::Hullform& hull, const LongRequest& in, LongSettings& out);
+Checked<LongSettings> ReadLongInputs(core::Hullform& hull, const LongRequest& in);
 
 // Where each part of the longitudinal table stands (rows before the header rows).
 struct LongLayout {

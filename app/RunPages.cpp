@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/AppForms.h"
 #include "app/MainForm.h"
@@ -677,14 +678,13 @@ runs::TrimInput ReadTrim(TMainForm& f)
 void TRunPages::HydroRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
-    runs::HydroSettings s;
-    const core::Result read = runs::ReadHydroInputs(
+    const auto read = runs::ReadHydroInputs(
         form_.Hull, {StartDraftEdit->GetText(), EndDraftEdit->GetText(), DraftStepEdit->GetFloat(), trim,
-                     form_.DraughtMarkComboBox->ItemIndex()},
-        s);
-    if (!read && read.Reason() == runs::kBadStep && StepBelowField(DraftStepEdit))
+                     form_.DraughtMarkComboBox->ItemIndex()});
+    if (!read && read.FailureKind() == runs::Refusal::BadStep && StepBelowField(DraftStepEdit))
         return Refuse(c, runs::kStepBelowField);
     if (!read) return Refuse(c, read.Reason());
+    const runs::HydroSettings& s = *read;
     ShowProgress(0, "Progress:");
     grid::TExStringGrid* g = HydroGrid;
     PrepareTable(g, s.rows + 2, 15, form_.AppendReport[0]->Checked());
@@ -695,7 +695,8 @@ void TRunPages::HydroRun(TRunControl& c)
     for (int k = 0; k < 9; ++k)
         HydroChart->GetSeries(k)->Clear();
     int failed = 0;
-    bool overflowed = false;
+    // Why rows were left empty: an overflow is said above any other reason.
+    std::optional<core::HydroFault> fault;
     std::exception_ptr failure;
     TPacedLoop paced(*this, {g, HydroChart});
     for (int i = 0; i < s.rows && !c.stopped; ++i) {
@@ -708,17 +709,15 @@ void TRunPages::HydroRun(TRunControl& c)
                 c.stopped = true;
                 break;
             }
-            std::array<double, 15> row{};
-            bool overflow = false;
-            if (runs::HydroStep(form_.Hull, s, i, row, &overflow)) {
+            if (const auto row = runs::HydroStep(form_.Hull, s, i)) {
                 for (int col = 0; col < 15; ++col)
-                    SetNumber(g, col, i + 2, row[std::size_t(col)]);
-                const auto points = runs::HydroGraphValues(row);
+                    SetNumber(g, col, i + 2, (*row)[std::size_t(col)]);
+                const auto points = runs::HydroGraphValues(*row);
                 for (int k = 0; k < 9; ++k)
-                    HydroChart->GetSeries(k)->AddXY(points[std::size_t(k)], row[0]);
+                    HydroChart->GetSeries(k)->AddXY(points[std::size_t(k)], (*row)[0]);
             } else {
                 ++failed;
-                overflowed = overflowed || overflow;
+                if (!fault || row.FailureKind() == core::HydroFault::Overflow) fault = row.FailureKind();
             }
             RowDone();
         } catch (...) {
@@ -730,53 +729,56 @@ void TRunPages::HydroRun(TRunControl& c)
                                               form_.ShowActiveAppendages[0]->Checked()));
     HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Hull.name});
     if (failure) std::rethrow_exception(failure);
-    if (failed > 0)
-        ShowMessage(overflowed ? std::string(runs::kHydroOverflow) : runs::NoHydrostaticsText(form_.Hull));
+    if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Hull, *fault));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
 }
 
 void TRunPages::CrossCurveRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
-    runs::CrossSettings s;
     std::string warning;
-    const core::Result read = runs::ReadCrossInputs(
+    const auto read = runs::ReadCrossInputs(
         form_.Hull,
         {StartDisp->GetFloat(), EndDisp->GetFloat(), DispStep->GetFloat(), StartAngleEdit->GetFloat(),
          EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), DispTolerance->GetFloat(), trim},
-        s, warning);
+        warning);
     // The note on the tolerance comes first, also when a later check refuses.
     if (!warning.empty()) ShowMessage(warning);
-    if (!read && read.Reason() == runs::kDispStepTooSmall && StepBelowField(DispStep))
+    if (!read && read.FailureKind() == runs::Refusal::DispStepTooSmall && StepBelowField(DispStep))
         return Refuse(c, runs::kStepBelowField);
     if (!read) return Refuse(c, read.Reason());
+    const runs::CrossSettings& s = *read;
     ShowProgress(0, "Progress:");
     ShowProgress(0, "Progress: Calculating displacement range...");
     ShowProgress(0, "Progress: Copying custom angle range...");
-    std::vector<double>& angles = form_.RunAngles;
-    const core::Result built = runs::BuildRunAngles(form_.AdditionalAngles, StartAngleEdit->GetFloat(),
-                                                    EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), angles);
-    const std::string& angleRefusal = built.Reason();
+    auto built = runs::BuildRunAngles(form_.AdditionalAngles, StartAngleEdit->GetFloat(), EndAngleEdit->GetFloat(),
+                                      AngleStepEdit->GetFloat());
+    const runs::Refusal angleRefusal = built.FailureKind();
     // A list refused for its size was never built: the label says the refusal, not a count.
-    if (angleRefusal == runs::kTooManyAngles)
+    // Any other refusal comes after the other angles were taken, no stepped one among them.
+    if (!built && angleRefusal == runs::Refusal::TooManyAngles)
         ShowProgress(0, runs::kTooManyAnglesProgress);
     else
-        ShowProgress(0, "Progress: Full angle range set at " + std::to_string(angles.size()) + " angles...");
+        ShowProgress(0, "Progress: Full angle range set at " +
+                            std::to_string(built ? built->size() : form_.AdditionalAngles.size()) + " angles...");
     if (!built) {
-        const bool below = (angleRefusal == runs::kBadAngleStep || angleRefusal == runs::kNoAngles) &&
+        const bool below = (angleRefusal == runs::Refusal::BadAngleStep || angleRefusal == runs::Refusal::NoAngles) &&
                            StepBelowField(AngleStepEdit);
-        ShowMessage(below ? runs::kStepBelowField : angleRefusal);
+        ShowMessage(below ? runs::kStepBelowField : built.Reason());
         c.refused = true;
         return;
     }
+    form_.RunAngles = std::move(*built);
+    const std::vector<double>& angles = form_.RunAngles;
     ShowProgress(0, "Progress: Angle Set validated...");
     grid::TExStringGrid* g = CrossCurvesGrid;
     PrepareTable(g, s.rows + 2, int(angles.size()) + 1, form_.AppendReport[1]->Checked());
     g->SetCellsEx(0, 0, "<B>Displacement");
     g->SetCellsEx(0, 1, "<B>(Te)");
-    double largest = 0;
     // Without hydrostatics (no active appendage) no displacement can be floated.
-    const bool floats = runs::LargestDisplacement(form_.Hull, largest);
+    const auto largestFloated = runs::LargestDisplacement(form_.Hull);
+    const bool floats = largestFloated.Ok();
+    const double largest = floats ? *largestFloated : 0;
     CCChart->FreeAllSeries();
     std::exception_ptr failure;
     // The live hull is never heeled: the run works on a copy, made at the first angle and
@@ -818,20 +820,21 @@ void TRunPages::CrossCurveRun(TRunControl& c)
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
                                             "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Hull.name), 5));
     if (failure) std::rethrow_exception(failure);
-    if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Hull));
+    if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Hull, largestFloated.FailureKind()));
     if (!c.stopped) ShowProgress(0, "Progress: Completed cross curves analysis run.");
 }
 
 void TRunPages::LongCurveRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
-    runs::LongSettings s;
-    const core::Result read = runs::ReadLongInputs(
-        form_.Hull, {CurveDraughtEdit->GetText(), trim, form_.DraughtMarkComboBox->ItemIndex()}, s);
+    const auto read = runs::ReadLongInputs(
+        form_.Hull, {CurveDraughtEdit->GetText(), trim, form_.DraughtMarkComboBox->ItemIndex()});
     if (!read) return Refuse(c, read.Reason());
+    const runs::LongSettings& s = *read;
     ShowProgress(0, "Progress: Starting long buoyancy analysis.");
-    core::HydroData h;
-    const bool ok = form_.Hull.GetHydroStatics(s.draught, s.trim, h);
+    const auto calculated = form_.Hull.Hydrostatics(s.draught, s.trim);
+    const bool ok = calculated.Ok();
+    const core::HydroData h = ok ? *calculated : core::HydroData{};
     const core::LongitudinalCurve& curve = h.areaCurves.finalCurve;
     const runs::LongLayout layout{int(curve.Y.size())};
     grid::TExStringGrid* g = LongBendingGrid;
@@ -887,7 +890,7 @@ void TRunPages::LongCurveRun(TRunControl& c)
     LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + form_.Hull.name});
     FitValueAxis(LongBendingChart);
     if (failure) std::rethrow_exception(failure);
-    if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Hull));
+    if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Hull, calculated.FailureKind()));
     if (!c.stopped) ShowProgress(0, "Progress: Completed long buoyancy analysis run.");
 }
 

@@ -65,15 +65,11 @@ void BM_HydroRunCalculationOnly(benchmark::State& state)
     if (const core::Result opened = hull.OpenHullFile(kWigley); !opened)
         return state.SkipWithError(("examples/wigley.hll did not open: " + opened.Reason()).c_str());
     for (auto _ : state) {
-        app::runs::HydroSettings s;
-        if (const core::Result read = app::runs::ReadHydroInputs(hull, {kStart, kEnd, 0.001, {"0", 0, "m"}, 0}, s);
-            !read)
-            return state.SkipWithError(read.Reason().c_str());
-        std::array<double, 15> row{};
-        for (int i = 0; i < s.rows; ++i) {
-            app::runs::HydroStep(hull, s, i, row);
-            benchmark::DoNotOptimize(app::runs::HydroGraphValues(row));
-        }
+        const auto read = app::runs::ReadHydroInputs(hull, {kStart, kEnd, 0.001, {"0", 0, "m"}, 0});
+        if (!read) return state.SkipWithError(read.Reason().c_str());
+        for (int i = 0; i < read->rows; ++i)
+            if (const auto row = app::runs::HydroStep(hull, *read, i))
+                benchmark::DoNotOptimize(app::runs::HydroGraphValues(*row));
     }
 }
 

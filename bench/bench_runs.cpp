@@ -28,14 +28,11 @@ void BM_HydroTableRun(benchmark::State& state)
 {
     const auto hull = BenchHull(state);
     for (auto _ : state) {
-        HydroSettings s;
-        if (const core::Result read = ReadHydroInputs(*hull, {"0.08", "7.92", 0.08, {"0", 0, "deg"}, 0}, s); !read)
-            return state.SkipWithError(read.Reason().c_str());
-        std::array<double, 15> row{};
-        for (int i = 0; i < s.rows; ++i) {
-            HydroStep(*hull, s, i, row);
-            benchmark::DoNotOptimize(HydroGraphValues(row));
-        }
+        const auto read = ReadHydroInputs(*hull, {"0.08", "7.92", 0.08, {"0", 0, "deg"}, 0});
+        if (!read) return state.SkipWithError(read.Reason().c_str());
+        const HydroSettings& s = *read;
+        for (int i = 0; i < s.rows; ++i)
+            if (const auto row = HydroStep(*hull, s, i)) benchmark::DoNotOptimize(HydroGraphValues(*row));
         state.counters["rows"] = s.rows;
     }
 }
@@ -54,19 +51,20 @@ void BM_HydroTableBare(benchmark::State& state)
 void BM_CrossCurvesRun(benchmark::State& state)
 {
     const auto hull = BenchHull(state);
-    const double largest = LargestDisplacement(*hull);
+    const auto floated = LargestDisplacement(*hull);
+    if (!floated) return state.SkipWithError(floated.Reason().c_str());
+    const double largest = *floated;
     for (auto _ : state) {
-        std::vector<double> angles;
-        if (const core::Result built = BuildRunAngles({}, 0, 90, 5, angles); !built)
-            return state.SkipWithError(built.Reason().c_str());
-        CrossSettings s;
+        const auto built = BuildRunAngles({}, 0, 90, 5);
+        if (!built) return state.SkipWithError(built.Reason().c_str());
+        const std::vector<double>& angles = *built;
         std::string warning;
         const double step = largest / (kDisplacements + 1);
-        if (const core::Result read = ReadCrossInputs(
-                *hull, {step, step * (kDisplacements - 1), step, 0, 90, 5, 0.01, {"0", 0, "deg"}}, s, warning);
-            !read)
-            return state.SkipWithError(read.Reason().c_str());
-        const double top = LargestDisplacement(*hull);
+        const auto read = ReadCrossInputs(
+            *hull, {step, step * (kDisplacements - 1), step, 0, 90, 5, 0.01, {"0", 0, "deg"}}, warning);
+        if (!read) return state.SkipWithError(read.Reason().c_str());
+        const CrossSettings& s = *read;
+        const double top = *LargestDisplacement(*hull);
         const auto heeled = hull->HeeledCopy(0);
         for (double a : angles) {
             hull->HeelInto(a, *heeled);
@@ -82,7 +80,9 @@ void BM_CrossCurvesRun(benchmark::State& state)
 void BM_CrossCurvesBare(benchmark::State& state)
 {
     const auto hull = BenchHull(state);
-    const double largest = LargestDisplacement(*hull);
+    const auto floated = LargestDisplacement(*hull);
+    if (!floated) return state.SkipWithError(floated.Reason().c_str());
+    const double largest = *floated;
     for (auto _ : state) {
         const auto heeled = hull->HeeledCopy(0);
         for (int h = 0; h < kHeels; ++h) {

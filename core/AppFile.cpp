@@ -137,8 +137,12 @@ Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
 bool Appendage::LoadAppFile(const std::string& path, ReadReport* report) {
     ReadReport local;
     ReadReport& r = report ? *report : local;
-    std::string text;
-    if (!ReadModelFile(path, text, r.error)) return false;
+    const auto read = ReadModelFile(path);
+    if (!read) {
+        r.error = ModelFileText(read.Err());
+        return false;
+    }
+    const std::string& text = *read;
     ModelTextReader in(text);
     std::string_view line;
     for (int i = 0; i < 8; ++i) {

@@ -88,7 +88,6 @@ private:
     double d_, tan_, cos_, rho_;
     HydroData& r_;
     bool curves_;
-    std::string message_;  // the curves' messages are not used
 
     double v_ = 0, lcbM_ = 0, vcbM_ = 0, tcbM_ = 0;
     double wpa_ = 0, lcfM_ = 0, tcfM_ = 0, iT_ = 0, iY_ = 0;
@@ -103,8 +102,8 @@ void Integrator::AddPoint(double y, double area)
 {
     if (!curves_)
         return;
-    r_.buoyancyCurves.finalCurve.AddArea(y, area * rho_, message_);
-    r_.areaCurves.finalCurve.AddArea(y, area, message_);
+    (void)r_.buoyancyCurves.finalCurve.Insert(y, area * rho_);  // a NaN position has no place; the figures say so
+    (void)r_.areaCurves.finalCurve.Insert(y, area);
 }
 
 // Volume, centres of buoyancy and the curve point of one strip between two cuts.

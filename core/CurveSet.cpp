@@ -33,21 +33,19 @@ bool IsStrictlyAscending(const LongitudinalCurve& c)
 
 }  // namespace
 
-bool CurveSet::CreateFinalCurve(std::string& message)
+base::Result<> CurveSet::BuildFinalCurve()
 {
-    if (curves.empty()) {
-        message = "Error: Invalid Index (0) used when creating a final longitudinal curve";
-        return false;
-    }
+    if (curves.empty())
+        return base::Result<>::Failure("Error: Invalid Index (0) used when creating a final longitudinal curve");
     finalCurve.Clear();
     if (!std::all_of(curves.begin(), curves.end(), IsStrictlyAscending))
-        return CreateFinalCurveByScan(message);
+        return BuildFinalCurveByScan();
 
     // One curve is its own sum.
     if (curves.size() == 1) {
         finalCurve.Y = curves[0].Y;
         finalCurve.value = curves[0].value;
-        return true;
+        return base::Result<>::Success();
     }
     // Same sums as adding every Y with value 0 and then each curve's interpolated
     // value in curve order, but by sorting and one forward walk per curve instead
@@ -66,11 +64,8 @@ bool CurveSet::CreateFinalCurve(std::string& message)
     std::vector<double> values(m, 0.0);
     for (const LongitudinalCurve& c : curves) {
         const std::size_t n = c.Y.size();
-        if (n == 0) {
-            if (m > 0)
-                message = "Error: Get area from curve failed. No data in curve";
+        if (n == 0)
             continue;
-        }
         std::size_t i = 0;
         for (std::size_t k = 0; k < m; ++k) {
             const double y = ys[k];
@@ -87,18 +82,34 @@ bool CurveSet::CreateFinalCurve(std::string& message)
     }
     finalCurve.Y.assign(ys.begin(), ys.end());
     finalCurve.value.assign(values.begin(), values.end());
-    return true;
+    return base::Result<>::Success();
 }
 
-bool CurveSet::CreateFinalCurveByScan(std::string& message)
+base::Result<> CurveSet::BuildFinalCurveByScan()
 {
     for (const LongitudinalCurve& c : curves)
         for (double y : c.Y)
-            if (!finalCurve.AddArea(y, 0.0, message))
-                return false;
+            if (base::Result<> added = finalCurve.Insert(y, 0.0); !added)
+                return added;
+    std::string unused;  // an empty curve's note; it adds nothing
     for (unsigned j = 0; j < curves.size(); ++j)
         for (std::size_t k = 0; k < finalCurve.Y.size(); ++k)
-            finalCurve.AddArea(finalCurve.Y[k], GetArea(finalCurve.Y[k], j, message), message);
+            (void)finalCurve.Insert(finalCurve.Y[k], GetArea(finalCurve.Y[k], j, unused));  // Y[k] is there already
+    return base::Result<>::Success();
+}
+
+bool CurveSet::CreateFinalCurve(std::string& message)
+{
+    const base::Result<> built = BuildFinalCurve();
+    if (!built) {
+        message = built.Reason();
+        return false;
+    }
+    // A curve without points has no value to give at the final curve's positions.
+    if (!finalCurve.Y.empty())
+        for (const LongitudinalCurve& c : curves)
+            if (c.Y.empty())
+                message = "Error: Get area from curve failed. No data in curve";
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "core/LongitudinalCurve.h"
 
 namespace core {
@@ -17,13 +18,17 @@ public:
     bool IsIndexValid(unsigned n) const { return n < curves.size(); }
     double GetArea(double y, unsigned n, std::string& message) const;
     // finalCurve becomes the sum over all curves of each one's value by linear
-    // interpolation (0 outside a curve) at every Y that any curve holds.
+    // interpolation (0 outside a curve) at every Y that any curve holds. Fails, the final
+    // curve kept, without curves; fails when a Y has no place (a NaN).
+    base::Result<> BuildFinalCurve();
+    // BuildFinalCurve, with the failure's reason in message, or the note that a curve held
+    // no data.
     bool CreateFinalCurve(std::string& message);
     // No curves and an empty final curve.
     void Clear();
 
 private:
-    bool CreateFinalCurveByScan(std::string& message);
+    base::Result<> BuildFinalCurveByScan();
 };
 
 }  // namespace core

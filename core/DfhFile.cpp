@@ -32,14 +32,14 @@ bool ReadCount(ForeignTextReader& in, std::uint32_t& value, bool separatorFollow
 bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
     ReadReport local;
     ReadReport& r = report ? *report : local;
-    std::string text;
-    std::string reason, why;
-    if (!ReadModelFile(path, text, reason, &why)) {
+    const auto read = ReadModelFile(path);
+    if (!read) {
         // What is no regular file (missing, a folder, a FIFO) gets the system's words.
         std::error_code ec;
-        r.error = std::filesystem::is_regular_file(path, ec) ? reason : why;
+        r.error = std::filesystem::is_regular_file(path, ec) ? ModelFileText(read.Err()) : read.Reason();
         return false;
     }
+    const std::string& text = *read;
     ForeignTextReader in(text);
     std::string_view line;
     in.ReadLine(line);

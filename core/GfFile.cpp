@@ -369,8 +369,12 @@ bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeNam
     ReadReport& r = report ? *report : local;
     r.shownPerKind = ReadReport::kFewPerKind;
     if (shapeName.empty()) return false;
-    std::string text;
-    if (!ReadModelFile(path, text, r.error)) return false;
+    const auto read = ReadModelFile(path);
+    if (!read) {
+        r.error = ModelFileText(read.Err());
+        return false;
+    }
+    const std::string& text = *read;
     // The first shape of that name, found without listing the others.
     ForeignTextReader in(text);
     std::string_view word;
@@ -391,14 +395,14 @@ bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeNam
 }
 
 Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
-    std::string text;
-    std::string reason;
-    if (!ReadModelFile(path, text, reason)) {
+    const auto file = ReadModelFile(path);
+    if (!file) {
         // A file that is there but refused (too large) keeps its reason.
-        const bool noHandle = reason.rfind("Unable to obtain file handle", 0) == 0;
         return Fail("ERROR: Failed opening GF file at " + path + " - " +
-                    (noHandle ? std::string("file handle not returned.") : reason));
+                    (file.FailureKind() == ModelFileFault::NoHandle ? std::string("file handle not returned.")
+                                                                     : file.Reason()));
     }
+    const std::string& text = *file;
     // Everything is read aside first: a refused file changes nothing.
     auto fail = [&](const std::string& why) {
         return Fail("ERROR: Failed reading GF file " + path + ". " + why);

@@ -274,10 +274,9 @@ Result Hullform::SaveHullFile(const std::string& path) {
 }
 
 Result Hullform::OpenHullFile(const std::string& path) {
-    std::string text, reason;
-    if (!ReadModelFile(path, text, reason)) {
-        return Fail("ERROR: Failure opening Hullform at " + path + ". " + reason);
-    }
+    const auto file = ReadModelFile(path);
+    if (!file) return Fail("ERROR: Failure opening Hullform at " + path + ". " + ModelFileText(file.Err()));
+    const std::string& text = *file;
     if (!HasHullTag(text)) {
         return Fail("ERROR: Failure opening Hullform at " + path + ". Not a hull file: no <HULL> tag");
     }

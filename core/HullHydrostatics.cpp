@@ -65,45 +65,58 @@ bool Finite(const HydroData& r)
 
 }  // namespace
 
+base::Result<HydroData, HydroFault> Hullform::Hydrostatics(double draught, double trim, bool curves)
+{
+    HydroData r;
+    if (const auto done = CalculateHydrostatics(draught, trim, r, curves); !done)
+        return done.Err();
+    return r;
+}
+
 bool Hullform::GetHydroStatics(double draught, double trim, HydroData& r, bool curves)
 {
-    hydroOverflow_ = false;
-    if (!GetHydroStaticsOf(draught, trim, r, curves))
-        return false;
+    return CalculateHydrostatics(draught, trim, r, curves).Ok();
+}
+
+base::Result<void, HydroFault> Hullform::HydroFailure(HydroFault fault, const std::string& line)
+{
+    log.Log("ERROR: " + line);
+    return base::Result<void, HydroFault>::Failure(fault, line);
+}
+
+base::Result<void, HydroFault> Hullform::CalculateHydrostatics(double draught, double trim, HydroData& r,
+                                                               bool curves)
+{
+    if (auto summed = SumHydrostatics(draught, trim, r, curves); !summed)
+        return summed;
     if (Finite(r))
-        return true;
+        return base::Result<void, HydroFault>::Success();
     // No result rather than one that is no number.
-    hydroOverflow_ = true;
-    log.Log("ERROR: Failed getting hydrostatics - the offsets are so large that the results overflow");
     r.Reset();
     r.draught = draught;
     r.trim = trim;
-    return false;
+    return HydroFailure(HydroFault::Overflow,
+                        "Failed getting hydrostatics - the offsets are so large that the results overflow");
 }
 
-bool Hullform::GetHydroStaticsOf(double draught, double trim, HydroData& r, bool curves)
+base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double trim, HydroData& r, bool curves)
 {
-    if (appendages.empty()) {
-        log.Log("ERROR: Failed getting hydrostatics - less than 1 appendage present");
-        return false;
-    }
+    if (appendages.empty())
+        return HydroFailure(HydroFault::NoAppendage, "Failed getting hydrostatics - less than 1 appendage present");
     r.Reset();
     r.draught = draught;
     r.trim = trim;
     bool anyActive = false;
     for (const Appendage& a : appendages)
         anyActive = anyActive || a.active;
-    if (!anyActive) {
-        log.Log("ERROR: Failed getting hydrostatics - less than 1 ACTIVE appendage present");
-        return false;
-    }
-    for (const Appendage& a : appendages) {
-        if (a.active && !a.FramesAscend()) {
-            log.Log("ERROR: Failed getting hydrostatics - frames of appendage " + a.name +
-                    " are not in ascending Y");
-            return false;
-        }
-    }
+    if (!anyActive)
+        return HydroFailure(HydroFault::NoActiveAppendage,
+                            "Failed getting hydrostatics - less than 1 ACTIVE appendage present");
+    for (const Appendage& a : appendages)
+        if (a.active && !a.FramesAscend())
+            return HydroFailure(HydroFault::FramesOutOfOrder,
+                                "Failed getting hydrostatics - frames of appendage " + a.name +
+                                    " are not in ascending Y");
 
     const double rho = waterDensity;
     // Longitudinal arms lie along the inclined waterplane.
@@ -153,9 +166,10 @@ bool Hullform::GetHydroStaticsOf(double draught, double trim, HydroData& r, bool
     r.I_T = sit - tcf * tcf * r.WPA;
 
     if (curves) {
-        std::string dropped;
-        r.buoyancyCurves.CreateFinalCurve(dropped);
-        r.areaCurves.CreateFinalCurve(dropped);
+        // Without curves (no active body reached them) or with a NaN position the final
+        // curves stay as they are; the finite check says what that means.
+        (void)r.buoyancyCurves.BuildFinalCurve();
+        (void)r.areaCurves.BuildFinalCurve();
     }
 
     if (sv > 0) {
@@ -176,7 +190,7 @@ bool Hullform::GetHydroStaticsOf(double draught, double trim, HydroData& r, bool
     if (span == 0)
         span = r.waterlineMaxY - r.waterlineMinY;
     r.MCT1cm = span == 0 ? 0 : rho * r.I_L / (100 * span);
-    return true;
+    return base::Result<void, HydroFault>::Success();
 }
 
 double Hullform::FindDraughtForDisplacement(double target, double trim, double tolerance,

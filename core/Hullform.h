@@ -13,6 +13,14 @@ namespace core {
 
 class HydroData;
 
+// Why the hull gives no hydrostatics.
+enum class HydroFault {
+    NoAppendage,
+    NoActiveAppendage,
+    FramesOutOfOrder,  // an active appendage's frames are not in ascending Y
+    Overflow,          // the offsets' products overflow: a figure would be no number
+};
+
 class Hullform {
 public:
     std::string name;
@@ -90,11 +98,11 @@ public:
 
     // Hydrostatics of the active appendages; trim in degrees, draught at Y = 0. Without
     // curves the longitudinal curves are left empty; every other figure is the same.
-    // False too, with a log line and the record reset but for draught and trim, when a
-    // result would be no finite number (offsets whose products overflow).
+    // A failure is logged; its reason is the log line without "ERROR: ".
+    base::Result<HydroData, HydroFault> Hydrostatics(double draught, double trim, bool curves = true);
+    // The same into result, a record reused from call to call; false on a failure, with the
+    // record reset but for draught and trim when the results overflowed.
     bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true);
-    // Whether the last GetHydroStatics was refused because its results overflowed.
-    bool HydroOverflow() const { return hydroOverflow_; }
     // Draught floating the target displacement (t) within tolerance per cent. When
     // none is found the result is 0, or the best draught when the search ran out;
     // converged tells a found draught from both; evaluations counts the hydrostatic
@@ -124,8 +132,10 @@ private:
     struct WorkingCopy {};
     explicit Hullform(WorkingCopy);
     void SetVersions();
-    bool GetHydroStaticsOf(double draught, double trim, HydroData& result, bool curves);
-    bool hydroOverflow_ = false;
+    base::Result<void, HydroFault> CalculateHydrostatics(double draught, double trim, HydroData& result,
+                                                         bool curves);
+    base::Result<void, HydroFault> SumHydrostatics(double draught, double trim, HydroData& result, bool curves);
+    base::Result<void, HydroFault> HydroFailure(HydroFault fault, const std::string& line);
     void LogVersions();
     // The model before the first of a run of heels, and after the last one.
     std::vector<Appendage> heelUpright_;

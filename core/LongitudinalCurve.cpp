@@ -4,41 +4,47 @@
 
 namespace core {
 
-bool LongitudinalCurve::AddArea(double y, double v, std::string& message)
+base::Result<> LongitudinalCurve::Insert(double y, double v)
 {
     const std::size_t n = Y.size();
     if (n == 0) {
         Y.push_back(y);
         value.push_back(v);
-        return true;
+        return base::Result<>::Success();
     }
     if (Y[0] > y) {
         Y.push_front(y);
         value.push_front(v);
-        return true;
+        return base::Result<>::Success();
     }
     if (Y[n - 1] < y) {
         Y.push_back(y);
         value.push_back(v);
-        return true;
+        return base::Result<>::Success();
     }
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (Y[i] == y) {
             value[i] += v;
-            return true;
+            return base::Result<>::Success();
         }
         if (Y[i] < y && Y[i + 1] > y) {
             Y.insert(Y.begin() + static_cast<std::ptrdiff_t>(i + 1), y);
             value.insert(value.begin() + static_cast<std::ptrdiff_t>(i + 1), v);
-            return true;
+            return base::Result<>::Success();
         }
     }
     if (Y[n - 1] == y) {
         value[n - 1] += v;
-        return true;
+        return base::Result<>::Success();
     }
-    message = "ERROR: Add Area failed at Y=" + base::FloatToStr(y);
-    return false;
+    return base::Result<>::Failure("ERROR: Add Area failed at Y=" + base::FloatToStr(y));
+}
+
+bool LongitudinalCurve::AddArea(double y, double v, std::string& message)
+{
+    const base::Result<> added = Insert(y, v);
+    if (!added) message = added.Reason();
+    return added.Ok();
 }
 
 double LongitudinalCurve::GetArea(double y, std::string& message) const

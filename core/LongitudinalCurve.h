@@ -4,6 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "base/Result.h"
+
 namespace core {
 
 class LongitudinalCurve {
@@ -13,7 +15,10 @@ public:
 
     LongitudinalCurve() = default;
 
-    // Inserts (y, v) in Y order, or adds v to the value already held at exactly y.
+    // Inserts (y, v) in Y order, or adds v to the value already held at exactly y; fails
+    // with "ERROR: Add Area failed at Y=<y>" when there is no place for y (a NaN).
+    base::Result<> Insert(double y, double v);
+    // Insert, with the failure's reason in message.
     bool AddArea(double y, double v, std::string& message);
     // Linear interpolation; 0 outside the curve.
     double GetArea(double y, std::string& message) const;

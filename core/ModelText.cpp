@@ -31,18 +31,19 @@ void AppendLine(std::string& out, std::string_view text) {
     out.append("\r\n");
 }
 
-bool ReadModelFile(const std::string& path, std::string& text, std::string& reason, std::string* systemReason) {
+base::Result<std::string, ModelFileFault> ReadModelFile(const std::string& path) {
+    using Read = base::Result<std::string, ModelFileFault>;
     base::Result<std::string> read = base::ReadFileLimited(path, kMaxFileSize);
-    if (read) {
-        text = std::move(*read);
-        return true;
-    }
+    if (read) return std::move(*read);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-    reason = !ec && size > kMaxFileSize ? "File is too large: " + base::UIntToStr(size) + " bytes"
-                                        : "Unable to obtain file handle";
-    if (systemReason) *systemReason = read.Reason();
-    return false;
+    if (!ec && size > kMaxFileSize)
+        return Read::Failure(ModelFileFault::TooLarge, "File is too large: " + base::UIntToStr(size) + " bytes");
+    return Read::Failure(ModelFileFault::NoHandle, read.Reason());
+}
+
+std::string ModelFileText(const base::Error<ModelFileFault>& failure) {
+    return failure.kind == ModelFileFault::NoHandle ? std::string("Unable to obtain file handle") : failure.reason;
 }
 
 std::string QuoteForLog(std::string_view text) {

@@ -74,11 +74,15 @@ private:
 // back: the readers place frames by Y and drop one that repeats the Y of an earlier one.
 std::vector<const Section*> FramesByY(const Appendage& a);
 
-// Reads a whole model file into text. Refuses what is no regular file (a device or
-// a pipe would never end) and what is too large to be one of the model's files;
-// on false, reason says why, and systemReason, when given, in the system's words.
-bool ReadModelFile(const std::string& path, std::string& text, std::string& reason,
-                   std::string* systemReason = nullptr);
+// Why a model file was not read: it could not be opened or is no regular file (a device
+// or a pipe would never end), or it is too large to be one of the model's files.
+enum class ModelFileFault { NoHandle, TooLarge };
+// Reads a whole model file. The failure's reason is the system's words for NoHandle,
+// "File is too large: <n> bytes" for TooLarge.
+base::Result<std::string, ModelFileFault> ReadModelFile(const std::string& path);
+// What the model's messages say of a failed read: "Unable to obtain file handle" for
+// NoHandle, else the reason.
+std::string ModelFileText(const base::Error<ModelFileFault>& failure);
 
 // The kinds of warning a reader gives; each kind is logged a few times per file at most.
 enum class WarningKind { RepeatedY, NoPosition, OwnBody, kCount };

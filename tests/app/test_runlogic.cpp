@@ -17,7 +17,7 @@ using namespace app::runs;
 namespace {
 
 // What a check said: "" when it took the input, its refusal otherwise.
-std::string Said(const core::Result& r)
+template <class R> std::string Said(const R& r)
 {
     if (r) return "";
     return r.Reason().empty() ? "(refused with no reason)" : r.Reason();
@@ -45,22 +45,24 @@ TEST_F(RunLogicTest, HydroInputRefusalsGiveTheirMessages)
         double step;
         TrimInput trim;
         double density;
+        Refusal kind;
         const char* message;
     };
     const Case cases[] = {
-        {"x", "1", 0.1, Deg("0"), 1.025, kBadNumbers},
-        {"0", "1", 0.1, Deg("abc"), 1.025, kBadNumbers},
-        {"1", "0.5", 0.1, Deg("0"), 1.025, kEndBeforeStart},
-        {"0", "1", 0, Deg("0"), 1.025, kBadStep},
-        {"0", "1", -0.1, Deg("0"), 1.025, kBadStep},
-        {"0", "1", 0.1, Deg("0"), 0, kBadDensity},
-        {"0", "1", 1e-9, Deg("0"), 1.025, kTooManyRows},
-        {"0", "1", 0.1, Metres(0.5), 1.025, kMarksCoincide},
+        {"x", "1", 0.1, Deg("0"), 1.025, Refusal::BadNumbers, kBadNumbers},
+        {"0", "1", 0.1, Deg("abc"), 1.025, Refusal::BadNumbers, kBadNumbers},
+        {"1", "0.5", 0.1, Deg("0"), 1.025, Refusal::EndBeforeStart, kEndBeforeStart},
+        {"0", "1", 0, Deg("0"), 1.025, Refusal::BadStep, kBadStep},
+        {"0", "1", -0.1, Deg("0"), 1.025, Refusal::BadStep, kBadStep},
+        {"0", "1", 0.1, Deg("0"), 0, Refusal::BadDensity, kBadDensity},
+        {"0", "1", 1e-9, Deg("0"), 1.025, Refusal::TooManyRows, kTooManyRows},
+        {"0", "1", 0.1, Metres(0.5), 1.025, Refusal::MarksCoincide, kMarksCoincide},
     };
     for (const Case& c : cases) {
         hull.waterDensity = c.density;
-        HydroSettings s;
-        EXPECT_EQ(Said(ReadHydroInputs(hull, {c.start, c.end, c.step, c.trim, 0}, s)), c.message) << c.start << c.end;
+        const Checked<HydroSettings> read = ReadHydroInputs(hull, {c.start, c.end, c.step, c.trim, 0});
+        EXPECT_EQ(Said(read), c.message) << c.start << c.end;
+        EXPECT_EQ(read.FailureKind(), c.kind) << c.start << c.end;
     }
 }
 
@@ -72,35 +74,37 @@ TEST_F(RunLogicTest, DraughtCountsIncludeTheEnd)
     EXPECT_EQ(DraughtCount(0, 0.3, 0.1), 4);
     EXPECT_EQ(DraughtCount(0, 1, 0.001), 1010);  // the 0.01 margin past the end
     EXPECT_EQ(DraughtCount(0, 1e6, 1), -1);
-    HydroSettings s;
-    ASSERT_EQ(Said(ReadHydroInputs(hull, {"0", "1", 0.1, Deg("0"), 0}, s)), "");
-    EXPECT_EQ(s.rows, 11);
+    const Checked<HydroSettings> s = ReadHydroInputs(hull, {"0", "1", 0.1, Deg("0"), 0});
+    ASSERT_EQ(Said(s), "");
+    EXPECT_EQ(s->rows, 11);
 }
 
 TEST_F(RunLogicTest, DraughtsAreTakenAtTheReference)
 {
     hull.aftMarkY = -10;
     hull.fwdMarkY = 30;
-    HydroSettings s;
-    ASSERT_EQ(Said(ReadHydroInputs(hull, {"2", "2", 0.1, Deg("1"), 1}, s)), "");
-    EXPECT_NEAR(s.start, 2 + std::tan(M_PI / 180) * 10, 1e-12);
-    std::array<double, 15> row{};
-    ASSERT_TRUE(HydroStep(hull, s, 0, row));
-    EXPECT_NEAR(row[0], 2.0, 1e-12);
+    const Checked<HydroSettings> s = ReadHydroInputs(hull, {"2", "2", 0.1, Deg("1"), 1});
+    ASSERT_EQ(Said(s), "");
+    EXPECT_NEAR(s->start, 2 + std::tan(M_PI / 180) * 10, 1e-12);
+    const auto row = HydroStep(hull, *s, 0);
+    ASSERT_TRUE(row);
+    EXPECT_NEAR((*row)[0], 2.0, 1e-12);
     // Zero trim in metres with coincident marks is no trim at all.
     hull.fwdMarkY = hull.aftMarkY;
-    EXPECT_EQ(Said(ReadHydroInputs(hull, {"2", "2", 0.1, Metres(0), 1}, s)), "");
-    EXPECT_EQ(s.trim, 0);
+    const Checked<HydroSettings> level = ReadHydroInputs(hull, {"2", "2", 0.1, Metres(0), 1});
+    EXPECT_EQ(Said(level), "");
+    EXPECT_EQ(level->trim, 0);
 }
 
 TEST_F(RunLogicTest, BoxBargeRowsMatchTheFormulas)
 {
-    HydroSettings s;
-    ASSERT_EQ(Said(ReadHydroInputs(hull, {"0", "2", 0.5, Deg("0"), 0}, s)), "");
-    ASSERT_EQ(s.rows, 5);
-    for (int i = 1; i < s.rows; ++i) {
-        std::array<double, 15> r{};
-        ASSERT_TRUE(HydroStep(hull, s, i, r));
+    const Checked<HydroSettings> s = ReadHydroInputs(hull, {"0", "2", 0.5, Deg("0"), 0});
+    ASSERT_EQ(Said(s), "");
+    ASSERT_EQ(s->rows, 5);
+    for (int i = 1; i < s->rows; ++i) {
+        const auto step = HydroStep(hull, *s, i);
+        ASSERT_TRUE(step);
+        const HydroRow& r = *step;
         const double t = 0.5 * i;
         EXPECT_EQ(base::FormatFloat("0.000", r[0]), base::FormatFloat("0.000", t));
         EXPECT_EQ(base::FormatFloat("0.000", r[1]), base::FormatFloat("0.000", 30 * 10 * t));
@@ -117,13 +121,15 @@ TEST_F(RunLogicTest, BoxBargeRowsMatchTheFormulas)
 TEST_F(RunLogicTest, FailedHydrostaticsWriteNoRow)
 {
     hull.appendages[0].active = false;
-    HydroSettings s;
-    ASSERT_EQ(Said(ReadHydroInputs(hull, {"0", "1", 0.5, Deg("0"), 0}, s)), "");
-    std::array<double, 15> r{};
-    r.fill(-7);
-    EXPECT_FALSE(HydroStep(hull, s, 1, r));
-    EXPECT_EQ(r[1], -7);
+    const Checked<HydroSettings> s = ReadHydroInputs(hull, {"0", "1", 0.5, Deg("0"), 0});
+    ASSERT_EQ(Said(s), "");
+    const auto step = HydroStep(hull, *s, 1);
+    EXPECT_FALSE(step);
+    EXPECT_EQ(step.FailureKind(), core::HydroFault::NoActiveAppendage);
+    EXPECT_EQ(step.Reason(), "Failed getting hydrostatics - less than 1 ACTIVE appendage present");
     EXPECT_TRUE(Logged("ACTIVE appendage"));
+    EXPECT_EQ(NoHydrostaticsText(hull, step.FailureKind()), kHydroFailed);
+    EXPECT_EQ(NoHydrostaticsText(hull, core::HydroFault::Overflow), kHydroOverflow);
 }
 
 TEST_F(RunLogicTest, HydroHeaderRowsReadFromTheTopAsTitleTrimDateAppendages)
@@ -157,50 +163,68 @@ TEST_F(RunLogicTest, CrossInputRefusalsGiveTheirMessages)
 {
     struct Case {
         double start, end, step, tol;
+        Refusal kind;
         const char* message;
         const char* warning;
     };
     const Case cases[] = {
-        {0, 100, 0.00005, 0.1, kDispStepTooSmall, ""},
-        {0, 100, 10, 0.00005, kToleranceTooSmall, ""},
-        {0, 100, 10, 0.005, "", kToleranceLow},
-        {100, 0, 10, 0.1, kEndDispBeforeStart, ""},
-        {0, 1e9, 0.001, 0.1, kTooManyRows, ""},
-        {0, 100, 10, 0.1, "", ""},
+        {0, 100, 0.00005, 0.1, Refusal::DispStepTooSmall, kDispStepTooSmall, ""},
+        {0, 100, 10, 0.00005, Refusal::ToleranceTooSmall, kToleranceTooSmall, ""},
+        {0, 100, 10, 0.005, Refusal{}, "", kToleranceLow},
+        {100, 0, 10, 0.1, Refusal::EndDispBeforeStart, kEndDispBeforeStart, ""},
+        {0, 1e9, 0.001, 0.1, Refusal::TooManyRows, kTooManyRows, ""},
+        {0, 100, 10, 0.1, Refusal{}, "", ""},
     };
     for (const Case& c : cases) {
-        CrossSettings s;
         std::string warning;
         CrossRequest in{c.start, c.end, c.step, 0, 30, 10, c.tol, Deg("0")};
-        EXPECT_EQ(Said(ReadCrossInputs(hull, in, s, warning)), c.message) << c.step;
+        const Checked<CrossSettings> read = ReadCrossInputs(hull, in, warning);
+        EXPECT_EQ(Said(read), c.message) << c.step;
+        EXPECT_EQ(read.FailureKind(), c.kind) << c.step;
         EXPECT_EQ(warning, c.warning);
     }
-    CrossSettings s;
     std::string w;
-    ASSERT_EQ(Said(ReadCrossInputs(hull, {0, 100, 10, 0, 30, 10, 0.1, Deg("0")}, s, w)), "");
-    EXPECT_EQ(s.rows, 12);  // one step past the end
+    const Checked<CrossSettings> s = ReadCrossInputs(hull, {0, 100, 10, 0, 30, 10, 0.1, Deg("0")}, w);
+    ASSERT_EQ(Said(s), "");
+    EXPECT_EQ(s->rows, 12);  // one step past the end
 }
 
 TEST_F(RunLogicTest, RunAnglesMergeSortAndRefuse)
 {
-    std::vector<double> angles;
-    EXPECT_EQ(Said(BuildRunAngles({15}, 0, 30, 10, angles)), "");
-    EXPECT_EQ(angles, (std::vector<double>{0, 10, 15, 20, 30}));
-    EXPECT_EQ(Said(BuildRunAngles({20}, 0, 30, 10, angles)), "");
-    EXPECT_EQ(angles, (std::vector<double>{0, 10, 20, 20, 30}));
-    EXPECT_EQ(Said(BuildRunAngles({}, 0, 30, 0, angles)), kNoAngles);
-    EXPECT_EQ(Said(BuildRunAngles({5}, 0, 30, 0, angles)), kBadAngleStep);
-    EXPECT_EQ(Said(BuildRunAngles({}, 30, 0, -10, angles)), kBadAngleStep);
-    EXPECT_EQ(Said(BuildRunAngles({}, 0, 30, 1e-9, angles)), kTooManyAngles);
+    const auto merged = BuildRunAngles({15}, 0, 30, 10);
+    EXPECT_EQ(Said(merged), "");
+    EXPECT_EQ(*merged, (std::vector<double>{0, 10, 15, 20, 30}));
+    const auto twice = BuildRunAngles({20}, 0, 30, 10);
+    EXPECT_EQ(Said(twice), "");
+    EXPECT_EQ(*twice, (std::vector<double>{0, 10, 20, 20, 30}));
+    struct Case {
+        std::vector<double> additional;
+        double start, end, step;
+        Refusal kind;
+        const char* message;
+    } refusals[] = {
+        {{}, 0, 30, 0, Refusal::NoAngles, kNoAngles},
+        {{5}, 0, 30, 0, Refusal::BadAngleStep, kBadAngleStep},
+        {{}, 30, 0, -10, Refusal::BadAngleStep, kBadAngleStep},
+        {{}, 0, 30, 1e-9, Refusal::TooManyAngles, kTooManyAngles},
+    };
+    for (const Case& c : refusals) {
+        const auto built = BuildRunAngles(c.additional, c.start, c.end, c.step);
+        EXPECT_EQ(Said(built), c.message) << c.step;
+        EXPECT_EQ(built.FailureKind(), c.kind) << c.step;
+    }
 }
 
 TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
 {
     const auto before = hull.appendages;
-    CrossSettings s;
     std::string w;
-    ASSERT_EQ(Said(ReadCrossInputs(hull, {0, 1500, 500, 0, 0, 10, 0.1, Deg("0")}, s, w)), "");
-    const double largest = LargestDisplacement(hull);
+    const Checked<CrossSettings> read = ReadCrossInputs(hull, {0, 1500, 500, 0, 0, 10, 0.1, Deg("0")}, w);
+    ASSERT_EQ(Said(read), "");
+    const CrossSettings& s = *read;
+    const auto floated = LargestDisplacement(hull);
+    ASSERT_TRUE(floated);
+    const double largest = *floated;
     EXPECT_NEAR(largest, 30 * 10 * 4 * 1.025, 1e-6);
     auto upright = hull.HeeledCopy(0);
     core::DraughtSearch uprightSearch(*upright, s.trim);
@@ -233,15 +257,15 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
 
 TEST_F(RunLogicTest, LongInputsAndLayout)
 {
-    LongSettings s;
-    EXPECT_EQ(Said(ReadLongInputs(hull, {"abc", Deg("0"), 0}, s)), kBadNumbers);
+    EXPECT_EQ(Said(ReadLongInputs(hull, {"abc", Deg("0"), 0})), kBadNumbers);
     hull.waterDensity = 0;
-    EXPECT_EQ(Said(ReadLongInputs(hull, {"1", Deg("0"), 0}, s)), kBadDensity);
+    EXPECT_EQ(Said(ReadLongInputs(hull, {"1", Deg("0"), 0})), kBadDensity);
     hull.waterDensity = 1.025;
     hull.aftMarkY = -10;
     hull.fwdMarkY = 30;
-    ASSERT_EQ(Said(ReadLongInputs(hull, {"2", Deg("1"), 1}, s)), "");
-    EXPECT_NEAR(s.draught, 2 + std::tan(M_PI / 180) * 10, 1e-12);
+    const Checked<LongSettings> s = ReadLongInputs(hull, {"2", Deg("1"), 1});
+    ASSERT_EQ(Said(s), "");
+    EXPECT_NEAR(s->draught, 2 + std::tan(M_PI / 180) * 10, 1e-12);
     const LongLayout l{11};
     EXPECT_EQ(l.TotalsRow(), 13);
     EXPECT_LT(l.TotalsRow(), l.SummaryRow());

@@ -980,10 +980,10 @@ TEST_F(RunsTest, TheAngleCountIsCapped)
     EXPECT_EQ(R().CrossCurvesGrid->ColCount(), 5);
     EXPECT_EQ(R().CrossCurvesGrid->Cells(0, 0), "");
     // 3601 angles are taken.
-    std::vector<double> angles;
-    EXPECT_TRUE(app::runs::BuildRunAngles({}, -180, 180, 0.1, angles));
-    EXPECT_EQ(angles.size(), 3601u);
-    EXPECT_EQ(app::runs::BuildRunAngles({1}, -180, 180, 0.1, angles).Reason(), app::runs::kTooManyAngles);
+    const auto angles = app::runs::BuildRunAngles({}, -180, 180, 0.1);
+    ASSERT_TRUE(angles);
+    EXPECT_EQ(angles->size(), 3601u);
+    EXPECT_EQ(app::runs::BuildRunAngles({1}, -180, 180, 0.1).FailureKind(), app::runs::Refusal::TooManyAngles);
 }
 
 // The longitudinal graph of a parallel-sided body: its flat top shows inside the frame,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -432,10 +433,10 @@ TEST_F(HullHydrostatics, OffsetsWhoseProductsOverflowAreRefused)
         HydroData r;
         const std::size_t before = LogSize();
         EXPECT_FALSE(hull_.GetHydroStatics(c.draught, c.trim, r));
-        EXPECT_TRUE(hull_.HydroOverflow());
         ASSERT_EQ(LogSize(), before + 1);
         EXPECT_EQ(hull_.log.Lines().back(),
                   "ERROR: Failed getting hydrostatics - the offsets are so large that the results overflow");
+        EXPECT_EQ(hull_.Hydrostatics(c.draught, c.trim).FailureKind(), core::HydroFault::Overflow);
         EXPECT_EQ(r.draught, c.draught);
         EXPECT_EQ(r.trim, c.trim);
         for (double v : {r.volume, r.displacement, r.VCB, r.TCB, r.LCB, r.LCF, r.TCF, r.MCT1cm, r.TPI, r.KMT, r.KML,
@@ -453,7 +454,49 @@ TEST_F(HullHydrostatics, OffsetsWhoseProductsOverflowAreRefused)
     hull_.appendages.clear();
     MakeBox();
     ExpectBoxAtDraughtOne(At(1));
-    EXPECT_FALSE(hull_.HydroOverflow());
+    EXPECT_TRUE(hull_.Hydrostatics(1, 0));
+}
+
+// Each way the hull gives no hydrostatics has its kind, and its reason is the line logged.
+TEST_F(HullHydrostatics, AFailureSaysWhichItIs)
+{
+    using core::HydroFault;
+    const struct {
+        const char* what;
+        std::function<void(Hullform&)> make;
+        HydroFault kind;
+        const char* reason;
+    } cases[] = {
+        {"no appendage", [](Hullform& h) { h.appendages.clear(); }, HydroFault::NoAppendage,
+         "Failed getting hydrostatics - less than 1 appendage present"},
+        {"none active", [](Hullform& h) { h.appendages[0].active = false; }, HydroFault::NoActiveAppendage,
+         "Failed getting hydrostatics - less than 1 ACTIVE appendage present"},
+        {"frames out of order",
+         [](Hullform& h) {
+             h.appendages[0].name = "Skewed";
+             std::swap(h.appendages[0].frames[0], h.appendages[0].frames[1]);
+         },
+         HydroFault::FramesOutOfOrder, "Failed getting hydrostatics - frames of appendage Skewed are not in ascending Y"},
+        {"overflow", [](Hullform& h) { h.appendages = {Prism(BoxOffsets(-1e308, 1e308, 0, 2), 2)}; },
+         HydroFault::Overflow, "Failed getting hydrostatics - the offsets are so large that the results overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull_.appendages.clear();
+        MakeBox();
+        c.make(hull_);
+        const std::size_t before = LogSize();
+        const auto result = hull_.Hydrostatics(1, 0);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.FailureKind(), c.kind);
+        EXPECT_EQ(result.Reason(), c.reason);
+        EXPECT_EQ(fixtures::LinesSince(hull_, before), std::vector<std::string>{std::string("ERROR: ") + c.reason});
+    }
+    hull_.appendages.clear();
+    MakeBox();
+    const auto box = hull_.Hydrostatics(1, 0);
+    ASSERT_TRUE(box);
+    ExpectBoxAtDraughtOne(*box);
 }
 
 TEST_F(HullHydrostatics, TrimConversions)
