@@ -48,6 +48,13 @@ void EnsureAppForms()
     EnsureForm(TransformDialog);
     EnsureForm(ArrayDialog);
     EnsureForm(SplitDialog);
+    // The dialogs hand back what their user chose; the main window, which owns the
+    // selection, applies it.
+    TMainForm* owner = MainForm;
+    const TChooseEvent choose = [owner](const ElementChoice& c) { owner->Choose(c); };
+    TransformDialog->OnChoose = choose;
+    ArrayDialog->OnChoose = choose;
+    SplitDialog->OnChoose = choose;
     EnsureForm(LogForm);
     EnsureForm(AboutForm);
 }

@@ -98,15 +98,16 @@ void TArrayDialog::ElementComboBoxChange(TObject*)
     if (!MainForm) return;
     const core::Hullform& h = MainForm->Hull;
     const int k = ElementComboBox->ItemIndex();
+    const int app = MainForm->CurrentAppendage, frame = MainForm->CurrentFrame;
+    ElementChoice choice;
     if (SelectionRadioGroup->ItemIndex() == opFrame) {
-        if (!h.IsFrameIndexValid(unsigned(MainForm->CurrentAppendage), unsigned(k))) return;
-        MainForm->CurrentFrame = k;
+        if (!h.IsFrameIndexValid(unsigned(app), unsigned(k))) return;
+        choice = {app, k};
     } else {
         if (!h.IsAppendageIndexValid(unsigned(k))) return;
-        MainForm->CurrentAppendage = k;
-        if (!h.IsFrameIndexValid(unsigned(k), unsigned(MainForm->CurrentFrame))) MainForm->CurrentFrame = 0;
+        choice = {k, h.IsFrameIndexValid(unsigned(k), unsigned(frame)) ? frame : 0};
     }
-    MainForm->SelectionChanged();
+    if (OnChoose) OnChoose(choice);
 }
 
 void TArrayDialog::EditClickBtn(edit::TExEditBtn* e)
@@ -146,8 +147,10 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
     const double px = pitch(XEdit), py = pitch(YEdit), pz = pitch(ZEdit);
     if (SelectionRadioGroup->ItemIndex() == opFrame) {
         // The copies that could be placed stay; the reason names the last one refused.
-        if (const core::Result r = h.CreateFrameArray(unsigned(app), unsigned(frame), unsigned(n), px, py, pz,
-                                                      NewAppendageCheckBox->Checked());
+        if (const core::Result r = h.CreateFrameArray(
+                core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)}, core::CopyCount{unsigned(n)},
+                {.x = px, .y = py, .z = pz},
+                NewAppendageCheckBox->Checked() ? core::ArrayInto::NewAppendage : core::ArrayInto::SameAppendage);
             !r)
             ShowMessage("Frame Array Failed. " + r.Reason());
     } else {

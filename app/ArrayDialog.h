@@ -1,6 +1,7 @@
 #pragma once
 // The array dialog: copies of the current frame or appendage, each shifted by a multiple
 // of a pitch in X, Y and Z.
+#include "app/DialogControls.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -33,12 +34,14 @@ public:
 
     void FormShow(platform::TObject* Sender);
     void SelectionRadioGroupClick(platform::TObject* Sender);
-    // The element chosen in the list becomes the main window's current one.
+    // The element chosen in the list goes to OnChoose, for the main window to make current.
     void ElementComboBoxChange(platform::TObject* Sender);
     // Toggles the edit between "pitch" and "total".
     void EditClickBtn(edit::TExEditBtn* Edit);
     void ExecuteBtnClick(platform::TObject* Sender);
     void CloseBtnClick(platform::TObject* Sender);
+
+    TChooseEvent OnChoose;
 };
 
 }  // namespace app

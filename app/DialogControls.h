@@ -1,5 +1,6 @@
 #pragma once
 // Small builders for the controls of the model dialogs.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@ class TRadioGroup;
 }  // namespace platform
 
 namespace app {
+
+// An element the user chose in a dialog, by its indexes; the main window, which owns the
+// selection, makes it the current one.
+struct ElementChoice {
+    int appendage = 0;
+    int frame = 0;
+};
+using TChooseEvent = std::function<void(const ElementChoice&)>;
 
 // A tool window that stays on top of the main window and is shown without blocking it.
 void SetupToolDialog(platform::TForm& form, const std::string& name, const std::string& caption, int width,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Components.h"
+#include "app/DialogControls.h"
 #include "app/ModelEdits.h"
 #include "core/Hullform.h"
 #include "platform/forms/Forms.h"
@@ -134,6 +135,8 @@ public:
     void FillOffsetGrid();
     // The current appendage or frame changed: the open model dialogs read it again.
     void SelectionChanged();
+    // Makes the element a dialog's user chose the current one, and tells the open dialogs.
+    void Choose(const ElementChoice& choice);
 
     // A calculation run in progress: while any is live, closing stops it first.
     void BeginRun() { ++liveRuns_; }

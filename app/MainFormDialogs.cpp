@@ -49,6 +49,13 @@ void TMainForm::Split1Click(TObject*)
     ShowDialog(SplitDialog);
 }
 
+void TMainForm::Choose(const ElementChoice& choice)
+{
+    CurrentAppendage = choice.appendage;
+    CurrentFrame = choice.frame;
+    SelectionChanged();
+}
+
 void TMainForm::SelectionChanged()
 {
     if (TransformDialog && TransformDialog->Visible()) TransformDialog->UpdateSelectionInfo(true);

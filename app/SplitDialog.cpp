@@ -105,10 +105,9 @@ void TSplitDialog::AppComboBoxChange(TObject*)
 {
     const int i = AppComboBox->ItemIndex();
     if (!MainForm || !MainForm->Hull.IsAppendageIndexValid(unsigned(i))) return;
-    MainForm->CurrentAppendage = i;
     // The frame list follows the appendage; a frame it lacks gives way to its first.
-    if (!MainForm->Hull.IsFrameIndexValid(unsigned(i), unsigned(MainForm->CurrentFrame))) MainForm->CurrentFrame = 0;
-    MainForm->SelectionChanged();
+    const int frame = MainForm->CurrentFrame;
+    if (OnChoose) OnChoose({i, MainForm->Hull.IsFrameIndexValid(unsigned(i), unsigned(frame)) ? frame : 0});
     SelectionChanged();
 }
 
@@ -116,8 +115,7 @@ void TSplitDialog::FrameComboBoxChange(TObject*)
 {
     const int j = FrameComboBox->ItemIndex();
     if (!MainForm || !MainForm->Hull.IsFrameIndexValid(unsigned(AppComboBox->ItemIndex()), unsigned(j))) return;
-    MainForm->CurrentFrame = j;
-    MainForm->SelectionChanged();
+    if (OnChoose) OnChoose({MainForm->CurrentAppendage, j});
 }
 
 void TSplitDialog::SplitYBtnClick(TObject*)

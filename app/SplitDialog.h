@@ -1,5 +1,6 @@
 #pragma once
 // The split dialog: splits an appendage in two at one of its frames.
+#include "app/DialogControls.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -33,6 +34,9 @@ public:
     void AppComboBoxChange(platform::TObject* Sender);
     void FrameComboBoxChange(platform::TObject* Sender);
     void SplitYBtnClick(platform::TObject* Sender);
+
+    // The appendage or frame chosen in a list, for the main window to make current.
+    TChooseEvent OnChoose;
 
 private:
     bool SelectionValid() const;

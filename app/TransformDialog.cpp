@@ -86,12 +86,26 @@ void TTransformDialog::RangeCheckBoxClick(TObject*)
     SetClientHeight(RangeCheckBox->Checked() ? kLargeHeight : kSmallHeight);
 }
 
+std::optional<TTransformDialog::Target> TTransformDialog::SelectedTarget() const
+{
+    const int k = SelectionRadioGroup->ItemIndex();
+    if (k < 0 || k > int(Target::Hull)) return std::nullopt;
+    return Target(k);
+}
+
+std::optional<TTransformDialog::Operation> TTransformDialog::SelectedOperation() const
+{
+    const int k = OperationRadioGroup->ItemIndex();
+    if (k < 0 || k > int(Operation::Rotate)) return std::nullopt;
+    return Operation(k);
+}
+
 void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
 {
     if (!MainForm) return;
     const core::Hullform& h = Hull();
     const int app = MainForm->CurrentAppendage, frame = MainForm->CurrentFrame;
-    const int kind = SelectionRadioGroup->ItemIndex();
+    const std::optional<Target> kind = SelectedTarget();
     auto enable = [this](bool on) {
         ExecuteBtn->SetEnabled(on);
         RangeCheckBox->SetEnabled(on);
@@ -101,7 +115,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         const double e[6] = {maxX, maxY, maxZ, minX, minY, minZ};
         std::copy(e, e + 6, Extents);
     };
-    if (kind == opFrame) {
+    if (kind == Target::Frame) {
         if (h.IsFrameIndexValid(unsigned(app), unsigned(frame))) {
             const core::Appendage& a = h.appendages[std::size_t(app)];
             const core::Section& s = a.frames[std::size_t(frame)];
@@ -112,9 +126,9 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
             SelectedLabel->SetCaption("No Frame Selected...");
             enable(false);
         }
-        if (OperationRadioGroup->ItemIndex() == opRotate) CopyCheckBox->SetEnabled(false);
+        if (SelectedOperation() == Operation::Rotate) CopyCheckBox->SetEnabled(false);
         FillCheckList(keepMarks);
-    } else if (kind == opAppendage) {
+    } else if (kind == Target::Appendage) {
         if (h.IsAppendageIndexValid(unsigned(app))) {
             const core::Appendage& a = h.appendages[std::size_t(app)];
             SelectedLabel->SetCaption("App = " + a.name);
@@ -138,25 +152,25 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
 
 void TTransformDialog::UpdateOperationControls()
 {
-    const bool rotate = OperationRadioGroup->ItemIndex() == opRotate;
+    const bool rotate = SelectedOperation() == Operation::Rotate;
     XEdit->SetEnabled(!rotate);
     ZEdit->SetEnabled(!rotate);
     YEdit->SetEnabled(true);
-    CopyCheckBox->SetEnabled(!rotate || SelectionRadioGroup->ItemIndex() != opFrame);
+    CopyCheckBox->SetEnabled(!rotate || SelectedTarget() != Target::Frame);
 }
 
 void TTransformDialog::FillCheckList(bool keepMarks)
 {
     const core::Hullform& h = Hull();
-    const int kind = SelectionRadioGroup->ItemIndex();
+    const std::optional<Target> kind = SelectedTarget();
     const int app = MainForm->CurrentAppendage;
     std::vector<std::string> names;
-    if (kind == opFrame && h.IsFrameIndexValid(unsigned(app), unsigned(MainForm->CurrentFrame))) {
+    if (kind == Target::Frame && h.IsFrameIndexValid(unsigned(app), unsigned(MainForm->CurrentFrame))) {
         for (const core::Section& s : h.appendages[std::size_t(app)].frames) names.push_back(s.name);
-    } else if (kind == opAppendage && h.IsAppendageIndexValid(unsigned(app))) {
+    } else if (kind == Target::Appendage && h.IsAppendageIndexValid(unsigned(app))) {
         for (const core::Appendage& a : h.appendages) names.push_back(a.name);
     }
-    const int listedApp = kind == opFrame ? app : -1;
+    const int listedApp = kind == Target::Frame ? app : -1;
     if (keepMarks && kind == listedKind_ && listedApp == listedApp_ && names == listedNames_) return;
     CheckListBox->Clear();
     for (const std::string& n : names) CheckListBox->Items().Add(n);
@@ -169,13 +183,13 @@ std::vector<unsigned> TTransformDialog::MarkedLines() const
 {
     std::vector<unsigned> marked;
     const core::Hullform& h = Hull();
-    const int kind = SelectionRadioGroup->ItemIndex();
+    const std::optional<Target> kind = SelectedTarget();
     // A list filled for another element names nothing of the current one.
-    if (kind != listedKind_ || (kind == opFrame && listedApp_ != MainForm->CurrentAppendage)) return marked;
+    if (kind != listedKind_ || (kind == Target::Frame && listedApp_ != MainForm->CurrentAppendage)) return marked;
     unsigned count = 0;
-    if (kind == opFrame && h.IsAppendageIndexValid(unsigned(listedApp_)))
+    if (kind == Target::Frame && h.IsAppendageIndexValid(unsigned(listedApp_)))
         count = h.appendages[std::size_t(listedApp_)].GetFrameCount();
-    else if (kind == opAppendage)
+    else if (kind == Target::Appendage)
         count = h.GetAppendageCount();
     for (unsigned k = 0; k < count && k < unsigned(CheckListBox->Items().Count()); ++k)
         if (CheckListBox->GetChecked(int(k))) marked.push_back(k);
@@ -198,14 +212,9 @@ void TTransformDialog::UnCheckAllBtnClick(TObject*)
     for (int k = 0; k < CheckListBox->Items().Count(); ++k) CheckListBox->SetChecked(k, false);
 }
 
-void TTransformDialog::Report(const std::string& what, bool yTaken, double y, const std::string& reason)
+void TTransformDialog::Report(const std::string& what, const std::string& reason)
 {
-    std::string text = what + " Failed.";
-    if (yTaken)
-        text += " Already a frame at Y=" + base::FloatToStr(y) + " m...";
-    else if (!reason.empty())
-        text += " " + reason;
-    ShowMessage(text);
+    ShowMessage(what + " Failed." + (reason.empty() ? std::string() : " " + reason));
 }
 
 namespace {
@@ -219,14 +228,16 @@ struct FrameStep {
 
     double TargetY(const core::Section& s) const { return move ? s.Y + b : (copy ? s.Y * b : s.Y); }
 
-    // Refused with the reason; taken tells a held Y from another reason.
-    core::Result Run(core::Hullform& h, unsigned app, unsigned j, bool& taken, double& y) const
+    // The Y the frame (or its copy) goes to, or the refusal with its reason.
+    base::Result<double> Run(core::Hullform& h, unsigned app, unsigned j) const
     {
         const core::Appendage& body = h.appendages[app];
-        y = TargetY(body.frames[j]);
-        taken = FrameYHeld(body, y, copy ? -1 : int(j));
-        if (taken) return core::Result::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
-        return move ? h.MoveFrame(app, j, a, b, c, copy) : h.ScaleFrame(app, j, a, b, c, copy);
+        const double y = TargetY(body.frames[j]);
+        if (FrameYHeld(body, y, copy ? -1 : int(j)))
+            return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
+        const core::Result r = move ? h.MoveFrame(app, j, a, b, c, copy) : h.ScaleFrame(app, j, a, b, c, copy);
+        if (!r) return base::Result<double>::Failure(r.Reason());
+        return y;
     }
 };
 
@@ -238,13 +249,12 @@ void TTransformDialog::FramesOperation(bool move)
     const FrameStep step{move, XEdit->GetValue(), YEdit->GetValue(), ZEdit->GetValue(),
                          CopyCheckBox->Enabled() && CopyCheckBox->Checked()};
     const unsigned app = unsigned(MainForm->CurrentAppendage);
-    bool taken = false;
-    double y = 0;
     if (!RangeCheckBox->Checked()) {
-        if (const core::Result r = step.Run(h, app, unsigned(MainForm->CurrentFrame), taken, y); !r)
-            Report(move ? "Move Single Frame" : "Scale Single Frame", taken, y, r.Reason());
-        else if (move && !step.copy)
-            MainForm->CurrentFrame = FrameIndexAtY(h.appendages[app], y);  // the selection follows the frame
+        const base::Result<double> y = step.Run(h, app, unsigned(MainForm->CurrentFrame));
+        if (!y)
+            Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
+        else if (move && !step.copy && OnChoose)
+            OnChoose({int(app), FrameIndexAtY(h.appendages[app], *y)});  // the selection follows the frame
         return;
     }
     // The checked frames are taken by their Y before anything changes, as frames that move
@@ -261,33 +271,36 @@ void TTransformDialog::FramesOperation(bool move)
     for (std::size_t p : order) {
         const int j = FrameIndexAtY(h.appendages[app], ys[p]);
         if (j < 0) continue;
-        const core::Result r = step.Run(h, app, unsigned(j), taken, y);
+        const base::Result<double> r = step.Run(h, app, unsigned(j));
         if (r) continue;
         const std::string k = std::to_string(step.copy ? p : lines[p]);
-        Report(step.copy ? verb + " Frame[" + k + "]" : verb + " Y location for Frame[" + k + "]", taken, y, r.Reason());
+        Report(step.copy ? verb + " Frame[" + k + "]" : verb + " Y location for Frame[" + k + "]", r.Reason());
     }
 }
 
-void TTransformDialog::ScaleSelection() { Transform(opScale); }
+void TTransformDialog::ScaleSelection() { Transform(Operation::Scale); }
 
-void TTransformDialog::MoveSelection() { Transform(opMove); }
+void TTransformDialog::MoveSelection() { Transform(Operation::Move); }
 
-void TTransformDialog::RotateSelection() { Transform(opRotate); }
+void TTransformDialog::RotateSelection() { Transform(Operation::Rotate); }
 
-void TTransformDialog::Transform(int op)
+void TTransformDialog::Transform(Operation op)
 {
     core::Hullform& h = Hull();
-    const int kind = SelectionRadioGroup->ItemIndex();
+    const std::optional<Target> kind = SelectedTarget();
+    if (!kind) return;
     const double x = XEdit->GetValue(), y = YEdit->GetValue(), z = ZEdit->GetValue();
     const bool copy = CopyCheckBox->Enabled() && CopyCheckBox->Checked();
     // A refused step says why; the other items of a range go on.
     auto report = [this](const std::string& what, const core::Result& r) {
-        if (!r) Report(what, false, 0, r.Reason());
+        if (!r) Report(what, r.Reason());
     };
-    if (kind == opHull) {
-        if (op == opScale) report("Scale Hull", h.Scale(x, y, z));
-        if (op == opMove) report("Move Hull", h.Move(x, y, z));
-        if (op == opRotate) report("Rotate Hull", h.Rotate(y));
+    if (kind == Target::Hull) {
+        switch (op) {
+        case Operation::Scale: report("Scale Hull", h.Scale(x, y, z)); break;
+        case Operation::Move: report("Move Hull", h.Move(x, y, z)); break;
+        case Operation::Rotate: report("Rotate Hull", h.Rotate(core::Degrees{y})); break;
+        }
         return;
     }
     const bool range = RangeCheckBox->Checked();
@@ -295,11 +308,11 @@ void TTransformDialog::Transform(int op)
     if (range)
         items = MarkedLines();
     else
-        items.push_back(unsigned(kind == opFrame ? MainForm->CurrentFrame : MainForm->CurrentAppendage));
+        items.push_back(unsigned(kind == Target::Frame ? MainForm->CurrentFrame : MainForm->CurrentAppendage));
     const unsigned app = unsigned(MainForm->CurrentAppendage);
-    if (kind == opFrame) {
-        if (op != opRotate) {
-            FramesOperation(op == opMove);
+    if (kind == Target::Frame) {
+        if (op != Operation::Rotate) {
+            FramesOperation(op == Operation::Move);
             return;
         }
         for (unsigned j : items) report("Rotating Frame[" + std::to_string(j) + "]", h.RotateFrame(app, j, core::Degrees{y}));
@@ -308,9 +321,11 @@ void TTransformDialog::Transform(int op)
     // Copies go to the end of the list, so the checked indexes stay put.
     for (unsigned i : items) {
         const std::string k = "Appendage[" + std::to_string(i) + "]";
-        if (op == opScale) report("Scaling " + k, h.ScaleAppendage(i, x, y, z, copy));
-        if (op == opMove) report("Moving " + k, h.MoveAppendage(i, x, y, z, copy));
-        if (op == opRotate) report("Rotating " + k, h.RotateAppendage(i, core::Degrees{y}, copy));
+        switch (op) {
+        case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(i, x, y, z, copy)); break;
+        case Operation::Move: report("Moving " + k, h.MoveAppendage(i, x, y, z, copy)); break;
+        case Operation::Rotate: report("Rotating " + k, h.RotateAppendage(i, core::Degrees{y}, copy)); break;
+        }
     }
 }
 
@@ -329,12 +344,7 @@ void TTransformDialog::ExecuteBtnClick(TObject*)
     // the model's items is refilled, which drops its marks.
     UpdateSelectionInfo(true);
     if (!ExecuteBtn->Enabled()) return;
-    switch (OperationRadioGroup->ItemIndex()) {
-    case opScale: ScaleSelection(); break;
-    case opMove: MoveSelection(); break;
-    case opRotate: RotateSelection(); break;
-    default: break;
-    }
+    if (const std::optional<Operation> op = SelectedOperation()) Transform(*op);
     AfterChange();
 }
 
@@ -345,22 +355,22 @@ void TTransformDialog::DeleteCheckedBtnClick(TObject*)
                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     core::Hullform& h = Hull();
-    const int kind = SelectionRadioGroup->ItemIndex();
-    if (kind != opHull) FillCheckList(true);
+    const std::optional<Target> kind = SelectedTarget();
+    if (kind != Target::Hull) FillCheckList(true);
     const std::vector<unsigned> lines = MarkedLines();
     core::Result failed;  // the first refusal, told once all is done
-    if (kind == opHull) {
+    if (kind == Target::Hull) {
         h.Clear();
     } else {
         for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
             core::Result r;
-            if (kind == opFrame) r = h.DeleteFrame(unsigned(MainForm->CurrentAppendage), *k);
-            if (kind == opAppendage) r = h.DeleteAppendage(*k);
+            if (kind == Target::Frame) r = h.DeleteFrame(unsigned(MainForm->CurrentAppendage), *k);
+            if (kind == Target::Appendage) r = h.DeleteAppendage(*k);
             if (!r && failed) failed = r;
         }
     }
     AfterChange();
-    if (!failed) Report("Delete", false, 0, failed.Reason());
+    if (!failed) Report("Delete", failed.Reason());
 }
 
 void TTransformDialog::CloseBtnClick(TObject*) { Close(); }

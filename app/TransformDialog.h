@@ -2,9 +2,11 @@
 // The transform dialog: scales, moves or rotates the current frame, appendage or the
 // whole hull, or a range of checked frames or appendages, on copies when asked, and
 // deletes checked frames, checked appendages or the hull.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/DialogControls.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -33,8 +35,12 @@ public:
     platform::TButton *ExecuteBtn, *CloseBtn, *CheckAllBtn, *UnCheckAllBtn, *DeleteCheckedBtn;
     flat::TFlatCheckListBox* CheckListBox;
 
-    enum { opFrame = 0, opAppendage = 1, opHull = 2 };
-    enum { opScale = 0, opMove = 1, opRotate = 2 };
+    // What the dialog works on and what it does, in the order of their radio buttons.
+    enum class Target { Frame, Appendage, Hull };
+    enum class Operation { Scale, Move, Rotate };
+    // The frame a move made current (the selection follows a moved frame); the main
+    // window applies it.
+    TChooseEvent OnChoose;
 
     // Reads the main window's selection again. keepMarks keeps the check marks when the
     // list still names the same items.
@@ -62,16 +68,20 @@ public:
 private:
     // The checked lines that still name an element of the model, in line order.
     std::vector<unsigned> MarkedLines() const;
-    void Transform(int op);
+    // The checked radio buttons; none when no button is checked.
+    std::optional<Target> SelectedTarget() const;
+    std::optional<Operation> SelectedOperation() const;
+    void Transform(Operation op);
     // Scale or move of the current frame or of the checked frames.
     void FramesOperation(bool move);
-    // A refused frame: one message box with the reason.
-    void Report(const std::string& what, bool yTaken, double y, const std::string& reason);
+    // A refused step: one message box with the reason.
+    void Report(const std::string& what, const std::string& reason);
     // After a change of the model: the main window's views and this dialog, marks cleared.
     void AfterChange();
 
     // What the check list names: the operate-on choice and appendage it was filled for.
-    int listedKind_ = -1, listedApp_ = -1;
+    std::optional<Target> listedKind_;
+    int listedApp_ = -1;
     std::vector<std::string> listedNames_;
 };
 

@@ -247,7 +247,8 @@ Result Hullform::RotateAppendage(unsigned i, Degrees turn, bool copy) {
     return Result::Success();
 }
 
-Result Hullform::Rotate(double angle) {
+Result Hullform::Rotate(Degrees turn) {
+    const double angle = turn.value;
     if (!std::isfinite(angle)) {
         return Fail("ERROR: Rotating Hullform by an angle that is not a finite number");
     }
@@ -316,8 +317,11 @@ bool Hullform::HeelInto(double angle, Hullform& into) const {
     return true;
 }
 
-Result Hullform::CreateFrameArray(unsigned i, unsigned j, unsigned count, double dx, double pitch,
-                                double dz, bool newAppendage) {
+Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, CopyCount copies, Step step,
+                                  ArrayInto into) {
+    const unsigned i = appendage.value, j = frame.value, count = copies.value;
+    const double dx = step.x, pitch = step.y, dz = step.z;
+    const bool newAppendage = into == ArrayInto::NewAppendage;
     if (!IsFrameIndexValid(i, j)) return NoFrame("Creating frame array of", i, j);
     if (const char* axis = NonFiniteAxis(dx, pitch, dz)) {
         return Fail("ERROR: Creating frame array of frame [" + U(j) + "] of appendage[" + U(i) +

@@ -6,6 +6,7 @@
 
 #include "core/Appendage.h"
 #include "core/Degrees.h"
+#include "core/Quantities.h"
 #include "core/ErrorLog.h"
 #include "core/Result.h"
 
@@ -74,9 +75,10 @@ public:
     Result RotateAppendage(unsigned i, Degrees angle, bool copy);
     // Heels the hull; turning back by the summed angles, with no other change in
     // between, restores the upright offsets exactly.
-    Result Rotate(double angle);
-    Result CreateFrameArray(unsigned i, unsigned j, unsigned count, double dx, double pitch,
-                          double dz, bool newAppendage);
+    Result Rotate(Degrees angle);
+    // count copies of frame j of appendage i, copy k at Y + k * step.y and moved by
+    // k * step.x and k * step.z, in the same appendage or in a new one.
+    Result CreateFrameArray(AppendageIndex i, FrameIndex j, CopyCount count, Step step, ArrayInto into);
     Result SplitAppendage(unsigned i, unsigned j, bool deleteOriginal);
     // A copy of this hull heeled by angle, for the heeled hydrostatics; this hull is
     // untouched. The copy keeps no log file, and its log has no header.

@@ -1,9 +1,12 @@
 // The transform, array and split dialogs driven on the real program.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppFixture.h"
 #include "Hulls.h"
+#include "app/AppForms.h"
 #include "app/ArrayDialog.h"
 #include "app/ModelEdits.h"
 #include "app/SplitDialog.h"
@@ -245,6 +248,76 @@ TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)
     EXPECT_EQ(main->CurrentFrame, 2);
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 1");
     EXPECT_EQ(d->Extents[1], 7);
+}
+
+// A dialog hands what its user chose to its owner and leaves the main window's selection
+// to it: with another receiver, the selection stays as it was.
+TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
+{
+    main->Hull.AddAppendage("Keel");
+    main->RefreshAll();
+    app::EnsureAppForms();
+    struct Case {
+        const char* what;
+        app::TChooseEvent* event;
+        std::function<void()> act;
+        int appendage, frame;
+    } cases[] = {
+        {"array: a frame", &app::ArrayDialog->OnChoose,
+         [] {
+             auto* d = app::ArrayDialog;
+             d->SelectionRadioGroup->SetItemIndex(0);
+             d->FillElementCombo();
+             d->ElementComboBox->SetItemIndex(7);
+             d->ElementComboBox->OnChange(d->ElementComboBox);
+         },
+         0, 7},
+        {"array: an appendage without the frame", &app::ArrayDialog->OnChoose,
+         [] {
+             auto* d = app::ArrayDialog;
+             d->SelectionRadioGroup->SetItemIndex(1);
+             d->FillElementCombo();
+             d->ElementComboBox->SetItemIndex(1);
+             d->ElementComboBox->OnChange(d->ElementComboBox);
+         },
+         1, 0},
+        {"split: an appendage", &app::SplitDialog->OnChoose,
+         [] {
+             auto* d = app::SplitDialog;
+             d->UpdateAppListBox();
+             d->AppComboBox->SetItemIndex(1);
+             d->AppComboBox->OnChange(d->AppComboBox);
+         },
+         1, 0},
+        {"split: a frame", &app::SplitDialog->OnChoose,
+         [] {
+             auto* d = app::SplitDialog;
+             d->UpdateFrameListBox();
+             d->FrameComboBox->SetItemIndex(5);
+             d->FrameComboBox->OnChange(d->FrameComboBox);
+         },
+         0, 5},
+        {"transform: a moved frame", &app::TransformDialog->OnChoose,
+         [this] {
+             auto* d = Transform();
+             FillIn(d, 0, 1, 0, 4, 0, false, {});
+             d->ExecuteBtn->Click();
+         },
+         0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main->CurrentAppendage = 0;
+        main->CurrentFrame = 3;
+        std::vector<std::pair<int, int>> chosen;
+        const app::TChooseEvent owner = *c.event;
+        *c.event = [&](const app::ElementChoice& e) { chosen.emplace_back(e.appendage, e.frame); };
+        c.act();
+        *c.event = owner;
+        EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{c.appendage, c.frame}}));
+        EXPECT_EQ(main->CurrentAppendage, 0);
+        EXPECT_EQ(main->CurrentFrame, 3);
+    }
 }
 
 TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)

@@ -324,7 +324,7 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
         main->Hull.waterDensity = 1.1;
         main->Hull.ap = 2;
         main->Hull.fp = 28;
-        ASSERT_TRUE(main->Hull.Rotate(7));
+        ASSERT_TRUE(main->Hull.Rotate(core::Degrees{7}));
         main->SetModified();
         main->RefreshAll();
         const std::string logBefore = LogFile();
@@ -350,7 +350,7 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
                                            main->Hull.log.Lines().end()),
                   std::vector<std::string>{"ERROR: " + c.reason});
         // The heel is kept too: turning back gives the upright offsets again.
-        ASSERT_TRUE(main->Hull.Rotate(-7));
+        ASSERT_TRUE(main->Hull.Rotate(core::Degrees{-7}));
         EXPECT_EQ(main->Hull.appendages[0].frames[2].X, upright);
     }
 }

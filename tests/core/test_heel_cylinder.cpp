@@ -36,9 +36,9 @@ protected:
 
     // KN by heeling the hull itself and back, as the cross-curves run of the design does.
     double KNHeelingInPlace(double phi, double displacement, double tolerance) {
-        EXPECT_TRUE(hull_.Rotate(phi));
+        EXPECT_TRUE(hull_.Rotate(core::Degrees{phi}));
         const double kn = KN(hull_, displacement, tolerance);
-        EXPECT_TRUE(hull_.Rotate(-phi));
+        EXPECT_TRUE(hull_.Rotate(core::Degrees{-phi}));
         return kn;
     }
 };

@@ -789,14 +789,14 @@ TEST_F(HullFileTest, FailedOpenKeepsTheWayBackFromAHeel) {
     Hullform h(dir_.File("Korvelo.log"));
     MakeOriginalHull(h);
     const HullState upright(h);
-    ASSERT_TRUE(h.Rotate(17));
+    ASSERT_TRUE(h.Rotate(core::Degrees{17}));
     const HullState heeled(h);
     const std::string path = dir_.File("bad.hll");
     WriteBytes(path, "<HULL> <DENSITY> heavy </HULL>");
     EXPECT_FALSE(h.OpenHullFile(path));
     ExpectHullIs(h, heeled);
     // Heeling back by the same angle still restores the upright offsets exactly.
-    ASSERT_TRUE(h.Rotate(-17));
+    ASSERT_TRUE(h.Rotate(core::Degrees{-17}));
     ExpectHullIs(h, upright);
 }
 

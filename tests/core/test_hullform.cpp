@@ -11,6 +11,10 @@
 #include "core/Hullform.h"
 
 using core::Appendage;
+using core::AppendageIndex;
+using core::ArrayInto;
+using core::CopyCount;
+using core::FrameIndex;
 using core::Hullform;
 using fixtures::LinesSince;
 using fixtures::MakeAppendage;
@@ -289,8 +293,8 @@ TEST_F(HullformTest, FailuresGiveTheReasonTheyLog) {
         {"scale hull", [&] { return h.Scale(1, 1e-9, 1); }},
         {"move frame", [&] { return h.MoveFrame(0, 0, std::nan(""), 0, 0, false); }},
         {"move hull", [&] { return h.Move(0, std::nan(""), 0); }},
-        {"rotate hull", [&] { return h.Rotate(std::nan("")); }},
-        {"frame array", [&] { return h.CreateFrameArray(0, 0, 2, 0, std::nan(""), 0, false); }},
+        {"rotate hull", [&] { return h.Rotate(core::Degrees{std::nan("")}); }},
+        {"frame array", [&] { return h.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{2}, {.x = 0, .y = std::nan(""), .z = 0}, ArrayInto::SameAppendage); }},
         {"split", [&] { return h.SplitAppendage(0, 9, false); }},
         {"save", [&] { return h.SaveHullFile(missing); }},
         {"open", [&] { return h.OpenHullFile(missing); }},
@@ -326,7 +330,7 @@ TEST_F(HullformTest, AFailedOpenLeavesTheHullAsItWas) {
     h.waterDensity = 1.1;
     h.ap = 2;
     h.appendages.push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}})}));
-    ASSERT_TRUE(h.Rotate(10));
+    ASSERT_TRUE(h.Rotate(core::Degrees{10}));
     const std::string path = dir_.File("cut.hll");
     std::ofstream(path) << "<HULL>\n<HULL_NAME> Other </HULL_NAME>\n<DENSITY> 1.3\n<AP> 7\n";
     const core::Result r = h.OpenHullFile(path);
@@ -337,7 +341,7 @@ TEST_F(HullformTest, AFailedOpenLeavesTheHullAsItWas) {
     EXPECT_EQ(h.ap, 2);
     ASSERT_EQ(h.appendages.size(), 1u);
     // The way back from the heel is kept: turning back restores the upright offsets.
-    ASSERT_TRUE(h.Rotate(-10));
+    ASSERT_TRUE(h.Rotate(core::Degrees{-10}));
     EXPECT_EQ(h.appendages[0].frames[0].X, (std::vector<double>{0, 1, 1}));
 }
 

@@ -12,6 +12,10 @@
 
 using core::Appendage;
 using core::Degrees;
+using core::AppendageIndex;
+using core::ArrayInto;
+using core::CopyCount;
+using core::FrameIndex;
 using core::Hullform;
 using core::Section;
 using transform_test::Bits;
@@ -144,7 +148,7 @@ TEST_F(HullTransformTest, ScaleAndMoveWithoutAppendagesFail) {
     Mark();
     EXPECT_FALSE(hull_.Scale(2, 2, 2));
     EXPECT_FALSE(hull_.Move(1, 1, 1));
-    EXPECT_TRUE(hull_.Rotate(30));
+    EXPECT_TRUE(hull_.Rotate(Degrees{30}));
     EXPECT_EQ(NewLines(), (Lines{"ERROR: Failure during scale hull, scaling of an appendage failed",
                                  "ERROR: Failure at end of function moving Hullform"}));
 }
@@ -353,6 +357,23 @@ static_assert(!std::is_invocable_v<RotateAppendageFn, Hullform&, unsigned, doubl
 static_assert(std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, unsigned, Degrees>);
 static_assert(!std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, double, unsigned>);
 static_assert(!std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, Degrees, unsigned>);
+// The hull's heel takes an angle, never a bare number.
+using RotateFn = decltype(&Hullform::Rotate);
+static_assert(std::is_invocable_v<RotateFn, Hullform&, Degrees>);
+static_assert(!std::is_invocable_v<RotateFn, Hullform&, double>);
+static_assert(!std::is_invocable_v<RotateFn, Hullform&, unsigned>);
+// A frame array's appendage, frame, count, step and placement cannot change places, nor
+// can a number stand for any of them.
+using FrameArrayFn = decltype(&Hullform::CreateFrameArray);
+using core::Step;
+static_assert(std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, Step, ArrayInto>);
+static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, FrameIndex, AppendageIndex, CopyCount, Step, ArrayInto>);
+static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, CopyCount, FrameIndex, Step, ArrayInto>);
+static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, CopyCount, FrameIndex, AppendageIndex, Step, ArrayInto>);
+static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, ArrayInto, Step>);
+static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, unsigned, unsigned, unsigned, Step, ArrayInto>);
+static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, Step, bool>);
+static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, double, ArrayInto>);
 
 TEST_F(HullTransformTest, RotateAppendageTurnsTheAppendageItNamesByTheAngleGiven) {
     TwoBodies();
@@ -380,7 +401,7 @@ TEST_F(HullTransformTest, HeelAndHeelBackLeaveTheHullBitIdentical) {
         hull_.appendages[0].frames[0].MirrorHalf();
         const auto upright = hull_.appendages;
         Mark();
-        for (double angle : seq) EXPECT_TRUE(hull_.Rotate(angle));
+        for (double angle : seq) EXPECT_TRUE(hull_.Rotate(Degrees{angle}));
         EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
         EXPECT_TRUE(NewLines().empty());
         // Mirroring still works on the centreline frame afterwards.
@@ -392,19 +413,19 @@ TEST_F(HullTransformTest, HeeledHullIsTurnedAsTheFramesAre) {
     hull_.appendages = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
     Appendage expected = hull_.appendages[0];
     expected.Rotate(25);
-    EXPECT_TRUE(hull_.Rotate(25));
+    EXPECT_TRUE(hull_.Rotate(Degrees{25}));
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], expected));
     expected.Rotate(5);
-    EXPECT_TRUE(hull_.Rotate(5));
+    EXPECT_TRUE(hull_.Rotate(Degrees{5}));
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], expected));
 }
 
 TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
     hull_.appendages = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
     const auto upright = hull_.appendages;
-    EXPECT_TRUE(hull_.Rotate(20));
+    EXPECT_TRUE(hull_.Rotate(Degrees{20}));
     hull_.appendages[0].name = "Renamed";
-    EXPECT_TRUE(hull_.Rotate(-20));
+    EXPECT_TRUE(hull_.Rotate(Degrees{-20}));
     EXPECT_EQ(hull_.appendages[0].name, "Renamed");
     // The offsets went back by a second rotation, to rounding only.
     const Section& s = hull_.appendages[0].frames[0];
@@ -415,8 +436,8 @@ TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
 
     // A heel that does not return to upright is an ordinary rotation.
     hull_.appendages = upright;
-    EXPECT_TRUE(hull_.Rotate(20));
-    EXPECT_TRUE(hull_.Rotate(-10));
+    EXPECT_TRUE(hull_.Rotate(Degrees{20}));
+    EXPECT_TRUE(hull_.Rotate(Degrees{-10}));
     Appendage expected = upright[0];
     expected.Rotate(20);
     expected.Rotate(-10);
@@ -504,12 +525,12 @@ TEST_F(HullTransformTest, CreateFrameArrayInPlaceAndInNewBody) {
     hull_.appendages = {Body("A", {0, 10, 20})};
     Mark();
     const auto before = hull_.appendages;
-    EXPECT_FALSE(hull_.CreateFrameArray(0, 3, 3, 0, 1, 0, false));
-    EXPECT_FALSE(hull_.CreateFrameArray(1, 0, 3, 0, 1, 0, true));
+    EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{3}, CopyCount{3}, {.x = 0, .y = 1, .z = 0}, ArrayInto::SameAppendage));
+    EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{1}, FrameIndex{0}, CopyCount{3}, {.x = 0, .y = 1, .z = 0}, ArrayInto::NewAppendage));
     EXPECT_TRUE(SameAppendages(hull_.appendages, before));
     EXPECT_TRUE(NewLines().empty());
 
-    EXPECT_TRUE(hull_.CreateFrameArray(0, 1, 3, 0, 1, 0, true));
+    EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{3}, {.x = 0, .y = 1, .z = 0}, ArrayInto::NewAppendage));
     ASSERT_EQ(hull_.GetAppendageCount(), 2u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
     const Appendage& body = hull_.appendages[1];
@@ -519,7 +540,7 @@ TEST_F(HullTransformTest, CreateFrameArrayInPlaceAndInNewBody) {
     EXPECT_EQ(Ys(body), (std::vector<double>{10, 11, 12, 13}));
     EXPECT_EQ(Names(body), (std::vector<std::string>{"F1", "F1", "F1", "F1"}));
 
-    EXPECT_TRUE(hull_.CreateFrameArray(0, 1, 2, 0.5, -2, 1, false));
+    EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{2}, {.x = 0.5, .y = -2, .z = 1}, ArrayInto::SameAppendage));
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 6, 8, 10, 20}));
     EXPECT_EQ(hull_.appendages[0].frames[1].X, (std::vector<double>{2}));
     EXPECT_EQ(hull_.appendages[0].frames[1].Z, (std::vector<double>{3}));
@@ -531,7 +552,7 @@ TEST_F(HullTransformTest, CreateFrameArrayOfNoCopies) {
         SCOPED_TRACE(newBody);
         hull_.appendages = {Body("A", {0, 10})};
         Mark();
-        EXPECT_FALSE(hull_.CreateFrameArray(0, 0, 0, 1, 1, 1, newBody));
+        EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{0}, {.x = 1, .y = 1, .z = 1}, newBody ? ArrayInto::NewAppendage : ArrayInto::SameAppendage));
         Lines expected = {"ERROR: Failure creating frame array"};
         if (newBody) expected.push_back("ERROR: Tried creating new appendage for frame copies");
         EXPECT_EQ(NewLines(), expected);
@@ -547,7 +568,7 @@ TEST_F(HullTransformTest, CreateFrameArrayOfNoCopies) {
 TEST_F(HullTransformTest, CreateFrameArrayReportsEachRefusedCopy) {
     hull_.appendages = {Body("A", {0, 5, 10, 20})};
     Mark();
-    EXPECT_FALSE(hull_.CreateFrameArray(0, 1, 6, 1, 1, 0, false));
+    EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{6}, {.x = 1, .y = 1, .z = 0}, ArrayInto::SameAppendage));
     EXPECT_EQ(NewLines(), Lines{"ERROR: Creating copy 5 of frame [1] of appendage[0] at Y=10. "
                                 "During frame copy -1 index returned"});
     const Appendage& a = hull_.appendages[0];
@@ -560,7 +581,7 @@ TEST_F(HullTransformTest, CreateFrameArrayReportsEachRefusedCopy) {
     // A pitch of 0 inside the body: every copy refused, nothing added.
     hull_.appendages = {Body("A", {0, 5, 10})};
     Mark();
-    EXPECT_FALSE(hull_.CreateFrameArray(0, 1, 2, 1, 0, 0, false));
+    EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{2}, {.x = 1, .y = 0, .z = 0}, ArrayInto::SameAppendage));
     EXPECT_EQ(NewLines(), (Lines{"ERROR: Creating copy 1 of frame [1] of appendage[0] at Y=5. "
                                  "During frame copy -1 index returned",
                                  "ERROR: Creating copy 2 of frame [1] of appendage[0] at Y=5. "
@@ -646,8 +667,8 @@ TEST_F(HullTransformTest, AppendageWithoutFrames) {
         {"Move", [](Hullform& h) { return h.Move(1, 1, 1); }, true, {}, 1},
         {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 0, Degrees{10}); }, false, {}, 1},
         {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, Degrees{10}, true); }, true, {}, 2},
-        {"Rotate", [](Hullform& h) { return h.Rotate(10); }, true, {}, 1},
-        {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(0, 0, 3, 1, 1, 1, true); }, false, {}, 1},
+        {"Rotate", [](Hullform& h) { return h.Rotate(Degrees{10}); }, true, {}, 1},
+        {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{3}, {.x = 1, .y = 1, .z = 1}, ArrayInto::NewAppendage); }, false, {}, 1},
         {"SplitAppendage", [](Hullform& h) { return h.SplitAppendage(0, 0, true); }, false,
          {"ERROR: Tried splitting appendage[0] at frame [0] but found out of bounds"}, 1},
     };
@@ -669,8 +690,8 @@ TEST_F(HullTransformTest, AppendageWithoutFrames) {
 TEST_F(HullTransformTest, CreateFrameArrayOfManyCopies) {
     hull_.appendages = {Body("A", {-3, 0, 2000}, {{1, 0}, {0, 1}})};
     Mark();
-    EXPECT_TRUE(hull_.CreateFrameArray(0, 1, 1000, 0.001, -0.25, 0.002, true));
-    EXPECT_TRUE(hull_.CreateFrameArray(0, 1, 1000, 0.001, 1.5, 0.002, false));
+    EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{1000}, {.x = 0.001, .y = -0.25, .z = 0.002}, ArrayInto::NewAppendage));
+    EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{1000}, {.x = 0.001, .y = 1.5, .z = 0.002}, ArrayInto::SameAppendage));
     EXPECT_TRUE(NewLines().empty());
     const Appendage& body = hull_.appendages[1];
     ASSERT_EQ(body.GetFrameCount(), 1001u);
@@ -745,13 +766,13 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         {"ScaleFrame beyond the range", [](Hullform& h) { return h.ScaleFrame(0, 0, 2, 1, 1, false).Ok(); },
          "ERROR: Scaling frame [0] of appendage[0] would take an offset or a frame position beyond the range "
          "of numbers"},
-        {"Rotate", [](Hullform& h) { return h.Rotate(kNaN).Ok(); },
+        {"Rotate", [](Hullform& h) { return h.Rotate(Degrees{kNaN}).Ok(); },
          "ERROR: Rotating Hullform by an angle that is not a finite number"},
         {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, Degrees{kInf}, false).Ok(); },
          "ERROR: Rotating appendage[0] by an angle that is not a finite number"},
         {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 2, Degrees{kNaN}).Ok(); },
          "ERROR: Rotating frame [2] of appendage[0] by an angle that is not a finite number"},
-        {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(0, 0, 3, 0, kNaN, 0, false).Ok(); },
+        {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{3}, {.x = 0, .y = kNaN, .z = 0}, ArrayInto::SameAppendage).Ok(); },
          "ERROR: Creating frame array of frame [0] of appendage[0] with a step that is not a finite number on Y "
          "axis"},
     };
@@ -781,7 +802,7 @@ TEST_F(HullTransformTest, IndexRefusalsGiveTheirReason) {
         {hull_.MoveAppendage(2, 1, 0, 0, false), "Moving appendage[2]: no such appendage"},
         {hull_.RotateFrame(1, 2, Degrees{10}), "Rotating frame [2] of appendage[1]: no such frame"},
         {hull_.RotateAppendage(4294967295u, Degrees{10}, true), "Rotating appendage[4294967295]: no such appendage"},
-        {hull_.CreateFrameArray(1, 5, 2, 0, 1, 0, false), "Creating frame array of frame [5] of appendage[1]: no such frame"},
+        {hull_.CreateFrameArray(AppendageIndex{1}, FrameIndex{5}, CopyCount{2}, {.x = 0, .y = 1, .z = 0}, ArrayInto::SameAppendage), "Creating frame array of frame [5] of appendage[1]: no such frame"},
     };
     for (const auto& [result, reason] : cases) {
         SCOPED_TRACE(reason);
