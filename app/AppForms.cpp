@@ -33,10 +33,13 @@ void CreateAppForms()
 }
 
 namespace {
+// True when it made the form.
 template <class T>
-void EnsureForm(T*& f)
+bool EnsureForm(T*& f)
 {
-    if (!f) Application->CreateForm(f);
+    if (f) return false;
+    Application->CreateForm(f);
+    return true;
 }
 }  // namespace
 
@@ -45,16 +48,13 @@ void EnsureAppForms()
     // None of these is needed for the main window's first paint, and together they cost a
     // good part of a start (fonts of their own among them).
     if (!Application || !MainForm) return;
-    EnsureForm(TransformDialog);
-    EnsureForm(ArrayDialog);
-    EnsureForm(SplitDialog);
     // The dialogs hand back what their user chose; the main window, which owns the
     // selection, applies it.
     TMainForm* owner = MainForm;
     const TChooseEvent choose = [owner](const ElementChoice& c) { owner->Choose(c); };
-    TransformDialog->OnChoose = choose;
-    ArrayDialog->OnChoose = choose;
-    SplitDialog->OnChoose = choose;
+    if (EnsureForm(TransformDialog)) TransformDialog->OnChoose = choose;
+    if (EnsureForm(ArrayDialog)) ArrayDialog->OnChoose = choose;
+    if (EnsureForm(SplitDialog)) SplitDialog->OnChoose = choose;
     EnsureForm(LogForm);
     EnsureForm(AboutForm);
 }

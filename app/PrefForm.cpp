@@ -193,7 +193,7 @@ bool TPrefForm::WriteSettings()
     // Apply first, then write what now holds, so the file never lags behind.
     ApplyToMainForm();
     const std::string file = SettingsFile();
-    base::TIniWriteBatch ini(file);
+    base::TIniUpdate ini(file);
     ini.WriteFloat("General", "ZoomInFactor", ZoomInFactorEdit->GetFloat());
     ini.WriteFloat("General", "ZoomOutFactor", ZoomOutFactorEdit->GetFloat());
     for (int k = 0; k < kRecentCount; ++k) {
@@ -222,7 +222,7 @@ bool TPrefForm::WriteSettings()
     ini.WriteFloat("2D", "ZSnap", ZSnapEdit->GetFloat());
     ini.WriteInteger("Calculations", "ClipboardFormat", GraphClipOptions->ItemIndex());
     // A value the file refuses (a recent path with a line break) is said, not dropped.
-    const base::Result<> saved = ini.Commit();
+    const base::Result<> saved = ini.End();
     if (saved) return true;
     ShowMessageBox("Unable to write to " + file + ". " + saved.Reason(), "Korvelo", MB_OK | MB_ICONERROR);
     return false;

@@ -316,6 +316,31 @@ Result<> TIniFile::UpdateFile() {
     return Save();
 }
 
+TIniUpdate::TIniUpdate(std::string fileName) : ini_(std::move(fileName)) { ini_.BeginUpdate(); }
+
+// A refused write is kept as BatchRefusal, which End gives.
+void TIniUpdate::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    (void)ini_.WriteString(section, key, value);
+}
+
+void TIniUpdate::WriteInteger(const std::string& section, const std::string& key, long long value) {
+    (void)ini_.WriteInteger(section, key, value);
+}
+
+void TIniUpdate::WriteBool(const std::string& section, const std::string& key, bool value) {
+    (void)ini_.WriteBool(section, key, value);
+}
+
+void TIniUpdate::WriteFloat(const std::string& section, const std::string& key, double value) {
+    (void)ini_.WriteFloat(section, key, value);
+}
+
+Result<> TIniUpdate::End() {
+    if (Result<> saved = ini_.EndUpdate(); !saved) return saved;
+    if (const std::string& refused = ini_.BatchRefusal(); !refused.empty()) return Result<>::Failure(refused);
+    return Result<>::Success();
+}
+
 TIniWriteBatch::TIniWriteBatch(std::string fileName) : ini_(std::move(fileName)) { ini_.BeginUpdate(); }
 
 void TIniWriteBatch::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -324,14 +349,6 @@ void TIniWriteBatch::WriteString(const std::string& section, const std::string& 
 
 void TIniWriteBatch::WriteInteger(const std::string& section, const std::string& key, long long value) {
     (void)ini_.WriteInteger(section, key, value);
-}
-
-void TIniWriteBatch::WriteBool(const std::string& section, const std::string& key, bool value) {
-    (void)ini_.WriteBool(section, key, value);
-}
-
-void TIniWriteBatch::WriteFloat(const std::string& section, const std::string& key, double value) {
-    (void)ini_.WriteFloat(section, key, value);
 }
 
 Result<> TIniWriteBatch::Commit() {

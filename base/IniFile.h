@@ -80,6 +80,24 @@ private:
     std::string batchRefusal_;
 };
 
+// Writes to one INI file saved together when the update ends. A write the file cannot hold
+// (a name or value with a line break) is left out and said by End; the others are saved.
+class TIniUpdate {
+public:
+    explicit TIniUpdate(std::string fileName);
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, long long value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+    void WriteFloat(const std::string& section, const std::string& key, double value);
+    // Saves the writes taken; fails with why the file could not be read or written, or
+    // else with the first refused write. Once only.
+    Result<> End();
+
+private:
+    TIniFile ini_;
+};
+
 // Writes to one INI file saved together, whole or not at all: when one of them is refused
 // or the file cannot be read or written, the file stays as it was.
 class TIniWriteBatch {
@@ -88,8 +106,6 @@ public:
 
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, long long value);
-    void WriteBool(const std::string& section, const std::string& key, bool value);
-    void WriteFloat(const std::string& section, const std::string& key, double value);
     // Saves the writes, or says why none was saved: the first refused write, or why the
     // file could not be read or written. Once only.
     Result<> Commit();

@@ -380,3 +380,25 @@ TEST_F(IniTest, BatchKeepsItsFirstRefusal) {
     EXPECT_TRUE(ini.EndUpdate());
     EXPECT_EQ(ini.BatchRefusal(), "");
 }
+
+// An update saves what the file can hold and says what it refused; a batch saves nothing
+// once one write is refused.
+TEST_F(IniTest, AnUpdateKeepsTheRestAndABatchNone) {
+    {
+        TIniUpdate update(file_);
+        update.WriteString("S", "a", "1");
+        update.WriteString("S", "b", "two\nlines");
+        update.WriteFloat("S", "c", 0.5);
+        const base::Result<> ended = update.End();
+        EXPECT_FALSE(ended);
+        EXPECT_NE(ended.Reason().find("the value has a line break"), std::string::npos) << ended.Reason();
+    }
+    EXPECT_EQ(Contents(), "[S]\r\na=1\r\nc=0.5\r\n");
+    TIniWriteBatch batch(file_);
+    batch.WriteString("S", "d", "4");
+    batch.WriteString("S", "e", "two\nlines");
+    const base::Result<> committed = batch.Commit();
+    EXPECT_FALSE(committed);
+    EXPECT_NE(committed.Reason().find("the value has a line break"), std::string::npos) << committed.Reason();
+    EXPECT_EQ(Contents(), "[S]\r\na=1\r\nc=0.5\r\n");
+}

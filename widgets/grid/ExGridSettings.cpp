@@ -35,9 +35,9 @@ void TExStringGrid::SaveColSizes()
 {
     std::string file, section;
     if (!Place(ColumnSize(), file, section, true)) return;
-    base::TIniWriteBatch ini(file);
+    base::TIniUpdate ini(file);
     for (int i = 0; i < ColCount(); ++i) ini.WriteInteger(section, "Col" + std::to_string(i), ColWidths(i));
-    if (!ini.Commit()) throw EExGridError("Cannot write the column settings to " + file);
+    if (!ini.End()) throw EExGridError("Cannot write the column settings to " + file);
 }
 
 void TExStringGrid::LoadColSizes()
@@ -55,10 +55,10 @@ void TExStringGrid::SaveColPositions()
 {
     std::string file, section;
     if (!Place(ColumnSize(), file, section, true)) return;
-    base::TIniWriteBatch ini(file);
+    base::TIniUpdate ini(file);
     for (int k = 0; k < ColumnOrder().Count(); ++k)
         ini.WriteInteger(section, "Pos" + std::to_string(k), ColumnOrder().Items(k));
-    if (!ini.Commit()) throw EExGridError("Cannot write the column settings to " + file);
+    if (!ini.End()) throw EExGridError("Cannot write the column settings to " + file);
 }
 
 void TExStringGrid::LoadColPositions()
@@ -105,7 +105,7 @@ namespace {
 
 const char* Flag(bool v) { return v ? "Y" : "N"; }
 
-void WriteFont(base::TIniWriteBatch& ini, const std::string& section, const std::string& prefix, const platform::TFont& f)
+void WriteFont(base::TIniUpdate& ini, const std::string& section, const std::string& prefix, const platform::TFont& f)
 {
     ini.WriteString(section, prefix + "Name", f.Name());
     ini.WriteInteger(section, prefix + "Size", f.Size());
@@ -168,7 +168,7 @@ TPrintPosition ReadPosition(const base::TIniFile& ini, const std::string& sectio
 void TExStringGrid::SavePrintSettings(const std::string& FileName, const std::string& Section)
 {
     const TPrintSettings& p = PrintSettings();
-    base::TIniWriteBatch ini(FileName);
+    base::TIniUpdate ini(FileName);
     ini.WriteInteger(Section, "ColumnSpacing", p.ColumnSpacing);
     ini.WriteInteger(Section, "RowSpacing", p.RowSpacing);
     ini.WriteInteger(Section, "TitleSpacing", p.TitleSpacing);
@@ -201,7 +201,7 @@ void TExStringGrid::SavePrintSettings(const std::string& FileName, const std::st
     ini.WriteString(Section, "PagePrefix", p.PagePrefix);
     ini.WriteInteger(Section, "Orientation", p.Orientation == platform::poLandscape ? 1 : 0);
     ini.WriteString(Section, "TitleLines", EncodeTitleLines(p.TitleLines().Text()));
-    if (const base::Result<> saved = ini.Commit(); !saved)
+    if (const base::Result<> saved = ini.End(); !saved)
         throw EExGridError("Cannot write the print settings to " + FileName + ". " + saved.Reason());
 }
 
