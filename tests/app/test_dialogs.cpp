@@ -1,6 +1,8 @@
 // The transform, array and split dialogs driven on the real program.
+#include <concepts>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -249,6 +251,14 @@ TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 1");
     EXPECT_EQ(d->Extents[1], 7);
 }
+
+// The transform dialog's targets and operations are types of their own: neither is a
+// number, and one cannot be compared with the other.
+using Target = app::TTransformDialog::Target;
+using Operation = app::TTransformDialog::Operation;
+static_assert(!std::is_convertible_v<Target, int> && !std::is_convertible_v<Operation, int>);
+static_assert(!std::is_convertible_v<Target, Operation> && !std::is_convertible_v<Operation, Target>);
+static_assert(!std::equality_comparable_with<Target, Operation>);
 
 // A dialog hands what its user chose to its owner and leaves the main window's selection
 // to it: with another receiver, the selection stays as it was.

@@ -2,8 +2,10 @@
 // Result into a bool behind the caller's back.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <variant>
 
 #include "base/Result.h"
 
@@ -77,6 +79,18 @@ TEST(Result, AValueOrAFailureWithItsKind)
     EXPECT_FALSE(passed);
     EXPECT_EQ(passed.FailureKind(), Refusal::TooSmall);
     EXPECT_EQ(passed.Reason(), refused.Reason());
+}
+
+// The value of a failure is not there to take: asking for it throws instead of giving garbage.
+TEST(Result, AFailureHasNoValueToTake)
+{
+    const base::Result<int> failed = base::Result<int>::Failure("no number");
+    EXPECT_THROW((void)*failed, std::bad_variant_access);
+    // A value that can only move is handed over whole.
+    base::Result<std::unique_ptr<int>> made = std::make_unique<int>(7);
+    ASSERT_TRUE(made);
+    std::unique_ptr<int> taken = *std::move(made);
+    EXPECT_EQ(*taken, 7);
 }
 
 }  // namespace
