@@ -267,44 +267,34 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
     main->Hull.AddAppendage("Keel");
     main->RefreshAll();
     app::EnsureAppForms();
+    // An item picked in one of the dialogs' lists, as the user picks it.
+    auto pick = [](edit::TExComboBox* list, int index) {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    };
+    auto pickInArray = [&](int operateOn, int index) {
+        app::ArrayDialog->SelectionRadioGroup->SetItemIndex(operateOn);
+        app::ArrayDialog->FillElementCombo();
+        pick(app::ArrayDialog->ElementComboBox, index);
+    };
     struct Case {
         const char* what;
         app::TChooseEvent* event;
         std::function<void()> act;
         int appendage, frame;
     } cases[] = {
-        {"array: a frame", &app::ArrayDialog->OnChoose,
-         [] {
-             auto* d = app::ArrayDialog;
-             d->SelectionRadioGroup->SetItemIndex(0);
-             d->FillElementCombo();
-             d->ElementComboBox->SetItemIndex(7);
-             d->ElementComboBox->OnChange(d->ElementComboBox);
-         },
-         0, 7},
-        {"array: an appendage without the frame", &app::ArrayDialog->OnChoose,
-         [] {
-             auto* d = app::ArrayDialog;
-             d->SelectionRadioGroup->SetItemIndex(1);
-             d->FillElementCombo();
-             d->ElementComboBox->SetItemIndex(1);
-             d->ElementComboBox->OnChange(d->ElementComboBox);
-         },
-         1, 0},
+        {"array: a frame", &app::ArrayDialog->OnChoose, [&] { pickInArray(0, 7); }, 0, 7},
+        {"array: an appendage without the frame", &app::ArrayDialog->OnChoose, [&] { pickInArray(1, 1); }, 1, 0},
         {"split: an appendage", &app::SplitDialog->OnChoose,
-         [] {
-             auto* d = app::SplitDialog;
-             d->UpdateAppListBox();
-             d->AppComboBox->SetItemIndex(1);
-             d->AppComboBox->OnChange(d->AppComboBox);
+         [&] {
+             app::SplitDialog->UpdateAppListBox();
+             pick(app::SplitDialog->AppComboBox, 1);
          },
          1, 0},
         {"split: a frame", &app::SplitDialog->OnChoose,
-         [] {
-             auto* d = app::SplitDialog;
-             d->UpdateFrameListBox();
-             d->FrameComboBox->SetItemIndex(5);
-             d->FrameComboBox->OnChange(d->FrameComboBox);
+         [&] {
+             app::SplitDialog->UpdateFrameListBox();
+             pick(app::SplitDialog->FrameComboBox, 5);
          },
          0, 5},
         {"transform: a moved frame", &app::TransformDialog->OnChoose,
