@@ -57,6 +57,18 @@ inline ::testing::AssertionResult SaneFrames(const core::Appendage& a) {
     return ::testing::AssertionSuccess();
 }
 
+// Frames read from a file that gave them in descending Y, k units for frame k - 1 and its
+// first X the same: n frames, placed once in ascending order, each with its own points.
+inline void ExpectPlacedInAscendingY(const core::Appendage& a, std::size_t n, double unit, std::size_t offsets) {
+    ASSERT_EQ(a.frames.size(), n);
+    EXPECT_TRUE(SaneFrames(a));
+    for (std::size_t f = 0; f < n; f += 997) {
+        EXPECT_DOUBLE_EQ(a.frames[f].Y, double(f + 1) * unit) << f;
+        EXPECT_DOUBLE_EQ(a.frames[f].X.at(0), double(f + 1) * unit) << f;
+        EXPECT_EQ(a.frames[f].X.size(), offsets) << f;
+    }
+}
+
 // A copy of valid with one to four random edits: bytes changed, removed, inserted or
 // repeated, the file cut short, or a number swapped for one of a list of awkward texts.
 inline std::string Mutate(const std::string& valid, std::mt19937& rng) {

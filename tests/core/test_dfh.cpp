@@ -316,14 +316,7 @@ TEST_F(DfhTest, FramesInDescendingYArePlacedAndTakenOnesCounted) {
     for (int k = n; k > 0; --k) text += std::to_string(k) + ",2\n" + std::to_string(k) + ",0\n0,5\n";
     for (int k = 0; k < taken; ++k) text += "100,1\n7,7\n";
     ASSERT_TRUE(hull.ImportDfhFile(Write("down.dfh", text)));
-    const core::Appendage& a = hull.appendages.at(0);
-    ASSERT_EQ(a.frames.size(), std::size_t(n));
-    EXPECT_TRUE(foreign::SaneFrames(a));
-    for (int f = 0; f < n; f += 997) {
-        EXPECT_DOUBLE_EQ(a.frames[f].Y, (f + 1) * 0.001);
-        EXPECT_DOUBLE_EQ(a.frames[f].X.at(0), (f + 1) * 0.001) << f;
-        EXPECT_EQ(a.frames[f].X.size(), 4u);
-    }
+    foreign::ExpectPlacedInAscendingY(hull.appendages.at(0), n, 0.001, 4);
     const std::vector<std::string> log = NewLog();
     ASSERT_EQ(log.size(), core::ReadReport::kFewPerKind + 1);
     EXPECT_EQ(log.front().rfind("WARNING: Dropped frame \"0.1\"", 0), 0u) << log.front();

@@ -712,13 +712,53 @@ TEST_F(GfTest, FramesInDescendingYArePlacedInAscendingOrder) {
         mark = hull.log.Lines().size();
         ASSERT_TRUE(hull.ImportGfFile(Write("down.gf", text), mirror));
         EXPECT_TRUE(NewLog().empty());
-        const core::Appendage& a = hull.appendages.at(0);
-        ASSERT_EQ(a.frames.size(), std::size_t(n));
-        EXPECT_TRUE(foreign::SaneFrames(a));
-        for (int f = 0; f < n; f += 997) {
-            EXPECT_DOUBLE_EQ(a.frames[f].Y, (f + 1) * 0.3048);
-            EXPECT_DOUBLE_EQ(a.frames[f].X.at(0), (f + 1) * 0.3048) << f;
-            EXPECT_EQ(a.frames[f].X.size(), mirror ? 5u : 3u);
-        }
+        foreign::ExpectPlacedInAscendingY(hull.appendages.at(0), n, 0.3048, mirror ? 5 : 3);
+    }
+}
+
+// Each kind of warning is cut and counted on its own: closed outlines off the centreline
+// and frames at a Y already taken, in one file.
+TEST_F(GfTest, EachKindOfWarningIsCountedOnItsOwn) {
+    const int closed = 12, taken = 15;
+    std::string text = "T\n* S " + std::to_string(closed + taken) + "\n";
+    for (int k = 1; k <= closed; ++k) text += std::to_string(k) + ",5\n1,0\n2,0\n2,1\n1,1\n1,0\n";
+    for (int k = 0; k < taken; ++k) text += "5,3\n1,0\n1,1\n0,1\n";
+    ASSERT_TRUE(hull.ImportGfFile(Write("kinds.gf", text), true));
+    EXPECT_EQ(hull.appendages.at(0).frames.size(), std::size_t(closed));
+    const std::vector<std::string> log = NewLog();
+    ASSERT_EQ(log.size(), 2 * core::ReadReport::kFewPerKind + 2);
+    std::size_t outlines = 0, dropped = 0;
+    for (std::size_t k = 0; k < 2 * core::ReadReport::kFewPerKind; ++k) {
+        outlines += log[k].find("is a closed outline off the centreline") != std::string::npos;
+        dropped += log[k].rfind("WARNING: Dropped frame \"1.524\"", 0) == 0;
+    }
+    EXPECT_EQ(outlines, core::ReadReport::kFewPerKind);
+    EXPECT_EQ(dropped, core::ReadReport::kFewPerKind);
+    EXPECT_EQ(log[log.size() - 2], "WARNING: ... and 5 more frames at a Y already taken");
+    EXPECT_EQ(log.back(), "WARNING: ... and 2 more closed outlines off the centreline read as they stand, not mirrored");
+}
+
+// Frames in any order, some at a Y already taken, are placed as one-by-one placing would
+// place them, each with its own points.
+TEST_F(GfTest, FramesInAnyOrderArePlacedAsOneByOne) {
+    std::mt19937 rng(85);
+    std::uniform_int_distribution<int> y(0, 60);
+    const int n = 300;
+    std::string text = "T\n* S " + std::to_string(n) + "\n";
+    core::Appendage expected;
+    for (int k = 0; k < n; ++k) {
+        const int yk = y(rng);
+        text += std::to_string(yk) + ",1\n" + std::to_string(k) + ",0\n";
+        core::Section frame = MakeFrame(yk * 0.3048, {{k * 0.3048, 0}, {k * 0.3048, 0}, {k * 0.3048, 0}},
+                                        base::FormatFloat("0.000", yk * 0.3048));
+        expected.InsertSection(frame);
+    }
+    ASSERT_TRUE(hull.ImportGfFile(Write("shuffled.gf", text), false));
+    const core::Appendage& a = hull.appendages.at(0);
+    ASSERT_EQ(a.frames.size(), expected.frames.size());
+    for (std::size_t f = 0; f < a.frames.size(); ++f) {
+        EXPECT_EQ(a.frames[f].Y, expected.frames[f].Y) << f;
+        EXPECT_EQ(a.frames[f].name, expected.frames[f].name) << f;
+        EXPECT_EQ(a.frames[f].X, expected.frames[f].X) << f;
     }
 }
