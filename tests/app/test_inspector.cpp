@@ -11,8 +11,10 @@
 #include "core/HydroData.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
+#include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
 #include "widgets/flat/FlatCheckListBox.h"
+#include "widgets/html/HtmlEngine.h"
 #include "widgets/plot/PlotGraph.h"
 
 using namespace platform;
@@ -182,6 +184,26 @@ TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
     EXPECT_EQ(main->CurrentFrame, 0);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_FALSE(main->Modified());
+}
+
+// Names of 10 MB in the status bar and the tree cost a paint the work of what shows: the
+// characters measured and laid out stay those of a short name.
+TEST_F(Inspector, HugeNamesCostAPaintWhatShows)
+{
+    std::string name;
+    while (name.size() < 10'000'000) name += "Keel & Chine ";
+    main->Hull.name = name;
+    Barge().name = name;
+    Barge().frames[2].name = name;
+    main->RefreshAll();
+    main->HullTreeView->SetSelected(FrameNode(0, 2));
+    EXPECT_EQ(Panel(1), name);
+    EXPECT_EQ(Panel(3), name);
+    const std::uint64_t measured = TextCharactersHandled(), laidOut = html::LayoutCharacters();
+    PaintToBitmap(main->StatusBar);
+    PaintToBitmap(main->HullTreeView);
+    EXPECT_LT(TextCharactersHandled() - measured, 100000u);
+    EXPECT_LT(html::LayoutCharacters() - laidOut, 5'000'000u);
 }
 
 TEST_F(Inspector, ViewingModeKeepsTheSelectionAndActsOnLinks)
