@@ -1,6 +1,6 @@
 // Opening a hull of 25,000, 50,000, 100,000 and 200,000 frames in the real main window,
-// beside its floor: the same file read alone; and importing a GF and a DFH file of as many
-// frames in descending Y, in the window and alone. Each should grow with the frames as the
+// beside its floor: the same file read alone; and importing a GF file of as many frames in
+// descending Y, and one at the reader's offset cap, in the window and alone. Each should grow with the frames as the
 // reading does (twice the frames, about twice the time), not with their square.
 #include <benchmark/benchmark.h>
 
@@ -31,17 +31,16 @@ core::Result HullFile(int frames, std::string& path)
     return MakeHull(frames, 8)->SaveHullFile(path);
 }
 
-// A GF file of one shape of `frames` frames of three points in descending Y, or a DFH
-// file of as many frames of two points, written once.
-std::string ForeignFile(int frames, bool dfh)
+// A GF file of one shape of `frames` frames of three points in descending Y, written once.
+std::string GfDescending(int frames)
 {
     std::filesystem::create_directories(kDir);
-    const std::string path = (kDir / ("down-" + std::to_string(frames) + (dfh ? ".dfh" : ".gf"))).string();
+    const std::string path = (kDir / ("down-" + std::to_string(frames) + ".gf")).string();
     if (std::filesystem::exists(path)) return path;
-    std::string text = dfh ? "Down\n" + std::to_string(frames) + ",0\n" : "Down\n* D " + std::to_string(frames) + "\n";
+    std::string text = "Down\n* D " + std::to_string(frames) + "\n";
     for (int k = frames; k > 0; --k) {
         const std::string y = std::to_string(k);
-        text += dfh ? y + ",2\n1000,0\n0,500\n" : y + ",3\n0,0\n1,0\n0,2\n";
+        text += y + ",3\n0,0\n1,0\n0,2\n";
     }
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), f);
@@ -71,14 +70,14 @@ std::string GfAtCap(int frames, int points)
     return path;
 }
 
-void ImportAlone(benchmark::State& state, bool dfh)
+void BM_ImportGfReadOnly(benchmark::State& state)
 {
     const std::string path = state.range(1) > 0 ? GfAtCap(int(state.range(0)), int(state.range(1)))
-                                                : ForeignFile(int(state.range(0)), dfh);
+                                                : GfDescending(int(state.range(0)));
     for (auto _ : state) {
         core::Hullform hull(std::string{});
         hull.Clear();
-        if (const core::Result read = dfh ? hull.ImportDfhFile(path) : hull.ImportGfFile(path, true); !read) {
+        if (const core::Result read = hull.ImportGfFile(path, true); !read) {
             state.SkipWithError(("the file was not read: " + read.Reason()).c_str());
             break;
         }
@@ -87,11 +86,11 @@ void ImportAlone(benchmark::State& state, bool dfh)
 }
 
 // The import command of the main window, its dialog answered with the file and its filter.
-void ImportInWindow(benchmark::State& state, bool dfh)
+void BM_ImportGfInWindow(benchmark::State& state)
 {
     const bool atCap = state.range(1) > 0;
     const std::string path =
-        atCap ? GfAtCap(int(state.range(0)), int(state.range(1))) : ForeignFile(int(state.range(0)), dfh);
+        atCap ? GfAtCap(int(state.range(0)), int(state.range(1))) : GfDescending(int(state.range(0)));
     const std::size_t frames = std::size_t(state.range(0));
     const std::size_t shapes = atCap ? 255 : 1;
     app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
@@ -102,7 +101,7 @@ void ImportInWindow(benchmark::State& state, bool dfh)
     const platform::TDialogHook old = platform::SetDialogHook([&](platform::TCommonDialog& d) {
         auto& od = dynamic_cast<platform::TOpenDialog&>(d);
         od.FileName = path;
-        od.FilterIndex = dfh ? 2 : 1;
+        od.FilterIndex = 1;
         return true;
     });
     // The hull an import leaves is not saved before the next.
@@ -122,10 +121,6 @@ void ImportInWindow(benchmark::State& state, bool dfh)
     app::SetSettingsFileOverride("");
 }
 
-void BM_ImportGfReadOnly(benchmark::State& state) { ImportAlone(state, false); }
-void BM_ImportGfInWindow(benchmark::State& state) { ImportInWindow(state, false); }
-void BM_ImportDfhReadOnly(benchmark::State& state) { ImportAlone(state, true); }
-void BM_ImportDfhInWindow(benchmark::State& state) { ImportInWindow(state, true); }
 
 void BM_OpenHullReadOnly(benchmark::State& state)
 {
@@ -182,8 +177,6 @@ BENCHMARK(BM_ImportGfInWindow)
     ->ArgsProduct(kAtCapFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_ImportDfhReadOnly)->ArgsProduct(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportDfhInWindow)->ArgsProduct(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -191,8 +184,7 @@ int main(int argc, char** argv)
 {
     const int rc = RunGuiBenchmarks(argc, argv, [](const RecordingReporter& reporter) {
         const char* const kinds[][4] = {{"hull file", "BM_OpenHullReadOnly/", "BM_OpenHullInWindow/", ""},
-                                        {"GF import", "BM_ImportGfReadOnly/", "BM_ImportGfInWindow/", "/0"},
-                                        {"DFH import", "BM_ImportDfhReadOnly/", "BM_ImportDfhInWindow/", "/0"}};
+                                        {"GF import", "BM_ImportGfReadOnly/", "BM_ImportGfInWindow/", "/0"}};
         auto line = [&](const std::string& what, const std::string& alone, const std::string& window) {
             const double read = reporter.RealTime(alone), open = reporter.RealTime(window + "/real_time");
             if (read > 0 && open > 0)

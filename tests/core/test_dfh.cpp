@@ -288,9 +288,11 @@ TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
     const Case cases[] = {
         {"one point more than the cap takes, all given", OneFrameDfh(half + 1, half + 1)},
         {"50 million points, the cap's worth given", OneFrameDfh(50000000, core::kMaxForeignOffsets + 1)},
-        {"frames without points", [] {
-             std::string text = "Title\n4194305,0\n";
-             for (std::size_t k = 0; k <= core::kMaxForeignOffsets; ++k) text += "1,0\n";
+        // Two offsets short of the cap, then three frames without points.
+        {"frames without points", [&] {
+             std::string text = OneFrameDfh(half - 1, half - 1);
+             text.replace(text.find("1,0\n"), 4, "4,0\n");
+             for (int k = 2; k <= 4; ++k) text += std::to_string(1000 * k) + ",0\n";
              return text;
          }()},
     };
