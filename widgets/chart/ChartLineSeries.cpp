@@ -484,7 +484,8 @@ void TCustomSeries::DrawAllValues()
             ~Restore()
             {
                 s.LinePen().Assign(pen);
-                s.ChangeInternalColor(s.ParentChart() && s.ParentChart()->View3D() ? color : pen.Color());
+                // The series keeps its colour: a line pen of another colour must not take it over.
+                s.ChangeInternalColor(color);
             }
         } restore{*this, keep, keepColor};
         TNotifyEvent change = std::move(LinePen().OnChange);

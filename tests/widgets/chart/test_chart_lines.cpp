@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartOnHost.h"
 #include "ChartTestUtil.h"
 #include "TestChart.h"
 #include "widgets/chart/ChartMarks.h"
@@ -205,4 +206,23 @@ TEST(ChartLineSeries, BrushStylesAndTransparencyThroughTheSeriesInterface)
     any.SetTransparency(30);
     EXPECT_EQ(points.Pointer().Transparency(), 30);
     EXPECT_EQ(any.GetTransparency(), 30);
+}
+
+// A line drawn over its outline keeps its series colour, also when its pen has another one:
+// the second picture is the first.
+TEST(ChartLineSeries, AnOutlinedLineKeepsItsColourAfterDrawing)
+{
+    LineChart f;
+    auto* s = new TLineSeries();
+    f.chart.AddSeries(s);
+    s->SetSeriesColor(clRed);
+    s->LinePen().SetColor(clBlack);
+    s->OutLine().SetVisible(true);
+    s->OutLine().SetColor(clYellow);
+    for (int i = 0; i <= 5; ++i) s->AddXY(i, (i * 7) % 5);
+    f.Paint();
+    EXPECT_EQ(s->SeriesColor(), clRed);
+    const std::vector<COLORREF> first = charttest::Pixels(f.bmp);
+    f.Paint();
+    EXPECT_TRUE(charttest::Pixels(f.bmp) == first);
 }

@@ -4,6 +4,9 @@
 // value differs, an empty text or list), written, read into a new chart by another process,
 // and compared there by value and by picture.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -186,6 +189,8 @@ const std::map<std::string, std::string>& ClassesLeftOut()
         {"TDottedGrayPen", "no part holds a plain one: the axis grid pen derives from it and is walked"},
         {"TChartSeries", "a base with no series of its own: its names are walked with each series type"},
         {"TCustomSeries", "publishes only an event"},
+        {"TPicture", "the platform's picture of a brush or the back image: its data is its whole setting"},
+        {"TSeriesListStream", "the chart's series list, whose groups travel by a stream entry of their own"},
         {"TCircledSeries", "a base with no series of its own: its names are walked with the pie"},
         {"TChartButton", "an editor control: no chart stream holds it"},
         {"TButtonColor", "an editor control: no chart stream holds it"},
@@ -354,6 +359,49 @@ struct Case {
     std::vector<Value> values;
 };
 
+// Every part of o by its path, each part once (a part under two names goes by the first),
+// the marks' own items included.
+void PartsOf(TPersistent& o, const std::string& path, std::set<TPersistent*>& seen,
+             std::vector<std::pair<std::string, TPersistent*>>& out)
+{
+    if (!seen.insert(&o).second) return;
+    out.push_back({path, &o});
+    const std::string at = path.empty() ? "" : path + ".";
+    const TPropertyList list = PublishedOf(o);
+    for (const TPropInfo& p : list.Items())
+        if (IsSubObject(p))
+            if (TPersistent* sub = SubObject(p)) PartsOf(*sub, at + p.Name, seen, out);
+    if (auto* m = dynamic_cast<TSeriesMarks*>(&o))
+        for (int i = 0; i < m->Items.Count(); ++i)
+            if (m->Items.Has(i)) PartsOf(*m->Items.Get(i), at + "Items[" + std::to_string(i) + "]", seen, out);
+}
+
+// The parts of each class in the specimens: all of the lines chart, and the series' parts
+// of the others.
+// The specimens, built once to be looked at; a look may make a part made on first use.
+struct Probes {
+    Probes()
+    {
+        for (Specimen k : {kLines, kHorizontal, kPie}) BuildSpecimen(*charts[k].chart, k);
+    }
+    ChartOnHost charts[3];
+};
+
+std::map<std::string, std::vector<Place>> PartsByClass(Probes& probes)
+{
+    std::map<std::string, std::vector<Place>> m;
+    for (Specimen k : {kLines, kHorizontal, kPie}) {
+        ChartOnHost& probe = probes.charts[k];
+        std::set<TPersistent*> seen;
+        std::vector<std::pair<std::string, TPersistent*>> parts;
+        if (k == kLines) PartsOf(*probe.chart, "", seen, parts);
+        for (std::size_t i = 0; i < probe.chart->SeriesList().size(); ++i)
+            PartsOf(*probe.chart->SeriesList()[i], "#" + std::to_string(i), seen, parts);
+        for (const auto& [path, o] : parts) m[o->ClassName()].push_back({k, path});
+    }
+    return m;
+}
+
 std::uint64_t Hash(const std::vector<std::uint32_t>& px)
 {
     std::uint64_t h = 1469598103934665603ull;
@@ -376,6 +424,14 @@ const std::map<std::string, std::string>& KnownToFollow()
     return m;
 }
 
+// Whether a case is known not to come back: by its class and name, wherever the part is.
+bool Known(const std::string& what)
+{
+    if (KnownToFollow().count(what)) return true;
+    const std::size_t at = what.find(" at "), colon = what.rfind(": ");
+    return at != std::string::npos && KnownToFollow().count(what.substr(0, at) + what.substr(colon));
+}
+
 std::string Join(const std::vector<std::string>& v)
 {
     std::string s;
@@ -383,42 +439,31 @@ std::string Join(const std::vector<std::string>& v)
     return s;
 }
 
-// The other process: reads each stream into a new chart, draws it, then reads the setting.
-void ReadEachCase(const std::string& dir)
-{
-    std::ifstream manifest(dir + "/cases.txt");
-    std::ofstream out(dir + "/results.txt");
-    for (std::string line; std::getline(manifest, line);) {
-        const std::vector<std::string> f = Split(line, '\t');
-        std::string value = "nothing", hash = "0";
-        try {
-            TMemoryStream m;
-            m.LoadFromFile(dir + "/" + f[0] + ".stream");
-            FreshChart to;
-            m.ReadComponent(to.chart);
-            hash = std::to_string(Hash(Drawn(*to.chart)));
-            Entry e;
-            if (Find(*to.chart, f[1], e)) value = Show(Get(*e.info));
-        } catch (const std::exception& x) {
-            value = std::string("refused: ") + x.what();
-        }
-        out << f[0] << '\t' << hash << '\t' << value << '\n';
-    }
-}
-
-}  // namespace
-
-TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
-{
-    if (const char* dir = std::getenv(kWalkDir)) {
-        ReadEachCase(dir);
-        return;
-    }
-    const NameList list = ReadNames(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/chart/data/published-names.tsv");
-    ASSERT_GT(list.classes.size(), 50u);
-    std::vector<std::string> findings, leftOut, unlisted;
+// What the walk found while it made its cases.
+struct Walk {
     std::vector<Case> cases;
-    int events = 0, subObjects = 0, walked = 0;
+    std::vector<std::string> findings, leftOut, unlisted;
+    int events = 0, subObjects = 0, walked = 0, classes = 0;
+};
+
+// The cases of every listed name at every part of its class, and what stands in their way.
+Walk MakeCases()
+{
+    Walk w;
+    std::vector<Case>& cases = w.cases;
+    std::vector<std::string>& findings = w.findings;
+    std::vector<std::string>& leftOut = w.leftOut;
+    std::vector<std::string>& unlisted = w.unlisted;
+    int& events = w.events;
+    int& subObjects = w.subObjects;
+    int& walked = w.walked;
+    const NameList list = ReadNames(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/chart/data/published-names.tsv");
+    w.classes = int(list.classes.size());
+    Probes probes;
+    std::map<std::string, std::vector<Place>> parts = PartsByClass(probes);
+    for (const auto& [cls, where] : parts)
+        if (!list.rows.count(cls) && !ClassesLeftOut().count(cls))
+            findings.push_back(cls + ": a part at " + where[0].path + " the list does not give");
     for (const std::string& cls : list.classes) {
         if (auto it = ClassesLeftOut().find(cls); it != ClassesLeftOut().end()) {
             leftOut.push_back(cls + ": " + it->second);
@@ -429,9 +474,7 @@ TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
             findings.push_back(cls + ": no part of a chart to walk it on");
             continue;
         }
-        ChartOnHost probe;
-        BuildSpecimen(*probe.chart, place->second.chart);
-        TPersistent* o = ObjectAt(*probe.chart, place->second.path);
+        TPersistent* o = ObjectAt(*probes.charts[place->second.chart].chart, place->second.path);
         if (!o || o->ClassName() != cls) {
             findings.push_back(cls + ": the part at \"" + place->second.path + "\" is " + (o ? o->ClassName() : "none"));
             continue;
@@ -443,110 +486,220 @@ TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
             for (const Row& r : rows) listed = listed || SameName(r.name, p.Name);
             if (!listed && !LeftOut(NamesBeyondTheList(), {cls, p.Name, "", ""})) unlisted.push_back(cls + "." + p.Name);
         }
-        const std::string at = place->second.path.empty() ? "" : place->second.path + ".";
-        for (const Row& r : rows) {
-            if (r.type == "event") {
-                ++events;
+        // The class's names at its place, then at every other part of the class.
+        std::vector<Place> places{place->second};
+        for (const Place& other : parts[cls])
+            if (other.chart != place->second.chart || other.path != place->second.path) places.push_back(other);
+        for (const Place& at : places) {
+            TPersistent* part = ObjectAt(*probes.charts[at.chart].chart, at.path);
+            if (!part) {
+                findings.push_back(cls + ": no part at \"" + at.path + "\"");
                 continue;
             }
-            const TPropInfo* p = L.Find(r.name);
+            const TPropertyList here = PublishedOf(*part);
+            const bool first = &at == &places.front();
+            const std::string prefix = at.path.empty() ? "" : at.path + ".";
+            const std::string where_ = first ? "" : " at " + at.path;
+        for (const Row& r : rows) {
+            if (r.type == "event") {
+                events += first;
+                continue;
+            }
+            const TPropInfo* p = here.Find(r.name);
             if (const std::string* why = LeftOut(NamesLeftOut(), r)) {
-                leftOut.push_back(cls + "." + r.name + ": " + *why);
+                if (first) leftOut.push_back(cls + "." + r.name + ": " + *why);
                 continue;
             }
             if (!p) {
-                findings.push_back(cls + "." + r.name + ": listed, not published");
+                if (first) findings.push_back(cls + "." + r.name + ": listed, not published");
                 continue;
             }
             if (IsSubObject(*p)) {
-                ++subObjects;  // its own class's rows walk it
+                subObjects += first;  // its own class's rows walk it
                 continue;
             }
             ++walked;
             const Value now = Get(*p);
-            const std::string setting = at + p->Name;
-            const std::string what = cls + "." + r.name;
-            cases.push_back({what + ": other", place->second.chart, setting, OtherValues(*p, now)});
+            const std::string setting = prefix + p->Name;
+            const std::string what = cls + "." + r.name + where_;
+            cases.push_back({what + ": other", at.chart, setting, OtherValues(*p, now)});
             Value d;
             if (ParseDefault(*p, r.def, d) && !(d == now))
-                cases.push_back({what + ": listed default", place->second.chart, setting, {d}});
-            if (p->Kind == tkString && !now.text.empty()) cases.push_back({what + ": empty", place->second.chart, setting, {Value{}}});
+                cases.push_back({what + ": listed default", at.chart, setting, {d}});
+            if (p->Kind == tkString && !now.text.empty()) cases.push_back({what + ": empty", at.chart, setting, {Value{}}});
             if ((p->GetLines || p->GetStrings) && !now.lines.empty())
-                cases.push_back({what + ": empty", place->second.chart, setting, {Value{}}});
+                cases.push_back({what + ": empty", at.chart, setting, {Value{}}});
+        }
         }
     }
 
-    // This process sets and writes; the other reads.
-    testsupport::TempDir dir("chart-walk");
-    std::vector<std::string> refused, expected(cases.size());
-    std::vector<std::uint64_t> pictures(cases.size());
-    {
-        // Each specimen as built first: what every case starts from travels.
-        std::ofstream manifest(dir.file("cases.txt"));
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            const Case& k = cases[i];
-            ChartOnHost from;
-            TChart& a = *from.chart;
-            BuildSpecimen(a, k.chart);
-            // Drawn through a buffer, as the chart the other process reads into.
-            a.SetBufferedDisplay(true);
-            Prepare(a, k.setting);
-            Entry e;
-            ASSERT_TRUE(Find(a, k.setting, e)) << k.what;
-            const Value before = Get(*e.info);
-            bool taken = false;
-            for (const Value& v : k.values) {
-                try {
-                    Set(*e.info, v);
-                } catch (const std::exception&) {
-                    continue;
-                }
-                Entry again;
-                ASSERT_TRUE(Find(a, k.setting, again)) << k.what;
-                if (!(Get(*again.info) == before) || k.what.find(": other") == std::string::npos) {
-                    expected[i] = Show(Get(*again.info));
-                    taken = true;
-                    break;
-                }
-            }
-            if (!taken) {
-                refused.push_back(k.what);
+    return w;
+}
+
+// One share of the cases, set, drawn and written, one stream each, with what was set and the
+// picture's checksum in written.<share>.
+void WriteShare(const std::vector<Case>& cases, const std::string& dir, std::size_t share, std::size_t shares)
+{
+    std::ofstream out(dir + "/written." + std::to_string(share));
+    for (std::size_t i = share; i < cases.size(); i += shares) {
+        const Case& k = cases[i];
+        ChartOnHost from;
+        TChart& a = *from.chart;
+        BuildSpecimen(a, k.chart);
+        // Drawn through a buffer, as the chart the other process reads into.
+        a.SetBufferedDisplay(true);
+        Prepare(a, k.setting);
+        Entry e;
+        if (!Find(a, k.setting, e)) {
+            out << i << "\tmissing\n";
+            continue;
+        }
+        const Value before = Get(*e.info);
+        std::string expected;
+        bool taken = false;
+        for (const Value& v : k.values) {
+            try {
+                Set(*e.info, v);
+            } catch (const std::exception&) {
                 continue;
             }
-            pictures[i] = Hash(Drawn(a));
+            Entry again;
+            if (!Find(a, k.setting, again)) break;
+            if (!(Get(*again.info) == before) || k.what.find(": other") == std::string::npos) {
+                expected = Show(Get(*again.info));
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) {
+            out << i << "\trefused\n";
+            continue;
+        }
+        const std::uint64_t picture = Hash(Drawn(a));
+        TMemoryStream m;
+        m.WriteComponent(&a);
+        m.SaveToFile(dir + "/" + std::to_string(i) + ".stream");
+        out << i << "\tset\t" << picture << '\t' << expected << '\n';
+    }
+}
+
+// One share of the streams, each read into a new chart, drawn, then its setting read, into
+// read.<share>.
+void ReadShare(const std::vector<Case>& cases, const std::string& dir, std::size_t share, std::size_t shares)
+{
+    std::ofstream out(dir + "/read." + std::to_string(share));
+    for (std::size_t i = share; i < cases.size(); i += shares) {
+        const std::string file = dir + "/" + std::to_string(i) + ".stream";
+        if (!std::ifstream(file)) continue;
+        std::string value = "nothing", hash = "0";
+        try {
             TMemoryStream m;
-            m.WriteComponent(&a);
-            m.SaveToFile(dir.file(std::to_string(i) + ".stream"));
-            manifest << i << '\t' << k.setting << '\n';
+            m.LoadFromFile(file);
+            FreshChart to;
+            m.ReadComponent(to.chart);
+            hash = std::to_string(Hash(Drawn(*to.chart)));
+            Entry e;
+            if (Find(*to.chart, cases[i].setting, e)) value = Show(Get(*e.info));
+        } catch (const std::exception& x) {
+            value = std::string("refused: ") + x.what();
+        }
+        out << i << '\t' << hash << '\t' << value << '\n';
+    }
+}
+
+constexpr std::size_t kShares = 4;
+
+// Runs the walk's test in kShares processes at once, each with its share; true when all end well.
+bool RunShares(const std::string& dir, const char* job)
+{
+    char self[4096];
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) return false;
+    std::string exe(self, std::size_t(len));
+    std::string filter = "--gtest_filter=ChartPublishedWalk.EveryListedNameTravelsToAChartOfAnotherProcess";
+    std::vector<pid_t> pids;
+    for (std::size_t k = 0; k < kShares; ++k) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back(std::string(kWalkDir) + "=" + dir);
+        env.push_back(std::string("CHART_WALK_JOB=") + job + " " + std::to_string(k));
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
+        pids.push_back(pid);
+    }
+    bool ok = true;
+    for (pid_t pid : pids) {
+        int status = 0;
+        ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+// The list's names at every part of their classes: set and written by some processes, read by
+// others, compared here.
+TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
+{
+    const Walk walk = MakeCases();
+    const std::vector<Case>& cases = walk.cases;
+    if (const char* dir = std::getenv(kWalkDir)) {
+        std::istringstream job(std::getenv("CHART_WALK_JOB") ? std::getenv("CHART_WALK_JOB") : "");
+        std::string what;
+        std::size_t share = 0;
+        job >> what >> share;
+        if (what == "write") WriteShare(cases, dir, share, kShares);
+        else if (what == "read") ReadShare(cases, dir, share, kShares);
+        return;
+    }
+    testsupport::TempDir dir("chart-walk");
+    // Processes of their own set and write, others read: none shares anything with another.
+    ASSERT_TRUE(RunShares(dir.str(), "write"));
+    ASSERT_TRUE(RunShares(dir.str(), "read"));
+    std::vector<std::string> refused, expected(cases.size()), pictures(cases.size());
+    for (std::size_t k = 0; k < kShares; ++k) {
+        std::ifstream in(dir.file("written." + std::to_string(k)));
+        for (std::string line; std::getline(in, line);) {
+            const std::vector<std::string> f = Split(line, '\t');
+            const std::size_t i = std::stoul(f[0]);
+            if (f[1] == "set") {
+                pictures[i] = f[2];
+                expected[i] = f.size() > 3 ? f[3] : "";
+            } else {
+                refused.push_back(cases[i].what + (f[1] == "missing" ? " (no such setting)" : ""));
+            }
         }
     }
-    ASSERT_EQ(testsupport::RunTestInChild("ChartPublishedWalk.EveryListedNameTravelsToAChartOfAnotherProcess",
-                                          std::string(kWalkDir) + "=" + dir.str()),
-              0);
     std::vector<std::string> lost, drawnDifferently;
-    std::ifstream results(dir.file("results.txt"));
     int read = 0;
-    for (std::string line; std::getline(results, line);) {
-        const std::vector<std::string> f = Split(line, '\t');
-        const std::size_t i = std::stoul(f[0]);
-        ++read;
-        const std::string& what = cases[i].what;
-        const std::string value = f.size() > 2 ? f[2] : "";
-        if (KnownToFollow().count(what)) continue;
-        if (value != expected[i])
-            lost.push_back(what + " (" + expected[i] + " read back as " + value + ")");
-        else if (f[1] != std::to_string(pictures[i]))
-            drawnDifferently.push_back(what);
+    for (std::size_t k = 0; k < kShares; ++k) {
+        std::ifstream in(dir.file("read." + std::to_string(k)));
+        for (std::string line; std::getline(in, line);) {
+            const std::vector<std::string> f = Split(line, '\t');
+            const std::size_t i = std::stoul(f[0]);
+            ++read;
+            const std::string& what = cases[i].what;
+            const std::string value = f.size() > 2 ? f[2] : "";
+            if (Known(what)) continue;
+            if (value != expected[i])
+                lost.push_back(what + " (" + expected[i] + " read back as " + value + ")");
+            else if (f[1] != pictures[i])
+                drawnDifferently.push_back(what);
+        }
     }
     std::vector<std::string> refusedUnknown;
     for (const std::string& r : refused)
-        if (!KnownToFollow().count(r)) refusedUnknown.push_back(r);
-    std::cout << "walked " << walked << " settings of " << list.classes.size() << " listed classes in "
-              << cases.size() << " cases (" << subObjects << " parts, " << events << " events); left out:"
-              << Join(leftOut) << "\n";
-    EXPECT_GT(read, 600);
-    EXPECT_TRUE(findings.empty()) << "listed names the charts do not walk:" << Join(findings);
-    EXPECT_TRUE(unlisted.empty()) << "published names the list does not give:" << Join(unlisted);
+        if (!Known(r)) refusedUnknown.push_back(r);
+    std::cout << "walked " << walk.walked << " settings of " << walk.classes << " listed classes in " << cases.size()
+              << " cases (" << walk.subObjects << " parts, " << walk.events << " events); left out:" << Join(walk.leftOut)
+              << "\n";
+    EXPECT_GT(read, 3000);
+    EXPECT_TRUE(walk.findings.empty()) << "listed names the charts do not walk:" << Join(walk.findings);
+    EXPECT_TRUE(walk.unlisted.empty()) << "published names the list does not give:" << Join(walk.unlisted);
     EXPECT_TRUE(refusedUnknown.empty()) << "could not be set:" << Join(refusedUnknown);
     EXPECT_TRUE(lost.empty()) << "did not travel:" << Join(lost);
     EXPECT_TRUE(drawnDifferently.empty()) << "drawn differently after reading:" << Join(drawnDifferently);
