@@ -67,6 +67,17 @@ struct FreshChart {
     TChart* chart = nullptr;  // owned by host
 };
 
+// The chart written and read into a new one, as a form makes it.
+inline std::unique_ptr<FreshChart> WrittenAndRead(TChart& a)
+{
+    TMemoryStream m;
+    m.WriteComponent(&a);
+    auto to = std::make_unique<FreshChart>();
+    m.SetPosition(0);
+    m.ReadComponent(to->chart);
+    return to;
+}
+
 // The chart drawn on a white 400 x 300 bitmap, read row by row.
 inline std::vector<std::uint32_t> Drawn(TChart& c)
 {

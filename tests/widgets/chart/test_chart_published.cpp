@@ -183,12 +183,8 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
                 continue;
             }
             ++tried;
-            TMemoryStream m;
-            m.WriteComponent(&a);
-            FreshChart to;
-            TChart& b = *to.chart;
-            m.SetPosition(0);
-            m.ReadComponent(&b);
+            const std::unique_ptr<FreshChart> to = WrittenAndRead(a);
+            TChart& b = *to->chart;
             Entry back;
             if (!Find(b, setting, back) || !(Get(*back.info) == set)) {
                 lost.push_back(what + " (" + Show(set) + " read back as " +
@@ -491,12 +487,8 @@ TEST(ChartPublished, PensBrushesFontsPointersTitlesAndEmptyTextsComeBackAsWritte
             EXPECT_TRUE(Find(a, s, e)) << k.what << ": " << s;
             set.push_back(e.info ? Get(*e.info) : Value{});
         }
-        TMemoryStream m;
-        m.WriteComponent(&a);
-        FreshChart to;
-        TChart& b = *to.chart;
-        m.SetPosition(0);
-        m.ReadComponent(&b);
+        const std::unique_ptr<FreshChart> to = WrittenAndRead(a);
+        TChart& b = *to->chart;
         // The picture first: reading a setting may make a part.
         EXPECT_TRUE(Drawn(b) == Drawn(a)) << k.what << " draws differently after reading";
         for (std::size_t i = 0; i < k.settings.size(); ++i) {
