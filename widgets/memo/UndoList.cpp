@@ -162,16 +162,27 @@ void TDeleteBufUndo::PerformRedo()
     FMemo->DeleteSelection();
 }
 
+// With word wrap the two ends are line and column in the pieces of the text with the paste
+// in it; once the paste is gone, its start is where the caret stops, and a redo finds the
+// ends again in the pieces it leaves.
 void TPasteUndo::PerformUndo()
 {
     FMemo->SetSelection(FBeforeX, FBeforeY, FAfterX, FAfterY);
     FMemo->DeleteSelection();
+    FBeforeX = FMemo->CurX();
+    FBeforeY = FMemo->CurY();
 }
 
 void TPasteUndo::PerformRedo()
 {
     FMemo->ClearSelection();
+    const int start = FMemo->TextFromPos(FMemo->CurX(), FMemo->CurY());
     FMemo->InsertText(FText);
+    const platform::TPoint a = FMemo->PosFromText(start);
+    FBeforeX = a.X;
+    FBeforeY = a.Y;
+    FAfterX = FMemo->CurX();
+    FAfterY = FMemo->CurY();
 }
 
 TGroupUndo::TGroupUndo() : TUndo(0, 0, 0, 0, {}) {}

@@ -414,11 +414,10 @@ TEST(MemoLongLines, AnEditInAWrappedParagraphLeavesTheFreshWrap)
         e.memo->Undo();
         EXPECT_EQ(Unwrapped(*e.memo), text);
         EXPECT_EQ(Stored(*e.memo), wrapped);
-        // A paste is redone at the line and column it started from, which the undo's wrap
-        // may have moved; the other edits are redone where they were.
-        if (std::string(c.name).find("lines into") != std::string::npos) continue;
         e.memo->Redo();
         EXPECT_EQ(Stored(*e.memo), edited);
+        e.memo->Undo();
+        EXPECT_EQ(Stored(*e.memo), wrapped);
     }
 }
 
