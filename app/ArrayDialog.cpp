@@ -84,7 +84,7 @@ void TArrayDialog::FillElementCombo(bool quiet)
     }
     if (SelectionRadioGroup->ItemIndex() == opFrame) {
         NewAppendageCheckBox->SetEnabled(true);
-        for (const core::Section& s : h.appendages[std::size_t(app)].frames) ElementComboBox->Items().Add(s.name);
+        for (const core::Section& s : h.appendages[std::size_t(app)].Frames()) ElementComboBox->Items().Add(s.name);
         ElementComboBox->SetItemIndex(MainForm->CurrentFrame);
     } else {
         NewAppendageCheckBox->SetEnabled(false);

@@ -84,7 +84,7 @@ std::string AppendagePropertiesText() { return "<IMG src=\"idx:1\"> Appendage Pr
 
 std::string AppendagePropertyText(const core::Appendage& a, unsigned i, int child)
 {
-    const bool any = !a.frames.empty();
+    const bool any = !a.Frames().empty();
     switch (child) {
     case 0: return Extent(11, "Max X", any ? a.GetMaxX() : 0);
     case 1: return Extent(8, "Min X", any ? a.GetMinX() : 0);
@@ -126,6 +126,11 @@ std::string FrameRestoreText(const core::Section& s, unsigned j, unsigned i)
 std::string FrameTakenText(double y)
 {
     return "A frame of this appendage already lies at Y = " + Length(y) + " m.";
+}
+
+std::string FrameNotMovedText(double y)
+{
+    return "The frame could not be moved to Y = " + Length(y) + " m.";
 }
 
 std::string HtmlColour(std::uint32_t colour)

@@ -35,6 +35,8 @@ std::string HullValueRestoreText(const core::Hullform& hull, int child);
 std::string FrameRestoreText(const core::Section& s, unsigned j, unsigned i);
 // Why a frame cannot take the Y y: another frame of its appendage lies there.
 std::string FrameTakenText(double y);
+// Shown when the model kept a frame where it was for another reason.
+std::string FrameNotMovedText(double y);
 // An appendage colour (0x00BBGGRR) as the tree writes it: "RRGGBB", upper case.
 std::string HtmlColour(std::uint32_t colour);
 

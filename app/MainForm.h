@@ -228,7 +228,7 @@ public:
     void ClearRefImage1Click(platform::TObject* Sender);
     // Makes the body plan's point edits on the current frame (ApplyPointEdit); a test may
     // put a model of its own in its place.
-    std::function<core::Result(core::Section&, const PointEdit&)> EditPoint = ApplyPointEdit;
+    std::function<core::Result(core::SectionShape&, const PointEdit&)> EditPoint = ApplyPointEdit;
     // The offsets table's first shown row and current row, which point edits keep; the
     // current point stays as it is.
     int OffsetGridTopRow() const;
@@ -324,7 +324,7 @@ private:
     frame::TExPopupMenu* MakePopup(const std::string& name);
     // Selects appendage i's node (null, with the appendages node expanded, when it has none).
     platform::TTreeNode* SelectAppendageOf(int i);
-    core::Section* CurrentSection();  // null when the current frame does not exist
+    core::SectionShape* CurrentSection();  // null when the current frame does not exist
     // Refills the table after a point command, keeping its scroll, with row current.
     void ShowPoint(int row);
     // The side and plan views' outlines of appendage i, frame hi marked red.

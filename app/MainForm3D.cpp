@@ -114,12 +114,12 @@ std::size_t TMainForm::SceneKey3D() const
     std::size_t h = 0;
     for (const core::Appendage& a : Hull.appendages) {
         Mix(h, std::size_t(a.colour));
-        Mix(h, a.frames.size());
-        for (const core::Section& s : a.frames) {
-            MixReal(h, s.Y);
-            Mix(h, s.X.size());
-            for (double x : s.X) MixReal(h, x);
-            for (double z : s.Z) MixReal(h, z);
+        Mix(h, a.Frames().size());
+        for (const core::Section& s : a.Frames()) {
+            MixReal(h, s.GetY());
+            Mix(h, s.Xs().size());
+            for (double x : s.Xs()) MixReal(h, x);
+            for (double z : s.Zs()) MixReal(h, z);
         }
     }
     Mix(h, std::size_t(CurrentAppendage));

@@ -26,10 +26,10 @@ namespace {
 
 bool HasImage(const core::Section& f, std::size_t k)
 {
-    const std::size_t n = std::min(f.X.size(), f.Z.size());
+    const std::size_t n = std::min(f.Xs().size(), f.Zs().size());
     for (std::size_t j = 0; j < n; ++j)
-        if (std::fabs(f.X[j] + f.X[k]) <= 1e-9 * (1 + std::fabs(f.X[k])) &&
-            std::fabs(f.Z[j] - f.Z[k]) <= 1e-9 * (1 + std::fabs(f.Z[k])))
+        if (std::fabs(f.Xs()[j] + f.Xs()[k]) <= 1e-9 * (1 + std::fabs(f.Xs()[k])) &&
+            std::fabs(f.Zs()[j] - f.Zs()[k]) <= 1e-9 * (1 + std::fabs(f.Zs()[k])))
             return true;
     return false;
 }
@@ -39,10 +39,10 @@ bool HasImage(const core::Section& f, std::size_t k)
 std::size_t UnmirroredPortOffsets(const core::Appendage& a)
 {
     std::size_t count = 0;
-    for (const core::Section& f : a.frames) {
-        const std::size_t n = std::min(f.X.size(), f.Z.size());
+    for (const core::Section& f : a.Frames()) {
+        const std::size_t n = std::min(f.Xs().size(), f.Zs().size());
         for (std::size_t k = 0; k < n; ++k)
-            if (f.X[k] < 0 && !HasImage(f, k)) ++count;
+            if (f.Xs()[k] < 0 && !HasImage(f, k)) ++count;
     }
     return count;
 }
@@ -54,13 +54,13 @@ std::size_t UnmirroredPortOffsets(const core::Appendage& a)
 std::size_t AsymmetricFrames(const core::Appendage& a)
 {
     std::size_t count = 0;
-    for (const core::Section& f : a.frames) {
-        const std::size_t n = std::min(f.X.size(), f.Z.size());
+    for (const core::Section& f : a.Frames()) {
+        const std::size_t n = std::min(f.Xs().size(), f.Zs().size());
         bool starboard = n > 0;
-        for (std::size_t k = 0; k < n; ++k) starboard = starboard && f.X[k] > 0;
+        for (std::size_t k = 0; k < n; ++k) starboard = starboard && f.Xs()[k] > 0;
         if (starboard) continue;
         for (std::size_t k = 0; k < n; ++k)
-            if (f.X[k] > 0 && !HasImage(f, k)) {
+            if (f.Xs()[k] > 0 && !HasImage(f, k)) {
                 ++count;
                 break;
             }

@@ -99,10 +99,10 @@ void TMainForm::FillFramesList()
     }
     if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
     core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
-    if (a.frames.empty()) return;
-    for (core::Section& f : a.frames) {
-        FramesListBox->Items().Add(f.name + ": Y = " + base::FloatToStrG(f.Y, 15));
-        f.checked = false;
+    if (a.Frames().empty()) return;
+    for (unsigned k = 0; k < a.GetFrameCount(); ++k) {
+        FramesListBox->Items().Add(a.Frames()[k].name + ": Y = " + base::FloatToStrG(a.Frames()[k].GetY(), 15));
+        a.EditFrame(k).checked = false;
     }
     FramesListBox->SetItemIndex(CurrentFrame);
     ShowCurrentNames();
@@ -114,7 +114,7 @@ void TMainForm::ShowCurrentNames()
     const core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     StatusBar->Panels().Items(1)->SetText(a.name);
     StatusBar->Panels().Items(3)->SetText(
-        Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame)) ? a.frames[unsigned(CurrentFrame)].name
+        Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame)) ? a.Frames()[unsigned(CurrentFrame)].name
                                                                                  : "");
 }
 
@@ -123,7 +123,7 @@ void TMainForm::FramesListBoxClick(TObject*)
     if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
     core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     // The marks choose the frames the body plan shows in grey.
-    for (unsigned k = 0; k < a.frames.size(); ++k) a.frames[k].checked = FramesListBox->GetChecked(int(k));
+    for (unsigned k = 0; k < a.Frames().size(); ++k) a.EditFrame(k).checked = FramesListBox->GetChecked(int(k));
     const int i = FramesListBox->ItemIndex();
     if (!Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(i))) {
         DrawBodyPlan();
@@ -134,7 +134,7 @@ void TMainForm::FramesListBoxClick(TObject*)
     CurrentPoint = 0;
     DrawBodyPlan();
     FillOffsetGrid();
-    StatusBar->Panels().Items(3)->SetText(a.frames[unsigned(i)].name);
+    StatusBar->Panels().Items(3)->SetText(a.Frames()[unsigned(i)].name);
     SelectionChanged();
 }
 

@@ -69,10 +69,10 @@ void TMainForm::SetupOffsetGrid()
     SetPopupMenu(g, OffsetGridPopupMenu);
 }
 
-core::Section* TMainForm::CurrentSection()
+core::SectionShape* TMainForm::CurrentSection()
 {
     if (!Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame))) return nullptr;
-    return &Hull.appendages[unsigned(CurrentAppendage)].frames[unsigned(CurrentFrame)];
+    return &Hull.appendages[unsigned(CurrentAppendage)].EditFrame(unsigned(CurrentFrame));
 }
 
 void TMainForm::FillOffsetGrid()
@@ -81,7 +81,7 @@ void TMainForm::FillOffsetGrid()
     OffsetGrid->CancelEdit();
     OffsetGrid->SetRowCountEx(2);
     OffsetGrid->ClearRect(0, 1, 2, 1);
-    const core::Section* f = CurrentSection();
+    const core::SectionShape* f = CurrentSection();
     if (!f) return;
     const int n = int(f->GetOffsetCount());
     if (n == 0 || CurrentPoint > n - 1) return;
@@ -95,13 +95,13 @@ void TMainForm::FillOffsetGrid()
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
-    const core::Section* f = CurrentSection();
+    const core::SectionShape* f = CurrentSection();
     if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) CurrentPoint = ARow - 1;
 }
 
 void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    core::Section* f = CurrentSection();
+    core::SectionShape* f = CurrentSection();
     // The edited row names the point: the current point may have moved on already.
     const int point = ARow - 1;
     if (!f || point < 0 || point >= int(f->GetOffsetCount()) || (ACol != 1 && ACol != 2)) {
@@ -150,11 +150,11 @@ void TMainForm::ShowPoint(int row)
 void TMainForm::InsertPoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    core::Section* f = CurrentSection();
+    core::SectionShape* f = CurrentSection();
     if (!f || OffsetGrid->GetRowEx() < 1) return;
     TNewPoint at;
     bool done;
-    if (!PlaceNewPoint(f->X, f->Z, CurrentPoint, InsertAtMidpoint1->Checked(), at)) {
+    if (!PlaceNewPoint(f->Xs(), f->Zs(), CurrentPoint, InsertAtMidpoint1->Checked(), at)) {
         at = {};  // an empty frame takes its first point
         done = f->AddOffset(0, 0);
     } else if (at.index >= f->GetOffsetCount()) {
@@ -171,7 +171,7 @@ void TMainForm::InsertPoint1Click(TObject*)
 void TMainForm::DeletePoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    core::Section* f = CurrentSection();
+    core::SectionShape* f = CurrentSection();
     if (!f) return;
     if (f->DeleteOffset(unsigned(CurrentPoint))) SetModified();
     // After the last point the one before it becomes current.

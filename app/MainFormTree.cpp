@@ -64,9 +64,9 @@ void TMainForm::BuildHullTree()
         TTreeNode* an = items->AddChild(AppendagesNode, AppendageNodeText(a, i, editing));
         AppPropsNode = items->AddChild(an, AppendagePropertiesText());
         for (int k = 0; k < kAppendagePropertyCount; ++k) items->AddChild(AppPropsNode, AppendagePropertyText(a, i, k));
-        FramesNode = items->AddChild(an, FramesNodeText(unsigned(a.frames.size())));
-        for (unsigned j = 0; j < a.frames.size(); ++j)
-            items->AddChild(FramesNode, FrameNodeText(a.frames[j], j, i, editing));
+        FramesNode = items->AddChild(an, FramesNodeText(unsigned(a.Frames().size())));
+        for (unsigned j = 0; j < a.Frames().size(); ++j)
+            items->AddChild(FramesNode, FrameNodeText(a.Frames()[j], j, i, editing));
     }
     items->EndUpdate();
     building_ = false;
@@ -214,9 +214,9 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         if (Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame))) {
             const unsigned i = unsigned(CurrentAppendage), j = unsigned(CurrentFrame);
             if (NameRefused(newvalue)) {
-                ANode->SetText(FrameNodeText(Hull.appendages[i].frames[j], j, i, AllowEditing1->Checked()));
+                ANode->SetText(FrameNodeText(Hull.appendages[i].Frames()[j], j, i, AllowEditing1->Checked()));
             } else {
-                Hull.appendages[i].frames[j].name = newvalue;
+                Hull.appendages[i].EditFrame(j).name = newvalue;
                 SetModified();
             }
         }
@@ -259,19 +259,14 @@ void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
     const unsigned i = unsigned(CurrentAppendage), j = unsigned(CurrentFrame);
     double y = 0;
     if (!TypedNumber(typed, y)) {
-        node->SetText(FrameRestoreText(a.frames[j], j, i));
+        node->SetText(FrameRestoreText(a.Frames()[j], j, i));
         return;
     }
-    for (unsigned k = 0; k < a.frames.size(); ++k)
-        if (k != j && a.frames[k].Y == y) {
-            ShowMessage(FrameTakenText(y));
-            node->SetText(FrameNodeText(a.frames[j], j, i, AllowEditing1->Checked()));
-            return;
-        }
+    // The one refusal: another frame already stands at that Y.
     const unsigned u = a.MoveFrameToY(j, y);
-    if (u >= a.frames.size() || a.frames[u].Y != y) {
-        // The model kept the frame where it was.
-        node->SetText(FrameNodeText(a.frames[j], j, i, AllowEditing1->Checked()));
+    if (u >= a.Frames().size() || a.Frames()[u].GetY() != y) {
+        ShowMessage(FrameYHeld(a, y, int(j)) ? FrameTakenText(y) : FrameNotMovedText(y));
+        node->SetText(FrameNodeText(a.Frames()[j], j, i, AllowEditing1->Checked()));
         return;
     }
     SetModified();
@@ -280,8 +275,8 @@ void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
         if (TTreeNode* next = node->GetNextSibling()) MoveNodeUp(next);
     // The frames' indexes are in their texts: each node shows its frame again.
     if (TTreeNode* frames = node->Parent())
-        for (int k = 0; k < frames->Count() && k < int(a.frames.size()); ++k)
-            frames->Item(k)->SetText(FrameNodeText(a.frames[unsigned(k)], unsigned(k), i, AllowEditing1->Checked()));
+        for (int k = 0; k < frames->Count() && k < int(a.Frames().size()); ++k)
+            frames->Item(k)->SetText(FrameNodeText(a.Frames()[unsigned(k)], unsigned(k), i, AllowEditing1->Checked()));
     CurrentFrame = int(u);
     ShowAppendageInViews(CurrentAppendage, CurrentFrame);
 }
@@ -316,7 +311,7 @@ void TMainForm::AddFrame1Click(TObject*)
     frame.name = "New Section";
     frame.SetY(0);
     frame.AddOffset(0, 0);
-    Hull.appendages[unsigned(CurrentAppendage)].frames.push_back(std::move(frame));
+    Hull.appendages[unsigned(CurrentAppendage)].AppendFrame(frame);
     SetModified();
     BuildHullTree();
     SelectFrameNode(CurrentAppendage, CurrentFrame);
@@ -334,7 +329,7 @@ void TMainForm::DeleteFrame1Click(TObject*)
 {
     if (Hull.DeleteFrame(unsigned(CurrentAppendage), unsigned(CurrentFrame))) {
         SetModified();
-        const int left = int(Hull.appendages[unsigned(CurrentAppendage)].frames.size());
+        const int left = int(Hull.appendages[unsigned(CurrentAppendage)].Frames().size());
         if (CurrentFrame >= left && left > 0) CurrentFrame = left - 1;
     }
     RefreshAll();
@@ -390,7 +385,7 @@ TTreeNode* TMainForm::SelectAppendageOf(int i)
 void TMainForm::SelectFrameNode(int i, int j)
 {
     if (!Hull.IsFrameIndexValid(unsigned(i), unsigned(j))) {
-        if (!Hull.IsAppendageIndexValid(unsigned(i)) || Hull.appendages[unsigned(i)].frames.empty()) {
+        if (!Hull.IsAppendageIndexValid(unsigned(i)) || Hull.appendages[unsigned(i)].Frames().empty()) {
             if (Hull.GetAppendageCount() > 0) SelectAppendageNode(i, true);
             return;
         }

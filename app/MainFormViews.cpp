@@ -133,9 +133,9 @@ void TMainForm::DrawAppendageInViews(int i, int hi)
 {
     if (!Hull.IsAppendageIndexValid(i)) return;
     const core::Appendage& a = Hull.appendages[i];
-    const int n = int(a.frames.size());
+    const int n = int(a.Frames().size());
     if (n == 0) return;
-    for (int f = 0; f < n; ++f) AddFrameOutline(NewSeries(SectionView, f == hi ? kRed : TColor(a.colour)), a.frames[f]);
+    for (int f = 0; f < n; ++f) AddFrameOutline(NewSeries(SectionView, f == hi ? kRed : TColor(a.colour)), a.Frames()[f]);
     AddSideAndPlan(i, hi);
     if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
 }
@@ -143,19 +143,19 @@ void TMainForm::DrawAppendageInViews(int i, int hi)
 void TMainForm::AddSideAndPlan(int i, int hi)
 {
     const core::Appendage& a = Hull.appendages[unsigned(i)];
-    const int n = int(a.frames.size());
+    const int n = int(a.Frames().size());
     if (n == 0) return;
     const TColor colour = TColor(a.colour);
     AddExtentOutline(NewSeries(SideView, colour), a, false);
     AddExtentOutline(NewSeries(PlanView, colour), a, true);
     if (hi >= 0 && hi < n) {
-        const core::Section& f = a.frames[unsigned(hi)];
+        const core::Section& f = a.Frames()[unsigned(hi)];
         plot::TPoints& side = NewSeries(SideView, kRed);
-        side.AddSimple(f.Y, f.GetMinZ());
-        side.AddSimple(f.Y, f.GetMaxZ());
+        side.AddSimple(f.GetY(), f.GetMinZ());
+        side.AddSimple(f.GetY(), f.GetMaxZ());
         plot::TPoints& plan = NewSeries(PlanView, kRed);
-        plan.AddSimple(f.Y, f.GetMinX());
-        plan.AddSimple(f.Y, f.GetMaxX());
+        plan.AddSimple(f.GetY(), f.GetMinX());
+        plan.AddSimple(f.GetY(), f.GetMaxX());
     }
 }
 
@@ -168,7 +168,7 @@ void TMainForm::DrawEditedFrame()
         return;
     }
     for (int i = 0; i < int(Hull.appendages.size()); ++i)
-        if (Hull.appendages[unsigned(i)].active) AddSideAndPlan(i, int(Hull.appendages[unsigned(i)].frames.size()) + 1);
+        if (Hull.appendages[unsigned(i)].active) AddSideAndPlan(i, int(Hull.appendages[unsigned(i)].Frames().size()) + 1);
 }
 
 void TMainForm::DrawAllViews()
@@ -181,7 +181,7 @@ void TMainForm::DrawAllViews()
         outlinesOf_ = -1;
         AlwaysZoomAll1->SetChecked(false);
         for (int i = 0; i < int(Hull.appendages.size()); ++i)
-            if (Hull.appendages[i].active) DrawAppendageInViews(i, int(Hull.appendages[i].frames.size()) + 1);
+            if (Hull.appendages[i].active) DrawAppendageInViews(i, int(Hull.appendages[i].Frames().size()) + 1);
         AlwaysZoomAll1->SetChecked(always);
     }
     if (always) SectionView->SetVisRect(ZoomBox(Hull.GetMinX(), Hull.GetMaxX(), Hull.GetMinZ(), Hull.GetMaxZ()));
@@ -193,13 +193,13 @@ void TMainForm::DrawBodyPlan()
     SectionView->Series().Clear();
     if (!Hull.IsFrameIndexValid(CurrentAppendage, CurrentFrame)) return;
     const core::Appendage& a = Hull.appendages[CurrentAppendage];
-    for (int f = 0; f < int(a.frames.size()); ++f)
-        if (f != CurrentFrame && f <= kLastCheckableFrame && a.frames[f].checked)
-            AddFrameOutline(NewSeries(SectionView, kGrey), a.frames[f]);
+    for (int f = 0; f < int(a.Frames().size()); ++f)
+        if (f != CurrentFrame && f <= kLastCheckableFrame && a.Frames()[f].checked)
+            AddFrameOutline(NewSeries(SectionView, kGrey), a.Frames()[f]);
     plot::TPoints& current = NewSeries(SectionView, kRed);
     current.SetPointSymbol(char(67));
     current.SetDrawStyle(ShowIndex1->Checked() ? plot::dsNumber : plot::dsLines);
-    AddFrameOutline(current, a.frames[CurrentFrame]);
+    AddFrameOutline(current, a.Frames()[CurrentFrame]);
     if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
 }
 
@@ -217,14 +217,14 @@ void TMainForm::ZoomActiveAppendage1Click(TObject*)
 {
     if (!Hull.IsAppendageIndexValid(CurrentAppendage)) return;
     const core::Appendage& a = Hull.appendages[CurrentAppendage];
-    if (a.frames.empty()) return;
+    if (a.Frames().empty()) return;
     SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
 }
 
 void TMainForm::ZoomActiveFrame1Click(TObject*)
 {
     if (!Hull.IsFrameIndexValid(CurrentAppendage, CurrentFrame)) return;
-    const core::Section& f = Hull.appendages[CurrentAppendage].frames[CurrentFrame];
+    const core::SectionShape& f = Hull.appendages[CurrentAppendage].EditFrame(unsigned(CurrentFrame));
     SectionView->SetVisRect(ZoomBox(f.GetMinX(), f.GetMaxX(), f.GetMinZ(), f.GetMaxZ()));
 }
 
@@ -282,9 +282,9 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         if (!SectionView->GetGraphCoords(X, Y, gx, gz)) return;
         const double x = double(gx), z = double(gz);
         const bool snap = SnapOffset1->Checked();
-        auto frame = [this]() -> core::Section* {
+        auto frame = [this]() -> core::SectionShape* {
             if (!Hull.IsFrameIndexValid(CurrentAppendage, CurrentFrame)) return nullptr;
-            core::Section& f = Hull.appendages[CurrentAppendage].frames[CurrentFrame];
+            core::SectionShape& f = Hull.appendages[CurrentAppendage].EditFrame(unsigned(CurrentFrame));
             const unsigned p = unsigned(CurrentPoint);
             return CurrentPoint >= 0 && p + 1 <= f.GetOffsetCount() ? &f : nullptr;
         };
@@ -299,7 +299,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
             return e;
         };
         if (Button == mbLeft && (Shift & ssCtrl)) {
-            if (core::Section* f = frame()) {
+            if (core::SectionShape* f = frame()) {
                 const core::Result done = EditPoint(*f, edit(PointEdit::kInsertAfter));
                 if (done) SetModified();
                 else ShowFailure("Could not add a point at X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason());
@@ -310,7 +310,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
             }
         }
         if (Button == mbLeft && (Shift & ssShift)) {
-            if (core::Section* f = frame()) {
+            if (core::SectionShape* f = frame()) {
                 const core::Result done = EditPoint(*f, edit(PointEdit::kMove));
                 if (done) SetModified();
                 else ShowFailure("Could not move the point to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason());

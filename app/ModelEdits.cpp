@@ -11,16 +11,12 @@ namespace app {
 
 int FrameIndexAtY(const core::Appendage& a, double y)
 {
-    for (std::size_t k = 0; k < a.frames.size(); ++k)
-        if (a.frames[k].Y == y) return int(k);
-    return -1;
+    return a.FrameAtY(y, a.GetFrameCount());
 }
 
 bool FrameYHeld(const core::Appendage& a, double y, int except)
 {
-    for (std::size_t k = 0; k < a.frames.size(); ++k)
-        if (int(k) != except && a.frames[k].Y == y) return true;
-    return false;
+    return a.FrameAtY(y, unsigned(except)) >= 0;
 }
 
 double PitchOf(double value, bool total, int n)
@@ -38,7 +34,7 @@ namespace {
 
 // Why the frame refused the edit: a point that does not exist, or a coordinate that is
 // no finite number.
-core::Result Refused(const core::Section& f, const PointEdit& e)
+core::Result Refused(const core::SectionShape& f, const PointEdit& e)
 {
     if (e.kind == PointEdit::kMove && e.point >= f.GetOffsetCount())
         return core::Result::Failure("Frame " + f.name + " has no point " + base::UIntToStr(e.point));
@@ -50,7 +46,7 @@ core::Result Refused(const core::Section& f, const PointEdit& e)
 
 }  // namespace
 
-core::Result ApplyPointEdit(core::Section& f, const PointEdit& e)
+core::Result ApplyPointEdit(core::SectionShape& f, const PointEdit& e)
 {
     const unsigned p = e.point;
     bool done = false;

@@ -7,7 +7,7 @@
 
 namespace core {
 class Appendage;
-class Section;
+class SectionShape;
 }  // namespace core
 
 namespace app {
@@ -39,6 +39,6 @@ struct PointEdit {
 };
 
 // Makes the edit on frame f wholly or not at all; a refusal leaves f as it was.
-core::Result ApplyPointEdit(core::Section& f, const PointEdit& e);
+core::Result ApplyPointEdit(core::SectionShape& f, const PointEdit& e);
 
 }  // namespace app

@@ -33,14 +33,15 @@ std::string NoHydrostaticsText(const core::Hullform& hull, core::HydroFault faul
     if (fault != core::HydroFault::FramesOutOfOrder) return kHydroFailed;
     for (const core::Appendage& a : hull.appendages) {
         if (!a.active) continue;
-        for (std::size_t k = 1; k < a.frames.size(); ++k) {
-            const core::Section& before = a.frames[k - 1];
-            const core::Section& frame = a.frames[k];
-            if (before.Y <= frame.Y) continue;
+        // The first frame out of place lies below the frame before it.
+        const unsigned k = a.PlacedFrameCount();
+        if (k < a.GetFrameCount()) {
+            const core::Section& before = a.Frames()[k - 1];
+            const core::Section& frame = a.Frames()[k];
             return "No hydrostatics could be calculated: the frames of appendage \"" + a.name +
                    "\" are not in ascending Y (frame \"" + frame.name + "\" at Y = " +
-                   base::FormatFloat("0.000", frame.Y) + " m comes after \"" + before.name + "\" at Y = " +
-                   base::FormatFloat("0.000", before.Y) +
+                   base::FormatFloat("0.000", frame.GetY()) + " m comes after \"" + before.name + "\" at Y = " +
+                   base::FormatFloat("0.000", before.GetY()) +
                    " m). Type the frame's Y in the hull tree to move it into place. Rows without results are left "
                    "empty.";
         }

@@ -63,7 +63,7 @@ void TSplitDialog::UpdateList(bool frames)
     edit::TExComboBox* c = frames ? FrameComboBox : AppComboBox;
     c->Items().Clear();
     if (frames) {
-        for (const core::Section& s : h.appendages[std::size_t(MainForm->CurrentAppendage)].frames)
+        for (const core::Section& s : h.appendages[std::size_t(MainForm->CurrentAppendage)].Frames())
             c->Items().Add(s.name);
     } else {
         for (const core::Appendage& a : h.appendages) c->Items().Add(a.name);

@@ -118,10 +118,10 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
     if (kind == Target::Frame) {
         if (h.IsFrameIndexValid(unsigned(app), unsigned(frame))) {
             const core::Appendage& a = h.appendages[std::size_t(app)];
-            const core::Section& s = a.frames[std::size_t(frame)];
+            const core::Section& s = a.Frames()[std::size_t(frame)];
             SelectedLabel->SetCaption("App = " + a.name + ", Fr = " + s.name);
             enable(true);
-            setExtents(s.maxX, s.Y, s.maxZ, s.minX, s.Y, s.minZ);
+            setExtents(s.GetMaxX(), s.GetY(), s.GetMaxZ(), s.GetMinX(), s.GetY(), s.GetMinZ());
         } else {
             SelectedLabel->SetCaption("No Frame Selected...");
             enable(false);
@@ -166,7 +166,7 @@ void TTransformDialog::FillCheckList(bool keepMarks)
     const int app = MainForm->CurrentAppendage;
     std::vector<std::string> names;
     if (kind == Target::Frame && h.IsFrameIndexValid(unsigned(app), unsigned(MainForm->CurrentFrame))) {
-        for (const core::Section& s : h.appendages[std::size_t(app)].frames) names.push_back(s.name);
+        for (const core::Section& s : h.appendages[std::size_t(app)].Frames()) names.push_back(s.name);
     } else if (kind == Target::Appendage && h.IsAppendageIndexValid(unsigned(app))) {
         for (const core::Appendage& a : h.appendages) names.push_back(a.name);
     }
@@ -226,13 +226,13 @@ struct FrameStep {
     double a, b, c;  // factors or distances
     bool copy;
 
-    double TargetY(const core::Section& s) const { return move ? s.Y + b : (copy ? s.Y * b : s.Y); }
+    double TargetY(const core::Section& s) const { return move ? s.GetY() + b : (copy ? s.GetY() * b : s.GetY()); }
 
     // The Y the frame (or its copy) goes to, or the refusal with its reason.
     base::Result<double> Run(core::Hullform& h, unsigned app, unsigned j) const
     {
         const core::Appendage& body = h.appendages[app];
-        const double y = TargetY(body.frames[j]);
+        const double y = TargetY(body.Frames()[j]);
         if (FrameYHeld(body, y, copy ? -1 : int(j)))
             return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
         const core::Result r = move ? h.MoveFrame(app, j, a, b, c, copy) : h.ScaleFrame(app, j, a, b, c, copy);
@@ -261,7 +261,7 @@ void TTransformDialog::FramesOperation(bool move)
     // change the indexes of the others.
     const std::vector<unsigned> lines = MarkedLines();
     std::vector<double> ys;
-    for (unsigned k : lines) ys.push_back(h.appendages[app].frames[k].Y);
+    for (unsigned k : lines) ys.push_back(h.appendages[app].Frames()[k].GetY());
     std::vector<std::size_t> order(lines.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
     // Frames moving up go from the front first, so that none is stopped by a checked

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/StrUtils.h"
 #include "core/Hullform.h"
@@ -119,7 +120,7 @@ void TView3D::SetScene(const core::Hullform& hull)
 {
     bool any = false;
     for (const core::Appendage& a : hull.appendages)
-        for (const core::Section& s : a.frames) any = any || !s.X.empty();
+        for (const core::Section& s : a.Frames()) any = any || s.GetOffsetCount() > 0;
     hasScene_ = any;
     if (!any) return;
     const double dx = (hull.GetMaxX() - hull.GetMinX()) * 0.1, dy = (hull.GetMaxY() - hull.GetMinY()) * 0.1,
@@ -237,18 +238,20 @@ void TView3D::DrawAppendage3D(const core::Hullform& hull, int i, bool highlight,
     const std::string hex = base::IntToHex(a.colour & 0xFFFFFF, 6);  // BBGGRR
     glColor3ub(GLubyte(HexTextToInt(hex.substr(4, 2))), GLubyte(HexTextToInt(hex.substr(2, 2))),
                GLubyte(HexTextToInt(hex.substr(0, 2))));
-    for (const core::Section& s : a.frames) {
-        const size_t n = std::min(s.X.size(), s.Z.size());
+    for (const core::Section& s : a.Frames()) {
+        const std::vector<double>& X = s.Xs();
+        const std::vector<double>& Z = s.Zs();
+        const size_t n = std::min(X.size(), Z.size());
         if (n == 0) continue;
-        const double y = s.Y;
+        const double y = s.GetY();
         glBegin(GL_LINES);
         for (size_t k = 0; k + 1 < n; ++k) {
-            if (!ShowCLLines && OnCentreLine(s.X[k]) && OnCentreLine(s.X[k + 1])) continue;
-            glVertex3d(s.X[k], y, s.Z[k]);
-            glVertex3d(s.X[k + 1], y, s.Z[k + 1]);
+            if (!ShowCLLines && OnCentreLine(X[k]) && OnCentreLine(X[k + 1])) continue;
+            glVertex3d(X[k], y, Z[k]);
+            glVertex3d(X[k + 1], y, Z[k + 1]);
         }
-        glVertex3d(s.X[n - 1], y, s.Z[n - 1]);
-        glVertex3d(s.X[0], y, s.Z[0]);
+        glVertex3d(X[n - 1], y, Z[n - 1]);
+        glVertex3d(X[0], y, Z[0]);
         glEnd();
     }
     if (!highlight) return;

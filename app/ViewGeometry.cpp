@@ -72,15 +72,15 @@ void AddFrameOutline(plot::TPoints& s, const core::Section& f)
 
 void AddExtentOutline(plot::TPoints& s, const core::Appendage& a, bool plan)
 {
-    const auto& fs = a.frames;
+    const auto& fs = a.Frames();
     if (fs.empty()) return;
     auto hi = [plan](const core::Section& f) { return plan ? f.GetMaxX() : f.GetMaxZ(); };
     auto lo = [plan](const core::Section& f) { return plan ? f.GetMinX() : f.GetMinZ(); };
     RoomFor room(s, 2 * fs.size() + 2);
-    s.AddSimple(fs.front().Y, hi(fs.front()));
-    for (const auto& f : fs) s.AddSimple(f.Y, lo(f));
-    for (auto it = fs.rbegin(); it != fs.rend(); ++it) s.AddSimple(it->Y, hi(*it));
-    s.AddSimple(fs.front().Y, hi(fs.front()));
+    s.AddSimple(fs.front().GetY(), hi(fs.front()));
+    for (const auto& f : fs) s.AddSimple(f.GetY(), lo(f));
+    for (auto it = fs.rbegin(); it != fs.rend(); ++it) s.AddSimple(it->GetY(), hi(*it));
+    s.AddSimple(fs.front().GetY(), hi(fs.front()));
 }
 
 std::string CursorText(TViewKind view, bool valid, double h, double v)

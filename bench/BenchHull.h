@@ -30,7 +30,7 @@ std::unique_ptr<core::Hullform> MakeHull(int frames, int offsets)
             const double z = depth / 2 * (1 + std::sin(a));
             s.AddOffset(x, z);
         }
-        body.frames.push_back(std::move(s));
+        body.AppendFrame(std::move(s));
     }
     hull->appendages.push_back(std::move(body));
     hull->fwdMarkY = 100;

@@ -29,9 +29,9 @@ double ShoelaceAreas(const std::vector<core::Section>& frames)
 {
     double total = 0;
     for (const core::Section& s : frames) {
-        const std::size_t n = s.X.size();
-        const double* x = s.X.data();
-        const double* z = s.Z.data();
+        const std::size_t n = s.Xs().size();
+        const double* x = s.Xs().data();
+        const double* z = s.Zs().data();
         double a[Sums] = {};
         std::size_t k = 0;
         for (; k + Sums < n; k += Sums)
@@ -64,9 +64,9 @@ double ShoelaceAreasInPairs(const std::vector<core::Section>& frames)
 {
     double total = 0;
     for (const core::Section& s : frames) {
-        const std::size_t n = s.X.size();
-        const double* x = s.X.data();
-        const double* z = s.Z.data();
+        const std::size_t n = s.Xs().size();
+        const double* x = s.Xs().data();
+        const double* z = s.Zs().data();
         Pair a0 = {0, 0}, a1 = {0, 0};
         std::size_t k = 0;
         auto edges = [&](std::size_t i) {
@@ -95,7 +95,7 @@ template <double (*Areas)(const std::vector<core::Section>&)>
 void BM_FloorOf(benchmark::State& state)
 {
     const auto hull = MakeHull(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const std::vector<core::Section>& frames = hull->appendages[0].frames;
+    const std::vector<core::Section>& frames = hull->appendages[0].Frames();
     for (auto _ : state)
         benchmark::DoNotOptimize(Areas(frames));
 }

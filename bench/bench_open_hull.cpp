@@ -110,7 +110,7 @@ void BM_ImportGfInWindow(benchmark::State& state)
     for (auto _ : state) {
         main->GFFile1Click(main->GFFile1);
         platform::Application->ProcessMessages();
-        if (main->Hull.appendages.size() != shapes || main->Hull.appendages[0].frames.size() != frames)
+        if (main->Hull.appendages.size() != shapes || main->Hull.appendages[0].Frames().size() != frames)
             state.SkipWithError("the file was not read");
     }
     platform::SetMessageBoxHook(oldBox);

@@ -1,5 +1,6 @@
 #include "core/Appendage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Extent.h"
@@ -41,19 +42,28 @@ int Appendage::InsertSection(const Section& frame) { return PlaceSection(frame);
 
 int Appendage::CopySection(double y, unsigned c) {
     if (c >= frames.size()) return 0;
-    const int r = AddSection("Copy", y);
-    if (r < 0) return -1;
-    if (c >= static_cast<unsigned>(r)) ++c;
-    const Section& source = frames[c];
-    Section& copy = frames[static_cast<std::size_t>(r)];
-    copy.X = source.X;
-    copy.Z = source.Z;
-    copy.maxX = source.maxX;
-    copy.maxZ = source.maxZ;
-    copy.minX = source.minX;
-    copy.minZ = source.minZ;
-    copy.name = source.name;
-    return r;
+    // The source's name and offsets at the new Y, with the check mark of a new frame.
+    Section copy = frames[c];
+    if (!copy.SetY(y)) return -1;
+    copy.checked = false;
+    return PlaceSection(copy);
+}
+
+unsigned Appendage::AppendFrame(const Section& frame) {
+    frames.push_back(frame);
+    return static_cast<unsigned>(frames.size() - 1);
+}
+
+unsigned Appendage::PlacedFrameCount() const {
+    std::size_t k = 1;
+    while (k < frames.size() && frames[k - 1].Y <= frames[k].Y) ++k;
+    return static_cast<unsigned>(std::min(k, frames.size()));
+}
+
+int Appendage::FrameAtY(double y, unsigned except) const {
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        if (k != except && frames[k].Y == y) return static_cast<int>(k);
+    return -1;
 }
 
 unsigned Appendage::GetFrameCount() const { return static_cast<unsigned>(frames.size()); }

@@ -17,7 +17,6 @@ struct ReadReport;
 class Appendage {
 public:
     std::string name = "Blank Name";
-    std::vector<Section> frames;  // ascending Y
     bool active = true;           // only active bodies enter the hull's hydrostatics
     bool freeFlooding = false;
     std::uint32_t colour = 0;     // 0x00BBGGRR, black by default
@@ -26,6 +25,19 @@ public:
     double fp = 0;                // the body's own forward perpendicular, m
 
     Appendage() = default;
+
+    // The frames, in ascending Y but for what AppendFrame put after them (PlacedFrameCount).
+    const std::vector<Section>& Frames() const { return frames; }
+    // Frame i's name, check mark and offsets, to change them; its Y changes through
+    // MoveFrameToY. i must be a valid index.
+    SectionShape& EditFrame(unsigned i) { return frames.at(i); }
+    // Appends the frame after the last one whatever its Y (Add Frame); until it is given
+    // its Y it stands out of place. Returns its index.
+    unsigned AppendFrame(const Section& frame);
+    // The number of leading frames in ascending Y, equal neighbours allowed: all of them
+    // unless a frame was appended out of place (or read so from a file). Frame
+    // PlacedFrameCount(), when there is one, lies below the frame before it.
+    unsigned PlacedFrameCount() const;
 
     // Index of the placed frame, or -1 when its Y is refused.
     int AddSection(const std::string& name, double y);
@@ -49,8 +61,12 @@ public:
     bool MoveY(double dy);
     bool MoveZ(double dz);
     bool Rotate(double angle);
-    // Frame i's index after it took Y = y: 0 for an invalid i, i when the Y is refused.
+    // Frame i's index after it took Y = y, placed among the frames in order whatever the
+    // frames out of place do: 0 for an invalid i, i when the Y is refused (not a finite
+    // number, or held by another frame).
     unsigned MoveFrameToY(unsigned i, double y);
+    // The index of a frame other than frame except at Y = y; -1 when there is none.
+    int FrameAtY(double y, unsigned except) const;
     // count copies of frame j at Y + k * pitch, moved by k * dx and k * dz. A copy whose
     // Y is refused is skipped and its k is added to refused; false when count is 0,
     // j is invalid or any copy was refused.
@@ -99,6 +115,12 @@ public:
     Result ExportFreeShipText(const std::string& path, ErrorLog* log = nullptr) const;
 
 private:
+    // The hull's own operations (split, heel, frame copies) and the file readers' placer
+    // keep the order themselves.
+    friend class Hullform;
+    friend class FramePlacer;
+    friend struct ModelTestAccess;  // tests make states no operation makes
+    std::vector<Section> frames;  // ascending Y up to PlacedFrameCount()
     int PlaceSection(const Section& frame);
     // What a file is read into, so that a failed read changes nothing: this appendage
     // without frames, with ap, fp and density 0 and the default name.

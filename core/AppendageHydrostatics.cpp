@@ -312,18 +312,18 @@ void Integrator::AddStrips(const StripEnds& e, bool first, bool last)
 
 void Integrator::Run()
 {
-    const std::vector<Section>& frames = body_.frames;
+    const std::vector<Section>& frames = body_.Frames();
     const std::size_t count = frames.size();
     ImmersedSection cut[2];
-    Cut(frames[0], d_ + frames[0].Y * tan_, cut[0]);
+    Cut(frames[0], d_ + frames[0].GetY() * tan_, cut[0]);
 
     for (std::size_t i = 1; i < count; ++i) {
         const Section& f0 = frames[i - 1];
         const Section& f1 = frames[i];
-        const double y0 = f0.Y, y1 = f1.Y;
+        const double y0 = f0.GetY(), y1 = f1.GetY();
         const ImmersedSection& a = cut[(i - 1) & 1];
         ImmersedSection& b = cut[i & 1];
-        const FramePair p{f0, f1, y0, y1, f0.minZ, f1.minZ, f0.maxZ, f1.maxZ,
+        const FramePair p{f0, f1, y0, y1, f0.GetMinZ(), f1.GetMinZ(), f0.GetMaxZ(), f1.GetMaxZ(),
                           d_ + y0 * tan_, d_ + y1 * tan_, a, b};
         Cut(f1, p.w1, b);
 
@@ -389,10 +389,7 @@ bool Appendage::IntersectSegments(double y1, double z1, double y2, double z2, do
 
 bool Appendage::FramesAscend() const
 {
-    for (std::size_t k = 1; k < frames.size(); ++k)
-        if (!(frames[k - 1].Y <= frames[k].Y))
-            return false;
-    return true;
+    return PlacedFrameCount() == frames.size();
 }
 
 bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, bool curves) const

@@ -14,8 +14,8 @@ namespace {
 template <class F>
 bool EachY(std::vector<Section>& frames, F f) {
     for (const Section& s : frames)
-        if (!std::isfinite(f(s.Y))) return false;
-    for (Section& s : frames) s.SetY(f(s.Y));
+        if (!std::isfinite(f(s.GetY()))) return false;
+    for (Section& s : frames) s.SetY(f(s.GetY()));
     return true;
 }
 
@@ -56,34 +56,30 @@ bool Appendage::Rotate(double angle) {
 unsigned Appendage::MoveFrameToY(unsigned i, double y) {
     const std::size_t n = frames.size();
     if (i >= n) return 0;
-    // A frame out of order (as Add Frame appends one at Y 0) is taken out and placed by
-    // its new Y among the others, when they are in order.
-    if (!FramesAscend()) {
-        Appendage rest = *this;
-        Section moved = std::move(rest.frames[i]);
-        rest.frames.erase(rest.frames.begin() + static_cast<std::ptrdiff_t>(i));
-        if (!rest.FramesAscend() || !std::isfinite(y)) return i;
-        moved.SetY(y);
-        moved.checked = false;  // re-inserted, as a copy would be
-        const int placed = rest.InsertSection(moved);
-        if (placed < 0) return i;
-        frames = std::move(rest.frames);
-        return static_cast<unsigned>(placed);
-    }
-    const bool afterPrevious = i == 0 || frames[i - 1].Y < y;
-    const bool beforeNext = i + 1 == n || frames[i + 1].Y > y;
-    if (afterPrevious && beforeNext) {
+    // Refused when no frame can stand there: not a number, or another frame's Y.
+    if (!std::isfinite(y) || FrameAtY(y, i) >= 0) return i;
+    // The place is found among the other frames that stand in order (those before the
+    // first one out of place), whatever the frames after them do.
+    std::vector<const Section*> rest;
+    rest.reserve(n - 1);
+    for (std::size_t k = 0; k < n; ++k)
+        if (k != i) rest.push_back(&frames[k]);
+    std::size_t ordered = rest.empty() ? 0 : 1;
+    while (ordered < rest.size() && rest[ordered - 1]->Y <= rest[ordered]->Y) ++ordered;
+    std::size_t place = 0;
+    while (place < ordered && rest[place]->Y < y) ++place;
+    if (place == i) {
+        // Its place is where it stands: the frame keeps its check mark.
         frames[i].SetY(y);
         return i;
     }
-    // Past a neighbour (or onto its Y): re-insert at the place that keeps Y ascending.
-    const int placed = CopySection(y, i);
-    if (placed < 0) return i;
-    unsigned e = static_cast<unsigned>(placed);
-    if (e < i) ++i;
-    DeleteFrame(i);
-    if (i < e) --e;
-    return e;
+    // Re-inserted, as a copy would be.
+    Section moved = std::move(frames[i]);
+    moved.SetY(y);
+    moved.checked = false;
+    frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(i));
+    frames.insert(frames.begin() + static_cast<std::ptrdiff_t>(place), std::move(moved));
+    return static_cast<unsigned>(place);
 }
 
 bool Appendage::ArrayFrame(unsigned j, unsigned count, double dx, double pitch, double dz,

@@ -101,7 +101,7 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
         frame.MirrorHalf();
         if (lastX == 0) frame.InsertOffset(m, -lastX, lastZ);
         // The mirror images, and a frame without points, count as well.
-        const std::size_t given = std::max<std::size_t>(frame.X.size(), 1);
+        const std::size_t given = std::max<std::size_t>(frame.GetOffsetCount(), 1);
         const std::size_t cost = given > m ? given - m : 0;
         if (cost > budget) {
             error = TooManyOffsets("frames");

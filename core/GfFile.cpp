@@ -186,7 +186,7 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
         // dropped, its Y taken) count against the budget as well.
         const std::size_t read = static_cast<std::size_t>(std::max<long long>(m, 0));
         const std::string frameName = frame.name;
-        const std::size_t given = frame.X.size();
+        const std::size_t given = frame.GetOffsetCount();
         const bool placed = placer.Add(std::move(frame));
         if (!placed) report.WarnDroppedFrame(frameName, y, a.name);
         const std::size_t cost = std::max<std::size_t>(placed ? given : 0, 1);
@@ -241,8 +241,8 @@ bool ReadSpecificGravity(std::string_view text, double& gravity) {
 // centreline: a body of its own, written as a closed outline so that it is not read as a
 // half to be mirrored.
 bool OffTheCentreline(const Section& frame) {
-    if (frame.X.size() < static_cast<std::size_t>(kMinOutlinePoints)) return false;
-    for (double x : frame.X)
+    if (frame.Xs().size() < static_cast<std::size_t>(kMinOutlinePoints)) return false;
+    for (double x : frame.Xs())
         if (!(x > 0)) return false;
     return true;
 }
@@ -252,9 +252,9 @@ bool OffTheCentreline(const Section& frame) {
 void TakeGfPoints(const Section& frame, std::vector<double>& xs, std::vector<double>& zs) {
     const bool own = OffTheCentreline(frame);
     if (own) {
-        const std::size_t n = std::min(frame.X.size(), frame.Z.size());
-        xs.assign(frame.X.begin(), frame.X.begin() + static_cast<std::ptrdiff_t>(n));
-        zs.assign(frame.Z.begin(), frame.Z.begin() + static_cast<std::ptrdiff_t>(n));
+        xs = frame.Xs();
+        zs = frame.Zs();
+        const std::size_t n = xs.size();
         // An outline closed already is not closed again, so a round trip keeps it.
         if (n > 1 && xs.front() == xs.back() && zs.front() == zs.back()) {
             xs.pop_back();

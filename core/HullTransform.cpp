@@ -57,18 +57,18 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 bool SameFrame(const Section& a, const Section& b) {
-    return a.name == b.name && a.checked == b.checked && SameBits(a.X, b.X) && SameBits(a.Z, b.Z) &&
-           SameBits(a.maxX, b.maxX) && SameBits(a.maxZ, b.maxZ) && SameBits(a.minX, b.minX) &&
-           SameBits(a.minZ, b.minZ) && SameBits(a.Y, b.Y);
+    return a.name == b.name && a.checked == b.checked && SameBits(a.Xs(), b.Xs()) && SameBits(a.Zs(), b.Zs()) &&
+           SameBits(a.GetMaxX(), b.GetMaxX()) && SameBits(a.GetMaxZ(), b.GetMaxZ()) &&
+           SameBits(a.GetMinX(), b.GetMinX()) && SameBits(a.GetMinZ(), b.GetMinZ()) && SameBits(a.GetY(), b.GetY());
 }
 
 bool SameAppendage(const Appendage& a, const Appendage& b) {
     if (a.name != b.name || a.active != b.active || a.freeFlooding != b.freeFlooding ||
         a.colour != b.colour || !SameBits(a.density, b.density) || !SameBits(a.ap, b.ap) ||
-        !SameBits(a.fp, b.fp) || a.frames.size() != b.frames.size())
+        !SameBits(a.fp, b.fp) || a.Frames().size() != b.Frames().size())
         return false;
-    for (std::size_t k = 0; k < a.frames.size(); ++k)
-        if (!SameFrame(a.frames[k], b.frames[k])) return false;
+    for (std::size_t k = 0; k < a.Frames().size(); ++k)
+        if (!SameFrame(a.Frames()[k], b.Frames()[k])) return false;
     return true;
 }
 
@@ -137,7 +137,7 @@ Result Hullform::ScaleFrame(unsigned i, unsigned j, double fx, double fy, double
     if (!probe.Scale(fx, fz)) {
         return Fail(outOfRange);
     }
-    const int r = a.CopySection(fy * a.frames[j].Y, j);
+    const int r = a.CopySection(fy * a.frames[j].GetY(), j);
     if (r < 0) {
         return Fail("ERROR: Scaling frame [" + U(j) + "] of appendage[" + U(i) +
                 "]. During frame copy -1 index returned");
@@ -160,7 +160,7 @@ Result Hullform::MoveFrame(unsigned i, unsigned j, double dx, double dy, double 
                 "] by a distance that is not a finite number on " + axis + " axis");
     }
     Appendage& a = appendages[i];
-    const double oldY = a.frames[j].Y;
+    const double oldY = a.frames[j].GetY();
     const double y = oldY + dy;
     const std::string refused = "ERROR: Moving frame [" + U(j) + "] of appendage[" + U(i) +
                                 "]. During frame copy -1 index returned";
@@ -185,7 +185,7 @@ Result Hullform::MoveFrame(unsigned i, unsigned j, double dx, double dy, double 
         // A frame taken past a neighbour is re-inserted in Y order; a Y held by another
         // frame refuses the move.
         e = a.MoveFrameToY(j, y);
-        if (!(a.frames[e].Y == y)) {
+        if (!(a.frames[e].GetY() == y)) {
             return Fail(refused);
         }
     }
@@ -327,7 +327,7 @@ Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, Co
         return Fail("ERROR: Creating frame array of frame [" + U(j) + "] of appendage[" + U(i) +
                 "] with a step that is not a finite number on " + axis + " axis");
     }
-    const double y0 = appendages[i].frames[j].Y;
+    const double y0 = appendages[i].frames[j].GetY();
     unsigned target = i;
     unsigned source = j;
     if (newAppendage) {

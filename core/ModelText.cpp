@@ -104,8 +104,8 @@ struct FramePlacer::Ys {
 
 FramePlacer::FramePlacer(Appendage& a) : appendage_(a), ys_(std::make_unique<Ys>()) {
     for (const Section& s : a.frames) {
-        ys_->held.insert(s.Y);
-        if (!ys_->any || s.Y > ys_->last) ys_->last = s.Y;
+        ys_->held.insert(s.GetY());
+        if (!ys_->any || s.GetY() > ys_->last) ys_->last = s.GetY();
         ys_->any = true;
     }
 }
@@ -113,7 +113,7 @@ FramePlacer::FramePlacer(Appendage& a) : appendage_(a), ys_(std::make_unique<Ys>
 FramePlacer::~FramePlacer() { Finish(); }
 
 bool FramePlacer::Add(Section&& frame) {
-    const double y = frame.Y;
+    const double y = frame.GetY();
     if (!std::isfinite(y)) return false;
     // Only a Y at or beyond the last is taken when another frame already has it.
     if (ys_->any && y < ys_->last && ys_->held.count(y) > 0) return false;
@@ -130,14 +130,15 @@ void FramePlacer::Finish() {
     ys_->added = 0;
     // Frames of equal Y keep the order they came in, as one-by-one placing gives them.
     std::stable_sort(appendage_.frames.begin(), appendage_.frames.end(),
-                     [](const Section& a, const Section& b) { return a.Y < b.Y; });
+                     [](const Section& a, const Section& b) { return a.GetY() < b.GetY(); });
 }
 
 std::vector<const Section*> FramesByY(const Appendage& a) {
     std::vector<const Section*> frames;
-    frames.reserve(a.frames.size());
-    for (const Section& s : a.frames) frames.push_back(&s);
-    std::stable_sort(frames.begin(), frames.end(), [](const Section* x, const Section* y) { return x->Y < y->Y; });
+    frames.reserve(a.Frames().size());
+    for (const Section& s : a.Frames()) frames.push_back(&s);
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const Section* x, const Section* y) { return x->GetY() < y->GetY(); });
     return frames;
 }
 
@@ -153,12 +154,12 @@ Result CheckFinite(const Appendage& a, bool ownValues) {
         for (const auto& [v, what] : own)
             if (!std::isfinite(v)) return Result::Failure(CheckFinite(v, what).Reason() + of);
     }
-    for (const Section& s : a.frames) {
+    for (const Section& s : a.Frames()) {
         const std::string section = " of section " + QuoteForLog(s.name) + of + " is not a finite number";
-        if (!std::isfinite(s.Y)) return Result::Failure("The Y" + section);
-        const std::size_t n = std::min(s.X.size(), s.Z.size());
-        for (std::size_t k = 0; k < n; ++k)
-            if (!std::isfinite(s.X[k]) || !std::isfinite(s.Z[k]))
+        if (!std::isfinite(s.GetY())) return Result::Failure("The Y" + section);
+        const std::size_t n = s.GetOffsetCount();
+        for (unsigned k = 0; k < n; ++k)
+            if (!std::isfinite(s.GetX(k)) || !std::isfinite(s.GetZ(k)))
                 return Result::Failure("Offset " + base::UIntToStr(k + 1) + section);
     }
     return Result::Success();

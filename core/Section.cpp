@@ -6,7 +6,7 @@
 
 namespace core {
 
-double Section::Snap(double v, double step) {
+double SectionShape::Snap(double v, double step) {
     // A step of 0, a negative or non-finite step, or a non-finite value: no snapping.
     if (!(step > 0) || !std::isfinite(step) || !std::isfinite(v)) return v;
     const double g = v < 0 ? -1.0 : 1.0;
@@ -22,7 +22,7 @@ double Section::Snap(double v, double step) {
     return g * snapped;
 }
 
-bool Section::AddOffset(double x, double z) {
+bool SectionShape::AddOffset(double x, double z) {
     // A number that is not finite would reach the hydrostatics and no file could hold it.
     if (!std::isfinite(x) || !std::isfinite(z)) return false;
     X.push_back(x);
@@ -31,11 +31,11 @@ bool Section::AddOffset(double x, double z) {
     return true;
 }
 
-bool Section::AddOffsetSnapped(double x, double z, double xStep, double zStep) {
+bool SectionShape::AddOffsetSnapped(double x, double z, double xStep, double zStep) {
     return AddOffset(Snap(x, xStep), Snap(z, zStep));
 }
 
-bool Section::InsertOffset(unsigned i, double x, double z) {
+bool SectionShape::InsertOffset(unsigned i, double x, double z) {
     if (i >= X.size() || !std::isfinite(x) || !std::isfinite(z)) return false;
     X.insert(X.begin() + i, x);
     Z.insert(Z.begin() + i, z);
@@ -43,17 +43,17 @@ bool Section::InsertOffset(unsigned i, double x, double z) {
     return true;
 }
 
-bool Section::InsertOffsetSnapped(unsigned i, double x, double z, double xStep, double zStep) {
+bool SectionShape::InsertOffsetSnapped(unsigned i, double x, double z, double xStep, double zStep) {
     return InsertOffset(i, Snap(x, xStep), Snap(z, zStep));
 }
 
-double Section::GetX(unsigned i) const { return i < X.size() ? X[i] : 0.0; }
+double SectionShape::GetX(unsigned i) const { return i < X.size() ? X[i] : 0.0; }
 
-double Section::GetZ(unsigned i) const { return i < Z.size() ? Z[i] : 0.0; }
+double SectionShape::GetZ(unsigned i) const { return i < Z.size() ? Z[i] : 0.0; }
 
-unsigned Section::GetOffsetCount() const { return static_cast<unsigned>(X.size()); }
+unsigned SectionShape::GetOffsetCount() const { return static_cast<unsigned>(X.size()); }
 
-unsigned Section::CountNonNegativeX() const {
+unsigned SectionShape::CountNonNegativeX() const {
     unsigned n = 0;
     for (double v : X)
         if (v >= 0) ++n;
@@ -66,7 +66,7 @@ int Section::SetY(double y) {
     return 1;
 }
 
-void Section::UpdateExtents(double x, double z) {
+void SectionShape::UpdateExtents(double x, double z) {
     if (X.size() == 1) {
         maxX = minX = x;
         maxZ = minZ = z;
@@ -77,14 +77,14 @@ void Section::UpdateExtents(double x, double z) {
     if (z < minZ) minZ = z;
 }
 
-bool Section::ClearOffsets() {
+bool SectionShape::ClearOffsets() {
     X.clear();
     Z.clear();
     maxX = maxZ = minX = minZ = 0;
     return true;
 }
 
-bool Section::DeleteOffset(unsigned i) {
+bool SectionShape::DeleteOffset(unsigned i) {
     if (i >= X.size()) return false;
     X.erase(X.begin() + i);
     Z.erase(Z.begin() + i);
@@ -97,7 +97,7 @@ bool Section::DeleteOffset(unsigned i) {
     return true;
 }
 
-bool Section::SetX(unsigned i, double x) {
+bool SectionShape::SetX(unsigned i, double x) {
     if (i >= X.size() || !std::isfinite(x)) return false;
     X[i] = x;
     RecomputeMaxX();
@@ -105,9 +105,9 @@ bool Section::SetX(unsigned i, double x) {
     return true;
 }
 
-bool Section::SetXSnapped(unsigned i, double x, double step) { return SetX(i, Snap(x, step)); }
+bool SectionShape::SetXSnapped(unsigned i, double x, double step) { return SetX(i, Snap(x, step)); }
 
-bool Section::SetZ(unsigned i, double z) {
+bool SectionShape::SetZ(unsigned i, double z) {
     if (i >= Z.size() || !std::isfinite(z)) return false;
     Z[i] = z;
     RecomputeMaxZ();
@@ -115,9 +115,9 @@ bool Section::SetZ(unsigned i, double z) {
     return true;
 }
 
-bool Section::SetZSnapped(unsigned i, double z, double step) { return SetZ(i, Snap(z, step)); }
+bool SectionShape::SetZSnapped(unsigned i, double z, double step) { return SetZ(i, Snap(z, step)); }
 
-bool Section::MirrorHalf() {
+bool SectionShape::MirrorHalf() {
     for (double v : X)
         if (v < 0) return false;
     const std::size_t n = X.size();
@@ -139,7 +139,7 @@ double CrossingZ(double x0, double z0, double x1, double z1) { return z0 + (0 - 
 
 }  // namespace
 
-void Section::TakeStarboardHalf(std::vector<double>& xs, std::vector<double>& zs, bool toCentreline) const {
+void SectionShape::TakeStarboardHalf(std::vector<double>& xs, std::vector<double>& zs, bool toCentreline) const {
     xs.clear();
     zs.clear();
     // A completed half gives back the half it was completed from, so that a half read and
@@ -184,7 +184,7 @@ void Section::TakeStarboardHalf(std::vector<double>& xs, std::vector<double>& zs
     }
 }
 
-std::size_t Section::MirroredHalfSize() const {
+std::size_t SectionShape::MirroredHalfSize() const {
     const std::size_t n = std::min(X.size(), Z.size());
     if (n < 3) return 0;
     // A half of h offsets gives 2h offsets, or 2h - 1 when its last lies on the centreline.
@@ -216,22 +216,22 @@ bool Less(double a, double b) { return a < b; }
 
 }  // namespace
 
-bool Section::RecomputeMaxX() {
+bool SectionShape::RecomputeMaxX() {
     Recompute(X, maxX, Greater);
     return true;
 }
 
-bool Section::RecomputeMinX() {
+bool SectionShape::RecomputeMinX() {
     Recompute(X, minX, Less);
     return true;
 }
 
-bool Section::RecomputeMaxZ() {
+bool SectionShape::RecomputeMaxZ() {
     Recompute(Z, maxZ, Greater);
     return true;
 }
 
-bool Section::RecomputeMinZ() {
+bool SectionShape::RecomputeMinZ() {
     Recompute(Z, minZ, Less);
     return true;
 }

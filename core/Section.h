@@ -6,23 +6,17 @@
 
 namespace core {
 
+class Appendage;
 class ModelTextReader;
 struct ReadReport;
 struct ImmersedSection;
 
-class Section {
+// A frame's name, check mark and offsets: what its appendage lets others change. Its Y,
+// which orders the appendage's frames, belongs to Section and changes through the appendage.
+class SectionShape {
 public:
     std::string name = "Blank";
     bool checked = false;  // check mark of the frame in the frames list
-    std::vector<double> X;  // X[k], Z[k] is offset k
-    std::vector<double> Z;
-    double maxX = 0;
-    double maxZ = 0;
-    double minX = 0;
-    double minZ = 0;
-    double Y = 0;
-
-    Section() = default;
 
     // Offsets and positions that are not finite numbers are refused (false, or 0 from SetY),
     // as are transformations whose factors or results are not.
@@ -33,6 +27,9 @@ public:
 
     double GetX(unsigned i) const;
     double GetZ(unsigned i) const;
+    // Offset k is (Xs()[k], Zs()[k]); the two lists always have the same length.
+    const std::vector<double>& Xs() const { return X; }
+    const std::vector<double>& Zs() const { return Z; }
     unsigned GetOffsetCount() const;
     unsigned CountNonNegativeX() const;
 
@@ -40,9 +37,6 @@ public:
     double GetMaxZ() const { return maxZ; }
     double GetMinX() const { return minX; }
     double GetMinZ() const { return minZ; }
-
-    int SetY(double y);
-    double GetY() const { return Y; }
 
     void UpdateExtents(double x, double z);
     bool ClearOffsets();
@@ -89,9 +83,50 @@ public:
     // The same cut without the outline, for the hydrostatics.
     void CutAtWaterline(double z, ImmersedSection& record) const;
 
+protected:
+    // Only a whole Section is made, copied or assigned: a shape reached through an
+    // appendage cannot be overwritten with another frame's Y.
+    SectionShape() = default;
+    SectionShape(const SectionShape&) = default;
+    SectionShape(SectionShape&&) = default;
+    SectionShape& operator=(const SectionShape&) = default;
+    SectionShape& operator=(SectionShape&&) = default;
+    ~SectionShape() = default;
+
+    std::vector<double> X;  // X[k], Z[k] is offset k
+    std::vector<double> Z;
+    double maxX = 0;
+    double maxZ = 0;
+    double minX = 0;
+    double minZ = 0;
+
+private:
+    void RecomputeExtents();
+    template <class F>
+    bool Transform(F f);
+
+    // The appendage keeps its frames' order and places copies; tests reach the stored
+    // values to make states no operation makes.
+    friend class Appendage;
+    friend struct ModelTestAccess;
+};
+
+// One frame: its shape at a longitudinal position Y.
+class Section : public SectionShape {
+public:
+    Section() = default;
+
+    int SetY(double y);
+    double GetY() const { return Y; }
+
     // Hull file: this frame's block, appended to out / read up to its end tag.
     bool WriteHullFileBlock(std::string& out) const;
     bool ReadHullFileBlock(ModelTextReader& in, ReadReport& report);
+
+private:
+    double Y = 0;
+    friend class Appendage;
+    friend struct ModelTestAccess;
 };
 
 }  // namespace core

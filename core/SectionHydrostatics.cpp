@@ -55,12 +55,12 @@ private:
 
 }  // namespace
 
-bool Section::IsWithinTolerance(double a, double b, double tol)
+bool SectionShape::IsWithinTolerance(double a, double b, double tol)
 {
     return std::fabs(a - b) < tol;
 }
 
-bool Section::CrossesWaterline(unsigned i, double z) const
+bool SectionShape::CrossesWaterline(unsigned i, double z) const
 {
     const std::size_t n = std::min(X.size(), Z.size());
     if (i >= n)
@@ -68,7 +68,7 @@ bool Section::CrossesWaterline(unsigned i, double z) const
     return Crosses(Z[i], Z[i + 1 < n ? i + 1 : 0], z);
 }
 
-double Section::GetXAtWaterline(unsigned i, double z) const
+double SectionShape::GetXAtWaterline(unsigned i, double z) const
 {
     const std::size_t n = std::min(X.size(), Z.size());
     if (i >= n)
@@ -278,7 +278,7 @@ void Cut(const double* x, const double* z, std::size_t n, double w, ImmersedSect
 
 }  // namespace
 
-bool Section::ClipAtWaterline(double z, ImmersedSection& r, std::vector<double>& xs,
+bool SectionShape::ClipAtWaterline(double z, ImmersedSection& r, std::vector<double>& xs,
                               std::vector<double>& zs) const
 {
     const std::size_t n = std::min(X.size(), Z.size());
@@ -290,7 +290,7 @@ bool Section::ClipAtWaterline(double z, ImmersedSection& r, std::vector<double>&
     return true;
 }
 
-void Section::CutAtWaterline(double z, ImmersedSection& r) const
+void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
 {
     Cut(X.data(), Z.data(), std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }

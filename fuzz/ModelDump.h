@@ -35,9 +35,9 @@ inline std::string Tidy(const std::string& name)
 // A frame: name, Y and offsets.
 inline std::string Dump(const core::Section& s)
 {
-    std::string out = "  frame [" + Tidy(s.name) + "] Y=" + Exact(s.Y) + "\n   ";
-    for (std::size_t k = 0; k < s.X.size() && k < s.Z.size(); ++k) out += " " + Exact(s.X[k]) + "," + Exact(s.Z[k]);
-    return out + " (" + std::to_string(s.X.size()) + "," + std::to_string(s.Z.size()) + ")\n";
+    std::string out = "  frame [" + Tidy(s.name) + "] Y=" + Exact(s.GetY()) + "\n   ";
+    for (std::size_t k = 0; k < s.Xs().size() && k < s.Zs().size(); ++k) out += " " + Exact(s.Xs()[k]) + "," + Exact(s.Zs()[k]);
+    return out + " (" + std::to_string(s.Xs().size()) + "," + std::to_string(s.Zs().size()) + ")\n";
 }
 
 // An appendage; withFlags adds what only the hull file holds.
@@ -48,7 +48,7 @@ inline std::string Dump(const core::Appendage& a, bool withFlags)
     if (withFlags)
         out += " active=" + std::to_string(a.active) + " flooding=" + std::to_string(a.freeFlooding) +
                " colour=" + std::to_string(a.colour) + "\n";
-    for (const core::Section& s : a.frames) out += Dump(s);
+    for (const core::Section& s : a.Frames()) out += Dump(s);
     return out;
 }
 
@@ -61,7 +61,7 @@ inline std::string Dump(const core::Hullform& h)
     for (const core::Appendage& a : h.appendages) {
         out += " appendage [" + Tidy(a.name) + "] active=" + std::to_string(a.active) +
                " flooding=" + std::to_string(a.freeFlooding) + " colour=" + std::to_string(a.colour) + "\n";
-        for (const core::Section& s : a.frames) out += Dump(s);
+        for (const core::Section& s : a.Frames()) out += Dump(s);
     }
     return out;
 }

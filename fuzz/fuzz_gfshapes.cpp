@@ -62,9 +62,9 @@ int main(int argc, char** argv)
         for (const core::Appendage& a : h.appendages) {
             offsets += a.GetTotalOffsetCount();
             if (!a.FramesAscend()) r.fault = "frames out of order in " + a.name;
-            for (const core::Section& s : a.frames)
-                for (std::size_t k = 0; k < s.X.size(); ++k)
-                    if (s.X.size() != s.Z.size() || !std::isfinite(s.X[k]) || !std::isfinite(s.Z[k]))
+            for (const core::Section& s : a.Frames())
+                for (std::size_t k = 0; k < s.Xs().size(); ++k)
+                    if (s.Xs().size() != s.Zs().size() || !std::isfinite(s.Xs()[k]) || !std::isfinite(s.Zs()[k]))
                         r.fault = "an offset that is no number in " + a.name;
         }
         // A few warnings of each kind, and a line counting the rest.

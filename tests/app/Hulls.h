@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Hullform.h"
+#include "support/ModelAccess.h"
 #include "core/Section.h"
 #include <utility>
 
@@ -17,7 +18,7 @@ inline core::Appendage& NewHull(core::Hullform& h, const std::string& name, cons
     h.waterDensity = 1.025;
     h.AddAppendage(body);
     core::Appendage& a = h.appendages.back();
-    a.frames.clear();
+    modeltest::SetFrames(a, {});
     return a;
 }
 

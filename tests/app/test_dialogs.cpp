@@ -48,7 +48,7 @@ protected:
     Ys FrameYs(unsigned i = 0)
     {
         Ys ys;
-        for (const auto& s : main->Hull.appendages[i].frames) ys.push_back(s.Y);
+        for (const auto& s : main->Hull.appendages[i].Frames()) ys.push_back(s.GetY());
         return ys;
     }
     // The model's own checks: frames in ascending order, every name kept.
@@ -56,7 +56,7 @@ protected:
     {
         for (const core::Appendage& a : main->Hull.appendages) {
             EXPECT_TRUE(a.FramesAscend()) << a.name;
-            for (const core::Section& s : a.frames) EXPECT_FALSE(s.name.empty());
+            for (const core::Section& s : a.Frames()) EXPECT_FALSE(s.name.empty());
         }
     }
     app::TTransformDialog* Transform()
@@ -89,9 +89,9 @@ TEST_F(DialogTest, MovingACheckedRangeMovesEachFrameOnceThoughTheyReorder)
     d->ExecuteBtn->Click();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(FrameYs(), (Ys{4, 7, 9, 10, 12, 15, 18, 21, 24, 27, 30}));
-    EXPECT_EQ(Barge().frames[0].name, "Frame 0");
-    EXPECT_EQ(Barge().frames[0].maxX, 5.5);
-    EXPECT_EQ(Barge().frames[3].name, "Frame 2");
+    EXPECT_EQ(Barge().Frames()[0].name, "Frame 0");
+    EXPECT_EQ(Barge().Frames()[0].GetMaxX(), 5.5);
+    EXPECT_EQ(Barge().Frames()[3].name, "Frame 2");
     EXPECT_TRUE(main->Modified());
     for (int k = 0; k < 11; ++k) EXPECT_FALSE(d->CheckListBox->GetChecked(k));  // cleared after Execute
 }
@@ -177,10 +177,10 @@ TEST_F(DialogTest, RefusedStepsShowTheModelsReason)
     auto numbers = [](const std::vector<core::Appendage>& as) {
         std::vector<double> v;
         for (const core::Appendage& a : as)
-            for (const core::Section& f : a.frames) {
-                v.push_back(f.Y);
-                v.insert(v.end(), f.X.begin(), f.X.end());
-                v.insert(v.end(), f.Z.begin(), f.Z.end());
+            for (const core::Section& f : a.Frames()) {
+                v.push_back(f.GetY());
+                v.insert(v.end(), f.Xs().begin(), f.Xs().end());
+                v.insert(v.end(), f.Zs().begin(), f.Zs().end());
             }
         return v;
     };
@@ -329,9 +329,9 @@ TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)
     FillIn(d, 0, 1, 0, 1, 0, false, {280});
     EXPECT_TRUE(d->CheckListBox->GetChecked(280));
     d->ExecuteBtn->Click();
-    EXPECT_EQ(a.frames[280].Y, 841);
-    EXPECT_EQ(a.frames[279].Y, 837);
-    EXPECT_EQ(a.frames[280].name, "Frame 280");
+    EXPECT_EQ(a.Frames()[280].GetY(), 841);
+    EXPECT_EQ(a.Frames()[279].GetY(), 837);
+    EXPECT_EQ(a.Frames()[280].name, "Frame 280");
 }
 
 TEST_F(DialogTest, OpenDialogsFollowTheSelection)
@@ -398,8 +398,8 @@ TEST_F(DialogTest, RotateAppendageAndHullOperations)
     EXPECT_EQ(main->Hull.appendages[1].GetMaxX(), 10);
     FillIn(d, 0, 2, 0, 90, 0, false, {0, 10});  // frames 0 and 10 turned on their side
     d->ExecuteBtn->Click();
-    EXPECT_NEAR(Barge().frames[0].maxZ, 10, 1e-9);
-    EXPECT_NEAR(Barge().frames[5].maxZ, 4, 1e-9);
+    EXPECT_NEAR(Barge().Frames()[0].GetMaxZ(), 10, 1e-9);
+    EXPECT_NEAR(Barge().Frames()[5].GetMaxZ(), 4, 1e-9);
     FillIn(d, 2, 0, 1, 1, 0.5, false, {});
     EXPECT_FALSE(d->RangeCheckBox->Checked());
     EXPECT_FALSE(d->RangeCheckBox->Enabled());

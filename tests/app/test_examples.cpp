@@ -58,8 +58,8 @@ TEST_F(AppTest, ExampleHullsAreSavedByTheProgramAndOpenAsSaved)
         e.make(fresh);
         EXPECT_EQ(opened.name, fresh.name);
         ASSERT_EQ(opened.GetAppendageCount(), 1u);
-        const auto& a = opened.appendages[0].frames;
-        const auto& b = fresh.appendages[0].frames;
+        const auto& a = opened.appendages[0].Frames();
+        const auto& b = fresh.appendages[0].Frames();
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t j = 0; j < a.size(); ++j) {
             EXPECT_NEAR(a[j].GetY(), b[j].GetY(), 1e-4);

@@ -319,7 +319,7 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hulls::MakeBoxBarge(main->Hull);
-        const std::vector<double> upright = main->Hull.appendages[0].frames[2].X;
+        const std::vector<double> upright = main->Hull.appendages[0].Frames()[2].Xs();
         main->Hull.name = "Edited";
         main->Hull.waterDensity = 1.1;
         main->Hull.ap = 2;
@@ -351,7 +351,7 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
                   std::vector<std::string>{"ERROR: " + c.reason});
         // The heel is kept too: turning back gives the upright offsets again.
         ASSERT_TRUE(main->Hull.Rotate(core::Degrees{-7}));
-        EXPECT_EQ(main->Hull.appendages[0].frames[2].X, upright);
+        EXPECT_EQ(main->Hull.appendages[0].Frames()[2].Xs(), upright);
     }
 }
 
@@ -671,8 +671,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
     hulls::MakeBoxBarge(main->Hull);
     core::Appendage port = main->Hull.appendages[0];
     port.name = "Port Hull";
-    for (core::Section& s : port.frames)
-        for (double& x : s.X) x -= 8;
+    for (unsigned k = 0; k < port.GetFrameCount(); ++k) port.EditFrame(k).Move(-8, 0);
     main->Hull.appendages.push_back(port);
     main->RefreshAll();
     struct Case {
@@ -747,7 +746,7 @@ TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         const core::Appendage& a = main->Hull.appendages[k];
-        EXPECT_EQ(a.frames.size(), 11u);
+        EXPECT_EQ(a.Frames().size(), 11u);
         EXPECT_NEAR(a.GetMinX(), k == 0 ? -5 : 5, 1e-5);
         EXPECT_NEAR(a.GetMaxX(), k == 0 ? 5 : 15, 1e-5);
     }
@@ -769,8 +768,11 @@ TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
 TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
 {
     hulls::MakeBoxBarge(main->Hull);
-    for (core::Section& s : main->Hull.appendages[0].frames)
-        for (double& x : s.X) x = std::max(x, 0.0);  // the starboard half alone, closed on the centreline
+    // The starboard half alone, closed on the centreline.
+    core::Appendage& barge = main->Hull.appendages[0];
+    for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
+        for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
+            barge.EditFrame(k).SetX(i, std::max(barge.Frames()[k].GetX(i), 0.0));
     main->RefreshAll();
     const std::string path = dir.file("half.gf");
     boxes.clear();

@@ -34,7 +34,7 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
     hull.name = "A<B & \"C\"";
     core::Appendage& a = hull.appendages[0];
     a.colour = 0x00336699;  // blue 33, green 66, red 99
-    a.frames[1].name = "F>1";
+    a.EditFrame(1).name = "F>1";
     struct Case {
         std::string got, want;
     };
@@ -60,12 +60,12 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
         {app::AppendagePropertyText(a, 0, 7),
          "<IMG src=\"idx:5\"><A href=\"appendage 0 colour\"><FONT color=\"#996633\"> Change Colour</FONT></A>"},
         {app::FramesNodeText(11), "Frames [11]"},
-        {app::FrameNodeText(a.frames[1], 1, 0, true),
+        {app::FrameNodeText(a.Frames()[1], 1, 0, true),
          "<IMG src=\"idx:20\"> <A href=\"appendage 0 frame 1\" class=\"EDIT\">F&gt;1</A> @ <A href=\"frame 1 "
          "ycoord\" class=\"EDIT\">3.000</A> m"},
-        {app::FrameNodeText(a.frames[1], 1, 0, false),
+        {app::FrameNodeText(a.Frames()[1], 1, 0, false),
          "<IMG src=\"idx:20\"> <A href=\"appendage 0 frame 1\">F&gt;1</A> @ 3.000 m"},
-        {app::FrameRestoreText(a.frames[1], 1, 0),
+        {app::FrameRestoreText(a.Frames()[1], 1, 0),
          "<A href=\"appendage 0 frame 1\" class=\"EDIT\">F&gt;1</A> @ <A href=\"frame 1 ycoord\" "
          "class=\"EDIT\">3.000</A> m"},
         {app::HullValueRestoreText(hull, 0),
@@ -194,7 +194,7 @@ TEST_F(Inspector, HugeNamesCostAPaintWhatShows)
     while (name.size() < 10'000'000) name += "Keel & Chine ";
     main->Hull.name = name;
     Barge().name = name;
-    Barge().frames[2].name = name;
+    Barge().EditFrame(2).name = name;
     main->RefreshAll();
     main->HullTreeView->SetSelected(FrameNode(0, 2));
     EXPECT_EQ(Panel(1), name);
@@ -297,7 +297,7 @@ TEST_F(Inspector, NamesAreStoredAsTypedAndShownEscaped)
     EXPECT_EQ(Barge().name, "A<B & \"C\"");
     EXPECT_EQ(Panel(1), "A<B & \"C\"");
     Edit(FrameNode(0, 3), "appendage 0 frame 3", "x>y");
-    EXPECT_EQ(Barge().frames[3].name, "x>y");
+    EXPECT_EQ(Barge().Frames()[3].name, "x>y");
     EXPECT_EQ(main->FramesListBox->Items().Get(3), "x>y: Y = 9");
     Edit(main->HullTreeView->Items()->Item(0), "hull name", "S&S");
     EXPECT_EQ(main->Hull.name, "S&S");
@@ -305,7 +305,7 @@ TEST_F(Inspector, NamesAreStoredAsTypedAndShownEscaped)
     EXPECT_NE(AppNode(0)->Text().find(">A&lt;B &amp; &quot;C&quot;<"), std::string::npos);
     EXPECT_NE(main->HullTreeView->Items()->Item(0)->Text().find(">S&amp;S<"), std::string::npos);
     Edit(FrameNode(0, 3), "appendage 0 frame 3", "");
-    EXPECT_EQ(Barge().frames[3].name, "?");
+    EXPECT_EQ(Barge().Frames()[3].name, "?");
 }
 
 TEST_F(Inspector, NamesTheHullFileCouldNotGiveBackAndDensitiesOfZeroAreRefused)
@@ -313,7 +313,7 @@ TEST_F(Inspector, NamesTheHullFileCouldNotGiveBackAndDensitiesOfZeroAreRefused)
     const std::string frameNode = FrameNode(0, 3)->Text();
     const std::string appNode = AppNode(0)->Text();
     const std::string hullNode = main->HullTreeView->Items()->Item(0)->Text();
-    const std::string frameName = Barge().frames[3].name, appName = Barge().name, hullName = main->Hull.name;
+    const std::string frameName = Barge().Frames()[3].name, appName = Barge().name, hullName = main->Hull.name;
     Edit(FrameNode(0, 3), "appendage 0 frame 3", "Stn 1 </SECTION_NAME> </SECTION>");
     Edit(AppNode(0), "appendage 0 name", "B </APPENDAGE_NAME> </APPENDAGE>");
     Edit(main->HullTreeView->Items()->Item(0), "hull name", "H </HULL_NAME>");
@@ -322,7 +322,7 @@ TEST_F(Inspector, NamesTheHullFileCouldNotGiveBackAndDensitiesOfZeroAreRefused)
                         "name in the hull file.");
     EXPECT_NE(boxes[1].find("</APPENDAGE_NAME>"), std::string::npos);
     EXPECT_NE(boxes[2].find("</HULL_NAME>"), std::string::npos);
-    EXPECT_EQ(Barge().frames[3].name, frameName);
+    EXPECT_EQ(Barge().Frames()[3].name, frameName);
     EXPECT_EQ(Barge().name, appName);
     EXPECT_EQ(main->Hull.name, hullName);
     EXPECT_EQ(FrameNode(0, 3)->Text(), frameNode);
@@ -343,9 +343,9 @@ TEST_F(Inspector, NamesTheHullFileCouldNotGiveBackAndDensitiesOfZeroAreRefused)
 TEST_F(Inspector, ANewFramePositionMovesItsNodeAndTheCurrentFrameFollows)
 {
     Edit(FrameNode(0, 0), "frame 0 ycoord", "100");
-    ASSERT_EQ(Barge().frames.size(), 11u);
-    EXPECT_EQ(Barge().frames[10].name, "Frame 0");
-    EXPECT_DOUBLE_EQ(Barge().frames[10].Y, 100);
+    ASSERT_EQ(Barge().Frames().size(), 11u);
+    EXPECT_EQ(Barge().Frames()[10].name, "Frame 0");
+    EXPECT_DOUBLE_EQ(Barge().Frames()[10].GetY(), 100);
     EXPECT_EQ(main->CurrentFrame, 10);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_EQ(Shown(FrameNode(0, 10)), " Frame 0 @ 100.000 m");
@@ -355,19 +355,19 @@ TEST_F(Inspector, ANewFramePositionMovesItsNodeAndTheCurrentFrameFollows)
 
     // Back to the front, between two others, and onto a taken position.
     Edit(FrameNode(0, 10), "frame 10 ycoord", "-1");
-    EXPECT_EQ(Barge().frames[0].name, "Frame 0");
+    EXPECT_EQ(Barge().Frames()[0].name, "Frame 0");
     EXPECT_EQ(main->CurrentFrame, 0);
     Edit(FrameNode(0, 1), "frame 1 ycoord", "6");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "A frame of this appendage already lies at Y = 6.000 m.");
-    EXPECT_EQ(Barge().frames[1].name, "Frame 1");
-    EXPECT_DOUBLE_EQ(Barge().frames[1].Y, 3);
+    EXPECT_EQ(Barge().Frames()[1].name, "Frame 1");
+    EXPECT_DOUBLE_EQ(Barge().Frames()[1].GetY(), 3);
     EXPECT_EQ(Shown(FrameNode(0, 1)), " Frame 1 @ 3.000 m");
     EXPECT_EQ(Shown(FrameNode(0, 2)), " Frame 2 @ 6.000 m");
 
     Edit(FrameNode(0, 1), "frame 1 ycoord", "abc");
     EXPECT_EQ(boxes.back(), kNumber);
-    EXPECT_DOUBLE_EQ(Barge().frames[1].Y, 3);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[1].GetY(), 3);
     EXPECT_EQ(FrameNode(0, 1)->Text().rfind("<A href=\"appendage 0 frame 1\"", 0), 0u);
 }
 
@@ -386,11 +386,11 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     main->AddFrame1Click(main->AddFrame1);
     EXPECT_TRUE(boxes.empty());
     const core::Appendage& added = main->Hull.appendages[1];
-    ASSERT_EQ(added.frames.size(), 2u);
-    EXPECT_EQ(added.frames[0].name, "Blank Frame");
-    EXPECT_EQ(added.frames[1].name, "New Section");
-    EXPECT_DOUBLE_EQ(added.frames[1].Y, 0);
-    EXPECT_EQ(added.frames[1].GetOffsetCount(), 1u);
+    ASSERT_EQ(added.Frames().size(), 2u);
+    EXPECT_EQ(added.Frames()[0].name, "Blank Frame");
+    EXPECT_EQ(added.Frames()[1].name, "New Section");
+    EXPECT_DOUBLE_EQ(added.Frames()[1].GetY(), 0);
+    EXPECT_EQ(added.Frames()[1].GetOffsetCount(), 1u);
     EXPECT_EQ(main->CurrentAppendage, 1);
     EXPECT_EQ(main->CurrentFrame, 0);
     EXPECT_EQ(Shown(Frames(1)), "Frames [2]");
@@ -399,35 +399,35 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     // Its Y typed in the tree moves it into order.
     Edit(FrameNode(1, 1), "frame 1 ycoord", "-2");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(added.frames[0].name, "New Section");
-    EXPECT_DOUBLE_EQ(added.frames[0].Y, -2);
+    EXPECT_EQ(added.Frames()[0].name, "New Section");
+    EXPECT_DOUBLE_EQ(added.Frames()[0].GetY(), -2);
     EXPECT_EQ(Shown(FrameNode(1, 0)), " New Section @ -2.000 m");
     EXPECT_EQ(Shown(FrameNode(1, 1)), " Blank Frame @ 0.000 m");
 
     // On frames at Y 1, 2 and 3 the new frame is appended out of order, as the last.
     Edit(FrameNode(1, 0), "frame 0 ycoord", "1");
     Edit(FrameNode(1, 0), "frame 0 ycoord", "2");
-    EXPECT_DOUBLE_EQ(added.frames[0].Y, 1);
-    EXPECT_DOUBLE_EQ(added.frames[1].Y, 2);
+    EXPECT_DOUBLE_EQ(added.Frames()[0].GetY(), 1);
+    EXPECT_DOUBLE_EQ(added.Frames()[1].GetY(), 2);
     main->AddFrame1Click(main->ToolButton10);
     Edit(FrameNode(1, 2), "frame 2 ycoord", "3");
     main->AddFrame1Click(main->ToolButton10);
-    ASSERT_EQ(added.frames.size(), 4u);
-    EXPECT_EQ(added.frames[3].name, "New Section");
-    EXPECT_DOUBLE_EQ(added.frames[3].Y, 0);
+    ASSERT_EQ(added.Frames().size(), 4u);
+    EXPECT_EQ(added.Frames()[3].name, "New Section");
+    EXPECT_DOUBLE_EQ(added.Frames()[3].GetY(), 0);
     EXPECT_FALSE(added.FramesAscend());
     // A Y between two others puts it between them.
     Edit(FrameNode(1, 3), "frame 3 ycoord", "1.5");
     EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(added.FramesAscend());
-    EXPECT_DOUBLE_EQ(added.frames[1].Y, 1.5);
+    EXPECT_DOUBLE_EQ(added.Frames()[1].GetY(), 1.5);
     EXPECT_EQ(Shown(FrameNode(1, 1)), " New Section @ 1.500 m");
     EXPECT_EQ(Shown(FrameNode(1, 3)), " New Section @ 3.000 m");
 
     main->CurrentFrame = 0;
     for (int k = 0; k < 3; ++k) main->DeleteFrame1Click(main->ToolButton12);
-    ASSERT_EQ(main->Hull.appendages[1].frames.size(), 1u);
-    EXPECT_DOUBLE_EQ(main->Hull.appendages[1].frames[0].Y, 3);
+    ASSERT_EQ(main->Hull.appendages[1].Frames().size(), 1u);
+    EXPECT_DOUBLE_EQ(main->Hull.appendages[1].Frames()[0].GetY(), 3);
     EXPECT_EQ(Shown(Frames(1)), "Frames [1]");
 
     main->DeleteAppendage1Click(main->ToolButton9);
@@ -446,8 +446,8 @@ TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
     main->FramesListBoxClick(main->FramesListBox);
     EXPECT_EQ(main->CurrentFrame, 5);
     EXPECT_EQ(Panel(3), "Frame 5");
-    EXPECT_TRUE(Barge().frames[4].checked);
-    EXPECT_FALSE(Barge().frames[5].checked);
+    EXPECT_TRUE(Barge().Frames()[4].checked);
+    EXPECT_FALSE(Barge().Frames()[5].checked);
 }
 
 TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
@@ -456,7 +456,7 @@ TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
     ASSERT_EQ(main->OffsetGrid->RowCount(), 5);
     EXPECT_EQ(main->OffsetGrid->Cells(1, 2), "5.000");
     TypeCell(1, 2, "7.25");
-    EXPECT_DOUBLE_EQ(Barge().frames[2].GetX(1), 7.25);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(1), 7.25);
     EXPECT_EQ(main->OffsetGrid->Cells(1, 2), "7.250");
     EXPECT_TRUE(main->Modified());
     EXPECT_TRUE(boxes.empty());
@@ -464,7 +464,7 @@ TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
     TypeCell(2, 3, "x");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], kNumber);
-    EXPECT_DOUBLE_EQ(Barge().frames[2].GetZ(2), 4);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetZ(2), 4);
     EXPECT_EQ(main->OffsetGrid->Cells(2, 3), "4.000");
 }
 
@@ -549,8 +549,8 @@ TEST_F(Inspector, AnEditEndedByMovingOnGoesToTheEditedRow)
     TypeCell(1, 2, "-3", VK_DOWN);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);
     EXPECT_EQ(main->CurrentPoint, 2);
-    EXPECT_DOUBLE_EQ(Barge().frames[2].GetX(1), -3);
-    EXPECT_DOUBLE_EQ(Barge().frames[2].GetX(2), 5);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(1), -3);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(2), 5);
 }
 
 TEST_F(Inspector, OffsetValidationCases)
@@ -563,13 +563,13 @@ TEST_F(Inspector, OffsetValidationCases)
     } cases[] = {{"1.5", true, 1.5}, {"-2", true, -2}, {" 3 ", true, 3}, {"abc", false, 5}, {"", false, 5},
                  {"1,2,3", false, 5}, {"nan", false, 5}, {"1e999", false, 5}};
     for (const Case& c : cases) {
-        Barge().frames[2].SetX(1, 5);
+        Barge().EditFrame(2).SetX(1, 5);
         std::string value = c.typed;
         bool valid = true;
         main->OffsetGridCellValidate(main->OffsetGrid, 1, 2, value, valid);
         EXPECT_EQ(valid, c.valid) << c.typed;
-        EXPECT_DOUBLE_EQ(Barge().frames[2].GetX(1), c.stored) << c.typed;
-        EXPECT_DOUBLE_EQ(Barge().frames[2].GetX(0), -5) << c.typed;
+        EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(1), c.stored) << c.typed;
+        EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(0), -5) << c.typed;
     }
     // A row past the frame's points is refused.
     std::string value = "1";
@@ -583,7 +583,7 @@ TEST_F(Inspector, InsertAndDeletePoint)
     ShowOffsets(2);
     main->OffsetGrid->SetRowEx(3);  // point 2 of (-5,0) (5,0) (5,4) (-5,4)
     main->InsertPoint1Click(main->InsertPoint1);
-    core::Section& f = Barge().frames[2];
+    const core::Section& f = Barge().Frames()[2];
     ASSERT_EQ(f.GetOffsetCount(), 5u);
     EXPECT_DOUBLE_EQ(f.GetX(2), 5);
     EXPECT_DOUBLE_EQ(f.GetZ(2), 2);
@@ -624,7 +624,7 @@ TEST_F(Inspector, DeletingTheLastPointMakesThePointBeforeItCurrent)
     ShowOffsets(2);
     main->OffsetGrid->SetRowEx(4);
     main->DeletePoint1Click(main->DeletePoint1);
-    EXPECT_EQ(Barge().frames[2].GetOffsetCount(), 3u);
+    EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), 3u);
     EXPECT_EQ(main->CurrentPoint, 2);
     EXPECT_EQ(main->OffsetGrid->RowCount(), 4);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);

@@ -73,15 +73,15 @@ TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
     main->ModelInspectorChange(main->ModelInspector);
     ASSERT_TRUE(Until([&] { return main->Active(); }));
     const core::Appendage& a = main->Hull.appendages.at(0);
-    const int count = int(a.frames.size());
+    const int count = int(a.Frames().size());
     ASSERT_EQ(count, 21);
     boxes.clear();
     TControl* button = main->ToolButton10;
     ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
-    ASSERT_TRUE(Until([&] { return int(a.frames.size()) == count + 1; }));
+    ASSERT_TRUE(Until([&] { return int(a.Frames().size()) == count + 1; }));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(a.frames.back().name, "New Section");
-    EXPECT_EQ(a.frames.back().Y, 0);
+    EXPECT_EQ(a.Frames().back().name, "New Section");
+    EXPECT_EQ(a.Frames().back().GetY(), 0);
     EXPECT_FALSE(a.FramesAscend());
 
     edit::TParamTree* tree = main->HullTreeView;
@@ -109,13 +109,74 @@ TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
     ASSERT_TRUE(Type("5"));
     ASSERT_TRUE(Keys({"Return"}));
     // Between the frames at Y 4 and 6.
-    EXPECT_TRUE(Until([&] { return a.frames[3].name == "New Section"; }));
-    EXPECT_EQ(a.frames[3].Y, 5);
+    EXPECT_TRUE(Until([&] { return a.Frames()[3].name == "New Section"; }));
+    EXPECT_EQ(a.Frames()[3].GetY(), 5);
     EXPECT_TRUE(a.FramesAscend());
-    EXPECT_EQ(int(a.frames.size()), count + 1);
+    EXPECT_EQ(int(a.Frames().size()), count + 1);
     EXPECT_EQ(Shown(frames->Item(3)), " New Section @ 5.000 m");
     EXPECT_EQ(Shown(frames->Item(count)), " Frame 20 @ 40.000 m");
     EXPECT_TRUE(boxes.empty());
+}
+
+// Add Frame twice leaves two frames at Y 0 after the last; each takes the Y typed for it,
+// the last one first, and a Y another frame holds is refused with the reason.
+TEST_P(KeyboardTest, FramesAddedInARowEachTakeTheirTypedY)
+{
+    ASSERT_TRUE(main->OpenHull(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll"));
+    main->ModelInspector->SetActivePageIndex(0);
+    main->ModelInspectorChange(main->ModelInspector);
+    ASSERT_TRUE(Until([&] { return main->Active(); }));
+    const core::Appendage& a = main->Hull.appendages.at(0);
+    const int count = int(a.Frames().size());
+    ASSERT_EQ(count, 21);
+    boxes.clear();
+    // The tool button, then the tree's menu command (two clicks in a row on the button
+    // would be one double click).
+    TControl* button = main->ToolButton10;
+    ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
+    ASSERT_TRUE(Until([&] { return int(a.Frames().size()) == count + 1; }));
+    main->AddFrame1->Click();
+    ASSERT_EQ(int(a.Frames().size()), count + 2);
+    edit::TParamTree* tree = main->HullTreeView;
+    TTreeNode* frames = tree->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+    ASSERT_EQ(frames->Count(), count + 2);
+    // The frame's picture clicked, Right, Return, Ctrl+A, the Y and Return.
+    auto typeY = [&](int j, const std::string& y) {
+        TTreeNode* node = frames->Item(j);
+        node->MakeVisible();
+        ASSERT_TRUE(Until([&] { return tree->NodeTextRect(node).Bottom <= tree->ClientHeight(); }));
+        const TRect text = tree->NodeTextRect(node);
+        ASSERT_TRUE(Click(tree->ClientToScreen(Point(text.Left + 4, (text.Top + text.Bottom) / 2))));
+        ASSERT_TRUE(Until([&] { return tree->Selected() == node; }));
+        ASSERT_TRUE(Keys({"Right"}));
+        ASSERT_TRUE(Until([&] { return tree->FocusIndex() == 1; }));
+        ASSERT_TRUE(Keys({"Return"}));
+        ASSERT_TRUE(Until([&] { return tree->PopupEdit()->Visible(); }));
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type(y));
+        ASSERT_TRUE(Keys({"Return"}));
+        ASSERT_TRUE(Until([&] { return !tree->PopupEdit()->Visible(); }));
+    };
+    typeY(count + 1, "5");
+    // Between the frames at Y 4 and 6; the first one added is still last, at Y 0.
+    EXPECT_TRUE(Until([&] { return a.Frames()[3].GetY() == 5; }));
+    EXPECT_EQ(a.Frames()[3].name, "New Section");
+    EXPECT_EQ(a.Frames().back().GetY(), 0);
+    EXPECT_EQ(Shown(frames->Item(3)), " New Section @ 5.000 m");
+    EXPECT_TRUE(boxes.empty());
+    // A Y held by another frame is refused, and the user is told why.
+    typeY(count + 1, "6");
+    ASSERT_TRUE(Until([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes[0], "A frame of this appendage already lies at Y = 6.000 m.");
+    EXPECT_EQ(a.Frames().back().GetY(), 0);
+    EXPECT_EQ(Shown(frames->Item(count + 1)), " New Section @ 0.000 m");
+    typeY(count + 1, "7");
+    EXPECT_TRUE(Until([&] { return a.Frames()[5].GetY() == 7; }));
+    EXPECT_EQ(a.Frames()[5].name, "New Section");
+    EXPECT_TRUE(a.FramesAscend());
+    EXPECT_EQ(int(a.Frames().size()), count + 2);
+    EXPECT_EQ(Shown(frames->Item(count + 1)), " Frame 20 @ 40.000 m");
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 // Every dialog of the program takes the keys once it shows: its focused control is one of

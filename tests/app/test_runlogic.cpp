@@ -246,10 +246,10 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
     EXPECT_FALSE(d.found);
     EXPECT_TRUE(Logged("NOTE: Cross curves - no draught floats"));
     ASSERT_EQ(hull.appendages.size(), before.size());
-    for (std::size_t f = 0; f < before[0].frames.size(); ++f)
-        for (unsigned p = 0; p < before[0].frames[f].GetOffsetCount(); ++p) {
-            EXPECT_EQ(hull.appendages[0].frames[f].GetX(p), before[0].frames[f].GetX(p));
-            EXPECT_EQ(hull.appendages[0].frames[f].GetZ(p), before[0].frames[f].GetZ(p));
+    for (std::size_t f = 0; f < before[0].Frames().size(); ++f)
+        for (unsigned p = 0; p < before[0].Frames()[f].GetOffsetCount(); ++p) {
+            EXPECT_EQ(hull.appendages[0].Frames()[f].GetX(p), before[0].Frames()[f].GetX(p));
+            EXPECT_EQ(hull.appendages[0].Frames()[f].GetZ(p), before[0].Frames()[f].GetZ(p));
         }
     EXPECT_EQ(AngleHeadText(15), "<B>15 deg");
     EXPECT_EQ(DisplacementText(500), "<B>500.000");

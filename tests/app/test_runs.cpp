@@ -262,7 +262,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 {
     main->CurrentAppendage = 0;
     main->AddFrame1Click(main->AddFrame1);
-    ASSERT_EQ(main->Hull.appendages[0].frames.back().name, "New Section");
+    ASSERT_EQ(main->Hull.appendages[0].Frames().back().name, "New Section");
     boxes.clear();
     Hydro("1", "2", "0.5");
     ASSERT_EQ(boxes.size(), 1u);
@@ -273,7 +273,8 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     EXPECT_EQ(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
 
     // Given a Y past the last frame it is in order, and the run gives its rows.
-    core::Section& added = main->Hull.appendages[0].frames.back();
+    core::Appendage& barge = main->Hull.appendages[0];
+    core::SectionShape& added = barge.EditFrame(barge.GetFrameCount() - 1);
     added.ClearOffsets();
     for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
     ASSERT_EQ(main->Hull.appendages[0].MoveFrameToY(11, 33), 11u);
@@ -286,9 +287,9 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
 {
     std::vector<std::vector<double>> x, z;
-    for (const core::Section& s : main->Hull.appendages[0].frames) {
-        x.push_back(s.X);
-        z.push_back(s.Z);
+    for (const core::Section& s : main->Hull.appendages[0].Frames()) {
+        x.push_back(s.Xs());
+        z.push_back(s.Zs());
     }
     R().OtherAngleEdit->SetText("15");
     R().OtherAngleEdit->OnClickBtn(R().OtherAngleEdit);
@@ -336,17 +337,18 @@ TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
     ASSERT_GE(texts.size(), steps.size());
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + long(steps.size())), steps);
     for (std::size_t f = 0; f < x.size(); ++f) {
-        EXPECT_EQ(main->Hull.appendages[0].frames[f].X, x[f]);
-        EXPECT_EQ(main->Hull.appendages[0].frames[f].Z, z[f]);
+        EXPECT_EQ(main->Hull.appendages[0].Frames()[f].Xs(), x[f]);
+        EXPECT_EQ(main->Hull.appendages[0].Frames()[f].Zs(), z[f]);
     }
 }
 
 TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
 {
     // The starboard side a hair inside: TCB, TCF and the upright KN are tiny negatives.
-    for (core::Section& s : main->Hull.appendages[0].frames)
-        for (double& x : s.X)
-            if (x > 0) x -= 1e-7;
+    core::Appendage& barge = main->Hull.appendages[0];
+    for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
+        for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
+            if (const double x = barge.Frames()[k].GetX(i); x > 0) barge.EditFrame(k).SetX(i, x - 1e-7);
     Hydro("1", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
     const int head = FindRow(g, "<B>Draught");
@@ -373,8 +375,10 @@ TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
 // and no cell of its table shows a figure that is no number.
 TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
 {
-    for (core::Section& f : main->Hull.appendages[0].frames)
-        for (double& x : f.X) x = x < 0 ? -1e308 : 1e308;
+    core::Appendage& barge = main->Hull.appendages[0];
+    for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
+        for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
+            barge.EditFrame(k).SetX(i, barge.Frames()[k].GetX(i) < 0 ? -1e308 : 1e308);
     auto noNonNumbers = [](grid::TExStringGrid* g) {
         for (int r = 0; r < g->RowCount(); ++r)
             for (int c = 0; c < g->ColCount(); ++c) {

@@ -1,5 +1,6 @@
 // The 3D view's drawing, camera and mouse, in a GL context on a panel of its own.
 #include <gtest/gtest.h>
+#include "support/ModelAccess.h"
 
 #include <GL/gl.h>
 
@@ -146,7 +147,7 @@ TEST_F(View3DTest, CentreLineSegmentsFollowTheirSwitch)
     core::Hullform hull;
     hull.AddAppendage("Keel");
     core::Appendage& a = hull.appendages.back();
-    a.frames.clear();
+    modeltest::SetFrames(a, {});
     for (int k = 0; k < 2; ++k) {
         const int j = a.AddSection("F", 10.0 * k);
         for (double z : {0.0, 1.0, 2.0, 3.0}) a.AddOffset(unsigned(j), 0.0, z);

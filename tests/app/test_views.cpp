@@ -118,7 +118,7 @@ TEST(ViewGeometry, FileNamesTextsCornersAndSteps)
 
 class ViewsTest : public HullViewsTest {
 protected:
-    core::Section& Frame(int j) { return main->Hull.appendages[0].frames[j]; }
+    core::SectionShape& Frame(int j) { return main->Hull.appendages[0].EditFrame(unsigned(j)); }
     // A press on the body plan at the world point (x, z).
     void Press(TMouseButton b, TShiftState s, double x, double z)
     {
@@ -249,13 +249,13 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
 TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
 {
     std::vector<app::PointEdit> asked;
-    main->EditPoint = [&](core::Section&, const app::PointEdit& e) {
+    main->EditPoint = [&](core::SectionShape&, const app::PointEdit& e) {
         asked.push_back(e);
         return core::Result::Failure("The frame is locked");
     };
     EditFrame(4, 1);
     ASSERT_FALSE(main->Modified());
-    const std::vector<double> xs = Frame(4).X, zs = Frame(4).Z;
+    const std::vector<double> xs = Frame(4).Xs(), zs = Frame(4).Zs();
     const std::string add = "Could not add a point at X=", move = "Could not move the point to X=";
     struct Case {
         const char* what;
@@ -285,8 +285,8 @@ TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
             ASSERT_GE(boxes[k].size(), reason.size());
             EXPECT_EQ(boxes[k].substr(boxes[k].size() - reason.size()), reason);
         }
-        EXPECT_EQ(Frame(4).X, xs);
-        EXPECT_EQ(Frame(4).Z, zs);
+        EXPECT_EQ(Frame(4).Xs(), xs);
+        EXPECT_EQ(Frame(4).Zs(), zs);
         EXPECT_EQ(main->CurrentPoint, 1);
         EXPECT_FALSE(main->Modified());
     }
@@ -297,7 +297,7 @@ TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
 TEST_F(ViewsTest, APressBesideThePlotEditsNothing)
 {
     EditFrame(4, 0);
-    const std::vector<double> xs = Frame(4).X, zs = Frame(4).Z;
+    const std::vector<double> xs = Frame(4).Xs(), zs = Frame(4).Zs();
     plot::TPlotGraph* v = main->SectionView;
     v->Render(nullptr);
     const TRect r = v->PlotRect();
@@ -306,8 +306,8 @@ TEST_F(ViewsTest, APressBesideThePlotEditsNothing)
         v->MouseDown(mbLeft, s, r.Left - 2, (r.Top + r.Bottom) / 2);
         v->MouseUp(mbLeft, s, r.Left - 2, (r.Top + r.Bottom) / 2);
     }
-    EXPECT_EQ(Frame(4).X, xs);
-    EXPECT_EQ(Frame(4).Z, zs);
+    EXPECT_EQ(Frame(4).Xs(), xs);
+    EXPECT_EQ(Frame(4).Zs(), zs);
     EXPECT_FALSE(main->Modified());
     EXPECT_TRUE(boxes.empty());
 }
@@ -356,8 +356,8 @@ TEST(PointEdits, MadeWhollyOrNotAtAll)
         SCOPED_TRACE(c.what);
         core::Section f = frame();
         EXPECT_EQ(bool(app::ApplyPointEdit(f, c.e)), c.done);
-        EXPECT_EQ(f.X, c.X);
-        EXPECT_EQ(f.Z, c.Z);
+        EXPECT_EQ(f.Xs(), c.X);
+        EXPECT_EQ(f.Zs(), c.Z);
         EXPECT_EQ(f.GetMaxX(), *std::max_element(c.X.begin(), c.X.end()));
         EXPECT_EQ(f.GetMaxZ(), *std::max_element(c.Z.begin(), c.Z.end()));
     }

@@ -41,18 +41,18 @@ protected:
 
 // Frames as a reader may leave them: as many X as Z, Y ascending, every offset finite.
 inline ::testing::AssertionResult SaneFrames(const core::Appendage& a) {
-    for (std::size_t f = 0; f < a.frames.size(); ++f) {
-        const core::Section& s = a.frames[f];
-        if (s.X.size() != s.Z.size())
-            return ::testing::AssertionFailure() << "frame " << f << " has " << s.X.size() << " X and "
-                                                 << s.Z.size() << " Z";
-        if (f > 0 && !(a.frames[f - 1].Y <= s.Y))
-            return ::testing::AssertionFailure() << "frame " << f << " at Y " << s.Y << " follows Y "
-                                                 << a.frames[f - 1].Y;
-        for (std::size_t k = 0; k < s.X.size(); ++k)
-            if (!(std::isfinite(s.X[k]) && std::isfinite(s.Z[k])))
+    for (std::size_t f = 0; f < a.Frames().size(); ++f) {
+        const core::Section& s = a.Frames()[f];
+        if (s.Xs().size() != s.Zs().size())
+            return ::testing::AssertionFailure() << "frame " << f << " has " << s.Xs().size() << " X and "
+                                                 << s.Zs().size() << " Z";
+        if (f > 0 && !(a.Frames()[f - 1].GetY() <= s.GetY()))
+            return ::testing::AssertionFailure() << "frame " << f << " at Y " << s.GetY() << " follows Y "
+                                                 << a.Frames()[f - 1].GetY();
+        for (std::size_t k = 0; k < s.Xs().size(); ++k)
+            if (!(std::isfinite(s.Xs()[k]) && std::isfinite(s.Zs()[k])))
                 return ::testing::AssertionFailure() << "frame " << f << " offset " << k << " is ("
-                                                     << s.X[k] << ", " << s.Z[k] << ")";
+                                                     << s.Xs()[k] << ", " << s.Zs()[k] << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -60,12 +60,12 @@ inline ::testing::AssertionResult SaneFrames(const core::Appendage& a) {
 // Frames read from a file that gave them in descending Y, k units for frame k - 1 and its
 // first X the same: n frames, placed once in ascending order, each with its own points.
 inline void ExpectPlacedInAscendingY(const core::Appendage& a, std::size_t n, double unit, std::size_t offsets) {
-    ASSERT_EQ(a.frames.size(), n);
+    ASSERT_EQ(a.Frames().size(), n);
     EXPECT_TRUE(SaneFrames(a));
     for (std::size_t f = 0; f < n; f += 997) {
-        EXPECT_DOUBLE_EQ(a.frames[f].Y, double(f + 1) * unit) << f;
-        EXPECT_DOUBLE_EQ(a.frames[f].X.at(0), double(f + 1) * unit) << f;
-        EXPECT_EQ(a.frames[f].X.size(), offsets) << f;
+        EXPECT_DOUBLE_EQ(a.Frames()[f].GetY(), double(f + 1) * unit) << f;
+        EXPECT_DOUBLE_EQ(a.Frames()[f].Xs().at(0), double(f + 1) * unit) << f;
+        EXPECT_EQ(a.Frames()[f].Xs().size(), offsets) << f;
     }
 }
 

@@ -99,7 +99,7 @@ inline core::Section MakeFrame(double y, const Offsets& offsets, const std::stri
 
 inline Offsets OffsetsOf(const core::Section& s) {
     Offsets out;
-    for (std::size_t k = 0; k < s.X.size(); ++k) out.emplace_back(s.X[k], s.Z[k]);
+    for (std::size_t k = 0; k < s.Xs().size(); ++k) out.emplace_back(s.Xs()[k], s.Zs()[k]);
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "HullFixtures.h"
 #include "core/Appendage.h"
+#include "support/ModelAccess.h"
 
 using core::Appendage;
 using core::Section;
@@ -18,19 +19,19 @@ namespace {
 
 std::vector<double> Ys(const Appendage& a) {
     std::vector<double> ys;
-    for (const Section& s : a.frames) ys.push_back(s.Y);
+    for (const Section& s : a.Frames()) ys.push_back(s.GetY());
     return ys;
 }
 
 std::vector<std::string> Names(const Appendage& a) {
     std::vector<std::string> names;
-    for (const Section& s : a.frames) names.push_back(s.name);
+    for (const Section& s : a.Frames()) names.push_back(s.name);
     return names;
 }
 
 bool Ascending(const Appendage& a) {
-    for (std::size_t k = 1; k < a.frames.size(); ++k)
-        if (a.frames[k].Y < a.frames[k - 1].Y) return false;
+    for (std::size_t k = 1; k < a.Frames().size(); ++k)
+        if (a.Frames()[k].GetY() < a.Frames()[k - 1].GetY()) return false;
     return true;
 }
 
@@ -70,7 +71,7 @@ TEST_P(AppendagePlace, AddSectionKeepsYAscending) {
     EXPECT_EQ(Ys(a), c.after);
     EXPECT_TRUE(Ascending(a));
     if (c.index >= 0) {
-        const Section& s = a.frames[static_cast<std::size_t>(c.index)];
+        const Section& s = a.Frames()[static_cast<std::size_t>(c.index)];
         EXPECT_EQ(s.name, "New");
         EXPECT_EQ(OffsetsOf(s), (Offsets{{0, 0}}));
         EXPECT_FALSE(s.checked);
@@ -106,19 +107,19 @@ TEST(Appendage, InsertSectionCopiesEveryFieldAndPlacesByY) {
     Section s = MakeFrame(1, {{1, -1}, {2, 3}}, "Given");
     s.checked = true;
     EXPECT_EQ(a.InsertSection(s), 1);
-    const Section& got = a.frames[1];
+    const Section& got = a.Frames()[1];
     EXPECT_EQ(got.name, "Given");
     EXPECT_TRUE(got.checked);
     EXPECT_EQ(OffsetsOf(got), OffsetsOf(s));
-    EXPECT_EQ(got.maxX, 2);
-    EXPECT_EQ(got.minZ, -1);
+    EXPECT_EQ(got.GetMaxX(), 2);
+    EXPECT_EQ(got.GetMinZ(), -1);
 
-    s.Y = 0;  // Y of a frame that is not the last
+    s.SetY(0);  // Y of a frame that is not the last
     EXPECT_EQ(a.InsertSection(s), -1);
-    s.Y = 1;
+    s.SetY(1);
     EXPECT_EQ(a.InsertSection(s), -1);
     EXPECT_EQ(a.GetFrameCount(), 3u);
-    s.Y = 10;
+    s.SetY(10);
     EXPECT_EQ(a.InsertSection(s), 3);
     EXPECT_TRUE(Ascending(a));
 }
@@ -130,24 +131,24 @@ TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     a.AddSection("B", 2);
     a.AddOffset(1, 2, -2);
     a.AddOffset(1, 3, 5);
-    a.frames[0].checked = true;
+    a.EditFrame(0).checked = true;
 
     Appendage b = a;
     EXPECT_EQ(b.CopySection(1, 0), 1);
     EXPECT_EQ(Ys(b), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(Names(b), (std::vector<std::string>{"A", "A", "B"}));
-    EXPECT_EQ(OffsetsOf(b.frames[1]), OffsetsOf(a.frames[0]));
-    EXPECT_FALSE(b.frames[1].checked);
-    EXPECT_EQ(b.frames[1].maxX, 1);
+    EXPECT_EQ(OffsetsOf(b.Frames()[1]), OffsetsOf(a.Frames()[0]));
+    EXPECT_FALSE(b.Frames()[1].checked);
+    EXPECT_EQ(b.Frames()[1].GetMaxX(), 1);
 
     Appendage c = a;
     EXPECT_EQ(c.CopySection(-1, 1), 0);  // source moves up to 2 after the insertion
     EXPECT_EQ(Ys(c), (std::vector<double>{-1, 0, 2}));
     EXPECT_EQ(Names(c), (std::vector<std::string>{"B", "A", "B"}));
-    EXPECT_EQ(OffsetsOf(c.frames[0]), OffsetsOf(a.frames[1]));
-    EXPECT_EQ(c.frames[0].maxZ, 5);
-    EXPECT_EQ(c.frames[0].minX, 0);
-    EXPECT_EQ(c.frames[0].Y, -1);
+    EXPECT_EQ(OffsetsOf(c.Frames()[0]), OffsetsOf(a.Frames()[1]));
+    EXPECT_EQ(c.Frames()[0].GetMaxZ(), 5);
+    EXPECT_EQ(c.Frames()[0].GetMinX(), 0);
+    EXPECT_EQ(c.Frames()[0].GetY(), -1);
 
     Appendage d = a;
     EXPECT_EQ(d.CopySection(5, 0), 2);
@@ -174,7 +175,7 @@ TEST(Appendage, OffsetsAndCounts) {
     EXPECT_EQ(a.GetOffsetCount(2), 0u);
     EXPECT_EQ(a.GetOffsetCount(0xFFFFFFFFu), 0u);
     EXPECT_EQ(a.GetTotalOffsetCount(), 3u);
-    EXPECT_EQ(a.frames[1].maxX, 2);
+    EXPECT_EQ(a.Frames()[1].GetMaxX(), 2);
 }
 
 TEST(Appendage, MirrorFrame) {
@@ -238,10 +239,10 @@ TEST(Appendage, ExtentsComeFromStoredFrameExtentsAndY) {
     EXPECT_EQ(a.GetMinY(), -1);
 
     // A frame emptied by deleting its last offset keeps contributing its old extents.
-    a.frames[2].DeleteOffset(0);
+    a.EditFrame(2).DeleteOffset(0);
     EXPECT_EQ(a.GetMinZ(), -5);
     // The queries read the stored extents, not the offsets.
-    a.frames[0].X[0] = 100;
+    core::ModelTestAccess::X(a.EditFrame(0))[0] = 100;
     EXPECT_EQ(a.GetMaxX(), 4);
 }
 
@@ -257,8 +258,8 @@ TEST(Appendage, ExtentsOfPositiveFramesStartFromFrameZero) {
 TEST(Appendage, CopyIsDeep) {
     Appendage a = fixtures::MakeBoxAppendage(10, 1, 2, 3);
     Appendage b = a;
-    a.frames[0].SetX(0, -50);
-    EXPECT_EQ(b.frames[0].X[0], -1);
+    a.EditFrame(0).SetX(0, -50);
+    EXPECT_EQ(b.Frames()[0].Xs()[0], -1);
     EXPECT_EQ(b.GetFrameCount(), 3u);
     EXPECT_EQ(Ys(b), (std::vector<double>{0, 5, 10}));
 }

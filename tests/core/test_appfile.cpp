@@ -12,6 +12,7 @@
 #include "FileFixtures.h"
 #include "HullFixtures.h"
 #include "core/Appendage.h"
+#include "support/ModelAccess.h"
 #include "core/ErrorLog.h"
 #include "core/Hullform.h"
 #include "core/ModelText.h"
@@ -81,23 +82,23 @@ void ExpectSameContents(const Appendage& a, const Appendage& b) {
     EXPECT_SAME_DOUBLE(a.ap, b.ap);
     EXPECT_SAME_DOUBLE(a.fp, b.fp);
     EXPECT_SAME_DOUBLE(a.density, b.density);
-    ASSERT_EQ(a.frames.size(), b.frames.size());
-    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+    ASSERT_EQ(a.Frames().size(), b.Frames().size());
+    for (std::size_t i = 0; i < a.Frames().size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
-        const Section& s = a.frames[i];
-        const Section& t = b.frames[i];
+        const Section& s = a.Frames()[i];
+        const Section& t = b.Frames()[i];
         EXPECT_EQ(s.name, t.name);
-        EXPECT_SAME_DOUBLE(s.Y, t.Y);
-        ASSERT_EQ(s.X.size(), t.X.size());
-        ASSERT_EQ(s.Z.size(), t.Z.size());
-        for (std::size_t k = 0; k < s.X.size(); ++k) {
-            EXPECT_SAME_DOUBLE(s.X[k], t.X[k]);
-            EXPECT_SAME_DOUBLE(s.Z[k], t.Z[k]);
+        EXPECT_SAME_DOUBLE(s.GetY(), t.GetY());
+        ASSERT_EQ(s.Xs().size(), t.Xs().size());
+        ASSERT_EQ(s.Zs().size(), t.Zs().size());
+        for (std::size_t k = 0; k < s.Xs().size(); ++k) {
+            EXPECT_SAME_DOUBLE(s.Xs()[k], t.Xs()[k]);
+            EXPECT_SAME_DOUBLE(s.Zs()[k], t.Zs()[k]);
         }
-        EXPECT_SAME_DOUBLE(s.maxX, t.maxX);
-        EXPECT_SAME_DOUBLE(s.minX, t.minX);
-        EXPECT_SAME_DOUBLE(s.maxZ, t.maxZ);
-        EXPECT_SAME_DOUBLE(s.minZ, t.minZ);
+        EXPECT_SAME_DOUBLE(s.GetMaxX(), t.GetMaxX());
+        EXPECT_SAME_DOUBLE(s.GetMinX(), t.GetMinX());
+        EXPECT_SAME_DOUBLE(s.GetMaxZ(), t.GetMaxZ());
+        EXPECT_SAME_DOUBLE(s.GetMinZ(), t.GetMinZ());
     }
 }
 
@@ -247,11 +248,11 @@ TEST_F(AppFileTest, NonFiniteNumbersAreNotSaved) {
         {"FP", [&](Appendage& a) { a.fp = -inf; }, "The value of FP is not a finite number of appendage \"Keel\""},
         {"density", [&](Appendage& a) { a.density = std::nan(""); },
          "The value of DENSITY is not a finite number of appendage \"Keel\""},
-        {"Y", [&](Appendage& a) { a.frames[0].Y = std::nan(""); },
+        {"Y", [&](Appendage& a) { core::ModelTestAccess::Y(core::ModelTestAccess::Frame(a, 0)) = std::nan(""); },
          "The Y of section \"F1\" of appendage \"Keel\" is not a finite number"},
-        {"X", [&](Appendage& a) { a.frames[0].X[1] = inf; },
+        {"X", [&](Appendage& a) { core::ModelTestAccess::X(a.EditFrame(0))[1] = inf; },
          "Offset 2 of section \"F1\" of appendage \"Keel\" is not a finite number"},
-        {"Z", [&](Appendage& a) { a.frames[0].Z[0] = std::nan(""); },
+        {"Z", [&](Appendage& a) { core::ModelTestAccess::Z(a.EditFrame(0))[0] = std::nan(""); },
          "Offset 1 of section \"F1\" of appendage \"Keel\" is not a finite number"},
     };
     for (const Case& c : cases) {
@@ -278,9 +279,9 @@ TEST_F(AppFileTest, LineBreaksInNamesBecomeBlanks) {
     Appendage back;
     ASSERT_TRUE(back.LoadAppFile(path));
     EXPECT_EQ(back.name, "two  lines");
-    ASSERT_EQ(back.frames.size(), 2u);
-    EXPECT_EQ(back.frames[0].name, "a b");
-    EXPECT_EQ(OffsetsOf(back.frames[1]), (Offsets{{3, 4}}));
+    ASSERT_EQ(back.Frames().size(), 2u);
+    EXPECT_EQ(back.Frames()[0].name, "a b");
+    EXPECT_EQ(OffsetsOf(back.Frames()[1]), (Offsets{{3, 4}}));
 }
 
 // A carriage return alone inside a name's line reads as the blank the save would write,
@@ -299,7 +300,7 @@ TEST_F(AppFileTest, CarriageReturnInsideANameLineIsABlank) {
     Appendage a;
     ASSERT_TRUE(a.LoadAppFile(path));
     EXPECT_EQ(a.name, "Ke el");
-    EXPECT_EQ(a.frames.at(0).name, "F 1");
+    EXPECT_EQ(a.Frames().at(0).name, "F 1");
     const std::string again = dir_.File("again.app");
     ASSERT_TRUE(a.SaveAppFile(again));
     Appendage back;
@@ -374,7 +375,7 @@ TEST_F(AppFileTest, FramesComeOutInAscendingY) {
     WriteBytes(path, HandFile({{"C", "3", {{3, 3}}}, {"B", "2", {{2, 2}, {2, 3}}}, {"A", "1", {}}}, 3));
     Hullform h(dir_.File("Korvelo.log"));
     ASSERT_TRUE(h.ImportAppFile(path));
-    const auto& frames = h.appendages.at(0).frames;
+    const auto& frames = h.appendages.at(0).Frames();
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].name, "A");
     EXPECT_EQ(OffsetsOf(frames[0]), Offsets{});
@@ -393,7 +394,7 @@ TEST_F(AppFileTest, FrameThatCannotBePlacedIsDroppedWithAWarning) {
     Hullform h(dir_.File("Korvelo.log"));
     const std::size_t before = h.log.Lines().size();
     ASSERT_TRUE(h.ImportAppFile(path));
-    const auto& frames = h.appendages.at(0).frames;
+    const auto& frames = h.appendages.at(0).Frames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(OffsetsOf(frames[0]), (Offsets{{1, 0}}));
     EXPECT_EQ(OffsetsOf(frames[1]), (Offsets{{3, 0}}));
@@ -579,10 +580,10 @@ TEST_F(AppFileTest, MutatedFilesNeverBreakTheReader) {
             ++imported;
             ASSERT_EQ(h.appendages.size(), appendages + 1);
             const Appendage& a = h.appendages.back();
-            for (std::size_t k = 0; k < a.frames.size(); ++k) {
-                ASSERT_EQ(a.frames[k].X.size(), a.frames[k].Z.size());
+            for (std::size_t k = 0; k < a.Frames().size(); ++k) {
+                ASSERT_EQ(a.Frames()[k].Xs().size(), a.Frames()[k].Zs().size());
                 if (k > 0) {
-                    ASSERT_FALSE(a.frames[k].Y < a.frames[k - 1].Y) << "case " << i;
+                    ASSERT_FALSE(a.Frames()[k].GetY() < a.Frames()[k - 1].GetY()) << "case " << i;
                 }
             }
             h.appendages.clear();

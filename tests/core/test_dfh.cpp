@@ -43,16 +43,16 @@ TEST_F(DfhTest, SmallFileReadsBackAsTheBodyItDescribes) {
     ASSERT_EQ(hull.appendages.size(), 1u);
     const core::Appendage& a = hull.appendages[0];
     EXPECT_EQ(a.name, "Blank Name");
-    ASSERT_EQ(a.frames.size(), 3u);
+    ASSERT_EQ(a.Frames().size(), 3u);
 
     // Each half frame, then the image of its last point, then the images of the rest.
-    EXPECT_EQ(a.frames[0].name, "1.2");
-    EXPECT_DOUBLE_EQ(a.frames[0].Y, 1.2);
-    ExpectOffsets(a.frames[0], {{0, 0}, {0.5, 0.2}, {0.4, 0.8}, {-0.4, 0.8}, {-0.5, 0.2}, {-0.0, 0}});
+    EXPECT_EQ(a.Frames()[0].name, "1.2");
+    EXPECT_DOUBLE_EQ(a.Frames()[0].GetY(), 1.2);
+    ExpectOffsets(a.Frames()[0], {{0, 0}, {0.5, 0.2}, {0.4, 0.8}, {-0.4, 0.8}, {-0.5, 0.2}, {-0.0, 0}});
 
-    EXPECT_EQ(a.frames[1].name, "2.5005");
-    EXPECT_DOUBLE_EQ(a.frames[1].Y, 2.5005);
-    ExpectOffsets(a.frames[1], {{0, -0.125},
+    EXPECT_EQ(a.Frames()[1].name, "2.5005");
+    EXPECT_DOUBLE_EQ(a.Frames()[1].GetY(), 2.5005);
+    ExpectOffsets(a.Frames()[1], {{0, -0.125},
                                 {0.81225, 0},
                                 {0.9, 0.650125},
                                 {0, 0.7},
@@ -60,13 +60,13 @@ TEST_F(DfhTest, SmallFileReadsBackAsTheBodyItDescribes) {
                                 {-0.9, 0.650125},
                                 {-0.81225, 0},
                                 {-0.0, -0.125}});
-    EXPECT_DOUBLE_EQ(a.frames[1].maxX, 0.9);
-    EXPECT_DOUBLE_EQ(a.frames[1].minX, -0.9);
-    EXPECT_DOUBLE_EQ(a.frames[1].minZ, -0.125);
+    EXPECT_DOUBLE_EQ(a.Frames()[1].GetMaxX(), 0.9);
+    EXPECT_DOUBLE_EQ(a.Frames()[1].GetMinX(), -0.9);
+    EXPECT_DOUBLE_EQ(a.Frames()[1].GetMinZ(), -0.125);
 
     // A negative x is read as 0.
-    EXPECT_EQ(a.frames[2].name, "4");
-    ExpectOffsets(a.frames[2], {{0, 0}, {0, 0.3}, {-0.0, 0.3}, {-0.0, 0}});
+    EXPECT_EQ(a.Frames()[2].name, "4");
+    ExpectOffsets(a.Frames()[2], {{0, 0}, {0, 0.3}, {-0.0, 0.3}, {-0.0, 0}});
 }
 
 TEST_F(DfhTest, ReaderResetsTheBodyButKeepsFlagsAndColour) {
@@ -87,7 +87,7 @@ TEST_F(DfhTest, ReaderResetsTheBodyButKeepsFlagsAndColour) {
     EXPECT_EQ(a.colour, 0xABCDEFu);
     EXPECT_FALSE(a.active);
     EXPECT_TRUE(a.freeFlooding);
-    EXPECT_EQ(a.frames.size(), 3u);
+    EXPECT_EQ(a.Frames().size(), 3u);
 }
 
 TEST_F(DfhTest, FramesOfOneOrNoPoints) {
@@ -106,9 +106,9 @@ TEST_F(DfhTest, FramesOfOneOrNoPoints) {
         hull.Clear();
         ASSERT_TRUE(hull.ImportDfhFile(Write("case.dfh", c.text)));
         ASSERT_EQ(hull.appendages.size(), 1u);
-        ASSERT_EQ(hull.appendages[0].frames.size(), 1u);
-        EXPECT_DOUBLE_EQ(hull.appendages[0].frames[0].Y, 0.1);
-        ExpectOffsets(hull.appendages[0].frames[0], c.offsets);
+        ASSERT_EQ(hull.appendages[0].Frames().size(), 1u);
+        EXPECT_DOUBLE_EQ(hull.appendages[0].Frames()[0].GetY(), 0.1);
+        ExpectOffsets(hull.appendages[0].Frames()[0], c.offsets);
     }
 }
 
@@ -122,10 +122,10 @@ TEST_F(DfhTest, FramesGoWhereTheirYPlacesThemAndRefusedOnesAreSkipped) {
     EXPECT_EQ(log[0].rfind("WARNING: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("\"1\""), std::string::npos) << log[0];
     const core::Appendage& a = hull.appendages.at(0);
-    ASSERT_EQ(a.frames.size(), 3u);
+    ASSERT_EQ(a.Frames().size(), 3u);
     for (std::size_t f = 0; f < 3; ++f) {
-        EXPECT_DOUBLE_EQ(a.frames[f].Y, double(f + 1));
-        ExpectOffsets(a.frames[f], {{0, 0}, {0.1 * double(f + 1), 0}, {-0.1 * double(f + 1), 0}, {-0.0, 0}});
+        EXPECT_DOUBLE_EQ(a.Frames()[f].GetY(), double(f + 1));
+        ExpectOffsets(a.Frames()[f], {{0, 0}, {0.1 * double(f + 1), 0}, {-0.1 * double(f + 1), 0}, {-0.0, 0}});
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(DfhTest, FieldsThatAreNotWhollyNumbersAreRefusedNamingTheirLine) {
         EXPECT_EQ(log[0].substr(log[0].size() - std::min(log[0].size(), tail.size())), tail) << log[0];
         ASSERT_EQ(hull.appendages.size(), 1u);
         EXPECT_EQ(hull.appendages[0].name, "Kept");
-        EXPECT_EQ(hull.appendages[0].frames.size(), 1u);
+        EXPECT_EQ(hull.appendages[0].Frames().size(), 1u);
     }
 }
 

@@ -33,7 +33,7 @@ core::Appendage Wigley(int frames, int offsets)
             const double a = -kPi / 2 + 2 * kPi * k / offsets;
             s.AddOffset(half * std::cos(a), 1.5 * (1 + std::sin(a)));
         }
-        body.frames.push_back(std::move(s));
+        body.AppendFrame(std::move(s));
     }
     return body;
 }

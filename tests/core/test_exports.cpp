@@ -28,10 +28,10 @@ using foreign::ReadBytes;
 core::Appendage SmallKeel() {
     core::Appendage a;
     a.name = "Keel";
-    a.frames.push_back(MakeFrame(0, {{0, 0}, {0.5, -0.25}, {-0.5, -0.25}}, "F1"));
-    a.frames.push_back(MakeFrame(0.5, {}, "Empty"));
-    a.frames.push_back(MakeFrame(1, {{-0.0, 0}, {1.23456789, -1}, {-0.001, -1.5}}, "F2"));
-    a.frames.push_back(MakeFrame(2, {{0, 0}, {0.125, 1000000}}, "Two points"));
+    a.AppendFrame(MakeFrame(0, {{0, 0}, {0.5, -0.25}, {-0.5, -0.25}}, "F1"));
+    a.AppendFrame(MakeFrame(0.5, {}, "Empty"));
+    a.AppendFrame(MakeFrame(1, {{-0.0, 0}, {1.23456789, -1}, {-0.001, -1.5}}, "F2"));
+    a.AppendFrame(MakeFrame(2, {{0, 0}, {0.125, 1000000}}, "Two points"));
     return a;
 }
 
@@ -43,7 +43,7 @@ protected:
 TEST_F(ExportTest, EachWriterMatchesItsGoldenFileByteForByte) {
     const core::Appendage keel = SmallKeel();
     core::Appendage crdBody;
-    crdBody.frames.push_back(MakeFrame(7, {{0, 0}, {1.5, 0.25}, {2, 1}}));
+    crdBody.AppendFrame(MakeFrame(7, {{0, 0}, {1.5, 0.25}, {2, 1}}));
     struct Case {
         const char* golden;
         core::Result written;
@@ -65,7 +65,7 @@ TEST_F(ExportTest, EachWriterMatchesItsGoldenFileByteForByte) {
 
 TEST_F(ExportTest, CrdFileOfTheExampleFrame) {
     core::Appendage a;
-    a.frames.push_back(MakeFrame(3, {{0, 0}, {1.5, 0.25}, {2, 1}}));
+    a.AppendFrame(MakeFrame(3, {{0, 0}, {1.5, 0.25}, {2, 1}}));
     ASSERT_TRUE(a.ExportFrameToCrd(File("f.crd"), 0));
     EXPECT_EQ(ReadLines(File("f.crd")), (std::vector<std::string>{"3", "0 0", "1.5 0.25", "2 1"}));
 }
@@ -85,8 +85,8 @@ TEST_F(ExportTest, CrdOfAFrameThatDoesNotExistWritesNothing) {
 TEST_F(ExportTest, ObjOfTheExampleKeel) {
     core::Appendage a;
     a.name = "Keel";
-    a.frames.push_back(MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}}, "F1"));
-    a.frames.push_back(MakeFrame(1, {{0, 0}, {1, 0}, {1, 1}}, "F2"));
+    a.AppendFrame(MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}}, "F1"));
+    a.AppendFrame(MakeFrame(1, {{0, 0}, {1, 0}, {1, 1}}, "F2"));
     ASSERT_TRUE(a.ExportObj(File("k.obj")));
     const std::vector<std::string> expected = {
         "#Keel - generated in Korvelo", "#korvelo.org", "g Keel", "v 0 0  0", "v 1 0  0", "v 1 0  1", "", "",
@@ -106,7 +106,7 @@ TEST_F(ExportTest, EmptyAppendageGivesHeadersOnly) {
 
 TEST_F(ExportTest, FreeShipKeepsNegativeZeroAndCutsPortOffsetsAtTheCentreline) {
     core::Appendage a;
-    a.frames.push_back(MakeFrame(4, {{-0.0, 1}, {-0.001, 2}, {0.5, 3}}));
+    a.AppendFrame(MakeFrame(4, {{-0.0, 1}, {-0.001, 2}, {0.5, 3}}));
     ASSERT_TRUE(a.ExportFreeShipText(File("f.txt")));
     EXPECT_EQ(ReadLines(File("f.txt")),
               (std::vector<std::string>{"0", "4   -0   1", "4   0   2.002", "4   0.5   3", "", "EOF"}));
@@ -169,10 +169,10 @@ TEST_F(ExportTest, ObjIsAcceptedByARealReader) {
     for (const Case& c : {Case{"keel with an empty and a two-point frame", keel}, Case{"box", box}}) {
         SCOPED_TRACE(c.what);
         unsigned faces = 0, vertices = 0;
-        for (const core::Section& s : c.body.frames) {
-            if (s.X.size() < 3) continue;
+        for (const core::Section& s : c.body.Frames()) {
+            if (s.Xs().size() < 3) continue;
             ++faces;
-            vertices += static_cast<unsigned>(s.X.size());
+            vertices += static_cast<unsigned>(s.Xs().size());
         }
         const std::string obj = File("check.obj");
         ASSERT_TRUE(c.body.ExportObj(obj));

@@ -35,12 +35,12 @@ void BuildSmallHull(core::Hullform& hull) {
     hull.name = "Demo";
     core::Appendage body;
     body.name = "Hull";
-    body.frames.push_back(MakeFrame(10, {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}, {-2, 1}, {-2, 0}, {-0.0, 0}}, "Mid"));
-    body.frames.push_back(MakeFrame(12.5, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, "Clockwise"));
-    body.frames.push_back(MakeFrame(15, {{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-1, 0}}, "Crossing"));
+    body.AppendFrame(MakeFrame(10, {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}, {-2, 1}, {-2, 0}, {-0.0, 0}}, "Mid"));
+    body.AppendFrame(MakeFrame(12.5, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, "Clockwise"));
+    body.AppendFrame(MakeFrame(15, {{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-1, 0}}, "Crossing"));
     core::Appendage keel;
     keel.name = "Keel";
-    keel.frames.push_back(MakeFrame(11, {{0, -0.5}, {0.1, -0.5}, {0.1, 0}, {0, 0}}, "Fin"));
+    keel.AppendFrame(MakeFrame(11, {{0, -0.5}, {0.1, -0.5}, {0.1, 0}, {0, 0}}, "Fin"));
     hull.appendages = {body, keel};
 }
 
@@ -95,7 +95,7 @@ TEST_F(GfTest, HalfFramesAreTakenAndTurnedAnticlockwise) {
     for (const HalfFrameCase& c : cases) {
         SCOPED_TRACE(c.what);
         core::Appendage a;
-        a.frames.push_back(MakeFrame(10, c.offsets));
+        a.AppendFrame(MakeFrame(10, c.offsets));
         std::string out;
         EXPECT_TRUE(a.WriteGfPart(out, "APP0"));
         std::vector<std::string> expected = {"*", "APP0", "1"};
@@ -133,7 +133,7 @@ TEST_F(GfTest, RefusedExportsLogOneLineAndWriteNoFile) {
             core::Appendage a;
             a.name = k == 1 ? "Second" : "Other";
             const std::size_t frames = k == 1 ? c.bigFrames : 1;
-            for (std::size_t f = 0; f < frames; ++f) a.frames.push_back(MakeFrame(double(f), {{0, 0}, {1, 1}}));
+            for (std::size_t f = 0; f < frames; ++f) a.AppendFrame(MakeFrame(double(f), {{0, 0}, {1, 1}}));
             hull.appendages.push_back(a);
         }
         mark = hull.log.Lines().size();
@@ -190,7 +190,7 @@ TEST_F(GfTest, ExportThatCannotWriteLogsOneLineWithItsCauseAndKeepsTheOldFile) {
 TEST_F(GfTest, WrittenHullReadsBackToSixDigits) {
     BuildSmallHull(hull);
     // Awkward values: many digits, tiny and large magnitudes.
-    hull.appendages[1].frames.push_back(
+    hull.appendages[1].AppendFrame(
         MakeFrame(13.123456789, {{0, -1.23456789}, {0.000123456, -2}, {1234.5678, 0.5}, {0, 0.5}}, "Odd"));
     const std::vector<core::Appendage> written = hull.appendages;
     const std::string path = File("round.gf");
@@ -206,39 +206,39 @@ TEST_F(GfTest, WrittenHullReadsBackToSixDigits) {
         SCOPED_TRACE(k);
         const core::Appendage& a = hull.appendages[k];
         EXPECT_EQ(a.name, "APP" + std::to_string(k));
-        ASSERT_EQ(a.frames.size(), written[k].frames.size());
-        for (std::size_t f = 0; f < a.frames.size(); ++f) {
+        ASSERT_EQ(a.Frames().size(), written[k].Frames().size());
+        for (std::size_t f = 0; f < a.Frames().size(); ++f) {
             SCOPED_TRACE(f);
             // What the writer wrote for this frame, in feet, read through the same text.
             core::Appendage one;
-            one.frames.push_back(written[k].frames[f]);
+            one.AppendFrame(written[k].Frames()[f]);
             std::string part;
             one.WriteGfPart(part, "P");
             std::vector<std::string> lines;
             for (std::size_t p = 0, e; (e = part.find("\r\n", p)) != std::string::npos; p = e + 2)
                 lines.push_back(part.substr(p, e - p));
             const std::size_t m = std::stoul(lines[3].substr(lines[3].find(',') + 1));
-            const core::Section& s = a.frames[f];
-            EXPECT_NEAR(s.Y, written[k].frames[f].Y, std::fabs(written[k].frames[f].Y) * 1e-5);
-            ASSERT_GE(s.X.size(), m);
+            const core::Section& s = a.Frames()[f];
+            EXPECT_NEAR(s.GetY(), written[k].Frames()[f].GetY(), std::fabs(written[k].Frames()[f].GetY()) * 1e-5);
+            ASSERT_GE(s.Xs().size(), m);
             for (std::size_t p = 0; p < m; ++p) {
                 const std::string& line = lines[4 + p];
                 const double x = std::stod(line.substr(0, line.find(','))) * 0.3048;
                 const double z = std::stod(line.substr(line.find(',') + 1)) * 0.3048;
-                EXPECT_EQ(s.X[p], x < 0 ? 0 : x);
-                EXPECT_EQ(s.Z[p], z);
+                EXPECT_EQ(s.Xs()[p], x < 0 ? 0 : x);
+                EXPECT_EQ(s.Zs()[p], z);
             }
         }
     }
     // The taken half frame of the mirrored outline, back in metres to six digits.
-    const core::Section& mid = hull.appendages[0].frames[0];
+    const core::Section& mid = hull.appendages[0].Frames()[0];
     const Offsets half = {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}};
     for (std::size_t p = 0; p < half.size(); ++p) {
-        EXPECT_NEAR(mid.X[p], half[p].first, 1e-5);
-        EXPECT_NEAR(mid.Z[p], half[p].second, 1e-5);
+        EXPECT_NEAR(mid.Xs()[p], half[p].first, 1e-5);
+        EXPECT_NEAR(mid.Zs()[p], half[p].second, 1e-5);
     }
-    EXPECT_NEAR(hull.appendages[1].frames[1].X[2], 1234.5678, 1234.5678 * 1e-5);
-    EXPECT_EQ(hull.appendages[0].frames[0].name, "10.000");
+    EXPECT_NEAR(hull.appendages[1].Frames()[1].Xs()[2], 1234.5678, 1234.5678 * 1e-5);
+    EXPECT_EQ(hull.appendages[0].Frames()[0].name, "10.000");
 }
 
 TEST_F(GfTest, ReaderFollowsTheFileAsWritten) {
@@ -273,9 +273,9 @@ TEST_F(GfTest, ReaderFollowsTheFileAsWritten) {
         ASSERT_TRUE(hull.ImportGfFile(path, c.mirror));
         EXPECT_TRUE(NewLog().empty());
         ASSERT_EQ(hull.appendages.size(), 1u);
-        ASSERT_EQ(hull.appendages[0].frames.size(), 1u);
-        const core::Section& s = hull.appendages[0].frames[0];
-        EXPECT_DOUBLE_EQ(s.Y, c.y);
+        ASSERT_EQ(hull.appendages[0].Frames().size(), 1u);
+        const core::Section& s = hull.appendages[0].Frames()[0];
+        EXPECT_DOUBLE_EQ(s.GetY(), c.y);
         EXPECT_EQ(s.name, c.name);
         const Offsets got = OffsetsOf(s);
         ASSERT_EQ(got.size(), c.offsets.size());
@@ -317,11 +317,11 @@ TEST_F(GfTest, ShellLinesOtherRecordsAndBlanksAroundCommasAreRead) {
         EXPECT_TRUE(NewLog().empty());
         ASSERT_EQ(hull.appendages.size(), 1u);
         const core::Appendage& a = hull.appendages[0];
-        ASSERT_EQ(a.frames.size(), c.frames.size());
+        ASSERT_EQ(a.Frames().size(), c.frames.size());
         for (std::size_t f = 0; f < c.frames.size(); ++f) {
             SCOPED_TRACE(f);
-            EXPECT_DOUBLE_EQ(a.frames[f].Y, c.frames[f].yFeet * 0.3048);
-            const Offsets got = OffsetsOf(a.frames[f]);
+            EXPECT_DOUBLE_EQ(a.Frames()[f].GetY(), c.frames[f].yFeet * 0.3048);
+            const Offsets got = OffsetsOf(a.Frames()[f]);
             ASSERT_EQ(got.size(), c.frames[f].feet.size());
             for (std::size_t k = 0; k < got.size(); ++k) {
                 EXPECT_DOUBLE_EQ(got[k].first, c.frames[f].feet[k].first * 0.3048) << k;
@@ -355,11 +355,11 @@ TEST_F(GfTest, FileOfTwoShapesFromAnotherProgramIsRead) {
         const core::Appendage& a = hull.appendages[k];
         EXPECT_EQ(a.name, shapes[k].first);
         const std::vector<Frame>& frames = *shapes[k].second;
-        ASSERT_EQ(a.frames.size(), frames.size());
+        ASSERT_EQ(a.Frames().size(), frames.size());
         for (std::size_t f = 0; f < frames.size(); ++f) {
             SCOPED_TRACE(f);
-            EXPECT_DOUBLE_EQ(a.frames[f].Y, frames[f].yFeet * 0.3048);
-            const Offsets got = OffsetsOf(a.frames[f]);
+            EXPECT_DOUBLE_EQ(a.Frames()[f].GetY(), frames[f].yFeet * 0.3048);
+            const Offsets got = OffsetsOf(a.Frames()[f]);
             ASSERT_EQ(got.size(), frames[f].feet.size());
             for (std::size_t p = 0; p < got.size(); ++p) {
                 EXPECT_DOUBLE_EQ(got[p].first, frames[f].feet[p].first * 0.3048) << p;
@@ -377,8 +377,8 @@ TEST_F(GfTest, ShapesBecomeAppendagesInFileOrder) {
     ASSERT_EQ(hull.appendages.size(), 2u);
     EXPECT_EQ(hull.appendages[0].name, "APP0");
     EXPECT_EQ(hull.appendages[1].name, "APP1");
-    EXPECT_EQ(hull.appendages[0].frames.size(), 1u);
-    EXPECT_EQ(hull.appendages[1].frames.size(), 2u);
+    EXPECT_EQ(hull.appendages[0].Frames().size(), 1u);
+    EXPECT_EQ(hull.appendages[1].Frames().size(), 2u);
     EXPECT_TRUE(NewLog().empty());
 
     // The same shape read on its own, into an appendage that keeps its other fields.
@@ -387,15 +387,15 @@ TEST_F(GfTest, ShapesBecomeAppendagesInFileOrder) {
     ASSERT_TRUE(a.ReadGfShape(path, "APP1", false));
     EXPECT_EQ(a.name, "APP1");
     EXPECT_EQ(a.colour, 0x123456u);
-    ASSERT_EQ(a.frames.size(), 2u);
-    EXPECT_DOUBLE_EQ(a.frames[1].Y, 3 * 0.3048);
+    ASSERT_EQ(a.Frames().size(), 2u);
+    EXPECT_DOUBLE_EQ(a.Frames()[1].GetY(), 3 * 0.3048);
     // Not found, wrong case, or no name: false and unchanged.
     for (const char* missing : {"APP2", "app1", ""}) {
         SCOPED_TRACE(missing);
         core::Appendage b = a;
         EXPECT_FALSE(b.ReadGfShape(path, missing, false));
         EXPECT_EQ(b.name, "APP1");
-        EXPECT_EQ(b.frames.size(), 2u);
+        EXPECT_EQ(b.Frames().size(), 2u);
     }
     EXPECT_FALSE(a.ReadGfShape(File("absent.gf"), "APP1", false));
 }
@@ -405,7 +405,7 @@ TEST_F(GfTest, RepeatedShapeNameReadsItsFirstShapeEachTime) {
     ASSERT_TRUE(hull.ImportGfFile(path, false));
     ASSERT_EQ(hull.appendages.size(), 3u);
     const double ys[] = {1, 2, 1};
-    for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(hull.appendages[k].frames.at(0).Y, ys[k] * 0.3048) << k;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(hull.appendages[k].Frames().at(0).GetY(), ys[k] * 0.3048) << k;
     EXPECT_EQ(hull.appendages[2].name, "A");
 }
 
@@ -478,8 +478,8 @@ TEST_F(GfTest, ShapeWithBadDataLeavesTheAppendageAndSaysWhy) {
     core::ReadReport report;
     EXPECT_FALSE(a.ReadGfShape(path, "A", true, &report));
     EXPECT_EQ(a.name, "Before");
-    ASSERT_EQ(a.frames.size(), 1u);
-    EXPECT_EQ(a.frames[0].name, "Kept");
+    ASSERT_EQ(a.Frames().size(), 1u);
+    EXPECT_EQ(a.Frames()[0].name, "Kept");
     EXPECT_EQ(report.error, "Expected the X of point 1 in frame 1 of shape \"A\" but found \"x,1\"");
 }
 
@@ -489,13 +489,13 @@ TEST_F(GfTest, FramesGoWhereTheirYPlacesThem) {
     ASSERT_TRUE(hull.ImportGfFile(path, false));
     EXPECT_TRUE(NewLog().empty());
     const core::Appendage& a = hull.appendages.at(0);
-    ASSERT_EQ(a.frames.size(), 3u);
+    ASSERT_EQ(a.Frames().size(), 3u);
     const double xs[] = {2, 1, 3};
     const double ys[] = {5, 10, 20};
     for (std::size_t f = 0; f < 3; ++f) {
-        EXPECT_DOUBLE_EQ(a.frames[f].Y, ys[f] * 0.3048);
-        EXPECT_DOUBLE_EQ(a.frames[f].X[0], xs[f] * 0.3048) << f;
-        EXPECT_EQ(a.frames[f].X.size(), 3u);
+        EXPECT_DOUBLE_EQ(a.Frames()[f].GetY(), ys[f] * 0.3048);
+        EXPECT_DOUBLE_EQ(a.Frames()[f].Xs()[0], xs[f] * 0.3048) << f;
+        EXPECT_EQ(a.Frames()[f].Xs().size(), 3u);
     }
 }
 
@@ -508,11 +508,11 @@ TEST_F(GfTest, FrameThatCannotBePlacedIsSkippedWithAWarning) {
     EXPECT_EQ(log[0].rfind("WARNING: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("\"3.048\""), std::string::npos) << log[0];
     const core::Appendage& a = hull.appendages.at(0);
-    ASSERT_EQ(a.frames.size(), 3u);
-    EXPECT_DOUBLE_EQ(a.frames[0].X[0], 1 * 0.3048);
-    EXPECT_DOUBLE_EQ(a.frames[1].X[0], 2 * 0.3048);
-    EXPECT_DOUBLE_EQ(a.frames[2].X[0], 3 * 0.3048);
-    for (const core::Section& s : a.frames) EXPECT_EQ(s.X.size(), 3u);
+    ASSERT_EQ(a.Frames().size(), 3u);
+    EXPECT_DOUBLE_EQ(a.Frames()[0].Xs()[0], 1 * 0.3048);
+    EXPECT_DOUBLE_EQ(a.Frames()[1].Xs()[0], 2 * 0.3048);
+    EXPECT_DOUBLE_EQ(a.Frames()[2].Xs()[0], 3 * 0.3048);
+    for (const core::Section& s : a.Frames()) EXPECT_EQ(s.Xs().size(), 3u);
 }
 
 TEST_F(GfTest, FilesWithoutShapesOrThatCannotBeOpened) {
@@ -659,7 +659,7 @@ TEST_F(GfTest, WarningsOfAFileAreLoggedAFewTimesPerKindWithTheRestCounted) {
         ASSERT_TRUE(read) << read.Reason();
         ASSERT_EQ(hull.appendages.size(), std::size_t(c.repeats) + 1);
         for (const core::Appendage& a : hull.appendages) {
-            EXPECT_EQ(a.frames.size(), std::size_t(c.placed));
+            EXPECT_EQ(a.Frames().size(), std::size_t(c.placed));
             EXPECT_TRUE(foreign::SaneFrames(a));
         }
         const std::vector<std::string> log = NewLog();
@@ -687,7 +687,7 @@ TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
     };
     hull.name = "Old";
     ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(cap - 4)), false));
-    EXPECT_EQ(hull.appendages.at(0).frames.size(), 2u);
+    EXPECT_EQ(hull.appendages.at(0).Frames().size(), 2u);
     hull.Clear();
     hull.name = "Old";
     mark = hull.log.Lines().size();
@@ -724,7 +724,7 @@ TEST_F(GfTest, EachKindOfWarningIsCountedOnItsOwn) {
     for (int k = 1; k <= closed; ++k) text += std::to_string(k) + ",5\n1,0\n2,0\n2,1\n1,1\n1,0\n";
     for (int k = 0; k < taken; ++k) text += "5,3\n1,0\n1,1\n0,1\n";
     ASSERT_TRUE(hull.ImportGfFile(Write("kinds.gf", text), true));
-    EXPECT_EQ(hull.appendages.at(0).frames.size(), std::size_t(closed));
+    EXPECT_EQ(hull.appendages.at(0).Frames().size(), std::size_t(closed));
     const std::vector<std::string> log = NewLog();
     ASSERT_EQ(log.size(), 2 * core::ReadReport::kFewPerKind + 2);
     std::size_t outlines = 0, dropped = 0;
@@ -755,10 +755,10 @@ TEST_F(GfTest, FramesInAnyOrderArePlacedAsOneByOne) {
     }
     ASSERT_TRUE(hull.ImportGfFile(Write("shuffled.gf", text), false));
     const core::Appendage& a = hull.appendages.at(0);
-    ASSERT_EQ(a.frames.size(), expected.frames.size());
-    for (std::size_t f = 0; f < a.frames.size(); ++f) {
-        EXPECT_EQ(a.frames[f].Y, expected.frames[f].Y) << f;
-        EXPECT_EQ(a.frames[f].name, expected.frames[f].name) << f;
-        EXPECT_EQ(a.frames[f].X, expected.frames[f].X) << f;
+    ASSERT_EQ(a.Frames().size(), expected.Frames().size());
+    for (std::size_t f = 0; f < a.Frames().size(); ++f) {
+        EXPECT_EQ(a.Frames()[f].GetY(), expected.Frames()[f].GetY()) << f;
+        EXPECT_EQ(a.Frames()[f].name, expected.Frames()[f].name) << f;
+        EXPECT_EQ(a.Frames()[f].Xs(), expected.Frames()[f].Xs()) << f;
     }
 }

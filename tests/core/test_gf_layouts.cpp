@@ -166,8 +166,8 @@ TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
             EXPECT_TRUE(log.empty());
         }
         ASSERT_EQ(hull.appendages.size(), c.withHull ? 2u : 1u);
-        const core::Section& frame = hull.appendages.back().frames.at(0);
-        EXPECT_EQ(frame.X.size(), starboardSkeg.size());
+        const core::Section& frame = hull.appendages.back().Frames().at(0);
+        EXPECT_EQ(frame.Xs().size(), starboardSkeg.size());
         for (double t : {0.5, 1.0, 2.0}) {
             SCOPED_TRACE(t);
             const AreaAndCentre skeg = Integrate(ClipBelow(InMetres(starboardSkeg), t));
@@ -231,13 +231,13 @@ TEST_F(GfLayoutTest, OpenHalvesStartingOffTheCentrelineAreMirrored) {
     // One point, made up to three and mirrored: the header 10,1 and the point 1.5,-2.
     hull.Clear();
     ASSERT_TRUE(hull.ImportGfFile(Write("one.gf", "T\n* S 1 10,1 1.5,-2\n"), true));
-    const core::Section& frame = hull.appendages.at(0).frames.at(0);
+    const core::Section& frame = hull.appendages.at(0).Frames().at(0);
     EXPECT_EQ(frame.name, "3.048");
-    EXPECT_DOUBLE_EQ(frame.Y, 3.048);
-    ASSERT_EQ(frame.X.size(), 6u);
+    EXPECT_DOUBLE_EQ(frame.GetY(), 3.048);
+    ASSERT_EQ(frame.Xs().size(), 6u);
     for (std::size_t k = 0; k < 6; ++k) {
-        EXPECT_DOUBLE_EQ(frame.X[k], k < 3 ? 0.4572 : -0.4572) << k;
-        EXPECT_DOUBLE_EQ(frame.Z[k], -0.6096) << k;
+        EXPECT_DOUBLE_EQ(frame.Xs()[k], k < 3 ? 0.4572 : -0.4572) << k;
+        EXPECT_DOUBLE_EQ(frame.Zs()[k], -0.6096) << k;
     }
 }
 
@@ -293,9 +293,9 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
             SCOPED_TRACE(k);
             const core::Appendage& a = back.appendages[k];
             EXPECT_EQ(a.name, "APP" + std::to_string(k));
-            ASSERT_EQ(a.frames.size(), 2u);
+            ASSERT_EQ(a.Frames().size(), 2u);
             // Six significant digits in feet.
-            for (std::size_t f = 0; f < 2; ++f) EXPECT_NEAR(a.frames[f].Y, hull.appendages[k].frames[f].Y, 1e-5 * 6);
+            for (std::size_t f = 0; f < 2; ++f) EXPECT_NEAR(a.Frames()[f].GetY(), hull.appendages[k].Frames()[f].GetY(), 1e-5 * 6);
             for (double t : draughts) {
                 const AreaAndCentre section = Integrate(ClipBelow(bodies[k].section, t));
                 core::HydroData own;
@@ -327,10 +327,10 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
 TEST_F(GfLayoutTest, RoundTripsGiveTheSameFileAndKeepTheDensity) {
     core::Appendage a;
     a.name = "Body";
-    a.frames.push_back(MakeFrame(0, {{0, 0}, {2, 0}, {2, 1}}, "Deck edge"));
-    a.frames.push_back(MakeFrame(1, {{0, -1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}, "Keel run"));
-    a.frames.push_back(MakeFrame(2, {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}, {-2, 1}, {-2, 0}, {-0.0, 0}}, "Doubled"));
-    a.frames.push_back(MakeFrame(3, {{-0.9, 0}, {0.9, 0}, {1.2, 1}, {-1.2, 1}}, "Whole"));
+    a.AppendFrame(MakeFrame(0, {{0, 0}, {2, 0}, {2, 1}}, "Deck edge"));
+    a.AppendFrame(MakeFrame(1, {{0, -1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}, "Keel run"));
+    a.AppendFrame(MakeFrame(2, {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}, {-2, 1}, {-2, 0}, {-0.0, 0}}, "Doubled"));
+    a.AppendFrame(MakeFrame(3, {{-0.9, 0}, {0.9, 0}, {1.2, 1}, {-1.2, 1}}, "Whole"));
     hull.appendages = {a};
     hull.name = "Cycle";
     hull.waterDensity = 1.025;
@@ -384,7 +384,7 @@ TEST_F(GfLayoutTest, AHalfOfMoreThan255PointsIsRefusedWithItsReason) {
     a.name = "Fine";
     Offsets many;
     for (int k = 0; k < 256; ++k) many.push_back({k * 0.01, k * 0.01});
-    a.frames.push_back(MakeFrame(0, many, "Dense"));
+    a.AppendFrame(MakeFrame(0, many, "Dense"));
     hull.appendages = {a};
     const std::string path = File("dense.gf");
     const core::Result written = hull.ExportGfFile(path);
@@ -393,7 +393,8 @@ TEST_F(GfLayoutTest, AHalfOfMoreThan255PointsIsRefusedWithItsReason) {
               "Exporting Appendage: Fine, frame Dense has 256 points on its half, more than a GF frame can hold (255)");
     EXPECT_FALSE(std::filesystem::exists(path));
     many.pop_back();
-    hull.appendages[0].frames[0] = MakeFrame(0, many, "Dense");
+    hull.appendages[0].DeleteFrame(0);
+    hull.appendages[0].InsertSection(MakeFrame(0, many, "Dense"));
     EXPECT_TRUE(hull.ExportGfFile(path));
 }
 
@@ -407,7 +408,7 @@ TEST_F(GfLayoutTest, FreeShipHalfSectionsGiveTheSectionAreas) {
         {{0, 0}, {1, 0}, {1.5, 2}, {0, 2}, {-1.5, 2}, {-1, 0}, {-0.0, 0}},
         {{0.5, -0.5}, {1, 1}, {-1, 1}, {-0.5, -0.5}},
     };
-    for (std::size_t k = 0; k < wholes.size(); ++k) a.frames.push_back(MakeFrame(double(k), wholes[k]));
+    for (std::size_t k = 0; k < wholes.size(); ++k) a.AppendFrame(MakeFrame(double(k), wholes[k]));
     const std::string path = File("flat.txt");
     ASSERT_TRUE(a.ExportFreeShipText(path));
 

@@ -15,6 +15,7 @@
 #include "ForeignFixtures.h"
 #include "HullFixtures.h"
 #include "core/Hullform.h"
+#include "support/ModelAccess.h"
 #include "core/ModelText.h"
 
 using core::Appendage;
@@ -85,17 +86,17 @@ void MakeExampleHull(Hullform& h) {
 void ExpectSameFrame(const Section& a, const Section& b) {
     EXPECT_EQ(a.name, b.name);
     EXPECT_EQ(a.checked, b.checked);
-    EXPECT_SAME_DOUBLE(a.Y, b.Y);
-    ASSERT_EQ(a.X.size(), b.X.size());
-    ASSERT_EQ(a.Z.size(), b.Z.size());
-    for (std::size_t k = 0; k < a.X.size(); ++k) {
-        EXPECT_SAME_DOUBLE(a.X[k], b.X[k]) << "offset " << k;
-        EXPECT_SAME_DOUBLE(a.Z[k], b.Z[k]) << "offset " << k;
+    EXPECT_SAME_DOUBLE(a.GetY(), b.GetY());
+    ASSERT_EQ(a.Xs().size(), b.Xs().size());
+    ASSERT_EQ(a.Zs().size(), b.Zs().size());
+    for (std::size_t k = 0; k < a.Xs().size(); ++k) {
+        EXPECT_SAME_DOUBLE(a.Xs()[k], b.Xs()[k]) << "offset " << k;
+        EXPECT_SAME_DOUBLE(a.Zs()[k], b.Zs()[k]) << "offset " << k;
     }
-    EXPECT_SAME_DOUBLE(a.maxX, b.maxX);
-    EXPECT_SAME_DOUBLE(a.minX, b.minX);
-    EXPECT_SAME_DOUBLE(a.maxZ, b.maxZ);
-    EXPECT_SAME_DOUBLE(a.minZ, b.minZ);
+    EXPECT_SAME_DOUBLE(a.GetMaxX(), b.GetMaxX());
+    EXPECT_SAME_DOUBLE(a.GetMinX(), b.GetMinX());
+    EXPECT_SAME_DOUBLE(a.GetMaxZ(), b.GetMaxZ());
+    EXPECT_SAME_DOUBLE(a.GetMinZ(), b.GetMinZ());
 }
 
 void ExpectSameAppendage(const Appendage& a, const Appendage& b) {
@@ -106,10 +107,10 @@ void ExpectSameAppendage(const Appendage& a, const Appendage& b) {
     EXPECT_SAME_DOUBLE(a.density, b.density);
     EXPECT_SAME_DOUBLE(a.ap, b.ap);
     EXPECT_SAME_DOUBLE(a.fp, b.fp);
-    ASSERT_EQ(a.frames.size(), b.frames.size());
-    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+    ASSERT_EQ(a.Frames().size(), b.Frames().size());
+    for (std::size_t i = 0; i < a.Frames().size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
-        ExpectSameFrame(a.frames[i], b.frames[i]);
+        ExpectSameFrame(a.Frames()[i], b.Frames()[i]);
     }
 }
 
@@ -359,7 +360,7 @@ TEST_F(HullFileTest, FailedSaveLogsOneLineAndLeavesTheOldFile) {
 TEST_F(HullFileTest, SaveFailingPartWayGivesItsReasonAndLeavesTheOldFile) {
     Hullform h(dir_.File("Korvelo.log"));
     MakeExampleHull(h);
-    for (int k = 0; k < 5000; ++k) h.appendages[0].frames[0].AddOffset(k, -k);
+    for (int k = 0; k < 5000; ++k) h.appendages[0].EditFrame(0).AddOffset(k, -k);
     const std::string path = dir_.File("hull.hll");
     WriteBytes(path, "old contents");
     const std::size_t before = h.log.Lines().size();
@@ -531,9 +532,9 @@ TEST_F(HullFileTest, NonFiniteNumbersAreNotSaved) {
          "The value of <MID_DRAUGHT_MARK> is not a finite number"},
         {"aft mark", [&](Hullform& h) { h.aftMarkY = -inf; },
          "The value of <AFT_DRAUGHT_MARK> is not a finite number"},
-        {"Y", [&](Hullform& h) { h.appendages[0].frames[1].Y = inf; },
+        {"Y", [&](Hullform& h) { core::ModelTestAccess::Y(core::ModelTestAccess::Frame(h.appendages[0], 1)) = inf; },
          "The Y of section \"Fwd\" of appendage \"Main\" is not a finite number"},
-        {"offset", [&](Hullform& h) { h.appendages[0].frames[0].Z[1] = std::nan(""); },
+        {"offset", [&](Hullform& h) { core::ModelTestAccess::Z(h.appendages[0].EditFrame(0))[1] = std::nan(""); },
          "Offset 2 of section \"Aft\" of appendage \"Main\" is not a finite number"},
     };
     for (const Case& c : cases) {
@@ -557,7 +558,7 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"frame name", [](Hullform& h) { h.appendages[0].frames[0].name = "Stn 1 </SECTION_NAME> </SECTION>"; },
+        {"frame name", [](Hullform& h) { h.appendages[0].EditFrame(0).name = "Stn 1 </SECTION_NAME> </SECTION>"; },
          "The name \"Stn 1 </SECTION_NAME> </SECTION>\" holds the word </SECTION_NAME>, which ends a name in the hull "
          "file"},
         {"appendage name", [](Hullform& h) { h.appendages[0].name = "B </APPENDAGE_NAME> </APPENDAGE>"; },
@@ -565,7 +566,7 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
          "hull file"},
         {"hull name", [](Hullform& h) { h.name = "H\t</HULL_NAME>"; },
          "The name \"H?</HULL_NAME>\" holds the word </HULL_NAME>, which ends a name in the hull file"},
-        {"another level's end tag", [](Hullform& h) { h.appendages[0].frames[0].name = "x </HULL_NAME>"; },
+        {"another level's end tag", [](Hullform& h) { h.appendages[0].EditFrame(0).name = "x </HULL_NAME>"; },
          "The name \"x </HULL_NAME>\" holds the word </HULL_NAME>, which ends a name in the hull file"},
         {"zero density", [](Hullform& h) { h.waterDensity = 0; }, "The density 0 is not above 0"},
         {"negative density", [](Hullform& h) { h.waterDensity = -1.025; }, "The density -1.025 is not above 0"},
@@ -587,7 +588,7 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
     // Tags inside a name that end nothing there save and read back equal.
     Hullform h(dir_.File("Korvelo.log"));
     MakeOriginalHull(h);
-    h.appendages[0].frames[0].name = "Stn 1 </SECTION> <SECTION> </OFFSETS> 5";
+    h.appendages[0].EditFrame(0).name = "Stn 1 </SECTION> <SECTION> </OFFSETS> 5";
     h.appendages[0].name = "B </APPENDAGE> </SECTION_NAMES> <APPENDAGE_NAME>";
     h.name = "<HULL> </HULL> & <";
     const std::string path = dir_.File("tags.hll");
@@ -597,10 +598,10 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
     EXPECT_EQ(back.name, h.name);
     ASSERT_EQ(back.appendages.size(), h.appendages.size());
     EXPECT_EQ(back.appendages[0].name, h.appendages[0].name);
-    EXPECT_EQ(back.appendages[0].frames.size(), h.appendages[0].frames.size());
-    EXPECT_EQ(back.appendages[0].frames[0].name, h.appendages[0].frames[0].name);
-    EXPECT_EQ(back.appendages[0].frames[0].Y, h.appendages[0].frames[0].Y);
-    EXPECT_EQ(back.appendages[0].frames[0].X, h.appendages[0].frames[0].X);
+    EXPECT_EQ(back.appendages[0].Frames().size(), h.appendages[0].Frames().size());
+    EXPECT_EQ(back.appendages[0].Frames()[0].name, h.appendages[0].Frames()[0].name);
+    EXPECT_EQ(back.appendages[0].Frames()[0].GetY(), h.appendages[0].Frames()[0].GetY());
+    EXPECT_EQ(back.appendages[0].Frames()[0].Xs(), h.appendages[0].Frames()[0].Xs());
 }
 
 TEST_F(HullFileTest, NamesComeBackAsWordsJoinedBySingleBlanks) {
@@ -625,8 +626,8 @@ TEST_F(HullFileTest, NamesComeBackAsWordsJoinedBySingleBlanks) {
         EXPECT_EQ(back.name, read);
         ASSERT_EQ(back.appendages.size(), 1u);
         EXPECT_EQ(back.appendages[0].name, read);
-        ASSERT_EQ(back.appendages[0].frames.size(), 1u);
-        EXPECT_EQ(back.appendages[0].frames[0].name, read);
+        ASSERT_EQ(back.appendages[0].Frames().size(), 1u);
+        EXPECT_EQ(back.appendages[0].Frames()[0].name, read);
     }
 }
 
@@ -835,7 +836,7 @@ TEST_F(HullFileTest, OddButReadableFilesOpenAsTheFormatSays) {
         std::string text;
         std::function<void(const Hullform&)> check;
     };
-    auto frameOf = [](const Hullform& h) -> const Section& { return h.appendages.at(0).frames.at(0); };
+    auto frameOf = [](const Hullform& h) -> const Section& { return h.appendages.at(0).Frames().at(0); };
     const std::vector<Case> cases = {
         {"line feeds alone and tabs", Joined(kExampleLines, "\n\t"),
          [&](const Hullform& h) {
@@ -880,10 +881,10 @@ TEST_F(HullFileTest, OddButReadableFilesOpenAsTheFormatSays) {
         {"extents rebuilt from the offsets", Edited("0 0\r\n0.5 -0.25", "0.5 -0.25\r\n-1 3"),
          [&](const Hullform& h) {
              const Section& s = frameOf(h);
-             EXPECT_EQ(s.maxX, 0.5);
-             EXPECT_EQ(s.minX, -1);
-             EXPECT_EQ(s.maxZ, 3);
-             EXPECT_EQ(s.minZ, -0.25);
+             EXPECT_EQ(s.GetMaxX(), 0.5);
+             EXPECT_EQ(s.GetMinX(), -1);
+             EXPECT_EQ(s.GetMaxZ(), 3);
+             EXPECT_EQ(s.GetMinZ(), -0.25);
          }},
     };
     for (const Case& c : cases) {
@@ -913,12 +914,12 @@ TEST_F(HullFileTest, FrameThatCannotBePlacedIsDroppedWithAWarning) {
     const std::size_t before = h.log.Lines().size();
     ASSERT_TRUE(h.OpenHullFile(path));
     ASSERT_EQ(h.appendages.size(), 1u);
-    const auto& frames = h.appendages[0].frames;
+    const auto& frames = h.appendages[0].Frames();
     ASSERT_EQ(frames.size(), 3u);  // D follows B, the last frame, at the same Y
     EXPECT_EQ(frames[0].name, "A");
     EXPECT_EQ(frames[1].name, "B");
     EXPECT_EQ(frames[2].name, "D");
-    EXPECT_EQ(frames[2].X.at(0), 31);
+    EXPECT_EQ(frames[2].Xs().at(0), 31);
     const auto lines = LinesSince(h, before);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "WARNING: Dropped frame \"C\" of appendage \"Skeg\": Y=1 repeats the Y of an earlier frame");
@@ -1044,12 +1045,12 @@ TEST_F(HullFileTest, FramesInAnyOrderArePlacedAsOneByOne) {
         Hullform h(dir_.File("Korvelo.log"));
         const std::size_t before = h.log.Lines().size();
         ASSERT_TRUE(h.OpenHullFile(path));
-        const auto& frames = h.appendages.at(0).frames;
-        ASSERT_EQ(frames.size(), expected.frames.size());
+        const auto& frames = h.appendages.at(0).Frames();
+        ASSERT_EQ(frames.size(), expected.Frames().size());
         for (std::size_t k = 0; k < frames.size(); ++k) {
-            EXPECT_EQ(frames[k].name, expected.frames[k].name) << k;
-            EXPECT_EQ(frames[k].Y, expected.frames[k].Y) << k;
-            EXPECT_EQ(frames[k].X, expected.frames[k].X) << k;
+            EXPECT_EQ(frames[k].name, expected.Frames()[k].name) << k;
+            EXPECT_EQ(frames[k].GetY(), expected.Frames()[k].GetY()) << k;
+            EXPECT_EQ(frames[k].Xs(), expected.Frames()[k].Xs()) << k;
         }
         std::size_t warnings = 0;
         for (const std::string& line : LinesSince(h, before)) warnings += line.rfind("WARNING: Dropped frame", 0) == 0;
@@ -1077,7 +1078,7 @@ TEST(FramesOutOfOrder, EveryWriterGivesEveryFrameBack) {
     const fixtures::Offsets box = {{-1, 0}, {1, 0}, {1, 1}, {-1, 1}};
     Appendage a;
     a.name = "Body";
-    a.frames = {MakeFrame(0, box, "A"), MakeFrame(2, box, "B"), MakeFrame(0, {{-2, 0}, {2, 0}, {2, 3}, {-2, 3}}, "New")};
+    modeltest::SetFrames(a, {MakeFrame(0, box, "A"), MakeFrame(2, box, "B"), MakeFrame(0, {{-2, 0}, {2, 0}, {2, 3}, {-2, 3}}, "New")});
     struct Case {
         const char* what;
         std::function<core::Result(const std::string&)> write;
@@ -1112,13 +1113,13 @@ TEST(FramesOutOfOrder, EveryWriterGivesEveryFrameBack) {
         for (const std::string& line : LinesSince(back.hull.log, mark)) EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
         ASSERT_EQ(back.hull.appendages.size(), 1u);
         const Appendage& r = back.hull.appendages[0];
-        ASSERT_EQ(r.frames.size(), 3u);
+        ASSERT_EQ(r.Frames().size(), 3u);
         EXPECT_TRUE(r.FramesAscend());
         const double ys[] = {0, 0, 2};
         const double maxZ[] = {1, 3, 1};
         for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_NEAR(r.frames[k].Y, ys[k], 1e-5) << k;
-            EXPECT_NEAR(r.frames[k].GetMaxZ(), maxZ[k], 1e-5) << k;
+            EXPECT_NEAR(r.Frames()[k].GetY(), ys[k], 1e-5) << k;
+            EXPECT_NEAR(r.Frames()[k].GetMaxZ(), maxZ[k], 1e-5) << k;
         }
     }
 }

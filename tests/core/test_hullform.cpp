@@ -93,9 +93,9 @@ TEST_F(HullformTest, AddAppendageGivesOneBlankFrame) {
     const Appendage& a = h.appendages[0];
     EXPECT_EQ(a.name, "Keel");
     ASSERT_EQ(a.GetFrameCount(), 1u);
-    EXPECT_EQ(a.frames[0].name, "Blank Frame");
-    EXPECT_EQ(a.frames[0].Y, 0);
-    EXPECT_EQ(fixtures::OffsetsOf(a.frames[0]), (fixtures::Offsets{{0, 0}}));
+    EXPECT_EQ(a.Frames()[0].name, "Blank Frame");
+    EXPECT_EQ(a.Frames()[0].GetY(), 0);
+    EXPECT_EQ(fixtures::OffsetsOf(a.Frames()[0]), (fixtures::Offsets{{0, 0}}));
     EXPECT_TRUE(a.active);
     EXPECT_FALSE(a.freeFlooding);
     EXPECT_EQ(a.colour, 0u);
@@ -160,7 +160,7 @@ TEST_F(HullformTest, DeleteFrame) {
     EXPECT_TRUE(h.DeleteFrame(0, 1));
     EXPECT_EQ(h.log.Lines().size(), lines);
     ASSERT_EQ(h.appendages[0].GetFrameCount(), 4u);
-    EXPECT_EQ(h.appendages[0].frames[1].Y, 2);
+    EXPECT_EQ(h.appendages[0].Frames()[1].GetY(), 2);
 }
 
 TEST_F(HullformTest, FindNearestOffset) {
@@ -170,7 +170,7 @@ TEST_F(HullformTest, FindNearestOffset) {
     h.AddAppendage("C");
     h.appendages[1].AddOffset(0, 2, 2);
     h.appendages[1].AddOffset(0, 1, 1);
-    h.appendages[2].frames[0].ClearOffsets();
+    h.appendages[2].EditFrame(0).ClearOffsets();
     std::size_t lines = h.log.Lines().size();
 
     EXPECT_EQ(h.FindNearestOffset(1, 0, 1.1, 0.9), 2u);
@@ -342,7 +342,7 @@ TEST_F(HullformTest, AFailedOpenLeavesTheHullAsItWas) {
     ASSERT_EQ(h.appendages.size(), 1u);
     // The way back from the heel is kept: turning back restores the upright offsets.
     ASSERT_TRUE(h.Rotate(core::Degrees{-10}));
-    EXPECT_EQ(h.appendages[0].frames[0].X, (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(h.appendages[0].Frames()[0].Xs(), (std::vector<double>{0, 1, 1}));
 }
 
 // A model read aside logs into the hull's log, adding none of its own header or version
@@ -384,7 +384,7 @@ TEST_F(HullformTest, AModelReadAsideLogsIntoTheHullAndReplacesItsModel) {
     EXPECT_EQ(h.ap, 1);
     EXPECT_EQ(h.fp, 9);
     ASSERT_EQ(h.appendages.size(), 1u);
-    EXPECT_EQ(h.appendages[0].frames.size(), 2u);
+    EXPECT_EQ(h.appendages[0].Frames().size(), 2u);
     EXPECT_EQ(h.fwdMarkY, 10);
     EXPECT_EQ(h.midMarkY, 4);
     EXPECT_EQ(h.aftMarkY, -1);

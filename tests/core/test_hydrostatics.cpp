@@ -9,6 +9,7 @@
 
 #include "HullFixtures.h"
 #include "core/Appendage.h"
+#include "support/ModelAccess.h"
 #include "core/HydroData.h"
 #include "core/ImmersedSection.h"
 #include "core/Section.h"
@@ -27,7 +28,7 @@ using fixtures::Offsets;
 Appendage Body(const std::vector<Section>& frames, double density = 1.0)
 {
     Appendage a;
-    a.frames = frames;
+    modeltest::SetFrames(a, frames);
     a.density = density;
     return a;
 }
@@ -555,7 +556,7 @@ TEST(AppendageHydrostatics, TrimmedBoxLongitudinalInertiaAtAnyFrameCount)
         Appendage box;
         box.density = 1;
         for (int k = 0; k < n; ++k)
-            box.frames.push_back(MakeFrame(10.0 * k / (n - 1), BoxOffsets(-1, 1, 0, 2)));
+            box.AppendFrame(MakeFrame(10.0 * k / (n - 1), BoxOffsets(-1, 1, 0, 2)));
         HydroData r;
         ASSERT_TRUE(box.GetHydroStatics(0.4, trim, r));
         SCOPED_TRACE(n);
@@ -602,7 +603,7 @@ TEST(ClipAtWaterline, CutWithoutTheOutlineMatchesTheOutline)
         circle.emplace_back(2 * std::cos(a) + 0.5, 1.5 * std::sin(a) + 1.5);
     }
     const Section s = MakeFrame(0, circle);
-    for (double z : {-1.0, 0.0, 0.2, 1.0, s.Z[5], 1.5, 2.9, s.Z[9], 3.0, 4.0}) {
+    for (double z : {-1.0, 0.0, 0.2, 1.0, s.Zs()[5], 1.5, 2.9, s.Zs()[9], 3.0, 4.0}) {
         SCOPED_TRACE(z);
         ImmersedSection with, without;
         std::vector<double> xs = {9, 9, 9}, zs = {9};

@@ -10,6 +10,7 @@
 
 #include "HullFixtures.h"
 #include "core/Appendage.h"
+#include "support/ModelAccess.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
 #include "core/Section.h"
@@ -31,7 +32,7 @@ Appendage Prism(const Offsets& section, int n, double y0 = 0, double y1 = 10)
 {
     Appendage a;
     for (int k = 0; k < n; ++k)
-        a.frames.push_back(MakeFrame(y0 + (y1 - y0) * k / (n - 1), section));
+        a.AppendFrame(MakeFrame(y0 + (y1 - y0) * k / (n - 1), section));
     return a;
 }
 
@@ -176,7 +177,7 @@ TEST_F(HullHydrostatics, InactiveBodyIsLeftOut)
 {
     MakeBox();
     Appendage idle = Prism(BoxOffsets(4, 9, -3, 5), 3, -20, 40);
-    std::swap(idle.frames[0], idle.frames[2]);
+    std::swap(core::ModelTestAccess::Frame(idle, 0), core::ModelTestAccess::Frame(idle, 2));
     idle.active = false;
     hull_.appendages.insert(hull_.appendages.begin(), idle);
     const std::size_t before = LogSize();
@@ -193,13 +194,13 @@ TEST_F(HullHydrostatics, InactiveBodyIsLeftOut)
     EXPECT_TRUE(converged);
 }
 
-// Frames out of order (the list is public) would be integrated into a wrong volume: the
+// Frames out of order (appended out of place, or read so) would be integrated into a wrong volume: the
 // hydrostatics refuse the body, naming it, and the search finds nothing.
 TEST_F(HullHydrostatics, ActiveBodyWithFramesOutOfOrderIsRefused)
 {
     MakeBox(3);
     hull_.appendages[0].name = "Skewed";
-    std::swap(hull_.appendages[0].frames[1], hull_.appendages[0].frames[2]);
+    std::swap(core::ModelTestAccess::Frame(hull_.appendages[0], 1), core::ModelTestAccess::Frame(hull_.appendages[0], 2));
     const std::string line = "ERROR: Failed getting hydrostatics - frames of appendage Skewed are not in ascending Y";
 
     HydroData own;
@@ -413,7 +414,7 @@ TEST_F(HullHydrostatics, OffsetsWhoseProductsOverflowAreRefused)
 {
     auto Ends = [](double y0, double y1) {
         Appendage a;
-        a.frames = {MakeFrame(y0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(y1, BoxOffsets(-1, 1, 0, 2))};
+        modeltest::SetFrames(a, {MakeFrame(y0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(y1, BoxOffsets(-1, 1, 0, 2))});
         return a;
     };
     const struct {
@@ -474,7 +475,7 @@ TEST_F(HullHydrostatics, AFailureSaysWhichItIs)
         {"frames out of order",
          [](Hullform& h) {
              h.appendages[0].name = "Skewed";
-             std::swap(h.appendages[0].frames[0], h.appendages[0].frames[1]);
+             std::swap(core::ModelTestAccess::Frame(h.appendages[0], 0), core::ModelTestAccess::Frame(h.appendages[0], 1));
          },
          HydroFault::FramesOutOfOrder, "Failed getting hydrostatics - frames of appendage Skewed are not in ascending Y"},
         {"overflow", [](Hullform& h) { h.appendages = {Prism(BoxOffsets(-1e308, 1e308, 0, 2), 2)}; },
@@ -648,7 +649,7 @@ TEST_F(HullHydrostatics, WigleyHullConvergesAsOneOverNSquared)
                 const double z = T * k / m, u = z / T;
                 o.push_back({-B / 2 * (1 - eta * eta) * (2 * u - u * u), z});
             }
-            a.frames.push_back(MakeFrame(y, o));
+            a.AppendFrame(MakeFrame(y, o));
         }
         return a;
     };

@@ -5,6 +5,7 @@
 
 #include "HullFixtures.h"
 #include "core/Section.h"
+#include "support/ModelAccess.h"
 
 using core::Section;
 using fixtures::MakeFrame;
@@ -34,8 +35,8 @@ TEST(Section, NewFrameIsBlank) {
     EXPECT_EQ(s.name, "Blank");
     EXPECT_FALSE(s.checked);
     EXPECT_EQ(s.GetOffsetCount(), 0u);
-    EXPECT_TRUE(s.X.empty());
-    EXPECT_TRUE(s.Z.empty());
+    EXPECT_TRUE(s.Xs().empty());
+    EXPECT_TRUE(s.Zs().empty());
     ExpectExtents(s, {0, 0, 0, 0});
     EXPECT_EQ(s.GetY(), 0);
 }
@@ -211,10 +212,10 @@ TEST(Section, RecomputeLeavesExtentsOfAnEmptyFrame) {
     EXPECT_TRUE(s.RecomputeMinZ());
     ExpectExtents(s, {2, 2, 3, 3});
 
-    // Recomputing from offsets edited directly through the public lists.
+    // Recomputing from offsets edited directly in the stored lists.
     Section t = MakeFrame(0, {{1, 1}, {2, 2}});
-    t.X[1] = -6;
-    t.Z[0] = 9;
+    core::ModelTestAccess::X(t)[1] = -6;
+    core::ModelTestAccess::Z(t)[0] = 9;
     t.RecomputeMaxX();
     t.RecomputeMinX();
     t.RecomputeMaxZ();
@@ -259,7 +260,7 @@ TEST_P(SectionMirror, CompletesHalfFrame) {
     EXPECT_EQ(s.MirrorHalf(), c.ok);
     EXPECT_EQ(OffsetsOf(s), c.after);
     if (!c.ok) {
-        ExpectExtents(s, {before.maxX, before.minX, before.maxZ, before.minZ});
+        ExpectExtents(s, {before.GetMaxX(), before.GetMinX(), before.GetMaxZ(), before.GetMinZ()});
     }
 }
 
@@ -281,7 +282,7 @@ TEST(Section, MirrorWritesNegativeZeroAndWidensExtents) {
     Section s = MakeFrame(0, {{0, 0}, {2, 1}, {0, 3}});
     ASSERT_TRUE(s.MirrorHalf());
     ASSERT_EQ(s.GetOffsetCount(), 5u);
-    EXPECT_TRUE(std::signbit(s.X[4]));
-    EXPECT_EQ(s.X[3], -2);
+    EXPECT_TRUE(std::signbit(s.Xs()[4]));
+    EXPECT_EQ(s.Xs()[3], -2);
     ExpectExtents(s, {2, -2, 3, 0});
 }

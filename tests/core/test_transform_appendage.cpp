@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Appendage.h"
+#include "support/ModelAccess.h"
 #include "test_transform_helpers.h"
 
 using core::Appendage;
@@ -18,15 +19,15 @@ using transform_test::Ys;
 
 TEST(AppendageScaleY, NegativeFactorReversesTheFrames) {
     Appendage a;
-    a.frames = {Frame("A", 1, {{1, 0}}), Frame("B", 2, {{2, 0}}), Frame("C", 4, {{3, 0}, {4, 1}})};
-    a.frames[1].checked = true;
+    modeltest::SetFrames(a, {Frame("A", 1, {{1, 0}}), Frame("B", 2, {{2, 0}}), Frame("C", 4, {{3, 0}, {4, 1}})});
+    a.EditFrame(1).checked = true;
     EXPECT_TRUE(a.ScaleY(-1));
     EXPECT_EQ(Ys(a), (std::vector<double>{-4, -2, -1}));
     EXPECT_EQ(Names(a), (std::vector<std::string>{"C", "B", "A"}));
-    EXPECT_EQ(a.frames[0].X, (std::vector<double>{3, 4}));
-    EXPECT_EQ(a.frames[0].GetMaxZ(), 1);
-    EXPECT_TRUE(a.frames[1].checked);
-    EXPECT_FALSE(a.frames[0].checked);
+    EXPECT_EQ(a.Frames()[0].Xs(), (std::vector<double>{3, 4}));
+    EXPECT_EQ(a.Frames()[0].GetMaxZ(), 1);
+    EXPECT_TRUE(a.Frames()[1].checked);
+    EXPECT_FALSE(a.Frames()[0].checked);
 }
 
 TEST(AppendageScaleY, Factors) {
@@ -63,14 +64,14 @@ TEST(AppendageTransform, EveryFrameTransformed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Appendage a = start;
-        a.frames[2].checked = true;
+        a.EditFrame(2).checked = true;
         EXPECT_TRUE(c.apply(a));
         EXPECT_EQ(Ys(a), c.ys);
         EXPECT_EQ(Names(a), Names(start));
-        EXPECT_TRUE(a.frames[2].checked);
-        for (const Section& s : a.frames) {
-            EXPECT_EQ(s.X, c.x);
-            EXPECT_EQ(s.Z, c.z);
+        EXPECT_TRUE(a.Frames()[2].checked);
+        for (const Section& s : a.Frames()) {
+            EXPECT_EQ(s.Xs(), c.x);
+            EXPECT_EQ(s.Zs(), c.z);
             EXPECT_EQ(s.GetMaxX(), std::max(c.x[0], c.x[1]));
             EXPECT_EQ(s.GetMinZ(), std::min(c.z[0], c.z[1]));
         }
@@ -81,7 +82,7 @@ TEST(AppendageRotate, EveryFrameTurnedAndYKept) {
     Appendage a = Body("B", {0, 5}, {{1, 0}});
     EXPECT_TRUE(a.Rotate(90));
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 5}));
-    for (const Section& s : a.frames) {
+    for (const Section& s : a.Frames()) {
         EXPECT_NEAR(s.GetX(0), 0, 1e-15);
         EXPECT_NEAR(s.GetZ(0), -1, 1e-15);
         EXPECT_NEAR(s.GetMinZ(), -1, 1e-15);
@@ -117,7 +118,7 @@ TEST(AppendageMoveFrameToY, Table) {
         {{0, 2, 4}, 1, 0, 1, {0, 2, 4}, {"F0", "F1", "F2"}},    // held by frame 0: refused
         {{0, 2, 4}, 0, 2, 0, {0, 2, 4}, {"F0", "F1", "F2"}},    // held by frame 1: refused
         {{0, 2, 4}, 2, 0, 2, {0, 2, 4}, {"F0", "F1", "F2"}},    // held by frame 0: refused
-        {{0, 2, 4}, 1, 4, 2, {0, 4, 4}, {"F0", "F2", "F1"}},    // the last frame's Y: after it
+        {{0, 2, 4}, 1, 4, 1, {0, 2, 4}, {"F0", "F1", "F2"}},    // held by the last frame: refused
         {{0, 2, 4}, 0, 10, 2, {2, 4, 10}, {"F1", "F2", "F0"}},
         {{0, 2, 4}, 2, -10, 0, {-10, 0, 2}, {"F2", "F0", "F1"}},
         {{0, 2, 4}, 0, 1.5, 0, {1.5, 2, 4}, {"F0", "F1", "F2"}},
@@ -129,16 +130,16 @@ TEST(AppendageMoveFrameToY, Table) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.i << " to Y " << c.y);
         Appendage a = Body("B", c.ys);
-        for (std::size_t k = 0; k < a.frames.size(); ++k) a.frames[k].AddOffset(double(k), 1);
+        for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).AddOffset(double(k), 1);
         const Appendage before = a;
         EXPECT_EQ(a.MoveFrameToY(c.i, c.y), c.result);
         EXPECT_EQ(Ys(a), c.after);
         EXPECT_EQ(Names(a), c.names);
         // Each frame carries its own offsets and extents wherever it went.
-        for (const Section& s : a.frames) {
-            const Section& old = before.frames[std::stoul(s.name.substr(1))];
-            EXPECT_EQ(s.X, old.X);
-            EXPECT_EQ(s.Z, old.Z);
+        for (const Section& s : a.Frames()) {
+            const Section& old = before.Frames()[std::stoul(s.name.substr(1))];
+            EXPECT_EQ(s.Xs(), old.Xs());
+            EXPECT_EQ(s.Zs(), old.Zs());
             EXPECT_EQ(s.GetMaxX(), old.GetMaxX());
             EXPECT_EQ(s.GetMinX(), old.GetMinX());
         }
@@ -157,7 +158,7 @@ TEST(AppendageMoveFrameToY, AFrameOutOfOrderGoesToItsPlace) {
         {1.5, 1, {1, 1.5, 2, 3}, {"F0", "F3", "F1", "F2"}},
         {-1, 0, {-1, 1, 2, 3}, {"F3", "F0", "F1", "F2"}},
         {4, 3, {1, 2, 3, 4}, {"F0", "F1", "F2", "F3"}},
-        {3, 3, {1, 2, 3, 3}, {"F0", "F1", "F2", "F3"}},  // the last frame's Y: after it
+        {3, 3, {1, 2, 3, 0}, {"F0", "F1", "F2", "F3"}},  // held by the last frame: refused
         {2, 3, {1, 2, 3, 0}, {"F0", "F1", "F2", "F3"}},  // held by frame 1: refused
         {std::nan(""), 3, {1, 2, 3, 0}, {"F0", "F1", "F2", "F3"}},
     };
@@ -168,32 +169,87 @@ TEST(AppendageMoveFrameToY, AFrameOutOfOrderGoesToItsPlace) {
         added.name = "F3";
         added.AddOffset(0, 0);
         added.checked = true;
-        a.frames.push_back(added);
+        a.AppendFrame(added);
         ASSERT_FALSE(a.FramesAscend());
         EXPECT_EQ(a.MoveFrameToY(3, c.y), c.result);
         EXPECT_EQ(Ys(a), c.after);
         EXPECT_EQ(Names(a), c.names);
-        EXPECT_EQ(a.frames[c.result].checked, c.after.back() == 0);
+        // Set in place (or refused) it keeps its check mark; re-inserted it loses it.
+        EXPECT_EQ(a.Frames()[c.result].checked, c.result == 3);
     }
+}
+
+// Frames added in a row all stand out of place at Y 0; each takes the Y typed for it, in
+// whatever order they are typed, among the frames in order, whatever the others do.
+TEST(AppendageMoveFrameToY, FramesAddedInARowTakeTheirYInAnyOrder) {
+    struct Move {
+        unsigned frame;  // which added frame: 0 is the first added
+        double y;
+    };
+    const std::vector<std::vector<Move>> orders = {
+        {{2, 5}, {1, 7}, {0, 9}},
+        {{0, 5}, {1, 7}, {2, 9}},
+        {{1, 9}, {2, 1.5}, {0, -1}},
+        {{2, 9}, {0, 1.5}, {1, 5}},
+        {{1, 4}},
+    };
+    for (const auto& order : orders) {
+        Appendage a = Body("B", {1, 2, 3});
+        for (int k = 0; k < 3; ++k) {
+            Section added;
+            added.name = "New " + std::to_string(k);
+            added.AddOffset(double(k), 1);
+            a.AppendFrame(added);
+        }
+        for (const Move& m : order) {
+            SCOPED_TRACE(::testing::Message() << "New " << m.frame << " to Y " << m.y);
+            const std::string name = "New " + std::to_string(m.frame);
+            const auto names = Names(a);
+            const unsigned j = unsigned(std::find(names.begin(), names.end(), name) - names.begin());
+            const unsigned u = a.MoveFrameToY(j, m.y);
+            ASSERT_LT(u, a.GetFrameCount());
+            EXPECT_EQ(a.Frames()[u].name, name);
+            EXPECT_EQ(a.Frames()[u].GetY(), m.y);
+            EXPECT_EQ(a.Frames()[u].Xs(), std::vector<double>{double(m.frame)});
+            // The frames placed so far stand in order, and the ones still at Y 0 after them.
+            EXPECT_EQ(a.GetFrameCount(), 6u);
+            const unsigned placed = a.PlacedFrameCount();
+            for (unsigned k = 1; k < placed; ++k) EXPECT_LT(a.Frames()[k - 1].GetY(), a.Frames()[k].GetY());
+            for (unsigned k = placed; k < a.GetFrameCount(); ++k) EXPECT_EQ(a.Frames()[k].GetY(), 0) << k;
+        }
+        EXPECT_EQ(a.FramesAscend(), order.size() == 3);
+    }
+}
+
+// A Y another frame holds is refused wherever that frame stands, in order or not.
+TEST(AppendageMoveFrameToY, AYHeldByAFrameOutOfPlaceIsRefused) {
+    Appendage a = Body("B", {1, 2, 3, 0, 0});
+    const Appendage before = a;
+    EXPECT_EQ(a.MoveFrameToY(4, 0), 4u);
+    EXPECT_EQ(a.MoveFrameToY(0, 0), 0u);
+    EXPECT_EQ(a.FrameAtY(0, 4), 3);
+    EXPECT_EQ(a.FrameAtY(2.5, 4), -1);
+    EXPECT_TRUE(SameAppendage(a, before));
+    EXPECT_EQ(a.PlacedFrameCount(), 3u);
 }
 
 TEST(AppendageMoveFrameToY, ReinsertedFrameLosesItsCheckMarkInPlaceKeepsIt) {
     Appendage a = Body("B", {0, 2, 4});
-    for (auto& s : a.frames) s.checked = true;
+    for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).checked = true;
     EXPECT_EQ(a.MoveFrameToY(1, 3), 1u);
-    EXPECT_TRUE(a.frames[1].checked);
+    EXPECT_TRUE(a.Frames()[1].checked);
     EXPECT_EQ(a.MoveFrameToY(1, 5), 2u);
-    EXPECT_FALSE(a.frames[2].checked);
-    EXPECT_TRUE(a.frames[0].checked);
-    EXPECT_TRUE(a.frames[1].checked);
+    EXPECT_FALSE(a.Frames()[2].checked);
+    EXPECT_TRUE(a.Frames()[0].checked);
+    EXPECT_TRUE(a.Frames()[1].checked);
 }
 
 TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
     for (double pitch : {1.0, -1.0}) {
         SCOPED_TRACE(pitch);
         Appendage a;
-        a.frames = {Frame("S", 5, {{1, 1}})};
-        a.frames[0].checked = true;
+        modeltest::SetFrames(a, {Frame("S", 5, {{1, 1}})});
+        a.EditFrame(0).checked = true;
         std::vector<unsigned> refused;
         EXPECT_TRUE(a.ArrayFrame(0, 2, 0.1, pitch, 0.2, &refused));
         EXPECT_TRUE(refused.empty());
@@ -201,18 +257,18 @@ TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
         const unsigned source = pitch > 0 ? 0 : 2;
         const unsigned first = 1;
         const unsigned second = pitch > 0 ? 2 : 0;
-        EXPECT_TRUE(a.frames[source].checked);
-        EXPECT_EQ(a.frames[source].X, (std::vector<double>{1}));
-        EXPECT_EQ(a.frames[first].Y, 5 + pitch);
-        EXPECT_EQ(a.frames[second].Y, 5 + 2 * pitch);
-        EXPECT_DOUBLE_EQ(a.frames[first].GetX(0), 1.1);
-        EXPECT_DOUBLE_EQ(a.frames[first].GetZ(0), 1.2);
-        EXPECT_DOUBLE_EQ(a.frames[second].GetX(0), 1.2);
-        EXPECT_DOUBLE_EQ(a.frames[second].GetZ(0), 1.4);
-        EXPECT_DOUBLE_EQ(a.frames[second].GetMaxX(), 1.2);
-        for (const Section& s : a.frames) EXPECT_EQ(s.name, "S");
-        EXPECT_FALSE(a.frames[first].checked);
-        EXPECT_FALSE(a.frames[second].checked);
+        EXPECT_TRUE(a.Frames()[source].checked);
+        EXPECT_EQ(a.Frames()[source].Xs(), (std::vector<double>{1}));
+        EXPECT_EQ(a.Frames()[first].GetY(), 5 + pitch);
+        EXPECT_EQ(a.Frames()[second].GetY(), 5 + 2 * pitch);
+        EXPECT_DOUBLE_EQ(a.Frames()[first].GetX(0), 1.1);
+        EXPECT_DOUBLE_EQ(a.Frames()[first].GetZ(0), 1.2);
+        EXPECT_DOUBLE_EQ(a.Frames()[second].GetX(0), 1.2);
+        EXPECT_DOUBLE_EQ(a.Frames()[second].GetZ(0), 1.4);
+        EXPECT_DOUBLE_EQ(a.Frames()[second].GetMaxX(), 1.2);
+        for (const Section& s : a.Frames()) EXPECT_EQ(s.name, "S");
+        EXPECT_FALSE(a.Frames()[first].checked);
+        EXPECT_FALSE(a.Frames()[second].checked);
     }
 }
 
@@ -235,13 +291,13 @@ TEST(AppendageArrayFrame, ManyCopiesStayAscendingAtExactPositions) {
     EXPECT_TRUE(a.ArrayFrame(1, 500, 0.01, 0.1, -0.02));
     ASSERT_EQ(a.GetFrameCount(), 503u);
     for (unsigned k = 1; k <= 500; ++k) {
-        const Section& s = a.frames[1 + k];
-        EXPECT_EQ(s.Y, 0 + k * 0.1) << k;  // from y0 and k, not summed step by step
+        const Section& s = a.Frames()[1 + k];
+        EXPECT_EQ(s.GetY(), 0 + k * 0.1) << k;  // from y0 and k, not summed step by step
         EXPECT_EQ(s.GetX(0), 1 + k * 0.01) << k;
         EXPECT_EQ(s.GetZ(0), 1 + k * -0.02) << k;
     }
-    EXPECT_EQ(a.frames.back().Y, 1000);
-    for (unsigned k = 1; k < a.GetFrameCount(); ++k) EXPECT_LE(a.frames[k - 1].Y, a.frames[k].Y);
+    EXPECT_EQ(a.Frames().back().GetY(), 1000);
+    for (unsigned k = 1; k < a.GetFrameCount(); ++k) EXPECT_LE(a.Frames()[k - 1].GetY(), a.Frames()[k].GetY());
 }
 
 TEST(AppendageArrayFrame, RefusedCopyIsSkippedAndNoOtherFrameMoves) {
@@ -269,11 +325,11 @@ TEST(AppendageArrayFrame, RefusedCopyIsSkippedAndNoOtherFrameMoves) {
         EXPECT_EQ(Ys(a), c.after);
         // Originals keep their offsets; each copy is moved by its own k.
         const double y0 = c.ys[c.j];
-        for (const Section& s : a.frames) {
-            const bool copy = s.name == "F" + std::to_string(c.j) && s.Y != y0;
-            const double k = copy ? std::round((s.Y - y0) / c.pitch) : 0;
-            EXPECT_DOUBLE_EQ(s.GetX(0), 1 + 0.5 * k) << s.name << " at " << s.Y;
-            EXPECT_DOUBLE_EQ(s.GetZ(0), 1 + 0.25 * k) << s.name << " at " << s.Y;
+        for (const Section& s : a.Frames()) {
+            const bool copy = s.name == "F" + std::to_string(c.j) && s.GetY() != y0;
+            const double k = copy ? std::round((s.GetY() - y0) / c.pitch) : 0;
+            EXPECT_DOUBLE_EQ(s.GetX(0), 1 + 0.5 * k) << s.name << " at " << s.GetY();
+            EXPECT_DOUBLE_EQ(s.GetZ(0), 1 + 0.25 * k) << s.name << " at " << s.GetY();
         }
     }
 }
@@ -282,8 +338,8 @@ TEST(AppendageArrayFrame, PitchZeroOnLastFrameMovesEachCopyByItsK) {
     Appendage a = Body("B", {0, 5});
     EXPECT_TRUE(a.ArrayFrame(1, 3, 1, 0, 0));
     ASSERT_EQ(a.GetFrameCount(), 5u);
-    EXPECT_EQ(a.frames[1].GetX(0), 1);
-    EXPECT_EQ(a.frames[2].GetX(0), 2);
-    EXPECT_EQ(a.frames[3].GetX(0), 3);
-    EXPECT_EQ(a.frames[4].GetX(0), 4);
+    EXPECT_EQ(a.Frames()[1].GetX(0), 1);
+    EXPECT_EQ(a.Frames()[2].GetX(0), 2);
+    EXPECT_EQ(a.Frames()[3].GetX(0), 3);
+    EXPECT_EQ(a.Frames()[4].GetX(0), 4);
 }

@@ -33,19 +33,19 @@ inline core::Appendage Body(const std::string& name, const std::vector<double>& 
     core::Appendage a;
     a.name = name;
     for (std::size_t k = 0; k < ys.size(); ++k)
-        a.frames.push_back(Frame("F" + std::to_string(k), ys[k], offsets));
+        a.AppendFrame(Frame("F" + std::to_string(k), ys[k], offsets));
     return a;
 }
 
 inline std::vector<double> Ys(const core::Appendage& a) {
     std::vector<double> ys;
-    for (const auto& s : a.frames) ys.push_back(s.Y);
+    for (const auto& s : a.Frames()) ys.push_back(s.GetY());
     return ys;
 }
 
 inline std::vector<std::string> Names(const core::Appendage& a) {
     std::vector<std::string> names;
-    for (const auto& s : a.frames) names.push_back(s.name);
+    for (const auto& s : a.Frames()) names.push_back(s.name);
     return names;
 }
 
@@ -62,12 +62,12 @@ inline bool Bits(const std::vector<double>& a, const std::vector<double>& b) {
 inline ::testing::AssertionResult SameFrame(const core::Section& a, const core::Section& b) {
     if (a.name != b.name) return ::testing::AssertionFailure() << "name " << a.name << " vs " << b.name;
     if (a.checked != b.checked) return ::testing::AssertionFailure() << "check mark of " << a.name;
-    if (!Bits(a.X, b.X)) return ::testing::AssertionFailure() << "X of " << a.name;
-    if (!Bits(a.Z, b.Z)) return ::testing::AssertionFailure() << "Z of " << a.name;
-    if (!Bits(a.maxX, b.maxX) || !Bits(a.minX, b.minX) || !Bits(a.maxZ, b.maxZ) ||
-        !Bits(a.minZ, b.minZ))
+    if (!Bits(a.Xs(), b.Xs())) return ::testing::AssertionFailure() << "X of " << a.name;
+    if (!Bits(a.Zs(), b.Zs())) return ::testing::AssertionFailure() << "Z of " << a.name;
+    if (!Bits(a.GetMaxX(), b.GetMaxX()) || !Bits(a.GetMinX(), b.GetMinX()) || !Bits(a.GetMaxZ(), b.GetMaxZ()) ||
+        !Bits(a.GetMinZ(), b.GetMinZ()))
         return ::testing::AssertionFailure() << "extents of " << a.name;
-    if (!Bits(a.Y, b.Y)) return ::testing::AssertionFailure() << "Y of " << a.name;
+    if (!Bits(a.GetY(), b.GetY())) return ::testing::AssertionFailure() << "Y of " << a.name;
     return ::testing::AssertionSuccess();
 }
 
@@ -75,10 +75,10 @@ inline ::testing::AssertionResult SameAppendage(const core::Appendage& a, const 
     if (a.name != b.name || a.active != b.active || a.freeFlooding != b.freeFlooding ||
         a.colour != b.colour || !Bits(a.density, b.density) || !Bits(a.ap, b.ap) || !Bits(a.fp, b.fp))
         return ::testing::AssertionFailure() << "appendage fields of " << a.name;
-    if (a.frames.size() != b.frames.size())
+    if (a.Frames().size() != b.Frames().size())
         return ::testing::AssertionFailure() << "frame count of " << a.name;
-    for (std::size_t k = 0; k < a.frames.size(); ++k) {
-        auto r = SameFrame(a.frames[k], b.frames[k]);
+    for (std::size_t k = 0; k < a.Frames().size(); ++k) {
+        auto r = SameFrame(a.Frames()[k], b.Frames()[k]);
         if (!r) return r << " (frame " << k << " of " << a.name << ")";
     }
     return ::testing::AssertionSuccess();

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "core/Hullform.h"
+#include "support/ModelAccess.h"
 #include "test_transform_helpers.h"
 
 using core::Appendage;
@@ -80,14 +81,14 @@ TEST_F(HullTransformTest, ScaleAppendageAcceptsNegativeFactorsAtTheFloor) {
     EXPECT_TRUE(hull_.ScaleAppendage(0, -0.000001, 2, 1, false));
     EXPECT_TRUE(hull_.ScaleAppendage(1, -1, -1, -2, false));
     EXPECT_TRUE(NewLines().empty());
-    EXPECT_DOUBLE_EQ(hull_.appendages[0].frames[0].GetX(0), -0.000001);
+    EXPECT_DOUBLE_EQ(hull_.appendages[0].Frames()[0].GetX(0), -0.000001);
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 2, 4}));
     // The Y factor -1 reverses B's frames to keep Y ascending.
     EXPECT_EQ(Ys(hull_.appendages[1]), (std::vector<double>{-10, -5}));
     EXPECT_EQ(Names(hull_.appendages[1]), (std::vector<std::string>{"F1", "F0"}));
-    EXPECT_EQ(hull_.appendages[1].frames[0].GetX(0), -2);
-    EXPECT_EQ(hull_.appendages[1].frames[0].GetZ(0), -2);
-    EXPECT_EQ(hull_.appendages[1].frames[0].GetMinX(), -2);
+    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetX(0), -2);
+    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetZ(0), -2);
+    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetMinX(), -2);
 }
 
 TEST_F(HullTransformTest, ScaleAppendageCopy) {
@@ -106,9 +107,9 @@ TEST_F(HullTransformTest, ScaleAppendageCopy) {
     EXPECT_FALSE(c.active);
     EXPECT_EQ(c.density, 1.5);
     EXPECT_EQ(Ys(c), (std::vector<double>{0, 3, 6}));
-    EXPECT_EQ(c.frames[1].X, (std::vector<double>{2, 0}));
-    EXPECT_EQ(c.frames[1].Z, (std::vector<double>{8, 12}));
-    EXPECT_EQ(c.frames[1].GetMaxZ(), 12);
+    EXPECT_EQ(c.Frames()[1].Xs(), (std::vector<double>{2, 0}));
+    EXPECT_EQ(c.Frames()[1].Zs(), (std::vector<double>{8, 12}));
+    EXPECT_EQ(c.Frames()[1].GetMaxZ(), 12);
 }
 
 TEST_F(HullTransformTest, ScaleHull) {
@@ -186,10 +187,10 @@ TEST_F(HullTransformTest, ScaleFrameRefusals) {
 TEST_F(HullTransformTest, ScaleFrameInPlaceKeepsY) {
     TwoBodies();
     EXPECT_TRUE(hull_.ScaleFrame(0, 1, 2, 5, 3, false));
-    const Section& s = hull_.appendages[0].frames[1];
-    EXPECT_EQ(s.Y, 1);
-    EXPECT_EQ(s.X, (std::vector<double>{2, 0}));
-    EXPECT_EQ(s.Z, (std::vector<double>{6, 9}));
+    const Section& s = hull_.appendages[0].Frames()[1];
+    EXPECT_EQ(s.GetY(), 1);
+    EXPECT_EQ(s.Xs(), (std::vector<double>{2, 0}));
+    EXPECT_EQ(s.Zs(), (std::vector<double>{6, 9}));
     EXPECT_EQ(s.GetMaxZ(), 9);
     EXPECT_EQ(s.name, "F1");
     EXPECT_TRUE(NewLines().empty());
@@ -197,23 +198,23 @@ TEST_F(HullTransformTest, ScaleFrameInPlaceKeepsY) {
 
 TEST_F(HullTransformTest, ScaleFrameCopy) {
     hull_.appendages = {Appendage()};
-    hull_.appendages[0].frames = {Frame("F1", 1, {{1, 1}}), Frame("F3", 3, {{1, 2}, {2, 0}}),
-                                  Frame("F5", 5, {{0, 0}})};
-    const Section source = hull_.appendages[0].frames[1];
+    modeltest::SetFrames(hull_.appendages[0], {Frame("F1", 1, {{1, 1}}), Frame("F3", 3, {{1, 2}, {2, 0}}),
+                                               Frame("F5", 5, {{0, 0}})});
+    const Section source = hull_.appendages[0].Frames()[1];
     EXPECT_TRUE(hull_.ScaleFrame(0, 1, 2, 2, 0.5, true));
     const Appendage& a = hull_.appendages[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{1, 3, 5, 6}));
-    EXPECT_TRUE(SameFrame(a.frames[1], source));
-    EXPECT_EQ(a.frames[3].name, "F3 (copy)");
-    EXPECT_EQ(a.frames[3].X, (std::vector<double>{2, 4}));
-    EXPECT_EQ(a.frames[3].Z, (std::vector<double>{1, 0}));
-    EXPECT_EQ(a.frames[3].GetMaxX(), 4);
-    EXPECT_EQ(a.frames[3].GetMaxZ(), 1);
+    EXPECT_TRUE(SameFrame(a.Frames()[1], source));
+    EXPECT_EQ(a.Frames()[3].name, "F3 (copy)");
+    EXPECT_EQ(a.Frames()[3].Xs(), (std::vector<double>{2, 4}));
+    EXPECT_EQ(a.Frames()[3].Zs(), (std::vector<double>{1, 0}));
+    EXPECT_EQ(a.Frames()[3].GetMaxX(), 4);
+    EXPECT_EQ(a.Frames()[3].GetMaxZ(), 1);
 
     // A Y factor of 1 on the last frame puts the copy right after it.
     EXPECT_TRUE(hull_.ScaleFrame(0, 3, 1, 1, 1, true));
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{1, 3, 5, 6, 6}));
-    EXPECT_EQ(hull_.appendages[0].frames[4].name, "F3 (copy) (copy)");
+    EXPECT_EQ(hull_.appendages[0].Frames()[4].name, "F3 (copy) (copy)");
 }
 
 TEST_F(HullTransformTest, MoveFrameInvalidIndex) {
@@ -243,7 +244,7 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
         {1, 2, true, {0, 2, 3, 4}, {"F0", "F2", "F1", "F3"}},    // past frame 2
         {0, 10, true, {1, 2, 4, 10}, {"F1", "F2", "F3", "F0"}},  // past them all
         {3, -3.5, true, {0, 0.5, 1, 2}, {"F0", "F3", "F1", "F2"}},
-        {1, 3, true, {0, 2, 4, 4}, {"F0", "F2", "F3", "F1"}},    // onto the last frame's Y: after it
+        {1, 3, false, {0, 1, 2, 4}, {"F0", "F1", "F2", "F3"}},   // onto the last frame's Y: refused
         {1, 1, false, {0, 1, 2, 4}, {"F0", "F1", "F2", "F3"}},   // onto frame 2's Y: refused
         {3, -4, false, {0, 1, 2, 4}, {"F0", "F1", "F2", "F3"}},  // onto frame 0's Y: refused
         {1, kNaN, false, {0, 1, 2, 4}, {"F0", "F1", "F2", "F3"}},
@@ -251,7 +252,7 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.j << " by " << c.dy);
         hull_.appendages = {Body("A", {0, 1, 2, 4})};
-        for (std::size_t k = 0; k < 4; ++k) hull_.appendages[0].frames[k].AddOffset(double(k), -1);
+        for (std::size_t k = 0; k < 4; ++k) hull_.appendages[0].EditFrame(k).AddOffset(double(k), -1);
         Mark();
         const auto before = hull_.appendages;
         EXPECT_EQ(hull_.MoveFrame(0, c.j, 0.5, c.dy, -0.25, false).Ok(), c.ok);
@@ -265,11 +266,11 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
             continue;
         }
         EXPECT_TRUE(NewLines().empty());
-        for (const Section& s : a.frames) {
+        for (const Section& s : a.Frames()) {
             const bool moved = s.name == "F" + std::to_string(c.j);
             const double k = std::stod(s.name.substr(1));
-            EXPECT_EQ(s.X, (std::vector<double>{1 + (moved ? 0.5 : 0), k + (moved ? 0.5 : 0)})) << s.name;
-            EXPECT_EQ(s.Z, (std::vector<double>{1 - (moved ? 0.25 : 0), -1 - (moved ? 0.25 : 0)})) << s.name;
+            EXPECT_EQ(s.Xs(), (std::vector<double>{1 + (moved ? 0.5 : 0), k + (moved ? 0.5 : 0)})) << s.name;
+            EXPECT_EQ(s.Zs(), (std::vector<double>{1 - (moved ? 0.25 : 0), -1 - (moved ? 0.25 : 0)})) << s.name;
             EXPECT_EQ(s.GetMinZ(), -1 - (moved ? 0.25 : 0)) << s.name;
         }
     }
@@ -283,9 +284,9 @@ TEST_F(HullTransformTest, MoveFrameCopy) {
     const Appendage& a = hull_.appendages[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 1, 1.5, 2}));
     EXPECT_EQ(Names(a), (std::vector<std::string>{"F0", "F1", "F1", "F2"}));
-    EXPECT_TRUE(SameFrame(a.frames[1], before[0].frames[1]));
-    EXPECT_EQ(a.frames[2].X, (std::vector<double>{2}));
-    EXPECT_EQ(a.frames[2].Z, (std::vector<double>{3}));
+    EXPECT_TRUE(SameFrame(a.Frames()[1], before[0].Frames()[1]));
+    EXPECT_EQ(a.Frames()[2].Xs(), (std::vector<double>{2}));
+    EXPECT_EQ(a.Frames()[2].Zs(), (std::vector<double>{3}));
 
     // A copy onto a held Y is refused.
     const auto held = hull_.appendages;
@@ -306,8 +307,8 @@ TEST_F(HullTransformTest, MoveAppendageAndHull) {
     EXPECT_TRUE(SameAppendage(hull_.appendages[1], before[1]));
     EXPECT_EQ(hull_.appendages[2].name, "B");
     EXPECT_EQ(Ys(hull_.appendages[2]), (std::vector<double>{0, 5}));
-    EXPECT_EQ(hull_.appendages[2].frames[0].X, (std::vector<double>{3}));
-    EXPECT_EQ(hull_.appendages[2].frames[0].Z, (std::vector<double>{1.5}));
+    EXPECT_EQ(hull_.appendages[2].Frames()[0].Xs(), (std::vector<double>{3}));
+    EXPECT_EQ(hull_.appendages[2].Frames()[0].Zs(), (std::vector<double>{1.5}));
 
     EXPECT_TRUE(hull_.MoveAppendage(0, 0, 1, 0, false));
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{1, 2, 3}));
@@ -315,9 +316,9 @@ TEST_F(HullTransformTest, MoveAppendageAndHull) {
     EXPECT_TRUE(hull_.Move(-1, 2, 1));
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{3, 4, 5}));
     EXPECT_EQ(Ys(hull_.appendages[1]), (std::vector<double>{7, 12}));
-    EXPECT_EQ(hull_.appendages[1].frames[0].X, (std::vector<double>{1}));
-    EXPECT_EQ(hull_.appendages[1].frames[0].Z, (std::vector<double>{2}));
-    EXPECT_EQ(hull_.appendages[1].frames[0].GetMaxZ(), 2);
+    EXPECT_EQ(hull_.appendages[1].Frames()[0].Xs(), (std::vector<double>{1}));
+    EXPECT_EQ(hull_.appendages[1].Frames()[0].Zs(), (std::vector<double>{2}));
+    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetMaxZ(), 2);
     EXPECT_TRUE(NewLines().empty());
 }
 
@@ -332,15 +333,15 @@ TEST_F(HullTransformTest, RotateFrameAndAppendage) {
     EXPECT_TRUE(NewLines().empty());
 
     EXPECT_TRUE(hull_.RotateFrame(1, 1, Degrees{90}));
-    EXPECT_NEAR(hull_.appendages[1].frames[1].GetX(0), 1, 1e-15);
-    EXPECT_NEAR(hull_.appendages[1].frames[1].GetZ(0), -2, 1e-15);
-    EXPECT_TRUE(SameFrame(hull_.appendages[1].frames[0], before[1].frames[0]));
+    EXPECT_NEAR(hull_.appendages[1].Frames()[1].GetX(0), 1, 1e-15);
+    EXPECT_NEAR(hull_.appendages[1].Frames()[1].GetZ(0), -2, 1e-15);
+    EXPECT_TRUE(SameFrame(hull_.appendages[1].Frames()[0], before[1].Frames()[0]));
 
     EXPECT_TRUE(hull_.RotateAppendage(0, Degrees{-90}, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
     EXPECT_EQ(hull_.appendages[2].name, "A");
-    for (const Section& s : hull_.appendages[2].frames) {
+    for (const Section& s : hull_.appendages[2].Frames()) {
         EXPECT_NEAR(s.GetX(0), -2, 1e-15);
         EXPECT_NEAR(s.GetZ(0), 1, 1e-15);
     }
@@ -381,7 +382,7 @@ TEST_F(HullTransformTest, RotateAppendageTurnsTheAppendageItNamesByTheAngleGiven
     ASSERT_TRUE(hull_.RotateAppendage(1, Degrees{90}, false));
     ASSERT_EQ(hull_.GetAppendageCount(), 2u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
-    for (const Section& s : hull_.appendages[1].frames) {
+    for (const Section& s : hull_.appendages[1].Frames()) {
         EXPECT_NEAR(s.GetX(0), 1, 1e-15);
         EXPECT_NEAR(s.GetZ(0), -2, 1e-15);
     }
@@ -398,14 +399,14 @@ TEST_F(HullTransformTest, HeelAndHeelBackLeaveTheHullBitIdentical) {
     for (const auto& seq : sequences) {
         SCOPED_TRACE(::testing::Message() << "first angle " << seq[0] << ", " << seq.size() << " turns");
         hull_.appendages = {Body("A", {0, 2, 4}, outline), Body("B", {1, 3}, {{-0.0, 0}, {1, 1}})};
-        hull_.appendages[0].frames[0].MirrorHalf();
+        hull_.appendages[0].EditFrame(0).MirrorHalf();
         const auto upright = hull_.appendages;
         Mark();
         for (double angle : seq) EXPECT_TRUE(hull_.Rotate(Degrees{angle}));
         EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
         EXPECT_TRUE(NewLines().empty());
         // Mirroring still works on the centreline frame afterwards.
-        EXPECT_TRUE(hull_.appendages[0].frames[1].MirrorHalf());
+        EXPECT_TRUE(hull_.appendages[0].EditFrame(1).MirrorHalf());
     }
 }
 
@@ -428,7 +429,7 @@ TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
     EXPECT_TRUE(hull_.Rotate(Degrees{-20}));
     EXPECT_EQ(hull_.appendages[0].name, "Renamed");
     // The offsets went back by a second rotation, to rounding only.
-    const Section& s = hull_.appendages[0].frames[0];
+    const Section& s = hull_.appendages[0].Frames()[0];
     EXPECT_NEAR(s.GetX(0), 1, 1e-14);
     EXPECT_NEAR(s.GetZ(0), 0, 1e-14);
     EXPECT_NEAR(s.GetX(1), 0, 1e-14);
@@ -489,7 +490,7 @@ TEST_F(HullTransformTest, HeelIntoReusesOneCopyForARunOfHeels) {
     hull_.fwdMarkY = 4;
     const auto upright = hull_.appendages;
     const auto copy = hull_.HeeledCopy(0);
-    const double* storage = copy->appendages[0].frames[1].X.data();
+    const double* storage = copy->appendages[0].Frames()[1].Xs().data();
     for (double angle : {15.0, -40.0, 90.0, 0.0}) {
         SCOPED_TRACE(angle);
         copy->waterDensity = 2.0;  // as a run sets it
@@ -498,7 +499,7 @@ TEST_F(HullTransformTest, HeelIntoReusesOneCopyForARunOfHeels) {
         EXPECT_TRUE(SameAppendages(copy->appendages, fresh->appendages));
         EXPECT_EQ(copy->waterDensity, 1.0);
         EXPECT_EQ(copy->fwdMarkY, 4);
-        EXPECT_EQ(copy->appendages[0].frames[1].X.data(), storage);
+        EXPECT_EQ(copy->appendages[0].Frames()[1].Xs().data(), storage);
         EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
     }
     EXPECT_FALSE(hull_.HeelInto(10, hull_));
@@ -509,7 +510,7 @@ TEST_F(HullTransformTest, HeeledCopyKeepsAnAppendageThatCannotTurnUpright) {
     // At 45 degrees the last frame of A would take an offset beyond the range of numbers;
     // its first frame, already turned by then, goes back upright with the rest of A.
     hull_.appendages = {Body("A", {0, 2}), Body("B", {5, 6})};
-    hull_.appendages[0].frames[1].AddOffset(1.5e308, 1.5e308);
+    hull_.appendages[0].EditFrame(1).AddOffset(1.5e308, 1.5e308);
     const auto upright = hull_.appendages;
     const auto copy = hull_.HeeledCopy(45);
     ASSERT_EQ(copy->GetAppendageCount(), 2u);
@@ -542,8 +543,8 @@ TEST_F(HullTransformTest, CreateFrameArrayInPlaceAndInNewBody) {
 
     EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{2}, {.x = 0.5, .y = -2, .z = 1}, ArrayInto::SameAppendage));
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 6, 8, 10, 20}));
-    EXPECT_EQ(hull_.appendages[0].frames[1].X, (std::vector<double>{2}));
-    EXPECT_EQ(hull_.appendages[0].frames[1].Z, (std::vector<double>{3}));
+    EXPECT_EQ(hull_.appendages[0].Frames()[1].Xs(), (std::vector<double>{2}));
+    EXPECT_EQ(hull_.appendages[0].Frames()[1].Zs(), (std::vector<double>{3}));
     EXPECT_TRUE(NewLines().empty());
 }
 
@@ -574,9 +575,9 @@ TEST_F(HullTransformTest, CreateFrameArrayReportsEachRefusedCopy) {
     const Appendage& a = hull_.appendages[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 5, 6, 7, 8, 9, 10, 11, 20}));
     // The frame at Y 10 is untouched, and copy 6 was moved by 6.
-    EXPECT_EQ(a.frames[6].name, "F2");
-    EXPECT_EQ(a.frames[6].X, (std::vector<double>{1}));
-    EXPECT_EQ(a.frames[7].X, (std::vector<double>{7}));
+    EXPECT_EQ(a.Frames()[6].name, "F2");
+    EXPECT_EQ(a.Frames()[6].Xs(), (std::vector<double>{1}));
+    EXPECT_EQ(a.Frames()[7].Xs(), (std::vector<double>{7}));
 
     // A pitch of 0 inside the body: every copy refused, nothing added.
     hull_.appendages = {Body("A", {0, 5, 10})};
@@ -608,7 +609,7 @@ TEST_F(HullTransformTest, SplitAppendage) {
         keel.freeFlooding = true;
         keel.colour = 0x00FF00;
         keel.density = 2;
-        keel.frames[2].checked = true;
+        keel.EditFrame(2).checked = true;
         const auto before = hull_.appendages;
         Mark();
         EXPECT_TRUE(hull_.SplitAppendage(0, c.j, c.deleteOriginal));
@@ -630,8 +631,8 @@ TEST_F(HullTransformTest, SplitAppendage) {
             EXPECT_FALSE(part->freeFlooding);
             EXPECT_EQ(part->colour, 0u);
             EXPECT_EQ(part->density, 0);
-            for (const Section& s : part->frames)
-                EXPECT_TRUE(SameFrame(s, before[0].frames[std::size_t(s.Y)]));
+            for (const Section& s : part->Frames())
+                EXPECT_TRUE(SameFrame(s, before[0].Frames()[std::size_t(s.GetY())]));
         }
     }
 }
@@ -696,16 +697,16 @@ TEST_F(HullTransformTest, CreateFrameArrayOfManyCopies) {
     const Appendage& body = hull_.appendages[1];
     ASSERT_EQ(body.GetFrameCount(), 1001u);
     for (unsigned k = 0; k <= 1000; ++k) {
-        const auto& s = body.frames[1000 - k];  // negative pitch: the last copy comes first
-        EXPECT_EQ(s.Y, k * -0.25) << k;
+        const auto& s = body.Frames()[1000 - k];  // negative pitch: the last copy comes first
+        EXPECT_EQ(s.GetY(), k * -0.25) << k;
         EXPECT_EQ(s.GetMaxX(), 1 + k * 0.001) << k;
         EXPECT_EQ(s.GetMaxZ(), 1 + k * 0.002) << k;
     }
     const Appendage& a = hull_.appendages[0];
     ASSERT_EQ(a.GetFrameCount(), 1003u);
-    EXPECT_EQ(a.frames.front().Y, -3);
-    EXPECT_EQ(a.frames.back().Y, 2000);
-    for (unsigned k = 1; k < a.GetFrameCount(); ++k) EXPECT_LT(a.frames[k - 1].Y, a.frames[k].Y);
+    EXPECT_EQ(a.Frames().front().GetY(), -3);
+    EXPECT_EQ(a.Frames().back().GetY(), 2000);
+    for (unsigned k = 1; k < a.GetFrameCount(); ++k) EXPECT_LT(a.Frames()[k - 1].GetY(), a.Frames()[k].GetY());
 }
 
 TEST_F(HullTransformTest, MoveFrameRefusedWithoutAPlaceLeavesTheFrameAlone) {
@@ -731,10 +732,10 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
     };
     const Case cases[] = {
         {"AddOffset", [](Hullform& h) { return h.appendages[0].AddOffset(0, kNaN, 1); }, ""},
-        {"InsertOffset", [](Hullform& h) { return h.appendages[0].frames[0].InsertOffset(0, 1, kInf); }, ""},
-        {"SetX", [](Hullform& h) { return h.appendages[0].frames[0].SetX(0, -kInf); }, ""},
-        {"SetZ", [](Hullform& h) { return h.appendages[0].frames[0].SetZ(0, kNaN); }, ""},
-        {"SetY", [](Hullform& h) { return h.appendages[0].frames[0].SetY(kInf) == 1; }, ""},
+        {"InsertOffset", [](Hullform& h) { return h.appendages[0].EditFrame(0).InsertOffset(0, 1, kInf); }, ""},
+        {"SetX", [](Hullform& h) { return h.appendages[0].EditFrame(0).SetX(0, -kInf); }, ""},
+        {"SetZ", [](Hullform& h) { return h.appendages[0].EditFrame(0).SetZ(0, kNaN); }, ""},
+        {"SetY", [](Hullform& h) { return core::ModelTestAccess::Frame(h.appendages[0], 0).SetY(kInf) == 1; }, ""},
         {"AddSection", [](Hullform& h) { return h.appendages[0].AddSection("Far", kInf) >= 0; }, ""},
         {"Appendage MoveY", [](Hullform& h) { return h.appendages[0].MoveY(kNaN); }, ""},
         {"Appendage ScaleY overflow", [](Hullform& h) { return h.appendages[0].ScaleY(1e308); }, ""},
@@ -780,7 +781,7 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         SCOPED_TRACE(c.what);
         hull_.appendages = {Body("A", {0, 1, 2}), Body("B", {5, 6})};
         for (Appendage& a : hull_.appendages)
-            for (Section& s : a.frames) s.AddOffset(1e308, -2);
+            for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).AddOffset(1e308, -2);
         const auto before = hull_.appendages;
         Mark();
         EXPECT_FALSE(c.op(hull_));

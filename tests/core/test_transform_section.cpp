@@ -61,8 +61,8 @@ TEST(SectionScale, OffsetsAndExtentsOverFactors) {
 TEST(SectionMove, OffsetsAndExtents) {
     Section s = Frame("A", 2, {{1, 0}, {-1, 2}});
     EXPECT_TRUE(s.Move(0.5, -1));
-    EXPECT_EQ(s.X, (std::vector<double>{1.5, -0.5}));
-    EXPECT_EQ(s.Z, (std::vector<double>{-1, 1}));
+    EXPECT_EQ(s.Xs(), (std::vector<double>{1.5, -0.5}));
+    EXPECT_EQ(s.Zs(), (std::vector<double>{-1, 1}));
     ExpectExtents(s, {1.5, -0.5, 1, -1});
     EXPECT_EQ(s.GetY(), 2);
 }

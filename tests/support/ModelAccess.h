@@ -1,0 +1,29 @@
+#pragma once
+// States of the model that no operation makes (values that are not finite, frames in any
+// order), for the tests of what refuses or reports them.
+#include <vector>
+
+#include "core/Appendage.h"
+#include "core/Section.h"
+
+namespace core {
+
+struct ModelTestAccess {
+    static std::vector<double>& X(SectionShape& s) { return s.X; }
+    static std::vector<double>& Z(SectionShape& s) { return s.Z; }
+    static double& Y(Section& s) { return s.Y; }
+    static Section& Frame(Appendage& a, unsigned j) { return a.frames.at(j); }
+    // Replaces the frames as they come, in whatever order.
+    static void SetFrames(Appendage& a, std::vector<Section> frames) { a.frames = std::move(frames); }
+};
+
+}  // namespace core
+
+namespace modeltest {
+
+inline void SetFrames(core::Appendage& a, std::vector<core::Section> frames)
+{
+    core::ModelTestAccess::SetFrames(a, std::move(frames));
+}
+
+}  // namespace modeltest
