@@ -237,11 +237,11 @@ bool ReadSpecificGravity(std::string_view text, double& gravity) {
     return true;
 }
 
-// True when every offset of an outline (three offsets or more) lies to starboard of the
-// centreline: a body of its own, written as a closed outline so that it is not read as a
+// True when every offset of a frame lies to starboard of the centreline, a point or a line
+// included: a body of its own, written as a closed outline so that it is not read as a
 // half to be mirrored.
 bool OffTheCentreline(const Section& frame) {
-    if (frame.Xs().size() < static_cast<std::size_t>(kMinOutlinePoints)) return false;
+    if (frame.Xs().empty()) return false;
     for (double x : frame.Xs())
         if (!(x > 0)) return false;
     return true;
@@ -259,6 +259,12 @@ void TakeGfPoints(const Section& frame, std::vector<double>& xs, std::vector<dou
         if (n > 1 && xs.front() == xs.back() && zs.front() == zs.back()) {
             xs.pop_back();
             zs.pop_back();
+        }
+        // The reader takes a closed outline as it stands only from four points: a point
+        // or a line repeats its last point up to three before it is closed.
+        while (xs.size() < static_cast<std::size_t>(kMinOutlinePoints)) {
+            xs.push_back(xs.back());
+            zs.push_back(zs.back());
         }
     } else {
         frame.TakeStarboardHalf(xs, zs);

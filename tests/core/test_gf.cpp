@@ -88,7 +88,10 @@ TEST_F(GfTest, HalfFramesAreTakenAndTurnedAnticlockwise) {
         {"clockwise half frame is written from the last taken point",
          {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
          {"32.8084,4", "0,0", "3.28084,0", "3.28084,3.28084", "0,3.28084"}},
-        {"one offset on the starboard side", {{0.5, 0.5}}, {"32.8084,1", "1.64042,1.64042"}},
+        // Off the centreline: a closed outline of four points, which the reader takes as it stands.
+        {"one offset on the starboard side",
+         {{0.5, 0.5}},
+         {"32.8084,4", "1.64042,1.64042", "1.64042,1.64042", "1.64042,1.64042", "1.64042,1.64042"}},
         {"port side only", {{-1, 0}, {-1, 1}}, {"32.8084,0"}},
         {"no offsets", {}, {"32.8084,0"}},
     };

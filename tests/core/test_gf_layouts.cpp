@@ -321,6 +321,56 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
     }
 }
 
+// A body off the centreline keeps every frame where it was through its own export, a
+// frame of one offset (what Add Frame gives a moved body) or two as well as an outline:
+// read back with mirroring or without, no point lands to port.
+TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
+    const std::vector<Offsets> frames = {
+        {{10, 0}},
+        {{8, 0}, {12, 1}},
+        {{8, 0}, {12, 0}, {10, 1}},
+        {{8, 0}, {12, 0}, {12, 1.5}, {8, 1.5}},
+        {{8, 0}, {12, 0}, {12, 1.5}, {8, 1.5}, {8, 0}},
+    };
+    std::vector<core::Section> made;
+    for (std::size_t f = 0; f < frames.size(); ++f) made.push_back(MakeFrame(double(f), frames[f]));
+    const core::Appendage body = fixtures::MakeAppendage(made, "Moved");
+    const core::Appendage centre =
+        fixtures::MakeAppendage({MakeFrame(0, {{0, 0}}), MakeFrame(1, {{-2, 0}, {2, 0}, {2, 1}, {-2, 1}})}, "Main");
+    hull.appendages = {centre, body};
+    const std::string path = File("moved.gf");
+    ASSERT_TRUE(hull.ExportGfFile(path));
+    for (bool mirror : {true, false}) {
+        SCOPED_TRACE(mirror);
+        fixtures::TempHull t2;
+        core::Hullform& back = t2.hull;
+        back.Clear();
+        ASSERT_TRUE(back.ImportGfFile(path, mirror));
+        ASSERT_EQ(back.appendages.size(), 2u);
+        const core::Appendage& a = back.appendages[1];
+        ASSERT_EQ(a.GetFrameCount(), frames.size());
+        EXPECT_NEAR(a.GetMinX(), 8, 1e-5);
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            SCOPED_TRACE(f);
+            const core::Section& s = a.Frames()[f];
+            EXPECT_NEAR(s.GetY(), double(f), 1e-5 * (1 + double(f)));
+            // Every point read is one of the frame's own, and every one of those is read.
+            auto has = [](const core::Section& in, double x, double z) {
+                for (unsigned k = 0; k < in.GetOffsetCount(); ++k)
+                    if (std::fabs(in.GetX(k) - x) < 1e-5 && std::fabs(in.GetZ(k) - z) < 1e-5) return true;
+                return false;
+            };
+            for (unsigned k = 0; k < s.GetOffsetCount(); ++k)
+                EXPECT_TRUE(has(made[f], s.GetX(k), s.GetZ(k))) << s.GetX(k) << ", " << s.GetZ(k);
+            for (const auto& [x, z] : frames[f]) EXPECT_TRUE(has(s, x, z)) << x << ", " << z;
+        }
+        // The body on the centreline reads back as its open half, mirrored.
+        if (mirror) {
+            EXPECT_NEAR(back.appendages[0].GetMinX(), -2, 1e-5);
+        }
+    }
+}
+
 // Export, import and export again give the same file, cycle after cycle, whatever the
 // outline: a half ending at the deck edge, a keel run down the centreline, a doubled
 // centreline point, a whole outline crossing the centreline.
