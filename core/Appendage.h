@@ -93,8 +93,9 @@ public:
                                   double& det);
 
     // Hull file: this appendage's block, appended to out / read up to its end tag.
-    bool WriteHullFileBlock(std::string& out) const;
-    bool ReadHullFileBlock(ModelTextReader& in, ReadReport& report);
+    void WriteHullFileBlock(std::string& out) const;
+    // Frames it cannot place are warned of in report.
+    Result ReadHullFileBlock(ModelTextReader& in, ReadReport& report);
 
     // Version-1 appendage file. A failed save leaves any old file as it was and
     // logs one line when a log is given; a failed load leaves this appendage as it was.

@@ -31,33 +31,26 @@ std::string Expected(ModelTextReader& in, std::string_view what, std::string_vie
            in.DescribeNext();
 }
 
-bool ReadNumberAfter(ModelTextReader& in, std::string_view tag, double& value, std::string& error) {
-    if (in.ReadNumber(value)) return true;
-    error = Expected(in, "a number", tag);
-    return false;
+base::Result<double> ReadNumberAfter(ModelTextReader& in, std::string_view tag) {
+    double value = 0;
+    if (in.ReadNumber(value)) return value;
+    return base::Result<double>::Failure(Expected(in, "a number", tag));
 }
 
 // Words up to the closing tag, joined by single blanks.
-bool ReadName(ModelTextReader& in, std::string_view openTag, std::string_view closeTag,
-              std::string& name, std::string& error) {
+base::Result<std::string> ReadName(ModelTextReader& in, std::string_view openTag, std::string_view closeTag) {
+    using Name = base::Result<std::string>;
     std::string result;
     std::string_view word;
     while (true) {
-        if (!in.ReadWord(word)) {
-            error = "File ends inside " + std::string(openTag);
-            return false;
-        }
+        if (!in.ReadWord(word)) return Name::Failure("File ends inside " + std::string(openTag));
         if (word == closeTag) break;
         if (!result.empty()) result.push_back(' ');
         result.append(word);
     }
     // A name the save would refuse (it holds another block's name end) enters no model.
-    if (const Result fits = CheckName(result); !fits) {
-        error = fits.Reason();
-        return false;
-    }
-    name = std::move(result);
-    return true;
+    if (const Result fits = CheckName(result); !fits) return Name::Failure(fits.Reason());
+    return result;
 }
 
 // The hull's values that a read may change, kept to put back when it fails.
@@ -94,7 +87,7 @@ bool HasHullTag(std::string_view text) {
 
 }  // namespace
 
-bool Section::WriteHullFileBlock(std::string& out) const {
+void Section::WriteHullFileBlock(std::string& out) const {
     AppendLine(out, "<SECTION>");
     AppendLine(out, "<SECTION_NAME>");
     AppendLine(out, name);
@@ -106,26 +99,31 @@ bool Section::WriteHullFileBlock(std::string& out) const {
     for (std::size_t i = 0; i < n; ++i) AppendLine(out, ModelNumber(X[i]) + " " + ModelNumber(Z[i]));
     AppendLine(out, "</OFFSETS>");
     AppendLine(out, "</SECTION>");
-    return true;
 }
 
-bool Section::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
+Result Section::ReadHullFileBlock(ModelTextReader& in) {
+    const auto endsInside = [&] { return Result::Failure("File ends inside section " + QuoteForLog(name)); };
     std::uint32_t count = 0;
     bool counted = false;
     std::string error;
     std::string_view word;
     while (true) {
-        if (!in.ReadWord(word)) {
-            report.error = "File ends inside section " + QuoteForLog(name);
-            return false;
-        }
-        if (word == "</SECTION>") return true;
+        if (!in.ReadWord(word)) return endsInside();
+        if (word == "</SECTION>") return Result::Success();
         if (word == "<SECTION_NAME>") {
-            if (!ReadName(in, word, "</SECTION_NAME>", name, error)) break;
+            auto read = ReadName(in, word, "</SECTION_NAME>");
+            if (!read) {
+                error = read.Reason();
+                break;
+            }
+            name = std::move(*read);
         } else if (word == "<YCOORD>") {
-            double y = 0;
-            if (!ReadNumberAfter(in, word, y, error)) break;
-            SetY(y);
+            const auto y = ReadNumberAfter(in, word);
+            if (!y) {
+                error = y.Reason();
+                break;
+            }
+            SetY(*y);
         } else if (word == "<OFFSET_COUNT>") {
             if (!in.ReadCount(count)) {
                 error = Expected(in, "a count", word);
@@ -139,8 +137,7 @@ bool Section::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
                 if (in.ReadNumber(x) && in.ReadNumber(z)) {
                     AddOffset(x, z);
                 } else if (in.AtEnd()) {
-                    report.error = "File ends inside section " + QuoteForLog(name);
-                    return false;
+                    return endsInside();
                 } else {
                     error = "Expected offset " + base::UIntToStr(k + 1) + " of " + base::UIntToStr(count) +
                             " after <OFFSETS> but found " + in.DescribeNext();
@@ -157,11 +154,10 @@ bool Section::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
             }
         }
     }
-    report.error = error + " in section " + QuoteForLog(name);
-    return false;
+    return Result::Failure(error + " in section " + QuoteForLog(name));
 }
 
-bool Appendage::WriteHullFileBlock(std::string& out) const {
+void Appendage::WriteHullFileBlock(std::string& out) const {
     AppendLine(out, "<APPENDAGE>");
     AppendLine(out, "<APPENDAGE_NAME>");
     AppendLine(out, name);
@@ -173,21 +169,22 @@ bool Appendage::WriteHullFileBlock(std::string& out) const {
     AppendValue(out, "SECTION_COUNT", base::UIntToStr(frames.size()));
     for (const Section* frame : FramesByY(*this)) frame->WriteHullFileBlock(out);
     AppendLine(out, "</APPENDAGE>");
-    return true;
 }
 
-bool Appendage::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
+Result Appendage::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
     FramePlacer placer(*this);
     std::string error;
     std::string_view word;
     while (true) {
-        if (!in.ReadWord(word)) {
-            report.error = "File ends inside appendage " + QuoteForLog(name);
-            return false;
-        }
-        if (word == "</APPENDAGE>") return true;
+        if (!in.ReadWord(word)) return Result::Failure("File ends inside appendage " + QuoteForLog(name));
+        if (word == "</APPENDAGE>") return Result::Success();
         if (word == "<APPENDAGE_NAME>") {
-            if (!ReadName(in, word, "</APPENDAGE_NAME>", name, error)) break;
+            auto read = ReadName(in, word, "</APPENDAGE_NAME>");
+            if (!read) {
+                error = read.Reason();
+                break;
+            }
+            name = std::move(*read);
         } else if (word == "<ACTIVE>" || word == "<FREE_FLOODING>") {
             long long flag = 0;
             if (!in.ReadInteger(flag, 0, 1)) {
@@ -212,17 +209,14 @@ bool Appendage::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
             }
         } else if (word == "<SECTION>") {
             Section frame;
-            if (!frame.ReadHullFileBlock(in, report)) {
-                report.error += " of appendage " + QuoteForLog(name);
-                return false;
-            }
+            if (const Result read = frame.ReadHullFileBlock(in); !read)
+                return Result::Failure(read.Reason() + " of appendage " + QuoteForLog(name));
             const std::string frameName = frame.name;
             const double y = frame.Y;
             if (!placer.Add(std::move(frame))) report.WarnDroppedFrame(frameName, y, name);
         }
     }
-    report.error = error + " in appendage " + QuoteForLog(name);
-    return false;
+    return Result::Failure(error + " in appendage " + QuoteForLog(name));
 }
 
 Result Hullform::SaveHullFile(const std::string& path) {
@@ -284,37 +278,49 @@ Result Hullform::OpenHullFile(const std::string& path) {
     HullValues read(*this);
     ModelTextReader in(text);
     ReadReport report;
+    Result outcome;
     bool insideHull = false;
     std::string_view word;
-    while (report.error.empty() && in.ReadWord(word)) {
+    // A number read into its place, or the failure kept.
+    const auto number = [&](std::string_view tag, double& into) {
+        const auto value = ReadNumberAfter(in, tag);
+        if (value) into = *value;
+        else outcome = value.Err();
+        return value.Ok();
+    };
+    while (outcome && in.ReadWord(word)) {
         if (word == "<HULL>") {
             insideHull = true;
         } else if (word == "</HULL>") {
             insideHull = false;
         } else if (word == "<APPENDAGE>") {
             Appendage a;
-            if (!a.ReadHullFileBlock(in, report)) break;
+            outcome = a.ReadHullFileBlock(in, report);
+            if (!outcome) break;
             read.appendages.push_back(std::move(a));
         } else if (word == "<HULL_NAME>") {
-            ReadName(in, word, "</HULL_NAME>", read.name, report.error);
+            auto name = ReadName(in, word, "</HULL_NAME>");
+            if (name) read.name = std::move(*name);
+            else outcome = name.Err();
         } else if (word == "<DENSITY>") {
-            if (ReadNumberAfter(in, word, read.waterDensity, report.error) && !(read.waterDensity > 0))
-                report.error = "The density after <DENSITY> must be above 0 but is " + ModelNumber(read.waterDensity);
+            if (number(word, read.waterDensity) && !(read.waterDensity > 0))
+                outcome = Result::Failure("The density after <DENSITY> must be above 0 but is " +
+                                          ModelNumber(read.waterDensity));
         } else if (word == "<AP>") {
-            ReadNumberAfter(in, word, read.ap, report.error);
+            number(word, read.ap);
         } else if (word == "<FP>") {
-            ReadNumberAfter(in, word, read.fp, report.error);
+            number(word, read.fp);
         } else if (word == "<FWD_DRAUGHT_MARK>") {
-            ReadNumberAfter(in, word, read.fwdMarkY, report.error);
+            number(word, read.fwdMarkY);
         } else if (word == "<MID_DRAUGHT_MARK>") {
-            ReadNumberAfter(in, word, read.midMarkY, report.error);
+            number(word, read.midMarkY);
         } else if (word == "<AFT_DRAUGHT_MARK>") {
-            ReadNumberAfter(in, word, read.aftMarkY, report.error);
+            number(word, read.aftMarkY);
         }
     }
     // A missing end tag means the file was cut short, and whole appendages may be missing.
-    if (report.error.empty() && insideHull) report.error = "File ends before </HULL>";
-    if (!report.error.empty()) return Fail("ERROR: Failure opening Hullform at " + path + ". " + report.error);
+    if (outcome && insideHull) outcome = Result::Failure("File ends before </HULL>");
+    if (!outcome) return Fail("ERROR: Failure opening Hullform at " + path + ". " + outcome.Reason());
     read.MoveTo(*this);
 
     for (const std::string& warning : report.Lines()) log.Log(warning);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
+
 namespace core {
 
 class Appendage;
@@ -119,9 +121,10 @@ public:
     int SetY(double y);
     double GetY() const { return Y; }
 
-    // Hull file: this frame's block, appended to out / read up to its end tag.
-    bool WriteHullFileBlock(std::string& out) const;
-    bool ReadHullFileBlock(ModelTextReader& in, ReadReport& report);
+    // Hull file: this frame's block, appended to out / read up to its end tag (the
+    // failure says why it is no block).
+    void WriteHullFileBlock(std::string& out) const;
+    Result ReadHullFileBlock(ModelTextReader& in);
 
 private:
     double Y = 0;
