@@ -40,40 +40,45 @@ std::string Indented(std::string_view indent, std::string_view text) {
     return std::string(indent) + std::string(text);
 }
 
-bool ExpectKeyword(ModelTextReader& in, std::string_view keyword, std::string& error) {
+Result ExpectKeyword(ModelTextReader& in, std::string_view keyword) {
     std::string_view word;
-    if (in.ReadWord(word) && word == keyword) return true;
-    error = "Expected " + std::string(keyword) + " but found " +
-            (word.empty() ? std::string("the end of the file") : QuoteForLog(word));
-    return false;
+    if (in.ReadWord(word) && word == keyword) return Result::Success();
+    return Result::Failure("Expected " + std::string(keyword) + " but found " +
+                           (word.empty() ? std::string("the end of the file") : QuoteForLog(word)));
 }
 
-bool ExpectNumber(ModelTextReader& in, std::string_view after, double& value, std::string& error) {
-    if (in.ReadNumber(value)) return true;
-    error = "Expected a number after " + std::string(after) + " but found " + in.DescribeNext();
-    return false;
+base::Result<double> ExpectNumber(ModelTextReader& in, std::string_view after) {
+    double value = 0;
+    if (in.ReadNumber(value)) return value;
+    return base::Result<double>::Failure("Expected a number after " + std::string(after) + " but found " +
+                                         in.DescribeNext());
 }
 
-bool ExpectCount(ModelTextReader& in, std::string_view after, std::uint32_t& value, std::string& error) {
-    if (in.ReadCount(value)) return true;
-    error = "Expected a count after " + std::string(after) + " but found " + in.DescribeNext();
-    return false;
+base::Result<std::uint32_t> ExpectCount(ModelTextReader& in, std::string_view after) {
+    std::uint32_t value = 0;
+    if (in.ReadCount(value)) return value;
+    return base::Result<std::uint32_t>::Failure("Expected a count after " + std::string(after) + " but found " +
+                                                in.DescribeNext());
 }
 
 // The line after the keyword's line.
-bool ExpectNameLine(ModelTextReader& in, std::string_view after, std::string& name, std::string& error) {
+base::Result<std::string> ExpectNameLine(ModelTextReader& in, std::string_view after) {
+    using Name = base::Result<std::string>;
     in.SkipRestOfLine();
     std::string_view line;
-    if (!in.ReadLine(line)) {
-        error = "File ends where the name after " + std::string(after) + " should be";
-        return false;
-    }
+    if (!in.ReadLine(line)) return Name::Failure("File ends where the name after " + std::string(after) + " should be");
     // A carriage return inside the line is a blank, as the save writes it.
-    name = OneLine(line);
+    std::string name = OneLine(line);
     // A name the hull file could not hold back enters no model.
-    const Result fits = CheckName(name);
-    error = fits.Reason();
-    return bool(fits);
+    if (const Result fits = CheckName(name); !fits) return Name::Failure(fits.Reason());
+    return name;
+}
+
+// The keyword, then what `read` takes after it.
+template <class Read>
+auto AfterKeyword(ModelTextReader& in, std::string_view keyword, Read read) -> decltype(read(in, keyword)) {
+    if (const Result found = ExpectKeyword(in, keyword); !found) return found.Err();
+    return read(in, keyword);
 }
 
 }  // namespace
@@ -134,26 +139,22 @@ Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
     return Result::Success();
 }
 
-bool Appendage::LoadAppFile(const std::string& path, ReadReport* report) {
+bool Appendage::LoadAppFile(const std::string& path) { return ReadAppFile(path).Ok(); }
+
+Result Appendage::ReadAppFile(const std::string& path, ReadReport* report) {
     ReadReport local;
     ReadReport& r = report ? *report : local;
     const auto read = ReadModelFile(path);
-    if (!read) {
-        r.error = ModelFileText(read.Err());
-        return false;
-    }
+    if (!read) return Result::Failure(ModelFileText(read.Err()));
     const std::string& text = *read;
     ModelTextReader in(text);
     std::string_view line;
     for (int i = 0; i < 8; ++i) {
-        if (!in.ReadLine(line)) {
-            r.error = "Not a version-1 appendage file: it ends within the banner";
-            return false;
-        }
+        if (!in.ReadLine(line)) return Result::Failure("Not a version-1 appendage file: it ends within the banner");
     }
     if (line.find(kProductWebAddress) == std::string_view::npos) {
-        r.error = "Not a version-1 appendage file: line 8 does not hold " + std::string(kProductWebAddress);
-        return false;
+        return Result::Failure("Not a version-1 appendage file: line 8 does not hold " +
+                               std::string(kProductWebAddress));
     }
 
     // Read into a copy, so a file that fails part way changes nothing.
@@ -161,68 +162,74 @@ bool Appendage::LoadAppFile(const std::string& path, ReadReport* report) {
     in.SkipRestOfLine();
     in.SkipRestOfLine();
 
-    std::string& error = r.error;
     std::uint32_t frameCount = 0;
-    if (!ExpectKeyword(in, "APPENDAGE_NAME", error) || !ExpectNameLine(in, "APPENDAGE_NAME", a.name, error) ||
-        !ExpectKeyword(in, "AP", error) || !ExpectNumber(in, "AP", a.ap, error) ||
-        !ExpectKeyword(in, "FP", error) || !ExpectNumber(in, "FP", a.fp, error) ||
-        !ExpectKeyword(in, "DENSITY", error) || !ExpectNumber(in, "DENSITY", a.density, error) ||
-        !ExpectKeyword(in, "NUMBER_OF_FRAMES", error) || !ExpectCount(in, "NUMBER_OF_FRAMES", frameCount, error))
-        return false;
+    const auto header = [&]() -> Result {
+        auto name = AfterKeyword(in, "APPENDAGE_NAME", ExpectNameLine);
+        if (!name) return name.Err();
+        a.name = std::move(*name);
+        for (const auto& [keyword, into] : {std::pair{"AP", &a.ap}, {"FP", &a.fp}, {"DENSITY", &a.density}}) {
+            const auto value = AfterKeyword(in, keyword, ExpectNumber);
+            if (!value) return value.Err();
+            *into = *value;
+        }
+        const auto count = AfterKeyword(in, "NUMBER_OF_FRAMES", ExpectCount);
+        if (!count) return count.Err();
+        frameCount = *count;
+        return Result::Success();
+    };
+    if (const Result read = header(); !read) return read;
     in.SkipRestOfLine();
     in.SkipRestOfLine();
 
     // The count only bounds the loop: a file that holds fewer frames fails at its end.
     FramePlacer placer(a);
     for (std::uint32_t f = 0; f < frameCount; ++f) {
+        const std::string inFrame = " in frame " + base::UIntToStr(f);
         Section frame;
-        std::uint32_t m = 0;
-        double y = 0;
         in.SkipRestOfLine();  // the frame-index line
-        if (!ExpectKeyword(in, "FRAME_NAME", error) || !ExpectNameLine(in, "FRAME_NAME", frame.name, error) ||
-            !ExpectKeyword(in, "FRAME_Y", error) || !ExpectNumber(in, "FRAME_Y", y, error) ||
-            !ExpectKeyword(in, "NUMBER_OF_COORDINATES", error) ||
-            !ExpectCount(in, "NUMBER_OF_COORDINATES", m, error)) {
-            error += " in frame " + base::UIntToStr(f);
-            return false;
-        }
-        frame.SetY(y);
+        auto name = AfterKeyword(in, "FRAME_NAME", ExpectNameLine);
+        if (!name) return Result::Failure(name.Reason() + inFrame);
+        frame.name = std::move(*name);
+        const auto y = AfterKeyword(in, "FRAME_Y", ExpectNumber);
+        if (!y) return Result::Failure(y.Reason() + inFrame);
+        const auto count = AfterKeyword(in, "NUMBER_OF_COORDINATES", ExpectCount);
+        if (!count) return Result::Failure(count.Reason() + inFrame);
+        const std::uint32_t m = *count;
+        frame.SetY(*y);
         in.SkipRestOfLine();
         in.SkipRestOfLine();
         for (std::uint32_t k = 0; k < m; ++k) {
             double x = 0, z = 0;
             if (!in.ReadNumber(x) || !in.ReadNumber(z)) {
-                error = "Expected offset " + base::UIntToStr(k + 1) + " of " + base::UIntToStr(m) +
-                        " but found " + in.DescribeNext() + " in frame " + base::UIntToStr(f);
-                return false;
+                return Result::Failure("Expected offset " + base::UIntToStr(k + 1) + " of " + base::UIntToStr(m) +
+                                       " but found " + in.DescribeNext() + inFrame);
             }
             frame.AddOffset(x, z);
         }
         // More offsets than the count would be lost unread.
         if (in.NumberFollows()) {
-            error = "Expected ***END_OF_ORDINATES*** after " + base::UIntToStr(m) +
-                    " offsets, as NUMBER_OF_COORDINATES says, but found " + in.DescribeNext() + " in frame " +
-                    base::UIntToStr(f);
-            return false;
+            return Result::Failure("Expected ***END_OF_ORDINATES*** after " + base::UIntToStr(m) +
+                                   " offsets, as NUMBER_OF_COORDINATES says, but found " + in.DescribeNext() +
+                                   inFrame);
         }
         if (m > 0) in.SkipRestOfLine();
         in.SkipRestOfLine();  // the end-of-ordinates line
         const std::string frameName = frame.name;
-        if (!placer.Add(std::move(frame))) r.WarnDroppedFrame(frameName, y, a.name);
+        if (!placer.Add(std::move(frame))) r.WarnDroppedFrame(frameName, *y, a.name);
     }
     // The end marker tells a whole file from one cut short after its last number.
-    if (!ExpectKeyword(in, "***END_OF_FILE***", error)) return false;
+    if (const Result end = ExpectKeyword(in, "***END_OF_FILE***"); !end) return end;
 
     placer.Finish();
     *this = std::move(a);
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::ImportAppFile(const std::string& path) {
     Appendage a;
     ReadReport report;
-    if (!a.LoadAppFile(path, &report)) {
-        return Fail("ERROR: Failed importing Appendage file " + path + ". " + report.error);
+    if (const Result read = a.ReadAppFile(path, &report); !read) {
+        return Fail("ERROR: Failed importing Appendage file " + path + ". " + read.Reason());
     }
     for (const std::string& warning : report.Lines()) log.Log(warning);
     appendages.push_back(std::move(a));

@@ -100,15 +100,20 @@ public:
     // Version-1 appendage file. A failed save leaves any old file as it was and
     // logs one line when a log is given; a failed load leaves this appendage as it was.
     Result SaveAppFile(const std::string& path, ErrorLog* log = nullptr) const;
-    bool LoadAppFile(const std::string& path, ReadReport* report = nullptr);
+    // The read says why it refused the file; frames it cannot place are warned of in report.
+    Result ReadAppFile(const std::string& path, ReadReport* report = nullptr);
+    bool LoadAppFile(const std::string& path);
 
     // GF geometry file: this appendage's part, appended to out (1 to 255 frames), and
     // the shape of that name read from a file; a failed read leaves this appendage as it was.
     bool WriteGfPart(std::string& out, const std::string& partName) const;
-    bool ReadGfShape(const std::string& path, const std::string& shapeName, bool mirror,
-                     ReadReport* report = nullptr);
+    // The read says why it failed; its warnings go to report.
+    Result ReadGfShapeFrom(const std::string& path, const std::string& shapeName, bool mirror,
+                           ReadReport* report = nullptr);
+    bool ReadGfShape(const std::string& path, const std::string& shapeName, bool mirror);
     // DFH file: replaces the frames; a failed read leaves this appendage as it was.
-    bool ReadDfhData(const std::string& path, ReadReport* report = nullptr);
+    Result ReadDfhFile(const std::string& path, ReadReport* report = nullptr);
+    bool ReadDfhData(const std::string& path);
     // Foreign exports, written whole or not at all; a failure logs one line when a
     // log is given.
     Result ExportFrameToCrd(const std::string& path, unsigned j, ErrorLog* log = nullptr) const;

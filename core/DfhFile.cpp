@@ -29,15 +29,16 @@ bool ReadCount(ForeignTextReader& in, std::uint32_t& value, bool separatorFollow
 
 }  // namespace
 
-bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
+bool Appendage::ReadDfhData(const std::string& path) { return ReadDfhFile(path).Ok(); }
+
+Result Appendage::ReadDfhFile(const std::string& path, ReadReport* report) {
     ReadReport local;
     ReadReport& r = report ? *report : local;
     const auto read = ReadModelFile(path);
     if (!read) {
         // What is no regular file (missing, a folder, a FIFO) gets the system's words.
         std::error_code ec;
-        r.error = std::filesystem::is_regular_file(path, ec) ? ModelFileText(read.Err()) : read.Reason();
-        return false;
+        return Result::Failure(std::filesystem::is_regular_file(path, ec) ? ModelFileText(read.Err()) : read.Reason());
     }
     const std::string& text = *read;
     ForeignTextReader in(text);
@@ -48,12 +49,11 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
     // Read into a copy, so a file that fails part way changes nothing.
     Appendage a = BlankCopy();
 
-    std::string& error = r.error;
     auto expected = [&](const std::string& what, long long frame) {
-        error = "Expected " + what;
+        std::string error = "Expected " + what;
         if (frame >= 0) error += " in frame " + base::IntToStr(frame);
         error += " on line " + base::UIntToStr(in.NextLine()) + " but found " + in.DescribeNext();
-        return false;
+        return Result::Failure(std::move(error));
     };
 
     std::uint32_t n = 0, ignored = 0;
@@ -85,10 +85,7 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
             if (!in.ReadWholeNumber(x, true)) return expected("the x of point " + base::UIntToStr(k + 1), i);
             if (!in.ReadSeparator()) return expected("a separator after the x of point " + base::UIntToStr(k + 1), i);
             if (!in.ReadWholeNumber(z, false)) return expected("the z of point " + base::UIntToStr(k + 1), i);
-            if (budget == 0) {
-                error = TooManyOffsets("frames");
-                return false;
-            }
+            if (budget == 0) return Result::Failure(TooManyOffsets("frames"));
             --budget;
             if (x < 0) x = 0;
             lastX = x * kMetresPerMillimetre;
@@ -103,32 +100,29 @@ bool Appendage::ReadDfhData(const std::string& path, ReadReport* report) {
         // The mirror images, and a frame without points, count as well.
         const std::size_t given = std::max<std::size_t>(frame.GetOffsetCount(), 1);
         const std::size_t cost = given > m ? given - m : 0;
-        if (cost > budget) {
-            error = TooManyOffsets("frames");
-            return false;
-        }
+        if (cost > budget) return Result::Failure(TooManyOffsets("frames"));
         budget -= cost;
         const std::string frameName = frame.name;
         if (!placer.Add(std::move(frame))) r.WarnDroppedFrame(frameName, y, a.name);
     }
     // Frames beyond the count would be lost unread.
     if (in.NumberFollows()) {
-        error = "Expected the end of the file after " + base::UIntToStr(n) + " frames, as the frame count says, on line " +
-                base::UIntToStr(in.NextLine()) + " but found " + in.DescribeNext();
-        return false;
+        return Result::Failure("Expected the end of the file after " + base::UIntToStr(n) +
+                               " frames, as the frame count says, on line " + base::UIntToStr(in.NextLine()) +
+                               " but found " + in.DescribeNext());
     }
 
     placer.Finish();
     *this = std::move(a);
-    return true;
+    return Result::Success();
 }
 
 Result Hullform::ImportDfhFile(const std::string& path) {
     Appendage a;
     ReadReport report;
-    if (!a.ReadDfhData(path, &report)) {
+    if (const Result read = a.ReadDfhFile(path, &report); !read) {
         // The line says why: the file could not be read, or what is wrong in it.
-        return Fail("ERROR: Failed importing DFH file " + path + (report.error.empty() ? "" : ". " + report.error));
+        return Fail("ERROR: Failed importing DFH file " + path + (read.Reason().empty() ? "" : ". " + read.Reason()));
     }
     for (const std::string& warning : report.Lines()) log.Log(warning);
     appendages.push_back(std::move(a));

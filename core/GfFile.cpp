@@ -87,28 +87,26 @@ void SkipRecord(ForeignTextReader& in) {
     }
 }
 
-// Reads the shape whose data starts at pos into a, which has no frames. False, with the
-// reason, for a negative frame count, data that ends early or holds text where numbers
-// belong, a frame beyond the count, and more offsets than `budget`, which is reduced by
-// the offsets read and given, each frame counting as one at least.
-bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendage& a, ReadReport& report,
-                   std::size_t& budget) {
+// Reads the shape whose data starts at pos into a, which has no frames, and its warnings
+// into report. Fails, with the reason, for a negative frame count, data that ends early or
+// holds text where numbers belong, a frame beyond the count, and more offsets than
+// `budget`, which is reduced by the offsets read and given, each frame counting as one at
+// least.
+Result ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendage& a, ReadReport& report,
+                     std::size_t& budget) {
     ForeignTextReader in(text, pos);
-    std::string& error = report.error;
     auto expected = [&](const std::string& what, long long frame) {
-        error = "Expected " + what;
+        std::string error = "Expected " + what;
         if (frame >= 0) error += " in frame " + base::IntToStr(frame);
         error += " of shape " + QuoteForLog(a.name) + " but found " + in.DescribeNext();
-        return false;
+        return Result::Failure(std::move(error));
     };
 
     long long n = 0;
     if (!in.ReadInteger(n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))
         return expected("the frame count", -1);
-    if (n < 0) {
-        error = "The frame count of shape " + QuoteForLog(a.name) + " is negative: " + base::IntToStr(n);
-        return false;
-    }
+    if (n < 0)
+        return Result::Failure("The frame count of shape " + QuoteForLog(a.name) + " is negative: " + base::IntToStr(n));
 
     FramePlacer placer(a);
     for (long long i = 0; i < n; ++i) {
@@ -132,10 +130,7 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
             if (!in.ReadNumber(x)) return expected("the X of point " + base::IntToStr(k + 1), i);
             if (!in.ReadSeparator()) return expected("a separator after the X of point " + base::IntToStr(k + 1), i);
             if (!in.ReadNumber(z)) return expected("the Z of point " + base::IntToStr(k + 1), i);
-            if (budget == 0) {
-                error = TooManyOffsets();
-                return false;
-            }
+            if (budget == 0) return Result::Failure(TooManyOffsets());
             --budget;
             if (k == 0) {
                 firstFeetX = x;
@@ -164,10 +159,9 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
         }
         // A frame wholly to port would read as a line on the centreline: a half holds X >= 0.
         if (mirror && m >= kMinOutlinePoints && maxX < 0) {
-            error = "Frame " + base::IntToStr(i) + " of shape " + QuoteForLog(a.name) +
-                    " lies wholly to port (its X runs from " + Num(minX) + " to " + Num(maxX) +
-                    " feet); a GF frame holds the starboard half, X >= 0";
-            return false;
+            return Result::Failure("Frame " + base::IntToStr(i) + " of shape " + QuoteForLog(a.name) +
+                                   " lies wholly to port (its X runs from " + Num(minX) + " to " + Num(maxX) +
+                                   " feet); a GF frame holds the starboard half, X >= 0");
         }
         // A closed outline (its last point is its first) that never reaches the centreline
         // is a body of its own, a skeg or a demihull, and is read as it stands: mirrored
@@ -191,10 +185,7 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
         if (!placed) report.WarnDroppedFrame(frameName, y, a.name);
         const std::size_t cost = std::max<std::size_t>(placed ? given : 0, 1);
         const std::size_t added = cost > read ? cost - read : 0;
-        if (added > budget) {
-            error = TooManyOffsets();
-            return false;
-        }
+        if (added > budget) return Result::Failure(TooManyOffsets());
         budget -= added;
     }
     placer.Finish();
@@ -205,13 +196,13 @@ bool ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendag
         std::string_view word;
         if (!next.ReadWord(word) || IsStars(word)) break;
         if (FrameHeaderFollows(in)) {
-            error = "Expected the end of shape " + QuoteForLog(a.name) + " after " + base::IntToStr(n) +
-                    " frames, as its count says, but found " + in.DescribeNext();
-            return false;
+            return Result::Failure("Expected the end of shape " + QuoteForLog(a.name) + " after " +
+                                   base::IntToStr(n) + " frames, as its count says, but found " +
+                                   in.DescribeNext());
         }
         SkipRecord(in);
     }
-    return true;
+    return Result::Success();
 }
 
 // The specific gravity of the water the file names: the fourth line after the "***" that
@@ -369,17 +360,18 @@ Result Hullform::ExportGfFile(const std::string& path) {
     return Result::Success();
 }
 
-bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeName, bool mirror,
-                            ReadReport* report) {
+bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeName, bool mirror) {
+    return ReadGfShapeFrom(path, shapeName, mirror).Ok();
+}
+
+Result Appendage::ReadGfShapeFrom(const std::string& path, const std::string& shapeName, bool mirror,
+                                  ReadReport* report) {
     ReadReport local;
     ReadReport& r = report ? *report : local;
     r.shownPerKind = ReadReport::kFewPerKind;
-    if (shapeName.empty()) return false;
+    if (shapeName.empty()) return Result::Failure("No shape name given");
     const auto read = ReadModelFile(path);
-    if (!read) {
-        r.error = ModelFileText(read.Err());
-        return false;
-    }
+    if (!read) return Result::Failure(ModelFileText(read.Err()));
     const std::string& text = *read;
     // The first shape of that name, found without listing the others.
     ForeignTextReader in(text);
@@ -393,11 +385,12 @@ bool Appendage::ReadGfShape(const std::string& path, const std::string& shapeNam
         a.name = shapeName;
         a.frames.clear();
         std::size_t budget = kMaxGfOffsets;
-        if (!ReadShapeData(text, shape.dataPos, mirror, a, r, budget)) return false;
+        if (const Result shapeRead = ReadShapeData(text, shape.dataPos, mirror, a, r, budget); !shapeRead)
+            return shapeRead;
         *this = std::move(a);
-        return true;
+        return Result::Success();
     }
-    return false;
+    return Result::Failure("No shape " + QuoteForLog(shapeName) + " in the file");
 }
 
 Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
@@ -448,7 +441,8 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
         if (!added) continue;
         Appendage a;
         a.name = shape.name;
-        if (!ReadShapeData(text, shape.dataPos, mirror, a, report, budget)) return fail(report.error);
+        if (const Result read = ReadShapeData(text, shape.dataPos, mirror, a, report, budget); !read)
+            return fail(read.Reason());
         distinct.push_back(std::move(a));
     }
     // Copies hold only the frames kept, each of three offsets at least.

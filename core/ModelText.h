@@ -87,14 +87,13 @@ std::string ModelFileText(const base::Error<ModelFileFault>& failure);
 // The kinds of warning a reader gives; each kind is logged a few times per file at most.
 enum class WarningKind { RepeatedY, NoPosition, OwnBody, kCount };
 
-// What a reader found wrong (empty when the whole input was read), and the
-// "WARNING: " lines for what it let pass: the first shownPerKind of each kind, and for
-// each kind with more, one line that counts the rest.
+// The "WARNING: " lines for what a reader let pass: the first shownPerKind of each kind,
+// and for each kind with more, one line that counts the rest. Why a read failed is in
+// the reader's Result.
 struct ReadReport {
     // What the foreign readers show of each kind, so that a small file writes a short log.
     static constexpr std::size_t kFewPerKind = 10;
 
-    std::string error;
     std::size_t shownPerKind = std::numeric_limits<std::size_t>::max();
 
     // Keeps the line that line() makes while fewer than shownPerKind of its kind are kept;

@@ -33,16 +33,16 @@ inline std::vector<std::string> ExampleSeeds(Scratch& dir, const std::string& fi
 }
 
 // An appendage reader: `read` loads into `a`; `out` is the scratch appendage file.
-inline Result CheckAppendageRead(core::Appendage& a, const std::function<bool(core::ReadReport*)>& read,
+inline Result CheckAppendageRead(core::Appendage& a, const std::function<core::Result(core::ReadReport*)>& read,
                                  const std::string& out)
 {
     Result r;
     const std::string before = Dump(a, true);
     core::ReadReport report;
-    if (!read(&report)) {
+    if (const core::Result refused = read(&report); !refused) {
         if (Dump(a, true) != before)
             r.fault = "refused but changed: " + FirstDifference(before, Dump(a, true));
-        else if (report.error.empty())
+        else if (refused.Reason().empty())
             r.fault = "refused without a reason";
         return r;
     }
@@ -52,9 +52,8 @@ inline Result CheckAppendageRead(core::Appendage& a, const std::function<bool(co
         return r;
     }
     core::Appendage back;
-    core::ReadReport again;
-    if (!back.LoadAppFile(out, &again)) {
-        r.fault = "saved but not loaded again: " + again.error;
+    if (const core::Result again = back.ReadAppFile(out); !again) {
+        r.fault = "saved but not loaded again: " + again.Reason();
         return r;
     }
     const std::string x = Dump(a, false), y = Dump(back, false);

@@ -19,6 +19,6 @@ int main(int argc, char** argv)
     const std::string in = dir.File("in.app"), out = dir.File("out.app");
     return fuzz::Run("appfile", opts, seeds, tokens, [&](const std::string& input) {
         fuzz::WriteBytes(in, input);
-        return fuzz::CheckAppendageRead(a, [&](core::ReadReport* report) { return a.LoadAppFile(in, report); }, out);
+        return fuzz::CheckAppendageRead(a, [&](core::ReadReport* report) { return a.ReadAppFile(in, report); }, out);
     });
 }

@@ -17,6 +17,6 @@ int main(int argc, char** argv)
     const std::string in = dir.File("in.dfh"), out = dir.File("out.app");
     return fuzz::Run("dfh", opts, seeds, {","}, [&](const std::string& input) {
         fuzz::WriteBytes(in, input);
-        return fuzz::CheckAppendageRead(a, [&](core::ReadReport* report) { return a.ReadDfhData(in, report); }, out);
+        return fuzz::CheckAppendageRead(a, [&](core::ReadReport* report) { return a.ReadDfhFile(in, report); }, out);
     });
 }

@@ -488,12 +488,12 @@ TEST_F(AppFileTest, BadFilesAreRefusedWithOneLineAndAddNothing) {
         EXPECT_EQ(LinesSince(h, before),
                   std::vector<std::string>{"ERROR: Failed importing Appendage file " + path + ". " + c.reason});
 
-        // LoadAppFile alone leaves the appendage as it was.
+        // ReadAppFile alone leaves the appendage as it was.
         Appendage a = Keel();
         a.colour = 77;
-        core::ReadReport report;
-        EXPECT_FALSE(a.LoadAppFile(path, &report));
-        EXPECT_EQ(report.error, c.reason);
+        const core::Result read = a.ReadAppFile(path);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.Reason(), c.reason);
         ExpectSameContents(a, Keel());
         EXPECT_EQ(a.colour, 77u);
     }

@@ -478,12 +478,12 @@ TEST_F(GfTest, ShapeWithBadDataLeavesTheAppendageAndSaysWhy) {
     core::Appendage a;
     a.name = "Before";
     a.AddSection("Kept", 4);
-    core::ReadReport report;
-    EXPECT_FALSE(a.ReadGfShape(path, "A", true, &report));
+    const core::Result read = a.ReadGfShapeFrom(path, "A", true);
+    EXPECT_FALSE(read);
     EXPECT_EQ(a.name, "Before");
     ASSERT_EQ(a.Frames().size(), 1u);
     EXPECT_EQ(a.Frames()[0].name, "Kept");
-    EXPECT_EQ(report.error, "Expected the X of point 1 in frame 1 of shape \"A\" but found \"x,1\"");
+    EXPECT_EQ(read.Reason(), "Expected the X of point 1 in frame 1 of shape \"A\" but found \"x,1\"");
 }
 
 TEST_F(GfTest, FramesGoWhereTheirYPlacesThem) {
