@@ -37,15 +37,15 @@ void TMainForm::SetupOffsetGrid()
                   goColSizing | goEditing | goThumbTracking);
     g->SetScrollBars(ssBoth);
     g->EnableHTML = true;
-    g->ActiveCellShow = true;
+    g->SetActiveCellShow(true);
     g->ActiveCellFont().SetStyle(g->ActiveCellFont().Style() | fsBold);
     g->Bands().SetPrimaryColor(clInfoBk);
     g->Bands().SetSecondaryColor(clWindow);
     g->Bands().SetPrimaryLength(1);
     g->Bands().SetSecondaryLength(1);
     g->Bands().SetActive(true);
-    g->SelectionColor = RGB(182, 203, 234);
-    g->SelectionTextColor = clBlack;
+    g->SetSelectionColor(RGB(182, 203, 234));
+    g->SetSelectionTextColor(clBlack);
     g->Font()->SetName("Tahoma");
     g->Font()->SetSize(8);
     g->OnSelectCell = [this](TObject* s, int c, int r, bool& can) { OffsetGridSelectCell(s, c, r, can); };

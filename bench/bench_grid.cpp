@@ -89,7 +89,7 @@ struct ReportGrid {
         grid->SetRowCount(rows + 2);
         grid->SetFixedRows(2);
         grid->SetFixedCols(0);
-        grid->Look = grid::glSoft;
+        grid->SetLook(grid::glSoft);
         grid->Bands().SetActive(true);
         grid->FloatFormat = "%.3f";
         grid->SetOptions(grid->Options() | goFixedHorzLine | goFixedVertLine | goHorzLine | goVertLine);

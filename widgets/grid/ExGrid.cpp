@@ -154,7 +154,7 @@ void TExStringGrid::Loaded()
     select_.normalCursor = Cursor();
     ShowColumnHeaders();
     ShowRowHeaders();
-    if (Look == glStudio) {
+    if (Look() == glStudio) {
         gradFrom_ = 0x00C0C0C0;
         gradTo_ = clWhite;
     }
@@ -165,7 +165,7 @@ void TExStringGrid::Loaded()
         Navigation.AlwaysEdit = true;
         SetOptions(Options() & ~goAlwaysShowEditor);
     }
-    if (AutoThemeAdapt) ThemeAdapt();
+    if (AutoThemeAdapt()) ThemeAdapt();
 }
 
 void TExStringGrid::Resize()
@@ -237,11 +237,11 @@ void TExStringGrid::GetCellHint(int ACol, int ARow, std::string& Hint)
 
 void TExStringGrid::GetCellColor(int ACol, int ARow, TGridDrawState State, TBrush& ABrush, TFont& AFont)
 {
-    if (ActiveCellShow) {
+    if (ActiveCellShow()) {
         const int d = RemapColInv(ACol);
         if ((ARow == Row() && d == 0 && FixedCols() > 0) || (d == Col() && ARow == 0 && FixedRows() > 0)) {
             AFont.Assign(*activeCellFont_);
-            ABrush.SetColor(ActiveCellColor);
+            ABrush.SetColor(ActiveCellColor());
         }
     }
     if (const TCellProperties* p = CellProps(ACol, ARow)) {
@@ -784,7 +784,7 @@ TPopupButton* TExStringGrid::PopupButton()
     if (!popupButton_) {
         popupButton_ = new TPopupButton(this);
         popupButton_->SetVisible(false);
-        if (Look == glStudio) {
+        if (Look() == glStudio) {
             popupButton_->GradFrom = gradFrom_;
             popupButton_->GradTo = gradTo_;
         }

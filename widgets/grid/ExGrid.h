@@ -3,6 +3,26 @@
 // columns, row and column operations, option objects and the per-cell query hooks.
 // Cells(c, r) takes a real column and a real row; the store is addressed with a real
 // column and a display row (GetCellEx, Ints, Floats, ...).
+//
+// Map of TExStringGrid below: its sections ("// ---- ...") in order. Which source file
+// holds which part is in this folder's README (Units).
+//   option objects; published settings and their setters
+//   counts; version; cells by real index; per-cell attributes; typed cells; counts and
+//     widths over real columns; sorted rows and column order; controls on cells
+//   headers, merged columns, marks; repainting and selections
+//   index mapping, hiding, moving; rows and columns; sizing
+//   updates and change notices; per-cell queries
+//   painting; cell graphics; node rows
+//   aggregates, selection text, numbering, sizing, swaps; scroll bars, sizing zones, footer
+//   grouping by a column
+//   text files; HTML and XML; the grid text file and stream; column widths and order kept
+//   printing and print preview
+//   sorting, filtering and finding; clipboard
+//   in-place editing, editing keys and cell validation (the state: GridEditState.h)
+//   mouse buttons and clicks in cells, the fill drag, intelli-pan; mouse: hover, disjunct
+//     cells, whole rows and columns, sizing and moving
+//   in-cell editor controls, editor links and the fixed-cell editor
+//   cell hints; dragging and drops; rich-text cells
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -88,18 +108,40 @@ public:
     void SetActiveCellFont(const platform::TFont& f);
 
     // ---- published settings
-    platform::TColor ActiveCellColor = platform::clGray, ActiveCellColorTo = platform::clNone;
-    bool ActiveCellShow = false, AutoNumAlign = false, EnhTextSize = false, SizeWithForm = false;
-    bool EnhRowColMove = true, EnableWheel = true, EnableHTML = true, IntelliZoom = true, ShowSelection = true;
-    bool Multilinecells = false, EnableBlink = false, Flat = false, SelectionRectangle = false;
-    bool SelectionResizer = false, HintShowCells = false, HintShowLargeText = false, HintShowSizing = false;
-    bool AutoSize = false, HideFocusRect = false, FixedAsButtons = false, AnchorHint = false;
-    bool AutoThemeAdapt = false, EditWithTags = false, ExcelStyleDecimalSeparator = false, Hovering = false;
-    bool HTMLHint = false, URLShow = false, URLFull = false, URLEdit = false;
+    bool AutoNumAlign = false, EnhTextSize = false, SizeWithForm = false;
+    bool EnhRowColMove = true, EnableWheel = true, EnableHTML = true, IntelliZoom = true;
+    bool Multilinecells = false, EnableBlink = false;
+    bool HintShowCells = false, HintShowLargeText = false, HintShowSizing = false;
+    bool HideFocusRect = false, FixedAsButtons = false, AnchorHint = false;
+    bool EditWithTags = false, ExcelStyleDecimalSeparator = false;
+    bool HTMLHint = false, URLEdit = false;
     bool ScrollProportional = false, ScrollSynch = false, Lookup = false;
-    bool LookupCaseSensitive = false, LookupHistory = false, IntegralHeight = false;
-    int MaxEditLength = 0;
-    // Setters of the published settings above: each stores and repaints, some do more.
+    bool LookupCaseSensitive = false, LookupHistory = false;
+    platform::TColor HintColor = platform::clInfoBk;
+    platform::TColor SelectionColorTo = platform::clNone;
+    std::string FloatFormat = "%.2f";
+    // Settings with one way in: read here, written through the setter, which stores and
+    // repaints (some do more).
+    platform::TColor ActiveCellColor() const { return activeCellColor_; }
+    platform::TColor ActiveCellColorTo() const { return activeCellColorTo_; }
+    bool ActiveCellShow() const { return activeCellShow_; }
+    bool ShowSelection() const { return showSelection_; }
+    bool Flat() const { return flat_; }
+    bool SelectionRectangle() const { return selectionRectangle_; }
+    bool SelectionResizer() const { return selectionResizer_; }
+    bool AutoSize() const { return autoSize_; }
+    bool AutoThemeAdapt() const { return autoThemeAdapt_; }
+    bool Hovering() const { return hovering_; }
+    bool URLShow() const { return urlShow_; }
+    bool URLFull() const { return urlFull_; }
+    bool IntegralHeight() const { return integralHeight_; }
+    int MaxEditLength() const { return maxEditLength_; }
+    platform::TColor SelectionColor() const { return selectionColor_; }
+    platform::TColor SelectionTextColor() const { return selectionTextColor_; }
+    platform::TColor URLColor() const { return urlColor_; }
+    TVAlignment VAlignment() const { return vAlignment_; }
+    TGridLook Look() const { return look_; }
+    const platform::TPoint& XYOffset() const { return xyOffset_; }
     void SetAutoThemeAdapt(bool v);       // true adapts the colours at once
     void SetAutoSizeP(bool v);            // true sizes the columns to their contents
     void SetMaxEditLength(int v);         // also the open text editor's limit; no repaint
@@ -111,7 +153,7 @@ public:
     void SetActiveCellShow(bool v);
     void SetActiveCellColor(platform::TColor v);
     void SetActiveCellColorTo(platform::TColor v);
-    void SetHovering(bool v) { Hovering = v; }
+    void SetHovering(bool v) { hovering_ = v; }
     void SetFlat(bool v);
     void SetIntegralHeight(bool v);       // refits the height to whole rows at once
     void SetVAlignment(TVAlignment v);    // no repaint inside BeginUpdate
@@ -119,13 +161,19 @@ public:
     void SetURLShow(bool v);
     void SetURLFull(bool v);              // URLFull and URLColor repaint only while URLShow
     void SetURLColor(platform::TColor v);
-    platform::TColor HintColor = platform::clInfoBk;
-    platform::TColor SelectionColor = 0x00EACAB6, SelectionColorTo = platform::clNone,
-                     SelectionTextColor = platform::clBlack;
-    platform::TColor URLColor = 0x00FF0000;
-    TVAlignment VAlignment = vtaTop;
-    std::string FloatFormat = "%.2f";
-    TGridLook Look = glXP;
+    void SetXYOffset(platform::TPoint APoint);  // the text margins inside cells
+private:
+    platform::TColor activeCellColor_ = platform::clGray, activeCellColorTo_ = platform::clNone;
+    bool activeCellShow_ = false, showSelection_ = true, flat_ = false, selectionRectangle_ = false;
+    bool selectionResizer_ = false, autoSize_ = false, autoThemeAdapt_ = false, hovering_ = false;
+    bool urlShow_ = false, urlFull_ = false, integralHeight_ = false;
+    int maxEditLength_ = 0;
+    platform::TColor selectionColor_ = 0x00EACAB6, selectionTextColor_ = platform::clBlack;
+    platform::TColor urlColor_ = 0x00FF0000;
+    TVAlignment vAlignment_ = vtaTop;
+    TGridLook look_ = glXP;
+    platform::TPoint xyOffset_{2, 2};
+public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool v);
     int FixedFooters() const { return fixed_.fixedFooters; }
@@ -136,8 +184,6 @@ public:
     void SetFixedRowAlways(bool v) { fixed_.fixedRowAlways = v; }
     bool FixedColAlways() const { return fixed_.fixedColAlways; }
     void SetFixedColAlways(bool v) { fixed_.fixedColAlways = v; }
-    platform::TPoint XYOffset{2, 2};
-    void SetXYOffset(platform::TPoint APoint);  // the text margins inside cells
     char PasswordChar = '*';
     platform::TColor GradFrom() const { return gradFrom_; }
     platform::TColor GradTo() const { return gradTo_; }
@@ -1003,7 +1049,7 @@ public:
     void UpdateText() override;
     void HideEditor() override;
     platform::TInplaceEdit* CreateEditor() override;
-    int GetEditLimit() override { return MaxEditLength; }
+    int GetEditLimit() override { return MaxEditLength(); }
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;
     void KeyPress(char& Key) override;
     // One notch moves the current row by the wheel step once; with Ctrl it zooms.

@@ -182,7 +182,7 @@ void TExStringGrid::SizeToWidth(int ACol, bool OnlyGrow)
         const TSize gsz = GetCellGraphicSize(c, r);
         widest = std::max(widest, t.cx + gsz.cx);
     }
-    int w = 2 * GridLineWidth() + widest + XYOffset.X + 2;
+    int w = 2 * GridLineWidth() + widest + XYOffset().X + 2;
     if (!OnlyGrow || ColWidths(ACol) < w) {
         UpdateAutoColSize(c, w);
         SetColWidths(ACol, CheckLimits(w, MinColWidth, MaxColWidth));
@@ -205,7 +205,7 @@ void TExStringGrid::SizeToHeight(int ARow, bool OnlyGrow)
         const TSize s = GetCellTextSize(c, ARow, wordWrap_);
         tallest = std::max(tallest, s.cy + GetCellGraphicSize(c, ARow).cy);
     }
-    const int h = 2 * GridLineWidth() + tallest + XYOffset.Y;
+    const int h = 2 * GridLineWidth() + tallest + XYOffset().Y;
     if (!OnlyGrow || RowHeights(ARow) < h) SetRowHeights(ARow, CheckLimits(h, MinRowHeight, MaxRowHeight));
 }
 

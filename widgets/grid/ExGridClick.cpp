@@ -41,7 +41,7 @@ html::HTMLDrawParams TExStringGrid::HTMLCellParams(TCanvas* Canvas, std::string_
     p.Text = Text;
     p.Images = gridImages_;
     p.ShadowOffset = 1;
-    p.LinkColor = URLColor;
+    p.LinkColor = URLColor();
     p.PictureCache = pictureCache_.get();
     p.PictureContainer = pictureContainer_;
     return p;
@@ -55,7 +55,7 @@ bool TExStringGrid::HTMLHitTest(int ACol, int ARow, int X, int Y, html::HTMLDraw
     // Laid out as painted: mirrored in a right-to-left grid.
     if (GridRightToLeft()) ApplyOrientation();
     html::HTMLDrawParams hp = HTMLCellParams(Canvas(), text);
-    hp.TextRect = TRect{R.Left + XYOffset.X - 1, R.Top + XYOffset.Y, R.Right - XYOffset.X, R.Bottom};
+    hp.TextRect = TRect{R.Left + XYOffset().X - 1, R.Top + XYOffset().Y, R.Right - XYOffset().X, R.Bottom};
     if (HasCheckBox(rc, ARow)) hp.TextRect.Left += ControlLook().CheckSize();
     hp.HitX = X;
     hp.HitY = Y;
@@ -66,7 +66,7 @@ bool TExStringGrid::HTMLHitTest(int ACol, int ARow, int X, int Y, html::HTMLDraw
 
 bool TExStringGrid::InSelectionResizer(int X, int Y) const
 {
-    if (!SelectionResizer) return false;
+    if (!SelectionResizer()) return false;
     const TGridRect s = Selection();
     const TRect r = CellRect(s.Right, s.Bottom);
     if (r.Right <= r.Left || r.Bottom <= r.Top) return false;
@@ -219,7 +219,7 @@ bool TExStringGrid::ClickPress(TShiftState Shift, int X, int Y)
         return true;
     }
     if (dc >= ColCount() || dr >= RowCount()) return false;
-    if (!fixedArea && (URLShow || (EnableHTML && TextType(TBaseGrid::Cells(rc, dr), true) == TTextType::ttHTML)) &&
+    if (!fixedArea && (URLShow() || (EnableHTML && TextType(TBaseGrid::Cells(rc, dr), true) == TTextType::ttHTML)) &&
         ClickLink(dc, dr, X, Y))
         return true;
     // Check boxes: a normal cell's, or a header's that checks its whole column.
@@ -263,7 +263,7 @@ bool TExStringGrid::ClickLink(int ACol, int ARow, int X, int Y)
     if (EnableHTML && TextType(text, true) == TTextType::ttHTML) {
         if (!HTMLHitTest(ACol, ARow, X, Y, res)) return false;
         link = res.AnchorValue;
-    } else if (URLShow && IsURL(text)) {
+    } else if (URLShow() && IsURL(text)) {
         link = text;
     }
     if (!res.ControlID.empty()) {
@@ -402,7 +402,7 @@ void TExStringGrid::RightPress(int X, int Y)
     if (OnRightClickCell) OnRightClickCell(this, r, c);
     // A link cell is edited from the right button: the left one follows the link.
     const int rc = RemapCol(c);
-    if (URLShow && URLEdit && normal && IsURL(GetCellEx(rc, r)) && IsEditable(rc, r)) {
+    if (URLShow() && URLEdit && normal && IsURL(GetCellEx(rc, r)) && IsEditable(rc, r)) {
         if (!(c == Col() && r == Row()) && SelectCell(c, r)) FocusCell(c, r, true);
         if (c == Col() && r == Row()) ShowEditor();
     }

@@ -289,7 +289,7 @@ bool TExStringGrid::SelectCell(int ACol, int ARow)
         RepaintCell(0, oldRow);
         RepaintCell(0, ARow);
     }
-    if (ActiveCellShow && moving) UpdateActiveCells(oldCol, oldRow, ACol, ARow);
+    if (ActiveCellShow() && moving) UpdateActiveCells(oldCol, oldRow, ACol, ARow);
     if (ARow != lastReportedRow_ && OnRowUpdate && updateCount_ == 0 && moving) {
         const int last = lastReportedRow_;
         lastReportedRow_ = ARow;

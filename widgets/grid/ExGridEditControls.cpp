@@ -155,7 +155,7 @@ public:
         cell.color = brush.Color();
         cell.text = g.GetEditText(ACol, ARow);
         cell.type = g.ActiveEditorType();
-        cell.flat = g.Look == glSoft || g.Look == glStudio || g.Look == glXP || g.Look == glListView;
+        cell.flat = g.Look() == glSoft || g.Look() == glStudio || g.Look() == glXP || g.Look() == glListView;
     }
     TEditorRules EditorRules() override
     {
@@ -165,8 +165,8 @@ public:
         r.autoComboDropSize = g.Navigation.AutoComboDropSize;
         r.directComboDrop = g.MouseActions.DirectComboDrop;
         r.directDateDrop = g.MouseActions.DirectDateDrop;
-        r.maxEditLength = g.MaxEditLength;
-        r.xyOffset = g.XYOffset;
+        r.maxEditLength = g.MaxEditLength();
+        r.xyOffset = g.XYOffset();
         return r;
     }
     std::string StoredText(int col, int row) override { return g.GetCellEx(col, row); }

@@ -49,8 +49,8 @@ void TExGridFileCells::CellLook(int col, int row, TBrush& brush, TFont& font)
 TColor TExGridFileCells::FixedColor() { return g_.FixedColor(); }
 std::string TExGridFileCells::FontName() { return g_.Font()->Name(); }
 bool TExGridFileCells::WordWrap() { return g_.WordWrap(); }
-bool TExGridFileCells::ShowURLs() { return g_.URLShow; }
-bool TExGridFileCells::FullURLs() { return g_.URLFull; }
+bool TExGridFileCells::ShowURLs() { return g_.URLShow(); }
+bool TExGridFileCells::FullURLs() { return g_.URLFull(); }
 
 void TExGridFileCells::ExportNotification(TGridExportState state, int row) { g_.ExportNotification(state, row); }
 

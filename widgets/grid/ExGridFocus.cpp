@@ -31,7 +31,7 @@ void TExStringGrid::CreateWnd()
 bool TExStringGrid::HoverTimerTick(UINT id)
 {
     if (id != kHoverTimer) return false;
-    if (Hovering) {
+    if (Hovering()) {
         // The normal cell under the mouse becomes current.
         TPoint p;
         if (GetCursorPos(p)) {

@@ -43,7 +43,7 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) const
 void TExStringGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign)
 {
     HAlign = taLeftJustify;
-    VAlign = VAlignment;
+    VAlign = VAlignment();
     if (AutoNumAlign) {
         std::string s = GetGridCell(ACol, ARow);
         if (!s.empty() && s[0] == '=') CalcCell(ACol, ARow, s);
@@ -123,10 +123,10 @@ void TExStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& Stat
     }
     if (Print) GetCellPrintColor(c, ARow, State, ABrush, AFont);
     else GetCellColor(c, ARow, State, ABrush, AFont);
-    if (Select && !Print && ShowSelection && !fixed && IsSelected(ACol, ARow)) {
-        if (SelectionColor != clNone) ABrush.SetColor(SelectionColor);
+    if (Select && !Print && ShowSelection() && !fixed && IsSelected(ACol, ARow)) {
+        if (SelectionColor() != clNone) ABrush.SetColor(SelectionColor());
         else if (!(State & gdFocused)) ABrush.SetColor(clHighlight);
-        if (SelectionTextColor != clNone) AFont.SetColor(SelectionTextColor);
+        if (SelectionTextColor() != clNone) AFont.SetColor(SelectionTextColor());
         State |= gdSelected;
     }
     GetCellAlignment(c, ARow, HAlign, VAlign);
@@ -145,7 +145,7 @@ void TExStringGrid::Paint()
 namespace {
 bool IsActiveHeader(const TExStringGrid& g, int ACol, int ARow)
 {
-    return g.ActiveCellShow && ((ARow == g.Row() && ACol == 0 && g.FixedCols() > 0) ||
+    return g.ActiveCellShow() && ((ARow == g.Row() && ACol == 0 && g.FixedCols() > 0) ||
                                 (ACol == g.Col() && ARow == 0 && g.FixedRows() > 0));
 }
 }  // namespace
@@ -154,10 +154,10 @@ void TExStringGrid::DrawFixedLook(TCanvas* Canvas, int ACol, int ARow, TRect R, 
 {
     const TGridOptions o = Options();
     if (!after) {
-        if (Look == glStudio || Look == glXP) {
-            if (IsActiveHeader(*this, ACol, ARow)) DrawGradient(*Canvas, ActiveCellColor, ActiveCellColorTo, 10, R, false);
+        if (Look() == glStudio || Look() == glXP) {
+            if (IsActiveHeader(*this, ACol, ARow)) DrawGradient(*Canvas, ActiveCellColor(), ActiveCellColorTo(), 10, R, false);
             else DrawGradient(*Canvas, gradFrom_, gradTo_, 10, R, false);
-        } else if (Look == glListView) {
+        } else if (Look() == glListView) {
             Canvas->Brush().SetColor(clBtnFace);
             Canvas->FillRect(R);
             Canvas->Brush().SetColor(clWhite);
@@ -167,7 +167,7 @@ void TExStringGrid::DrawFixedLook(TCanvas* Canvas, int ACol, int ARow, TRect R, 
     }
     R = {R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom};
     const TColor dark = DarkenColor(FixedColor());
-    switch (Look) {
+    switch (Look()) {
     case glClassic: {
         TRect e = R;
         DrawEdge(Canvas->Handle(), e, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
@@ -200,7 +200,7 @@ void TExStringGrid::DrawFixedLook(TCanvas* Canvas, int ACol, int ARow, TRect R, 
 
 void TExStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
 {
-    DrawGridCellAs(Canvas, ACol, ARow, ARect, AState, SelectionTextColor);
+    DrawGridCellAs(Canvas, ACol, ARow, ARect, AState, SelectionTextColor());
 }
 
 void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect ARect, TGridDrawState AState,
@@ -216,14 +216,14 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
     bool selected = (AState & gdSelected) && !fixed && !selectionHidden_;
     if (MouseActions.DisjunctRowSelect || MouseActions.DisjunctColSelect || MouseActions.DisjunctCellSelect)
         selected = IsSelected(ACol, ARow);
-    if (selected && ShowSelection) {
-        if (SelectionColor != clNone) Canvas->Brush().SetColor(SelectionColor);
+    if (selected && ShowSelection()) {
+        if (SelectionColor() != clNone) Canvas->Brush().SetColor(SelectionColor());
         else if (!(AState & gdFocused)) Canvas->Brush().SetColor(clHighlight);
         if (selText != clNone) Canvas->Font().SetColor(selText);
     }
     if (zoom_) Canvas->Font().SetSize(std::max(1, Canvas->Font().Size() + zoom_));
     const TColor brush = Canvas->Brush().Color(), fontColor = Canvas->Font().Color();
-    if (fixed && !Flat) {
+    if (fixed && !Flat()) {
         TRect g{ARect.Left - 1, ARect.Top - 1, ARect.Right + 1, ARect.Bottom + 1};
         DrawFixedLook(Canvas, ACol, ARow, g, false);
         Canvas->Brush().SetColor(brush);
@@ -236,7 +236,7 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
         content.Left += indicator;
     }
     if (c == 0 && NodeIndent(ARow) > 0) content.Left += 4;
-    if (!BackGround().Bitmap().Empty() && !(selected && ShowSelection) && GetColors(c, ARow) == clNone)
+    if (!BackGround().Bitmap().Empty() && !(selected && ShowSelection()) && GetColors(c, ARow) == clNone)
         DrawBackGround(Canvas, ACol, ARow, ARect, fixed);
     if (!fixed && ControlLook().DropDownAlwaysVisible() && HasCombo(c, ARow)) {
         DrawComboButton(*Canvas, Handle(), {content.Right - 16, content.Top, content.Right, content.Bottom}, false);
@@ -293,8 +293,8 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
             Canvas->Brush().SetColor(brush);
         }
     }
-    if (fixed && !Flat) DrawFixedLook(Canvas, ACol, ARow, ARect, true);
-    if (SelectionRectangle && !fixed) {
+    if (fixed && !Flat()) DrawFixedLook(Canvas, ACol, ARow, ARect, true);
+    if (SelectionRectangle() && !fixed) {
         // Two black pixels along each edge of the selected range that this cell lies on.
         const TGridRect s = Selection();
         if (ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom) {
@@ -304,7 +304,7 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
             if (ACol == s.Right) Canvas->FillRect({r.Right - 2, r.Top, r.Right, r.Bottom});
             if (ARow == s.Top) Canvas->FillRect({r.Left, r.Top, r.Right, r.Top + 2});
             if (ARow == s.Bottom) Canvas->FillRect({r.Left, r.Bottom - 2, r.Right, r.Bottom});
-            if (SelectionResizer && ACol == s.Right && ARow == s.Bottom)
+            if (SelectionResizer() && ACol == s.Right && ARow == s.Bottom)
                 Canvas->FillRect({r.Right - 4, r.Bottom - 4, r.Right, r.Bottom});
             Canvas->Brush().SetColor(brush);
         }
@@ -343,9 +343,9 @@ void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAli
         return;
     }
     if (password) StringToPassword(s, PasswordChar);
-    R.Left += XYOffset.X;
-    R.Right -= XYOffset.X;
-    R.Top += XYOffset.Y;
+    R.Left += XYOffset().X;
+    R.Right -= XYOffset().X;
+    R.Top += XYOffset().Y;
     Canvas->Brush().SetStyle(bsClear);
     if (kind == TTextType::ttHTML) {
         // Drawn only: links in the text are shown, never followed from here.
@@ -398,10 +398,10 @@ void TExStringGrid::DrawCellText(TCanvas* Canvas, int c, int ARow, TRect R, TAli
             flags &= ~(DT_VCENTER | DT_BOTTOM);
         }
         bool url = false;
-        if (URLShow && IsURL(s)) {
-            if (!URLFull) StripURLProtocol(s);
+        if (URLShow() && IsURL(s)) {
+            if (!URLFull()) StripURLProtocol(s);
             Canvas->Font().SetStyle(Canvas->Font().Style() | fsUnderline);
-            Canvas->Font().SetColor(selected ? selText : URLColor);
+            Canvas->Font().SetColor(selected ? selText : URLColor());
             url = true;
         }
         const bool mark = SortMarkShown(c, ARow);
@@ -438,7 +438,7 @@ public:
             return std::nullopt;
         }
     }
-    int TextWidth(int c, int row) override { return g.GetCellTextSize(c, row, false).cx - 2 * g.XYOffset.X; }
+    int TextWidth(int c, int row) override { return g.GetCellTextSize(c, row, false).cx - 2 * g.XYOffset().X; }
     bool CanEdit(int c, int row) override
     {
         bool canEdit = true;
@@ -453,7 +453,7 @@ public:
     int NodeLevel(int c, int row) override { return g.CellProps(c, row) ? g.CellProps(c, row)->NodeLevel : 1; }
     int NodeOffset(int row) override { return g.GridLineWidth() + g.NodeIndent(row); }
     TImageList* ImageList() override { return g.gridImages_; }
-    std::pair<TColor, TColor> SelectionColors() override { return {g.SelectionColor, selText_}; }
+    std::pair<TColor, TColor> SelectionColors() override { return {g.SelectionColor(), selText_}; }
 
 private:
     TExStringGrid& g;
@@ -463,7 +463,7 @@ private:
 void TExStringGrid::DrawCellGraphic(TCanvas* Canvas, TCellGraphic& g, int c, int ARow, const TRect& R, TAlignment ha,
                                     bool selected, double Scale)
 {
-    DrawCellGraphicAs(Canvas, g, c, ARow, R, ha, selected, SelectionTextColor, Scale);
+    DrawCellGraphicAs(Canvas, g, c, ARow, R, ha, selected, SelectionTextColor(), Scale);
 }
 
 void TExStringGrid::DrawCellGraphicAs(TCanvas* Canvas, TCellGraphic& g, int c, int ARow, const TRect& R,
@@ -636,7 +636,7 @@ TSize TExStringGrid::GetCellTextSize(int ACol, int ARow, bool WordWrapWidth)
     TCanvas* cv = Canvas();
     if (s.empty()) return {0, 0};
     const TTextType kind = TextType(s, EnableHTML);
-    const int ox = XYOffset.X, oy = XYOffset.Y;
+    const int ox = XYOffset().X, oy = XYOffset().Y;
     const int d = RemapColInv(ACol);
     const TRect cell = GetCellRect(d, ARow);
     if (kind == TTextType::ttHTML) {
@@ -687,8 +687,8 @@ void TExStringGrid::WMNCPaint(TMessage& m)
 
 void TExStringGrid::NCPaintProc(HDC dc)
 {
-    if (Flat || BorderStyle() != bsSingle || !dc) return;
-    if (Look != glSoft && Look != glStudio && Look != glXP && Look != glListView) return;
+    if (Flat() || BorderStyle() != bsSingle || !dc) return;
+    if (Look() != glSoft && Look() != glStudio && Look() != glXP && Look() != glListView) return;
     const int w = Width(), h = Height();
     const COLORREF inner = platform::uxtheme::IsThemeActive() ? 0xB99D7F : 0x808080;
     const COLORREF outer = ColorToRGB(Parent() ? Parent()->Color() : Color());
@@ -704,7 +704,7 @@ void TExStringGrid::NCPaintProc(HDC dc)
 
 void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    if (IntegralHeight && updateCount_ == 0 && DefaultRowHeight() > 0) {
+    if (IntegralHeight() && updateCount_ == 0 && DefaultRowHeight() > 0) {
         // the client height becomes a whole number of rows, never more than asked for
         const int S = VisibleColCount() + FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
         const int B = FrameWidth();
@@ -720,17 +720,17 @@ void TExStringGrid::ThemeAdapt()
 {
     switch (html::CurrentXPColorScheme(html::XPColorSchemeTest::Grid)) {
     case 1:
-        gradFrom_ = 0xFCE1CB, gradTo_ = 0xE0A57D, ActiveCellColor = 0x94E6FB, ActiveCellColorTo = 0x1595EE;
+        gradFrom_ = 0xFCE1CB, gradTo_ = 0xE0A57D, activeCellColor_ = 0x94E6FB, activeCellColorTo_ = 0x1595EE;
         break;
     case 2:
-        gradFrom_ = 0xCFF0EA, gradTo_ = 0x8CC0B1, ActiveCellColor = 0x94E6FB, ActiveCellColorTo = 0x1595EE;
+        gradFrom_ = 0xCFF0EA, gradTo_ = 0x8CC0B1, activeCellColor_ = 0x94E6FB, activeCellColorTo_ = 0x1595EE;
         break;
     case 3:
-        gradFrom_ = 0xECE2E1, gradTo_ = 0xB39698, ActiveCellColor = 0x94E6FB, ActiveCellColorTo = 0x1595EE;
+        gradFrom_ = 0xECE2E1, gradTo_ = 0xB39698, activeCellColor_ = 0x94E6FB, activeCellColorTo_ = 0x1595EE;
         break;
     default:
-        gradFrom_ = clWhite, gradTo_ = TColor(ColorToRGB(clBtnFace)), ActiveCellColor = clWhite,
-        ActiveCellColorTo = 0xFFD9B3;
+        gradFrom_ = clWhite, gradTo_ = TColor(ColorToRGB(clBtnFace)), activeCellColor_ = clWhite,
+        activeCellColorTo_ = 0xFFD9B3;
         break;
     }
     Invalidate();

@@ -59,9 +59,9 @@ public:
         t.wordWrap = g.WordWrap();
         t.multiline = g.Multilinecells;
         t.enhTextSize = g.EnhTextSize;
-        t.shortURLs = g.URLShow && !g.URLFull;
+        t.shortURLs = g.URLShow() && !g.URLFull();
         t.passwordChar = g.PasswordChar;
-        t.xyOffset = g.XYOffset;
+        t.xyOffset = g.XYOffset();
         return t;
     }
     std::string CellText(int rc, int r, TTextType& kind) override
@@ -98,7 +98,7 @@ public:
         p.PictureCache = g.PictureCache();
         p.PictureContainer = g.PictureContainer();
         p.Images = g.GridImages();
-        p.LinkColor = g.URLColor;
+        p.LinkColor = g.URLColor();
     }
     TCellGraphic* CellGraphic(int rc, int r) override { return g.GetCellGraphic(rc, r); }
     TSize GraphicSize(int rc, int r) override

@@ -80,7 +80,7 @@ std::string TExStringGrid::RichCellText(int ACol, int ARow)
 
 void TExStringGrid::RTFPaint(int ACol, int ARow, TCanvas* Canvas, const TRect& ARect, bool Selected)
 {
-    RTFPaintForced(ACol, ARow, Canvas, ARect, Selected && !SelectionRTFKeep ? SelectionTextColor : clNone);
+    RTFPaintForced(ACol, ARow, Canvas, ARect, Selected && !SelectionRTFKeep ? SelectionTextColor() : clNone);
 }
 
 void TExStringGrid::RTFPaintForced(int ACol, int ARow, TCanvas* Canvas, const TRect& ARect, TColor force)
@@ -88,7 +88,7 @@ void TExStringGrid::RTFPaintForced(int ACol, int ARow, TCanvas* Canvas, const TR
     TExRichEdit* e = RichEdit();
     if (!e) return;
     CellToRich(ACol, ARow, e);
-    const TRect r{ARect.Left + XYOffset.X, ARect.Top + XYOffset.Y, ARect.Right - XYOffset.X, ARect.Bottom};
+    const TRect r{ARect.Left + XYOffset().X, ARect.Top + XYOffset().Y, ARect.Right - XYOffset().X, ARect.Bottom};
     e->DrawTo(Canvas->Handle(), r, Canvas->Font().Color(), force);
 }
 

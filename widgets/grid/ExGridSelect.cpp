@@ -249,12 +249,12 @@ void TExStringGrid::HideMoveFeedback()
 void TExStringGrid::ShowDragImage()
 {
     TPopupButton* b = PopupButton();
-    if (Look == glStudio) {
+    if (Look() == glStudio) {
         SetStudioGradFrom(0xC0C0C0);
         SetStudioGradTo(clWhite);
     }
-    b->GradFrom = Look == glStudio || Look == glXP ? gradFrom_ : clNone;
-    b->GradTo = Look == glStudio || Look == glXP ? gradTo_ : clNone;
+    b->GradFrom = Look() == glStudio || Look() == glXP ? gradFrom_ : clNone;
+    b->GradTo = Look() == glStudio || Look() == glXP ? gradTo_ : clNone;
     b->Images = gridImages_;
     b->SetVisible(true);
 }
@@ -384,7 +384,7 @@ void TExStringGrid::TrackAnchor(int X, int Y, int ACol, int ARow, bool& CursorSe
     if (ACol >= 0 && ARow >= 0) {
         const std::string text = TBaseGrid::Cells(RemapCol(ACol), ARow);
         const TTextType kind = TextType(text, EnableHTML);
-        if (URLShow && kind != TTextType::ttHTML && IsURL(text)) {
+        if (URLShow() && kind != TTextType::ttHTML && IsURL(text)) {
             SetCursor(crHandPoint);
             CursorSet = true;
         }
@@ -413,7 +413,7 @@ void TExStringGrid::SelectMove(TShiftState Shift, int X, int Y)
     int c = -1, r = -1;
     MouseToCell(X, Y, c, r);
 
-    if (Look == glListView && !(select_.hoverCell == TPoint{c, r})) {
+    if (Look() == glListView && !(select_.hoverCell == TPoint{c, r})) {
         if (select_.hoverCell.X >= 0 && select_.hoverCell.Y >= 0 && IsFixed(select_.hoverCell.X, select_.hoverCell.Y))
             RepaintCell(select_.hoverCell.X, select_.hoverCell.Y);
         select_.hoverCell = {c, r};
@@ -500,7 +500,7 @@ void TExStringGrid::SelectMove(TShiftState Shift, int X, int Y)
         hint_.hintCell = {-1, -1};
     }
 
-    if (GridState() == gsSelecting && SelectionRectangle && Selection() != select_.lastSelRect) {
+    if (GridState() == gsSelecting && SelectionRectangle() && Selection() != select_.lastSelRect) {
         if (select_.lastSelRect.Left >= 0) InvalidateGridRect(select_.lastSelRect);
         InvalidateGridRect(Selection());
         select_.lastSelRect = Selection();
@@ -614,7 +614,7 @@ bool TExStringGrid::SelectUp(TMouseButton Button, TShiftState Shift, int X, int 
 void TExStringGrid::CMMouseLeave(TMessage& m)
 {
     TBaseGrid::CMMouseLeave(m);
-    if (Look == glListView && select_.hoverCell.X >= 0 && select_.hoverCell.Y >= 0 && IsFixed(select_.hoverCell.X, select_.hoverCell.Y))
+    if (Look() == glListView && select_.hoverCell.X >= 0 && select_.hoverCell.Y >= 0 && IsFixed(select_.hoverCell.X, select_.hoverCell.Y))
         RepaintCell(select_.hoverCell.X, select_.hoverCell.Y);
 }
 

@@ -254,20 +254,20 @@ void TExStringGrid::LoadPrintSettings(const std::string& FileName, const std::st
 void TExStringGrid::SetAutoThemeAdapt(bool v)
 {
     if (v) ThemeAdapt();
-    AutoThemeAdapt = v;
+    autoThemeAdapt_ = v;
     Invalidate();
 }
 
 void TExStringGrid::SetAutoSizeP(bool v)
 {
-    AutoSize = v;
+    autoSize_ = v;
     if (v) AutoSizeColumns(false, 10);
     Invalidate();
 }
 
 void TExStringGrid::SetMaxEditLength(int v)
 {
-    MaxEditLength = v;
+    maxEditLength_ = v;
     if (auto* ed = dynamic_cast<TExInplaceEdit*>(InplaceEditor())) ed->LengthLimit = v;
 }
 
@@ -281,33 +281,33 @@ void ChangeAndRepaint(TExStringGrid& g, T& field, T v)
 }
 }  // namespace
 
-void TExStringGrid::SetSelectionColor(platform::TColor v) { ChangeAndRepaint(*this, SelectionColor, v); }
-void TExStringGrid::SetSelectionTextColor(platform::TColor v) { ChangeAndRepaint(*this, SelectionTextColor, v); }
-void TExStringGrid::SetSelectionRectangle(bool v) { ChangeAndRepaint(*this, SelectionRectangle, v); }
-void TExStringGrid::SetSelectionResizer(bool v) { ChangeAndRepaint(*this, SelectionResizer, v); }
-void TExStringGrid::SetShowSelection(bool v) { ChangeAndRepaint(*this, ShowSelection, v); }
+void TExStringGrid::SetSelectionColor(platform::TColor v) { ChangeAndRepaint(*this, selectionColor_, v); }
+void TExStringGrid::SetSelectionTextColor(platform::TColor v) { ChangeAndRepaint(*this, selectionTextColor_, v); }
+void TExStringGrid::SetSelectionRectangle(bool v) { ChangeAndRepaint(*this, selectionRectangle_, v); }
+void TExStringGrid::SetSelectionResizer(bool v) { ChangeAndRepaint(*this, selectionResizer_, v); }
+void TExStringGrid::SetShowSelection(bool v) { ChangeAndRepaint(*this, showSelection_, v); }
 
 void TExStringGrid::SetActiveCellShow(bool v)
 {
-    ActiveCellShow = v;
+    activeCellShow_ = v;
     Invalidate();
 }
 
 void TExStringGrid::SetActiveCellColor(platform::TColor v)
 {
-    ActiveCellColor = v;
+    activeCellColor_ = v;
     Invalidate();
 }
 
 void TExStringGrid::SetActiveCellColorTo(platform::TColor v)
 {
-    ActiveCellColorTo = v;
+    activeCellColorTo_ = v;
     Invalidate();
 }
 
 void TExStringGrid::SetFlat(bool v)
 {
-    Flat = v;
+    flat_ = v;
     Invalidate();
 }
 
@@ -319,46 +319,46 @@ void TExStringGrid::SetActiveCellFont(const platform::TFont& f)
 
 void TExStringGrid::SetXYOffset(platform::TPoint APoint)
 {
-    XYOffset = APoint;
+    xyOffset_ = APoint;
     Invalidate();
 }
 
 void TExStringGrid::SetIntegralHeight(bool v)
 {
-    IntegralHeight = v;
+    integralHeight_ = v;
     SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TExStringGrid::SetVAlignment(TVAlignment v)
 {
-    VAlignment = v;
+    vAlignment_ = v;
     if (updateCount_ == 0) Invalidate();
 }
 
 void TExStringGrid::SetLook(TGridLook v)
 {
-    if (Look == v) return;
-    Look = v;
+    if (look_ == v) return;
+    look_ = v;
     Invalidate();
     if (!(ComponentState() & csLoading)) UpdateFooter();
 }
 
 void TExStringGrid::SetURLShow(bool v)
 {
-    URLShow = v;
+    urlShow_ = v;
     Invalidate();
 }
 
 void TExStringGrid::SetURLFull(bool v)
 {
-    URLFull = v;
-    if (URLShow) Invalidate();
+    urlFull_ = v;
+    if (urlShow_) Invalidate();
 }
 
 void TExStringGrid::SetURLColor(platform::TColor v)
 {
-    URLColor = v;
-    if (URLShow) Invalidate();
+    urlColor_ = v;
+    if (urlShow_) Invalidate();
 }
 
 }  // namespace grid

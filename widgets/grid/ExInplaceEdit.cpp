@@ -37,7 +37,7 @@ void TExInplaceEdit::SetVAlign(bool v)
 void TExInplaceEdit::UpdateContents()
 {
     if (exGrid_) {
-        LengthLimit = exGrid_->MaxEditLength;
+        LengthLimit = exGrid_->MaxEditLength();
         WordWrap = exGrid_->WordWrap();
         TAlignment ha = taLeftJustify;
         TVAlignment va = vtaTop;
@@ -188,7 +188,7 @@ void TExInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         // The row grows to the lines the text will have.
         const std::string t = Text() + "\n ";
         const int lines = int(std::count(t.begin(), t.end(), '\n')) + 1;
-        g->SizeToLines(g->Row(), lines, 2 * g->XYOffset.Y);
+        g->SizeToLines(g->Row(), lines, 2 * g->XYOffset().Y);
         if (g->OnEndRowSize) g->OnEndRowSize(g, g->Row());
     }
     // Walking out of the text at its ends moves the edit to the next cell.
@@ -236,7 +236,7 @@ void TExInplaceEdit::KeyUp(Word& Key, TShiftState Shift)
     if (g->SizeWhileTyping.Width) {
         // The column widens to the text being typed.
         g->Canvas()->Font().Assign(*Font());
-        const int w = g->Canvas()->TextWidth(Text()) + 2 * g->XYOffset.X + 6;
+        const int w = g->Canvas()->TextWidth(Text()) + 2 * g->XYOffset().X + 6;
         if (w > g->ColWidths(g->Col())) g->SetColWidths(g->Col(), w);
     }
     if (g->SizeWhileTyping.Height && g->WordWrap()) {

@@ -70,7 +70,7 @@ void TFooterPanel::PaintLastRow()
     const TRect cr = ClientRect();
     FillBack();
     const int R = grid_->RowCount() - 1;
-    const bool soft = grid_->Look == glSoft && !grid_->Flat;
+    const bool soft = grid_->Look() == glSoft && !grid_->Flat();
     const TGridOptions o = grid_->Options();
     std::vector<int> cols;
     for (int c = 0; c < grid_->FixedCols(); ++c) cols.push_back(c);

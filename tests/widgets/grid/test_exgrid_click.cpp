@@ -239,7 +239,7 @@ TEST_F(ClickTest, LinksOpenOnlyWebAndMailAddressesAndOnlyWhenAsked)
     EXPECT_TRUE(opened.empty());
     // A plain address with URLShow is a link too.
     g->OnAnchorClick = nullptr;
-    g->URLShow = true;
+    g->SetURLShow(true);
     g->SetCells(2, 4, "https://example.org/plain");
     ClickCell(2, 4);
     EXPECT_EQ(opened, std::vector<std::string>{"open https://example.org/plain"});
@@ -609,7 +609,7 @@ TEST_F(ClickTest, ARightClickOnAnAddressCellWithURLEditOpensItsEditor)
         return true;
     });
     g->SetOptions(g->Options() | goEditing);
-    g->URLShow = g->URLEdit = true;
+    g->SetURLShow(g->URLEdit = true);
     g->OpenLinks = true;
     g->SetCells(2, 3, "http://example.org");
     const TRect R = Cell(2, 3);
@@ -624,7 +624,8 @@ TEST_F(ClickTest, ARightClickOnAnAddressCellWithURLEditOpensItsEditor)
 TEST_F(ClickTest, TheFillDragRepeatsTheCellThroughValidationAndLeavesTheClipboard)
 {
     g->SetOptions(g->Options() | goEditing | goRangeSelect);
-    g->SelectionResizer = g->SelectionRectangle = true;
+    g->SetSelectionResizer(true);
+    g->SetSelectionRectangle(true);
     g->SetCells(1, 1, "5");
     g->SetCol(1);
     g->SetRow(1);
@@ -659,7 +660,7 @@ TEST_F(ClickTest, TheFillDragRepeatsTheCellThroughValidationAndLeavesTheClipboar
 TEST_F(ClickTest, AFillDragOfTwoCellsRepeatsThemAcrossAndSkipsReadOnlyCells)
 {
     g->SetOptions(g->Options() | goEditing | goRangeSelect);
-    g->SelectionResizer = true;
+    g->SetSelectionResizer(true);
     g->SetCells(1, 2, "a");
     g->SetCells(2, 2, "b");
     g->SetReadOnly(3, 2, true);

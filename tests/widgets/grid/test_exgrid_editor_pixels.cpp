@@ -124,7 +124,7 @@ TEST_F(EditorPixels, EveryEditorIsLaidOverItsCellAsBefore)
         x->GridUniCombo()->Items().Add(u"\u03a9mega");
         x->GridUniCombo()->Items().Add(u"plum");
     };
-    auto soft = [](TExStringGrid* x) { x->Look = glSoft; };
+    auto soft = [](TExStringGrid* x) { x->SetLook(glSoft); };
     const std::vector<EditorCase> cases = {
         {"spin", edSpinEdit, "42", 0, nullptr, 0xe4c75bf0e4079efaull},
         {"spin of no number", edSpinEdit, "4x", 0, nullptr, 0x5a58b197300764f8ull},
@@ -159,7 +159,7 @@ TEST_F(EditorPixels, EveryEditorIsLaidOverItsCellAsBefore)
          }, 0xb3ff51b1abe92548ull},
         {"edit button", edEditBtn, "text", 0, nullptr, 0x4ca32c40f154e39aull},
         {"numeric edit button typed into", edNumericEditBtn, "12", '3',
-         [](TExStringGrid* x) { x->MaxEditLength = 4; }, 0x3bd03bdb05970136ull},
+         [](TExStringGrid* x) { x->SetMaxEditLength(4); }, 0x3bd03bdb05970136ull},
         {"float edit button", edFloatEditBtn, "-0.5", 0, nullptr, 0xec326c02006a5643ull},
         {"date picker", edDateEdit, "10/12/2026", 0, nullptr, 0x78f378ee49e837ffull},
         {"date picker up-down", edDateEditUpDown, "11/12/2026", 0, nullptr, 0x1fb653e1a54adffcull},
@@ -170,7 +170,7 @@ TEST_F(EditorPixels, EveryEditorIsLaidOverItsCellAsBefore)
         {"check box", edCheckBox, "Yes", 0, nullptr, 0x5cc7b3805d31d37bull},
         {"button", edButton, "Press", 0, nullptr, 0x5c5d7fc868096e2dull},
         {"wide edit", edUniEdit, "abc", 0, nullptr, 0x467e5711e37a1bc2ull},
-        {"wide edit typed into", edUniEdit, "abc", 'z', [](TExStringGrid* x) { x->XYOffset = Point(4, 3); }, 0xe725632b4c570472ull},
+        {"wide edit typed into", edUniEdit, "abc", 'z', [](TExStringGrid* x) { x->SetXYOffset(Point(4, 3)); }, 0xe725632b4c570472ull},
         {"rich edit", edRichEdit, "bold <B>hull</B>", 0, nullptr, 0xd0bcde159b7dbfa4ull},
         {"link inline", edCustom, "inline", 0, nullptr, 0xb1825f04b4f55df7ull},
         {"link pop-up typed into", edCustom, "pop", 'q',

@@ -437,7 +437,7 @@ TEST_F(FilesTest, HtmlTableReadByAParser)
     g->SetFixedRows(1);
     g->MergeCells(0, 0, 2, 1);
     g->SetAlignments(2, 1, taRightJustify);
-    g->URLShow = true;
+    g->SetURLShow(true);
     g->SetColors(2, 2, TColor(0x0000FF));
     const std::string path = dir.file("t.html");
     g->SaveToHTML(path);
@@ -529,8 +529,8 @@ TEST_F(FilesTest, HtmlCellTextsComeBackThroughAParser)
           {"", "  padded  ", "&amp; stays &#38;"},
           {url, "mailto:a&b@x.org", "a</b> <i>x"}});
     g->SetFixedRows(1);
-    g->URLShow = true;
-    g->URLFull = true;
+    g->SetURLShow(true);
+    g->SetURLFull(true);
     g->HTMLSettings.ConvertSpecialChars = true;
     const Table texts = {{"Head", "Gr\xf6\xdf" "e", "\x80 sign"},
                          {"x < y & \"z\" > 'w'", "caf\xe9 na\xefve \x93q\x94", "two\r\nlines"},

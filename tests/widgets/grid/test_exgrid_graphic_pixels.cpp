@@ -210,7 +210,7 @@ TEST_F(GraphicPixels, EveryKindDrawsAsBefore)
         {"bitmap transparent selected", C, taLeftJustify, true,
          [&](F& f, TCellGraphic&) {
              f.g->AddBitmap(C, R, f.glyph.get(), true, haRight, vaBottom);
-             f.g->SelectionColor = clYellow;
+             f.g->SetSelectionColor(clYellow);
              return cellGraphic(f, C);
          }, 0xddd00756b9ae8fb3ull},
         {"bitmap before the text", C, taLeftJustify, false,
@@ -292,7 +292,7 @@ TEST_F(GraphicPixels, EveryKindDrawsAsBefore)
          [&](F& f, TCellGraphic&) {
              f.g->AddRadio(C, R, 1, -1, f.radio.get());
              f.g->SetCellEx(C, R, "Sail");
-             f.g->SelectionTextColor = clRed;
+             f.g->SetSelectionTextColor(clRed);
              f.g->ControlLook().SetColor(clBlue);
              return cellGraphic(f, C);
          }, 0xe44f0dbe88ff7077ull},

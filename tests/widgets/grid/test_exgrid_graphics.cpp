@@ -179,8 +179,8 @@ TEST_F(GraphicsTest, IntegralHeightTrimsToWholeRows)
 TEST_F(GraphicsTest, ThemeAdaptWithoutVisualStyles)
 {
     g->ThemeAdapt();
-    EXPECT_EQ(g->ActiveCellColor, clWhite);
-    EXPECT_EQ(g->ActiveCellColorTo, TColor(0xFFD9B3));
+    EXPECT_EQ(g->ActiveCellColor(), clWhite);
+    EXPECT_EQ(g->ActiveCellColorTo(), TColor(0xFFD9B3));
 }
 
 TEST_F(GraphicsTest, PictureSizesByStretchMode)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #include <memory>
 
@@ -43,7 +45,7 @@ struct PaintTest : ::testing::Test, gridtest::GridWindow {
     // The program's report look.
     void ReportLook()
     {
-        g->Look = glSoft;
+        g->SetLook(glSoft);
         g->Bands().SetActive(true);
         g->SetCells(0, 0, "<B>Draft</B>");
         g->SetCells(1, 0, "<B>Displacement</B>");
@@ -131,15 +133,15 @@ TEST_F(PaintTest, SelectionFocusAndMergedBlocks)
     g->SetCells(0, 5, "merged text");
     auto b = Shot("selection");
     const TRect s = g->CellRect(2, 3);
-    EXPECT_EQ(At(*b, s.Right - 5, s.Bottom - 4), RGBOf(g->SelectionColor));
+    EXPECT_EQ(At(*b, s.Right - 5, s.Bottom - 4), RGBOf(g->SelectionColor()));
     const TRect n = g->CellRect(3, 3);
-    EXPECT_NE(At(*b, n.Right - 5, n.Bottom - 4), RGBOf(g->SelectionColor));
+    EXPECT_NE(At(*b, n.Right - 5, n.Bottom - 4), RGBOf(g->SelectionColor()));
     // The block is one cell: no grid line between its columns.
     const TRect m = g->CellRect(0, 5);
     EXPECT_EQ(m.Right, g->CellRect(2, 5).Right);
     EXPECT_EQ(At(*b, g->CellRect(0, 5).Left + 99, m.Bottom - 4), At(*b, m.Left + 250, m.Bottom - 4));
     // With no selection colour a selected unfocused cell shows the highlight.
-    g->SelectionColor = clNone;
+    g->SetSelectionColor(clNone);
     auto h = Shot("selection-highlight");
     EXPECT_EQ(At(*h, s.Right - 5, s.Bottom - 4), RGBOf(clHighlight));
 }
@@ -242,14 +244,14 @@ TEST_F(PaintTest, TheFooterPreviewDrawsInBlackWithoutChangingTheSelectionTextCol
         TColor colour;
     };
     std::vector<Call> seen;
-    g->OnDrawCell = [&](TObject*, int, int, TRect r, TGridDrawState) { seen.push_back({r, g->SelectionTextColor}); };
+    g->OnDrawCell = [&](TObject*, int, int, TRect r, TGridDrawState) { seen.push_back({r, g->SelectionTextColor()}); };
     auto b = Shot("preview");
     g->OnDrawCell = nullptr;
     ASSERT_TRUE(g->FloatingFooter().PanelShown());
     // The preview draws its cell at the panel's top left, inside the panel's frame.
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Call& c) { return c.rect.Left == 1 && c.rect.Top == 1; }));
     for (const Call& c : seen) EXPECT_EQ(c.colour, clRed);
-    EXPECT_EQ(g->SelectionTextColor, clRed);
+    EXPECT_EQ(g->SelectionTextColor(), clRed);
     // The preview's text is there, and none of it red.
     const int bottom = g->ClientHeight();
     const TRect strip{0, bottom - 19, g->ClientWidth(), bottom};
@@ -286,7 +288,7 @@ TEST_F(PaintTest, DoubleClickOnAHeaderEdgeSizesToTheLongestText)
     SendMouse(g, WM_LBUTTONUP, h.Right - 1, h.Top + 5);
     g->Canvas()->Font().Assign(*g->Font());
     const int text = g->Canvas()->TextWidth("a considerably longer cell text");
-    EXPECT_EQ(g->ColWidths(1), 2 * g->GridLineWidth() + text + 2 * g->XYOffset.X + g->XYOffset.X + 2);
+    EXPECT_EQ(g->ColWidths(1), 2 * g->GridLineWidth() + text + 2 * g->XYOffset().X + g->XYOffset().X + 2);
 }
 
 TEST_F(PaintTest, StretchingFillsTheClientWidth)
@@ -298,6 +300,34 @@ TEST_F(PaintTest, StretchingFillsTheClientWidth)
     EXPECT_EQ(total, g->ClientWidth() - 1);
     EXPECT_THROW(g->StretchColumn(g->ColCount()), base::Exception);
 }
+
+// Each setting with a repainting setter has that one way in: what its reader gives cannot be
+// written, so no write can skip the repaint.
+template <class T>
+concept WritableSetting = requires(T&& v) { std::forward<T>(v) = std::remove_cvref_t<T>{}; };
+#define ONE_WAY_IN(setting) \
+    static_assert(!WritableSetting<decltype((std::declval<TExStringGrid&>().setting()))>, #setting " has one way in")
+ONE_WAY_IN(AutoThemeAdapt);
+ONE_WAY_IN(AutoSize);
+ONE_WAY_IN(MaxEditLength);
+ONE_WAY_IN(SelectionColor);
+ONE_WAY_IN(SelectionTextColor);
+ONE_WAY_IN(SelectionRectangle);
+ONE_WAY_IN(SelectionResizer);
+ONE_WAY_IN(ShowSelection);
+ONE_WAY_IN(ActiveCellShow);
+ONE_WAY_IN(ActiveCellColor);
+ONE_WAY_IN(ActiveCellColorTo);
+ONE_WAY_IN(Hovering);
+ONE_WAY_IN(Flat);
+ONE_WAY_IN(IntegralHeight);
+ONE_WAY_IN(VAlignment);
+ONE_WAY_IN(Look);
+ONE_WAY_IN(URLShow);
+ONE_WAY_IN(URLFull);
+ONE_WAY_IN(URLColor);
+ONE_WAY_IN(XYOffset);
+#undef ONE_WAY_IN
 
 TEST_F(PaintTest, LookSettingsRepaintTheShownGridWhenSet)
 {
@@ -395,7 +425,7 @@ TEST_F(PaintTest, AggregatesAndSelectionText)
 
 TEST_F(PaintTest, MergedTitleRowOverTheColumnHeaders)
 {
-    g->Look = glSoft;
+    g->SetLook(glSoft);
     g->Bands().SetActive(true);
     g->SetFixedRows(2);
     g->SetCells(0, 0, "<B>Hydrostatics of the hull at the draughts of the run</B>");
@@ -414,7 +444,7 @@ TEST_F(PaintTest, MergedTitleRowOverTheColumnHeaders)
 
 TEST_F(PaintTest, XPHeadersAreGradientsAndTheFocusedCellHasItsFrame)
 {
-    g->Look = glXP;
+    g->SetLook(glXP);
     g->SetFocus();
     ASSERT_TRUE(ProcessUntil([&] { return g->Focused(); }));
     g->SetCol(2);
@@ -463,7 +493,7 @@ TEST_F(PaintTest, NodeButtonsAndPushButtons)
 
 TEST_F(PaintTest, SoftLookFramesTheGrid)
 {
-    g->Look = glSoft;
+    g->SetLook(glSoft);
     g->SetBorderStyle(bsSingle);
     auto b = Shot("frame");
     const TColor inner = uxtheme::IsThemeActive() ? TColor(0xB99D7F) : TColor(0x808080);
@@ -474,8 +504,8 @@ TEST_F(PaintTest, SoftLookFramesTheGrid)
 
 TEST_F(PaintTest, SelectionRectangleWithItsResizer)
 {
-    g->SelectionRectangle = true;
-    g->SelectionResizer = true;
+    g->SetSelectionRectangle(true);
+    g->SetSelectionResizer(true);
     g->SetSelection({1, 2, 2, 3});
     auto b = Shot("selection-rectangle");
     const TRect tl = g->CellRect(1, 2), br = g->CellRect(2, 3);
@@ -527,14 +557,14 @@ TEST_F(PaintTest, GraphicsBesideTheTextLeaveTheTextUncovered)
     auto b = Shot("beside");
 
     const TRect r1 = g->CellRect(1, 2);
-    const int textRight = r1.Left + g->XYOffset.X + g->Canvas()->TextWidth("Lines");
+    const int textRight = r1.Left + g->XYOffset().X + g->Canvas()->TextWidth("Lines");
     const int buttonLeft = r1.Left + (int(g->GetCellGraphic(1, 2)->CellValue) & 0xFFFF);
     EXPECT_GE(buttonLeft, textRight);
     EXPECT_LE(buttonLeft, textRight + 4);
     EXPECT_GT(Dark(*b, {r1.Left + 2, r1.Top + 2, textRight, r1.Bottom - 2}), 10);  // the text shows
 
     const TRect r2 = g->CellRect(2, 2);
-    const int textLeft = r2.Right - g->XYOffset.X - g->Canvas()->TextWidth("12.5");
+    const int textLeft = r2.Right - g->XYOffset().X - g->Canvas()->TextWidth("12.5");
     int redRight = -1;
     for (int x = r2.Left; x < r2.Right; ++x)
         if (At(*b, x, r2.Top + 4) == RGBOf(clRed)) redRight = x;
@@ -585,8 +615,8 @@ TEST_F(PaintTest, SortMarkInTheSortColumnsHeader)
     auto b = Shot("sort-mark");
     const TRect h = g->CellRect(1, 0);
     g->Canvas()->Font().Assign(g->FixedFont());
-    const int x = h.Left + 1 + g->XYOffset.X + g->Canvas()->TextWidth("Draft") + 10;
-    EXPECT_EQ(At(*b, x, h.Top + 1 + g->XYOffset.Y + 8), RGBOf(clGray));
+    const int x = h.Left + 1 + g->XYOffset().X + g->Canvas()->TextWidth("Draft") + 10;
+    EXPECT_EQ(At(*b, x, h.Top + 1 + g->XYOffset().Y + 8), RGBOf(clGray));
     EXPECT_NE(At(*b, g->CellRect(2, 0).Left + 30, h.Top + 11), RGBOf(clGray));
 }
 

@@ -73,7 +73,7 @@ TEST_F(RichTest, DrawsBoldAndColouredRuns)
 TEST_F(RichTest, SelectedCellsTakeTheSelectionTextColourUnlessKept)
 {
     g->SetCells(1, 2, kHead + "\\cf1 WWWW\\par}");
-    g->SelectionTextColor = clBlue;
+    g->SetSelectionTextColor(clBlue);
     g->SetCol(1);
     g->SetRow(2);
     g->SetSelection({1, 2, 2, 3});

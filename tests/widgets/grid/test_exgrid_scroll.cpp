@@ -154,7 +154,7 @@ TEST_F(ScrollTest, SettersWithSideEffects)
     g->SetColWidths(2, 20);
     g->SetCells(2, 3, "a rather long text in one cell");
     g->SetAutoSizeP(true);
-    EXPECT_TRUE(g->AutoSize);
+    EXPECT_TRUE(g->AutoSize());
     EXPECT_GT(g->ColWidths(2), 100);  // sized to its contents
     g->SetOptions(g->Options() | goEditing);
     g->SetFocus();
@@ -168,11 +168,11 @@ TEST_F(ScrollTest, SettersWithSideEffects)
     for (char ch : std::string("abcdef")) SendChar(g->InplaceEditor(), ch);
     EXPECT_EQ(g->InplaceEditor()->Text(), "abc");  // the open editor takes the new limit
     // adapting takes the colour scheme's active-cell colours at once
-    g->ActiveCellColor = clRed;
-    g->ActiveCellColorTo = clRed;
+    g->SetActiveCellColor(clRed);
+    g->SetActiveCellColorTo(clRed);
     g->SetAutoThemeAdapt(true);
-    EXPECT_NE(g->ActiveCellColor, clRed);
-    EXPECT_NE(g->ActiveCellColorTo, clRed);
+    EXPECT_NE(g->ActiveCellColor(), clRed);
+    EXPECT_NE(g->ActiveCellColorTo(), clRed);
 }
 
 TEST_F(ScrollTest, FlatScrollBarsTakeTheTypeColourAndWidth)

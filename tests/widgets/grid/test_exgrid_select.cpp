@@ -104,7 +104,7 @@ TEST_F(SelectTest, CtrlClicksBuildADisjunctCellList)
     EXPECT_FALSE(g->GetSelectedCells(2, 2));
     EXPECT_EQ(g->GetSelectedCell(1), (TPoint{3, 2}));
     // Listed cells draw in the selection colour, others in the grid's colour.
-    g->SelectionColor = clRed;
+    g->SetSelectionColor(clRed);
     auto bmp = PaintToBitmap(g);
     const TPoint in = Mid(3, 2), out = Mid(3, 3);
     EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixel(in.X - 20, in.Y)), ColorToRGB(clRed));
@@ -197,7 +197,7 @@ TEST_F(SelectTest, TheCursorShowsWhatAPressWouldSelect)
 
 TEST_F(SelectTest, TheNormalCursorComesBackAndPanningKeepsItsOwn)
 {
-    g->URLShow = true;
+    g->SetURLShow(true);
     g->SetCells(2, 2, "http://example.org");
     g->SetCursorEx(crCross);
     Move(Mid(2, 2));
@@ -445,7 +445,7 @@ TEST_F(SelectTest, MovingARowShowsTheSideArrowsThenMovesIt)
 
 TEST_F(SelectTest, TheListViewLookHoversFixedCells)
 {
-    g->Look = glListView;
+    g->SetLook(glListView);
     Move(Mid(2, 0));
     EXPECT_EQ(g->HoverCell(), (TPoint{2, 0}));
     Move(Mid(3, 3));

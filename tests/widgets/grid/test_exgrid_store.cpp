@@ -35,7 +35,7 @@ TEST_F(StoreTest, NewGridDefaults)
 {
     EXPECT_EQ(g->FloatFormat, "%.2f");
     EXPECT_EQ(g->DefaultRowHeight(), 21);
-    EXPECT_EQ(g->SelectionColor, TColor(0x00EACAB6));
+    EXPECT_EQ(g->SelectionColor(), TColor(0x00EACAB6));
     EXPECT_EQ(g->GridLineColor(), clSilver);
     EXPECT_EQ(g->GetVersion(), "2.8.7.2");
     EXPECT_EQ(g->GetCheckTrue(1, 1), "Y");

@@ -132,7 +132,7 @@ TEST_F(TextEditorTest, PastesAreFilteredByTheEditorType)
 
 TEST_F(TextEditorTest, TheLengthLimitMixedCaseAndTheKeypadSeparator)
 {
-    g->MaxEditLength = 3;
+    g->SetMaxEditLength(3);
     OpenEmpty();
     Type("abcd");
     EXPECT_EQ(Ed()->Text(), "abc");
@@ -143,7 +143,7 @@ TEST_F(TextEditorTest, TheLengthLimitMixedCaseAndTheKeypadSeparator)
     Type("z");
     EXPECT_EQ(Ed()->Text(), "zb");
     SendKey(Ed(), VK_ESCAPE);
-    g->MaxEditLength = 0;
+    g->SetMaxEditLength(0);
     type = edMixedCase;
     OpenEmpty();
     Type("ab CD");
