@@ -152,11 +152,12 @@ TCaptionPanel* InputPanel(TComponent* owner, TWinControl* parent, const std::str
 
 // Lays the inputs of a panel out in their rows from x = 80 (the Run button is before it)
 // as far as the panel is wide; a row that the panel cannot hold goes on in a row of its own
-// right below it, so that every input stays inside the page in reading order. The panel
-// grows to hold the rows.
+// right below it, from the left edge (below the Run button), so that every input stays
+// inside the page in reading order and the results above keep their room. The panel grows
+// to hold the rows.
 void FlowInputs(TWinControl* panel, const std::vector<std::vector<TControl*>>& rows, int minHeight)
 {
-    constexpr int kLeft = 80, kTop = 20, kRowStep = 46, kColStep = 120, kBelow = 30;
+    constexpr int kLeft = 80, kWrapLeft = 8, kTop = 20, kRowStep = 46, kColStep = 120, kBelow = 30;
     const int right = panel->ClientWidth() - 4;
     int top = kTop - kRowStep;
     for (const std::vector<TControl*>& row : rows) {
@@ -165,7 +166,7 @@ void FlowInputs(TWinControl* panel, const std::vector<std::vector<TControl*>>& r
         for (std::size_t i = 0; i < row.size(); ++i) {
             TControl* c = row[i];
             if (i > 0 && x + c->Width() > right) {
-                x = kLeft;
+                x = kWrapLeft;
                 top += kRowStep;
             }
             c->SetBounds(x, top, c->Width(), c->Height());

@@ -65,6 +65,12 @@ public:
         params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     }
     bool CanFocus() const override { return false; }  // the combo box keeps the focus
+    // A menu opening or the program losing the keyboard closes the list.
+    void WMCancelMode(TWMCancelMode& m) override
+    {
+        TCustomListBox::WMCancelMode(m);
+        if (popup_ && combo_->DroppedDown()) combo_->SetDroppedDown(false);
+    }
     std::u16string ShownItemText(int Index) const override { return combo_->ShownItemText(Index); }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
     {

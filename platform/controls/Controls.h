@@ -455,6 +455,9 @@ public:
     virtual void CMDockNotification(TCMDockNotification& m) { m.Result = 0; }
     // A window that exists only to hold floating controls.
     virtual bool IsFloatingDockSite() const { return false; }
+    // A top-level window the user cannot resize: its size hints hold its size as both
+    // the smallest and the largest.
+    virtual bool FixedSize() const { return false; }
 
     void WndProc(TMessage& m) override;
     void Dispatch(TMessage& m) override;
@@ -466,6 +469,12 @@ public:
     void CMHitTest(TMessage& m) override;
     virtual void WMSetFocus(TWMSetFocus& m);
     virtual void WMKillFocus(TWMKillFocus& m);
+    // Where a pop-up menu opened by Shift+F10 or the Menu key shows, in client
+    // coordinates: below the focused item (the base: the middle of the client area).
+    virtual TPoint KeyboardMenuPoint();
+    // The children's exit notice comes also when the program loses the keyboard (a grid's
+    // in-place editors); a window of its own (a pop-up editor) always has it then.
+    virtual bool ChildrenExitWithProgram() const { return false; }
     virtual void WMKeyDown(TWMKeyDown& m);
     virtual void WMKeyUp(TWMKeyUp& m);
     virtual void WMChar(TWMChar& m);
@@ -604,6 +613,13 @@ bool ReleaseCapture();
 HWND GetCapture();
 // Focus.
 TWinControl* FindFocusedControl();
+// The control that had the focus when another program took the keyboard: the focus comes
+// back to it with no enter notice, and its exit notice waits until another control of this
+// program takes the focus. None while the program has the keyboard.
+TWinControl* FocusWhenProgramLeft();
+// The LParam of WM_KILLFOCUS when the keyboard goes to another program, and of WM_SETFOCUS
+// (after TWinControl's handler) when it comes back to the control that had it.
+constexpr LPARAM FOCUS_PROGRAM_SWITCH = 1;
 
 // A message identifier for a name, the same for the same name (0xC000 and up).
 UINT RegisterWindowMessage(const std::string& name);

@@ -50,6 +50,7 @@ extern TControl* gLastMouseControl;
 extern TPoint gLastMouseScreen;
 extern TControl* gMouseControl;
 extern TWinControl* gFocused;
+extern TWinControl* gLeftFocus;  // FocusWhenProgramLeft
 extern bool gGrabbed;
 
 // Watches a control while its handlers run: a handler may free the control, after which
@@ -97,6 +98,8 @@ void ShowWithoutActivating(TWinControl* c);
 // true when a menu took the key. A right button released on a control asks
 // gContextMenuHook (screen point); true when a pop-up menu showed.
 extern bool (*gMenuKeyHook)(TWinControl* target, UINT msg, Word key, LPARAM data);
+// Another program took the keyboard (no window of this one is active): the menus close.
+extern void (*gProgramLeftHook)();
 extern bool (*gContextMenuHook)(TControl* control, TPoint screen);
 // A mouse button pressed on a window (before the window handles it): the forms activate
 // the multiple-document child it sits in.

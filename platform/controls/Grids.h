@@ -213,6 +213,14 @@ public:
     void WMSize(TWMSize& m) override;
     void WMSetFocus(TWMSetFocus& m) override;
     void WMKillFocus(TWMKillFocus& m) override;
+    // The in-place editors end their edit when the program loses the keyboard too.
+    bool ChildrenExitWithProgram() const override { return true; }
+    // Below the current cell.
+    TPoint KeyboardMenuPoint() override
+    {
+        const TRect r = CellRect(Col(), Row());
+        return r.Right > r.Left ? Point(r.Left, r.Bottom) : TCustomControl::KeyboardMenuPoint();
+    }
     void WMCancelMode(TWMCancelMode& m) override;
     // Timer 1 runs while the mouse selects or moves rows or columns: past an edge it scrolls on.
     void WMTimer(TWMTimer& m) override;

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "platform/controls/ControlsPrivate.h"
+#include "platform/controls/Menus.h"
 #include "platform/TestRig.h"
+#include "platform/XServer.h"
 
 namespace platform {
 
@@ -36,8 +38,10 @@ TPoint gLastMouseScreen;
 TControl* gMouseControl = nullptr;
 bool (*gMenuKeyHook)(TWinControl*, UINT, Word, LPARAM) = nullptr;
 bool (*gContextMenuHook)(TControl*, TPoint) = nullptr;
+void (*gProgramLeftHook)() = nullptr;
 void (*gMouseActivateHook)(TWinControl*) = nullptr;
 TWinControl* gFocused = nullptr;
+TWinControl* gLeftFocus = nullptr;
 bool gGrabbed = false;
 AliveWatch* gWatches = nullptr;
 AliveWatch::AliveWatch(const TControl* c) : control(c), next(gWatches) { gWatches = this; }
@@ -230,6 +234,11 @@ protected:
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, true);
         bool alt = e->modifiers() & Qt::AltModifier;
         LPARAM data = KeyDataOf(vk, alt);
+        // While a menu is open every key goes to it, before any control's own handling.
+        if (vk && gMenuKeyHook && MenuActive()) {
+            Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
+            return;
+        }
         if (vk) Guarded([&] { owner_->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
         for (QChar qc : e->text()) {
             if (!gLive.count(owner_)) return;
@@ -264,6 +273,10 @@ protected:
         Word vk = MapKey(e);
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, false);
         bool alt = e->modifiers() & Qt::AltModifier;
+        if (vk && gMenuKeyHook && MenuActive()) {
+            Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
+            return;
+        }
         if (vk) Guarded([&] { owner_->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
     }
     void focusInEvent(QFocusEvent*) override
@@ -278,7 +291,9 @@ protected:
     {
         if (gFocused == owner_ && e->reason() != Qt::PopupFocusReason) {
             TWinControl* next = FocusGoingTo();
-            Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next)); });
+            // No window of this program is active: another program has the keyboard.
+            const LPARAM left = !next && !QApplication::activeWindow() ? FOCUS_PROGRAM_SWITCH : 0;
+            Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next), left); });
         }
     }
     // The window of this program that the focus is moving to: the host names its new focus
@@ -307,9 +322,22 @@ protected:
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override
     {
-        if (e->type() == QEvent::ActivationChange && isWindow())
-            Guarded([&] { owner_->Perform(isActiveWindow() ? CM_ACTIVATE : CM_DEACTIVATE); });
+        if (e->type() == QEvent::ActivationChange && isWindow()) {
+            const bool active = isActiveWindow();
+            Guarded([&] { owner_->Perform(active ? CM_ACTIVATE : CM_DEACTIVATE); });
+            // Another program has the keyboard: what this one had open closes, as a desktop does.
+            if (!active && !QApplication::activeWindow()) Guarded([] {
+                if (gProgramLeftHook) gProgramLeftHook();
+                if (gCapture) gCapture->Perform(WM_CANCELMODE);
+            });
+        }
         QWidget::changeEvent(e);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        // Made by now, not yet mapped: a window manager reads the functions as it takes it.
+        if (isWindow() && owner_->FixedSize()) TakeAwayResizeFunction(this);
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -731,6 +759,7 @@ HWND GetCapture()
 }
 
 TWinControl* FindFocusedControl() { return gFocused; }
+TWinControl* FocusWhenProgramLeft() { return gLeftFocus; }
 
 bool RedrawWindow(HWND h, const TRect* r, HRGN, UINT flags)
 {

@@ -455,6 +455,14 @@ int Level(const TWinControl* w)
     return -1;
 }
 
+// A menu opening ends what else held the mouse: a dropped-down list closes.
+void CancelOtherModes()
+{
+    TControl* c = GetCaptureControl();
+    if (!c || Level(dynamic_cast<TWinControl*>(c)) >= 0 || dynamic_cast<TMainMenu::TMenuBar*>(c)) return;
+    c->Perform(WM_CANCELMODE);
+}
+
 bool RouteMouse(UINT msg, TPoint screen)
 {
     // The innermost window under the point, else the bar.
@@ -515,6 +523,7 @@ TMainMenu* MenuOfTarget(TWinControl* target)
 void ActivateBar(TMainMenu* menu, int index)
 {
     CloseMenus();
+    CancelOtherModes();
     auto* bar = BarOf(menu);
     if (!bar) return;
     bar->Layout();
@@ -538,6 +547,30 @@ int NextUsable(const std::vector<TMenuItem*>& items, int from, int step)
     return -1;
 }
 
+// A menu opened from the keys has its first enabled item selected.
+void SelectFirstEnabled(TMenuWindow* w)
+{
+    const auto& items = w->Items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i]->IsLine() && items[i]->Enabled()) {
+            w->Select(int(i));
+            return;
+        }
+    w->Select(NextUsable(items, -1, 1));
+}
+
+void OpenBarItemByKeys(TMainMenu* menu, TMenuItem* item)
+{
+    menu->OpenItem(item);
+    if (!gLoop.windows.empty() && gLoop.windows.back()->ParentItem() == item) SelectFirstEnabled(gLoop.windows.back());
+}
+
+void OpenSubMenuByKeys(int level, TMenuItem* item)
+{
+    OpenSubMenu(level, item);
+    if (gLoop.windows.size() > std::size_t(level + 1)) SelectFirstEnabled(gLoop.windows.back());
+}
+
 bool LoopKey(Word key)
 {
     auto* bar = BarOf(gLoop.bar);
@@ -555,12 +588,12 @@ bool LoopKey(Word key)
             bar->Invalidate();
         } else if (key == VK_DOWN || key == VK_RETURN) {
             TMenuItem* item = bar->Items()[std::size_t(gLoop.barIndex)];
-            if (item->Count() > 0) gLoop.bar->OpenItem(item);
+            if (item->Count() > 0) OpenBarItemByKeys(gLoop.bar, item);
             else if (key == VK_RETURN) ChooseItem(item);
         } else if (char hot = char(key); hot >= '0' && hot <= 'Z') {
             for (TMenuItem* item : bar->Items())
                 if (GetHotkey(item->Caption()) == hot) {
-                    if (item->Count() > 0) gLoop.bar->OpenItem(item);
+                    if (item->Count() > 0) OpenBarItemByKeys(gLoop.bar, item);
                     else ChooseItem(item);
                     break;
                 }
@@ -582,12 +615,10 @@ bool LoopKey(Word key)
     case VK_RIGHT: {
         const int i = w->Selected();
         if (i >= 0 && items[std::size_t(i)]->Count() > 0) {
-            OpenSubMenu(level, items[std::size_t(i)]);
-            if (gLoop.windows.size() > std::size_t(level + 1))
-                gLoop.windows.back()->Select(NextUsable(gLoop.windows.back()->Items(), -1, 1));
+            OpenSubMenuByKeys(level, items[std::size_t(i)]);
         } else if (bar) {
             const int n = int(bar->Items().size());
-            gLoop.bar->OpenItem(bar->Items()[std::size_t((gLoop.barIndex + 1) % n)]);
+            OpenBarItemByKeys(gLoop.bar, bar->Items()[std::size_t((gLoop.barIndex + 1) % n)]);
         }
         return true;
     }
@@ -595,7 +626,7 @@ bool LoopKey(Word key)
         if (level > 0) CloseFrom(std::size_t(level));
         else if (bar) {
             const int n = int(bar->Items().size());
-            gLoop.bar->OpenItem(bar->Items()[std::size_t(((gLoop.barIndex - 1) % n + n) % n)]);
+            OpenBarItemByKeys(gLoop.bar, bar->Items()[std::size_t(((gLoop.barIndex - 1) % n + n) % n)]);
         }
         return true;
     case VK_RETURN: {
@@ -603,9 +634,7 @@ bool LoopKey(Word key)
         if (i < 0) return true;
         TMenuItem* item = items[std::size_t(i)];
         if (item->Count() > 0) {
-            OpenSubMenu(level, item);
-            if (gLoop.windows.size() > std::size_t(level + 1))
-                gLoop.windows.back()->Select(NextUsable(gLoop.windows.back()->Items(), -1, 1));
+            OpenSubMenuByKeys(level, item);
         } else {
             ChooseItem(item);
         }
@@ -617,7 +646,7 @@ bool LoopKey(Word key)
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (GetHotkey(items[i]->Caption()) != hot || items[i]->IsLine()) continue;
         w->Select(int(i));
-        if (items[i]->Count() > 0) OpenSubMenu(level, items[i]);
+        if (items[i]->Count() > 0) OpenSubMenuByKeys(level, items[i]);
         else ChooseItem(items[i]);
         break;
     }
@@ -658,6 +687,19 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         gLoop.altTapped = wasAlt;
         if (wasAlt) return false;
         const TShiftState shift = KeyDataToShiftState(data) & (ssShift | ssCtrl | ssAlt);
+        // Shift+F10 and the Menu key: the pop-up menu of the control or its parents, at
+        // the focused item.
+        if ((key == VK_F10 && shift == ssShift) || (key == VK_APPS && shift == 0)) {
+            for (TWinControl* c = target; c; c = c->Parent())
+                if (TPopupMenu* p = GetPopupMenu(c); p && p->AutoPopup) {
+                    const TPoint at = target->ClientToScreen(target->KeyboardMenuPoint());
+                    p->PopupComponent = c;
+                    p->Popup(at.X, at.Y);
+                    if (!gLoop.windows.empty()) SelectFirstEnabled(gLoop.windows.back());
+                    return true;
+                }
+            return key == VK_APPS;
+        }
         if (key == VK_F10 && shift == 0) {
             if (TMainMenu* m = MenuOfTarget(target); m && m->Bar()) {
                 ActivateBar(m, 0);
@@ -689,7 +731,7 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         if (!m || !m->Bar()) return false;
         for (TMenuItem* item : VisibleItems(m->Items()))
             if (GetHotkey(item->Caption()) == hot && item->Enabled()) {
-                if (item->Count() > 0) m->OpenItem(item);
+                if (item->Count() > 0) OpenBarItemByKeys(m, item);
                 else item->Click();
                 return true;
             }
@@ -715,6 +757,7 @@ struct HookInstaller {
     {
         gMenuKeyHook = MenuKeyHook;
         gContextMenuHook = ContextMenuHook;
+        gProgramLeftHook = CloseMenus;
     }
 } gHookInstaller;
 
@@ -789,6 +832,7 @@ void TMainMenu::OpenItem(TMenuItem* Item)
     if (i < 0) return;
     FreeSpent();
     CloseFrom(0);
+    CancelOtherModes();
     gLoop.menu = this;
     gLoop.bar = this;
     gLoop.barIndex = i;
@@ -823,6 +867,7 @@ void TPopupMenu::Popup(int X, int Y)
     CloseMenus();
     FreeSpent();
     if (VisibleItems(Items()).empty()) return;
+    CancelOtherModes();
     gLoop.menu = this;
     TMenuWindow* w = new TMenuWindow(this, Items());
     w->Layout();

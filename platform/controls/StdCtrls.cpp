@@ -303,6 +303,7 @@ void TButtonControl::DrawCaption(TRect r, UINT flags, bool enabled)
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
 {
+    ControlStyle &= ~csDoubleClicks;  // two quick presses are two clicks
     SetBounds(Left(), Top(), 75, 25);
     SetParentColor(false);
     SetColor(clBtnFace);

@@ -14,6 +14,13 @@ constexpr int kTextPad = 2;     // between the text rectangle's edges and the te
 constexpr int kLineStep = 5;    // pixels of a horizontal scroll line
 }  // namespace
 
+TPoint TCustomTreeView::KeyboardMenuPoint()
+{
+    if (!selected_) return TCustomControl::KeyboardMenuPoint();
+    const TRect r = selected_->DisplayRect(true);
+    return Point(r.Left, std::clamp(int(r.Bottom), 0, ClientHeight()));
+}
+
 TCustomTreeView::TCustomTreeView(TComponent* AOwner)
     : TCustomControl(AOwner), items_(std::make_unique<TTreeNodes>(this))
 {

@@ -151,6 +151,8 @@ public:
     TTreeNodes* Items() const { return items_.get(); }
     TTreeNode* Selected() const { return selected_; }
     void SetSelected(TTreeNode* Node);
+    // Below the selected node's text.
+    TPoint KeyboardMenuPoint() override;
     TTreeNode* TopItem() const;
     void SetTopItem(TTreeNode* Node);
     TTreeNode* GetNodeAt(int X, int Y) const;

@@ -41,6 +41,7 @@ TWinControl::~TWinControl()
         delete c;
     }
     if (gFocused == this) gFocused = nullptr;
+    if (gLeftFocus == this) gLeftFocus = nullptr;
     if (gCaret.owner == this) {
         if (gCaret.timer) gCaret.timer->Stop();
         gCaret.owner = nullptr;
@@ -71,8 +72,12 @@ void TWinControl::CreateParams(TCreateParams& p)
 namespace {
 
 // A window's smallest and largest size, which Qt hands to the X server as its size hints.
-void ApplySizeLimits(QWidget* w, const TSizeConstraints& c)
+void ApplySizeLimits(QWidget* w, const TWinControl* control, const TSizeConstraints& c)
 {
+    if (control->FixedSize()) {
+        w->setFixedSize(std::max(1, control->Width()), std::max(1, control->Height()));
+        return;
+    }
     w->setMinimumSize(c.MinWidth, c.MinHeight);
     w->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
 }
@@ -114,7 +119,7 @@ void TWinControl::CreateHandle()
     impl_->applyingGeometry = false;
     if (!parentWidget) {
         // The window manager learns the limits from the size hints made here.
-        ApplySizeLimits(w, Constraints);
+        ApplySizeLimits(w, this, Constraints);
         w->setWindowTitle(AnsiToQString(Text()));
     }
     w->setEnabled(Enabled());
@@ -149,7 +154,7 @@ void TWinControl::ApplyGeometry()
     if (!impl_->widget) return;
     impl_->applyingGeometry = true;
     const int pf = Parent() ? Parent()->FrameWidth() : 0;
-    if (!Parent()) ApplySizeLimits(impl_->widget, Constraints);
+    if (!Parent()) ApplySizeLimits(impl_->widget, this, Constraints);
     impl_->widget->setGeometry(Left() + pf, Top() + pf, std::max(1, Width()), std::max(1, Height()));
     impl_->applyingGeometry = false;
     // The backing image takes the new size when it is next drawn on or painted: a window
@@ -784,16 +789,38 @@ void TWinControl::CMHitTest(TMessage& m)
     m.Result = !impl_->shape || impl_->shape->contains(QPoint(p.X, p.Y));
 }
 
-void TWinControl::WMSetFocus(TWMSetFocus&)
+void TWinControl::WMSetFocus(TWMSetFocus& m)
 {
+    if (gLeftFocus == this) {
+        // The program has the keyboard back: the control never left.
+        gLeftFocus = nullptr;
+        gFocused = this;
+        TopOf(this)->ChildFocused(this);
+        m.LParam = FOCUS_PROGRAM_SWITCH;
+        return;
+    }
+    if (TWinControl* left = gLeftFocus) {
+        // The control that had the focus when the program was left is left now.
+        gLeftFocus = nullptr;
+        AliveWatch live(this);
+        left->Perform(CM_EXIT);
+        if (!live.alive) return;
+    }
+    m.LParam = 0;
     gFocused = this;
     TopOf(this)->ChildFocused(this);
     Perform(CM_ENTER);
 }
 
-void TWinControl::WMKillFocus(TWMKillFocus&)
+TPoint TWinControl::KeyboardMenuPoint() { return Point(ClientWidth() / 2, ClientHeight() / 2); }
+
+void TWinControl::WMKillFocus(TWMKillFocus& m)
 {
     if (gFocused == this) gFocused = nullptr;
+    if (m.LParam == FOCUS_PROGRAM_SWITCH && Parent() && !Parent()->ChildrenExitWithProgram()) {
+        gLeftFocus = this;
+        return;
+    }
     Perform(CM_EXIT);
 }
 

@@ -32,6 +32,8 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/XServer.h"
+
 namespace platform {
 
 namespace {
@@ -509,22 +511,6 @@ private:
     }
     std::vector<std::pair<unsigned, std::string>> blocks_;
 };
-
-xcb_connection_t* X11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t XAtom(xcb_connection_t* conn, const char* name)
-{
-    if (!conn) return 0;
-    const xcb_intern_atom_cookie_t k = xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(conn, k, nullptr);
-    const xcb_atom_t a = r ? r->atom : 0;
-    std::free(r);
-    return a;
-}
 
 // A move from another program: the receiver asks the source to delete what it gave by
 // converting the drag's selection to DELETE. The request reaches the source before the end

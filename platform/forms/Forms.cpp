@@ -38,6 +38,28 @@ THintWindowClass gHintWindowClass;
 // The off-screen platform has no window stacking.
 bool OffscreenPlatform() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 bool gInProcessMessages = false;
+
+// Where the keyboard goes when an active window that is not modal hides or goes, as a window
+// manager gives it: to the window's owner (for a pop-up, the control that opened it), else
+// to the main window. Off screen no window server takes it away.
+TWinControl* KeyboardHeir(TCustomForm* f)
+{
+    QWidget* w = HostWidget(f);
+    if (OffscreenPlatform() || f->Destroying() || !f->Visible() || !f->Active() || f->Parent() || f->FormStyle() == fsMDIChild ||
+        (w && w->windowModality() != Qt::NonModal))
+        return nullptr;
+    for (TComponent* o = f->Owner(); o && !o->Destroying(); o = o->Owner())
+        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && gLive.count(c) && c->Showing()) return c;
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main != f && !main->Destroying() && main->Visible() ? main : nullptr;
+}
+
+void GiveKeyboardTo(TWinControl* c)
+{
+    if (!c || !gLive.count(c)) return;
+    if (!dynamic_cast<TCustomForm*>(c) && c->CanFocus()) c->SetFocus();
+    else ActivateWindowOf(c);
+}
 }  // namespace
 
 // The multiple-document windows' side (MDI.cpp).
@@ -595,8 +617,11 @@ void TCustomDockForm::DoRemoveDockClient(TControl* Client)
     TCustomForm::DoRemoveDockClient(Client);
     if (Client->Align() == alClient && Client->Parent() != this) Client->SetAlign(alNone);
     if (DockClientCount() == 0) {
+        // Docked back while it had the keyboard: the window the control went to takes it.
+        TCustomForm* site = Active() && !OffscreenPlatform() ? GetParentForm(Client) : nullptr;
         Hide();
         Release();
+        if (site && site != this) GiveKeyboardTo(site);
     }
 }
 
@@ -641,6 +666,8 @@ void TCustomForm::AfterConstruction()
 
 void TCustomForm::BeforeDestruction()
 {
+    // Freed while it has the keyboard: the owner takes it first.
+    GiveKeyboardTo(KeyboardHeir(this));
     TWinControl::BeforeDestruction();
     DoDestroy();
 }
@@ -679,6 +706,11 @@ unsigned TCustomForm::TopLevelFlags() const
     return unsigned(f);
 }
 
+bool TCustomForm::FixedSize() const
+{
+    return borderStyle_ == bsDialog || borderStyle_ == bsSingle || borderStyle_ == bsToolWindow;
+}
+
 void TCustomForm::CreateWnd() {}
 
 void TCustomForm::SetVisible(bool v)
@@ -699,9 +731,11 @@ void TCustomForm::SetVisible(bool v)
         if (formStyle_ == fsMDIChild) MDIChildShown(this, true);
         FocusFirstControl();
     } else {
+        TWinControl* heir = KeyboardHeir(this);
         TWinControl::SetVisible(false);
         if (formStyle_ == fsMDIChild) MDIChildShown(this, false);
         DoHide();
+        GiveKeyboardTo(heir);
     }
 }
 

@@ -98,6 +98,8 @@ protected:
     bool IsTopLevel() const override { return true; }
     bool WantsKeyPreview() const override { return KeyPreview; }
     unsigned TopLevelFlags() const override;
+    // bsDialog, bsSingle and bsToolWindow.
+    bool FixedSize() const override;
     void CreateWnd() override;
     void ChildFocused(TWinControl* c) override;
 

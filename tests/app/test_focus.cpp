@@ -16,6 +16,9 @@
 #include "platform/forms/WindowActivation.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/MoneyEdit.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/frame/ExMenus.h"
 #include "widgets/edit/PopupEditors.h"
 
 using namespace platform;
@@ -127,10 +130,8 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
              ASSERT_TRUE(Keys({"F10"}));
              ASSERT_TRUE(Until([&] { return MenuActive(); }));
              ASSERT_TRUE(Keys({"Down"}));
+             // Opened from the keys, the menu has its first item selected.
              ASSERT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; }));
-             if (SelectedMenuItem(MenuWindowOf(main->File1)) != main->New1) {
-                 ASSERT_TRUE(Keys({"Down"}));
-             }
              ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->File1)) == main->New1; }));
              main->Hull.name = "Before";
              ASSERT_TRUE(Keys({"Return"}));
@@ -192,6 +193,57 @@ TEST_P(FocusTest, TheKeysComeBackToTheOwnerAfterAModalWindow)
     angle->SetText("");
     ASSERT_TRUE(Type("7"));
     EXPECT_TRUE(Until([&] { return angle->GetFloat() == 7; })) << angle->Text();
+}
+
+// The Transform window, closed by its Close button while it has the keyboard, leaves the
+// keyboard to the main window; its calculator, closed by a key, to the field that opened it.
+TEST_P(FocusTest, AClosingWindowLeavesTheKeyboardToItsOwner)
+{
+    main->SetCaption("korvelo-main");
+    auto keyboardOn = [](const std::string& caption) {
+        return Until([&] {
+            const std::string id = WindowIdOf(caption);
+            return !id.empty() && OtherProgram::FocusWindow() == id;
+        });
+    };
+    app::TTransformDialog* transform = app::TransformDialog;
+    ASSERT_NE(transform, nullptr);
+    main->Transform1->Click();
+    ASSERT_TRUE(Until([&] { return transform->Visible() && transform->Active(); }));
+    edit::TMoneyEdit* x = transform->XEdit;
+    x->SetFocus();
+    ASSERT_TRUE(Until([&] { return x->Focused(); }));
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Keys({"F4"}));
+        ASSERT_TRUE(Until([&] { return x->Calculator().Showing() && x->Calculator().Form()->Active(); }));
+        ASSERT_TRUE(Keys({key}));
+        EXPECT_TRUE(Until([&] { return !x->Calculator().Showing(); }));
+        EXPECT_TRUE(Until([&] { return transform->Active() && x->Focused(); }));
+    }
+    TButton* close = transform->CloseBtn;
+    ASSERT_TRUE(Click(close->ClientToScreen(Point(close->Width() / 2, close->Height() / 2))));
+    EXPECT_TRUE(Until([&] { return !transform->Visible(); }));
+    EXPECT_TRUE(Until([&] { return main->Active(); }));
+    EXPECT_TRUE(keyboardOn("korvelo-main"));
+}
+
+// Shift+F10 on the hull tree opens its pop-up menu, where Add Appendage is reached from the
+// keys and runs.
+TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
+{
+    edit::TParamTree* tree = main->HullTreeView;
+    ASSERT_TRUE(Click(tree->ClientToScreen(Point(150, 150))));
+    ASSERT_TRUE(Until([&] { return tree->Focused(); }));
+    const std::size_t before = main->Hull.GetAppendageCount();
+    ASSERT_TRUE(Keys({"shift+F10"}));
+    ASSERT_TRUE(Until([&] { return MenuWindowOf(main->HullTreePopup->Items()) != nullptr; }));
+    ASSERT_TRUE(Keys({"Down", "Down", "Down", "Down"}));
+    ASSERT_TRUE(Until([&] {
+        return SelectedMenuItem(MenuWindowOf(main->HullTreePopup->Items())) == main->AddAppendage1;
+    }));
+    ASSERT_TRUE(Keys({"Return"}));
+    EXPECT_TRUE(Until([&] { return main->Hull.GetAppendageCount() == before + 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FocusTest, ::testing::Bool(), WithOrWithout);

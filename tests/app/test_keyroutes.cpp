@@ -245,25 +245,14 @@ TEST_P(KeyRoutes, PreferencesOpenWithTheFocusInTheFirstFieldAndFocusedTabsShowIt
 // window manager keeps the user from making it smaller.
 TEST_P(KeyRoutes, TheServerHasTheSizeLimitsOfEveryFormWithConstraints)
 {
-    auto hints = [](const std::string& caption) {
-        int rc = 0;
-        return testsupport::RunCapture("xprop -id \"$(xdotool search --name '^" + caption +
-                                           "$' | head -n1)\" WM_NORMAL_HINTS 2>&1",
-                                       &rc);
-    };
-    auto sizeAfter = [](const std::string& text, const std::string& what) {
-        int w = -1, h = -1;
-        const std::size_t at = text.find(what);
-        if (at != std::string::npos) std::sscanf(text.c_str() + at + what.size(), " %d by %d", &w, &h);
-        return std::make_pair(w, h);
-    };
+    auto hints = [](const std::string& caption) { return SizeHintsOf(WindowIdOf(caption)); };
     main->SetCaption("korvelo-size-hints");
-    std::string text;
+    ServerSizeHints h;
     EXPECT_TRUE(Until([&] {
-        text = hints("korvelo-size-hints");
-        return sizeAfter(text, "minimum size:") == std::make_pair(700, 500);
+        h = hints("korvelo-size-hints");
+        return h.minimum == std::make_pair(700, 500);
     }))
-        << text;
+        << h.text;
 
     TForm* other = Construct<TForm>(Application);
     other->SetCaption("korvelo-limited-form");
@@ -274,16 +263,40 @@ TEST_P(KeyRoutes, TheServerHasTheSizeLimitsOfEveryFormWithConstraints)
     other->SetBounds(60, 60, 300, 200);
     other->Show();
     EXPECT_TRUE(Until([&] {
-        text = hints("korvelo-limited-form");
-        return sizeAfter(text, "minimum size:") == std::make_pair(240, 160) &&
-               sizeAfter(text, "maximum size:") == std::make_pair(600, 420);
+        h = hints("korvelo-limited-form");
+        return h.minimum == std::make_pair(240, 160) && h.maximum == std::make_pair(600, 420);
     }))
-        << text;
+        << h.text;
     other->Free();
 }
 
+// The preferences window and the Transform window have a fixed size: the server holds it as
+// their smallest and largest size, and their Motif functions offer no resizing.
+TEST_P(KeyRoutes, TheFixedWindowsTellTheServerTheirSize)
+{
+    struct Window {
+        TCustomForm* form;
+        const char* caption;
+    } windows[] = {{app::PrefForm, "korvelo-preferences"}, {app::TransformDialog, "korvelo-transform"}};
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.caption);
+        ASSERT_NE(w.form, nullptr);
+        w.form->SetCaption(w.caption);
+        w.form->Show();
+        ASSERT_TRUE(Until([&] { return !WindowIdOf(w.caption).empty(); }));
+        const std::pair<int, int> size{w.form->Width(), w.form->Height()};
+        ServerSizeHints h;
+        EXPECT_TRUE(Until([&] {
+            h = SizeHintsOf(WindowIdOf(w.caption));
+            return h.minimum == size && h.maximum == size && !h.resizable;
+        })) << h.text;
+        w.form->Hide();
+    }
+}
+
 // In the smallest window, with the inspector's splitter dragged to either end, every input
-// of every calculation page and of the panel below them lies inside its page.
+// of every calculation page and of the panel below them lies inside its page, and the
+// results above the inputs keep a usable size.
 TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
 {
     main->SetBounds(main->Left(), main->Top(), 700, 500);
@@ -313,6 +326,10 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                 if (auto* p = dynamic_cast<TWinControl*>(sheet->Controls(i)); p && p->Align() == alBottom)
                     panels.push_back(p);
             ASSERT_EQ(panels.size(), 2u) << sheet->Name();
+            // The results (the table and graph pages) keep room for their tabs and rows.
+            for (int i = 0; i < sheet->ControlCount(); ++i)
+                if (auto* results = dynamic_cast<TWinControl*>(sheet->Controls(i)); results && results->Align() == alClient)
+                    EXPECT_GE(results->Height(), 60) << end << " " << sheet->Name() << "/" << results->Name();
             for (TWinControl* panel : panels) {
                 TWinControl* page = panel == main->HydroPanel ? main->CalculationsSheet : sheet;
                 for (int i = 0; i < panel->ControlCount(); ++i) {

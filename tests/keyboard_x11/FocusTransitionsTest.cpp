@@ -32,37 +32,6 @@ enum Transition { ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, Wi
 const char* const kTransitionNames[] = {"click elsewhere", "click another control", "activate another window",
                                         "window loses the activation"};
 
-// Another program's window on the display while it lives (xmessage).
-class OtherProgram {
-public:
-    OtherProgram()
-    {
-        pid_ = Spawn({"xmessage", "-name", "other-program", "-geometry", "+900+600", "other program"});
-        Until([&] { return !Id().empty(); }, 10);
-    }
-    ~OtherProgram()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-    std::string Id() const
-    {
-        return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --classname '^other-program$' | head -n1"));
-    }
-    // Given the keyboard as a user would: through the manager when there is one.
-    bool TakeKeyboard(bool managed) const
-    {
-        const std::string id = Id();
-        return !id.empty() && Xdo({managed ? "windowactivate" : "windowfocus", "--sync", id}) && SyncWithServer();
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
 class Transitions : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
     void SetUp() override
@@ -144,6 +113,16 @@ protected:
             break;
         }
     }
+    // The X window with the keyboard after a transition: the form's, the second window's,
+    // or the other program's.
+    void ExpectKeyboardAfter(Transition t)
+    {
+        const std::string want = t == WindowLosesActivation   ? program.Id()
+                                 : t == ActivateAnotherWindow ? WindowIdOf("second")
+                                                              : WindowIdOf("editors");
+        EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == want; }))
+            << OtherProgram::FocusWindow() << " instead of " << want;
+    }
     // Gives the form the keyboard again as a user does, with a click on the tree's empty part
     // (a program cannot take the keyboard back from another one without a user's event).
     void Back()
@@ -191,15 +170,19 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
         std::vector<std::string> keys;
         std::string text;  // typed after the keys
         std::string committed;
+        int commits;  // the list commits nothing
     } kinds[] = {
-        {"edit", name, tree->PopupEdit(), "name", {"ctrl+a"}, "Barge", "Barge"},
-        {"spin", copies, tree->PopupSpin(), "n", {"Up", "Up"}, "", "6"},
-        {"mask", code, tree->PopupMask(), "c", {"Home"}, "56", "56-34"},
-        {"list", unit, tree->PopupList(), "u", {"Down"}, "", "cm"},
+        {"edit", name, tree->PopupEdit(), "name", {"ctrl+a"}, "Barge", "Barge", 1},
+        {"spin", copies, tree->PopupSpin(), "n", {"Up", "Up"}, "", "6", 1},
+        {"mask", code, tree->PopupMask(), "c", {"Home"}, "56", "56-34", 1},
+        {"list", unit, tree->PopupList(), "u", {"Down"}, "", "cm", 0},
     };
+    int commits = 0;
+    tree->OnParamSelect = [&](TObject*, TTreeNode*, const std::string&, const std::string&) { ++commits; };
     for (const Kind& k : kinds)
         for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation}) {
             SCOPED_TRACE(std::string(k.name) + ", " + kTransitionNames[t]);
+            commits = 0;
             const std::string before = tree->GetNodeParameter(k.node, k.href);
             ClickAnchor(k.node);
             ASSERT_TRUE(Until([&] { return k.editor->Visible() && k.editor->Focused(); }));
@@ -210,6 +193,8 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             Leave(t, blank);
             EXPECT_TRUE(Until([&] { return !k.editor->Visible(); })) << "still shown";
             EXPECT_EQ(tree->GetNodeParameter(k.node, k.href), k.committed);
+            EXPECT_EQ(commits, k.commits);
+            ExpectKeyboardAfter(t);
             tree->SetNodeParameter(k.node, k.href, before);
             Back();
         }
@@ -251,6 +236,7 @@ TEST_P(Transitions, EachGridEditorIsJudgedAndClosedWhenLeft)
             Leave(t, CellPoint(k.col, 3));
             EXPECT_TRUE(Until([&] { return !editor->Showing(); })) << "still open";
             EXPECT_EQ(g->Cells(k.col, 1), k.typed);
+            ExpectKeyboardAfter(t);
             if (k.col == 1) {
                 EXPECT_EQ(validated, std::vector<std::string>{"1,1=" + k.typed});
             }

@@ -3,11 +3,15 @@
 // manager (true).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "base/StrUtils.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
+#include "support/TestSupport.h"
 #include "support/XInput.h"
 
 namespace xinput {
@@ -30,6 +34,75 @@ protected:
 inline std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p)
 {
     return p.param ? "WindowManager" : "NoWindowManager";
+}
+
+// Another program's window on the display while it lives (xmessage).
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        pid_ = Spawn({"xmessage", "-name", "other-program", "-geometry", "+900+600", "other program"});
+        Until([&] { return !Id().empty(); }, 10);
+    }
+    ~OtherProgram()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    std::string Id() const
+    {
+        return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --classname '^other-program$' | head -n1"));
+    }
+    // Given the keyboard as a user would: through the manager when there is one.
+    bool TakeKeyboard(bool managed) const
+    {
+        const std::string id = Id();
+        return !id.empty() && Xdo({managed ? "windowactivate" : "windowfocus", "--sync", id}) && platform::SyncWithServer();
+    }
+    bool HasKeyboard() const { return !Id().empty() && FocusWindow() == Id(); }
+    // The X window that has the keyboard (its number, as xdotool writes it).
+    static std::string FocusWindow() { return base::Trim(testsupport::RunCapture("xdotool getwindowfocus 2>/dev/null")); }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The X window (number) of the top-level window captioned caption.
+inline std::string WindowIdOf(const std::string& caption)
+{
+    return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --name '^" + caption + "$' | head -n1"));
+}
+
+// What the X server holds of a window's size: the smallest and largest sizes of its
+// WM_NORMAL_HINTS ({-1, -1} when missing) and whether its Motif functions offer resizing.
+struct ServerSizeHints {
+    std::pair<int, int> minimum{-1, -1}, maximum{-1, -1};
+    bool resizable = true;
+    std::string text;  // what xprop wrote, for the failure message
+};
+inline ServerSizeHints SizeHintsOf(const std::string& windowId)
+{
+    ServerSizeHints h;
+    h.text = testsupport::RunCapture("xprop -id " + windowId + " WM_NORMAL_HINTS _MOTIF_WM_HINTS 2>&1");
+    auto size = [&](const std::string& what) {
+        std::pair<int, int> s{-1, -1};
+        const std::size_t at = h.text.find(what);
+        if (at != std::string::npos) std::sscanf(h.text.c_str() + at + what.size(), " %d by %d", &s.first, &s.second);
+        return s;
+    };
+    h.minimum = size("minimum size:");
+    h.maximum = size("maximum size:");
+    unsigned flags = 0, functions = 0;
+    const std::size_t motif = h.text.find("_MOTIF_WM_HINTS(");
+    const std::size_t eq = motif == std::string::npos ? motif : h.text.find("= ", motif);
+    // Without the functions field every function is offered; with MWM_FUNC_ALL the other
+    // bits are those taken away.
+    if (eq != std::string::npos && std::sscanf(h.text.c_str() + eq + 2, "%x, %x", &flags, &functions) == 2 && (flags & 1))
+        h.resizable = (functions & 1) ? !(functions & 2) : (functions & 2) != 0;
+    return h;
 }
 
 // The window has the server's keyboard and the focus is on a control in it.

@@ -45,15 +45,39 @@ void TSizeEdit::Finish(int select)
     const int count = list_->Items().Count();
     index_ = -1;
     saved_.clear();
+    if (MouseCapture()) SetMouseCapture(false);
     Hide();
     if (list_->CanFocus()) list_->SetFocus();
     if (count > 0) list_->SetItemIndex(std::clamp(select, 0, count - 1));
 }
 
+void TSizeEdit::WndProc(TMessage& m)
+{
+    const bool press = m.Msg == WM_LBUTTONDOWN || m.Msg == WM_RBUTTONDOWN || m.Msg == WM_MBUTTONDOWN ||
+                       m.Msg == WM_LBUTTONDBLCLK || m.Msg == WM_RBUTTONDBLCLK || m.Msg == WM_MBUTTONDBLCLK;
+    if (press && index_ >= 0 && !PtInRect(ClientRect(), m.Pos())) {
+        Finish(index_);
+        return;
+    }
+    TEdit::WndProc(m);
+    // A click inside lets the mouse go when its button comes up: the edit takes it again.
+    if (index_ >= 0 && Showing() && !MouseCapture() &&
+        (m.Msg == WM_LBUTTONUP || m.Msg == WM_RBUTTONUP || m.Msg == WM_MBUTTONUP))
+        SetMouseCapture(true);
+}
+
+void TSizeEdit::WMSetFocus(TWMSetFocus& m)
+{
+    TEdit::WMSetFocus(m);
+    // Back from another program, still editing: the mouse is held again.
+    if (index_ >= 0 && !MouseCapture()) SetMouseCapture(true);
+}
+
 void TSizeEdit::WMKillFocus(TWMKillFocus& m)
 {
     TEdit::WMKillFocus(m);
-    if (index_ >= 0) Finish(index_);
+    // Another program taking the keyboard does not end the edit.
+    if (index_ >= 0 && m.LParam != FOCUS_PROGRAM_SWITCH) Finish(index_);
 }
 
 void TSizeEdit::KeyDown(Word& Key, TShiftState Shift)
@@ -229,6 +253,7 @@ void TEditListBox::ShowEdit()
     edit_->SetText(Items().Get(i));
     edit_->Show();
     edit_->SetFocus();
+    edit_->SetMouseCapture(true);
     edit_->index_ = i;
     edit_->count_ = Items().Count();
     edit_->saved_ = Items().Get(i);

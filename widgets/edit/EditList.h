@@ -21,10 +21,13 @@ public:
     int EditIndex() const { return index_; }
     const std::string& SavedText() const { return saved_; }
     void Change() override;
+    void WMSetFocus(platform::TWMSetFocus& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;
     void KeyPress(char& Key) override;
     void CMWantSpecialKey(platform::TCMWantSpecialKey& m) override;
+    // While it edits it holds the mouse: a press outside ends the edit.
+    void WndProc(platform::TMessage& m) override;
 
 private:
     friend class TEditListBox;

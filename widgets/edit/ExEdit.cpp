@@ -325,14 +325,16 @@ void TExEdit::SetEditAlign(TEditAlign a)
 void TExEdit::WMSetFocus(TWMSetFocus& m)
 {
     TCustomEdit::WMSetFocus(m);
-    focusInText_ = GetText();
+    // Back from another program: the field was never left, its text and selection stay.
+    const bool back = m.LParam == FOCUS_PROGRAM_SWITCH;
+    if (!back) focusInText_ = GetText();
     if (FocusColor != clNone) TControl::SetColor(FocusColor);
     if (!((error_ && ShowError) || ShowModified)) {
         normalFontColor_ = Font()->Color();
         if (!urlShown_ && FocusFontColor != clNone) Font()->SetColor(FocusFontColor);
     }
-    if (AutoSelect) SelectAll();
-    else if (editType_ == etFloat || editType_ == etMoney) SelectBeforeDecimal();
+    if (!back && AutoSelect) SelectAll();
+    else if (!back && (editType_ == etFloat || editType_ == etMoney)) SelectBeforeDecimal();
     if (FocusLabel && Label()) Label()->Font()->SetStyle(Label()->Font()->Style() | fsBold);
     if (FocusWidthInc > 0 && !alignSwitch_) SetWidth(Width() + FocusWidthInc);
     if (FocusAlign != editAlign_ && FocusAlign != eaDefault) {

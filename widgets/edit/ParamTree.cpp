@@ -663,6 +663,18 @@ void TParamTree::ShowEditor(TWinControl* editor, TPopupEditorLink& link, const s
     editor->Show();
 }
 
+bool TParamTree::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    for (TWinControl* editor : {static_cast<TWinControl*>(edit_), static_cast<TWinControl*>(spin_),
+                                static_cast<TWinControl*>(mask_), static_cast<TWinControl*>(date_),
+                                static_cast<TWinControl*>(list_)})
+        if (editor && editor->Visible() && CanFocus()) {
+            SetFocus();  // the editor's focus loss commits and hides it
+            editor->Hide();
+        }
+    return TCustomTreeView::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
 void TParamTree::StartParamEdit(const std::string& href, TTreeNode* Node, TRect r)
 {
     if (!Node) return;

@@ -145,6 +145,8 @@ public:
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;
+    // The rows move under an open editor: it is left first, as a click elsewhere leaves it.
+    bool DoMouseWheel(platform::TShiftState Shift, int WheelDelta, platform::TPoint MousePos) override;
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;
     void KeyPress(char& Key) override;
     void Change(platform::TTreeNode* Node) override;

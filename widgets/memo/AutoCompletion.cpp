@@ -356,8 +356,8 @@ void TExCustomMemo::ShowForm(bool)
     list.OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { ListKeyDown(key, shift); };
     list.OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { AcceptCompletion(false); };
     // Leaving the list, or its window losing the activation, cancels as Esc does.
-    list.OnExit = [this](TObject*) { Hideauto(); };
-    p.Window->OnDeactivate = [this](TObject*) { Hideauto(); };
+    list.OnExit = [this](TObject*) { CompletionLeft(); };
+    p.Window->OnDeactivate = [this](TObject*) { CompletionLeft(); };
     if (OnStartAutoCompletion) OnStartAutoCompletion(this);
     const int w = list.AutoAdaptWidth();
     if (autoCompletion_->SizeDropDown) p.Window->SetWidth(w);
@@ -387,7 +387,7 @@ void TExCustomMemo::UpdateCompletionList(const std::string& token)
     list.SetItemIndex(list.Items().Count() > 0 ? 0 : -1);
 }
 
-void TExCustomMemo::HideForm()
+void TExCustomMemo::HideForm(bool focusBack)
 {
     swallowSpace_ = false;  // the list took the keys while it was open
     if (!CompletionVisible()) return;
@@ -397,13 +397,19 @@ void TExCustomMemo::HideForm()
     completion_->Window->OnDeactivate = nullptr;
     completion_->TokenMode = false;
     completion_->Window->Hide();
-    if (CanFocus()) SetFocus();
+    if (focusBack && CanFocus()) SetFocus();
 }
 
-void TExCustomMemo::Hideauto()
+void TExCustomMemo::Hideauto(bool focusBack)
 {
     if (OnCancelAutoCompletion) OnCancelAutoCompletion(this);
-    HideForm();
+    HideForm(focusBack);
+}
+
+void TExCustomMemo::CompletionLeft()
+{
+    TCustomForm* own = GetParentForm(this);
+    Hideauto(own && own->Active());
 }
 
 std::string TExCustomMemo::CompletionToken()

@@ -298,8 +298,12 @@ public:
     bool CompletionVisible() const;
     bool HintVisible() const;
     TCompletionPopup* Completion() const { return completion_.get(); }
-    void HideForm();
-    void Hideauto();
+    // focusBack: the list closed inside the editor's own window (its keys, a click back in
+    // the editor), which takes the focus again; left for another window, it does not.
+    void HideForm(bool focusBack = true);
+    void Hideauto(bool focusBack = true);
+    // The list left: the focus back only when the editor's own window is the active one.
+    void CompletionLeft();
     bool PrepareShowHint();
     // After a caret move by a key without Ctrl: the parameter hint follows the caret (hpAuto).
     void HintAfterCaretMove();

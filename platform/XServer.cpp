@@ -1,0 +1,60 @@
+#include "platform/XServer.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::uint32_t XAtom(xcb_connection_t* conn, const char* name)
+{
+    if (!conn) return 0;
+    const xcb_intern_atom_cookie_t k = xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(conn, k, nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+
+void TakeAwayResizeFunction(QWidget* window)
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window || !window->isWindow()) return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t motif = XAtom(conn, "_MOTIF_WM_HINTS");
+    if (!motif) return;
+    // flags, functions, decorations, input mode, status
+    std::uint32_t hints[5] = {};
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn, xcb_get_property(conn, 0, id, motif, motif, 0, 5), nullptr);
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= int(sizeof hints))
+        std::memcpy(hints, xcb_get_property_value(r), sizeof hints);
+    std::free(r);
+    constexpr std::uint32_t kHasFunctions = 1, kHasDecorations = 2;
+    constexpr std::uint32_t kAll = 1, kFuncResize = 2, kFuncMaximize = 16, kDecorResize = 4, kDecorMaximize = 64;
+    if (!(hints[0] & kHasFunctions)) {
+        hints[0] |= kHasFunctions;
+        hints[1] = kAll;
+    }
+    // With "all" set, the other bits name what is taken away.
+    if (hints[1] & kAll) hints[1] |= kFuncResize | kFuncMaximize;
+    else hints[1] &= ~(kFuncResize | kFuncMaximize);
+    if (hints[0] & kHasDecorations) {
+        if (hints[2] & kAll) hints[2] |= kDecorResize | kDecorMaximize;
+        else hints[2] &= ~(kDecorResize | kDecorMaximize);
+    }
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+    xcb_flush(conn);
+}
+
+}  // namespace platform

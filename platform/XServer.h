@@ -1,0 +1,19 @@
+#pragma once
+// The X server under the toolkit, for what the toolkit does not say or do. Internal to
+// platform/: only its .cpp files include it.
+#include <cstdint>
+
+struct xcb_connection_t;
+class QWidget;
+
+namespace platform {
+
+// The toolkit's connection to the X server; null on another platform.
+xcb_connection_t* X11Connection();
+// The atom of a name (0 without a connection).
+std::uint32_t XAtom(xcb_connection_t* conn, const char* name);
+// Takes resizing and maximizing out of a top-level window's Motif functions (and their
+// decorations), which the toolkit leaves in even for a window of a fixed size.
+void TakeAwayResizeFunction(QWidget* window);
+
+}  // namespace platform

@@ -1,0 +1,585 @@
+// The program losing and regaining the activation, windows that close while they have the
+// keyboard, and menus opened from the keys, through real clicks and keys on the X server,
+// with and without a window manager. "Another program" is an xmessage window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/TreeView.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/TestRig.h"
+#include "EditorTree.h"
+#include "support/XCases.h"
+#include "support/XInput.h"
+#include "widgets/edit/EditList.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/MoneyEdit.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/edit/PopupEditors.h"
+#include "widgets/memo/AutoCompletion.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/MemoStyler.h"
+
+using namespace platform;
+using namespace xinput;
+
+namespace {
+
+class Activation : public ::testing::Test, public WithOrWithoutWindowManager {
+protected:
+    void SetUp() override
+    {
+        StartWindowManager();
+        if (HasFatalFailure()) return;
+        EnsurePlatform();
+        Application->ProcessMessages();
+        base::SetDecimalSeparator('.');
+        form = Construct<TForm>(Application);
+        form->SetBounds(100, 100, 460, 340);
+        form->SetCaption("activation");
+        boxes = 0;
+        SetMessageBoxHook([this](const TMessageBoxRequest&) {
+            ++boxes;
+            return int(mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        CloseMenus();
+        SetMessageBoxHook({});
+        form->Free();
+        Application->ProcessMessages();
+        StopWindowManager();
+    }
+    void ShowForm()
+    {
+        form->Show();
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
+    template <class T> T* Add(int l, int t, int w, int h)
+    {
+        auto* c = new T(form);
+        c->SetParent(form);
+        c->SetBounds(l, t, w, h);
+        return c;
+    }
+    TMenuItem* Item(TMenuItem* parent, const std::string& caption, bool enabled = true)
+    {
+        auto* item = new TMenuItem(form);
+        item->SetCaption(caption);
+        item->SetEnabled(enabled);
+        item->OnClick = [this, caption](TObject*) { chosen.push_back(caption); };
+        parent->Add(item);
+        return item;
+    }
+    // "&File" (a disabled first item, then "&New" and "&Open") and "&Calc" ("&Hydro" with
+    // "&Run" under it, then "&Other") on the form's menu bar.
+    TMainMenu* MenuBar()
+    {
+        auto* menu = new TMainMenu(form);
+        file = Item(menu->Items(), "&File");
+        Item(file, "&Gone", false);
+        newItem = Item(file, "&New");
+        Item(file, "&Open");
+        calc = Item(menu->Items(), "&Calc");
+        hydro = Item(calc, "&Hydro");
+        Item(hydro, "&Run");
+        Item(calc, "&Other");
+        return menu;
+    }
+    // On the bar's "File".
+    TPoint BarPoint()
+    {
+        const TRect r = GetMenuItemRect(file);
+        return Point(r.Left + 5, r.Top + 5);
+    }
+    TPoint Middle(TControl* c) { return c->ClientToScreen(Point(c->Width() / 2, c->Height() / 2)); }
+    // A blank part of the form: no control there.
+    TPoint Blank() { return form->ClientToScreen(Point(form->ClientWidth() - 20, form->ClientHeight() - 20)); }
+    // The user comes back with a click on the form's blank part.
+    void Back()
+    {
+        ASSERT_TRUE(Click(Blank()));
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
+    // The server's keyboard is on the window captioned caption.
+    bool KeyboardOn(const std::string& caption)
+    {
+        return Until([&] {
+            const std::string id = WindowIdOf(caption);
+            return !id.empty() && OtherProgram::FocusWindow() == id;
+        });
+    }
+
+    OtherProgram program;
+    TForm* form = nullptr;
+    int boxes = 0;
+    std::vector<std::string> chosen;
+    TMenuItem *file = nullptr, *newItem = nullptr, *calc = nullptr, *hydro = nullptr;
+};
+
+}  // namespace
+
+// A menu open in the program closes when another program takes the keyboard; the next
+// click on a button then clicks it, in a window that takes the keyboard.
+TEST_P(Activation, AnOpenMenuClosesWhenAnotherProgramTakesTheKeyboard)
+{
+    MenuBar();
+    auto* button = Add<TButton>(20, 60, 90, 28);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    auto* popup = new TPopupMenu(form);
+    Item(popup->Items(), "&Cut");
+    ShowForm();
+    button->SetFocus();
+    const char* const ways[] = {"a click on the bar", "Alt+F", "a pop-up menu"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        if (way == ways[0]) {
+            ASSERT_TRUE(Click(BarPoint()));
+        } else if (way == ways[1]) {
+            ASSERT_TRUE(Keys({"alt+f"}));
+        } else {
+            const TPoint at = button->ClientToScreen(Point(0, 40));
+            popup->Popup(at.X, at.Y);
+        }
+        ASSERT_TRUE(Until([&] { return MenuWindowOf(way == ways[2] ? popup->Items() : file) != nullptr; }));
+        ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+        EXPECT_TRUE(Until([&] { return !MenuActive(); })) << "the menu stayed open";
+        clicks = 0;
+        ASSERT_TRUE(Click(Middle(button)));
+        EXPECT_TRUE(Until([&] { return clicks == 1; })) << "the click only closed the menu";
+        EXPECT_TRUE(Until([&] { return form->Active(); }));
+    }
+    EXPECT_TRUE(chosen.empty());
+}
+
+// Another program taking the keyboard is not the field being left: the mask edit neither
+// checks its text nor tells its exit, and coming back does not enter it again. Its exit
+// notice and check come once, when another control of the program takes the focus.
+TEST_P(Activation, LeavingTheProgramIsNotLeavingTheField)
+{
+    auto* mask = Add<TMaskEdit>(20, 20, 120, 24);
+    mask->SetEditMask("00-00;1;_");
+    auto* other = Add<TEdit>(20, 70, 120, 24);
+    int enters = 0, exits = 0;
+    mask->OnEnter = [&](TObject*) { ++enters; };
+    mask->OnExit = [&](TObject*) { ++exits; };
+    ShowForm();
+    mask->SetFocus();
+    ASSERT_TRUE(Until([&] { return mask->Focused(); }));
+    ASSERT_EQ(enters, 1);
+    ASSERT_TRUE(Keys({"Home"}));
+    ASSERT_TRUE(Type("12"));
+    ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
+    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+    ASSERT_TRUE(Until([&] { return !form->Active(); }));
+    EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
+    EXPECT_EQ(boxes, 0) << "the text was checked";
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(form->ActiveControl(), mask);
+    Back();
+    EXPECT_TRUE(Until([&] { return mask->Focused(); }));
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    // Typing goes on where it stopped.
+    ASSERT_TRUE(Type("34"));
+    EXPECT_TRUE(Until([&] { return mask->EditText() == "12-34"; })) << mask->EditText();
+    // Another control: the exit notice comes now, once.
+    ASSERT_TRUE(Click(Middle(other)));
+    EXPECT_TRUE(Until([&] { return other->Focused(); }));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(boxes, 0);
+    // Left for another program from the other edit and back by a click on the mask edit:
+    // the other edit's exit and the mask edit's enter, once each.
+    int otherExits = 0;
+    other->OnExit = [&](TObject*) { ++otherExits; };
+    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+    ASSERT_TRUE(Until([&] { return !form->Active(); }));
+    EXPECT_EQ(otherExits, 0);
+    const int entersBefore = enters;
+    ASSERT_TRUE(Click(Middle(mask)));
+    EXPECT_TRUE(Until([&] { return form->Active() && mask->Focused(); }));
+    EXPECT_EQ(otherExits, 1);
+    EXPECT_EQ(enters, entersBefore + 1);
+}
+
+// Coming back to the program does not select the typed edit's value again: the next digit
+// goes on after what was typed.
+TEST_P(Activation, ATypedEditKeepsItsTypingWhenTheProgramComesBack)
+{
+    auto* draught = Add<edit::TExEdit>(20, 20, 140, 24);
+    draught->SetEditType(edit::etFloat);
+    draught->SetPrecision(3);
+    draught->SetSuffix(" m");
+    draught->SetFloat(0);
+    int enters = 0;
+    draught->OnEnter = [&](TObject*) { ++enters; };
+    ShowForm();
+    draught->SetFocus();
+    ASSERT_TRUE(Until([&] { return draught->Focused(); }));
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("0.7"));
+    ASSERT_TRUE(Until([&] { return draught->GetFloat() == 0.7; })) << draught->Text();
+    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+    ASSERT_TRUE(Until([&] { return !form->Active(); }));
+    Back();
+    ASSERT_TRUE(Until([&] { return draught->Focused(); }));
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(draught->SelLength(), 0) << "the value was selected again";
+    ASSERT_TRUE(Type("5"));
+    EXPECT_NE(draught->GetFloat(), 5) << draught->Text();
+    EXPECT_EQ(draught->Text().rfind("0.7", 0), 0u) << draught->Text();
+}
+
+// The completion list left for another window closes and leaves that window the keyboard:
+// another window of the program (and, under a window manager, another program's window
+// clicked).
+TEST_P(Activation, TheCompletionListLeftForAnotherWindowLeavesItTheKeyboard)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(10, 10, 380, 200);
+    auto* styler = new memo::TExCustomMemoStyler(form);
+    m->SetSyntaxStyles(styler);
+    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    TForm* second = Construct<TForm>(Application);
+    second->SetBounds(620, 100, 200, 150);
+    second->SetCaption("second-window");
+    second->Show();
+    ShowForm();
+    m->SetFocus();
+    ASSERT_TRUE(Type("a"));
+    ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "a"; }));
+    std::vector<std::string> targets{"second-window"};
+    if (GetParam()) targets.push_back("other program");
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        if (!form->Active()) Back();
+        m->SetFocus();
+        ASSERT_TRUE(Until([&] { return m->Focused(); }));
+        ASSERT_TRUE(Keys({"ctrl+space"}));
+        ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+        if (target == "second-window") {
+            ASSERT_TRUE(Click(second->ClientToScreen(Point(100, 75))));
+        } else {
+            const std::string id = program.Id();
+            ASSERT_TRUE(XdoSynced({"mousemove", "--window", id, "20", "10", "click", "1"}));
+        }
+        EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); }));
+        if (target == "second-window") {
+            EXPECT_TRUE(Until([&] { return second->Active(); }));
+            EXPECT_TRUE(KeyboardOn("second-window"));
+        } else {
+            EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
+        }
+        // Nothing typed now reaches the editor.
+        ASSERT_TRUE(Type("z"));
+        ASSERT_TRUE(SyncWithServer());
+        EXPECT_FALSE(form->Active());
+        EXPECT_EQ(m->Lines()->Get(0), "a");
+    }
+    second->Free();
+}
+
+// A window that is not modal, closed while it has the keyboard, leaves it to its owner: a
+// plain window to the window that owns it, a floating tool window docked back to the main
+// window, the calculator to the edit that opened it (closed by Enter, Tab, F4 or Esc).
+TEST_P(Activation, AWindowThatClosesWhileActiveLeavesTheKeyboardToItsOwner)
+{
+    auto* edit = Add<TEdit>(20, 20, 120, 24);
+    auto* money = Add<edit::TExMoneyEdit>(20, 70, 120, 24);
+    ShowForm();
+    edit->SetFocus();
+    ASSERT_TRUE(Until([&] { return edit->Focused(); }));
+    TForm* owned = Construct<TForm>(form);
+    owned->SetBounds(620, 100, 200, 150);
+    owned->SetCaption("owned-window");
+    auto* inner = new TEdit(owned);
+    inner->SetParent(owned);
+    inner->SetBounds(10, 10, 100, 24);
+    for (const char* how : {"Hide", "Close"}) {
+        SCOPED_TRACE(how);
+        owned->Show();
+        ASSERT_TRUE(Until([&] { return owned->Active() && inner->Focused(); }));
+        ASSERT_TRUE(KeyboardOn("owned-window"));
+        if (std::string(how) == "Hide") owned->Hide();
+        else owned->Close();
+        EXPECT_TRUE(Until([&] { return form->Active() && edit->Focused(); }));
+        EXPECT_TRUE(KeyboardOn("activation"));
+    }
+    // A floating tool docked back: its floating window goes.
+    auto* tool = Add<TPanel>(200, 20, 120, 80);
+    tool->DragKind = dkDock;
+    auto* toolEdit = new TEdit(tool);
+    toolEdit->SetParent(tool);
+    toolEdit->SetBounds(10, 10, 90, 24);
+    form->DockSite = true;
+    ASSERT_TRUE(tool->ManualDock(nullptr));
+    ASSERT_NE(tool->HostDockSite(), nullptr);
+    ASSERT_TRUE(Click(toolEdit->ClientToScreen(Point(20, 10))));
+    ASSERT_TRUE(Until([&] { return toolEdit->Focused() && !form->Active(); }));
+    ASSERT_TRUE(tool->ManualDock(form));
+    EXPECT_TRUE(Until([&] { return form->Active(); }));
+    EXPECT_TRUE(KeyboardOn("activation"));
+    money->SetFocus();
+    ASSERT_TRUE(Until([&] { return money->Focused(); }));
+    for (const char* key : {"Return", "Tab", "F4", "Escape"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Keys({"F4"}));
+        ASSERT_TRUE(Until([&] { return money->Calculator().Showing() && money->Calculator().Form()->Active(); }));
+        ASSERT_TRUE(Keys({key}));
+        EXPECT_TRUE(Until([&] { return !money->Calculator().Showing(); }));
+        EXPECT_TRUE(Until([&] { return form->Active() && money->Focused(); }));
+        EXPECT_TRUE(KeyboardOn("activation"));
+    }
+}
+
+// A menu opened from the keys has its first enabled item selected; opened by a click, none.
+TEST_P(Activation, AMenuOpenedFromTheKeysSelectsItsFirstEnabledItem)
+{
+    MenuBar();
+    auto* button = Add<TButton>(20, 60, 90, 28);
+    ShowForm();
+    button->SetFocus();
+    struct Way {
+        const char* name;
+        std::vector<std::string> keys;
+        TMenuItem* opened;
+        TMenuItem* selected;
+    } ways[] = {
+        {"F10 Down", {"F10", "Down"}, file, newItem},
+        {"F10 Return", {"F10", "Return"}, file, newItem},
+        {"Alt+F", {"alt+f"}, file, newItem},
+        {"Alt+C Right", {"alt+c", "Right"}, hydro, hydro->Items(0)},
+        {"Alt+F Right", {"alt+f", "Right"}, calc, hydro},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(Keys(w.keys));
+        EXPECT_TRUE(Until([&] {
+            TCustomControl* window = MenuWindowOf(w.opened);
+            return window && SelectedMenuItem(window) == w.selected;
+        }));
+        CloseMenus();
+        ASSERT_TRUE(Until([&] { return !MenuActive() && form->Active(); }));
+    }
+    ASSERT_TRUE(Click(BarPoint()));
+    ASSERT_TRUE(Until([&] { return MenuWindowOf(file) != nullptr; }));
+    EXPECT_EQ(SelectedMenuItem(MenuWindowOf(file)), nullptr);
+    EXPECT_TRUE(chosen.empty());
+}
+
+// Two presses on a push button are two clicks, however close together.
+TEST_P(Activation, TwoPressesOnAButtonAreTwoClicks)
+{
+    auto* button = Add<TButton>(20, 60, 90, 28);
+    int clicks = 0;
+    std::string seen;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState s, int, int) { seen += s & ssDouble ? "D" : "d"; };
+    button->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { seen += "u"; };
+    ShowForm();
+    for (int delay : {80, 200}) {
+        SCOPED_TRACE(delay);
+        clicks = 0;
+        seen.clear();
+        const TPoint at = Middle(button);
+        ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "--repeat", "2",
+                               "--delay", std::to_string(delay), "1"}));
+        EXPECT_TRUE(Until([&] { return clicks == 2; })) << clicks << " " << seen;
+    }
+}
+
+// The editable list box's item editor holds the mouse: a press outside it ends the edit and
+// gives the item its text back. Another program taking the keyboard meanwhile is no end.
+TEST_P(Activation, APressOutsideTheItemEditorEndsTheEdit)
+{
+    auto* list = Add<edit::TEditListBox>(20, 20, 160, 120);
+    list->SetAllowEdit(true);
+    for (const char* s : {"one", "two", "three"}) list->Items().Add(s);
+    ShowForm();
+    list->SetFocus();
+    list->SetItemIndex(1);
+    ASSERT_TRUE(Keys({"space"}));
+    ASSERT_TRUE(Until([&] { return list->Editor()->Visible() && list->Editor()->Focused(); }));
+    ASSERT_TRUE(Type("X"));
+    // Another program taking the keyboard does not end the edit: back with a click in the
+    // editor, the typing goes on.
+    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+    ASSERT_TRUE(Until([&] { return !form->Active(); }));
+    EXPECT_TRUE(list->Editor()->Visible());
+    ASSERT_TRUE(Click(Middle(list->Editor())));
+    ASSERT_TRUE(Until([&] { return form->Active() && list->Editor()->Focused(); }));
+    ASSERT_TRUE(Keys({"End"}));
+    ASSERT_TRUE(Type("Y"));
+    ASSERT_TRUE(Click(Blank()));
+    EXPECT_TRUE(Until([&] { return !list->Editor()->Visible(); })) << "the editor stayed open";
+    EXPECT_EQ(list->Items().Get(1), "XY");
+    EXPECT_TRUE(Until([&] { return list->Focused(); }));
+    EXPECT_EQ(list->ItemIndex(), 1);
+}
+
+// While a menu is open every key goes to it, also those a typed edit keeps for itself at
+// the end of its value (Right, End, Delete).
+TEST_P(Activation, EveryKeyGoesToAnOpenMenu)
+{
+    MenuBar();
+    auto* step = Add<edit::TExEdit>(20, 20, 140, 24);
+    step->SetEditType(edit::etFloat);
+    step->SetPrecision(3);
+    step->SetSuffix(" m");
+    step->SetFloat(1.5);
+    ShowForm();
+    ASSERT_TRUE(Click(Middle(step)));
+    ASSERT_TRUE(Until([&] { return step->Focused(); }));
+    ASSERT_TRUE(Keys({"End"}));
+    const std::string text = step->Text();
+    ASSERT_TRUE(Keys({"alt+c", "Right"}));
+    EXPECT_TRUE(Until([&] { return MenuWindowOf(hydro) != nullptr; })) << "Right did not reach the menu";
+    ASSERT_TRUE(Keys({"Escape", "Escape", "alt+c", "Down", "End", "Delete"}));
+    EXPECT_TRUE(Until([&] {
+        TCustomControl* window = MenuWindowOf(calc);
+        return window && SelectedMenuItem(window) && SelectedMenuItem(window)->Caption() == "&Other";
+    }));
+    EXPECT_EQ(step->Text(), text);
+}
+
+// Shift+F10 and the Menu key open the focused control's pop-up menu below its selected
+// item, with the first enabled item selected; Return runs it.
+TEST_P(Activation, ShiftF10AndTheMenuKeyOpenThePopupMenu)
+{
+    auto* tree = Add<TTreeView>(20, 20, 200, 200);
+    TTreeNode* top = tree->Items()->Add(nullptr, "top");
+    tree->Items()->AddChild(top, "first");
+    TTreeNode* second = tree->Items()->AddChild(top, "second");
+    top->Expand(false);
+    auto* popup = new TPopupMenu(form);
+    Item(popup->Items(), "&Gone", false);
+    Item(popup->Items(), "Add &Appendage");
+    Item(popup->Items(), "Add &Frame");
+    SetPopupMenu(tree, popup);
+    ShowForm();
+    tree->SetFocus();
+    tree->SetSelected(second);
+    ASSERT_TRUE(Until([&] { return tree->Focused(); }));
+    const TRect node = second->DisplayRect(true);
+    const TPoint below = tree->ClientToScreen(Point(node.Left, node.Bottom));
+    for (const char* key : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(key);
+        chosen.clear();
+        ASSERT_TRUE(Keys({key}));
+        ASSERT_TRUE(Until([&] { return MenuWindowOf(popup->Items()) != nullptr; }));
+        TCustomControl* window = MenuWindowOf(popup->Items());
+        EXPECT_EQ(SelectedMenuItem(window), popup->Items()->Items(1));
+        const TPoint at = window->ClientToScreen(Point(0, 0));
+        EXPECT_NEAR(at.X, below.X, 8);
+        EXPECT_NEAR(at.Y, below.Y, 8);
+        ASSERT_TRUE(Keys({"Return"}));
+        EXPECT_TRUE(Until([&] { return chosen == std::vector<std::string>{"Add &Appendage"}; }));
+        EXPECT_TRUE(Until([&] { return !MenuActive() && tree->Focused(); }));
+    }
+}
+
+// The wheel over the tree leaves an open editor as a click elsewhere does: it commits and
+// hides, instead of staying over a row that moved.
+TEST_P(Activation, TheWheelOverTheTreeLeavesAnOpenEditor)
+{
+    auto* tree = new edit::TParamTree(form);
+    tree->SetParent(form);
+    tree->SetBounds(10, 10, 280, 120);
+    const EditorNodes nodes = AddEditorNodes(tree);
+    for (int i = 0; i < 20; ++i) tree->Items()->Add(nullptr, "row " + std::to_string(i));
+    ShowForm();
+    tree->SetFocus();
+    tree->SetSelected(nodes.name);
+    tree->SetFocusIndex(0);
+    TRect r;
+    tree->GetParamRect("", r);
+    ASSERT_TRUE(Click(tree->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2))));
+    edit::TPopupEdit* ed = tree->PopupEdit();
+    ASSERT_TRUE(Until([&] { return ed->Visible() && ed->Focused(); }));
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("Barge"));
+    const TPoint over = tree->ClientToScreen(Point(150, 60));
+    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(over.X), std::to_string(over.Y), "click", "5"}));
+    EXPECT_TRUE(Until([&] { return !ed->Visible(); })) << "the editor stayed";
+    EXPECT_EQ(tree->GetNodeParameter(nodes.name, "name"), "Barge");
+}
+
+// A menu opened with a list dropped down closes the list.
+TEST_P(Activation, AMenuOpenedWithAListDroppedDownClosesTheList)
+{
+    MenuBar();
+    auto* combo = Add<TComboBox>(20, 20, 140, 24);
+    combo->SetStyle(csDropDownList);
+    for (const char* s : {"Y Origin", "Aft Draught Mark", "Mid Draught Mark"}) combo->Items().Add(s);
+    combo->SetItemIndex(0);
+    ShowForm();
+    combo->SetFocus();
+    ASSERT_TRUE(Until([&] { return combo->Focused() || FindFocusedControl() == combo; }));
+    for (const char* key : {"alt+c", "F10"}) {
+        SCOPED_TRACE(key);
+        combo->SetDroppedDown(true);
+        ASSERT_TRUE(Until([&] { return combo->DroppedDown(); }));
+        ASSERT_TRUE(Keys({key}));
+        EXPECT_TRUE(Until([&] { return MenuActive() && !combo->DroppedDown(); }));
+        CloseMenus();
+    }
+    // Another program taking the keyboard closes it too.
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(Until([&] { return combo->DroppedDown(); }));
+    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+    EXPECT_TRUE(Until([&] { return !combo->DroppedDown(); }));
+}
+
+// A window of a fixed border style tells the X server one size as its smallest and largest
+// and offers no resizing in its Motif functions; a window manager keeps its size.
+TEST_P(Activation, AFixedBorderStyleFixesTheSizeHints)
+{
+    struct Style {
+        const char* name;
+        TFormBorderStyle style;
+    } styles[] = {{"dialog", bsDialog}, {"single", bsSingle}, {"toolwindow", bsToolWindow}, {"sizeable", bsSizeable}};
+    for (const Style& s : styles) {
+        SCOPED_TRACE(s.name);
+        TForm* f = Construct<TForm>(Application);
+        const std::string caption = std::string("fixed-") + s.name;
+        f->SetCaption(caption);
+        f->SetBorderStyle(s.style);
+        f->SetBounds(200, 150, 320, 240);
+        f->Show();
+        ASSERT_TRUE(Until([&] { return !WindowIdOf(caption).empty(); }));
+        const std::string id = WindowIdOf(caption);
+        const bool fixed = s.style != bsSizeable;
+        const std::pair<int, int> size{320, 240};
+        ServerSizeHints hints;
+        EXPECT_TRUE(Until([&] {
+            hints = SizeHintsOf(id);
+            return (hints.minimum == size && hints.maximum == size) == fixed && hints.resizable == !fixed;
+        })) << hints.text;
+        if (GetParam() && fixed) {
+            ASSERT_TRUE(Xdo({"windowsize", id, "150", "100"}));
+            // The manager handles requests in order: once it answers a later one, it has
+            // dealt with the resize, and the barrier brings what it did here.
+            ASSERT_TRUE(WindowManagerAnswers(5));
+            ASSERT_TRUE(SyncWithServer());
+            EXPECT_EQ(f->Width(), 320);
+            EXPECT_EQ(f->Height(), 240);
+        }
+        f->Free();
+        Application->ProcessMessages();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(X, Activation, ::testing::Bool(), WithOrWithout);
