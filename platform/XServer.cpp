@@ -26,6 +26,21 @@ std::uint32_t XAtom(xcb_connection_t* conn, const char* name)
     return a;
 }
 
+bool KeyboardOnAnotherProgram()
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return true;
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr);
+    const xcb_window_t focus = f ? f->focus : XCB_NONE;
+    std::free(f);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, focus), nullptr);
+    const bool own = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return own;
+}
+
 void TakeAwayResizeFunction(QWidget* window)
 {
     xcb_connection_t* conn = X11Connection();

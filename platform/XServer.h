@@ -12,6 +12,9 @@ namespace platform {
 xcb_connection_t* X11Connection();
 // The atom of a name (0 without a connection).
 std::uint32_t XAtom(xcb_connection_t* conn, const char* name);
+// Another client's window has the X server's keyboard (a window of its own, not the window
+// manager's hidden one); true off X, where the toolkit's word is all there is.
+bool KeyboardOnAnotherProgram();
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);

@@ -69,7 +69,7 @@ public:
     void WMCancelMode(TWMCancelMode& m) override
     {
         TCustomListBox::WMCancelMode(m);
-        if (popup_ && combo_->DroppedDown()) combo_->SetDroppedDown(false);
+        if (popup_ && m.WParam == CANCEL_FOR_MENU_OR_PROGRAM && combo_->DroppedDown()) combo_->SetDroppedDown(false);
     }
     std::u16string ShownItemText(int Index) const override { return combo_->ShownItemText(Index); }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override

@@ -372,7 +372,7 @@ void TControl::WndProc(TMessage& m)
             break;
         }
         case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
-            if (!(ControlStyle & csDoubleClicks)) m.Msg -= 1;  // a plain press
+            if (!(ControlStyle & csDoubleClicks)) m.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;  // a plain press
             break;
         default: break;
         }

@@ -100,6 +100,9 @@ void ShowWithoutActivating(TWinControl* c);
 extern bool (*gMenuKeyHook)(TWinControl* target, UINT msg, Word key, LPARAM data);
 // Another program took the keyboard (no window of this one is active): the menus close.
 extern void (*gProgramLeftHook)();
+// The WParam of WM_CANCELMODE when a menu opens or the program loses the keyboard: a
+// dropped-down list closes too (a press on its own control only takes the mouse back).
+constexpr WPARAM CANCEL_FOR_MENU_OR_PROGRAM = 1;
 extern bool (*gContextMenuHook)(TControl* control, TPoint screen);
 // A mouse button pressed on a window (before the window handles it): the forms activate
 // the multiple-document child it sits in.

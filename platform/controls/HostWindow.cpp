@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <sys/mman.h>
 
@@ -291,8 +292,13 @@ protected:
     {
         if (gFocused == owner_ && e->reason() != Qt::PopupFocusReason) {
             TWinControl* next = FocusGoingTo();
-            // No window of this program is active: another program has the keyboard.
-            const LPARAM left = !next && !QApplication::activeWindow() ? FOCUS_PROGRAM_SWITCH : 0;
+            // No window of this program is active, this one still shows and another client's
+            // window has the X server's keyboard: another program has it.
+            const QWindow* shown = window()->windowHandle();
+            const LPARAM left = !next && shown && shown->isVisible() && !QApplication::activeWindow() &&
+                                        X11Connection() && KeyboardOnAnotherProgram()
+                                    ? FOCUS_PROGRAM_SWITCH
+                                    : 0;
             Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next), left); });
         }
     }
@@ -326,9 +332,11 @@ protected:
             const bool active = isActiveWindow();
             Guarded([&] { owner_->Perform(active ? CM_ACTIVATE : CM_DEACTIVATE); });
             // Another program has the keyboard: what this one had open closes, as a desktop does.
-            if (!active && !QApplication::activeWindow()) Guarded([] {
+            if (!active && windowHandle() && windowHandle()->isVisible() && !QApplication::activeWindow() &&
+                KeyboardOnAnotherProgram())
+                Guarded([] {
                 if (gProgramLeftHook) gProgramLeftHook();
-                if (gCapture) gCapture->Perform(WM_CANCELMODE);
+                if (gCapture) gCapture->Perform(WM_CANCELMODE, CANCEL_FOR_MENU_OR_PROGRAM);
             });
         }
         QWidget::changeEvent(e);

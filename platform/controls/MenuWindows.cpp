@@ -460,7 +460,7 @@ void CancelOtherModes()
 {
     TControl* c = GetCaptureControl();
     if (!c || Level(dynamic_cast<TWinControl*>(c)) >= 0 || dynamic_cast<TMainMenu::TMenuBar*>(c)) return;
-    c->Perform(WM_CANCELMODE);
+    c->Perform(WM_CANCELMODE, CANCEL_FOR_MENU_OR_PROGRAM);
 }
 
 bool RouteMouse(UINT msg, TPoint screen)

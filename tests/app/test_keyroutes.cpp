@@ -327,9 +327,12 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                     panels.push_back(p);
             ASSERT_EQ(panels.size(), 2u) << sheet->Name();
             // The results (the table and graph pages) keep room for their tabs and rows.
-            for (int i = 0; i < sheet->ControlCount(); ++i)
-                if (auto* results = dynamic_cast<TWinControl*>(sheet->Controls(i)); results && results->Align() == alClient)
+            for (int i = 0; i < sheet->ControlCount(); ++i) {
+                auto* results = dynamic_cast<TWinControl*>(sheet->Controls(i));
+                if (results && results->Align() == alClient) {
                     EXPECT_GE(results->Height(), 60) << end << " " << sheet->Name() << "/" << results->Name();
+                }
+            }
             for (TWinControl* panel : panels) {
                 TWinControl* page = panel == main->HydroPanel ? main->CalculationsSheet : sheet;
                 for (int i = 0; i < panel->ControlCount(); ++i) {

@@ -214,8 +214,8 @@ TEST_P(Activation, LeavingTheProgramIsNotLeavingTheField)
     EXPECT_EQ(enters, entersBefore + 1);
 }
 
-// Coming back to the program does not select the typed edit's value again: the next digit
-// goes on after what was typed.
+// Leaving the program and coming back neither formats the typed edit's value nor selects
+// it again: the next digit goes on after what was typed.
 TEST_P(Activation, ATypedEditKeepsItsTypingWhenTheProgramComesBack)
 {
     auto* draught = Add<edit::TExEdit>(20, 20, 140, 24);
@@ -238,8 +238,7 @@ TEST_P(Activation, ATypedEditKeepsItsTypingWhenTheProgramComesBack)
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(draught->SelLength(), 0) << "the value was selected again";
     ASSERT_TRUE(Type("5"));
-    EXPECT_NE(draught->GetFloat(), 5) << draught->Text();
-    EXPECT_EQ(draught->Text().rfind("0.7", 0), 0u) << draught->Text();
+    EXPECT_TRUE(Until([&] { return draught->GetFloat() == 0.75; })) << draught->Text();
 }
 
 // The completion list left for another window closes and leaves that window the keyboard:

@@ -129,13 +129,14 @@ TEST_F(MenuFixture, MenuBarOpensByMouseAndKeys)
     ASSERT_NE(drop, nullptr);
     EXPECT_EQ(drop->Left(), viewRect.Left);
     EXPECT_EQ(drop->Top(), viewRect.Bottom);
-    // Keys: Down selects the first item, Left moves to "File", Down Down Enter runs "Save".
+    // Keys: Down selects the first item, Left opens "File" with its first item selected,
+    // Down Enter runs "Save".
     SendKey(button, VK_DOWN);
     EXPECT_EQ(SelectedMenuItem(drop), view->Items(0));
     SendKey(button, VK_LEFT);
     TCustomControl* fileDrop = MenuWindowOf(file);
     ASSERT_NE(fileDrop, nullptr);
-    SendKey(button, VK_DOWN);
+    EXPECT_EQ(SelectedMenuItem(fileDrop), file->Items(0));
     SendKey(button, VK_DOWN);
     SendKey(button, VK_RETURN);
     EXPECT_EQ(log, std::vector<std::string>{"&Save"});

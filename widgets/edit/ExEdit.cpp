@@ -325,16 +325,16 @@ void TExEdit::SetEditAlign(TEditAlign a)
 void TExEdit::WMSetFocus(TWMSetFocus& m)
 {
     TCustomEdit::WMSetFocus(m);
-    // Back from another program: the field was never left, its text and selection stay.
-    const bool back = m.LParam == FOCUS_PROGRAM_SWITCH;
-    if (!back) focusInText_ = GetText();
+    // Back from another program: the field was never left; its text, caret and looks stay.
+    if (m.LParam == FOCUS_PROGRAM_SWITCH) return;
+    focusInText_ = GetText();
     if (FocusColor != clNone) TControl::SetColor(FocusColor);
     if (!((error_ && ShowError) || ShowModified)) {
         normalFontColor_ = Font()->Color();
         if (!urlShown_ && FocusFontColor != clNone) Font()->SetColor(FocusFontColor);
     }
-    if (!back && AutoSelect) SelectAll();
-    else if (!back && (editType_ == etFloat || editType_ == etMoney)) SelectBeforeDecimal();
+    if (AutoSelect) SelectAll();
+    else if (editType_ == etFloat || editType_ == etMoney) SelectBeforeDecimal();
     if (FocusLabel && Label()) Label()->Font()->SetStyle(Label()->Font()->Style() | fsBold);
     if (FocusWidthInc > 0 && !alignSwitch_) SetWidth(Width() + FocusWidthInc);
     if (FocusAlign != editAlign_ && FocusAlign != eaDefault) {
@@ -349,6 +349,11 @@ void TExEdit::WMSetFocus(TWMSetFocus& m)
 void TExEdit::WMKillFocus(TWMKillFocus& m)
 {
     HideLookup();
+    // Another program takes the keyboard: the field is not left, nothing is formatted or checked.
+    if (m.LParam == FOCUS_PROGRAM_SWITCH) {
+        TCustomEdit::WMKillFocus(m);
+        return;
+    }
     if (!error_) TControl::SetColor(normalColor_);
     if (!((error_ && ShowError) || ShowModified || urlShown_)) Font()->SetColor(normalFontColor_);
     if (FocusLabel && Label()) Label()->Font()->SetStyle(Label()->Font()->Style() & ~TFontStyles(fsBold));
