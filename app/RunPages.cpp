@@ -927,17 +927,39 @@ void TRunPages::OtherAngleEditClickBtn(TObject*)
 
 void TRunPages::ClearAngleListClick(TObject*) { form_.AdditionalAngles.clear(); }
 
+int FilterIndexForName(const std::string& path, int chosen, const std::string& filter)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return chosen;
+    const std::string_view ext = std::string_view(path).substr(dot + 1);
+    const auto filters = ParseDialogFilter(filter);
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        std::string_view patterns = filters[i].second;
+        while (!patterns.empty()) {
+            const std::size_t end = std::min(patterns.find(';'), patterns.size());
+            const std::string_view pattern = patterns.substr(0, end);
+            if (pattern.size() > 2 && pattern.substr(0, 2) == "*." && base::SameText(pattern.substr(2), ext))
+                return int(i) + 1;
+            patterns.remove_prefix(std::min(end + 1, patterns.size()));
+        }
+    }
+    return chosen;
+}
+
 void TRunPages::ReportSaveClick(TRunKind kind)
 {
     if (!SaveReportDialog->Execute()) return;
     grid::TExStringGrid* g = Grid(kind);
     const std::string& path = SaveReportDialog->FileName;
+    // A name typed with one of the filters' extensions is written as that filter's.
+    const int format = FilterIndexForName(path, SaveReportDialog->FilterIndex, SaveReportDialog->Filter);
     // CSV and plain text carry the cells' text without its markup, so that other
     // programs read the numbers as numbers; the HTML file keeps it.
     const bool tags = g->SaveHTMLTags;
-    g->SaveHTMLTags = SaveReportDialog->FilterIndex == 3;
+    g->SaveHTMLTags = format == 3;
     base::ScopeExit restore([g, tags] { g->SaveHTMLTags = tags; });
-    switch (SaveReportDialog->FilterIndex) {
+    switch (format) {
     case 2: g->SaveToASCII(path); break;
     case 3: g->SaveToHTML(path); break;
     default: g->SaveToCSV(path); break;
@@ -952,7 +974,7 @@ void TRunPages::GraphSaveClick(TRunKind kind)
     // A name typed without an extension gets the chosen filter's own from the dialog.
     const std::string& path = SaveGraphDialog->FileName;
     chart::TChart* c = Chart(kind);
-    switch (SaveGraphDialog->FilterIndex) {
+    switch (FilterIndexForName(path, SaveGraphDialog->FilterIndex, SaveGraphDialog->Filter)) {
     case 2: c->SaveToMetafile(path); break;
     case 3: c->SaveToMetafileEnh(path); break;
     default: c->SaveToBitmapFile(path); break;

@@ -40,6 +40,10 @@ using ReportRow = std::vector<ReportCell>;
 
 enum TRunKind { rkHydros, rkCrossCurves, rkLongCurves };
 
+// The filter (from 1) whose writer a save dialog's file gets: the filter whose
+// extension the name ends in (in any case), else the chosen one.
+int FilterIndexForName(const std::string& path, int chosen, const std::string& filter);
+
 // What a run reads between its steps (Stop sets the flag), and how it ended.
 struct TRunControl {
     std::atomic<bool> stop{false};

@@ -554,6 +554,21 @@ TEST_F(RunsTest, SavedReportsHoldTheBoxBargeNumbers)
     EXPECT_NE(platform::Clipboard()->AsText().find("300.000"), std::string::npos) << platform::Clipboard()->AsText();
 }
 
+TEST(SaveFilter, TypedExtensionOfAFilterPicksItsWriterElseTheChosenFilter)
+{
+    const std::string filter = "Comma Seperated Files|*.csv|ASCII Plain Text|*.txt|HTML File|*.html";
+    const struct {
+        int chosen;
+        const char* typed;
+        int used;
+    } cases[] = {
+        {3, "/tmp/dir.html/cc_box.csv", 1}, {1, "x.html", 3}, {1, "x.txt", 2}, {3, "x.TXT", 2},
+        {2, "x", 2}, {3, "x.dat", 3}, {1, "x.htm", 1}, {2, "dir.csv/x", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::FilterIndexForName(c.typed, c.chosen, filter), c.used) << c.typed;
+    EXPECT_EQ(app::FilterIndexForName("g.EMF", 1, "BMP File|*.bmp|Std Metafile|*.wmf|Enhanced Metafile|*.emf"), 3);
+}
+
 TEST_F(RunsTest, ReportCsvAndTextHoldTheCellsWithoutMarkupAndHtmlKeepsIt)
 {
     Hydro("0", "2", "0.5");
@@ -598,6 +613,51 @@ TEST_F(RunsTest, ReportCsvAndTextHoldTheCellsWithoutMarkupAndHtmlKeepsIt)
     }
     // The grid itself keeps its setting for the other exports.
     EXPECT_TRUE(R().HydroGrid->SaveHTMLTags);
+}
+
+TEST_F(RunsTest, ReportsSavedInARowAreWrittenAsTheTypedExtensionSays)
+{
+    Hydro("0", "2", "0.5");
+    R().StartDisp->SetText("0");
+    R().EndDisp->SetText("1000");
+    R().DispStep->SetText("500");
+    R().AngleStepEdit->SetText("10");
+    R().EndAngleEdit->SetText("20");
+    Run(R().RunCrossCurvesButton);
+    R().CurveDraughtEdit->SetText("2");
+    Run(R().RunLongBuoyancyBtn);
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    enum Kind { Csv, Text, Html };
+    // filter 0: the dialog keeps the one chosen last.
+    const struct {
+        int page, filter;
+        const char* typed;
+        const char* written;
+        Kind kind;
+    } cases[] = {
+        {0, 3, "h.html", "h.html", Html}, {1, 0, "cc_box.csv", "cc_box.csv", Csv},
+        {2, 0, "l.TXT", "l.TXT", Text},   {0, 1, "h2.html", "h2.html", Html},
+        {1, 2, "c2", "c2.txt", Text},     {2, 3, "l2.dat", "l2.dat", Html},
+    };
+    for (const auto& c : cases) {
+        const std::string typed = dir.file(c.typed);
+        dialogAnswers.push_back([typed, c](platform::TCommonDialog& d) {
+            auto& sd = dynamic_cast<platform::TSaveDialog&>(d);
+            sd.FileName = typed;
+            if (c.filter) sd.FilterIndex = c.filter;
+            return true;
+        });
+        main->ReportSave[c.page]->Click();
+        const std::string text = slurp(dir.file(c.written));
+        ASSERT_FALSE(text.empty()) << c.written;
+        EXPECT_EQ(text.find("<table") != std::string::npos || text.find("<TABLE") != std::string::npos, c.kind == Html)
+            << c.written;
+        const std::size_t firstLine = text.find('\n');
+        EXPECT_EQ(text.substr(0, firstLine).find(',') != std::string::npos, c.kind == Csv) << c.written;
+    }
 }
 
 TEST_F(RunsTest, GraphSavedInEachFormatIsReadByOutsideReaders)
