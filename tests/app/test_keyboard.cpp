@@ -33,6 +33,17 @@ protected:
         if (HasFatalFailure()) return;
         AwaitMainActive();
     }
+
+    // The Wigley example (21 frames) open, with the inspector on its Hull page.
+    void OpenWigleyOnTheHullPage()
+    {
+        ASSERT_TRUE(main->OpenHull(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll"));
+        main->ModelInspector->SetActivePageIndex(0);
+        main->ModelInspectorChange(main->ModelInspector);
+        ASSERT_TRUE(Until([&] { return main->Active(); }));
+        ASSERT_EQ(main->Hull.appendages.at(0).Frames().size(), 21u);
+        boxes.clear();
+    }
 };
 
 }  // namespace
@@ -68,14 +79,9 @@ TEST_P(KeyboardTest, TheHullNameIsTypedIntoItsPopupEditor)
 // of order; a click on its Y in the tree, the Y typed and Return put it in its place.
 TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
 {
-    ASSERT_TRUE(main->OpenHull(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll"));
-    main->ModelInspector->SetActivePageIndex(0);
-    main->ModelInspectorChange(main->ModelInspector);
-    ASSERT_TRUE(Until([&] { return main->Active(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenWigleyOnTheHullPage());
     const core::Appendage& a = main->Hull.appendages.at(0);
     const int count = int(a.Frames().size());
-    ASSERT_EQ(count, 21);
-    boxes.clear();
     TControl* button = main->ToolButton10;
     ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
     ASSERT_TRUE(Until([&] { return int(a.Frames().size()) == count + 1; }));
@@ -122,14 +128,9 @@ TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
 // the last one first, and a Y another frame holds is refused with the reason.
 TEST_P(KeyboardTest, FramesAddedInARowEachTakeTheirTypedY)
 {
-    ASSERT_TRUE(main->OpenHull(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll"));
-    main->ModelInspector->SetActivePageIndex(0);
-    main->ModelInspectorChange(main->ModelInspector);
-    ASSERT_TRUE(Until([&] { return main->Active(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenWigleyOnTheHullPage());
     const core::Appendage& a = main->Hull.appendages.at(0);
     const int count = int(a.Frames().size());
-    ASSERT_EQ(count, 21);
-    boxes.clear();
     // The tool button, then the tree's menu command (two clicks in a row on the button
     // would be one double click).
     TControl* button = main->ToolButton10;
