@@ -259,18 +259,50 @@ void TParamTree::InvalidateRectOf(const TRect& r)
 
 namespace {
 
-// The start of a node text that holds everything its row can show: the engine lays out a
-// row's worth of it at most, and a longer text would only be copied and scanned whole on
-// every paint. A tag cut in two is left out.
-std::string_view RowPart(const std::string& text)
+// What of a node text a row width pixels wide and lines lines high can show, tags kept.
+// Without wrapping a line ends with its first piece past the row's end; wrapped, a word
+// wider than the row stands alone on its line, cut at the row's end. A glyph is a pixel
+// wide at least and takes at most kRawPerGlyph characters of the text ("&&permil;"), so
+// each run of text between tags (and blanks or line breaks, when wrapped) keeps what
+// reaches past the row's end, and the text what fills every line with a run that does.
+// The engine then measures and draws no more than a row shows, and nothing is scanned
+// past the first kScan characters. A tag cut in two is left out.
+std::string RowPart(std::string_view text, int width, int lines, bool wrap)
 {
-    constexpr std::size_t kRowPart = std::size_t{1} << 16;
-    std::string_view part = text;
-    if (part.size() <= kRowPart) return part;
-    part = part.substr(0, kRowPart);
-    if (const std::size_t lt = part.rfind('<'); lt != std::string_view::npos && part.find('>', lt) == std::string_view::npos)
-        part = part.substr(0, lt);
+    constexpr std::size_t kScan = std::size_t{1} << 16;
+    constexpr std::size_t kRawPerGlyph = 10;
+    constexpr int kReach = 64;  // what a glyph's overhang and the shadow add past the end
+    const std::size_t run = kRawPerGlyph * std::size_t(std::max(0, width) + kReach);
+    const std::size_t total = run * (2 * std::size_t(std::max(1, lines)) + 1);
+    const std::size_t end = std::min(text.size(), kScan);
+    std::string part;
+    std::size_t inRun = 0, kept = 0;
+    for (std::size_t i = 0; i < end && kept < total;) {
+        const char ch = text[i];
+        if (ch == '<') {
+            const std::size_t gt = text.find('>', i);
+            if (gt == std::string_view::npos || gt >= end) break;
+            part.append(text.substr(i, gt + 1 - i));
+            inRun = 0;
+            i = gt + 1;
+            continue;
+        }
+        if (ch == '\r' || ch == '\n' || (wrap && ch == ' ')) inRun = 0;
+        else if (inRun++ >= run) {
+            ++i;
+            continue;
+        }
+        part.push_back(ch);
+        ++kept;
+        ++i;
+    }
     return part;
+}
+
+// The lines of the canvas font a row's rectangle holds, and one laid out past its bottom.
+int RowLines(TCanvas& c, const TRect& row)
+{
+    return std::max(0, row.Height()) / std::max(1, c.TextHeight("gh")) + 2;
 }
 
 }  // namespace
@@ -292,6 +324,7 @@ void TParamTree::DrawItem(NMTVCUSTOMDRAW& cd)
     const bool selected = node == Selected();
     const bool focused = selected && Focused();
     TRect r = NodeTextRect(node);
+    const std::string shown = RowPart(node->Text(), r.Width(), RowLines(*c, r), wordWrap_);
     html::HTMLDrawParams p;
     p.LineSpacing = lineSpacing_;
     p.Variant = html::HTMLVariant::Tree;
@@ -300,7 +333,7 @@ void TParamTree::DrawItem(NMTVCUSTOMDRAW& cd)
     p.PictureCache = cache_.get();
     p.WordWrap = wordWrap_;  // drawn and hit-tested with the same flag
     html::HTMLDrawResult res;
-    p.Text = RowPart(node->Text());
+    p.Text = shown;
     p.TextRect = r;
     p.MeasureOnly = true;
     p.ShadowOffset = 2;
@@ -391,11 +424,12 @@ bool TParamTree::IsParam(TPoint pt, TTreeNode* node, bool focusRect, TParamHit& 
     TCanvas* c = Canvas();
     c->Font().Assign(*Font());
     TRect r = NodeTextRect(node);
+    const std::string shown = RowPart(node->Text(), r.Width(), RowLines(*c, r), wordWrap_);
     html::HTMLDrawParams p;
     p.LineSpacing = lineSpacing_;
     p.Variant = html::HTMLVariant::Tree;
     p.Canvas = c;
-    p.Text = RowPart(node->Text());
+    p.Text = shown;
     p.TextRect = r;
     p.Images = images_;
     p.PictureCache = cache_.get();

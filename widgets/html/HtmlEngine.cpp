@@ -506,8 +506,8 @@ bool Engine::Run()
         const int advance = lineHeight_ + subShift_ + supShift_;
         wr.Top += advance;
         r_.MeasuredHeight += advance;
-        // The tree's row shows no line past its bottom: none is drawn, nor measured.
-        if (Tree() ? wr.Top > wr.Bottom : !p_.MeasureOnly && wr.Top + textHeight_ > wr.Bottom) s = {};
+        // No line past the rectangle's bottom is drawn; a size asked for takes every line.
+        if (!p_.MeasureOnly && (Tree() ? wr.Top > wr.Bottom : wr.Top + textHeight_ > wr.Bottom)) s = {};
     }
 
     C.Font().Assign(base_);
@@ -568,10 +568,11 @@ int Engine::MeasurePiece(const std::string& piece, const LineCtx& L)
 {
     if (Turned()) return TurnedPiece(piece).width;
     if (!Tree()) return PieceWidth(piece, L.lineRect);
-    // A long piece wider than the line counts as wide as a prefix that overflows it: cut
+    // A size asked for is the whole extent, measured once. For a paint or a hit test a
+    // long piece wider than the line counts as wide as a prefix that overflows it: cut
     // with an ellipsis it ends the line wherever its end lies, and wrapped it takes a line
     // of its own, wherever its end lies.
-    if (piece.size() > kShortPiece) {
+    if (!p_.MeasureOnly && piece.size() > kShortPiece) {
         int prefixWidth = 0;
         const auto measure = [&](std::size_t n) { return prefixWidth = TextExtentOf(C, piece.substr(0, n)).cx; };
         if (OverflowingPrefix(piece.size(), L.lineRect.Width(), measure) != npos) return prefixWidth;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,19 +36,28 @@ std::string LongName(std::size_t size)
 // The property tree's way to show a name: after a caption, as a link, cut at the row's end.
 std::string NodeText(const std::string& name) { return "Name: <A href=\"name\">" + name + "</A>"; }
 
-// Draws text without wrapping as a one-line row; the characters the host measured or drew.
-std::uint64_t DrawRow(Surface& s, const std::string& text, HTMLVariant v)
+struct Work {
+    std::uint64_t paint = 0, measure = 0;
+};
+
+// Draws text without wrapping as a one-line row, then measures it; the characters the
+// host measured or drew for each.
+Work DrawRow(Surface& s, const std::string& text, HTMLVariant v)
 {
-    const std::uint64_t before = TextCharactersHandled();
+    Work w;
+    std::uint64_t before = TextCharactersHandled();
     Call c(s, text, v, Rect(2, 2, 300, 22));
     c.p.WordWrap = false;
     c.p.HitX = 150;
     c.p.HitY = 10;
     c.Run();
+    w.paint = TextCharactersHandled() - before;
+    before = TextCharactersHandled();
     Call m(s, text, v, Rect(2, 2, 300, 22));
     m.p.MeasureOnly = true;
     m.Run();
-    return TextCharactersHandled() - before;
+    w.measure = TextCharactersHandled() - before;
+    return w;
 }
 
 const HTMLVariant kVariants[] = {HTMLVariant::Grid, HTMLVariant::Tree, HTMLVariant::Panel};
@@ -55,7 +65,8 @@ const HTMLVariant kVariants[] = {HTMLVariant::Grid, HTMLVariant::Tree, HTMLVaria
 }  // namespace
 
 // A megabyte-long name is cut at the row's end with the work of what fits there, every
-// paint, and draws exactly as a name of a few hundred characters with the same start.
+// paint, and draws exactly as a name of a few hundred characters with the same start. A
+// size asked for reads the text once at most.
 TEST(HtmlEngineWork, AHugeNameCostsWhatFitsAndLooksTheSame)
 {
     const std::string huge = LongName(1 << 20);
@@ -66,8 +77,9 @@ TEST(HtmlEngineWork, AHugeNameCostsWhatFitsAndLooksTheSame)
             Surface a, b;
             for (int paint = 0; paint < 2; ++paint) {
                 a.Clear();
-                const std::uint64_t work = DrawRow(a, text, v);
-                EXPECT_LT(work, 40000u) << "paint " << paint;
+                const Work work = DrawRow(a, text, v);
+                EXPECT_LT(work.paint, 40000u) << "paint " << paint;
+                EXPECT_LE(work.measure, text.size() + 16) << "measure " << paint;
             }
             DrawRow(b, shortText, v);
             AssertSamePixels(a, b, 320, 120);
@@ -238,4 +250,124 @@ TEST(HtmlEngineWork, EntitiesAndMarkersFollowTheirRules)
             }
             EXPECT_EQ(r.StrippedText, stripped);
         }
+}
+
+namespace {
+
+struct Piece {
+    std::string text;
+    bool bold = false;
+};
+using Lines = std::vector<std::vector<Piece>>;
+
+// A piece's width as each variant measures it: its text extent in the tree, DrawTextEx
+// with DT_CALCRECT in the line's rectangle (cut with an ellipsis without wrapping) in
+// the others.
+int PieceWidthOf(Surface& s, const Piece& piece, HTMLVariant v, TRect line, bool wrap)
+{
+    s.C()->Font().SetStyle(piece.bold ? TFontStyles(fsBold) : TFontStyles());
+    int width = 0;
+    if (v == HTMLVariant::Tree) {
+        TSize size;
+        GetTextExtentPoint32(s.C()->Handle(), piece.text, -1, size);
+        width = size.cx;
+    } else {
+        const UINT flags =
+            (v == HTMLVariant::Grid ? 0xA68u : 0x268u) | (wrap ? 0u : UINT(DT_END_ELLIPSIS)) | DT_CALCRECT;
+        TRect r = line;
+        DrawTextEx(s.C()->Handle(), piece.text, -1, &r, flags);
+        width = r.Right - line.Left;
+    }
+    s.C()->Font().SetStyle(TFontStyles());
+    return width;
+}
+
+// The width of the widest line: its pieces side by side, less a blank that ends it.
+int WidestLine(Surface& s, const Lines& lines, HTMLVariant v, TRect rect, bool wrap)
+{
+    TRect line = rect;
+    line.Left += 1;
+    int widest = 0;
+    for (const auto& pieces : lines) {
+        int w = 0;
+        for (const Piece& piece : pieces) w += PieceWidthOf(s, piece, v, line, wrap);
+        if (!pieces.empty() && !pieces.back().text.empty() && pieces.back().text.back() == ' ')
+            w -= PieceWidthOf(s, {" ", pieces.back().bold}, HTMLVariant::Tree, line, wrap);
+        widest = std::max(widest, w);
+    }
+    return widest;
+}
+
+}  // namespace
+
+// A size asked for is the width of the widest line however far the text reaches past its
+// rectangle, with and without wrapping and whatever lies below the rectangle: in the tree
+// the whole extent of every piece, in the grid and the panel a piece cut with an ellipsis
+// where no wrapping lets it stand whole. Measuring reads the text once at most.
+TEST(HtmlEngineWork, ASizeAskedForIsTheWidestLineHoweverLong)
+{
+    Surface probe;
+    const std::string name = Repeat("KeelFrameChineTransom", 30);
+    const std::string huge(100000, 'W');
+    const std::string amps = Repeat("&amp;", 1000);
+    // Wider than "aaa " and than "bbb", narrower than both.
+    const int twoWords = 1 + probe.TW("aaa ") + probe.TW("bbb") / 2;
+    struct Case {
+        const char* what;
+        std::string text;
+        int width, height;
+        // The pieces of each line in a variant, wrapped or not.
+        std::function<Lines(HTMLVariant v, bool wrap)> lines;
+        int lineCount = 0;  // when not 0, the lines MeasuredHeight holds
+    };
+    auto same = [](Lines l) { return [l](HTMLVariant, bool) { return l; }; };
+    // "&amp;" is one ampersand in the grid, two (one drawn) in the others.
+    auto amp = [](HTMLVariant v) { return std::string(v == HTMLVariant::Grid ? "&" : "&&"); };
+    const auto kTree = HTMLVariant::Tree;
+    const Case cases[] = {
+        {"a name in 60 px", name, 60, 22, same({{{name}}})},
+        {"a name in 400 px", name, 400, 22, same({{{name}}})},
+        {"a node text in 60 px", NodeText(name), 60, 22, same({{{"Name: "}, {name}}})},
+        {"a node text in 400 px", NodeText(name), 400, 22, same({{{"Name: "}, {name}}})},
+        {"a name below a rectangle a pixel high", "a<BR>" + name, 60, 1, same({{{"a"}}, {{name}}}), 2},
+        {"32 characters", std::string(32, 'W'), 60, 22, same({{{std::string(32, 'W')}}})},
+        {"33 characters", std::string(33, 'W'), 60, 22, same({{{std::string(33, 'W')}}})},
+        {"100,000 characters", huge, 60, 22, same({{{huge}}})},
+        {"a bold name after a word", "ab<B>" + name + "</B>", 60, 22, same({{{"ab"}, {name, true}}})},
+        {"a bold word after a name", name + "<B>x</B>", 60, 22,
+         [&](HTMLVariant v, bool) { return v == kTree ? Lines{{{name}}} : Lines{{{name}, {"x", true}}}; }},
+        {"a name after a word", "aaa " + name, 60, 22,
+         [&](HTMLVariant, bool wrap) { return wrap ? Lines{{{"aaa "}, {name}}} : Lines{{{"aaa " + name}}}; }},
+        {"two words wider than the rectangle", "aaa bbb", twoWords, 22,
+         [](HTMLVariant, bool wrap) { return wrap ? Lines{{{"aaa "}}, {{"bbb"}}} : Lines{{{"aaa bbb"}}}; }},
+        {"a thousand ampersands", amps, 60, 22, [&](HTMLVariant v, bool) { return Lines{{{Repeat(amp(v), 1000)}}}; }},
+        {"an ampersand between words", "a &amp; b", 400, 22,
+         [&](HTMLVariant v, bool wrap) {
+             return wrap ? Lines{{{"a "}, {amp(v) + " "}, {"b"}}} : Lines{{{"a " + amp(v) + " b"}}};
+         }},
+        {"angle brackets", "&lt;B&gt;", 400, 22, same({{{"<B>"}}})},
+        {"a blank that does not break", "x&nbsp;y", 400, 22, same({{{"x y"}}})},
+        {"the per-mille sign", "&permil;", 400, 22, same({{{"\x89"}}})},
+        {"a narrow name", "Keel", 400, 22, same({{{"Keel"}}})},
+        {"a narrow node text", NodeText("Keel"), 400, 22, same({{{"Name: "}, {"Keel"}}})},
+        {"a trailing blank", "abc ", 400, 22, same({{{"abc "}}})},
+        {"the empty text", "", 60, 22, same({})},
+    };
+    for (const Case& c : cases)
+        for (HTMLVariant v : kVariants)
+            for (bool wrap : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", variant " + std::to_string(int(v)) + (wrap ? ", wrapped" : ""));
+                Surface s;
+                const TRect rect = Rect(0, 0, c.width, c.height);
+                const int widest = WidestLine(s, c.lines(v, wrap), v, rect, wrap);
+                const std::uint64_t before = TextCharactersHandled();
+                const html::HTMLDrawResult r = Measure(s, c.text, v, rect, wrap);
+                // The tree reads each piece once; the others measure again the start of
+                // one they cut with an ellipsis.
+                EXPECT_LE(TextCharactersHandled() - before, c.text.size() + (v == kTree ? 16 : 160));
+                EXPECT_EQ(r.MeasuredWidth, widest);
+                if (c.lineCount) {
+                    EXPECT_EQ(r.MeasuredHeight, c.lineCount * s.GH());
+                }
+            }
 }
