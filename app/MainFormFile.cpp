@@ -12,6 +12,7 @@
 #include "app/RunPages.h"
 #include "app/Settings.h"
 #include "base/FileUtils.h"
+#include "base/StrUtils.h"
 #include "core/ModelText.h"
 #include "base/SystemInfo.h"
 #include "platform/controls/Menus.h"
@@ -34,38 +35,58 @@ bool HasImage(const core::Section& f, std::size_t k)
     return false;
 }
 
-// Offsets at X < 0 with no mirror image among the frame's offsets: a half frame (X >= 0)
-// cannot carry them.
-std::size_t UnmirroredPortOffsets(const core::Appendage& a)
+// Frames with offsets at X < 0 that have no mirror image among the frame's offsets, and
+// how many such offsets they hold: a half frame (X >= 0) cannot carry them.
+std::vector<std::size_t> FramesWithUnmirroredPortOffsets(const core::Appendage& a, std::size_t& offsets)
 {
-    std::size_t count = 0;
-    for (const core::Section& f : a.Frames()) {
+    std::vector<std::size_t> frames;
+    offsets = 0;
+    for (std::size_t i = 0; i < a.Frames().size(); ++i) {
+        const core::Section& f = a.Frames()[i];
         const std::size_t n = std::min(f.Xs().size(), f.Zs().size());
+        const std::size_t before = offsets;
         for (std::size_t k = 0; k < n; ++k)
-            if (f.Xs()[k] < 0 && !HasImage(f, k)) ++count;
+            if (f.Xs()[k] < 0 && !HasImage(f, k)) ++offsets;
+        if (offsets > before) frames.push_back(i);
     }
-    return count;
+    return frames;
 }
 
 // Frames that reach the centreline, or cross it, with offsets at X > 0 that have no
 // mirror image: a half frame stands for the outline it makes with its image, so such a
 // frame would read back as another outline. A frame wholly to starboard is written as a
 // body of its own and reads back as it is.
-std::size_t AsymmetricFrames(const core::Appendage& a)
+std::vector<std::size_t> AsymmetricFrames(const core::Appendage& a)
 {
-    std::size_t count = 0;
-    for (const core::Section& f : a.Frames()) {
+    std::vector<std::size_t> frames;
+    for (std::size_t i = 0; i < a.Frames().size(); ++i) {
+        const core::Section& f = a.Frames()[i];
         const std::size_t n = std::min(f.Xs().size(), f.Zs().size());
         bool starboard = n > 0;
         for (std::size_t k = 0; k < n; ++k) starboard = starboard && f.Xs()[k] > 0;
         if (starboard) continue;
         for (std::size_t k = 0; k < n; ++k)
             if (f.Xs()[k] > 0 && !HasImage(f, k)) {
-                ++count;
+                frames.push_back(i);
                 break;
             }
     }
-    return count;
+    return frames;
+}
+
+// The first few of the frames by name and Y, and how many more there are.
+std::string FrameNames(const core::Appendage& a, const std::vector<std::size_t>& frames)
+{
+    constexpr std::size_t kNamed = 5;
+    const std::size_t named = std::min(frames.size(), kNamed);
+    std::string text;
+    for (std::size_t k = 0; k < named; ++k) {
+        const core::Section& f = a.Frames()[frames[k]];
+        if (k > 0) text += k + 1 == frames.size() ? " and " : ", ";
+        text += core::QuoteForLog(f.name) + " at Y " + base::FloatToStr(f.GetY());
+    }
+    if (frames.size() > named) text += " and " + base::UIntToStr(frames.size() - named) + " more";
+    return text;
 }
 
 }  // namespace
@@ -73,24 +94,32 @@ std::size_t AsymmetricFrames(const core::Appendage& a)
 bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& appendages, const std::string& format)
 {
     std::string text;
+    auto warn = [&](const std::string& line) {
+        Hull.log.Log(line);
+        text += line + ".\n";
+    };
+    const bool gf = format == "GF";
     for (const core::Appendage* a : appendages) {
-        const std::size_t n = UnmirroredPortOffsets(*a);
+        std::size_t n = 0;
+        const std::vector<std::size_t> port = FramesWithUnmirroredPortOffsets(*a, n);
         if (n > 0) {
-            const std::string line = "WARNING: Appendage " + core::QuoteForLog(a->name) + " has " +
-                                     std::to_string(n) + " offsets at X < 0 that the " + format +
-                                     " file cannot carry (it holds half frames, X >= 0): they are left out";
-            Hull.log.Log(line);
-            text += line + ".\n";
+            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + std::to_string(n) +
+                 " offsets at X < 0 that the " + format +
+                 " file cannot carry (it holds half frames, X >= 0): they are left out of " +
+                 (port.size() == 1 ? "frame " : "frames ") + FrameNames(*a, port));
         }
         // The GF file keeps a body off the centreline whole; any other frame is read back
         // as its starboard half and that half's image.
-        const std::size_t m = format == "GF" ? AsymmetricFrames(*a) : 0;
-        if (m > 0) {
-            const std::string line = "WARNING: Appendage " + core::QuoteForLog(a->name) + " has " +
-                                     std::to_string(m) + " frames that are not symmetric about the centreline: the " +
-                                     format + " file holds their starboard half, which reads back mirrored";
-            Hull.log.Log(line);
-            text += line + ".\n";
+        if (const std::vector<std::size_t> m = gf ? AsymmetricFrames(*a) : std::vector<std::size_t>{}; !m.empty()) {
+            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + std::to_string(m.size()) +
+                 " frames that are not symmetric about the centreline: the " + format +
+                 " file holds their starboard half, which reads back mirrored: " + FrameNames(*a, m));
+        }
+        // The reader keeps one frame of each Y.
+        if (const std::vector<std::size_t> y = gf ? a->GfFramesAtATakenY() : std::vector<std::size_t>{}; !y.empty()) {
+            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + std::to_string(y.size()) +
+                 " frames at the Y of another frame, as the " + format +
+                 " file writes it: they do not read back: " + FrameNames(*a, y));
         }
     }
     if (text.empty()) return true;

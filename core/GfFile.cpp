@@ -300,6 +300,20 @@ bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const
     return true;
 }
 
+std::vector<std::size_t> Appendage::GfFramesAtATakenY() const {
+    std::vector<std::size_t> taken;
+    std::string last;
+    bool first = true;
+    for (const Section* frame : FramesByY(*this)) {
+        std::string y = Num(frame->Y * kFeetPerMetre);
+        if (!first && y == last) taken.push_back(static_cast<std::size_t>(frame - frames.data()));
+        last = std::move(y);
+        first = false;
+    }
+    std::sort(taken.begin(), taken.end());
+    return taken;
+}
+
 Result Hullform::ExportGfFile(const std::string& path) {
     const std::size_t count = appendages.size();
     if (count == 0) {

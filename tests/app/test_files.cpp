@@ -690,7 +690,9 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
         const std::string path = dir.file(c.file);
         const std::string warning = "WARNING: Appendage \"Port Hull\" has 44 offsets at X < 0 that the " +
                                     std::string(c.item == main->GHSGFFile1 ? "GF" : "FreeShip") +
-                                    " file cannot carry (it holds half frames, X >= 0): they are left out";
+                                    " file cannot carry (it holds half frames, X >= 0): they are left out of frames "
+                                    "\"Frame 0\" at Y 0, \"Frame 1\" at Y 3, \"Frame 2\" at Y 6, \"Frame 3\" at Y 9, "
+                                    "\"Frame 4\" at Y 12 and 6 more";
         // Cancel: nothing is written, not even a dialog shown.
         boxes.clear();
         dialogs.clear();
@@ -780,11 +782,112 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
     AnswerDialog(path);
     main->GHSGFFile1->Click();
     const std::string warning = "WARNING: Appendage \"Barge\" has 11 frames that are not symmetric about the "
-                                "centreline: the GF file holds their starboard half, which reads back mirrored";
+                                "centreline: the GF file holds their starboard half, which reads back mirrored: "
+                                "\"Frame 0\" at Y 0, \"Frame 1\" at Y 3, \"Frame 2\" at Y 6, \"Frame 3\" at Y 9, "
+                                "\"Frame 4\" at Y 12 and 6 more";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind(warning + ".\n", 0), 0u) << boxes[0];
     EXPECT_EQ(main->Hull.log.Lines().back(), warning);
     EXPECT_FALSE(base::FileExists(path));
+    dialogAnswers.clear();
+}
+
+// Before it writes, the GF export names each frame that will not read back where it was
+// (a few by name and Y, then how many more): offsets to port without an image, frames
+// that are not symmetric about the centreline, and frames whose Y the file writes as
+// another's. Frames that read back in place are not named; Cancel writes nothing.
+TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
+{
+    struct Frame {
+        const char* name;
+        double y;
+        std::vector<std::pair<double, double>> offsets;
+    };
+    const std::vector<std::pair<double, double>> box = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {-0.0, 2}, {-2, 2}, {-2, 0}, {-0.0, 0}};
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;  // in list order
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"whole outlines on the centreline and a body off it", {{"M", 0, box}, {"S1", 1, {{10, 0}}}, {"S2", 2, {{10.5, 0}, {11.5, 1}}}}, {}},
+        {"a body across the centreline",
+         {{"A", 0, {{-1, 0}, {3, 0}, {3, 2}, {-1, 2}, {-1, 0}}}, {"B", 1, {{-1, 0}, {3, 1}}}, {"C", 2, {{0, 0}}}},
+         {"WARNING: Appendage \"Body\" has 4 offsets at X < 0 that the GF file cannot carry (it holds half frames, "
+          "X >= 0): they are left out of frames \"A\" at Y 0 and \"B\" at Y 1",
+          "WARNING: Appendage \"Body\" has 2 frames that are not symmetric about the centreline: the GF file holds "
+          "their starboard half, which reads back mirrored: \"A\" at Y 0 and \"B\" at Y 1"}},
+        {"one offset to port without an image",
+         {{"M", 0, box}, {"P", 4, {{-1, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 0.5}}}},
+         {"WARNING: Appendage \"Body\" has 1 offsets at X < 0 that the GF file cannot carry (it holds half frames, "
+          "X >= 0): they are left out of frame \"P\" at Y 4"}},
+        {"frames added at Y 0 after the others",
+         {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}},
+         {"WARNING: Appendage \"Body\" has 2 frames at the Y of another frame, as the GF file writes it: they do not "
+          "read back: \"New Section\" at Y 0 and \"New Section\" at Y 0"}},
+        {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}},
+         {"WARNING: Appendage \"Body\" has 1 frames at the Y of another frame, as the GF file writes it: they do "
+          "not read back: \"N\" at Y 10.000001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Appendage& a = hulls::NewHull(main->Hull, "Hull", "Body");
+        std::vector<core::Section> frames;
+        for (const Frame& f : c.frames) {
+            core::Section s;
+            s.name = f.name;
+            s.SetY(f.y);
+            for (auto [x, z] : f.offsets) s.AddOffset(x, z);
+            frames.push_back(s);
+        }
+        modeltest::SetFrames(a, frames);
+        main->RefreshAll();
+        const std::string path = dir.file("named.gf");
+        std::filesystem::remove(path);
+        boxes.clear();
+        boxAnswers = {mrCancel};
+        AnswerDialog(path);
+        const std::size_t logged = main->Hull.log.Lines().size();
+        main->GHSGFFile1->Click();
+        if (c.warnings.empty()) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            EXPECT_TRUE(base::FileExists(path));
+            continue;
+        }
+        std::string text;
+        for (const std::string& w : c.warnings) text += w + ".\n";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], text + "\nExport without them?");
+        const std::vector<std::string> log(main->Hull.log.Lines().begin() + std::ptrdiff_t(logged),
+                                           main->Hull.log.Lines().end());
+        EXPECT_EQ(log, c.warnings);
+        EXPECT_FALSE(base::FileExists(path));
+        dialogAnswers.clear();
+    }
+}
+
+// A huge hull is named by its first few frames and a count of the rest.
+TEST_F(FileCommands, AGfExportNamesAFewFramesOfAHugeHull)
+{
+    core::Appendage& a = hulls::NewHull(main->Hull, "Hull", "Body");
+    std::vector<core::Section> frames;
+    for (int k = 0; k < 255; ++k) {
+        core::Section s;
+        s.name = std::string(100000, 'F') + std::to_string(k);
+        s.SetY(k);
+        for (auto [x, z] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 1.0}}) s.AddOffset(x, z);
+        frames.push_back(s);
+    }
+    modeltest::SetFrames(a, frames);
+    main->RefreshAll();
+    boxes.clear();
+    boxAnswers = {mrCancel};
+    AnswerDialog(dir.file("huge.gf"));
+    main->GHSGFFile1->Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(" at Y 4 and 250 more.\n"), std::string::npos) << boxes[0].substr(0, 2000);
+    EXPECT_LT(boxes[0].size(), 1000u);
+    EXPECT_EQ(boxes[0].find(" at Y 5"), std::string::npos);
     dialogAnswers.clear();
 }
 
