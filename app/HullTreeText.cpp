@@ -39,27 +39,43 @@ std::string HullInfoText(const core::Hullform& h, int child, bool editing)
         int picture;
         const char* label;
         const char* href;  // null: plain text
-        double value;
     };
-    const Value values[kHullInfoCount] = {
-        {14, "Density", "density", h.waterDensity},
-        {15, "AP", "ap", h.ap},
-        {16, "FP", "fp", h.fp},
-        {17, "Aft Draught Mark Y", "aftdraught", h.aftMarkY},
-        {18, "Mid Draught Mark Y", "middraught", h.midMarkY},
-        {19, "Fwd Draught Mark Y", "fwddraught", h.fwdMarkY},
-        {11, "Max X", nullptr, h.GetMaxX()},
-        {8, "Min X", nullptr, h.GetMinX()},
-        {13, "Max Z", nullptr, h.GetMaxZ()},
-        {10, "Min Z", nullptr, h.GetMinZ()},
-        {12, "Max Y", nullptr, h.GetMaxY()},
-        {9, "Min Y", nullptr, h.GetMinY()},
+    static const Value values[kHullInfoCount] = {
+        {14, "Density", "density"},
+        {15, "AP", "ap"},
+        {16, "FP", "fp"},
+        {17, "Aft Draught Mark Y", "aftdraught"},
+        {18, "Mid Draught Mark Y", "middraught"},
+        {19, "Fwd Draught Mark Y", "fwddraught"},
+        {11, "Max X", nullptr},
+        {8, "Min X", nullptr},
+        {13, "Max Z", nullptr},
+        {10, "Min Z", nullptr},
+        {12, "Max Y", nullptr},
+        {9, "Min Y", nullptr},
     };
     const Value& v = values[child];
-    if (!v.href) return Extent(v.picture, v.label, v.value);
+    // An extent walks every frame of the hull: only the one asked for is taken.
+    const double value = [&] {
+        switch (child) {
+        case 0: return h.waterDensity;
+        case 1: return h.ap;
+        case 2: return h.fp;
+        case 3: return h.aftMarkY;
+        case 4: return h.midMarkY;
+        case 5: return h.fwdMarkY;
+        case 6: return h.GetMaxX();
+        case 7: return h.GetMinX();
+        case 8: return h.GetMaxZ();
+        case 9: return h.GetMinZ();
+        case 10: return h.GetMaxY();
+        default: return h.GetMinY();
+        }
+    }();
+    if (!v.href) return Extent(v.picture, v.label, value);
     const std::string head = "<IMG src=\"idx:" + std::to_string(v.picture) + "\"> " + v.label + " = ";
-    if (child == 0) return head + Anchor(v.href, base::FormatFloat("0.0000", v.value), editing) + " Te/m<SUP>3";
-    return head + Anchor(v.href, Length(v.value), editing) + " m";
+    if (child == 0) return head + Anchor(v.href, base::FormatFloat("0.0000", value), editing) + " Te/m<SUP>3";
+    return head + Anchor(v.href, Length(value), editing) + " m";
 }
 
 std::string AppendagesNodeText(unsigned count) { return "<IMG src=\"idx:2\"> Appendages [" + std::to_string(count) + "]"; }

@@ -252,6 +252,10 @@ public:
                         *AppPropsNode = nullptr, *FramesNode = nullptr;
     void SelectAppendageNode(int i, bool expand);
     void SelectFrameNode(int i, int j);
+    // A frames node holds its frames' nodes from its first expansion on; until then it only
+    // shows that it has them.
+    bool IsFramesNode(platform::TTreeNode* node) const;
+    void MakeFrameNodes(platform::TTreeNode* frames);
     void MoveNodeUp(platform::TTreeNode* node);
     // clicked: the node's first anchor was clicked, which alone flips Active or opens the
     // colour dialog.

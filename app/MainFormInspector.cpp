@@ -56,6 +56,7 @@ void TMainForm::SetupInspector()
     };
     t->OnParamChanged = [this](TObject* s, TTreeNode* n, const std::string& h, const std::string& o,
                                const std::string& v) { HullTreeViewParamChanged(s, n, h, o, v); };
+    t->OnExpanding = [this](TObject*, TTreeNode* n, bool&) { MakeFrameNodes(n); };
     t->OnExpanded = [this](TObject*, TTreeNode*) { HullTreeView->Invalidate(); };
 
     HullTreePopup = MakePopup("HullTreePopup");

@@ -64,14 +64,34 @@ void TMainForm::BuildHullTree()
         TTreeNode* an = items->AddChild(AppendagesNode, AppendageNodeText(a, i, editing));
         AppPropsNode = items->AddChild(an, AppendagePropertiesText());
         for (int k = 0; k < kAppendagePropertyCount; ++k) items->AddChild(AppPropsNode, AppendagePropertyText(a, i, k));
+        // The frames' own nodes are made when their node is first expanded.
         FramesNode = items->AddChild(an, FramesNodeText(unsigned(a.Frames().size())));
-        for (unsigned j = 0; j < a.Frames().size(); ++j)
-            items->AddChild(FramesNode, FrameNodeText(a.Frames()[j], j, i, editing));
+        FramesNode->SetHasChildren(!a.Frames().empty());
     }
     items->EndUpdate();
     building_ = false;
     HullTreeView->SetSelected(AppendagesNode);
     CurrentPoint = 0;
+}
+
+bool TMainForm::IsFramesNode(TTreeNode* node) const
+{
+    return node && AppendagesNode && node->Parent() && node->Parent()->Parent() == AppendagesNode &&
+           node->Index() == 1;
+}
+
+void TMainForm::MakeFrameNodes(TTreeNode* frames)
+{
+    if (!IsFramesNode(frames) || frames->Count() > 0) return;
+    const int i = frames->Parent()->Index();
+    if (!Hull.IsAppendageIndexValid(unsigned(i))) return;
+    const core::Appendage& a = Hull.appendages[unsigned(i)];
+    const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
+    TTreeNodes* items = HullTreeView->Items();
+    items->BeginUpdate();
+    for (unsigned j = 0; j < a.Frames().size(); ++j)
+        items->AddChild(frames, FrameNodeText(a.Frames()[j], j, unsigned(i), editing));
+    items->EndUpdate();
 }
 
 void TMainForm::SetModified(bool v)

@@ -28,13 +28,20 @@ int TTreeNode::Level() const
     return level;
 }
 
+// Walking siblings asks each node its index: the place a node last stood answers at once,
+// and a search, after an insert or a move shifted them, notes every sibling's new place.
 int TTreeNode::Index() const
 {
     if (!parent_) return -1;
     const auto& sib = parent_->children_;
-    for (std::size_t i = 0; i < sib.size(); ++i)
-        if (sib[i].get() == this) return int(i);
-    return -1;
+    if (indexHint_ >= 0 && std::size_t(indexHint_) < sib.size() && sib[std::size_t(indexHint_)].get() == this)
+        return indexHint_;
+    int found = -1;
+    for (std::size_t i = 0; i < sib.size(); ++i) {
+        sib[i]->indexHint_ = int(i);
+        if (sib[i].get() == this) found = int(i);
+    }
+    return found;
 }
 
 int TTreeNode::AbsoluteIndex() const
@@ -203,7 +210,7 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
     case naInsert: parent = Destination ? Destination->parent_ : root; break;
     }
     auto& from = parent_->children_;
-    const auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    const auto it = from.begin() + Index();
     std::unique_ptr<TTreeNode> self = std::move(*it);
     from.erase(it);
     switch (Mode) {
@@ -298,8 +305,7 @@ void TTreeNodes::Delete(TTreeNode* Node)
     }
     owner_->NodeRemoving(Node);
     auto& sib = Node->parent_->children_;
-    const auto it = std::find_if(sib.begin(), sib.end(), [Node](const auto& p) { return p.get() == Node; });
-    if (it != sib.end()) sib.erase(it);
+    if (const int i = Node->Index(); i >= 0) sib.erase(sib.begin() + i);
     owner_->NodesChanged();
     owner_->SelectionMoved(moveTo);
 }

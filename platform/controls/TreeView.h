@@ -80,6 +80,7 @@ private:
     bool expanded_ = false;
     bool hasChildren_ = false;
     mutable int textWidth_ = -1;  // of the shown text, measured once
+    mutable int indexHint_ = -1;  // where the node last stood among its siblings
 };
 
 // The nodes of one tree view.

@@ -10,6 +10,7 @@
 #include "Hulls.h"
 #include "base/FileUtils.h"
 #include "core/HydroData.h"
+#include "app/HullTreeText.h"
 #include "app/RunPages.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Menus.h"
@@ -18,6 +19,7 @@
 #include "widgets/chart/ChartTitles.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
+#include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/plot/PlotGraph.h"
 
@@ -918,4 +920,63 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
         EXPECT_EQ(room, points);
         EXPECT_EQ(v->Series().Count(), v == main->SectionView ? 255 * 200 : 255);
     }
+}
+
+// A GF import at the reader's offset cap (255 shapes of 2,730 three-point frames) makes tree
+// nodes only for the rows the tree can show: each frames node tells its count and that it has
+// children, and the nodes of its frames are made when it is first expanded.
+TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
+{
+    constexpr int kShapes = 255, kFrames = 2730;
+    std::string text = "Cap\n* A " + std::to_string(kFrames) + "\n";
+    for (int f = 0; f < kFrames; ++f) text += std::to_string(f) + ",3\n1,0\n2,1\n0,2\n";
+    for (int k = 1; k < kShapes; ++k) text += "* A\n";
+    std::ofstream(dir.file("cap.gf"), std::ios::binary) << text;
+    AnswerDialog(dir.file("cap.gf"));
+    main->GFFile1Click(main->GFFile1);
+    ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(kShapes));
+    ASSERT_EQ(main->Hull.appendages[7].Frames().size(), std::size_t(kFrames));
+
+    // The hull, the information node and its twelve values, the appendages node; for each
+    // appendage its node, the properties node and its eight values, and the frames node.
+    TTreeNodes* items = main->HullTreeView->Items();
+    const int shown = 1 + 13 + 1 + kShapes * 11;
+    EXPECT_EQ(items->Count(), shown);
+    TTreeNode* apps = items->Item(0)->Item(1);
+    ASSERT_EQ(apps->Count(), kShapes);
+    for (int i = 0; i < kShapes; ++i) {
+        TTreeNode* frames = apps->Item(i)->Item(1);
+        ASSERT_EQ(Shown(frames), "Frames [2730]") << i;
+        EXPECT_TRUE(frames->HasChildren()) << i;
+        EXPECT_EQ(frames->Count(), 0) << i;
+    }
+    // The body plan keeps a series per frame, each its offsets (three points mirrored to
+    // five) and the first again.
+    ASSERT_EQ(main->Hull.appendages[7].Frames()[0].GetOffsetCount(), 5u);
+    std::size_t points = 0;
+    for (int k = 0; k < main->SectionView->Series().Count(); ++k)
+        points += std::size_t(main->SectionView->Series().GetSeries(k).Count());
+    EXPECT_EQ(main->SectionView->Series().Count(), kShapes * kFrames);
+    EXPECT_EQ(points, std::size_t(kShapes) * kFrames * 6);
+
+    // Opening an appendage shows its two headings; opening its frames node makes its frames.
+    apps->Item(7)->Expand(false);
+    EXPECT_EQ(items->Count(), shown);
+    TTreeNode* frames = apps->Item(7)->Item(1);
+    frames->Expand(false);
+    ASSERT_EQ(frames->Count(), kFrames);
+    EXPECT_EQ(items->Count(), shown + kFrames);
+    const core::Appendage& a = main->Hull.appendages[7];
+    for (int j : {0, 1999, kFrames - 1})
+        EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], unsigned(j), 7, true)) << j;
+    EXPECT_EQ(apps->Item(8)->Item(1)->Count(), 0);
+
+    // Selecting one of them makes that frame current, as any frame node does.
+    main->HullTreeView->SetSelected(frames->Item(1999));
+    EXPECT_EQ(main->CurrentAppendage, 7);
+    EXPECT_EQ(main->CurrentFrame, 1999);
+    EXPECT_EQ(main->FramesListBox->Items().Count(), kFrames);
+    EXPECT_EQ(main->FramesListBox->ItemIndex(), 1999);
+    EXPECT_EQ(main->SectionView->Series().Count(), kFrames);
+    EXPECT_EQ(main->SectionView->Series().GetSeries(1999).Color(), 0x0000FFu);
 }

@@ -127,7 +127,13 @@ protected:
     TTreeNode* Info(int k) const { return main->HullTreeView->Items()->Item(0)->Item(0)->Item(k); }
     TTreeNode* AppNode(int i) const { return Apps()->Item(i); }
     TTreeNode* Prop(int i, int k) const { return AppNode(i)->Item(0)->Item(k); }
-    TTreeNode* Frames(int i) const { return AppNode(i)->Item(1); }
+    // The frames node, opened: its frames' nodes are made when it is first expanded.
+    TTreeNode* Frames(int i) const
+    {
+        TTreeNode* frames = AppNode(i)->Item(1);
+        frames->Expand(false);
+        return frames;
+    }
     TTreeNode* FrameNode(int i, int j) const { return Frames(i)->Item(j); }
     core::Appendage& Barge() { return main->Hull.appendages[0]; }
     // Types value into the anchor href of node, as the in-place editor commits it.
@@ -184,6 +190,58 @@ TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
     EXPECT_EQ(main->CurrentFrame, 0);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_FALSE(main->Modified());
+}
+
+// A frames node holds no nodes of its frames until it opens, whichever way it opens; then
+// they carry the texts of the tree's mode. Until then it shows its count and its button.
+TEST_F(Inspector, FrameNodesAreMadeWhenTheirNodeOpens)
+{
+    edit::TParamTree* tree = main->HullTreeView;
+    auto framesNode = [&] { return AppNode(0)->Item(1); };
+    struct Case {
+        const char* way;
+        bool editing;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"expanded", true, [&] { framesNode()->Expand(false); }},
+        {"expanded in viewing mode", false, [&] { framesNode()->Expand(false); }},
+        {"Expand All", true, [&] { main->ExpandAll1Click(main->ExpandAll1); }},
+        {"Expand All in viewing mode", false, [&] { main->ExpandAll1Click(main->ExpandAll1); }},
+        {"the + key on it", true, [&] {
+             tree->SetSelected(framesNode());
+             SendKey(tree, VK_ADD);
+         }},
+        {"the Right key on it", true, [&] {
+             tree->SetSelected(framesNode());
+             SendKey(tree, VK_RIGHT);
+         }},
+        {"a frame selected from code", true, [&] { main->SelectFrameNode(0, 3); }},
+        {"Add Frame", true, [&] { main->AddFrame1Click(main->AddFrame1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        if (main->AllowEditing1->Checked() != c.editing) main->AllowEditing1Click(main->AllowEditing1);
+        else main->BuildHullTree();
+        const int before = tree->Items()->Count();
+        ASSERT_EQ(framesNode()->Count(), 0);
+        EXPECT_TRUE(framesNode()->HasChildren());
+        EXPECT_FALSE(framesNode()->Expanded());
+        EXPECT_EQ(Shown(framesNode()), "Frames [" + std::to_string(Barge().Frames().size()) + "]");
+        c.open();
+        TTreeNode* frames = framesNode();
+        const core::Appendage& a = Barge();
+        ASSERT_EQ(frames->Count(), int(a.Frames().size()));
+        EXPECT_TRUE(frames->Expanded());
+        for (unsigned j = 0; j < a.Frames().size(); ++j)
+            EXPECT_EQ(frames->Item(int(j))->Text(), app::FrameNodeText(a.Frames()[j], j, 0, c.editing)) << j;
+        // Only the frames' own nodes were added (Add Frame rebuilt the tree first).
+        EXPECT_EQ(tree->Items()->Count(), before + frames->Count());
+    }
+    // A frame selected among them acts as before.
+    tree->SetSelected(FrameNode(0, 11));
+    EXPECT_EQ(main->CurrentFrame, 11);
+    EXPECT_EQ(Panel(3), "New Section");
 }
 
 // Names of 10 MB in the status bar and the tree cost a paint the work of what shows: the

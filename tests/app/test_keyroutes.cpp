@@ -57,6 +57,7 @@ protected:
     void ShowOffsets(int frame)
     {
         TTreeNode* frames = main->HullTreeView->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+        frames->Expand(false);
         main->HullTreeView->SetSelected(frames->Item(frame));
         main->ModelInspector->SetActivePageIndex(2);
         main->ModelInspectorChange(main->ModelInspector);

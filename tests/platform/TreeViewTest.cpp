@@ -2,6 +2,7 @@
 // keys, scrolling, and nodes drawn by the owner through custom drawing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,47 @@ TEST_F(TreeTest, NodesMoveWithTheirBranch)
     EXPECT_EQ(order(), "0C 1A1 2A1a 1C1 0A 1A2 1B ");
     EXPECT_THROW(c->MoveTo(a1a, naAddChild), base::EInvalidOperation);
     EXPECT_EQ(order(), "0C 1A1 2A1a 1C1 0A 1A2 1B ");
+}
+
+// Every change that shifts siblings leaves each node its right index, and the walks through
+// the siblings follow the new order, however the indexes were asked before.
+TEST_F(TreeTest, SiblingsThatShiftKeepTheirIndexes)
+{
+    TTreeNodes* n = tree->Items();
+    TTreeNode* list = n->Add(nullptr, "L");
+    for (int k = 0; k < 6; ++k) n->AddChild(list, std::to_string(k));
+    auto check = [&](const std::string& want) {
+        std::string walked, back;
+        int i = 0;
+        for (TTreeNode* x = list->GetFirstChild(); x; x = x->GetNextSibling(), ++i) {
+            walked += x->Text();
+            EXPECT_EQ(x->Index(), i) << x->Text();
+            EXPECT_EQ(list->Item(i), x);
+        }
+        for (TTreeNode* x = list->GetLastChild(); x; x = x->GetPrevSibling()) back = x->Text() + back;
+        EXPECT_EQ(walked, want);
+        EXPECT_EQ(back, want);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* order;
+    };
+    const Step steps[] = {
+        {"a first child", [&] { n->AddChildFirst(list, "f"); }, "f012345"},
+        {"an insert in the middle", [&] { n->Insert(list->Item(3), "m"); }, "f01m2345"},
+        {"a move up", [&] { list->Item(6)->MoveTo(list->Item(1), naInsert); }, "f401m235"},
+        {"a move to the end", [&] { list->Item(0)->MoveTo(list->Item(2), naAdd); }, "401m235f"},
+        {"a delete in the middle", [&] { list->Item(3)->Delete(); }, "401235f"},
+        {"a delete of the first", [&] { list->Item(0)->Delete(); }, "01235f"},
+        {"a delete of the last", [&] { list->Item(5)->Delete(); }, "01235"},
+    };
+    check("012345");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.run();
+        check(s.order);
+    }
 }
 
 TEST_F(TreeTest, RowsFollowExpansionAndTheTextRectangleTheLevel)
