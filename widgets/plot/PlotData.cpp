@@ -23,14 +23,27 @@ void TPoints::Changed() {
 void TPoints::Reallocate(int newCapacity) {
     if (newCapacity <= 0) {
         capacity_ = 0;
-        std::vector<TPoint2D>().swap(points_);
+        points_.reset();
         return;
     }
-    std::vector<TPoint2D> fresh(static_cast<std::size_t>(newCapacity));
+    std::unique_ptr<TPoint2D[]> fresh(new TPoint2D[static_cast<std::size_t>(newCapacity)]);
     for (int i = 0; i < count_ && i < newCapacity; ++i) fresh[i] = points_[i];
-    points_.swap(fresh);
+    points_ = std::move(fresh);
     capacity_ = newCapacity;
 }
+
+TPoints::TextPart& TPoints::Text() {
+    if (!text_) text_ = std::make_unique<TextPart>();
+    return *text_;
+}
+
+namespace {
+const std::string kNoText;
+}
+
+const std::string& TPoints::Caption() const { return text_ ? text_->caption : kNoText; }
+const std::string& TPoints::Func() const { return text_ ? text_->func : kNoText; }
+const std::string& TPoints::FilteredFunc() const { return text_ ? text_->filteredFunc : kNoText; }
 
 // Grows by AllocBy, or by half the capacity once that is more, so that adding n points
 // copies O(n) of them however long the series gets.
@@ -106,20 +119,20 @@ void TPoints::SetColor(TColor Value) {
 }
 
 void TPoints::SetCaption(const std::string& Value) {
-    if (Value == caption_) return;
-    caption_ = Value;
+    if (Value == Caption()) return;
+    Text().caption = Value;
     Changed();
 }
 
 void TPoints::SetFunc(const std::string& Value) {
-    func_ = Value;
+    Text().func = Value;
     std::string filtered;
     filtered.reserve(Value.size());
     for (const char c : Value) {
         if ((c >= '(' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '^')
             filtered += c;
     }
-    filteredFunc_ = std::move(filtered);
+    Text().filteredFunc = std::move(filtered);
     Changed();
 }
 
@@ -141,12 +154,12 @@ void TPoints::SetPointSymbol(char Value) {
 }
 
 void TPoints::SetFuncDomX1(Extended Value) {
-    funcDomX1_ = Value;
+    Text().funcDomX1 = Value;
     Changed();
 }
 
 void TPoints::SetFuncDomX2(Extended Value) {
-    funcDomX2_ = Value;
+    Text().funcDomX2 = Value;
     Changed();
 }
 

@@ -2,6 +2,7 @@
 // World data of the plot control: rectangles, points, point series and the series list.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,14 @@ public:
     int Count() const { return count_; }
     int Capacity() const { return capacity_; }
     // The first Count points, contiguous; null when nothing is allocated.
-    const TPoint2D* Points() const { return points_.empty() ? nullptr : points_.data(); }
+    const TPoint2D* Points() const { return points_.get(); }
 
     TColor Color() const { return color_; }
     void SetColor(TColor Value);
-    const std::string& Caption() const { return caption_; }
+    const std::string& Caption() const;
     void SetCaption(const std::string& Value);
-    const std::string& Func() const { return func_; }
-    const std::string& FilteredFunc() const { return filteredFunc_; }
+    const std::string& Func() const;
+    const std::string& FilteredFunc() const;
     void SetFunc(const std::string& Value);
     TDrawStyle DrawStyle() const { return drawStyle_; }
     void SetDrawStyle(TDrawStyle Value);
@@ -66,31 +67,37 @@ public:
     void SetVisible(bool Value);
     char PointSymbol() const { return pointSymbol_; }
     void SetPointSymbol(char Value);
-    Extended FuncDomX1() const { return funcDomX1_; }
+    Extended FuncDomX1() const { return text_ ? text_->funcDomX1 : -UnboundedDomain; }
     void SetFuncDomX1(Extended Value);
-    Extended FuncDomX2() const { return funcDomX2_; }
+    Extended FuncDomX2() const { return text_ ? text_->funcDomX2 : UnboundedDomain; }
     void SetFuncDomX2(Extended Value);
 
     std::function<void(TPoints& Sender)> OnChange;
 
 private:
+    // The caption and the function: most series of points have neither, and a view may
+    // hold hundreds of thousands of series.
+    struct TextPart {
+        std::string caption;
+        std::string func;
+        std::string filteredFunc;
+        Extended funcDomX1 = -UnboundedDomain;
+        Extended funcDomX2 = UnboundedDomain;
+    };
     void Changed();
     void Grow();
     void Reallocate(int newCapacity);
+    TextPart& Text();
 
     int allocBy_ = 100;
     int count_ = 0;
+    int capacity_ = 0;
     TColor color_ = 0x000000FF;
-    std::string func_;
-    Extended funcDomX1_ = -UnboundedDomain;
-    Extended funcDomX2_ = UnboundedDomain;
-    std::string caption_;
-    std::vector<TPoint2D> points_;  // exactly Capacity slots
     char pointSymbol_ = 0;
     TDrawStyle drawStyle_ = dsLines;
     bool visible_ = true;
-    std::string filteredFunc_;
-    int capacity_ = 0;
+    std::unique_ptr<TPoint2D[]> points_;  // exactly Capacity slots
+    std::unique_ptr<TextPart> text_;      // made when one of its values is first set
 };
 
 // The owned, ordered series of one control; the last is drawn on top.
