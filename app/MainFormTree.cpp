@@ -282,10 +282,12 @@ void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
         node->SetText(FrameRestoreText(a.Frames()[j], j, i));
         return;
     }
-    // The one refusal: another frame already stands at that Y.
-    const unsigned u = a.MoveFrameToY(j, y);
-    if (u >= a.Frames().size() || a.Frames()[u].GetY() != y) {
-        ShowMessage(FrameYHeld(a, y, int(j)) ? FrameTakenText(y) : FrameNotMovedText(y));
+    // The one refusal: another frame already stands at that Y (the frame's own Y may be
+    // that Y too, as for frames added at Y 0, so the result alone does not tell).
+    const bool held = FrameYHeld(a, y, int(j));
+    const unsigned u = held ? j : a.MoveFrameToY(j, y);
+    if (held || u >= a.Frames().size() || a.Frames()[u].GetY() != y) {
+        ShowMessage(held ? FrameTakenText(y) : FrameNotMovedText(y));
         node->SetText(FrameNodeText(a.Frames()[j], j, i, AllowEditing1->Checked()));
         return;
     }

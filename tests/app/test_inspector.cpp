@@ -1,6 +1,8 @@
 // The model inspector: the hull tree, the frames list and the offsets table, driven as the
 // user drives them.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <functional>
 #include <cstdlib>
 
@@ -8,6 +10,7 @@
 #include "Hulls.h"
 #include "app/HullTreeText.h"
 #include "app/OffsetsTable.h"
+#include "base/StrUtils.h"
 #include "core/HydroData.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
@@ -738,4 +741,141 @@ TEST_F(Inspector, ATypedOffsetRedrawsTheBodyPlan)
     TypeCell(1, 2, "2.5");
     ASSERT_GT(body->Series().Count(), 0);
     EXPECT_DOUBLE_EQ(SeriesX(body, body->Series().Count() - 1, 1), 2.5);
+}
+
+namespace {
+
+// The Ys 0, 2, ..., 40 of the Wigley hull's frames with others put in and added after.
+std::vector<double> WigleyYs(std::vector<double> between, std::vector<double> after = {}, std::vector<double> left = {})
+{
+    std::vector<double> ys = std::move(between);
+    for (int k = 0; k <= 20; ++k)
+        if (std::find(left.begin(), left.end(), 2.0 * k) == left.end()) ys.push_back(2.0 * k);
+    std::sort(ys.begin(), ys.end());
+    ys.insert(ys.end(), after.begin(), after.end());
+    return ys;
+}
+
+}  // namespace
+
+// A Y typed in the tree for a frame, added with Add Frame or not, puts it where its Y
+// belongs among the frames in order, whatever the frames still at Y 0 after them; a Y
+// another frame holds is refused and the user is told why. After each edit the tree, the
+// frames list and the model show the same frames in the same order, each with its own
+// offsets.
+TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
+{
+    const std::string kTaken = "A frame of this appendage already lies at Y = ";
+    struct Step {
+        int node;
+        const char* typed;
+        std::vector<double> ys;  // after the edit
+        std::string message;     // shown by the edit, if any
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> setup;  // the hull, with its one appendage current
+        std::vector<Step> steps;
+    };
+    auto wigley = [&](int added) {
+        return [this, added] {
+            hulls::MakeWigley(main->Hull);
+            main->RefreshAll();
+            main->CurrentAppendage = 0;
+            for (int k = 0; k < added; ++k) main->AddFrame1Click(main->AddFrame1);
+        };
+    };
+    auto body = [&](std::vector<std::pair<const char*, double>> frames, int added) {
+        return [this, frames, added] {
+            core::Appendage& a = hulls::NewHull(main->Hull, "Hull", "Body");
+            double half = 0.5;
+            for (auto [name, y] : frames) {
+                core::Section s;
+                s.name = name;
+                s.SetY(y);
+                for (auto [x, z] : {std::pair{half, 0.0}, {half, 1.0}, {-half, 1.0}, {-half, 0.0}}) s.AddOffset(x, z);
+                a.InsertSection(s);
+                half += 0.5;
+            }
+            main->RefreshAll();
+            main->CurrentAppendage = 0;
+            for (int k = 0; k < added; ++k) main->AddFrame1Click(main->AddFrame1);
+        };
+    };
+    const Case cases[] = {
+        {"one added, to 5", wigley(1), {{21, "5", WigleyYs({5}), ""}}},
+        {"the last of two added, to 5, then the other to 41", wigley(2),
+         {{22, "5", WigleyYs({5}, {0}), ""}, {22, "41", WigleyYs({5, 41}), ""}}},
+        {"the first of two added, to 7, then the other to 1", wigley(2),
+         {{21, "7", WigleyYs({7}, {0}), ""}, {22, "1", WigleyYs({7, 1}), ""}}},
+        {"three added, to 5, -3 and 41", wigley(3),
+         {{23, "5", WigleyYs({5}, {0, 0}), ""},
+          {23, "-3", WigleyYs({5, -3}, {0}), ""},
+          {23, "41", WigleyYs({5, -3, 41}), ""}}},
+        {"three added, to 39, 0.5 and 12.5", wigley(3),
+         {{22, "39", WigleyYs({39}, {0, 0}), ""},
+          {22, "0.5", WigleyYs({39, 0.5}, {0}), ""},
+          {23, "12.5", WigleyYs({39, 0.5, 12.5}), ""}}},
+        {"added, to the Y of a frame in order", wigley(2), {{22, "2", WigleyYs({}, {0, 0}), kTaken + "2.000 m."}}},
+        {"added, to the Y of the first frame", wigley(2), {{22, "0", WigleyYs({}, {0, 0}), kTaken + "0.000 m."}}},
+        {"added, to minus 0", wigley(1), {{21, "-0", WigleyYs({}, {0}), kTaken + "0.000 m."}}},
+        {"added, to the Y of the last frame", wigley(2), {{22, "40", WigleyYs({}, {0, 0}), kTaken + "40.000 m."}}},
+        {"added, to the Y of a frame placed before", wigley(2),
+         {{22, "5", WigleyYs({5}, {0}), ""}, {22, "5", WigleyYs({5}, {0}), kTaken + "5.000 m."}}},
+        {"frames in order, to the Ys of the last and the first", wigley(0),
+         {{5, "40", WigleyYs({}), kTaken + "40.000 m."}, {20, "0", WigleyYs({}), kTaken + "0.000 m."}}},
+        {"added, past every frame", wigley(1), {{21, "45", WigleyYs({}, {45}), ""}}},
+        {"added, before every frame", wigley(1), {{21, "-3", WigleyYs({-3}), ""}}},
+        {"added, just past a frame", wigley(1), {{21, "2.0000001", WigleyYs({2.0000001}), ""}}},
+        {"added, not a number", wigley(2),
+         {{22, "abc", WigleyYs({}, {0, 0}), kNumber}, {22, "?", WigleyYs({}, {0, 0}), kNumber}}},
+        {"in order, to its own Y", wigley(0), {{5, "10", WigleyYs({}), ""}}},
+        {"in order, in place and then on", wigley(0),
+         {{5, "10.5", WigleyYs({10.5}, {}, {10}), ""}, {5, "15", WigleyYs({15}, {}, {10}), ""}}},
+        {"the first, past every frame", wigley(0), {{0, "41", WigleyYs({41}, {}, {0}), ""}}},
+        {"three bodies, one moved about", body({{"A", 0}, {"B", 2}, {"C", 4}}, 0),
+         {{1, "3", {0, 3, 4}, ""}, {1, "5", {0, 4, 5}, ""}, {2, "-1", {-1, 0, 4}, ""}, {0, "0", {-1, 0, 4}, kTaken + "0.000 m."}}},
+        {"added to frames at 1, 2 and 3, to 0", body({{"A", 1}, {"B", 2}, {"C", 3}}, 1), {{3, "0", {0, 1, 2, 3}, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setup();
+        const core::Appendage& a = main->Hull.appendages.at(0);
+        std::map<std::string, std::vector<double>> offsets;
+        for (const core::Section& f : a.Frames()) offsets[f.name] = f.Xs();
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(std::string("frame ") + std::to_string(s.node) + " to " + s.typed);
+            boxes.clear();
+            const std::string href = "frame " + std::to_string(s.node) + " ycoord";
+            Edit(FrameNode(0, s.node), href, s.typed);
+            if (s.message.empty()) {
+                EXPECT_TRUE(boxes.empty()) << boxes.front();
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0], s.message);
+            }
+            std::vector<double> ys;
+            for (const core::Section& f : a.Frames()) ys.push_back(f.GetY());
+            EXPECT_EQ(ys, s.ys);
+            // The tree, the frames list and the model agree.
+            ASSERT_EQ(Frames(0)->Count(), int(a.Frames().size()));
+            ASSERT_EQ(main->FramesListBox->Items().Count(), int(a.Frames().size()));
+            EXPECT_EQ(Shown(Frames(0)), "Frames [" + std::to_string(a.Frames().size()) + "]");
+            for (std::size_t k = 0; k < a.Frames().size(); ++k) {
+                const core::Section& f = a.Frames()[k];
+                SCOPED_TRACE(k);
+                // A Y that was no number: the frame's text again, without its picture.
+                if (s.message == kNumber && int(k) == s.node) {
+                    EXPECT_EQ(FrameNode(0, int(k))->Text(),
+                              "<A href=\"appendage 0 frame " + std::to_string(k) + "\" class=\"EDIT\">" + f.name +
+                                  "</A> @ <A href=\"frame " + std::to_string(k) + " ycoord\" class=\"EDIT\">" +
+                                  base::FormatFloat("0.000", f.GetY()) + "</A> m");
+                } else {
+                    EXPECT_EQ(Shown(FrameNode(0, int(k))), " " + f.name + " @ " + base::FormatFloat("0.000", f.GetY()) + " m");
+                }
+                EXPECT_EQ(main->FramesListBox->Items().Get(int(k)).rfind(f.name + ": Y = ", 0), 0u);
+                EXPECT_EQ(f.Xs(), offsets[f.name]);
+            }
+        }
+    }
 }
