@@ -637,13 +637,33 @@ TEST_F(RunsTest, ReportsSavedInARowAreWrittenAsTheTypedExtensionSays)
         const char* typed;
         const char* written;
         Kind kind;
+        const char* before = nullptr;  // what the file held before, if it was there
     } cases[] = {
         {0, 3, "h.html", "h.html", Html}, {1, 0, "cc_box.csv", "cc_box.csv", Csv},
         {2, 0, "l.TXT", "l.TXT", Text},   {0, 1, "h2.html", "h2.html", Html},
         {1, 2, "c2", "c2.txt", Text},     {2, 3, "l2.dat", "l2.dat", Html},
+        {2, 1, "long.TXT", "long.TXT", Text},
+        {0, 3, "HYD2.CSV", "HYD2.CSV", Csv},
+        {1, 1, "Cc.Html", "Cc.Html", Html},
+        {2, 2, "report", "report.txt", Text},
+        {0, 3, "mycsv", "mycsv.html", Html},
+        {1, 3, "data.csv.txt", "data.csv.txt", Text},
+        {0, 1, "rep.htm", "rep.htm", Csv},
+        {1, 3, "cc_old.csv", "cc_old.csv", Csv, "<table border=1>\n<tr><td>stale-rows</td></tr>\n</table>\n"},
+        {0, 1, "a", "a.csv", Csv}, {1, 2, "b", "b.txt", Text}, {2, 3, "c", "c.html", Html},
+    };
+    const char* const titles[] = {"Table of Hydrostatic Properties for ", "Table of Cross Curves for ",
+                                  "Longitudinal"};
+    auto files = [&] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.file(""))) ++n;
+        return n;
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         const std::string typed = dir.file(c.typed);
+        if (c.before) std::ofstream(dir.file(c.written), std::ios::binary) << c.before;
+        const std::size_t count = files();
         dialogAnswers.push_back([typed, c](platform::TCommonDialog& d) {
             auto& sd = dynamic_cast<platform::TSaveDialog&>(d);
             sd.FileName = typed;
@@ -651,13 +671,27 @@ TEST_F(RunsTest, ReportsSavedInARowAreWrittenAsTheTypedExtensionSays)
             return true;
         });
         main->ReportSave[c.page]->Click();
+        // One file, under the name it was given.
+        EXPECT_EQ(files(), count + (c.before ? 0 : 1));
         const std::string text = slurp(dir.file(c.written));
         ASSERT_FALSE(text.empty()) << c.written;
         EXPECT_EQ(text.find("<table") != std::string::npos || text.find("<TABLE") != std::string::npos, c.kind == Html)
             << c.written;
         const std::size_t firstLine = text.find('\n');
         EXPECT_EQ(text.substr(0, firstLine).find(',') != std::string::npos, c.kind == Csv) << c.written;
+        EXPECT_NE(text.find(titles[c.page]), std::string::npos) << c.written;
+        EXPECT_EQ(text.find("stale-rows"), std::string::npos);
     }
+    // Cancel writes nothing.
+    for (int page = 0; page < 3; ++page) {
+        const std::size_t count = files();
+        dialogAnswers.push_back([](platform::TCommonDialog&) { return false; });
+        main->ReportSave[page]->Click();
+        EXPECT_EQ(files(), count);
+    }
+    // The one question: whether the file there may be replaced.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], dir.file("cc_old.csv") + " already exists.\nDo you want to replace it?");
 }
 
 TEST_F(RunsTest, GraphSavedInEachFormatIsReadByOutsideReaders)

@@ -2,6 +2,7 @@
 // to, against polygon integrations of the test's own; stable round trips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -340,6 +341,35 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
     hull.appendages = {centre, body};
     const std::string path = File("moved.gf");
     ASSERT_TRUE(hull.ExportGfFile(path));
+    // The body's part holds a header per frame, with the Y in feet, and its points as they
+    // stand, all to starboard in X 8 to 12 m (26.2467 to 39.3701 ft).
+    {
+        std::string text = ReadBytes(path);
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        const std::size_t part = text.find("*\nAPP1\n");
+        ASSERT_NE(part, std::string::npos);
+        std::istringstream in(text.substr(part));
+        std::string line;
+        std::getline(in, line);
+        std::getline(in, line);
+        std::getline(in, line);
+        ASSERT_EQ(line, "5");
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            ASSERT_TRUE(std::getline(in, line));
+            const std::size_t comma = line.find(',');
+            EXPECT_NEAR(std::stod(line.substr(0, comma)), double(f) * 3.280839895013123, 1e-4) << line;
+            const int m = std::stoi(line.substr(comma + 1));
+            EXPECT_GE(m, 1);
+            for (int k = 0; k < m; ++k) {
+                ASSERT_TRUE(std::getline(in, line));
+                const double x = std::stod(line.substr(0, line.find(',')));
+                EXPECT_GE(x, 26.2467) << line;
+                EXPECT_LE(x, 39.3701) << line;
+            }
+        }
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, "**");
+    }
     for (bool mirror : {true, false}) {
         SCOPED_TRACE(mirror);
         fixtures::TempHull t2;
