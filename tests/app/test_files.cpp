@@ -12,13 +12,17 @@
 #include "core/HydroData.h"
 #include "app/HullTreeText.h"
 #include "app/RunPages.h"
+#include "app/TransformDialog.h"
 #include "platform/TestRig.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTitles.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/plot/PlotGraph.h"
@@ -764,6 +768,76 @@ TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
         EXPECT_NEAR(after.TCB, before[k].TCB, 1e-5);
         EXPECT_NEAR(after.KMT, before[k].KMT, 1e-3);
     }
+}
+
+// A body made in the window is a body of one-point frames: Add Appendage, Add Frame, a Y
+// typed for the new frame, then Transform > Appendage, Move X 10. Exported to GF and
+// imported again through the menus, each frame comes back at X 10, not mirrored to port
+// nor drawn to the centreline, with no warning.
+TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineReadsBackInPlace)
+{
+    main->SetModified(false);
+    main->N1Click(main->New1);
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 0u);
+    main->AddAppendage1->Click();
+    main->AddFrame1->Click();
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
+    ASSERT_EQ(main->Hull.appendages[0].Frames().size(), 2u);
+    TTreeNode* frames = main->HullTreeView->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+    frames->Expand(false);
+    ASSERT_EQ(frames->Count(), 2);
+    main->HullTreeView->SetSelected(frames->Item(1));
+    main->HullTreeView->ControlUpdate(main->HullTreeView, "frame 1 ycoord", "2");
+
+    main->Transform1->Click();
+    app::TTransformDialog* d = app::TransformDialog;
+    d->SelectionRadioGroup->SetItemIndex(int(app::TTransformDialog::Target::Appendage));
+    d->OperationRadioGroup->SetItemIndex(int(app::TTransformDialog::Operation::Move));
+    d->XEdit->SetValue(10);
+    d->YEdit->SetValue(0);
+    d->ZEdit->SetValue(0);
+    d->CopyCheckBox->SetChecked(false);
+    d->ExecuteBtn->Click();
+    d->Close();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    struct Frame {
+        std::string name;
+        double y;
+    };
+    const std::vector<Frame> made = {{"Blank Frame", 0}, {"New Section", 2}};
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        const core::Section& f = main->Hull.appendages[0].Frames()[k];
+        ASSERT_EQ(f.name, made[k].name);
+        ASSERT_EQ(f.GetY(), made[k].y);
+        ASSERT_EQ(f.Xs(), std::vector<double>{10});
+        ASSERT_EQ(f.Zs(), std::vector<double>{0});
+    }
+
+    const std::string path = dir.file("moved.gf");
+    AnswerDialog(path);
+    main->GHSGFFile1->Click();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(base::FileExists(path));
+
+    main->SetModified(false);
+    AnswerDialog(path);
+    main->GFFile1->Click();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
+    const core::Appendage& a = main->Hull.appendages[0];
+    ASSERT_EQ(a.Frames().size(), made.size());
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        SCOPED_TRACE(made[k].name);
+        const core::Section& f = a.Frames()[k];
+        EXPECT_NEAR(f.GetY(), made[k].y, 1e-5);
+        ASSERT_GT(f.GetOffsetCount(), 0u);
+        for (unsigned i = 0; i < f.GetOffsetCount(); ++i) {
+            EXPECT_NEAR(f.GetX(i), 10, 1e-5) << i;
+            EXPECT_NEAR(f.GetZ(i), 0, 1e-5) << i;
+        }
+    }
+    EXPECT_NEAR(main->Hull.GetMinX(), 10, 1e-5);
+    EXPECT_NEAR(main->Hull.GetMaxX(), 10, 1e-5);
 }
 
 // A frame that reaches the centreline but is not symmetric about it would read back as

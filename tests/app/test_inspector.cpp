@@ -762,7 +762,7 @@ std::vector<double> WigleyYs(std::vector<double> between, std::vector<double> af
 // belongs among the frames in order, whatever the frames still at Y 0 after them; a Y
 // another frame holds is refused and the user is told why. After each edit the tree, the
 // frames list and the model show the same frames in the same order, each with its own
-// offsets.
+// offsets, and the other appendages are left alone.
 TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
 {
     const std::string kTaken = "A frame of this appendage already lies at Y = ";
@@ -771,11 +771,14 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
         const char* typed;
         std::vector<double> ys;  // after the edit
         std::string message;     // shown by the edit, if any
+        bool addFrame = false;   // Add Frame is chosen first
+        std::vector<std::string> names = {};  // after the edit, when given
     };
     struct Case {
         const char* what;
-        std::function<void()> setup;  // the hull, with its one appendage current
+        std::function<void()> setup;  // the hull, with the appendage edited current
         std::vector<Step> steps;
+        int app = 0;  // the appendage edited
     };
     auto wigley = [&](int added) {
         return [this, added] {
@@ -836,18 +839,35 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
         {"three bodies, one moved about", body({{"A", 0}, {"B", 2}, {"C", 4}}, 0),
          {{1, "3", {0, 3, 4}, ""}, {1, "5", {0, 4, 5}, ""}, {2, "-1", {-1, 0, 4}, ""}, {0, "0", {-1, 0, 4}, kTaken + "0.000 m."}}},
         {"added to frames at 1, 2 and 3, to 0", body({{"A", 1}, {"B", 2}, {"C", 3}}, 1), {{3, "0", {0, 1, 2, 3}, ""}}},
+        {"an appendage added: its only frame, then a frame added to it",
+         [&] {
+             wigley(0)();
+             main->AddAppendage1Click(main->AddAppendage1);
+         },
+         {{0, "7", {7}, "", false, {"Blank Frame"}},
+          {1, "7", {7, 0}, kTaken + "7.000 m.", true, {"Blank Frame", "New Section"}},
+          {1, "3", {3, 7}, "", false, {"New Section", "Blank Frame"}},
+          {0, "3.0", {3, 7}, "", false, {"New Section", "Blank Frame"}}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setup();
-        const core::Appendage& a = main->Hull.appendages.at(0);
+        ASSERT_EQ(main->CurrentAppendage, c.app);
+        const core::Appendage& a = main->Hull.appendages.at(std::size_t(c.app));
+        std::vector<std::size_t> counts;
+        for (const core::Appendage& other : main->Hull.appendages) counts.push_back(other.Frames().size());
         std::map<std::string, std::vector<double>> offsets;
-        for (const core::Section& f : a.Frames()) offsets[f.name] = f.Xs();
         for (const Step& s : c.steps) {
             SCOPED_TRACE(std::string("frame ") + std::to_string(s.node) + " to " + s.typed);
+            if (s.addFrame) {
+                main->AddFrame1Click(main->AddFrame1);
+                ++counts[std::size_t(c.app)];
+            }
+            for (const core::Section& f : a.Frames()) offsets.emplace(f.name, f.Xs());
             boxes.clear();
             const std::string href = "frame " + std::to_string(s.node) + " ycoord";
-            Edit(FrameNode(0, s.node), href, s.typed);
+            Edit(FrameNode(c.app, s.node), href, s.typed);
             if (s.message.empty()) {
                 EXPECT_TRUE(boxes.empty()) << boxes.front();
             } else {
@@ -857,25 +877,78 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
             std::vector<double> ys;
             for (const core::Section& f : a.Frames()) ys.push_back(f.GetY());
             EXPECT_EQ(ys, s.ys);
+            if (!s.names.empty()) {
+                std::vector<std::string> names;
+                for (const core::Section& f : a.Frames()) names.push_back(f.name);
+                EXPECT_EQ(names, s.names);
+            }
             // The tree, the frames list and the model agree.
-            ASSERT_EQ(Frames(0)->Count(), int(a.Frames().size()));
+            ASSERT_EQ(Frames(c.app)->Count(), int(a.Frames().size()));
             ASSERT_EQ(main->FramesListBox->Items().Count(), int(a.Frames().size()));
-            EXPECT_EQ(Shown(Frames(0)), "Frames [" + std::to_string(a.Frames().size()) + "]");
+            EXPECT_EQ(Shown(Frames(c.app)), "Frames [" + std::to_string(a.Frames().size()) + "]");
             for (std::size_t k = 0; k < a.Frames().size(); ++k) {
                 const core::Section& f = a.Frames()[k];
                 SCOPED_TRACE(k);
                 // A Y that was no number: the frame's text again, without its picture.
                 if (s.message == kNumber && int(k) == s.node) {
-                    EXPECT_EQ(FrameNode(0, int(k))->Text(),
-                              "<A href=\"appendage 0 frame " + std::to_string(k) + "\" class=\"EDIT\">" + f.name +
-                                  "</A> @ <A href=\"frame " + std::to_string(k) + " ycoord\" class=\"EDIT\">" +
-                                  base::FormatFloat("0.000", f.GetY()) + "</A> m");
+                    EXPECT_EQ(FrameNode(c.app, int(k))->Text(),
+                              "<A href=\"appendage " + std::to_string(c.app) + " frame " + std::to_string(k) +
+                                  "\" class=\"EDIT\">" + f.name + "</A> @ <A href=\"frame " + std::to_string(k) +
+                                  " ycoord\" class=\"EDIT\">" + base::FormatFloat("0.000", f.GetY()) + "</A> m");
                 } else {
-                    EXPECT_EQ(Shown(FrameNode(0, int(k))), " " + f.name + " @ " + base::FormatFloat("0.000", f.GetY()) + " m");
+                    EXPECT_EQ(Shown(FrameNode(c.app, int(k))), " " + f.name + " @ " + base::FormatFloat("0.000", f.GetY()) + " m");
                 }
                 EXPECT_EQ(main->FramesListBox->Items().Get(int(k)).rfind(f.name + ": Y = ", 0), 0u);
                 EXPECT_EQ(f.Xs(), offsets[f.name]);
             }
         }
+        for (std::size_t i = 0; i < main->Hull.appendages.size(); ++i)
+            EXPECT_EQ(main->Hull.appendages[i].Frames().size(), counts.at(i)) << "appendage " << i;
     }
+}
+
+// Frames added and placed by typed Ys are saved where they stand: File > Save, New and
+// File > Open bring each back in its place, with its name and its offsets.
+TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
+{
+    hulls::MakeWigley(main->Hull);
+    main->RefreshAll();
+    main->CurrentAppendage = 0;
+    for (int k = 0; k < 3; ++k) main->AddFrame1Click(main->AddFrame1);
+    for (const char* typed : {"5", "-3", "41"}) Edit(FrameNode(0, 23), "frame 23 ycoord", typed);
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    const std::vector<core::Section> placed = main->Hull.appendages.at(0).Frames();
+    ASSERT_EQ(placed.size(), 24u);
+    ASSERT_EQ(placed.front().GetY(), -3);
+    ASSERT_EQ(placed.back().GetY(), 41);
+
+    const std::string path = dir.file("w84.hll");
+    AnswerDialog(path);
+    main->Save1->Click();
+    main->N1Click(main->New1);
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 0u);
+    AnswerDialog(path);
+    main->Open1->Click();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
+    const core::Appendage& a = main->Hull.appendages[0];
+    ASSERT_EQ(a.Frames().size(), placed.size());
+    std::vector<double> added;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        SCOPED_TRACE(k);
+        const core::Section& f = a.Frames()[k];
+        EXPECT_EQ(f.name, placed[k].name);
+        EXPECT_EQ(f.GetY(), placed[k].GetY());
+        EXPECT_EQ(f.Xs(), placed[k].Xs());
+        EXPECT_EQ(f.Zs(), placed[k].Zs());
+        if (f.name == "New Section") {
+            added.push_back(f.GetY());
+            EXPECT_EQ(f.Xs(), std::vector<double>{0});
+            EXPECT_EQ(f.Zs(), std::vector<double>{0});
+        }
+        EXPECT_EQ(Shown(FrameNode(0, int(k))), " " + f.name + " @ " + base::FormatFloat("0.000", f.GetY()) + " m");
+    }
+    EXPECT_EQ(added, (std::vector<double>{-3, 5, 41}));
+    EXPECT_EQ(Shown(Frames(0)), "Frames [24]");
 }
