@@ -209,8 +209,13 @@ TEST(HTMLPicture, NetworkAddressesLoadNothing)
     EXPECT_EQ(background.SourceURL(), "");
     background.LoadFromURL("http://example.invalid/b.gif");  // ignored while busy
     EXPECT_EQ(background.DownloadURL(), "http://example.invalid/a.gif");
-    // The download thread has ended, freed itself and loaded nothing.
-    ASSERT_TRUE(platform::ProcessUntil([] { return platform::RunningThreads() == 0; }));
+    // The download thread has ended, freed itself and loaded nothing. It ends in real
+    // time: on the test clock the rounds of the wait take none, and a loaded machine may
+    // not have run the thread before they are all gone.
+    {
+        platform::RealClock realTime;
+        ASSERT_TRUE(platform::ProcessUntil([] { return platform::RunningThreads() == 0; }));
+    }
     EXPECT_TRUE(background.Empty());
     EXPECT_TRUE(background.DownloadBusy());
     EXPECT_EQ(events, 0);
