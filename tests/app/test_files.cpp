@@ -895,14 +895,18 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
           "their starboard half, which reads back mirrored: \"A\" at Y 0 and \"B\" at Y 1"}},
         {"one offset to port without an image",
          {{"M", 0, box}, {"P", 4, {{-1, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 0.5}}}},
-         {"WARNING: Appendage \"Body\" has 1 offsets at X < 0 that the GF file cannot carry (it holds half frames, "
-          "X >= 0): they are left out of frame \"P\" at Y 4"}},
+         {"WARNING: Appendage \"Body\" has 1 offset at X < 0 that the GF file cannot carry (it holds half frames, "
+          "X >= 0): it is left out of frame \"P\" at Y 4"}},
+        {"one half frame on the centreline",
+         {{"M", 0, box}, {"H", 3, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
+         {"WARNING: Appendage \"Body\" has 1 frame that is not symmetric about the centreline: the GF file holds "
+          "its starboard half, which reads back mirrored: \"H\" at Y 3"}},
         {"frames added at Y 0 after the others",
          {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}},
          {"WARNING: Appendage \"Body\" has 2 frames at the Y of another frame, as the GF file writes it: they do not "
           "read back: \"New Section\" at Y 0 and \"New Section\" at Y 0"}},
         {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}},
-         {"WARNING: Appendage \"Body\" has 1 frames at the Y of another frame, as the GF file writes it: they do "
+         {"WARNING: Appendage \"Body\" has 1 frame at the Y of another frame, as the GF file writes it: it does "
           "not read back: \"N\" at Y 10.000001"}},
     };
     for (const Case& c : cases) {
