@@ -353,4 +353,7 @@ private:
     bool closeAfterRun_ = false;
 };
 
+// The view's picture written to file as a bitmap; a failure of the write says why.
+base::Result<> SaveViewBitmap(plot::TPlotGraph& view, const std::string& file);
+
 }  // namespace app

@@ -1,7 +1,6 @@
 // The main window's 2D views: filling them from the hull, the zoom commands, the cursor
 // position, point editing with the mouse in the body plan, saving a view and the
 // reference image under the body plan.
-#include <exception>
 #include <initializer_list>
 #include <vector>
 
@@ -276,7 +275,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
     // An editing press is not also a zoom, pan or hint; other presses keep them.
     if ((Button == mbLeft || Button == mbRight) && (Shift & (ssCtrl | ssShift))) SectionView->SetDontZoom(true);
     else return;
-    try {
+    const base::Result<> edited = base::Attempt([&] {
         plot::Extended gx = 0, gz = 0;
         // A press beside the plot (on its scales) has no point of the frame's plane.
         if (!SectionView->GetGraphCoords(X, Y, gx, gz)) return;
@@ -321,22 +320,16 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
             CurrentPoint = int(Hull.FindNearestOffset(unsigned(CurrentAppendage), unsigned(CurrentFrame), x, z));
             SetOffsetGridRows(OffsetGridTopRow(), CurrentPoint + 1);
         }
-    } catch (const std::exception& e) {
-        // A failed edit leaves the model as the steps before it left it.
-        ShowFailure("Could not edit the offsets", e.what());
-    }
+    });
+    // A failed edit leaves the model as the steps before it left it.
+    if (!edited) ShowFailure("Could not edit the offsets", edited.Reason());
 }
 
 void TMainForm::ShowCursor(plot::TPlotGraph* view, int kind, int X, int Y)
 {
-    std::string text = "X: 0.000m, Y: 0.000m, Z: 0.000m";
-    try {
-        plot::Extended h = 0, v = 0;
-        const bool ok = view->GetGraphCoords(X, Y, h, v);
-        text = CursorText(TViewKind(kind), ok, double(h), double(v));
-    } catch (const std::exception&) {
-    }
-    StatusBar->Panels().Items(4)->SetText(text);
+    plot::Extended h = 0, v = 0;
+    const bool ok = view->GetGraphCoords(X, Y, h, v);
+    StatusBar->Panels().Items(4)->SetText(CursorText(TViewKind(kind), ok, double(h), double(v)));
 }
 
 void TMainForm::SectionViewMouseMove(TObject*, TShiftState, int X, int Y) { ShowCursor(SectionView, vkBodyPlan, X, Y); }
@@ -355,11 +348,13 @@ void TMainForm::SaveViewAs(plot::TPlotGraph* view, const std::string& title)
     SaveImageDialog->Title = title;
     if (!SaveImageDialog->Execute() || SaveImageDialog->FilterIndex != 1) return;
     const std::string file = ViewFileName(SaveImageDialog->FileName);
-    try {
-        view->SaveAsBmp(file);
-    } catch (const std::exception& e) {
-        ShowMessage("Unable to save the view to " + file + ": " + e.what());
-    }
+    if (const base::Result<> saved = SaveViewBitmap(*view, file); !saved)
+        ShowMessage("Unable to save the view to " + file + ": " + saved.Reason());
+}
+
+base::Result<> SaveViewBitmap(plot::TPlotGraph& view, const std::string& file)
+{
+    return base::Attempt([&] { view.SaveAsBmp(file); });
 }
 
 void TMainForm::BodyPlan1Click(TObject*) { SaveViewAs(SectionView, "Save Section View"); }

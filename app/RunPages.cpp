@@ -511,9 +511,7 @@ void TRunPages::RunClick(TRunKind kind)
     handoff_ = std::move(w);
     form_.BeginRun();
     SetCommandsEnabled(false);
-    try {
-        started->Start();
-    } catch (const EThread&) {
+    if (const base::Result<> begun = base::Attempt<EThread>([&] { started->Start(); }); !begun) {
         // Nothing runs: the window is given back as it was, before the thread (which
         // holds the run's control) is freed.
         FinishRun(kind);

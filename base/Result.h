@@ -9,6 +9,8 @@
 #include <utility>
 #include <variant>
 
+#include "base/Exception.h"
+
 namespace base {
 
 // The kind of a failure nobody needs to tell apart from another.
@@ -75,5 +77,18 @@ private:
     bool ok_ = true;
     Error<Kind> error_;
 };
+
+// Runs work; an exception of the family E (the library's and the platform's failures) that it
+// throws becomes the failure, with the exception's message as the reason. Used by the first
+// caller that handles such an exception; anything else goes on up.
+template <class E = Exception, class Work> Result<> Attempt(Work&& work)
+{
+    try {
+        std::forward<Work>(work)();
+    } catch (const E& e) {
+        return Result<>::Failure(e.what());
+    }
+    return Result<>::Success();
+}
 
 }  // namespace base

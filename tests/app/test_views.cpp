@@ -535,6 +535,26 @@ TEST_F(ViewsTest, SaveViewWritesBmpFilesThatImageMagickReads)
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.bmp")));
 }
 
+// A view that cannot be written (its folder is not there, or is a file) is a failure that
+// says why, turned from the platform's file error; the user is told and nothing is written.
+TEST_F(ViewsTest, SaveViewThatCannotBeWrittenSaysWhy)
+{
+    main->DrawAllViews();
+    std::ofstream(dir.file("plain")) << "x";
+    for (const std::string& file : {dir.file("missing/body.bmp"), dir.file("plain/body.bmp")}) {
+        SCOPED_TRACE(file);
+        const base::Result<> saved = app::SaveViewBitmap(*main->SectionView, file);
+        ASSERT_FALSE(saved);
+        EXPECT_NE(saved.Reason().find("\"" + file + "\""), std::string::npos) << saved.Reason();
+        boxes.clear();
+        AnswerDialog(file);
+        main->SaveBodyPlan1->Click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Unable to save the view to " + file + ": " + saved.Reason());
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
 // A PNG (as JPEG and GIF, which the import window offers too) shows under the body plan;
 // a picture that cannot be shown any more says why at Update.
 TEST_F(ViewsTest, PngReferenceImageShowsAndAFailureSaysWhy)

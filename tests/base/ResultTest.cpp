@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "base/Exception.h"
 #include "base/Result.h"
 
 namespace {
@@ -91,6 +93,36 @@ TEST(Result, AFailureHasNoValueToTake)
     ASSERT_TRUE(made);
     std::unique_ptr<int> taken = *std::move(made);
     EXPECT_EQ(*taken, 7);
+}
+
+// The first handler of a thrown failure turns it into a Result with the exception's message;
+// work that ends normally is a success, and what is not of the family goes on up.
+TEST(Result, AttemptTurnsAThrownFailureIntoAFailureWithItsMessage)
+{
+    struct Case {
+        const char* name;
+        void (*work)();
+        bool ok;
+        std::string reason;
+    } cases[] = {
+        {"nothing thrown", [] {}, true, ""},
+        {"file error", [] { throw base::EInOutError("Cannot create file \"/x/y.bmp\". No such file or directory"); },
+         false, "Cannot create file \"/x/y.bmp\". No such file or directory"},
+        {"conversion error", [] { throw base::EConvertError("'1,5' is not a valid floating point value"); }, false,
+         "'1,5' is not a valid floating point value"},
+        {"derived class", [] { throw base::EDivByZero("Division by zero"); }, false, "Division by zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = base::Attempt(c.work);
+        EXPECT_EQ(r.Ok(), c.ok);
+        EXPECT_EQ(r.Reason(), c.reason);
+    }
+    // Only the family asked for is caught.
+    const Result io = base::Attempt<base::EInOutError>([] { throw base::EInOutError("disk full"); });
+    EXPECT_EQ(io.Reason(), "disk full");
+    EXPECT_THROW((void)base::Attempt<base::EInOutError>([] { throw base::EConvertError("bad"); }), base::EConvertError);
+    EXPECT_THROW((void)base::Attempt([] { throw std::logic_error("a fault"); }), std::logic_error);
 }
 
 }  // namespace
