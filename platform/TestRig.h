@@ -116,6 +116,26 @@ bool SyncWithServer(int seconds = 5);
 // True once a window manager runs the screen and answers from its event loop (at most `seconds`).
 bool WindowManagerAnswers(int seconds = 10);
 
+// On a real X server, what the desktop's drag and drop (XDND) has brought this program since
+// the first call: the positions another program's drag reported over a window of this one
+// (each answered as it is handled), the last of them as a screen point, and the answers
+// (statuses) that drop targets gave to this program's drag.
+struct TXdndSeen {
+    long long positions = 0;
+    TPoint lastPosition{-1, -1};
+    long long statuses = 0;
+};
+TXdndSeen XdndSeen();
+// What is at screen point p for a drag: whether a window of this program is there, and which
+// program's window there takes drops (carries XdndAware), as a drag looks for it.
+enum class TXdndAware { None, Own, Other };
+struct TXdndPlace {
+    bool ownWindow = false;
+    TXdndAware aware = TXdndAware::None;
+    unsigned long awareWindow = 0;  // the X window that takes drops there, 0 for none
+};
+TXdndPlace XdndPlaceAt(TPoint p);
+
 // Lets messages run until pred holds; false if it still does not after maxRounds rounds
 // of ProcessMessages. Between rounds it sleeps 1 ms, or with the test clock on, moves that
 // clock on by 1 ms instead.

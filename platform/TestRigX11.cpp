@@ -1,5 +1,6 @@
 // Test helpers that meet the X server itself: a barrier that waits until every event the
-// server had made for this program has been handled, and the window manager's first answer.
+// server had made for this program has been handled, the window manager's first answer, and
+// what the desktop's drag and drop says to this program and finds on the screen.
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,8 +11,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/TestRig.h"
 #include "platform/forms/Forms.h"
@@ -164,6 +167,86 @@ bool WindowManagerAnswers(int seconds)
         if (answered()) return true;
     }
     return false;
+}
+
+namespace {
+
+// Counts the drag-and-drop messages that reach this program; the toolkit handles each after.
+class XdndWatch : public QAbstractNativeEventFilter {
+public:
+    explicit XdndWatch(xcb_connection_t* conn)
+        : position_(Atom(conn, "XdndPosition")), status_(Atom(conn, "XdndStatus"))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+        const auto* c = static_cast<const xcb_client_message_event_t*>(message);
+        if (c->type == position_) {
+            ++seen.positions;
+            // The pointer's root position, x in the high half.
+            seen.lastPosition = TPoint{int(c->data.data32[2] >> 16), int(c->data.data32[2] & 0xFFFF)};
+        } else if (c->type == status_) {
+            ++seen.statuses;
+        }
+        return false;
+    }
+    TXdndSeen seen;
+
+private:
+    xcb_atom_t position_, status_;
+};
+
+}  // namespace
+
+TXdndSeen XdndSeen()
+{
+    EnsurePlatform();
+    xcb_connection_t* conn = Connection();
+    if (!conn) return {};
+    static XdndWatch* watch = new XdndWatch(conn);
+    return watch->seen;
+}
+
+TXdndPlace XdndPlaceAt(TPoint p)
+{
+    EnsurePlatform();
+    TXdndPlace place;
+    xcb_connection_t* conn = Connection();
+    if (!conn) return place;
+    static const xcb_atom_t aware = Atom(conn, "XdndAware");
+    std::vector<xcb_window_t> own;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle()) own.push_back(xcb_window_t(w->winId()));
+    auto isOwn = [&](xcb_window_t w) { return std::find(own.begin(), own.end(), w) != own.end(); };
+    auto carriesAware = [&](xcb_window_t w) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(conn, xcb_get_property(conn, 0, w, aware, XCB_ATOM_ANY, 0, 1), nullptr);
+        const bool there = r && r->type != XCB_ATOM_NONE;
+        std::free(r);
+        return there;
+    };
+    // Down from the root through the mapped window that holds p at each level, the topmost
+    // of its siblings; the first that takes drops is the one a drag talks to.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+    xcb_window_t at = root;
+    for (int depth = 0; depth < 64; ++depth) {
+        xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+            conn, xcb_translate_coordinates(conn, root, at, int16_t(p.X), int16_t(p.Y)), nullptr);
+        const xcb_window_t child = r ? r->child : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(r);
+        if (child == XCB_WINDOW_NONE) break;
+        at = child;
+        if (isOwn(at)) place.ownWindow = true;
+        if (place.aware == TXdndAware::None && carriesAware(at)) {
+            place.aware = isOwn(at) ? TXdndAware::Own : TXdndAware::Other;
+            place.awareWindow = at;
+        }
+    }
+    return place;
 }
 
 }  // namespace platform

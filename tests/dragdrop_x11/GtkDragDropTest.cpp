@@ -78,7 +78,7 @@ TEST_F(WithGtk, EditTextGoesToAGtkProgramAndAMoveTakesItOnlyOnceThereReallyHolds
         Peer peer(kGtk, c.mode, 600, 40, dir.file("edit" + std::to_string(n++) + ".txt"));
         ASSERT_TRUE(peer.Ready());
         Select(c.start, c.count);
-        const pid_t mouse = Drag(At(c.start + 1), kInGtk, c.key);
+        const auto mouse = Drag(At(c.start + 1), kInGtk, c.key);
         const auto lines = peer.Finish();
         Pump([] { return true; }, mouse);
         EXPECT_EQ(lines, c.lines);
@@ -107,7 +107,7 @@ TEST_F(WithGtk, GridCellsMovedToAGtkProgramLeaveOnlyOnceItHoldsThem)
     g->SetSelection(TGridRect{1, 1, 1, 1});
     Peer refuse(kGtk, "refuse", 600, 40, dir.file("grid-refused.txt"));
     ASSERT_TRUE(refuse.Ready());
-    const pid_t mouse = Drag(mid, kInGtk);
+    const auto mouse = Drag(mid, kInGtk);
     EXPECT_EQ(refuse.Finish(), (std::vector<std::string>{"refused"}));
     Pump([] { return true; }, mouse);
     EXPECT_NE(stop, DROPEFFECT_MOVE);
@@ -117,7 +117,7 @@ TEST_F(WithGtk, GridCellsMovedToAGtkProgramLeaveOnlyOnceItHoldsThem)
     g->SetSelection(TGridRect{1, 1, 1, 1});
     Peer peer(kGtk, "target", 600, 40, dir.file("grid.txt"));
     ASSERT_TRUE(peer.Ready());
-    const pid_t mouse2 = Drag(mid, kInGtk);
+    const auto mouse2 = Drag(mid, kInGtk);
     ASSERT_TRUE(Pump([&] { return stop != -1; }, mouse2));
     const auto lines = peer.Finish();
     ASSERT_EQ(lines.size(), 2u);
@@ -146,7 +146,7 @@ TEST_F(WithGtk, EditTakesTextFromAGtkProgramAsAMoveOrACopy)
         Peer from(kGtk, "source", 600, 40, dir.file("from" + std::to_string(n++) + ".txt"), {"new "});
         ASSERT_TRUE(from.Ready());
         const TPoint at = At(6);
-        const pid_t mouse = Drag(kInGtk, {at.X - 2, at.Y - 2}, c.key);
+        const auto mouse = Drag(kInGtk, {at.X - 2, at.Y - 2}, c.key);
         const auto lines = from.Finish();
         Pump([] { return true; }, mouse);
         EXPECT_EQ(lines, c.lines);
@@ -164,9 +164,11 @@ TEST_F(WithGtk, FilesGoToAGtkProgram)
     // Our other program gives the files.
     Peer source("source", 100, 300, dir.file("files-from.txt"), {"files", a + "|" + b});
     ASSERT_TRUE(source.Ready());
-    const pid_t mouse = Drag({200, 360}, kInGtk);
-    const auto lines = target.Finish();
+    // This program is neither side: the GTK program says which positions it has answered.
+    const auto mouse = Drag({200, 360}, kInGtk, "", target.out + ".motion");
+    // The source is done once the target has answered its drop; the target runs on until then.
     const auto result = source.Finish();
+    const auto lines = target.Finish();
     Pump([] { return true; }, mouse);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "file=" + a);

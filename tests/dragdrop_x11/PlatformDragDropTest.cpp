@@ -81,7 +81,7 @@ TEST_F(PeerDragDrop, TextDraggedToAnotherProgramArrivesAsTextAndMovesByDefault)
         panel->data = std::make_unique<TTextDataObject>("Caf\xE9 line 1\r\nline 2", "");
         Peer peer("target", 500, 40, dir.file("target" + c.key + ".txt"));
         ASSERT_TRUE(peer.Ready());
-        const pid_t mouse = Drag({120, 100}, {600, 100}, c.key);
+        const auto mouse = Drag({120, 100}, {600, 100}, c.key);
         ASSERT_TRUE(Pump([&] { return panel->ended; }, mouse));
         const auto lines = peer.Finish();
         // The other program gets the characters (UTF-8 there) with its own line ends.
@@ -96,7 +96,7 @@ TEST_F(PeerDragDrop, TextDraggedToAnotherProgramArrivesAsTextAndMovesByDefault)
 TEST_F(PeerDragDrop, ReleasedWhereNothingTakesItCountsAsCancelled)
 {
     panel->data = std::make_unique<TTextDataObject>("nowhere", "");
-    const pid_t mouse = Drag({120, 100}, {700, 600});
+    const auto mouse = Drag({120, 100}, {700, 600});
     ASSERT_TRUE(Pump([&] { return panel->ended; }, mouse));
     EXPECT_EQ(panel->result, DRAGDROP_S_CANCEL);
     EXPECT_EQ(panel->effect, DROPEFFECT_NONE);
@@ -126,7 +126,7 @@ TEST_F(PeerDragDrop, TextRichTextAndFilesFromAnotherProgramReachTheTarget)
         const std::string out = dir.file("source" + std::to_string(n++) + ".txt");
         Peer peer("source", 500, 40, out, {c.kind, c.arg});
         ASSERT_TRUE(peer.Ready());
-        const pid_t mouse = Drag({600, 100}, {120, 100});
+        const auto mouse = Drag({600, 100}, {120, 100});
         const auto lines = peer.Finish();
         Pump([] { return true; }, mouse);
         EXPECT_EQ(target->got, c.expected);
@@ -142,7 +142,7 @@ TEST_F(PeerDragDrop, AWindowWithoutATargetRefusesTheDrop)
     const std::string out = dir.file("refused.txt");
     Peer peer("source", 500, 40, out, {"text", "refused"});
     ASSERT_TRUE(peer.Ready());
-    const pid_t mouse = Drag({600, 100}, {120, 100});
+    const auto mouse = Drag({600, 100}, {120, 100});
     const auto lines = peer.Finish();
     Pump([] { return true; }, mouse);
     ASSERT_EQ(lines.size(), 2u);

@@ -74,7 +74,7 @@ TEST_F(WidgetsWithPeer, GridCellsDraggedToAnotherProgramGoThereAsTextAndLeaveOnA
     g->SetSelection(TGridRect{1, 1, 2, 2});
     Peer peer("target", 600, 40, dir.file("cells.txt"));
     ASSERT_TRUE(peer.Ready());
-    const pid_t mouse = Drag(Mid(g, 2, 2), {700, 100});
+    const auto mouse = Drag(Mid(g, 2, 2), {700, 100});
     ASSERT_TRUE(Pump([&] { return stop != -1; }, mouse));
     const auto lines = peer.Finish();
     ASSERT_GE(lines.size(), 2u);
@@ -110,7 +110,7 @@ TEST_F(WidgetsWithPeer, GridTakesTextAndCSVFilesFromAnotherProgram)
         SCOPED_TRACE(k.kind);
         Peer peer("source", 600, 40, dir.file("from" + std::to_string(n++) + ".txt"), {k.kind, k.arg});
         ASSERT_TRUE(peer.Ready());
-        const pid_t mouse = Drag({700, 100}, Mid(g, 1, 2));
+        const auto mouse = Drag({700, 100}, Mid(g, 1, 2));
         const auto lines = peer.Finish();
         Pump([] { return true; }, mouse);
         ASSERT_EQ(lines.size(), 2u);
@@ -145,7 +145,7 @@ TEST_F(WidgetsWithPeer, EditTextGoesToAnotherProgramAndComesFromOne)
     e->SetSelStart(6);
     e->SetSelLength(4);  // "big "
     ASSERT_TRUE(e->Focused());
-    const pid_t mouse = Drag(inSel, {700, 100});
+    const auto mouse = Drag(inSel, {700, 100});
     const auto lines = peer.Finish();
     Pump([] { return true; }, mouse);
     EXPECT_EQ(lines, (std::vector<std::string>{"text=big "}));
@@ -155,7 +155,7 @@ TEST_F(WidgetsWithPeer, EditTextGoesToAnotherProgramAndComesFromOne)
     Peer from("source", 600, 40, dir.file("edit2.txt"), {"text", "new "});
     ASSERT_TRUE(from.Ready());
     const TPoint at = e->ClientToScreen(TPoint{e->PosFromChar(6).X, 12});
-    const pid_t mouse2 = Drag({700, 100}, {at.X - 2, at.Y - 2});
+    const auto mouse2 = Drag({700, 100}, {at.X - 2, at.Y - 2});
     const auto lines2 = from.Finish();
     Pump([] { return true; }, mouse2);
     EXPECT_EQ(lines2, (std::vector<std::string>{"result=drop", "effect=2"}));
@@ -179,7 +179,7 @@ TEST_F(WidgetsWithPeer, TextEditorLoadsAFileDroppedFromAnotherProgram)
     std::ofstream(skip) << "not this\n";
     Peer peer("source", 600, 40, dir.file("memo.txt"), {"files", doc + "|" + skip});
     ASSERT_TRUE(peer.Ready());
-    const pid_t mouse = Drag({700, 100}, m->ClientToScreen(TPoint{200, 100}));
+    const auto mouse = Drag({700, 100}, m->ClientToScreen(TPoint{200, 100}));
     const auto lines = peer.Finish();
     Pump([] { return true; }, mouse);
     EXPECT_EQ(lines, (std::vector<std::string>{"result=drop", "effect=1"}));
@@ -192,7 +192,7 @@ TEST_F(WidgetsWithPeer, TextEditorLoadsAFileDroppedFromAnotherProgram)
     m->SetAcceptFiles(false);
     Peer again("source", 600, 40, dir.file("memo2.txt"), {"files", skip});
     ASSERT_TRUE(again.Ready());
-    const pid_t mouse2 = Drag({700, 100}, m->ClientToScreen(TPoint{200, 100}));
+    const auto mouse2 = Drag({700, 100}, m->ClientToScreen(TPoint{200, 100}));
     EXPECT_EQ(again.Finish(), (std::vector<std::string>{"result=cancel", "effect=0"}));
     Pump([] { return true; }, mouse2);
     EXPECT_EQ(m->Lines()->Get(0), "first line");
@@ -247,7 +247,7 @@ TEST_F(WidgetsWithPeer, WholeRowsMoveBetweenGridsOfTwoPrograms)
     ASSERT_TRUE(target.Ready());
     const auto there = PeerCells(target);
     ASSERT_EQ(there.size(), 24u);
-    const pid_t mouse = Drag(Mid(g, 1, 1), there.at({1, 2}));
+    const auto mouse = Drag(Mid(g, 1, 1), there.at({1, 2}));
     ASSERT_TRUE(Pump([&] { return stop != -1; }, mouse));
     EXPECT_EQ(stop, DROPEFFECT_MOVE);
     EXPECT_EQ(target.Finish(), (std::vector<std::string>{"row0=p10|p20|p30", "row1=p11|p21|p31", "row2=a11|a21|a31",
@@ -261,7 +261,7 @@ TEST_F(WidgetsWithPeer, WholeRowsMoveBetweenGridsOfTwoPrograms)
     Peer source("grid", 600, 40, dir.file("rows-from.txt"));
     ASSERT_TRUE(source.Ready());
     const auto from = PeerCells(source);
-    const pid_t mouse2 = Drag(from.at({1, 1}), Mid(g, 1, 3));
+    const auto mouse2 = Drag(from.at({1, 1}), Mid(g, 1, 3));
     const auto lines = source.Finish();
     Pump([] { return true; }, mouse2);
     EXPECT_EQ(lines, (std::vector<std::string>{"stop=2", "row0=p10|p20|p30", "row1=p12|p22|p32", "row2=p13|p23|p33",
@@ -290,7 +290,7 @@ TEST_F(WidgetsWithPeer, HeaderColumnsGoBetweenGridsOfTwoPrograms)
     ASSERT_TRUE(target.Ready());
     const auto there = PeerCells(target);
     ASSERT_EQ(there.size(), 24u);
-    const pid_t mouse = Drag(Mid(g, 2, 0), there.at({1, 0}));
+    const auto mouse = Drag(Mid(g, 2, 0), there.at({1, 0}));
     ASSERT_TRUE(Pump([&] { return stop != -1; }, mouse));
     const auto lines = target.Finish();
     ASSERT_FALSE(lines.empty());
@@ -302,7 +302,7 @@ TEST_F(WidgetsWithPeer, HeaderColumnsGoBetweenGridsOfTwoPrograms)
     Peer source("grid", 600, 40, dir.file("col-from.txt"));
     ASSERT_TRUE(source.Ready());
     const auto from = PeerCells(source);
-    const pid_t mouse2 = Drag(from.at({3, 0}), Mid(g, 1, 0));
+    const auto mouse2 = Drag(from.at({3, 0}), Mid(g, 1, 0));
     const auto lines2 = source.Finish();
     Pump([] { return true; }, mouse2);
     ASSERT_FALSE(lines2.empty());
@@ -313,7 +313,7 @@ TEST_F(WidgetsWithPeer, HeaderColumnsGoBetweenGridsOfTwoPrograms)
     cols.clear();
     Peer refused("grid", 600, 40, dir.file("col-refused.txt"));
     ASSERT_TRUE(refused.Ready());
-    const pid_t mouse3 = Drag(PeerCells(refused).at({2, 0}), Mid(g, 2, 3));
+    const auto mouse3 = Drag(PeerCells(refused).at({2, 0}), Mid(g, 2, 3));
     const auto lines3 = refused.Finish();
     Pump([] { return true; }, mouse3);
     EXPECT_TRUE(cols.empty());

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/DragDrop.h"
 #include "platform/forms/Forms.h"
@@ -209,7 +210,8 @@ int main(int argc, char** argv)
         return 2;
     }
     form->Show();
-    for (int i = 0; i < 50; ++i) Application->ProcessMessages();
+    // The window is mapped at the server, and what that made handled, before the test is told.
+    SyncWithServer();
     {
         std::ofstream ready(out + ".ready.part");
         if (grid)
@@ -229,7 +231,8 @@ int main(int argc, char** argv)
         if (gStarted) gDone = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    // What the drop still made is handled, and the answers this program owes are at the server.
+    SyncWithServer();
     if (grid)
         for (int r = 0; r < grid->RowCount(); ++r) {
             std::string row = "row" + std::to_string(r) + "=";

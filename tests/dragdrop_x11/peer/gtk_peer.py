@@ -12,7 +12,10 @@
 # "text=...", "file=..." and "action=move|copy", or "refused" (target); "deleted" when the
 # receiver asked the source to delete what it gave (a move), then "end=move|copy|none", the
 # action the drag ended with (source).
-# OUT.ready appears once the window is shown.
+# OUT.ready appears once the window is shown. A target adds a line "X,Y" to OUT.motion for each
+# position of the drag over it (screen coordinates), once its answer is at the server. The program runs on after OUT is written,
+# until it is ended: GTK may still owe the other side an answer (a move's end message goes
+# after the source has deleted the data).
 import sys
 
 import gi
@@ -34,15 +37,17 @@ def action_name(a):
 
 
 def finish():
+    # What GTK has sent so far (the end of a copy or a refusal) is at the server first.
+    Gdk.Display.get_default().sync()
     with open(out + ".tmp", "w", encoding="utf-8") as f:
         f.write("".join(line + "\n" for line in lines))
     import os
     os.replace(out + ".tmp", out)
-    Gtk.main_quit()
-    return False
 
 
 def ready(*_):
+    # The window is at the server, mapped, before the test is told.
+    Gdk.Display.get_default().sync()
     with open(out + ".ready", "w") as f:
         f.write("ready\n")
     return False
@@ -67,7 +72,7 @@ if mode in ("target", "refuse"):
         if mode == "refuse":
             Gtk.drag_finish(context, False, False, time)
             lines.append("refused")
-            GLib.timeout_add(100, finish)
+            finish()
             return True
         target = widget.drag_dest_find_target(context, None)
         if target is None:
@@ -88,8 +93,17 @@ if mode in ("target", "refuse"):
         action = context.get_selected_action()
         lines.append("action=" + (action_name(action) if ok else "none"))
         Gtk.drag_finish(context, ok, ok and action == Gdk.DragAction.MOVE, time)
-        GLib.timeout_add(100, finish)
+        finish()
 
+    def on_motion(widget, context, px, py, time):
+        # The answer (made before this handler by DestDefaults.MOTION) goes out first.
+        Gdk.Display.get_default().sync()
+        _, ox, oy = widget.get_window().get_origin()
+        with open(out + ".motion", "a") as f:
+            f.write("%d,%d\n" % (ox + px, oy + py))
+        return False
+
+    area.connect("drag-motion", on_motion)
     area.connect("drag-drop", on_drop)
     area.connect("drag-data-received", on_received)
 else:
@@ -105,7 +119,7 @@ else:
 
     def on_end(widget, context):
         lines.append("end=" + action_name(context.get_selected_action()))
-        GLib.timeout_add(100, finish)
+        finish()
 
     def on_failed(widget, context, result):
         lines.append("failed")
@@ -116,7 +130,7 @@ else:
     area.connect("drag-end", on_end)
     area.connect("drag-failed", on_failed)
 
-win.connect("map-event", lambda *a: GLib.timeout_add(200, ready))
+win.connect("map-event", ready)
 win.connect("destroy", Gtk.main_quit)
 win.show_all()
 Gtk.main()
