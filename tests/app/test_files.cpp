@@ -11,9 +11,11 @@
 #include "base/FileUtils.h"
 #include "core/HydroData.h"
 #include "app/HullTreeText.h"
+#include "app/OffsetsTable.h"
 #include "app/RunPages.h"
 #include "app/TransformDialog.h"
 #include "platform/TestRig.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -24,6 +26,7 @@
 #include "widgets/edit/ExToolBtn.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "widgets/flat/FlatCheckListBox.h"
+#include "widgets/frame/ExPageControl.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/plot/PlotGraph.h"
 
@@ -1057,4 +1060,97 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
     EXPECT_EQ(main->FramesListBox->ItemIndex(), 1999);
     EXPECT_EQ(main->SectionView->Series().Count(), kFrames);
     EXPECT_EQ(main->SectionView->Series().GetSeries(1999).Color(), 0x0000FFu);
+}
+
+// A GF file of 255 shapes named alike, each 64 frames of many points: the window does the
+// work of what it shows, batched. The views hold an outline per frame and one per appendage
+// in side and plan, with one notice each; the tree holds no frame nodes until one opens;
+// the pages, a click on a frame and New each do the work of their own view.
+TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
+{
+    constexpr int kShapes = 255, kFrames = 64, kPoints = 32;
+    std::string text = "CAP\n* R " + std::to_string(kFrames) + "\n";
+    for (int i = 0; i < kFrames; ++i) {
+        text += std::to_string(i) + "," + std::to_string(kPoints) + "\n";
+        for (int j = 0; j < kPoints; ++j) text += std::to_string(1 + j % 5) + "," + std::to_string(j / 16.0) + "\n";
+    }
+    for (int k = 1; k < kShapes; ++k) text += "* R\n";
+    std::ofstream(dir.file("cap.gf"), std::ios::binary) << text;
+    std::map<plot::TPlotGraph*, int> notices;
+    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
+        v->OnChange = [&notices, v](platform::TObject*) { ++notices[v]; };
+    AnswerDialog(dir.file("cap.gf"));
+    main->GFFile1Click(main->GFFile1);
+    ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(kShapes));
+    const core::Appendage& last = main->Hull.appendages[kShapes - 1];
+    ASSERT_EQ(last.Frames().size(), std::size_t(kFrames));
+    const unsigned offsets = last.Frames()[0].GetOffsetCount();  // mirrored
+    ASSERT_EQ(offsets, 2u * kPoints);
+
+    auto count = [](plot::TPlotGraph* v, std::size_t& points, std::size_t& room) {
+        points = room = 0;
+        for (int k = 0; k < v->Series().Count(); ++k) {
+            points += std::size_t(v->Series().GetSeries(k).Count());
+            room += std::size_t(v->Series().GetSeries(k).Capacity());
+        }
+        return v->Series().Count();
+    };
+    std::size_t points = 0, room = 0;
+    EXPECT_EQ(count(main->SectionView, points, room), kShapes * kFrames);
+    EXPECT_EQ(points, std::size_t(kShapes) * kFrames * (offsets + 1));
+    EXPECT_EQ(room, points);
+    for (plot::TPlotGraph* v : {main->SideView, main->PlanView}) {
+        SCOPED_TRACE(v->Name());
+        EXPECT_EQ(count(v, points, room), kShapes);  // no frame marked red
+        EXPECT_EQ(points, std::size_t(kShapes) * (2 * kFrames + 2));
+        EXPECT_EQ(room, points);
+    }
+    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView}) EXPECT_LE(notices[v], 2) << v->Name();
+
+    // The tree: hull, information and its values, appendages; per appendage its node, its
+    // properties with their values and the frames node, which shows its count.
+    TTreeNodes* items = main->HullTreeView->Items();
+    EXPECT_EQ(items->Count(), 15 + kShapes * 11);
+    EXPECT_EQ(TreeText(1), " Appendages [255]");
+    TTreeNode* apps = items->Item(0)->Item(1);
+    EXPECT_EQ(Shown(apps->Item(kShapes - 1)->Item(1)), "Frames [64]");
+    EXPECT_EQ(main->FramesListBox->Items().Count(), kFrames);
+    EXPECT_EQ(main->FramesListBox->Items().Get(1), "0.305: Y = 0.3048");
+    EXPECT_EQ(main->StatusBar->Panels()[1]->Text(), "R");
+    EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "0.000");
+
+    // The Frames page draws the body plan of the current frame only; the Hull page all.
+    notices.clear();
+    main->ModelInspector->SetActivePageIndex(1);
+    main->ModelInspectorChange(main->ModelInspector);
+    ASSERT_EQ(count(main->SectionView, points, room), 1);
+    EXPECT_EQ(points, offsets + 1);
+    EXPECT_EQ(main->SectionView->Series().GetSeries(0).Color(), 0x0000FFu);
+    main->ModelInspector->SetActivePageIndex(0);
+    main->ModelInspectorChange(main->ModelInspector);
+    EXPECT_EQ(count(main->SectionView, points, room), kShapes * kFrames);
+    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView}) EXPECT_LE(notices[v], 2) << v->Name();
+
+    // A click on the last frame of the last appendage: one appendage drawn, its frame red.
+    TTreeNode* frames = apps->Item(kShapes - 1)->Item(1);
+    apps->Item(kShapes - 1)->Expand(false);
+    frames->Expand(false);
+    EXPECT_EQ(items->Count(), 15 + kShapes * 11 + kFrames);
+    main->HullTreeView->SetSelected(frames->Item(kFrames - 1));
+    EXPECT_EQ(main->CurrentAppendage, kShapes - 1);
+    EXPECT_EQ(main->CurrentFrame, kFrames - 1);
+    EXPECT_EQ(count(main->SectionView, points, room), kFrames);
+    EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
+    EXPECT_EQ(count(main->SideView, points, room), 2);  // the outline and the red mark
+    EXPECT_EQ(main->FramesListBox->ItemIndex(), kFrames - 1);
+    EXPECT_EQ(main->OffsetGrid->RowCount(), int(offsets) + 1);
+    EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "19.202");
+
+    // New, the import's changes given up, lets every series and node go.
+    boxAnswers.push_back(int(platform::mrNo));
+    main->N1Click(main->New1);
+    EXPECT_EQ(main->Hull.GetAppendageCount(), 0u);
+    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
+        EXPECT_EQ(v->Series().Count(), 0) << v->Name();
+    EXPECT_EQ(items->Count(), 15);
 }
