@@ -289,15 +289,22 @@ void LinePixels(QPoint a, QPoint b, DashState& dash, QPolygon& out, const QRect&
     long long e = static_cast<long long>(err);
     const qsizetype room = qsizetype(kEnd - kBegin);
     if (out.capacity() - out.size() < room) out.reserve(std::max(out.size() + room, 2 * out.capacity()));
+    // Written through a pointer into room made at once, then cut to what was kept: appending
+    // pixel by pixel checks the list's sharing and room for each.
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    QPoint* const first = out.data() + start;
+    QPoint* w = first;
     const bool solid = dash.pattern->empty();
     const long long left = keep.left(), right = keep.right(), top = keep.top(), bottom = keep.bottom();
     for (long long k = kBegin; k < kEnd; ++k) {
         if ((solid || dash.Next()) && x >= left && x <= right && y >= top && y <= bottom)
-            out.append(QPoint(int(x), int(y)));
+            *w++ = QPoint(int(x), int(y));
         const long long e2 = 2 * e;
         if (e2 >= dy) { e += dy; x += sx; }
         if (e2 <= dx) { e += dx; y += sy; }
     }
+    out.resize(start + (w - first));
 }
 
 std::uint32_t Mix(int rop2, std::uint32_t p, std::uint32_t d)
@@ -479,6 +486,15 @@ bool Polyline(HDC dc, const TPoint* pts, int count)
         DashState dash(dc->penStyle);
         QPolygon out;
         const QRect keep = VisibleBounds(*dc);
+        // Room for every segment's walk at once: one allocation per polyline, not several.
+        // A walk never takes more than its major-axis steps, nor, cut near keep, more than
+        // about keep's perimeter.
+        const long long most = 4LL * (std::max(0, keep.width()) + std::max(0, keep.height())) + 1100;
+        long long room = 0;
+        for (int i = 1; i < count && room < most; ++i)
+            room += std::min(most, std::max(std::llabs((long long)pts[i].X - pts[i - 1].X),
+                                            std::llabs((long long)pts[i].Y - pts[i - 1].Y)));
+        out.reserve(qsizetype(std::min(room, most)));
         for (int i = 1; i < count; ++i)
             LinePixels(QPoint(pts[i - 1].X, pts[i - 1].Y), QPoint(pts[i].X, pts[i].Y), dash, out, keep);
         PlotPixels(*dc, out);

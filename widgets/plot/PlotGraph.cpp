@@ -100,13 +100,14 @@ void DrawBorder(TCanvas& c, TBorderStyle style, PColor color, TRect& r)
 
 }  // namespace
 
+// The program keeps the floating-point rounding mode at its start, to nearest with ties
+// to even, which lrint follows; it needs no change of mode per call as floor does.
 int RoundEven(Extended v)
 {
     if (std::isnan(v)) return 0;
-    Extended f = std::floor(v);
-    const Extended d = v - f;
-    if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0)) f += 1;
-    return ClampToInt(f);
+    if (v >= Extended(INT_MAX)) return INT_MAX;
+    if (v <= Extended(INT_MIN)) return INT_MIN;
+    return int(std::lrint(v));
 }
 
 int TruncInt(Extended v) { return ClampToInt(std::trunc(v)); }
@@ -115,8 +116,9 @@ namespace {
 
 // A pixel offset rounded from base; the sum is clamped, since far world values
 // give offsets near the ends of the int range.
-int PixelPlus(int base, Extended offset) { return ClampToInt(Extended(base) + RoundEven(offset)); }
-int PixelMinus(int base, Extended offset) { return ClampToInt(Extended(base) - RoundEven(offset)); }
+int ClampSum(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int PixelPlus(int base, Extended offset) { return ClampSum((long long)base + RoundEven(offset)); }
+int PixelMinus(int base, Extended offset) { return ClampSum((long long)base - RoundEven(offset)); }
 
 }  // namespace
 
@@ -929,6 +931,10 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
         ey = gy(pts[i]);
         const Extended dx = ex - ax, dy = ey - ay;
         Extended t0 = 0, t1 = 1;
+        // A segment with both ends inside the box needs no cut (the edges below would leave
+        // t0 at 0 and t1 at 1).
+        const bool inside = ax >= bx0 && ax <= bx1 && ex >= bx0 && ex <= bx1 && ay >= by0 && ay <= by1 &&
+                            ey >= by0 && ey <= by1;
         auto edge = [&](Extended p, Extended q) {
             if (std::isnan(p) || std::isnan(q)) return false;
             if (p == 0) return q >= 0;
@@ -942,7 +948,7 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
             }
             return true;
         };
-        if (!(edge(-dx, ax - bx0) && edge(dx, bx1 - ax) && edge(-dy, ay - by0) && edge(dy, by1 - ay))) {
+        if (!inside && !(edge(-dx, ax - bx0) && edge(dx, bx1 - ax) && edge(-dy, ay - by0) && edge(dy, by1 - ay))) {
             flush();
             continue;
         }
