@@ -25,6 +25,7 @@
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
 #include "widgets/edit/MoneyEdit.h"
+#include "widgets/edit/ParamTree.h"
 #include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/frame/ExPageControl.h"
 #include "widgets/grid/ExGrid.h"
@@ -1153,4 +1154,44 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
     for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
         EXPECT_EQ(v->Series().Count(), 0) << v->Name();
     EXPECT_EQ(items->Count(), 15);
+}
+
+// A GF shape of 100,000 frames in descending Y, imported in the window: the views hold what
+// the Parts draw, the tree makes the frames' nodes when their node opens, and the last of
+// them, reached with End, is the last frame.
+TEST_F(FileCommands, AGfImportOfAHundredThousandFramesOpensAndReachesTheLastFrame)
+{
+    constexpr int kFrames = 100000;
+    std::string text = "D\n* D " + std::to_string(kFrames) + "\n";
+    for (int i = kFrames - 1; i >= 0; --i) text += std::to_string(i) + ",0\n";
+    std::ofstream(dir.file("down.gf"), std::ios::binary) << text;
+    AnswerDialog(dir.file("down.gf"));
+    main->GFFile1Click(main->GFFile1);
+    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
+    ASSERT_EQ(main->Hull.appendages[0].Frames().size(), std::size_t(kFrames));
+    EXPECT_EQ(main->SectionView->Series().Count(), kFrames);
+    for (plot::TPlotGraph* v : {main->SideView, main->PlanView}) {
+        ASSERT_EQ(v->Series().Count(), 1) << v->Name();
+        EXPECT_EQ(v->Series().GetSeries(0).Count(), 2 * kFrames + 2) << v->Name();
+    }
+    EXPECT_EQ(main->FramesListBox->Items().Count(), kFrames);
+    EXPECT_EQ(main->FramesListBox->Items().Get(0), "0.000: Y = 0");
+    EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "0.000");
+
+    edit::TParamTree* tree = main->HullTreeView;
+    EXPECT_EQ(tree->Items()->Count(), 15 + 11);
+    TTreeNode* appendage = tree->Items()->Item(0)->Item(1)->Item(0);
+    TTreeNode* frames = appendage->Item(1);
+    EXPECT_EQ(Shown(frames), "Frames [100000]");
+    appendage->Parent()->Expand(false);
+    appendage->Expand(false);
+    frames->Expand(false);
+    EXPECT_EQ(tree->Items()->Count(), 15 + 11 + kFrames);
+    tree->SetFocus();
+    SendKey(tree, VK_END);
+    ASSERT_EQ(tree->Selected(), frames->Item(kFrames - 1));
+    EXPECT_EQ(Shown(tree->Selected()), " 30479.695 @ 30479.695 m");
+    EXPECT_EQ(main->CurrentFrame, kFrames - 1);
+    EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "30479.695");
+    EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
 }
