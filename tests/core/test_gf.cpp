@@ -676,6 +676,26 @@ TEST_F(GfTest, WarningsOfAFileAreLoggedAFewTimesPerKindWithTheRestCounted) {
     }
 }
 
+// The few lines of a kind are the file's, not each shape's: three shapes of 20 dropped
+// frames each give ten lines, all of the first shape in file order, and one count.
+TEST_F(GfTest, TheFewWarningsOfAKindAreCountedOverTheWholeFile) {
+    std::string text = "T\n";
+    for (const char* shape : {"A", "B", "C"}) {
+        text += std::string("* ") + shape + " 120\n";
+        for (int k = 0; k < 100; ++k) text += std::to_string(k) + ",0\n";
+        for (int k = 0; k < 20; ++k) text += "50,0\n";
+    }
+    ASSERT_TRUE(hull.ImportGfFile(Write("three.gf", text), true));
+    ASSERT_EQ(hull.appendages.size(), 3u);
+    for (const core::Appendage& a : hull.appendages) EXPECT_EQ(a.Frames().size(), 100u) << a.name;
+    const std::vector<std::string> log = NewLog();
+    ASSERT_EQ(log.size(), core::ReadReport::kFewPerKind + 1);
+    for (std::size_t k = 0; k < core::ReadReport::kFewPerKind; ++k)
+        EXPECT_EQ(log[k], "WARNING: Dropped frame \"15.240\" of appendage \"A\": Y=15.24 repeats the Y of an "
+                          "earlier frame");
+    EXPECT_EQ(log.back(), "WARNING: ... and 50 more frames at a Y already taken");
+}
+
 // A frame costs the reader one offset at least, dropped or not: a file of frames without
 // points, all at a Y already taken, is refused at the cap like one of points.
 TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
