@@ -1,8 +1,8 @@
 // What an open editor does when the focus or the activation leaves it, through real clicks
 // and keys on the X server, with and without a window manager: each of the property tree's
-// pop-up editors and each of the grid's in-place editors, against a click elsewhere, a click
-// on another control, another window of the program activated, and the window losing the
-// activation to another program.
+// pop-up editors, the text editor's completion list and each of the grid's in-place editors,
+// against a click elsewhere, a click on another control, another window of the program
+// activated, the window losing the activation to another program, and Esc and Return.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,7 @@
 
 #include "base/StrUtils.h"
 #include "platform/controls/Edit.h"
+#include "platform/controls/Menus.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
@@ -22,15 +23,19 @@
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/memo/AutoCompletion.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/MemoStyler.h"
 
 using namespace platform;
 using namespace xinput;
 
 namespace {
 
-enum Transition { ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation };
+enum Transition { ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape, PressReturn };
 const char* const kTransitionNames[] = {"click elsewhere", "click another control", "activate another window",
-                                        "window loses the activation"};
+                                        "window loses the activation", "Esc", "Return"};
 
 class Transitions : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
@@ -51,6 +56,11 @@ protected:
         unit = nodes.unit;
         copies = nodes.copies;
         code = nodes.code;
+        query = nodes.query;
+        folder = nodes.folder;
+        built = nodes.built;
+        at = nodes.at;
+        side = nodes.side;
         g = new grid::TExStringGrid(form);
         g->SetParent(form);
         g->SetBounds(300, 10, 320, 220);
@@ -94,23 +104,30 @@ protected:
         Application->ProcessMessages();
         StopWindowManager();
     }
-    // Leaves the open editor as the transition says.
-    void Leave(Transition t, TPoint elsewhere)
+    // Leaves the open editor as the transition says. A click that only closes what is open
+    // (a menu) reaches nothing under it.
+    void Leave(Transition t, TPoint elsewhere, bool clickOnlyCloses = false)
     {
         switch (t) {
         case ClickElsewhere: ASSERT_TRUE(Click(elsewhere)); break;
         case ClickAnotherControl:
             ASSERT_TRUE(Click(other->ClientToScreen(Point(20, 10))));
-            EXPECT_TRUE(Until([&] { return other->Focused(); }));
+            if (!clickOnlyCloses) {
+                EXPECT_TRUE(Until([&] { return other->Focused(); }));
+            }
             break;
         case ActivateAnotherWindow:
             ASSERT_TRUE(Click(secondEdit->ClientToScreen(Point(20, 10))));
-            EXPECT_TRUE(Until([&] { return second->Active() && secondEdit->Focused(); }));
+            if (!clickOnlyCloses) {
+                EXPECT_TRUE(Until([&] { return second->Active() && secondEdit->Focused(); }));
+            }
             break;
         case WindowLosesActivation:
             ASSERT_TRUE(program.TakeKeyboard(GetParam()));
             EXPECT_TRUE(Until([&] { return !form->Active() && !second->Active(); }));
             break;
+        case PressEscape: ASSERT_TRUE(Keys({"Escape"})); break;
+        case PressReturn: ASSERT_TRUE(Keys({"Return"})); break;
         }
     }
     // The X window with the keyboard after a transition: the form's, the second window's,
@@ -152,52 +169,134 @@ protected:
     TEdit* other = nullptr;
     TEdit* secondEdit = nullptr;
     TPoint blank;
-    TTreeNode *name = nullptr, *unit = nullptr, *copies = nullptr, *code = nullptr;
+    TTreeNode *name = nullptr, *unit = nullptr, *copies = nullptr, *code = nullptr, *built = nullptr, *at = nullptr,
+              *side = nullptr, *query = nullptr, *folder = nullptr;
     std::vector<std::string> validated;
 };
 
 }  // namespace
 
-// Every pop-up editor hides whichever way it is left; the edits commit what was typed, the
-// list commits nothing.
+// Every pop-up editor of the tree against every way of leaving it: the edits commit what
+// was typed once (an incomplete mask nothing), the list and the menu nothing; Esc commits
+// nothing and Return once. Each way counts the commits, the editor's exit notices and the
+// X window with the keyboard afterwards.
 TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
 {
     struct Kind {
         const char* name;
         TTreeNode* node;
-        TWinControl* editor;
+        TWinControl* editor;  // none for the menu: its windows are the platform's
         const char* href;
         std::vector<std::string> keys;
         std::string text;  // typed after the keys
-        std::string committed;
-        int commits;  // the list commits nothing
+        std::string typed;  // the value a commit writes
+        int commits;  // on leaving: the list and the menu commit nothing
+        bool returnCloses;  // Return on an incomplete mask keeps it open
     } kinds[] = {
-        {"edit", name, tree->PopupEdit(), "name", {"ctrl+a"}, "Barge", "Barge", 1},
-        {"spin", copies, tree->PopupSpin(), "n", {"Up", "Up"}, "", "6", 1},
-        {"mask", code, tree->PopupMask(), "c", {"Home"}, "56", "56-34", 1},
-        {"list", unit, tree->PopupList(), "u", {"Down"}, "", "cm", 0},
+        {"edit", name, tree->PopupEdit(), "name", {"ctrl+a"}, "Barge", "Barge", 1, true},
+        {"spin", copies, tree->PopupSpin(), "n", {"Up", "Up"}, "", "6", 1, true},
+        {"mask", code, tree->PopupMask(), "c", {"Home"}, "56", "56-34", 1, true},
+        {"incomplete mask", code, tree->PopupMask(), "c", {"Home", "Delete"}, "", "", 0, false},
+        {"date", built, tree->PopupDate(), "d", {"Up"}, "", "06/03/2024", 1, true},
+        {"time", at, tree->PopupDate(), "t", {"Up"}, "", "11:30:00", 1, true},
+        {"list", unit, tree->PopupList(), "u", {"Down"}, "", "mm", 0, true},
+        {"menu", side, nullptr, "s", {"Down"}, "", "port", 0, true},
     };
-    int commits = 0;
+    int commits = 0, done = 0, changes = 0, exits = 0;
     tree->OnParamSelect = [&](TObject*, TTreeNode*, const std::string&, const std::string&) { ++commits; };
-    for (const Kind& k : kinds)
-        for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation}) {
+    tree->OnParamEditDone = [&](TObject*, TTreeNode*, const std::string&, std::string&) { ++done; };
+    tree->OnParamChanged = [&](TObject*, TTreeNode*, const std::string&, const std::string&, const std::string&) {
+        ++changes;
+    };
+    for (const Kind& k : kinds) {
+        if (k.editor) k.editor->OnExit = [&](TObject*) { ++exits; };
+        auto open = [&] {
+            return k.editor ? k.editor->Visible() && k.editor->Focused() : MenuWindowOf(tree->PopupMenu()->Items()) != nullptr;
+        };
+        for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape,
+                             PressReturn}) {
             SCOPED_TRACE(std::string(k.name) + ", " + kTransitionNames[t]);
-            commits = 0;
+            commits = done = changes = exits = 0;
             const std::string before = tree->GetNodeParameter(k.node, k.href);
             ClickAnchor(k.node);
-            ASSERT_TRUE(Until([&] { return k.editor->Visible() && k.editor->Focused(); }));
+            ASSERT_TRUE(Until(open));
             ASSERT_TRUE(Keys(k.keys));
             if (!k.text.empty()) {
                 ASSERT_TRUE(Type(k.text));
             }
-            Leave(t, blank);
-            EXPECT_TRUE(Until([&] { return !k.editor->Visible(); })) << "still shown";
-            EXPECT_EQ(tree->GetNodeParameter(k.node, k.href), k.committed);
-            EXPECT_EQ(commits, k.commits);
-            ExpectKeyboardAfter(t);
+            if (t == PressReturn && !k.returnCloses) {
+                ASSERT_TRUE(Keys({"Return"}));
+                EXPECT_TRUE(open()) << "closed by Return";
+                t = PressEscape;
+            }
+            // A click while a menu is open only closes the menu.
+            Leave(t, blank, !k.editor);
+            EXPECT_TRUE(Until([&] { return !open() && (k.editor ? !k.editor->Visible() : !MenuActive()); }))
+                << "still shown";
+            const bool commit = t == PressReturn || (t != PressEscape && k.commits == 1);
+            EXPECT_EQ(tree->GetNodeParameter(k.node, k.href), commit ? k.typed : before);
+            EXPECT_EQ(commits, commit ? 1 : 0);
+            EXPECT_EQ(done, commit && k.editor ? 1 : 0);  // a menu's choice is no editor's commit
+            EXPECT_EQ(changes, commit ? 1 : 0);
+            if (k.editor) {
+                EXPECT_EQ(exits, 1) << "exit notices";
+            }
+            ExpectKeyboardAfter(t);  // a click that closes a menu still activates the window it lands on
+            if (t == PressEscape || t == PressReturn) {
+                EXPECT_TRUE(Until([&] { return tree->Focused(); }));
+            }
             tree->SetNodeParameter(k.node, k.href, before);
             Back();
         }
+    }
+}
+
+// The text editor's completion list closes whichever way it is left: Return takes the entry
+// once, Esc closes it, every other way cancels once; the text stays; the keyboard goes where the user
+// went and comes back to the editor only when the list closed inside its window.
+TEST_P(Transitions, TheCompletionListClosesWhenLeft)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(170, 250, 120, 60);
+    auto* styler = new memo::TExCustomMemoStyler(form);
+    m->SetSyntaxStyles(styler);
+    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    int cancels = 0, accepts = 0;
+    m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
+    m->OnAutoCompletion = [&](TObject*) { ++accepts; };
+    for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape,
+                         PressReturn}) {
+        SCOPED_TRACE(kTransitionNames[t]);
+        m->SetFocus();
+        ASSERT_TRUE(Until([&] { return m->Focused(); }));
+        m->Lines()->Clear();
+        ASSERT_TRUE(Type("a"));
+        ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "a"; }));
+        cancels = accepts = 0;
+        ASSERT_TRUE(Keys({"ctrl+space"}));
+        ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+        Leave(t, blank);
+        EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); })) << "still open";
+        EXPECT_EQ(accepts, t == PressReturn ? 1 : 0);
+        EXPECT_EQ(cancels, t == PressReturn || t == PressEscape ? 0 : 1);  // Esc closes without the cancel notice
+        EXPECT_EQ(m->Lines()->Get(0), t == PressReturn ? "alert" : "a");
+        ExpectKeyboardAfter(t);
+        // What is typed next goes to the editor only when the list closed inside its window.
+        const bool inEditor = t == ClickElsewhere || t == PressEscape || t == PressReturn;
+        if (inEditor) {
+            EXPECT_TRUE(Until([&] { return m->Focused(); }));
+            const std::string text = m->Lines()->Get(0);
+            ASSERT_TRUE(Type("z"));
+            EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == text + "z"; })) << m->Lines()->Get(0);
+        } else if (t == ClickAnotherControl) {
+            ASSERT_TRUE(Type("z"));
+            EXPECT_TRUE(Until([&] { return other->Text() == "z"; })) << other->Text();
+            EXPECT_EQ(m->Lines()->Get(0), "a");
+            other->SetText("");
+        }
+        if (!form->Active()) Back();
+    }
 }
 
 // Every editor of the grid is judged and closed when the focus leaves it for another
