@@ -223,6 +223,48 @@ TEST(CurveSet, NaNPositionFailsTheFinalCurve)
     EXPECT_EQ(msg, "ERROR: Add Area failed at Y=NAN");
 }
 
+// The model builds its curves with the Result forms; the Boolean forms with a message say the
+// same: the same outcome, the failure's reason as the message, the same curve afterwards.
+TEST(CurveSet, BooleanFormsSayWhatTheResultFormsSay)
+{
+    const double nan = std::nan("");
+    struct PointCase {
+        std::vector<std::pair<double, double>> curve;
+        double y;
+    } points[] = {{{}, 1}, {{{1, 3}}, 1}, {{{1, 3}, {2, 5}}, 1.5}, {{{1, 3}, {2, 5}}, nan}};
+    for (const PointCase& c : points) {
+        SCOPED_TRACE(c.y);
+        LongitudinalCurve byResult = MakeCurve(c.curve), byBool = MakeCurve(c.curve);
+        const base::Result<> r = byResult.Insert(c.y, 2);
+        std::string msg;
+        EXPECT_EQ(byBool.AddArea(c.y, 2, msg), r.Ok());
+        EXPECT_EQ(msg, r.Reason());
+        EXPECT_EQ(Values(byBool), Values(byResult));
+    }
+    struct SetCase {
+        const char* name;
+        std::vector<std::vector<std::pair<double, double>>> curves;
+    } sets[] = {
+        {"no curves", {}},
+        {"two curves", {{{0, 1}, {4, 1}}, {{2, 3}}}},
+        {"a NaN position", {{{0, 1}, {4, 1}}, {{nan, 1}}}},
+    };
+    for (const SetCase& c : sets) {
+        SCOPED_TRACE(c.name);
+        CurveSet byResult, byBool;
+        for (const auto& points : c.curves) {
+            byResult.curves.push_back(MakeCurve(points));
+            byBool.curves.push_back(MakeCurve(points));
+        }
+        const base::Result<> r = byResult.BuildFinalCurve();
+        std::string msg;
+        EXPECT_EQ(byBool.CreateFinalCurve(msg), r.Ok());
+        EXPECT_EQ(msg, r.Reason());
+        EXPECT_EQ(Ys(byBool.finalCurve), Ys(byResult.finalCurve));
+        EXPECT_EQ(Values(byBool.finalCurve), Values(byResult.finalCurve));
+    }
+}
+
 TEST(CurveSet, GetAreaChecksTheIndex)
 {
     CurveSet set;
