@@ -306,9 +306,7 @@ CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double 
 {
     CrossCell c;
     c.displacement = s.Displacement(i, largest);
-    bool converged = false;
-    heeled.Find(c.displacement, s.tolerance, &converged);
-    if (!converged) {
+    if (!heeled.Find(c.displacement, s.tolerance)) {
         logTo.log.Log("NOTE: Cross curves - no draught floats " + base::FormatFloat("0.000", c.displacement) +
                       " Te at " + base::FloatToStr(angle) + " deg heel; cell left empty");
         return c;

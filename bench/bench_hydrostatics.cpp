@@ -130,10 +130,9 @@ void BM_FindDraughtForDisplacement(benchmark::State& state)
     hull->GetHydroStatics(hull->GetMaxZ() * 0.37, 0, r);
     const double target = r.displacement;
     unsigned evaluations = 0;
-    for (auto _ : state) {
-        bool converged = false;
-        benchmark::DoNotOptimize(hull->FindDraughtForDisplacement(target, 0, 0.01, &converged, &evaluations));
-    }
+    // The search FindDraughtForDisplacement makes, with its count of calculations.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::DraughtSearch(*hull, 0).Find(target, 0.01, &evaluations));
     state.counters["evaluations"] = evaluations;
 }
 
@@ -157,7 +156,7 @@ void BM_CrossCurves(benchmark::State& state)
             const double largest = r.displacement;
             core::DraughtSearch search(*heeled, 0);
             for (int k = 1; k <= kDisplacements; ++k) {
-                search.Find(largest * k / (kDisplacements + 1), 0.01);
+                benchmark::DoNotOptimize(search.Find(largest * k / (kDisplacements + 1), 0.01));
                 benchmark::DoNotOptimize(search.Found().KMT);
                 ++searches;
             }

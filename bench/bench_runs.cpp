@@ -89,7 +89,7 @@ void BM_CrossCurvesBare(benchmark::State& state)
             hull->HeelInto(5.0 * h, *heeled);
             core::DraughtSearch search(*heeled, 0);
             for (int k = 1; k <= kDisplacements; ++k) {
-                search.Find(largest * k / (kDisplacements + 1), 0.01);
+                benchmark::DoNotOptimize(search.Find(largest * k / (kDisplacements + 1), 0.01));
                 benchmark::DoNotOptimize(search.Found().TCB);
             }
         }

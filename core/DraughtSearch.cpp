@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "base/StrUtils.h"
 #include "core/Hullform.h"
 
 namespace core {
@@ -32,17 +34,18 @@ DraughtSearch::DraughtSearch(Hullform& hull, double trim) : hull_(hull), trim_(t
     full_ = top_ - std::min(riseAft, riseFwd);
 }
 
-double DraughtSearch::Find(double target, double tolerance, bool* converged, unsigned* evaluations)
+base::Result<double> DraughtSearch::Find(double target, double tolerance, unsigned* evaluations)
 {
-    if (converged)
-        *converged = false;
+    closest_ = 0;
     if (evaluations)
         *evaluations = 0;
+    const std::string t = base::FloatToStr(target) + " t";
     if (!(target >= 0))
-        return 0;
+        return base::Result<double>::Failure("No draught is searched for a displacement of " + t);
     const double tol = target * tolerance * 0.01;
     if (!(tol >= 1e-6))
-        return 0;
+        return base::Result<double>::Failure("A tolerance of " + base::FloatToStr(tolerance) + " % of " + t +
+                                             " is too fine to search for");
 
     Pass pass{target, tol};
     Point lo, hi;
@@ -50,11 +53,17 @@ double DraughtSearch::Find(double target, double tolerance, bool* converged, uns
     if (!Bracket(pass, lo, hi, draught))
         draught = Newton(pass, lo, hi);
     total_ += pass.evaluations;
-    if (converged)
-        *converged = pass.converged;
     if (evaluations)
         *evaluations = pass.evaluations;
-    return draught;
+    closest_ = draught;
+    if (pass.converged)
+        return draught;
+    if (pass.refused)
+        return base::Result<double>::Failure("No hydrostatics to search the draught for " + t + " with");
+    if (pass.tooHeavy)
+        return base::Result<double>::Failure("No draught floats " + t);
+    return base::Result<double>::Failure("No draught floats " + t + " within " + base::FloatToStr(tolerance) +
+                                         " %; the closest is " + base::FloatToStr(draught) + " m");
 }
 
 DraughtSearch::Point DraughtSearch::Calc(Pass& pass, double draught, bool keep)
@@ -126,6 +135,7 @@ bool DraughtSearch::Bracket(Pass& pass, Point& lo, Point& hi, double& answer)
     }
     if (hi.displacement < pass.target) {
         answer = 0;  // no draught floats that much at this trim
+        pass.tooHeavy = true;
         return true;
     }
 

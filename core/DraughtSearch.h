@@ -2,6 +2,7 @@
 // The draught that floats a displacement, searched on one hull at one trim.
 #include <vector>
 
+#include "base/Result.h"
 #include "core/HydroData.h"
 
 namespace core {
@@ -18,9 +19,13 @@ public:
     DraughtSearch(Hullform& hull, double trim);
 
     // Draught floating the target displacement (t) within tolerance per cent, as
-    // Hullform::FindDraughtForDisplacement finds it; evaluations counts the hydrostatic
-    // calculations this search made.
-    double Find(double target, double tolerance, bool* converged = nullptr, unsigned* evaluations = nullptr);
+    // Hullform::FindDraughtForDisplacement finds it, or why there is none: the target or the
+    // tolerance refused, no hydrostatics, no draught that floats that much, or none found
+    // within the tolerance. evaluations counts the hydrostatic calculations this search made.
+    base::Result<double> Find(double target, double tolerance, unsigned* evaluations = nullptr);
+    // The draught the last search ended on: the one found, or after a miss the closest it
+    // came to (0 when it was refused or no draught floats that much).
+    double Closest() const { return closest_; }
     // The hydrostatics at the draught the last search converged on, without the curves.
     const HydroData& Found() const { return h_; }
     // Hydrostatic calculations made by all searches so far.
@@ -37,7 +42,7 @@ private:
     struct Pass {
         double target, tol;
         double best = 0, bestMiss = 0;
-        bool haveBest = false, refused = false, converged = false;
+        bool haveBest = false, refused = false, tooHeavy = false, converged = false;
         unsigned evaluations = 0;
     };
 
@@ -61,6 +66,7 @@ private:
     bool held_ = false;  // h_ holds the hydrostatics at h_.draught
     std::vector<Point> bounds_;
     unsigned total_ = 0;
+    double closest_ = 0;
 };
 
 }  // namespace core

@@ -193,10 +193,11 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
     return base::Result<void, HydroFault>::Success();
 }
 
-double Hullform::FindDraughtForDisplacement(double target, double trim, double tolerance,
-                                            bool* converged, unsigned* evaluations)
+double Hullform::FindDraughtForDisplacement(double target, double trim, double tolerance)
 {
-    return DraughtSearch(*this, trim).Find(target, tolerance, converged, evaluations);
+    DraughtSearch search(*this, trim);
+    const base::Result<double> found = search.Find(target, tolerance);
+    return found ? *found : search.Closest();
 }
 
 double Hullform::TrimMetresToDegrees(double trim)

@@ -106,11 +106,10 @@ public:
     // record reset but for draught and trim when the results overflowed.
     bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true);
     // Draught floating the target displacement (t) within tolerance per cent. When
-    // none is found the result is 0, or the best draught when the search ran out;
-    // converged tells a found draught from both; evaluations counts the hydrostatic
-    // calculations it made. A DraughtSearch does several in turn.
-    double FindDraughtForDisplacement(double target, double trim, double tolerance,
-                                      bool* converged = nullptr, unsigned* evaluations = nullptr);
+    // none is found the result is 0, or the best draught when the search ran out. A
+    // DraughtSearch says why none was found, counts its calculations and does several
+    // searches in turn.
+    double FindDraughtForDisplacement(double target, double trim, double tolerance);
     double TrimMetresToDegrees(double trim);
     double TrimDegreesToMetres(double trim);
 

@@ -106,12 +106,15 @@ TEST_F(DraughtSearchTest, SearchesInTurnFindWhatSingleSearchesFind)
             for (int k = 0; k <= 12; ++k) {
                 SCOPED_TRACE(::testing::Message() << heel << " deg heel, " << trim << " deg trim, " << k);
                 const double target = largest * k / 11;
-                bool alone = false, inTurn = false;
-                const double d = heeled->FindDraughtForDisplacement(target, trim, 0.01, &alone);
-                EXPECT_EQ(search.Find(target, 0.01, &inTurn), d);
-                EXPECT_EQ(inTurn, alone);
+                const base::Result<double> alone = DraughtSearch(*heeled, trim).Find(target, 0.01);
+                const double d = heeled->FindDraughtForDisplacement(target, trim, 0.01);
+                const base::Result<double> inTurn = search.Find(target, 0.01);
+                EXPECT_EQ(search.Closest(), d);
+                EXPECT_EQ(inTurn.Ok(), alone.Ok());
+                EXPECT_EQ(inTurn.Reason(), alone.Reason());
                 if (!alone)
                     continue;
+                EXPECT_EQ(*inTurn, d);
                 HydroData r;
                 ASSERT_TRUE(heeled->GetHydroStatics(d, trim, r));
                 ExpectSameFigures(search.Found(), r);
@@ -133,11 +136,8 @@ TEST_F(DraughtSearchTest, TheBoundsAreCalculatedOnce)
         SCOPED_TRACE(k);
         const double target = largest * k / (count + 1);
         unsigned single = 0, inTurn = 0;
-        bool converged = false;
-        hull_.FindDraughtForDisplacement(target, 0, 0.01, &converged, &single);
-        ASSERT_TRUE(converged);
-        search.Find(target, 0.01, &converged, &inTurn);
-        ASSERT_TRUE(converged);
+        ASSERT_TRUE(DraughtSearch(hull_, 0).Find(target, 0.01, &single));
+        ASSERT_TRUE(search.Find(target, 0.01, &inTurn));
         EXPECT_EQ(inTurn, k == 1 ? single : single - 2);
         alone += single;
     }
@@ -150,12 +150,11 @@ TEST_F(DraughtSearchTest, ABoundKeptFromAnEarlierSearchGivesItsFigures)
 {
     const double largest = Largest();
     DraughtSearch search(hull_, 0);
-    bool converged = false;
-    search.Find(largest / 2, 0.01, &converged);
-    ASSERT_TRUE(converged);
+    ASSERT_TRUE(search.Find(largest / 2, 0.01));
     unsigned evaluations = 0;
-    EXPECT_EQ(search.Find(largest, 0.01, &converged, &evaluations), hull_.GetMaxZ());
-    EXPECT_TRUE(converged);
+    const base::Result<double> atTop = search.Find(largest, 0.01, &evaluations);
+    ASSERT_TRUE(atTop);
+    EXPECT_EQ(*atTop, hull_.GetMaxZ());
     EXPECT_EQ(evaluations, 1u);  // the figures at the kept bound
     HydroData top;
     ASSERT_TRUE(hull_.GetHydroStatics(hull_.GetMaxZ(), 0, top));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/DraughtSearch.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
 #include "test_transform_helpers.h"
@@ -26,9 +27,13 @@ class HeelTest : public HullTest {
 protected:
     // KN at the given displacement: the TCB of the heeled hull floating it.
     static double KN(Hullform& heeled, double displacement, double tolerance) {
-        bool converged = false;
-        const double d = heeled.FindDraughtForDisplacement(displacement, 0, tolerance, &converged);
-        EXPECT_TRUE(converged);
+        const base::Result<double> found = core::DraughtSearch(heeled, 0).Find(displacement, tolerance);
+        if (!found) {
+            ADD_FAILURE() << found.Reason();
+            return 0;
+        }
+        const double d = *found;
+        EXPECT_EQ(heeled.FindDraughtForDisplacement(displacement, 0, tolerance), d);
         HydroData r;
         EXPECT_TRUE(heeled.GetHydroStatics(d, 0, r));
         return r.TCB;

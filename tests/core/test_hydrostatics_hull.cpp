@@ -10,6 +10,7 @@
 
 #include "HullFixtures.h"
 #include "core/Appendage.h"
+#include "core/DraughtSearch.h"
 #include "support/ModelAccess.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
@@ -34,6 +35,21 @@ Appendage Prism(const Offsets& section, int n, double y0 = 0, double y1 = 10)
     for (int k = 0; k < n; ++k)
         a.AppendFrame(MakeFrame(y0 + (y1 - y0) * k / (n - 1), section));
     return a;
+}
+
+// The search FindDraughtForDisplacement makes: the draught found or why there is none, the
+// draught it ended on (what FindDraughtForDisplacement gives) and its calculations.
+struct Searched {
+    base::Result<double> found;
+    double draught;
+    unsigned evaluations;
+};
+Searched Search(Hullform& hull, double target, double trim, double tolerance)
+{
+    core::DraughtSearch search(hull, trim);
+    unsigned evaluations = 0;
+    base::Result<double> found = search.Find(target, tolerance, &evaluations);
+    return {std::move(found), search.Closest(), evaluations};
 }
 
 // The box of HullHydrostatics::MakeBox at draught 1, exact at any frame count.
@@ -189,9 +205,9 @@ TEST_F(HullHydrostatics, InactiveBodyIsLeftOut)
     EXPECT_EQ(r.waterlineMaxX, 1);
     EXPECT_EQ(r.areaCurves.curves.size(), 1u);
     EXPECT_EQ(r.buoyancyCurves.curves.size(), 1u);
-    bool converged = false;
-    EXPECT_EQ(hull_.FindDraughtForDisplacement(10.25, 0, 0.1, &converged), 0.5);
-    EXPECT_TRUE(converged);
+    const Searched s = Search(hull_, 10.25, 0, 0.1);
+    EXPECT_TRUE(s.found);
+    EXPECT_EQ(s.draught, 0.5);
 }
 
 // Frames out of order (appended out of place, or read so) would be integrated into a wrong volume: the
@@ -218,11 +234,10 @@ TEST_F(HullHydrostatics, ActiveBodyWithFramesOutOfOrderIsRefused)
     EXPECT_EQ(r.trim, 2.5);
 
     before = LogSize();
-    bool converged = true;
-    unsigned evaluations = 0;
-    EXPECT_EQ(hull_.FindDraughtForDisplacement(10, 0, 0.1, &converged, &evaluations), 0);
-    EXPECT_FALSE(converged);
-    EXPECT_EQ(evaluations, 1u);
+    const Searched s = Search(hull_, 10, 0, 0.1);
+    EXPECT_EQ(s.draught, 0);
+    EXPECT_EQ(s.found.Reason(), "No hydrostatics to search the draught for 10 t with");
+    EXPECT_EQ(s.evaluations, 1u);
     EXPECT_EQ(fixtures::LinesSince(hull_, before), std::vector<std::string>{line});
 }
 
@@ -274,28 +289,29 @@ TEST_F(HullHydrostatics, DraughtForDisplacement)
     MakeBox();
     struct Case {
         double target, draught;
-        bool found;
+        std::string miss;  // why none is found
     } cases[] = {
-        {20.5, 1, true},     // the first mid draught
-        {41, 2, true},       // the upper bound
-        {10.25, 0.5, true},  // after one halving
-        {41.5, 0, false},    // more than the hull can float
-        {0, 0, false},
-        {-1, 0, false},
+        {20.5, 1, ""},     // the first mid draught
+        {41, 2, ""},       // the upper bound
+        {10.25, 0.5, ""},  // after one halving
+        {41.5, 0, "No draught floats 41.5 t"},  // more than the hull can float
+        {0, 0, "A tolerance of 0.1 % of 0 t is too fine to search for"},
+        {-1, 0, "No draught is searched for a displacement of -1 t"},
     };
     for (const Case& c : cases) {
-        bool converged = !c.found;
-        EXPECT_EQ(hull_.FindDraughtForDisplacement(c.target, 0, 0.1, &converged), c.draught) << c.target;
-        EXPECT_EQ(converged, c.found) << c.target;
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(hull_.FindDraughtForDisplacement(c.target, 0, 0.1), c.draught);
+        const Searched s = Search(hull_, c.target, 0, 0.1);
+        EXPECT_EQ(s.found.Ok(), c.miss.empty());
+        EXPECT_EQ(s.found.Reason(), c.miss);
+        EXPECT_EQ(s.draught, c.draught);
     }
-    EXPECT_EQ(hull_.FindDraughtForDisplacement(20.5, 0, 0.1), 1);  // the flag is optional
 
     // Anywhere in range the result floats the target within the tolerance.
     for (double target = 0.3; target < 41; target += 1.7) {
-        bool converged = false;
-        const double d = hull_.FindDraughtForDisplacement(target, 0, 0.01, &converged);
-        EXPECT_TRUE(converged);
-        EXPECT_NEAR(At(d).displacement, target, target * 1e-4) << target;
+        const Searched s = Search(hull_, target, 0, 0.01);
+        EXPECT_TRUE(s.found) << s.found.Reason();
+        EXPECT_NEAR(At(s.draught).displacement, target, target * 1e-4) << target;
     }
 }
 
@@ -305,9 +321,9 @@ TEST_F(HullHydrostatics, DraughtForDisplacementBelowTheKeel)
 {
     MakeBox();
     const double trim = std::atan(0.1) * 180 / kPi;
-    bool converged = false;
-    const double d = hull_.FindDraughtForDisplacement(5 * 1.025, trim, 0.01, &converged);
-    EXPECT_TRUE(converged);
+    const Searched s = Search(hull_, 5 * 1.025, trim, 0.01);
+    EXPECT_TRUE(s.found) << s.found.Reason();
+    const double d = s.draught;
     EXPECT_NEAR(d, std::sqrt(0.5) - 1, 1e-4);
     EXPECT_NEAR(At(d, trim).volume, 5, 5e-4);
 }
@@ -331,12 +347,11 @@ TEST_F(HullHydrostatics, DraughtForDisplacementAboveTheHighestPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume);
-        bool converged = !c.found;
-        unsigned evaluations = 0;
-        const double d = hull_.FindDraughtForDisplacement(c.volume * 1.025, trim, 0.001, &converged, &evaluations);
-        EXPECT_EQ(converged, c.found);
+        const Searched s = Search(hull_, c.volume * 1.025, trim, 0.001);
+        const double d = s.draught;
+        EXPECT_EQ(s.found.Ok(), c.found);
         EXPECT_NEAR(d, c.draught, 1e-4);
-        EXPECT_LE(evaluations, 12u);
+        EXPECT_LE(s.evaluations, 12u);
         if (c.found) {
             EXPECT_GT(d, hull_.GetMaxZ());
             EXPECT_NEAR(At(d, trim).volume, c.volume, c.volume * 1e-5);
@@ -351,12 +366,10 @@ TEST_F(HullHydrostatics, BoundsMoveInGrowingSteps)
     MakeBox();
     for (double trim : {60.0, -60.0, 85.0, -85.0}) {
         SCOPED_TRACE(trim);
-        bool converged = false;
-        unsigned evaluations = 0;
-        const double d = hull_.FindDraughtForDisplacement(20.5, trim, 0.01, &converged, &evaluations);
-        EXPECT_TRUE(converged);
-        EXPECT_NEAR(At(d, trim).displacement, 20.5, 20.5 * 1e-4);
-        EXPECT_LE(evaluations, 40u);
+        const Searched s = Search(hull_, 20.5, trim, 0.01);
+        EXPECT_TRUE(s.found) << s.found.Reason();
+        EXPECT_NEAR(At(s.draught, trim).displacement, 20.5, 20.5 * 1e-4);
+        EXPECT_LE(s.evaluations, 40u);
     }
 }
 
@@ -365,9 +378,9 @@ TEST_F(HullHydrostatics, BoundsMoveInGrowingSteps)
 TEST_F(HullHydrostatics, DraughtJustAboveAFlatBottom)
 {
     hull_.appendages.push_back(Prism(BoxOffsets(-50, 50, 0, 2), 2, 0, 100));
-    bool converged = false;
-    const double d = hull_.FindDraughtForDisplacement(4, 0, 1, &converged);
-    EXPECT_TRUE(converged);
+    const Searched s = Search(hull_, 4, 0, 1);
+    EXPECT_TRUE(s.found) << s.found.Reason();
+    const double d = s.draught;
     EXPECT_NEAR(At(d).displacement, 4, 0.04);
     EXPECT_NEAR(d, 4 / 10250.0, 4e-6);
 }
@@ -402,9 +415,9 @@ TEST_F(HullHydrostatics, SearchWithoutActiveBodyFindsNothing)
 {
     MakeBox();
     hull_.appendages[0].active = false;
-    bool converged = true;
-    EXPECT_EQ(hull_.FindDraughtForDisplacement(10, 0, 0.1, &converged), 0);
-    EXPECT_FALSE(converged);
+    const Searched s = Search(hull_, 10, 0, 0.1);
+    EXPECT_FALSE(s.found);
+    EXPECT_EQ(s.draught, 0);
 }
 
 // Offsets whose products overflow give no result rather than infinities and NaN: each
@@ -448,9 +461,9 @@ TEST_F(HullHydrostatics, OffsetsWhoseProductsOverflowAreRefused)
         EXPECT_TRUE(r.buoyancyCurves.finalCurve.Y.empty());
         HydroData quick;
         EXPECT_FALSE(hull_.GetHydroStatics(c.draught, c.trim, quick, false));
-        bool converged = true;
-        EXPECT_EQ(hull_.FindDraughtForDisplacement(10, c.trim, 0.1, &converged), 0);
-        EXPECT_FALSE(converged);
+        const Searched s = Search(hull_, 10, c.trim, 0.1);
+        EXPECT_FALSE(s.found);
+        EXPECT_EQ(s.draught, 0);
     }
     hull_.appendages.clear();
     MakeBox();
@@ -695,10 +708,9 @@ TEST_F(HullHydrostatics, CylinderCrossCurvesAreRSinPhi)
         std::unique_ptr<Hullform> heeled = hull_.HeeledCopy(phi);
         for (double fraction : {0.2, 0.5, 0.8}) {
             SCOPED_TRACE(::testing::Message() << phi << " deg, " << fraction);
-            bool converged = false;
-            const double d =
-                heeled->FindDraughtForDisplacement(fraction * full.displacement, 0, 0.01, &converged);
-            ASSERT_TRUE(converged);
+            const Searched s = Search(*heeled, fraction * full.displacement, 0, 0.01);
+            ASSERT_TRUE(s.found) << s.found.Reason();
+            const double d = s.draught;
             HydroData r;
             ASSERT_TRUE(heeled->GetHydroStatics(d, 0, r));
             EXPECT_NEAR(r.TCB, R * std::sin(phi * kPi / 180), 2e-5);  // polygon, not circle
