@@ -931,10 +931,6 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
         ey = gy(pts[i]);
         const Extended dx = ex - ax, dy = ey - ay;
         Extended t0 = 0, t1 = 1;
-        // A segment with both ends inside the box needs no cut (the edges below would leave
-        // t0 at 0 and t1 at 1).
-        const bool inside = ax >= bx0 && ax <= bx1 && ex >= bx0 && ex <= bx1 && ay >= by0 && ay <= by1 &&
-                            ey >= by0 && ey <= by1;
         auto edge = [&](Extended p, Extended q) {
             if (std::isnan(p) || std::isnan(q)) return false;
             if (p == 0) return q >= 0;
@@ -948,7 +944,7 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
             }
             return true;
         };
-        if (!inside && !(edge(-dx, ax - bx0) && edge(dx, bx1 - ax) && edge(-dy, ay - by0) && edge(dy, by1 - ay))) {
+        if (!(edge(-dx, ax - bx0) && edge(dx, bx1 - ax) && edge(-dy, ay - by0) && edge(dy, by1 - ay))) {
             flush();
             continue;
         }
