@@ -789,6 +789,22 @@ void TWinControl::CMHitTest(TMessage& m)
     m.Result = !impl_->shape || impl_->shape->contains(QPoint(p.X, p.Y));
 }
 
+namespace {
+
+// A top-level window that a control made for itself (the control owns it), such as a drop-down
+// calculator: the control's own pop-up. Going there and back is not leaving the control.
+bool InPopupOf(TWinControl* c, TWinControl* control)
+{
+    if (!c || !control || !gLive.count(c) || !gLive.count(control)) return false;
+    TWinControl* top = TopOf(c);
+    if (top == TopOf(control)) return false;
+    for (TComponent* o = top->Owner(); o; o = o->Owner())
+        if (o == control) return true;
+    return false;
+}
+
+}  // namespace
+
 void TWinControl::WMSetFocus(TWMSetFocus& m)
 {
     if (gLeftFocus == this) {
@@ -799,8 +815,9 @@ void TWinControl::WMSetFocus(TWMSetFocus& m)
         m.LParam = FOCUS_PROGRAM_SWITCH;
         return;
     }
-    if (TWinControl* left = gLeftFocus) {
-        // The control that had the focus when the program was left is left now.
+    if (TWinControl* left = gLeftFocus; left && !InPopupOf(this, left)) {
+        // The control that had the focus when the program was left (or its pop-up opened)
+        // is left now.
         gLeftFocus = nullptr;
         AliveWatch live(this);
         left->Perform(CM_EXIT);
@@ -817,7 +834,8 @@ TPoint TWinControl::KeyboardMenuPoint() { return Point(ClientWidth() / 2, Client
 void TWinControl::WMKillFocus(TWMKillFocus& m)
 {
     if (gFocused == this) gFocused = nullptr;
-    if (m.LParam == FOCUS_PROGRAM_SWITCH && Parent() && !Parent()->ChildrenExitWithProgram()) {
+    const bool toOwnPopup = InPopupOf(reinterpret_cast<TWinControl*>(m.WParam), this);
+    if ((m.LParam == FOCUS_PROGRAM_SWITCH || toOwnPopup) && Parent() && !Parent()->ChildrenExitWithProgram()) {
         gLeftFocus = this;
         return;
     }

@@ -20,6 +20,7 @@
 #include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
 #include "widgets/grid/ExGrid.h"
@@ -33,9 +34,18 @@ using namespace xinput;
 
 namespace {
 
-enum Transition { ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape, PressReturn };
+enum Transition {
+    ClickElsewhere,
+    ClickAnotherControl,
+    ActivateAnotherWindow,
+    WindowLosesActivation,
+    PressEscape,
+    PressReturn,
+    PressTab,
+    PressF4,
+};
 const char* const kTransitionNames[] = {"click elsewhere", "click another control", "activate another window",
-                                        "window loses the activation", "Esc", "Return"};
+                                        "window loses the activation", "Esc", "Return", "Tab", "F4"};
 
 class Transitions : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
@@ -128,6 +138,8 @@ protected:
             break;
         case PressEscape: ASSERT_TRUE(Keys({"Escape"})); break;
         case PressReturn: ASSERT_TRUE(Keys({"Return"})); break;
+        case PressTab: ASSERT_TRUE(Keys({"Tab"})); break;
+        case PressF4: ASSERT_TRUE(Keys({"F4"})); break;
         }
     }
     // The X window with the keyboard after a transition: the form's, the second window's,
@@ -248,6 +260,56 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             tree->SetNodeParameter(k.node, k.href, before);
             Back();
         }
+    }
+}
+
+// The calculator, a window of its own below its edit, closes whichever way it is left, and
+// leaves the edit what was typed in it (Return first works out the pending operation). Going
+// to the calculator and back is not leaving the edit: the edit's exit notice comes once when
+// another control takes the focus, and its enter notice never comes again.
+TEST_P(Transitions, TheCalculatorClosesWhenLeft)
+{
+    auto* money = new edit::TExMoneyEdit(form);
+    money->SetParent(form);
+    money->SetBounds(170, 250, 120, 24);
+    money->SetEditType(edit::etFloat);
+    money->SetPrecision(-1);  // results shown in full
+    int exits = 0, enters = 0;
+    money->OnExit = [&](TObject*) { ++exits; };
+    money->OnEnter = [&](TObject*) { ++enters; };
+    for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape,
+                         PressReturn, PressTab, PressF4}) {
+        SCOPED_TRACE(kTransitionNames[t]);
+        money->SetFocus();
+        ASSERT_TRUE(Until([&] { return money->Focused(); }));
+        money->SetText("0");
+        // A fresh calculator: its running value outlives each opening.
+        edit::TCalculator& calc = money->Calculator();
+        calc.Accumulator = 0;
+        calc.Pending = 0;
+        calc.NewEntry = calc.Chained = false;
+        exits = enters = 0;
+        ASSERT_TRUE(Keys({"F4"}));
+        ASSERT_TRUE(Until([&] { return money->Calculator().Showing() && money->Calculator().Form()->Active(); }));
+        ASSERT_TRUE(Type("7*2"));
+        ASSERT_TRUE(Until([&] { return money->Text() == "2"; })) << money->Text();
+        Leave(t, blank);
+        EXPECT_TRUE(Until([&] { return !money->Calculator().Showing(); })) << "still open";
+        EXPECT_EQ(money->Text(), t == PressReturn ? "14" : "2");
+        const bool left = t == ClickAnotherControl || t == ActivateAnotherWindow;
+        EXPECT_EQ(exits, left ? 1 : 0) << "exit notices";
+        ExpectKeyboardAfter(t);
+        if (!left && t != WindowLosesActivation) {
+            EXPECT_TRUE(Until([&] { return money->Focused(); }));
+        }
+        if (t == WindowLosesActivation) {
+            // Back with a click on the edit: it was never left.
+            ASSERT_TRUE(Click(money->ClientToScreen(Point(20, 10))));
+            EXPECT_TRUE(Until([&] { return form->Active() && money->Focused(); }));
+            EXPECT_EQ(exits, 0);
+        }
+        EXPECT_EQ(enters, 0) << "enter notices";
+        if (!form->Active()) Back();
     }
 }
 
