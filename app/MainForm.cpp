@@ -568,6 +568,7 @@ void TMainForm::FormDestroy(TObject*)
 
 void TMainForm::RefreshAll()
 {
+    SceneChanged3D();
     BuildHullTree();
     FillFramesList();
     DrawAllViews();

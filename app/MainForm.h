@@ -122,7 +122,8 @@ public:
 
     // Unsaved changes: set by every change of the model, cleared by a save or a fresh open.
     bool Modified() const { return modified_; }
-    // A change also brings the hull's summary in the tree (extents) up to date.
+    // A change also brings the hull's summary in the tree (extents) up to date, and has the
+    // 3D view drawn again.
     void SetModified(bool v = true);
     void RefreshHullSummary();
 
@@ -198,6 +199,11 @@ public:
     // Made now when it has not been tried yet; true when there is one.
     bool EnsureContext3D();
     bool ContextTried3D() const { return contextTried3D_; }
+    // The hull changed: the next idle pass draws the 3D view again. SetModified and
+    // RefreshAll call it; the idle pass itself does not look into the hull.
+    void SceneChanged3D() { ++sceneChanges3D_; }
+    // The times the 3D scene has been drawn.
+    unsigned long SceneDraws3D() const { return sceneDraws3D_; }
 
     // --- 2D views (MainFormViews.cpp) ---
     platform::TSavePictureDialog* SaveImageDialog = nullptr;
@@ -312,10 +318,13 @@ private:
     // The preferences' "3D Zoom Factor", or the last one accepted.
     double ZoomFactor3D();
     void DrawScene3D();
-    // A digest of all the 3D view shows: the model, the camera, the switches and the panel.
+    // A digest of all the 3D view shows: the hull's changes (counted, not read), the current
+    // appendage, the camera, the switches and the panel.
     std::size_t SceneKey3D() const;
     std::size_t drawnScene3D_ = 0;  // SceneKey3D of the frame on the panel
     bool sceneDrawn3D_ = false;
+    unsigned long sceneChanges3D_ = 0;
+    unsigned long sceneDraws3D_ = 0;
     bool panelPainted3D_ = false;  // the panel has been on the screen
     bool contextTried3D_ = false;  // SetupOpenGL has run
     double zoomFactor3D_ = 1.5;

@@ -112,16 +112,7 @@ void MixReal(std::size_t& h, double v)
 std::size_t TMainForm::SceneKey3D() const
 {
     std::size_t h = 0;
-    for (const core::Appendage& a : Hull.appendages) {
-        Mix(h, std::size_t(a.colour));
-        Mix(h, a.Frames().size());
-        for (const core::Section& s : a.Frames()) {
-            MixReal(h, s.GetY());
-            Mix(h, s.Xs().size());
-            for (double x : s.Xs()) MixReal(h, x);
-            for (double z : s.Zs()) MixReal(h, z);
-        }
-    }
+    Mix(h, sceneChanges3D_);
     Mix(h, std::size_t(CurrentAppendage));
     const TView3D& v = *View3D;
     for (float f : {v.OrthoSize, v.Zoom, v.RotationX, v.RotationZ, v.PanX, v.PanY}) MixReal(h, f);
@@ -141,6 +132,7 @@ void TMainForm::DrawScene3D()
     View3D->ShowSelectionHandles = ShowSelectionHandles;
     View3D->DrawScene(Hull, CurrentAppendage);
     SwapBuffers(hDC);
+    ++sceneDraws3D_;
     drawnScene3D_ = SceneKey3D();
     sceneDrawn3D_ = true;
 }

@@ -97,6 +97,7 @@ void TMainForm::MakeFrameNodes(TTreeNode* frames)
 void TMainForm::SetModified(bool v)
 {
     modified_ = v;
+    SceneChanged3D();
     if (v) RefreshHullSummary();
 }
 

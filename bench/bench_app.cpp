@@ -1,6 +1,6 @@
 // The program as a whole: start-up to its first window on screen, and the memory it holds
 // then, beside a bare window of the toolkit; and the processor time it takes while idle with
-// its 3D view showing.
+// its 3D view showing, and per idle pass with a hull at the GF offset cap open.
 // Each start is a fresh process (this program again, in a child mode) on an X server; with
 // no display the program runs itself under xvfb-run.
 #include <benchmark/benchmark.h>
@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,26 @@ int ChildBare(int argc, char** argv, int fd)
     return 0;
 }
 
-int ChildKorvelo(int argc, char** argv, int fd, bool idle)
+// A GF file of 255 shapes, each one frame of 8,192 points: the reader's offset cap, about
+// 4.2 million offsets once mirrored.
+std::string GfAtTheCap(const std::string& dir)
 {
+    const std::string path = dir + "/cap.gf";
+    std::string text = "Cap\n* A 1\n0,8192\n";
+    for (int k = 0; k < 8192; ++k) text += std::to_string(1 + k % 7) + "," + std::to_string(k) + "\n";
+    for (int k = 1; k < 255; ++k) text += "* A\n";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+enum class ChildMode { Shown, Idle, IdleAtTheCap };
+
+int ChildKorvelo(int argc, char** argv, int fd, ChildMode mode)
+{
+    const bool idle = mode != ChildMode::Shown;
     // Settings and log in the run's scratch folder.
     if (const char* dir = std::getenv("KORVELO_BENCH_DIR")) {
         if (chdir(dir) != 0) std::perror("chdir");
@@ -128,6 +147,19 @@ int ChildKorvelo(int argc, char** argv, int fd, bool idle)
         timer.SetOnTimer([&](platform::TObject*) { over = true; });
         while (!over) platform::Application->HandleMessage();
     };
+    // With a hull at the cap open, a timer wakes the loop every 10 ms: each wake is an idle
+    // pass with nothing changed.
+    std::unique_ptr<platform::TTimer> waker;
+    if (mode == ChildMode::IdleAtTheCap) {
+        const char* dir = std::getenv("KORVELO_BENCH_DIR");
+        app::TMainForm& m = *app::MainForm;
+        if (!m.Hull.ImportGfFile(GfAtTheCap(dir ? dir : "/tmp"), true)) _exit(1);
+        m.SetModified();
+        m.RefreshAll();
+        waker = std::make_unique<platform::TTimer>(nullptr);
+        waker->SetInterval(10);
+        waker->SetOnTimer([](platform::TObject*) {});
+    }
     runFor(1);
     const double cpu0 = ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
@@ -236,6 +268,28 @@ void BM_IdleWithTheViewShowing(benchmark::State& state)
 }
 BENCHMARK(BM_IdleWithTheViewShowing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+double gCapPassMs = -1;  // processor time per idle pass with a hull at the cap
+int gCapPasses = 0;
+
+void BM_IdlePassWithAHullAtTheCap(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ChildResult r = RunChild("idle-cap");
+        double cpu = 0, wall = 0;
+        int idles = 0;
+        if (std::sscanf(r.said.c_str(), "%lf %lf %d", &cpu, &wall, &idles) != 3 || wall <= 0 || idles <= 0) {
+            state.SkipWithError("the idle program with a hull at the cap did not report");
+            return;
+        }
+        gCapPassMs = 1000 * cpu / idles;
+        gCapPasses = idles;
+        state.SetIterationTime(wall);
+        state.counters["cpu%"] = 100 * cpu / wall;
+        state.counters["ms/pass"] = gCapPassMs;
+    }
+}
+BENCHMARK(BM_IdlePassWithAHullAtTheCap)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 std::string Option(int argc, char** argv, const char* name)
 {
     const std::size_t n = std::strlen(name);
@@ -258,7 +312,10 @@ int main(int argc, char** argv)
         static char name[] = "korvelo";
         static char* args[] = {name, nullptr};
         if (child == "bare") return ChildBare(one, args, fd);
-        return ChildKorvelo(one, args, fd, child == "idle");
+        return ChildKorvelo(one, args, fd,
+                            child == "idle"       ? ChildMode::Idle
+                            : child == "idle-cap" ? ChildMode::IdleAtTheCap
+                                                  : ChildMode::Shown);
     }
     // The windows need an X server (the 3D view draws with OpenGL): without one, run under
     // a virtual one.
@@ -300,6 +357,10 @@ int main(int argc, char** argv)
     if (gIdleShare >= 0)
         std::printf("idle with the 3D view showing: %.2f %% of one core over %.0f s, %d idle passes (goal: under 1 %%)\n",
                     100 * gIdleShare, kIdleSeconds, gIdlePasses);
+    if (gCapPassMs >= 0)
+        std::printf("idle with a hull at the GF offset cap, woken every 10 ms: %.3f ms of processor per idle pass over "
+                    "%d passes\n",
+                    gCapPassMs, gCapPasses);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,25 @@
 // The 3D view in the main window: drawn when the message queue empties, driven
 // by the panel's mouse, reset by "Zoom All", switched by the preferences.
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include "ViewsFixture.h"
+#include "app/ArrayDialog.h"
+#include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
 #include "app/View3D.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/MoneyEdit.h"
+#include "app/OffsetsTable.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/plot/PlotGraph.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Thread.h"
@@ -162,13 +177,210 @@ TEST_F(Main3DTest, AnIdleProgramRestsAndTheViewFollowsTheModel)
     runFor(1000);
     EXPECT_LT(Application->IdleCount() - before, 20);
 
+    // The window tells the view of each change it makes (SetModified), as every command does.
     auto first = PaintToBitmap(main->OpenGLPanel);
     ASSERT_TRUE(main->Hull.appendages[0].MoveZ(1.5));
+    main->SetModified();
     runFor(200);
     auto moved = PaintToBitmap(main->OpenGLPanel);
     EXPECT_GT(Differing(*first, *moved), 200);
     ASSERT_TRUE(main->Hull.appendages[0].MoveZ(-1.5));
+    main->SetModified();
     runFor(200);
     auto back = PaintToBitmap(main->OpenGLPanel);
     EXPECT_EQ(Differing(*first, *back), 0);
+}
+
+// Each way the user changes the hull draws the 3D view again at the next idle pass, as a
+// drawing forced afresh draws it; an idle pass after it, with nothing changed, draws nothing.
+TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothing)
+{
+    auto idle = [&] {
+        bool done = true;
+        main->RenderOnIdle(nullptr, done);
+    };
+    auto appNode = [&](int i) { return main->HullTreeView->Items()->Item(0)->Item(1)->Item(i); };
+    auto frameNode = [&](int i, int j) {
+        TTreeNode* frames = appNode(i)->Item(1);
+        frames->Expand(false);
+        return frames->Item(j);
+    };
+    auto edit = [&](TTreeNode* node, const std::string& href, const std::string& value) {
+        main->HullTreeView->SetSelected(node);
+        main->HullTreeView->ControlUpdate(main->HullTreeView, href, value);
+    };
+    auto offsetsPage = [&] {
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        main->DrawBodyPlan();
+        main->SectionView->SetVisRect(plot::Rect2D(-12, -4, 12, 12));
+        main->SectionView->Render(nullptr);
+    };
+    auto press = [&](TMouseButton b, TShiftState shift, double x, double z) {
+        plot::TPlotGraph* v = main->SectionView;
+        const int px = v->WorldToPixelX(x), py = v->WorldToPixelY(z);
+        v->MouseDown(b, shift, px, py);
+        v->MouseUp(b, shift, px, py);
+    };
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir.file(name), std::ios::binary) << text;
+        return dir.file(name);
+    };
+    // A wider hull saved as a hull file and a moved barge appendage as an appendage file.
+    {
+        core::Hullform other("");
+        hulls::MakeWigley(other);
+        ASSERT_TRUE(other.SaveHullFile(dir.file("wigley.hll")));
+        core::Hullform barge("");
+        hulls::MakeBoxBarge(barge);
+        ASSERT_TRUE(barge.appendages[0].MoveX(12));
+        ASSERT_TRUE(barge.appendages[0].SaveAppFile(dir.file("moved.app")));
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool shows;  // what the view shows changes
+    };
+    const Case cases[] = {
+        {"tree: a frame's Y", [&] { edit(frameNode(0, 10), "frame 10 ycoord", "40"); }, true},
+        {"tree: the colour",
+         [&] {
+             dialogAnswers.push_back([](TCommonDialog& d) {
+                 dynamic_cast<TColorDialog&>(d).Color = 0x0000FF00;
+                 return true;
+             });
+             main->HullTreeView->SetSelected(appNode(0)->Item(0)->Item(7));
+             main->HullTreeView->StartParamEdit("appendage 0 colour", appNode(0)->Item(0)->Item(7), TRect{});
+         },
+         true},
+        {"tree: Active", [&] { main->HullTreeView->StartParamEdit("appendage 0 active", appNode(0)->Item(0)->Item(6), TRect{}); },
+         false},
+        {"tree: Add Appendage", [&] { main->AddAppendage1Click(nullptr); }, false},
+        {"tree: Add Frame", [&] { main->AddFrame1Click(nullptr); }, false},
+        {"tree: Delete Frame",
+         [&] {
+             main->CurrentFrame = 10;
+             main->DeleteFrame1Click(nullptr);
+         },
+         true},
+        {"tree: Delete Appendage", [&] { main->DeleteAppendage1Click(nullptr); }, true},
+        {"offsets table: a typed X",
+         [&] {
+             offsetsPage();
+             std::string value = "9";
+             bool valid = true;
+             main->OffsetGridCellValidate(main->OffsetGrid, 1, 2, value, valid);
+             ASSERT_TRUE(valid);
+         },
+         true},
+        {"offsets table: Insert Point",
+         [&] {
+             offsetsPage();
+             main->InsertPoint1Click(nullptr);
+         },
+         false},
+        {"offsets table: Delete Point",
+         [&] {
+             offsetsPage();
+             main->CurrentPoint = 2;
+             main->DeletePoint1Click(nullptr);
+         },
+         true},
+        {"body plan: Ctrl+click adds a point",
+         [&] {
+             offsetsPage();
+             press(mbLeft, ssCtrl, 9, 10);
+         },
+         true},
+        {"body plan: Shift+click moves a point",
+         [&] {
+             offsetsPage();
+             press(mbLeft, ssShift, -9, 10);
+         },
+         true},
+        {"transform: move the hull",
+         [&] {
+             main->Transform1->Click();
+             app::TTransformDialog* d = app::TransformDialog;
+             d->SelectionRadioGroup->SetItemIndex(2);
+             d->OperationRadioGroup->SetItemIndex(1);
+             d->XEdit->SetValue(0);
+             d->YEdit->SetValue(0);
+             d->ZEdit->SetValue(3);
+             d->ExecuteBtn->Click();
+             d->Hide();
+         },
+         true},
+        {"array: copies of the last frame",
+         [&] {
+             main->CurrentFrame = 10;
+             main->ElementArray1->Click();
+             app::TArrayDialog* d = app::ArrayDialog;
+             d->CopyCountEdit->SetText("3");
+             d->YEdit->SetCaption("pitch");
+             d->YEdit->SetFloat(6);
+             d->ExecuteBtn->Click();
+             d->Hide();
+         },
+         true},
+        {"split at a frame",
+         [&] {
+             main->CurrentFrame = 4;
+             main->Split1->Click();
+             app::SplitDialog->SplitYBtn->Click();
+             app::SplitDialog->Hide();
+         },
+         false},
+        {"file: Open", [&] { ASSERT_TRUE(main->OpenHull(dir.file("wigley.hll"))); }, true},
+        {"file: Import Appendage",
+         [&] {
+             AnswerDialog(dir.file("moved.app"));
+             main->Appendage1Click(nullptr);
+         },
+         true},
+        {"file: GF import",
+         [&] {
+             AnswerDialog(write("g.gf", "G\n* S 2\n0,3\n20,0\n20,20\n0,20\n60,3\n20,0\n20,20\n0,20\n"));
+             main->GFFile1Click(nullptr);
+         },
+         true},
+        {"file: DFH import",
+         [&] {
+             AnswerDialog(write("d.dfh", "T\n1,0\n1200,3\n0,0\n9000,200\n400,8000\n"), 2);
+             main->GFFile1Click(nullptr);
+         },
+         true},
+        {"file: New", [&] { main->N1Click(nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hulls::MakeBoxBarge(main->Hull);
+        main->Hull.appendages[0].colour = 0x00FF0000;
+        main->CurrentAppendage = main->CurrentFrame = main->CurrentPoint = 0;
+        main->ModelInspector->SetActivePageIndex(0);
+        main->RefreshAll();
+        main->SetModified(false);
+        idle();
+        auto before = PaintToBitmap(main->OpenGLPanel);
+        const unsigned long draws = main->SceneDraws3D();
+        idle();
+        EXPECT_EQ(main->SceneDraws3D(), draws) << "nothing changed";
+
+        boxes.clear();
+        boxAnswers.assign(4, int(mrOk));
+        c.change();
+        idle();
+        EXPECT_EQ(main->SceneDraws3D(), draws + 1);
+        auto shown = PaintToBitmap(main->OpenGLPanel);
+        if (c.shows) {
+            EXPECT_GT(Differing(*before, *shown), 20);
+        }
+        idle();
+        EXPECT_EQ(main->SceneDraws3D(), draws + 1) << "nothing changed since";
+        // What the view shows is what drawing the hull afresh shows.
+        main->SceneChanged3D();
+        idle();
+        auto fresh = PaintToBitmap(main->OpenGLPanel);
+        EXPECT_EQ(Differing(*shown, *fresh), 0);
+    }
 }
