@@ -4,13 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "AppFixture.h"
 #include "Hulls.h"
 #include "base/FileUtils.h"
 #include "core/HydroData.h"
+#include "core/ModelText.h"
 #include "app/HullTreeText.h"
+#include "app/LogForm.h"
 #include "app/OffsetsTable.h"
 #include "app/RunPages.h"
 #include "app/TransformDialog.h"
@@ -29,6 +32,8 @@
 #include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/frame/ExPageControl.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
 #include "widgets/plot/PlotGraph.h"
 
 using namespace platform;
@@ -71,6 +76,24 @@ protected:
         return text.str();
     }
     std::string TreeText(int child) const { return Shown(main->HullTreeView->Items()->Item(0)->Item(child)); }
+    // Model > View Log File..., closed again by a timer: the lines its memo holds, each
+    // wrapped line joined again.
+    std::vector<std::string> LogWindowLines()
+    {
+        platform::TTimer closer(nullptr);
+        closer.SetInterval(50);
+        closer.OnTimer = [](platform::TObject*) { app::LogForm->Close(); };
+        closer.SetEnabled(true);
+        main->ShowLogFile1->Click();
+        closer.SetEnabled(false);
+        memo::TExMemo* m = app::LogForm->LogMemo;
+        std::vector<std::string> lines;
+        for (int i = 0; i < m->Lines()->Count(); ++i) {
+            if (m->Lines()->IsWrapped(i) && !lines.empty()) lines.back() += m->Lines()->Get(i);
+            else lines.push_back(m->Lines()->Get(i));
+        }
+        return lines;
+    }
 };
 
 TEST_F(FileCommands, OpenGoodFileRebuildsTheViewsAndEntersTheRecentLists)
@@ -307,14 +330,22 @@ TEST_F(FileCommands, ExternalImportReplacesTheHullOnlyOnSuccess)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
-// A GF or DFH file that does not read leaves the hull as it was: its model, its name, its
-// modified flag and its heel. The box gives the reason, and the log file gains only the
-// import's own line.
+// A GF or DFH file that does not read, or holds more offsets than the reader allows, leaves
+// the hull as it was: its model, its name, its modified flag and its heel. The box gives the
+// reason, and the log file and the log window gain only the import's own line.
 TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
 {
     const std::string gf = Garbage("bad.gf");
     const std::string dfh = dir.file("bad.dfh");
     std::ofstream(dfh) << "T\n1,0\n1200,1\n0,2.5x\n";
+    // One frame that says it has 50,000,000 points: refused at the cap, so the file need hold
+    // no more than one point beyond it.
+    const std::string huge = dir.file("huge.dfh");
+    {
+        std::string text = "T\n1,0\n0,50000000\n";
+        for (std::size_t k = 0; k <= core::kMaxForeignOffsets; ++k) text += "1,1\n";
+        std::ofstream(huge, std::ios::binary) << text;
+    }
     struct Case {
         const char* what;
         std::string path;
@@ -325,6 +356,7 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
         {"GF", gf, 1, "No shapes found in GF file " + gf},
         {"DFH", dfh, 2,
          "Failed importing DFH file " + dfh + ". Expected the z of point 1 in frame 0 on line 4 but found \"2.5x\""},
+        {"DFH over the offset cap", huge, 2, "Failed importing DFH file " + huge + ". " + core::TooManyOffsets("frames")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,6 +391,11 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
         EXPECT_EQ(std::vector<std::string>(main->Hull.log.Lines().begin() + std::ptrdiff_t(linesBefore),
                                            main->Hull.log.Lines().end()),
                   std::vector<std::string>{"ERROR: " + c.reason});
+        // The log window lists the line last.
+        const std::vector<std::string> listed = LogWindowLines();
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed.back(), "ERROR: " + c.reason);
+        EXPECT_EQ(listed, main->Hull.log.Lines());
         // The heel is kept too: turning back gives the upright offsets again.
         ASSERT_TRUE(main->Hull.Rotate(core::Degrees{-7}));
         EXPECT_EQ(main->Hull.appendages[0].Frames()[2].Xs(), upright);
@@ -366,30 +403,116 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
 }
 
 // A file that reads replaces the hull; its warnings go to the program's log file, as the
-// hull's own lines do.
+// hull's own lines do, a few of each kind and a count of the rest, and the log window lists
+// them. Rows: a DFH frame at a Y taken; a GF shape of 100 frames and 100,000 more at a Y
+// taken; a DFH of 50,000 frames in random order, read as the same file in ascending order.
 TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
 {
-    const std::string dfh = dir.file("twice.dfh");
+    const std::string twice = dir.file("twice.dfh");
     // The third frame repeats the Y of the first: it is dropped with a warning.
-    std::ofstream(dfh) << "T\n3,0\n1200,1\n100,2500\n2400,1\n100,2500\n1200,1\n200,2600\n";
-    hulls::MakeBoxBarge(main->Hull);
-    main->Hull.fwdMarkY = 3;
-    const std::string logBefore = LogFile();
-    const std::size_t linesBefore = main->Hull.log.Lines().size();
-    AnswerDialog(dfh, 2);
-    main->GFFile1->Click();
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(main->Hull.name, "Korvelo Hullform");
-    EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 1.0);
-    EXPECT_DOUBLE_EQ(main->Hull.fwdMarkY, 3);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-    EXPECT_EQ(main->Hull.appendages[0].GetFrameCount(), 2u);
-    EXPECT_TRUE(main->Modified());
-    const std::vector<std::string> added(main->Hull.log.Lines().begin() + std::ptrdiff_t(linesBefore),
-                                         main->Hull.log.Lines().end());
-    ASSERT_EQ(added.size(), 1u);
-    EXPECT_EQ(added[0].rfind("WARNING: Dropped frame ", 0), 0u) << added[0];
-    EXPECT_EQ(LogFile(), logBefore + added[0] + "\n");
+    std::ofstream(twice) << "T\n3,0\n1200,1\n100,2500\n2400,1\n100,2500\n1200,1\n200,2600\n";
+    const std::string repeats = dir.file("repeats.gf");
+    {
+        std::string text = "R1\n* R 100100\n";
+        for (int k = 0; k < 100; ++k) text += std::to_string(k) + ",1\n1,1\n";
+        for (int k = 0; k < 100000; ++k) text += "50,1\n2,2\n";
+        std::ofstream(repeats, std::ios::binary) << text;
+    }
+    constexpr int kShuffled = 50000;
+    const std::string shuffled = dir.file("shuffled.dfh"), ascending = dir.file("ascending.dfh");
+    {
+        std::vector<int> order(kShuffled);
+        for (int i = 0; i < kShuffled; ++i) order[std::size_t(i)] = i;
+        auto write = [&](const std::string& path) {
+            std::string text = "T\n" + std::to_string(kShuffled) + ",0\n";
+            for (int i : order) text += std::to_string(i * 1000) + ",2\n100,0\n100,500\n";
+            std::ofstream(path, std::ios::binary) << text;
+        };
+        write(ascending);
+        std::shuffle(order.begin(), order.end(), std::mt19937(85));
+        write(shuffled);
+    }
+    const std::string taken = "WARNING: Dropped frame ";
+    struct Case {
+        const char* what;
+        std::string path;
+        int filter;
+        std::string hullName, appendageName;
+        unsigned frames;
+        std::vector<std::string> warnings;  // each line starts so
+        std::string firstListed, currentFrame;
+    };
+    const Case cases[] = {
+        {"DFH, a Y taken", twice, 2, "Korvelo Hullform", "Blank Name", 2, {taken}, "1.2: Y = 1.2", "1.2"},
+        {"GF, 100,000 frames at a Y taken", repeats, 1, "R1", "R", 100,
+         {taken, taken, taken, taken, taken, taken, taken, taken, taken, taken,
+          "WARNING: ... and 99990 more frames at a Y already taken"},
+         "0.000: Y = 0", "0.000"},
+        {"DFH, 50,000 frames in random order", shuffled, 2, "Korvelo Hullform", "Blank Name", kShuffled, {},
+         "0: Y = 0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hulls::MakeBoxBarge(main->Hull);
+        main->Hull.fwdMarkY = 3;
+        main->SetModified(false);
+        main->RefreshAll();
+        const std::string logBefore = LogFile();
+        const std::size_t linesBefore = main->Hull.log.Lines().size();
+        const std::size_t listedBefore = LogWindowLines().size();
+        boxes.clear();
+        AnswerDialog(c.path, c.filter);
+        main->GFFile1->Click();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(main->Hull.name, c.hullName);
+        EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 1.0);
+        EXPECT_DOUBLE_EQ(main->Hull.fwdMarkY, 3);
+        ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
+        const core::Appendage& a = main->Hull.appendages[0];
+        EXPECT_EQ(a.name, c.appendageName);
+        ASSERT_EQ(a.GetFrameCount(), c.frames);
+        EXPECT_TRUE(main->Modified());
+        const std::vector<std::string> added(main->Hull.log.Lines().begin() + std::ptrdiff_t(linesBefore),
+                                             main->Hull.log.Lines().end());
+        ASSERT_EQ(added.size(), c.warnings.size());
+        std::string logged;
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            EXPECT_EQ(added[k].rfind(c.warnings[k], 0), 0u) << added[k];
+            logged += added[k] + "\n";
+        }
+        EXPECT_EQ(LogFile(), logBefore + logged);
+        // The log window lists the same lines, and only they are new.
+        const std::vector<std::string> listed = LogWindowLines();
+        EXPECT_EQ(listed, main->Hull.log.Lines());
+        EXPECT_EQ(listed.size(), listedBefore + added.size());
+
+        // The window shows the appendage: its node with its frames' count (their nodes come
+        // when it opens), every frame in the frames list, the first one current.
+        TTreeNodes* items = main->HullTreeView->Items();
+        EXPECT_EQ(items->Count(), 15 + 11);
+        TTreeNode* appendage = items->Item(0)->Item(1)->Item(0);
+        EXPECT_EQ(Shown(appendage), " " + c.appendageName);
+        EXPECT_EQ(Shown(appendage->Item(1)), "Frames [" + std::to_string(c.frames) + "]");
+        appendage->Item(1)->Expand(false);
+        EXPECT_EQ(items->Count(), 15 + 11 + int(c.frames));
+        EXPECT_EQ(main->FramesListBox->Items().Count(), int(c.frames));
+        EXPECT_EQ(main->FramesListBox->Items().Get(0), c.firstListed);
+        EXPECT_EQ(main->StatusBar->Panels()[1]->Text(), c.appendageName);
+        EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), c.currentFrame);
+    }
+    // The shuffled file reads as the ascending one, frame for frame.
+    core::Hullform sorted("");
+    ASSERT_TRUE(sorted.ImportDfhFile(ascending));
+    const auto& want = sorted.appendages[0].Frames();
+    const auto& got = main->Hull.appendages[0].Frames();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t j = 0; j < want.size(); ++j) {
+        ASSERT_EQ(got[j].name, want[j].name) << j;
+        ASSERT_EQ(got[j].GetY(), want[j].GetY()) << j;
+        ASSERT_EQ(got[j].Xs(), want[j].Xs()) << j;
+        ASSERT_EQ(got[j].Zs(), want[j].Zs()) << j;
+    }
+    EXPECT_EQ(want.back().GetOffsetCount(), 4u);
 }
 
 TEST_F(FileCommands, AppendageImportAddsAndCountsAsAChange)
@@ -1004,63 +1127,115 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
     }
 }
 
-// A GF import at the reader's offset cap (255 shapes of 2,730 three-point frames) makes tree
-// nodes only for the rows the tree can show: each frames node tells its count and that it has
-// children, and the nodes of its frames are made when it is first expanded.
+// A GF import at the reader's offset cap makes tree nodes only for the rows the tree can show:
+// each frames node tells its count and that it has children, and the nodes of its frames are
+// made when it is first expanded. Rows: 255 shapes of 2,730 three-point frames; one shape of
+// 16,384 frames of 128 points, mirrored to exactly the cap of 4,194,304 offsets, where one
+// point more refuses the file and the window keeps the hull it read.
 TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
 {
-    constexpr int kShapes = 255, kFrames = 2730;
-    std::string text = "Cap\n* A " + std::to_string(kFrames) + "\n";
-    for (int f = 0; f < kFrames; ++f) text += std::to_string(f) + ",3\n1,0\n2,1\n0,2\n";
-    for (int k = 1; k < kShapes; ++k) text += "* A\n";
-    std::ofstream(dir.file("cap.gf"), std::ios::binary) << text;
-    AnswerDialog(dir.file("cap.gf"));
-    main->GFFile1Click(main->GFFile1);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(kShapes));
-    ASSERT_EQ(main->Hull.appendages[7].Frames().size(), std::size_t(kFrames));
+    struct Case {
+        int shapes, frames, points;
+        bool oneMore;  // a file of one point more follows, refused
+    };
+    const Case cases[] = {{255, 2730, 3, false}, {1, 16384, 128, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shapes) + " x " + std::to_string(c.frames) + " x " + std::to_string(c.points));
+        auto file = [&](const std::string& name, int extra) {
+            std::string text = "Cap\n* A " + std::to_string(c.frames) + "\n";
+            for (int f = 0; f < c.frames; ++f) {
+                const int m = c.points + (f == c.frames - 1 ? extra : 0);
+                text += std::to_string(f) + "," + std::to_string(m) + "\n";
+                for (int k = 0; k < m; ++k) text += std::to_string(1 + k % 2) + "," + std::to_string(k) + "\n";
+            }
+            for (int k = 1; k < c.shapes; ++k) text += "* A\n";
+            std::ofstream(dir.file(name), std::ios::binary) << text;
+            return dir.file(name);
+        };
+        std::map<plot::TPlotGraph*, int> notices;
+        for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
+            v->OnChange = [&notices, v](platform::TObject*) { ++notices[v]; };
+        boxAnswers = {mrNo};  // the last row's changes are given up
+        AnswerDialog(file("cap.gf", 0));
+        main->GFFile1Click(main->GFFile1);
+        ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(c.shapes));
+        const core::Appendage& a = main->Hull.appendages[unsigned(c.shapes) / 2];
+        ASSERT_EQ(a.Frames().size(), std::size_t(c.frames));
+        // Each frame's points and their mirror images: none lies on the centreline.
+        const unsigned offsets = a.Frames()[0].GetOffsetCount();
+        ASSERT_EQ(offsets, 2u * unsigned(c.points));
+        if (c.oneMore) {
+            EXPECT_EQ(main->Hull.GetTotalOffsetCount(), core::kMaxForeignOffsets);
+        }
 
-    // The hull, the information node and its twelve values, the appendages node; for each
-    // appendage its node, the properties node and its eight values, and the frames node.
-    TTreeNodes* items = main->HullTreeView->Items();
-    const int shown = 1 + 13 + 1 + kShapes * 11;
-    EXPECT_EQ(items->Count(), shown);
-    TTreeNode* apps = items->Item(0)->Item(1);
-    ASSERT_EQ(apps->Count(), kShapes);
-    for (int i = 0; i < kShapes; ++i) {
+        // The hull, the information node and its twelve values, the appendages node; for each
+        // appendage its node, the properties node and its eight values, and the frames node.
+        TTreeNodes* items = main->HullTreeView->Items();
+        const int shown = 1 + 13 + 1 + c.shapes * 11;
+        EXPECT_EQ(items->Count(), shown);
+        TTreeNode* apps = items->Item(0)->Item(1);
+        ASSERT_EQ(apps->Count(), c.shapes);
+        for (int i = 0; i < c.shapes; ++i) {
+            TTreeNode* frames = apps->Item(i)->Item(1);
+            ASSERT_EQ(Shown(frames), "Frames [" + std::to_string(c.frames) + "]") << i;
+            EXPECT_TRUE(frames->HasChildren()) << i;
+            EXPECT_EQ(frames->Count(), 0) << i;
+        }
+        // The body plan keeps a series per frame, each its offsets and the first again, filled
+        // as one change with room for exactly what it shows.
+        std::size_t points = 0, room = 0;
+        for (int k = 0; k < main->SectionView->Series().Count(); ++k) {
+            points += std::size_t(main->SectionView->Series().GetSeries(k).Count());
+            room += std::size_t(main->SectionView->Series().GetSeries(k).Capacity());
+        }
+        EXPECT_EQ(main->SectionView->Series().Count(), c.shapes * c.frames);
+        EXPECT_EQ(points, std::size_t(c.shapes) * std::size_t(c.frames) * (offsets + 1));
+        EXPECT_EQ(room, points);
+        for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView}) {
+            EXPECT_LE(notices[v], 2) << v->Name();
+            v->OnChange = nullptr;
+        }
+
+        // Opening an appendage shows its two headings; opening its frames node makes its frames.
+        const int i = c.shapes / 2;
+        apps->Item(i)->Expand(false);
+        EXPECT_EQ(items->Count(), shown);
         TTreeNode* frames = apps->Item(i)->Item(1);
-        ASSERT_EQ(Shown(frames), "Frames [2730]") << i;
-        EXPECT_TRUE(frames->HasChildren()) << i;
-        EXPECT_EQ(frames->Count(), 0) << i;
+        frames->Expand(false);
+        ASSERT_EQ(frames->Count(), c.frames);
+        EXPECT_EQ(items->Count(), shown + c.frames);
+        for (int j : {0, 1999, c.frames - 1})
+            EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], unsigned(j), unsigned(i), true))
+                << j;
+        if (c.shapes > 1) {
+            EXPECT_EQ(apps->Item(i + 1)->Item(1)->Count(), 0);
+        }
+
+        // Selecting one of them makes that frame current, as any frame node does.
+        main->HullTreeView->SetSelected(frames->Item(1999));
+        EXPECT_EQ(main->CurrentAppendage, i);
+        EXPECT_EQ(main->CurrentFrame, 1999);
+        EXPECT_EQ(main->FramesListBox->Items().Count(), c.frames);
+        EXPECT_EQ(main->FramesListBox->ItemIndex(), 1999);
+        EXPECT_EQ(main->SectionView->Series().Count(), c.frames);
+        EXPECT_EQ(main->SectionView->Series().GetSeries(1999).Color(), 0x0000FFu);
+        if (!c.oneMore) continue;
+
+        // One point more is over the cap: refused with the reason, and the hull stays.
+        boxes.clear();
+        boxAnswers = {mrNo};
+        const std::string over = file("over.gf", 1);
+        AnswerDialog(over);
+        main->GFFile1Click(main->GFFile1);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1], "Could not import " + over + ":\nFailed reading GF file " + over + ". " +
+                                core::TooManyOffsets("shapes"));
+        EXPECT_EQ(main->Hull.log.Lines().back(), "ERROR: Failed reading GF file " + over + ". " +
+                                                     core::TooManyOffsets("shapes"));
+        ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
+        EXPECT_EQ(main->Hull.GetTotalOffsetCount(), core::kMaxForeignOffsets);
+        EXPECT_EQ(Shown(apps->Item(0)->Item(1)), "Frames [16384]");
     }
-    // The body plan keeps a series per frame, each its offsets (three points mirrored to
-    // five) and the first again.
-    ASSERT_EQ(main->Hull.appendages[7].Frames()[0].GetOffsetCount(), 5u);
-    std::size_t points = 0;
-    for (int k = 0; k < main->SectionView->Series().Count(); ++k)
-        points += std::size_t(main->SectionView->Series().GetSeries(k).Count());
-    EXPECT_EQ(main->SectionView->Series().Count(), kShapes * kFrames);
-    EXPECT_EQ(points, std::size_t(kShapes) * kFrames * 6);
-
-    // Opening an appendage shows its two headings; opening its frames node makes its frames.
-    apps->Item(7)->Expand(false);
-    EXPECT_EQ(items->Count(), shown);
-    TTreeNode* frames = apps->Item(7)->Item(1);
-    frames->Expand(false);
-    ASSERT_EQ(frames->Count(), kFrames);
-    EXPECT_EQ(items->Count(), shown + kFrames);
-    const core::Appendage& a = main->Hull.appendages[7];
-    for (int j : {0, 1999, kFrames - 1})
-        EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], unsigned(j), 7, true)) << j;
-    EXPECT_EQ(apps->Item(8)->Item(1)->Count(), 0);
-
-    // Selecting one of them makes that frame current, as any frame node does.
-    main->HullTreeView->SetSelected(frames->Item(1999));
-    EXPECT_EQ(main->CurrentAppendage, 7);
-    EXPECT_EQ(main->CurrentFrame, 1999);
-    EXPECT_EQ(main->FramesListBox->Items().Count(), kFrames);
-    EXPECT_EQ(main->FramesListBox->ItemIndex(), 1999);
-    EXPECT_EQ(main->SectionView->Series().Count(), kFrames);
-    EXPECT_EQ(main->SectionView->Series().GetSeries(1999).Color(), 0x0000FFu);
 }
 
 // A GF file of 255 shapes named alike, each 64 frames of many points: the window does the
