@@ -10,7 +10,7 @@
 // - Writer: values (WriteValue .. WriteCollection), then components: WriteDescendent ->
 //   WriteComponent (class, name, WriteProperties, children) -> WriteProperties (each
 //   stored entry by WriteProperty, then DefineProperties) -> WriteProperty (one entry;
-//   sub-objects as "Sub.Prop").
+//   sub-objects as "Sub.Prop", a removed one as nil).
 // - Reader: values (ReadValue .. ReadBinary, SkipValue, ReadCollection), then components:
 //   ReadRootComponent (signature, ReadComponent, then Loaded on each component read) ->
 //   ReadComponent (class, name, properties, children) -> ReadProperty (walks "Sub.Prop",
@@ -708,6 +708,11 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
             WriteListEnd();
             return;
         }
+        if (P.Exists && !P.Exists()) {
+            WritePropName(P.Name);
+            WriteIdent("nil");
+            return;
+        }
         TPersistent* o = P.GetObject ? P.GetObject() : nullptr;
         if (!o || dynamic_cast<TComponent*>(o)) return;  // references to components are not streamed
         if (auto* c = dynamic_cast<TCollection*>(o)) {
@@ -1194,6 +1199,11 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
     case tkString: P.SetStr(ReadString()); return;
     case tkWString: P.SetWStr(ReadWideString()); return;
     case tkClass: {
+        if (P.SetNil && NextValue() == vaNil) {
+            ReadValue();
+            P.SetNil();
+            return;
+        }
         TPersistent* o = P.GetObject ? P.GetObject() : nullptr;
         auto* c = dynamic_cast<TCollection*>(o);
         if (!c || ReadValue() != vaCollection) PropValueError();

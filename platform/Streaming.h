@@ -1,7 +1,8 @@
 #pragma once
 // Streams and component streaming: the binary form format that starts with "TPF0".
 // A component is written as its class name, its name, its published properties in
-// declaration order (each as its name and a typed value, sub-objects as "Sub.Prop"),
+// declaration order (each as its name and a typed value, sub-objects as "Sub.Prop", a
+// removed sub-object as its name and nil),
 // the data of DefineProperties, an end mark, its children and an end mark. Readers
 // check every length and count against the stream and raise EReadError on bad data.
 #include <cstdint>
@@ -111,6 +112,10 @@ struct TPropInfo {
     std::function<std::u16string()> GetWStr;
     std::function<void(const std::u16string&)> SetWStr;
     std::function<TPersistent*()> GetObject;        // a sub-object streamed by its own properties
+    // A sub-object that may be absent: Exists answers without making it, and a stored one
+    // that does not exist is written as nil; reading nil calls SetNil, which removes it.
+    std::function<bool()> Exists;
+    std::function<void()> SetNil;
     std::function<base::TStrings*()> GetStrings;    // a string list ("Name.Strings")
     std::function<std::vector<std::string>()> GetLines;  // the same kept as lines
     std::function<void(std::vector<std::string>)> SetLines;
@@ -135,6 +140,12 @@ struct TPropInfo {
     TPropInfo& SetStored(std::function<bool()> f)
     {
         Stored = std::move(f);
+        return *this;
+    }
+    TPropInfo& SetRemovable(std::function<bool()> exists, std::function<void()> remove)
+    {
+        Exists = std::move(exists);
+        SetNil = std::move(remove);
         return *this;
     }
 };

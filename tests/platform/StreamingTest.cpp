@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -724,4 +725,71 @@ TEST(Streaming, AFloatIsWrittenWhenItLeavesItsDefault)
             EXPECT_EQ(back.Plain, 42) << c.what;
         }
     }
+}
+
+namespace {
+
+// A sub-object made as its owner is built, which code may remove.
+class TRemovableProbe : public TComponent {
+public:
+    using TComponent::TComponent;
+    std::unique_ptr<TProbeFont> Font = std::make_unique<TProbeFont>();
+    int Made = 0;  // how often the getter made one
+    void GetPublished(TPropertyList& L) override
+    {
+        TComponent::GetPublished(L);
+        L.Object("Font", [this] {
+             if (!Font) {
+                 Font = std::make_unique<TProbeFont>();
+                 ++Made;
+             }
+             return Font.get();
+         }).SetRemovable([this] { return Font != nullptr; }, [this] { Font.reset(); });
+    }
+};
+
+}  // namespace
+
+TEST(Streaming, ARemovedSubObjectTravelsAsNil)
+{
+    const std::string head = "TPF0" + Short("TRemovableProbe") + Short("P");
+    const std::string end(2, '\0');
+    struct Case {
+        const char* what;
+        std::function<void(TRemovableProbe&)> change;
+        std::string written;
+        bool there;
+        int size;
+    } cases[] = {
+        {"as built", [](TRemovableProbe&) {}, "", true, 8},
+        {"changed", [](TRemovableProbe& p) { p.Font->Size = 12; }, Short("Font.Size") + "\x02\x0c", true, 12},
+        {"removed", [](TRemovableProbe& p) { p.Font.reset(); }, Short("Font") + "\x0d", false, 0},
+    };
+    for (const Case& c : cases) {
+        TRemovableProbe p;
+        p.SetName("P");
+        c.change(p);
+        TMemoryStream m;
+        m.WriteComponent(&p);
+        EXPECT_EQ(m.DataString(), head + c.written + end) << c.what;
+        EXPECT_EQ(p.Made, 0) << c.what << ": writing made the object";
+        TRemovableProbe back;
+        m.SetPosition(0);
+        m.ReadComponent(&back);
+        EXPECT_EQ(back.Font != nullptr, c.there) << c.what;
+        if (back.Font) {
+            EXPECT_EQ(back.Font->Size, c.size) << c.what;
+        }
+        EXPECT_EQ(back.Made, 0) << c.what << ": reading made the object";
+    }
+    // nil, then settings: the object is made again and takes them
+    TMemoryStream again(head + Short("Font") + "\x0d" + Short("Font.Size") + "\x02\x05" + end);
+    TRemovableProbe back;
+    again.ReadComponent(&back);
+    ASSERT_NE(back.Font, nullptr);
+    EXPECT_EQ(back.Font->Size, 5);
+    // nil where the object cannot be removed is refused
+    TMemoryStream wrong("TPF0" + Short("TProbe") + Short("") + Short("Font") + "\x0d" + end);
+    TProbe probe;
+    EXPECT_THROW(wrong.ReadComponent(&probe), EReadError);
 }
