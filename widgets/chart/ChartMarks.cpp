@@ -259,6 +259,12 @@ TMarksCallout& TSeriesMarks::Callout()
     return *callout_;
 }
 
+void TSeriesMarks::SetCallout(const TMarksCallout* c)
+{
+    if (!c) callout_.reset();
+    else Callout().Assign(*c);
+}
+
 void TSeriesMarks::SetParent(TCustomChartPanel* p)
 {
     TChartCustomShape::SetParent(p);

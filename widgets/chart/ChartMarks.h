@@ -112,9 +112,10 @@ public:
     TMarksItems Items{this};
     int ZPosition = 0;
 
-    // Created on first use.
+    // Created on first use; SetCallout(nullptr) frees it.
     TMarksCallout& Callout();
     bool HasCallout() const { return callout_ != nullptr; }
+    void SetCallout(const TMarksCallout* c);
     // The callout's arrow length and pen (the callout is made when needed). Without a
     // callout the length reads as a new one would have it, and none is made.
     int ArrowLength() const;

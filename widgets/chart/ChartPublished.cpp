@@ -49,8 +49,14 @@ void TStreamDefaults::Keep(platform::TPersistent& part)
     if (d) d->kept_.clear();
     for (const TPropInfo& p : L.Items()) {
         if (IsSubObject(p)) {
+            // Whether a part that may be removed was there as built.
+            if (p.Exists) {
+                const bool exists = p.Exists();
+                if (d) d->kept_[p.Name].ord = exists;
+                if (!exists) continue;
+            }
             // Parts made on first use keep theirs when they are made; aliases are read only.
-            if (!p.GetObject || (p.Stored && !p.Stored())) continue;
+            else if (!p.GetObject || (p.Stored && !p.Stored())) continue;
             platform::TPersistent* o = p.GetObject();
             if (o && !dynamic_cast<platform::TComponent*>(o) && !dynamic_cast<platform::TCollection*>(o)) Keep(*o);
             continue;
@@ -97,6 +103,16 @@ void TStreamDefaults::KeptDefault(TPropInfo& p) const
         }
         default: return q.GetOrd() != k.ord;
         }
+    });
+}
+
+void TStreamDefaults::KeptPart(TPropInfo& p) const
+{
+    const std::function<bool()> exists = p.Exists;
+    p.SetStored([this, exists, name = p.Name] {
+        if (exists()) return true;
+        const auto it = kept_.find(name);
+        return it != kept_.end() && it->second.ord != 0;
     });
 }
 
@@ -387,7 +403,9 @@ void ShapeSettings(TPropertyList& L, T* self)
     L.Object("Gradient", [self] { return &self->Gradient(); }).SetStored([self] {
         return static_cast<TChartCustomShape*>(self)->HasGradient();
     });
-    L.Object("Shadow", [self] { return self->Shadow(); });
+    // Every framed box is built with one: removed, it is written as nil.
+    L.Object("Shadow", [self] { return self->Shadow(); })
+        .SetRemovable([self] { return self->Shadow() != nullptr; }, [self] { self->SetShadow(nullptr); });
     Kept(L.Boolean("Transparent", [self] { return self->Transparent(); },
                    [self](bool v) { self->SetTransparent(v); }),
          *self);
@@ -895,7 +913,9 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
 {
     TChartCustomShape::GetPublished(L);
     ShapeSettings(L, this);
-    L.Object("Callout", [this] { return &Callout(); }).SetStored([this] { return HasCallout(); });
+    // Some series make it as they are built: removed, it is written as nil.
+    KeptPart(L.Object("Callout", [this] { return &Callout(); })
+                 .SetRemovable([this] { return HasCallout(); }, [this] { SetCallout(nullptr); }));
     Kept(L.Integer("Angle", [this] { return std::int64_t(Angle()); },
                       Within(INT32_MIN, INT32_MAX, [this](int v) { SetAngle(v); })), *this);
     // The same settings as the callout's arrow and length and the shape colour: read, not written.
@@ -936,7 +956,8 @@ void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
     L.Object("Gradient", [this] { return &Gradient(); }).SetStored([this] { return HasGradient(); });
     // The frame under its other name: read, not written.
     L.Object("Pen", [this] { return &Pen(); }).SetStored([] { return false; });
-    L.Object("Shadow", [this] { return Shadow(); });
+    L.Object("Shadow", [this] { return Shadow(); })
+        .SetRemovable([this] { return Shadow() != nullptr; }, [this] { SetShadow(nullptr); });
     Kept(L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
                        [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); }),
          *this);

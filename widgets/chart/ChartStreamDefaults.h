@@ -23,6 +23,9 @@ public:
     static void Keep(platform::TPersistent& part);
     // The entry is written where its value differs from the kept one (always when none was kept).
     void KeptDefault(platform::TPropInfo& p) const;
+    // A part that may be removed (its entry's Exists set) is written where it exists, and as
+    // nil where it was there as built and is no more.
+    void KeptPart(platform::TPropInfo& p) const;
     bool HasKeptDefaults() const { return !kept_.empty(); }
 
 protected:

@@ -159,7 +159,9 @@ void TMarksItem::GetPublished(platform::TPropertyList& L)
     L.Object("Font", [this] { return &Font(); });
     // Made when first read; an item that never had one writes none.
     L.Object("Gradient", [this] { return &Gradient(); }).SetStored([this] { return HasGradient(); });
-    L.Object("Shadow", [this] { return Shadow(); });
+    // Built with one: removed, it is written as nil.
+    L.Object("Shadow", [this] { return Shadow(); })
+        .SetRemovable([this] { return Shadow() != nullptr; }, [this] { SetShadow(nullptr); });
     L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
                   [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); })
         .SetDefault(fosRectangle);
