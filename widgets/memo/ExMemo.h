@@ -174,6 +174,10 @@ public:
 
     // ---- mouse, URLs, words, search
     virtual bool WordIsURL(std::string_view s);
+    // How many leading characters of a run WordIsURL looks at; an override that looks at
+    // more gives more (npos: the whole run). A long run is then read only as far as shown.
+    virtual std::size_t WordIsURLReads() const { return kUrlPrefixLength; }
+    static constexpr std::size_t kUrlPrefixLength = 8;  // "https://", the longest prefix known
     // An address that may be opened: a URL scheme or "www." with a host name; nothing else.
     static bool IsOpenableURL(std::string_view s, std::string& address);
     std::vector<std::string> ExtractURL(const std::string& s);
@@ -440,6 +444,8 @@ public:
     long long UpStyleScans() const { return upStyleScans_; }
     // Characters the painter has read with the tokenizer to draw lines and their end states.
     long long TokenizedChars() const { return tokenizedChars_; }
+    // Characters the painter has looked at to find where the pieces URL detection cuts end.
+    long long PieceScannedChars() const { return pieceScannedChars_; }
 
     // ---- hooks of the line store and the styler
     void LinesTouched(int index);
@@ -571,6 +577,7 @@ protected:
     int upStyleLine_ = -1;
     long long upStyleScans_ = 0;
     long long tokenizedChars_ = 0;
+    long long pieceScannedChars_ = 0;
     long long wrappedChars_ = 0;
     platform::TCursor defaultCursor_ = platform::crIBeam;
 

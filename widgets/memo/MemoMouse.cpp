@@ -36,7 +36,7 @@ bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 
 bool TExCustomMemo::WordIsURL(std::string_view s)
 {
-    const std::string l = LowerAscii(s.substr(0, 8));
+    const std::string l = LowerAscii(s.substr(0, kUrlPrefixLength));
     for (const char* p : {"http://", "https://", "ftp://", "nntp://", "mailto:", "www."})
         if (l.rfind(p, 0) == 0) return true;
     return false;

@@ -24,6 +24,7 @@ void TExCustomMemo::PrepareTokenizer()
     t.urlAware = urlAware_;
     t.caseSensitive = caseSensitive_;
     if (!t.isURL) t.isURL = [this](std::string_view s) { return WordIsURL(s); };
+    t.urlReads = WordIsURLReads();
     t.Prepare();
     lines_->SetCarryMarks(t.carryOpener, t.carryChars);
 }
@@ -381,6 +382,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
             }
         }
     }
+    pieceScannedChars_ += (long long)tok.PieceScanned();
     if (mode == dmHTML) return;
     TColor fill = bkColor_;
     if (BreakPoint(lineNo))

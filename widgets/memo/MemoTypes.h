@@ -22,13 +22,17 @@ struct TStyle {
 };
 
 // Where the tokenizer can resume inside a line: the state at the start of a piece, or
-// inside one (inPiece) with the word-start flags the scan had there.
+// inside one (inPiece) with the word-start flags the scan had there. Inside a piece URL
+// detection cut, it also knows where that piece starts and how far it was found to go.
 struct TTokenMark {
     std::size_t at = 0;
     TStyle state;
     bool lineComment = false;
     bool inPiece = false;
     bool wordStart = false, lastPlain = false;
+    std::size_t piece = 0;       // the piece's first column
+    std::size_t pieceKnown = 0;  // the piece goes on at least to here (a step boundary)
+    bool pieceEnds = false;      // and ends there
     // The characters read to reach this point end before seen: an edit at or past it leaves
     // the point as it was.
     std::size_t seen = 0;

@@ -39,18 +39,33 @@ std::string UpperString(const std::string& s)
 
 bool IsUrlDelimiter(char c) { return c == ' ' || c == '"' || c == '\'' || c == ','; }
 
-// Where the run of URL delimiters or of other characters that starts at start ends.
-std::size_t UrlRunEnd(std::string_view s, std::size_t start, char escape)
+// Steps over the run of URL delimiters or of other characters that goes on at from (that
+// starts there unless continued), to where it ends or, short of that, to the first step
+// boundary at or past limit; ended tells which.
+std::size_t UrlRunScan(std::string_view s, std::size_t from, char escape, std::size_t limit, bool continued,
+                       bool& ended)
 {
-    std::size_t i = start;
+    std::size_t i = from;
+    ended = true;
     while (i < s.size()) {
-        if (i > start && IsUrlDelimiter(s[i]) != IsUrlDelimiter(s[i - 1])) return i;
+        if ((i > from || continued) && IsUrlDelimiter(s[i]) != IsUrlDelimiter(s[i - 1])) return i;
+        if (i >= limit) {
+            ended = false;
+            return i;
+        }
         if (escape != 0 && s[i] == escape && i + 1 < s.size())
             i += 2;
         else
             ++i;
     }
     return s.size();
+}
+
+// Where the run of URL delimiters or of other characters that starts at start ends.
+std::size_t UrlRunEnd(std::string_view s, std::size_t start, char escape)
+{
+    bool ended = false;
+    return UrlRunScan(s, start, escape, std::string_view::npos, false, ended);
 }
 
 std::vector<std::string_view> SplitUrlRuns(std::string_view s, char escape)
@@ -71,10 +86,15 @@ void TTokenizerSetup::Prepare()
     hexPrefix.clear();
     carryOpener.clear();
     carryChars.clear();
+    longestKeyword = std::string_view::npos;
     if (!styler) return;
+    longestKeyword = 0;
     const TElementStyles& all = styler->AllStyles();
     for (int i = 0; i < all.Count(); ++i) {
         const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stKeyword)
+            for (int k = 0; k < e->KeyWords().Count(); ++k)
+                longestKeyword = std::max(longestKeyword, e->KeyWords().Get(k).size());
         if (e->StyleType() == stSymbol) delimiters += e->Symbols();
         if (e->StyleType() == stBracket && e->BracketEnd() != 0 && !styler->BracketEndsAtLineEnd)
             carryChars += e->BracketEnd();
@@ -124,6 +144,7 @@ std::string TTokenizerSetup::Fingerprint() const
     f += std::to_string(reinterpret_cast<std::uintptr_t>(styler));
     f += urlAware ? 'u' : '-';
     f += caseSensitive ? 'c' : '-';
+    f += std::to_string(urlReads) + ':' + std::to_string(longestKeyword) + ':';
     add(delimiters);
     add(numberStart);
     add(numberChars);
@@ -159,29 +180,24 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     run.stop = stop;
     run.start = run.end = std::min(from.at, line.size());
     bool lineComment = from.lineComment;
-    const bool styled = s_.styler != nullptr;
-    const char escape = styled && !s_.styler->EscapeChar.empty() ? s_.styler->EscapeChar[0] : 0;
     if (s_.urlAware) {
-        for (std::size_t start = run.end, end; start < line.size() && !run.Stopped(); start = end) {
+        std::size_t start = run.end;
+        if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
+        while (start < line.size() && !run.Stopped()) {
             if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
                 TTokenMark m{start, state, lineComment};
                 m.seen = start + 1;  // where the piece starts depends on the character there
                 marks->push_back(m);
             }
-            end = UrlRunEnd(line, start, escape);
-            const std::string_view piece = line.substr(start, end - start);
-            state.IsURL = s_.isURL && s_.isURL(piece) ? 1 : 0;
-            Piece(piece, state, run, lineComment);
+            start = Piece(line, state, run, lineComment, start, nullptr, marks);
         }
-    } else if (from.inPiece) {
-        Piece(line, state, run, lineComment, 0, &from, marks);
     } else {
-        Piece(line.substr(run.end), state, run, lineComment, run.end, nullptr, marks);
+        Piece(line, state, run, lineComment, from.inPiece ? 0 : run.end, from.inPiece ? &from : nullptr, marks);
     }
     run.Flush();
     if (run.Stopped() && run.end < line.size()) return false;
     if (lineComment) state.InComment = 0;
-    if (styled && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
+    if (s_.styler && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
     state.IsNumber = state.IsKeyword = state.IsSymbol = state.IsURL = 0;
     if (!state.InBracket) {
         // Outside a bracket run these only decide where runs split; the next line starts clean.
@@ -191,22 +207,95 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     return true;
 }
 
-void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& lineComment, std::size_t offset,
-                           const TTokenMark* resume, std::vector<TTokenMark>* marks) const
+std::size_t TLineTokenizer::Piece(std::string_view line, TStyle& st, Run& run, bool& lineComment,
+                                  std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
 {
-    const std::size_t n = piece.size();
-    std::size_t i = resume ? resume->at - offset : 0;
-    if (i >= n) return;
+    constexpr std::size_t npos = std::string_view::npos;
+    const bool urls = s_.urlAware;
     const TExCustomMemoStyler* sty = s_.styler;
-    if (!sty || (st.IsURL && s_.urlAware) || lineComment) {
+    const char escape = sty && !sty->EscapeChar.empty() ? sty->EscapeChar[0] : 0;
+    std::size_t i = resume ? resume->at - offset : 0;
+    // The piece as far as it is known: n characters, and whether it may go on past them.
+    // With URL detection it is found a stretch at a time, as the read needs it.
+    std::string_view piece;
+    std::size_t n = 0;
+    bool more = false;
+    if (!urls) {
+        n = line.size() - offset;
+    } else if (resume) {
+        n = resume->pieceKnown - offset;
+        more = !resume->pieceEnds;
+    } else {
+        more = true;
+    }
+    piece = line.substr(offset, n);
+    auto grow = [&](std::size_t want) {
+        bool ended = false;
+        const std::size_t from = offset + n;
+        const std::size_t limit = want == npos ? npos : offset + std::max(want, n + 1024);
+        const std::size_t to = UrlRunScan(line, from, escape, limit, n > 0, ended);
+        pieceScanned_ += to - from;
+        n = to - offset;
+        more = !ended;
+        piece = line.substr(offset, n);
+    };
+    // Whether column p of the piece lies in it, finding more of it when needed.
+    auto has = [&](std::size_t p) {
+        if (p >= n && more) grow(p == npos ? npos : p + 1);
+        while (p == npos && more) grow(npos);
+        return p < n;
+    };
+    // Whether the piece is a URL: isURL reads its first urlReads characters.
+    std::size_t urlSeen = 0;
+    if (urls && !resume) {
+        st.IsURL = 0;
+        if (s_.isURL) {
+            const std::size_t reads = s_.urlReads;
+            has(reads == npos ? npos : reads);
+            st.IsURL = s_.isURL(piece.substr(0, reads)) ? 1 : 0;
+        }
+    }
+    if (urls) urlSeen = s_.urlReads == npos ? npos : s_.urlReads + 1;
+    std::size_t lastMark = marks && !marks->empty() ? marks->back().at : offset + i;
+    // A resume point at column i of the piece: what was read to reach it ends before seen.
+    auto mark = [&](const TStyle& state, bool wordStart, bool lastPlain, std::size_t seen) {
+        TTokenMark m{offset + i, state, lineComment, true, wordStart, lastPlain};
+        m.piece = offset;
+        m.pieceKnown = offset + n;
+        m.pieceEnds = !more;
+        if (urls) seen = std::max({seen, more ? n : n + 1, urlSeen == npos ? n + 1 : urlSeen});
+        m.seen = offset + seen;
+        marks->push_back(m);
+        lastMark = offset + i;
+    };
+    if (!has(i)) return offset + i;
+    // The rest of the piece in one run, read a stretch at a time up to the next resume point
+    // or the stop.
+    auto oneRun = [&]() -> std::size_t {
+        const TStyle runState = st;
+        for (;;) {
+            std::size_t to = marks ? std::max(lastMark + kMarkEvery, offset + i + 1) - offset : npos;
+            if (run.stop != npos) to = std::min(to, run.stop > offset ? run.stop - offset : 0);
+            to = std::max(to, i + 1);
+            has(to == npos ? npos : to - 1);
+            // Without URL detection any column will do; with it, where a step of the
+            // piece's scan ends.
+            const std::size_t j = urls ? n : std::min(n, to);
+            TStyle s = runState;
+            run.Add(j - i, s);
+            st = s;
+            i = j;
+            if (!has(i) || run.Stopped()) return offset + i;
+            if (marks && offset + i >= lastMark + kMarkEvery) mark(runState, false, false, i);
+        }
+    };
+    if (!sty || (st.IsURL && urls) || lineComment) {
         if (lineComment) st.InComment = 1;
-        run.Add(n - i, st);
-        return;
+        return oneRun();
     }
     const TElementStyles& all = sty->AllStyles();
     const std::string& mcl = sty->MultiCommentLeft;
     const std::string& mcr = sty->MultiCommentRight;
-    const char escape = sty->EscapeChar.empty() ? 0 : sty->EscapeChar[0];
     const bool emitting = run.emit && *run.emit;
     bool wordStart = true, lastPlain = true;
     if (resume) {
@@ -215,16 +304,12 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
     }
     // How far the scan has looked ahead: the markers are matched where they begin, so a
     // step reads up to the longest one past its own position.
-    const std::size_t ahead = std::max({mcl.size(), sty->LineComment.size(), s_.hexPrefix.size(), std::size_t(1)});
+    const std::size_t ahead =
+        std::max({mcl.size(), mcr.size(), sty->LineComment.size(), s_.hexPrefix.size(), std::size_t(1)});
     std::size_t seen = i;
-    std::size_t lastMark = marks && !marks->empty() ? marks->back().at - offset : i;
-    while (i < n && !run.Stopped()) {
-        if (marks && i >= lastMark + kMarkEvery) {
-            TTokenMark m{offset + i, st, lineComment, true, wordStart, lastPlain};
-            m.seen = offset + std::max(seen, i + ahead);
-            marks->push_back(m);
-            lastMark = i;
-        }
+    while (has(i) && !run.Stopped()) {
+        if (marks && offset + i >= lastMark + kMarkEvery) mark(st, wordStart, lastPlain, std::max(seen, i + ahead));
+        has(i + ahead);
         char c = piece[i];
         if (lastPlain) wordStart = i == 0 || c == ' ' || s_.delimiters.empty() || Has(s_.delimiters, c);
         lastPlain = false;
@@ -233,13 +318,22 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
             if (st.InComment) {
                 const std::size_t pos = piece.find(mcr, i);
                 if (pos == std::string_view::npos) {
+                    if (more) {
+                        // Not in what is known of the piece: that much is comment, all
+                        // but where the closer may begin.
+                        const std::size_t to = n - (mcr.size() - 1);
+                        run.Add(to - i, st);
+                        i = to;
+                        continue;
+                    }
                     run.Add(n - i, st);
-                    return;
+                    return offset + n;
                 }
                 run.Add(pos + mcr.size() - i, st);
                 st.InComment = 0;
                 i = pos + mcr.size();
-                if (i >= n) return;
+                if (!has(i)) return offset + i;
+                has(i + ahead);
                 c = piece[i];
             } else if (StartsAt(piece, i, mcl)) {
                 st.InComment = 1;
@@ -252,8 +346,7 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
         if (!st.InComment && !st.InBracket && StartsAt(piece, i, sty->LineComment)) {
             st.InComment = 1;
             lineComment = true;
-            run.Add(n - i, st);
-            return;
+            return oneRun();
         }
         if (!st.InComment) {
             // Inside a bracket run.
@@ -319,7 +412,7 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
                 }
                 bool dot = false;
                 std::size_t firstDot = 0;
-                while (j < n && isDigit(piece[j])) {
+                while (has(j) && isDigit(piece[j])) {
                     if (piece[j] == '.') {
                         if (dot) {
                             seen = std::max(seen, j + 1);
@@ -344,15 +437,18 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
             }
             // Keywords.
             if (wordStart) {
+                // A word longer than every keyword is none: it is read no further.
+                const std::size_t longest = s_.longestKeyword == npos ? npos : i + s_.longestKeyword + 1;
                 std::size_t k = i + 1;
-                while (k < n && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' && !Has(s_.delimiters, piece[k]))
+                while (k < longest && has(k) && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' &&
+                       !Has(s_.delimiters, piece[k]))
                     ++k;
                 seen = std::max(seen, k + 1);
                 const std::string_view word = piece.substr(i, k - i);
-                std::string key(word);
+                std::string key(k < longest ? word : std::string_view());
                 if (!s_.caseSensitive) key = base::LowerCase(key);
                 bool found = false;
-                for (int e = 0; e < all.Count() && !found; ++e) {
+                for (int e = 0; e < all.Count() && !found && k < longest; ++e) {
                     const TElementStyle* el = all.Items(e);
                     if (el->StyleType() != stKeyword || !el->HasKeyword(key)) continue;
                     found = true;
@@ -379,6 +475,7 @@ void TLineTokenizer::Piece(std::string_view piece, TStyle& st, Run& run, bool& l
         lastPlain = true;
         ++i;
     }
+    return offset + (more ? i : std::min(i, n));
 }
 
 }  // namespace memo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MemoFixture.h"
+#include "support/PixelHash.h"
 #include "base/StringList.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
@@ -161,10 +162,12 @@ bool SamePixels(TBitmap& a, TBitmap& b, const TRect& r)
 
 // The paint of lines, scrolled to leftCol, by an editor that has never drawn them, with
 // URL detection as asked.
-std::unique_ptr<TBitmap> FreshPaint(const std::vector<std::string>& lines, int leftCol, bool urls = true)
+std::unique_ptr<TBitmap> FreshPaint(const std::vector<std::string>& lines, int leftCol, bool urls = true,
+                                    const char* escape = "")
 {
     LogEditor e(520);
     e.memo->SetUrlAware(urls);
+    e.styler->EscapeChar = escape;
     e.SetLines(lines);
     e.memo->SetLeftCol(leftCol);
     return PaintToBitmap(e.memo);
@@ -502,5 +505,199 @@ TEST(MemoLongLines, AKeystrokeAtTheEndOfALongLineWorksNearIt)
         read = e.memo->TokenizedChars();
         PaintToBitmap(e.memo);
         EXPECT_LT(e.memo->TokenizedChars() - read, 20000);
+    }
+}
+
+// ---------------------------------------------------------------- lines of one piece
+
+namespace {
+
+// Text with no blank, quote or comma: URL detection leaves it one piece however long.
+// Symbols, numbers and the log's keywords are in it, and no comment marker.
+std::string OnePiece(std::size_t size, const std::string& head)
+{
+    const std::string unit = "example.org/frame_12.5;ERROR:x=3(NOTE)[b]<c>#d%e^f*g=h-";
+    std::string s = head;
+    while (s.size() < size) s += unit;
+    s.resize(size);
+    return s;
+}
+
+struct OnePieceLine {
+    const char* name;
+    std::string head;     // the rest is OnePiece
+    const char* escape;   // the styler's escape character
+};
+
+// A URL, text that is none, one letter over and over, a comment that runs to the end, a
+// line comment, and escaped characters, which go with their escape.
+const OnePieceLine kOnePieceLines[] = {
+    {"a URL", "http://", ""},
+    {"no URL", "", ""},
+    {"letters", "letters", ""},
+    {"a comment", "x<!--", ""},
+    {"a line comment", "x//", ""},
+    {"escapes", "escaped", "\\"},
+};
+
+std::string OnePieceText(const OnePieceLine& l, std::size_t size)
+{
+    if (l.head == "letters") return std::string(size, 'k');
+    if (*l.escape) {
+        std::string s = l.head;
+        while (s.size() < size) s += "/frame\\q12.5\\\\ERROR:x\\/y;";
+        s.resize(size);
+        if (s.back() == '\\') s.back() = 'z';
+        return s;
+    }
+    return OnePiece(size, l.head);
+}
+
+}  // namespace
+
+// A line of one piece with URL detection on: a keystroke at its end, its undo and the
+// paint after each read near the end only, as in a line of words; a paint in its middle
+// reads near the view. Each draws what a fresh read draws.
+TEST(MemoLongLines, AKeystrokeInALineOfOnePieceWorksNearIt)
+{
+    for (const OnePieceLine& kind : kOnePieceLines) {
+        SCOPED_TRACE(kind.name);
+        const std::string line = OnePieceText(kind, 4u << 20);
+        LogEditor e(520);
+        e.styler->EscapeChar = kind.escape;
+        e.SetLines({line, "short"});
+        e.memo->SetCursor(int(line.size()), 0);
+        ASSERT_GT(e.memo->LeftCol(), 4000000);
+        PaintToBitmap(e.memo);
+        const TRect er = e.memo->EditorRect();
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            std::string after;
+        };
+        const Step steps[] = {
+            {"type", [&] { SendChar(e.memo, 'q'); }, line + "q"},
+            {"undo", [&] { e.memo->Undo(); }, line},
+            {"type a quote", [&] { SendChar(e.memo, '\''); }, line + "'"},
+            {"backspace", [&] { SendKey(e.memo, VK_BACK); }, line},
+            {"type a symbol", [&] { SendChar(e.memo, '.'); }, line + "."},
+            {"type a blank", [&] { SendChar(e.memo, ' '); }, line + ". "},
+        };
+        // Characters read: tokenized, and looked at to find where pieces end.
+        auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            const long long before = read(), written = e.memo->Lines()->CharsWritten();
+            s.act();
+            auto painted = PaintToBitmap(e.memo);
+            EXPECT_LT(read() - before, 20000);
+            EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == s.after);
+            EXPECT_TRUE(SamePixels(*painted, *FreshPaint({s.after, "short"}, e.memo->LeftCol(), true, kind.escape), er));
+        }
+        const std::vector<std::string> text = {e.memo->Lines()->Get(0), "short"};
+        for (int leftCol : {2000000, 3333333}) {
+            SCOPED_TRACE(leftCol);
+            e.memo->SetLeftCol(leftCol);
+            const long long before = read();
+            auto painted = PaintToBitmap(e.memo);
+            EXPECT_LT(read() - before, 20000);
+            EXPECT_TRUE(SamePixels(*painted, *FreshPaint(text, leftCol, true, kind.escape), er));
+        }
+    }
+}
+
+// Lines of one piece, short and long, with a selection across them, drawn at the start,
+// in the middle and at the end: the pixels kept here are those of a read of each line
+// from its start.
+TEST(MemoLongLines, LinesOfOnePieceDrawAsReadFromTheirStart)
+{
+    struct Case {
+        OnePieceLine kind;
+        std::uint64_t pixels;
+    };
+    const Case cases[] = {
+        {kOnePieceLines[0], 0xb12ff21242aca72cull}, {kOnePieceLines[1], 0x331c995b1a4cfb67ull},
+        {kOnePieceLines[2], 0x130224b2eb9e4dc3ull}, {kOnePieceLines[3], 0xafb30e0e7eab6285ull},
+        {kOnePieceLines[4], 0xd90eccea6900edccull}, {kOnePieceLines[5], 0x3f7a70da74ec5fceull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        testsupport::PixelHash h;
+        for (std::size_t size : {std::size_t(150), std::size_t(7000), std::size_t(60000)}) {
+            const std::string line = OnePieceText(c.kind, size);
+            LogEditor e(520);
+            e.styler->EscapeChar = c.kind.escape;
+            // Words before and after the piece, the state it leaves in the next line, and
+            // the piece alone before an opened comment.
+            e.SetLines({"head " + line + " tail 'q", "next' line", line, "<!-- x", "last"});
+            e.memo->SetSelection(int(size / 2) + 10, 0, int(size / 2) + 25, 0);
+            for (int leftCol : {0, int(size / 2), int(size) - 30}) {
+                e.memo->SetLeftCol(std::max(0, leftCol));
+                auto bmp = PaintToBitmap(e.memo);
+                testsupport::KeepPicture(*bmp, std::string("onepiece_") + c.kind.name + "_" + std::to_string(size) +
+                                                   "_" + std::to_string(leftCol));
+                h.Bitmap(*bmp);
+            }
+        }
+        EXPECT_PIXELS(h, c.pixels, c.kind.name);
+    }
+}
+
+// Resumed at any point it saved, in words or inside a long piece, the tokenizer gives each
+// character the style a read from the line's start gives it, and the same state at the end.
+TEST(MemoLongLines, AReadResumedInsideAPieceGoesOnAsTheWholeRead)
+{
+    for (const OnePieceLine& kind : kOnePieceLines) {
+        SCOPED_TRACE(kind.name);
+        LogEditor e(400);
+        e.styler->EscapeChar = kind.escape;
+        TTokenizerSetup setup;
+        setup.styler = e.styler;
+        setup.isURL = [](std::string_view s) { return s.rfind("http://", 0) == 0 || s.rfind("www.", 0) == 0; };
+        setup.urlReads = 7;
+        setup.Prepare();
+        const TLineTokenizer tok(setup);
+        const std::string line = Words(9000) + " " + OnePieceText(kind, 50000) + " " + Words(9000) + "'";
+        // The style of every character from column from on.
+        auto styles = [&](const TTokenMark& from, std::size_t stop, TStyle& end) {
+            std::vector<TStyle> out;
+            std::size_t at = from.at;
+            tok.Line(line, end,
+                     [&](std::string_view run, const TStyle& st, bool) {
+                         for (std::size_t k = 0; k < run.size(); ++k, ++at) {
+                             ASSERT_EQ(run[k], line[at]);
+                             out.push_back(st);
+                         }
+                     },
+                     stop, from, nullptr);
+            return out;
+        };
+        TTokenMark start;
+        TStyle wholeEnd;
+        const std::vector<TStyle> whole = styles(start, std::string_view::npos, wholeEnd);
+        ASSERT_EQ(whole.size(), line.size());
+        std::vector<TTokenMark> marks;
+        TStyle marked;
+        tok.Line(line, marked, nullptr, std::string_view::npos, start, &marks);
+        EXPECT_EQ(marked, wholeEnd);
+        ASSERT_GT(marks.size(), line.size() / TLineTokenizer::kMarkEvery - 2);
+        int inPiece = 0;
+        for (const TTokenMark& m : marks) {
+            SCOPED_TRACE(m.at);
+            inPiece += m.inPiece && m.at > 9001 && m.at < 59001;
+            TStyle end;
+            const std::vector<TStyle> resumed = styles(m, std::string_view::npos, end);
+            ASSERT_EQ(resumed.size(), line.size() - m.at);
+            for (std::size_t k = 0; k < resumed.size(); ++k)
+                ASSERT_TRUE(resumed[k] == whole[m.at + k]) << "column " << m.at + k;
+            EXPECT_TRUE(end == wholeEnd);
+            // Stopped soon after the point: what it gives is what the whole read gives.
+            TStyle cut;
+            const std::vector<TStyle> near = styles(m, m.at + 100, cut);
+            ASSERT_GE(near.size(), 100u);
+            for (std::size_t k = 0; k < near.size(); ++k) ASSERT_TRUE(near[k] == whole[m.at + k]) << m.at + k;
+        }
+        EXPECT_GE(inPiece, 10);
     }
 }
