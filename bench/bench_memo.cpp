@@ -239,12 +239,23 @@ void BM_PassOverHalfLine(benchmark::State& state)
 BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 
 // Editing a long line: one line of n characters (100 for the short line beside it), in
-// three set-ups: no wrap without URL detection, the log window as it is (wrap at the right
-// margin, URL detection on), and no wrap with URL detection on. Load (the line added and
-// painted), a keystroke at the line's end with its paint, and its undo with its paint;
-// and the heap the editor holds beyond the text.
-enum EditSetup { kNoWrap, kLogWrap, kUrls };
-const char* const kSetupNames[] = {"no wrap", "log window wrap", "URL detection"};
+// four set-ups: no wrap without URL detection, the log window as it is (wrap at the right
+// margin, URL detection on), no wrap with URL detection on, and the same with a line that
+// is one URL (no blank, quote or comma in it). Load (the line added and painted), a
+// keystroke at the line's end with its paint, and its undo with its paint; and the heap
+// the editor holds beyond the text.
+enum EditSetup { kNoWrap, kLogWrap, kUrls, kOneUrl };
+const char* const kSetupNames[] = {"no wrap", "log window wrap", "URL detection", "URL detection, one URL"};
+
+// A URL of n characters: the log's lines with their blanks, quotes and commas made dots.
+std::string OneUrl(std::size_t n)
+{
+    std::string s = "http://" + LongLine(n);
+    s.resize(n);
+    for (char& c : s)
+        if (c == ' ' || c == '"' || c == '\'' || c == ',') c = '.';
+    return s;
+}
 
 struct LongLineView : LogView {
     explicit LongLineView(int setup)
@@ -298,7 +309,7 @@ void BM_LongLineEdit(benchmark::State& state)
 {
     const int setup = int(state.range(0));
     const long n = long(state.range(1));
-    const std::string line = LongLine(std::size_t(n));
+    const std::string line = setup == kOneUrl ? OneUrl(std::size_t(n)) : LongLine(std::size_t(n));
     EditCosts c;
     const double heap = HeapBytes();
     LongLineView view(setup);
@@ -327,7 +338,7 @@ void BM_LongLineEdit(benchmark::State& state)
     state.counters["lines"] = double(view.memo->Lines()->Count());
 }
 BENCHMARK(BM_LongLineEdit)
-    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls}, {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20}})
+    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl}, {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -445,7 +456,7 @@ int main(int argc, char** argv)
         // Editing a long line: each step at each size against the same at 1 MB and against
         // a short line, in each set-up; and what the editor holds beyond the text.
         const auto& costs = Costs();
-        for (int setup : {kNoWrap, kLogWrap, kUrls}) {
+        for (int setup : {kNoWrap, kLogWrap, kUrls, kOneUrl}) {
             const auto shortLine = costs.find({setup, 100}), oneMB = costs.find({setup, 1L << 20});
             if (shortLine == costs.end() || oneMB == costs.end()) continue;
             std::printf("long line, %s (CPU ms; ratio to 1 MB, to a short line):\n", kSetupNames[setup]);
