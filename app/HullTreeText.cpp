@@ -5,6 +5,7 @@
 #include "base/StrUtils.h"
 #include "core/Hullform.h"
 #include "widgets/edit/ParamMarkup.h"
+#include "widgets/edit/ParamTree.h"
 
 namespace app {
 
@@ -27,10 +28,19 @@ std::string Extent(int picture, const char* label, double v)
 
 }  // namespace
 
+std::string ShownName(const std::string& name)
+{
+    if (name.size() <= edit::kRowTextScan) return name;
+    // Not in the middle of a character's bytes.
+    std::size_t n = edit::kRowTextScan;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n);
+}
+
 std::string HullNodeText(const core::Hullform& hull, bool editing)
 {
-    return std::string("<B>") + (editing ? "<IMG src=\"idx:0\">" : "") + Anchor("hull name", Markup(hull.name), editing) +
-           "</B>";
+    return std::string("<B>") + (editing ? "<IMG src=\"idx:0\">" : "") +
+           Anchor("hull name", Markup(ShownName(hull.name)), editing) + "</B>";
 }
 
 std::string HullInfoText(const core::Hullform& h, int child, bool editing)

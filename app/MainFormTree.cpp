@@ -256,12 +256,13 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         }
     }
     if (HasWords(href, "hull", "name")) {
-        if (NameRefused(newvalue)) {
-            ANode->SetText(HullNodeText(Hull, AllowEditing1->Checked()));
-        } else {
+        // The node shows the part of the name a row shows, the editor gave the whole name:
+        // the same name again is no change.
+        if (!NameRefused(newvalue) && newvalue != Hull.name) {
             Hull.name = newvalue;
             SetModified();
         }
+        ANode->SetText(HullNodeText(Hull, AllowEditing1->Checked()));
     }
     if (HasWords(href, "frame", "ycoord")) MoveFrameTo(ANode, newvalue);
 

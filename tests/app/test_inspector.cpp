@@ -16,6 +16,8 @@
 #include "platform/controls/Menus.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
+#include "widgets/edit/ParamMarkup.h"
+#include "widgets/edit/ParamTree.h"
 #include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/html/HtmlEngine.h"
 #include "widgets/plot/PlotGraph.h"
@@ -265,6 +267,76 @@ TEST_F(Inspector, HugeNamesCostAPaintWhatShows)
     PaintToBitmap(main->HullTreeView);
     EXPECT_LT(TextCharactersHandled() - measured, 100000u);
     EXPECT_LT(html::LayoutCharacters() - laidOut, 5'000'000u);
+}
+
+// A huge hull name is escaped into its node only as far as a row can show: the node text
+// stays the size of what shows, and its editor still starts with the whole name, which
+// given back unchanged is no change.
+TEST(HullTreeTexts, AHugeHullNameIsEscapedOnlyAsFarAsARowShows)
+{
+    core::Hullform hull("");
+    const std::string head = "<B><IMG src=\"idx:0\"><A href=\"hull name\" class=\"EDIT\">", tail = "</A></B>";
+    struct Case {
+        const char* what;
+        std::string name;
+        std::size_t shown;  // characters of the name in the node
+    };
+    const std::size_t cut = edit::kRowTextScan;
+    const Case cases[] = {
+        {"short", "A<B & C", 7},
+        {"the longest whole", std::string(cut, 'a'), cut},
+        {"100 MB of a & <", [] {
+             std::string n;
+             n.reserve(104'857'600);
+             while (n.size() < 104'857'600) n += "a & <";
+             return n;
+         }(), cut},
+        {"a two-byte character across the cut", "a" + [&] {
+             std::string n;
+             while (n.size() < cut + 10) n += "\xC3\xA9";
+             return n;
+         }(), cut - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.name = c.name;
+        EXPECT_EQ(app::ShownName(c.name), c.name.substr(0, c.shown));
+        const std::string text = app::HullNodeText(hull, true);
+        // The escaped part is all the work: at most six characters for each shown.
+        EXPECT_LE(text.size(), head.size() + 6 * c.shown + tail.size());
+        EXPECT_EQ(text, head + edit::HTMLPrep(c.name.substr(0, c.shown)) + tail);
+    }
+}
+
+TEST_F(Inspector, AHugeHullNameShowsItsBeginningAndEditsWhole)
+{
+    std::string name;
+    while (name.size() < 10'000'000) name += "Keel & Chine ";
+    main->Hull.name = name;
+    main->RefreshAll();
+    main->SetModified(false);
+    TTreeNode* hullNode = main->HullTreeView->Items()->Item(0);
+    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
+    EXPECT_LT(hullNode->Text().size(), 6 * edit::kRowTextScan);
+    EXPECT_EQ(Shown(hullNode), edit::HTMLPrep(app::ShownName(name)));
+    // The editor starts with the whole name.
+    std::string value = edit::InvHTMLPrep(app::ShownName(name));
+    main->HullTreeView->SetSelected(hullNode);
+    main->HullTreeView->OnParamPrepare(main->HullTreeView, hullNode, "hull name", value);
+    EXPECT_EQ(value, name);
+    // Committed unchanged, nothing changes; a new name is taken.
+    Edit(hullNode, "hull name", name);
+    EXPECT_FALSE(main->Modified());
+    EXPECT_EQ(main->Hull.name, name);
+    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
+    Edit(hullNode, "hull name", name + "!");
+    EXPECT_TRUE(main->Modified());
+    EXPECT_EQ(main->Hull.name, name + "!");
+    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
+    Edit(hullNode, "hull name", "Short & Sweet");
+    EXPECT_EQ(main->Hull.name, "Short & Sweet");
+    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
+    EXPECT_EQ(Shown(hullNode), "Short &amp; Sweet");
 }
 
 TEST_F(Inspector, ViewingModeKeepsTheSelectionAndActsOnLinks)

@@ -266,10 +266,10 @@ namespace {
 // each run of text between tags (and blanks or line breaks, when wrapped) keeps what
 // reaches past the row's end, and the text what fills every line with a run that does.
 // The engine then measures and draws no more than a row shows, and nothing is scanned
-// past the first kScan characters. A tag cut in two is left out.
+// past the first kRowTextScan characters. A tag cut in two is left out.
 std::string RowPart(std::string_view text, int width, int lines, bool wrap)
 {
-    constexpr std::size_t kScan = std::size_t{1} << 16;
+    constexpr std::size_t kScan = kRowTextScan;
     constexpr std::size_t kRawPerGlyph = 10;
     constexpr int kReach = 64;  // what a glyph's overhang and the shadow add past the end
     const std::size_t run = kRawPerGlyph * std::size_t(std::max(0, width) + kReach);

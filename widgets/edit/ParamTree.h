@@ -28,6 +28,9 @@ class TPopupSpinEdit;
 class TPopupMaskEdit;
 class TPopupDatePicker;
 
+// No row draws from a node text past its first kRowTextScan characters.
+inline constexpr std::size_t kRowTextScan = std::size_t{1} << 16;
+
 using TParamTreeChangedEvent = std::function<void(platform::TObject* Sender, platform::TTreeNode* ANode,
                                                   const std::string& href, const std::string& oldvalue,
                                                   const std::string& newvalue)>;
