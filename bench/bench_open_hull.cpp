@@ -1,7 +1,8 @@
 // Opening a hull of 25,000, 50,000, 100,000 and 200,000 frames in the real main window,
 // beside its floor: the same file read alone; and importing a GF file of as many frames in
 // descending Y, and one at the reader's offset cap, in the window and alone. Each should grow with the frames as the
-// reading does (twice the frames, about twice the time), not with their square.
+// reading does (twice the frames, about twice the time), not with their square. And the hull tree rebuilt with a hull
+// name of 1 MB and of 100 MB, which should cost the same.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -156,6 +157,30 @@ void BM_OpenHullInWindow(benchmark::State& state)
     app::FreeAppForms();
     app::SetSettingsFileOverride("");
 }
+
+// The hull tree rebuilt in the window with a hull name of state.range(0) MB.
+void BM_TreeRebuildWithAHugeHullName(benchmark::State& state)
+{
+    app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
+    app::CreateAppForms();
+    app::TMainForm* main = app::MainForm;
+    main->Show();
+    platform::Application->ProcessMessages();
+    std::string name;
+    const std::size_t size = std::size_t(state.range(0)) << 20;
+    name.reserve(size);
+    while (name.size() < size) name += "Keel & Chine <1> ";
+    main->Hull.name = std::move(name);
+    for (auto _ : state) {
+        main->BuildHullTree();
+        platform::Application->ProcessMessages();
+    }
+    main->Hull.name.clear();
+    main->Close();
+    app::FreeAppForms();
+    app::SetSettingsFileOverride("");
+}
+BENCHMARK(BM_TreeRebuildWithAHugeHullName)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_OpenHullReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenHullInWindow)
