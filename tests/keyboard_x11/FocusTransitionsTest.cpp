@@ -5,6 +5,7 @@
 // activated, the window losing the activation to another program, and Esc and Return.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +15,14 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Forms.h"
+#include "platform/system/Thread.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
 #include "support/TestSupport.h"
 #include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
+#include "widgets/edit/ExInputQuery.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
@@ -261,6 +264,140 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             Back();
         }
     }
+}
+
+// The query and the folder browser are dialogs: a click elsewhere in the program and another
+// program taking the keyboard leave them open with nothing committed, and a click on the
+// dialog brings the keyboard back to where it was; Esc then closes them (the query still
+// commits the value it had, the browser nothing) and Return commits once. The keyboard is
+// back on the tree's window afterwards.
+TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
+{
+    tree->OnParamQuery = [](TObject*, TTreeNode*, const std::string&, std::string& v) {
+        edit::ExInputQuery(edit::etString, nullptr, "Owner", "Owner:", v);
+    };
+    struct Kind {
+        const char* name;
+        TTreeNode* node;
+        const char* href;
+        const char* caption;
+        std::string typed;     // into the dialog's field
+        std::string returned;  // the value Return commits
+        int escapeCommits;     // the query commits what it had, changed or not
+    } kinds[] = {
+        {"query", query, "q", "Owner", "Dock", "Dock", 1},
+        {"dir", folder, "f", "Select directory", "", "/tmp", 0},
+    };
+    struct Way {
+        bool leave;
+        Transition t, close;
+    } ways[] = {{false, PressEscape, PressEscape},  {false, PressReturn, PressReturn},
+                {true, ClickElsewhere, PressEscape}, {true, ClickElsewhere, PressReturn},
+                {true, WindowLosesActivation, PressEscape}, {true, WindowLosesActivation, PressReturn}};
+    int commits = 0, changes = 0;
+    tree->OnParamSelect = [&](TObject*, TTreeNode*, const std::string&, const std::string&) { ++commits; };
+    tree->OnParamChanged = [&](TObject*, TTreeNode*, const std::string&, const std::string&, const std::string&) {
+        ++changes;
+    };
+    // The dialog's form while it shows (the query's; the browser is the host's own).
+    auto dialogForm = [](const std::string& caption) -> TCustomForm* {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Caption() == caption && Screen->Forms(i)->Visible()) return Screen->Forms(i);
+        return nullptr;
+    };
+    for (const Kind& k : kinds)
+        for (const Way& w : ways) {
+            // In the host's folder browser a click on the blocked window moves the browser's
+            // own focus off its field: Return there is the browser's affair.
+            if (k.caption == std::string("Select directory") && w.leave && w.t == ClickElsewhere && w.close == PressReturn)
+                continue;
+            SCOPED_TRACE(std::string(k.name) + ", " + (w.leave ? kTransitionNames[w.t] : "") + ", " +
+                         kTransitionNames[w.close]);
+            commits = changes = 0;
+            const std::string before = tree->GetNodeParameter(k.node, k.href);
+            bool driven = false;
+            // The dialog runs its own loop inside the click on the anchor: it is driven from a
+            // timer that fires in that loop.
+            TTimer drive(nullptr);
+            drive.SetInterval(50);
+            drive.SetOnTimer([&](TObject*) {
+                drive.SetEnabled(false);
+                std::string id;
+                const bool shown = Until([&] {
+                    id = WindowIdOf(k.caption);
+                    return !id.empty() && OtherProgram::FocusWindow() == id;
+                });
+                EXPECT_TRUE(shown) << "the dialog did not take the keyboard";
+                if (shown && !k.typed.empty()) {
+                    EXPECT_TRUE(Keys({"ctrl+a"}));
+                    EXPECT_TRUE(Type(k.typed));
+                }
+                if (shown && w.leave && w.t == ClickElsewhere) {
+                    EXPECT_TRUE(Click(blank));
+                } else if (shown && w.leave) {
+                    EXPECT_TRUE(program.TakeKeyboard(GetParam()));
+                    EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
+                    // The program has seen it lose the keyboard (a click before that is one
+                    // on a window the host still takes for the active one).
+                    EXPECT_TRUE(Until([&] {
+                        TCustomForm* f = dialogForm(k.caption);
+                        return f ? !f->Active() : true;
+                    }));
+                    EXPECT_EQ(WindowIdOf(k.caption), id) << "the dialog closed";
+                    // Back with a click on the dialog: on the query's field, or the browser's
+                    // top left corner.
+                    TPoint at;
+                    if (TCustomForm* f = dialogForm(k.caption); f && f->ActiveControl()) {
+                        at = f->ActiveControl()->ClientToScreen(Point(f->ActiveControl()->Width() - 10, 8));
+                    } else {
+                        int x = -1, y = -1;
+                        std::sscanf(testsupport::RunCapture("xdotool getwindowgeometry --shell " + id).c_str(),
+                                    "WINDOW=%*d X=%d Y=%d", &x, &y);
+                        at = Point(x + 4, y + 4);
+                    }
+                    EXPECT_TRUE(Click(at));
+                    // The host's own browser is a window the program cannot ask whether the
+                    // host has seen it lose the keyboard: a click before that is not taken as
+                    // a wish for the keyboard, and the user clicks again.
+                    for (int again = 0; again < 3 && !dialogForm(k.caption) &&
+                                        !Until([&] { return OtherProgram::FocusWindow() == id; }, 2);
+                         ++again)
+                        EXPECT_TRUE(Click(at));
+                }
+                EXPECT_EQ(commits, 0);
+                EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == id; }))
+                    << "the keyboard is not on the dialog";
+                if (shown && w.leave && !k.typed.empty()) {
+                    // The typing goes on where it was.
+                    EXPECT_TRUE(Keys({"End"}));
+                    EXPECT_TRUE(Type("9"));
+                }
+                EXPECT_TRUE(Keys({w.close == PressEscape ? "Escape" : "Return"}));
+                driven = true;
+            });
+            // A dialog the keys never closed is closed after a while.
+            TTimer stop(nullptr);
+            stop.SetInterval(20000);
+            stop.SetOnTimer([&](TObject*) {
+                stop.SetEnabled(false);
+                if (TCustomForm* f = dialogForm(k.caption)) f->Close();
+                Spawn({"sh", "-c",
+                       std::string("xdotool search --onlyvisible --name '^") + k.caption + "$' windowfocus key Escape"});
+            });
+            drive.SetEnabled(true);
+            stop.SetEnabled(true);
+            ClickAnchor(k.node);
+            ASSERT_TRUE(Until([&] { return driven && WindowIdOf(k.caption).empty(); }));
+            drive.SetEnabled(false);
+            stop.SetEnabled(false);
+            const std::string returned = k.returned + (w.leave && !k.typed.empty() ? "9" : "");
+            EXPECT_EQ(commits, w.close == PressReturn ? 1 : k.escapeCommits);
+            EXPECT_EQ(tree->GetNodeParameter(k.node, k.href), w.close == PressReturn ? returned : before);
+            EXPECT_EQ(changes, w.close == PressReturn && returned != before ? 1 : 0);
+            ExpectKeyboardAfter(PressEscape);
+            EXPECT_TRUE(Until([&] { return tree->Focused(); }));
+            tree->SetNodeParameter(k.node, k.href, before);
+        }
 }
 
 // The calculator, a window of its own below its edit, closes whichever way it is left, and
