@@ -93,14 +93,16 @@ std::string AppendagesNodeText(unsigned count) { return "<IMG src=\"idx:2\"> App
 std::string AppendageNodeText(const core::Appendage& a, unsigned i, bool editing)
 {
     const std::string href = "appendage " + std::to_string(i) + " name";
-    return std::string("<B>") + (editing ? "<IMG src=\"idx:21\"> " : "") + Anchor(href, Markup(a.name), editing) + "</B>";
+    return std::string("<B>") + (editing ? "<IMG src=\"idx:21\"> " : "") + Anchor(href, Markup(ShownName(a.name)), editing) +
+           "</B>";
 }
 
 std::string FramesNodeText(unsigned count) { return "Frames [" + std::to_string(count) + "]"; }
 
 std::string FrameNodeText(const core::Section& s, unsigned j, unsigned i, bool editing)
 {
-    const std::string name = Anchor("appendage " + std::to_string(i) + " frame " + std::to_string(j), Markup(s.name), editing);
+    const std::string name =
+        Anchor("appendage " + std::to_string(i) + " frame " + std::to_string(j), Markup(ShownName(s.name)), editing);
     const std::string y = Length(s.GetY());
     return "<IMG src=\"idx:20\"> " + name + " @ " +
            (editing ? Anchor("frame " + std::to_string(j) + " ycoord", y, true) : y) + " m";

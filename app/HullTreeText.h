@@ -14,8 +14,9 @@ namespace app {
 // What of a name a tree row can show: no row draws past the first edit::kRowTextScan
 // characters of its text, so a longer name is cut there, between characters.
 std::string ShownName(const std::string& name);
-// editing: the values are in-place editors (class "EDIT"). The hull name is the part of it
-// a row shows (ShownName); its editor starts with the whole name.
+// editing: the values are in-place editors (class "EDIT"). The names of the hull, the
+// appendages and the frames are the part of them a row shows (ShownName); their editors
+// start with the whole names (TMainForm::HullTreeViewParamPrepare).
 std::string HullNodeText(const core::Hullform& hull, bool editing);
 // The information node's children, in order: density, AP, FP, the three draught marks,
 // then max X, min X, max Z, min Z, max Y, min Y.

@@ -269,6 +269,9 @@ public:
     void HullTreeViewChanging(platform::TObject* Sender, platform::TTreeNode* Node, bool& AllowChange);
     void HullTreeViewParamClick(platform::TObject* Sender, platform::TTreeNode* ANode, const std::string& href,
                                 std::string& value);
+    // A node holds what of a name a row shows: the name's editor starts with the whole name.
+    void HullTreeViewParamPrepare(platform::TObject* Sender, platform::TTreeNode* ANode, const std::string& href,
+                                  std::string& value);
     void HullTreeViewParamChanged(platform::TObject* Sender, platform::TTreeNode* ANode, const std::string& href,
                                   const std::string& oldvalue, const std::string& newvalue);
     void AllowEditing1Click(platform::TObject* Sender);

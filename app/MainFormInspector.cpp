@@ -54,9 +54,8 @@ void TMainForm::SetupInspector()
     t->OnParamClick = [this](TObject* s, TTreeNode* n, const std::string& h, std::string& v) {
         HullTreeViewParamClick(s, n, h, v);
     };
-    // The hull node holds what of the name a row shows; its editor takes the whole name.
-    t->OnParamPrepare = [this](TObject*, TTreeNode*, const std::string& h, std::string& v) {
-        if (base::LowerCase(h) == "hull name") v = Hull.name;
+    t->OnParamPrepare = [this](TObject* s, TTreeNode* n, const std::string& h, std::string& v) {
+        HullTreeViewParamPrepare(s, n, h, v);
     };
     t->OnParamChanged = [this](TObject* s, TTreeNode* n, const std::string& h, const std::string& o,
                                const std::string& v) { HullTreeViewParamChanged(s, n, h, o, v); };

@@ -186,6 +186,20 @@ void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const 
 
 // --- Edits ---
 
+void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::string& hrefIn, std::string& value)
+{
+    const std::string href = base::LowerCase(hrefIn);
+    if (HasWords(href, "hull", "name")) {
+        value = Hull.name;
+    } else if (HasWords(href, "appendage", "frame")) {
+        const int i = GrandparentIndex(ANode), j = IndexOf(ANode);
+        if (Hull.IsFrameIndexValid(unsigned(i), unsigned(j))) value = Hull.appendages[unsigned(i)].Frames()[unsigned(j)].name;
+    } else if (HasWords(href, "appendage", "name")) {
+        const int i = IndexOf(ANode);
+        if (Hull.IsAppendageIndexValid(unsigned(i))) value = Hull.appendages[unsigned(i)].name;
+    }
+}
+
 void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::string& hrefIn, const std::string&,
                                          const std::string& escapedValue)
 {
@@ -234,12 +248,13 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         CurrentFrame = IndexOf(ANode);
         if (Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame))) {
             const unsigned i = unsigned(CurrentAppendage), j = unsigned(CurrentFrame);
-            if (NameRefused(newvalue)) {
-                ANode->SetText(FrameNodeText(Hull.appendages[i].Frames()[j], j, i, AllowEditing1->Checked()));
-            } else {
+            // The node shows the part of the name a row shows, the editor gave the whole name:
+            // the same name again is no change.
+            if (!NameRefused(newvalue) && newvalue != Hull.appendages[i].Frames()[j].name) {
                 Hull.appendages[i].EditFrame(j).name = newvalue;
                 SetModified();
             }
+            ANode->SetText(FrameNodeText(Hull.appendages[i].Frames()[j], j, i, AllowEditing1->Checked()));
         }
     }
     if (HasWords(href, "appendage", "name")) {
@@ -247,17 +262,14 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         CurrentFrame = 0;
         if (Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) {
             const unsigned i = unsigned(CurrentAppendage);
-            if (NameRefused(newvalue)) {
-                ANode->SetText(AppendageNodeText(Hull.appendages[i], i, AllowEditing1->Checked()));
-            } else {
+            if (!NameRefused(newvalue) && newvalue != Hull.appendages[i].name) {
                 Hull.appendages[i].name = newvalue;
                 SetModified();
             }
+            ANode->SetText(AppendageNodeText(Hull.appendages[i], i, AllowEditing1->Checked()));
         }
     }
     if (HasWords(href, "hull", "name")) {
-        // The node shows the part of the name a row shows, the editor gave the whole name:
-        // the same name again is no change.
         if (!NameRefused(newvalue) && newvalue != Hull.name) {
             Hull.name = newvalue;
             SetModified();

@@ -18,6 +18,7 @@
 #include "platform/graphics/Graphics.h"
 #include "widgets/edit/ParamMarkup.h"
 #include "widgets/edit/ParamTree.h"
+#include "widgets/edit/PopupEditors.h"
 #include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/html/HtmlEngine.h"
 #include "widgets/plot/PlotGraph.h"
@@ -269,10 +270,9 @@ TEST_F(Inspector, HugeNamesCostAPaintWhatShows)
     EXPECT_LT(html::LayoutCharacters() - laidOut, 5'000'000u);
 }
 
-// A huge hull name is escaped into its node only as far as a row can show: the node text
-// stays the size of what shows, and its editor still starts with the whole name, which
-// given back unchanged is no change.
-TEST(HullTreeTexts, AHugeHullNameIsEscapedOnlyAsFarAsARowShows)
+// A huge name is escaped into its node only as far as a row can show: the node text stays
+// the size of what shows.
+TEST(HullTreeTexts, AHugeNameIsEscapedOnlyAsFarAsARowShows)
 {
     core::Hullform hull("");
     const std::string head = "<B><IMG src=\"idx:0\"><A href=\"hull name\" class=\"EDIT\">", tail = "</A></B>";
@@ -297,6 +297,7 @@ TEST(HullTreeTexts, AHugeHullNameIsEscapedOnlyAsFarAsARowShows)
              return n;
          }(), cut - 1},
     };
+    hulls::MakeBoxBarge(hull);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hull.name = c.name;
@@ -305,38 +306,72 @@ TEST(HullTreeTexts, AHugeHullNameIsEscapedOnlyAsFarAsARowShows)
         // The escaped part is all the work: at most six characters for each shown.
         EXPECT_LE(text.size(), head.size() + 6 * c.shown + tail.size());
         EXPECT_EQ(text, head + edit::HTMLPrep(c.name.substr(0, c.shown)) + tail);
+        // The same for an appendage's and a frame's name.
+        core::Appendage& a = hull.appendages[0];
+        a.name = c.name;
+        a.EditFrame(1).name = c.name;
+        EXPECT_EQ(app::AppendageNodeText(a, 0, false),
+                  "<B><A href=\"appendage 0 name\">" + edit::HTMLPrep(c.name.substr(0, c.shown)) + "</A></B>");
+        EXPECT_EQ(app::FrameNodeText(a.Frames()[1], 1, 0, false), "<IMG src=\"idx:20\"> <A href=\"appendage 0 frame 1\">" +
+                                                                   edit::HTMLPrep(c.name.substr(0, c.shown)) +
+                                                                   "</A> @ 3.000 m");
     }
 }
 
-TEST_F(Inspector, AHugeHullNameShowsItsBeginningAndEditsWhole)
+// A huge name of the hull, an appendage or a frame: its node holds what a row shows, its
+// editor starts with the whole name, the whole name given back is no change, a new one is
+// taken and shown.
+TEST_F(Inspector, AHugeNameShowsItsBeginningAndEditsWhole)
 {
-    std::string name;
-    while (name.size() < 10'000'000) name += "Keel & Chine ";
-    main->Hull.name = name;
-    main->RefreshAll();
-    main->SetModified(false);
-    TTreeNode* hullNode = main->HullTreeView->Items()->Item(0);
-    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
-    EXPECT_LT(hullNode->Text().size(), 6 * edit::kRowTextScan);
-    EXPECT_EQ(Shown(hullNode), edit::HTMLPrep(app::ShownName(name)));
-    // The editor starts with the whole name.
-    std::string value = edit::InvHTMLPrep(app::ShownName(name));
-    main->HullTreeView->SetSelected(hullNode);
-    main->HullTreeView->OnParamPrepare(main->HullTreeView, hullNode, "hull name", value);
-    EXPECT_EQ(value, name);
-    // Committed unchanged, nothing changes; a new name is taken.
-    Edit(hullNode, "hull name", name);
-    EXPECT_FALSE(main->Modified());
-    EXPECT_EQ(main->Hull.name, name);
-    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
-    Edit(hullNode, "hull name", name + "!");
-    EXPECT_TRUE(main->Modified());
-    EXPECT_EQ(main->Hull.name, name + "!");
-    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
-    Edit(hullNode, "hull name", "Short & Sweet");
-    EXPECT_EQ(main->Hull.name, "Short & Sweet");
-    EXPECT_EQ(hullNode->Text(), app::HullNodeText(main->Hull, true));
-    EXPECT_EQ(Shown(hullNode), "Short &amp; Sweet");
+    std::string huge;
+    while (huge.size() < 10'000'000) huge += "Keel & Chine ";
+    struct Case {
+        const char* href;
+        std::function<TTreeNode*()> node;
+        std::function<std::string&()> name;
+        std::function<std::string()> text;
+    };
+    const Case cases[] = {
+        {"hull name", [&] { return main->HullTreeView->Items()->Item(0); }, [&]() -> std::string& { return main->Hull.name; },
+         [&] { return app::HullNodeText(main->Hull, true); }},
+        {"appendage 0 name", [&] { return AppNode(0); }, [&]() -> std::string& { return Barge().name; },
+         [&] { return app::AppendageNodeText(Barge(), 0, true); }},
+        {"appendage 0 frame 2", [&] { return FrameNode(0, 2); },
+         [&]() -> std::string& { return Barge().EditFrame(2).name; },
+         [&] { return app::FrameNodeText(Barge().Frames()[2], 2, 0, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.href);
+        c.name() = huge;
+        main->RefreshAll();
+        main->SetModified(false);
+        TTreeNode* node = c.node();
+        EXPECT_EQ(node->Text(), c.text());
+        EXPECT_LT(node->Text().size(), 6 * edit::kRowTextScan);
+        EXPECT_NE(node->Text().find(edit::HTMLPrep(app::ShownName(huge))), std::string::npos);
+        // The editor starts with the whole name; Esc leaves it unchanged.
+        main->HullTreeView->SetSelected(node);
+        main->HullTreeView->StartParamEdit(c.href, node, TRect{});
+        edit::TPopupEdit* ed = main->HullTreeView->PopupEdit();
+        ASSERT_TRUE(ed->Visible());
+        EXPECT_EQ(ed->Text(), huge);
+        SendKey(ed, VK_ESCAPE);
+        EXPECT_FALSE(ed->Visible());
+        EXPECT_FALSE(main->Modified());
+        // Committed unchanged, nothing changes; a new name is taken.
+        Edit(node, c.href, huge);
+        EXPECT_FALSE(main->Modified());
+        EXPECT_EQ(c.name(), huge);
+        EXPECT_EQ(node->Text(), c.text());
+        Edit(node, c.href, huge + "!");
+        EXPECT_TRUE(main->Modified());
+        EXPECT_EQ(c.name(), huge + "!");
+        EXPECT_EQ(node->Text(), c.text());
+        Edit(node, c.href, "Short & Sweet");
+        EXPECT_EQ(c.name(), "Short & Sweet");
+        EXPECT_EQ(node->Text(), c.text());
+        EXPECT_NE(Shown(node).find("Short &amp; Sweet"), std::string::npos);
+    }
 }
 
 TEST_F(Inspector, ViewingModeKeepsTheSelectionAndActsOnLinks)
