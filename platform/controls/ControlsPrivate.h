@@ -100,6 +100,9 @@ void ShowWithoutActivating(TWinControl* c);
 extern bool (*gMenuKeyHook)(TWinControl* target, UINT msg, Word key, LPARAM data);
 // Another program took the keyboard (no window of this one is active): the menus close.
 extern void (*gProgramLeftHook)();
+// Above 0 while a key pressed on a window of the program is being handled: what opens now
+// (a pop-up menu) was opened from the keys.
+extern int gKeyDispatch;
 // The WParam of WM_CANCELMODE when a menu opens or the program loses the keyboard: a
 // dropped-down list closes too (a press on its own control only takes the mouse back).
 constexpr WPARAM CANCEL_FOR_MENU_OR_PROGRAM = 1;
@@ -116,6 +119,11 @@ inline TWinControl* TopOf(TWinControl* c)
     while (c->Parent()) c = c->Parent();
     return c;
 }
+
+// The top-level window whose form takes a control's dialog keys (Tab, Alt with a letter) and
+// whose menu bar its keys open: its own, or for a pop-up window that a control owns and that
+// is no form (a tree's pop-up editor), the owning control's.
+TWinControl* KeyTopOf(TWinControl* c);
 
 struct TWinControl::Impl {
     Impl();

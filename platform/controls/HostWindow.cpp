@@ -19,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include "base/ScopeGuard.h"
 #include "platform/controls/ControlsPrivate.h"
 #include "platform/controls/Menus.h"
 #include "platform/TestRig.h"
@@ -40,6 +41,7 @@ TControl* gMouseControl = nullptr;
 bool (*gMenuKeyHook)(TWinControl*, UINT, Word, LPARAM) = nullptr;
 bool (*gContextMenuHook)(TControl*, TPoint) = nullptr;
 void (*gProgramLeftHook)() = nullptr;
+int gKeyDispatch = 0;
 void (*gMouseActivateHook)(TWinControl*) = nullptr;
 TWinControl* gFocused = nullptr;
 TWinControl* gLeftFocus = nullptr;
@@ -235,6 +237,8 @@ protected:
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, true);
         bool alt = e->modifiers() & Qt::AltModifier;
         LPARAM data = KeyDataOf(vk, alt);
+        ++gKeyDispatch;
+        const base::ScopeExit keyDone([] { --gKeyDispatch; });
         // While a menu is open every key goes to it, before any control's own handling.
         if (vk && gMenuKeyHook && MenuActive()) {
             Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });

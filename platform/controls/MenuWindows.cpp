@@ -517,7 +517,7 @@ bool RouteMouse(UINT msg, TPoint screen)
 TMainMenu* MenuOfTarget(TWinControl* target)
 {
     if (!target) return nullptr;
-    return FormMenu(dynamic_cast<TCustomForm*>(TopOf(target)));
+    return FormMenu(dynamic_cast<TCustomForm*>(KeyTopOf(target)));
 }
 
 void ActivateBar(TMainMenu* menu, int index)
@@ -725,7 +725,7 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
     if (msg == WM_SYSCHAR) {
         // Alt with a letter: the control whose caption has it as accelerator, else the
         // menu-bar item it marks.
-        if (TopOf(target)->Perform(CM_DIALOGCHAR, key, data) != 0) return true;
+        if (KeyTopOf(target)->Perform(CM_DIALOGCHAR, key, data) != 0) return true;
         const char hot = char(std::toupper(int(key & 0xFF)));
         TMainMenu* m = MenuOfTarget(target);
         if (!m || !m->Bar()) return false;
@@ -877,6 +877,8 @@ void TPopupMenu::Popup(int X, int Y)
     else if (Alignment == paCenter) x -= width / 2;
     delete w;
     OpenWindow(this, Items(), std::max(0, x), Y);
+    // Opened from the keys: its first enabled item is chosen, as on a menu bar.
+    if (gKeyDispatch > 0 && !gLoop.windows.empty()) SelectFirstEnabled(gLoop.windows.back());
 }
 
 void TPopupMenu::CloseMenu()

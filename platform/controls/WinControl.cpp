@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/controls/ControlsPrivate.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
 #include "platform/system/KeyState.h"
@@ -614,7 +615,7 @@ namespace {
 void SysChar(TWinControl* target, TMessage& m)
 {
     if (gMenuKeyHook) gMenuKeyHook(target, m.Msg, Word(m.WParam), m.LParam);
-    else TopOf(target)->Perform(CM_DIALOGCHAR, m.WParam, m.LParam);
+    else KeyTopOf(target)->Perform(CM_DIALOGCHAR, m.WParam, m.LParam);
     m.WParam = 0;
 }
 
@@ -789,6 +790,15 @@ void TWinControl::CMHitTest(TMessage& m)
     m.Result = !impl_->shape || impl_->shape->contains(QPoint(p.X, p.Y));
 }
 
+TWinControl* KeyTopOf(TWinControl* c)
+{
+    TWinControl* top = TopOf(c);
+    if (dynamic_cast<TCustomForm*>(top)) return top;
+    for (TComponent* o = top->Owner(); o; o = o->Owner())
+        if (auto* w = dynamic_cast<TWinControl*>(o); w && gLive.count(w)) return TopOf(w);
+    return top;
+}
+
 namespace {
 
 // A top-level window that a control made for itself (the control owns it), such as a drop-down
@@ -875,8 +885,9 @@ void TWinControl::WMKeyDown(TWMKeyDown& m)
                       : key >= VK_LEFT && key <= VK_DOWN     ? UINT(DLGC_WANTARROWS)
                       : key == VK_RETURN || key == VK_ESCAPE ? UINT(DLGC_WANTALLKEYS)
                                                              : 0u;
-    if (mask && top != this && Perform(CM_WANTSPECIALKEY, key, m.KeyData()) == 0 && gLive.count(this) &&
-        !(UINT(Perform(WM_GETDLGCODE)) & mask) && top->Perform(CM_DIALOGKEY, key, m.KeyData()) != 0) {
+    TWinControl* dialogTop = KeyTopOf(this);
+    if (mask && dialogTop != this && Perform(CM_WANTSPECIALKEY, key, m.KeyData()) == 0 && gLive.count(this) &&
+        !(UINT(Perform(WM_GETDLGCODE)) & mask) && dialogTop->Perform(CM_DIALOGKEY, key, m.KeyData()) != 0) {
         m.SetCharCode(0);
         return;
     }

@@ -906,7 +906,10 @@ void TCustomForm::CMDialogKey(TCMDialogKey& m)
 {
     // Ctrl+Tab is left to the controls (a page control turns its pages with it).
     if (m.CharCode() == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
-        SelectNext(FindFocusedControl(), GetKeyState(VK_SHIFT) >= 0, true);
+        // From a pop-up window of one of its controls, Tab moves on from that control.
+        TWinControl* cur = FindFocusedControl();
+        if (cur && !ContainsControl(cur) && activeControl_) cur = activeControl_;
+        SelectNext(cur, GetKeyState(VK_SHIFT) >= 0, true);
         m.Result = 1;
         return;
     }

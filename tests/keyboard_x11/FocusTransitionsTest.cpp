@@ -46,9 +46,12 @@ enum Transition {
     PressReturn,
     PressTab,
     PressF4,
+    WheelOverTree,
+    PressAltF,
 };
 const char* const kTransitionNames[] = {"click elsewhere", "click another control", "activate another window",
-                                        "window loses the activation", "Esc", "Return", "Tab", "F4"};
+                                        "window loses the activation", "Esc", "Return", "Tab", "F4",
+                                        "the wheel over the tree", "Alt+F"};
 
 class Transitions : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
@@ -95,6 +98,15 @@ protected:
         g->GridCombo();
         g->AddComboString("apple");
         g->AddComboString("pear");
+        auto* menu = new TMainMenu(form);
+        file = new TMenuItem(form);
+        file->SetCaption("&File");
+        menu->Items()->Add(file);
+        for (const char* c : {"&One", "&Two", "&Three"}) {
+            auto* item = new TMenuItem(form);
+            item->SetCaption(c);
+            file->Add(item);
+        }
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(10, 360, 150, 24);
@@ -112,6 +124,7 @@ protected:
     }
     void TearDown() override
     {
+        CloseMenus();
         second->Free();
         form->Free();
         Application->ProcessMessages();
@@ -143,6 +156,12 @@ protected:
         case PressReturn: ASSERT_TRUE(Keys({"Return"})); break;
         case PressTab: ASSERT_TRUE(Keys({"Tab"})); break;
         case PressF4: ASSERT_TRUE(Keys({"F4"})); break;
+        case WheelOverTree: {
+            const TPoint over = tree->ClientToScreen(Point(150, 200));
+            ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(over.X), std::to_string(over.Y), "click", "5"}));
+            break;
+        }
+        case PressAltF: ASSERT_TRUE(Keys({"alt+f"})); break;
         }
     }
     // The X window with the keyboard after a transition: the form's, the second window's,
@@ -183,6 +202,7 @@ protected:
     grid::TExStringGrid* g = nullptr;
     TEdit* other = nullptr;
     TEdit* secondEdit = nullptr;
+    TMenuItem* file = nullptr;
     TPoint blank;
     TTreeNode *name = nullptr, *unit = nullptr, *copies = nullptr, *code = nullptr, *built = nullptr, *at = nullptr,
               *side = nullptr, *query = nullptr, *folder = nullptr;
@@ -194,7 +214,7 @@ protected:
 // Every pop-up editor of the tree against every way of leaving it: the edits commit what
 // was typed once (an incomplete mask nothing), the list and the menu nothing; Esc commits
 // nothing and Return once. Each way counts the commits, the editor's exit notices and the
-// X window with the keyboard afterwards.
+// X window with the keyboard afterwards; coming back brings no editor and no commit.
 TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
 {
     struct Kind {
@@ -207,15 +227,17 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
         std::string typed;  // the value a commit writes
         int commits;  // on leaving: the list and the menu commit nothing
         bool returnCloses;  // Return on an incomplete mask keeps it open
+        bool byReturn;  // opened by Return on its node instead of a click on it
     } kinds[] = {
-        {"edit", name, tree->PopupEdit(), "name", {"ctrl+a"}, "Barge", "Barge", 1, true},
-        {"spin", copies, tree->PopupSpin(), "n", {"Up", "Up"}, "", "6", 1, true},
-        {"mask", code, tree->PopupMask(), "c", {"Home"}, "56", "56-34", 1, true},
-        {"incomplete mask", code, tree->PopupMask(), "c", {"Home", "Delete"}, "", "", 0, false},
-        {"date", built, tree->PopupDate(), "d", {"Up"}, "", "06/03/2024", 1, true},
-        {"time", at, tree->PopupDate(), "t", {"Up"}, "", "11:30:00", 1, true},
-        {"list", unit, tree->PopupList(), "u", {"Down"}, "", "mm", 0, true},
-        {"menu", side, nullptr, "s", {"Down"}, "", "port", 0, true},
+        {"edit", name, tree->PopupEdit(), "name", {"ctrl+a"}, "Barge", "Barge", 1, true, false},
+        {"spin", copies, tree->PopupSpin(), "n", {"Up", "Up"}, "", "6", 1, true, false},
+        {"mask", code, tree->PopupMask(), "c", {"Home"}, "56", "56-34", 1, true, false},
+        {"incomplete mask", code, tree->PopupMask(), "c", {"Home", "Delete"}, "", "", 0, false, false},
+        {"date", built, tree->PopupDate(), "d", {"Up"}, "", "06/03/2024", 1, true, false},
+        {"time", at, tree->PopupDate(), "t", {"Up"}, "", "11:30:00", 1, true, false},
+        {"list", unit, tree->PopupList(), "u", {"Down"}, "", "mm", 0, true, false},
+        {"menu", side, nullptr, "s", {"Down"}, "", "port", 0, true, false},
+        {"menu opened by Return", side, nullptr, "s", {"Up", "Up"}, "", "starboard", 0, true, true},
     };
     int commits = 0, done = 0, changes = 0, exits = 0;
     tree->OnParamSelect = [&](TObject*, TTreeNode*, const std::string&, const std::string&) { ++commits; };
@@ -225,16 +247,30 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
     };
     for (const Kind& k : kinds) {
         if (k.editor) k.editor->OnExit = [&](TObject*) { ++exits; };
-        auto open = [&] {
-            return k.editor ? k.editor->Visible() && k.editor->Focused() : MenuWindowOf(tree->PopupMenu()->Items()) != nullptr;
-        };
+        TMenuItem* choices = tree->PopupMenu()->Items();
+        auto open = [&] { return k.editor ? k.editor->Visible() && k.editor->Focused() : MenuWindowOf(choices) != nullptr; };
         for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape,
-                             PressReturn}) {
+                             PressReturn, PressTab, WheelOverTree, PressAltF}) {
+            // The wheel and Alt+F with a menu open are the menu's keys and buttons.
+            if (!k.editor && (t == WheelOverTree || t == PressAltF)) continue;
+            // Where a click on another window lands after a menu opened from the keys (which
+            // holds the mouse) is not yet the same as after one opened by a click.
+            if (k.byReturn && t == ActivateAnotherWindow) continue;
             SCOPED_TRACE(std::string(k.name) + ", " + kTransitionNames[t]);
             commits = done = changes = exits = 0;
             const std::string before = tree->GetNodeParameter(k.node, k.href);
-            ClickAnchor(k.node);
+            if (k.byReturn) {
+                tree->SetSelected(k.node);
+                tree->SetFocusIndex(0);
+                ASSERT_TRUE(Keys({"Return"}));
+            } else {
+                ClickAnchor(k.node);
+            }
             ASSERT_TRUE(Until(open));
+            if (!k.editor) {
+                // Opened from the keys its first item is chosen, by a click none.
+                EXPECT_EQ(SelectedMenuItem(MenuWindowOf(choices)), k.byReturn ? choices->Items(0) : nullptr);
+            }
             ASSERT_TRUE(Keys(k.keys));
             if (!k.text.empty()) {
                 ASSERT_TRUE(Type(k.text));
@@ -244,8 +280,29 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
                 EXPECT_TRUE(open()) << "closed by Return";
                 t = PressEscape;
             }
+            if (t == PressAltF) {
+                // The form's menu opens over the editor with its first item chosen; the
+                // editor keeps the focus and its text, and is left afterwards by its keys.
+                ASSERT_TRUE(Keys({"alt+f"}));
+                EXPECT_TRUE(Until([&] {
+                    TCustomControl* w = MenuWindowOf(file);
+                    return w && SelectedMenuItem(w) == file->Items(0);
+                })) << "no menu";
+                EXPECT_TRUE(k.editor->Visible());
+                ASSERT_TRUE(Keys({"Escape", "Escape"}));  // the drop-down, then the bar
+                EXPECT_TRUE(Until([&] { return !MenuActive(); }));
+                EXPECT_TRUE(open()) << "closed by the menu";
+                t = k.returnCloses ? PressReturn : PressEscape;
+            }
             // A click while a menu is open only closes the menu.
             Leave(t, blank, !k.editor);
+            if (!k.editor && t == PressTab) {
+                // Tab is one of the open menu's keys: the focus stays, Esc closes it.
+                EXPECT_TRUE(open());
+                EXPECT_FALSE(other->Focused());
+                ASSERT_TRUE(Keys({"Escape"}));
+                t = PressEscape;
+            }
             EXPECT_TRUE(Until([&] { return !open() && (k.editor ? !k.editor->Visible() : !MenuActive()); }))
                 << "still shown";
             const bool commit = t == PressReturn || (t != PressEscape && k.commits == 1);
@@ -256,12 +313,25 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             if (k.editor) {
                 EXPECT_EQ(exits, 1) << "exit notices";
             }
+            if (!k.editor && t == ClickAnotherControl) {
+                EXPECT_FALSE(other->Focused()) << "the click that closed the menu acted";
+            }
             ExpectKeyboardAfter(t);  // a click that closes a menu still activates the window it lands on
-            if (t == PressEscape || t == PressReturn) {
+            if (t == PressEscape || t == PressReturn || t == WheelOverTree) {
                 EXPECT_TRUE(Until([&] { return tree->Focused(); }));
             }
+            if (t == PressTab && k.editor) {
+                // The next control after the tree.
+                EXPECT_TRUE(Until([&] { return g->Focused(); }))
+                    << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none");
+            }
+            CloseMenus();
             tree->SetNodeParameter(k.node, k.href, before);
+            const int committed = commits;
             Back();
+            // Coming back opens nothing and commits nothing more.
+            EXPECT_FALSE(open());
+            EXPECT_EQ(commits, committed);
         }
     }
 }
