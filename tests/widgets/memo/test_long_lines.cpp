@@ -453,6 +453,67 @@ TEST(MemoLongLines, TheLongestLineCostsNoMemoryByItsLength)
     }
 }
 
+namespace {
+
+// Shows `line` above "short" with the cursor at the line's end, scrolled there, and paints once.
+void ShowTheEndOf(LogEditor& e, const std::string& line)
+{
+    e.SetLines({line, "short"});
+    e.memo->SetCursor(int(line.size()), 0);
+    ASSERT_GT(e.memo->LeftCol(), 4000000);
+    PaintToBitmap(e.memo);
+}
+
+// An edit at the end of the first line and what that line is after it.
+struct EndStep {
+    const char* name;
+    std::function<void()> act;
+    std::string after;
+};
+
+// A letter typed at the end of `line`, its undo, a quote typed and taken back by Backspace.
+std::vector<EndStep> TypeAndTakeBack(LogEditor& e, const std::string& line)
+{
+    return {
+        {"type", [&e] { SendChar(e.memo, 'q'); }, line + "q"},
+        {"undo", [&e] { e.memo->Undo(); }, line},
+        {"type a quote", [&e] { SendChar(e.memo, '\''); }, line + "'"},
+        {"backspace", [&e] { SendKey(e.memo, VK_BACK); }, line},
+    };
+}
+
+// What ExpectEachStepWorksNearTheEnd counts as characters read, how the fresh paint it
+// compares with styles the text, and whether it checks the longest line's length too.
+struct EndChecks {
+    std::function<long long()> charsRead;
+    bool urls;
+    const char* escape;
+    bool longest;
+};
+
+// Makes each step in turn; each, with the paint after it, reads fewer than 20,000
+// characters and writes fewer than 100, leaves the first line as the step says, and draws
+// what an editor that never drew the text draws.
+void ExpectEachStepWorksNearTheEnd(LogEditor& e, const std::vector<EndStep>& steps, const EndChecks& c)
+{
+    const TRect er = e.memo->EditorRect();
+    for (const EndStep& s : steps) {
+        SCOPED_TRACE(s.name);
+        const long long read = c.charsRead(), written = e.memo->Lines()->CharsWritten();
+        s.act();
+        auto painted = PaintToBitmap(e.memo);
+        EXPECT_LT(c.charsRead() - read, 20000);
+        EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
+        ASSERT_TRUE(e.memo->Lines()->Get(0) == s.after);
+        if (c.longest) {
+            EXPECT_EQ(e.memo->Lines()->MaxLength(), int(s.after.size()));
+        }
+        EXPECT_TRUE(SamePixels(*painted, *FreshPaint({s.after, "short"}, e.memo->LeftCol(), c.urls, c.escape), er));
+    }
+}
+
+}  // namespace
+
 // A keystroke at the end of a long line, its undo and the paint after each read and
 // write only near the end, with URL detection on and off, and draw what a fresh read draws.
 TEST(MemoLongLines, AKeystrokeAtTheEndOfALongLineWorksNearIt)
@@ -465,33 +526,10 @@ TEST(MemoLongLines, AKeystrokeAtTheEndOfALongLineWorksNearIt)
             for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
         LogEditor e(520);
         e.memo->SetUrlAware(urls);
-        e.SetLines({line, "short"});
-        e.memo->SetCursor(int(line.size()), 0);
-        ASSERT_GT(e.memo->LeftCol(), 4000000);
-        PaintToBitmap(e.memo);
+        ASSERT_NO_FATAL_FAILURE(ShowTheEndOf(e, line));
         const TRect er = e.memo->EditorRect();
-        struct Step {
-            const char* name;
-            std::function<void()> act;
-            std::string after;
-        };
-        const Step steps[] = {
-            {"type", [&] { SendChar(e.memo, 'q'); }, line + "q"},
-            {"undo", [&] { e.memo->Undo(); }, line},
-            {"type a quote", [&] { SendChar(e.memo, '\''); }, line + "'"},
-            {"backspace", [&] { SendKey(e.memo, VK_BACK); }, line},
-        };
-        for (const Step& s : steps) {
-            SCOPED_TRACE(s.name);
-            const long long read = e.memo->TokenizedChars(), written = e.memo->Lines()->CharsWritten();
-            s.act();
-            auto painted = PaintToBitmap(e.memo);
-            EXPECT_LT(e.memo->TokenizedChars() - read, 20000);
-            EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
-            ASSERT_TRUE(e.memo->Lines()->Get(0) == s.after);
-            EXPECT_EQ(e.memo->Lines()->MaxLength(), int(s.after.size()));
-            EXPECT_TRUE(SamePixels(*painted, *FreshPaint({s.after, "short"}, e.memo->LeftCol(), urls), er));
-        }
+        const EndChecks checks = {[&] { return e.memo->TokenizedChars(); }, urls, "", true};
+        ASSERT_NO_FATAL_FAILURE(ExpectEachStepWorksNearTheEnd(e, TypeAndTakeBack(e, line), checks));
         // An edit at the line's start: the view at the end reads the line once again, then
         // from its points.
         const int leftCol = e.memo->LeftCol();
@@ -565,36 +603,15 @@ TEST(MemoLongLines, AKeystrokeInALineOfOnePieceWorksNearIt)
         const std::string line = OnePieceText(kind, 4u << 20);
         LogEditor e(520);
         e.styler->EscapeChar = kind.escape;
-        e.SetLines({line, "short"});
-        e.memo->SetCursor(int(line.size()), 0);
-        ASSERT_GT(e.memo->LeftCol(), 4000000);
-        PaintToBitmap(e.memo);
+        ASSERT_NO_FATAL_FAILURE(ShowTheEndOf(e, line));
         const TRect er = e.memo->EditorRect();
-        struct Step {
-            const char* name;
-            std::function<void()> act;
-            std::string after;
-        };
-        const Step steps[] = {
-            {"type", [&] { SendChar(e.memo, 'q'); }, line + "q"},
-            {"undo", [&] { e.memo->Undo(); }, line},
-            {"type a quote", [&] { SendChar(e.memo, '\''); }, line + "'"},
-            {"backspace", [&] { SendKey(e.memo, VK_BACK); }, line},
-            {"type a symbol", [&] { SendChar(e.memo, '.'); }, line + "."},
-            {"type a blank", [&] { SendChar(e.memo, ' '); }, line + ". "},
-        };
+        std::vector<EndStep> steps = TypeAndTakeBack(e, line);
+        steps.push_back({"type a symbol", [&] { SendChar(e.memo, '.'); }, line + "."});
+        steps.push_back({"type a blank", [&] { SendChar(e.memo, ' '); }, line + ". "});
         // Characters read: tokenized, and looked at to find where pieces end.
         auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
-        for (const Step& s : steps) {
-            SCOPED_TRACE(s.name);
-            const long long before = read(), written = e.memo->Lines()->CharsWritten();
-            s.act();
-            auto painted = PaintToBitmap(e.memo);
-            EXPECT_LT(read() - before, 20000);
-            EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
-            ASSERT_TRUE(e.memo->Lines()->Get(0) == s.after);
-            EXPECT_TRUE(SamePixels(*painted, *FreshPaint({s.after, "short"}, e.memo->LeftCol(), true, kind.escape), er));
-        }
+        const EndChecks checks = {read, true, kind.escape, false};
+        ASSERT_NO_FATAL_FAILURE(ExpectEachStepWorksNearTheEnd(e, steps, checks));
         const std::vector<std::string> text = {e.memo->Lines()->Get(0), "short"};
         for (int leftCol : {2000000, 3333333}) {
             SCOPED_TRACE(leftCol);
