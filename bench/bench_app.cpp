@@ -246,24 +246,35 @@ void BM_PeerBareWindow(benchmark::State& state)
 }
 BENCHMARK(BM_PeerBareWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// What an idle child reports: its processor and wall seconds and the idle passes it made.
+struct IdleReport {
+    double cpu = 0, wall = 0;
+    int idles = 0;
+};
+
+// Runs the idle child `mode` and reads its report; false when it gave none or no time passed.
+bool RunIdleChild(const char* mode, IdleReport& out)
+{
+    const ChildResult r = RunChild(mode);
+    return std::sscanf(r.said.c_str(), "%lf %lf %d", &out.cpu, &out.wall, &out.idles) == 3 && out.wall > 0;
+}
+
 double gIdleShare = -1;  // of one core
 int gIdlePasses = 0;
 
 void BM_IdleWithTheViewShowing(benchmark::State& state)
 {
     for (auto _ : state) {
-        const ChildResult r = RunChild("idle");
-        double cpu = 0, wall = 0;
-        int idles = 0;
-        if (std::sscanf(r.said.c_str(), "%lf %lf %d", &cpu, &wall, &idles) != 3 || wall <= 0) {
+        IdleReport r;
+        if (!RunIdleChild("idle", r)) {
             state.SkipWithError("the idle program did not report");
             return;
         }
-        gIdleShare = cpu / wall;
-        gIdlePasses = idles;
-        state.SetIterationTime(wall);
+        gIdleShare = r.cpu / r.wall;
+        gIdlePasses = r.idles;
+        state.SetIterationTime(r.wall);
         state.counters["cpu%"] = 100 * gIdleShare;
-        state.counters["idle/s"] = idles / wall;
+        state.counters["idle/s"] = r.idles / r.wall;
     }
 }
 BENCHMARK(BM_IdleWithTheViewShowing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -274,17 +285,15 @@ int gCapPasses = 0;
 void BM_IdlePassWithAHullAtTheCap(benchmark::State& state)
 {
     for (auto _ : state) {
-        const ChildResult r = RunChild("idle-cap");
-        double cpu = 0, wall = 0;
-        int idles = 0;
-        if (std::sscanf(r.said.c_str(), "%lf %lf %d", &cpu, &wall, &idles) != 3 || wall <= 0 || idles <= 0) {
+        IdleReport r;
+        if (!RunIdleChild("idle-cap", r) || r.idles <= 0) {
             state.SkipWithError("the idle program with a hull at the cap did not report");
             return;
         }
-        gCapPassMs = 1000 * cpu / idles;
-        gCapPasses = idles;
-        state.SetIterationTime(wall);
-        state.counters["cpu%"] = 100 * cpu / wall;
+        gCapPassMs = 1000 * r.cpu / r.idles;
+        gCapPasses = r.idles;
+        state.SetIterationTime(r.wall);
+        state.counters["cpu%"] = 100 * r.cpu / r.wall;
         state.counters["ms/pass"] = gCapPassMs;
     }
 }
