@@ -2,9 +2,6 @@
 // and points, the shadow of every framed box) and that code removes: written, read into a new
 // chart by another process, they stay removed; streams that say nothing of them read as before.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -135,22 +132,7 @@ void ReadAll(const std::string& dir)
 // This test again in a process of its own, reading the streams of dir.
 bool ReadInAnotherProcess(const std::string& dir)
 {
-    char self[4096];
-    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (len <= 0) return false;
-    std::string exe(self, std::size_t(len));
-    std::string filter = std::string("--gtest_filter=") + kTestName;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kDirVar) + "=" + dir);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testsupport::RunTestInChild(kTestName, std::string(kDirVar) + "=" + dir) == 0;
 }
 
 std::string Short(const std::string& s) { return std::string(1, char(s.size())) + s; }
