@@ -75,6 +75,20 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The hull exported to a GF file at path through the menu and imported again from it,
+    // each with no message.
+    void ExportAndImportGf(const std::string& path)
+    {
+        AnswerDialog(path);
+        main->GHSGFFile1->Click();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        ASSERT_TRUE(base::FileExists(path));
+
+        main->SetModified(false);
+        AnswerDialog(path);
+        main->GFFile1->Click();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
     std::string TreeText(int child) const { return Shown(main->HullTreeView->Items()->Item(0)->Item(child)); }
     // Model > View Log File..., closed again by a timer: the lines its memo holds, each
     // wrapped line joined again.
@@ -867,15 +881,7 @@ TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
     }
     const std::string path = dir.file("barges.gf");
     boxes.clear();
-    AnswerDialog(path);
-    main->GHSGFFile1->Click();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    ASSERT_TRUE(base::FileExists(path));
-
-    main->SetModified(false);
-    AnswerDialog(path);
-    main->GFFile1->Click();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_NO_FATAL_FAILURE(ExportAndImportGf(path));
     ASSERT_EQ(main->Hull.GetAppendageCount(), 2u);
     EXPECT_EQ(main->Hull.name, "Box Barge exported from Korvelo");
     for (std::size_t k = 0; k < 2; ++k) {
@@ -941,15 +947,7 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
     }
 
     const std::string path = dir.file("moved.gf");
-    AnswerDialog(path);
-    main->GHSGFFile1->Click();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    ASSERT_TRUE(base::FileExists(path));
-
-    main->SetModified(false);
-    AnswerDialog(path);
-    main->GFFile1->Click();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_NO_FATAL_FAILURE(ExportAndImportGf(path));
     ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
     const core::Appendage& a = main->Hull.appendages[0];
     ASSERT_EQ(a.Frames().size(), made.size());
