@@ -89,6 +89,26 @@ protected:
         main->GFFile1->Click();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
     }
+    // Writes text to cap.gf and imports it through the menu; notices counts the change
+    // notices each of the three views sends from then on.
+    void ImportGfCountingViewNotices(const std::string& text, std::map<plot::TPlotGraph*, int>& notices)
+    {
+        std::ofstream(dir.file("cap.gf"), std::ios::binary) << text;
+        for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
+            v->OnChange = [&notices, v](platform::TObject*) { ++notices[v]; };
+        AnswerDialog(dir.file("cap.gf"));
+        main->GFFile1Click(main->GFFile1);
+    }
+    // The series of a view: their number, and the points they hold and have room for.
+    static int CountSeries(plot::TPlotGraph* v, std::size_t& points, std::size_t& room)
+    {
+        points = room = 0;
+        for (int k = 0; k < v->Series().Count(); ++k) {
+            points += std::size_t(v->Series().GetSeries(k).Count());
+            room += std::size_t(v->Series().GetSeries(k).Capacity());
+        }
+        return v->Series().Count();
+    }
     std::string TreeText(int child) const { return Shown(main->HullTreeView->Items()->Item(0)->Item(child)); }
     // Model > View Log File..., closed again by a timer: the lines its memo holds, each
     // wrapped line joined again.
@@ -1105,23 +1125,16 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
     std::string text = "Cap\n* A 200\n";
     for (int f = 0; f < 200; ++f) text += std::to_string(f) + ",3\n1,0\n2,1\n0,2\n";
     for (int k = 1; k < 255; ++k) text += "* A\n";
-    std::ofstream(dir.file("cap.gf"), std::ios::binary) << text;
     std::map<plot::TPlotGraph*, int> notices;
-    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
-        v->OnChange = [&notices, v](platform::TObject*) { ++notices[v]; };
-    AnswerDialog(dir.file("cap.gf"));
-    main->GFFile1Click(main->GFFile1);
+    ImportGfCountingViewNotices(text, notices);
     ASSERT_EQ(main->Hull.GetAppendageCount(), 255u);
     for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView}) {
         SCOPED_TRACE(v->Name());
         EXPECT_LE(notices[v], 2);
         std::size_t points = 0, room = 0;
-        for (int k = 0; k < v->Series().Count(); ++k) {
-            points += std::size_t(v->Series().GetSeries(k).Count());
-            room += std::size_t(v->Series().GetSeries(k).Capacity());
-        }
+        const int outlines = CountSeries(v, points, room);
         EXPECT_EQ(room, points);
-        EXPECT_EQ(v->Series().Count(), v == main->SectionView ? 255 * 200 : 255);
+        EXPECT_EQ(outlines, v == main->SectionView ? 255 * 200 : 255);
     }
 }
 
@@ -1249,33 +1262,21 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
         for (int j = 0; j < kPoints; ++j) text += std::to_string(1 + j % 5) + "," + std::to_string(j / 16.0) + "\n";
     }
     for (int k = 1; k < kShapes; ++k) text += "* R\n";
-    std::ofstream(dir.file("cap.gf"), std::ios::binary) << text;
     std::map<plot::TPlotGraph*, int> notices;
-    for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
-        v->OnChange = [&notices, v](platform::TObject*) { ++notices[v]; };
-    AnswerDialog(dir.file("cap.gf"));
-    main->GFFile1Click(main->GFFile1);
+    ImportGfCountingViewNotices(text, notices);
     ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(kShapes));
     const core::Appendage& last = main->Hull.appendages[kShapes - 1];
     ASSERT_EQ(last.Frames().size(), std::size_t(kFrames));
     const unsigned offsets = last.Frames()[0].GetOffsetCount();  // mirrored
     ASSERT_EQ(offsets, 2u * kPoints);
 
-    auto count = [](plot::TPlotGraph* v, std::size_t& points, std::size_t& room) {
-        points = room = 0;
-        for (int k = 0; k < v->Series().Count(); ++k) {
-            points += std::size_t(v->Series().GetSeries(k).Count());
-            room += std::size_t(v->Series().GetSeries(k).Capacity());
-        }
-        return v->Series().Count();
-    };
     std::size_t points = 0, room = 0;
-    EXPECT_EQ(count(main->SectionView, points, room), kShapes * kFrames);
+    EXPECT_EQ(CountSeries(main->SectionView, points, room), kShapes * kFrames);
     EXPECT_EQ(points, std::size_t(kShapes) * kFrames * (offsets + 1));
     EXPECT_EQ(room, points);
     for (plot::TPlotGraph* v : {main->SideView, main->PlanView}) {
         SCOPED_TRACE(v->Name());
-        EXPECT_EQ(count(v, points, room), kShapes);  // no frame marked red
+        EXPECT_EQ(CountSeries(v, points, room), kShapes);  // no frame marked red
         EXPECT_EQ(points, std::size_t(kShapes) * (2 * kFrames + 2));
         EXPECT_EQ(room, points);
     }
@@ -1297,12 +1298,12 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
     notices.clear();
     main->ModelInspector->SetActivePageIndex(1);
     main->ModelInspectorChange(main->ModelInspector);
-    ASSERT_EQ(count(main->SectionView, points, room), 1);
+    ASSERT_EQ(CountSeries(main->SectionView, points, room), 1);
     EXPECT_EQ(points, offsets + 1);
     EXPECT_EQ(main->SectionView->Series().GetSeries(0).Color(), 0x0000FFu);
     main->ModelInspector->SetActivePageIndex(0);
     main->ModelInspectorChange(main->ModelInspector);
-    EXPECT_EQ(count(main->SectionView, points, room), kShapes * kFrames);
+    EXPECT_EQ(CountSeries(main->SectionView, points, room), kShapes * kFrames);
     for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView}) EXPECT_LE(notices[v], 2) << v->Name();
 
     // A click on the last frame of the last appendage: one appendage drawn, its frame red.
@@ -1313,9 +1314,9 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
     main->HullTreeView->SetSelected(frames->Item(kFrames - 1));
     EXPECT_EQ(main->CurrentAppendage, kShapes - 1);
     EXPECT_EQ(main->CurrentFrame, kFrames - 1);
-    EXPECT_EQ(count(main->SectionView, points, room), kFrames);
+    EXPECT_EQ(CountSeries(main->SectionView, points, room), kFrames);
     EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
-    EXPECT_EQ(count(main->SideView, points, room), 2);  // the outline and the red mark
+    EXPECT_EQ(CountSeries(main->SideView, points, room), 2);  // the outline and the red mark
     EXPECT_EQ(main->FramesListBox->ItemIndex(), kFrames - 1);
     EXPECT_EQ(main->OffsetGrid->RowCount(), int(offsets) + 1);
     EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "19.202");
