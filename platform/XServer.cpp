@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,9 @@ bool KeyboardOnAnotherProgram()
     const xcb_window_t focus = f ? f->focus : XCB_NONE;
     std::free(f);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
+    // One of ours still has it: a window of this program that is hiding.
+    for (const QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == focus) return false;
     xcb_get_window_attributes_reply_t* a =
         xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, focus), nullptr);
     const bool own = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
