@@ -14,6 +14,7 @@
 #include "widgets/edit/ExInputQuery.h"
 #include "platform/system/Shell.h"
 #include "platform/system/Thread.h"
+#include "support/XCases.h"
 #include "support/XInput.h"
 
 using namespace edit;
@@ -285,7 +286,26 @@ bool OnXServer()
     return display && *display && (!qpa || std::string(qpa) == "xcb");
 }
 
-TEST_F(EditTest, InputQueryGivesTheValueWithoutPrefixAndSuffix)
+// The query dialog answered from the keyboard: through the X server on a bare server and
+// under a window manager (the second case is skipped off X), else through the host.
+class EditQueryTest : public EditTest, public xinput::WithOrWithoutWindowManager {
+protected:
+    void SetUp() override
+    {
+        EnsurePlatform();
+        if (GetParam() && !OnXServer()) GTEST_SKIP() << "a window manager needs an X server";
+        StartWindowManager();
+        if (HasFatalFailure()) return;
+        EditTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (form) EditTest::TearDown();
+        StopWindowManager();
+    }
+};
+
+TEST_P(EditQueryTest, InputQueryGivesTheValueWithoutPrefixAndSuffix)
 {
     // A user at the keyboard: once the dialog's loop waits with the dialog active and its
     // edit focused, the keys are typed through the X server (xdotool) when there is one,
@@ -336,6 +356,8 @@ TEST_F(EditTest, InputQueryGivesTheValueWithoutPrefixAndSuffix)
     EXPECT_TRUE(xinput::Pump([] { return true; }, user, 10));
     EXPECT_EQ(value, "7");
 }
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, EditQueryTest, ::testing::Bool(), xinput::WithOrWithout);
 
 TEST_F(EditTest, LinksLookAndOpen)
 {
