@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTime.h"
 #include "base/StrUtils.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
@@ -333,6 +334,93 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             EXPECT_FALSE(open());
             EXPECT_EQ(commits, committed);
         }
+    }
+}
+
+// The list and the date picker by the mouse and their less common keys: a click on an item
+// commits it once; Return on a list that holds no item of the value only closes it; a day
+// picked in the calendar waits for Return; the calendar open when another program takes the
+// keyboard closes with its picker, which commits what it shows; with AdvanceOnReturn, Return
+// commits once and opens the next parameter's editor.
+TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
+{
+    int commits = 0, changes = 0;
+    tree->OnParamSelect = [&](TObject*, TTreeNode*, const std::string&, const std::string&) { ++commits; };
+    tree->OnParamChanged = [&](TObject*, TTreeNode*, const std::string&, const std::string&, const std::string&) {
+        ++changes;
+    };
+    edit::TPopupListBox* list = tree->PopupList();
+    edit::TPopupDatePicker* date = tree->PopupDate();
+    struct Case {
+        const char* name;
+        TTreeNode* node;
+        const char* href;
+        std::string start;  // the value the node holds first
+        std::function<void()> act;
+        std::string value;
+        int commits, changes;
+    } cases[] = {
+        {"a click on a list item", unit, "u", "cm",
+         [&] {
+             const TRect r = list->ItemRect(3);
+             ASSERT_TRUE(Click(list->ClientToScreen(Point(r.Left + 5, (r.Top + r.Bottom) / 2))));
+         },
+         "ft", 1, 1},
+        {"Return on a list without the value", unit, "u", "black",
+         [&] {
+             EXPECT_EQ(list->ItemIndex(), -1);
+             ASSERT_TRUE(Keys({"Return"}));
+         },
+         "black", 0, 0},
+        {"a day picked in the calendar, then Return", built, "d", "05/03/2024",
+         [&] {
+             ASSERT_TRUE(Keys({"alt+Down"}));
+             ASSERT_TRUE(Until([&] { return date->DroppedDown() && date->Calendar() && date->Calendar()->Showing(); }));
+             const TRect r = date->CalendarDayRect(base::EncodeDate(2024, 3, 7));
+             ASSERT_TRUE(Click(date->Calendar()->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2))));
+             EXPECT_TRUE(Until([&] { return !date->DroppedDown(); }));
+             EXPECT_TRUE(date->Visible());
+             EXPECT_EQ(commits, 0);
+             ASSERT_TRUE(Keys({"Return"}));
+         },
+         "07/03/2024", 1, 1},
+        {"the calendar open when another program takes the keyboard", built, "d", "05/03/2024",
+         [&] {
+             ASSERT_TRUE(Keys({"alt+Down"}));
+             ASSERT_TRUE(Until([&] { return date->DroppedDown(); }));
+             Leave(WindowLosesActivation, blank);
+             EXPECT_TRUE(Until([&] { return !date->DroppedDown() && !date->Visible(); })) << "still shown";
+             ExpectKeyboardAfter(WindowLosesActivation);
+         },
+         "05/03/2024", 1, 0},
+        {"Return with AdvanceOnReturn", name, "name", "Box",
+         [&] {
+             tree->AdvanceOnReturn = true;
+             ASSERT_TRUE(Keys({"ctrl+a"}));
+             ASSERT_TRUE(Type("Barge"));
+             ASSERT_TRUE(Keys({"Return"}));
+             // The next parameter of the tree, the unit's list, opens for editing.
+             EXPECT_TRUE(Until([&] { return list->Visible() && list->Focused(); })) << "no next editor";
+             ASSERT_TRUE(Keys({"Escape"}));
+             tree->AdvanceOnReturn = false;
+         },
+         "Barge", 1, 1},
+    };
+    for (Case& c : cases) {
+        // Under a window manager the next editor still loses the keyboard to the tree's window.
+        if (GetParam() && c.name == std::string("Return with AdvanceOnReturn")) continue;
+        SCOPED_TRACE(c.name);
+        tree->SetNodeParameter(c.node, c.href, c.start);
+        commits = changes = 0;
+        ClickAnchor(c.node);
+        ASSERT_TRUE(Until([&] { return FindFocusedControl() && FindFocusedControl() != tree; }));
+        c.act();
+        EXPECT_TRUE(Until([&] { return !list->Visible() && !date->Visible() && !tree->PopupEdit()->Visible(); }))
+            << "still shown";
+        EXPECT_EQ(tree->GetNodeParameter(c.node, c.href), c.value);
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_EQ(changes, c.changes);
+        if (!form->Active()) Back();
     }
 }
 

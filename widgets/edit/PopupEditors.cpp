@@ -42,14 +42,31 @@ void BackToTree(TWinControl* c)
     if (tree && tree->CanFocus()) ActivateWindowOf(tree);
 }
 
+// Closed by Return: the Enter handler runs while the editor still shows, so that the next
+// parameter's editor it may open takes the keyboard from a window that has it (one hidden
+// first would leave it to the window manager's choice); then the editor hides and, when no
+// next editor opened, the tree has the focus and its window the keyboard again.
+void CloseForReturn(TWinControl* c, TPopupEditorLink& link)
+{
+    link.Cancelled = true;
+    if (link.OnReturn) link.OnReturn(c);
+    TWinControl* tree = TreeOf(c);
+    TWinControl* now = FindFocusedControl();
+    // The same editor opened again for the next parameter clears its cancelled flag.
+    if (now && now->Visible() && now != tree && TreeOf(now) == tree && !(now == c && link.Cancelled)) {
+        if (now != c) c->Hide();
+        return;
+    }
+    BackToTree(c);
+}
+
 // Enter: the value is committed once, the editor closes, then the Enter handler runs.
 void CommitOnReturn(TWinControl* c, TPopupEditorLink& link, const std::string& value)
 {
     const bool commit = !link.Cancelled && link.OnCommit;
     link.Cancelled = true;
     if (commit) link.OnCommit(c, link.Href, value);
-    BackToTree(c);
-    if (link.OnReturn) link.OnReturn(c);
+    CloseForReturn(c, link);
 }
 
 // Esc: closed with nothing committed, now or by the focus loss that follows.
@@ -270,9 +287,8 @@ void TPopupMaskEdit::KeyDown(Word& Key, TShiftState Shift)
     if (Key == VK_RETURN) {
         if (!Commit()) return;
         Link.Cancelled = true;
-        Close();
         Key = 0;
-        if (Link.OnReturn) Link.OnReturn(this);
+        CloseForReturn(this, Link);
     } else if (Key == VK_ESCAPE) {
         Reset();  // abandoned
         Key = 0;
@@ -392,8 +408,7 @@ void TPopupListBox::KeyDown(Word& Key, TShiftState Shift)
     TListBox::KeyDown(Key, Shift);
     if (Key == VK_RETURN) {
         if (ItemIndex() >= 0 && Link.OnCommit) Link.OnCommit(this, Link.Href, Items().Get(ItemIndex()));
-        Close();
-        if (Link.OnReturn) Link.OnReturn(this);
+        CloseForReturn(this, Link);
     } else if (Key == VK_ESCAPE) {
         Close();
         if (Link.OnCancel) Link.OnCancel(this);
