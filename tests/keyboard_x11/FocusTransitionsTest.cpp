@@ -49,10 +49,11 @@ enum Transition {
     PressF4,
     WheelOverTree,
     PressAltF,
+    PressF12,
 };
 const char* const kTransitionNames[] = {"click elsewhere", "click another control", "activate another window",
                                         "window loses the activation", "Esc", "Return", "Tab", "F4",
-                                        "the wheel over the tree", "Alt+F"};
+                                        "the wheel over the tree", "Alt+F", "F12"};
 
 class Transitions : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
@@ -163,6 +164,7 @@ protected:
             break;
         }
         case PressAltF: ASSERT_TRUE(Keys({"alt+f"})); break;
+        case PressF12: ASSERT_TRUE(Keys({"F12"})); break;
         }
     }
     // The X window with the keyboard after a transition: the form's, the second window's,
@@ -609,8 +611,9 @@ TEST_P(Transitions, TheCalculatorClosesWhenLeft)
 }
 
 // The text editor's completion list closes whichever way it is left: Return takes the entry
-// once, Esc closes it, every other way cancels once; the text stays; the keyboard goes where the user
-// went and comes back to the editor only when the list closed inside its window.
+// once, Esc closes it, every other way (a key the list has no use for among them) cancels
+// once; the text stays; the keyboard goes where the user went and comes back to the editor
+// only when the list closed inside its window.
 TEST_P(Transitions, TheCompletionListClosesWhenLeft)
 {
     auto* m = new memo::TExMemo(form);
@@ -623,7 +626,7 @@ TEST_P(Transitions, TheCompletionListClosesWhenLeft)
     m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
     m->OnAutoCompletion = [&](TObject*) { ++accepts; };
     for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape,
-                         PressReturn}) {
+                         PressReturn, PressF12}) {
         SCOPED_TRACE(kTransitionNames[t]);
         m->SetFocus();
         ASSERT_TRUE(Until([&] { return m->Focused(); }));
@@ -640,7 +643,7 @@ TEST_P(Transitions, TheCompletionListClosesWhenLeft)
         EXPECT_EQ(m->Lines()->Get(0), t == PressReturn ? "alert" : "a");
         ExpectKeyboardAfter(t);
         // What is typed next goes to the editor only when the list closed inside its window.
-        const bool inEditor = t == ClickElsewhere || t == PressEscape || t == PressReturn;
+        const bool inEditor = t == ClickElsewhere || t == PressEscape || t == PressReturn || t == PressF12;
         if (inEditor) {
             EXPECT_TRUE(Until([&] { return m->Focused(); }));
             const std::string text = m->Lines()->Get(0);
