@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "XAppFixture.h"
+#include "app/PrefForm.h"
 #include "app/RunPages.h"
 #include "app/TransformDialog.h"
 #include "platform/controls/StdCtrls.h"
@@ -20,6 +21,7 @@
 #include "widgets/edit/ParamTree.h"
 #include "widgets/frame/ExMenus.h"
 #include "widgets/edit/PopupEditors.h"
+#include "widgets/grid/ExGrid.h"
 
 using namespace platform;
 using namespace xinput;
@@ -80,7 +82,7 @@ pid_t UserAt(const std::string& title, const std::string& keys)
 // Each way a window of the program closes leaves the main window taking the very next click.
 TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
 {
-    const std::string hull = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
+    const std::string hull = std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll";
     edit::TExToolButton* run = main->Runs->RunCrossCurvesButton;
     // One click on Run reaches it (the run itself is not started).
     auto oneClickRuns = [&] {
@@ -99,11 +101,20 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
         {"file dialog, a typed name and Return",
          [&] {
              SetDialogHook({});  // the real dialog
+             edit::TParamTree* tree = main->HullTreeView;
+             tree->SetFocus();
+             ASSERT_TRUE(Until([&] { return tree->Focused(); }));
              // The keys reach the dialog in the order sent: Return comes after the whole name.
              const pid_t user = UserAt("Open", "xdotool type --delay 20 '" + hull + "'; xdotool key Return");
              ASSERT_TRUE(Keys({"ctrl+o"}));  // its loop runs until the dialog closes
              ASSERT_TRUE(Pump([] { return true; }, user, 30));
-             EXPECT_TRUE(Until([&] { return main->Hull.name != "" && !main->Modified(); }));
+             EXPECT_TRUE(Until([&] { return main->Hull.name == "Wigley Hull" && !main->Modified(); }));
+             EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+             EXPECT_NE(tree->Items()->Item(0)->Text().find("Wigley Hull"), std::string::npos)
+                 << tree->Items()->Item(0)->Text();
+             ASSERT_NE(app::PrefForm, nullptr);
+             EXPECT_EQ(app::PrefForm->RecentFiles.Item(0), hull);
+             EXPECT_TRUE(Until([&] { return main->Active() && tree->Focused(); }));
          },
          [&] { OneClickOpensTheNameEditor(); }},
         {"message box closed with Return",
@@ -244,6 +255,40 @@ TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
     }));
     ASSERT_TRUE(Keys({"Return"}));
     EXPECT_TRUE(Until([&] { return main->Hull.GetAppendageCount() == before + 1; }));
+}
+
+// The README's hydrostatics steps typed into the fields and Run clicked fill the table with
+// one row per draught and give the commands back.
+TEST_P(FocusTest, AHydrostaticsRunTypedIntoTheFieldsFillsTheTable)
+{
+    app::TRunPages* r = main->Runs.get();
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    main->ExPageControl2->SetActivePage(main->HydroSheet);
+    ASSERT_TRUE(Until([&] { return r->StartDraftEdit->CanFocus(); }));
+    ASSERT_TRUE(Click(r->StartDraftEdit->ClientToScreen(Point(5, r->StartDraftEdit->Height() / 2))));
+    ASSERT_TRUE(Until([&] { return r->StartDraftEdit->Focused(); }));
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("0.5"));
+    ASSERT_TRUE(Keys({"Tab"}));
+    ASSERT_TRUE(Until([&] { return r->EndDraftEdit->Focused(); }));
+    ASSERT_TRUE(Type("1.5"));
+    ASSERT_TRUE(Keys({"Tab"}));
+    ASSERT_TRUE(Until([&] { return r->DraftStepEdit->Focused(); }));
+    ASSERT_TRUE(Type("0.5"));
+    ASSERT_TRUE(Until([&] { return r->DraftStepEdit->Text().rfind("0.5", 0) == 0; })) << r->DraftStepEdit->Text();
+    edit::TExToolButton* run = r->RunHydrosButton;
+    ASSERT_TRUE(Click(run->ClientToScreen(Point(run->Width() / 2, run->Height() / 2))));
+    EXPECT_TRUE(Until([&] { return main->ProgressLabel->Caption() == "Progress: Completed hydrostatic analysis run."; }, 60))
+        << main->ProgressLabel->Caption();
+    grid::TExStringGrid* g = r->HydroGrid;
+    int head = -1;
+    for (int row = 0; row < g->RowCount(); ++row)
+        if (g->Cells(0, row) == "<B>Draught") head = row;
+    ASSERT_GE(head, 0);
+    ASSERT_EQ(g->RowCount(), head + 2 + 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g->Cells(0, head + 2 + i), base::FormatFloat("0.000", 0.5 + 0.5 * i));
+    EXPECT_TRUE(Until([&] { return run->Enabled() && !main->StopButton->Enabled(); }));
+    EXPECT_TRUE(main->Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FocusTest, ::testing::Bool(), WithOrWithout);
