@@ -2,6 +2,7 @@
 // message box or a menu item chosen with the keys acts, and the keys come back to the
 // window that had them. Real clicks and keys through the X server (xdotool), with and
 // without a window manager.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -255,6 +256,36 @@ TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
     }));
     ASSERT_TRUE(Keys({"Return"}));
     EXPECT_TRUE(Until([&] { return main->Hull.GetAppendageCount() == before + 1; }));
+}
+
+// Two presses on the Transform window's Execute, however close together, run it twice.
+TEST_P(FocusTest, TwoPressesOnExecuteMoveTheFrameTwice)
+{
+    main->Transform1->Click();
+    app::TTransformDialog* d = app::TransformDialog;
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(Until([&] { return d->Visible() && d->Active(); }));
+    d->SelectionRadioGroup->SetItemIndex(0);  // Frame
+    d->OperationRadioGroup->SetItemIndex(1);  // Move
+    d->XEdit->SetValue(0.1);
+    d->YEdit->SetValue(0);
+    d->ZEdit->SetValue(0);
+    auto maxX = [&] {
+        return main->Hull.appendages[std::size_t(main->CurrentAppendage)].Frames()[std::size_t(main->CurrentFrame)].GetMaxX();
+    };
+    TButton* execute = d->ExecuteBtn;
+    for (int delay : {80, 200}) {
+        SCOPED_TRACE(delay);
+        const double before = maxX();
+        const TPoint at = execute->ClientToScreen(Point(execute->Width() / 2, execute->Height() / 2));
+        ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "--repeat", "2",
+                               "--delay", std::to_string(delay), "1"}));
+        EXPECT_TRUE(Until([&] { return std::abs(maxX() - (before + 0.2)) < 1e-9; })) << maxX() - before;
+    }
+    EXPECT_TRUE(d->Active());
+    EXPECT_TRUE(execute->Focused());
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    d->Close();
 }
 
 // The README's hydrostatics steps typed into the fields and Run clicked fill the table with

@@ -24,6 +24,7 @@
 #include "support/XInput.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPanel.h"
 #include "widgets/grid/ExGrid.h"
 
@@ -130,6 +131,44 @@ TEST_P(KeyRoutes, AltWithALetterGoesToTheMenuBarOrTheDialogNeverIntoTheField)
     EXPECT_TRUE(Until([&] { return !app::ArrayDialog->Visible(); })) << "from a pitch field";
     EXPECT_EQ(pitch->Text(), pitchBefore);
     if (app::ArrayDialog->Visible()) app::ArrayDialog->Close();
+}
+
+// Shift+F10 and the Menu key on a cell of the offsets table open its pop-up menu at that
+// cell with the first item selected; Esc closes it and nothing runs.
+TEST_P(KeyRoutes, TheMenuKeysOpenTheOffsetsMenuAtTheFocusedCell)
+{
+    ShowOffsets(2);
+    app::TOffsetGrid* grid = main->OffsetGrid;
+    const TRect cell = grid->CellRect(1, 1);
+    // Point 2 by a click (the selected cell would open its editor), then point 1 by Up.
+    ASSERT_TRUE(Click(grid->ClientToScreen(Point(grid->CellRect(1, 2).Left + 10, grid->CellRect(1, 2).Top + 8))));
+    ASSERT_TRUE(Until([&] { return grid->Focused() && grid->Row() == 2 && grid->Col() == 1; }));
+    ASSERT_TRUE(Keys({"Up"}));
+    ASSERT_TRUE(Until([&] { return grid->Focused() && grid->Row() == 1 && grid->Col() == 1; }));
+    const std::string value = grid->Cells(1, 1);
+    const int rows = grid->RowCount();
+    // The pointer away from the cell: the menu goes to the cell, not to the pointer.
+    ASSERT_TRUE(MoveTo(Point(2, 2)));
+    const TPoint tl = grid->ClientToScreen(Point(cell.Left, cell.Top));
+    const TPoint br = grid->ClientToScreen(Point(cell.Right, cell.Bottom));
+    for (const char* key : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Keys({key}));
+        TCustomControl* menu = nullptr;
+        ASSERT_TRUE(Until([&] { return (menu = MenuWindowOf(main->OffsetGridPopupMenu->Items())) != nullptr; }));
+        EXPECT_TRUE(Until([&] { return SelectedMenuItem(menu) == main->InsertPoint1; }));
+        // Within a grid line or the menu's frame of the cell, below it at most one row.
+        const TPoint at = menu->ClientToScreen(Point(0, 0));
+        EXPECT_GE(at.X, tl.X - 2);
+        EXPECT_LE(at.X, br.X);
+        EXPECT_GE(at.Y, tl.Y - 2);
+        EXPECT_LE(at.Y, br.Y + (br.Y - tl.Y));
+        ASSERT_TRUE(Keys({"Escape"}));
+        EXPECT_TRUE(Until([&] { return MenuWindowOf(main->OffsetGridPopupMenu->Items()) == nullptr && !MenuActive(); }));
+        EXPECT_TRUE(Until([&] { return grid->Focused() && main->Active(); }));
+        EXPECT_EQ(grid->RowCount(), rows);
+        EXPECT_EQ(grid->Cells(1, 1), value);
+    }
 }
 
 // Up on a menu that has just opened, by a click or by its Alt letter, selects its last item.
@@ -327,11 +366,13 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                 if (auto* p = dynamic_cast<TWinControl*>(sheet->Controls(i)); p && p->Align() == alBottom)
                     panels.push_back(p);
             ASSERT_EQ(panels.size(), 2u) << sheet->Name();
-            // The results (the table and graph pages) keep room for their tabs and rows.
+            // The results (the table and graph pages) keep room for their tabs, one column
+            // and three rows.
             for (int i = 0; i < sheet->ControlCount(); ++i) {
                 auto* results = dynamic_cast<TWinControl*>(sheet->Controls(i));
                 if (results && results->Align() == alClient) {
-                    EXPECT_GE(results->Height(), 60) << end << " " << sheet->Name() << "/" << results->Name();
+                    EXPECT_GE(results->Height(), 63) << end << " " << sheet->Name() << "/" << results->Name();
+                    EXPECT_GE(results->Width(), 90) << end << " " << sheet->Name() << "/" << results->Name();
                 }
             }
             for (TWinControl* panel : panels) {
