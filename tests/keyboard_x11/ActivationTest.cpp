@@ -21,6 +21,7 @@
 #include "support/XInput.h"
 #include "widgets/edit/EditList.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExMaskEdit.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
@@ -212,6 +213,32 @@ TEST_P(Activation, LeavingTheProgramIsNotLeavingTheField)
     EXPECT_TRUE(Until([&] { return form->Active() && mask->Focused(); }));
     EXPECT_EQ(otherExits, 1);
     EXPECT_EQ(enters, entersBefore + 1);
+}
+
+// Esc in a mask edit with an incomplete text gives back the text it had when entered;
+// leaving it then checks nothing and gives the exit notice once.
+TEST_P(Activation, EscInAnIncompleteMaskRestoresItAndLeavesQuietly)
+{
+    auto* mask = Add<edit::TExMaskEdit>(20, 20, 120, 24);
+    mask->SetEditMask("00-00;1;_");
+    auto* range = Add<edit::TExEdit>(20, 70, 120, 24);
+    Add<edit::TExEdit>(20, 120, 120, 24);
+    int exits = 0;
+    mask->OnExit = [&](TObject*) { ++exits; };
+    ShowForm();
+    mask->SetFocus();
+    ASSERT_TRUE(Until([&] { return mask->Focused(); }));
+    ASSERT_TRUE(Keys({"Home"}));
+    ASSERT_TRUE(Type("12"));
+    ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return mask->EditText() == "__-__"; })) << mask->EditText();
+    EXPECT_TRUE(mask->Focused());
+    ASSERT_TRUE(Keys({"Tab"}));
+    EXPECT_TRUE(Until([&] { return range->Focused(); }));
+    EXPECT_EQ(mask->EditText(), "__-__");
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(exits, 1);
 }
 
 // Leaving the program and coming back neither formats the typed edit's value nor selects

@@ -289,6 +289,7 @@ TEST_P(Keyboard, TheCompletionListClosesWhenLeftOrDeactivated)
     other->Show();
     ShowForm();
     m->SetFocus();
+    ASSERT_TRUE(Until([&] { return m->Focused() && TakesKeys(GetParentForm(m)); }));
     ASSERT_TRUE(Type("a"));  // the list offers "alert" for the word at the caret
     ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "a"; }));
     // On the text (a click past the end of a line fills the line up to the caret).
