@@ -488,6 +488,16 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                     return !id.empty() && OtherProgram::FocusWindow() == id;
                 });
                 EXPECT_TRUE(shown) << "the dialog did not take the keyboard";
+                // The query is a dialog of one size: the server has it as smallest and
+                // largest, with no resizing offered.
+                if (TCustomForm* f = dialogForm(k.caption); shown && f && !w.leave && w.close == PressEscape) {
+                    const std::pair<int, int> size{f->Width(), f->Height()};
+                    ServerSizeHints h;
+                    EXPECT_TRUE(Until([&] {
+                        h = SizeHintsOf(id);
+                        return h.minimum == size && h.maximum == size && !h.resizable;
+                    })) << h.text;
+                }
                 if (shown && !k.typed.empty()) {
                     EXPECT_TRUE(Keys({"ctrl+a"}));
                     EXPECT_TRUE(Type(k.typed));
