@@ -620,6 +620,36 @@ TEST_P(Transitions, TheCalculatorClosesWhenLeft)
     }
 }
 
+// A click on the drop button of an edit whose calculator shows closes it and opens no other;
+// the next click opens one.
+TEST_P(Transitions, TheDropButtonClosesTheOpenCalculator)
+{
+    auto* money = new edit::TMoneyEdit(form);
+    money->SetParent(form);
+    money->SetBounds(170, 250, 120, 24);
+    money->SetFocus();
+    ASSERT_TRUE(Until([&] { return money->Focused(); }));
+    auto visibleForms = [] {
+        int n = 0;
+        for (int i = 0; i < Screen->FormCount(); ++i) n += Screen->Forms(i)->Visible() ? 1 : 0;
+        return n;
+    };
+    const int forms = visibleForms();
+    ASSERT_TRUE(Keys({"F4"}));
+    ASSERT_TRUE(Until([&] { return money->Calculator().Showing() && money->Calculator().Form()->Active(); }));
+    TControl* drop = money->DropButton();
+    const TPoint at = drop->ClientToScreen(Point(drop->Width() / 2, drop->Height() / 2));
+    ASSERT_TRUE(Click(at));
+    EXPECT_TRUE(Until([&] { return !money->Calculator().Showing(); })) << "still open";
+    EXPECT_TRUE(Until([&] { return form->Active() && money->Focused(); }));
+    EXPECT_FALSE(money->Calculator().Showing()) << "opened again";
+    ASSERT_TRUE(Click(at));
+    EXPECT_TRUE(Until([&] { return money->Calculator().Showing() && money->Calculator().Form()->Active(); }));
+    EXPECT_EQ(visibleForms(), forms + 1) << "one calculator";
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return !money->Calculator().Showing(); }));
+}
+
 // The text editor's completion list closes whichever way it is left: Return takes the entry
 // once, Esc closes it, every other way (a key the list has no use for among them) cancels
 // once; the text stays; the keyboard goes where the user went and comes back to the editor
