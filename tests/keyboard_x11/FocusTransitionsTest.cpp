@@ -699,6 +699,34 @@ TEST_P(Transitions, TheCompletionListClosesWhenLeft)
     }
 }
 
+// Typing on while the completion list shows filters it and cancels nothing.
+TEST_P(Transitions, TypingFiltersTheOpenCompletionList)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(170, 250, 120, 60);
+    auto* styler = new memo::TExCustomMemoStyler(form);
+    m->SetSyntaxStyles(styler);
+    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    int cancels = 0;
+    m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
+    m->SetFocus();
+    ASSERT_TRUE(Until([&] { return m->Focused(); }));
+    ASSERT_TRUE(Type("c"));
+    ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "c"; }));
+    ASSERT_TRUE(Keys({"ctrl+space"}));
+    ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+    ASSERT_TRUE(Type("o"));
+    EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == "co"; })) << m->Lines()->Get(0);
+    auto& items = m->Completion()->List->Items();
+    EXPECT_TRUE(Until([&] { return items.Count() == 1 && items.Get(0).find("confirm") != std::string::npos; }))
+        << items.Count();
+    EXPECT_TRUE(m->CompletionVisible());
+    EXPECT_EQ(cancels, 0);
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); }));
+}
+
 // Every editor of the grid is judged and closed when the focus leaves it for another
 // control or window; the judged value is the cell's.
 TEST_P(Transitions, EachGridEditorIsJudgedAndClosedWhenLeft)
