@@ -16,6 +16,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/TestRig.h"
+#include "CompletionMemo.h"
 #include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
@@ -273,18 +274,14 @@ TEST_P(Activation, ATypedEditKeepsItsTypingWhenTheProgramComesBack)
 // clicked).
 TEST_P(Activation, TheCompletionListLeftForAnotherWindowLeavesItTheKeyboard)
 {
-    auto* m = new memo::TExMemo(form);
-    m->SetParent(form);
-    m->SetBounds(10, 10, 380, 200);
-    auto* styler = new memo::TExCustomMemoStyler(form);
-    m->SetSyntaxStyles(styler);
-    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    auto* m = AddCompletionMemo(form, 10, 10, 380, 200);
     TForm* second = Construct<TForm>(Application);
     second->SetBounds(620, 100, 200, 150);
     second->SetCaption("second-window");
     second->Show();
     ShowForm();
     m->SetFocus();
+    ASSERT_TRUE(Until([&] { return m->Focused() && form->Active(); }));
     ASSERT_TRUE(Type("a"));
     ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "a"; }));
     std::vector<std::string> targets{"second-window"};

@@ -14,6 +14,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
 #include "platform/TestRig.h"
+#include "CompletionMemo.h"
 #include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
@@ -61,13 +62,7 @@ protected:
     // An editor on the form whose completion list offers "alert", "confirm" and "prompt".
     memo::TExMemo* CompletingMemo()
     {
-        auto* m = new memo::TExMemo(form);
-        m->SetParent(form);
-        m->SetBounds(10, 10, 380, 200);
-        auto* styler = new memo::TExCustomMemoStyler(form);
-        m->SetSyntaxStyles(styler);
-        for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
-        return m;
+        return AddCompletionMemo(form, 10, 10, 380, 200);
     }
     TForm* form = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
 #include "support/TestSupport.h"
+#include "CompletionMemo.h"
 #include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
@@ -656,12 +657,7 @@ TEST_P(Transitions, TheDropButtonClosesTheOpenCalculator)
 // only when the list closed inside its window.
 TEST_P(Transitions, TheCompletionListClosesWhenLeft)
 {
-    auto* m = new memo::TExMemo(form);
-    m->SetParent(form);
-    m->SetBounds(170, 250, 120, 60);
-    auto* styler = new memo::TExCustomMemoStyler(form);
-    m->SetSyntaxStyles(styler);
-    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    auto* m = AddCompletionMemo(form, 170, 250, 120, 60);
     int cancels = 0, accepts = 0;
     m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
     m->OnAutoCompletion = [&](TObject*) { ++accepts; };
@@ -702,12 +698,7 @@ TEST_P(Transitions, TheCompletionListClosesWhenLeft)
 // Typing on while the completion list shows filters it and cancels nothing.
 TEST_P(Transitions, TypingFiltersTheOpenCompletionList)
 {
-    auto* m = new memo::TExMemo(form);
-    m->SetParent(form);
-    m->SetBounds(170, 250, 120, 60);
-    auto* styler = new memo::TExCustomMemoStyler(form);
-    m->SetSyntaxStyles(styler);
-    for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
+    auto* m = AddCompletionMemo(form, 170, 250, 120, 60);
     int cancels = 0;
     m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
     m->SetFocus();
