@@ -74,12 +74,6 @@ std::vector<std::size_t> AsymmetricFrames(const core::Appendage& a)
     return frames;
 }
 
-// A count and its noun, singular for one.
-std::string Counted(std::size_t n, const std::string& one, const std::string& many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // The first few of the frames by name and Y, and how many more there are.
 std::string FrameNames(const core::Appendage& a, const std::vector<std::size_t>& frames)
 {
@@ -109,7 +103,7 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
         std::size_t n = 0;
         const std::vector<std::size_t> port = FramesWithUnmirroredPortOffsets(*a, n);
         if (n > 0) {
-            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + Counted(n, "offset", "offsets") +
+            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(n, "offset", "offsets") +
                  " at X < 0 that the " + format + " file cannot carry (it holds half frames, X >= 0): " +
                  (n == 1 ? "it is" : "they are") + " left out of " + (port.size() == 1 ? "frame " : "frames ") +
                  FrameNames(*a, port));
@@ -118,14 +112,14 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
         // as its starboard half and that half's image.
         if (const std::vector<std::size_t> m = gf ? AsymmetricFrames(*a) : std::vector<std::size_t>{}; !m.empty()) {
             const bool one = m.size() == 1;
-            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + Counted(m.size(), "frame", "frames") +
+            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(m.size(), "frame", "frames") +
                  (one ? " that is" : " that are") + " not symmetric about the centreline: the " + format +
                  " file holds " + (one ? "its" : "their") + " starboard half, which reads back mirrored: " +
                  FrameNames(*a, m));
         }
         // The reader keeps one frame of each Y.
         if (const std::vector<std::size_t> y = gf ? a->GfFramesAtATakenY() : std::vector<std::size_t>{}; !y.empty()) {
-            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + Counted(y.size(), "frame", "frames") +
+            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(y.size(), "frame", "frames") +
                  " at the Y of another frame, as the " + format + " file writes it: " +
                  (y.size() == 1 ? "it does" : "they do") + " not read back: " + FrameNames(*a, y));
         }

@@ -208,8 +208,8 @@ Result Appendage::ReadAppFile(const std::string& path, ReadReport* report) {
         }
         // More offsets than the count would be lost unread.
         if (in.NumberFollows()) {
-            return Result::Failure("Expected ***END_OF_ORDINATES*** after " + base::UIntToStr(m) +
-                                   " offsets, as NUMBER_OF_COORDINATES says, but found " + in.DescribeNext() +
+            return Result::Failure("Expected ***END_OF_ORDINATES*** after " + Counted(m, "offset", "offsets") +
+                                   ", as NUMBER_OF_COORDINATES says, but found " + in.DescribeNext() +
                                    inFrame);
         }
         if (m > 0) in.SkipRestOfLine();

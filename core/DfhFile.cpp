@@ -107,8 +107,8 @@ Result Appendage::ReadDfhFile(const std::string& path, ReadReport* report) {
     }
     // Frames beyond the count would be lost unread.
     if (in.NumberFollows()) {
-        return Result::Failure("Expected the end of the file after " + base::UIntToStr(n) +
-                               " frames, as the frame count says, on line " + base::UIntToStr(in.NextLine()) +
+        return Result::Failure("Expected the end of the file after " + Counted(n, "frame", "frames") +
+                               ", as the frame count says, on line " + base::UIntToStr(in.NextLine()) +
                                " but found " + in.DescribeNext());
     }
 

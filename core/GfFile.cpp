@@ -197,7 +197,7 @@ Result ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Append
         if (!next.ReadWord(word) || IsStars(word)) break;
         if (FrameHeaderFollows(in)) {
             return Result::Failure("Expected the end of shape " + QuoteForLog(a.name) + " after " +
-                                   base::IntToStr(n) + " frames, as its count says, but found " +
+                                   Counted(static_cast<std::size_t>(n), "frame", "frames") + ", as its count says, but found " +
                                    in.DescribeNext());
         }
         SkipRecord(in);

@@ -146,8 +146,8 @@ Result Section::ReadHullFileBlock(ModelTextReader& in) {
             if (!error.empty()) break;
             // More pairs than the count would be lost unread.
             if (in.NumberFollows()) {
-                error = counted ? "Expected </OFFSETS> after " + base::UIntToStr(count) +
-                                      " offsets, as <OFFSET_COUNT> says, but found " + in.DescribeNext()
+                error = counted ? "Expected </OFFSETS> after " + Counted(count, "offset", "offsets") +
+                                      ", as <OFFSET_COUNT> says, but found " + in.DescribeNext()
                                 : "Expected <OFFSET_COUNT> before the offsets, but <OFFSETS> is followed by " +
                                       in.DescribeNext();
                 break;

@@ -46,6 +46,10 @@ std::string ModelFileText(const base::Error<ModelFileFault>& failure) {
     return failure.kind == ModelFileFault::NoHandle ? std::string("Unable to obtain file handle") : failure.reason;
 }
 
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+    return base::UIntToStr(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string QuoteForLog(std::string_view text) {
     std::string out = "\"";
     const std::size_t n = std::min(text.size(), kMaxQuoted);

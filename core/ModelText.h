@@ -32,6 +32,9 @@ bool ToWholeNumber(double v, long long min, long long max, long long& out);
 // A name or a word from a file, quoted and made fit for a log line.
 std::string QuoteForLog(std::string_view text);
 
+// A count and its noun, singular for one: "1 frame", "2 frames".
+std::string Counted(std::size_t n, std::string_view one, std::string_view many);
+
 // Whether a name of the hull, an appendage or a frame reads back from the hull file;
 // refused when it holds a word that ends a name there, the reason saying so.
 Result CheckName(std::string_view name);

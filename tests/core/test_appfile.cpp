@@ -455,7 +455,7 @@ TEST_F(AppFileTest, BadFilesAreRefusedWithOneLineAndAddNothing) {
         {"huge offset count", edited("COORDINATES\r\n2", "COORDINATES\r\n4294967295"),
          "Expected offset 3 of 4294967295 but found \"***END_OF_ORDINATES***\" in frame 0"},
         {"fewer offsets announced than held", edited("COORDINATES\r\n2", "COORDINATES\r\n1"),
-         "Expected ***END_OF_ORDINATES*** after 1 offsets, as NUMBER_OF_COORDINATES says, but found \"0.5\" in "
+         "Expected ***END_OF_ORDINATES*** after 1 offset, as NUMBER_OF_COORDINATES says, but found \"0.5\" in "
          "frame 0"},
         {"name that ends a name in the hull file", edited("F1", "F1 </SECTION_NAME> </SECTION>"),
          "The name \"F1 </SECTION_NAME> </SECTION>\" holds the word </SECTION_NAME>, which ends a name in the hull "

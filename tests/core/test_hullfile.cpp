@@ -715,7 +715,7 @@ TEST_F(HullFileTest, BadFilesFailWithOneLineAndLeaveTheHull) {
         {"fewer pairs than the count", Edited("<OFFSET_COUNT> 2", "<OFFSET_COUNT> 3"),
          "Expected offset 3 of 3 after <OFFSETS> but found \"</OFFSETS>\" in section \"F1\" of appendage \"Keel\""},
         {"offset count smaller than the pairs", Edited("<OFFSET_COUNT> 2", "<OFFSET_COUNT> 1"),
-         "Expected </OFFSETS> after 1 offsets, as <OFFSET_COUNT> says, but found \"0.5\" in section \"F1\" of "
+         "Expected </OFFSETS> after 1 offset, as <OFFSET_COUNT> says, but found \"0.5\" in section \"F1\" of "
          "appendage \"Keel\""},
         {"offsets without a count", Edited("<OFFSET_COUNT> 2 </OFFSET_COUNT>\r\n", ""),
          "Expected <OFFSET_COUNT> before the offsets, but <OFFSETS> is followed by \"0\" in section \"F1\" of "
