@@ -44,6 +44,19 @@ protected:
         ASSERT_EQ(main->Hull.appendages.at(0).Frames().size(), 21u);
         boxes.clear();
     }
+
+    // A click on the Add Frame tool button; the first appendage has one frame more.
+    void ClickAddFrame()
+    {
+        const core::Appendage& a = main->Hull.appendages.at(0);
+        const std::size_t count = a.Frames().size();
+        TControl* button = main->ToolButton10;
+        ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
+        ASSERT_TRUE(Until([&] { return a.Frames().size() == count + 1; }));
+    }
+
+    // The tree node that lists the first appendage's frames.
+    TTreeNode* FramesNode() { return main->HullTreeView->Items()->Item(0)->Item(1)->Item(0)->Item(1); }
 };
 
 }  // namespace
@@ -82,16 +95,14 @@ TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
     ASSERT_NO_FATAL_FAILURE(OpenWigleyOnTheHullPage());
     const core::Appendage& a = main->Hull.appendages.at(0);
     const int count = int(a.Frames().size());
-    TControl* button = main->ToolButton10;
-    ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
-    ASSERT_TRUE(Until([&] { return int(a.Frames().size()) == count + 1; }));
+    ASSERT_NO_FATAL_FAILURE(ClickAddFrame());
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(a.Frames().back().name, "New Section");
     EXPECT_EQ(a.Frames().back().GetY(), 0);
     EXPECT_FALSE(a.FramesAscend());
 
     edit::TParamTree* tree = main->HullTreeView;
-    TTreeNode* frames = tree->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+    TTreeNode* frames = FramesNode();
     ASSERT_EQ(frames->Count(), count + 1);
     TTreeNode* node = frames->Item(count);
     node->MakeVisible();
@@ -133,13 +144,11 @@ TEST_P(KeyboardTest, FramesAddedInARowEachTakeTheirTypedY)
     const int count = int(a.Frames().size());
     // The tool button, then the tree's menu command (two clicks in a row on the button
     // would be one double click).
-    TControl* button = main->ToolButton10;
-    ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
-    ASSERT_TRUE(Until([&] { return int(a.Frames().size()) == count + 1; }));
+    ASSERT_NO_FATAL_FAILURE(ClickAddFrame());
     main->AddFrame1->Click();
     ASSERT_EQ(int(a.Frames().size()), count + 2);
     edit::TParamTree* tree = main->HullTreeView;
-    TTreeNode* frames = tree->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+    TTreeNode* frames = FramesNode();
     ASSERT_EQ(frames->Count(), count + 2);
     // The frame's picture clicked, Right, Return, Ctrl+A, the Y and Return.
     auto typeY = [&](int j, const std::string& y) {

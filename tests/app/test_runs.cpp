@@ -96,6 +96,22 @@ protected:
         R().DraftStepEdit->SetText(step);
         Run(R().RunHydrosButton);
     }
+    // Hydrostatics over 0..2 m and cross curves of 0..1000 t at 10 and 20 degrees.
+    void RunHydroAndCrossCurves()
+    {
+        Hydro("0", "2", "0.5");
+        R().StartDisp->SetText("0");
+        R().EndDisp->SetText("1000");
+        R().DispStep->SetText("500");
+        R().AngleStepEdit->SetText("10");
+        R().EndAngleEdit->SetText("20");
+        Run(R().RunCrossCurvesButton);
+    }
+    static std::string Slurp(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     // The row of the grid whose first cell is text, or -1.
     static int FindRow(grid::TExStringGrid* g, const std::string& text)
     {
@@ -571,17 +587,7 @@ TEST(SaveFilter, TypedExtensionOfAFilterPicksItsWriterElseTheChosenFilter)
 
 TEST_F(RunsTest, ReportCsvAndTextHoldTheCellsWithoutMarkupAndHtmlKeepsIt)
 {
-    Hydro("0", "2", "0.5");
-    R().StartDisp->SetText("0");
-    R().EndDisp->SetText("1000");
-    R().DispStep->SetText("500");
-    R().AngleStepEdit->SetText("10");
-    R().EndAngleEdit->SetText("20");
-    Run(R().RunCrossCurvesButton);
-    auto slurp = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    RunHydroAndCrossCurves();
     struct Case {
         int page, filter;
         const char* file;
@@ -604,7 +610,7 @@ TEST_F(RunsTest, ReportCsvAndTextHoldTheCellsWithoutMarkupAndHtmlKeepsIt)
             return true;
         });
         main->ReportSave[c.page]->Click();
-        std::string text = slurp(file);
+        std::string text = Slurp(file);
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
         text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
         for (const std::string& want : c.has) EXPECT_NE(text.find(want), std::string::npos) << c.file << ": " << want;
@@ -617,19 +623,9 @@ TEST_F(RunsTest, ReportCsvAndTextHoldTheCellsWithoutMarkupAndHtmlKeepsIt)
 
 TEST_F(RunsTest, ReportsSavedInARowAreWrittenAsTheTypedExtensionSays)
 {
-    Hydro("0", "2", "0.5");
-    R().StartDisp->SetText("0");
-    R().EndDisp->SetText("1000");
-    R().DispStep->SetText("500");
-    R().AngleStepEdit->SetText("10");
-    R().EndAngleEdit->SetText("20");
-    Run(R().RunCrossCurvesButton);
+    RunHydroAndCrossCurves();
     R().CurveDraughtEdit->SetText("2");
     Run(R().RunLongBuoyancyBtn);
-    auto slurp = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     enum Kind { Csv, Text, Html };
     // filter 0: the dialog keeps the one chosen last.
     const struct {
@@ -673,7 +669,7 @@ TEST_F(RunsTest, ReportsSavedInARowAreWrittenAsTheTypedExtensionSays)
         main->ReportSave[c.page]->Click();
         // One file, under the name it was given.
         EXPECT_EQ(files(), count + (c.before ? 0 : 1));
-        const std::string text = slurp(dir.file(c.written));
+        const std::string text = Slurp(dir.file(c.written));
         ASSERT_FALSE(text.empty()) << c.written;
         EXPECT_EQ(text.find("<table") != std::string::npos || text.find("<TABLE") != std::string::npos, c.kind == Html)
             << c.written;
