@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/TestRig.h"
+#include "platform/XServer.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -26,18 +26,10 @@ namespace {
 xcb_connection_t* Connection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    return X11Connection();
 }
 
-xcb_atom_t Atom(xcb_connection_t* conn, const char* name)
-{
-    const xcb_intern_atom_cookie_t k = xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(conn, k, nullptr);
-    const xcb_atom_t a = r ? r->atom : 0;
-    std::free(r);
-    return a;
-}
+xcb_atom_t Atom(xcb_connection_t* conn, const char* name) { return XAtom(conn, name); }
 
 // A window of this program that is never shown: marks come back to it through the server,
 // and the window manager writes its answers on it.
