@@ -47,9 +47,9 @@ TTransformDialog::TTransformDialog(TComponent* AOwner) : TForm(AOwner)
         auto* e = MakeControl<edit::TMoneyEdit>(this, this, names[a]);
         e->SetBounds(212, 30 + 28 * a, 108, 21);
         e->SetValue(a == 1 ? 0 : 1);
-        e->Calculator().Extra[0] = std::string("+ ") + axes[a];
-        e->Calculator().Extra[1] = std::string("- ") + axes[a];
-        e->Calculator().OnExtraButtonClick = [this, a](TObject*, int idx, double& v) {
+        e->ExtraButtons().Extra1 = std::string("+ ") + axes[a];
+        e->ExtraButtons().Extra2 = std::string("- ") + axes[a];
+        e->OnExtraButtonClick = [this, a](TObject*, int idx, double& v) {
             EditExtraButtonClick(a, idx, v);
         };
         *edits[a] = e;

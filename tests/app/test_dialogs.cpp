@@ -372,9 +372,9 @@ TEST_F(DialogTest, ExtraCalculatorButtonsTakeTheExtents)
         EXPECT_EQ(v, c.want) << c.axis << " " << c.idx;
     }
     // Through the calculator's own extra buttons ("+ x" is the first of them).
-    d->XEdit->Calculator().ButtonClick(19);
+    d->XEdit->Calculator().NumButtonClick(19);
     EXPECT_EQ(d->XEdit->GetValue(), 5);
-    d->XEdit->Calculator().ButtonClick(20);
+    d->XEdit->Calculator().NumButtonClick(20);
     EXPECT_EQ(d->XEdit->GetValue(), -5);
 }
 

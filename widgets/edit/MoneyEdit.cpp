@@ -23,38 +23,48 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-class TTabForm : public TForm {
-public:
-    using TForm::TForm;
-    int ButtonWidth = 24, ButtonHeight = 24;
-    TColor ButtonColor = clSilver;
-    std::array<bool, 4> Ex{};
-    void Paint() override
-    {
-        TForm::Paint();
-        TCanvas* c = Canvas();
-        c->Pen().SetColor(clBlack);
-        c->Brush().SetColor(Color());
-        c->Rectangle(ClientRect());
-        c->Brush().SetColor(ButtonColor);
-        c->Pen().SetColor(ButtonColor);
-        for (int k = 1; k <= 6; ++k)
-            for (int r = 1; r <= 4; ++r) {
-                if ((k == 5 && r == 1) || (k == 6 && !Ex[std::size_t(r - 1)])) continue;
-                c->Rectangle((ButtonWidth + 2) * (k - 1) + 2, (ButtonHeight + 2) * (r - 1) + 2, (ButtonWidth + 2) * k,
-                             (ButtonHeight + 2) * r);
-            }
-        c->Brush().SetColor(Color());
+const std::string& TExtraButtons::Caption(int n) const
+{
+    static const std::string none;
+    switch (n) {
+    case 1: return Extra1;
+    case 2: return Extra2;
+    case 3: return Extra3;
+    case 4: return Extra4;
+    default: return none;
     }
-};
+}
+
+void TTabForm::SetEx(int n, bool on)
+{
+    if (n >= 1 && n <= 4) ex_[std::size_t(n - 1)] = on;
+}
+
+bool TTabForm::GetEx(int n) const { return n >= 1 && n <= 4 && ex_[std::size_t(n - 1)]; }
+
+void TTabForm::Paint()
+{
+    TForm::Paint();
+    TCanvas* c = Canvas();
+    c->Pen().SetColor(clBlack);
+    c->Brush().SetColor(Color());
+    c->Rectangle(ClientRect());
+    c->Brush().SetColor(ButtonColor);
+    c->Pen().SetColor(ButtonColor);
+    for (int k = 1; k <= 6; ++k)
+        for (int r = 1; r <= 4; ++r) {
+            if ((k == 5 && r == 1) || (k == 6 && !GetEx(r))) continue;
+            c->Rectangle((ButtonWidth + 2) * (k - 1) + 2, (ButtonHeight + 2) * (r - 1) + 2, (ButtonWidth + 2) * k,
+                         (ButtonHeight + 2) * r);
+        }
+    c->Brush().SetColor(Color());
+}
 
 // ---------------------------------------------------------------- the calculator
 
 TCalculator::TCalculator(Host host) : host_(std::move(host)) {}
 
-TCalculator::~TCalculator() { Hide(); }
-
-TForm* TCalculator::Form() const { return form_; }
+TCalculator::~TCalculator() { HideCalculator(); }
 
 TSpeedButton* TCalculator::Button(int tag) const
 {
@@ -73,7 +83,7 @@ void TCalculator::EmptyToZero()
     if (host_.Text().empty()) host_.SetText("0");
 }
 
-void TCalculator::Calc()
+void TCalculator::docalc()
 {
     EmptyToZero();
     const double a = Number();
@@ -100,21 +110,26 @@ void TCalculator::Calc()
 
 void TCalculator::Operator(int op)
 {
-    Calc();
+    docalc();
     Pending = op;
     Chained = true;
 }
 
-void TCalculator::Equals()
+void TCalculator::doplus() { Operator(kAdd); }
+void TCalculator::domin() { Operator(kSubtract); }
+void TCalculator::domul() { Operator(kMultiply); }
+void TCalculator::dodiv() { Operator(kDivide); }
+
+void TCalculator::doeq()
 {
     Chained = false;
-    Calc();
+    docalc();
     EmptyToZero();
     if (!Error) Accumulator = Number();
     Pending = -1;
 }
 
-void TCalculator::Percent()
+void TCalculator::doperc()
 {
     EmptyToZero();
     const double x = Number();
@@ -134,7 +149,7 @@ void TCalculator::Finish()
 {
     if (!Chained) return;
     if (!NewEntry) {
-        Equals();
+        doeq();
         return;
     }
     Chained = false;
@@ -202,31 +217,33 @@ void TCalculator::Decimal()
     }
 }
 
-void TCalculator::ButtonClick(int tag, TObject* sender)
+void TCalculator::NumButtonClick(int tag, TObject* Sender)
 {
+    if (host_.CalcChange) host_.CalcChange();
     if (host_.Typed && ((tag >= 10 && tag <= 14) || tag >= 16)) DecimalDivisor = 0;
     if (tag >= 0 && tag <= 9) Digit(tag);
-    else if (tag == 10) Operator(kAdd);
-    else if (tag == 11) Operator(kSubtract);
-    else if (tag == 12) Operator(kMultiply);
-    else if (tag == 13) Operator(kDivide);
+    else if (tag == 10) doplus();
+    else if (tag == 11) domin();
+    else if (tag == 12) domul();
+    else if (tag == 13) dodiv();
     else if (tag == 14) Sign();
     else if (tag == 15) Decimal();
     else if (tag == 16) Clear();
-    else if (tag == 17) Equals();
-    else if (tag == 18) Percent();
+    else if (tag == 17) doeq();
+    else if (tag == 18) doperc();
     else if (tag >= 19 && tag <= 22) {
         EmptyToZero();
         double value = Number();
         const double copy = value;
-        if (OnExtraButtonClick) OnExtraButtonClick(sender, tag - 18, value);
+        if (host_.ExtraButtonClick) host_.ExtraButtonClick(Sender, tag - 18, value);
         if (value != copy) host_.SetText(FormatGeneral(value));
     }
     if (host_.AfterButton) host_.AfterButton();
 }
 
-void TCalculator::KeyPress(char key)
+void TCalculator::FormKeyPress(char key)
 {
+    if (host_.CalcChange) host_.CalcChange();
     const char sep = base::DecimalSeparator();
     if (key == sep || key == '.' || key == ',') {  // the separator's own key only
         if (host_.Text().find(sep) == std::string::npos) host_.SetText(host_.Text() + sep);
@@ -234,18 +251,18 @@ void TCalculator::KeyPress(char key)
     }
     switch (key) {
     case 13:
-        Equals();
+        doeq();
         if (form_) form_->Release();
         break;
     case 27:
         if (form_) form_->Release();
         break;
-    case '%': Percent(); break;
-    case '*': Operator(kMultiply); break;
-    case '+': Operator(kAdd); break;
-    case '-': Operator(kSubtract); break;
-    case '/': Operator(kDivide); break;
-    case '=': Equals(); break;
+    case '%': doperc(); break;
+    case '*': domul(); break;
+    case '+': doplus(); break;
+    case '-': domin(); break;
+    case '/': dodiv(); break;
+    case '=': doeq(); break;
     case 'C':
     case 'c':
         host_.SetText("0");
@@ -261,7 +278,7 @@ void TCalculator::KeyPress(char key)
     }
 }
 
-void TCalculator::KeyDown(Word key)
+void TCalculator::FormKeyDown(Word key)
 {
     if ((key == VK_TAB || key == VK_F4) && form_) {
         form_->Release();
@@ -279,7 +296,7 @@ bool TCalculator::ShouldOpen()
     return open;
 }
 
-void TCalculator::Deactivated()
+void TCalculator::FormDeactivate(TObject*)
 {
     TPoint p;
     GetCursorPos(p);
@@ -289,16 +306,15 @@ void TCalculator::Deactivated()
     if (form_) form_->Release();
 }
 
-void TCalculator::Build()
+void TCalculator::BuildCalculator(TTabForm* form)
 {
-    const int w = form_->ButtonWidth, h = form_->ButtonHeight;
-    const bool extra = std::any_of(Extra.begin(), Extra.end(), [](const std::string& s) { return !s.empty(); });
-    const int columns = extra ? 6 : 5;
-    form_->SetClientWidth((w + 2) * columns + 4);
-    form_->SetClientHeight((h + 2) * 4 + 4);
+    const int w = form->ButtonWidth, h = form->ButtonHeight;
+    const int columns = Extra.Any() ? 6 : 5;
+    form->SetClientWidth((w + 2) * columns + 4);
+    form->SetClientHeight((h + 2) * 4 + 4);
     auto add = [&](int tag, const std::string& caption, int column, int row) {
-        auto* b = new TSpeedButton(form_);
-        b->SetParent(form_);
+        auto* b = new TSpeedButton(form);
+        b->SetParent(form);
         b->SetBounds((w + 2) * (column - 1) + 2, (h + 2) * (row - 1) + 2, w, h);
         b->Font()->Assign(Look.Font);
         b->SetFlat(Look.Flat);
@@ -308,7 +324,7 @@ void TCalculator::Build()
             b->SetMargin(0);
             b->SetSpacing(-(Look.ButtonBkg->Width() / 2) - Look.Font.Size() / 2);
         }
-        b->OnClick = [this, tag](TObject* s) { ButtonClick(tag, s); };
+        b->OnClick = [this, tag](TObject* s) { NumButtonClick(tag, s); };
         buttons_[std::size_t(tag)] = b;
     };
     static const struct {
@@ -321,10 +337,10 @@ void TCalculator::Build()
                  {14, "+/- ", 2, 4}, {15, ". ", 3, 4}, {13, "/ ", 4, 4},  {17, "= ", 5, 4}};
     for (const auto& f : fixed) add(f.tag, f.caption, f.column, f.row);
     for (int n = 1; n <= 4; ++n)
-        if (!Extra[std::size_t(n - 1)].empty()) add(18 + n, Extra[std::size_t(n - 1)] + " ", 6, n);
+        if (!Extra.Caption(n).empty()) add(18 + n, Extra.Caption(n) + " ", 6, n);
 }
 
-void TCalculator::Show()
+void TCalculator::ShowCalculator()
 {
     if (form_) return;
     TWinControl* e = host_.Edit;
@@ -335,16 +351,16 @@ void TCalculator::Show()
     form_->ButtonHeight = Look.ButtonHeight;
     form_->ButtonColor = Look.ButtonBkg && !Look.ButtonBkg->Empty() ? Look.Color : Look.ButtonColor;
     form_->SetFormStyle(fsStayOnTop);
-    for (int n = 0; n < 4; ++n) form_->Ex[std::size_t(n)] = !Extra[std::size_t(n)].empty();
+    for (int n = 1; n <= 4; ++n) form_->SetEx(n, !Extra.Caption(n).empty());
     form_->SetColor(Look.Color);
     form_->KeyPreview = true;
-    form_->OnDeactivate = [this](TObject*) { Deactivated(); };
+    form_->OnDeactivate = [this](TObject* s) { FormDeactivate(s); };
     form_->OnKeyPress = [this](TObject*, char& k) {
-        KeyPress(k);
+        FormKeyPress(k);
         k = 0;
     };
     form_->OnKeyDown = [this](TObject*, Word& k, TShiftState) {
-        KeyDown(k);
+        FormKeyDown(k);
         if (k == VK_TAB || k == VK_LEFT || k == VK_RIGHT || k == VK_UP || k == VK_DOWN) k = 0;
     };
     form_->OnDestroy = [this](TObject*) {
@@ -352,7 +368,7 @@ void TCalculator::Show()
         buttons_.fill(nullptr);
     };
     DecimalDivisor = 0;
-    Build();
+    BuildCalculator(form_);
     const int fh = form_->Height();
     int top = origin.Y + e->Height();
     if (origin.Y + fh >= Screen->Height() && origin.Y - fh > 0) top = origin.Y - fh;
@@ -360,7 +376,7 @@ void TCalculator::Show()
     form_->Show();
 }
 
-void TCalculator::Hide()
+void TCalculator::HideCalculator()
 {
     if (form_) form_->Free();
     form_ = nullptr;
@@ -417,8 +433,8 @@ bool FilterEditKey(TCustomEdit* e, char& key, bool keepMinus, bool newEntry, int
 // The drop button opens the calculator, or closes the open one.
 void DropClick(TCalculator& calc, const TNotifyEvent& onClick, TObject* sender)
 {
-    if (calc.ShouldOpen() && !calc.Showing()) calc.Show();
-    else calc.Hide();
+    if (calc.ShouldOpen() && !calc.Showing()) calc.ShowCalculator();
+    else calc.HideCalculator();
     if (onClick) onClick(sender);
 }
 
@@ -436,6 +452,29 @@ TDropCalculatorButton* MakeDropButton(TWinControl* e, const std::function<void(T
     return b;
 }
 
+// The look copied, its picture too.
+void CopyLook(TCalculatorLook& to, const TCalculatorLook& from)
+{
+    if (&to == &from) return;
+    to.ButtonBkg.reset();
+    if (from.ButtonBkg) {
+        to.ButtonBkg = std::make_shared<TBitmap>();
+        to.ButtonBkg->Assign(*from.ButtonBkg);
+    }
+    to.ButtonWidth = from.ButtonWidth;
+    to.ButtonHeight = from.ButtonHeight;
+    to.ButtonColor = from.ButtonColor;
+    to.Color = from.Color;
+    to.Font.Assign(from.Font);
+    to.Flat = from.Flat;
+}
+
+TCustomForm* NearestForm(TControl* c)
+{
+    while (c && !dynamic_cast<TCustomForm*>(c)) c = c->Parent();
+    return static_cast<TCustomForm*>(c);
+}
+
 }  // namespace
 
 TMoneyEdit::TMoneyEdit(TComponent* AOwner) : TCustomEdit(AOwner)
@@ -445,6 +484,10 @@ TMoneyEdit::TMoneyEdit(TComponent* AOwner) : TCustomEdit(AOwner)
     host.Text = [this] { return Text(); };
     host.SetText = [this](const std::string& s) { TCustomEdit::SetText(s); };
     host.ShowValue = [this](double v) { TCustomEdit::SetText(FormatGeneral(v)); };
+    host.CalcChange = [this] { CalcChange(); };
+    host.ExtraButtonClick = [this](TObject* s, int idx, double& v) {
+        if (OnExtraButtonClick) OnExtraButtonClick(s, idx, v);
+    };
     calc_ = std::make_unique<TCalculator>(host);
     button_ = MakeDropButton(this, [this](TObject* s) { BtnClick(s); });
     TCustomEdit::SetText("0");
@@ -452,7 +495,11 @@ TMoneyEdit::TMoneyEdit(TComponent* AOwner) : TCustomEdit(AOwner)
     SetAlignment(taRightJustify);
 }
 
-TMoneyEdit::~TMoneyEdit() { calc_->Hide(); }
+TMoneyEdit::~TMoneyEdit() { calc_->HideCalculator(); }
+
+void TMoneyEdit::SetCalculatorLook(const TCalculatorLook& look) { CopyLook(calc_->Look, look); }
+
+TCustomForm* TMoneyEdit::GetParentForm(TControl* control) { return NearestForm(control); }
 
 std::string TMoneyEdit::GetVersion() const { return html::VersionText(GetVersionNr()); }
 
@@ -523,10 +570,10 @@ void TMoneyEdit::KeyPress(char& Key)
     TCalculator& c = *calc_;
     switch (Key) {
     case 13:
-    case '=': c.Equals(); break;
-    case '%': c.Percent(); break;
-    case '*': c.Operator(kMultiply); break;
-    case '+': c.Operator(kAdd); break;
+    case '=': c.doeq(); break;
+    case '%': c.doperc(); break;
+    case '*': c.domul(); break;
+    case '+': c.doplus(); break;
     case '-': {
         // Typed where the number starts, a minus is its sign.
         const std::string t = Text();
@@ -537,10 +584,10 @@ void TMoneyEdit::KeyPress(char& Key)
             Key = 0;
             return;
         }
-        c.Operator(kSubtract);
+        c.domin();
         break;
     }
-    case '/': c.Operator(kDivide); break;
+    case '/': c.dodiv(); break;
     case 'C':
     case 'c':
         TCustomEdit::SetText("0");
@@ -581,6 +628,10 @@ TExMoneyEdit::TExMoneyEdit(TComponent* AOwner) : TExEdit(AOwner)
     host.ShowValue = [this](double v) { SetFloat(v); };
     host.Value = [this] { return GetFloat(); };
     host.AfterButton = [this] { SetModified(true); };
+    host.CalcChange = [this] { CalcChange(); };
+    host.ExtraButtonClick = [this](TObject* s, int idx, double& v) {
+        if (OnExtraButtonClick) OnExtraButtonClick(s, idx, v);
+    };
     calc_ = std::make_unique<TCalculator>(host);
     button_ = MakeDropButton(this, [this](TObject* s) { BtnClick(s); });
     TExEdit::SetText("0");
@@ -589,7 +640,11 @@ TExMoneyEdit::TExMoneyEdit(TComponent* AOwner) : TExEdit(AOwner)
     LeftReserve = 0;
 }
 
-TExMoneyEdit::~TExMoneyEdit() { calc_->Hide(); }
+TExMoneyEdit::~TExMoneyEdit() { calc_->HideCalculator(); }
+
+void TExMoneyEdit::SetCalculatorLook(const TCalculatorLook& look) { CopyLook(calc_->Look, look); }
+
+TCustomForm* TExMoneyEdit::GetParentForm(TControl* control) { return NearestForm(control); }
 
 double TExMoneyEdit::GetValue()
 {

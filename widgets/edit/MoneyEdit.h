@@ -10,11 +10,8 @@
 
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Edit.h"
+#include "platform/forms/Forms.h"
 #include "widgets/edit/ExEdit.h"
-
-namespace platform {
-class TForm;
-}
 
 namespace edit {
 
@@ -26,10 +23,31 @@ struct TCalculatorLook {
     bool Flat = false;
 };
 
+// Captions of the extra buttons 1 to 4 in the calculator's sixth column; an empty
+// caption has no button.
+struct TExtraButtons {
+    std::string Extra1, Extra2, Extra3, Extra4;
+    // Caption n (1..4); empty for other numbers.
+    const std::string& Caption(int n) const;
+    bool Any() const { return !(Extra1.empty() && Extra2.empty() && Extra3.empty() && Extra4.empty()); }
+};
+
 using TExtraButtonClickEvent = std::function<void(platform::TObject* Sender, int idx, double& value)>;
 
 // The calculator window: buttons in a grid, their cells painted in ButtonColor.
-class TTabForm;
+class TTabForm : public platform::TForm {
+public:
+    using TForm::TForm;
+    int ButtonWidth = 24, ButtonHeight = 24;
+    platform::TColor ButtonColor = platform::clSilver;
+    // The extra-column flags, numbered 1 to 4: other numbers are not stored and read false.
+    void SetEx(int n, bool on);
+    bool GetEx(int n) const;
+    void Paint() override;
+
+private:
+    std::array<bool, 4> ex_{};
+};
 
 // The calculator of one edit: its window, its running value and its keys.
 class TCalculator {
@@ -43,23 +61,25 @@ public:
         std::function<void()> AfterButton;  // the typed edit marks itself modified
         bool Typed = false;                 // digits work on the value (with a decimal divisor)
         std::function<double()> Value;
+        std::function<void()> CalcChange;  // first on every button click and key press
+        TExtraButtonClickEvent ExtraButtonClick;
     };
     explicit TCalculator(Host host);
     ~TCalculator();
 
     TCalculatorLook Look;
-    std::array<std::string, 4> Extra;
-    TExtraButtonClickEvent OnExtraButtonClick;
+    TExtraButtons Extra;
 
-    void Show();
-    void Hide();
+    void ShowCalculator();
+    void HideCalculator();
     bool Showing() const { return form_ != nullptr; }
-    platform::TForm* Form() const;
+    TTabForm* Form() const { return form_; }
     // The button with this tag (0..18, extra 19..22) while the calculator is open.
     platform::TSpeedButton* Button(int tag) const;
-    void ButtonClick(int tag, platform::TObject* sender = nullptr);
-    void KeyPress(char key);
-    void KeyDown(platform::Word key);
+    // The action of the button with this tag; Sender is the clicked button.
+    void NumButtonClick(int tag, platform::TObject* Sender = nullptr);
+    void FormKeyPress(char key);
+    void FormKeyDown(platform::Word key);
     // The drop button was clicked: opens unless the click just closed it.
     bool ShouldOpen();
 
@@ -73,10 +93,13 @@ public:
     // An operator waits for its second number.
     bool Chained = false;
 
-    void Calc();
-    void Equals();
-    void Percent();
-    void Operator(int op);
+    void docalc();  // the pending operator on the number shown
+    void doeq();
+    void doperc();
+    void doplus();
+    void domin();
+    void domul();
+    void dodiv();
     void Clear();
     void Digit(int d);     // the calculator's digit button
     void TypeDigit(char d);  // a digit typed: works on the text
@@ -89,8 +112,9 @@ public:
 private:
     double Number();  // the text as a number; 0 when it does not convert
     void EmptyToZero();
-    void Build();
-    void Deactivated();
+    void Operator(int op);
+    void BuildCalculator(TTabForm* form);
+    void FormDeactivate(platform::TObject* Sender);
 
     Host host_;
     TTabForm* form_ = nullptr;
@@ -118,9 +142,21 @@ public:
     TDropCalculatorButton* DropButton() const { return button_; }
     bool EditorEnabled() const { return editorEnabled_; }
     void SetEditorEnabled(bool v);
+    // The calculator's look and the captions of its extra buttons; setting copies them.
+    TCalculatorLook& CalculatorLook() { return calc_->Look; }
+    void SetCalculatorLook(const TCalculatorLook& look);
+    TExtraButtons& ExtraButtons() { return calc_->Extra; }
+    void SetExtraButtons(const TExtraButtons& buttons) { calc_->Extra = buttons; }
+    TExtraButtonClickEvent OnExtraButtonClick;
+    void ShowCalculator() { calc_->ShowCalculator(); }
+    void HideCalculator() { calc_->HideCalculator(); }
     platform::TNotifyEvent OnClickBtn;
     virtual void BtnClick(platform::TObject* Sender);
     virtual std::uint32_t GetVersionNr() const { return 0x01010000; }
+    // The nearest form around control: the control itself when it is one.
+    virtual platform::TCustomForm* GetParentForm(platform::TControl* control);
+    // Runs first on every calculator button click and calculator key press.
+    virtual void CalcChange() {}
     std::string GetVersion() const;
     void SetEditRect();
     int GetMinHeight();
@@ -155,9 +191,19 @@ public:
     void SetEditorEnabled(bool v);
     void SetButtonCaption(const std::string& s);
     void SetButtonHint(const std::string& s);
+    // The calculator's look and the captions of its extra buttons; setting copies them.
+    TCalculatorLook& CalculatorLook() { return calc_->Look; }
+    void SetCalculatorLook(const TCalculatorLook& look);
+    TExtraButtons& ExtraButtons() { return calc_->Extra; }
+    void SetExtraButtons(const TExtraButtons& buttons) { calc_->Extra = buttons; }
+    TExtraButtonClickEvent OnExtraButtonClick;
+    void ShowCalculator() { calc_->ShowCalculator(); }
+    void HideCalculator() { calc_->HideCalculator(); }
     platform::TNotifyEvent OnClickBtn;
-    virtual void BtnClick(platform::TObject* Sender);
     std::uint32_t GetVersionNr() const override { return 0x01010001; }
+    virtual void BtnClick(platform::TObject* Sender);
+    virtual platform::TCustomForm* GetParentForm(platform::TControl* control);
+    virtual void CalcChange() {}
     void SetEditRect();
 
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;

@@ -34,7 +34,7 @@ protected:
             const int tag = int(order.find(k));
             ASSERT_GE(tag, 0) << k;
             if (TSpeedButton* b = c.Button(tag)) b->Click();
-            else c.ButtonClick(tag);
+            else c.NumButtonClick(tag);
         }
     }
     TMoneyEdit* money = nullptr;
@@ -53,7 +53,7 @@ TEST_F(CalcTest, ButtonSequences)
     for (const auto& c : cases) {
         TMoneyEdit* fresh = new TMoneyEdit(form);
         fresh->SetParent(form);
-        fresh->Calculator().Show();
+        fresh->ShowCalculator();
         Press(fresh->Calculator(), c.keys);
         EXPECT_EQ(fresh->Text(), c.text) << c.keys;
         fresh->Free();
@@ -63,7 +63,7 @@ TEST_F(CalcTest, ButtonSequences)
 TEST_F(CalcTest, TypedEditShowsItsPrecision)
 {
     TCalculator& c = typed->Calculator();
-    c.Show();
+    c.ShowCalculator();
     Press(c, "1.5");
     EXPECT_EQ(typed->Text(), "1.50");
     Press(c, "+2=");
@@ -82,27 +82,27 @@ TEST_F(CalcTest, TypedEditShowsItsPrecision)
 TEST_F(CalcTest, KeysOnTheCalculator)
 {
     TCalculator& c = money->Calculator();
-    c.Show();
-    for (char k : std::string("12+3")) c.KeyPress(k);
+    c.ShowCalculator();
+    for (char k : std::string("12+3")) c.FormKeyPress(k);
     EXPECT_EQ(money->Text(), "3");  // no separator appended by other keys
-    c.KeyPress(13);
+    c.FormKeyPress(13);
     EXPECT_EQ(money->Text(), "15");
     ProcessUntil([&] { return !c.Showing(); });
     EXPECT_FALSE(c.Showing());
-    c.Show();
-    c.KeyPress('C');
-    for (char k : std::string("2.5")) c.KeyPress(k);
+    c.ShowCalculator();
+    c.FormKeyPress('C');
+    for (char k : std::string("2.5")) c.FormKeyPress(k);
     EXPECT_EQ(money->Text(), "2.5");
-    c.KeyDown(VK_BACK);
-    c.KeyDown(VK_BACK);
-    c.KeyDown(VK_BACK);
+    c.FormKeyDown(VK_BACK);
+    c.FormKeyDown(VK_BACK);
+    c.FormKeyDown(VK_BACK);
     EXPECT_EQ(money->Text(), "0");
 }
 
 TEST_F(CalcTest, WindowSizePlaceAndLook)
 {
     TCalculator& c = money->Calculator();
-    c.Show();
+    c.ShowCalculator();
     ASSERT_TRUE(c.Showing());
     EXPECT_EQ(c.Form()->ClientWidth(), 134);
     EXPECT_EQ(c.Form()->ClientHeight(), 108);
@@ -114,13 +114,13 @@ TEST_F(CalcTest, WindowSizePlaceAndLook)
     LookAt(*bmp, "calculator");
     EXPECT_EQ(bmp->Canvas()->Pixel(0, 0), clBlack);
     EXPECT_EQ(bmp->Canvas()->Pixel(4 * 26 + 10, 5), clWhite);  // no button in row 1, column 5
-    c.Hide();
-    c.Extra[2] = "+ x";
-    c.OnExtraButtonClick = [&](TObject*, int idx, double& v) {
+    c.HideCalculator();
+    money->ExtraButtons().Extra3 = "+ x";
+    money->OnExtraButtonClick = [&](TObject*, int idx, double& v) {
         EXPECT_EQ(idx, 3);
         money->SetValue(v + 10);  // sets the value itself and leaves v alone
     };
-    c.Show();
+    c.ShowCalculator();
     EXPECT_EQ(c.Form()->ClientWidth(), 26 * 6 + 4);
     ASSERT_NE(c.Button(21), nullptr);
     EXPECT_EQ(c.Button(21)->Caption(), "+ x ");
@@ -129,10 +129,69 @@ TEST_F(CalcTest, WindowSizePlaceAndLook)
     c.Button(21)->Click();
     EXPECT_EQ(money->Text(), "15");
     // Near the bottom of the screen it opens above.
-    c.Hide();
+    c.HideCalculator();
     form->SetTop(Screen->Height() - 60);
-    c.Show();
+    c.ShowCalculator();
     EXPECT_EQ(c.Form()->Top(), money->ClientToScreen(Point(0, 0)).Y - c.Form()->Height());
+}
+
+// Records each run of the change hook with the text it saw.
+template <class Edit>
+class Hooked : public Edit {
+public:
+    using Edit::Edit;
+    std::vector<std::string> seen;
+    void CalcChange() override { seen.push_back(this->Text()); }
+};
+
+TEST_F(CalcTest, ChangeHookRunsFirstOncePerButtonAndKey)
+{
+    auto check = [&](auto* e, const char* name) {
+        e->SetParent(form);
+        e->ShowCalculator();
+        TCalculator& c = e->Calculator();
+        ASSERT_NE(c.Button(7), nullptr) << name;
+        c.Button(7)->Click();
+        c.NumButtonClick(10);
+        c.FormKeyPress('8');
+        c.FormKeyDown(VK_BACK);  // a key down is no key press
+        c.FormKeyPress('=');
+        const std::vector<std::string> want = {"0", "7", "7", "0"};  // each before its action
+        EXPECT_EQ(e->seen, want) << name;
+        e->Free();
+    };
+    check(new Hooked<TMoneyEdit>(form), "plain");
+    check(new Hooked<TExMoneyEdit>(form), "typed");
+}
+
+TEST_F(CalcTest, CaptionsAndLookAreCopiedAndColumnFlagsKeepToOneToFour)
+{
+    TExtraButtons captions;
+    captions.Extra3 = "+ x";
+    money->SetExtraButtons(captions);
+    captions.Extra3 = "changed";
+    captions.Extra1 = "changed";
+    EXPECT_EQ(money->ExtraButtons().Extra3, "+ x");
+    EXPECT_EQ(money->ExtraButtons().Extra1, "");
+    TCalculatorLook look;
+    look.ButtonBkg = std::make_shared<TBitmap>(8, 8);
+    look.ButtonWidth = 30;
+    money->SetCalculatorLook(look);
+    look.ButtonBkg->SetWidth(20);
+    EXPECT_EQ(money->CalculatorLook().ButtonBkg->Width(), 8);
+    EXPECT_EQ(money->CalculatorLook().ButtonWidth, 30);
+
+    money->ShowCalculator();
+    TTabForm* t = money->Calculator().Form();
+    ASSERT_NE(t, nullptr);
+    for (int n : {-1, 0, 1, 2, 3, 4, 5}) EXPECT_EQ(t->GetEx(n), n == 3) << n;
+    t->SetEx(0, true);
+    t->SetEx(5, true);
+    t->SetEx(2, true);
+    for (int n : {0, 1, 2, 3, 4, 5}) EXPECT_EQ(t->GetEx(n), n == 2 || n == 3) << n;
+    EXPECT_EQ(money->GetParentForm(money), form);
+    EXPECT_EQ(money->GetParentForm(t), t);
+    EXPECT_EQ(money->GetParentForm(nullptr), nullptr);
 }
 
 TEST_F(CalcTest, DropButtonOpensAndClosesAndKeysInTheEdit)
@@ -146,7 +205,7 @@ TEST_F(CalcTest, DropButtonOpensAndClosesAndKeysInTheEdit)
     EXPECT_EQ(clicks, 2);
     SendKey(money, VK_F4);
     EXPECT_TRUE(money->Calculator().Showing());
-    money->Calculator().Hide();
+    money->HideCalculator();
     money->SetFocus();
     TCustomEdit* e = money;
     e->SetText("7");
