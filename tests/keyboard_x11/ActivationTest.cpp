@@ -453,6 +453,60 @@ TEST_P(Activation, APressOutsideTheItemEditorEndsTheEdit)
     EXPECT_EQ(list->ItemIndex(), 1);
 }
 
+// An item edit started by a second click on the selected item ends with one done notice
+// either way: a press on a push button of the form, which the held mouse brings to the
+// editor and nothing else (the button is not clicked), keeps the typed text; Esc gives
+// the item its text back.
+TEST_P(Activation, TheItemEditorEndsOnceOnAPressOnAButtonOrEsc)
+{
+    auto* list = Add<edit::TEditListBox>(20, 20, 160, 120);
+    list->SetAllowEdit(true);
+    auto* button = Add<TButton>(220, 20, 90, 28);
+    int clicks = 0, done = 0;
+    std::vector<std::string> doneWith;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    list->OnEditDone = [&](TObject*, std::string& s, bool&) {
+        ++done;
+        doneWith.push_back(s);
+    };
+    ShowForm();
+    struct Way {
+        const char* name;
+        std::string item;
+    } ways[] = {{"a press on the button", "zz"}, {"Esc", "two"}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        list->Items().Clear();
+        for (const char* s : {"one", "two", "three"}) list->Items().Add(s);
+        list->SetItemIndex(-1);
+        const TRect r = list->ItemRect(1);
+        const TPoint two = list->ClientToScreen(Point(r.Left + 20, (r.Top + r.Bottom) / 2));
+        ASSERT_TRUE(Click(two));
+        ASSERT_TRUE(Until([&] { return list->Focused() && list->ItemIndex() == 1; }));
+        ASSERT_FALSE(list->Editor()->Visible()) << "the first click only selects";
+        ASSERT_TRUE(Click(two));
+        ASSERT_TRUE(Until([&] { return list->Editor()->Visible() && list->Editor()->Focused(); }));
+        ASSERT_EQ(list->Editor()->Text(), "two");
+        ASSERT_TRUE(Type("zz"));  // over the whole text, which the edit starts with selected
+        ASSERT_TRUE(Until([&] { return list->Editor()->Text() == "zz"; })) << list->Editor()->Text();
+        clicks = done = 0;
+        doneWith.clear();
+        if (w.item == "zz") {
+            ASSERT_TRUE(Click(Middle(button)));
+        } else {
+            ASSERT_TRUE(Keys({"Escape"}));
+        }
+        EXPECT_TRUE(Until([&] { return !list->Editor()->Visible(); })) << "the editor stayed open";
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(doneWith, std::vector<std::string>{w.item});
+        EXPECT_EQ(list->Items().Get(1), w.item);
+        EXPECT_EQ(list->ItemIndex(), 1);
+        EXPECT_TRUE(Until([&] { return list->Focused(); }));
+        ASSERT_TRUE(SyncWithServer());
+        EXPECT_EQ(clicks, 0) << "the press reached the button";
+    }
+}
+
 // While a menu is open every key goes to it, also those a typed edit keeps for itself at
 // the end of its value (Right, End, Delete).
 TEST_P(Activation, EveryKeyGoesToAnOpenMenu)
