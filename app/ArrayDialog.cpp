@@ -57,9 +57,11 @@ TArrayDialog::TArrayDialog(TComponent* AOwner) : TForm(AOwner)
         e->SetText("0.000");
         e->SetButtonWidth(30);
         e->SetCaption("pitch");
-        e->OnClickBtn = [this, e](TObject*) { EditClickBtn(e); };
         *edits[a] = e;
     }
+    XEdit->OnClickBtn = [this](TObject* s) { XEditClickBtn(s); };
+    YEdit->OnClickBtn = [this](TObject* s) { YEditClickBtn(s); };
+    ZEdit->OnClickBtn = [this](TObject* s) { ZEditClickBtn(s); };
     ExecuteBtn = MakeButton(this, this, "ExecuteBtn", "&Execute", Bounds(148, 186, 75, 25),
                             [this](TObject* s) { ExecuteBtnClick(s); });
     CloseBtn = MakeButton(this, this, "CloseBtn", "&Close", Bounds(229, 186, 75, 25),
@@ -109,6 +111,10 @@ void TArrayDialog::ElementComboBoxChange(TObject*)
     }
     if (OnChoose) OnChoose(choice);
 }
+
+void TArrayDialog::XEditClickBtn(TObject*) { EditClickBtn(XEdit); }
+void TArrayDialog::YEditClickBtn(TObject*) { EditClickBtn(YEdit); }
+void TArrayDialog::ZEditClickBtn(TObject*) { EditClickBtn(ZEdit); }
 
 void TArrayDialog::EditClickBtn(edit::TExEditBtn* e)
 {

@@ -36,7 +36,10 @@ public:
     void SelectionRadioGroupClick(platform::TObject* Sender);
     // The element chosen in the list goes to OnChoose, for the main window to make current.
     void ElementComboBoxChange(platform::TObject* Sender);
-    // Toggles the edit between "pitch" and "total".
+    // The axis edits' buttons toggle the edit between "pitch" and "total".
+    void XEditClickBtn(platform::TObject* Sender);
+    void YEditClickBtn(platform::TObject* Sender);
+    void ZEditClickBtn(platform::TObject* Sender);
     void EditClickBtn(edit::TExEditBtn* Edit);
     void ExecuteBtnClick(platform::TObject* Sender);
     void CloseBtnClick(platform::TObject* Sender);

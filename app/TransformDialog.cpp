@@ -49,11 +49,11 @@ TTransformDialog::TTransformDialog(TComponent* AOwner) : TForm(AOwner)
         e->SetValue(a == 1 ? 0 : 1);
         e->ExtraButtons().Extra1 = std::string("+ ") + axes[a];
         e->ExtraButtons().Extra2 = std::string("- ") + axes[a];
-        e->OnExtraButtonClick = [this, a](TObject*, int idx, double& v) {
-            EditExtraButtonClick(a, idx, v);
-        };
         *edits[a] = e;
     }
+    XEdit->OnExtraButtonClick = [this](TObject* s, int idx, double& v) { XEditExtraButtonClick(s, idx, v); };
+    YEdit->OnExtraButtonClick = [this](TObject* s, int idx, double& v) { YEditExtraButtonClick(s, idx, v); };
+    ZEdit->OnExtraButtonClick = [this](TObject* s, int idx, double& v) { ZEditExtraButtonClick(s, idx, v); };
     YEdit->SetValue(1);
     CopyCheckBox = MakeCheckBox(this, this, "CopyCheckBox", "Create A Copy", Bounds(8, 116, 100, 17));
     RangeCheckBox = MakeCheckBox(this, this, "RangeCheckBox", "Select Range", Bounds(8, 138, 100, 17),
@@ -195,6 +195,10 @@ std::vector<unsigned> TTransformDialog::MarkedLines() const
         if (CheckListBox->GetChecked(int(k))) marked.push_back(k);
     return marked;
 }
+
+void TTransformDialog::XEditExtraButtonClick(TObject*, int idx, double& value) { EditExtraButtonClick(0, idx, value); }
+void TTransformDialog::YEditExtraButtonClick(TObject*, int idx, double& value) { EditExtraButtonClick(1, idx, value); }
+void TTransformDialog::ZEditExtraButtonClick(TObject*, int idx, double& value) { EditExtraButtonClick(2, idx, value); }
 
 void TTransformDialog::EditExtraButtonClick(int axis, int idx, double& value)
 {

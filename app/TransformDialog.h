@@ -55,6 +55,10 @@ public:
     void SelectionRadioGroupClick(platform::TObject* Sender);
     void OperationRadioGroupClick(platform::TObject* Sender);
     void RangeCheckBoxClick(platform::TObject* Sender);
+    // The extra calculator buttons of the axis edits: 1 takes the axis's maximum, 2 its minimum.
+    void XEditExtraButtonClick(platform::TObject* Sender, int idx, double& value);
+    void YEditExtraButtonClick(platform::TObject* Sender, int idx, double& value);
+    void ZEditExtraButtonClick(platform::TObject* Sender, int idx, double& value);
     void EditExtraButtonClick(int axis, int idx, double& value);
     void CheckAllBtnClick(platform::TObject* Sender);
     void UnCheckAllBtnClick(platform::TObject* Sender);

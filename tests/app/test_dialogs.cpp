@@ -376,6 +376,13 @@ TEST_F(DialogTest, ExtraCalculatorButtonsTakeTheExtents)
     EXPECT_EQ(d->XEdit->GetValue(), 5);
     d->XEdit->Calculator().NumButtonClick(20);
     EXPECT_EQ(d->XEdit->GetValue(), -5);
+    // Each axis edit's buttons take its own axis.
+    d->YEdit->Calculator().NumButtonClick(19);
+    EXPECT_EQ(d->YEdit->GetValue(), 6);
+    d->ZEdit->Calculator().NumButtonClick(20);
+    EXPECT_EQ(d->ZEdit->GetValue(), 0);
+    d->ZEdit->Calculator().NumButtonClick(19);
+    EXPECT_EQ(d->ZEdit->GetValue(), 4);
 }
 
 TEST_F(DialogTest, RotateAppendageAndHullOperations)
@@ -431,6 +438,18 @@ TEST_F(DialogTest, PitchAndTotalToggle)
     d->EditClickBtn(d->XEdit);
     EXPECT_EQ(d->XEdit->GetCaption(), "pitch");
     EXPECT_EQ(d->XEdit->GetFloat(), 0);
+    // Each edit's button toggles that edit only.
+    d->CopyCountEdit->SetText("2");
+    d->YEdit->SetFloat(1);
+    d->ZEdit->SetFloat(3);
+    d->YEdit->OnClickBtn(d->YEdit);
+    EXPECT_EQ(d->YEdit->GetCaption(), "total");
+    EXPECT_DOUBLE_EQ(d->YEdit->GetFloat(), 2);
+    EXPECT_EQ(d->ZEdit->GetCaption(), "pitch");
+    d->ZEdit->OnClickBtn(d->ZEdit);
+    EXPECT_EQ(d->ZEdit->GetCaption(), "total");
+    EXPECT_DOUBLE_EQ(d->ZEdit->GetFloat(), 6);
+    EXPECT_EQ(d->XEdit->GetCaption(), "pitch");
 }
 
 TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
