@@ -60,7 +60,10 @@ protected:
         } catch (...) {
             FatalException = std::current_exception();
         }
-        Synchronize([this] { pages_.FinishRun(kind_); });
+        Synchronize([this] {
+            if (kind_ == rkCrossCurves) pages_.FinishCrossCurveRun();
+            else pages_.FinishRun(kind_);
+        });
     }
 
 private:
@@ -414,7 +417,7 @@ void TRunPages::BuildLongCurvesPage()
 void TRunPages::BuildCommands()
 {
     RunHydrosButton->OnClick = [this](TObject*) { RunClick(rkHydros); };
-    RunCrossCurvesButton->OnClick = [this](TObject*) { RunClick(rkCrossCurves); };
+    RunCrossCurvesButton->OnClick = [this](TObject* s) { RunCrossCurvesButtonClick(s); };
     RunLongBuoyancyBtn->OnClick = [this](TObject*) { RunClick(rkLongCurves); };
     form_.StopButton->OnClick = [this](TObject* s) { StopButtonClick(s); };
     form_.TrimEdit->OnClickBtn = [this](TObject* s) { TrimEditClickBtn(s); };
@@ -429,7 +432,7 @@ void TRunPages::BuildCommands()
     TMenuItem* clear = new TMenuItem(&form_);
     clear->SetName("Clear1");
     clear->SetCaption("Clear Angle List");
-    clear->OnClick = [this](TObject* s) { ClearAngleListClick(s); };
+    clear->OnClick = [this](TObject* s) { Clear1Click(s); };
     form_.CalcMenu[1]->Add(clear);
     SaveReportDialog = new TSaveDialog(&form_);
     SaveReportDialog->SetName("SaveReportDialog");
@@ -493,6 +496,8 @@ void TRunPages::SetCommandsEnabled(bool enabled)
     OtherAngleEdit->SetEnabled(enabled);
     form_.StopButton->SetEnabled(!enabled);
 }
+
+void TRunPages::RunCrossCurvesButtonClick(TObject*) { RunClick(rkCrossCurves); }
 
 void TRunPages::RunClick(TRunKind kind)
 {
@@ -604,6 +609,8 @@ void TRunPages::RowDone()
     Application->ProcessMessages();
     if (frame && pacing_) SetRedraw(false);
 }
+
+void TRunPages::FinishCrossCurveRun() { FinishRun(rkCrossCurves); }
 
 void TRunPages::FinishRun(TRunKind)
 {
@@ -735,17 +742,8 @@ void TRunPages::HydroRun(TRunControl& c)
 void TRunPages::CrossCurveRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
-    std::string warning;
-    const auto read = runs::ReadCrossInputs(
-        form_.Hull,
-        {StartDisp->GetFloat(), EndDisp->GetFloat(), DispStep->GetFloat(), StartAngleEdit->GetFloat(),
-         EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), DispTolerance->GetFloat(), trim},
-        warning);
-    // The note on the tolerance comes first, also when a later check refuses.
-    if (!warning.empty()) ShowMessage(warning);
-    if (!read && read.FailureKind() == runs::Refusal::DispStepTooSmall && StepBelowField(DispStep))
-        return Refuse(c, runs::kStepBelowField);
-    if (!read) return Refuse(c, read.Reason());
+    const std::optional<runs::CrossSettings> read = GetCrossCurveUserData(c, trim);
+    if (!read) return;
     const runs::CrossSettings& s = *read;
     ShowProgress(0, "Progress:");
     ShowProgress(0, "Progress: Calculating displacement range...");
@@ -768,12 +766,45 @@ void TRunPages::CrossCurveRun(TRunControl& c)
         return;
     }
     form_.RunAngles = std::move(*built);
-    const std::vector<double>& angles = form_.RunAngles;
     ShowProgress(0, "Progress: Angle Set validated...");
+    PrepareCrossCurveGrid(s);
+    CrossCurveLoop(c, s, trim);
+    if (!c.stopped) ShowProgress(0, "Progress: Completed cross curves analysis run.");
+}
+
+std::optional<runs::CrossSettings> TRunPages::GetCrossCurveUserData(TRunControl& c, const runs::TrimInput& trim)
+{
+    std::string warning;
+    const auto read = runs::ReadCrossInputs(
+        form_.Hull,
+        {StartDisp->GetFloat(), EndDisp->GetFloat(), DispStep->GetFloat(), StartAngleEdit->GetFloat(),
+         EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), DispTolerance->GetFloat(), trim},
+        warning);
+    // The note on the tolerance comes first, also when a later check refuses.
+    if (!warning.empty()) ShowMessage(warning);
+    if (!read && read.FailureKind() == runs::Refusal::DispStepTooSmall && StepBelowField(DispStep)) {
+        Refuse(c, runs::kStepBelowField);
+        return std::nullopt;
+    }
+    if (!read) {
+        Refuse(c, read.Reason());
+        return std::nullopt;
+    }
+    return *read;
+}
+
+void TRunPages::PrepareCrossCurveGrid(const runs::CrossSettings& s)
+{
     grid::TExStringGrid* g = CrossCurvesGrid;
-    PrepareTable(g, s.rows + 2, int(angles.size()) + 1, form_.AppendReport[1]->Checked());
+    PrepareTable(g, s.rows + 2, int(form_.RunAngles.size()) + 1, form_.AppendReport[1]->Checked());
     g->SetCellsEx(0, 0, "<B>Displacement");
     g->SetCellsEx(0, 1, "<B>(Te)");
+}
+
+void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, const runs::TrimInput& trim)
+{
+    const std::vector<double>& angles = form_.RunAngles;
+    grid::TExStringGrid* g = CrossCurvesGrid;
     // Without hydrostatics (no active appendage) no displacement can be floated.
     const auto largestFloated = runs::LargestDisplacement(form_.Hull);
     const bool floats = largestFloated.Ok();
@@ -820,7 +851,6 @@ void TRunPages::CrossCurveRun(TRunControl& c)
                                             "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Hull.name), 5));
     if (failure) std::rethrow_exception(failure);
     if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Hull, largestFloated.FailureKind()));
-    if (!c.stopped) ShowProgress(0, "Progress: Completed cross curves analysis run.");
 }
 
 void TRunPages::LongCurveRun(TRunControl& c)
@@ -923,7 +953,7 @@ void TRunPages::OtherAngleEditClickBtn(TObject*)
     ShowMessage(text);
 }
 
-void TRunPages::ClearAngleListClick(TObject*) { form_.AdditionalAngles.clear(); }
+void TRunPages::Clear1Click(TObject*) { form_.AdditionalAngles.clear(); }
 
 int FilterIndexForName(const std::string& path, int chosen, const std::string& filter)
 {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ namespace app {
 
 class TMainForm;
 namespace runs {
+struct CrossSettings;
+struct TrimInput;
 struct ReportCell;
 using ReportRow = std::vector<ReportCell>;
 }  // namespace runs
@@ -83,10 +86,11 @@ public:
 
     // Event handlers.
     void RunClick(TRunKind kind);
+    void RunCrossCurvesButtonClick(platform::TObject* Sender);
     void StopButtonClick(platform::TObject* Sender);
     void TrimEditClickBtn(platform::TObject* Sender);
     void OtherAngleEditClickBtn(platform::TObject* Sender);
-    void ClearAngleListClick(platform::TObject* Sender);
+    void Clear1Click(platform::TObject* Sender);  // "Clear Angle List"
     void ReportSaveClick(TRunKind kind);
     void ReportCopyClick(TRunKind kind);
     void GraphSaveClick(TRunKind kind);
@@ -97,7 +101,13 @@ public:
     void ShowProgress(int position, const std::string& text);
     void FinishRun(TRunKind kind);
     void HydroRun(TRunControl& c);
+    // The cross-curves run: its inputs (refused: nothing), the table made ready, the loop
+    // over the angles and displacements with the header rows, and its end.
     void CrossCurveRun(TRunControl& c);
+    std::optional<runs::CrossSettings> GetCrossCurveUserData(TRunControl& c, const runs::TrimInput& trim);
+    void PrepareCrossCurveGrid(const runs::CrossSettings& s);
+    void CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, const runs::TrimInput& trim);
+    void FinishCrossCurveRun();
     void LongCurveRun(TRunControl& c);
 
 private:
