@@ -278,7 +278,7 @@ TCompletionPopup::TCompletionPopup(TExCustomMemo* memo) : owner(std::make_unique
     HintTimer = new TTimer(owner.get());
     HintTimer->SetEnabled(false);
     HintTimer->SetInterval(UINT(memo->AutoHintParameterDelay()));
-    HintTimer->SetOnTimer([memo](TObject*) { memo->HideHint(); });
+    HintTimer->SetOnTimer([memo](TObject*) { memo->TimerHint(); });
     Hint = new TParameterHintWindow(owner.get(), *this, *memo);
 }
 
@@ -353,11 +353,7 @@ void TExCustomMemo::ShowForm(bool)
     for (int k = 0; k < 7; ++k) list.KindColors[k] = autoCompletion_->KindColor(k);
     list.ShowImages = autoCompletion_->ShowImages();
     list.SetImages(autoCompletionListImages_);
-    list.OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { ListKeyDown(key, shift); };
-    list.OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { AcceptCompletion(false); };
-    // Leaving the list, or its window losing the activation, cancels as Esc does.
-    list.OnExit = [this](TObject*) { CompletionLeft(); };
-    p.Window->OnDeactivate = [this](TObject*) { CompletionLeft(); };
+    SetEventAutoCompletion();
     if (OnStartAutoCompletion) OnStartAutoCompletion(this);
     const int w = list.AutoAdaptWidth();
     if (autoCompletion_->SizeDropDown) p.Window->SetWidth(w);
@@ -391,14 +387,34 @@ void TExCustomMemo::HideForm(bool focusBack)
 {
     swallowSpace_ = false;  // the list took the keys while it was open
     if (!CompletionVisible()) return;
-    completion_->List->OnKeyDown = nullptr;
-    completion_->List->OnMouseUp = nullptr;
-    completion_->List->OnExit = nullptr;
-    completion_->Window->OnDeactivate = nullptr;
+    KilleventAutoCompletion();
     completion_->TokenMode = false;
     completion_->Window->Hide();
     if (focusBack && CanFocus()) SetFocus();
 }
+
+void TExCustomMemo::SetEventAutoCompletion()
+{
+    TCompletionPopup& p = Popup();
+    p.List->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { ListKeyDown(key, shift); };
+    p.List->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState shift, int x, int y) {
+        ListMouseUp(s, b, shift, x, y);
+    };
+    // Leaving the list, or its window losing the activation, cancels as Esc does.
+    p.List->OnExit = [this](TObject*) { CompletionLeft(); };
+    p.Window->OnDeactivate = [this](TObject*) { CompletionLeft(); };
+}
+
+void TExCustomMemo::KilleventAutoCompletion()
+{
+    if (!completion_) return;
+    completion_->List->OnKeyDown = nullptr;
+    completion_->List->OnMouseUp = nullptr;
+    completion_->List->OnExit = nullptr;
+    completion_->Window->OnDeactivate = nullptr;
+}
+
+void TExCustomMemo::ListMouseUp(TObject*, TMouseButton, TShiftState, int, int) { AcceptCompletion(false); }
 
 void TExCustomMemo::Hideauto(bool focusBack)
 {
@@ -617,6 +633,8 @@ bool TExCustomMemo::PrepareShowHint()
     if (CanFocus()) SetFocus();
     return true;
 }
+
+void TExCustomMemo::TimerHint() { HideHint(); }
 
 void TExCustomMemo::HideHint()
 {

@@ -296,6 +296,11 @@ public:
     // keys compared without case. The list is offered in this order.
     int SortAutoCompletList(base::TStrings& list, int index1, int index2);
     void ListKeyDown(platform::Word& key, platform::TShiftState shift);
+    void ListMouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                     int Y);  // a click accepts the entry
+    // The list's key and mouse handlers and its leaving, attached while it is open.
+    void SetEventAutoCompletion();
+    void KilleventAutoCompletion();
     void AcceptCompletion(bool keyboard);
     void AutoCompleteTimer();
     bool SearchParameter(std::string& name, int& delimiters);
@@ -312,6 +317,7 @@ public:
     // After a caret move by a key without Ctrl: the parameter hint follows the caret (hpAuto).
     void HintAfterCaretMove();
     void HideHint();
+    void TimerHint();  // the hint timer fired: the hint goes
 
     // ---- word wrap and gutter
     TWordWrap WordWrap() const { return wordWrap_; }
