@@ -31,6 +31,8 @@ public:
 // and the update batching.
 class TExMenuLink : public IExMenu {
 public:
+    // The MenuStyler property: never null once constructed.
+    TCustomExMenuStyler* MenuStyler() const { return styler_; }
     TCustomExMenuStyler* GetMenuStyler() override { return styler_; }
     void SetMenuStyler(TCustomExMenuStyler* value) override;
     TOpacity GetOpacity() override { return opacity_; }
