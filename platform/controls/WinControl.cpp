@@ -403,6 +403,12 @@ void ActivateWindowOf(TWinControl* c)
     w->window()->activateWindow();
 }
 
+bool WindowHasKeyboard(TWinControl* c)
+{
+    QWidget* w = c ? HostWidget(c) : nullptr;
+    return w && OnScreen() && w->window()->isVisible() && HasKeyboard(w->window());
+}
+
 struct TModalWindowScope::Impl {
     explicit Impl(TWinControl* f, TWinControl* w) : focused(f), window(w), focusedAlive(f), windowAlive(w) {}
     TWinControl* focused;

@@ -10,6 +10,10 @@ class TWinControl;
 // window of its own, such as a pop-up editor, had the keyboard).
 void ActivateWindowOf(TWinControl* c);
 
+// Whether the top-level window that holds c has the keyboard of the display (its window
+// manager or the server gave it to that window). False off screen.
+bool WindowHasKeyboard(TWinControl* c);
+
 // Held while a modal window runs. At its start a mouse capture ends, as a press elsewhere
 // ends it: the release of the press that opened the window reaches the modal window, and
 // the next click must reach what it hits. At its end the held mouse buttons are the host's

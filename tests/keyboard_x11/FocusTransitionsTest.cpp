@@ -344,10 +344,12 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
 // commits it once; Return on a list that holds no item of the value only closes it; a day
 // picked in the calendar waits for Return; the calendar open when another program takes the
 // keyboard closes with its picker, which commits what it shows; with AdvanceOnReturn, Return
-// commits once and opens the next parameter's editor.
+// commits once and opens the next parameter's editor, which has the keyboard (its keys reach
+// it), and so on from that one.
 TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
 {
-    int commits = 0, changes = 0;
+    int commits = 0, changes = 0, done = 0;
+    tree->OnParamEditDone = [&](TObject*, TTreeNode*, const std::string&, std::string&) { ++done; };
     tree->OnParamSelect = [&](TObject*, TTreeNode*, const std::string&, const std::string&) { ++commits; };
     tree->OnParamChanged = [&](TObject*, TTreeNode*, const std::string&, const std::string&, const std::string&) {
         ++changes;
@@ -399,22 +401,43 @@ TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
         {"Return with AdvanceOnReturn", name, "name", "Box",
          [&] {
              tree->AdvanceOnReturn = true;
+             edit::TPopupEdit* edit = tree->PopupEdit();
+             edit::TPopupSpinEdit* spin = tree->PopupSpin();
+             tree->SetNodeParameter(unit, "u", "cm");
              ASSERT_TRUE(Keys({"ctrl+a"}));
              ASSERT_TRUE(Type("Barge"));
              ASSERT_TRUE(Keys({"Return"}));
-             // The next parameter of the tree, the unit's list, opens for editing.
-             EXPECT_TRUE(Until([&] { return list->Visible() && list->Focused(); })) << "no next editor";
+             // The next parameter of the tree, the unit's list, opens for editing in place of
+             // the edit, and stays open.
+             EXPECT_TRUE(Until([&] { return list->Visible() && list->Focused() && !edit->Visible(); }))
+                 << "no next editor";
+             EXPECT_EQ(done, 1);
+             EXPECT_EQ(commits, 1);
+             EXPECT_EQ(changes, 1);
+             // It has the keyboard: Down moves its choice from "cm" to "mm".
+             ASSERT_TRUE(Keys({"Down"}));
+             EXPECT_TRUE(Until([&] { return list->Visible() && list->ItemIndex() == 2; })) << list->ItemIndex();
+             // Return there commits the choice and opens the copies' spin edit, which has the
+             // keyboard too: Up steps it.
+             ASSERT_TRUE(Keys({"Return"}));
+             EXPECT_TRUE(Until([&] { return spin->Visible() && spin->Focused() && !list->Visible(); }))
+                 << "no editor after the list";
+             EXPECT_EQ(tree->GetNodeParameter(unit, "u"), "mm");
+             EXPECT_EQ(done, 2);
+             const int was = spin->Value();
+             ASSERT_TRUE(Keys({"Up"}));
+             EXPECT_TRUE(Until([&] { return spin->Visible() && spin->Value() == was + 1; })) << spin->Text();
              ASSERT_TRUE(Keys({"Escape"}));
              tree->AdvanceOnReturn = false;
+             EXPECT_TRUE(Until([&] { return !spin->Visible() && tree->Focused(); }));
+             EXPECT_EQ(tree->GetNodeParameter(copies, "n"), "4");
          },
-         "Barge", 1, 1},
+         "Barge", 2, 2},
     };
     for (Case& c : cases) {
-        // Under a window manager the next editor still loses the keyboard to the tree's window.
-        if (GetParam() && c.name == std::string("Return with AdvanceOnReturn")) continue;
         SCOPED_TRACE(c.name);
         tree->SetNodeParameter(c.node, c.href, c.start);
-        commits = changes = 0;
+        commits = changes = done = 0;
         ClickAnchor(c.node);
         ASSERT_TRUE(Until([&] { return FindFocusedControl() && FindFocusedControl() != tree; }));
         c.act();
@@ -422,6 +445,7 @@ TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
             << "still shown";
         EXPECT_EQ(tree->GetNodeParameter(c.node, c.href), c.value);
         EXPECT_EQ(commits, c.commits);
+        EXPECT_EQ(done, c.commits);
         EXPECT_EQ(changes, c.changes);
         if (!form->Active()) Back();
     }

@@ -23,13 +23,30 @@ void PopupParams(TCreateParams& params)
     params.ExStyle |= WS_EX_TOOLWINDOW;
 }
 
+TPopupEditorLink* LinkOf(TWinControl* c)
+{
+    if (auto* e = dynamic_cast<TPopupEdit*>(c)) return &e->Link;
+    if (auto* e = dynamic_cast<TPopupMaskEdit*>(c)) return &e->Link;
+    if (auto* e = dynamic_cast<TPopupDatePicker*>(c)) return &e->Link;
+    if (auto* e = dynamic_cast<TPopupListBox*>(c)) return &e->Link;
+    return nullptr;
+}
+
 TWinControl* TreeOf(TWinControl* c)
 {
-    if (auto* e = dynamic_cast<TPopupEdit*>(c)) return e->Link.Tree;
-    if (auto* e = dynamic_cast<TPopupMaskEdit*>(c)) return e->Link.Tree;
-    if (auto* e = dynamic_cast<TPopupDatePicker*>(c)) return e->Link.Tree;
-    if (auto* e = dynamic_cast<TPopupListBox*>(c)) return e->Link.Tree;
-    return c->Parent();
+    const TPopupEditorLink* link = LinkOf(c);
+    return link ? link->Tree : c->Parent();
+}
+
+// The focus moves on to another editor of the same tree (the next parameter's) while this
+// editor's window has the keyboard: this one stays shown until the next one's window takes
+// the keyboard, and hides as its own window loses it. Hidden at once, it would leave the
+// keyboard to a window manager's choice (the tree's window), which would close the next one.
+bool StaysForNextEditor(TWinControl* c, const TMessage& killFocus)
+{
+    TWinControl* next = TWinControl::FromHandle(reinterpret_cast<HWND>(killFocus.WParam));
+    return next && next != c && next->Visible() && LinkOf(next) && LinkOf(c) &&
+           LinkOf(next)->Tree == LinkOf(c)->Tree && WindowHasKeyboard(c);
 }
 
 // The focus back to the tree, the editor hidden, and the tree's window active again (the
@@ -44,8 +61,9 @@ void BackToTree(TWinControl* c)
 
 // Closed by Return: the Enter handler runs while the editor still shows, so that the next
 // parameter's editor it may open takes the keyboard from a window that has it (one hidden
-// first would leave it to the window manager's choice); then the editor hides and, when no
-// next editor opened, the tree has the focus and its window the keyboard again.
+// first would leave it to the window manager's choice); then the editor hides (once the next
+// editor's window has the keyboard) and, when no next editor opened, the tree has the focus
+// and its window the keyboard again.
 void CloseForReturn(TWinControl* c, TPopupEditorLink& link)
 {
     link.Cancelled = true;
@@ -54,7 +72,7 @@ void CloseForReturn(TWinControl* c, TPopupEditorLink& link)
     TWinControl* now = FindFocusedControl();
     // The same editor opened again for the next parameter clears its cancelled flag.
     if (now && now->Visible() && now != tree && TreeOf(now) == tree && !(now == c && link.Cancelled)) {
-        if (now != c) c->Hide();
+        if (now != c && !WindowHasKeyboard(c)) c->Hide();
         return;
     }
     BackToTree(c);
@@ -126,19 +144,20 @@ void TPopupEdit::Change()
     SetBounds(std::max(int(area.Left), std::min(Left(), int(area.Right) - w)), Top(), w, Height());
 }
 
-void TPopupEdit::Leave()
+void TPopupEdit::Leave(bool hide)
 {
     if (!Link.Cancelled && Link.OnCommit && Visible()) {
         Link.Cancelled = true;  // once
         Link.OnCommit(this, Link.Href, Text());
     }
-    Hide();
+    if (hide) Hide();
 }
 
 void TPopupEdit::WMKillFocus(TWMKillFocus& m)
 {
+    const bool stay = StaysForNextEditor(this, m);
     TEdit::WMKillFocus(m);
-    Leave();
+    Leave(!stay);
 }
 
 // Its window losing the activation hides it with what the focus loss commits: the host
@@ -252,19 +271,20 @@ void TPopupMaskEdit::Close()
     BackToTree(this);
 }
 
-void TPopupMaskEdit::Leave()
+void TPopupMaskEdit::Leave(bool hide)
 {
     if (!Link.Cancelled && Visible()) {
         Link.Cancelled = true;  // once
         Commit();
     }
-    Hide();
+    if (hide) Hide();
 }
 
 void TPopupMaskEdit::WMKillFocus(TWMKillFocus& m)
 {
+    const bool stay = StaysForNextEditor(this, m);
     TMaskEdit::WMKillFocus(m);
-    Leave();
+    Leave(!stay);
 }
 
 void TPopupMaskEdit::Dispatch(TMessage& m)
@@ -331,13 +351,14 @@ int TPopupDatePicker::FittingWidth()
 
 void TPopupDatePicker::WMKillFocus(TWMKillFocus& m)
 {
+    const bool stay = StaysForNextEditor(this, m);
     TDateTimePicker::WMKillFocus(m);
     if (DroppedDown()) return;  // the calendar took the focus
     if (!Link.Cancelled && Visible() && Link.OnCommit) {
         Link.Cancelled = true;  // once
         Link.OnCommit(this, Link.Href, ValueText());
     }
-    Hide();
+    if (!stay) Hide();
 }
 
 // Deactivation hides it (committing as its focus loss would) unless its calendar is open.
@@ -393,8 +414,9 @@ void TPopupListBox::Dispatch(TMessage& m)
 
 void TPopupListBox::WMKillFocus(TWMKillFocus& m)
 {
+    const bool stay = StaysForNextEditor(this, m);
     TListBox::WMKillFocus(m);
-    Hide();
+    if (!stay) Hide();
 }
 
 void TPopupListBox::WMGetDlgCode(TWMGetDlgCode& m)

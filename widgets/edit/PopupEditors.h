@@ -40,8 +40,8 @@ public:
     void CreateParams(platform::TCreateParams& params) override;
 
 private:
-    // Commits once (unless closed by Enter or Esc) and hides.
-    void Leave();
+    // Commits once (unless closed by Enter or Esc) and hides (unless told not to).
+    void Leave(bool hide = true);
 };
 
 // A whole number that the spin buttons and Up and Down step by one; commits as the edit does.
@@ -83,7 +83,7 @@ private:
     // Validates and commits; false (nothing committed) when the text does not fill the mask.
     bool Commit();
     void Close();
-    void Leave();
+    void Leave(bool hide = true);
 };
 
 // A date or a time; commits it as text in the user's regional format.
