@@ -90,6 +90,9 @@ UINT MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m);
 TWinControl* HostWidgetOwner(QWidget* w);  // nullptr for other widgets
 // Made by the first windowed control, on the GUI thread, before any worker posts.
 void EnsureMessagePump();
+// Asks the server (or its window manager) for the keyboard for a top-level window; one not
+// yet shown asks once shown, unless another window asks in the meantime.
+void RequestKeyboard(QWidget* window);
 // Shows a pop-up window (a drop-down list, a calendar) without activating it.
 void ShowWithoutActivating(TWinControl* c);
 

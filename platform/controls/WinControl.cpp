@@ -1,9 +1,11 @@
 // Windowed controls: children, alignment, focus and tab order, painting, keys, timers.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -392,7 +394,42 @@ bool HasKeyboard(QWidget* window)
 
 bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
+// The window last asked for the keyboard before the server showed it. It asks once shown,
+// unless another window was asked since: an older request that the window manager answers
+// after the newer one would take the keyboard from under keys already typed.
+QPointer<QWidget> gWaitingForKeyboard;
+
+class AskWhenShown : public QObject {
+public:
+    explicit AskWhenShown(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        QWidget* w = gWaitingForKeyboard;
+        if (!w || w->windowHandle() != o) return false;
+        if (e->type() == QEvent::Hide) {
+            gWaitingForKeyboard = nullptr;
+        } else if (e->type() == QEvent::Expose && w->windowHandle()->isExposed()) {
+            gWaitingForKeyboard = nullptr;
+            w->activateWindow();
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void RequestKeyboard(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (OnScreen() && handle && !handle->isExposed()) {
+        static AskWhenShown* asker = new AskWhenShown(qApp);
+        gWaitingForKeyboard = window;
+        handle->installEventFilter(asker);
+        return;
+    }
+    gWaitingForKeyboard = nullptr;
+    window->activateWindow();
+}
 
 void ActivateWindowOf(TWinControl* c)
 {
@@ -400,7 +437,7 @@ void ActivateWindowOf(TWinControl* c)
     if (!w || !w->window()->isVisible()) return;
     // On a display the window asks the server (or its window manager) for the keyboard.
     if (OnScreen() && HasKeyboard(w->window())) return;
-    w->window()->activateWindow();
+    RequestKeyboard(w->window());
 }
 
 bool WindowHasKeyboard(TWinControl* c)

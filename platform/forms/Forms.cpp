@@ -744,7 +744,7 @@ void TCustomForm::Show()
     SetVisible(true);
     if (QWidget* w = HostWidget(this); w && !OffscreenPlatform()) {
         w->raise();
-        w->activateWindow();
+        RequestKeyboard(w);
     }
 }
 

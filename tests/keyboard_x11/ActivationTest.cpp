@@ -315,6 +315,37 @@ TEST_P(Activation, TheCompletionListLeftForAnotherWindowLeavesItTheKeyboard)
     second->Free();
 }
 
+// Windows shown one after the other leave the keyboard to the last: the earlier one does not
+// take it back once the window manager has handled every request, and what is typed reaches
+// the last one only.
+TEST_P(Activation, TheLastOfWindowsShownInARowKeepsTheKeyboard)
+{
+    auto* edit = Add<TEdit>(20, 20, 120, 24);
+    TForm* first = Construct<TForm>(Application);
+    first->SetBounds(620, 100, 200, 150);
+    first->SetCaption("first-window");
+    auto* firstEdit = new TEdit(first);
+    firstEdit->SetParent(first);
+    firstEdit->SetBounds(10, 10, 100, 24);
+    int firstActivations = 0;
+    first->OnActivate = [&](TObject*) { ++firstActivations; };
+    first->Show();
+    ShowForm();
+    ASSERT_TRUE(Until([&] { return edit->Focused() && KeyboardOn("activation"); }));
+    firstActivations = 0;
+    // Every request made so far has reached the manager and come back.
+    if (GetParam()) {
+        ASSERT_TRUE(WindowManagerAnswers());
+    }
+    ASSERT_TRUE(SyncWithServer());
+    ASSERT_TRUE(Type("xy"));
+    EXPECT_TRUE(Until([&] { return edit->Text() == "xy"; })) << edit->Text();
+    EXPECT_EQ(firstEdit->Text(), "");
+    EXPECT_EQ(firstActivations, 0);
+    EXPECT_TRUE(form->Active());
+    first->Free();
+}
+
 // A window that is not modal, closed while it has the keyboard, leaves it to its owner: a
 // plain window to the window that owns it, a floating tool window docked back to the main
 // window, the calculator to the edit that opened it (closed by Enter, Tab, F4 or Esc).
