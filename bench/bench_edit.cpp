@@ -84,6 +84,50 @@ void BM_PeerTypeInLongEdit(benchmark::State& state)
 }
 BENCHMARK(BM_PeerTypeInLongEdit)->Unit(benchmark::kMillisecond);
 
+std::string LongName(int length)
+{
+    std::string s;
+    while (int(s.size()) < length) s += "Keel & Chine ";
+    s.resize(std::size_t(length));
+    return s;
+}
+
+// A long text set into the edit and shown, its caret at the end: the whole line is laid out.
+void BM_SetLongText(benchmark::State& state)
+{
+    OurEdit e;
+    const std::string text = LongName(int(state.range(0)));
+    for (auto _ : state) {
+        e.edit->SetText(text);
+        platform::SendKey(e.edit, platform::VK_END);
+        auto b = platform::PaintToBitmap(e.edit);
+        benchmark::DoNotOptimize(b.get());
+        state.PauseTiming();
+        e.edit->SetText("");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetLongText)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The peer: the toolkit's line edit given the same text, its cursor at the end, rendered.
+void BM_PeerSetLongText(benchmark::State& state)
+{
+    QLineEdit edit;
+    edit.resize(300, 21);
+    const QString text = QString::fromStdString(LongName(int(state.range(0))));
+    QImage target(300, 21, QImage::Format_RGB32);
+    for (auto _ : state) {
+        edit.setText(text);
+        edit.end(false);
+        edit.render(&target);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        edit.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PeerSetLongText)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

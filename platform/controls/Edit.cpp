@@ -218,37 +218,67 @@ long long charactersMeasured = 0;
 
 long long EditCharactersMeasured() { return charactersMeasured; }
 
+namespace {
+
+// Text laid out in pieces of about this many characters: one layout of a very long line
+// costs the toolkit time that grows faster than the length.
+constexpr qsizetype kLayoutPiece = 4096;
+
+// x of each boundary of text[from, to) into off[from + 1 .. to], counted on from off[from].
+void MeasurePiece(const QString& text, qsizetype from, qsizetype to, const QFont& font, std::vector<int>& off)
+{
+    const QString d = text.mid(from, to - from);
+    charactersMeasured += d.size();
+    QTextLayout layout(d, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int base = off[std::size_t(from)];
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() == 1 && runs[0].positions().size() == d.size() && !d.isRightToLeft()) {
+        // One glyph per character, in order: a boundary is where its glyph starts.
+        const QList<QPointF> pos = runs[0].positions();
+        for (qsizetype i = 1; i < d.size(); ++i) off[std::size_t(from + i)] = base + qRound(pos[i].x() - pos[0].x());
+    } else {
+        for (qsizetype i = 1; i < d.size(); ++i) off[std::size_t(from + i)] = base + qRound(line.cursorToX(int(i)));
+    }
+    off[std::size_t(to)] = base + qRound(line.naturalTextWidth());
+}
+
+// Where a piece starting at from ends: never inside a surrogate pair or before a mark
+// that belongs to the character in front of it.
+qsizetype PieceEnd(const QString& d, qsizetype from)
+{
+    if (d.size() - from <= kLayoutPiece + kLayoutPiece / 2) return d.size();
+    qsizetype end = from + kLayoutPiece;
+    while (end > from + 1 && (d[end].isLowSurrogate() || d[end].isMark())) --end;
+    return end;
+}
+
+}  // namespace
+
 const std::vector<int>& TCustomEdit::Offsets() const
 {
     if (!offsetsValid_) {
         const QString d = QString::fromStdU16String(Display());
         offsets_.assign(std::size_t(d.size()) + 1, 0);
-        if (!d.isEmpty()) {
-            // The text is laid out once per change and every boundary read from that
-            // layout: measuring each prefix on its own costs the square of the length.
-            charactersMeasured += d.size();
-            QTextLayout layout(d, QFontOf(font_));
-            QTextOption option;
-            option.setWrapMode(QTextOption::NoWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            layout.endLayout();
-            const QList<QGlyphRun> runs = layout.glyphRuns();
-            if (runs.size() == 1 && runs[0].positions().size() == d.size() && !d.isRightToLeft()) {
-                // One glyph per character, in order: a boundary is where its glyph starts.
-                const QList<QPointF> pos = runs[0].positions();
-                for (qsizetype i = 1; i < d.size(); ++i) offsets_[std::size_t(i)] = qRound(pos[i].x() - pos[0].x());
-            } else {
-                for (qsizetype i = 1; i < d.size(); ++i) offsets_[std::size_t(i)] = qRound(line.cursorToX(int(i)));
-            }
-            offsets_.back() = qRound(line.naturalTextWidth());
+        // The text is laid out once per change and every boundary read from that
+        // layout: measuring each prefix on its own costs the square of the length.
+        // A right-to-left text is laid out whole: its pieces would not add up from the left.
+        const QFont font = QFontOf(font_);
+        const bool whole = d.isRightToLeft();
+        for (qsizetype from = 0; from < d.size();) {
+            const qsizetype to = whole ? d.size() : PieceEnd(d, from);
+            MeasurePiece(d, from, to, font, offsets_);
+            from = to;
         }
         offsetsValid_ = true;
     }
     return offsets_;
 }
-
 
 // Client x of the text's first boundary.
 int TCustomEdit::TextOrigin() const

@@ -189,6 +189,30 @@ TEST_F(EditFixture, TypingMeasuresTheTextOncePerChange)
     }
 }
 
+// A long line is laid out in pieces; the boundaries still step by each character's own
+// width across the joins, map back to their characters, and add up to the whole width.
+TEST_F(EditFixture, ALongLineMeasuresTheSameAcrossItsPieces)
+{
+    const std::string period = "Keel & Chine ";
+    std::string text;
+    while (text.size() < 20000) text += period;
+    edit->SetText(text);
+    const int n = int(text.size()), p = int(period.size());
+    const int periodWidth = edit->PosFromChar(p).X - edit->PosFromChar(0).X;
+    ASSERT_GT(periodWidth, 0);
+    for (int i = 0; i + p <= n; ++i) {
+        ASSERT_NEAR(edit->PosFromChar(i + p).X - edit->PosFromChar(i).X, periodWidth, 1) << i;
+        if (i > 0) {
+            ASSERT_GT(edit->PosFromChar(i).X, edit->PosFromChar(i - 1).X) << i;
+        }
+    }
+    for (const int i : {4095, 4096, 4097, 8192, 12288, n - 1, n}) EXPECT_EQ(edit->CharFromPos(edit->PosFromChar(i)), i);
+    TBitmap bitmap;
+    bitmap.Canvas()->Font().Assign(*edit->Font());
+    const int whole = bitmap.Canvas()->TextWidth(text);
+    EXPECT_NEAR(edit->PosFromChar(n).X - edit->PosFromChar(0).X, whole, n / 4096 + 2);
+}
+
 // Boundaries read from one layout of the text stay in order and map back to their
 // characters, ligatures and mixed widths included.
 TEST_F(EditFixture, CaretBoundariesOfOneLayoutMapBack)
