@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <fontconfig/fontconfig.h>
 
@@ -52,6 +53,23 @@ TWinControl* KeyboardHeir(TCustomForm* f)
         if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && gLive.count(c) && c->Showing()) return c;
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     return main && main != f && !main->Destroying() && main->Visible() ? main : nullptr;
+}
+
+// A form that a control owns (a pop-up such as a calculator) belongs to that control's window:
+// the window manager keeps it above that window, and a modal window does not block the
+// pop-ups of its own controls.
+void TieToOwnerWindow(TCustomForm* f)
+{
+    auto* owner = dynamic_cast<TWinControl*>(f->Owner());
+    if (f->Parent() || !owner || dynamic_cast<TCustomForm*>(owner) || owner->Destroying() || !gLive.count(owner))
+        return;
+    f->HandleNeeded();
+    QWidget* own = HostWidget(f);
+    QWidget* at = HostWidget(owner);
+    if (!own || !at || at->window() == own) return;
+    own->winId();
+    at->window()->winId();
+    if (QWindow* w = own->windowHandle()) w->setTransientParent(at->window()->windowHandle());
 }
 
 void GiveKeyboardTo(TWinControl* c)
@@ -727,6 +745,7 @@ void TCustomForm::SetVisible(bool v)
                       Height());
         }
         DoShow();
+        TieToOwnerWindow(this);
         TWinControl::SetVisible(true);
         if (formStyle_ == fsMDIChild) MDIChildShown(this, true);
         FocusFirstControl();
