@@ -101,8 +101,9 @@ public:
     {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        // The loop runs while the manager lets go of our windows; one that does not end
+        // within seconds is killed, so that a run cannot hang here.
+        Pump([] { return true; }, pid_, 10);
     }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
