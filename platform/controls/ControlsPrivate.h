@@ -93,6 +93,9 @@ void EnsureMessagePump();
 // Asks the server (or its window manager) for the keyboard for a top-level window; one not
 // yet shown asks once shown, unless another window asks in the meantime.
 void RequestKeyboard(QWidget* window);
+// On X: a press on a window of the program while another program has the keyboard asks for
+// it, also where the host still takes the pressed window for the one with the keyboard.
+void WatchPressesForKeyboard();
 // Shows a pop-up window (a drop-down list, a calendar) without activating it.
 void ShowWithoutActivating(TWinControl* c);
 

@@ -14,6 +14,7 @@
 #include "platform/forms/WindowActivation.h"
 #include "platform/TestRig.h"
 #include "platform/system/KeyState.h"
+#include "platform/XServer.h"
 #include "base/ScopeGuard.h"
 
 namespace platform {
@@ -416,7 +417,33 @@ public:
     }
 };
 
+// A press on a window of the program while another program has the keyboard takes it back.
+// For a while after the keyboard went, the host still names the window that had it as its
+// focus window and asks for nothing when that window is pressed.
+class AskOnPress : public QObject {
+public:
+    explicit AskOnPress(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress || !o->isWindowType()) return false;
+        auto* w = static_cast<QWindow*>(o);
+        if (w == QGuiApplication::focusWindow() && w->isTopLevel() && KeyboardOnAnotherProgram()) w->requestActivate();
+        return false;
+    }
+};
+
 }  // namespace
+
+void WatchPressesForKeyboard()
+{
+    if (!X11Connection()) return;
+    static AskOnPress* asker = [] {
+        auto* a = new AskOnPress(qApp);
+        qApp->installEventFilter(a);
+        return a;
+    }();
+    (void)asker;
+}
 
 void RequestKeyboard(QWidget* window)
 {

@@ -185,6 +185,7 @@ void InitPlatform(int& argc, char** argv)
             auto* app = new QApplication(argc, argv);
             app->setQuitOnLastWindowClosed(false);
         }
+        WatchPressesForKeyboard();
     }
     SetGuiThread();
     if (!Application) Application = new TApplication;

@@ -532,12 +532,6 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                 } else if (shown && w.leave) {
                     EXPECT_TRUE(program.TakeKeyboard(GetParam()));
                     EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
-                    // The program has seen it lose the keyboard (a click before that is one
-                    // on a window the host still takes for the active one).
-                    EXPECT_TRUE(Until([&] {
-                        TCustomForm* f = dialogForm(k.caption);
-                        return f ? !f->Active() : true;
-                    }));
                     EXPECT_EQ(WindowIdOf(k.caption), id) << "the dialog closed";
                     // Back with a click on the dialog: on the query's field, or the browser's
                     // top left corner.
@@ -550,14 +544,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                                     "WINDOW=%*d X=%d Y=%d", &x, &y);
                         at = Point(x + 4, y + 4);
                     }
+                    // One click brings the keyboard back, at once.
                     EXPECT_TRUE(Click(at));
-                    // The host's own browser is a window the program cannot ask whether the
-                    // host has seen it lose the keyboard: a click before that is not taken as
-                    // a wish for the keyboard, and the user clicks again.
-                    for (int again = 0; again < 3 && !dialogForm(k.caption) &&
-                                        !Until([&] { return OtherProgram::FocusWindow() == id; }, 2);
-                         ++again)
-                        EXPECT_TRUE(Click(at));
                 }
                 EXPECT_EQ(commits, 0);
                 EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == id; }))
