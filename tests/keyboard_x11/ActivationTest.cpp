@@ -381,6 +381,11 @@ TEST_P(Activation, AWindowThatClosesWhileActiveLeavesTheKeyboardToItsOwner)
     form->DockSite = true;
     ASSERT_TRUE(tool->ManualDock(nullptr));
     ASSERT_NE(tool->HostDockSite(), nullptr);
+    // The floating window shows (and takes the keyboard) before the click on it.
+    ASSERT_TRUE(Until([&] {
+        auto* floating = dynamic_cast<TCustomForm*>(tool->HostDockSite());
+        return floating && floating->Active();
+    }));
     ASSERT_TRUE(Click(toolEdit->ClientToScreen(Point(20, 10))));
     ASSERT_TRUE(Until([&] { return toolEdit->Focused() && !form->Active(); }));
     ASSERT_TRUE(tool->ManualDock(form));
