@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ScopeGuard.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
@@ -276,6 +277,7 @@ TEST_P(Activation, TheCompletionListLeftForAnotherWindowLeavesItTheKeyboard)
 {
     auto* m = AddCompletionMemo(form, 10, 10, 380, 200);
     TForm* second = Construct<TForm>(Application);
+    const base::ScopeExit freeSecond([&] { second->Free(); });  // also when a check stops the case
     second->SetBounds(620, 100, 200, 150);
     second->SetCaption("second-window");
     second->Show();
@@ -312,7 +314,6 @@ TEST_P(Activation, TheCompletionListLeftForAnotherWindowLeavesItTheKeyboard)
         EXPECT_FALSE(form->Active());
         EXPECT_EQ(m->Lines()->Get(0), "a");
     }
-    second->Free();
 }
 
 // Windows shown one after the other leave the keyboard to the last: the earlier one does not
@@ -322,6 +323,7 @@ TEST_P(Activation, TheLastOfWindowsShownInARowKeepsTheKeyboard)
 {
     auto* edit = Add<TEdit>(20, 20, 120, 24);
     TForm* first = Construct<TForm>(Application);
+    const base::ScopeExit freeFirst([&] { first->Free(); });
     first->SetBounds(620, 100, 200, 150);
     first->SetCaption("first-window");
     auto* firstEdit = new TEdit(first);
@@ -343,7 +345,6 @@ TEST_P(Activation, TheLastOfWindowsShownInARowKeepsTheKeyboard)
     EXPECT_EQ(firstEdit->Text(), "");
     EXPECT_EQ(firstActivations, 0);
     EXPECT_TRUE(form->Active());
-    first->Free();
 }
 
 // A window that is not modal, closed while it has the keyboard, leaves it to its owner: a
@@ -667,6 +668,10 @@ TEST_P(Activation, AFixedBorderStyleFixesTheSizeHints)
     for (const Style& s : styles) {
         SCOPED_TRACE(s.name);
         TForm* f = Construct<TForm>(Application);
+        const base::ScopeExit freeForm([&] {
+            f->Free();
+            Application->ProcessMessages();
+        });
         const std::string caption = std::string("fixed-") + s.name;
         f->SetCaption(caption);
         f->SetBorderStyle(s.style);
@@ -690,8 +695,6 @@ TEST_P(Activation, AFixedBorderStyleFixesTheSizeHints)
             EXPECT_EQ(f->Width(), 320);
             EXPECT_EQ(f->Height(), 240);
         }
-        f->Free();
-        Application->ProcessMessages();
     }
 }
 

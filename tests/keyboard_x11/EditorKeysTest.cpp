@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
@@ -169,14 +170,17 @@ TEST_P(Keyboard, AModalDialogTakesTheKeysAtOnce)
         SCOPED_TRACE(c.name);
         // The query box of the edits, with its edit chosen before it shows.
         std::string value = "5";
-        pid_t keys = -1;
+        // The keys come from the dialog's loop once it shows with the focus on its field.
         TTimer start(nullptr);
-        start.SetInterval(300);
+        start.SetInterval(50);
         start.SetOnTimer([&](TObject*) {
             start.SetEnabled(false);
-            std::vector<std::string> args{"xdotool", "key", "--delay", "60"};
-            args.insert(args.end(), c.keys.begin(), c.keys.end());
-            keys = Spawn(args);
+            EXPECT_TRUE(Until([&] {
+                for (int i = 0; i < Screen->FormCount(); ++i)
+                    if (Screen->Forms(i)->Caption() == "Query" && TakesKeys(Screen->Forms(i))) return true;
+                return false;
+            }));
+            EXPECT_TRUE(Keys(c.keys));
         });
         // A dialog that never gets the keys is closed after a while.
         TTimer stop(nullptr);
@@ -186,7 +190,6 @@ TEST_P(Keyboard, AModalDialogTakesTheKeysAtOnce)
                 if (Screen->Forms(i)->Caption() == "Query") Screen->Forms(i)->Close();
         });
         const bool ok = edit::ExInputQuery(edit::etString, nullptr, "Query", "Value:", value);
-        Pump([] { return true; }, keys, 10);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(value, c.value);
     }
@@ -210,20 +213,20 @@ TEST_P(Keyboard, APlainDialogFocusesItsFirstTabStop)
     ok->SetDefault(true);
     ok->ModalResult = mrOk;
     ok->SetBounds(10, 80, 80, 26);
-    pid_t keys = -1;
-    TTimer start(nullptr);
-    start.SetInterval(300);
-    start.SetOnTimer([&](TObject*) {
-        start.SetEnabled(false);
-        keys = Spawn({"xdotool", "type", "--delay", "60", "hull"});
+    const base::ScopeExit freeDialog([&] { dialog->Free(); });
+    // The user types once the dialog has the keyboard, from its loop, and closes it.
+    TTimer user(nullptr);
+    user.SetInterval(50);
+    user.SetOnTimer([&](TObject*) {
+        user.SetEnabled(false);
+        EXPECT_TRUE(Until([&] { return TakesKeys(dialog) && edit->Focused(); }));
+        EXPECT_TRUE(Type("hull"));
+        EXPECT_TRUE(Until([&] { return edit->Text() == "hull"; })) << edit->Text();
+        dialog->Close();
     });
-    TTimer stop(nullptr);
-    stop.SetInterval(3000);
-    stop.SetOnTimer([&](TObject*) { dialog->Close(); });
+    user.SetEnabled(true);
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
-    Pump([] { return true; }, keys, 10);
     EXPECT_EQ(edit->Text(), "hull");
-    dialog->Free();
 }
 
 TEST_P(Keyboard, TheCompletionListTakesItsArrowsAndReturn)
@@ -279,6 +282,7 @@ TEST_P(Keyboard, TheCompletionListClosesWhenLeftOrDeactivated)
     int cancels = 0;
     m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
     TForm* other = Construct<TForm>(Application);
+    const base::ScopeExit freeOther([&] { other->Free(); });  // also when a check stops the case
     other->SetBounds(600, 100, 200, 150);
     other->SetCaption("other");
     other->Show();
@@ -306,7 +310,6 @@ TEST_P(Keyboard, TheCompletionListClosesWhenLeftOrDeactivated)
             ASSERT_TRUE(Click(inEditor));
         }
     }
-    other->Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Keyboard, ::testing::Bool(), WithOrWithout);
