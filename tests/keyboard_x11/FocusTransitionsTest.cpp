@@ -584,7 +584,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
 }
 
 // The calculator, a window of its own below its edit, closes whichever way it is left, and
-// leaves the edit what was typed in it (Return first works out the pending operation). Going
+// leaves the edit what was typed in it; Return first works out the pending operation, and so
+// does the edit being left for another control, whichever closes first. Going
 // to the calculator and back is not leaving the edit: the edit's exit notice comes once when
 // another control takes the focus, and its enter notice never comes again.
 TEST_P(Transitions, TheCalculatorClosesWhenLeft)
@@ -615,8 +616,8 @@ TEST_P(Transitions, TheCalculatorClosesWhenLeft)
         ASSERT_TRUE(Until([&] { return money->Text() == "2"; })) << money->Text();
         Leave(t, blank);
         EXPECT_TRUE(Until([&] { return !money->Calculator().Showing(); })) << "still open";
-        EXPECT_EQ(money->Text(), t == PressReturn ? "14" : "2");
         const bool left = t == ClickAnotherControl || t == ActivateAnotherWindow;
+        EXPECT_EQ(money->Text(), t == PressReturn || left ? "14" : "2");
         EXPECT_EQ(exits, left ? 1 : 0) << "exit notices";
         ExpectKeyboardAfter(t);
         if (!left && t != WindowLosesActivation) {

@@ -524,6 +524,14 @@ void TMoneyEdit::WMKillFocus(TWMKillFocus& m)
     TCustomEdit::WMKillFocus(m);
 }
 
+// Left from its open or closing calculator (the exit notice comes when another control takes
+// the focus), the edit works out the waiting operation as when left directly.
+void TMoneyEdit::CMExit(TMessage& m)
+{
+    calc_->Finish();
+    TCustomEdit::CMExit(m);
+}
+
 void TMoneyEdit::SetEditorEnabled(bool v)
 {
     editorEnabled_ = v;
@@ -665,6 +673,12 @@ void TExMoneyEdit::WMKillFocus(TWMKillFocus& m)
 {
     if (!calc_->Showing()) calc_->Finish();
     TExEdit::WMKillFocus(m);
+}
+
+void TExMoneyEdit::CMExit(TMessage& m)
+{
+    calc_->Finish();
+    TExEdit::CMExit(m);
 }
 
 void TExMoneyEdit::SetEditorEnabled(bool v)

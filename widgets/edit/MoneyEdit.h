@@ -167,6 +167,7 @@ public:
     void WMPaste(platform::TMessage& m) override;
     void WMSize(platform::TWMSize& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
+    void CMExit(platform::TMessage& m) override;
 
 protected:
     void CreateWnd() override;
@@ -212,6 +213,7 @@ public:
     void WMPaste(platform::TMessage& m) override;
     void WMSize(platform::TWMSize& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
+    void CMExit(platform::TMessage& m) override;
 
 protected:
     void CreateWnd() override;
