@@ -1,5 +1,6 @@
 // The menus' windows: the drop-downs, the menu bar of a form, pop-up menus, and the
 // menu loop that routes the mouse and the keys while a menu is open.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/controls/EditBase.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/WindowActivation.h"
 #include "platform/graphics/GDI.h"
 
 namespace platform {
@@ -28,6 +30,7 @@ struct MenuLoop {
     int barIndex = -1;                 // the selected bar item
     std::vector<TMenuWindow*> windows;  // open drop-downs, outermost first
     std::vector<TMenuWindow*> spent;    // closed ones, freed at the next opening
+    TWinControl* home = nullptr;  // the window a pop-up menu was opened in (it had the keyboard)
     bool altTapped = false;
     bool eatChar = false;  // the character of a key press that the menu took
 };
@@ -58,7 +61,7 @@ void FreeSpent();
 void OpenSubMenu(int level, TMenuItem* item);
 void CloseFrom(std::size_t level);
 void ChooseItem(TMenuItem* item);
-bool RouteMouse(UINT msg, TPoint screen);
+bool RouteMouse(UINT msg, WPARAM keys, TPoint screen);
 
 // One drop-down: the visible sub-items of an item, in columns.
 class TMenuWindow : public TCustomControl {
@@ -195,7 +198,7 @@ public:
     void WndProc(TMessage& m) override
     {
         if (IsMouseMsg(m.Msg) && m.Msg != WM_MOUSEWHEEL) {
-            RouteMouse(m.Msg, ClientToScreen(m.Pos()));
+            RouteMouse(m.Msg, m.WParam, ClientToScreen(m.Pos()));
             return;
         }
         if (m.Msg == WM_CANCELMODE) {
@@ -238,6 +241,57 @@ TMenuWindow* OpenWindow(TMenu* menu, TMenuItem* parent, int x, int y)
     w->ShowAt(x, y);
     SetCaptureControl(w);
     return w;
+}
+
+// The deepest control under a screen point inside within (a window of the program).
+TControl* ControlUnder(TWinControl* within, TPoint screen)
+{
+    if (!PtInRect(within->ClientRect(), within->ScreenToClient(screen))) return nullptr;
+    TControl* target = within;
+    while (auto* parent = dynamic_cast<TWinControl*>(target)) {
+        TControl* c = parent->ControlAtPos(parent->ScreenToClient(screen), false, true);
+        if (!c) break;
+        target = c;
+    }
+    return target;
+}
+
+// A press that ended menu mode goes on to the control it was made on.
+void PassOnPress(TControl* target, UINT msg, WPARAM keys, TPoint screen)
+{
+    const TPoint p = target->ScreenToClient(screen);
+    target->Perform(msg, keys, MakeLParam(p.X, p.Y));
+}
+
+// The top-level window of the program that the X server shows at a screen point (the
+// stacking order counted); none over another program or the root.
+TWinControl* ProgramWindowAt(TPoint screen)
+{
+    QWidget* top = QApplication::topLevelAt(QPoint(screen.X, screen.Y));
+    TWinControl* w = top ? HostWidgetOwner(top->window()) : nullptr;
+    return w && gLive.count(w) && w->Visible() ? w : nullptr;
+}
+
+// A press outside every menu, after they closed: on another window of the program than the
+// menu's own, it acts as on a window without a menu: that window is activated and the
+// control under the press gets it. On the menu's own window the press only closed the menu.
+// releaseLost: the press came through a drop-down's grab, and the host brings its release to
+// that window, hidden by now; the release then comes at once.
+void PressOnAnotherWindow(UINT msg, WPARAM keys, TPoint screen, TWinControl* home, bool releaseLost)
+{
+    TWinControl* top = ProgramWindowAt(screen);
+    if (!top || top == home) return;
+    AliveWatch live(top);
+    ActivateWindowOf(top);
+    if (!live.alive) return;
+    TControl* target = ControlUnder(top, screen);
+    if (!target) return;
+    AliveWatch targetLive(target);
+    PassOnPress(target, msg, keys, screen);
+    if (!releaseLost) return;
+    TControl* up = GetCaptureControl() ? GetCaptureControl() : targetLive.alive ? target : nullptr;
+    const UINT release = msg == WM_RBUTTONDOWN ? WM_RBUTTONUP : msg == WM_MBUTTONDOWN ? WM_MBUTTONUP : WM_LBUTTONUP;
+    if (up) PassOnPress(up, release, keys & (MK_SHIFT | MK_CONTROL), screen);
 }
 
 }  // namespace
@@ -327,7 +381,7 @@ public:
     {
         TCustomControl::MouseMove(Shift, X, Y);
         if (gLoop.bar == menu_) {
-            RouteMouse(WM_MOUSEMOVE, ClientToScreen(Point(X, Y)));
+            RouteMouse(WM_MOUSEMOVE, 0, ClientToScreen(Point(X, Y)));
             return;
         }
         Layout();
@@ -380,8 +434,16 @@ public:
 private:
     void PassOnPress(TMouseButton Button, TShiftState Shift, TPoint screen)
     {
+        const UINT msg = Button == mbRight ? WM_RBUTTONDOWN : Button == mbMiddle ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        WPARAM keys = Button == mbRight ? MK_RBUTTON : Button == mbMiddle ? MK_MBUTTON : MK_LBUTTON;
+        if (Shift & ssShift) keys |= MK_SHIFT;
+        if (Shift & ssCtrl) keys |= MK_CONTROL;
         TWinControl* w = Parent();
-        if (!w || !PtInRect(w->ClientRect(), w->ScreenToClient(screen))) return;
+        if (!w) return;
+        if (!PtInRect(w->ClientRect(), w->ScreenToClient(screen))) {
+            PressOnAnotherWindow(msg, keys, screen, w, false);
+            return;
+        }
         TControl* target = w;
         while (auto* parent = dynamic_cast<TWinControl*>(target)) {
             TControl* c = parent->ControlAtPos(parent->ScreenToClient(screen), false, true);
@@ -389,12 +451,7 @@ private:
             target = c;
         }
         if (target == this) return;
-        const TPoint p = target->ScreenToClient(screen);
-        const UINT msg = Button == mbRight ? WM_RBUTTONDOWN : Button == mbMiddle ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-        WPARAM keys = Button == mbRight ? MK_RBUTTON : Button == mbMiddle ? MK_MBUTTON : MK_LBUTTON;
-        if (Shift & ssShift) keys |= MK_SHIFT;
-        if (Shift & ssCtrl) keys |= MK_CONTROL;
-        target->Perform(msg, keys, MakeLParam(p.X, p.Y));
+        platform::PassOnPress(target, msg, keys, screen);
     }
 
     TMainMenu* menu_;
@@ -463,7 +520,7 @@ void CancelOtherModes()
     c->Perform(WM_CANCELMODE, CANCEL_FOR_MENU_OR_PROGRAM);
 }
 
-bool RouteMouse(UINT msg, TPoint screen)
+bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
 {
     // The innermost window under the point, else the bar.
     for (int level = int(gLoop.windows.size()) - 1; level >= 0; --level) {
@@ -507,8 +564,16 @@ bool RouteMouse(UINT msg, TPoint screen)
             return true;
         }
     }
-    // A press outside every menu closes them; the press goes nowhere else.
-    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) CloseMenus();
+    // A press outside every menu closes them; it goes on only to another window of the program.
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
+        TWinControl* home = gLoop.bar && BarOf(gLoop.bar) ? BarOf(gLoop.bar)->Parent() : gLoop.home;
+        if (home && !gLive.count(home)) home = nullptr;
+        QWidget* grabber = QWidget::mouseGrabber();
+        const TWinControl* grabbing = grabber ? HostWidgetOwner(grabber) : nullptr;
+        const bool releaseLost = grabbing && Level(grabbing) >= 0;
+        CloseMenus();
+        PressOnAnotherWindow(msg, keys, screen, home, releaseLost);
+    }
     return true;
 }
 
@@ -869,6 +934,11 @@ void TPopupMenu::Popup(int X, int Y)
     if (VisibleItems(Items()).empty()) return;
     CancelOtherModes();
     gLoop.menu = this;
+    QWidget* active = QApplication::activeWindow();
+    gLoop.home = active ? HostWidgetOwner(active) : nullptr;
+    if (auto* c = dynamic_cast<TControl*>(PopupComponent))
+        for (TControl* top = c; top; top = top->Parent())
+            if (!top->Parent()) gLoop.home = dynamic_cast<TWinControl*>(top);
     TMenuWindow* w = new TMenuWindow(this, Items());
     w->Layout();
     int x = X;
@@ -969,6 +1039,7 @@ void CloseMenus()
     gLoop.bar = nullptr;
     gLoop.barIndex = -1;
     gLoop.menu = nullptr;
+    gLoop.home = nullptr;
 }
 
 bool MenuActive() { return !gLoop.windows.empty() || gLoop.bar != nullptr; }

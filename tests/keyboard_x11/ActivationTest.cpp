@@ -21,6 +21,7 @@
 #include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
+#include "ServerGrabs.h"
 #include "widgets/edit/EditList.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExMaskEdit.h"
@@ -165,6 +166,81 @@ TEST_P(Activation, AnOpenMenuClosesWhenAnotherProgramTakesTheKeyboard)
         EXPECT_TRUE(Until([&] { return form->Active(); }));
     }
     EXPECT_TRUE(chosen.empty());
+}
+
+// A click on another window of the program while a menu is open, however it was opened,
+// closes the menu and acts there as on a window without a menu: that window takes the
+// keyboard and the clicked control the focus. No item runs and nothing holds the pointer.
+TEST_P(Activation, AClickOnAnotherWindowClosesTheMenuAndActsThere)
+{
+    MenuBar();
+    auto* button = Add<TButton>(20, 60, 90, 28);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    auto* popup = new TPopupMenu(form);
+    Item(popup->Items(), "&Cut");
+    Item(popup->Items(), "C&opy");
+    SetPopupMenu(button, popup);
+    TForm* second = Construct<TForm>(Application);
+    second->SetBounds(640, 100, 220, 120);
+    second->SetCaption("second");
+    auto* first = new TEdit(second);
+    first->SetParent(second);
+    first->SetBounds(10, 10, 150, 24);
+    auto* clicked = new TEdit(second);
+    clicked->SetParent(second);
+    clicked->SetBounds(10, 50, 150, 24);
+    int enters = 0, exits = 0;
+    clicked->OnEnter = [&](TObject*) { ++enters; };
+    clicked->OnExit = [&](TObject*) { ++exits; };
+    second->Show();
+    ShowForm();
+    struct Way {
+        const char* name;
+        std::vector<std::string> keys;  // none: the click or the right click below
+        TMenuItem* opened;  // the drop-down that shows; none for the bar alone
+        bool rightClick;
+    } ways[] = {
+        {"a click on the bar", {}, file, false},
+        {"Alt+F", {"alt+f"}, file, false},
+        {"F10 Down", {"F10", "Down"}, file, false},
+        {"F10 (the bar alone)", {"F10"}, nullptr, false},
+        {"Alt+C Right (a submenu)", {"alt+c", "Right"}, hydro, false},
+        {"Shift+F10 (a pop-up menu)", {"shift+F10"}, popup->Items(), false},
+        {"a right click (a pop-up menu)", {}, popup->Items(), true},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        button->SetFocus();
+        ASSERT_TRUE(Until([&] { return form->Active() && button->Focused(); }));
+        if (w.rightClick) {
+            const TPoint at = Middle(button);
+            ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "3"}));
+        } else if (w.keys.empty()) {
+            ASSERT_TRUE(Click(BarPoint()));
+        } else {
+            ASSERT_TRUE(Keys(w.keys));
+        }
+        ASSERT_TRUE(Until([&] { return w.opened ? MenuWindowOf(w.opened) != nullptr : MenuActive(); }));
+        clicks = enters = exits = 0;
+        ASSERT_TRUE(Click(Middle(clicked)));
+        EXPECT_TRUE(Until([&] { return !MenuActive(); })) << "the menu stayed open";
+        EXPECT_TRUE(Until([&] { return second->Active() && clicked->Focused(); })) << "the click was eaten";
+        EXPECT_TRUE(KeyboardOn("second"));
+        EXPECT_FALSE(PointerGrabbed());
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(clicks, 0);
+        // The keys reach the clicked edit, and the next click on the first window acts there.
+        clicked->SetText("");
+        ASSERT_TRUE(Type("q"));
+        EXPECT_TRUE(Until([&] { return clicked->Text() == "q"; })) << clicked->Text();
+        ASSERT_TRUE(Click(Middle(button)));
+        EXPECT_TRUE(Until([&] { return clicks == 1 && form->Active(); })) << "the click back was lost";
+        EXPECT_TRUE(KeyboardOn("activation"));
+    }
+    EXPECT_TRUE(chosen.empty());
+    second->Free();
 }
 
 // Another program taking the keyboard is not the field being left: the mask edit neither

@@ -134,7 +134,7 @@ protected:
         StopWindowManager();
     }
     // Leaves the open editor as the transition says. A click that only closes what is open
-    // (a menu) reaches nothing under it.
+    // (a menu) reaches nothing under it in the same window; in another window it acts.
     void Leave(Transition t, TPoint elsewhere, bool clickOnlyCloses = false)
     {
         switch (t) {
@@ -147,9 +147,7 @@ protected:
             break;
         case ActivateAnotherWindow:
             ASSERT_TRUE(Click(secondEdit->ClientToScreen(Point(20, 10))));
-            if (!clickOnlyCloses) {
-                EXPECT_TRUE(Until([&] { return second->Active() && secondEdit->Focused(); }));
-            }
+            EXPECT_TRUE(Until([&] { return second->Active() && secondEdit->Focused(); }));
             break;
         case WindowLosesActivation:
             ASSERT_TRUE(program.TakeKeyboard(GetParam()));
@@ -257,9 +255,6 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
                              PressReturn, PressTab, WheelOverTree, PressAltF}) {
             // The wheel and Alt+F with a menu open are the menu's keys and buttons.
             if (!k.editor && (t == WheelOverTree || t == PressAltF)) continue;
-            // Where a click on another window lands after a menu opened from the keys (which
-            // holds the mouse) is not yet the same as after one opened by a click.
-            if (k.byReturn && t == ActivateAnotherWindow) continue;
             SCOPED_TRACE(std::string(k.name) + ", " + kTransitionNames[t]);
             commits = done = changes = exits = 0;
             const std::string before = tree->GetNodeParameter(k.node, k.href);
