@@ -240,6 +240,40 @@ TEST_P(FocusTest, AClosingWindowLeavesTheKeyboardToItsOwner)
     EXPECT_TRUE(keyboardOn("korvelo-main"));
 }
 
+// A menu opened with Alt+F closes when another program takes the keyboard; the one click
+// that comes back on Cross Curves' Add activates the main window and adds the angle once,
+// and after its message box the keyboard is on the field that had it.
+TEST_P(FocusTest, OneClickAfterAKeyOpenedMenuWasLeftActsOnce)
+{
+    main->SetCaption("korvelo-main");
+    // A window manager gives the other program the keyboard as it appears; the user clicks
+    // the field to come back.
+    OtherProgram program;
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    main->ExPageControl2->SetActivePage(main->CrossCurvesSheet);
+    edit::TExEditBtn* angle = main->Runs->OtherAngleEdit;
+    ASSERT_TRUE(Until([&] { return angle->CanFocus(); }));
+    ASSERT_TRUE(Click(angle->ClientToScreen(Point(10, angle->Height() / 2))));
+    ASSERT_TRUE(Until([&] {
+        return angle->Focused() && main->Active() && OtherProgram::FocusWindow() == WindowIdOf("korvelo-main");
+    }));
+    main->AdditionalAngles.clear();
+    ASSERT_TRUE(Keys({"alt+f"}));
+    ASSERT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; }));
+    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+    EXPECT_TRUE(Until([&] { return !MenuActive() && MenuWindowOf(main->File1) == nullptr; })) << "the menu stayed";
+    EXPECT_TRUE(Until([&] { return !main->Active(); }));
+    SetMessageBoxHook({});  // the real box, closed by the user's Return
+    const pid_t user = UserAt("Korvelo", "xdotool key Return");
+    const TControl* add = angle->ButtonHolder()->Button();
+    ASSERT_TRUE(Click(add->ClientToScreen(Point(add->Width() / 2, add->Height() / 2))));
+    ASSERT_TRUE(Pump([] { return true; }, user, 30)) << "no message box";
+    EXPECT_EQ(main->AdditionalAngles, std::vector<double>{0.0}) << "the click did not add the angle once";
+    EXPECT_TRUE(Until([&] { return main->Active() && angle->Focused(); }));
+    EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("korvelo-main"); }))
+        << OtherProgram::FocusWindow();
+}
+
 // Shift+F10 on the hull tree opens its pop-up menu, where Add Appendage is reached from the
 // keys and runs.
 TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
