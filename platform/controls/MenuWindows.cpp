@@ -30,7 +30,7 @@ struct MenuLoop {
     int barIndex = -1;                 // the selected bar item
     std::vector<TMenuWindow*> windows;  // open drop-downs, outermost first
     std::vector<TMenuWindow*> spent;    // closed ones, freed at the next opening
-    TWinControl* home = nullptr;  // the window a pop-up menu was opened in (it had the keyboard)
+    TWinControl* home = nullptr;  // the window with the keyboard when a pop-up menu opened
     bool altTapped = false;
     bool eatChar = false;  // the character of a key press that the menu took
 };
@@ -441,7 +441,9 @@ private:
         TWinControl* w = Parent();
         if (!w) return;
         if (!PtInRect(w->ClientRect(), w->ScreenToClient(screen))) {
-            PressOnAnotherWindow(msg, keys, screen, w, false);
+            TWinControl* top = w;
+            while (top->Parent()) top = top->Parent();
+            PressOnAnotherWindow(msg, keys, screen, top, false);
             return;
         }
         TControl* target = w;
@@ -568,6 +570,7 @@ bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
         TWinControl* home = gLoop.bar && BarOf(gLoop.bar) ? BarOf(gLoop.bar)->Parent() : gLoop.home;
         if (home && !gLive.count(home)) home = nullptr;
+        while (home && home->Parent()) home = home->Parent();
         QWidget* grabber = QWidget::mouseGrabber();
         const TWinControl* grabbing = grabber ? HostWidgetOwner(grabber) : nullptr;
         const bool releaseLost = grabbing && Level(grabbing) >= 0;
@@ -936,9 +939,6 @@ void TPopupMenu::Popup(int X, int Y)
     gLoop.menu = this;
     QWidget* active = QApplication::activeWindow();
     gLoop.home = active ? HostWidgetOwner(active) : nullptr;
-    if (auto* c = dynamic_cast<TControl*>(PopupComponent))
-        for (TControl* top = c; top; top = top->Parent())
-            if (!top->Parent()) gLoop.home = dynamic_cast<TWinControl*>(top);
     TMenuWindow* w = new TMenuWindow(this, Items());
     w->Layout();
     int x = X;
