@@ -51,6 +51,7 @@ extern TPoint gLastMouseScreen;
 extern TControl* gMouseControl;
 extern TWinControl* gFocused;
 extern TWinControl* gLeftFocus;  // FocusWhenProgramLeft
+extern TWinControl* gFocusGoingTo;  // while a control handles losing the focus: the one taking it
 extern bool gGrabbed;
 
 // Watches a control while its handlers run: a handler may free the control, after which

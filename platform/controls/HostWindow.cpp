@@ -45,6 +45,7 @@ int gKeyDispatch = 0;
 void (*gMouseActivateHook)(TWinControl*) = nullptr;
 TWinControl* gFocused = nullptr;
 TWinControl* gLeftFocus = nullptr;
+TWinControl* gFocusGoingTo = nullptr;
 bool gGrabbed = false;
 AliveWatch* gWatches = nullptr;
 AliveWatch::AliveWatch(const TControl* c) : control(c), next(gWatches) { gWatches = this; }

@@ -46,6 +46,7 @@ TWinControl::~TWinControl()
     }
     if (gFocused == this) gFocused = nullptr;
     if (gLeftFocus == this) gLeftFocus = nullptr;
+    if (gFocusGoingTo == this) gFocusGoingTo = nullptr;
     if (gCaret.owner == this) {
         if (gCaret.timer) gCaret.timer->Stop();
         gCaret.owner = nullptr;
@@ -697,7 +698,14 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_ERASEBKGND: WMEraseBkgnd(m); break;
     case WM_NCPAINT: WMNCPaint(m); break;
     case WM_SETFOCUS: WMSetFocus(m); break;
-    case WM_KILLFOCUS: WMKillFocus(m); break;
+    case WM_KILLFOCUS: {
+        TWinControl* const outer = gFocusGoingTo;
+        auto* next = reinterpret_cast<TWinControl*>(m.WParam);
+        gFocusGoingTo = next && next != this && gLive.count(next) ? next : nullptr;
+        base::ScopeExit restore([&] { gFocusGoingTo = outer; });
+        WMKillFocus(m);
+        break;
+    }
     case WM_KEYDOWN: WMKeyDown(m); break;
     case WM_KEYUP: WMKeyUp(m); break;
     case WM_CHAR: WMChar(m); break;

@@ -49,6 +49,8 @@ TWinControl* KeyboardHeir(TCustomForm* f)
     if (OffscreenPlatform() || f->Destroying() || !f->Visible() || !f->Active() || f->Parent() || f->FormStyle() == fsMDIChild ||
         (w && w->windowModality() != Qt::NonModal))
         return nullptr;
+    // Hidden while its focus leaves for another window: the keyboard is already going there.
+    if (gFocusGoingTo && gLive.count(gFocusGoingTo) && TopOf(gFocusGoingTo) != f) return nullptr;
     for (TComponent* o = f->Owner(); o && !o->Destroying(); o = o->Owner())
         if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && gLive.count(c) && c->Showing()) return c;
     TCustomForm* main = Application ? Application->MainForm() : nullptr;

@@ -481,6 +481,36 @@ TEST_P(Activation, AWindowThatClosesWhileActiveLeavesTheKeyboardToItsOwner)
     }
 }
 
+// A window that hides itself when the focus leaves it for another window of the program
+// (the completion list does) leaves the keyboard to that window, not to its owner.
+TEST_P(Activation, AWindowHiddenAsItsFocusLeavesLeavesTheKeyboardWhereItWent)
+{
+    Add<TEdit>(20, 20, 120, 24);
+    ShowForm();
+    TForm* second = Construct<TForm>(Application);
+    second->SetBounds(620, 360, 200, 120);
+    second->SetCaption("second-window");
+    auto* secondEdit = new TEdit(second);
+    secondEdit->SetParent(second);
+    secondEdit->SetBounds(10, 10, 100, 24);
+    second->Show();
+    ASSERT_TRUE(Until([&] { return second->Active(); }));
+    TForm* owned = Construct<TForm>(form);
+    owned->SetBounds(620, 100, 200, 150);
+    owned->SetCaption("owned-window");
+    auto* inner = new TEdit(owned);
+    inner->SetParent(owned);
+    inner->SetBounds(10, 10, 100, 24);
+    inner->OnExit = [&](TObject*) { owned->Hide(); };
+    owned->Show();
+    ASSERT_TRUE(Until([&] { return owned->Active() && inner->Focused(); }));
+    ASSERT_TRUE(Click(Middle(secondEdit)));
+    EXPECT_TRUE(Until([&] { return !owned->Visible(); }));
+    EXPECT_TRUE(Until([&] { return second->Active() && secondEdit->Focused(); }));
+    EXPECT_TRUE(KeyboardOn("second-window"));
+    second->Free();
+}
+
 // A menu opened from the keys has its first enabled item selected; opened by a click, none.
 TEST_P(Activation, AMenuOpenedFromTheKeysSelectsItsFirstEnabledItem)
 {
