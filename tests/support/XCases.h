@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,6 +75,26 @@ private:
 inline std::string WindowIdOf(const std::string& caption)
 {
     return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --name '^" + caption + "$' | head -n1"));
+}
+
+// A point in the middle of the title bar the window manager put over the X window id: its
+// frame's top extent above the window. False when the window has no such frame.
+inline bool TitleBarPoint(const std::string& windowId, platform::TPoint& p)
+{
+    const std::string geometry = testsupport::RunCapture("xdotool getwindowgeometry --shell " + windowId + " 2>&1");
+    const std::string extents = testsupport::RunCapture("xprop -id " + windowId + " _NET_FRAME_EXTENTS 2>&1");
+    auto field = [&](const std::string& name) {
+        const std::size_t at = geometry.find("\n" + name + "=");
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 2);
+    };
+    const int x = field("X"), y = field("Y"), width = field("WIDTH");
+    int left = 0, right = 0, top = 0;
+    const std::size_t eq = extents.find(" = ");
+    if (x < 0 || y < 0 || width <= 0 || eq == std::string::npos ||
+        std::sscanf(extents.c_str() + eq + 3, "%d, %d, %d", &left, &right, &top) != 3 || top <= 4)
+        return false;
+    p = platform::Point(x + width / 2, y - top / 2);
+    return true;
 }
 
 // What the X server holds of a window's size: the smallest and largest sizes of its

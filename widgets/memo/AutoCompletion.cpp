@@ -263,7 +263,9 @@ protected:
 
 }  // namespace
 
-TCompletionPopup::TCompletionPopup(TExCustomMemo* memo) : owner(std::make_unique<TComponent>(nullptr))
+// The editor owns the windows: the list and the hint are its own pop-ups, so going into the
+// list and back is not leaving the editor. They go with this object, before the editor.
+TCompletionPopup::TCompletionPopup(TExCustomMemo* memo) : owner(std::make_unique<TComponent>(memo))
 {
     Window = Construct<TCompletionWindow>(owner.get());
     Window->SetBorderStyle(bsSizeToolWin);

@@ -96,7 +96,7 @@ public:
     platform::THintWindow* Hint = nullptr;
     std::string Parts[3];
     int BoldPart = 0;  // 0 none, else 1 to 3
-    std::unique_ptr<platform::TComponent> owner;
+    std::unique_ptr<platform::TComponent> owner;  // owned by the editor; freed here, before it
 };
 
 // Entry text: a kind word, a blank and the name with its bracketed parameters, or the name alone.
