@@ -247,6 +247,36 @@ TEST_P(Keyboard, TheCompletionListTakesItsArrowsAndReturn)
 
 
 
+// In a modal dialog the completion list is the editor's own pop-up, not a window the
+// dialog blocks: it takes its arrows and Return, and the editor has the keyboard after.
+TEST_P(Keyboard, TheCompletionListWorksInAModalDialog)
+{
+    ShowForm();
+    TForm* dialog = Construct<TForm>(Application);
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetBounds(150, 150, 320, 160);
+    memo::TExMemo* m = AddCompletionMemo(dialog, 10, 10, 290, 100);
+    const base::ScopeExit freeDialog([&] { dialog->Free(); });
+    TTimer user(nullptr);
+    user.SetInterval(50);
+    user.SetOnTimer([&](TObject*) {
+        user.SetEnabled(false);
+        EXPECT_TRUE(Until([&] { return TakesKeys(dialog) && m->Focused(); }));
+        EXPECT_TRUE(Keys({"ctrl+space"}));
+        EXPECT_TRUE(Until([&] { return m->CompletionVisible(); }));
+        EXPECT_TRUE(Keys({"Down", "Down", "Return"}));
+        EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); }));
+        EXPECT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "prompt"; }))
+            << m->Lines()->Text();
+        EXPECT_TRUE(Until([&] { return TakesKeys(dialog); }));
+        EXPECT_TRUE(Type("X"));
+        EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == "promptX"; })) << m->Lines()->Text();
+        dialog->Close();
+    });
+    user.SetEnabled(true);
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+}
+
 // Ctrl+Space through the server brings no blank with it: the list that it opened, closed by
 // Esc or by Tab, leaves the next blank typed to the text. Tab closes the list without
 // taking an entry.
