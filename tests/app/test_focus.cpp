@@ -62,22 +62,6 @@ protected:
     }
 };
 
-// A user waiting for a window titled title (none of the windows there are already) to have
-// the keyboard, then pressing keys in it (xdotool "key" or "type" commands); gives up after
-// about twenty seconds.
-pid_t UserAt(const std::string& title, const std::string& keys)
-{
-    const std::string find = "xdotool search --onlyvisible --name '^" + title + "$'";
-    const std::string there = " " + testsupport::RunCapture(find + " | tr '\\n' ' '") + " ";
-    const std::string script =
-        "for i in $(seq 400); do w=$(" + find + " | while read id; do case '" + there +
-        "' in *\" $id \"*) ;; *) echo $id ;; esac; done | head -n1); [ -n \"$w\" ] && break; sleep 0.05; done; "
-        "[ -n \"$w\" ] || exit 1; "
-        "for i in $(seq 400); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
-        keys;
-    return Spawn({"sh", "-c", script});
-}
-
 }  // namespace
 
 // Each way a window of the program closes leaves the main window taking the very next click.
