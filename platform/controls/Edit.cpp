@@ -14,6 +14,7 @@
 #include "platform/graphics/GDI.h"
 #include "platform/system/Clipboard.h"
 #include "platform/TestRig.h"
+#include "base/ScopeGuard.h"
 
 namespace platform {
 
@@ -451,8 +452,8 @@ void TCustomEdit::NativeMouse(TMessage& m)
     case WM_LBUTTONDOWN: {
         if (!Focused() && CanFocus()) {
             mouseEnter_ = true;
-            SetFocus();
-            mouseEnter_ = false;
+            base::ScopeExit entered([this] { mouseEnter_ = false; });
+            SetFocus();  // raises when the focused control refuses to be left
         }
         const int i = CharFromPos(m.Pos());
         SetSelection((m.Keys() & MK_SHIFT) ? anchor_ : i, i);

@@ -298,12 +298,15 @@ protected:
         if (gFocused == owner_ && e->reason() != Qt::PopupFocusReason) {
             TWinControl* next = FocusGoingTo();
             // No window of this program is active, this one still shows and another client's
-            // window has the X server's keyboard: another program has it.
+            // window has the X server's keyboard: another program has it. A window of the
+            // host's own (a message box, a file dialog) is no more leaving the control: the
+            // focus comes back when it ends.
             const QWindow* shown = window()->windowHandle();
-            const LPARAM left = !next && shown && shown->isVisible() && !QApplication::activeWindow() &&
-                                        X11Connection() && KeyboardOnAnotherProgram()
-                                    ? FOCUS_PROGRAM_SWITCH
-                                    : 0;
+            QWidget* active = QApplication::activeWindow();
+            const bool otherProgram =
+                !next && shown && shown->isVisible() && !active && X11Connection() && KeyboardOnAnotherProgram();
+            const bool hostWindow = !next && active && !HostWidgetOwner(active);
+            const LPARAM left = otherProgram || hostWindow ? FOCUS_PROGRAM_SWITCH : 0;
             Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next), left); });
         }
     }

@@ -19,6 +19,11 @@
 
 namespace platform {
 
+namespace {
+// A control told of its exit before the focus left it: its focus loss tells it no more.
+TWinControl* gExitedFirst = nullptr;
+}  // namespace
+
 // ---------------------------------------------------------------- TWinControl
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), impl_(std::make_unique<Impl>())
@@ -47,6 +52,7 @@ TWinControl::~TWinControl()
     if (gFocused == this) gFocused = nullptr;
     if (gLeftFocus == this) gLeftFocus = nullptr;
     if (gFocusGoingTo == this) gFocusGoingTo = nullptr;
+    if (gExitedFirst == this) gExitedFirst = nullptr;
     if (gCaret.owner == this) {
         if (gCaret.timer) gCaret.timer->Stop();
         gCaret.owner = nullptr;
@@ -514,6 +520,21 @@ void TWinControl::SetFocus()
 {
     HandleNeeded();
     QWidget* w = impl_->widget;
+    TWinControl* const exitedBefore = gExitedFirst;  // this call may run inside another's exit
+    base::ScopeExit moved([exitedBefore] { gExitedFirst = exitedBefore; });
+    if (gFocused != this) {
+        // The control the focus leaves for another control of its window is told first; when
+        // it refuses (raises), the focus stays where it is.
+        TWinControl* leaving = gFocused ? gFocused : gLeftFocus;
+        if (leaving && leaving != this && leaving != gExitedFirst && gLive.count(leaving) &&
+            TopOf(leaving) == TopOf(this)) {
+            gExitedFirst = leaving;
+            AliveWatch live(this);
+            leaving->Perform(CM_EXIT);
+            if (gLeftFocus == leaving) gLeftFocus = nullptr;
+            if (!live.alive) return;
+        }
+    }
     // A window given the focus takes the keyboard: keys typed now come to it, not to the
     // window that had them.
     if (OnScreen()) ActivateWindowOf(this);
@@ -922,6 +943,10 @@ TPoint TWinControl::KeyboardMenuPoint() { return Point(ClientWidth() / 2, Client
 void TWinControl::WMKillFocus(TWMKillFocus& m)
 {
     if (gFocused == this) gFocused = nullptr;
+    if (gExitedFirst == this) {
+        gExitedFirst = nullptr;
+        return;
+    }
     const bool toOwnPopup = InPopupOf(reinterpret_cast<TWinControl*>(m.WParam), this);
     if ((m.LParam == FOCUS_PROGRAM_SWITCH || toOwnPopup) && Parent() && !Parent()->ChildrenExitWithProgram()) {
         gLeftFocus = this;

@@ -802,8 +802,13 @@ void TCustomForm::SetWindowState(TWindowState s)
 
 void TCustomForm::SetActiveControl(TWinControl* c)
 {
+    TWinControl* was = activeControl_;
     activeControl_ = c;
-    if (c && Visible() && c->CanFocus()) c->SetFocus();
+    if (c && Visible() && c->CanFocus()) {
+        // The control that has the focus may refuse to be left: then it stays the active one.
+        base::ScopeFail refused([&] { activeControl_ = was; });
+        c->SetFocus();
+    }
 }
 
 void TCustomForm::FocusFirstControl()

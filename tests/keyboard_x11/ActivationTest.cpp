@@ -16,6 +16,7 @@
 #include "platform/controls/TreeView.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/system/Thread.h"
 #include "platform/TestRig.h"
 #include "CompletionMemo.h"
 #include "EditorTree.h"
@@ -317,6 +318,90 @@ TEST_P(Activation, EscInAnIncompleteMaskRestoresItAndLeavesQuietly)
     EXPECT_EQ(mask->EditText(), "__-__");
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(exits, 1);
+}
+
+namespace {
+
+// Each message box shows on the display and the user answers it with Return. A box that the
+// key does not close (one shown inside another among them) is closed after a while and
+// noted in stuck, for the case to fail instead of hang. The hook that calls this is set aside
+// while the box shows, so nothing of it is used after.
+int AnsweredWithReturn(const TMessageBoxRequest& request, bool& stuck)
+{
+    const pid_t user = UserAt(request.Caption, "xdotool key Return");
+    TTimer guard(nullptr);
+    guard.SetInterval(15000);
+    guard.SetOnTimer([&stuck](TObject*) {
+        stuck = true;
+        KeyToNextMessageBox(VK_RETURN);
+    });
+    TMessageBoxHook hook = SetMessageBoxHook({});
+    const int answer = AskMessageBox(request);
+    SetMessageBoxHook(std::move(hook));
+    guard.SetEnabled(false);
+    Pump([] { return true; }, user, 30);
+    return answer;
+}
+
+}  // namespace
+
+// A mask edit with an incomplete text refuses to be left for another control of its window,
+// by Tab or by a click: the check's message shows once, and after it the edit still has the
+// keyboard, without an exit notice, and the other control had no enter notice. Once the
+// text is complete, the edit is left.
+TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
+{
+    auto* mask = Add<edit::TExMaskEdit>(20, 20, 120, 24);
+    mask->SetEditMask("00-00;1;_");
+    auto* range = Add<edit::TExEdit>(20, 70, 120, 24);
+    auto* next = Add<edit::TExEdit>(20, 120, 120, 24);
+    int exits = 0, enters = 0;
+    mask->OnExit = [&](TObject*) { ++exits; };
+    for (auto* e : {range, next}) e->OnEnter = [&](TObject*) { ++enters; };
+    struct Shown {
+        std::vector<std::string> texts;
+        bool stuck = false;
+    } shown;
+    SetMessageBoxHook([all = &shown](const TMessageBoxRequest& r) {
+        all->texts.push_back(r.Text);
+        return AnsweredWithReturn(r, all->stuck);
+    });
+    ShowForm();
+    mask->SetFocus();
+    ASSERT_TRUE(Until([&] { return mask->Focused(); }));
+    ASSERT_TRUE(Keys({"Home"}));
+    ASSERT_TRUE(Type("12"));
+    ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
+    exits = enters = 0;
+    for (const char* way : {"Tab", "a click on Next"}) {
+        SCOPED_TRACE(way);
+        shown.texts.clear();
+        if (std::string(way) == "Tab") {
+            ASSERT_TRUE(Keys({"Tab"}));
+        } else {
+            ASSERT_TRUE(Click(Middle(next)));
+        }
+        EXPECT_TRUE(Until([&] { return !shown.texts.empty(); })) << "no message";
+        EXPECT_TRUE(KeyboardOn("activation"));
+        EXPECT_TRUE(Until([&] { return mask->Focused(); }));
+        ASSERT_TRUE(SyncWithServer());
+        EXPECT_EQ(shown.texts, std::vector<std::string>{"Invalid input value.  Use escape key to abandon changes."});
+        EXPECT_FALSE(shown.stuck) << "a message box stayed";
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(enters, 0);
+        EXPECT_EQ(form->ActiveControl(), mask);
+        EXPECT_TRUE(mask->Focused());
+        EXPECT_EQ(mask->EditText(), "12-__");
+    }
+    // Typing goes on at the place to fill; complete, the edit moves on by itself (AutoTab),
+    // once.
+    shown.texts.clear();
+    ASSERT_TRUE(Type("34"));
+    EXPECT_TRUE(Until([&] { return range->Focused(); }));
+    EXPECT_EQ(mask->EditText(), "12-34");
+    EXPECT_TRUE(shown.texts.empty());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(enters, 1);
 }
 
 // Leaving the program and coming back neither formats the typed edit's value nor selects

@@ -301,16 +301,28 @@ TEST_F(MaskEditFixture, ValidateEditRaisesOnIncompleteText)
 
 TEST_F(MaskEditFixture, LeavingAnIncompleteEditRaisesAndKeepsTheFocus)
 {
+    int exits = 0, enters = 0;
+    edit->OnExit = [&](TObject*) { ++exits; };
+    other->OnEnter = [&](TObject*) { ++enters; };
     edit->SetEditMask("000;0;_");
     edit->SetFocus();
     SendKey(edit, VK_HOME);
     Type("1");
+    // Refused before the focus moves: no exit notice, nothing entered, still the form's
+    // active control.
     EXPECT_THROW(other->SetFocus(), EDBEditError);
     EXPECT_TRUE(edit->Focused());
+    EXPECT_THROW(form->SetActiveControl(other), EDBEditError);
+    EXPECT_EQ(form->ActiveControl(), edit);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(enters, 0);
     Type("23");
     EXPECT_NO_THROW(other->SetFocus());
     EXPECT_TRUE(other->Focused());
     EXPECT_EQ(edit->Text(), "123");
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(enters, 1);
     // An unmodified empty edit may be left.
     other->SetEditMask("000;0;_");
     other->SetFocus();

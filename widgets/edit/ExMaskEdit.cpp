@@ -229,7 +229,9 @@ void TExMaskEdit::CMEnter(TMessage& m)
 void TExMaskEdit::WMSetFocus(TWMSetFocus& m)
 {
     TMaskEdit::WMSetFocus(m);
-    if (loading_) return;
+    // Back from another program or a message box: the edit was never left; its text, caret
+    // and looks stay.
+    if (loading_ || m.LParam == FOCUS_PROGRAM_SWITCH) return;
     TControl::SetColor(FocusColor);
     focusInText_ = EditText();
     Font()->SetColor(FocusFontColor);
@@ -239,6 +241,7 @@ void TExMaskEdit::WMSetFocus(TWMSetFocus& m)
 void TExMaskEdit::WMKillFocus(TWMKillFocus& m)
 {
     TMaskEdit::WMKillFocus(m);
+    if (m.LParam == FOCUS_PROGRAM_SWITCH) return;
     TControl::SetColor(normalColor_);
     Font()->SetColor(normalFontColor_);
 }
