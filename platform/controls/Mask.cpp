@@ -46,7 +46,7 @@ std::vector<std::string> Fields(const std::string& m)
     return out;
 }
 
-constexpr const char* kInvalidInput = "Invalid input value.  Use escape key to abandon changes";
+constexpr const char* kInvalidInput = "Invalid input value. Use escape key to abandon changes";
 
 }  // namespace
 

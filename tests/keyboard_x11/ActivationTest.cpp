@@ -385,7 +385,7 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
         EXPECT_TRUE(KeyboardOn("activation"));
         EXPECT_TRUE(Until([&] { return mask->Focused(); }));
         ASSERT_TRUE(SyncWithServer());
-        EXPECT_EQ(shown.texts, std::vector<std::string>{"Invalid input value.  Use escape key to abandon changes."});
+        EXPECT_EQ(shown.texts, std::vector<std::string>{"Invalid input value. Use escape key to abandon changes."});
         EXPECT_FALSE(shown.stuck) << "a message box stayed";
         EXPECT_EQ(exits, 0);
         EXPECT_EQ(enters, 0);

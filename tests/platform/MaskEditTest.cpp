@@ -286,7 +286,7 @@ TEST_F(MaskEditFixture, ValidateEditRaisesOnIncompleteText)
         edit->ValidateEdit();
         FAIL() << "no error";
     } catch (const EDBEditError& e) {
-        EXPECT_STREQ(e.what(), "Invalid input value.  Use escape key to abandon changes");
+        EXPECT_STREQ(e.what(), "Invalid input value. Use escape key to abandon changes");
     }
     EXPECT_EQ(edit->CaretIndex(), 4);  // on the first empty required place
     edit->SetText("12/31/1999");
