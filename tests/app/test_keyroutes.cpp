@@ -24,6 +24,7 @@
 #include "support/XInput.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ParamTree.h"
 #include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPanel.h"
 #include "widgets/grid/ExGrid.h"
@@ -203,6 +204,112 @@ TEST_P(KeyRoutes, UpOnAFreshlyOpenedMenuSelectsItsLastItem)
         EXPECT_EQ(got ? got->Caption() : "(none)", last->Caption());
         LeaveMenus();
     }
+}
+
+namespace {
+// How many times the program showed a file dialog; the real dialog is shown the first time
+// only, so that a second one cannot wait for a user who is not there.
+int fileDialogs = 0;
+bool CountedFileDialog(platform::TCommonDialog& d)
+{
+    if (++fileDialogs > 1) return false;
+    TDialogHook fixture = SetDialogHook({});
+    const bool confirmed = d.Execute();
+    SetDialogHook(std::move(fixture));
+    return confirmed;
+}
+}  // namespace
+
+// A menu opened from the keys walks from its first item: Return chooses the selected item
+// once (the open dialog, the Transform window), and Esc Esc gives the keyboard back to the
+// control that had it with nothing run.
+TEST_P(KeyRoutes, TheKeysWalkAMenuFromItsFirstItemAndChooseOnce)
+{
+    main->SetCaption("korvelo-main");
+    app::TTransformDialog* transform = app::TransformDialog;
+    ASSERT_NE(transform, nullptr);
+    int transformShown = 0;
+    const TNotifyEvent onShow = transform->OnShow;
+    transform->OnShow = [&](TObject* s) {
+        ++transformShown;
+        if (onShow) onShow(s);
+    };
+    enum End { OpenDialog, Transform, EscEsc };
+    struct Step {
+        const char* key;
+        TMenuItem* menu;  // the drop-down then open, none for the bar alone
+        TMenuItem* selected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        End end;
+    } cases[] = {
+        {"F10 Down Down Return",
+         {{"F10", nullptr, nullptr}, {"Down", main->File1, main->New1}, {"Down", main->File1, main->Open1}},
+         OpenDialog},
+        {"Alt+M Return", {{"alt+m", main->Model1, main->Transform1}}, Transform},
+        {"Alt+M Down Esc Esc",
+         {{"alt+m", main->Model1, main->Transform1}, {"Down", main->Model1, main->ElementArray1}},
+         EscEsc},
+    };
+    edit::TParamTree* tree = main->HullTreeView;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->SetFocus();
+        ASSERT_TRUE(Until([&] { return main->Active() && tree->Focused() && !MenuActive(); }));
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.key);
+            ASSERT_TRUE(Keys({step.key}));
+            if (!step.menu) {
+                ASSERT_TRUE(Until([] { return MenuActive(); }));
+                continue;
+            }
+            EXPECT_TRUE(Until([&] {
+                TCustomControl* window = MenuWindowOf(step.menu);
+                return window && SelectedMenuItem(window) == step.selected;
+            }));
+            TCustomControl* window = MenuWindowOf(step.menu);
+            TMenuItem* got = window ? SelectedMenuItem(window) : nullptr;
+            ASSERT_EQ(got ? got->Caption() : "(none)", step.selected->Caption());
+        }
+        switch (c.end) {
+            case OpenDialog: {
+                fileDialogs = 0;
+                SetDialogHook(CountedFileDialog);
+                const pid_t user = UserAt("Open", "xdotool key Escape");
+                ASSERT_TRUE(Keys({"Return"}));  // the dialog's loop runs until the user's Esc
+                EXPECT_TRUE(Pump([] { return true; }, user, 30)) << "no open dialog took the keyboard";
+                EXPECT_EQ(fileDialogs, 1);
+                EXPECT_TRUE(Until([&] { return !MenuActive() && main->Active(); }));
+                break;
+            }
+            case Transform:
+                ASSERT_TRUE(Keys({"Return"}));
+                EXPECT_TRUE(Until([&] { return transform->Visible() && transform->Active(); }));
+                ASSERT_TRUE(SyncWithServer());
+                Application->ProcessMessages();
+                EXPECT_EQ(transformShown, 1);
+                EXPECT_FALSE(MenuActive());
+                transform->Close();
+                ASSERT_TRUE(Until([&] { return !transform->Visible() && main->Active(); }));
+                break;
+            case EscEsc:
+                ASSERT_TRUE(Keys({"Escape"}));
+                EXPECT_TRUE(Until([&] { return MenuWindowOf(main->Model1) == nullptr; }));
+                ASSERT_TRUE(Keys({"Escape"}));
+                EXPECT_TRUE(Until([&] {
+                    return !MenuActive() && main->Active() && tree->Focused() &&
+                           OtherProgram::FocusWindow() == WindowIdOf("korvelo-main");
+                })) << OtherProgram::FocusWindow();
+                EXPECT_FALSE(transform->Visible());
+                EXPECT_FALSE(app::ArrayDialog && app::ArrayDialog->Visible());
+                break;
+        }
+    }
+    EXPECT_EQ(transformShown, 1);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    transform->OnShow = onShow;
 }
 
 // A radio group is one Tab stop: Tab comes in at the checked button, the arrow keys move
