@@ -276,6 +276,47 @@ TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
     EXPECT_TRUE(Until([&] { return main->Hull.GetAppendageCount() == before + 1; }));
 }
 
+// The Menu key on a frame node opens the tree's pop-up menu at that node with its first item
+// selected, not at the pointer; five Downs reach Add Frame, and Return adds one frame.
+TEST_P(FocusTest, TheMenuKeyOnAFrameNodeOpensTheTreeMenuThereAndAddsOneFrame)
+{
+    edit::TParamTree* tree = main->HullTreeView;
+    TTreeNode* frames = tree->Items()->Item(0)->Item(1)->Item(0)->Item(1);
+    frames->Expand(false);
+    TTreeNode* node = frames->Item(1);
+    tree->SetSelected(node);
+    tree->SetFocus();
+    ASSERT_TRUE(Until([&] { return main->Active() && tree->Focused() && main->CurrentFrame == 1; }));
+    auto frameCount = [&] { return main->Hull.appendages[std::size_t(main->CurrentAppendage)].Frames().size(); };
+    const std::size_t before = frameCount();
+    ASSERT_TRUE(MoveTo(Point(2, 2)));
+    const TRect text = node->DisplayRect(true);
+    const TPoint tl = tree->ClientToScreen(Point(text.Left, text.Top));
+    const TPoint br = tree->ClientToScreen(Point(text.Right, text.Bottom));
+
+    ASSERT_TRUE(Keys({"Menu"}));
+    TCustomControl* menu = nullptr;
+    ASSERT_TRUE(Until([&] { return (menu = MenuWindowOf(main->HullTreePopup->Items())) != nullptr; }));
+    EXPECT_TRUE(Until([&] { return SelectedMenuItem(menu) == main->AllowEditing1; }));
+    const TPoint at = menu->ClientToScreen(Point(0, 0));
+    EXPECT_GE(at.X, tl.X - 2);
+    EXPECT_LE(at.X, br.X);
+    EXPECT_GE(at.Y, tl.Y - 2);
+    EXPECT_LE(at.Y, br.Y + (br.Y - tl.Y));
+    // Down walks the items in order, over the separator.
+    for (TMenuItem* next : {main->WordWrap1, main->ExpandAll1, main->CollapseAll1, main->AddAppendage1, main->AddFrame1}) {
+        SCOPED_TRACE(next->Caption());
+        ASSERT_TRUE(Keys({"Down"}));
+        ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->HullTreePopup->Items())) == next; }));
+    }
+    ASSERT_TRUE(Keys({"Return"}));
+    EXPECT_TRUE(Until([&] { return !MenuActive() && frameCount() == before + 1; })) << frameCount() - before;
+    ASSERT_TRUE(SyncWithServer());
+    Application->ProcessMessages();
+    EXPECT_EQ(frameCount(), before + 1);
+    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+}
+
 // Two presses on the Transform window's Execute, however close together, run it twice.
 TEST_P(FocusTest, TwoPressesOnExecuteMoveTheFrameTwice)
 {
