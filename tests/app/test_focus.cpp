@@ -18,6 +18,7 @@
 #include "platform/forms/WindowActivation.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/ExEdit.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/frame/ExMenus.h"
@@ -379,6 +380,51 @@ TEST_P(FocusTest, AHydrostaticsRunTypedIntoTheFieldsFillsTheTable)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g->Cells(0, head + 2 + i), base::FormatFloat("0.000", 0.5 + 0.5 * i));
     EXPECT_TRUE(Until([&] { return run->Enabled() && !main->StopButton->Enabled(); }));
     EXPECT_TRUE(main->Active());
+}
+
+// Shift+Tab back into Start Draught is a focus move inside the program: one more OnEnter, and
+// its whole value selected so that a typed digit replaces it.
+TEST_P(FocusTest, ShiftTabBackIntoStartDraughtEntersOnceAndSelectsTheValue)
+{
+    app::TRunPages* r = main->Runs.get();
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    main->ExPageControl2->SetActivePage(main->HydroSheet);
+    edit::TExEdit* start = r->StartDraftEdit;
+    ASSERT_TRUE(Until([&] { return start->CanFocus(); }));
+    int enters = 0, exits = 0;
+    const TNotifyEvent onEnter = start->OnEnter, onExit = start->OnExit;
+    start->OnEnter = [&](TObject* s) {
+        ++enters;
+        if (onEnter) onEnter(s);
+    };
+    start->OnExit = [&](TObject* s) {
+        ++exits;
+        if (onExit) onExit(s);
+    };
+    ASSERT_TRUE(Click(start->ClientToScreen(Point(5, start->Height() / 2))));
+    ASSERT_TRUE(Until([&] { return start->Focused() && main->Active(); }));
+    EXPECT_EQ(enters, 1);
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("0.75"));
+    ASSERT_TRUE(Until([&] { return start->Text().rfind("0.75", 0) == 0; })) << start->Text();
+    ASSERT_TRUE(Keys({"Tab"}));
+    ASSERT_TRUE(Until([&] { return r->EndDraftEdit->Focused(); }));
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(Until([&] { return start->Text().rfind("0.750", 0) == 0; })) << start->Text();
+
+    ASSERT_TRUE(Keys({"shift+Tab"}));
+    ASSERT_TRUE(Until([&] { return start->Focused(); }));
+    ASSERT_TRUE(SyncWithServer());
+    Application->ProcessMessages();
+    EXPECT_EQ(enters, 2);
+    EXPECT_EQ(exits, 1);
+    // The value without its unit.
+    EXPECT_EQ(start->SelStart(), 0);
+    EXPECT_EQ(start->SelText(), "0.750") << start->Text();
+    ASSERT_TRUE(Type("2"));
+    EXPECT_TRUE(Until([&] { return start->Text() == "2 m"; })) << start->Text();
+    start->OnEnter = onEnter;
+    start->OnExit = onExit;
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FocusTest, ::testing::Bool(), WithOrWithout);
