@@ -419,6 +419,7 @@ void PaintBoxAndCaption(TButtonControl* b, TCanvas* c, TAlignment alignment, UIN
 
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
 {
+    ControlStyle &= ~csDoubleClicks;  // two quick presses are two clicks
     SetBounds(Left(), Top(), 97, 17);
 }
 

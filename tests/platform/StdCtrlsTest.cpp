@@ -148,6 +148,16 @@ TEST_F(StdFixture, CheckBoxesToggleAndRaiseOnClick)
     box->SetChecked(true);
     b = PaintToBitmap(form);
     EXPECT_GT(Count(*b, boxArea, clBlack), unchecked + 10);
+
+    // Two quick clicks (the second press comes as a double click) toggle twice.
+    box->AllowGrayed = false;
+    box->SetChecked(false);
+    clicks = 0;
+    ClickAt(box, 5, 8);
+    SendMouse(box, WM_LBUTTONDBLCLK, 5, 8);
+    SendMouse(box, WM_LBUTTONUP, 5, 8);
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(StdFixture, RadioButtonsExcludeTheirSiblingsOnly)
