@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "XAppFixture.h"
+#include "app/AboutForm.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
 #include "app/OffsetsTable.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
+#include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
@@ -417,27 +420,75 @@ TEST_P(KeyRoutes, TheServerHasTheSizeLimitsOfEveryFormWithConstraints)
     other->Free();
 }
 
-// The preferences window and the Transform window have a fixed size: the server holds it as
-// their smallest and largest size, and their Motif functions offer no resizing.
+// The fixed-size windows (preferences, Transform, about, array and split): the server holds
+// their size as their smallest and largest, their Motif functions offer no resizing, and a
+// window manager refuses to resize them. Transform's hints follow its own change of height.
 TEST_P(KeyRoutes, TheFixedWindowsTellTheServerTheirSize)
 {
+    // The size of the X window as the server has it.
+    auto serverSize = [](const std::string& id) {
+        const std::string g = testsupport::RunCapture("xdotool getwindowgeometry --shell " + id + " 2>&1");
+        auto field = [&](const std::string& name) {
+            const std::size_t at = g.find("\n" + name + "=");
+            return at == std::string::npos ? -1 : std::atoi(g.c_str() + at + name.size() + 2);
+        };
+        return std::make_pair(field("WIDTH"), field("HEIGHT"));
+    };
+    auto fixedAt = [&](TCustomForm* f, const std::string& id) {
+        const std::pair<int, int> size{f->Width(), f->Height()};
+        ServerSizeHints h = SizeHintsOf(id);
+        return h.minimum == size && h.maximum == size && !h.resizable && serverSize(id) == size;
+    };
     struct Window {
+        const char* name;
         TCustomForm* form;
-        const char* caption;
-    } windows[] = {{app::PrefForm, "korvelo-preferences"}, {app::TransformDialog, "korvelo-transform"}};
+        std::function<void()> open;
+        std::pair<int, int> client;  // {-1, -1}: not checked
+    } windows[] = {
+        {"korvelo-preferences", app::PrefForm, [] { app::PrefForm->Show(); }, {-1, -1}},
+        {"korvelo-transform", app::TransformDialog, [] { ASSERT_TRUE(Keys({"ctrl+t"})); }, {329, 171}},
+        {"korvelo-about", app::AboutForm, [this] { main->About2->Click(); }, {315, 147}},
+        {"korvelo-array", app::ArrayDialog, [] { ASSERT_TRUE(Keys({"ctrl+a"})); }, {-1, -1}},
+        {"korvelo-split", app::SplitDialog, [this] { main->Split1->Click(); }, {-1, -1}},
+    };
     for (const Window& w : windows) {
-        SCOPED_TRACE(w.caption);
+        SCOPED_TRACE(w.name);
         ASSERT_NE(w.form, nullptr);
-        w.form->SetCaption(w.caption);
-        w.form->Show();
-        ASSERT_TRUE(Until([&] { return !WindowIdOf(w.caption).empty(); }));
-        const std::pair<int, int> size{w.form->Width(), w.form->Height()};
-        ServerSizeHints h;
-        EXPECT_TRUE(Until([&] {
-            h = SizeHintsOf(WindowIdOf(w.caption));
-            return h.minimum == size && h.maximum == size && !h.resizable;
-        })) << h.text;
+        ASSERT_TRUE(Until([&] { return main->Active(); }));
+        w.form->SetCaption(w.name);
+        w.open();
+        ASSERT_TRUE(Until([&] { return w.form->Visible() && !WindowIdOf(w.name).empty(); }));
+        const std::string id = WindowIdOf(w.name);
+        if (w.client.first >= 0) {
+            EXPECT_EQ(w.form->ClientWidth(), w.client.first);
+            EXPECT_EQ(w.form->ClientHeight(), w.client.second);
+        }
+        EXPECT_TRUE(Until([&] { return fixedAt(w.form, id); })) << SizeHintsOf(id).text;
+        if (GetParam()) {
+            const std::pair<int, int> size{w.form->Width(), w.form->Height()};
+            ASSERT_TRUE(Xdo({"windowsize", id, "150", "100"}));
+            // The manager handles requests in order: once it answers a later one, it has
+            // dealt with the resize, and the barrier brings what it did here.
+            ASSERT_TRUE(WindowManagerAnswers(5));
+            ASSERT_TRUE(SyncWithServer());
+            EXPECT_EQ(std::make_pair(w.form->Width(), w.form->Height()), size);
+            EXPECT_EQ(serverSize(id), size);
+        }
+        if (w.form == app::TransformDialog) {
+            // "Select Range" makes the client 400 high and back; the hints follow each time.
+            TCheckBox* range = app::TransformDialog->RangeCheckBox;
+            ASSERT_TRUE(range->Enabled());
+            for (int height : {400, 171}) {
+                SCOPED_TRACE(height);
+                ASSERT_TRUE(Click(Middle(range)));
+                ASSERT_TRUE(Until([&] { return w.form->ClientHeight() == height; }))
+                    << "client " << w.form->ClientHeight() << " checked " << range->Checked();
+                EXPECT_EQ(range->Checked(), height == 400);
+                EXPECT_TRUE(Until([&] { return fixedAt(w.form, id); })) << SizeHintsOf(id).text;
+            }
+        }
         w.form->Hide();
+        ASSERT_TRUE(Until([&] { return !w.form->Visible(); }));
     }
 }
 
