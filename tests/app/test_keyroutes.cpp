@@ -14,8 +14,10 @@
 #include "app/AboutForm.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
+#include "app/LogForm.h"
 #include "app/OffsetsTable.h"
 #include "app/PrefForm.h"
+#include "app/RefImageForm.h"
 #include "app/RunPages.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
@@ -27,6 +29,7 @@
 #include "support/XInput.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExToolBtn.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPanel.h"
@@ -418,6 +421,43 @@ TEST_P(KeyRoutes, TheServerHasTheSizeLimitsOfEveryFormWithConstraints)
     }))
         << h.text;
     other->Free();
+
+    // The sizeable windows: the log has no smallest size and a window manager gives it any
+    // size asked; the reference image import window no less than its smallest.
+    app::EnsureAppForms();
+    std::unique_ptr<app::TImportRefForm> import(new app::TImportRefForm(nullptr, main->SectionView));
+    struct Sizeable {
+        const char* name;
+        TCustomForm* form;
+        std::pair<int, int> minimum;  // {-1, -1}: none
+        std::pair<int, int> small;    // what a 150 x 100 request gives
+    } sizeables[] = {
+        {"korvelo-log", app::LogForm, {-1, -1}, {150, 100}},
+        {"korvelo-import-ref", import.get(), {440, 400}, {440, 400}},
+    };
+    for (const Sizeable& w : sizeables) {
+        SCOPED_TRACE(w.name);
+        ASSERT_NE(w.form, nullptr);
+        w.form->SetCaption(w.name);
+        w.form->Show();
+        ASSERT_TRUE(Until([&] { return w.form->Visible() && !WindowIdOf(w.name).empty(); }));
+        const std::string id = WindowIdOf(w.name);
+        EXPECT_TRUE(Until([&] {
+            h = SizeHintsOf(id);
+            return h.resizable && h.minimum == w.minimum && (h.minimum == std::make_pair(-1, -1) || h.maximum != h.minimum);
+        }))
+            << h.text;
+        if (GetParam()) {
+            for (const std::pair<int, int>& ask : {std::make_pair(150, 100), std::make_pair(800, 600)}) {
+                const std::pair<int, int> want = ask.first == 150 ? w.small : ask;
+                ASSERT_TRUE(Xdo({"windowsize", id, std::to_string(ask.first), std::to_string(ask.second)}));
+                EXPECT_TRUE(Until([&] { return std::make_pair(w.form->Width(), w.form->Height()) == want; }))
+                    << ask.first << " x " << ask.second << " gave " << w.form->Width() << " x " << w.form->Height();
+            }
+        }
+        w.form->Hide();
+        ASSERT_TRUE(Until([&] { return !w.form->Visible(); }));
+    }
 }
 
 // The fixed-size windows (preferences, Transform, about, array and split): the server holds
@@ -525,12 +565,13 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                     panels.push_back(p);
             ASSERT_EQ(panels.size(), 2u) << sheet->Name();
             // The results (the table and graph pages) keep room for their tabs, one column
-            // and three rows.
+            // and three rows: the cross curves' default column is 100 wide, the others' 90.
+            const int columnWidth = sheet == main->CrossCurvesSheet ? 100 : 90;
             for (int i = 0; i < sheet->ControlCount(); ++i) {
                 auto* results = dynamic_cast<TWinControl*>(sheet->Controls(i));
                 if (results && results->Align() == alClient) {
                     EXPECT_GE(results->Height(), 63) << end << " " << sheet->Name() << "/" << results->Name();
-                    EXPECT_GE(results->Width(), 90) << end << " " << sheet->Name() << "/" << results->Name();
+                    EXPECT_GE(results->Width(), columnWidth) << end << " " << sheet->Name() << "/" << results->Name();
                 }
             }
             for (TWinControl* panel : panels) {
@@ -548,6 +589,23 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
             }
         }
     }
+    // With the splitter at the left, one click on the cross curves' Run makes one run.
+    ShowCalculation(main->CrossCurvesSheet);
+    app::TRunPages& runs = *main->Runs;
+    runs.StartDisp->SetText("0");
+    runs.EndDisp->SetText("1000");
+    runs.DispStep->SetText("500");
+    runs.AngleStepEdit->SetText("10");
+    runs.EndAngleEdit->SetText("20");
+    int completed = 0;
+    runs.OnProgress = [&](int, const std::string& text) {
+        if (text == "Progress: Completed cross curves analysis run.") ++completed;
+    };
+    ASSERT_TRUE(Click(Middle(runs.RunCrossCurvesButton)));
+    EXPECT_TRUE(Until([&] { return completed > 0 && !runs.Running(); }, 60)) << main->ProgressLabel->Caption();
+    ASSERT_TRUE(SyncWithServer());
+    EXPECT_EQ(completed, 1);
+    runs.OnProgress = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(X, KeyRoutes, ::testing::Bool(), WithOrWithout);
