@@ -94,6 +94,12 @@ void EnsureMessagePump();
 // Asks the server (or its window manager) for the keyboard for a top-level window; one not
 // yet shown asks once shown, unless another window asks in the meantime.
 void RequestKeyboard(QWidget* window);
+// Off screen the host activates a window a moment after it shows, in the order shown: the
+// window shown (or asked for the keyboard) last is noted until it is activated, and the
+// activation of another window that arrives before, overtaken by it, moves no focus.
+void NoteWindowShown(QWidget* window);
+void NoteWindowActivated(QWidget* window);
+bool ActivationOvertaken(QWidget* window);
 // On X: a press on a window of the program while another program has the keyboard asks for
 // it, also where the host still takes the pressed window for the one with the keyboard.
 void WatchPressesForKeyboard();

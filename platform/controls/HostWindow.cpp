@@ -285,8 +285,11 @@ protected:
         }
         if (vk) Guarded([&] { owner_->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
     }
-    void focusInEvent(QFocusEvent*) override
+    void focusInEvent(QFocusEvent* e) override
     {
+        // The activation of a window that a window shown since has overtaken: the program's
+        // focus waits in that window for its own activation, which follows.
+        if (gFocused != owner_ && e->reason() == Qt::ActiveWindowFocusReason && ActivationOvertaken(window())) return;
         if (gFocused != owner_) {
             TWinControl* old = gFocused;
             if (old) Guarded([&] { old->Perform(WM_KILLFOCUS, WPARAM(owner_)); });
@@ -338,6 +341,7 @@ protected:
     {
         if (e->type() == QEvent::ActivationChange && isWindow()) {
             const bool active = isActiveWindow();
+            if (active) NoteWindowActivated(this);
             Guarded([&] { owner_->Perform(active ? CM_ACTIVATE : CM_DEACTIVATE); });
             // Another program has the keyboard: what this one had open closes, as a desktop does.
             if (!active && windowHandle() && windowHandle()->isVisible() && !QApplication::activeWindow() &&

@@ -424,6 +424,11 @@ public:
     }
 };
 
+// Off screen the host activates a window a moment after it shows or asks, in that order. The
+// window shown or asked last, until it is active, is the one to have the keyboard: an older
+// activation answered after it is no focus move.
+QPointer<QWidget> gActivationDue;
+
 // A press on a window of the program while another program has the keyboard takes it back.
 // For a while after the keyboard went, the host still names the window that had it as its
 // focus window and asks for nothing when that window is pressed.
@@ -462,7 +467,30 @@ void RequestKeyboard(QWidget* window)
         return;
     }
     gWaitingForKeyboard = nullptr;
+    NoteWindowShown(window);
     window->activateWindow();
+}
+
+void NoteWindowShown(QWidget* window)
+{
+    // One already active is activated by nothing more.
+    if (!OnScreen()) gActivationDue = window->isActiveWindow() ? nullptr : window;
+}
+
+void NoteWindowActivated(QWidget* window)
+{
+    if (gActivationDue == window) gActivationDue = nullptr;
+}
+
+bool ActivationOvertaken(QWidget* window)
+{
+    QWidget* due = gActivationDue;
+    if (!due || due == window) return false;
+    if (!due->isVisible() || due->isActiveWindow()) {
+        gActivationDue = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void ActivateWindowOf(TWinControl* c)

@@ -771,6 +771,8 @@ void TCustomForm::Show()
     if (QWidget* w = HostWidget(this); w && !OffscreenPlatform()) {
         w->raise();
         RequestKeyboard(w);
+    } else if (w) {
+        NoteWindowShown(w);
     }
 }
 

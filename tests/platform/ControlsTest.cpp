@@ -386,6 +386,32 @@ TEST_F(FormFixture, FocusMovesWithSetFocusAndTab)
     form->Hide();
 }
 
+// The host activates windows after they show: the activation of a window shown first, arriving
+// after a second window showed and took the focus, neither leaves the focused control nor
+// enters it again.
+TEST_F(FormFixture, AWindowShownLaterKeepsTheFocusGivenToItBeforeTheWindowsAreActivated)
+{
+    std::vector<std::string> order;
+    probe->OnEnter = [&](TObject*) { order.push_back("enter probe"); };
+    probe->OnExit = [&](TObject*) { order.push_back("exit probe"); };
+    TForm* later = Construct<TForm>(Application);
+    later->SetBounds(240, 0, 200, 150);
+    auto* there = new TProbe(later);
+    there->SetParent(later);
+    there->SetBounds(10, 10, 60, 40);
+    there->OnEnter = [&](TObject*) { order.push_back("enter there"); };
+    there->OnExit = [&](TObject*) { order.push_back("exit there"); };
+    form->Show();
+    probe->SetFocus();
+    later->Show();
+    there->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return later->Active(); }));
+    Application->ProcessMessages();
+    EXPECT_TRUE(there->Focused());
+    EXPECT_EQ(order, (std::vector<std::string>{"enter probe", "exit probe", "enter there"}));
+    later->Free();
+}
+
 TEST_F(FormFixture, HintShowsTheShortHintThroughTheHooks)
 {
     probe->SetHint("Short|Long text");

@@ -145,6 +145,26 @@ TEST_F(LinkTest, ACharacterTypedOnTheGridArrivesInTheLinksControl)
     EXPECT_EQ(g->Cells(1, 1), "11");
 }
 
+// The character that opens a pop-up editor stays as typed, unselected, once the pop-up has
+// the keyboard: the next one goes after it.
+TEST_F(LinkTest, ACharacterOpeningAPopupLinkIsFollowedByTheNextOne)
+{
+    link->EditStyle = esPopup;
+    link->PopupWidth = 150;
+    link->PopupHeight = 60;
+    SendChar(g, 'q');
+    ASSERT_TRUE(ProcessUntil([&] { return link->PopupForm() && link->PopupForm()->Active(); }));
+    Application->ProcessMessages();
+    ASSERT_EQ(Focus(), link->edit);
+    EXPECT_EQ(link->edit->Text(), "q");
+    EXPECT_EQ(link->edit->SelStart(), 1);
+    EXPECT_EQ(link->edit->SelLength(), 0);
+    Type("w");
+    EXPECT_EQ(link->edit->Text(), "qw");
+    SendKey(Focus(), VK_RETURN);
+    EXPECT_EQ(g->Cells(1, 1), "qw");
+}
+
 TEST_F(LinkTest, WithoutALinkACustomCellOpensNothing)
 {
     g->SetEditLink(nullptr);

@@ -178,7 +178,7 @@ TEST_F(EditorPixels, EveryEditorIsLaidOverItsCellAsBefore)
              link->EditStyle = esPopup;
              link->PopupWidth = 150;
              link->PopupHeight = 60;
-         }, 0x45603c9f8773e5d9ull},
+         }, 0x583af0aea0b8e84aull},
         {"link pop-up of the cell's width", edCustom, "wide", 0,
          [this](TExStringGrid*) {
              link->EditStyle = esPopup;
