@@ -15,6 +15,7 @@
 #include "base/StrUtils.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
 #include "platform/forms/WindowActivation.h"
@@ -247,6 +248,16 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
     tree->OnParamChanged = [&](TObject*, TTreeNode*, const std::string&, const std::string&, const std::string&) {
         ++changes;
     };
+    // No way of leaving shows a message box, not even for the incomplete mask.
+    int boxes = 0, treeEnters = 0;
+    SetMessageBoxHook([&](const TMessageBoxRequest&) {
+        ++boxes;
+        return int(mrOk);
+    });
+    struct Unhook {
+        ~Unhook() { SetMessageBoxHook({}); }
+    } unhook;
+    tree->OnEnter = [&](TObject*) { ++treeEnters; };
     for (const Kind& k : kinds) {
         if (k.editor) k.editor->OnExit = [&](TObject*) { ++exits; };
         TMenuItem* choices = tree->PopupMenu()->Items();
@@ -256,7 +267,7 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             // The wheel and Alt+F with a menu open are the menu's keys and buttons.
             if (!k.editor && (t == WheelOverTree || t == PressAltF)) continue;
             SCOPED_TRACE(std::string(k.name) + ", " + kTransitionNames[t]);
-            commits = done = changes = exits = 0;
+            commits = done = changes = exits = boxes = 0;
             const std::string before = tree->GetNodeParameter(k.node, k.href);
             if (k.byReturn) {
                 tree->SetSelected(k.node);
@@ -277,6 +288,8 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             if (t == PressReturn && !k.returnCloses) {
                 ASSERT_TRUE(Keys({"Return"}));
                 EXPECT_TRUE(open()) << "closed by Return";
+                EXPECT_EQ(done, 0);
+                EXPECT_EQ(boxes, 0) << "message boxes";
                 t = PressEscape;
             }
             if (t == PressAltF) {
@@ -309,6 +322,7 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             EXPECT_EQ(commits, commit ? 1 : 0);
             EXPECT_EQ(done, commit && k.editor ? 1 : 0);  // a menu's choice is no editor's commit
             EXPECT_EQ(changes, commit ? 1 : 0);
+            EXPECT_EQ(boxes, 0) << "message boxes";
             if (k.editor) {
                 EXPECT_EQ(exits, 1) << "exit notices";
             }
@@ -326,11 +340,25 @@ TEST_P(Transitions, EachPopupEditorHidesWhenLeft)
             }
             CloseMenus();
             tree->SetNodeParameter(k.node, k.href, before);
-            const int committed = commits;
+            const int committed = commits, edited = done, changed = changes;
+            treeEnters = 0;
             Back();
             // Coming back opens nothing and commits nothing more.
             EXPECT_FALSE(open());
             EXPECT_EQ(commits, committed);
+            if (t == WindowLosesActivation) {
+                // Back from another program the tree has the keyboard as it had, on the same
+                // node, and a key typed there reaches no editor.
+                EXPECT_EQ(treeEnters, 0) << "tree enter notices";
+                EXPECT_EQ(tree->Selected(), k.node);
+                ASSERT_TRUE(Type("q"));
+                EXPECT_FALSE(open());
+                EXPECT_EQ(tree->GetNodeParameter(k.node, k.href), before);
+                EXPECT_EQ(commits, committed);
+                EXPECT_EQ(done, edited);
+                EXPECT_EQ(changes, changed);
+                EXPECT_EQ(boxes, 0) << "message boxes";
+            }
         }
     }
 }
