@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <QFileDialog>
 
 #include "platform/TestRig.h"
 #include "platform/controls/ControlsPrivate.h"
@@ -551,5 +552,17 @@ bool AfterTimerOf(UINT ms)
     };
     return ProcessUntil([&] { return fired; }, 60000);
 }
+
+std::string ShownFolderBrowserChoice()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible() && d->fileMode() == QFileDialog::Directory) {
+            const QStringList chosen = d->selectedFiles();
+            return QStringToAnsi(chosen.isEmpty() ? d->directory().absolutePath() : chosen.front());
+        }
+    return "";
+}
+
+bool HostPopupShown() { return QApplication::activePopupWidget() != nullptr; }
 
 }  // namespace platform

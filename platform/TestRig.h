@@ -179,4 +179,10 @@ int RunningThreads();
 // due before it has fired by then. With the test clock on, the clock is advanced by ms.
 bool AfterTimerOf(UINT ms);
 
+// The folder a shown folder browser would return now (its selection, else the folder it
+// shows), or "" when none shows.
+std::string ShownFolderBrowserChoice();
+// Whether one of the host's own pop-ups (a completion list of its dialogs) shows.
+bool HostPopupShown();
+
 }  // namespace platform

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "base/DateTime.h"
 #include "base/StrUtils.h"
@@ -492,10 +495,22 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
         std::string typed;     // into the dialog's field
         std::string returned;  // the value Return commits
         int escapeCommits;     // the query commits what it had, changed or not
+        std::string chosen;    // the browser's folder at the start
     } kinds[] = {
-        {"query", query, "q", "Owner", "Dock", "Dock", 1},
-        {"dir", folder, "f", "Select directory", "", "/tmp", 0},
+        {"query", query, "q", "Owner", "Dock", "Dock", 1, ""},
+        {"dir", folder, "f", "Select directory", "", "", 0, ""},
     };
+    // The browser opens on a folder with two subfolders; Return takes the one chosen.
+    char made[] = "/tmp/korvelo-dirs-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string top = made;
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove_all(path); }
+    } remove{top};
+    for (const char* sub : {"a", "b"}) ASSERT_TRUE(std::filesystem::create_directory(top + "/" + sub));
+    tree->SetNodeParameter(folder, "f", top);
+    kinds[1].returned = kinds[1].chosen = top;
     struct Way {
         bool leave;
         Transition t, close;
@@ -523,6 +538,9 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                          kTransitionNames[w.close]);
             commits = changes = 0;
             const std::string before = tree->GetNodeParameter(k.node, k.href);
+            // A subfolder chosen in the browser before Return: "a", or "b" when the keyboard
+            // goes away and comes back in between.
+            const std::string sub = k.chosen.empty() || w.close != PressReturn ? "" : w.leave ? "b" : "a";
             bool driven = false;
             // The dialog runs its own loop inside the click on the anchor: it is driven from a
             // timer that fires in that loop.
@@ -550,6 +568,21 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                     EXPECT_TRUE(Keys({"ctrl+a"}));
                     EXPECT_TRUE(Type(k.typed));
                 }
+                if (shown && !k.chosen.empty()) {
+                    EXPECT_EQ(ShownFolderBrowserChoice(), k.chosen);
+                    if (!sub.empty()) {
+                        EXPECT_TRUE(Type(sub));
+                        EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == k.chosen + "/" + sub; }))
+                            << ShownFolderBrowserChoice();
+                        // The name's completion list, when it shows, is closed first.
+                        if (HostPopupShown()) {
+                            EXPECT_TRUE(Keys({"Escape"}));
+                            EXPECT_TRUE(Until([] { return !HostPopupShown(); }));
+                        }
+                        EXPECT_TRUE(!WindowIdOf(k.caption).empty());
+                        EXPECT_EQ(ShownFolderBrowserChoice(), k.chosen + "/" + sub);
+                    }
+                }
                 if (shown && w.leave && w.t == ClickElsewhere) {
                     EXPECT_TRUE(Click(blank));
                 } else if (shown && w.leave) {
@@ -571,8 +604,12 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                     EXPECT_TRUE(Click(at));
                 }
                 EXPECT_EQ(commits, 0);
+                EXPECT_EQ(changes, 0);
                 EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == id; }))
                     << "the keyboard is not on the dialog";
+                if (!k.chosen.empty()) {
+                    EXPECT_EQ(ShownFolderBrowserChoice(), sub.empty() ? k.chosen : k.chosen + "/" + sub);
+                }
                 if (shown && w.leave && !k.typed.empty()) {
                     // The typing goes on where it was.
                     EXPECT_TRUE(Keys({"End"}));
@@ -596,7 +633,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
             ASSERT_TRUE(Until([&] { return driven && WindowIdOf(k.caption).empty(); }));
             drive.SetEnabled(false);
             stop.SetEnabled(false);
-            const std::string returned = k.returned + (w.leave && !k.typed.empty() ? "9" : "");
+            const std::string returned =
+                k.returned + (w.leave && !k.typed.empty() ? "9" : "") + (sub.empty() ? "" : "/" + sub);
             EXPECT_EQ(commits, w.close == PressReturn ? 1 : k.escapeCommits);
             EXPECT_EQ(tree->GetNodeParameter(k.node, k.href), w.close == PressReturn ? returned : before);
             EXPECT_EQ(changes, w.close == PressReturn && returned != before ? 1 : 0);
