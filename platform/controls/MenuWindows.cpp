@@ -680,6 +680,10 @@ bool LoopKey(Word key)
         w->Select(i);
         return true;
     }
+    case VK_HOME:
+    case VK_END:
+        w->Select(NextUsable(items, key == VK_HOME ? -1 : int(items.size()), key == VK_HOME ? 1 : -1));
+        return true;
     case VK_RIGHT: {
         const int i = w->Selected();
         if (i >= 0 && items[std::size_t(i)]->Count() > 0) {
