@@ -20,6 +20,8 @@
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/edit/PopupEditors.h"
 
 using namespace platform;
 using namespace xinput;
@@ -204,6 +206,47 @@ TEST_P(Leaving, AltCClosesTheDroppedDraughtList)
     }));
     LeaveMenus();
     EXPECT_EQ(combo->Text(), text);
+}
+
+// One wheel notch over the tree while the density editor is open commits the typed value
+// once and hides the editor.
+TEST_P(Leaving, TheWheelOverTheTreeCommitsTheDensityOnce)
+{
+    main->ModelInspector->SetActivePageIndex(0);
+    main->ModelInspectorChange(main->ModelInspector);
+    ASSERT_TRUE(main->AllowEditing1->Checked());
+    edit::TParamTree* tree = main->HullTreeView;
+    auto info = [&] { return tree->Items()->Item(0)->Item(0)->Item(0); };
+    int changed = 0;
+    const edit::TParamTreeChangedEvent onChanged = tree->OnParamChanged;
+    tree->OnParamChanged = [&](TObject* s, TTreeNode* n, const std::string& h, const std::string& o,
+                               const std::string& v) {
+        ++changed;
+        if (onChanged) onChanged(s, n, h, o, v);
+    };
+    tree->SetSelected(info());
+    tree->SetFocusIndex(0);
+    TRect r;
+    tree->GetParamRect("density", r);
+    ASSERT_FALSE(IsRectEmpty(r));
+    ASSERT_TRUE(Click(tree->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2))));
+    edit::TPopupEdit* ed = tree->PopupEdit();
+    ASSERT_TRUE(Until([&] { return ed->Visible() && ed->Focused(); }));
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("1.1"));
+    ASSERT_TRUE(Until([&] { return ed->Text() == "1.1"; })) << ed->Text();
+    const TPoint over = tree->ClientToScreen(Point(tree->ClientWidth() / 2, tree->ClientHeight() - 20));
+    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(over.X), std::to_string(over.Y), "click", "5"}));
+    EXPECT_TRUE(Until([&] { return !ed->Visible(); })) << "the editor stayed";
+    EXPECT_TRUE(Until([&] { return changed > 0; }));
+    ASSERT_TRUE(SyncWithServer());
+    Application->ProcessMessages();
+    EXPECT_EQ(changed, 1);
+    EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 1.1);
+    // A value taken keeps the text as typed.
+    EXPECT_NE(info()->Text().find(">1.1</A>"), std::string::npos) << info()->Text();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    tree->OnParamChanged = onChanged;
 }
 
 // Transform, About, Preferences and the array window, each opened from the main window and
