@@ -521,6 +521,8 @@ protected:
     virtual unsigned TopLevelFlags() const { return 0; }
     // Told (on the top-level window) when one of its controls receives the focus.
     virtual void ChildFocused(TWinControl* c) { (void)c; }
+    // Told (on each window it was inside) when a control is taken out of a window.
+    virtual void ChildRemoved(TControl* c) { (void)c; }
 
 private:
     friend class TControl;

@@ -39,6 +39,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), impl_(std::make
 
 TWinControl::~TWinControl()
 {
+    // Told while the controls inside are still there.
+    for (TWinControl* p = Parent(); p; p = p->Parent()) p->ChildRemoved(this);
     for (TControl* c : dockClients_) c->hostDockSite_ = nullptr;
     dockClients_.clear();
     for (auto& t : impl_->timers) t.second->Stop();
@@ -316,6 +318,7 @@ void TWinControl::RemoveControl(TControl* c)
     c->Invalidate();
     controls_.erase(it);
     c->parent_ = nullptr;
+    for (TWinControl* p = this; p; p = p->Parent()) p->ChildRemoved(c);
     if (auto* wc = dynamic_cast<TWinControl*>(c)) wc->DestroyHandle();
     if (c->Align() != alNone) Realign();
 }

@@ -828,6 +828,14 @@ void TCustomForm::FocusFirstControl()
     if (c) c->SetFocus();
 }
 
+void TCustomForm::ChildRemoved(TControl* c)
+{
+    // The active control taken out (freed, or put elsewhere) is no longer the form's.
+    if (!activeControl_) return;
+    auto* wc = dynamic_cast<TWinControl*>(c);
+    if (activeControl_ == c || (wc && wc->ContainsControl(activeControl_))) activeControl_ = nullptr;
+}
+
 void TCustomForm::ChildFocused(TWinControl* c)
 {
     activeControl_ = c;

@@ -102,6 +102,7 @@ protected:
     bool FixedSize() const override;
     void CreateWnd() override;
     void ChildFocused(TWinControl* c) override;
+    void ChildRemoved(TControl* c) override;
 
 private:
     std::unique_ptr<TControlCanvas> canvas_;

@@ -412,6 +412,35 @@ TEST_F(FormFixture, AWindowShownLaterKeepsTheFocusGivenToItBeforeTheWindowsAreAc
     later->Free();
 }
 
+// A form forgets its active control once that control (or a control holding it) is freed:
+// shown again, it focuses another control instead of the freed one.
+TEST_F(FormFixture, AFreedActiveControlIsNoLongerTheFormsActiveControl)
+{
+    for (bool inPanel : {false, true}) {
+        SCOPED_TRACE(inPanel ? "inside a freed panel" : "freed itself");
+        auto* panel = Child<TPanel>(0, 80, 100, 60);
+        auto* gone = new TProbe(form);
+        gone->SetParent(inPanel ? static_cast<TWinControl*>(panel) : form);
+        gone->SetTabStop(true);
+        probe->SetTabStop(true);
+        form->Show();
+        gone->SetFocus();
+        ASSERT_EQ(form->ActiveControl(), gone);
+        form->Hide();
+        if (inPanel) {
+            panel->Free();
+        } else {
+            gone->Free();
+            panel->Free();
+        }
+        EXPECT_EQ(form->ActiveControl(), nullptr);
+        form->Show();
+        EXPECT_TRUE(probe->Focused());
+        EXPECT_EQ(form->ActiveControl(), probe);
+        form->Hide();
+    }
+}
+
 TEST_F(FormFixture, HintShowsTheShortHintThroughTheHooks)
 {
     probe->SetHint("Short|Long text");
