@@ -244,54 +244,95 @@ TEST_P(Activation, AClickOnAnotherWindowClosesTheMenuAndActsThere)
     second->Free();
 }
 
-// Another program taking the keyboard is not the field being left: the mask edit neither
-// checks its text nor tells its exit, and coming back does not enter it again. Its exit
-// notice and check come once, when another control of the program takes the focus.
+// Another program taking the keyboard is not the field being left: the mask edit (the
+// platform's and the typed one) neither checks its text nor tells its exit, and coming back
+// does not enter it again nor select anything. Its exit notice comes once, when another
+// control of the program takes the focus, by a click or by Tab.
 TEST_P(Activation, LeavingTheProgramIsNotLeavingTheField)
 {
-    auto* mask = Add<TMaskEdit>(20, 20, 120, 24);
-    mask->SetEditMask("00-00;1;_");
-    auto* other = Add<TEdit>(20, 70, 120, 24);
-    int enters = 0, exits = 0;
-    mask->OnEnter = [&](TObject*) { ++enters; };
-    mask->OnExit = [&](TObject*) { ++exits; };
-    ShowForm();
-    mask->SetFocus();
-    ASSERT_TRUE(Until([&] { return mask->Focused(); }));
-    ASSERT_EQ(enters, 1);
-    ASSERT_TRUE(Keys({"Home"}));
-    ASSERT_TRUE(Type("12"));
-    ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
-    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
-    ASSERT_TRUE(Until([&] { return !form->Active(); }));
-    EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
-    EXPECT_EQ(boxes, 0) << "the text was checked";
-    EXPECT_EQ(exits, 0);
-    EXPECT_EQ(form->ActiveControl(), mask);
-    Back();
-    EXPECT_TRUE(Until([&] { return mask->Focused(); }));
-    EXPECT_EQ(enters, 1);
-    EXPECT_EQ(exits, 0);
-    // Typing goes on where it stopped.
-    ASSERT_TRUE(Type("34"));
-    EXPECT_TRUE(Until([&] { return mask->EditText() == "12-34"; })) << mask->EditText();
-    // Another control: the exit notice comes now, once.
-    ASSERT_TRUE(Click(Middle(other)));
-    EXPECT_TRUE(Until([&] { return other->Focused(); }));
-    EXPECT_EQ(exits, 1);
-    EXPECT_EQ(boxes, 0);
-    // Left for another program from the other edit and back by a click on the mask edit:
-    // the other edit's exit and the mask edit's enter, once each.
-    int otherExits = 0;
-    other->OnExit = [&](TObject*) { ++otherExits; };
-    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
-    ASSERT_TRUE(Until([&] { return !form->Active(); }));
-    EXPECT_EQ(otherExits, 0);
-    const int entersBefore = enters;
-    ASSERT_TRUE(Click(Middle(mask)));
-    EXPECT_TRUE(Until([&] { return form->Active() && mask->Focused(); }));
-    EXPECT_EQ(otherExits, 1);
-    EXPECT_EQ(enters, entersBefore + 1);
+    struct Case {
+        const char* name;
+        bool typed;  // the typed mask edit, else the platform's
+        bool byTab;  // left for the next control by Tab, else by a click on it
+    };
+    for (const Case c : {Case{"mask edit, click", false, false}, Case{"mask edit, Tab", false, true},
+                         Case{"typed mask edit, click", true, false}, Case{"typed mask edit, Tab", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TMaskEdit* mask = nullptr;
+        if (c.typed) {
+            auto* typed = Add<edit::TExMaskEdit>(20, 20, 120, 24);
+            typed->AutoTab = false;  // the user's Tab or click leaves it
+            mask = typed;
+        } else {
+            mask = Add<TMaskEdit>(20, 20, 120, 24);
+        }
+        mask->SetEditMask("00-00;1;_");
+        TCustomEdit* other = c.typed ? static_cast<TCustomEdit*>(Add<edit::TExEdit>(20, 70, 120, 24))
+                                     : static_cast<TCustomEdit*>(Add<TEdit>(20, 70, 120, 24));
+        TCustomEdit* next = Add<edit::TExEdit>(20, 120, 120, 24);
+        int enters = 0, exits = 0, otherEnters = 0, otherExits = 0;
+        const base::ScopeExit cleanup([&] {
+            for (TCustomEdit* x : {static_cast<TCustomEdit*>(mask), other, next}) {
+                x->OnEnter = nullptr;
+                x->OnExit = nullptr;
+                x->Free();
+            }
+        });
+        boxes = 0;
+        mask->OnEnter = [&](TObject*) { ++enters; };
+        mask->OnExit = [&](TObject*) { ++exits; };
+        other->OnEnter = [&](TObject*) { ++otherEnters; };
+        if (!form->Visible()) ShowForm();
+        Application->ProcessMessages();
+        ASSERT_TRUE(SyncWithServer());
+        // Away from the previous case's last click, which a click on the same place would
+        // make a double click.
+        ASSERT_TRUE(Click(mask->ClientToScreen(Point(30, 12))));
+        ASSERT_TRUE(Until([&] { return mask->Focused(); }));
+        ASSERT_EQ(enters, 1);
+        ASSERT_TRUE(Keys({"Home"}));
+        ASSERT_TRUE(Type("12"));
+        ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
+        ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+        ASSERT_TRUE(Until([&] { return !form->Active(); }));
+        EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
+        EXPECT_EQ(boxes, 0) << "the text was checked";
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(form->ActiveControl(), mask);
+        EXPECT_EQ(mask->EditText(), "12-__");
+        Back();
+        EXPECT_TRUE(Until([&] { return mask->Focused(); }));
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(mask->SelStart(), 3) << "the caret moved";
+        EXPECT_EQ(mask->SelLength(), 0) << "the text was selected again";
+        // Typing goes on where it stopped.
+        ASSERT_TRUE(Type("34"));
+        EXPECT_TRUE(Until([&] { return mask->EditText() == "12-34"; })) << mask->EditText();
+        // Another control: the exit notice comes now, once.
+        if (c.byTab) {
+            ASSERT_TRUE(Keys({"Tab"}));
+        } else {
+            ASSERT_TRUE(Click(Middle(other)));
+        }
+        EXPECT_TRUE(Until([&] { return other->Focused(); }));
+        EXPECT_TRUE(KeyboardOn("activation"));
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(otherEnters, 1);
+        EXPECT_EQ(boxes, 0);
+        EXPECT_EQ(mask->EditText(), "12-34");
+        // Left for another program from the other edit and back by a click on the mask edit:
+        // the other edit's exit and the mask edit's enter, once each.
+        other->OnExit = [&](TObject*) { ++otherExits; };
+        ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+        ASSERT_TRUE(Until([&] { return !form->Active(); }));
+        EXPECT_EQ(otherExits, 0);
+        const int entersBefore = enters;
+        ASSERT_TRUE(Click(Middle(mask)));
+        EXPECT_TRUE(Until([&] { return form->Active() && mask->Focused(); }));
+        EXPECT_EQ(otherExits, 1);
+        EXPECT_EQ(enters, entersBefore + 1);
+    }
 }
 
 // Esc in a mask edit with an incomplete text gives back the text it had when entered;
