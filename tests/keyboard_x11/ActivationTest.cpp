@@ -445,31 +445,84 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
     EXPECT_EQ(enters, 1);
 }
 
-// Leaving the program and coming back neither formats the typed edit's value nor selects
-// it again: the next digit goes on after what was typed.
+// Leaving the program and coming back neither checks nor formats the typed edit's value, nor
+// tells its exit or enter, nor selects it again: the next digit goes on after what was
+// typed. Tab then formats (a change of the text, checked), checks once more, tells the exit
+// once and moves on, a value out of range included.
 TEST_P(Activation, ATypedEditKeepsItsTypingWhenTheProgramComesBack)
 {
-    auto* draught = Add<edit::TExEdit>(20, 20, 140, 24);
-    draught->SetEditType(edit::etFloat);
-    draught->SetPrecision(3);
-    draught->SetSuffix(" m");
-    draught->SetFloat(0);
-    int enters = 0;
-    draught->OnEnter = [&](TObject*) { ++enters; };
-    ShowForm();
-    draught->SetFocus();
-    ASSERT_TRUE(Until([&] { return draught->Focused(); }));
-    ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(Type("0.7"));
-    ASSERT_TRUE(Until([&] { return draught->GetFloat() == 0.7; })) << draught->Text();
-    ASSERT_TRUE(program.TakeKeyboard(GetParam()));
-    ASSERT_TRUE(Until([&] { return !form->Active(); }));
-    Back();
-    ASSERT_TRUE(Until([&] { return draught->Focused(); }));
-    EXPECT_EQ(enters, 1);
-    EXPECT_EQ(draught->SelLength(), 0) << "the value was selected again";
-    ASSERT_TRUE(Type("5"));
-    EXPECT_TRUE(Until([&] { return draught->GetFloat() == 0.75; })) << draught->Text();
+    struct Case {
+        const char* name;
+        const char* before;    // typed before another program takes the keyboard
+        const char* after;     // typed after coming back
+        const char* typed;     // the text before Tab
+        const char* leftWith;  // the value formatted by Tab
+        int checksTyping;      // checks while typing
+        bool wrong;            // out of range: shown in the error colours
+    };
+    for (const Case c : {Case{"a value in range", "0.7", "5", "0.75", "0.750", 4, false},
+                         Case{"a value out of range", "12", "", "12", "12.000", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        auto* field = Add<edit::TExEdit>(20, 20, 140, 24);
+        field->SetEditType(edit::etFloat);
+        field->SetPrecision(3);
+        field->SetSuffix(" m");
+        field->SetFloat(0);
+        field->ShowError = true;
+        auto* next = Add<edit::TExEdit>(20, 70, 140, 24);
+        int enters = 0, exits = 0, nextEnters = 0;
+        std::vector<std::string> checked;
+        const base::ScopeExit cleanup([&] {
+            for (edit::TExEdit* x : {field, next}) {
+                x->OnEnter = nullptr;
+                x->OnExit = nullptr;
+                x->OnValueValidate = nullptr;
+                x->Free();
+            }
+        });
+        field->OnEnter = [&](TObject*) { ++enters; };
+        field->OnExit = [&](TObject*) { ++exits; };
+        field->OnValueValidate = [&](TObject*, const std::string& value, bool& valid) {
+            checked.push_back(value);
+            const double v = std::stod(value);
+            valid = v >= 0 && v <= 10;
+        };
+        next->OnEnter = [&](TObject*) { ++nextEnters; };
+        if (!form->Visible()) ShowForm();
+        Application->ProcessMessages();
+        ASSERT_TRUE(SyncWithServer());
+        ASSERT_TRUE(Click(field->ClientToScreen(Point(30, 12))));
+        ASSERT_TRUE(Until([&] { return field->Focused(); }));
+        ASSERT_EQ(enters, 1);
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type(c.before));
+        ASSERT_TRUE(Until([&] { return field->GetFloat() == std::stod(c.before); })) << field->Text();
+        const std::size_t typingChecks = checked.size();
+        ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+        ASSERT_TRUE(Until([&] { return !form->Active(); }));
+        EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
+        Back();
+        ASSERT_TRUE(Until([&] { return field->Focused(); }));
+        EXPECT_TRUE(KeyboardOn("activation"));
+        EXPECT_EQ(checked.size(), typingChecks) << "checked on leaving or coming back";
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(field->Text(), c.before) << "formatted";
+        EXPECT_EQ(field->SelLength(), 0) << "the value was selected again";
+        ASSERT_TRUE(Type(c.after));
+        EXPECT_TRUE(Until([&] { return field->Text() == c.typed; })) << field->Text();
+        ASSERT_TRUE(SyncWithServer());
+        ASSERT_EQ(checked.size(), std::size_t(c.checksTyping));
+        EXPECT_EQ(field->GetError(), c.wrong);
+        ASSERT_TRUE(Keys({"Tab"}));
+        EXPECT_TRUE(Until([&] { return next->Focused(); }));
+        const std::vector<std::string> onTab(checked.begin() + c.checksTyping, checked.end());
+        EXPECT_EQ(onTab, (std::vector<std::string>{c.leftWith, c.leftWith})) << "the format's change, then the exit";
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(nextEnters, 1);
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(field->Text(), std::string(c.leftWith) + " m");
+    }
 }
 
 // The completion list left for another window closes and leaves that window the keyboard:
