@@ -563,6 +563,4 @@ std::string ShownFolderBrowserChoice()
     return "";
 }
 
-bool HostPopupShown() { return QApplication::activePopupWidget() != nullptr; }
-
 }  // namespace platform

@@ -182,7 +182,5 @@ bool AfterTimerOf(UINT ms);
 // The folder a shown folder browser would return now (its selection, else the folder it
 // shows), or "" when none shows.
 std::string ShownFolderBrowserChoice();
-// Whether one of the host's own pop-ups (a completion list of its dialogs) shows.
-bool HostPopupShown();
 
 }  // namespace platform

@@ -442,7 +442,15 @@ public:
     {
         if (e->type() != QEvent::MouseButtonPress || !o->isWindowType()) return false;
         auto* w = static_cast<QWindow*>(o);
-        if (w == QGuiApplication::focusWindow() && w->isTopLevel() && KeyboardOnAnotherProgram()) w->requestActivate();
+        if (w != QGuiApplication::focusWindow() || !w->isTopLevel() || !KeyboardOnAnotherProgram()) return false;
+        // A press while a pop-up holds the pointer (a completion list of a host dialog) goes
+        // to the pop-up, which cannot take the keyboard: the window with the focus asks.
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* focus = QApplication::focusWidget();
+        if (w->type() == Qt::Popup && popup && popup->windowHandle() == w && focus && focus->window() != popup) {
+            if (QWindow* owner = focus->window()->windowHandle()) w = owner;
+        }
+        w->requestActivate();
         return false;
     }
 };

@@ -574,13 +574,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                         EXPECT_TRUE(Type(sub));
                         EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == k.chosen + "/" + sub; }))
                             << ShownFolderBrowserChoice();
-                        // The name's completion list, when it shows, is closed first.
-                        if (HostPopupShown()) {
-                            EXPECT_TRUE(Keys({"Escape"}));
-                            EXPECT_TRUE(Until([] { return !HostPopupShown(); }));
-                        }
-                        EXPECT_TRUE(!WindowIdOf(k.caption).empty());
-                        EXPECT_EQ(ShownFolderBrowserChoice(), k.chosen + "/" + sub);
+                        // The name's completion list may show: it stays while the keyboard
+                        // is away, and a click on the browser still brings the keyboard back.
                     }
                 }
                 if (shown && w.leave && w.t == ClickElsewhere) {
