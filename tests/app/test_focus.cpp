@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "XAppFixture.h"
+#include "base/ScopeGuard.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
 #include "app/TransformDialog.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/edit/ExToolBtn.h"
 #include "platform/controls/Menus.h"
@@ -382,8 +384,11 @@ TEST_P(FocusTest, AHydrostaticsRunTypedIntoTheFieldsFillsTheTable)
     EXPECT_TRUE(main->Active());
 }
 
-// Shift+Tab back into Start Draught is a focus move inside the program: one more OnEnter, and
-// its whole value selected so that a typed digit replaces it.
+// Another program taking the keyboard from Start Draught and giving it back (Alt+Tab both
+// ways under a window manager) is no focus move: no OnEnter, no OnExit, nothing selected,
+// and typing goes on; Tab then leaves and formats once. Shift+Tab back into it is a focus
+// move inside the program: one more OnEnter, and its whole value selected so that a typed
+// digit replaces it.
 TEST_P(FocusTest, ShiftTabBackIntoStartDraughtEntersOnceAndSelectsTheValue)
 {
     app::TRunPages* r = main->Runs.get();
@@ -391,6 +396,13 @@ TEST_P(FocusTest, ShiftTabBackIntoStartDraughtEntersOnceAndSelectsTheValue)
     main->ExPageControl2->SetActivePage(main->HydroSheet);
     edit::TExEdit* start = r->StartDraftEdit;
     ASSERT_TRUE(Until([&] { return start->CanFocus(); }));
+    main->SetCaption("korvelo-main");
+    OtherProgram program;
+    auto keyboardOnMain = [&] {
+        return Until([&] {
+            return main->Active() && OtherProgram::FocusWindow() == WindowIdOf("korvelo-main");
+        });
+    };
     int enters = 0, exits = 0;
     const TNotifyEvent onEnter = start->OnEnter, onExit = start->OnExit;
     start->OnEnter = [&](TObject* s) {
@@ -401,16 +413,49 @@ TEST_P(FocusTest, ShiftTabBackIntoStartDraughtEntersOnceAndSelectsTheValue)
         ++exits;
         if (onExit) onExit(s);
     };
+    const base::ScopeExit restore([&] {
+        start->OnEnter = onEnter;
+        start->OnExit = onExit;
+    });
     ASSERT_TRUE(Click(start->ClientToScreen(Point(5, start->Height() / 2))));
-    ASSERT_TRUE(Until([&] { return start->Focused() && main->Active(); }));
+    ASSERT_TRUE(Until([&] { return start->Focused(); }));
+    ASSERT_TRUE(keyboardOnMain());
+    ASSERT_TRUE(SyncWithServer());
+    Application->ProcessMessages();
     EXPECT_EQ(enters, 1);
     ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(Type("0.75"));
-    ASSERT_TRUE(Until([&] { return start->Text().rfind("0.75", 0) == 0; })) << start->Text();
+    ASSERT_TRUE(Type("0.7"));
+    ASSERT_TRUE(Until([&] { return start->Text() == "0.7"; })) << start->Text();
+    // Away to the other program and back: Alt+Tab under a window manager; without one the
+    // other program takes the keyboard and the user clicks the status bar.
+    if (GetParam()) {
+        ASSERT_TRUE(Keys({"alt+Tab"}));
+    } else {
+        ASSERT_TRUE(program.TakeKeyboard(false));
+    }
+    ASSERT_TRUE(Until([&] { return program.HasKeyboard() && !main->Active(); })) << OtherProgram::FocusWindow();
+    EXPECT_EQ(exits, 0);
+    if (GetParam()) {
+        ASSERT_TRUE(Keys({"alt+Tab"}));
+    } else {
+        TControl* bar = main->StatusBar;
+        ASSERT_TRUE(Click(bar->ClientToScreen(Point(bar->Width() / 2, bar->Height() / 2))));
+    }
+    ASSERT_TRUE(keyboardOnMain()) << OtherProgram::FocusWindow();
+    ASSERT_TRUE(Until([&] { return start->Focused(); }));
+    ASSERT_TRUE(SyncWithServer());
+    Application->ProcessMessages();
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(start->SelLength(), 0) << "the value was selected again";
+    EXPECT_EQ(start->Text(), "0.7") << "formatted";
+    ASSERT_TRUE(Type("5"));
+    EXPECT_TRUE(Until([&] { return start->Text() == "0.75"; })) << start->Text();
     ASSERT_TRUE(Keys({"Tab"}));
     ASSERT_TRUE(Until([&] { return r->EndDraftEdit->Focused(); }));
+    EXPECT_EQ(enters, 1);
     EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(Until([&] { return start->Text().rfind("0.750", 0) == 0; })) << start->Text();
+    EXPECT_TRUE(Until([&] { return start->Text() == "0.750 m"; })) << start->Text();
 
     ASSERT_TRUE(Keys({"shift+Tab"}));
     ASSERT_TRUE(Until([&] { return start->Focused(); }));
@@ -423,8 +468,6 @@ TEST_P(FocusTest, ShiftTabBackIntoStartDraughtEntersOnceAndSelectsTheValue)
     EXPECT_EQ(start->SelText(), "0.750") << start->Text();
     ASSERT_TRUE(Type("2"));
     EXPECT_TRUE(Until([&] { return start->Text() == "2 m"; })) << start->Text();
-    start->OnEnter = onEnter;
-    start->OnExit = onExit;
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FocusTest, ::testing::Bool(), WithOrWithout);
