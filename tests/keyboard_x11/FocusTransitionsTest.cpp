@@ -680,7 +680,19 @@ TEST_P(Transitions, TheCalculatorClosesWhenLeft)
             EXPECT_TRUE(Until([&] { return money->Focused(); }));
         }
         if (t == WindowLosesActivation) {
-            // Back with a click on the edit: it was never left.
+            // Back with a click on the form's blank part: the edit was never left, nothing is
+            // selected, no calculator opens again, and a typed digit goes after the text.
+            ASSERT_TRUE(Click(blank));
+            EXPECT_TRUE(Until([&] { return form->Active() && money->Focused(); }));
+            ExpectKeyboardAfter(ClickElsewhere);
+            ASSERT_TRUE(SyncWithServer());
+            Application->ProcessMessages();
+            EXPECT_EQ(money->SelLength(), 0) << "the text was selected again";
+            EXPECT_FALSE(money->Calculator().Showing());
+            ASSERT_TRUE(Type("5"));
+            EXPECT_TRUE(Until([&] { return money->Text() == "25"; })) << money->Text();
+            EXPECT_FALSE(money->Calculator().Showing());
+            // A click on the edit itself: still no exit.
             ASSERT_TRUE(Click(money->ClientToScreen(Point(20, 10))));
             EXPECT_TRUE(Until([&] { return form->Active() && money->Focused(); }));
             EXPECT_EQ(exits, 0);

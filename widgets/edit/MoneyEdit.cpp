@@ -482,8 +482,15 @@ TMoneyEdit::TMoneyEdit(TComponent* AOwner) : TCustomEdit(AOwner)
     TCalculator::Host host;
     host.Edit = this;
     host.Text = [this] { return Text(); };
-    host.SetText = [this](const std::string& s) { TCustomEdit::SetText(s); };
-    host.ShowValue = [this](double v) { TCustomEdit::SetText(FormatGeneral(v)); };
+    // What the calculator writes leaves the caret at its end, where typing goes on.
+    host.SetText = [this](const std::string& s) {
+        TCustomEdit::SetText(s);
+        SetSelStart(int(Text().size()));
+    };
+    host.ShowValue = [this](double v) {
+        TCustomEdit::SetText(FormatGeneral(v));
+        SetSelStart(int(Text().size()));
+    };
     host.CalcChange = [this] { CalcChange(); };
     host.ExtraButtonClick = [this](TObject* s, int idx, double& v) {
         if (OnExtraButtonClick) OnExtraButtonClick(s, idx, v);
@@ -629,11 +636,19 @@ TExMoneyEdit::TExMoneyEdit(TComponent* AOwner) : TExEdit(AOwner)
     host.Edit = this;
     host.Typed = true;
     host.Text = [this] { return GetText(); };
+    // What the calculator writes leaves the caret at the end of the value, where typing goes on.
     host.SetText = [this](const std::string& s) {
-        if (s == "Error") SetRawText(Prefix() + s + Suffix());  // the error state, shown as text
-        else TExEdit::SetText(s);
+        if (s == "Error") {
+            SetRawText(Prefix() + s + Suffix());  // the error state, shown as text
+        } else {
+            TExEdit::SetText(s);
+            SetSelStart(int(Prefix().size() + GetText().size()));
+        }
     };
-    host.ShowValue = [this](double v) { SetFloat(v); };
+    host.ShowValue = [this](double v) {
+        SetFloat(v);
+        SetSelStart(int(Prefix().size() + GetText().size()));
+    };
     host.Value = [this] { return GetFloat(); };
     host.AfterButton = [this] { SetModified(true); };
     host.CalcChange = [this] { CalcChange(); };
