@@ -615,12 +615,13 @@ bool ReleaseCapture();
 HWND GetCapture();
 // Focus.
 TWinControl* FindFocusedControl();
-// The control that had the focus when another program took the keyboard: the focus comes
-// back to it with no enter notice, and its exit notice waits until another control of this
-// program takes the focus. None while the program has the keyboard.
+// The control that last had the focus when another program or another window of this program
+// took the keyboard: the focus comes back to it with no enter notice, and its exit notice
+// waits until another control of its window takes the focus. Each window keeps its own.
 TWinControl* FocusWhenProgramLeft();
-// The LParam of WM_KILLFOCUS when the keyboard goes to another program, and of WM_SETFOCUS
-// (after TWinControl's handler) when it comes back to the control that had it.
+// The LParam of WM_KILLFOCUS when the keyboard goes to another program or to another window of
+// this program (the control is not left), and of WM_SETFOCUS (after TWinControl's handler)
+// when it comes back to the control that had it.
 constexpr LPARAM FOCUS_PROGRAM_SWITCH = 1;
 
 // A message identifier for a name, the same for the same name (0xC000 and up).

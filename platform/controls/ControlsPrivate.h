@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 #include "platform/Private.h"
@@ -50,7 +51,10 @@ extern TControl* gLastMouseControl;
 extern TPoint gLastMouseScreen;
 extern TControl* gMouseControl;
 extern TWinControl* gFocused;
-extern TWinControl* gLeftFocus;  // FocusWhenProgramLeft
+// Controls that lost the focus without being left (another program, another window of the
+// program or their own pop-up took it), at most one in each form's window; the last one is
+// FocusWhenProgramLeft.
+extern std::vector<TWinControl*> gLeftFocus;
 extern TWinControl* gFocusGoingTo;  // while a control handles losing the focus: the one taking it
 extern bool gGrabbed;
 

@@ -44,7 +44,7 @@ void (*gProgramLeftHook)() = nullptr;
 int gKeyDispatch = 0;
 void (*gMouseActivateHook)(TWinControl*) = nullptr;
 TWinControl* gFocused = nullptr;
-TWinControl* gLeftFocus = nullptr;
+std::vector<TWinControl*> gLeftFocus;
 TWinControl* gFocusGoingTo = nullptr;
 bool gGrabbed = false;
 AliveWatch* gWatches = nullptr;
@@ -779,7 +779,7 @@ HWND GetCapture()
 }
 
 TWinControl* FindFocusedControl() { return gFocused; }
-TWinControl* FocusWhenProgramLeft() { return gLeftFocus; }
+TWinControl* FocusWhenProgramLeft() { return gLeftFocus.empty() ? nullptr : gLeftFocus.back(); }
 
 bool RedrawWindow(HWND h, const TRect* r, HRGN, UINT flags)
 {

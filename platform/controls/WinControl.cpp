@@ -22,6 +22,41 @@ namespace platform {
 namespace {
 // A control told of its exit before the focus left it: its focus loss tells it no more.
 TWinControl* gExitedFirst = nullptr;
+
+// The window whose form keeps a control as its active one: its top-level window, or for a
+// pop-up window that a control owns (a calculator, a tree's pop-up editor), that control's.
+TWinControl* FormWindowOf(TWinControl* c)
+{
+    TWinControl* top = TopOf(c);
+    for (TComponent* o = top->Owner(); o; o = o->Owner())
+        if (auto* w = dynamic_cast<TWinControl*>(o); w && gLive.count(w))
+            return dynamic_cast<TCustomForm*>(w) ? top : FormWindowOf(w);
+    return top;
+}
+
+// The control that lost the focus without being left in that form's window.
+TWinControl* LeftIn(TWinControl* window)
+{
+    for (TWinControl* c : gLeftFocus)
+        if (gLive.count(c) && FormWindowOf(c) == window) return c;
+    return nullptr;
+}
+
+// The focus leaves a control of a form for a control of another window of the program while
+// the form still shows: as with another program, the form keeps the control as its active
+// one. A grid, its in-place editors and the controls in pop-up windows (a control's, or a
+// form with no border, such as a grid editor's own) are left at once.
+bool LeftForAnotherWindow(TWinControl* c, TWinControl* next)
+{
+    if (!next || next == c || !gLive.count(next) || !c->Parent() || c->ChildrenExitWithProgram() ||
+        c->Parent()->ChildrenExitWithProgram())
+        return false;
+    TWinControl* top = TopOf(c);
+    if (FormWindowOf(c) != top || FormWindowOf(next) == top) return false;
+    if (auto* f = dynamic_cast<TCustomForm*>(top); f && f->BorderStyle() == bsNone) return false;
+    const QWidget* w = HostWidget(top);
+    return top->Visible() && w && w->isVisible();
+}
 }  // namespace
 
 // ---------------------------------------------------------------- TWinControl
@@ -52,7 +87,7 @@ TWinControl::~TWinControl()
         delete c;
     }
     if (gFocused == this) gFocused = nullptr;
-    if (gLeftFocus == this) gLeftFocus = nullptr;
+    std::erase(gLeftFocus, this);
     if (gFocusGoingTo == this) gFocusGoingTo = nullptr;
     if (gExitedFirst == this) gExitedFirst = nullptr;
     if (gCaret.owner == this) {
@@ -564,13 +599,13 @@ void TWinControl::SetFocus()
     if (gFocused != this) {
         // The control the focus leaves for another control of its window is told first; when
         // it refuses (raises), the focus stays where it is.
-        TWinControl* leaving = gFocused ? gFocused : gLeftFocus;
+        TWinControl* leaving = gFocused && TopOf(gFocused) == TopOf(this) ? gFocused : LeftIn(FormWindowOf(this));
         if (leaving && leaving != this && leaving != gExitedFirst && gLive.count(leaving) &&
             TopOf(leaving) == TopOf(this)) {
             gExitedFirst = leaving;
             AliveWatch live(this);
             leaving->Perform(CM_EXIT);
-            if (gLeftFocus == leaving) gLeftFocus = nullptr;
+            std::erase(gLeftFocus, leaving);
             if (!live.alive) return;
         }
     }
@@ -763,6 +798,7 @@ void TWinControl::Dispatch(TMessage& m)
         auto* next = reinterpret_cast<TWinControl*>(m.WParam);
         gFocusGoingTo = next && next != this && gLive.count(next) ? next : nullptr;
         base::ScopeExit restore([&] { gFocusGoingTo = outer; });
+        if (LeftForAnotherWindow(this, gFocusGoingTo)) m.LParam = FOCUS_PROGRAM_SWITCH;
         WMKillFocus(m);
         break;
     }
@@ -955,18 +991,18 @@ bool InPopupOf(TWinControl* c, TWinControl* control)
 
 void TWinControl::WMSetFocus(TWMSetFocus& m)
 {
-    if (gLeftFocus == this) {
-        // The program has the keyboard back: the control never left.
-        gLeftFocus = nullptr;
+    if (std::ranges::find(gLeftFocus, this) != gLeftFocus.end()) {
+        // The program or the window has the keyboard back: the control never left.
+        std::erase(gLeftFocus, this);
         gFocused = this;
         TopOf(this)->ChildFocused(this);
         m.LParam = FOCUS_PROGRAM_SWITCH;
         return;
     }
-    if (TWinControl* left = gLeftFocus; left && !InPopupOf(this, left)) {
-        // The control that had the focus when the program was left (or its pop-up opened)
-        // is left now.
-        gLeftFocus = nullptr;
+    if (TWinControl* left = LeftIn(FormWindowOf(this)); left && !InPopupOf(this, left)) {
+        // The control of this window that had the focus when the program or the window was
+        // left (or its pop-up opened) is left now.
+        std::erase(gLeftFocus, left);
         AliveWatch live(this);
         left->Perform(CM_EXIT);
         if (!live.alive) return;
@@ -988,7 +1024,9 @@ void TWinControl::WMKillFocus(TWMKillFocus& m)
     }
     const bool toOwnPopup = InPopupOf(reinterpret_cast<TWinControl*>(m.WParam), this);
     if ((m.LParam == FOCUS_PROGRAM_SWITCH || toOwnPopup) && Parent() && !Parent()->ChildrenExitWithProgram()) {
-        gLeftFocus = this;
+        // One such control in each window.
+        if (TWinControl* other = LeftIn(FormWindowOf(this))) std::erase(gLeftFocus, other);
+        gLeftFocus.push_back(this);
         return;
     }
     Perform(CM_EXIT);

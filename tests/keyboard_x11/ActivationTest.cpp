@@ -229,7 +229,8 @@ TEST_P(Activation, AClickOnAnotherWindowClosesTheMenuAndActsThere)
         EXPECT_TRUE(Until([&] { return second->Active() && clicked->Focused(); })) << "the click was eaten";
         EXPECT_TRUE(KeyboardOn("second"));
         EXPECT_FALSE(PointerGrabbed());
-        EXPECT_EQ(enters, 1);
+        // The second window keeps the clicked edit as its active control: entered once.
+        EXPECT_EQ(enters, &w == &ways[0] ? 1 : 0);
         EXPECT_EQ(exits, 0);
         EXPECT_EQ(clicks, 0);
         // The keys reach the clicked edit, and the next click on the first window acts there.
@@ -443,6 +444,71 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
     EXPECT_TRUE(shown.texts.empty());
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(enters, 1);
+}
+
+// Another window of the program taking the keyboard is not leaving the mask edit: its text is
+// not checked, no exit notice, the form keeps it as its active control; the other window's
+// edit has the keyboard and its enter notice. Back in the form, the edit has the focus again
+// with no enter notice, nothing selected and the caret where it was.
+TEST_P(Activation, AnIncompleteMaskIsNotLeftForAnotherWindowOfTheProgram)
+{
+    auto* mask = Add<edit::TExMaskEdit>(20, 20, 120, 24);
+    mask->SetEditMask("00-00;1;_");
+    auto* range = Add<edit::TExEdit>(20, 70, 120, 24);
+    TForm* second = Construct<TForm>(Application);
+    const base::ScopeExit freeSecond([&] { second->Free(); });  // also when a check stops the case
+    second->SetBounds(620, 100, 200, 150);
+    second->SetCaption("second-window");
+    auto* qedit = new edit::TExEdit(second);
+    qedit->SetParent(second);
+    qedit->SetBounds(10, 10, 120, 24);
+    int exits = 0, enters = 0, qenters = 0, rangeEnters = 0;
+    mask->OnExit = [&](TObject*) { ++exits; };
+    mask->OnEnter = [&](TObject*) { ++enters; };
+    qedit->OnEnter = [&](TObject*) { ++qenters; };
+    range->OnEnter = [&](TObject*) { ++rangeEnters; };
+    std::vector<std::string> texts;
+    bool stuck = false;
+    SetMessageBoxHook([&](const TMessageBoxRequest& r) {
+        texts.push_back(r.Text);
+        return AnsweredWithReturn(r, stuck);
+    });
+    second->Show();
+    ShowForm();
+    mask->SetFocus();
+    ASSERT_TRUE(Until([&] { return mask->Focused() && form->Active(); }));
+    ASSERT_TRUE(Keys({"Home"}));
+    ASSERT_TRUE(Type("12"));
+    ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
+    exits = enters = 0;
+    ASSERT_TRUE(Click(Middle(qedit)));
+    EXPECT_TRUE(Until([&] { return second->Active() && qedit->Focused(); }));
+    EXPECT_TRUE(KeyboardOn("second-window"));
+    ASSERT_TRUE(SyncWithServer());
+    EXPECT_TRUE(texts.empty()) << texts.size() << " message boxes";
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(qenters, 1);
+    EXPECT_EQ(form->ActiveControl(), mask);
+    EXPECT_EQ(mask->EditText(), "12-__");
+    ASSERT_TRUE(Type("7"));
+    EXPECT_TRUE(Until([&] { return qedit->Text() == "7"; })) << qedit->Text();
+    Back();
+    EXPECT_TRUE(Until([&] { return mask->Focused(); }));
+    EXPECT_TRUE(KeyboardOn("activation"));
+    ASSERT_TRUE(SyncWithServer());
+    EXPECT_TRUE(texts.empty()) << texts.size() << " message boxes";
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(enters, 0);
+    EXPECT_EQ(mask->SelLength(), 0) << "the text was selected again";
+    EXPECT_EQ(mask->SelStart(), 3) << "the caret moved";
+    // Typing goes on after "12-"; complete, the edit moves on by itself, left once.
+    ASSERT_TRUE(Type("34"));
+    EXPECT_TRUE(Until([&] { return range->Focused(); }));
+    EXPECT_EQ(mask->EditText(), "12-34");
+    EXPECT_TRUE(texts.empty());
+    EXPECT_FALSE(stuck) << "a message box stayed";
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(rangeEnters, 1);
 }
 
 // Leaving the program and coming back neither checks nor formats the typed edit's value, nor
@@ -660,11 +726,12 @@ TEST_P(Activation, AWindowThatClosesWhileActiveLeavesTheKeyboardToItsOwner)
     }
 }
 
-// A window that hides itself when the focus leaves it for another window of the program
-// (the completion list does) leaves the keyboard to that window, not to its owner.
+// A pop-up window of a control that hides itself when the focus leaves it for another window
+// of the program (the completion list does) leaves the keyboard to that window, not to its
+// owner.
 TEST_P(Activation, AWindowHiddenAsItsFocusLeavesLeavesTheKeyboardWhereItWent)
 {
-    Add<TEdit>(20, 20, 120, 24);
+    auto* edit = Add<TEdit>(20, 20, 120, 24);
     ShowForm();
     TForm* second = Construct<TForm>(Application);
     second->SetBounds(620, 360, 200, 120);
@@ -674,7 +741,7 @@ TEST_P(Activation, AWindowHiddenAsItsFocusLeavesLeavesTheKeyboardWhereItWent)
     secondEdit->SetBounds(10, 10, 100, 24);
     second->Show();
     ASSERT_TRUE(Until([&] { return second->Active(); }));
-    TForm* owned = Construct<TForm>(form);
+    TForm* owned = Construct<TForm>(edit);
     owned->SetBounds(620, 100, 200, 150);
     owned->SetCaption("owned-window");
     auto* inner = new TEdit(owned);

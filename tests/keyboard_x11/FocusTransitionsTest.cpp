@@ -642,8 +642,9 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
 // The calculator, a window of its own below its edit, closes whichever way it is left, and
 // leaves the edit what was typed in it; Return first works out the pending operation, and so
 // does the edit being left for another control, whichever closes first. Going
-// to the calculator and back is not leaving the edit: the edit's exit notice comes once when
-// another control takes the focus, and its enter notice never comes again.
+// to the calculator and back, or to another window, is not leaving the edit: the edit's exit
+// notice comes once when another control of its window takes the focus, and its enter notice
+// never comes again.
 TEST_P(Transitions, TheCalculatorClosesWhenLeft)
 {
     auto* money = new edit::TExMoneyEdit(form);
@@ -672,14 +673,21 @@ TEST_P(Transitions, TheCalculatorClosesWhenLeft)
         ASSERT_TRUE(Until([&] { return money->Text() == "2"; })) << money->Text();
         Leave(t, blank);
         EXPECT_TRUE(Until([&] { return !money->Calculator().Showing(); })) << "still open";
-        const bool left = t == ClickAnotherControl || t == ActivateAnotherWindow;
+        // Another window of the program taking the keyboard is not leaving the edit: the
+        // waiting operation is worked out when the value is read.
+        const bool left = t == ClickAnotherControl;
         EXPECT_EQ(money->Text(), t == PressReturn || left ? "14" : "2");
         EXPECT_EQ(exits, left ? 1 : 0) << "exit notices";
+        if (t == ActivateAnotherWindow) {
+            EXPECT_EQ(money->GetValue(), 14.0);
+            EXPECT_EQ(money->Text(), "14");
+        }
         ExpectKeyboardAfter(t);
-        if (!left && t != WindowLosesActivation) {
+        const bool windowLeft = t == WindowLosesActivation || t == ActivateAnotherWindow;
+        if (!left && !windowLeft) {
             EXPECT_TRUE(Until([&] { return money->Focused(); }));
         }
-        if (t == WindowLosesActivation) {
+        if (windowLeft) {
             // Back with a click on the form's blank part: the edit was never left, nothing is
             // selected, no calculator opens again, and a typed digit goes after the text.
             ASSERT_TRUE(Click(blank));
@@ -689,9 +697,11 @@ TEST_P(Transitions, TheCalculatorClosesWhenLeft)
             Application->ProcessMessages();
             EXPECT_EQ(money->SelLength(), 0) << "the text was selected again";
             EXPECT_FALSE(money->Calculator().Showing());
-            ASSERT_TRUE(Type("5"));
-            EXPECT_TRUE(Until([&] { return money->Text() == "25"; })) << money->Text();
-            EXPECT_FALSE(money->Calculator().Showing());
+            if (t == WindowLosesActivation) {
+                ASSERT_TRUE(Type("5"));
+                EXPECT_TRUE(Until([&] { return money->Text() == "25"; })) << money->Text();
+                EXPECT_FALSE(money->Calculator().Showing());
+            }
             // A click on the edit itself: still no exit.
             ASSERT_TRUE(Click(money->ClientToScreen(Point(20, 10))));
             EXPECT_TRUE(Until([&] { return form->Active() && money->Focused(); }));

@@ -408,7 +408,9 @@ TEST_F(FormFixture, AWindowShownLaterKeepsTheFocusGivenToItBeforeTheWindowsAreAc
     ASSERT_TRUE(ProcessUntil([&] { return later->Active(); }));
     Application->ProcessMessages();
     EXPECT_TRUE(there->Focused());
-    EXPECT_EQ(order, (std::vector<std::string>{"enter probe", "exit probe", "enter there"}));
+    // The first window keeps its control: the focus going to another window is no exit.
+    EXPECT_EQ(order, (std::vector<std::string>{"enter probe", "enter there"}));
+    EXPECT_EQ(form->ActiveControl(), probe);
     later->Free();
 }
 
