@@ -755,14 +755,9 @@ TEST_P(Transitions, TheCompletionListClosesWhenLeft)
     for (Transition t : {ClickElsewhere, ClickAnotherControl, ActivateAnotherWindow, WindowLosesActivation, PressEscape,
                          PressReturn, PressF12}) {
         SCOPED_TRACE(kTransitionNames[t]);
-        m->SetFocus();
-        ASSERT_TRUE(Until([&] { return m->Focused(); }));
         m->Lines()->Clear();
-        ASSERT_TRUE(Type("a"));
-        ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "a"; }));
+        ASSERT_NO_FATAL_FAILURE(TypeAndOpenCompletion(m, "a"));
         cancels = accepts = 0;
-        ASSERT_TRUE(Keys({"ctrl+space"}));
-        ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
         Leave(t, blank);
         EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); })) << "still open";
         EXPECT_EQ(accepts, t == PressReturn ? 1 : 0);
@@ -796,12 +791,7 @@ TEST_P(Transitions, TheCompletionListStaysClosedWhenTheProgramComesBack)
     int cancels = 0, enters = 0;
     m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
     m->OnEnter = [&](TObject*) { ++enters; };
-    m->SetFocus();
-    ASSERT_TRUE(Until([&] { return m->Focused(); }));
-    ASSERT_TRUE(Type("c"));
-    ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "c"; }));
-    ASSERT_TRUE(Keys({"ctrl+space"}));
-    ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(TypeAndOpenCompletion(m, "c"));
     enters = 0;
     Leave(WindowLosesActivation, blank);
     EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); })) << "still open";
@@ -828,12 +818,7 @@ TEST_P(Transitions, TypingFiltersTheOpenCompletionList)
     auto* m = AddCompletionMemo(form, 170, 250, 120, 60);
     int cancels = 0;
     m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
-    m->SetFocus();
-    ASSERT_TRUE(Until([&] { return m->Focused(); }));
-    ASSERT_TRUE(Type("c"));
-    ASSERT_TRUE(Until([&] { return m->Lines()->Count() == 1 && m->Lines()->Get(0) == "c"; }));
-    ASSERT_TRUE(Keys({"ctrl+space"}));
-    ASSERT_TRUE(Until([&] { return m->CompletionVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(TypeAndOpenCompletion(m, "c"));
     ASSERT_TRUE(Type("o"));
     EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == "co"; })) << m->Lines()->Get(0);
     auto& items = m->Completion()->List->Items();
