@@ -22,10 +22,8 @@ build: configure
 run: build
 	cd $(BUILD_DIR) && ./app/korvelo
 
-# Tests that drive the X server by real input can miss an event on a loaded machine: a
-# failing test binary runs up to twice more, and ctest still reports it when it fails three times.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
