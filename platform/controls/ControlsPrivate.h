@@ -137,6 +137,10 @@ inline TWinControl* TopOf(TWinControl* c)
     return c;
 }
 
+// The nearest live windowed control among a component's owners (itself not counted): the
+// control a pop-up window belongs to.
+TWinControl* OwningControl(const TComponent* c);
+
 // The top-level window whose form takes a control's dialog keys (Tab, Alt with a letter) and
 // whose menu bar its keys open: its own, or for a pop-up window that a control owns and that
 // is no form (a tree's pop-up editor), the owning control's.

@@ -28,10 +28,8 @@ TWinControl* gExitedFirst = nullptr;
 TWinControl* FormWindowOf(TWinControl* c)
 {
     TWinControl* top = TopOf(c);
-    for (TComponent* o = top->Owner(); o; o = o->Owner())
-        if (auto* w = dynamic_cast<TWinControl*>(o); w && gLive.count(w))
-            return dynamic_cast<TCustomForm*>(w) ? top : FormWindowOf(w);
-    return top;
+    TWinControl* w = OwningControl(top);
+    return !w || dynamic_cast<TCustomForm*>(w) ? top : FormWindowOf(w);
 }
 
 // The control that lost the focus without being left in that form's window.
@@ -964,13 +962,19 @@ void TWinControl::CMHitTest(TMessage& m)
     m.Result = !impl_->shape || impl_->shape->contains(QPoint(p.X, p.Y));
 }
 
+TWinControl* OwningControl(const TComponent* c)
+{
+    for (TComponent* o = c->Owner(); o; o = o->Owner())
+        if (auto* w = dynamic_cast<TWinControl*>(o); w && gLive.count(w)) return w;
+    return nullptr;
+}
+
 TWinControl* KeyTopOf(TWinControl* c)
 {
     TWinControl* top = TopOf(c);
     if (dynamic_cast<TCustomForm*>(top)) return top;
-    for (TComponent* o = top->Owner(); o; o = o->Owner())
-        if (auto* w = dynamic_cast<TWinControl*>(o); w && gLive.count(w)) return TopOf(w);
-    return top;
+    TWinControl* w = OwningControl(top);
+    return w ? TopOf(w) : top;
 }
 
 namespace {

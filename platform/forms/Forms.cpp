@@ -62,11 +62,8 @@ TWinControl* KeyboardHeir(TCustomForm* f)
 // pop-ups of its own controls.
 void TieToOwnerWindow(TCustomForm* f)
 {
-    // The nearest windowed control up the owners (a pop-up may be owned through a helper
-    // component of its control).
-    TComponent* c = f->Owner();
-    while (c && !dynamic_cast<TWinControl*>(c)) c = c->Owner();
-    auto* owner = dynamic_cast<TWinControl*>(c);
+    // A pop-up may be owned through a helper component of its control.
+    TWinControl* owner = OwningControl(f);
     if (f->Parent() || !owner || dynamic_cast<TCustomForm*>(owner) || owner->Destroying() || !gLive.count(owner))
         return;
     f->HandleNeeded();
