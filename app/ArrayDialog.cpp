@@ -18,10 +18,6 @@ using namespace platform;
 
 namespace app {
 
-namespace {
-enum { opFrame = 0, opAppendage = 1 };
-}
-
 TArrayDialog::TArrayDialog(TComponent* AOwner) : TForm(AOwner)
 {
     SetupToolDialog(*this, "ArrayDialog", "Create Element Array", 313, 218);
@@ -72,6 +68,11 @@ TArrayDialog::TArrayDialog(TComponent* AOwner) : TForm(AOwner)
 
 void TArrayDialog::FormShow(TObject*) { FillElementCombo(); }
 
+TArrayDialog::ArrayOf TArrayDialog::Operand() const
+{
+    return SelectionRadioGroup->ItemIndex() == 1 ? ArrayOf::Appendage : ArrayOf::Frame;
+}
+
 void TArrayDialog::SelectionRadioGroupClick(TObject*) { FillElementCombo(); }
 
 void TArrayDialog::FillElementCombo(bool quiet)
@@ -80,11 +81,11 @@ void TArrayDialog::FillElementCombo(bool quiet)
     const core::Hullform& h = MainForm->Hull;
     const int app = MainForm->CurrentAppendage;
     ElementComboBox->Items().Clear();
-    if (!h.IsAppendageIndexValid(unsigned(app))) {
+    if (!h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
         if (!quiet) ShowMessage("Invalid Appendage Index - " + std::to_string(app));
         return;
     }
-    if (SelectionRadioGroup->ItemIndex() == opFrame) {
+    if (Operand() == ArrayOf::Frame) {
         NewAppendageCheckBox->SetEnabled(true);
         for (const core::Section& s : h.appendages[std::size_t(app)].Frames()) ElementComboBox->Items().Add(s.name);
         ElementComboBox->SetItemIndex(MainForm->CurrentFrame);
@@ -102,12 +103,12 @@ void TArrayDialog::ElementComboBoxChange(TObject*)
     const int k = ElementComboBox->ItemIndex();
     const int app = MainForm->CurrentAppendage, frame = MainForm->CurrentFrame;
     ElementChoice choice;
-    if (SelectionRadioGroup->ItemIndex() == opFrame) {
-        if (!h.IsFrameIndexValid(unsigned(app), unsigned(k))) return;
+    if (Operand() == ArrayOf::Frame) {
+        if (!h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(k)})) return;
         choice = {app, k};
     } else {
-        if (!h.IsAppendageIndexValid(unsigned(k))) return;
-        choice = {k, h.IsFrameIndexValid(unsigned(k), unsigned(frame)) ? frame : 0};
+        if (!h.IsAppendageIndexValid(core::AppendageIndex{unsigned(k)})) return;
+        choice = {k, h.IsFrameIndexValid(core::AppendageIndex{unsigned(k)}, core::FrameIndex{unsigned(frame)}) ? frame : 0};
     }
     if (OnChoose) OnChoose(choice);
 }
@@ -130,11 +131,11 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
     if (!MainForm) return;
     core::Hullform& h = MainForm->Hull;
     const int app = MainForm->CurrentAppendage, frame = MainForm->CurrentFrame;
-    if (!h.IsAppendageIndexValid(unsigned(app))) {
+    if (!h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
         ShowMessage("Invalid Appendage Index - " + std::to_string(app));
         return;
     }
-    if (!h.IsFrameIndexValid(unsigned(app), unsigned(frame))) {
+    if (!h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)})) {
         ShowMessage("Invalid Frame Index - " + std::to_string(frame));
         return;
     }
@@ -151,7 +152,7 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
         return;
     auto pitch = [n](edit::TExEditBtn* e) { return PitchOf(e->GetFloat(), e->GetCaption() == "total", n); };
     const double px = pitch(XEdit), py = pitch(YEdit), pz = pitch(ZEdit);
-    if (SelectionRadioGroup->ItemIndex() == opFrame) {
+    if (Operand() == ArrayOf::Frame) {
         // The copies that could be placed stay; the reason names the last one refused.
         if (const core::Result r = h.CreateFrameArray(
                 core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)}, core::CopyCount{unsigned(n)},
@@ -162,7 +163,7 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
     } else {
         // The copies made so far stay; the one refused ends the array.
         for (int k = 1; k <= n; ++k)
-            if (const core::Result r = h.MoveAppendage(unsigned(app), k * px, k * py, k * pz, true); !r) {
+            if (const core::Result r = h.MoveAppendage(core::AppendageIndex{unsigned(app)}, k * px, k * py, k * pz, true); !r) {
                 ShowMessage("Appendage Array Failed. " + r.Reason());
                 break;
             }

@@ -28,6 +28,10 @@ public:
     edit::TExEditBtn *XEdit, *YEdit, *ZEdit;
     platform::TButton *ExecuteBtn, *CloseBtn;
 
+    // What the copies are made of: the radio group's first item or its second.
+    enum class ArrayOf { Frame, Appendage };
+    ArrayOf Operand() const;
+
     // Lists the frames or appendages and shows the current one; quiet shows no message
     // when there is no current appendage.
     void FillElementCombo(bool quiet = false);

@@ -250,7 +250,7 @@ bool TMainForm::ExportWith(TSaveDialog* dialog, const std::string& what,
 
 void TMainForm::N3Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
     ExportWith(SaveOBJDialog, "the appendage", [this](const std::string& p) {
         return Hull.appendages[std::size_t(CurrentAppendage)].ExportObj(p, &Hull.log);
     });
@@ -258,7 +258,7 @@ void TMainForm::N3Click(TObject*)
 
 void TMainForm::CuurentFrametocrd1Click(TObject*)
 {
-    if (!Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame))) return;
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) return;
     ExportWith(SaveCRDDialog, "the frame", [this](const std::string& p) {
         return Hull.appendages[std::size_t(CurrentAppendage)].ExportFrameToCrd(p, unsigned(CurrentFrame), &Hull.log);
     });
@@ -266,7 +266,7 @@ void TMainForm::CuurentFrametocrd1Click(TObject*)
 
 void TMainForm::CurrentAppendagetoAPPfile1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
     ExportWith(SaveAppDialog, "the appendage", [this](const std::string& p) {
         return Hull.appendages[std::size_t(CurrentAppendage)].SaveAppFile(p, &Hull.log);
     });
@@ -274,7 +274,7 @@ void TMainForm::CurrentAppendagetoAPPfile1Click(TObject*)
 
 void TMainForm::CurrentAppToFreeShip1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
     if (!ConfirmHalfFrames({&Hull.appendages[std::size_t(CurrentAppendage)]}, "FreeShip")) return;
     ExportWith(SaveTextDialog, "the appendage", [this](const std::string& p) {
         return Hull.appendages[std::size_t(CurrentAppendage)].ExportFreeShipText(p, &Hull.log);

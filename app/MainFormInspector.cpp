@@ -101,7 +101,7 @@ void TMainForm::FillFramesList()
         StatusBar->Panels().Items(3)->SetText("");
         return;
     }
-    if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
     core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     if (a.Frames().empty()) return;
     for (unsigned k = 0; k < a.GetFrameCount(); ++k) {
@@ -114,22 +114,22 @@ void TMainForm::FillFramesList()
 
 void TMainForm::ShowCurrentNames()
 {
-    if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
     const core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     StatusBar->Panels().Items(1)->SetText(a.name);
     StatusBar->Panels().Items(3)->SetText(
-        Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame)) ? a.Frames()[unsigned(CurrentFrame)].name
+        Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)}) ? a.Frames()[unsigned(CurrentFrame)].name
                                                                                  : "");
 }
 
 void TMainForm::FramesListBoxClick(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
     core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     // The marks choose the frames the body plan shows in grey.
     for (unsigned k = 0; k < a.Frames().size(); ++k) a.EditFrame(k).checked = FramesListBox->GetChecked(int(k));
     const int i = FramesListBox->ItemIndex();
-    if (!Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(i))) {
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(i)})) {
         DrawBodyPlan();
         return;
     }

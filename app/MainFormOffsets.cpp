@@ -71,7 +71,7 @@ void TMainForm::SetupOffsetGrid()
 
 core::SectionShape* TMainForm::CurrentSection()
 {
-    if (!Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame))) return nullptr;
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) return nullptr;
     return &Hull.appendages[unsigned(CurrentAppendage)].EditFrame(unsigned(CurrentFrame));
 }
 

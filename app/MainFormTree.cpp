@@ -84,7 +84,7 @@ void TMainForm::MakeFrameNodes(TTreeNode* frames)
 {
     if (!IsFramesNode(frames) || frames->Count() > 0) return;
     const int i = frames->Parent()->Index();
-    if (!Hull.IsAppendageIndexValid(unsigned(i))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) return;
     const core::Appendage& a = Hull.appendages[unsigned(i)];
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     TTreeNodes* items = HullTreeView->Items();
@@ -152,7 +152,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     // Active and colour act only on a click on their link, never on a selection that the
     // keyboard moved there.
     const bool colour = HasWords(href, "appendage", "colour"), active = HasWords(href, "appendage", "active");
-    if ((colour || active) && Hull.IsAppendageIndexValid(unsigned(GrandparentIndex(Node)))) {
+    if ((colour || active) && Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(GrandparentIndex(Node))})) {
         CurrentAppendage = GrandparentIndex(Node);
         core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
         if (colour && clicked) {
@@ -193,10 +193,10 @@ void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::
         value = Hull.name;
     } else if (HasWords(href, "appendage", "frame")) {
         const int i = GrandparentIndex(ANode), j = IndexOf(ANode);
-        if (Hull.IsFrameIndexValid(unsigned(i), unsigned(j))) value = Hull.appendages[unsigned(i)].Frames()[unsigned(j)].name;
+        if (Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(i)}, core::FrameIndex{unsigned(j)})) value = Hull.appendages[unsigned(i)].Frames()[unsigned(j)].name;
     } else if (HasWords(href, "appendage", "name")) {
         const int i = IndexOf(ANode);
-        if (Hull.IsAppendageIndexValid(unsigned(i))) value = Hull.appendages[unsigned(i)].name;
+        if (Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) value = Hull.appendages[unsigned(i)].name;
     }
 }
 
@@ -246,7 +246,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
     if (HasWords(href, "appendage", "frame")) {
         CurrentAppendage = GrandparentIndex(ANode);
         CurrentFrame = IndexOf(ANode);
-        if (Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame))) {
+        if (Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) {
             const unsigned i = unsigned(CurrentAppendage), j = unsigned(CurrentFrame);
             // The node shows the part of the name a row shows, the editor gave the whole name:
             // the same name again is no change.
@@ -260,7 +260,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
     if (HasWords(href, "appendage", "name")) {
         CurrentAppendage = IndexOf(ANode);
         CurrentFrame = 0;
-        if (Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) {
+        if (Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) {
             const unsigned i = unsigned(CurrentAppendage);
             if (!NameRefused(newvalue) && newvalue != Hull.appendages[i].name) {
                 Hull.appendages[i].name = newvalue;
@@ -288,7 +288,7 @@ void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
 {
     CurrentAppendage = GrandparentIndex(node);
     CurrentFrame = IndexOf(node);
-    if (!Hull.IsFrameIndexValid(unsigned(CurrentAppendage), unsigned(CurrentFrame))) return;
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) return;
     core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     const unsigned i = unsigned(CurrentAppendage), j = unsigned(CurrentFrame);
     double y = 0;
@@ -340,7 +340,7 @@ void TMainForm::AddAppendage1Click(TObject*)
 
 void TMainForm::AddFrame1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(unsigned(CurrentAppendage))) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
     // Appended after the last frame whatever its Y: the user gives it its Y in the tree,
     // which moves it into order.
     core::Section frame;
@@ -355,7 +355,7 @@ void TMainForm::AddFrame1Click(TObject*)
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
-    if (Hull.DeleteAppendage(unsigned(CurrentAppendage))) SetModified();
+    if (Hull.DeleteAppendage(core::AppendageIndex{unsigned(CurrentAppendage)})) SetModified();
     else ShowMessage("No Appendages to Delete...");
     RefreshAll();
     SelectAppendageNode(CurrentAppendage, true);
@@ -363,7 +363,7 @@ void TMainForm::DeleteAppendage1Click(TObject*)
 
 void TMainForm::DeleteFrame1Click(TObject*)
 {
-    if (Hull.DeleteFrame(unsigned(CurrentAppendage), unsigned(CurrentFrame))) {
+    if (Hull.DeleteFrame(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) {
         SetModified();
         const int left = int(Hull.appendages[unsigned(CurrentAppendage)].Frames().size());
         if (CurrentFrame >= left && left > 0) CurrentFrame = left - 1;
@@ -398,7 +398,7 @@ void TMainForm::CollapseAll1Click(TObject*)
 
 void TMainForm::SelectAppendageNode(int i, bool expand)
 {
-    if (!Hull.IsAppendageIndexValid(unsigned(i))) i = int(Hull.GetAppendageCount()) - 1;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) i = int(Hull.GetAppendageCount()) - 1;
     if (i < 0) return;
     if (TTreeNode* node = SelectAppendageOf(i)) node->SetExpanded(expand);
 }
@@ -420,8 +420,8 @@ TTreeNode* TMainForm::SelectAppendageOf(int i)
 
 void TMainForm::SelectFrameNode(int i, int j)
 {
-    if (!Hull.IsFrameIndexValid(unsigned(i), unsigned(j))) {
-        if (!Hull.IsAppendageIndexValid(unsigned(i)) || Hull.appendages[unsigned(i)].Frames().empty()) {
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(i)}, core::FrameIndex{unsigned(j)})) {
+        if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)}) || Hull.appendages[unsigned(i)].Frames().empty()) {
             if (Hull.GetAppendageCount() > 0) SelectAppendageNode(i, true);
             return;
         }

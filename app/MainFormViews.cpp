@@ -130,7 +130,7 @@ void TMainForm::ShowAppendageInViews(int i, int hi)
 
 void TMainForm::DrawAppendageInViews(int i, int hi)
 {
-    if (!Hull.IsAppendageIndexValid(i)) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex(i))) return;
     const core::Appendage& a = Hull.appendages[i];
     const int n = int(a.Frames().size());
     if (n == 0) return;
@@ -163,7 +163,7 @@ void TMainForm::DrawEditedFrame()
     DrawBodyPlan();
     for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
     if (outlinesOf_ >= 0) {
-        if (Hull.IsAppendageIndexValid(outlinesOf_)) AddSideAndPlan(outlinesOf_, outlinesMarked_);
+        if (Hull.IsAppendageIndexValid(core::AppendageIndex(outlinesOf_))) AddSideAndPlan(outlinesOf_, outlinesMarked_);
         return;
     }
     for (int i = 0; i < int(Hull.appendages.size()); ++i)
@@ -190,7 +190,7 @@ void TMainForm::DrawBodyPlan()
 {
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
-    if (!Hull.IsFrameIndexValid(CurrentAppendage, CurrentFrame)) return;
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex(CurrentAppendage), core::FrameIndex(CurrentFrame))) return;
     const core::Appendage& a = Hull.appendages[CurrentAppendage];
     for (int f = 0; f < int(a.Frames().size()); ++f)
         if (f != CurrentFrame && f <= kLastCheckableFrame && a.Frames()[f].checked)
@@ -214,7 +214,7 @@ void TMainForm::ZoomAll1Click(TObject*)
 
 void TMainForm::ZoomActiveAppendage1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(CurrentAppendage)) return;
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex(CurrentAppendage))) return;
     const core::Appendage& a = Hull.appendages[CurrentAppendage];
     if (a.Frames().empty()) return;
     SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
@@ -222,7 +222,7 @@ void TMainForm::ZoomActiveAppendage1Click(TObject*)
 
 void TMainForm::ZoomActiveFrame1Click(TObject*)
 {
-    if (!Hull.IsFrameIndexValid(CurrentAppendage, CurrentFrame)) return;
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex(CurrentAppendage), core::FrameIndex(CurrentFrame))) return;
     const core::SectionShape& f = Hull.appendages[CurrentAppendage].EditFrame(unsigned(CurrentFrame));
     SectionView->SetVisRect(ZoomBox(f.GetMinX(), f.GetMaxX(), f.GetMinZ(), f.GetMaxZ()));
 }
@@ -282,7 +282,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         const double x = double(gx), z = double(gz);
         const bool snap = SnapOffset1->Checked();
         auto frame = [this]() -> core::SectionShape* {
-            if (!Hull.IsFrameIndexValid(CurrentAppendage, CurrentFrame)) return nullptr;
+            if (!Hull.IsFrameIndexValid(core::AppendageIndex(CurrentAppendage), core::FrameIndex(CurrentFrame))) return nullptr;
             core::SectionShape& f = Hull.appendages[CurrentAppendage].EditFrame(unsigned(CurrentFrame));
             const unsigned p = unsigned(CurrentPoint);
             return CurrentPoint >= 0 && p + 1 <= f.GetOffsetCount() ? &f : nullptr;
@@ -317,7 +317,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
             }
         }
         if (Button == mbRight && (Shift & (ssCtrl | ssShift))) {
-            CurrentPoint = int(Hull.FindNearestOffset(unsigned(CurrentAppendage), unsigned(CurrentFrame), x, z));
+            CurrentPoint = int(Hull.FindNearestOffset(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)}, x, z).value);
             SetOffsetGridRows(OffsetGridTopRow(), CurrentPoint + 1);
         }
     });

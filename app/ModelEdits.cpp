@@ -39,7 +39,7 @@ core::Result Refused(const core::SectionShape& f, const PointEdit& e)
     if (e.kind == PointEdit::kMove && e.point >= f.GetOffsetCount())
         return core::Result::Failure("Frame " + f.name + " has no point " + base::UIntToStr(e.point));
     for (const auto& [v, what] : {std::pair{e.x, "X"}, std::pair{e.z, "Z"}}) {
-        if (const core::Result finite = core::CheckFinite(v, what); !finite) return finite;
+        BASE_TRY(core::CheckFinite(v, what));
     }
     return core::Result::Failure("Frame " + f.name + " refused the point");
 }

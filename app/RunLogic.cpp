@@ -162,7 +162,7 @@ Checked<HydroSettings> ReadHydroInputs(core::Hullform& hull, const HydroRequest&
         !base::TryStrToFloat(base::Trim(in.endText), out.end))
         return Refused(Refusal::BadNumbers);
     const Checked<double> trim = TrimDegrees(hull, in.trim);
-    if (!trim) return trim.Err();
+    BASE_TRY(trim);
     out.trim = *trim;
     out.density = hull.waterDensity;
     out.step = in.step;
@@ -213,7 +213,7 @@ std::array<double, 9> HydroGraphValues(const std::array<double, 15>& r)
 base::Result<HydroRow, core::HydroFault> HydroStep(core::Hullform& hull, const HydroSettings& s, int i)
 {
     const auto h = hull.Hydrostatics(s.Draught(i), s.trim);
-    if (!h) return h.Err();
+    BASE_TRY(h);
     const HydroRow values = HydroRowValues(*h, s.trim, s.refY);
     for (double v : values) {
         if (!std::isfinite(v)) {
@@ -260,7 +260,7 @@ Checked<CrossSettings> ReadCrossInputs(core::Hullform& hull, const CrossRequest&
     out.tolerance = in.tolerance;
     if (!(out.dispStep >= 0.0001)) return Refused(Refusal::DispStepTooSmall);
     const Checked<double> trim = TrimDegrees(hull, in.trim);
-    if (!trim) return trim.Err();
+    BASE_TRY(trim);
     out.trim = *trim;
     out.density = hull.waterDensity;
     if (!(out.tolerance >= 0.0001)) return Refused(Refusal::ToleranceTooSmall);
@@ -297,7 +297,7 @@ Checked<std::vector<double>> BuildRunAngles(const std::vector<double>& additiona
 base::Result<double, core::HydroFault> LargestDisplacement(core::Hullform& hull)
 {
     const auto h = hull.Hydrostatics(hull.GetMaxZ(), 0);
-    if (!h) return h.Err();
+    BASE_TRY(h);
     return h->displacement;
 }
 
@@ -333,7 +333,7 @@ Checked<LongSettings> ReadLongInputs(core::Hullform& hull, const LongRequest& in
     LongSettings out;
     if (!base::TryStrToFloat(base::Trim(in.draughtText), out.draught)) return Refused(Refusal::BadNumbers);
     const Checked<double> trim = TrimDegrees(hull, in.trim);
-    if (!trim) return trim.Err();
+    BASE_TRY(trim);
     out.trim = *trim;
     out.density = hull.waterDensity;
     if (!(out.density > 0)) return Refused(Refusal::BadDensity);

@@ -38,6 +38,8 @@ namespace app {
 
 namespace {
 
+const char* const kUnknownException = "Unknown exception";
+
 // A run's thread does no calculation: it hands the whole run to the GUI thread, where
 // every step and the end of the run happen, and ends when the run has ended there. The GUI
 // stays live because each row of the run lets the waiting messages run.
@@ -49,17 +51,20 @@ public:
 protected:
     void Execute() override
     {
-        try {
-            Synchronize([this] {
+        Synchronize([this] {
+            // What a step did not handle itself ends the run here, as its failure.
+            try {
                 switch (kind_) {
                 case rkHydros: pages_.HydroRun(Control); break;
                 case rkCrossCurves: pages_.CrossCurveRun(Control); break;
                 case rkLongCurves: pages_.LongCurveRun(Control); break;
                 }
-            });
-        } catch (...) {
-            FatalException = std::current_exception();
-        }
+            } catch (const std::exception& e) {
+                Control.failure = base::Result<>::Failure(e.what());
+            } catch (...) {
+                Control.failure = base::Result<>::Failure(kUnknownException);
+            }
+        });
         Synchronize([this] {
             if (kind_ == rkCrossCurves) pages_.FinishCrossCurveRun();
             else pages_.FinishRun(kind_);
@@ -615,27 +620,21 @@ void TRunPages::FinishCrossCurveRun() { FinishRun(rkCrossCurves); }
 void TRunPages::FinishRun(TRunKind)
 {
     const bool marked = live_ && live_->stopped;
+    const base::Result<> failure = live_ ? live_->failure : base::Result<>::Success();
     live_ = nullptr;
     SetCommandsEnabled(true);
     form_.EndRun();
-    // A run that threw goes to the application's exception handling, its table marked
+    // A run that failed goes to the application's exception handling, its table marked
     // incomplete as after a stop.
-    std::exception_ptr failure;
-    if (handoff_) std::swap(failure, handoff_->FatalException);
-    if (!failure) return;
+    if (failure) return;
     if (!marked) ShowProgress(0, "Progress: Terminated.");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        Application->HandleException(&form_, &e);
-    } catch (...) {
-        Application->HandleException(&form_, nullptr);
-    }
+    const base::Exception shown(failure.Reason());
+    Application->HandleException(&form_, &shown);
 }
 
-void TRunPages::StepFailed(TRunControl& c, std::exception_ptr& failure, const std::string& terminated)
+void TRunPages::StepFailed(TRunControl& c, const std::string& reason, const std::string& terminated)
 {
-    failure = std::current_exception();
+    c.failure = base::Result<>::Failure(reason);
     c.stopped = true;
     ShowProgress(0, terminated);
 }
@@ -703,7 +702,6 @@ void TRunPages::HydroRun(TRunControl& c)
     int failed = 0;
     // Why rows were left empty: an overflow is said above any other reason.
     std::optional<core::HydroFault> fault;
-    std::exception_ptr failure;
     TPacedLoop paced(*this, {g, HydroChart});
     for (int i = 0; i < s.rows && !c.stopped; ++i) {
         const double d = s.Draught(i);
@@ -726,15 +724,17 @@ void TRunPages::HydroRun(TRunControl& c)
                 if (!fault || row.FailureKind() == core::HydroFault::Overflow) fault = row.FailureKind();
             }
             RowDone();
+        } catch (const std::exception& e) {
+            StepFailed(c, e.what(), terminated);
         } catch (...) {
-            StepFailed(c, failure, terminated);
+            StepFailed(c, kUnknownException, terminated);
         }
     }
     EndPacing();
     InsertHeaderRows(g, runs::HydroHeaderRows(form_.Hull, runs::RunStamp::Now(), trim, s.density,
                                               form_.ShowActiveAppendages[0]->Checked()));
     HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Hull.name});
-    if (failure) std::rethrow_exception(failure);
+    if (!c.failure) return;
     if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Hull, *fault));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
 }
@@ -810,7 +810,6 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
     const bool floats = largestFloated.Ok();
     const double largest = floats ? *largestFloated : 0;
     CCChart->FreeAllSeries();
-    std::exception_ptr failure;
     // The live hull is never heeled: the run works on a copy, made at the first angle and
     // heeled anew for each next one.
     std::unique_ptr<core::Hullform> heeled;
@@ -822,9 +821,9 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
             const int col = int(r) + 1;
             g->SetCellsEx(col, 1, runs::AngleHeadText(a));
             if (heeled)
-                form_.Hull.HeelInto(a, *heeled);
+                form_.Hull.HeelInto(core::Degrees(a), *heeled);
             else
-                heeled = form_.Hull.HeeledCopy(a);
+                heeled = form_.Hull.HeeledCopy(core::Degrees(a));
             heeled->waterDensity = s.density;
             core::DraughtSearch search(*heeled, s.trim);
             auto* series = HorizSeries(CCChart, runs::AngleTitleText(a), clNone);
@@ -842,14 +841,16 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
                 }
                 RowDone();
             }
+        } catch (const std::exception& e) {
+            StepFailed(c, e.what(), terminated);
         } catch (...) {
-            StepFailed(c, failure, terminated);
+            StepFailed(c, kUnknownException, terminated);
         }
     }
     EndPacing();
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
                                             "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Hull.name), 5));
-    if (failure) std::rethrow_exception(failure);
+    if (!c.failure) return;
     if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Hull, largestFloated.FailureKind()));
 }
 
@@ -873,7 +874,6 @@ void TRunPages::LongCurveRun(TRunControl& c)
     // The graph shows only this run, appended or not.
     for (int k = 0; k < 2; ++k)
         LongBendingChart->GetSeries(k)->Clear();
-    std::exception_ptr failure;
     TPacedLoop paced(*this, {g, LongBendingChart});
     for (int i = 0; i < layout.points && !c.stopped; ++i) {
         const double y = curve.Y[std::size_t(i)];
@@ -893,8 +893,10 @@ void TRunPages::LongCurveRun(TRunControl& c)
             LongBendingChart->GetSeries(1)->AddXY(y, a);
             if (std::isfinite(a * s.density)) LongBendingChart->GetSeries(0)->AddXY(y, a * s.density);
             RowDone();
+        } catch (const std::exception& e) {
+            StepFailed(c, e.what(), terminated);
         } catch (...) {
-            StepFailed(c, failure, terminated);
+            StepFailed(c, kUnknownException, terminated);
         }
     }
     EndPacing();
@@ -918,7 +920,7 @@ void TRunPages::LongCurveRun(TRunControl& c)
                                             "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(form_.Hull.name), 12));
     LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + form_.Hull.name});
     FitValueAxis(LongBendingChart);
-    if (failure) std::rethrow_exception(failure);
+    if (!c.failure) return;
     if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Hull, calculated.FailureKind()));
     if (!c.stopped) ShowProgress(0, "Progress: Completed long buoyancy analysis run.");
 }

@@ -6,12 +6,13 @@
 // its own stop flag.
 #include <atomic>
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Result.h"
 
 namespace platform {
 class TObject;
@@ -53,6 +54,8 @@ struct TRunControl {
     bool refused = false;
     // The loop ended early, by Stop or by a step that threw: the table is incomplete.
     bool stopped = false;
+    // Why the run ended: a step that threw. The run's end shows it.
+    base::Result<> failure;
 };
 
 class TRunPages {
@@ -116,9 +119,9 @@ private:
     void BuildLongCurvesPage();
     void BuildCommands();
     void SetCommandsEnabled(bool enabled);
-    // Ends a run's loop early at a step that threw: kept in failure, raised again once the
-    // table has its header rows, the progress saying where the run ended.
-    void StepFailed(TRunControl& c, std::exception_ptr& failure, const std::string& terminated);
+    // Ends a run's loop early at a step that threw: its reason is the run's failure, shown
+    // once the table has its header rows, the progress saying where the run ended.
+    void StepFailed(TRunControl& c, const std::string& reason, const std::string& terminated);
     void Refuse(TRunControl& c, const std::string& message);
     // A run's loop shows its progress, table and graph at most once per screen frame;
     // every row still lets the waiting messages run, so Stop is live after each.

@@ -54,7 +54,7 @@ TSplitDialog::TSplitDialog(TComponent* AOwner) : TForm(AOwner)
 bool TSplitDialog::SelectionValid() const
 {
     return MainForm &&
-           MainForm->Hull.IsFrameIndexValid(unsigned(MainForm->CurrentAppendage), unsigned(MainForm->CurrentFrame));
+           MainForm->Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(MainForm->CurrentAppendage)}, core::FrameIndex{unsigned(MainForm->CurrentFrame)});
 }
 
 void TSplitDialog::UpdateList(bool frames)
@@ -104,17 +104,17 @@ void TSplitDialog::FormShow(TObject*)
 void TSplitDialog::AppComboBoxChange(TObject*)
 {
     const int i = AppComboBox->ItemIndex();
-    if (!MainForm || !MainForm->Hull.IsAppendageIndexValid(unsigned(i))) return;
+    if (!MainForm || !MainForm->Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) return;
     // The frame list follows the appendage; a frame it lacks gives way to its first.
     const int frame = MainForm->CurrentFrame;
-    if (OnChoose) OnChoose({i, MainForm->Hull.IsFrameIndexValid(unsigned(i), unsigned(frame)) ? frame : 0});
+    if (OnChoose) OnChoose({i, MainForm->Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(i)}, core::FrameIndex{unsigned(frame)}) ? frame : 0});
     SelectionChanged();
 }
 
 void TSplitDialog::FrameComboBoxChange(TObject*)
 {
     const int j = FrameComboBox->ItemIndex();
-    if (!MainForm || !MainForm->Hull.IsFrameIndexValid(unsigned(AppComboBox->ItemIndex()), unsigned(j))) return;
+    if (!MainForm || !MainForm->Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(AppComboBox->ItemIndex())}, core::FrameIndex{unsigned(j)})) return;
     if (OnChoose) OnChoose({MainForm->CurrentAppendage, j});
 }
 
@@ -126,7 +126,7 @@ void TSplitDialog::SplitYBtnClick(TObject*)
         ShowMessage("Split Failed. " + core::LoggedFailure(&h.log, OutOfBounds("TSplitDialog::SplitYBtnClick()")).Reason());
         return;
     }
-    if (const core::Result r = h.SplitAppendage(unsigned(MainForm->CurrentAppendage), unsigned(MainForm->CurrentFrame),
+    if (const core::Result r = h.SplitAppendage(core::AppendageIndex{unsigned(MainForm->CurrentAppendage)}, core::FrameIndex{unsigned(MainForm->CurrentFrame)},
                                                 DeleteOriginalCheckBox->Checked());
         !r) {
         ShowMessage("Split Failed. " + r.Reason());

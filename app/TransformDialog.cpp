@@ -116,7 +116,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         std::copy(e, e + 6, Extents);
     };
     if (kind == Target::Frame) {
-        if (h.IsFrameIndexValid(unsigned(app), unsigned(frame))) {
+        if (h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)})) {
             const core::Appendage& a = h.appendages[std::size_t(app)];
             const core::Section& s = a.Frames()[std::size_t(frame)];
             SelectedLabel->SetCaption("App = " + a.name + ", Fr = " + s.name);
@@ -129,7 +129,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         if (SelectedOperation() == Operation::Rotate) CopyCheckBox->SetEnabled(false);
         FillCheckList(keepMarks);
     } else if (kind == Target::Appendage) {
-        if (h.IsAppendageIndexValid(unsigned(app))) {
+        if (h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
             const core::Appendage& a = h.appendages[std::size_t(app)];
             SelectedLabel->SetCaption("App = " + a.name);
             enable(true);
@@ -165,9 +165,9 @@ void TTransformDialog::FillCheckList(bool keepMarks)
     const std::optional<Target> kind = SelectedTarget();
     const int app = MainForm->CurrentAppendage;
     std::vector<std::string> names;
-    if (kind == Target::Frame && h.IsFrameIndexValid(unsigned(app), unsigned(MainForm->CurrentFrame))) {
+    if (kind == Target::Frame && h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(MainForm->CurrentFrame)})) {
         for (const core::Section& s : h.appendages[std::size_t(app)].Frames()) names.push_back(s.name);
-    } else if (kind == Target::Appendage && h.IsAppendageIndexValid(unsigned(app))) {
+    } else if (kind == Target::Appendage && h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
         for (const core::Appendage& a : h.appendages) names.push_back(a.name);
     }
     const int listedApp = kind == Target::Frame ? app : -1;
@@ -187,7 +187,7 @@ std::vector<unsigned> TTransformDialog::MarkedLines() const
     // A list filled for another element names nothing of the current one.
     if (kind != listedKind_ || (kind == Target::Frame && listedApp_ != MainForm->CurrentAppendage)) return marked;
     unsigned count = 0;
-    if (kind == Target::Frame && h.IsAppendageIndexValid(unsigned(listedApp_)))
+    if (kind == Target::Frame && h.IsAppendageIndexValid(core::AppendageIndex{unsigned(listedApp_)}))
         count = h.appendages[std::size_t(listedApp_)].GetFrameCount();
     else if (kind == Target::Appendage)
         count = h.GetAppendageCount();
@@ -239,8 +239,9 @@ struct FrameStep {
         const double y = TargetY(body.Frames()[j]);
         if (FrameYHeld(body, y, copy ? -1 : int(j)))
             return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
-        const core::Result r = move ? h.MoveFrame(app, j, a, b, c, copy) : h.ScaleFrame(app, j, a, b, c, copy);
-        if (!r) return base::Result<double>::Failure(r.Reason());
+        const core::AppendageIndex i{app};
+        const core::FrameIndex f{j};
+        BASE_TRY(move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy));
         return y;
     }
 };
@@ -319,16 +320,16 @@ void TTransformDialog::Transform(Operation op)
             FramesOperation(op == Operation::Move);
             return;
         }
-        for (unsigned j : items) report("Rotating Frame[" + std::to_string(j) + "]", h.RotateFrame(app, j, core::Degrees{y}));
+        for (unsigned j : items) report("Rotating Frame[" + std::to_string(j) + "]", h.RotateFrame(core::AppendageIndex(app), core::FrameIndex(j), core::Degrees{y}));
         return;
     }
     // Copies go to the end of the list, so the checked indexes stay put.
     for (unsigned i : items) {
         const std::string k = "Appendage[" + std::to_string(i) + "]";
         switch (op) {
-        case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(i, x, y, z, copy)); break;
-        case Operation::Move: report("Moving " + k, h.MoveAppendage(i, x, y, z, copy)); break;
-        case Operation::Rotate: report("Rotating " + k, h.RotateAppendage(i, core::Degrees{y}, copy)); break;
+        case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(core::AppendageIndex(i), x, y, z, copy)); break;
+        case Operation::Move: report("Moving " + k, h.MoveAppendage(core::AppendageIndex(i), x, y, z, copy)); break;
+        case Operation::Rotate: report("Rotating " + k, h.RotateAppendage(core::AppendageIndex(i), core::Degrees{y}, copy)); break;
         }
     }
 }
@@ -368,8 +369,8 @@ void TTransformDialog::DeleteCheckedBtnClick(TObject*)
     } else {
         for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
             core::Result r;
-            if (kind == Target::Frame) r = h.DeleteFrame(unsigned(MainForm->CurrentAppendage), *k);
-            if (kind == Target::Appendage) r = h.DeleteAppendage(*k);
+            if (kind == Target::Frame) r = h.DeleteFrame(core::AppendageIndex{unsigned(MainForm->CurrentAppendage)}, core::FrameIndex(*k));
+            if (kind == Target::Appendage) r = h.DeleteAppendage(core::AppendageIndex(*k));
             if (!r && failed) failed = r;
         }
     }

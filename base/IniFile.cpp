@@ -115,7 +115,7 @@ Result<> TIniFile::Change(F&& change) {
         return Result<>::Success();
     }
     std::vector<Section> before = sections_;
-    if (Result<> reloaded = Reload(); !reloaded) return reloaded;
+    BASE_TRY(Reload());
     if (!change()) return Result<>::Success();  // nothing to change
     Result<> saved = Save();
     if (!saved) sections_ = std::move(before);  // a failed write changes nothing, here or on disk
@@ -312,7 +312,7 @@ Result<> TIniFile::UpdateFile() {
     if (updateCount_ > 0 && !batchError_.empty()) return Result<>::Failure(batchError_);
     // A memory copy that never held the file would save an empty file over it.
     if (!loaded_)
-        if (Result<> reloaded = Reload(); !reloaded) return reloaded;
+        BASE_TRY(Reload());
     return Save();
 }
 
@@ -336,7 +336,7 @@ void TIniUpdate::WriteFloat(const std::string& section, const std::string& key, 
 }
 
 Result<> TIniUpdate::End() {
-    if (Result<> saved = ini_.EndUpdate(); !saved) return saved;
+    BASE_TRY(ini_.EndUpdate());
     if (const std::string& refused = ini_.BatchRefusal(); !refused.empty()) return Result<>::Failure(refused);
     return Result<>::Success();
 }

@@ -78,6 +78,17 @@ private:
     Error<Kind> error_;
 };
 
+// Hands a failure on: when result (a Result, or an expression giving one) failed, the
+// enclosing function returns its failure, kind and reason; otherwise it goes on.
+//     BASE_TRY(ExpectKeyword(in, "END"));
+//     const auto count = ReadCount(in);
+//     BASE_TRY(count);
+#define BASE_TRY(result)                                      \
+    do {                                                       \
+        if (auto&& base_try_ = (result); !base_try_)            \
+            return base_try_.Err();                              \
+    } while (false)
+
 // Runs work; an exception of the family E (the library's and the platform's failures) that it
 // throws becomes the failure, with the exception's message as the reason. Used by the first
 // caller that handles such an exception; anything else goes on up.

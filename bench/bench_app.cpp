@@ -1,5 +1,6 @@
 // The program as a whole: start-up to its first window on screen, and the memory it holds
-// then, beside a bare window of the toolkit; and the processor time it takes while idle with
+// then, beside a bare window of the toolkit and a bare window holding an OpenGL view of the
+// toolkit (the first window holds the 3D view), timed to its first GL paint; and the processor time it takes while idle with
 // its 3D view showing, and per idle pass with a hull at the GF offset cap open.
 // Each start is a fresh process (this program again, in a child mode) on an X server; with
 // no display the program runs itself under xvfb-run.
@@ -7,6 +8,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QWidget>
 #include <QWindow>
 
@@ -101,6 +105,38 @@ int ChildBare(int argc, char** argv, int fd)
     w.resize(700, 500);
     w.show();
     WaitForFirstWindow();
+    TellShown(fd);
+    return 0;
+}
+
+// The toolkit's OpenGL view, clearing itself; it knows when it has painted.
+class TFirstPaintView : public QOpenGLWidget {
+public:
+    using QOpenGLWidget::QOpenGLWidget;
+    bool painted = false;
+
+protected:
+    void paintGL() override
+    {
+        QOpenGLFunctions* gl = context()->functions();
+        gl->glClearColor(0.2f, 0.3f, 0.4f, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        painted = true;
+    }
+};
+
+// A bare window of the toolkit filled by an OpenGL view: its word comes at the view's
+// first paint.
+int ChildBareGL(int argc, char** argv, int fd)
+{
+    QApplication a(argc, argv);
+    QWidget w;
+    w.setWindowTitle("Bare GL");
+    w.resize(700, 500);
+    TFirstPaintView view(&w);
+    view.setGeometry(0, 0, 700, 500);
+    w.show();
+    while (!view.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     TellShown(fd);
     return 0;
 }
@@ -212,7 +248,7 @@ double ShownMB(const ChildResult& r)
     return kb / 1024.0;
 }
 
-double gOursMB = 0, gBareMB = 0;  // the largest of the runs
+double gOursMB = 0, gBareMB = 0, gBareGLMB = 0;  // the largest of the runs
 
 void BM_StartToFirstWindow(benchmark::State& state)
 {
@@ -245,6 +281,22 @@ void BM_PeerBareWindow(benchmark::State& state)
     state.counters["MB"] = gBareMB;
 }
 BENCHMARK(BM_PeerBareWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PeerBareGLWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ChildResult r = RunChild("bare-gl");
+        const double mb = ShownMB(r);
+        if (mb < 0) {
+            state.SkipWithError("the bare window with an OpenGL view did not paint");
+            return;
+        }
+        gBareGLMB = std::max(gBareGLMB, mb);
+        state.SetIterationTime(r.seconds);
+    }
+    state.counters["MB"] = gBareGLMB;
+}
+BENCHMARK(BM_PeerBareGLWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // What an idle child reports: its processor and wall seconds and the idle passes it made.
 struct IdleReport {
@@ -321,6 +373,7 @@ int main(int argc, char** argv)
         static char name[] = "korvelo";
         static char* args[] = {name, nullptr};
         if (child == "bare") return ChildBare(one, args, fd);
+        if (child == "bare-gl") return ChildBareGL(one, args, fd);
         return ChildKorvelo(one, args, fd,
                             child == "idle"       ? ChildMode::Idle
                             : child == "idle-cap" ? ChildMode::IdleAtTheCap
@@ -355,14 +408,22 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(scratch, ec);
     const double ours = reporter.RealTime("BM_StartToFirstWindow/iterations:5/manual_time");
     const double bare = reporter.RealTime("BM_PeerBareWindow/iterations:5/manual_time");
+    const double bareGL = reporter.RealTime("BM_PeerBareGLWindow/iterations:5/manual_time");
     if (ours > 0 && bare > 0)
         std::printf("start-up to the first window: %.0f ms, bare window of the toolkit %.0f ms (ratio %.2f, goal: under "
                     "1.5)\n",
                     ours, bare, ours / bare);
+    if (ours > 0 && bareGL > 0)
+        std::printf("start-up to the first window: %.0f ms, bare window of the toolkit with an OpenGL view to its first "
+                    "GL paint %.0f ms (ratio %.2f)\n",
+                    ours, bareGL, ours / bareGL);
     if (gOursMB > 0 && gBareMB > 0)
         std::printf("memory at the first window: %.1f MB, bare window of the toolkit %.1f MB (ratio %.2f, goal: 3 or "
                     "less)\n",
                     gOursMB, gBareMB, gOursMB / gBareMB);
+    if (gOursMB > 0 && gBareGLMB > 0)
+        std::printf("memory at the first window: %.1f MB, bare window with an OpenGL view %.1f MB (ratio %.2f)\n",
+                    gOursMB, gBareGLMB, gOursMB / gBareGLMB);
     if (gIdleShare >= 0)
         std::printf("idle with the 3D view showing: %.2f %% of one core over %.0f s, %d idle passes (goal: under 1 %%)\n",
                     100 * gIdleShare, kIdleSeconds, gIdlePasses);

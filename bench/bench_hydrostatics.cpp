@@ -148,9 +148,9 @@ void BM_CrossCurves(benchmark::State& state)
     unsigned searches = 0, evaluations = 0;
     for (auto _ : state) {
         searches = evaluations = 0;
-        const auto heeled = hull->HeeledCopy(0);
+        const auto heeled = hull->HeeledCopy(core::Degrees{0});
         for (int h = 0; h < kHeels; ++h) {
-            hull->HeelInto(5.0 * h, *heeled);
+            hull->HeelInto(core::Degrees(5.0 * h), *heeled);
             core::HydroData r;
             heeled->GetHydroStatics(heeled->GetMaxZ(), 0, r);
             const double largest = r.displacement;

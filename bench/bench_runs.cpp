@@ -65,9 +65,9 @@ void BM_CrossCurvesRun(benchmark::State& state)
         if (!read) return state.SkipWithError(read.Reason().c_str());
         const CrossSettings& s = *read;
         const double top = *LargestDisplacement(*hull);
-        const auto heeled = hull->HeeledCopy(0);
+        const auto heeled = hull->HeeledCopy(core::Degrees{0});
         for (double a : angles) {
-            hull->HeelInto(a, *heeled);
+            hull->HeelInto(core::Degrees(a), *heeled);
             heeled->waterDensity = s.density;
             core::DraughtSearch search(*heeled, s.trim);
             for (int i = 0; i < s.rows; ++i)
@@ -84,9 +84,9 @@ void BM_CrossCurvesBare(benchmark::State& state)
     if (!floated) return state.SkipWithError(floated.Reason().c_str());
     const double largest = *floated;
     for (auto _ : state) {
-        const auto heeled = hull->HeeledCopy(0);
+        const auto heeled = hull->HeeledCopy(core::Degrees{0});
         for (int h = 0; h < kHeels; ++h) {
-            hull->HeelInto(5.0 * h, *heeled);
+            hull->HeelInto(core::Degrees(5.0 * h), *heeled);
             core::DraughtSearch search(*heeled, 0);
             for (int k = 1; k <= kDisplacements; ++k) {
                 benchmark::DoNotOptimize(search.Find(largest * k / (kDisplacements + 1), 0.01));

@@ -77,7 +77,7 @@ base::Result<std::string> ExpectNameLine(ModelTextReader& in, std::string_view a
 // The keyword, then what `read` takes after it.
 template <class Read>
 auto AfterKeyword(ModelTextReader& in, std::string_view keyword, Read read) -> decltype(read(in, keyword)) {
-    if (const Result found = ExpectKeyword(in, keyword); !found) return found.Err();
+    BASE_TRY(ExpectKeyword(in, keyword));
     return read(in, keyword);
 }
 
@@ -165,19 +165,19 @@ Result Appendage::ReadAppFile(const std::string& path, ReadReport* report) {
     std::uint32_t frameCount = 0;
     const auto header = [&]() -> Result {
         auto name = AfterKeyword(in, "APPENDAGE_NAME", ExpectNameLine);
-        if (!name) return name.Err();
+        BASE_TRY(name);
         a.name = std::move(*name);
         for (const auto& [keyword, into] : {std::pair{"AP", &a.ap}, {"FP", &a.fp}, {"DENSITY", &a.density}}) {
             const auto value = AfterKeyword(in, keyword, ExpectNumber);
-            if (!value) return value.Err();
+            BASE_TRY(value);
             *into = *value;
         }
         const auto count = AfterKeyword(in, "NUMBER_OF_FRAMES", ExpectCount);
-        if (!count) return count.Err();
+        BASE_TRY(count);
         frameCount = *count;
         return Result::Success();
     };
-    if (const Result read = header(); !read) return read;
+    BASE_TRY(header());
     in.SkipRestOfLine();
     in.SkipRestOfLine();
 
@@ -218,7 +218,7 @@ Result Appendage::ReadAppFile(const std::string& path, ReadReport* report) {
         if (!placer.Add(std::move(frame))) r.WarnDroppedFrame(frameName, *y, a.name);
     }
     // The end marker tells a whole file from one cut short after its last number.
-    if (const Result end = ExpectKeyword(in, "***END_OF_FILE***"); !end) return end;
+    BASE_TRY(ExpectKeyword(in, "***END_OF_FILE***"));
 
     placer.Finish();
     *this = std::move(a);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Quantities.h"
 #include "core/Result.h"
 #include "core/Section.h"
 
@@ -70,7 +71,7 @@ public:
     // count copies of frame j at Y + k * pitch, moved by k * dx and k * dz. A copy whose
     // Y is refused is skipped and its k is added to refused; false when count is 0,
     // j is invalid or any copy was refused.
-    bool ArrayFrame(unsigned j, unsigned count, double dx, double pitch, double dz,
+    bool ArrayFrame(FrameIndex j, CopyCount count, double dx, double pitch, double dz,
                     std::vector<unsigned>* refused = nullptr);
 
     // Extents from the frames' stored extents and Y; 0 without frames.

@@ -82,8 +82,10 @@ unsigned Appendage::MoveFrameToY(unsigned i, double y) {
     return static_cast<unsigned>(place);
 }
 
-bool Appendage::ArrayFrame(unsigned j, unsigned count, double dx, double pitch, double dz,
+bool Appendage::ArrayFrame(FrameIndex frame, CopyCount copies, double dx, double pitch, double dz,
                            std::vector<unsigned>* refused) {
+    unsigned j = frame.value;
+    const unsigned count = copies.value;
     if (count == 0 || j >= frames.size()) return false;
     const double y0 = frames[j].Y;
     bool all = true;

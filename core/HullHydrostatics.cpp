@@ -68,8 +68,7 @@ bool Finite(const HydroData& r)
 base::Result<HydroData, HydroFault> Hullform::Hydrostatics(double draught, double trim, bool curves)
 {
     HydroData r;
-    if (const auto done = CalculateHydrostatics(draught, trim, r, curves); !done)
-        return done.Err();
+    BASE_TRY(CalculateHydrostatics(draught, trim, r, curves));
     return r;
 }
 

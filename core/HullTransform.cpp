@@ -81,8 +81,9 @@ bool SameAppendages(const std::vector<Appendage>& a, const std::vector<Appendage
 
 }  // namespace
 
-Result Hullform::ScaleAppendage(unsigned i, double fx, double fy, double fz, bool copy) {
-    if (!IsAppendageIndexValid(i)) {
+Result Hullform::ScaleAppendage(AppendageIndex appendage, double fx, double fy, double fz, bool copy) {
+    const unsigned i = appendage.value;
+    if (!IsAppendageIndexValid(appendage)) {
         return Fail("ERROR: Tried scaling appendage[" + U(i) + "] but found out of bounds");
     }
     const double f[3] = {fx, fy, fz};
@@ -117,8 +118,9 @@ Result Hullform::Scale(double fx, double fy, double fz) {
     return Result::Success();
 }
 
-Result Hullform::ScaleFrame(unsigned i, unsigned j, double fx, double fy, double fz, bool copy) {
-    if (!IsFrameIndexValid(i, j)) return NoFrame("Scaling", i, j);
+Result Hullform::ScaleFrame(AppendageIndex appendage, FrameIndex frame, double fx, double fy, double fz, bool copy) {
+    const unsigned i = appendage.value, j = frame.value;
+    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Scaling", i, j);
     const double f[3] = {fx, fy, fz};
     for (int a = 0; a < 3; ++a) {
         if (!FrameFactorOk(f[a])) {
@@ -149,8 +151,9 @@ Result Hullform::ScaleFrame(unsigned i, unsigned j, double fx, double fy, double
     return Result::Success();
 }
 
-Result Hullform::MoveFrame(unsigned i, unsigned j, double dx, double dy, double dz, bool copy) {
-    if (!IsFrameIndexValid(i, j)) {
+Result Hullform::MoveFrame(AppendageIndex appendage, FrameIndex frame, double dx, double dy, double dz, bool copy) {
+    const unsigned i = appendage.value, j = frame.value;
+    if (!IsFrameIndexValid(appendage, frame)) {
         return Fail("ERROR: Invalid index passed when trying to move frame [" + U(j) + "] of appendage[" +
                 U(i) + "]");
     }
@@ -194,8 +197,9 @@ Result Hullform::MoveFrame(unsigned i, unsigned j, double dx, double dy, double 
     return Result::Success();
 }
 
-Result Hullform::MoveAppendage(unsigned i, double dx, double dy, double dz, bool copy) {
-    if (!IsAppendageIndexValid(i)) return NoAppendage("Moving", i);
+Result Hullform::MoveAppendage(AppendageIndex appendage, double dx, double dy, double dz, bool copy) {
+    const unsigned i = appendage.value;
+    if (!IsAppendageIndexValid(appendage)) return NoAppendage("Moving", i);
     if (const char* axis = NonFiniteAxis(dx, dy, dz)) {
         return Fail("ERROR: Moving appendage[" + U(i) + "] by a distance that is not a finite number on " +
                 axis + " axis");
@@ -222,9 +226,10 @@ Result Hullform::Move(double dx, double dy, double dz) {
     return Result::Success();
 }
 
-Result Hullform::RotateFrame(unsigned i, unsigned j, Degrees turn) {
+Result Hullform::RotateFrame(AppendageIndex appendage, FrameIndex frame, Degrees turn) {
+    const unsigned i = appendage.value, j = frame.value;
     const double angle = turn.value;
-    if (!IsFrameIndexValid(i, j)) return NoFrame("Rotating", i, j);
+    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Rotating", i, j);
     if (!std::isfinite(angle)) {
         return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) +
                 "] by an angle that is not a finite number");
@@ -233,9 +238,10 @@ Result Hullform::RotateFrame(unsigned i, unsigned j, Degrees turn) {
     return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange);
 }
 
-Result Hullform::RotateAppendage(unsigned i, Degrees turn, bool copy) {
+Result Hullform::RotateAppendage(AppendageIndex appendage, Degrees turn, bool copy) {
+    const unsigned i = appendage.value;
     const double angle = turn.value;
-    if (!IsAppendageIndexValid(i)) return NoAppendage("Rotating", i);
+    if (!IsAppendageIndexValid(appendage)) return NoAppendage("Rotating", i);
     if (!std::isfinite(angle)) {
         return Fail("ERROR: Rotating appendage[" + U(i) + "] by an angle that is not a finite number");
     }
@@ -281,7 +287,7 @@ Result Hullform::Rotate(Degrees turn) {
     return Result::Success();
 }
 
-std::unique_ptr<Hullform> Hullform::HeeledCopy(double angle) const {
+std::unique_ptr<Hullform> Hullform::HeeledCopy(Degrees angle) const {
     // The working copy neither truncates nor writes the log, nor asks the system for the
     // header's details.
     std::unique_ptr<Hullform> copy(new Hullform(WorkingCopy{}));
@@ -289,7 +295,8 @@ std::unique_ptr<Hullform> Hullform::HeeledCopy(double angle) const {
     return copy;
 }
 
-bool Hullform::HeelInto(double angle, Hullform& into) const {
+bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
+    const double angle = heel.value;
     if (&into == this) return false;
     into.name = name;
     // Assigned element by element, so offsets of the same count reuse into's storage.
@@ -322,7 +329,7 @@ Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, Co
     const unsigned i = appendage.value, j = frame.value, count = copies.value;
     const double dx = step.x, pitch = step.y, dz = step.z;
     const bool newAppendage = into == ArrayInto::NewAppendage;
-    if (!IsFrameIndexValid(i, j)) return NoFrame("Creating frame array of", i, j);
+    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Creating frame array of", i, j);
     if (const char* axis = NonFiniteAxis(dx, pitch, dz)) {
         return Fail("ERROR: Creating frame array of frame [" + U(j) + "] of appendage[" + U(i) +
                 "] with a step that is not a finite number on " + axis + " axis");
@@ -339,7 +346,7 @@ Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, Co
         source = 0;
     }
     std::vector<unsigned> refused;
-    if (appendages[target].ArrayFrame(source, count, dx, pitch, dz, &refused)) return Result::Success();
+    if (appendages[target].ArrayFrame(FrameIndex{source}, CopyCount{count}, dx, pitch, dz, &refused)) return Result::Success();
     if (refused.empty()) {
         if (!newAppendage) return Fail("ERROR: Failure creating frame array");
         log.Log("ERROR: Failure creating frame array");
@@ -354,8 +361,9 @@ Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, Co
     return failed;
 }
 
-Result Hullform::SplitAppendage(unsigned i, unsigned j, bool deleteOriginal) {
-    if (!IsFrameIndexValid(i, j)) {
+Result Hullform::SplitAppendage(AppendageIndex appendage, FrameIndex frame, bool deleteOriginal) {
+    const unsigned i = appendage.value, j = frame.value;
+    if (!IsFrameIndexValid(appendage, frame)) {
         return Fail("ERROR: Tried splitting appendage[" + U(i) + "] at frame [" + U(j) +
                 "] but found out of bounds");
     }
@@ -369,7 +377,7 @@ Result Hullform::SplitAppendage(unsigned i, unsigned j, bool deleteOriginal) {
     fwd.frames.assign(source.frames.begin() + j, source.frames.end());
     appendages.push_back(std::move(aft));
     appendages.push_back(std::move(fwd));
-    if (deleteOriginal) return DeleteAppendage(i);
+    if (deleteOriginal) return DeleteAppendage(appendage);
     return Result::Success();
 }
 

@@ -65,22 +65,24 @@ bool Hullform::AddAppendage(const std::string& appendageName) {
     return true;
 }
 
-bool Hullform::IsAppendageIndexValid(unsigned i) const { return i < appendages.size(); }
+bool Hullform::IsAppendageIndexValid(AppendageIndex i) const { return i.value < appendages.size(); }
 
-bool Hullform::IsFrameIndexValid(unsigned i, unsigned j) const {
-    return IsAppendageIndexValid(i) && j < appendages[i].GetFrameCount();
+bool Hullform::IsFrameIndexValid(AppendageIndex i, FrameIndex j) const {
+    return IsAppendageIndexValid(i) && j.value < appendages[i.value].GetFrameCount();
 }
 
-Result Hullform::DeleteAppendage(unsigned i) {
-    if (!IsAppendageIndexValid(i)) {
+Result Hullform::DeleteAppendage(AppendageIndex appendage) {
+    const unsigned i = appendage.value;
+    if (!IsAppendageIndexValid(appendage)) {
         return Fail("ERROR: Tried deleting appendage[" + base::UIntToStr(i) + "] but found out of bounds");
     }
     appendages.erase(appendages.begin() + i);
     return Result::Success();
 }
 
-Result Hullform::DeleteFrame(unsigned i, unsigned j) {
-    if (!IsFrameIndexValid(i, j)) {
+Result Hullform::DeleteFrame(AppendageIndex appendage, FrameIndex frame) {
+    const unsigned i = appendage.value, j = frame.value;
+    if (!IsFrameIndexValid(appendage, frame)) {
         return Fail("ERROR: Tried deleting frame [" + base::UIntToStr(j) + "] of appendage[" +
                 base::UIntToStr(i) + "] but found out of bounds");
     }
@@ -88,15 +90,16 @@ Result Hullform::DeleteFrame(unsigned i, unsigned j) {
     return Result::Success();
 }
 
-unsigned Hullform::FindNearestOffset(unsigned i, unsigned j, double x, double z) {
-    if (!IsFrameIndexValid(i, j)) {
+OffsetIndex Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex frame, double x, double z) {
+    const unsigned i = appendage.value, j = frame.value;
+    if (!IsFrameIndexValid(appendage, frame)) {
         log.Log("ERROR: Nearest offset to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z) +
                 " on frame [" + base::UIntToStr(j) + "] of appendage[" + base::UIntToStr(i) +
                 "] not found as frame or appendage does not exist");
-        return 0;
+        return OffsetIndex{0};
     }
-    if (appendages[i].GetOffsetCount(j) == 0) return 0;
-    return appendages[i].FindNearestOffset(j, x, z);
+    if (appendages[i].GetOffsetCount(j) == 0) return OffsetIndex{0};
+    return OffsetIndex{appendages[i].FindNearestOffset(j, x, z)};
 }
 
 double Hullform::GetMaxX() const {

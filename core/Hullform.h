@@ -57,35 +57,35 @@ public:
 
     unsigned GetAppendageCount() const;
     bool AddAppendage(const std::string& name);
-    bool IsAppendageIndexValid(unsigned i) const;
-    bool IsFrameIndexValid(unsigned i, unsigned j) const;
-    Result DeleteAppendage(unsigned i);
-    Result DeleteFrame(unsigned i, unsigned j);
-    unsigned FindNearestOffset(unsigned i, unsigned j, double x, double z);
+    bool IsAppendageIndexValid(AppendageIndex i) const;
+    bool IsFrameIndexValid(AppendageIndex i, FrameIndex j) const;
+    Result DeleteAppendage(AppendageIndex i);
+    Result DeleteFrame(AppendageIndex i, FrameIndex j);
+    OffsetIndex FindNearestOffset(AppendageIndex i, FrameIndex j, double x, double z);
 
     // Transformations: factors and distances in X, Y, Z order, angles in degrees.
     // Refusals leave the hull unchanged and are logged.
-    Result ScaleAppendage(unsigned i, double fx, double fy, double fz, bool copy);
+    Result ScaleAppendage(AppendageIndex i, double fx, double fy, double fz, bool copy);
     Result Scale(double fx, double fy, double fz);
-    Result ScaleFrame(unsigned i, unsigned j, double fx, double fy, double fz, bool copy);
-    Result MoveFrame(unsigned i, unsigned j, double dx, double dy, double dz, bool copy);
-    Result MoveAppendage(unsigned i, double dx, double dy, double dz, bool copy);
+    Result ScaleFrame(AppendageIndex i, FrameIndex j, double fx, double fy, double fz, bool copy);
+    Result MoveFrame(AppendageIndex i, FrameIndex j, double dx, double dy, double dz, bool copy);
+    Result MoveAppendage(AppendageIndex i, double dx, double dy, double dz, bool copy);
     Result Move(double dx, double dy, double dz);
-    Result RotateFrame(unsigned i, unsigned j, Degrees angle);
-    Result RotateAppendage(unsigned i, Degrees angle, bool copy);
+    Result RotateFrame(AppendageIndex i, FrameIndex j, Degrees angle);
+    Result RotateAppendage(AppendageIndex i, Degrees angle, bool copy);
     // Heels the hull; turning back by the summed angles, with no other change in
     // between, restores the upright offsets exactly.
     Result Rotate(Degrees angle);
     // count copies of frame j of appendage i, copy k at Y + k * step.y and moved by
     // k * step.x and k * step.z, in the same appendage or in a new one.
     Result CreateFrameArray(AppendageIndex i, FrameIndex j, CopyCount count, Step step, ArrayInto into);
-    Result SplitAppendage(unsigned i, unsigned j, bool deleteOriginal);
+    Result SplitAppendage(AppendageIndex i, FrameIndex j, bool deleteOriginal);
     // A copy of this hull heeled by angle, for the heeled hydrostatics; this hull is
     // untouched. The copy keeps no log file, and its log has no header.
-    std::unique_ptr<Hullform> HeeledCopy(double angle) const;
+    std::unique_ptr<Hullform> HeeledCopy(Degrees angle) const;
     // The same copy made in into (a copy made before, for a run of heels), whose storage
     // is reused; its log is left as it is. False, with nothing done, when into is this hull.
-    bool HeelInto(double angle, Hullform& into) const;
+    bool HeelInto(Degrees angle, Hullform& into) const;
 
     // Extents over all appendages, active or not; 0 without appendages.
     double GetMaxX() const;

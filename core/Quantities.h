@@ -16,6 +16,12 @@ struct FrameIndex {
     unsigned value;
 };
 
+// A point of a frame's offsets.
+struct OffsetIndex {
+    constexpr explicit OffsetIndex(unsigned k) : value(k) {}
+    unsigned value;
+};
+
 struct CopyCount {
     constexpr explicit CopyCount(unsigned n) : value(n) {}
     unsigned value;

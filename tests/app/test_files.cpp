@@ -891,7 +891,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
 TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
 {
     hulls::MakeBoxBarge(main->Hull);
-    ASSERT_TRUE(main->Hull.MoveAppendage(0, 10, 0, 0, true));
+    ASSERT_TRUE(main->Hull.MoveAppendage(core::AppendageIndex{0}, 10, 0, 0, true));
     main->RefreshAll();
     const double draughts[] = {1, 2.5};
     std::vector<core::HydroData> before;

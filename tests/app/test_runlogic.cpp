@@ -226,13 +226,13 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
     ASSERT_TRUE(floated);
     const double largest = *floated;
     EXPECT_NEAR(largest, 30 * 10 * 4 * 1.025, 1e-6);
-    auto upright = hull.HeeledCopy(0);
+    auto upright = hull.HeeledCopy(core::Degrees{0});
     core::DraughtSearch uprightSearch(*upright, s.trim);
     const CrossCell c = CrossStep(uprightSearch, s, largest, 1, 0, hull);
     ASSERT_TRUE(c.found);
     EXPECT_EQ(c.displacement, 500);
     EXPECT_NEAR(c.kn, 0, 1e-6);
-    auto heeled = hull.HeeledCopy(10);
+    auto heeled = hull.HeeledCopy(core::Degrees{10});
     core::DraughtSearch heeledSearch(*heeled, s.trim);
     const CrossCell h = CrossStep(heeledSearch, s, largest, 2, 10, hull);
     ASSERT_TRUE(h.found);

@@ -101,7 +101,7 @@ TEST_F(DraughtSearchTest, SearchesInTurnFindWhatSingleSearchesFind)
     const double largest = Largest();
     for (double heel : {0.0, 30.0, 75.0}) {
         for (double trim : {0.0, 1.5, -3.0}) {
-            const auto heeled = hull_.HeeledCopy(heel);
+            const auto heeled = hull_.HeeledCopy(core::Degrees(heel));
             DraughtSearch search(*heeled, trim);
             for (int k = 0; k <= 12; ++k) {
                 SCOPED_TRACE(::testing::Message() << heel << " deg heel, " << trim << " deg trim, " << k);

@@ -64,7 +64,7 @@ TEST_F(HeelTest, CylinderKNIsRSinPhi) {
         HydroData full;
         ASSERT_TRUE(hull_.GetHydroStatics(hull_.GetMaxZ(), 0, full));
         for (double phi : {0.0, 5.0, 15.0, 30.0, 45.0, 60.0, 75.0, 90.0, -20.0}) {
-            const std::unique_ptr<Hullform> heeled = hull_.HeeledCopy(phi);
+            const std::unique_ptr<Hullform> heeled = hull_.HeeledCopy(core::Degrees(phi));
             for (double fraction : {0.1, 0.35, 0.5, 0.8, 0.95}) {
                 SCOPED_TRACE(::testing::Message() << "R " << R << ", " << phi << " deg, " << fraction);
                 const double target = fraction * full.displacement;
@@ -95,8 +95,8 @@ TEST_F(HeelTest, WallSidedBoxKN) {
             const double p = phi * kPi / 180;
             const double tanP = std::tan(p);
             const double expected = std::sin(p) * (T / 2 + B * B / (12 * T) * (1 + tanP * tanP / 2));
-            EXPECT_NEAR(KN(*hull_.HeeledCopy(phi), displacement, 1e-4), expected, 1e-6);
-            EXPECT_NEAR(KN(*hull_.HeeledCopy(-phi), displacement, 1e-4), -expected, 1e-6);
+            EXPECT_NEAR(KN(*hull_.HeeledCopy(core::Degrees(phi)), displacement, 1e-4), expected, 1e-6);
+            EXPECT_NEAR(KN(*hull_.HeeledCopy(core::Degrees(-phi)), displacement, 1e-4), -expected, 1e-6);
             EXPECT_NEAR(KNHeelingInPlace(phi, displacement, 1e-4), expected, 1e-6);
         }
     }

@@ -116,8 +116,8 @@ TEST_F(HullformTest, IndexChecksNeverLog) {
     };
     for (Case c : {Case{0, 0, true, true}, Case{0, 1, true, false}, Case{1, 0, true, false},
                    Case{2, 0, false, false}, Case{0xFFFFFFFFu, 0, false, false}}) {
-        EXPECT_EQ(h.IsAppendageIndexValid(c.i), c.appendage) << c.i;
-        EXPECT_EQ(h.IsFrameIndexValid(c.i, c.j), c.frame) << c.i << "," << c.j;
+        EXPECT_EQ(h.IsAppendageIndexValid(core::AppendageIndex(c.i)), c.appendage) << c.i;
+        EXPECT_EQ(h.IsFrameIndexValid(core::AppendageIndex(c.i), core::FrameIndex(c.j)), c.frame) << c.i << "," << c.j;
     }
     EXPECT_EQ(h.log.Lines().size(), lines);
 }
@@ -127,17 +127,17 @@ TEST_F(HullformTest, DeleteAppendage) {
     h.AddAppendage("A");
     h.AddAppendage("B");
     std::size_t lines = h.log.Lines().size();
-    EXPECT_FALSE(h.DeleteAppendage(2));
+    EXPECT_FALSE(h.DeleteAppendage(core::AppendageIndex{2}));
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Tried deleting appendage[2] but found out of bounds"}));
     EXPECT_EQ(h.GetAppendageCount(), 2u);
     lines = h.log.Lines().size();
-    EXPECT_FALSE(h.DeleteAppendage(static_cast<unsigned>(-1)));
+    EXPECT_FALSE(h.DeleteAppendage(core::AppendageIndex(static_cast<unsigned>(-1))));
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Tried deleting appendage[4294967295] but found out of bounds"}));
 
     lines = h.log.Lines().size();
-    EXPECT_TRUE(h.DeleteAppendage(0));
+    EXPECT_TRUE(h.DeleteAppendage(core::AppendageIndex{0}));
     EXPECT_EQ(h.log.Lines().size(), lines);
     ASSERT_EQ(h.GetAppendageCount(), 1u);
     EXPECT_EQ(h.appendages[0].name, "B");
@@ -147,17 +147,17 @@ TEST_F(HullformTest, DeleteFrame) {
     Hullform h(dir_.File("Korvelo.log"));
     h.appendages.push_back(fixtures::MakeBoxAppendage(4, 1, 1, 5));
     std::size_t lines = h.log.Lines().size();
-    EXPECT_FALSE(h.DeleteFrame(0, 5));
+    EXPECT_FALSE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{5}));
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Tried deleting frame [5] of appendage[0] but found out of bounds"}));
     lines = h.log.Lines().size();
-    EXPECT_FALSE(h.DeleteFrame(1, 0));
+    EXPECT_FALSE(h.DeleteFrame(core::AppendageIndex{1}, core::FrameIndex{0}));
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Tried deleting frame [0] of appendage[1] but found out of bounds"}));
     EXPECT_EQ(h.appendages[0].GetFrameCount(), 5u);
 
     lines = h.log.Lines().size();
-    EXPECT_TRUE(h.DeleteFrame(0, 1));
+    EXPECT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{1}));
     EXPECT_EQ(h.log.Lines().size(), lines);
     ASSERT_EQ(h.appendages[0].GetFrameCount(), 4u);
     EXPECT_EQ(h.appendages[0].Frames()[1].GetY(), 2);
@@ -173,17 +173,17 @@ TEST_F(HullformTest, FindNearestOffset) {
     h.appendages[2].EditFrame(0).ClearOffsets();
     std::size_t lines = h.log.Lines().size();
 
-    EXPECT_EQ(h.FindNearestOffset(1, 0, 1.1, 0.9), 2u);
-    EXPECT_EQ(h.FindNearestOffset(1, 0, 5, 5), 1u);
-    EXPECT_EQ(h.FindNearestOffset(2, 0, 5, 5), 0u);  // no offsets: 0, not logged
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 1.1, 0.9).value, 2u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 5, 5).value, 1u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{2}, core::FrameIndex{0}, 5, 5).value, 0u);  // no offsets: 0, not logged
     EXPECT_EQ(h.log.Lines().size(), lines);
 
-    EXPECT_EQ(h.FindNearestOffset(3, 0, 1.5, -2), 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{3}, core::FrameIndex{0}, 1.5, -2).value, 0u);
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Nearest offset to X=1.5, Z=-2 on frame [0] of appendage[3] not "
                                         "found as frame or appendage does not exist"}));
     lines = h.log.Lines().size();
-    EXPECT_EQ(h.FindNearestOffset(0, 1, 0.1, 1e-20), 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{0}, core::FrameIndex{1}, 0.1, 1e-20).value, 0u);
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Nearest offset to X=0.1, Z=1E-20 on frame [1] of appendage[0] not "
                                         "found as frame or appendage does not exist"}));
@@ -266,11 +266,11 @@ TEST(Hullform, UnusableLogLeavesOperationsWorking) {
     EXPECT_EQ(h.name, "Blank Hullform");
     EXPECT_EQ(h.coreVersion, "Core Version: 2.1");
     h.AddAppendage("A");
-    EXPECT_FALSE(h.DeleteAppendage(3));
-    EXPECT_FALSE(h.DeleteFrame(0, 3));
-    EXPECT_EQ(h.FindNearestOffset(4, 4, 0, 0), 0u);
+    EXPECT_FALSE(h.DeleteAppendage(core::AppendageIndex{3}));
+    EXPECT_FALSE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{3}));
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{4}, core::FrameIndex{4}, 0, 0).value, 0u);
     EXPECT_TRUE(h.LogSummary());
-    EXPECT_TRUE(h.DeleteFrame(0, 0));
+    EXPECT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{0}));
     // The reasons are kept for the program to show, file or no file.
     std::size_t errors = 0;
     for (const std::string& line : h.log.Lines()) errors += line.rfind("ERROR: ", 0) == 0;
@@ -287,15 +287,15 @@ TEST_F(HullformTest, FailuresGiveTheReasonTheyLog) {
         std::function<core::Result()> run;
     };
     const Case cases[] = {
-        {"delete appendage", [&] { return h.DeleteAppendage(7); }},
-        {"delete frame", [&] { return h.DeleteFrame(0, 9); }},
-        {"scale appendage", [&] { return h.ScaleAppendage(0, 0, 1, 1, false); }},
+        {"delete appendage", [&] { return h.DeleteAppendage(core::AppendageIndex{7}); }},
+        {"delete frame", [&] { return h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{9}); }},
+        {"scale appendage", [&] { return h.ScaleAppendage(core::AppendageIndex{0}, 0, 1, 1, false); }},
         {"scale hull", [&] { return h.Scale(1, 1e-9, 1); }},
-        {"move frame", [&] { return h.MoveFrame(0, 0, std::nan(""), 0, 0, false); }},
+        {"move frame", [&] { return h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, std::nan(""), 0, 0, false); }},
         {"move hull", [&] { return h.Move(0, std::nan(""), 0); }},
         {"rotate hull", [&] { return h.Rotate(core::Degrees{std::nan("")}); }},
         {"frame array", [&] { return h.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{2}, {.x = 0, .y = std::nan(""), .z = 0}, ArrayInto::SameAppendage); }},
-        {"split", [&] { return h.SplitAppendage(0, 9, false); }},
+        {"split", [&] { return h.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex{9}, false); }},
         {"save", [&] { return h.SaveHullFile(missing); }},
         {"open", [&] { return h.OpenHullFile(missing); }},
         {"import app", [&] { return h.ImportAppFile(missing); }},
@@ -314,7 +314,7 @@ TEST_F(HullformTest, FailuresGiveTheReasonTheyLog) {
         EXPECT_EQ("ERROR: " + r.Reason(), lines.back());
     }
     ASSERT_EQ(h.appendages.size(), 1u);
-    const core::Result ok = h.MoveFrame(0, 0, 0, 1, 0, false);
+    const core::Result ok = h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 0, 1, 0, false);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(ok.Reason().empty());
     // Without a log the reason is given all the same.
@@ -369,7 +369,7 @@ TEST_F(HullformTest, AModelReadAsideLogsIntoTheHullAndReplacesItsModel) {
         read.fp = 9;
         read.fwdMarkY = 99;
         read.appendages.push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {2, 0}}), MakeFrame(3, {{0, 0}, {2, 0}})}));
-        EXPECT_FALSE(read.DeleteAppendage(5));
+        EXPECT_FALSE(read.DeleteAppendage(core::AppendageIndex{5}));
         h.TakeModel(std::move(read));
         Hullform& same = h;
         h.TakeModel(std::move(same));  // itself: nothing changes

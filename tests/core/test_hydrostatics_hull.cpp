@@ -705,7 +705,7 @@ TEST_F(HullHydrostatics, CylinderCrossCurvesAreRSinPhi)
     ASSERT_TRUE(hull_.GetHydroStatics(hull_.GetMaxZ(), 0, full));
     EXPECT_NEAR(full.volume, 10 * 64 * R * R * std::sin(2 * kPi / 128), 1e-12);  // the polygon
     for (double phi : {0.0, 10.0, 30.0, 45.0, 60.0, 80.0, 90.0}) {
-        std::unique_ptr<Hullform> heeled = hull_.HeeledCopy(phi);
+        std::unique_ptr<Hullform> heeled = hull_.HeeledCopy(core::Degrees(phi));
         for (double fraction : {0.2, 0.5, 0.8}) {
             SCOPED_TRACE(::testing::Message() << phi << " deg, " << fraction);
             const Searched s = Search(*heeled, fraction * full.displacement, 0, 0.01);

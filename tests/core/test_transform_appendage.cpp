@@ -251,7 +251,7 @@ TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
         modeltest::SetFrames(a, {Frame("S", 5, {{1, 1}})});
         a.EditFrame(0).checked = true;
         std::vector<unsigned> refused;
-        EXPECT_TRUE(a.ArrayFrame(0, 2, 0.1, pitch, 0.2, &refused));
+        EXPECT_TRUE(a.ArrayFrame(core::FrameIndex{0}, core::CopyCount{2}, 0.1, pitch, 0.2, &refused));
         EXPECT_TRUE(refused.empty());
         ASSERT_EQ(a.GetFrameCount(), 3u);
         const unsigned source = pitch > 0 ? 0 : 2;
@@ -276,19 +276,19 @@ TEST(AppendageArrayFrame, CountZeroAndInvalidSourceChangeNothing) {
     Appendage a = Body("B", {0, 1});
     const Appendage before = a;
     std::vector<unsigned> refused;
-    EXPECT_FALSE(a.ArrayFrame(0, 0, 1, 1, 1, &refused));
-    EXPECT_FALSE(a.ArrayFrame(2, 3, 1, 1, 1, &refused));
-    EXPECT_FALSE(a.ArrayFrame(0xFFFFFFFFu, 3, 1, 1, 1, &refused));
+    EXPECT_FALSE(a.ArrayFrame(core::FrameIndex{0}, core::CopyCount{0}, 1, 1, 1, &refused));
+    EXPECT_FALSE(a.ArrayFrame(core::FrameIndex{2}, core::CopyCount{3}, 1, 1, 1, &refused));
+    EXPECT_FALSE(a.ArrayFrame(core::FrameIndex(0xFFFFFFFFu), core::CopyCount{3}, 1, 1, 1, &refused));
     EXPECT_TRUE(refused.empty());
     EXPECT_TRUE(SameAppendage(a, before));
     Appendage empty;
-    EXPECT_FALSE(empty.ArrayFrame(0, 3, 1, 1, 1));
+    EXPECT_FALSE(empty.ArrayFrame(core::FrameIndex{0}, core::CopyCount{3}, 1, 1, 1));
     EXPECT_EQ(empty.GetFrameCount(), 0u);
 }
 
 TEST(AppendageArrayFrame, ManyCopiesStayAscendingAtExactPositions) {
     Appendage a = Body("B", {-1, 0, 1000});
-    EXPECT_TRUE(a.ArrayFrame(1, 500, 0.01, 0.1, -0.02));
+    EXPECT_TRUE(a.ArrayFrame(core::FrameIndex{1}, core::CopyCount{500}, 0.01, 0.1, -0.02));
     ASSERT_EQ(a.GetFrameCount(), 503u);
     for (unsigned k = 1; k <= 500; ++k) {
         const Section& s = a.Frames()[1 + k];
@@ -320,7 +320,7 @@ TEST(AppendageArrayFrame, RefusedCopyIsSkippedAndNoOtherFrameMoves) {
         SCOPED_TRACE(::testing::Message() << "pitch " << c.pitch << " count " << c.count);
         Appendage a = Body("B", c.ys);
         std::vector<unsigned> refused;
-        EXPECT_EQ(a.ArrayFrame(c.j, c.count, 0.5, c.pitch, 0.25, &refused), c.refused.empty());
+        EXPECT_EQ(a.ArrayFrame(core::FrameIndex(c.j), core::CopyCount(c.count), 0.5, c.pitch, 0.25, &refused), c.refused.empty());
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(Ys(a), c.after);
         // Originals keep their offsets; each copy is moved by its own k.
@@ -336,7 +336,7 @@ TEST(AppendageArrayFrame, RefusedCopyIsSkippedAndNoOtherFrameMoves) {
 
 TEST(AppendageArrayFrame, PitchZeroOnLastFrameMovesEachCopyByItsK) {
     Appendage a = Body("B", {0, 5});
-    EXPECT_TRUE(a.ArrayFrame(1, 3, 1, 0, 0));
+    EXPECT_TRUE(a.ArrayFrame(core::FrameIndex{1}, core::CopyCount{3}, 1, 0, 0));
     ASSERT_EQ(a.GetFrameCount(), 5u);
     EXPECT_EQ(a.Frames()[1].GetX(0), 1);
     EXPECT_EQ(a.Frames()[2].GetX(0), 2);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <sstream>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/Hullform.h"
 #include "support/ModelAccess.h"
@@ -17,6 +19,7 @@ using core::AppendageIndex;
 using core::ArrayInto;
 using core::CopyCount;
 using core::FrameIndex;
+using core::OffsetIndex;
 using core::Hullform;
 using core::Section;
 using transform_test::Bits;
@@ -69,7 +72,7 @@ TEST_F(HullTransformTest, ScaleAppendageRefusals) {
             SCOPED_TRACE(::testing::Message() << c.i << " " << c.fx << " " << c.fy << " " << c.fz);
             TwoBodies();
             const auto before = hull_.appendages;
-            EXPECT_FALSE(hull_.ScaleAppendage(c.i, c.fx, c.fy, c.fz, copy));
+            EXPECT_FALSE(hull_.ScaleAppendage(core::AppendageIndex(c.i), c.fx, c.fy, c.fz, copy));
             EXPECT_EQ(NewLines(), c.lines);
             EXPECT_TRUE(SameAppendages(hull_.appendages, before));
         }
@@ -78,8 +81,8 @@ TEST_F(HullTransformTest, ScaleAppendageRefusals) {
 
 TEST_F(HullTransformTest, ScaleAppendageAcceptsNegativeFactorsAtTheFloor) {
     TwoBodies();
-    EXPECT_TRUE(hull_.ScaleAppendage(0, -0.000001, 2, 1, false));
-    EXPECT_TRUE(hull_.ScaleAppendage(1, -1, -1, -2, false));
+    EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{0}, -0.000001, 2, 1, false));
+    EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{1}, -1, -1, -2, false));
     EXPECT_TRUE(NewLines().empty());
     EXPECT_DOUBLE_EQ(hull_.appendages[0].Frames()[0].GetX(0), -0.000001);
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 2, 4}));
@@ -97,7 +100,7 @@ TEST_F(HullTransformTest, ScaleAppendageCopy) {
     hull_.appendages[0].active = false;
     hull_.appendages[0].density = 1.5;
     const auto before = hull_.appendages;
-    EXPECT_TRUE(hull_.ScaleAppendage(0, 2, 3, 4, true));
+    EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{0}, 2, 3, 4, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
     EXPECT_TRUE(SameAppendage(hull_.appendages[1], before[1]));
@@ -178,7 +181,7 @@ TEST_F(HullTransformTest, ScaleFrameRefusals) {
         SCOPED_TRACE(::testing::Message() << c.i << "," << c.j << " " << c.fx << " " << c.fy << " " << c.fz);
         TwoBodies();
         const auto before = hull_.appendages;
-        EXPECT_FALSE(hull_.ScaleFrame(c.i, c.j, c.fx, c.fy, c.fz, c.copy));
+        EXPECT_FALSE(hull_.ScaleFrame(core::AppendageIndex(c.i), core::FrameIndex(c.j), c.fx, c.fy, c.fz, c.copy));
         EXPECT_EQ(NewLines(), c.lines);
         EXPECT_TRUE(SameAppendages(hull_.appendages, before));
     }
@@ -186,7 +189,7 @@ TEST_F(HullTransformTest, ScaleFrameRefusals) {
 
 TEST_F(HullTransformTest, ScaleFrameInPlaceKeepsY) {
     TwoBodies();
-    EXPECT_TRUE(hull_.ScaleFrame(0, 1, 2, 5, 3, false));
+    EXPECT_TRUE(hull_.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 2, 5, 3, false));
     const Section& s = hull_.appendages[0].Frames()[1];
     EXPECT_EQ(s.GetY(), 1);
     EXPECT_EQ(s.Xs(), (std::vector<double>{2, 0}));
@@ -201,7 +204,7 @@ TEST_F(HullTransformTest, ScaleFrameCopy) {
     modeltest::SetFrames(hull_.appendages[0], {Frame("F1", 1, {{1, 1}}), Frame("F3", 3, {{1, 2}, {2, 0}}),
                                                Frame("F5", 5, {{0, 0}})});
     const Section source = hull_.appendages[0].Frames()[1];
-    EXPECT_TRUE(hull_.ScaleFrame(0, 1, 2, 2, 0.5, true));
+    EXPECT_TRUE(hull_.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 2, 2, 0.5, true));
     const Appendage& a = hull_.appendages[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{1, 3, 5, 6}));
     EXPECT_TRUE(SameFrame(a.Frames()[1], source));
@@ -212,7 +215,7 @@ TEST_F(HullTransformTest, ScaleFrameCopy) {
     EXPECT_EQ(a.Frames()[3].GetMaxZ(), 1);
 
     // A Y factor of 1 on the last frame puts the copy right after it.
-    EXPECT_TRUE(hull_.ScaleFrame(0, 3, 1, 1, 1, true));
+    EXPECT_TRUE(hull_.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{3}, 1, 1, 1, true));
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{1, 3, 5, 6, 6}));
     EXPECT_EQ(hull_.appendages[0].Frames()[4].name, "F3 (copy) (copy)");
 }
@@ -221,8 +224,8 @@ TEST_F(HullTransformTest, MoveFrameInvalidIndex) {
     hull_.appendages = {Body("A", {0, 1, 2, 3, 4, 5, 6})};
     Mark();
     for (bool copy : {false, true}) {
-        EXPECT_FALSE(hull_.MoveFrame(0, 7, 1, 1, 1, copy));
-        EXPECT_FALSE(hull_.MoveFrame(1, 0, 1, 1, 1, copy));
+        EXPECT_FALSE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{7}, 1, 1, 1, copy));
+        EXPECT_FALSE(hull_.MoveFrame(core::AppendageIndex{1}, core::FrameIndex{0}, 1, 1, 1, copy));
     }
     EXPECT_EQ(NewLines(), (Lines{"ERROR: Invalid index passed when trying to move frame [7] of appendage[0]",
                                  "ERROR: Invalid index passed when trying to move frame [0] of appendage[1]",
@@ -255,7 +258,7 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
         for (std::size_t k = 0; k < 4; ++k) hull_.appendages[0].EditFrame(k).AddOffset(double(k), -1);
         Mark();
         const auto before = hull_.appendages;
-        EXPECT_EQ(hull_.MoveFrame(0, c.j, 0.5, c.dy, -0.25, false).Ok(), c.ok);
+        EXPECT_EQ(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex(c.j), 0.5, c.dy, -0.25, false).Ok(), c.ok);
         const Appendage& a = hull_.appendages[0];
         EXPECT_EQ(Ys(a), c.ys);
         EXPECT_EQ(Names(a), c.names);
@@ -280,7 +283,7 @@ TEST_F(HullTransformTest, MoveFrameCopy) {
     hull_.appendages = {Body("A", {0, 1, 2})};
     Mark();
     const auto before = hull_.appendages;
-    EXPECT_TRUE(hull_.MoveFrame(0, 1, 1, 0.5, 2, true));
+    EXPECT_TRUE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 1, 0.5, 2, true));
     const Appendage& a = hull_.appendages[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 1, 1.5, 2}));
     EXPECT_EQ(Names(a), (std::vector<std::string>{"F0", "F1", "F1", "F2"}));
@@ -290,7 +293,7 @@ TEST_F(HullTransformTest, MoveFrameCopy) {
 
     // A copy onto a held Y is refused.
     const auto held = hull_.appendages;
-    EXPECT_FALSE(hull_.MoveFrame(0, 0, 1, 1, 1, true));
+    EXPECT_FALSE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 1, 1, 1, true));
     EXPECT_EQ(NewLines(), Lines{"ERROR: Moving frame [0] of appendage[0]. During frame copy -1 index returned"});
     EXPECT_TRUE(SameAppendages(hull_.appendages, held));
 }
@@ -298,11 +301,11 @@ TEST_F(HullTransformTest, MoveFrameCopy) {
 TEST_F(HullTransformTest, MoveAppendageAndHull) {
     TwoBodies();
     const auto before = hull_.appendages;
-    EXPECT_FALSE(hull_.MoveAppendage(2, 1, 1, 1, false));
-    EXPECT_FALSE(hull_.MoveAppendage(0xFFFFFFFFu, 1, 1, 1, true));
+    EXPECT_FALSE(hull_.MoveAppendage(core::AppendageIndex{2}, 1, 1, 1, false));
+    EXPECT_FALSE(hull_.MoveAppendage(core::AppendageIndex(0xFFFFFFFFu), 1, 1, 1, true));
     EXPECT_TRUE(SameAppendages(hull_.appendages, before));
 
-    EXPECT_TRUE(hull_.MoveAppendage(1, 1, -5, 0.5, true));
+    EXPECT_TRUE(hull_.MoveAppendage(core::AppendageIndex{1}, 1, -5, 0.5, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[1], before[1]));
     EXPECT_EQ(hull_.appendages[2].name, "B");
@@ -310,7 +313,7 @@ TEST_F(HullTransformTest, MoveAppendageAndHull) {
     EXPECT_EQ(hull_.appendages[2].Frames()[0].Xs(), (std::vector<double>{3}));
     EXPECT_EQ(hull_.appendages[2].Frames()[0].Zs(), (std::vector<double>{1.5}));
 
-    EXPECT_TRUE(hull_.MoveAppendage(0, 0, 1, 0, false));
+    EXPECT_TRUE(hull_.MoveAppendage(core::AppendageIndex{0}, 0, 1, 0, false));
     EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{1, 2, 3}));
 
     EXPECT_TRUE(hull_.Move(-1, 2, 1));
@@ -325,19 +328,19 @@ TEST_F(HullTransformTest, MoveAppendageAndHull) {
 TEST_F(HullTransformTest, RotateFrameAndAppendage) {
     TwoBodies();
     const auto before = hull_.appendages;
-    EXPECT_FALSE(hull_.RotateFrame(0, 3, Degrees{90}));
-    EXPECT_FALSE(hull_.RotateFrame(2, 0, Degrees{90}));
-    EXPECT_FALSE(hull_.RotateAppendage(2, Degrees{90}, false));
-    EXPECT_FALSE(hull_.RotateAppendage(2, Degrees{90}, true));
+    EXPECT_FALSE(hull_.RotateFrame(core::AppendageIndex{0}, core::FrameIndex{3}, Degrees{90}));
+    EXPECT_FALSE(hull_.RotateFrame(core::AppendageIndex{2}, core::FrameIndex{0}, Degrees{90}));
+    EXPECT_FALSE(hull_.RotateAppendage(core::AppendageIndex{2}, Degrees{90}, false));
+    EXPECT_FALSE(hull_.RotateAppendage(core::AppendageIndex{2}, Degrees{90}, true));
     EXPECT_TRUE(SameAppendages(hull_.appendages, before));
     EXPECT_TRUE(NewLines().empty());
 
-    EXPECT_TRUE(hull_.RotateFrame(1, 1, Degrees{90}));
+    EXPECT_TRUE(hull_.RotateFrame(core::AppendageIndex{1}, core::FrameIndex{1}, Degrees{90}));
     EXPECT_NEAR(hull_.appendages[1].Frames()[1].GetX(0), 1, 1e-15);
     EXPECT_NEAR(hull_.appendages[1].Frames()[1].GetZ(0), -2, 1e-15);
     EXPECT_TRUE(SameFrame(hull_.appendages[1].Frames()[0], before[1].Frames()[0]));
 
-    EXPECT_TRUE(hull_.RotateAppendage(0, Degrees{-90}, true));
+    EXPECT_TRUE(hull_.RotateAppendage(core::AppendageIndex{0}, Degrees{-90}, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
     EXPECT_EQ(hull_.appendages[2].name, "A");
@@ -351,11 +354,11 @@ TEST_F(HullTransformTest, RotateFrameAndAppendage) {
 // round, or with a bare number for the angle, does not compile.
 using RotateAppendageFn = decltype(&Hullform::RotateAppendage);
 using RotateFrameFn = decltype(&Hullform::RotateFrame);
-static_assert(std::is_invocable_v<RotateAppendageFn, Hullform&, unsigned, Degrees, bool>);
+static_assert(std::is_invocable_v<RotateAppendageFn, Hullform&, AppendageIndex, Degrees, bool>);
 static_assert(!std::is_invocable_v<RotateAppendageFn, Hullform&, double, unsigned, bool>);
 static_assert(!std::is_invocable_v<RotateAppendageFn, Hullform&, Degrees, unsigned, bool>);
 static_assert(!std::is_invocable_v<RotateAppendageFn, Hullform&, unsigned, double, bool>);
-static_assert(std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, unsigned, Degrees>);
+static_assert(std::is_invocable_v<RotateFrameFn, Hullform&, AppendageIndex, FrameIndex, Degrees>);
 static_assert(!std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, double, unsigned>);
 static_assert(!std::is_invocable_v<RotateFrameFn, Hullform&, unsigned, Degrees, unsigned>);
 // The hull's heel takes an angle, never a bare number.
@@ -373,13 +376,58 @@ static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, Copy
 static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, CopyCount, FrameIndex, AppendageIndex, Step, ArrayInto>);
 static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, ArrayInto, Step>);
 static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, unsigned, unsigned, unsigned, Step, ArrayInto>);
+
+// Every call that takes an appendage and a frame takes each as its own type: exchanged,
+// or given as bare numbers, they do not compile.
+template <auto Fn, class... Args>
+constexpr bool kTakes = std::is_invocable_v<decltype(Fn), Hullform&, Args...>;
+using A = AppendageIndex;
+using F = FrameIndex;
+static_assert(kTakes<&Hullform::IsAppendageIndexValid, A> && !kTakes<&Hullform::IsAppendageIndexValid, F> &&
+              !kTakes<&Hullform::IsAppendageIndexValid, unsigned>);
+static_assert(kTakes<&Hullform::DeleteAppendage, A> && !kTakes<&Hullform::DeleteAppendage, F> &&
+              !kTakes<&Hullform::DeleteAppendage, unsigned>);
+static_assert(kTakes<&Hullform::IsFrameIndexValid, A, F> && !kTakes<&Hullform::IsFrameIndexValid, F, A> &&
+              !kTakes<&Hullform::IsFrameIndexValid, unsigned, unsigned>);
+static_assert(kTakes<&Hullform::DeleteFrame, A, F> && !kTakes<&Hullform::DeleteFrame, F, A> &&
+              !kTakes<&Hullform::DeleteFrame, unsigned, unsigned>);
+static_assert(kTakes<&Hullform::FindNearestOffset, A, F, double, double> &&
+              !kTakes<&Hullform::FindNearestOffset, F, A, double, double> &&
+              !kTakes<&Hullform::FindNearestOffset, unsigned, unsigned, double, double>);
+static_assert(std::is_same_v<decltype(std::declval<Hullform&>().FindNearestOffset(A{0}, F{0}, 0, 0)), OffsetIndex>);
+static_assert(kTakes<&Hullform::ScaleAppendage, A, double, double, double, bool> &&
+              !kTakes<&Hullform::ScaleAppendage, F, double, double, double, bool> &&
+              !kTakes<&Hullform::ScaleAppendage, unsigned, double, double, double, bool>);
+static_assert(kTakes<&Hullform::MoveAppendage, A, double, double, double, bool> &&
+              !kTakes<&Hullform::MoveAppendage, F, double, double, double, bool> &&
+              !kTakes<&Hullform::MoveAppendage, unsigned, double, double, double, bool>);
+static_assert(kTakes<&Hullform::ScaleFrame, A, F, double, double, double, bool> &&
+              !kTakes<&Hullform::ScaleFrame, F, A, double, double, double, bool> &&
+              !kTakes<&Hullform::ScaleFrame, unsigned, unsigned, double, double, double, bool>);
+static_assert(kTakes<&Hullform::MoveFrame, A, F, double, double, double, bool> &&
+              !kTakes<&Hullform::MoveFrame, F, A, double, double, double, bool> &&
+              !kTakes<&Hullform::MoveFrame, unsigned, unsigned, double, double, double, bool>);
+static_assert(!kTakes<&Hullform::RotateFrame, F, A, Degrees> && !kTakes<&Hullform::RotateFrame, unsigned, unsigned, Degrees>);
+static_assert(kTakes<&Hullform::SplitAppendage, A, F, bool> && !kTakes<&Hullform::SplitAppendage, F, A, bool> &&
+              !kTakes<&Hullform::SplitAppendage, unsigned, unsigned, bool>);
+// The heeled copies take an angle, never an index or a bare number.
+static_assert(std::is_invocable_v<decltype(&Hullform::HeeledCopy), const Hullform&, Degrees> &&
+              !std::is_invocable_v<decltype(&Hullform::HeeledCopy), const Hullform&, double> &&
+              !std::is_invocable_v<decltype(&Hullform::HeeledCopy), const Hullform&, A>);
+static_assert(std::is_invocable_v<decltype(&Hullform::HeelInto), const Hullform&, Degrees, Hullform&> &&
+              !std::is_invocable_v<decltype(&Hullform::HeelInto), const Hullform&, double, Hullform&>);
+// An appendage's frame array: the frame and the count cannot change places.
+using ArrayFrameFn = decltype(&Appendage::ArrayFrame);
+static_assert(std::is_invocable_v<ArrayFrameFn, Appendage&, F, CopyCount, double, double, double, std::vector<unsigned>*>);
+static_assert(!std::is_invocable_v<ArrayFrameFn, Appendage&, CopyCount, F, double, double, double, std::vector<unsigned>*>);
+static_assert(!std::is_invocable_v<ArrayFrameFn, Appendage&, unsigned, unsigned, double, double, double, std::vector<unsigned>*>);
 static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, Step, bool>);
 static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, double, ArrayInto>);
 
 TEST_F(HullTransformTest, RotateAppendageTurnsTheAppendageItNamesByTheAngleGiven) {
     TwoBodies();
     const auto before = hull_.appendages;
-    ASSERT_TRUE(hull_.RotateAppendage(1, Degrees{90}, false));
+    ASSERT_TRUE(hull_.RotateAppendage(core::AppendageIndex{1}, Degrees{90}, false));
     ASSERT_EQ(hull_.GetAppendageCount(), 2u);
     EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
     for (const Section& s : hull_.appendages[1].Frames()) {
@@ -459,7 +507,7 @@ TEST_F(HullTransformTest, HeeledCopyLeavesTheHullAndItsLogAlone) {
 
     for (double angle : {0.0, 15.0, -40.0, 90.0}) {
         SCOPED_TRACE(angle);
-        const auto copy = hull_.HeeledCopy(angle);
+        const auto copy = hull_.HeeledCopy(core::Degrees(angle));
         ASSERT_TRUE(copy);
         EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
         EXPECT_EQ(copy->name, "Test Hull");
@@ -489,20 +537,20 @@ TEST_F(HullTransformTest, HeelIntoReusesOneCopyForARunOfHeels) {
     hull_.waterDensity = 1.0;
     hull_.fwdMarkY = 4;
     const auto upright = hull_.appendages;
-    const auto copy = hull_.HeeledCopy(0);
+    const auto copy = hull_.HeeledCopy(core::Degrees{0});
     const double* storage = copy->appendages[0].Frames()[1].Xs().data();
     for (double angle : {15.0, -40.0, 90.0, 0.0}) {
         SCOPED_TRACE(angle);
         copy->waterDensity = 2.0;  // as a run sets it
-        ASSERT_TRUE(hull_.HeelInto(angle, *copy));
-        const auto fresh = hull_.HeeledCopy(angle);
+        ASSERT_TRUE(hull_.HeelInto(core::Degrees(angle), *copy));
+        const auto fresh = hull_.HeeledCopy(core::Degrees(angle));
         EXPECT_TRUE(SameAppendages(copy->appendages, fresh->appendages));
         EXPECT_EQ(copy->waterDensity, 1.0);
         EXPECT_EQ(copy->fwdMarkY, 4);
         EXPECT_EQ(copy->appendages[0].Frames()[1].Xs().data(), storage);
         EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
     }
-    EXPECT_FALSE(hull_.HeelInto(10, hull_));
+    EXPECT_FALSE(hull_.HeelInto(core::Degrees{10}, hull_));
     EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
 }
 
@@ -512,7 +560,7 @@ TEST_F(HullTransformTest, HeeledCopyKeepsAnAppendageThatCannotTurnUpright) {
     hull_.appendages = {Body("A", {0, 2}), Body("B", {5, 6})};
     hull_.appendages[0].EditFrame(1).AddOffset(1.5e308, 1.5e308);
     const auto upright = hull_.appendages;
-    const auto copy = hull_.HeeledCopy(45);
+    const auto copy = hull_.HeeledCopy(core::Degrees{45});
     ASSERT_EQ(copy->GetAppendageCount(), 2u);
     EXPECT_TRUE(SameAppendage(copy->appendages[0], upright[0]));
     Appendage turned = upright[1];
@@ -612,7 +660,7 @@ TEST_F(HullTransformTest, SplitAppendage) {
         keel.EditFrame(2).checked = true;
         const auto before = hull_.appendages;
         Mark();
-        EXPECT_TRUE(hull_.SplitAppendage(0, c.j, c.deleteOriginal));
+        EXPECT_TRUE(hull_.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex(c.j), c.deleteOriginal));
         EXPECT_TRUE(NewLines().empty());
         ASSERT_EQ(hull_.GetAppendageCount(), c.deleteOriginal ? 3u : 4u);
         const std::size_t first = c.deleteOriginal ? 1 : 2;
@@ -641,9 +689,9 @@ TEST_F(HullTransformTest, SplitAppendageOutOfBounds) {
     hull_.appendages = {Body("Keel", {0, 1})};
     Mark();
     const auto before = hull_.appendages;
-    EXPECT_FALSE(hull_.SplitAppendage(0xFFFFFFFFu, 0, false));
-    EXPECT_FALSE(hull_.SplitAppendage(0, 2, true));
-    EXPECT_FALSE(hull_.SplitAppendage(1, 0, true));
+    EXPECT_FALSE(hull_.SplitAppendage(core::AppendageIndex(0xFFFFFFFFu), core::FrameIndex{0}, false));
+    EXPECT_FALSE(hull_.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex{2}, true));
+    EXPECT_FALSE(hull_.SplitAppendage(core::AppendageIndex{1}, core::FrameIndex{0}, true));
     EXPECT_EQ(NewLines(), (Lines{"ERROR: Tried splitting appendage[4294967295] at frame [0] but found out of bounds",
                                  "ERROR: Tried splitting appendage[0] at frame [2] but found out of bounds",
                                  "ERROR: Tried splitting appendage[1] at frame [0] but found out of bounds"}));
@@ -658,19 +706,19 @@ TEST_F(HullTransformTest, AppendageWithoutFrames) {
         Lines lines;
         unsigned appendages;
     } const cases[] = {
-        {"ScaleAppendage", [](Hullform& h) { return h.ScaleAppendage(0, 2, -2, 2, false); }, true, {}, 1},
-        {"ScaleAppendage copy", [](Hullform& h) { return h.ScaleAppendage(0, 2, 2, 2, true); }, true, {}, 2},
+        {"ScaleAppendage", [](Hullform& h) { return h.ScaleAppendage(core::AppendageIndex{0}, 2, -2, 2, false); }, true, {}, 1},
+        {"ScaleAppendage copy", [](Hullform& h) { return h.ScaleAppendage(core::AppendageIndex{0}, 2, 2, 2, true); }, true, {}, 2},
         {"Scale", [](Hullform& h) { return h.Scale(2, 2, 2); }, true, {}, 1},
-        {"ScaleFrame", [](Hullform& h) { return h.ScaleFrame(0, 0, 2, 2, 2, false); }, false, {}, 1},
-        {"MoveFrame", [](Hullform& h) { return h.MoveFrame(0, 0, 1, 1, 1, true); }, false,
+        {"ScaleFrame", [](Hullform& h) { return h.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 2, 2, 2, false); }, false, {}, 1},
+        {"MoveFrame", [](Hullform& h) { return h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 1, 1, 1, true); }, false,
          {"ERROR: Invalid index passed when trying to move frame [0] of appendage[0]"}, 1},
-        {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(0, 1, 1, 1, true); }, true, {}, 2},
+        {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 1, 1, 1, true); }, true, {}, 2},
         {"Move", [](Hullform& h) { return h.Move(1, 1, 1); }, true, {}, 1},
-        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 0, Degrees{10}); }, false, {}, 1},
-        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, Degrees{10}, true); }, true, {}, 2},
+        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(core::AppendageIndex{0}, core::FrameIndex{0}, Degrees{10}); }, false, {}, 1},
+        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(core::AppendageIndex{0}, Degrees{10}, true); }, true, {}, 2},
         {"Rotate", [](Hullform& h) { return h.Rotate(Degrees{10}); }, true, {}, 1},
         {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{3}, {.x = 1, .y = 1, .z = 1}, ArrayInto::NewAppendage); }, false, {}, 1},
-        {"SplitAppendage", [](Hullform& h) { return h.SplitAppendage(0, 0, true); }, false,
+        {"SplitAppendage", [](Hullform& h) { return h.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex{0}, true); }, false,
          {"ERROR: Tried splitting appendage[0] at frame [0] but found out of bounds"}, 1},
     };
     for (const auto& c : cases) {
@@ -716,7 +764,7 @@ TEST_F(HullTransformTest, MoveFrameRefusedWithoutAPlaceLeavesTheFrameAlone) {
         hull_.appendages = {Body("A", {3})};
         Mark();
         const auto before = hull_.appendages;
-        EXPECT_FALSE(hull_.MoveFrame(0, 0, 1, kNaN, 1, copy));
+        EXPECT_FALSE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 1, kNaN, 1, copy));
         EXPECT_EQ(NewLines(), Lines{"ERROR: Moving frame [0] of appendage[0]. During frame copy -1 index returned"});
         EXPECT_TRUE(SameAppendages(hull_.appendages, before));
     }
@@ -741,37 +789,37 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         {"Appendage ScaleY overflow", [](Hullform& h) { return h.appendages[0].ScaleY(1e308); }, ""},
         {"Move", [](Hullform& h) { return h.Move(1, kInf, 1).Ok(); },
          "ERROR: Moving Hullform by a distance that is not a finite number on Y axis"},
-        {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(0, kNaN, 0, 0, true).Ok(); },
+        {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, kNaN, 0, 0, true).Ok(); },
          "ERROR: Moving appendage[0] by a distance that is not a finite number on X axis"},
-        {"MoveFrame", [](Hullform& h) { return h.MoveFrame(0, 1, 0, 0, -kInf, false).Ok(); },
+        {"MoveFrame", [](Hullform& h) { return h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 0, 0, -kInf, false).Ok(); },
          "ERROR: Moving frame [1] of appendage[0] by a distance that is not a finite number on Z axis"},
-        {"MoveFrame to an infinite Y", [](Hullform& h) { return h.MoveFrame(0, 1, 0, kInf, 0, false).Ok(); },
+        {"MoveFrame to an infinite Y", [](Hullform& h) { return h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 0, kInf, 0, false).Ok(); },
          "ERROR: Moving frame [1] of appendage[0]. During frame copy -1 index returned"},
         // Offsets of 1e308 moved by 1e308: refused before a copy is made or the frame leaves its Y.
-        {"MoveFrame beyond the range", [](Hullform& h) { return h.MoveFrame(0, 1, 1e308, 0, 0, false).Ok(); },
+        {"MoveFrame beyond the range", [](Hullform& h) { return h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 1e308, 0, 0, false).Ok(); },
          "ERROR: Moving frame [1] of appendage[0] would take an offset or a frame position beyond the range of "
          "numbers"},
         {"MoveFrame to a new Y beyond the range",
-         [](Hullform& h) { return h.MoveFrame(0, 1, 1e308, 1.5, 0, false).Ok(); },
+         [](Hullform& h) { return h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 1e308, 1.5, 0, false).Ok(); },
          "ERROR: Moving frame [1] of appendage[0] would take an offset or a frame position beyond the range of "
          "numbers"},
-        {"MoveFrame copy beyond the range", [](Hullform& h) { return h.MoveFrame(0, 1, 1e308, 0.5, 0, true).Ok(); },
+        {"MoveFrame copy beyond the range", [](Hullform& h) { return h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 1e308, 0.5, 0, true).Ok(); },
          "ERROR: Moving frame [1] of appendage[0] would take an offset or a frame position beyond the range of "
          "numbers"},
         {"Move beyond the range", [](Hullform& h) { return h.Move(1e308, 0, 0).Ok(); },
          "ERROR: Moving Hullform would take an offset or a frame position beyond the range of numbers"},
         {"Scale beyond the range", [](Hullform& h) { return h.Scale(2, 1, 1).Ok(); },
          "ERROR: Scaling Hull would take an offset or a frame position beyond the range of numbers"},
-        {"ScaleAppendage beyond the range", [](Hullform& h) { return h.ScaleAppendage(0, 1, 1, 1e308, false).Ok(); },
+        {"ScaleAppendage beyond the range", [](Hullform& h) { return h.ScaleAppendage(core::AppendageIndex{0}, 1, 1, 1e308, false).Ok(); },
          "ERROR: Scaling appendage[0] would take an offset or a frame position beyond the range of numbers"},
-        {"ScaleFrame beyond the range", [](Hullform& h) { return h.ScaleFrame(0, 0, 2, 1, 1, false).Ok(); },
+        {"ScaleFrame beyond the range", [](Hullform& h) { return h.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 2, 1, 1, false).Ok(); },
          "ERROR: Scaling frame [0] of appendage[0] would take an offset or a frame position beyond the range "
          "of numbers"},
         {"Rotate", [](Hullform& h) { return h.Rotate(Degrees{kNaN}).Ok(); },
          "ERROR: Rotating Hullform by an angle that is not a finite number"},
-        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(0, Degrees{kInf}, false).Ok(); },
+        {"RotateAppendage", [](Hullform& h) { return h.RotateAppendage(core::AppendageIndex{0}, Degrees{kInf}, false).Ok(); },
          "ERROR: Rotating appendage[0] by an angle that is not a finite number"},
-        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(0, 2, Degrees{kNaN}).Ok(); },
+        {"RotateFrame", [](Hullform& h) { return h.RotateFrame(core::AppendageIndex{0}, core::FrameIndex{2}, Degrees{kNaN}).Ok(); },
          "ERROR: Rotating frame [2] of appendage[0] by an angle that is not a finite number"},
         {"CreateFrameArray", [](Hullform& h) { return h.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{3}, {.x = 0, .y = kNaN, .z = 0}, ArrayInto::SameAppendage).Ok(); },
          "ERROR: Creating frame array of frame [0] of appendage[0] with a step that is not a finite number on Y "
@@ -798,11 +846,11 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
 TEST_F(HullTransformTest, IndexRefusalsGiveTheirReason) {
     TwoBodies();
     const std::pair<core::Result, const char*> cases[] = {
-        {hull_.ScaleFrame(0, 3, 2, 1, 1, false), "Scaling frame [3] of appendage[0]: no such frame"},
-        {hull_.ScaleFrame(2, 0, 2, 1, 1, true), "Scaling frame [0] of appendage[2]: no such frame"},
-        {hull_.MoveAppendage(2, 1, 0, 0, false), "Moving appendage[2]: no such appendage"},
-        {hull_.RotateFrame(1, 2, Degrees{10}), "Rotating frame [2] of appendage[1]: no such frame"},
-        {hull_.RotateAppendage(4294967295u, Degrees{10}, true), "Rotating appendage[4294967295]: no such appendage"},
+        {hull_.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{3}, 2, 1, 1, false), "Scaling frame [3] of appendage[0]: no such frame"},
+        {hull_.ScaleFrame(core::AppendageIndex{2}, core::FrameIndex{0}, 2, 1, 1, true), "Scaling frame [0] of appendage[2]: no such frame"},
+        {hull_.MoveAppendage(core::AppendageIndex{2}, 1, 0, 0, false), "Moving appendage[2]: no such appendage"},
+        {hull_.RotateFrame(core::AppendageIndex{1}, core::FrameIndex{2}, Degrees{10}), "Rotating frame [2] of appendage[1]: no such frame"},
+        {hull_.RotateAppendage(core::AppendageIndex{4294967295u}, Degrees{10}, true), "Rotating appendage[4294967295]: no such appendage"},
         {hull_.CreateFrameArray(AppendageIndex{1}, FrameIndex{5}, CopyCount{2}, {.x = 0, .y = 1, .z = 0}, ArrayInto::SameAppendage), "Creating frame array of frame [5] of appendage[1]: no such frame"},
     };
     for (const auto& [result, reason] : cases) {
