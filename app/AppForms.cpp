@@ -48,13 +48,24 @@ void EnsureAppForms()
     // None of these is needed for the main window's first paint, and together they cost a
     // good part of a start (fonts of their own among them).
     if (!Application || !MainForm) return;
-    // The dialogs hand back what their user chose; the main window, which owns the
-    // selection, applies it.
+    // The dialogs read the hull and the selection through the main window's model and hand
+    // back what their user chose; the main window applies it.
     TMainForm* owner = MainForm;
     const TChooseEvent choose = [owner](const ElementChoice& c) { owner->Choose(c); };
-    if (EnsureForm(TransformDialog)) TransformDialog->OnChoose = choose;
-    if (EnsureForm(ArrayDialog)) ArrayDialog->OnChoose = choose;
-    if (EnsureForm(SplitDialog)) SplitDialog->OnChoose = choose;
+    if (EnsureForm(TransformDialog)) {
+        TransformDialog->Model = &owner->Model();
+        TransformDialog->OnChoose = choose;
+    }
+    if (EnsureForm(ArrayDialog)) {
+        ArrayDialog->Model = &owner->Model();
+        ArrayDialog->OnChoose = choose;
+        ArrayDialog->OnExecute = [owner](const ArrayRequest& r) { owner->Apply(r); };
+    }
+    if (EnsureForm(SplitDialog)) {
+        SplitDialog->Model = &owner->Model();
+        SplitDialog->OnChoose = choose;
+        SplitDialog->OnSplit = [owner](const SplitRequest& r) { owner->Apply(r); };
+    }
     EnsureForm(LogForm);
     EnsureForm(AboutForm);
 }

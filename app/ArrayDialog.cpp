@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "app/AppForms.h"
 #include "app/Components.h"
 #include "app/DialogControls.h"
-#include "app/MainForm.h"
 #include "app/ModelEdits.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ListBox.h"
@@ -68,47 +66,47 @@ TArrayDialog::TArrayDialog(TComponent* AOwner) : TForm(AOwner)
 
 void TArrayDialog::FormShow(TObject*) { FillElementCombo(); }
 
-TArrayDialog::ArrayOf TArrayDialog::Operand() const
+ArrayRequest::Of TArrayDialog::Operand() const
 {
-    return SelectionRadioGroup->ItemIndex() == 1 ? ArrayOf::Appendage : ArrayOf::Frame;
+    return SelectionRadioGroup->ItemIndex() == 1 ? ArrayRequest::Of::Appendage : ArrayRequest::Of::Frame;
 }
 
 void TArrayDialog::SelectionRadioGroupClick(TObject*) { FillElementCombo(); }
 
 void TArrayDialog::FillElementCombo(bool quiet)
 {
-    if (!MainForm) return;
-    const core::Hullform& h = MainForm->Hull;
-    const int app = MainForm->CurrentAppendage;
+    if (!Model) return;
+    const core::Hullform& h = Model->Hull();
+    const int app = Model->CurrentAppendage();
     ElementComboBox->Items().Clear();
-    if (!h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
+    if (!Model->HasAppendage()) {
         if (!quiet) ShowMessage("Invalid Appendage Index - " + std::to_string(app));
         return;
     }
-    if (Operand() == ArrayOf::Frame) {
+    if (Operand() == ArrayRequest::Of::Frame) {
         NewAppendageCheckBox->SetEnabled(true);
-        for (const core::Section& s : h.appendages[std::size_t(app)].Frames()) ElementComboBox->Items().Add(s.name);
-        ElementComboBox->SetItemIndex(MainForm->CurrentFrame);
+        for (const core::Section& s : Model->Appendage()->Frames()) ElementComboBox->Items().Add(s.name);
+        ElementComboBox->SetItemIndex(Model->CurrentFrame());
     } else {
         NewAppendageCheckBox->SetEnabled(false);
-        for (const core::Appendage& a : h.appendages) ElementComboBox->Items().Add(a.name);
+        for (const core::Appendage& a : h.Appendages()) ElementComboBox->Items().Add(a.name);
         ElementComboBox->SetItemIndex(app);
     }
 }
 
 void TArrayDialog::ElementComboBoxChange(TObject*)
 {
-    if (!MainForm) return;
-    const core::Hullform& h = MainForm->Hull;
+    if (!Model) return;
+    const core::Hullform& h = Model->Hull();
     const int k = ElementComboBox->ItemIndex();
-    const int app = MainForm->CurrentAppendage, frame = MainForm->CurrentFrame;
+    const int app = Model->CurrentAppendage(), frame = Model->CurrentFrame();
     ElementChoice choice;
-    if (Operand() == ArrayOf::Frame) {
-        if (!h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(k)})) return;
+    if (Operand() == ArrayRequest::Of::Frame) {
+        if (!h.IsFrameIndexValid(Model->AppendageIndex(), core::FrameIndex(k))) return;
         choice = {app, k};
     } else {
-        if (!h.IsAppendageIndexValid(core::AppendageIndex{unsigned(k)})) return;
-        choice = {k, h.IsFrameIndexValid(core::AppendageIndex{unsigned(k)}, core::FrameIndex{unsigned(frame)}) ? frame : 0};
+        if (!h.IsAppendageIndexValid(core::AppendageIndex(k))) return;
+        choice = {k, h.IsFrameIndexValid(core::AppendageIndex(k), core::FrameIndex(frame)) ? frame : 0};
     }
     if (OnChoose) OnChoose(choice);
 }
@@ -128,14 +126,13 @@ void TArrayDialog::EditClickBtn(edit::TExEditBtn* e)
 
 void TArrayDialog::ExecuteBtnClick(TObject*)
 {
-    if (!MainForm) return;
-    core::Hullform& h = MainForm->Hull;
-    const int app = MainForm->CurrentAppendage, frame = MainForm->CurrentFrame;
-    if (!h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
+    if (!Model) return;
+    const int app = Model->CurrentAppendage(), frame = Model->CurrentFrame();
+    if (!Model->HasAppendage()) {
         ShowMessage("Invalid Appendage Index - " + std::to_string(app));
         return;
     }
-    if (!h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)})) {
+    if (!Model->HasFrame()) {
         ShowMessage("Invalid Frame Index - " + std::to_string(frame));
         return;
     }
@@ -151,25 +148,14 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     auto pitch = [n](edit::TExEditBtn* e) { return PitchOf(e->GetFloat(), e->GetCaption() == "total", n); };
-    const double px = pitch(XEdit), py = pitch(YEdit), pz = pitch(ZEdit);
-    if (Operand() == ArrayOf::Frame) {
-        // The copies that could be placed stay; the reason names the last one refused.
-        if (const core::Result r = h.CreateFrameArray(
-                core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)}, core::CopyCount{unsigned(n)},
-                {.x = px, .y = py, .z = pz},
-                NewAppendageCheckBox->Checked() ? core::ArrayInto::NewAppendage : core::ArrayInto::SameAppendage);
-            !r)
-            ShowMessage("Frame Array Failed. " + r.Reason());
-    } else {
-        // The copies made so far stay; the one refused ends the array.
-        for (int k = 1; k <= n; ++k)
-            if (const core::Result r = h.MoveAppendage(core::AppendageIndex{unsigned(app)}, k * px, k * py, k * pz, true); !r) {
-                ShowMessage("Appendage Array Failed. " + r.Reason());
-                break;
-            }
-    }
-    MainForm->SetModified();
-    MainForm->RefreshAll();
+    ArrayRequest request;
+    request.of = Operand();
+    request.appendage = Model->AppendageIndex();
+    request.frame = Model->FrameIndex();
+    request.count = core::CopyCount(unsigned(n));
+    request.step = {.x = pitch(XEdit), .y = pitch(YEdit), .z = pitch(ZEdit)};
+    request.into = NewAppendageCheckBox->Checked() ? core::ArrayInto::NewAppendage : core::ArrayInto::SameAppendage;
+    if (OnExecute) OnExecute(request);
 }
 
 void TArrayDialog::CloseBtnClick(TObject*) { Close(); }

@@ -2,6 +2,7 @@
 // The array dialog: copies of the current frame or appendage, each shifted by a multiple
 // of a pitch in X, Y and Z.
 #include "app/DialogControls.h"
+#include "app/HullModel.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -29,8 +30,7 @@ public:
     platform::TButton *ExecuteBtn, *CloseBtn;
 
     // What the copies are made of: the radio group's first item or its second.
-    enum class ArrayOf { Frame, Appendage };
-    ArrayOf Operand() const;
+    ArrayRequest::Of Operand() const;
 
     // Lists the frames or appendages and shows the current one; quiet shows no message
     // when there is no current appendage.
@@ -45,10 +45,15 @@ public:
     void YEditClickBtn(platform::TObject* Sender);
     void ZEditClickBtn(platform::TObject* Sender);
     void EditClickBtn(edit::TExEditBtn* Edit);
+    // Checks the choice and hands it to OnExecute.
     void ExecuteBtnClick(platform::TObject* Sender);
     void CloseBtnClick(platform::TObject* Sender);
 
+    // The hull and the selection the dialog shows; it changes neither.
+    const THullModel* Model = nullptr;
     TChooseEvent OnChoose;
+    // The copies the user asked for, for the main window to make.
+    TArrayEvent OnExecute;
 };
 
 }  // namespace app

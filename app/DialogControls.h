@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Quantities.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -21,6 +22,28 @@ struct ElementChoice {
     int frame = 0;
 };
 using TChooseEvent = std::function<void(const ElementChoice&)>;
+
+// What the array dialog's user asked for: count copies of frame `frame` of appendage
+// `appendage` (in it or in a new one), or of the appendage; copy k moved by k times step.
+struct ArrayRequest {
+    enum class Of { Frame, Appendage };
+    Of of = Of::Frame;
+    core::AppendageIndex appendage{0};
+    core::FrameIndex frame{0};
+    core::CopyCount count{0};
+    core::Step step;
+    core::ArrayInto into = core::ArrayInto::SameAppendage;
+};
+using TArrayEvent = std::function<void(const ArrayRequest&)>;
+
+// What the split dialog's user asked for: appendage `appendage` split in two at frame
+// `frame`, the original kept or not.
+struct SplitRequest {
+    core::AppendageIndex appendage{0};
+    core::FrameIndex frame{0};
+    bool deleteOriginal = false;
+};
+using TSplitEvent = std::function<void(const SplitRequest&)>;
 
 // A tool window that stays on top of the main window and is shown without blocking it.
 void SetupToolDialog(platform::TForm& form, const std::string& name, const std::string& caption, int width,

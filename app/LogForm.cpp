@@ -32,7 +32,7 @@ void TLogForm::FormShow(TObject*)
     lines->BeginUpdate();
     lines->Clear();
     if (MainForm)
-        for (const std::string& line : MainForm->Hull.log.Lines()) lines->Add(line);
+        for (const std::string& line : MainForm->Model().Log().Lines()) lines->Add(line);
     lines->EndUpdate();
 }
 

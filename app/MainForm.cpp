@@ -109,12 +109,13 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     Application->OnIdle = [this](TObject* s, bool& done) { RenderOnIdle(s, done); };
-    Hull.log.OnWriteFailed = [this](const std::string& notice) { LogWriteFailed(notice); };
+    model_.Log().OnWriteFailed = [this](const std::string& notice) { LogWriteFailed(notice); };
+    model_.AddView([this](HullChange what) { HullChanged(what); });
 }
 
 TMainForm::~TMainForm()
 {
-    Hull.log.OnWriteFailed = nullptr;  // the closing lines come after the controls are gone
+    model_.Log().OnWriteFailed = nullptr;  // the closing lines come after the controls are gone
     if (Application && Application->OnIdle) Application->OnIdle = nullptr;
     ReleaseView3D();
 }
@@ -464,9 +465,8 @@ void TMainForm::BuildDialogs()
 
 void TMainForm::FormCreate(TObject*)
 {
-    modified_ = false;
-    CurrentAppendage = CurrentFrame = CurrentPoint = 0;
-    RefreshAll();
+    // The views are first filled from the hull as the model holds it.
+    HullChanged(HullChange::Structure | HullChange::Selection);
     DraughtMarkComboBox->SetItemIndex(0);
     // The 3D view's context comes after the window is on the screen (RenderOnIdle).
 }
@@ -489,18 +489,18 @@ void TMainForm::SetupOpenGL()
     hDC = GetDC(OpenGLPanel->Handle());
     if (!hDC) {
         ShowMessage("Failed to obtain Device context for the 3D view");
-        Hull.log.Log("OpenGL: Failed to obtain Device context for the 3D view");
+        model_.Log().Log("OpenGL: Failed to obtain Device context for the 3D view");
         return;
     }
     hRC = SetupPixelFormat() ? wglCreateContext(hDC) : nullptr;
     if (!hRC) {
         ShowMessage("Failed to obtain OpenGL Rendering Context for the 3D view");
-        Hull.log.Log("OpenGL: Failed to obtain OpenGL Rendering Context for the 3D view");
+        model_.Log().Log("OpenGL: Failed to obtain OpenGL Rendering Context for the 3D view");
         return;
     }
     wglMakeCurrent(hDC, hRC);
     View3D->InitOpenGL();
-    Hull.log.WriteOpenGLInfo();
+    model_.Log().WriteOpenGLInfo();
     OpenGLPanelResize(OpenGLPanel);
 }
 
@@ -566,14 +566,35 @@ void TMainForm::FormDestroy(TObject*)
 
 // --- Views ---
 
-void TMainForm::RefreshAll()
+void TMainForm::HullChanged(HullChange what)
 {
-    SceneChanged3D();
-    BuildHullTree();
-    FillFramesList();
-    DrawAllViews();
-    FillOffsetGrid();
-    SelectionChanged();
+    const bool structure = Has(what, HullChange::Structure);
+    if (structure || Has(what, HullChange::Values)) {
+        // A new set of elements rebuilds a view; new values show in the view as it is.
+        if (structure) BuildHullTree();
+        else RefreshTreeTexts();
+        Redrawn(HullView::Tree);
+        if (structure) FillFramesList();
+        else RefreshFramesList();
+        Redrawn(HullView::FramesList);
+        if (structure) FillOffsetGrid();
+        else RefreshOffsetGrid();
+        Redrawn(HullView::Offsets);
+        if (structure) DrawAllViews();
+        else RedrawViews2D();
+        Redrawn(HullView::Views2D);
+        SceneChanged3D();
+        Redrawn(HullView::View3D);
+        ShowCurrentNames();
+        Redrawn(HullView::StatusBar);
+    } else if (Has(what, HullChange::Selection)) {
+        // The lists follow the selection: the frames of its appendage, the points of its frame.
+        if (listedAppendage_ != model_.CurrentAppendage()) FillFramesList();
+        else if (FramesListBox->ItemIndex() != model_.CurrentFrame()) FramesListBox->SetItemIndex(model_.CurrentFrame());
+        FillOffsetGrid();
+        ShowCurrentNames();
+    }
+    if (structure || Has(what, HullChange::Selection)) SelectionChanged();
 }
 
 

@@ -8,6 +8,7 @@
 
 #include "app/Components.h"
 #include "app/DialogControls.h"
+#include "app/HullModel.h"
 #include "app/ModelEdits.h"
 #include "core/Hullform.h"
 #include "platform/forms/Forms.h"
@@ -111,8 +112,10 @@ public:
     std::unique_ptr<TRunPages> Runs;
 
     // --- Shared state ---
-    core::Hullform Hull;
-    int CurrentAppendage = 0, CurrentFrame = 0, CurrentPoint = 0;
+    // The hull and the selection: read through it, changed only by its operations, which
+    // tell this window's views what changed.
+    THullModel& Model() { return model_; }
+    const THullModel& Model() const { return model_; }
     bool StopRequested = false;
     std::vector<double> AdditionalAngles, RunAngles;
     // The 3D view's switches, set from the preferences.
@@ -121,23 +124,23 @@ public:
     platform::HDC hDC = nullptr;
 
     // Unsaved changes: set by every change of the model, cleared by a save or a fresh open.
-    bool Modified() const { return modified_; }
-    // A change also brings the hull's summary in the tree (extents) up to date, and has the
-    // 3D view drawn again.
-    void SetModified(bool v = true);
-    void RefreshHullSummary();
+    bool Modified() const { return model_.Modified(); }
 
-    // Rebuilds the views after a change of the hull's structure.
-    void RefreshAll();
+    // The views of the hull, each redrawn from it when the model tells of a change.
+    enum class HullView { Tree, FramesList, Offsets, Views2D, View3D, StatusBar, Count };
+    // The times a view was redrawn for a change of the hull.
+    unsigned Redraws(HullView view) const { return redraws_[std::size_t(view)]; }
+
     // Views the later parts of the window fill; each is rebuilt from the hull.
     void BuildHullTree();
     void FillFramesList();
     void DrawAllViews();
     void FillOffsetGrid();
-    // The current appendage or frame changed: the open model dialogs read it again.
-    void SelectionChanged();
-    // Makes the element a dialog's user chose the current one, and tells the open dialogs.
+    // Makes the element a dialog's user chose the current one.
     void Choose(const ElementChoice& choice);
+    // The array and split dialogs' requests, applied to the hull; a refusal is shown.
+    void Apply(const ArrayRequest& request);
+    void Apply(const SplitRequest& request);
 
     // A calculation run in progress: while any is live, closing stops it first.
     void BeginRun() { ++liveRuns_; }
@@ -199,8 +202,8 @@ public:
     // Made now when it has not been tried yet; true when there is one.
     bool EnsureContext3D();
     bool ContextTried3D() const { return contextTried3D_; }
-    // The hull changed: the next idle pass draws the 3D view again. SetModified and
-    // RefreshAll call it; the idle pass itself does not look into the hull.
+    // The hull changed: the next idle pass draws the 3D view again. The model's changes
+    // call it; the idle pass itself does not look into the hull.
     void SceneChanged3D() { ++sceneChanges3D_; }
     // The times the 3D scene has been drawn.
     unsigned long SceneDraws3D() const { return sceneDraws3D_; }
@@ -213,6 +216,9 @@ public:
     void DrawAppendageInViews(int i, int hi);
     // The current frame red over the checked frames of its appendage in grey.
     void DrawBodyPlan();
+    // What the 2D views show when they are next drawn again: appendage i, frame hi red
+    // (as ShowAppendageInViews draws them).
+    void ShowInViews(int i, int hi);
     // After an edit of the current frame's offsets: the body plan, and the side and plan
     // views again as they were last filled (all appendages or one).
     void DrawEditedFrame();
@@ -290,6 +296,23 @@ public:
     void DeletePoint1Click(platform::TObject* Sender);
 
 private:
+    THullModel model_;
+    // What the model told: each view shows it again.
+    void HullChanged(HullChange what);
+    void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
+    unsigned redraws_[std::size_t(HullView::Count)] = {};
+    // The tree's texts again from the hull, its nodes kept (an edit may be under way in one).
+    void RefreshTreeTexts();
+    // The frames list's texts again, its marks kept.
+    void RefreshFramesList();
+    static std::string FramesListText(const core::Section& frame);
+    int listedAppendage_ = -1;  // the appendage whose frames the list shows
+    // The offsets table again, its scroll kept and the current point's row current.
+    void RefreshOffsetGrid();
+    // The 2D views again as they were last filled.
+    void RedrawViews2D();
+    // The open model dialogs read the selection again.
+    void SelectionChanged();
     void BuildToolBar();
     void BuildStatusBar();
     // The log file stopped taking lines: said in the status bar and the log window.
@@ -335,19 +358,23 @@ private:
     void SetupInspector();  // MainFormInspector.cpp
     void SetupOffsetGrid();  // MainFormOffsets.cpp
     void ShowCurrentNames();
-    // A frame's new Y typed into the tree: the frame and its node move into order.
-    void MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
+    // A frame's new Y typed into the tree: the frame and its node move into order; true when
+    // the frame moved.
+    bool MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
     frame::TExPopupMenu* MakePopup(const std::string& name);
     // Selects appendage i's node (null, with the appendages node expanded, when it has none).
     platform::TTreeNode* SelectAppendageOf(int i);
-    core::SectionShape* CurrentSection();  // null when the current frame does not exist
-    // Refills the table after a point command, keeping its scroll, with row current.
+    const core::Section* CurrentSection() const;  // null when the current frame does not exist
+    // Changes the current frame's shape through the model; edit's false changed nothing.
+    bool EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit);
+    // Shows row of the table, where it is scrolled.
     void ShowPoint(int row);
     // The side and plan views' outlines of appendage i, frame hi marked red.
     void AddSideAndPlan(int i, int hi);
     // What the side and plan views were last filled with: one appendage and its marked
     // frame, or all active appendages (outlinesOf_ < 0).
     int outlinesOf_ = -1, outlinesMarked_ = 0;
+    bool bodyPlanShown_ = false;  // the section view shows the body plan (DrawBodyPlan)
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.
     bool ExportWith(platform::TSaveDialog* dialog, const std::string& what,
@@ -360,7 +387,6 @@ private:
     // Shows what failed, with the reason when there is one.
     void ShowFailure(const std::string& what, const std::string& reason);
 
-    bool modified_ = false;
     int liveRuns_ = 0;
     bool closeAfterRun_ = false;
 };

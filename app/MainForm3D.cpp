@@ -92,7 +92,7 @@ void TMainForm::SetProjection3D()
 void TMainForm::ResetCamera3D()
 {
     if (!MakeCurrent3D()) return;
-    View3D->SetScene(Hull);
+    View3D->SetScene(model_.Hull());
     View3D->ResetCamera(OpenGLPanel->ClientWidth(), OpenGLPanel->ClientHeight());
 }
 
@@ -113,7 +113,7 @@ std::size_t TMainForm::SceneKey3D() const
 {
     std::size_t h = 0;
     Mix(h, sceneChanges3D_);
-    Mix(h, std::size_t(CurrentAppendage));
+    Mix(h, std::size_t(model_.CurrentAppendage()));
     const TView3D& v = *View3D;
     for (float f : {v.OrthoSize, v.Zoom, v.RotationX, v.RotationZ, v.PanX, v.PanY}) MixReal(h, f);
     Mix(h, std::size_t(ShowAxis) | std::size_t(ShowCLLines) << 1 | std::size_t(ShowBoundingBoxes) << 2 |
@@ -130,7 +130,7 @@ void TMainForm::DrawScene3D()
     View3D->ShowCLLines = ShowCLLines;
     View3D->ShowBoundingBoxes = ShowBoundingBoxes;
     View3D->ShowSelectionHandles = ShowSelectionHandles;
-    View3D->DrawScene(Hull, CurrentAppendage);
+    View3D->DrawScene(model_.Hull(), model_.CurrentAppendage());
     SwapBuffers(hDC);
     ++sceneDraws3D_;
     drawnScene3D_ = SceneKey3D();

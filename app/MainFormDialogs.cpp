@@ -6,6 +6,7 @@
 #include "app/TransformDialog.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
+#include "platform/forms/Dialogs.h"
 
 using namespace platform;
 
@@ -49,11 +50,34 @@ void TMainForm::Split1Click(TObject*)
     ShowDialog(SplitDialog);
 }
 
-void TMainForm::Choose(const ElementChoice& choice)
+void TMainForm::Choose(const ElementChoice& choice) { model_.Select(choice.appendage, choice.frame); }
+
+void TMainForm::Apply(const ArrayRequest& request)
 {
-    CurrentAppendage = choice.appendage;
-    CurrentFrame = choice.frame;
-    SelectionChanged();
+    if (request.of == ArrayRequest::Of::Frame) {
+        // The copies that could be placed stay; the reason names the last one refused.
+        core::Result r = core::Result::Success();
+        model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+            r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
+        });
+        if (!r) ShowMessage("Frame Array Failed. " + r.Reason());
+        return;
+    }
+    // The copies made so far stay; the one refused ends the array.
+    core::Result r = core::Result::Success();
+    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+        for (unsigned k = 1; k <= request.count.value && r; ++k)
+            r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
+    });
+    if (!r) ShowMessage("Appendage Array Failed. " + r.Reason());
+}
+
+void TMainForm::Apply(const SplitRequest& request)
+{
+    const core::Result r = model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+        return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
+    });
+    if (!r) ShowMessage("Split Failed. " + r.Reason());
 }
 
 void TMainForm::SelectionChanged()

@@ -95,7 +95,7 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
 {
     std::string text;
     auto warn = [&](const std::string& line) {
-        Hull.log.Log(line);
+        model_.Log().Log(line);
         text += line + ".\n";
     };
     const bool gf = format == "GF";
@@ -135,7 +135,7 @@ void TMainForm::ShowFailure(const std::string& what, const std::string& reason)
 
 bool TMainForm::ConfirmLoseChanges()
 {
-    if (!modified_) return true;
+    if (!model_.Modified()) return true;
     TMessageBoxRequest ask;
     ask.Text = "Note: Note: Present Hull NOT Saved - Continue?";
     ask.Caption = "Confirm Lose Changes";
@@ -160,25 +160,21 @@ void TMainForm::RememberFile(const std::string& path)
 
 bool TMainForm::OpenHull(const std::string& path)
 {
-    if (const core::Result r = Hull.OpenHullFile(path); !r) {
+    if (const core::Result r = model_.Open(path); !r) {
         ShowFailure("Could not open " + path, r.Reason());
         return false;
     }
-    modified_ = false;
-    CurrentAppendage = CurrentFrame = CurrentPoint = 0;
     Runs->ClearResults();
-    RefreshAll();
     RememberFile(path);
     return true;
 }
 
 bool TMainForm::SaveHull(const std::string& path)
 {
-    if (const core::Result r = Hull.SaveHullFile(path); !r) {
+    if (const core::Result r = model_.Save(path); !r) {
         ShowFailure("Could not save " + path, r.Reason());
         return false;
     }
-    modified_ = false;
     RememberFile(path);
     return true;
 }
@@ -186,11 +182,8 @@ bool TMainForm::SaveHull(const std::string& path)
 void TMainForm::N1Click(TObject*)
 {
     if (!ConfirmLoseChanges()) return;
-    Hull.Clear();
-    modified_ = false;
-    CurrentAppendage = CurrentFrame = CurrentPoint = 0;
+    model_.New();
     Runs->ClearResults();
-    RefreshAll();
 }
 
 void TMainForm::Open1Click(TObject*)
@@ -208,12 +201,10 @@ void TMainForm::Appendage1Click(TObject*)
 {
     if (!ImportAppendageDialog->Execute()) return;
     const std::string path = ImportAppendageDialog->FileName;
-    if (const core::Result r = Hull.ImportAppFile(path); !r) {
+    if (const core::Result r = model_.Change(HullChange::Structure,
+                                             [&](core::Hullform& h) { return h.ImportAppFile(path); });
+        !r)
         ShowFailure("Could not import " + path, r.Reason());
-        return;
-    }
-    modified_ = true;
-    RefreshAll();
 }
 
 void TMainForm::GFFile1Click(TObject*)
@@ -223,7 +214,7 @@ void TMainForm::GFFile1Click(TObject*)
     const std::string path = ImportDialog->FileName;
     // Read into a fresh model, as New leaves one, that logs to the program's log: the hull
     // is replaced only when the whole file has been read.
-    core::Hullform read(core::ErrorLog::Into{Hull.log});
+    core::Hullform read(core::ErrorLog::Into{model_.Log()});
     read.Clear();
     // The chosen filter decides the reader, not the file's extension.
     const core::Result r = ImportDialog->FilterIndex == 2 ? read.ImportDfhFile(path) : read.ImportGfFile(path, true);
@@ -231,11 +222,8 @@ void TMainForm::GFFile1Click(TObject*)
         ShowFailure("Could not import " + path, r.Reason());
         return;
     }
-    Hull.TakeModel(std::move(read));
-    modified_ = true;
-    CurrentAppendage = CurrentFrame = CurrentPoint = 0;
+    model_.Replace(std::move(read));
     Runs->ClearResults();
-    RefreshAll();
 }
 
 bool TMainForm::ExportWith(TSaveDialog* dialog, const std::string& what,
@@ -250,43 +238,44 @@ bool TMainForm::ExportWith(TSaveDialog* dialog, const std::string& what,
 
 void TMainForm::N3Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
-    ExportWith(SaveOBJDialog, "the appendage", [this](const std::string& p) {
-        return Hull.appendages[std::size_t(CurrentAppendage)].ExportObj(p, &Hull.log);
-    });
+    const core::Appendage* a = model_.Appendage();
+    if (!a) return;
+    ExportWith(SaveOBJDialog, "the appendage",
+               [this, a](const std::string& p) { return a->ExportObj(p, &model_.Log()); });
 }
 
 void TMainForm::CuurentFrametocrd1Click(TObject*)
 {
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) return;
-    ExportWith(SaveCRDDialog, "the frame", [this](const std::string& p) {
-        return Hull.appendages[std::size_t(CurrentAppendage)].ExportFrameToCrd(p, unsigned(CurrentFrame), &Hull.log);
-    });
+    if (!model_.HasFrame()) return;
+    const core::Appendage* a = model_.Appendage();
+    const unsigned j = model_.FrameIndex().value;
+    ExportWith(SaveCRDDialog, "the frame",
+               [this, a, j](const std::string& p) { return a->ExportFrameToCrd(p, j, &model_.Log()); });
 }
 
 void TMainForm::CurrentAppendagetoAPPfile1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
-    ExportWith(SaveAppDialog, "the appendage", [this](const std::string& p) {
-        return Hull.appendages[std::size_t(CurrentAppendage)].SaveAppFile(p, &Hull.log);
-    });
+    const core::Appendage* a = model_.Appendage();
+    if (!a) return;
+    ExportWith(SaveAppDialog, "the appendage",
+               [this, a](const std::string& p) { return a->SaveAppFile(p, &model_.Log()); });
 }
 
 void TMainForm::CurrentAppToFreeShip1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
-    if (!ConfirmHalfFrames({&Hull.appendages[std::size_t(CurrentAppendage)]}, "FreeShip")) return;
-    ExportWith(SaveTextDialog, "the appendage", [this](const std::string& p) {
-        return Hull.appendages[std::size_t(CurrentAppendage)].ExportFreeShipText(p, &Hull.log);
-    });
+    const core::Appendage* a = model_.Appendage();
+    if (!a) return;
+    if (!ConfirmHalfFrames({a}, "FreeShip")) return;
+    ExportWith(SaveTextDialog, "the appendage",
+               [this, a](const std::string& p) { return a->ExportFreeShipText(p, &model_.Log()); });
 }
 
 void TMainForm::GHSGFFile1Click(TObject*)
 {
     std::vector<const core::Appendage*> all;
-    for (const core::Appendage& a : Hull.appendages) all.push_back(&a);
+    for (const core::Appendage& a : model_.Hull().Appendages()) all.push_back(&a);
     if (!ConfirmHalfFrames(all, "GF")) return;
-    ExportWith(SaveGFDialog, "the hull", [this](const std::string& p) { return Hull.ExportGfFile(p); });
+    ExportWith(SaveGFDialog, "the hull", [this](const std::string& p) { return model_.Hull().ExportGfFile(p); });
 }
 
 void TMainForm::RF01Click(TObject* Sender)

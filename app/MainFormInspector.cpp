@@ -95,51 +95,71 @@ void TMainForm::SetupInspector()
 void TMainForm::FillFramesList()
 {
     FramesListBox->Clear();
-    if (Hull.appendages.empty()) {
+    listedAppendage_ = model_.CurrentAppendage();
+    const core::Hullform& Hull = model_.Hull();
+    if (Hull.Appendages().empty()) {
         // A hull without appendages (File > New) has no names to show.
         StatusBar->Panels().Items(1)->SetText("");
         StatusBar->Panels().Items(3)->SetText("");
         return;
     }
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
-    core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
-    if (a.Frames().empty()) return;
-    for (unsigned k = 0; k < a.GetFrameCount(); ++k) {
-        FramesListBox->Items().Add(a.Frames()[k].name + ": Y = " + base::FloatToStrG(a.Frames()[k].GetY(), 15));
-        a.EditFrame(k).checked = false;
-    }
-    FramesListBox->SetItemIndex(CurrentFrame);
+    const core::Appendage* a = model_.Appendage();
+    if (!a || a->Frames().empty()) return;
+    // A list filled anew has no marks, nor do its frames.
+    model_.MarkFrames(model_.AppendageIndex(), std::vector<bool>(a->Frames().size(), false));
+    for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
+    FramesListBox->SetItemIndex(model_.CurrentFrame());
     ShowCurrentNames();
+}
+
+std::string TMainForm::FramesListText(const core::Section& f)
+{
+    return f.name + ": Y = " + base::FloatToStrG(f.GetY(), 15);
+}
+
+void TMainForm::RefreshFramesList()
+{
+    const core::Appendage* a = model_.Appendage();
+    if (!a || int(a->Frames().size()) != FramesListBox->Items().Count()) {
+        FillFramesList();
+        return;
+    }
+    bool same = true;
+    for (unsigned k = 0; k < a->Frames().size() && same; ++k)
+        same = FramesListBox->Items().Get(int(k)) == FramesListText(a->Frames()[k]);
+    if (same) return;
+    // The texts again, with the marks the frames keep.
+    FramesListBox->Clear();
+    for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
+    for (unsigned k = 0; k < a->Frames().size(); ++k)
+        if (a->Frames()[k].checked) FramesListBox->SetChecked(int(k), true);
+    FramesListBox->SetItemIndex(model_.CurrentFrame());
 }
 
 void TMainForm::ShowCurrentNames()
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
-    const core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
-    StatusBar->Panels().Items(1)->SetText(a.name);
-    StatusBar->Panels().Items(3)->SetText(
-        Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)}) ? a.Frames()[unsigned(CurrentFrame)].name
-                                                                                 : "");
+    const core::Appendage* a = model_.Appendage();
+    if (!a) return;
+    StatusBar->Panels().Items(1)->SetText(a->name);
+    StatusBar->Panels().Items(3)->SetText(model_.HasFrame() ? model_.Frame()->name : "");
 }
 
 void TMainForm::FramesListBoxClick(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
-    core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
+    const core::Appendage* a = model_.Appendage();
+    if (!a) return;
     // The marks choose the frames the body plan shows in grey.
-    for (unsigned k = 0; k < a.Frames().size(); ++k) a.EditFrame(k).checked = FramesListBox->GetChecked(int(k));
+    std::vector<bool> marks(a->Frames().size());
+    for (unsigned k = 0; k < marks.size(); ++k) marks[k] = FramesListBox->GetChecked(int(k));
+    model_.MarkFrames(model_.AppendageIndex(), marks);
     const int i = FramesListBox->ItemIndex();
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(i)})) {
+    if (!model_.Hull().IsFrameIndexValid(model_.AppendageIndex(), core::FrameIndex(i))) {
         DrawBodyPlan();
         return;
     }
     OffsetGrid->EndEdit();
-    CurrentFrame = i;
-    CurrentPoint = 0;
+    model_.SelectFrame(i);
     DrawBodyPlan();
-    FillOffsetGrid();
-    StatusBar->Panels().Items(3)->SetText(a.Frames()[unsigned(i)].name);
-    SelectionChanged();
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

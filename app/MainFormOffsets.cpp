@@ -69,10 +69,14 @@ void TMainForm::SetupOffsetGrid()
     SetPopupMenu(g, OffsetGridPopupMenu);
 }
 
-core::SectionShape* TMainForm::CurrentSection()
+const core::Section* TMainForm::CurrentSection() const { return model_.Frame(); }
+
+bool TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit)
 {
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) return nullptr;
-    return &Hull.appendages[unsigned(CurrentAppendage)].EditFrame(unsigned(CurrentFrame));
+    if (!model_.HasFrame()) return false;
+    const core::AppendageIndex i = model_.AppendageIndex();
+    const unsigned j = model_.FrameIndex().value;
+    return model_.Change(HullChange::Values, [&](core::Hullform& h) { return edit(h.EditAppendage(i).EditFrame(j)); });
 }
 
 void TMainForm::FillOffsetGrid()
@@ -84,7 +88,7 @@ void TMainForm::FillOffsetGrid()
     const core::SectionShape* f = CurrentSection();
     if (!f) return;
     const int n = int(f->GetOffsetCount());
-    if (n == 0 || CurrentPoint > n - 1) return;
+    if (n == 0 || model_.CurrentPoint() > n - 1) return;
     OffsetGrid->SetRowCountEx(n + 1);
     for (int i = 0; i < n; ++i) {
         OffsetGrid->SetInts(0, i + 1, i);
@@ -93,15 +97,33 @@ void TMainForm::FillOffsetGrid()
     }
 }
 
+void TMainForm::RefreshOffsetGrid()
+{
+    const core::SectionShape* f = CurrentSection();
+    const int n = f ? int(f->GetOffsetCount()) : 0;
+    if (!f || n == 0 || OffsetGrid->RowCount() != n + 1) {
+        // Points came or went: the table anew, where it was scrolled, the current point's row current.
+        const int top = OffsetGridTopRow();
+        FillOffsetGrid();
+        SetOffsetGridRows(top, model_.CurrentPoint() + 1);
+        return;
+    }
+    // The same points: their values in place, so an edit in the table goes on.
+    for (int i = 0; i < n; ++i) {
+        OffsetGrid->SetFloats(1, i + 1, f->GetX(unsigned(i)));
+        OffsetGrid->SetFloats(2, i + 1, f->GetZ(unsigned(i)));
+    }
+}
+
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
     const core::SectionShape* f = CurrentSection();
-    if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) CurrentPoint = ARow - 1;
+    if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) model_.SelectPoint(ARow - 1);
 }
 
 void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    core::SectionShape* f = CurrentSection();
+    const core::SectionShape* f = CurrentSection();
     // The edited row names the point: the current point may have moved on already.
     const int point = ARow - 1;
     if (!f || point < 0 || point >= int(f->GetOffsetCount()) || (ACol != 1 && ACol != 2)) {
@@ -114,15 +136,14 @@ void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string
         Valid = false;
         return;
     }
-    const bool done = ACol == 1 ? f->SetX(unsigned(point), v) : f->SetZ(unsigned(point), v);
+    const bool done = EditCurrentFrame([&](core::SectionShape& s) {
+        return ACol == 1 ? s.SetX(unsigned(point), v) : s.SetZ(unsigned(point), v);
+    });
     if (!done) {
         Valid = false;
         return;
     }
-    SetModified();
-    OffsetGrid->SetFloats(ACol, ARow, v);
     Value = OffsetGrid->Cells(ACol, ARow);
-    DrawEditedFrame();
 }
 
 int TMainForm::OffsetGridTopRow() const { return OffsetGrid->TopRow(); }
@@ -130,54 +151,47 @@ int TMainForm::OffsetGridTopRow() const { return OffsetGrid->TopRow(); }
 void TMainForm::SetOffsetGridRows(int topRow, int row)
 {
     // The row is shown; the current point is the caller's to set.
-    const int point = CurrentPoint;
+    const int point = model_.CurrentPoint();
     if (topRow >= OffsetGrid->FixedRows() && topRow < OffsetGrid->RowCount()) OffsetGrid->SetTopRow(topRow);
     if (row > 0 && row < OffsetGrid->RowCount()) {
         OffsetGrid->SetRowEx(row);
         OffsetGrid->SelectRows(row, 1);
     }
-    CurrentPoint = point;
+    model_.SelectPoint(point);
 }
 
-void TMainForm::ShowPoint(int row)
-{
-    const int top = OffsetGridTopRow();
-    DrawEditedFrame();
-    FillOffsetGrid();
-    SetOffsetGridRows(top, row);
-}
+void TMainForm::ShowPoint(int row) { SetOffsetGridRows(OffsetGridTopRow(), row); }
 
 void TMainForm::InsertPoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    core::SectionShape* f = CurrentSection();
+    const core::SectionShape* f = CurrentSection();
     if (!f || OffsetGrid->GetRowEx() < 1) return;
     TNewPoint at;
-    bool done;
-    if (!PlaceNewPoint(f->Xs(), f->Zs(), CurrentPoint, InsertAtMidpoint1->Checked(), at)) {
-        at = {};  // an empty frame takes its first point
-        done = f->AddOffset(0, 0);
-    } else if (at.index >= f->GetOffsetCount()) {
-        done = f->AddOffset(at.x, at.z);
-    } else {
-        done = f->InsertOffset(at.index, at.x, at.z);
-    }
-    if (!done) return;
-    SetModified();
-    CurrentPoint = int(at.index);
-    ShowPoint(CurrentPoint + 1);
+    const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.CurrentPoint(), InsertAtMidpoint1->Checked(), at);
+    if (!placed) at = {};  // an empty frame takes its first point
+    THullModel::Batch batch(model_);
+    const bool done = EditCurrentFrame([&](core::SectionShape& s) {
+        if (!placed) return s.AddOffset(0, 0);
+        return at.index >= s.GetOffsetCount() ? s.AddOffset(at.x, at.z) : s.InsertOffset(at.index, at.x, at.z);
+    });
+    if (done) model_.SelectPoint(int(at.index));
 }
 
 void TMainForm::DeletePoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    core::SectionShape* f = CurrentSection();
-    if (!f) return;
-    if (f->DeleteOffset(unsigned(CurrentPoint))) SetModified();
-    // After the last point the one before it becomes current.
-    const int n = int(f->GetOffsetCount());
-    if (CurrentPoint >= n) CurrentPoint = n > 0 ? n - 1 : 0;
-    ShowPoint(CurrentPoint + 1);
+    if (!CurrentSection()) return;
+    bool done = false;
+    {
+        THullModel::Batch batch(model_);
+        const unsigned point = unsigned(model_.CurrentPoint());
+        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
+        // After the last point the one before it becomes current.
+        const int n = int(CurrentSection()->GetOffsetCount());
+        if (model_.CurrentPoint() >= n) model_.SelectPoint(n > 0 ? n - 1 : 0);
+    }
+    if (!done) ShowPoint(model_.CurrentPoint() + 1);
 }
 
 }  // namespace app

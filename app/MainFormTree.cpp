@@ -50,6 +50,7 @@ int GrandparentIndex(TTreeNode* n) { return n && n->Parent() ? IndexOf(n->Parent
 void TMainForm::BuildHullTree()
 {
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
+    const core::Hullform& Hull = model_.Hull();
     TTreeNodes* items = HullTreeView->Items();
     building_ = true;
     items->BeginUpdate();
@@ -60,7 +61,7 @@ void TMainForm::BuildHullTree()
     for (int k = 0; k < kHullInfoCount; ++k) items->AddChild(InfoNode, HullInfoText(Hull, k, editing));
     AppendagesNode = items->AddChild(HullNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
-        const core::Appendage& a = Hull.appendages[i];
+        const core::Appendage& a = Hull.Appendages()[i];
         TTreeNode* an = items->AddChild(AppendagesNode, AppendageNodeText(a, i, editing));
         AppPropsNode = items->AddChild(an, AppendagePropertiesText());
         for (int k = 0; k < kAppendagePropertyCount; ++k) items->AddChild(AppPropsNode, AppendagePropertyText(a, i, k));
@@ -71,7 +72,6 @@ void TMainForm::BuildHullTree()
     items->EndUpdate();
     building_ = false;
     HullTreeView->SetSelected(AppendagesNode);
-    CurrentPoint = 0;
 }
 
 bool TMainForm::IsFramesNode(TTreeNode* node) const
@@ -84,8 +84,9 @@ void TMainForm::MakeFrameNodes(TTreeNode* frames)
 {
     if (!IsFramesNode(frames) || frames->Count() > 0) return;
     const int i = frames->Parent()->Index();
+    const core::Hullform& Hull = model_.Hull();
     if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) return;
-    const core::Appendage& a = Hull.appendages[unsigned(i)];
+    const core::Appendage& a = Hull.Appendages()[unsigned(i)];
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     TTreeNodes* items = HullTreeView->Items();
     items->BeginUpdate();
@@ -94,30 +95,38 @@ void TMainForm::MakeFrameNodes(TTreeNode* frames)
     items->EndUpdate();
 }
 
-void TMainForm::SetModified(bool v)
+void TMainForm::RefreshTreeTexts()
 {
-    modified_ = v;
-    SceneChanged3D();
-    if (v) RefreshHullSummary();
-}
-
-void TMainForm::RefreshHullSummary()
-{
-    if (building_ || !HullTreeView) return;
+    if (building_ || !HullTreeView || !HullNode || !InfoNode) return;
+    const core::Hullform& Hull = model_.Hull();
+    if (!AppendagesNode || AppendagesNode->Count() != int(Hull.GetAppendageCount())) {
+        BuildHullTree();
+        return;
+    }
+    const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     auto update = [](TTreeNode* node, const std::string& text) {
         if (node->Text() != text) node->SetText(text);
     };
-    // Only the computed extents: the values the user types are written by their editors.
+    update(HullNode, HullNodeText(Hull, editing));
+    // Of the hull's values only the computed extents: the values the user types keep the
+    // text their editors wrote.
     constexpr int kFirstExtent = 6;
-    if (InfoNode && InfoNode->Count() == kHullInfoCount)
-        for (int k = kFirstExtent; k < kHullInfoCount; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, false));
-    if (!AppendagesNode || AppendagesNode->Count() != int(Hull.GetAppendageCount())) return;
+    if (InfoNode->Count() == kHullInfoCount)
+        for (int k = kFirstExtent; k < kHullInfoCount; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, editing));
+    update(AppendagesNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
+        const core::Appendage& a = Hull.Appendages()[i];
         TTreeNode* an = AppendagesNode->Item(int(i));
-        if (an->Count() == 0) continue;
+        update(an, AppendageNodeText(a, i, editing));
+        if (an->Count() < 2) continue;
         TTreeNode* props = an->Item(0);
-        if (props->Count() != kAppendagePropertyCount) continue;
-        for (int k = 0; k < 6; ++k) update(props->Item(k), AppendagePropertyText(Hull.appendages[i], i, k));
+        if (props->Count() == kAppendagePropertyCount)
+            for (int k = 0; k < kAppendagePropertyCount; ++k) update(props->Item(k), AppendagePropertyText(a, i, k));
+        // The frames' nodes, once made, show their frames in order.
+        TTreeNode* frames = an->Item(1);
+        update(frames, FramesNodeText(unsigned(a.Frames().size())));
+        for (int k = 0; k < frames->Count() && k < int(a.Frames().size()); ++k)
+            update(frames->Item(k), FrameNodeText(a.Frames()[unsigned(k)], unsigned(k), i, editing));
     }
 }
 
@@ -131,50 +140,47 @@ void TMainForm::HullTreeViewChanging(TObject*, TTreeNode*, bool& AllowChange)
 void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
 {
     if (building_) return;
-    CurrentPoint = 0;
+    model_.SelectPoint(0);
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
+    const core::Hullform& Hull = model_.Hull();
     const std::string href = base::LowerCase(HullTreeView->GetParamItemRefs(Node->AbsoluteIndex(), 0));
     if (HasWords(href, "hull", "name")) DrawAllViews();
     if (HasWords(href, "appendage", "name")) {
-        CurrentAppendage = IndexOf(Node);
-        CurrentFrame = 0;
-        ShowAppendageInViews(CurrentAppendage, 0);
-        FillFramesList();
-        FillOffsetGrid();
+        model_.Select(IndexOf(Node), 0);
+        ShowAppendageInViews(model_.CurrentAppendage(), 0);
     }
     if (HasWords(href, "appendage", "frame")) {
-        CurrentAppendage = GrandparentIndex(Node);
-        CurrentFrame = IndexOf(Node);
-        ShowAppendageInViews(CurrentAppendage, CurrentFrame);
-        FillFramesList();
-        FillOffsetGrid();
+        model_.Select(GrandparentIndex(Node), IndexOf(Node));
+        ShowAppendageInViews(model_.CurrentAppendage(), model_.CurrentFrame());
     }
     // Active and colour act only on a click on their link, never on a selection that the
     // keyboard moved there.
     const bool colour = HasWords(href, "appendage", "colour"), active = HasWords(href, "appendage", "active");
-    if ((colour || active) && Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(GrandparentIndex(Node))})) {
-        CurrentAppendage = GrandparentIndex(Node);
-        core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
+    const int owner = GrandparentIndex(Node);
+    if ((colour || active) && Hull.IsAppendageIndexValid(core::AppendageIndex(owner))) {
+        model_.Select(owner, model_.CurrentFrame(), model_.CurrentPoint());
+        const core::AppendageIndex i = model_.AppendageIndex();
+        const core::Appendage& a = *model_.Appendage();
+        // The views show the appendage, or every appendage after its Active changed.
+        const bool toggle = active && clicked;
+        ShowInViews(toggle ? -1 : owner, 0);
+        bool changed = false;
         if (colour && clicked) {
             ColorDialog->Color = TColor(a.colour);
             if (ColorDialog->Execute() && std::uint32_t(ColorDialog->Color) != a.colour) {
-                a.colour = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
-                SetModified();
+                const std::uint32_t picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
+                model_.Change(HullChange::Values, [&](core::Hullform& h) { h.EditAppendage(i).colour = picked; });
+                changed = true;
             }
-            Node->SetText(ColourNodeText(a.colour, unsigned(CurrentAppendage)));
         }
-        if (active && clicked) {
-            a.active = !a.active;
-            SetModified();
-            Node->SetText(ActiveNodeText(a.active, unsigned(CurrentAppendage)));
-            DrawAllViews();
-        } else {
-            ShowAppendageInViews(CurrentAppendage, 0);
+        if (toggle) {
+            model_.Change(HullChange::Values, [&](core::Hullform& h) {
+                h.EditAppendage(i).active = !h.Appendages()[i.value].active;
+            });
+            changed = true;
         }
-        FillFramesList();
-        FillOffsetGrid();
+        if (!changed) RedrawViews2D();
     }
-    SelectionChanged();
     HullTreeView->Invalidate();
 }
 
@@ -188,15 +194,17 @@ void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const 
 
 void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::string& hrefIn, std::string& value)
 {
+    const core::Hullform& Hull = model_.Hull();
     const std::string href = base::LowerCase(hrefIn);
     if (HasWords(href, "hull", "name")) {
         value = Hull.name;
     } else if (HasWords(href, "appendage", "frame")) {
         const int i = GrandparentIndex(ANode), j = IndexOf(ANode);
-        if (Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(i)}, core::FrameIndex{unsigned(j)})) value = Hull.appendages[unsigned(i)].Frames()[unsigned(j)].name;
+        if (Hull.IsFrameIndexValid(core::AppendageIndex(i), core::FrameIndex(j)))
+            value = Hull.Appendages()[unsigned(i)].Frames()[unsigned(j)].name;
     } else if (HasWords(href, "appendage", "name")) {
         const int i = IndexOf(ANode);
-        if (Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) value = Hull.appendages[unsigned(i)].name;
+        if (Hull.IsAppendageIndexValid(core::AppendageIndex(i))) value = Hull.Appendages()[unsigned(i)].name;
     }
 }
 
@@ -206,115 +214,114 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
     // The tree hands the value over as it stands in the node text; the model keeps it plain.
     const std::string newvalue = edit::InvHTMLPrep(escapedValue);
     const std::string href = base::LowerCase(hrefIn);
-    struct HullValue {
-        const char* href;
-        double* field;
-        const char* warning;
-    };
-    const double minY = Hull.GetMinY(), maxY = Hull.GetMaxY();
-    const HullValue values[] = {
-        {"density", &Hull.waterDensity, "New Density High. It is accepted, but please check."},
-        {"ap", &Hull.ap, "New AP outside hull frame range. It is accepted, but please check."},
-        {"fp", &Hull.fp, "New FP outside hull frame range. It is accepted, but please check."},
-        {"aftdraught", &Hull.aftMarkY,
-         "New Aft Draught mark Y location outside hull frame range. It is accepted, but please check."},
-        {"middraught", &Hull.midMarkY,
-         "New Mid Draught mark Y location outside hull frame range. It is accepted, but please check."},
-        {"fwddraught", &Hull.fwdMarkY,
-         "New Fwd Draught mark Y location outside hull frame range. It is accepted, but please check."},
-    };
-    for (int k = 0; k < 6; ++k) {
-        if (href != values[k].href) continue;
-        double v = 0;
-        if (!TypedNumber(newvalue, v)) {
-            ANode->SetText(HullValueRestoreText(Hull, k));
+    const core::Hullform& Hull = model_.Hull();
+    {
+        // The views hear of the edit once it is all done.
+        THullModel::Batch batch(model_);
+        struct HullValue {
+            const char* href;
+            double core::Hullform::*field;
+            const char* warning;
+        };
+        const double minY = Hull.GetMinY(), maxY = Hull.GetMaxY();
+        static const HullValue values[] = {
+            {"density", &core::Hullform::waterDensity, "New Density High. It is accepted, but please check."},
+            {"ap", &core::Hullform::ap, "New AP outside hull frame range. It is accepted, but please check."},
+            {"fp", &core::Hullform::fp, "New FP outside hull frame range. It is accepted, but please check."},
+            {"aftdraught", &core::Hullform::aftMarkY,
+             "New Aft Draught mark Y location outside hull frame range. It is accepted, but please check."},
+            {"middraught", &core::Hullform::midMarkY,
+             "New Mid Draught mark Y location outside hull frame range. It is accepted, but please check."},
+            {"fwddraught", &core::Hullform::fwdMarkY,
+             "New Fwd Draught mark Y location outside hull frame range. It is accepted, but please check."},
+        };
+        for (int k = 0; k < 6; ++k) {
+            if (href != values[k].href) continue;
+            double v = 0;
+            if (!TypedNumber(newvalue, v)) {
+                ANode->SetText(HullValueRestoreText(Hull, k));
+                break;
+            }
+            // The hull file and the runs take no density of 0 or below.
+            if (k == 0 && !(v > 0)) {
+                ShowMessage(kDensityNotPositive);
+                ANode->SetText(HullValueRestoreText(Hull, k));
+                break;
+            }
+            const bool doubtful = k == 0 ? v > 2.0 : k == 1 ? v < minY : k == 2 ? v > maxY : v < minY || v > maxY;
+            if (doubtful) ShowMessage(values[k].warning);
+            model_.Change(HullChange::Values, [&](core::Hullform& h) { h.*values[k].field = v; });
             break;
         }
-        // The hull file and the runs take no density of 0 or below.
-        if (k == 0 && !(v > 0)) {
-            ShowMessage(kDensityNotPositive);
-            ANode->SetText(HullValueRestoreText(Hull, k));
-            break;
-        }
-        const bool doubtful = k == 0 ? v > 2.0 : k == 1 ? v < minY : k == 2 ? v > maxY : v < minY || v > maxY;
-        if (doubtful) ShowMessage(values[k].warning);
-        *values[k].field = v;
-        SetModified();
-        break;
-    }
 
-    if (HasWords(href, "appendage", "frame")) {
-        CurrentAppendage = GrandparentIndex(ANode);
-        CurrentFrame = IndexOf(ANode);
-        if (Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) {
-            const unsigned i = unsigned(CurrentAppendage), j = unsigned(CurrentFrame);
-            // The node shows the part of the name a row shows, the editor gave the whole name:
-            // the same name again is no change.
-            if (!NameRefused(newvalue) && newvalue != Hull.appendages[i].Frames()[j].name) {
-                Hull.appendages[i].EditFrame(j).name = newvalue;
-                SetModified();
+        const bool editing = AllowEditing1->Checked();
+        if (HasWords(href, "appendage", "frame")) {
+            model_.Select(GrandparentIndex(ANode), IndexOf(ANode));
+            if (model_.HasFrame()) {
+                const core::AppendageIndex i = model_.AppendageIndex();
+                const unsigned j = model_.FrameIndex().value;
+                // The node shows the part of the name a row shows, the editor gave the whole name:
+                // the same name again is no change.
+                if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) {
+                    model_.Change(HullChange::Values,
+                                  [&](core::Hullform& h) { h.EditAppendage(i).EditFrame(j).name = newvalue; });
+                }
+                ANode->SetText(FrameNodeText(*model_.Frame(), j, i.value, editing));
             }
-            ANode->SetText(FrameNodeText(Hull.appendages[i].Frames()[j], j, i, AllowEditing1->Checked()));
         }
-    }
-    if (HasWords(href, "appendage", "name")) {
-        CurrentAppendage = IndexOf(ANode);
-        CurrentFrame = 0;
-        if (Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) {
-            const unsigned i = unsigned(CurrentAppendage);
-            if (!NameRefused(newvalue) && newvalue != Hull.appendages[i].name) {
-                Hull.appendages[i].name = newvalue;
-                SetModified();
+        if (HasWords(href, "appendage", "name")) {
+            model_.Select(IndexOf(ANode), 0);
+            if (model_.HasAppendage()) {
+                const core::AppendageIndex i = model_.AppendageIndex();
+                if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) {
+                    model_.Change(HullChange::Values, [&](core::Hullform& h) { h.EditAppendage(i).name = newvalue; });
+                }
+                ANode->SetText(AppendageNodeText(*model_.Appendage(), i.value, editing));
             }
-            ANode->SetText(AppendageNodeText(Hull.appendages[i], i, AllowEditing1->Checked()));
         }
-    }
-    if (HasWords(href, "hull", "name")) {
-        if (!NameRefused(newvalue) && newvalue != Hull.name) {
-            Hull.name = newvalue;
-            SetModified();
+        if (HasWords(href, "hull", "name")) {
+            if (!NameRefused(newvalue) && newvalue != Hull.name) {
+                model_.Change(HullChange::Values, [&](core::Hullform& h) { h.name = newvalue; });
+            }
+            ANode->SetText(HullNodeText(Hull, editing));
         }
-        ANode->SetText(HullNodeText(Hull, AllowEditing1->Checked()));
+        if (HasWords(href, "frame", "ycoord")) MoveFrameTo(ANode, newvalue);
     }
-    if (HasWords(href, "frame", "ycoord")) MoveFrameTo(ANode, newvalue);
-
-    FillFramesList();
-    FillOffsetGrid();
-    SelectionChanged();
     HullTreeView->Invalidate();
 }
 
-void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
+bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
 {
-    CurrentAppendage = GrandparentIndex(node);
-    CurrentFrame = IndexOf(node);
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) return;
-    core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
-    const unsigned i = unsigned(CurrentAppendage), j = unsigned(CurrentFrame);
+    model_.Select(GrandparentIndex(node), IndexOf(node));
+    if (!model_.HasFrame()) return false;
+    const core::Appendage& a = *model_.Appendage();
+    const core::AppendageIndex ai = model_.AppendageIndex();
+    const unsigned i = ai.value, j = model_.FrameIndex().value;
     double y = 0;
     if (!TypedNumber(typed, y)) {
         node->SetText(FrameRestoreText(a.Frames()[j], j, i));
-        return;
+        return false;
     }
     // The one refusal: another frame already stands at that Y (the frame's own Y may be
     // that Y too, as for frames added at Y 0, so the result alone does not tell).
     const bool held = FrameYHeld(a, y, int(j));
-    const unsigned u = held ? j : a.MoveFrameToY(j, y);
-    if (held || u >= a.Frames().size() || a.Frames()[u].GetY() != y) {
+    unsigned u = j;
+    const bool moved = !held && model_.Change(HullChange::Values, [&](core::Hullform& h) {
+        u = h.EditAppendage(ai).MoveFrameToY(j, y);
+        return u < a.Frames().size() && a.Frames()[u].GetY() == y;
+    });
+    if (!moved) {
         ShowMessage(held ? FrameTakenText(y) : FrameNotMovedText(y));
         node->SetText(FrameNodeText(a.Frames()[j], j, i, AllowEditing1->Checked()));
-        return;
+        return false;
     }
-    SetModified();
+    // The node goes with its frame; the views show each frame of the list at its place.
     for (unsigned k = u; k < j; ++k) MoveNodeUp(node);
     for (unsigned k = j; k < u; ++k)
         if (TTreeNode* next = node->GetNextSibling()) MoveNodeUp(next);
-    // The frames' indexes are in their texts: each node shows its frame again.
-    if (TTreeNode* frames = node->Parent())
-        for (int k = 0; k < frames->Count() && k < int(a.Frames().size()); ++k)
-            frames->Item(k)->SetText(FrameNodeText(a.Frames()[unsigned(k)], unsigned(k), i, AllowEditing1->Checked()));
-    CurrentFrame = int(u);
-    ShowAppendageInViews(CurrentAppendage, CurrentFrame);
+    model_.SelectFrame(int(u));
+    ShowInViews(int(i), int(u));
+    return true;
 }
 
 void TMainForm::MoveNodeUp(TTreeNode* node)
@@ -329,47 +336,51 @@ void TMainForm::MoveNodeUp(TTreeNode* node)
 
 void TMainForm::AddAppendage1Click(TObject*)
 {
-    const std::string name = "New Appendage [" + std::to_string(Hull.GetAppendageCount()) + "]";
-    if (Hull.AddAppendage(name)) {
-        CurrentAppendage = int(Hull.GetAppendageCount()) - 1;
-        SetModified();
+    const unsigned count = model_.Hull().GetAppendageCount();
+    const std::string name = "New Appendage [" + std::to_string(count) + "]";
+    {
+        THullModel::Batch batch(model_);
+        if (model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.AddAppendage(name); }))
+            model_.Select(int(count), model_.CurrentFrame());
     }
-    BuildHullTree();
-    SelectAppendageNode(CurrentAppendage, true);
+    SelectAppendageNode(model_.CurrentAppendage(), true);
 }
 
 void TMainForm::AddFrame1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(CurrentAppendage)})) return;
+    if (!model_.HasAppendage()) return;
     // Appended after the last frame whatever its Y: the user gives it its Y in the tree,
     // which moves it into order.
     core::Section frame;
     frame.name = "New Section";
     frame.SetY(0);
     frame.AddOffset(0, 0);
-    Hull.appendages[unsigned(CurrentAppendage)].AppendFrame(frame);
-    SetModified();
-    BuildHullTree();
-    SelectFrameNode(CurrentAppendage, CurrentFrame);
+    const core::AppendageIndex i = model_.AppendageIndex();
+    model_.Change(HullChange::Structure, [&](core::Hullform& h) { h.EditAppendage(i).AppendFrame(frame); });
+    SelectFrameNode(model_.CurrentAppendage(), model_.CurrentFrame());
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
-    if (Hull.DeleteAppendage(core::AppendageIndex{unsigned(CurrentAppendage)})) SetModified();
-    else ShowMessage("No Appendages to Delete...");
-    RefreshAll();
-    SelectAppendageNode(CurrentAppendage, true);
+    const core::AppendageIndex i = model_.AppendageIndex();
+    const core::Result r =
+        model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteAppendage(i); });
+    if (!r) ShowMessage("No Appendages to Delete...");
+    SelectAppendageNode(model_.CurrentAppendage(), true);
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)
 {
-    if (Hull.DeleteFrame(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)})) {
-        SetModified();
-        const int left = int(Hull.appendages[unsigned(CurrentAppendage)].Frames().size());
-        if (CurrentFrame >= left && left > 0) CurrentFrame = left - 1;
+    {
+        THullModel::Batch batch(model_);
+        const core::AppendageIndex i = model_.AppendageIndex();
+        const core::FrameIndex j = model_.FrameIndex();
+        if (model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteFrame(i, j); })) {
+            const int left = int(model_.Appendage()->Frames().size());
+            if (model_.CurrentFrame() >= left && left > 0) model_.SelectFrame(left - 1);
+        }
     }
-    RefreshAll();
-    SelectFrameNode(CurrentAppendage, CurrentFrame);
+    SelectFrameNode(model_.CurrentAppendage(), model_.CurrentFrame());
 }
 
 void TMainForm::AllowEditing1Click(TObject*)
@@ -398,7 +409,8 @@ void TMainForm::CollapseAll1Click(TObject*)
 
 void TMainForm::SelectAppendageNode(int i, bool expand)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) i = int(Hull.GetAppendageCount()) - 1;
+    const core::Hullform& Hull = model_.Hull();
+    if (!Hull.IsAppendageIndexValid(core::AppendageIndex(i))) i = int(Hull.GetAppendageCount()) - 1;
     if (i < 0) return;
     if (TTreeNode* node = SelectAppendageOf(i)) node->SetExpanded(expand);
 }
@@ -420,8 +432,9 @@ TTreeNode* TMainForm::SelectAppendageOf(int i)
 
 void TMainForm::SelectFrameNode(int i, int j)
 {
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(i)}, core::FrameIndex{unsigned(j)})) {
-        if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)}) || Hull.appendages[unsigned(i)].Frames().empty()) {
+    const core::Hullform& Hull = model_.Hull();
+    if (!Hull.IsFrameIndexValid(core::AppendageIndex(i), core::FrameIndex(j))) {
+        if (!Hull.IsAppendageIndexValid(core::AppendageIndex(i)) || Hull.Appendages()[unsigned(i)].Frames().empty()) {
             if (Hull.GetAppendageCount() > 0) SelectAppendageNode(i, true);
             return;
         }

@@ -123,15 +123,29 @@ void TMainForm::ShowAppendageInViews(int i, int hi)
     SetViewMode3D(true);
     SeriesBatch batch{SectionView, SideView, PlanView};
     for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
+    ShowInViews(i, hi);
+    DrawAppendageInViews(i, hi);
+}
+
+void TMainForm::ShowInViews(int i, int hi)
+{
     outlinesOf_ = i;
     outlinesMarked_ = hi;
-    DrawAppendageInViews(i, hi);
+    bodyPlanShown_ = false;
+}
+
+void TMainForm::RedrawViews2D()
+{
+    if (bodyPlanShown_) DrawEditedFrame();
+    else if (outlinesOf_ < 0) DrawAllViews();
+    else ShowAppendageInViews(outlinesOf_, outlinesMarked_);
 }
 
 void TMainForm::DrawAppendageInViews(int i, int hi)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex(i))) return;
-    const core::Appendage& a = Hull.appendages[i];
+    const core::Hullform& hull = model_.Hull();
+    if (!hull.IsAppendageIndexValid(core::AppendageIndex(i))) return;
+    const core::Appendage& a = hull.Appendages()[unsigned(i)];
     const int n = int(a.Frames().size());
     if (n == 0) return;
     for (int f = 0; f < n; ++f) AddFrameOutline(NewSeries(SectionView, f == hi ? kRed : TColor(a.colour)), a.Frames()[f]);
@@ -141,7 +155,7 @@ void TMainForm::DrawAppendageInViews(int i, int hi)
 
 void TMainForm::AddSideAndPlan(int i, int hi)
 {
-    const core::Appendage& a = Hull.appendages[unsigned(i)];
+    const core::Appendage& a = model_.Hull().Appendages()[unsigned(i)];
     const int n = int(a.Frames().size());
     if (n == 0) return;
     const TColor colour = TColor(a.colour);
@@ -160,71 +174,75 @@ void TMainForm::AddSideAndPlan(int i, int hi)
 
 void TMainForm::DrawEditedFrame()
 {
+    const core::Hullform& hull = model_.Hull();
     DrawBodyPlan();
     for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
     if (outlinesOf_ >= 0) {
-        if (Hull.IsAppendageIndexValid(core::AppendageIndex(outlinesOf_))) AddSideAndPlan(outlinesOf_, outlinesMarked_);
+        if (hull.IsAppendageIndexValid(core::AppendageIndex(outlinesOf_))) AddSideAndPlan(outlinesOf_, outlinesMarked_);
         return;
     }
-    for (int i = 0; i < int(Hull.appendages.size()); ++i)
-        if (Hull.appendages[unsigned(i)].active) AddSideAndPlan(i, int(Hull.appendages[unsigned(i)].Frames().size()) + 1);
+    for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
+        if (hull.Appendages()[i].active) AddSideAndPlan(int(i), int(hull.Appendages()[i].Frames().size()) + 1);
 }
 
 void TMainForm::DrawAllViews()
 {
+    const core::Hullform& hull = model_.Hull();
     SetViewMode3D(false);
     const bool always = AlwaysZoomAll1->Checked();
     {
         SeriesBatch batch{SectionView, SideView, PlanView};
         for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
-        outlinesOf_ = -1;
+        ShowInViews(-1, 0);
         AlwaysZoomAll1->SetChecked(false);
-        for (int i = 0; i < int(Hull.appendages.size()); ++i)
-            if (Hull.appendages[i].active) DrawAppendageInViews(i, int(Hull.appendages[i].Frames().size()) + 1);
+        for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
+            if (hull.Appendages()[i].active) DrawAppendageInViews(int(i), int(hull.Appendages()[i].Frames().size()) + 1);
         AlwaysZoomAll1->SetChecked(always);
     }
-    if (always) SectionView->SetVisRect(ZoomBox(Hull.GetMinX(), Hull.GetMaxX(), Hull.GetMinZ(), Hull.GetMaxZ()));
+    if (always) SectionView->SetVisRect(ZoomBox(hull.GetMinX(), hull.GetMaxX(), hull.GetMinZ(), hull.GetMaxZ()));
 }
 
 void TMainForm::DrawBodyPlan()
 {
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex(CurrentAppendage), core::FrameIndex(CurrentFrame))) return;
-    const core::Appendage& a = Hull.appendages[CurrentAppendage];
-    for (int f = 0; f < int(a.Frames().size()); ++f)
-        if (f != CurrentFrame && f <= kLastCheckableFrame && a.Frames()[f].checked)
-            AddFrameOutline(NewSeries(SectionView, kGrey), a.Frames()[f]);
-    plot::TPoints& current = NewSeries(SectionView, kRed);
-    current.SetPointSymbol(char(67));
-    current.SetDrawStyle(ShowIndex1->Checked() ? plot::dsNumber : plot::dsLines);
-    AddFrameOutline(current, a.Frames()[CurrentFrame]);
-    if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
+    bodyPlanShown_ = true;
+    const core::Appendage* a = model_.Appendage();
+    if (!a || !model_.HasFrame()) return;
+    const int current = model_.CurrentFrame();
+    for (int f = 0; f < int(a->Frames().size()); ++f)
+        if (f != current && f <= kLastCheckableFrame && a->Frames()[f].checked)
+            AddFrameOutline(NewSeries(SectionView, kGrey), a->Frames()[f]);
+    plot::TPoints& series = NewSeries(SectionView, kRed);
+    series.SetPointSymbol(char(67));
+    series.SetDrawStyle(ShowIndex1->Checked() ? plot::dsNumber : plot::dsLines);
+    AddFrameOutline(series, *model_.Frame());
+    if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a->GetMinX(), a->GetMaxX(), a->GetMinZ(), a->GetMaxZ()));
 }
 
 // --- Zoom ---
 
 void TMainForm::ZoomAll1Click(TObject*)
 {
-    SectionView->SetVisRect(ZoomAllBox(Hull.GetMinX(), Hull.GetMaxX(), Hull.GetMinZ(), Hull.GetMaxZ()));
-    SideView->SetVisRect(ZoomAllBox(Hull.GetMinY(), Hull.GetMaxY(), Hull.GetMinZ(), Hull.GetMaxZ()));
-    PlanView->SetVisRect(ZoomAllBox(Hull.GetMinY(), Hull.GetMaxY(), Hull.GetMinX(), Hull.GetMaxX()));
+    const core::Hullform& hull = model_.Hull();
+    SectionView->SetVisRect(ZoomAllBox(hull.GetMinX(), hull.GetMaxX(), hull.GetMinZ(), hull.GetMaxZ()));
+    SideView->SetVisRect(ZoomAllBox(hull.GetMinY(), hull.GetMaxY(), hull.GetMinZ(), hull.GetMaxZ()));
+    PlanView->SetVisRect(ZoomAllBox(hull.GetMinY(), hull.GetMaxY(), hull.GetMinX(), hull.GetMaxX()));
     SetProjection3D();
 }
 
 void TMainForm::ZoomActiveAppendage1Click(TObject*)
 {
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex(CurrentAppendage))) return;
-    const core::Appendage& a = Hull.appendages[CurrentAppendage];
-    if (a.Frames().empty()) return;
-    SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
+    const core::Appendage* a = model_.Appendage();
+    if (!a || a->Frames().empty()) return;
+    SectionView->SetVisRect(ZoomBox(a->GetMinX(), a->GetMaxX(), a->GetMinZ(), a->GetMaxZ()));
 }
 
 void TMainForm::ZoomActiveFrame1Click(TObject*)
 {
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex(CurrentAppendage), core::FrameIndex(CurrentFrame))) return;
-    const core::SectionShape& f = Hull.appendages[CurrentAppendage].EditFrame(unsigned(CurrentFrame));
-    SectionView->SetVisRect(ZoomBox(f.GetMinX(), f.GetMaxX(), f.GetMinZ(), f.GetMaxZ()));
+    const core::Section* f = model_.Frame();
+    if (!f) return;
+    SectionView->SetVisRect(ZoomBox(f->GetMinX(), f->GetMaxX(), f->GetMinZ(), f->GetMaxZ()));
 }
 
 void TMainForm::FitViewsBtnClick(TObject* Sender)
@@ -281,44 +299,57 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         if (!SectionView->GetGraphCoords(X, Y, gx, gz)) return;
         const double x = double(gx), z = double(gz);
         const bool snap = SnapOffset1->Checked();
-        auto frame = [this]() -> core::SectionShape* {
-            if (!Hull.IsFrameIndexValid(core::AppendageIndex(CurrentAppendage), core::FrameIndex(CurrentFrame))) return nullptr;
-            core::SectionShape& f = Hull.appendages[CurrentAppendage].EditFrame(unsigned(CurrentFrame));
-            const unsigned p = unsigned(CurrentPoint);
-            return CurrentPoint >= 0 && p + 1 <= f.GetOffsetCount() ? &f : nullptr;
+        // The current frame, with a current point.
+        auto ready = [this]() {
+            const core::Section* f = model_.Frame();
+            const int p = model_.CurrentPoint();
+            return f && p >= 0 && unsigned(p) + 1 <= f->GetOffsetCount();
         };
         auto edit = [&](PointEdit::Kind kind) {
             PointEdit e;
             e.kind = kind;
-            e.point = unsigned(CurrentPoint);
+            e.point = unsigned(model_.CurrentPoint());
             e.x = x;
             e.z = z;
             e.snap = snap;
             if (snap) SnapSteps(e.xStep, e.zStep);
             return e;
         };
-        if (Button == mbLeft && (Shift & ssCtrl)) {
-            if (core::SectionShape* f = frame()) {
-                const core::Result done = EditPoint(*f, edit(PointEdit::kInsertAfter));
-                if (done) SetModified();
-                else ShowFailure("Could not add a point at X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason());
+        auto apply = [&](PointEdit::Kind kind) {
+            const PointEdit e = edit(kind);
+            core::Result done = core::Result::Success();
+            EditCurrentFrame([&](core::SectionShape& f) {
+                done = EditPoint(f, e);
+                return done.Ok();
+            });
+            return done;
+        };
+        bool edits = false;
+        {
+            // An insert and a move of one press are one change.
+            THullModel::Batch batch(model_);
+            if (Button == mbLeft && (Shift & ssCtrl) && ready()) {
+                edits = true;
+                const core::Result done = apply(PointEdit::kInsertAfter);
+                if (!done)
+                    ShowFailure("Could not add a point at X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z),
+                                done.Reason());
                 // The new point is highlighted, so it is the current one; with Shift too, the
                 // point current at the press is the one moved below.
-                if (done && !(Shift & ssShift)) ++CurrentPoint;
-                ShowPoint(Shift & ssShift ? CurrentPoint + 2 : CurrentPoint + 1);
+                if (done && !(Shift & ssShift)) model_.SelectPoint(model_.CurrentPoint() + 1);
+            }
+            if (Button == mbLeft && (Shift & ssShift) && ready()) {
+                edits = true;
+                const core::Result done = apply(PointEdit::kMove);
+                if (!done)
+                    ShowFailure("Could not move the point to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z),
+                                done.Reason());
             }
         }
-        if (Button == mbLeft && (Shift & ssShift)) {
-            if (core::SectionShape* f = frame()) {
-                const core::Result done = EditPoint(*f, edit(PointEdit::kMove));
-                if (done) SetModified();
-                else ShowFailure("Could not move the point to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason());
-                ShowPoint(CurrentPoint + 1);
-            }
-        }
+        if (edits) ShowPoint(model_.CurrentPoint() + 1);
         if (Button == mbRight && (Shift & (ssCtrl | ssShift))) {
-            CurrentPoint = int(Hull.FindNearestOffset(core::AppendageIndex{unsigned(CurrentAppendage)}, core::FrameIndex{unsigned(CurrentFrame)}, x, z).value);
-            SetOffsetGridRows(OffsetGridTopRow(), CurrentPoint + 1);
+            model_.SelectPoint(int(model_.Hull().FindNearestOffset(model_.AppendageIndex(), model_.FrameIndex(), x, z).value));
+            SetOffsetGridRows(OffsetGridTopRow(), model_.CurrentPoint() + 1);
         }
     });
     // A failed edit leaves the model as the steps before it left it.

@@ -31,7 +31,7 @@ std::string NoHydrostaticsText(const core::Hullform& hull, core::HydroFault faul
 {
     if (fault == core::HydroFault::Overflow) return kHydroOverflow;
     if (fault != core::HydroFault::FramesOutOfOrder) return kHydroFailed;
-    for (const core::Appendage& a : hull.appendages) {
+    for (const core::Appendage& a : hull.Appendages()) {
         if (!a.active) continue;
         // The first frame out of place lies below the frame before it.
         const unsigned k = a.PlacedFrameCount();
@@ -112,7 +112,7 @@ std::string RunDateText(const RunStamp& s) { return base::Format("%02d/%02d/%d",
 
 std::string RunTimeText(const RunStamp& s) { return base::Format("%d:%d", s.hour, s.minute); }
 
-Checked<double> TrimDegrees(core::Hullform& hull, const TrimInput& trim)
+Checked<double> TrimDegrees(const core::Hullform& hull, const TrimInput& trim)
 {
     if (trim.unit == "deg") {
         double degrees = 0;
@@ -155,7 +155,7 @@ int DraughtCount(double start, double end, double step)
     return CappedCount(std::ceil(x - 1e-9 * std::max(1.0, std::fabs(x))));
 }
 
-Checked<HydroSettings> ReadHydroInputs(core::Hullform& hull, const HydroRequest& in)
+Checked<HydroSettings> ReadHydroInputs(const core::Hullform& hull, const HydroRequest& in)
 {
     HydroSettings out;
     if (!base::TryStrToFloat(base::Trim(in.startText), out.start) ||
@@ -210,7 +210,7 @@ std::array<double, 9> HydroGraphValues(const std::array<double, 15>& r)
     return {r[2], r[1], r[4], r[6], r[3], r[9], r[8], r[11] * 0.1, r[10]};
 }
 
-base::Result<HydroRow, core::HydroFault> HydroStep(core::Hullform& hull, const HydroSettings& s, int i)
+base::Result<HydroRow, core::HydroFault> HydroStep(const core::Hullform& hull, const HydroSettings& s, int i)
 {
     const auto h = hull.Hydrostatics(s.Draught(i), s.trim);
     BASE_TRY(h);
@@ -232,7 +232,7 @@ std::vector<ReportRow> HydroHeaderRows(const core::Hullform& hull, const RunStam
 {
     std::vector<ReportRow> rows;
     if (showAppendages)
-        for (const auto& a : hull.appendages)
+        for (const auto& a : hull.Appendages())
             rows.push_back({{0, 4,
                              std::string("<FONT color=\"") + (a.active ? "#00FF00" : "#FF0000") + "\">" +
                                  "Appendage - " + edit::HTMLPrep(a.name) + (a.active ? " is Active" : " is Inactive") +
@@ -250,7 +250,7 @@ double CrossSettings::Displacement(int i, double largest) const
     return std::min(startDisp + i * dispStep, largest);
 }
 
-Checked<CrossSettings> ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, std::string& warning)
+Checked<CrossSettings> ReadCrossInputs(const core::Hullform& hull, const CrossRequest& in, std::string& warning)
 {
     CrossSettings out;
     warning.clear();
@@ -294,7 +294,7 @@ Checked<std::vector<double>> BuildRunAngles(const std::vector<double>& additiona
     return angles;
 }
 
-base::Result<double, core::HydroFault> LargestDisplacement(core::Hullform& hull)
+base::Result<double, core::HydroFault> LargestDisplacement(const core::Hullform& hull)
 {
     const auto h = hull.Hydrostatics(hull.GetMaxZ(), 0);
     BASE_TRY(h);
@@ -302,7 +302,7 @@ base::Result<double, core::HydroFault> LargestDisplacement(core::Hullform& hull)
 }
 
 CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, double angle,
-                    core::Hullform& logTo)
+                    const core::Hullform& logTo)
 {
     CrossCell c;
     c.displacement = s.Displacement(i, largest);
@@ -328,7 +328,7 @@ double CellValue(double v, int decimals)
 
 // --- Longitudinal buoyancy ---
 
-Checked<LongSettings> ReadLongInputs(core::Hullform& hull, const LongRequest& in)
+Checked<LongSettings> ReadLongInputs(const core::Hullform& hull, const LongRequest& in)
 {
     LongSettings out;
     if (!base::TryStrToFloat(base::Trim(in.draughtText), out.draught)) return Refused(Refusal::BadNumbers);

@@ -87,7 +87,7 @@ std::string RunDateText(const RunStamp& s);
 std::string RunTimeText(const RunStamp& s);
 
 // The trim in degrees, or the refusal with its message.
-Checked<double> TrimDegrees(core::Hullform& hull, const TrimInput& trim);
+Checked<double> TrimDegrees(const core::Hullform& hull, const TrimInput& trim);
 // Y of draught reference item (0 Y origin, 1 aft, 2 mid, 3 forward mark).
 double ReferenceY(const core::Hullform& hull, int reference);
 
@@ -113,7 +113,7 @@ struct HydroSettings {
     double Draught(int i) const { return start + i * step; }
 };
 // The settings, or the refusal with its message.
-Checked<HydroSettings> ReadHydroInputs(core::Hullform& hull, const HydroRequest& in);
+Checked<HydroSettings> ReadHydroInputs(const core::Hullform& hull, const HydroRequest& in);
 // Draughts from start to end, plus anything under 0.01 beyond; -1 past kMaxRunRows.
 int DraughtCount(double start, double end, double step);
 
@@ -126,7 +126,7 @@ std::array<double, 9> HydroGraphValues(const std::array<double, 15>& row);
 using HydroRow = std::array<double, 15>;
 // Row i, or why the hull gave no hydrostatics for it; a figure of the row that would be no
 // finite number is logged and fails the row as an overflow (the row is then left empty).
-base::Result<HydroRow, core::HydroFault> HydroStep(core::Hullform& hull, const HydroSettings& s, int i);
+base::Result<HydroRow, core::HydroFault> HydroStep(const core::Hullform& hull, const HydroSettings& s, int i);
 // Header rows in the order of insertion; the appendage rows only with showAppendages.
 std::vector<ReportRow> HydroHeaderRows(const core::Hullform& hull, const RunStamp& stamp, const TrimInput& trim,
                                        double density, bool showAppendages);
@@ -146,13 +146,13 @@ struct CrossSettings {
 };
 // The settings, or the refusal with its message; warning gets the low-tolerance note, which
 // is no refusal (it is given also when a later check refuses).
-Checked<CrossSettings> ReadCrossInputs(core::Hullform& hull, const CrossRequest& in, std::string& warning);
+Checked<CrossSettings> ReadCrossInputs(const core::Hullform& hull, const CrossRequest& in, std::string& warning);
 // The run's heel angles: the additional ones and the stepped ones, sorted; or the refusal.
 Checked<std::vector<double>> BuildRunAngles(const std::vector<double>& additional, double start, double end,
                                             double step);
 // Displacement of the upright hull floating at its highest point, or why the hull gives
 // no hydrostatics (also in its log).
-base::Result<double, core::HydroFault> LargestDisplacement(core::Hullform& hull);
+base::Result<double, core::HydroFault> LargestDisplacement(const core::Hullform& hull);
 
 struct CrossCell {
     double displacement = 0;
@@ -162,7 +162,7 @@ struct CrossCell {
 // One displacement on a heeled copy of the hull, searched at the settings' trim by one search
 // kept for all the heel's displacements; a displacement it cannot float is noted in log.
 CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, double angle,
-                    core::Hullform& logTo);
+                    const core::Hullform& logTo);
 std::string AngleHeadText(double angle);       // "<B>10 deg"
 std::string AngleTitleText(double angle);      // "10 deg"
 std::string DisplacementText(double d);        // "<B>10.000"
@@ -180,7 +180,7 @@ struct LongRequest {
 struct LongSettings {
     double draught = 0, trim = 0, density = 0, refY = 0;
 };
-Checked<LongSettings> ReadLongInputs(core::Hullform& hull, const LongRequest& in);
+Checked<LongSettings> ReadLongInputs(const core::Hullform& hull, const LongRequest& in);
 
 // Where each part of the longitudinal table stands (rows before the header rows).
 struct LongLayout {

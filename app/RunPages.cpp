@@ -684,7 +684,7 @@ void TRunPages::HydroRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
     const auto read = runs::ReadHydroInputs(
-        form_.Hull, {StartDraftEdit->GetText(), EndDraftEdit->GetText(), DraftStepEdit->GetFloat(), trim,
+        form_.Model().Hull(), {StartDraftEdit->GetText(), EndDraftEdit->GetText(), DraftStepEdit->GetFloat(), trim,
                      form_.DraughtMarkComboBox->ItemIndex()});
     if (!read && read.FailureKind() == runs::Refusal::BadStep && StepBelowField(DraftStepEdit))
         return Refuse(c, runs::kStepBelowField);
@@ -713,7 +713,7 @@ void TRunPages::HydroRun(TRunControl& c)
                 c.stopped = true;
                 break;
             }
-            if (const auto row = runs::HydroStep(form_.Hull, s, i)) {
+            if (const auto row = runs::HydroStep(form_.Model().Hull(), s, i)) {
                 for (int col = 0; col < 15; ++col)
                     SetNumber(g, col, i + 2, (*row)[std::size_t(col)]);
                 const auto points = runs::HydroGraphValues(*row);
@@ -731,11 +731,11 @@ void TRunPages::HydroRun(TRunControl& c)
         }
     }
     EndPacing();
-    InsertHeaderRows(g, runs::HydroHeaderRows(form_.Hull, runs::RunStamp::Now(), trim, s.density,
+    InsertHeaderRows(g, runs::HydroHeaderRows(form_.Model().Hull(), runs::RunStamp::Now(), trim, s.density,
                                               form_.ShowActiveAppendages[0]->Checked()));
-    HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Hull.name});
+    HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Model().Hull().name});
     if (!c.failure) return;
-    if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Hull, *fault));
+    if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
 }
 
@@ -776,7 +776,7 @@ std::optional<runs::CrossSettings> TRunPages::GetCrossCurveUserData(TRunControl&
 {
     std::string warning;
     const auto read = runs::ReadCrossInputs(
-        form_.Hull,
+        form_.Model().Hull(),
         {StartDisp->GetFloat(), EndDisp->GetFloat(), DispStep->GetFloat(), StartAngleEdit->GetFloat(),
          EndAngleEdit->GetFloat(), AngleStepEdit->GetFloat(), DispTolerance->GetFloat(), trim},
         warning);
@@ -806,7 +806,7 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
     const std::vector<double>& angles = form_.RunAngles;
     grid::TExStringGrid* g = CrossCurvesGrid;
     // Without hydrostatics (no active appendage) no displacement can be floated.
-    const auto largestFloated = runs::LargestDisplacement(form_.Hull);
+    const auto largestFloated = runs::LargestDisplacement(form_.Model().Hull());
     const bool floats = largestFloated.Ok();
     const double largest = floats ? *largestFloated : 0;
     CCChart->FreeAllSeries();
@@ -821,9 +821,9 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
             const int col = int(r) + 1;
             g->SetCellsEx(col, 1, runs::AngleHeadText(a));
             if (heeled)
-                form_.Hull.HeelInto(core::Degrees(a), *heeled);
+                form_.Model().Hull().HeelInto(core::Degrees(a), *heeled);
             else
-                heeled = form_.Hull.HeeledCopy(core::Degrees(a));
+                heeled = form_.Model().Hull().HeeledCopy(core::Degrees(a));
             heeled->waterDensity = s.density;
             core::DraughtSearch search(*heeled, s.trim);
             auto* series = HorizSeries(CCChart, runs::AngleTitleText(a), clNone);
@@ -833,7 +833,7 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
                     c.stopped = true;
                     break;
                 }
-                const runs::CrossCell cell = runs::CrossStep(search, s, largest, i, a, form_.Hull);
+                const runs::CrossCell cell = runs::CrossStep(search, s, largest, i, a, form_.Model().Hull());
                 g->SetCellsEx(0, i + 2, runs::DisplacementText(cell.displacement));
                 if (cell.found) {
                     SetNumber(g, col, i + 2, cell.kn);
@@ -849,20 +849,20 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
     }
     EndPacing();
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
-                                            "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Hull.name), 5));
+                                            "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Model().Hull().name), 5));
     if (!c.failure) return;
-    if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Hull, largestFloated.FailureKind()));
+    if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), largestFloated.FailureKind()));
 }
 
 void TRunPages::LongCurveRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
     const auto read = runs::ReadLongInputs(
-        form_.Hull, {CurveDraughtEdit->GetText(), trim, form_.DraughtMarkComboBox->ItemIndex()});
+        form_.Model().Hull(), {CurveDraughtEdit->GetText(), trim, form_.DraughtMarkComboBox->ItemIndex()});
     if (!read) return Refuse(c, read.Reason());
     const runs::LongSettings& s = *read;
     ShowProgress(0, "Progress: Starting long buoyancy analysis.");
-    const auto calculated = form_.Hull.Hydrostatics(s.draught, s.trim);
+    const auto calculated = form_.Model().Hull().Hydrostatics(s.draught, s.trim);
     const bool ok = calculated.Ok();
     const core::HydroData h = ok ? *calculated : core::HydroData{};
     const core::LongitudinalCurve& curve = h.areaCurves.finalCurve;
@@ -917,11 +917,11 @@ void TRunPages::LongCurveRun(TRunControl& c)
             SetNumber(g, col, sum + 2, values[std::size_t(col)]);
     }
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
-                                            "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(form_.Hull.name), 12));
-    LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + form_.Hull.name});
+                                            "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(form_.Model().Hull().name), 12));
+    LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + form_.Model().Hull().name});
     FitValueAxis(LongBendingChart);
     if (!c.failure) return;
-    if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Hull, calculated.FailureKind()));
+    if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
     if (!c.stopped) ShowProgress(0, "Progress: Completed long buoyancy analysis run.");
 }
 
@@ -931,15 +931,15 @@ void TRunPages::TrimEditClickBtn(TObject*)
 {
     edit::TExEditBtn* e = form_.TrimEdit;
     const double v = e->GetFloat();
-    if (v != 0 && form_.Hull.fwdMarkY == form_.Hull.aftMarkY) {
+    if (v != 0 && form_.Model().Hull().fwdMarkY == form_.Model().Hull().aftMarkY) {
         ShowMessage(runs::kMarksCoincide);
         return;
     }
     if (e->GetCaption() == "m") {
-        e->SetFloat(v == 0 ? 0 : form_.Hull.TrimMetresToDegrees(v));
+        e->SetFloat(v == 0 ? 0 : form_.Model().Hull().TrimMetresToDegrees(v));
         e->SetCaption("deg");
     } else {
-        e->SetFloat(v == 0 ? 0 : form_.Hull.TrimDegreesToMetres(v));
+        e->SetFloat(v == 0 ? 0 : form_.Model().Hull().TrimDegreesToMetres(v));
         e->SetCaption("m");
     }
 }

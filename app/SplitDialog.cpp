@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "app/AppForms.h"
 #include "app/Components.h"
 #include "app/DialogControls.h"
-#include "app/MainForm.h"
 #include "app/ModelEdits.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/StdCtrls.h"
@@ -18,10 +16,10 @@ namespace app {
 
 namespace {
 
-std::string OutOfBounds(const std::string& where)
+std::string OutOfBounds(const THullModel& model, const std::string& where)
 {
-    return "ERROR: In " + where + ", appendage[" + std::to_string(MainForm->CurrentAppendage) + "] or frame [" +
-           std::to_string(MainForm->CurrentFrame) + "] found out of bounds";
+    return "ERROR: In " + where + ", appendage[" + std::to_string(model.CurrentAppendage()) + "] or frame [" +
+           std::to_string(model.CurrentFrame()) + "] found out of bounds";
 }
 
 }  // namespace
@@ -51,24 +49,19 @@ TSplitDialog::TSplitDialog(TComponent* AOwner) : TForm(AOwner)
     OnActivate = [this](TObject*) { SelectionChanged(); };
 }
 
-bool TSplitDialog::SelectionValid() const
-{
-    return MainForm &&
-           MainForm->Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(MainForm->CurrentAppendage)}, core::FrameIndex{unsigned(MainForm->CurrentFrame)});
-}
+bool TSplitDialog::SelectionValid() const { return Model && Model->HasFrame(); }
 
 void TSplitDialog::UpdateList(bool frames)
 {
-    const core::Hullform& h = MainForm->Hull;
+    const core::Hullform& h = Model->Hull();
     edit::TExComboBox* c = frames ? FrameComboBox : AppComboBox;
     c->Items().Clear();
     if (frames) {
-        for (const core::Section& s : h.appendages[std::size_t(MainForm->CurrentAppendage)].Frames())
-            c->Items().Add(s.name);
+        for (const core::Section& s : Model->Appendage()->Frames()) c->Items().Add(s.name);
     } else {
-        for (const core::Appendage& a : h.appendages) c->Items().Add(a.name);
+        for (const core::Appendage& a : h.Appendages()) c->Items().Add(a.name);
     }
-    c->SetItemIndex(frames ? MainForm->CurrentFrame : MainForm->CurrentAppendage);
+    c->SetItemIndex(frames ? Model->CurrentFrame() : Model->CurrentAppendage());
 }
 
 void TSplitDialog::UpdateAppListBox() { UpdateOrLog(false, "TSplitForm::UpdateAppListBox()"); }
@@ -77,11 +70,11 @@ void TSplitDialog::UpdateFrameListBox() { UpdateOrLog(true, "TSplitForm::UpdateF
 
 void TSplitDialog::UpdateOrLog(bool frames, const char* where)
 {
-    if (!MainForm) return;
+    if (!Model) return;
     if (SelectionValid())
         UpdateList(frames);
     else
-        MainForm->Hull.log.Log(OutOfBounds(where));
+        Model->Log().Log(OutOfBounds(*Model, where));
 }
 
 void TSplitDialog::SelectionChanged()
@@ -104,36 +97,30 @@ void TSplitDialog::FormShow(TObject*)
 void TSplitDialog::AppComboBoxChange(TObject*)
 {
     const int i = AppComboBox->ItemIndex();
-    if (!MainForm || !MainForm->Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) return;
+    if (!Model || !Model->Hull().IsAppendageIndexValid(core::AppendageIndex(i))) return;
     // The frame list follows the appendage; a frame it lacks gives way to its first.
-    const int frame = MainForm->CurrentFrame;
-    if (OnChoose) OnChoose({i, MainForm->Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(i)}, core::FrameIndex{unsigned(frame)}) ? frame : 0});
+    const int frame = Model->CurrentFrame();
+    if (OnChoose) OnChoose({i, Model->Hull().IsFrameIndexValid(core::AppendageIndex(i), core::FrameIndex(frame)) ? frame : 0});
     SelectionChanged();
 }
 
 void TSplitDialog::FrameComboBoxChange(TObject*)
 {
     const int j = FrameComboBox->ItemIndex();
-    if (!MainForm || !MainForm->Hull.IsFrameIndexValid(core::AppendageIndex{unsigned(AppComboBox->ItemIndex())}, core::FrameIndex{unsigned(j)})) return;
-    if (OnChoose) OnChoose({MainForm->CurrentAppendage, j});
+    if (!Model || !Model->Hull().IsFrameIndexValid(core::AppendageIndex(AppComboBox->ItemIndex()), core::FrameIndex(j)))
+        return;
+    if (OnChoose) OnChoose({Model->CurrentAppendage(), j});
 }
 
 void TSplitDialog::SplitYBtnClick(TObject*)
 {
-    if (!MainForm) return;
-    core::Hullform& h = MainForm->Hull;
+    if (!Model) return;
     if (!SelectionValid()) {
-        ShowMessage("Split Failed. " + core::LoggedFailure(&h.log, OutOfBounds("TSplitDialog::SplitYBtnClick()")).Reason());
+        ShowMessage("Split Failed. " +
+                    core::LoggedFailure(&Model->Log(), OutOfBounds(*Model, "TSplitDialog::SplitYBtnClick()")).Reason());
         return;
     }
-    if (const core::Result r = h.SplitAppendage(core::AppendageIndex{unsigned(MainForm->CurrentAppendage)}, core::FrameIndex{unsigned(MainForm->CurrentFrame)},
-                                                DeleteOriginalCheckBox->Checked());
-        !r) {
-        ShowMessage("Split Failed. " + r.Reason());
-        return;
-    }
-    MainForm->SetModified();
-    MainForm->RefreshAll();
+    if (OnSplit) OnSplit({Model->AppendageIndex(), Model->FrameIndex(), DeleteOriginalCheckBox->Checked()});
 }
 
 }  // namespace app

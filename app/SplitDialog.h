@@ -1,6 +1,7 @@
 #pragma once
 // The split dialog: splits an appendage in two at one of its frames.
 #include "app/DialogControls.h"
+#include "app/HullModel.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -33,10 +34,15 @@ public:
     void FormShow(platform::TObject* Sender);
     void AppComboBoxChange(platform::TObject* Sender);
     void FrameComboBoxChange(platform::TObject* Sender);
+    // Checks the selection and hands the split to OnSplit.
     void SplitYBtnClick(platform::TObject* Sender);
 
+    // The hull and the selection the dialog shows; it changes neither.
+    const THullModel* Model = nullptr;
     // The appendage or frame chosen in a list, for the main window to make current.
     TChooseEvent OnChoose;
+    // The split the user asked for, for the main window to make.
+    TSplitEvent OnSplit;
 
 private:
     bool SelectionValid() const;

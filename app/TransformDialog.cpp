@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/AppForms.h"
 #include "app/Components.h"
 #include "app/DialogControls.h"
-#include "app/MainForm.h"
 #include "app/ModelEdits.h"
 #include "base/StrUtils.h"
 #include "platform/controls/ExtCtrls.h"
@@ -22,8 +20,6 @@ namespace app {
 namespace {
 
 constexpr int kSmallHeight = 171, kLargeHeight = 400;
-
-core::Hullform& Hull() { return MainForm->Hull; }
 
 }  // namespace
 
@@ -102,9 +98,9 @@ std::optional<TTransformDialog::Operation> TTransformDialog::SelectedOperation()
 
 void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
 {
-    if (!MainForm) return;
-    const core::Hullform& h = Hull();
-    const int app = MainForm->CurrentAppendage, frame = MainForm->CurrentFrame;
+    if (!Model) return;
+    const core::Hullform& h = Model->Hull();
+    const int app = Model->CurrentAppendage(), frame = Model->CurrentFrame();
     const std::optional<Target> kind = SelectedTarget();
     auto enable = [this](bool on) {
         ExecuteBtn->SetEnabled(on);
@@ -117,7 +113,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
     };
     if (kind == Target::Frame) {
         if (h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)})) {
-            const core::Appendage& a = h.appendages[std::size_t(app)];
+            const core::Appendage& a = h.Appendages()[std::size_t(app)];
             const core::Section& s = a.Frames()[std::size_t(frame)];
             SelectedLabel->SetCaption("App = " + a.name + ", Fr = " + s.name);
             enable(true);
@@ -130,7 +126,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         FillCheckList(keepMarks);
     } else if (kind == Target::Appendage) {
         if (h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
-            const core::Appendage& a = h.appendages[std::size_t(app)];
+            const core::Appendage& a = h.Appendages()[std::size_t(app)];
             SelectedLabel->SetCaption("App = " + a.name);
             enable(true);
             setExtents(a.GetMaxX(), a.GetMaxY(), a.GetMaxZ(), a.GetMinX(), a.GetMinY(), a.GetMinZ());
@@ -161,14 +157,15 @@ void TTransformDialog::UpdateOperationControls()
 
 void TTransformDialog::FillCheckList(bool keepMarks)
 {
-    const core::Hullform& h = Hull();
+    if (!Model) return;
+    const core::Hullform& h = Model->Hull();
     const std::optional<Target> kind = SelectedTarget();
-    const int app = MainForm->CurrentAppendage;
+    const int app = Model->CurrentAppendage();
     std::vector<std::string> names;
-    if (kind == Target::Frame && h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(MainForm->CurrentFrame)})) {
-        for (const core::Section& s : h.appendages[std::size_t(app)].Frames()) names.push_back(s.name);
+    if (kind == Target::Frame && h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(Model->CurrentFrame())})) {
+        for (const core::Section& s : h.Appendages()[std::size_t(app)].Frames()) names.push_back(s.name);
     } else if (kind == Target::Appendage && h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
-        for (const core::Appendage& a : h.appendages) names.push_back(a.name);
+        for (const core::Appendage& a : h.Appendages()) names.push_back(a.name);
     }
     const int listedApp = kind == Target::Frame ? app : -1;
     if (keepMarks && kind == listedKind_ && listedApp == listedApp_ && names == listedNames_) return;
@@ -182,13 +179,14 @@ void TTransformDialog::FillCheckList(bool keepMarks)
 std::vector<unsigned> TTransformDialog::MarkedLines() const
 {
     std::vector<unsigned> marked;
-    const core::Hullform& h = Hull();
+    if (!Model) return marked;
+    const core::Hullform& h = Model->Hull();
     const std::optional<Target> kind = SelectedTarget();
     // A list filled for another element names nothing of the current one.
-    if (kind != listedKind_ || (kind == Target::Frame && listedApp_ != MainForm->CurrentAppendage)) return marked;
+    if (kind != listedKind_ || (kind == Target::Frame && listedApp_ != Model->CurrentAppendage())) return marked;
     unsigned count = 0;
     if (kind == Target::Frame && h.IsAppendageIndexValid(core::AppendageIndex{unsigned(listedApp_)}))
-        count = h.appendages[std::size_t(listedApp_)].GetFrameCount();
+        count = h.Appendages()[std::size_t(listedApp_)].GetFrameCount();
     else if (kind == Target::Appendage)
         count = h.GetAppendageCount();
     for (unsigned k = 0; k < count && k < unsigned(CheckListBox->Items().Count()); ++k)
@@ -235,7 +233,7 @@ struct FrameStep {
     // The Y the frame (or its copy) goes to, or the refusal with its reason.
     base::Result<double> Run(core::Hullform& h, unsigned app, unsigned j) const
     {
-        const core::Appendage& body = h.appendages[app];
+        const core::Appendage& body = h.Appendages()[app];
         const double y = TargetY(body.Frames()[j]);
         if (FrameYHeld(body, y, copy ? -1 : int(j)))
             return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
@@ -248,25 +246,24 @@ struct FrameStep {
 
 }  // namespace
 
-void TTransformDialog::FramesOperation(bool move)
+void TTransformDialog::FramesOperation(core::Hullform& h, bool move)
 {
-    core::Hullform& h = Hull();
     const FrameStep step{move, XEdit->GetValue(), YEdit->GetValue(), ZEdit->GetValue(),
                          CopyCheckBox->Enabled() && CopyCheckBox->Checked()};
-    const unsigned app = unsigned(MainForm->CurrentAppendage);
+    const unsigned app = unsigned(Model->CurrentAppendage());
     if (!RangeCheckBox->Checked()) {
-        const base::Result<double> y = step.Run(h, app, unsigned(MainForm->CurrentFrame));
+        const base::Result<double> y = step.Run(h, app, unsigned(Model->CurrentFrame()));
         if (!y)
             Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
         else if (move && !step.copy && OnChoose)
-            OnChoose({int(app), FrameIndexAtY(h.appendages[app], *y)});  // the selection follows the frame
+            OnChoose({int(app), FrameIndexAtY(h.Appendages()[app], *y)});  // the selection follows the frame
         return;
     }
     // The checked frames are taken by their Y before anything changes, as frames that move
     // change the indexes of the others.
     const std::vector<unsigned> lines = MarkedLines();
     std::vector<double> ys;
-    for (unsigned k : lines) ys.push_back(h.appendages[app].Frames()[k].GetY());
+    for (unsigned k : lines) ys.push_back(h.Appendages()[app].Frames()[k].GetY());
     std::vector<std::size_t> order(lines.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
     // Frames moving up go from the front first, so that none is stopped by a checked
@@ -274,7 +271,7 @@ void TTransformDialog::FramesOperation(bool move)
     if (move && !step.copy && step.b > 0) std::reverse(order.begin(), order.end());
     const std::string verb = move ? "Moving" : "Scaling";
     for (std::size_t p : order) {
-        const int j = FrameIndexAtY(h.appendages[app], ys[p]);
+        const int j = FrameIndexAtY(h.Appendages()[app], ys[p]);
         if (j < 0) continue;
         const base::Result<double> r = step.Run(h, app, unsigned(j));
         if (r) continue;
@@ -291,7 +288,12 @@ void TTransformDialog::RotateSelection() { Transform(Operation::Rotate); }
 
 void TTransformDialog::Transform(Operation op)
 {
-    core::Hullform& h = Hull();
+    if (!Model) return;
+    Model->Change(HullChange::Structure, [&](core::Hullform& h) { TransformIn(h, op); });
+}
+
+void TTransformDialog::TransformIn(core::Hullform& h, Operation op)
+{
     const std::optional<Target> kind = SelectedTarget();
     if (!kind) return;
     const double x = XEdit->GetValue(), y = YEdit->GetValue(), z = ZEdit->GetValue();
@@ -313,11 +315,11 @@ void TTransformDialog::Transform(Operation op)
     if (range)
         items = MarkedLines();
     else
-        items.push_back(unsigned(kind == Target::Frame ? MainForm->CurrentFrame : MainForm->CurrentAppendage));
-    const unsigned app = unsigned(MainForm->CurrentAppendage);
+        items.push_back(unsigned(kind == Target::Frame ? Model->CurrentFrame() : Model->CurrentAppendage()));
+    const unsigned app = unsigned(Model->CurrentAppendage());
     if (kind == Target::Frame) {
         if (op != Operation::Rotate) {
-            FramesOperation(op == Operation::Move);
+            FramesOperation(h, op == Operation::Move);
             return;
         }
         for (unsigned j : items) report("Rotating Frame[" + std::to_string(j) + "]", h.RotateFrame(core::AppendageIndex(app), core::FrameIndex(j), core::Degrees{y}));
@@ -336,15 +338,13 @@ void TTransformDialog::Transform(Operation op)
 
 void TTransformDialog::AfterChange()
 {
-    MainForm->SetModified();
-    MainForm->RefreshAll();
     UpdateSelectionInfo();
     FillCheckList();
 }
 
 void TTransformDialog::ExecuteBtnClick(TObject*)
 {
-    if (!MainForm) return;
+    if (!Model) return;
     // The element may have gone since the dialog last looked; a list that no longer names
     // the model's items is refilled, which drops its marks.
     UpdateSelectionInfo(true);
@@ -355,25 +355,27 @@ void TTransformDialog::ExecuteBtnClick(TObject*)
 
 void TTransformDialog::DeleteCheckedBtnClick(TObject*)
 {
-    if (!MainForm) return;
+    if (!Model) return;
     if (ShowMessageBox("This will permanently delete selected items. Are you sure?", "Confirm Delete",
                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    core::Hullform& h = Hull();
     const std::optional<Target> kind = SelectedTarget();
     if (kind != Target::Hull) FillCheckList(true);
     const std::vector<unsigned> lines = MarkedLines();
     core::Result failed;  // the first refusal, told once all is done
-    if (kind == Target::Hull) {
-        h.Clear();
-    } else {
+    const core::AppendageIndex app = Model->AppendageIndex();
+    Model->Change(HullChange::Structure, [&](core::Hullform& h) {
+        if (kind == Target::Hull) {
+            h.Clear();
+            return;
+        }
         for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
             core::Result r;
-            if (kind == Target::Frame) r = h.DeleteFrame(core::AppendageIndex{unsigned(MainForm->CurrentAppendage)}, core::FrameIndex(*k));
+            if (kind == Target::Frame) r = h.DeleteFrame(app, core::FrameIndex(*k));
             if (kind == Target::Appendage) r = h.DeleteAppendage(core::AppendageIndex(*k));
             if (!r && failed) failed = r;
         }
-    }
+    });
     AfterChange();
     if (!failed) Report("Delete", failed.Reason());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DialogControls.h"
+#include "app/HullModel.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -38,6 +39,8 @@ public:
     // What the dialog works on and what it does, in the order of their radio buttons.
     enum class Target { Frame, Appendage, Hull };
     enum class Operation { Scale, Move, Rotate };
+    // The hull it shows and changes, through the model's operations.
+    THullModel* Model = nullptr;
     // The frame a move made current (the selection follows a moved frame); the main
     // window applies it.
     TChooseEvent OnChoose;
@@ -75,12 +78,14 @@ private:
     // The checked radio buttons; none when no button is checked.
     std::optional<Target> SelectedTarget() const;
     std::optional<Operation> SelectedOperation() const;
+    // The operation as one change of the model.
     void Transform(Operation op);
+    void TransformIn(core::Hullform& h, Operation op);
     // Scale or move of the current frame or of the checked frames.
-    void FramesOperation(bool move);
+    void FramesOperation(core::Hullform& h, bool move);
     // A refused step: one message box with the reason.
     void Report(const std::string& what, const std::string& reason);
-    // After a change of the model: the main window's views and this dialog, marks cleared.
+    // After a change of the model: this dialog again, marks cleared.
     void AfterChange();
 
     // What the check list names: the operate-on choice and appendage it was filled for.

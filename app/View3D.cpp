@@ -119,7 +119,7 @@ void TView3D::Release()
 void TView3D::SetScene(const core::Hullform& hull)
 {
     bool any = false;
-    for (const core::Appendage& a : hull.appendages)
+    for (const core::Appendage& a : hull.Appendages())
         for (const core::Section& s : a.Frames()) any = any || s.GetOffsetCount() > 0;
     hasScene_ = any;
     if (!any) return;
@@ -219,7 +219,7 @@ void TView3D::DrawAxes()
 
 void TView3D::DrawHull3D(const core::Hullform& hull, int currentAppendage)
 {
-    for (int i = 0; i < int(hull.appendages.size()); ++i)
+    for (int i = 0; i < int(hull.Appendages().size()); ++i)
         DrawAppendage3D(hull, i, i == currentAppendage && ShowBoundingBoxes && SingleAppendageMode,
                         ShowSelectionHandles);
     if (!AllAppendagesMode) return;
@@ -233,8 +233,8 @@ void TView3D::DrawHull3D(const core::Hullform& hull, int currentAppendage)
 
 void TView3D::DrawAppendage3D(const core::Hullform& hull, int i, bool highlight, bool)
 {
-    if (i < 0 || i >= int(hull.appendages.size())) return;
-    const core::Appendage& a = hull.appendages[size_t(i)];
+    if (i < 0 || i >= int(hull.Appendages().size())) return;
+    const core::Appendage& a = hull.Appendages()[size_t(i)];
     const std::string hex = base::IntToHex(a.colour & 0xFFFFFF, 6);  // BBGGRR
     glColor3ub(GLubyte(HexTextToInt(hex.substr(4, 2))), GLubyte(HexTextToInt(hex.substr(2, 2))),
                GLubyte(HexTextToInt(hex.substr(0, 2))));

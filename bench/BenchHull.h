@@ -32,7 +32,7 @@ std::unique_ptr<core::Hullform> MakeHull(int frames, int offsets)
         }
         body.AppendFrame(std::move(s));
     }
-    hull->appendages.push_back(std::move(body));
+    hull->AppendAppendage(std::move(body));
     hull->fwdMarkY = 100;
     return hull;
 }

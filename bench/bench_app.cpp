@@ -189,9 +189,9 @@ int ChildKorvelo(int argc, char** argv, int fd, ChildMode mode)
     if (mode == ChildMode::IdleAtTheCap) {
         const char* dir = std::getenv("KORVELO_BENCH_DIR");
         app::TMainForm& m = *app::MainForm;
-        if (!m.Hull.ImportGfFile(GfAtTheCap(dir ? dir : "/tmp"), true)) _exit(1);
-        m.SetModified();
-        m.RefreshAll();
+        const std::string gf = GfAtTheCap(dir ? dir : "/tmp");
+        if (!m.Model().Change(app::HullChange::Structure, [&](core::Hullform& h) { return h.ImportGfFile(gf, true); }))
+            _exit(1);
         waker = std::make_unique<platform::TTimer>(nullptr);
         waker->SetInterval(10);
         waker->SetOnTimer([](platform::TObject*) {});

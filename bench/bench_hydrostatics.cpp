@@ -95,7 +95,7 @@ template <double (*Areas)(const std::vector<core::Section>&)>
 void BM_FloorOf(benchmark::State& state)
 {
     const auto hull = MakeHull(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const std::vector<core::Section>& frames = hull->appendages[0].Frames();
+    const std::vector<core::Section>& frames = hull->Appendages()[0].Frames();
     for (auto _ : state)
         benchmark::DoNotOptimize(Areas(frames));
 }

@@ -111,7 +111,7 @@ void BM_ImportGfInWindow(benchmark::State& state)
     for (auto _ : state) {
         main->GFFile1Click(main->GFFile1);
         platform::Application->ProcessMessages();
-        if (main->Hull.appendages.size() != shapes || main->Hull.appendages[0].Frames().size() != frames)
+        if (main->Model().Hull().Appendages().size() != shapes || main->Model().Hull().Appendages()[0].Frames().size() != frames)
             state.SkipWithError("the file was not read");
     }
     platform::SetMessageBoxHook(oldBox);
@@ -170,12 +170,12 @@ void BM_TreeRebuildWithAHugeHullName(benchmark::State& state)
     const std::size_t size = std::size_t(state.range(0)) << 20;
     name.reserve(size);
     while (name.size() < size) name += "Keel & Chine <1> ";
-    main->Hull.name = std::move(name);
+    main->Model().Change(app::HullChange::Values, [&](core::Hullform& h) { h.name = std::move(name); });
     for (auto _ : state) {
         main->BuildHullTree();
         platform::Application->ProcessMessages();
     }
-    main->Hull.name.clear();
+    main->Model().Change(app::HullChange::Values, [](core::Hullform& h) { h.name.clear(); });
     main->Close();
     app::FreeAppForms();
     app::SetSettingsFileOverride("");

@@ -38,9 +38,8 @@ void BM_HydroRunInWindow(benchmark::State& state)
     app::TMainForm* main = app::MainForm;
     main->Show();
     platform::Application->ProcessMessages();
-    if (const core::Result opened = main->Hull.OpenHullFile(kWigley); !opened)
+    if (const core::Result opened = main->Model().Open(kWigley); !opened)
         state.SkipWithError(("examples/wigley.hll did not open: " + opened.Reason()).c_str());
-    main->RefreshAll();
     main->ViewControl->SetActivePage(main->CalculationsSheet);
     app::TRunPages& runs = *main->Runs;
     runs.StartDraftEdit->SetText(kStart);

@@ -20,7 +20,7 @@ constexpr double kNarrowestBracket = 1e-9;
 
 }  // namespace
 
-DraughtSearch::DraughtSearch(Hullform& hull, double trim) : hull_(hull), trim_(trim)
+DraughtSearch::DraughtSearch(const Hullform& hull, double trim) : hull_(hull), trim_(trim)
 {
     const double theta = trim * kPi * (1.0 / 180);
     slopeFactor_ = hull.waterDensity * std::cos(theta);

@@ -16,7 +16,7 @@ class Hullform;
 // the object is in use.
 class DraughtSearch {
 public:
-    DraughtSearch(Hullform& hull, double trim);
+    DraughtSearch(const Hullform& hull, double trim);
 
     // Draught floating the target displacement (t) within tolerance per cent, as
     // Hullform::FindDraughtForDisplacement finds it, or why there is none: the target or the
@@ -57,7 +57,7 @@ private:
     bool Bracket(Pass& pass, Point& lo, Point& hi, double& answer);
     double Newton(Pass& pass, Point lo, Point hi);
 
-    Hullform& hull_;
+    const Hullform& hull_;
     double trim_;
     double slopeFactor_;
     double keel_, top_;  // the hull's lowest and highest points

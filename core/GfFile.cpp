@@ -314,7 +314,7 @@ std::vector<std::size_t> Appendage::GfFramesAtATakenY() const {
     return taken;
 }
 
-Result Hullform::ExportGfFile(const std::string& path) {
+Result Hullform::ExportGfFile(const std::string& path) const {
     const std::size_t count = appendages.size();
     if (count == 0) {
         return Fail("ERROR: Exporting Hull " + name + ", too few appendages for GF file format (1<Num Appendages<256)");

@@ -67,7 +67,7 @@ struct HullValues {
     void MoveTo(Hullform& h) {
         h.Clear();
         h.name = std::move(name);
-        h.appendages = std::move(appendages);
+        for (Appendage& a : appendages) h.AppendAppendage(std::move(a));
         h.waterDensity = waterDensity;
         h.ap = ap;
         h.fp = fp;
@@ -219,7 +219,7 @@ Result Appendage::ReadHullFileBlock(ModelTextReader& in, ReadReport& report) {
     return Result::Failure(error + " in appendage " + QuoteForLog(name));
 }
 
-Result Hullform::SaveHullFile(const std::string& path) {
+Result Hullform::SaveHullFile(const std::string& path) const {
     // A file must open again, and the reader takes no "nan" or "inf".
     Result fit;  // the first refusal
     const std::pair<double, const char*> values[] = {{waterDensity, "<DENSITY>"},       {ap, "<AP>"},

@@ -65,26 +65,26 @@ bool Finite(const HydroData& r)
 
 }  // namespace
 
-base::Result<HydroData, HydroFault> Hullform::Hydrostatics(double draught, double trim, bool curves)
+base::Result<HydroData, HydroFault> Hullform::Hydrostatics(double draught, double trim, bool curves) const
 {
     HydroData r;
     BASE_TRY(CalculateHydrostatics(draught, trim, r, curves));
     return r;
 }
 
-bool Hullform::GetHydroStatics(double draught, double trim, HydroData& r, bool curves)
+bool Hullform::GetHydroStatics(double draught, double trim, HydroData& r, bool curves) const
 {
     return CalculateHydrostatics(draught, trim, r, curves).Ok();
 }
 
-base::Result<void, HydroFault> Hullform::HydroFailure(HydroFault fault, const std::string& line)
+base::Result<void, HydroFault> Hullform::HydroFailure(HydroFault fault, const std::string& line) const
 {
     log.Log("ERROR: " + line);
     return base::Result<void, HydroFault>::Failure(fault, line);
 }
 
 base::Result<void, HydroFault> Hullform::CalculateHydrostatics(double draught, double trim, HydroData& r,
-                                                               bool curves)
+                                                               bool curves) const
 {
     if (auto summed = SumHydrostatics(draught, trim, r, curves); !summed)
         return summed;
@@ -98,7 +98,7 @@ base::Result<void, HydroFault> Hullform::CalculateHydrostatics(double draught, d
                         "Failed getting hydrostatics - the offsets are so large that the results overflow");
 }
 
-base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double trim, HydroData& r, bool curves)
+base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double trim, HydroData& r, bool curves) const
 {
     if (appendages.empty())
         return HydroFailure(HydroFault::NoAppendage, "Failed getting hydrostatics - less than 1 appendage present");
@@ -192,14 +192,14 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
     return base::Result<void, HydroFault>::Success();
 }
 
-double Hullform::FindDraughtForDisplacement(double target, double trim, double tolerance)
+double Hullform::FindDraughtForDisplacement(double target, double trim, double tolerance) const
 {
     DraughtSearch search(*this, trim);
     const base::Result<double> found = search.Find(target, tolerance);
     return found ? *found : search.Closest();
 }
 
-double Hullform::TrimMetresToDegrees(double trim)
+double Hullform::TrimMetresToDegrees(double trim) const
 {
     const double span = fwdMarkY - aftMarkY;
     if (span == 0) {
@@ -209,7 +209,7 @@ double Hullform::TrimMetresToDegrees(double trim)
     return std::atan(trim / span) * 180 * (1 / kPi);
 }
 
-double Hullform::TrimDegreesToMetres(double trim)
+double Hullform::TrimDegreesToMetres(double trim) const
 {
     const double span = fwdMarkY - aftMarkY;
     if (span == 0) {

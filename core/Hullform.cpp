@@ -29,7 +29,7 @@ void Hullform::LogVersions() {
     log.Log(issueNotes);
 }
 
-Result Hullform::Fail(const std::string& line) { return LoggedFailure(&log, line); }
+Result Hullform::Fail(const std::string& line) const { return LoggedFailure(&log, line); }
 
 void Hullform::Clear() {
     name = "Korvelo Hullform";
@@ -65,6 +65,11 @@ bool Hullform::AddAppendage(const std::string& appendageName) {
     return true;
 }
 
+AppendageIndex Hullform::AppendAppendage(Appendage appendage) {
+    appendages.push_back(std::move(appendage));
+    return AppendageIndex{GetAppendageCount() - 1};
+}
+
 bool Hullform::IsAppendageIndexValid(AppendageIndex i) const { return i.value < appendages.size(); }
 
 bool Hullform::IsFrameIndexValid(AppendageIndex i, FrameIndex j) const {
@@ -90,7 +95,7 @@ Result Hullform::DeleteFrame(AppendageIndex appendage, FrameIndex frame) {
     return Result::Success();
 }
 
-OffsetIndex Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex frame, double x, double z) {
+OffsetIndex Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex frame, double x, double z) const {
     const unsigned i = appendage.value, j = frame.value;
     if (!IsFrameIndexValid(appendage, frame)) {
         log.Log("ERROR: Nearest offset to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z) +
@@ -127,7 +132,7 @@ unsigned Hullform::GetTotalOffsetCount() const {
     return total;
 }
 
-bool Hullform::LogSummary() {
+bool Hullform::LogSummary() const {
     log.WriteSeparator();
     log.Log("NOTE: Hull name - " + name);
     log.Log("NOTE: Appendage Count: " + base::UIntToStr(GetAppendageCount()));

@@ -25,8 +25,8 @@ enum class HydroFault {
 class Hullform {
 public:
     std::string name;
-    std::vector<Appendage> appendages;
-    ErrorLog log;
+    // The calculations and the files log through a hull they do not change.
+    mutable ErrorLog log;
     std::string coreVersion;
     std::string issueDate;
     std::string issueNotes;
@@ -55,13 +55,20 @@ public:
     // then a read leave it; keeps the log, the version texts and the draught marks.
     void TakeModel(Hullform&& from);
 
+    // The appendages, in order; each changes through EditAppendage, the list through the
+    // operations below.
+    const std::vector<Appendage>& Appendages() const { return appendages; }
+    // Appendage i's name, settings and frames, to change them; i must be a valid index.
+    Appendage& EditAppendage(AppendageIndex i) { return appendages.at(i.value); }
     unsigned GetAppendageCount() const;
     bool AddAppendage(const std::string& name);
+    // Adds a whole appendage after the last one; returns its index.
+    AppendageIndex AppendAppendage(Appendage appendage);
     bool IsAppendageIndexValid(AppendageIndex i) const;
     bool IsFrameIndexValid(AppendageIndex i, FrameIndex j) const;
     Result DeleteAppendage(AppendageIndex i);
     Result DeleteFrame(AppendageIndex i, FrameIndex j);
-    OffsetIndex FindNearestOffset(AppendageIndex i, FrameIndex j, double x, double z);
+    OffsetIndex FindNearestOffset(AppendageIndex i, FrameIndex j, double x, double z) const;
 
     // Transformations: factors and distances in X, Y, Z order, angles in degrees.
     // Refusals leave the hull unchanged and are logged.
@@ -96,47 +103,50 @@ public:
     double GetMinY() const;
 
     unsigned GetTotalOffsetCount() const;
-    bool LogSummary();
+    bool LogSummary() const;
 
     // Hydrostatics of the active appendages; trim in degrees, draught at Y = 0. Without
     // curves the longitudinal curves are left empty; every other figure is the same.
     // A failure is logged; its reason is the log line without "ERROR: ".
-    base::Result<HydroData, HydroFault> Hydrostatics(double draught, double trim, bool curves = true);
+    base::Result<HydroData, HydroFault> Hydrostatics(double draught, double trim, bool curves = true) const;
     // The same into result, a record reused from call to call; false on a failure, with the
     // record reset but for draught and trim when the results overflowed.
-    bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true);
+    bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true) const;
     // Draught floating the target displacement (t) within tolerance per cent. When
     // none is found the result is 0, or the best draught when the search ran out. A
     // DraughtSearch says why none was found, counts its calculations and does several
     // searches in turn.
-    double FindDraughtForDisplacement(double target, double trim, double tolerance);
-    double TrimMetresToDegrees(double trim);
-    double TrimDegreesToMetres(double trim);
+    double FindDraughtForDisplacement(double target, double trim, double tolerance) const;
+    double TrimMetresToDegrees(double trim) const;
+    double TrimDegreesToMetres(double trim) const;
 
     // Hull file. A failed open leaves the hull as it was; a failed save leaves the
     // old file as it was. Failures are logged.
-    Result SaveHullFile(const std::string& path);
+    Result SaveHullFile(const std::string& path) const;
     Result OpenHullFile(const std::string& path);
     // Adds the appendage of a version-1 appendage file.
     Result ImportAppFile(const std::string& path);
 
     // GF geometry file (feet); the import adds one appendage per shape.
-    Result ExportGfFile(const std::string& path);
+    Result ExportGfFile(const std::string& path) const;
     Result ImportGfFile(const std::string& path, bool mirror);
     // Adds the one appendage of a DFH file (millimetres).
     Result ImportDfhFile(const std::string& path);
 
 private:
+    friend struct ModelTestAccess;  // tests make states no operation makes
+    std::vector<Appendage> appendages;
     // Logs line and gives it, without its "ERROR: ", as the reason of a failure.
-    Result Fail(const std::string& line);
+    Result Fail(const std::string& line) const;
     // A working copy, whose log keeps its lines in the list only.
     struct WorkingCopy {};
     explicit Hullform(WorkingCopy);
     void SetVersions();
     base::Result<void, HydroFault> CalculateHydrostatics(double draught, double trim, HydroData& result,
-                                                         bool curves);
-    base::Result<void, HydroFault> SumHydrostatics(double draught, double trim, HydroData& result, bool curves);
-    base::Result<void, HydroFault> HydroFailure(HydroFault fault, const std::string& line);
+                                                         bool curves) const;
+    base::Result<void, HydroFault> SumHydrostatics(double draught, double trim, HydroData& result,
+                                                   bool curves) const;
+    base::Result<void, HydroFault> HydroFailure(HydroFault fault, const std::string& line) const;
     void LogVersions();
     // The model before the first of a run of heels, and after the last one.
     std::vector<Appendage> heelUpright_;

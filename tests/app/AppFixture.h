@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppForms.h"
@@ -85,6 +86,31 @@ protected:
             app::FreeAppForms();
         }
         main = nullptr;
+    }
+    // The main window's hull and selection, read through its model.
+    const core::Hullform& Hull() const { return main->Model().Hull(); }
+    app::THullModel& Model() { return main->Model(); }
+    // A change of the hull made as a command makes it, through the model: the views are told,
+    // the hull is modified.
+    template <class Edit>
+    decltype(auto) EditHull(Edit&& edit, app::HullChange what = app::HullChange::Structure)
+    {
+        return main->Model().Change(what, std::forward<Edit>(edit));
+    }
+    // The hull make builds, as a file just read leaves it: the first element current, no
+    // unsaved changes.
+    void LoadHull(const std::function<void(core::Hullform&)>& make)
+    {
+        core::Hullform read(core::ErrorLog::Into{main->Model().Log()});
+        make(read);
+        main->Model().Replace(std::move(read), false);
+    }
+    // No unsaved changes, as after a save (to a file of the scratch folder).
+    void MarkSaved() { ASSERT_TRUE(main->Model().Save(dir.file("saved.hll"))); }
+    // Unsaved changes, as after any edit.
+    void MarkModified()
+    {
+        EditHull([](core::Hullform&) {}, app::HullChange::Values);
     }
     // What a tree node shows, without its markup.
     static std::string Shown(platform::TTreeNode* node) { return html::HTMLStrip(node->Text()); }

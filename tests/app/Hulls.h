@@ -17,7 +17,7 @@ inline core::Appendage& NewHull(core::Hullform& h, const std::string& name, cons
     h.name = name;
     h.waterDensity = 1.025;
     h.AddAppendage(body);
-    core::Appendage& a = h.appendages.back();
+    core::Appendage& a = modeltest::Appendages(h).back();
     modeltest::SetFrames(a, {});
     return a;
 }

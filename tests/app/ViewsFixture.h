@@ -8,8 +8,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);
-        main->Hull.appendages[0].colour = 0x00FF0000;  // blue
+        LoadHull([](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            h.EditAppendage(core::AppendageIndex{0}).colour = 0x00FF0000;  // blue
+        });
         main->SetBounds(0, 0, 900, 700);
         main->Panel3->SetWidth(400);
         main->Panel5->SetWidth(400);

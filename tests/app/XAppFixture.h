@@ -12,9 +12,8 @@ protected:
         StartWindowManager();
         if (HasFatalFailure()) return;
         AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);
-        main->RefreshAll();
-        main->SetModified(false);
+        LoadHull(hulls::MakeBoxBarge);
+        MarkSaved();
     }
     void TearDown() override
     {

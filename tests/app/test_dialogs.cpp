@@ -36,25 +36,24 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);  // frames "Frame 0".."Frame 10" at Y 0, 3, .. 30
-        main->RefreshAll();
+        LoadHull(hulls::MakeBoxBarge);  // frames "Frame 0".."Frame 10" at Y 0, 3, .. 30
     }
     void TearDown() override
     {
         ExpectSoundHull();
         AppTest::TearDown();
     }
-    core::Appendage& Barge() { return main->Hull.appendages[0]; }
+    const core::Appendage& Barge() { return main->Model().Hull().Appendages()[0]; }
     Ys FrameYs(unsigned i = 0)
     {
         Ys ys;
-        for (const auto& s : main->Hull.appendages[i].Frames()) ys.push_back(s.GetY());
+        for (const auto& s : main->Model().Hull().Appendages()[i].Frames()) ys.push_back(s.GetY());
         return ys;
     }
     // The model's own checks: frames in ascending order, every name kept.
     void ExpectSoundHull()
     {
-        for (const core::Appendage& a : main->Hull.appendages) {
+        for (const core::Appendage& a : main->Model().Hull().Appendages()) {
             EXPECT_TRUE(a.FramesAscend()) << a.name;
             for (const core::Section& s : a.Frames()) EXPECT_FALSE(s.name.empty());
         }
@@ -133,9 +132,8 @@ TEST_F(DialogTest, RefusedFramesAreReportedOneBoxEachAndTheOthersGoOn)
         {0, 1e-9, false, {1}, {"Scaling Y location for Frame[1] Failed. Scaling frame [1] of appendage[0] by factor less than 0.000001 on Y axis"}, {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30}},
     };
     for (const Case& c : cases) {
-        hulls::MakeBoxBarge(main->Hull);
-        main->CurrentFrame = 0;
-        main->RefreshAll();
+        LoadHull(hulls::MakeBoxBarge);
+        main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
         boxes.clear();
         auto* d = Transform();
         FillIn(d, 0, c.op, 1, c.y, 1, c.copy, c.lines);
@@ -186,23 +184,22 @@ TEST_F(DialogTest, RefusedStepsShowTheModelsReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hulls::MakeBoxBarge(main->Hull);
+        LoadHull(hulls::MakeBoxBarge);
         if (c.huge) {
-            ASSERT_TRUE(main->Hull.Scale(3e307, 1, 4e307));
+            ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Scale(3e307, 1, 4e307); }));
         }
-        main->CurrentAppendage = main->CurrentFrame = 0;
-        main->RefreshAll();
+        main->Model().Select(0, 0, main->Model().CurrentPoint());
         auto* d = Transform();
         std::vector<core::Appendage> kept;
         for (int k = 0; k < c.repeat; ++k) {
             boxes.clear();
-            kept = main->Hull.appendages;
+            kept = main->Model().Hull().Appendages();
             FillIn(d, c.on, c.op, c.x, c.y, c.z, false, {});
             d->ExecuteBtn->Click();
         }
         EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-        EXPECT_EQ(main->Hull.appendages.size(), kept.size());
-        EXPECT_EQ(numbers(main->Hull.appendages), numbers(kept));
+        EXPECT_EQ(main->Model().Hull().Appendages().size(), kept.size());
+        EXPECT_EQ(numbers(main->Model().Hull().Appendages()), numbers(kept));
     }
 }
 
@@ -219,20 +216,19 @@ TEST_F(DialogTest, DeleteAsksFirstAndRemovesEveryCheckedItem)
     EXPECT_EQ(FrameYs(), (Ys{0, 9, 12, 15, 18, 21, 24, 27}));
     EXPECT_EQ(d->CheckListBox->Items().Count(), 8);
 
-    main->Hull.AddAppendage("Keel");
-    main->RefreshAll();
+    EditHull([&](core::Hullform& h) { h.AddAppendage("Keel"); });
     FillIn(d, 1, 0, 1, 1, 1, false, {0});
     EXPECT_EQ(d->CheckListBox->Items().Count(), 2);
     d->DeleteCheckedBtn->Click();
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-    EXPECT_EQ(main->Hull.appendages[0].name, "Keel");
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().Appendages()[0].name, "Keel");
 }
 
 TEST_F(DialogTest, AListTheModelNoLongerMatchesChangesNothing)
 {
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 1, 0, false, {3});
-    Barge().InsertSection(hulls::NewFrame(99, 1));  // behind the dialog's back
+    EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(99, 1)); });  // behind the dialog's back
     d->DeleteCheckedBtn->Click();
     EXPECT_EQ(Barge().GetFrameCount(), 12u);
     d->CheckListBox->SetChecked(4, true);
@@ -243,11 +239,11 @@ TEST_F(DialogTest, AListTheModelNoLongerMatchesChangesNothing)
 
 TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)
 {
-    main->CurrentFrame = 1;
+    main->Model().Select(main->Model().CurrentAppendage(), 1, main->Model().CurrentPoint());
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 4, 0, false, {});
     d->ExecuteBtn->Click();
-    EXPECT_EQ(main->CurrentFrame, 2);
+    EXPECT_EQ(main->Model().CurrentFrame(), 2);
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 1");
     EXPECT_EQ(d->Extents[1], 7);
 }
@@ -264,8 +260,7 @@ static_assert(!std::equality_comparable_with<Target, Operation>);
 // to it: with another receiver, the selection stays as it was.
 TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
 {
-    main->Hull.AddAppendage("Keel");
-    main->RefreshAll();
+    EditHull([&](core::Hullform& h) { h.AddAppendage("Keel"); });
     app::EnsureAppForms();
     // An item picked in one of the dialogs' lists, as the user picks it.
     auto pick = [](edit::TExComboBox* list, int index) {
@@ -307,24 +302,25 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->CurrentAppendage = 0;
-        main->CurrentFrame = 3;
+        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+        main->Model().Select(main->Model().CurrentAppendage(), 3, main->Model().CurrentPoint());
         std::vector<std::pair<int, int>> chosen;
         const app::TChooseEvent owner = *c.event;
         *c.event = [&](const app::ElementChoice& e) { chosen.emplace_back(e.appendage, e.frame); };
         c.act();
         *c.event = owner;
         EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{c.appendage, c.frame}}));
-        EXPECT_EQ(main->CurrentAppendage, 0);
-        EXPECT_EQ(main->CurrentFrame, 3);
+        EXPECT_EQ(main->Model().CurrentAppendage(), 0);
+        EXPECT_EQ(main->Model().CurrentFrame(), 3);
     }
 }
 
 TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)
 {
-    core::Appendage& a = Barge();
-    for (int k = 11; k < 300; ++k) a.InsertSection(hulls::NewFrame(k, 3.0 * k));
-    main->RefreshAll();
+    EditHull([](core::Hullform& h) {
+        for (int k = 11; k < 300; ++k) h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(k, 3.0 * k));
+    });
+    const core::Appendage& a = Barge();
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 1, 0, false, {280});
     EXPECT_TRUE(d->CheckListBox->GetChecked(280));
@@ -338,28 +334,25 @@ TEST_F(DialogTest, OpenDialogsFollowTheSelection)
 {
     auto* d = Transform();
     FillIn(d, 0, 0, 1, 1, 1, false, {3});
-    main->CurrentFrame = 4;
-    main->SelectionChanged();
+    main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 4");
     EXPECT_TRUE(d->CheckListBox->GetChecked(3));  // same list: marks kept
     EXPECT_EQ(d->Extents[1], 12);
-    main->CurrentAppendage = 3;
-    main->SelectionChanged();
+    main->Model().Select(3, main->Model().CurrentFrame(), main->Model().CurrentPoint());
     EXPECT_EQ(d->SelectedLabel->Caption(), "No Frame Selected...");
     EXPECT_FALSE(d->ExecuteBtn->Enabled());
     EXPECT_EQ(d->CheckListBox->Items().Count(), 0);
 
-    main->CurrentAppendage = 0;
+    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
     main->Split1->Click();
-    main->CurrentFrame = 6;
-    main->SelectionChanged();
+    main->Model().Select(main->Model().CurrentAppendage(), 6, main->Model().CurrentPoint());
     EXPECT_EQ(app::SplitDialog->FrameComboBox->ItemIndex(), 6);
 }
 
 TEST_F(DialogTest, ExtraCalculatorButtonsTakeTheExtents)
 {
     auto* d = Transform();
-    main->CurrentFrame = 2;
+    main->Model().Select(main->Model().CurrentAppendage(), 2, main->Model().CurrentPoint());
     d->SelectionRadioGroup->SetItemIndex(0);
     d->UpdateSelectionInfo();
     struct Case {
@@ -397,12 +390,12 @@ TEST_F(DialogTest, RotateAppendageAndHullOperations)
 
     FillIn(d, 1, 1, 0, 10, 0, true, {});  // a moved copy of the barge
     d->ExecuteBtn->Click();
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 2u);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 2u);
     EXPECT_EQ(FrameYs(1).front(), 10);
     FillIn(d, 1, 0, 2, 1, 1, false, {0, 1});  // both appendages twice as wide
     d->ExecuteBtn->Click();
-    EXPECT_EQ(main->Hull.appendages[0].GetMaxX(), 10);
-    EXPECT_EQ(main->Hull.appendages[1].GetMaxX(), 10);
+    EXPECT_EQ(main->Model().Hull().Appendages()[0].GetMaxX(), 10);
+    EXPECT_EQ(main->Model().Hull().Appendages()[1].GetMaxX(), 10);
     FillIn(d, 0, 2, 0, 90, 0, false, {0, 10});  // frames 0 and 10 turned on their side
     d->ExecuteBtn->Click();
     EXPECT_NEAR(Barge().Frames()[0].GetMaxZ(), 10, 1e-9);
@@ -412,10 +405,10 @@ TEST_F(DialogTest, RotateAppendageAndHullOperations)
     EXPECT_FALSE(d->RangeCheckBox->Enabled());
     EXPECT_EQ(d->SelectedLabel->Caption(), "Hull = Box Barge");
     d->ExecuteBtn->Click();
-    EXPECT_NEAR(main->Hull.appendages[1].GetMaxZ(), 2, 1e-9);
+    EXPECT_NEAR(main->Model().Hull().Appendages()[1].GetMaxZ(), 2, 1e-9);
     boxAnswers = {platform::mrOk};
     d->DeleteCheckedBtn->Click();
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 0u);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 0u);
     EXPECT_TRUE(boxes.size() == 1u && captions.back() == "Confirm Delete");
 }
 
@@ -454,7 +447,7 @@ TEST_F(DialogTest, PitchAndTotalToggle)
 
 TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
 {
-    main->CurrentFrame = 10;
+    main->Model().Select(main->Model().CurrentAppendage(), 10, main->Model().CurrentPoint());
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
     EXPECT_EQ(d->ElementComboBox->ItemIndex(), 10);
@@ -466,7 +459,7 @@ TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
     // The frame chosen in the list is the one copied.
     d->ElementComboBox->SetItemIndex(0);
     d->ElementComboBox->OnChange(d->ElementComboBox);
-    EXPECT_EQ(main->CurrentFrame, 0);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
     d->CopyCountEdit->SetText("1");
     d->YEdit->SetCaption("pitch");
     d->YEdit->SetFloat(-2);
@@ -478,7 +471,7 @@ TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
     d->CopyCountEdit->SetText("2");
     d->YEdit->SetFloat(5);
     d->ExecuteBtn->Click();
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 3u);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 3u);
     EXPECT_EQ(FrameYs(1).front(), 3);
     EXPECT_EQ(FrameYs(2).front(), 8);
     EXPECT_TRUE(boxes.empty());
@@ -488,13 +481,13 @@ TEST_F(DialogTest, ArrayRefusesWhatItCannotDo)
 {
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
-    main->CurrentFrame = 11;
+    main->Model().Select(main->Model().CurrentAppendage(), 11, main->Model().CurrentPoint());
     d->ExecuteBtn->Click();
-    main->CurrentAppendage = 2;
+    main->Model().Select(2, main->Model().CurrentFrame(), main->Model().CurrentPoint());
     d->ExecuteBtn->Click();
     EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid Frame Index - 11", "Invalid Appendage Index - 2"}));
-    main->CurrentAppendage = 0;
-    main->CurrentFrame = 0;
+    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
     boxes.clear();
     d->YEdit->SetFloat(0.001);
     d->CopyCountEdit->SetText("200000");
@@ -508,8 +501,7 @@ TEST_F(DialogTest, ArrayRefusesWhatItCannotDo)
     EXPECT_EQ(captions.back(), "Confirm Copies");
     EXPECT_EQ(Barge().GetFrameCount(), 11u);
 
-    main->Hull.Clear();
-    main->RefreshAll();
+    EditHull([&](core::Hullform& h) { h.Clear(); });
     boxes.clear();
     d->Hide();
     main->ElementArray1->Click();
@@ -538,9 +530,8 @@ TEST_F(DialogTest, RefusedArraysShowTheModelsReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hulls::MakeBoxBarge(main->Hull);
-        main->CurrentAppendage = main->CurrentFrame = 0;
-        main->RefreshAll();
+        LoadHull(hulls::MakeBoxBarge);
+        main->Model().Select(0, 0, main->Model().CurrentPoint());
         boxes.clear();
         main->ElementArray1->Click();
         auto* d = app::ArrayDialog;
@@ -556,7 +547,7 @@ TEST_F(DialogTest, RefusedArraysShowTheModelsReason)
         d->ExecuteBtn->Click();
         EXPECT_EQ(boxes, std::vector<std::string>{c.message});
         EXPECT_EQ(FrameYs(), c.ys);
-        EXPECT_EQ(main->Hull.GetAppendageCount(), c.appendages);
+        EXPECT_EQ(main->Model().Hull().GetAppendageCount(), c.appendages);
         d->Hide();
     }
 }
@@ -565,14 +556,14 @@ TEST_F(DialogTest, RefusedArraysShowTheModelsReason)
 
 TEST_F(DialogTest, SplitAtAFrame)
 {
-    main->CurrentFrame = 4;
+    main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
     main->Split1->Click();
     auto* d = app::SplitDialog;
     EXPECT_EQ(d->AppComboBox->Items().Count(), 1);
     EXPECT_EQ(d->FrameComboBox->ItemIndex(), 4);
     d->SplitYBtn->Click();
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 3u);
-    EXPECT_EQ(main->Hull.appendages[1].name, "Barge-Aft");
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 3u);
+    EXPECT_EQ(main->Model().Hull().Appendages()[1].name, "Barge-Aft");
     EXPECT_EQ(FrameYs(1), (Ys{0, 3, 6, 9, 12}));
     EXPECT_EQ(FrameYs(2), (Ys{12, 15, 18, 21, 24, 27, 30}));
     EXPECT_EQ(d->AppComboBox->Items().Count(), 3);
@@ -580,33 +571,33 @@ TEST_F(DialogTest, SplitAtAFrame)
     // Another appendage chosen: the frame list follows it.
     d->AppComboBox->SetItemIndex(1);
     d->AppComboBox->OnChange(d->AppComboBox);
-    EXPECT_EQ(main->CurrentAppendage, 1);
-    EXPECT_EQ(main->CurrentFrame, 4);
+    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
+    EXPECT_EQ(main->Model().CurrentFrame(), 4);
     EXPECT_EQ(d->FrameComboBox->Items().Count(), 5);
     d->FrameComboBox->SetItemIndex(2);
     d->FrameComboBox->OnChange(d->FrameComboBox);
-    EXPECT_EQ(main->CurrentFrame, 2);
+    EXPECT_EQ(main->Model().CurrentFrame(), 2);
     d->DeleteOriginalCheckBox->SetChecked(true);
     d->SplitYBtn->Click();
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 4u);
-    EXPECT_EQ(main->Hull.appendages[2].name, "Barge-Aft-Aft");
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 4u);
+    EXPECT_EQ(main->Model().Hull().Appendages()[2].name, "Barge-Aft-Aft");
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(DialogTest, AFailedSplitIsShownAndLogged)
 {
     main->Split1->Click();
-    main->CurrentFrame = 20;
+    main->Model().Select(main->Model().CurrentAppendage(), 20, main->Model().CurrentPoint());
     app::SplitDialog->SplitYBtn->Click();
     const std::string line = "ERROR: In TSplitDialog::SplitYBtnClick(), appendage[0] or frame [20] found out of bounds";
-    EXPECT_EQ(main->Hull.log.Lines().back(), line);
+    EXPECT_EQ(main->Model().Log().Lines().back(), line);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(line.substr(7)), std::string::npos);
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
 
     app::SplitDialog->Hide();
     main->Split1->Click();
-    const auto& lines = main->Hull.log.Lines();
+    const auto& lines = main->Model().Log().Lines();
     EXPECT_EQ(lines[lines.size() - 2],
               "ERROR: In TSplitForm::UpdateAppListBox(), appendage[0] or frame [20] found out of bounds");
     EXPECT_EQ(lines.back(), "ERROR: In TSplitForm::UpdateFrameListBox(), appendage[0] or frame [20] found out of bounds");
@@ -684,7 +675,7 @@ TEST_F(DialogTest, TransformTakesTheNumberTypedIntoTheCalculatorEdit)
     d->OperationRadioGroup->SetItemIndex(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        const double before = main->Hull.GetMinX();
+        const double before = main->Model().Hull().GetMinX();
         d->YEdit->SetValue(0);
         d->ZEdit->SetValue(0);
         ClickInto(d->XEdit);
@@ -697,14 +688,14 @@ TEST_F(DialogTest, TransformTakesTheNumberTypedIntoTheCalculatorEdit)
         }
         d->ExecuteBtn->Click();
         EXPECT_EQ(d->XEdit->Text(), c.shown);
-        EXPECT_NEAR(main->Hull.GetMinX() - before, c.moved, 1e-9);
+        EXPECT_NEAR(main->Model().Hull().GetMinX() - before, c.moved, 1e-9);
     }
 }
 
 // The array dialog's signed fields take a typed minus as well.
 TEST_F(DialogTest, ArrayTakesANegativePitchTyped)
 {
-    main->CurrentFrame = 0;
+    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
     d->CopyCountEdit->SetText("1");

@@ -36,9 +36,9 @@ TEST_F(AppTest, ExampleHullsAreSavedByTheProgramAndOpenAsSaved)
     const std::string examples = std::string(KORVELO_SOURCE_DIR) + "/examples/";
     for (const Example& e : kExamples) {
         SCOPED_TRACE(e.file);
-        e.make(main->Hull);
+        LoadHull(e.make);
         core::HydroData h;
-        ASSERT_TRUE(main->Hull.GetHydroStatics(e.draught, 0, h));
+        ASSERT_TRUE(main->Model().Hull().GetHydroStatics(e.draught, 0, h));
         EXPECT_NEAR(h.volume, e.volume, 0.02 * e.volume);
 
         const std::string saved = write ? examples + e.file : dir.file(e.file);
@@ -53,13 +53,13 @@ TEST_F(AppTest, ExampleHullsAreSavedByTheProgramAndOpenAsSaved)
         main->N1Click(main->New1);
         main->Open1->Click();
         ASSERT_TRUE(boxes.empty());
-        core::Hullform& opened = main->Hull;
+        const core::Hullform& opened = main->Model().Hull();
         core::Hullform fresh(dir.file("fresh.log"));
         e.make(fresh);
         EXPECT_EQ(opened.name, fresh.name);
         ASSERT_EQ(opened.GetAppendageCount(), 1u);
-        const auto& a = opened.appendages[0].Frames();
-        const auto& b = fresh.appendages[0].Frames();
+        const auto& a = opened.Appendages()[0].Frames();
+        const auto& b = fresh.Appendages()[0].Frames();
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t j = 0; j < a.size(); ++j) {
             EXPECT_NEAR(a[j].GetY(), b[j].GetY(), 1e-4);

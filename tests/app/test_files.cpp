@@ -49,9 +49,9 @@ protected:
     // A barge saved by a hull of its own, as another run of the program would.
     std::string SaveBarge(const std::string& name)
     {
-        hulls::MakeBoxBarge(main->Hull);
+        LoadHull(hulls::MakeBoxBarge);
         const std::string path = dir.file(name);
-        EXPECT_TRUE(main->Hull.SaveHullFile(path));
+        EXPECT_TRUE(main->Model().Hull().SaveHullFile(path));
         main->N1Click(main->New1);
         return path;
     }
@@ -63,14 +63,14 @@ protected:
     }
     bool Logged(const std::string& start) const
     {
-        for (const auto& l : main->Hull.log.Lines())
+        for (const auto& l : main->Model().Log().Lines())
             if (l.rfind(start, 0) == 0) return true;
         return false;
     }
     // The program's log file as it stands.
     std::string LogFile() const
     {
-        std::ifstream in(main->Hull.log.FilePath(), std::ios::binary);
+        std::ifstream in(main->Model().Log().FilePath(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -84,7 +84,7 @@ protected:
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         ASSERT_TRUE(base::FileExists(path));
 
-        main->SetModified(false);
+        MarkSaved();
         AnswerDialog(path);
         main->GFFile1->Click();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -135,8 +135,8 @@ TEST_F(FileCommands, OpenGoodFileRebuildsTheViewsAndEntersTheRecentLists)
     const std::string path = SaveBarge("barge.hll");
     AnswerDialog(path);
     main->Open1Click(main->Open1);
-    EXPECT_EQ(main->Hull.name, "Box Barge");
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
     EXPECT_EQ(TreeText(1), " Appendages [1]");
     EXPECT_TRUE(Logged("NOTE: Hullform opened at"));
     EXPECT_FALSE(main->Modified());
@@ -158,8 +158,8 @@ TEST_F(FileCommands, BadFileKeepsTheHullAndTheRecentListsAndSaysWhy)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Could not open " + bad + ":\nFailure opening Hullform at " + bad +
                             ". Not a hull file: no <HULL> tag");
-    EXPECT_EQ(main->Hull.name, "Box Barge");
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
     EXPECT_EQ(main->RF[0]->Caption(), "barge.hll");
     EXPECT_FALSE(main->RF[1]->Enabled());
     EXPECT_EQ(app::PrefForm->RecentFiles.Item(0), good);
@@ -177,7 +177,7 @@ TEST_F(FileCommands, TheReasonReachesTheUserWithoutALogFile)
         const testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
         Start();
     }
-    ASSERT_EQ(main->Hull.log.FilePath(), "");
+    ASSERT_EQ(main->Model().Log().FilePath(), "");
     const std::string bad = Garbage("bad.hll");
     AnswerDialog(bad);
     main->Open1Click(main->Open1);
@@ -231,9 +231,8 @@ TEST_F(FileCommands, EveryFailedFileCommandShowsItsReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->Hull.Clear();
-        if (c.barge) hulls::MakeBoxBarge(main->Hull);
-        main->RefreshAll();
+        LoadHull([](core::Hullform& h) { h.Clear(); });
+        if (c.barge) LoadHull(hulls::MakeBoxBarge);
         boxes.clear();
         AnswerDialog(c.path, c.filter);
         c.item->Click();
@@ -244,20 +243,20 @@ TEST_F(FileCommands, EveryFailedFileCommandShowsItsReason)
 
 TEST_F(FileCommands, NewAsksOnlyWithChangesAndCancelKeepsTheHull)
 {
-    hulls::MakeBoxBarge(main->Hull);
+    LoadHull(hulls::MakeBoxBarge);
     main->N1Click(main->New1);  // no changes: no question
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(main->Hull.name, "Korvelo Hullform");
-    EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 1.0);
+    EXPECT_EQ(main->Model().Hull().name, "Korvelo Hullform");
+    EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 1.0);
 
-    hulls::MakeBoxBarge(main->Hull);
-    main->SetModified();
+    LoadHull(hulls::MakeBoxBarge);
+    MarkModified();
     boxAnswers = {mrCancel};
     main->N1Click(main->New1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], kLoseChanges);
     EXPECT_EQ(captions[0], "Confirm Lose Changes");
-    EXPECT_EQ(main->Hull.name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
     EXPECT_TRUE(dialogs.empty());
 
     // Save saves first; saved, the hull is emptied and nothing is pending.
@@ -266,14 +265,14 @@ TEST_F(FileCommands, NewAsksOnlyWithChangesAndCancelKeepsTheHull)
     AnswerDialog(path);
     main->N1Click(main->New1);
     EXPECT_TRUE(base::FileExists(path));
-    EXPECT_EQ(main->Hull.name, "Korvelo Hullform");
+    EXPECT_EQ(main->Model().Hull().name, "Korvelo Hullform");
     EXPECT_FALSE(main->Modified());
 }
 
 TEST_F(FileCommands, FailedSaveInTheQuestionStopsTheCommand)
 {
-    hulls::MakeBoxBarge(main->Hull);
-    main->SetModified();
+    LoadHull(hulls::MakeBoxBarge);
+    MarkModified();
     boxAnswers = {mrYes};
     AnswerDialog(dir.file("missing/folder/x.hll"));
     main->N1Click(main->New1);
@@ -281,27 +280,27 @@ TEST_F(FileCommands, FailedSaveInTheQuestionStopsTheCommand)
     const std::string path = dir.file("missing/folder/x.hll");
     EXPECT_EQ(boxes[1].rfind("Could not save " + path + ":\nFailure saving Hullform to " + path + ". ", 0), 0u)
         << boxes[1];
-    EXPECT_EQ(main->Hull.name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
     EXPECT_TRUE(main->Modified());
 }
 
 TEST_F(FileCommands, OpenAsksAboutChangesFirst)
 {
     const std::string path = SaveBarge("barge.hll");
-    main->Hull.name = "Edited";
-    main->SetModified();
+    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    MarkModified();
     boxAnswers = {mrCancel};
     AnswerDialog(path);
     main->Open1Click(main->Open1);
     EXPECT_EQ(boxes, std::vector<std::string>{kLoseChanges});
     EXPECT_TRUE(dialogs.empty());
-    EXPECT_EQ(main->Hull.name, "Edited");
+    EXPECT_EQ(main->Model().Hull().name, "Edited");
 }
 
 TEST_F(FileCommands, SaveClearsTheModifiedFlagAndFailuresAreShown)
 {
-    hulls::MakeBoxBarge(main->Hull);
-    main->SetModified();
+    LoadHull(hulls::MakeBoxBarge);
+    MarkModified();
     AnswerDialog(dir.file("saved.hll"));
     main->Save1Click(main->Save1);
     EXPECT_FALSE(main->Modified());
@@ -339,27 +338,27 @@ TEST_F(FileCommands, AppendageExportsNeedACurrentAppendage)
 
 TEST_F(FileCommands, ExternalImportReplacesTheHullOnlyOnSuccess)
 {
-    hulls::MakeBoxBarge(main->Hull);
+    LoadHull(hulls::MakeBoxBarge);
     const std::string gf = dir.file("barge.gf");
-    ASSERT_TRUE(main->Hull.ExportGfFile(gf));
+    ASSERT_TRUE(main->Model().Hull().ExportGfFile(gf));
 
     // Cancelling the dialog keeps the hull.
     CancelDialog();
     main->GFFile1->Click();
-    EXPECT_EQ(main->Hull.name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
     // A file that does not read keeps it too, and says so.
     AnswerDialog(Garbage("bad.gf"));
     main->GFFile1->Click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Could not import"), std::string::npos);
-    EXPECT_EQ(main->Hull.name, "Box Barge");
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
     EXPECT_FALSE(main->Modified());
     // A good one replaces the hull and counts as a change.
     AnswerDialog(gf);
     main->GFFile1->Click();
-    EXPECT_EQ(main->Hull.name, "Box Barge exported from Korvelo");
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge exported from Korvelo");
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
     EXPECT_TRUE(main->Modified());
     EXPECT_EQ(boxes.size(), 1u);
 }
@@ -394,17 +393,16 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hulls::MakeBoxBarge(main->Hull);
-        const std::vector<double> upright = main->Hull.appendages[0].Frames()[2].Xs();
-        main->Hull.name = "Edited";
-        main->Hull.waterDensity = 1.1;
-        main->Hull.ap = 2;
-        main->Hull.fp = 28;
-        ASSERT_TRUE(main->Hull.Rotate(core::Degrees{7}));
-        main->SetModified();
-        main->RefreshAll();
+        LoadHull(hulls::MakeBoxBarge);
+        const std::vector<double> upright = main->Model().Hull().Appendages()[0].Frames()[2].Xs();
+        EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+        EditHull([&](core::Hullform& h) { h.waterDensity = 1.1; }, app::HullChange::Values);
+        EditHull([&](core::Hullform& h) { h.ap = 2; }, app::HullChange::Values);
+        EditHull([&](core::Hullform& h) { h.fp = 28; }, app::HullChange::Values);
+        ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Rotate(core::Degrees{7}); }));
+        MarkModified();
         const std::string logBefore = LogFile();
-        const std::size_t linesBefore = main->Hull.log.Lines().size();
+        const std::size_t linesBefore = main->Model().Log().Lines().size();
         boxes.clear();
         boxAnswers = {mrNo};  // don't save
         AnswerDialog(c.path, c.filter);
@@ -412,27 +410,27 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0], kLoseChanges);
         EXPECT_EQ(boxes[1], "Could not import " + c.path + ":\n" + c.reason);
-        EXPECT_EQ(main->Hull.name, "Edited");
-        EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 1.1);
-        EXPECT_DOUBLE_EQ(main->Hull.ap, 2);
-        EXPECT_DOUBLE_EQ(main->Hull.fp, 28);
-        ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-        EXPECT_EQ(main->Hull.appendages[0].name, "Barge");
-        EXPECT_EQ(main->Hull.GetTotalOffsetCount(), 11u * 4u);
+        EXPECT_EQ(main->Model().Hull().name, "Edited");
+        EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 1.1);
+        EXPECT_DOUBLE_EQ(main->Model().Hull().ap, 2);
+        EXPECT_DOUBLE_EQ(main->Model().Hull().fp, 28);
+        ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+        EXPECT_EQ(main->Model().Hull().Appendages()[0].name, "Barge");
+        EXPECT_EQ(main->Model().Hull().GetTotalOffsetCount(), 11u * 4u);
         EXPECT_TRUE(main->Modified());
         EXPECT_EQ(TreeText(1), " Appendages [1]");
         EXPECT_EQ(LogFile(), logBefore + "ERROR: " + c.reason + "\n");
-        EXPECT_EQ(std::vector<std::string>(main->Hull.log.Lines().begin() + std::ptrdiff_t(linesBefore),
-                                           main->Hull.log.Lines().end()),
+        EXPECT_EQ(std::vector<std::string>(main->Model().Log().Lines().begin() + std::ptrdiff_t(linesBefore),
+                                           main->Model().Log().Lines().end()),
                   std::vector<std::string>{"ERROR: " + c.reason});
         // The log window lists the line last.
         const std::vector<std::string> listed = LogWindowLines();
         ASSERT_FALSE(listed.empty());
         EXPECT_EQ(listed.back(), "ERROR: " + c.reason);
-        EXPECT_EQ(listed, main->Hull.log.Lines());
+        EXPECT_EQ(listed, main->Model().Log().Lines());
         // The heel is kept too: turning back gives the upright offsets again.
-        ASSERT_TRUE(main->Hull.Rotate(core::Degrees{-7}));
-        EXPECT_EQ(main->Hull.appendages[0].Frames()[2].Xs(), upright);
+        ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Rotate(core::Degrees{-7}); }));
+        EXPECT_EQ(main->Model().Hull().Appendages()[0].Frames()[2].Xs(), upright);
     }
 }
 
@@ -487,27 +485,26 @@ TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hulls::MakeBoxBarge(main->Hull);
-        main->Hull.fwdMarkY = 3;
-        main->SetModified(false);
-        main->RefreshAll();
+        LoadHull(hulls::MakeBoxBarge);
+        EditHull([&](core::Hullform& h) { h.fwdMarkY = 3; }, app::HullChange::Values);
+        MarkSaved();
         const std::string logBefore = LogFile();
-        const std::size_t linesBefore = main->Hull.log.Lines().size();
+        const std::size_t linesBefore = main->Model().Log().Lines().size();
         const std::size_t listedBefore = LogWindowLines().size();
         boxes.clear();
         AnswerDialog(c.path, c.filter);
         main->GFFile1->Click();
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(main->Hull.name, c.hullName);
-        EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 1.0);
-        EXPECT_DOUBLE_EQ(main->Hull.fwdMarkY, 3);
-        ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-        const core::Appendage& a = main->Hull.appendages[0];
+        EXPECT_EQ(main->Model().Hull().name, c.hullName);
+        EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 1.0);
+        EXPECT_DOUBLE_EQ(main->Model().Hull().fwdMarkY, 3);
+        ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+        const core::Appendage& a = main->Model().Hull().Appendages()[0];
         EXPECT_EQ(a.name, c.appendageName);
         ASSERT_EQ(a.GetFrameCount(), c.frames);
         EXPECT_TRUE(main->Modified());
-        const std::vector<std::string> added(main->Hull.log.Lines().begin() + std::ptrdiff_t(linesBefore),
-                                             main->Hull.log.Lines().end());
+        const std::vector<std::string> added(main->Model().Log().Lines().begin() + std::ptrdiff_t(linesBefore),
+                                             main->Model().Log().Lines().end());
         ASSERT_EQ(added.size(), c.warnings.size());
         std::string logged;
         for (std::size_t k = 0; k < added.size(); ++k) {
@@ -517,7 +514,7 @@ TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
         EXPECT_EQ(LogFile(), logBefore + logged);
         // The log window lists the same lines, and only they are new.
         const std::vector<std::string> listed = LogWindowLines();
-        EXPECT_EQ(listed, main->Hull.log.Lines());
+        EXPECT_EQ(listed, main->Model().Log().Lines());
         EXPECT_EQ(listed.size(), listedBefore + added.size());
 
         // The window shows the appendage: its node with its frames' count (their nodes come
@@ -537,8 +534,8 @@ TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
     // The shuffled file reads as the ascending one, frame for frame.
     core::Hullform sorted("");
     ASSERT_TRUE(sorted.ImportDfhFile(ascending));
-    const auto& want = sorted.appendages[0].Frames();
-    const auto& got = main->Hull.appendages[0].Frames();
+    const auto& want = sorted.Appendages()[0].Frames();
+    const auto& got = main->Model().Hull().Appendages()[0].Frames();
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t j = 0; j < want.size(); ++j) {
         ASSERT_EQ(got[j].name, want[j].name) << j;
@@ -551,12 +548,12 @@ TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
 
 TEST_F(FileCommands, AppendageImportAddsAndCountsAsAChange)
 {
-    hulls::MakeBoxBarge(main->Hull);
+    LoadHull(hulls::MakeBoxBarge);
     const std::string app = dir.file("barge.app");
-    ASSERT_TRUE(main->Hull.appendages[0].SaveAppFile(app));
+    ASSERT_TRUE(main->Model().Hull().Appendages()[0].SaveAppFile(app));
     AnswerDialog(app);
     main->Appendage1->Click();
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 2u);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 2u);
     EXPECT_TRUE(main->Modified());
     EXPECT_EQ(TreeText(1), " Appendages [2]");
 }
@@ -568,11 +565,11 @@ TEST_F(FileCommands, RecentFileOpensAgainAndMissingEntriesDoNothing)
     main->Open1Click(main->Open1);
     main->N1Click(main->New1);
     main->RF[0]->Click();
-    EXPECT_EQ(main->Hull.name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
     std::filesystem::remove(path);
     main->N1Click(main->New1);
     main->RF[0]->Click();
-    EXPECT_EQ(main->Hull.name, "Korvelo Hullform");
+    EXPECT_EQ(main->Model().Hull().name, "Korvelo Hullform");
     EXPECT_TRUE(boxes.empty());
     // The folder entry starts the open dialog there.
     CancelDialog();
@@ -592,13 +589,13 @@ TEST_F(FileCommands, ARecentFileThatNoLongerReadsShowsWhy)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Could not open " + path + ":\nFailure opening Hullform at " + path +
                             ". File ends inside <HULL_NAME>");
-    EXPECT_EQ(main->Hull.name, "Box Barge");
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
 }
 
 TEST_F(FileCommands, ClosingWithChangesAsks)
 {
-    main->Hull.name = "Edited";
-    main->SetModified();
+    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    MarkModified();
     boxAnswers = {mrCancel};
     main->Close();
     EXPECT_TRUE(main->Visible());
@@ -620,8 +617,7 @@ TEST_F(FileCommands, ClosingDuringARunStopsItFirst)
 
 TEST_F(FileCommands, EverySaveAsksBeforeReplacingAFileAndNoLeavesItAlone)
 {
-    hulls::MakeBoxBarge(main->Hull);
-    main->RefreshAll();
+    LoadHull(hulls::MakeBoxBarge);
     struct Case {
         const char* what;
         TMenuItem* item;
@@ -665,8 +661,8 @@ TEST_F(FileCommands, EverySaveAsksBeforeReplacingAFileAndNoLeavesItAlone)
 TEST_F(FileCommands, NoInTheSaveBeforeOpeningKeepsTheFileToOpen)
 {
     const std::string path = SaveBarge("barge.hll");
-    main->Hull.name = "Edited";
-    main->SetModified();
+    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    MarkModified();
     // Save to the question, then the file to open typed into the Save dialog: No to
     // replacing it is a save not made, so the command stops there.
     boxAnswers = {mrYes, mrNo};
@@ -677,11 +673,11 @@ TEST_F(FileCommands, NoInTheSaveBeforeOpeningKeepsTheFileToOpen)
     EXPECT_EQ(boxes[0], kLoseChanges);
     EXPECT_NE(boxes[1].find("replace"), std::string::npos) << boxes[1];
     EXPECT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(main->Hull.name, "Edited");
+    EXPECT_EQ(main->Model().Hull().name, "Edited");
     dialogAnswers.clear();
-    main->Hull.Clear();
-    EXPECT_TRUE(main->Hull.OpenHullFile(path));  // the file was left as it was
-    EXPECT_EQ(main->Hull.name, "Box Barge");
+    EditHull([&](core::Hullform& h) { h.Clear(); });
+    EXPECT_TRUE(main->Model().Open(path));  // the file was left as it was
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge");
 }
 
 // The question before a changed hull is replaced offers Save, Don't Save and Cancel: the
@@ -714,9 +710,9 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
         for (const bool open : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (open ? ", Open" : ", New"));
             main->N1Click(main->New1);
-            hulls::MakeBoxBarge(main->Hull);
-            main->Hull.name = "Edited";
-            main->SetModified();
+            LoadHull(hulls::MakeBoxBarge);
+            EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+            MarkModified();
             boxes.clear();
             captions.clear();
             dialogs.clear();
@@ -733,32 +729,32 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
                                    {mbYes, "&Save"}, {mbNo, "Do&n't Save"}, {mbCancel, "Cancel"}}));
             EXPECT_EQ(base::FileExists(saved), c.saveDialog == kConfirm);
             if (c.goesOn) {
-                EXPECT_EQ(main->Hull.name, open ? "Box Barge" : "Korvelo Hullform");
+                EXPECT_EQ(main->Model().Hull().name, open ? "Box Barge" : "Korvelo Hullform");
                 EXPECT_FALSE(main->Modified());
             } else {
                 // Stopped with the hull untouched: no file dialog of the command came up.
-                EXPECT_EQ(main->Hull.name, "Edited");
-                EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+                EXPECT_EQ(main->Model().Hull().name, "Edited");
+                EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
                 EXPECT_TRUE(main->Modified());
                 EXPECT_EQ(dialogs.size(), c.saveDialog == kCancel ? 1u : 0u);
             }
         }
     SetMessageBoxHook(fixtureHook);
-    main->SetModified(false);
+    MarkSaved();
 }
 
 // Esc on the question, in the box on the screen, is Cancel: the hull stays as it was.
 TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 {
-    hulls::MakeBoxBarge(main->Hull);
-    main->Hull.name = "Edited";
-    main->SetModified();
+    LoadHull(hulls::MakeBoxBarge);
+    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    MarkModified();
     const TMessageBoxHook answered = SetMessageBoxHook({});
     std::vector<std::string> buttons;
     KeyToNextMessageBox(VK_ESCAPE, &buttons);
     main->N1Click(main->New1);
     SetMessageBoxHook(answered);
-    EXPECT_EQ(main->Hull.name, "Edited");
+    EXPECT_EQ(main->Model().Hull().name, "Edited");
     EXPECT_TRUE(main->Modified());
     EXPECT_TRUE(dialogs.empty());
     std::sort(buttons.begin(), buttons.end());
@@ -767,8 +763,8 @@ TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 
 TEST_F(FileCommands, ClosingAsksLikeNew)
 {
-    main->Hull.name = "Edited";
-    main->SetModified();
+    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    MarkModified();
     boxAnswers = {mrYes};
     CancelDialog();  // the save was not made: the window stays
     main->Close();
@@ -784,8 +780,7 @@ TEST_F(FileCommands, ReplacingTheHullClearsTheResultPages)
     const std::string other = SaveBarge("other.hll");
     app::TRunPages& runs = *main->Runs;
     auto runAll = [&] {
-        hulls::MakeBoxBarge(main->Hull);
-        main->RefreshAll();
+        LoadHull(hulls::MakeBoxBarge);
         runs.StartDraftEdit->SetText("1");
         runs.EndDraftEdit->SetText("2");
         runs.DraftStepEdit->SetText("0.5");
@@ -823,10 +818,10 @@ TEST_F(FileCommands, ReplacingTheHullClearsTheResultPages)
     expectEmpty("Open");
     runAll();
     std::ofstream(dir.file("one.gf")) << "";
-    ASSERT_TRUE(main->Hull.ExportGfFile(dir.file("one.gf")));
+    ASSERT_TRUE(main->Model().Hull().ExportGfFile(dir.file("one.gf")));
     AnswerDialog(dir.file("one.gf"));
     main->GFFile1Click(main->GFFile1);
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
     expectEmpty("Import");
 }
 
@@ -835,12 +830,11 @@ TEST_F(FileCommands, ReplacingTheHullClearsTheResultPages)
 // may cancel before anything is written.
 TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
 {
-    hulls::MakeBoxBarge(main->Hull);
-    core::Appendage port = main->Hull.appendages[0];
+    LoadHull(hulls::MakeBoxBarge);
+    core::Appendage port = main->Model().Hull().Appendages()[0];
     port.name = "Port Hull";
     for (unsigned k = 0; k < port.GetFrameCount(); ++k) port.EditFrame(k).Move(-8, 0);
-    main->Hull.appendages.push_back(port);
-    main->RefreshAll();
+    EditHull([&](core::Hullform& h) { h.AppendAppendage(port); });
     struct Case {
         const char* what;
         TMenuItem* item;
@@ -853,7 +847,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
                           {"FreeShip, barge", main->CurrentAppToFreeShip1, 0, "barge.txt", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->CurrentAppendage = c.appendage;
+        main->Model().Select(c.appendage, main->Model().CurrentFrame(), main->Model().CurrentPoint());
         const std::string path = dir.file(c.file);
         const std::string warning = "WARNING: Appendage \"Port Hull\" has 44 offsets at X < 0 that the " +
                                     std::string(c.item == main->GHSGFFile1 ? "GF" : "FreeShip") +
@@ -869,7 +863,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
         if (c.warns) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].rfind(warning + ".\n", 0), 0u) << boxes[0];
-            EXPECT_EQ(main->Hull.log.Lines().back(), warning);
+            EXPECT_EQ(main->Model().Log().Lines().back(), warning);
             EXPECT_TRUE(dialogs.empty());
             EXPECT_FALSE(base::FileExists(path));
             // OK: written as before.
@@ -890,23 +884,22 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
 // refusal, the same bodies and the same hydrostatics.
 TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
 {
-    hulls::MakeBoxBarge(main->Hull);
-    ASSERT_TRUE(main->Hull.MoveAppendage(core::AppendageIndex{0}, 10, 0, 0, true));
-    main->RefreshAll();
+    LoadHull(hulls::MakeBoxBarge);
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 10, 0, 0, true); }));
     const double draughts[] = {1, 2.5};
     std::vector<core::HydroData> before;
     for (double t : draughts) {
         before.emplace_back();
-        ASSERT_TRUE(main->Hull.GetHydroStatics(t, 0, before.back(), false));
+        ASSERT_TRUE(main->Model().Hull().GetHydroStatics(t, 0, before.back(), false));
     }
     const std::string path = dir.file("barges.gf");
     boxes.clear();
     ASSERT_NO_FATAL_FAILURE(ExportAndImportGf(path));
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 2u);
-    EXPECT_EQ(main->Hull.name, "Box Barge exported from Korvelo");
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 2u);
+    EXPECT_EQ(main->Model().Hull().name, "Box Barge exported from Korvelo");
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        const core::Appendage& a = main->Hull.appendages[k];
+        const core::Appendage& a = main->Model().Hull().Appendages()[k];
         EXPECT_EQ(a.Frames().size(), 11u);
         EXPECT_NEAR(a.GetMinX(), k == 0 ? -5 : 5, 1e-5);
         EXPECT_NEAR(a.GetMaxX(), k == 0 ? 5 : 15, 1e-5);
@@ -914,7 +907,7 @@ TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
     for (std::size_t k = 0; k < std::size(draughts); ++k) {
         SCOPED_TRACE(draughts[k]);
         core::HydroData after;
-        ASSERT_TRUE(main->Hull.GetHydroStatics(draughts[k], 0, after, false));
+        ASSERT_TRUE(main->Model().Hull().GetHydroStatics(draughts[k], 0, after, false));
         // Two boxes 10 m wide and 30 m long.
         EXPECT_NEAR(after.volume, 2 * 10 * 30 * draughts[k], 1e-3);
         EXPECT_NEAR(after.volume, before[k].volume, 1e-3);
@@ -929,13 +922,13 @@ TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
 // nor drawn to the centreline, with no warning.
 TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineReadsBackInPlace)
 {
-    main->SetModified(false);
+    MarkSaved();
     main->N1Click(main->New1);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 0u);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 0u);
     main->AddAppendage1->Click();
     main->AddFrame1->Click();
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-    ASSERT_EQ(main->Hull.appendages[0].Frames().size(), 2u);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+    ASSERT_EQ(main->Model().Hull().Appendages()[0].Frames().size(), 2u);
     TTreeNode* frames = main->HullTreeView->Items()->Item(0)->Item(1)->Item(0)->Item(1);
     frames->Expand(false);
     ASSERT_EQ(frames->Count(), 2);
@@ -959,7 +952,7 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
     };
     const std::vector<Frame> made = {{"Blank Frame", 0}, {"New Section", 2}};
     for (std::size_t k = 0; k < made.size(); ++k) {
-        const core::Section& f = main->Hull.appendages[0].Frames()[k];
+        const core::Section& f = main->Model().Hull().Appendages()[0].Frames()[k];
         ASSERT_EQ(f.name, made[k].name);
         ASSERT_EQ(f.GetY(), made[k].y);
         ASSERT_EQ(f.Xs(), std::vector<double>{10});
@@ -968,8 +961,8 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
 
     const std::string path = dir.file("moved.gf");
     ASSERT_NO_FATAL_FAILURE(ExportAndImportGf(path));
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-    const core::Appendage& a = main->Hull.appendages[0];
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+    const core::Appendage& a = main->Model().Hull().Appendages()[0];
     ASSERT_EQ(a.Frames().size(), made.size());
     for (std::size_t k = 0; k < made.size(); ++k) {
         SCOPED_TRACE(made[k].name);
@@ -981,8 +974,8 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
             EXPECT_NEAR(f.GetZ(i), 0, 1e-5) << i;
         }
     }
-    EXPECT_NEAR(main->Hull.GetMinX(), 10, 1e-5);
-    EXPECT_NEAR(main->Hull.GetMaxX(), 10, 1e-5);
+    EXPECT_NEAR(main->Model().Hull().GetMinX(), 10, 1e-5);
+    EXPECT_NEAR(main->Model().Hull().GetMaxX(), 10, 1e-5);
 }
 
 // A frame that reaches the centreline but is not symmetric about it would read back as
@@ -990,13 +983,14 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
 // written, and Cancel writes nothing.
 TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
 {
-    hulls::MakeBoxBarge(main->Hull);
+    LoadHull(hulls::MakeBoxBarge);
     // The starboard half alone, closed on the centreline.
-    core::Appendage& barge = main->Hull.appendages[0];
-    for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-        for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-            barge.EditFrame(k).SetX(i, std::max(barge.Frames()[k].GetX(i), 0.0));
-    main->RefreshAll();
+    EditHull([](core::Hullform& h) {
+        core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
+        for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
+            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
+                barge.EditFrame(k).SetX(i, std::max(barge.Frames()[k].GetX(i), 0.0));
+    });
     const std::string path = dir.file("half.gf");
     boxes.clear();
     boxAnswers = {mrCancel};
@@ -1008,7 +1002,7 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
                                 "\"Frame 4\" at Y 12 and 6 more";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind(warning + ".\n", 0), 0u) << boxes[0];
-    EXPECT_EQ(main->Hull.log.Lines().back(), warning);
+    EXPECT_EQ(main->Model().Log().Lines().back(), warning);
     EXPECT_FALSE(base::FileExists(path));
     dialogAnswers.clear();
 }
@@ -1056,7 +1050,6 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        core::Appendage& a = hulls::NewHull(main->Hull, "Hull", "Body");
         std::vector<core::Section> frames;
         for (const Frame& f : c.frames) {
             core::Section s;
@@ -1065,14 +1058,13 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
             for (auto [x, z] : f.offsets) s.AddOffset(x, z);
             frames.push_back(s);
         }
-        modeltest::SetFrames(a, frames);
-        main->RefreshAll();
+        LoadHull([&](core::Hullform& h) { modeltest::SetFrames(hulls::NewHull(h, "Hull", "Body"), frames); });
         const std::string path = dir.file("named.gf");
         std::filesystem::remove(path);
         boxes.clear();
         boxAnswers = {mrCancel};
         AnswerDialog(path);
-        const std::size_t logged = main->Hull.log.Lines().size();
+        const std::size_t logged = main->Model().Log().Lines().size();
         main->GHSGFFile1->Click();
         if (c.warnings.empty()) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -1083,8 +1075,8 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
         for (const std::string& w : c.warnings) text += w + ".\n";
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], text + "\nExport without them?");
-        const std::vector<std::string> log(main->Hull.log.Lines().begin() + std::ptrdiff_t(logged),
-                                           main->Hull.log.Lines().end());
+        const std::vector<std::string> log(main->Model().Log().Lines().begin() + std::ptrdiff_t(logged),
+                                           main->Model().Log().Lines().end());
         EXPECT_EQ(log, c.warnings);
         EXPECT_FALSE(base::FileExists(path));
         dialogAnswers.clear();
@@ -1094,7 +1086,6 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
 // A huge hull is named by its first few frames and a count of the rest.
 TEST_F(FileCommands, AGfExportNamesAFewFramesOfAHugeHull)
 {
-    core::Appendage& a = hulls::NewHull(main->Hull, "Hull", "Body");
     std::vector<core::Section> frames;
     for (int k = 0; k < 255; ++k) {
         core::Section s;
@@ -1103,8 +1094,7 @@ TEST_F(FileCommands, AGfExportNamesAFewFramesOfAHugeHull)
         for (auto [x, z] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 1.0}}) s.AddOffset(x, z);
         frames.push_back(s);
     }
-    modeltest::SetFrames(a, frames);
-    main->RefreshAll();
+    LoadHull([&](core::Hullform& h) { modeltest::SetFrames(hulls::NewHull(h, "Hull", "Body"), frames); });
     boxes.clear();
     boxAnswers = {mrCancel};
     AnswerDialog(dir.file("huge.gf"));
@@ -1127,7 +1117,7 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
     for (int k = 1; k < 255; ++k) text += "* A\n";
     std::map<plot::TPlotGraph*, int> notices;
     ImportGfCountingViewNotices(text, notices);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 255u);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 255u);
     for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView}) {
         SCOPED_TRACE(v->Name());
         EXPECT_LE(notices[v], 2);
@@ -1169,14 +1159,14 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         boxAnswers = {mrNo};  // the last row's changes are given up
         AnswerDialog(file("cap.gf", 0));
         main->GFFile1Click(main->GFFile1);
-        ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(c.shapes));
-        const core::Appendage& a = main->Hull.appendages[unsigned(c.shapes) / 2];
+        ASSERT_EQ(main->Model().Hull().GetAppendageCount(), std::size_t(c.shapes));
+        const core::Appendage& a = main->Model().Hull().Appendages()[unsigned(c.shapes) / 2];
         ASSERT_EQ(a.Frames().size(), std::size_t(c.frames));
         // Each frame's points and their mirror images: none lies on the centreline.
         const unsigned offsets = a.Frames()[0].GetOffsetCount();
         ASSERT_EQ(offsets, 2u * unsigned(c.points));
         if (c.oneMore) {
-            EXPECT_EQ(main->Hull.GetTotalOffsetCount(), core::kMaxForeignOffsets);
+            EXPECT_EQ(main->Model().Hull().GetTotalOffsetCount(), core::kMaxForeignOffsets);
         }
 
         // The hull, the information node and its twelve values, the appendages node; for each
@@ -1224,8 +1214,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
 
         // Selecting one of them makes that frame current, as any frame node does.
         main->HullTreeView->SetSelected(frames->Item(1999));
-        EXPECT_EQ(main->CurrentAppendage, i);
-        EXPECT_EQ(main->CurrentFrame, 1999);
+        EXPECT_EQ(main->Model().CurrentAppendage(), i);
+        EXPECT_EQ(main->Model().CurrentFrame(), 1999);
         EXPECT_EQ(main->FramesListBox->Items().Count(), c.frames);
         EXPECT_EQ(main->FramesListBox->ItemIndex(), 1999);
         EXPECT_EQ(main->SectionView->Series().Count(), c.frames);
@@ -1241,10 +1231,10 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1], "Could not import " + over + ":\nFailed reading GF file " + over + ". " +
                                 core::TooManyOffsets("shapes"));
-        EXPECT_EQ(main->Hull.log.Lines().back(), "ERROR: Failed reading GF file " + over + ". " +
+        EXPECT_EQ(main->Model().Log().Lines().back(), "ERROR: Failed reading GF file " + over + ". " +
                                                      core::TooManyOffsets("shapes"));
-        ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-        EXPECT_EQ(main->Hull.GetTotalOffsetCount(), core::kMaxForeignOffsets);
+        ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+        EXPECT_EQ(main->Model().Hull().GetTotalOffsetCount(), core::kMaxForeignOffsets);
         EXPECT_EQ(Shown(apps->Item(0)->Item(1)), "Frames [16384]");
     }
 }
@@ -1264,8 +1254,8 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
     for (int k = 1; k < kShapes; ++k) text += "* R\n";
     std::map<plot::TPlotGraph*, int> notices;
     ImportGfCountingViewNotices(text, notices);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(kShapes));
-    const core::Appendage& last = main->Hull.appendages[kShapes - 1];
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), std::size_t(kShapes));
+    const core::Appendage& last = main->Model().Hull().Appendages()[kShapes - 1];
     ASSERT_EQ(last.Frames().size(), std::size_t(kFrames));
     const unsigned offsets = last.Frames()[0].GetOffsetCount();  // mirrored
     ASSERT_EQ(offsets, 2u * kPoints);
@@ -1312,8 +1302,8 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
     frames->Expand(false);
     EXPECT_EQ(items->Count(), 15 + kShapes * 11 + kFrames);
     main->HullTreeView->SetSelected(frames->Item(kFrames - 1));
-    EXPECT_EQ(main->CurrentAppendage, kShapes - 1);
-    EXPECT_EQ(main->CurrentFrame, kFrames - 1);
+    EXPECT_EQ(main->Model().CurrentAppendage(), kShapes - 1);
+    EXPECT_EQ(main->Model().CurrentFrame(), kFrames - 1);
     EXPECT_EQ(CountSeries(main->SectionView, points, room), kFrames);
     EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
     EXPECT_EQ(CountSeries(main->SideView, points, room), 2);  // the outline and the red mark
@@ -1324,7 +1314,7 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
     // New, the import's changes given up, lets every series and node go.
     boxAnswers.push_back(int(platform::mrNo));
     main->N1Click(main->New1);
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 0u);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 0u);
     for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
         EXPECT_EQ(v->Series().Count(), 0) << v->Name();
     EXPECT_EQ(items->Count(), 15);
@@ -1341,8 +1331,8 @@ TEST_F(FileCommands, AGfImportOfAHundredThousandFramesOpensAndReachesTheLastFram
     std::ofstream(dir.file("down.gf"), std::ios::binary) << text;
     AnswerDialog(dir.file("down.gf"));
     main->GFFile1Click(main->GFFile1);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-    ASSERT_EQ(main->Hull.appendages[0].Frames().size(), std::size_t(kFrames));
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+    ASSERT_EQ(main->Model().Hull().Appendages()[0].Frames().size(), std::size_t(kFrames));
     EXPECT_EQ(main->SectionView->Series().Count(), kFrames);
     for (plot::TPlotGraph* v : {main->SideView, main->PlanView}) {
         ASSERT_EQ(v->Series().Count(), 1) << v->Name();
@@ -1365,7 +1355,7 @@ TEST_F(FileCommands, AGfImportOfAHundredThousandFramesOpensAndReachesTheLastFram
     SendKey(tree, VK_END);
     ASSERT_EQ(tree->Selected(), frames->Item(kFrames - 1));
     EXPECT_EQ(Shown(tree->Selected()), " 30479.695 @ 30479.695 m");
-    EXPECT_EQ(main->CurrentFrame, kFrames - 1);
+    EXPECT_EQ(main->Model().CurrentFrame(), kFrames - 1);
     EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "30479.695");
     EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
 }

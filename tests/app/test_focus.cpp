@@ -96,8 +96,8 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
              const pid_t user = UserAt("Open", "xdotool type --delay 20 '" + hull + "'; xdotool key Return");
              ASSERT_TRUE(Keys({"ctrl+o"}));  // its loop runs until the dialog closes
              ASSERT_TRUE(Pump([] { return true; }, user, 30));
-             EXPECT_TRUE(Until([&] { return main->Hull.name == "Wigley Hull" && !main->Modified(); }));
-             EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+             EXPECT_TRUE(Until([&] { return main->Model().Hull().name == "Wigley Hull" && !main->Modified(); }));
+             EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
              EXPECT_NE(tree->Items()->Item(0)->Text().find("Wigley Hull"), std::string::npos)
                  << tree->Items()->Item(0)->Text();
              ASSERT_NE(app::PrefForm, nullptr);
@@ -132,9 +132,10 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
              // Opened from the keys, the menu has its first item selected.
              ASSERT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; }));
              ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->File1)) == main->New1; }));
-             main->Hull.name = "Before";
+             EditHull([&](core::Hullform& h) { h.name = "Before"; }, app::HullChange::Values);
+             MarkSaved();
              ASSERT_TRUE(Keys({"Return"}));
-             EXPECT_TRUE(Until([&] { return !MenuActive() && main->Hull.name != "Before"; }));
+             EXPECT_TRUE(Until([&] { return !MenuActive() && main->Model().Hull().name != "Before"; }));
          },
          [&] { OneClickOpensTheNameEditor(); }},
     };
@@ -268,7 +269,7 @@ TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
     edit::TParamTree* tree = main->HullTreeView;
     ASSERT_TRUE(Click(tree->ClientToScreen(Point(150, 150))));
     ASSERT_TRUE(Until([&] { return tree->Focused(); }));
-    const std::size_t before = main->Hull.GetAppendageCount();
+    const std::size_t before = main->Model().Hull().GetAppendageCount();
     ASSERT_TRUE(Keys({"shift+F10"}));
     ASSERT_TRUE(Until([&] { return MenuWindowOf(main->HullTreePopup->Items()) != nullptr; }));
     ASSERT_TRUE(Keys({"Down", "Down", "Down", "Down"}));
@@ -276,7 +277,7 @@ TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
         return SelectedMenuItem(MenuWindowOf(main->HullTreePopup->Items())) == main->AddAppendage1;
     }));
     ASSERT_TRUE(Keys({"Return"}));
-    EXPECT_TRUE(Until([&] { return main->Hull.GetAppendageCount() == before + 1; }));
+    EXPECT_TRUE(Until([&] { return main->Model().Hull().GetAppendageCount() == before + 1; }));
 }
 
 // The Menu key on a frame node opens the tree's pop-up menu at that node with its first item
@@ -289,8 +290,8 @@ TEST_P(FocusTest, TheMenuKeyOnAFrameNodeOpensTheTreeMenuThereAndAddsOneFrame)
     TTreeNode* node = frames->Item(1);
     tree->SetSelected(node);
     tree->SetFocus();
-    ASSERT_TRUE(Until([&] { return main->Active() && tree->Focused() && main->CurrentFrame == 1; }));
-    auto frameCount = [&] { return main->Hull.appendages[std::size_t(main->CurrentAppendage)].Frames().size(); };
+    ASSERT_TRUE(Until([&] { return main->Active() && tree->Focused() && main->Model().CurrentFrame() == 1; }));
+    auto frameCount = [&] { return main->Model().Hull().Appendages()[std::size_t(main->Model().CurrentAppendage())].Frames().size(); };
     const std::size_t before = frameCount();
     ASSERT_TRUE(MoveTo(Point(2, 2)));
     const TRect text = node->DisplayRect(true);
@@ -317,7 +318,7 @@ TEST_P(FocusTest, TheMenuKeyOnAFrameNodeOpensTheTreeMenuThereAndAddsOneFrame)
     ASSERT_TRUE(SyncWithServer());
     Application->ProcessMessages();
     EXPECT_EQ(frameCount(), before + 1);
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 1u);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
 }
 
 // Two presses on the Transform window's Execute, however close together, run it twice.
@@ -333,7 +334,7 @@ TEST_P(FocusTest, TwoPressesOnExecuteMoveTheFrameTwice)
     d->YEdit->SetValue(0);
     d->ZEdit->SetValue(0);
     auto maxX = [&] {
-        return main->Hull.appendages[std::size_t(main->CurrentAppendage)].Frames()[std::size_t(main->CurrentFrame)].GetMaxX();
+        return main->Model().Hull().Appendages()[std::size_t(main->Model().CurrentAppendage())].Frames()[std::size_t(main->Model().CurrentFrame())].GetMaxX();
     };
     TButton* execute = d->ExecuteBtn;
     for (int delay : {80, 200}) {

@@ -8,14 +8,20 @@
 
 #include "AppFixture.h"
 #include "Hulls.h"
+#include "app/ArrayDialog.h"
 #include "app/HullTreeText.h"
 #include "app/OffsetsTable.h"
+#include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
 #include "base/StrUtils.h"
 #include "core/HydroData.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/controls/ExtCtrls.h"
+#include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ParamMarkup.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
@@ -38,7 +44,7 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
     core::Hullform hull("");
     hulls::MakeBoxBarge(hull);
     hull.name = "A<B & \"C\"";
-    core::Appendage& a = hull.appendages[0];
+    core::Appendage& a = hull.EditAppendage(core::AppendageIndex{0});
     a.colour = 0x00336699;  // blue 33, green 66, red 99
     a.EditFrame(1).name = "F>1";
     struct Case {
@@ -125,9 +131,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);
-        main->RefreshAll();
-        main->SetModified(false);
+        LoadHull(hulls::MakeBoxBarge);
+        MarkSaved();
     }
     TTreeNode* Apps() const { return main->HullTreeView->Items()->Item(0)->Item(1); }
     TTreeNode* Info(int k) const { return main->HullTreeView->Items()->Item(0)->Item(0)->Item(k); }
@@ -141,7 +146,7 @@ protected:
         return frames;
     }
     TTreeNode* FrameNode(int i, int j) const { return Frames(i)->Item(j); }
-    core::Appendage& Barge() { return main->Hull.appendages[0]; }
+    const core::Appendage& Barge() { return main->Model().Hull().Appendages()[0]; }
     // Types value into the anchor href of node, as the in-place editor commits it.
     void Edit(TTreeNode* node, const std::string& href, const std::string& value)
     {
@@ -180,8 +185,8 @@ protected:
 TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
 {
     main->HullTreeView->SetSelected(FrameNode(0, 2));
-    EXPECT_EQ(main->CurrentAppendage, 0);
-    EXPECT_EQ(main->CurrentFrame, 2);
+    EXPECT_EQ(main->Model().CurrentAppendage(), 0);
+    EXPECT_EQ(main->Model().CurrentFrame(), 2);
     EXPECT_EQ(Panel(1), "Barge");
     EXPECT_EQ(Panel(3), "Frame 2");
     ASSERT_EQ(main->FramesListBox->Items().Count(), 11);
@@ -193,7 +198,7 @@ TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
         PaintToBitmap(main->HullTreeView)->SaveToFile(std::string(dir) + "/hulltree.bmp");
 
     main->HullTreeView->SetSelected(AppNode(0));
-    EXPECT_EQ(main->CurrentFrame, 0);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_FALSE(main->Modified());
 }
@@ -246,7 +251,7 @@ TEST_F(Inspector, FrameNodesAreMadeWhenTheirNodeOpens)
     }
     // A frame selected among them acts as before.
     tree->SetSelected(FrameNode(0, 11));
-    EXPECT_EQ(main->CurrentFrame, 11);
+    EXPECT_EQ(main->Model().CurrentFrame(), 11);
     EXPECT_EQ(Panel(3), "New Section");
 }
 
@@ -256,10 +261,11 @@ TEST_F(Inspector, HugeNamesCostAPaintWhatShows)
 {
     std::string name;
     while (name.size() < 10'000'000) name += "Keel & Chine ";
-    main->Hull.name = name;
-    Barge().name = name;
-    Barge().EditFrame(2).name = name;
-    main->RefreshAll();
+    EditHull([&](core::Hullform& h) {
+        h.name = name;
+        h.EditAppendage(core::AppendageIndex{0}).name = name;
+        h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).name = name;
+    });
     main->HullTreeView->SetSelected(FrameNode(0, 2));
     EXPECT_EQ(Panel(1), name);
     EXPECT_EQ(Panel(3), name);
@@ -307,7 +313,7 @@ TEST(HullTreeTexts, AHugeNameIsEscapedOnlyAsFarAsARowShows)
         EXPECT_LE(text.size(), head.size() + 6 * c.shown + tail.size());
         EXPECT_EQ(text, head + edit::HTMLPrep(c.name.substr(0, c.shown)) + tail);
         // The same for an appendage's and a frame's name.
-        core::Appendage& a = hull.appendages[0];
+        core::Appendage& a = hull.EditAppendage(core::AppendageIndex{0});
         a.name = c.name;
         a.EditFrame(1).name = c.name;
         EXPECT_EQ(app::AppendageNodeText(a, 0, false),
@@ -328,23 +334,31 @@ TEST_F(Inspector, AHugeNameShowsItsBeginningAndEditsWhole)
     struct Case {
         const char* href;
         std::function<TTreeNode*()> node;
-        std::function<std::string&()> name;
+        std::function<std::string&(core::Hullform&)> name;
         std::function<std::string()> text;
     };
+    const core::AppendageIndex first{0};
     const Case cases[] = {
-        {"hull name", [&] { return main->HullTreeView->Items()->Item(0); }, [&]() -> std::string& { return main->Hull.name; },
-         [&] { return app::HullNodeText(main->Hull, true); }},
-        {"appendage 0 name", [&] { return AppNode(0); }, [&]() -> std::string& { return Barge().name; },
+        {"hull name", [&] { return main->HullTreeView->Items()->Item(0); },
+         [](core::Hullform& h) -> std::string& { return h.name; },
+         [&] { return app::HullNodeText(main->Model().Hull(), true); }},
+        {"appendage 0 name", [&] { return AppNode(0); },
+         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).name; },
          [&] { return app::AppendageNodeText(Barge(), 0, true); }},
         {"appendage 0 frame 2", [&] { return FrameNode(0, 2); },
-         [&]() -> std::string& { return Barge().EditFrame(2).name; },
+         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).EditFrame(2).name; },
          [&] { return app::FrameNodeText(Barge().Frames()[2], 2, 0, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.href);
-        c.name() = huge;
-        main->RefreshAll();
-        main->SetModified(false);
+        EditHull([&](core::Hullform& h) { c.name(h) = huge; }, app::HullChange::Values);
+        MarkSaved();
+        // The name as the hull holds it.
+        auto name = [&] {
+            std::string held;
+            EditHull([&](core::Hullform& h) { held = c.name(h); }, app::HullChange::None);
+            return held;
+        };
         TTreeNode* node = c.node();
         EXPECT_EQ(node->Text(), c.text());
         EXPECT_LT(node->Text().size(), 6 * edit::kRowTextScan);
@@ -361,14 +375,14 @@ TEST_F(Inspector, AHugeNameShowsItsBeginningAndEditsWhole)
         // Committed unchanged, nothing changes; a new name is taken.
         Edit(node, c.href, huge);
         EXPECT_FALSE(main->Modified());
-        EXPECT_EQ(c.name(), huge);
+        EXPECT_EQ(name(), huge);
         EXPECT_EQ(node->Text(), c.text());
         Edit(node, c.href, huge + "!");
         EXPECT_TRUE(main->Modified());
-        EXPECT_EQ(c.name(), huge + "!");
+        EXPECT_EQ(name(), huge + "!");
         EXPECT_EQ(node->Text(), c.text());
         Edit(node, c.href, "Short & Sweet");
-        EXPECT_EQ(c.name(), "Short & Sweet");
+        EXPECT_EQ(name(), "Short & Sweet");
         EXPECT_EQ(node->Text(), c.text());
         EXPECT_NE(Shown(node).find("Short &amp; Sweet"), std::string::npos);
     }
@@ -382,7 +396,7 @@ TEST_F(Inspector, ViewingModeKeepsTheSelectionAndActsOnLinks)
     main->HullTreeView->SetSelected(FrameNode(0, 1));
     EXPECT_EQ(main->HullTreeView->Selected(), before);
     main->HullTreeView->StartParamEdit("appendage 0 frame 1", FrameNode(0, 1), TRect{});
-    EXPECT_EQ(main->CurrentFrame, 1);
+    EXPECT_EQ(main->Model().CurrentFrame(), 1);
     main->HullTreeView->StartParamEdit("appendage 0 active", Prop(0, 6), TRect{});
     main->HullTreeView->StartParamEdit("appendage 0 active", Prop(0, 6), TRect{});
     EXPECT_TRUE(Barge().active);  // flipped twice
@@ -406,14 +420,14 @@ TEST_F(Inspector, KeyboardSelectionNeverFlipsActiveNorOpensTheColourDialog)
 TEST_F(Inspector, ActiveOffTakesTheAppendageOutOfTheHydrostatics)
 {
     core::HydroData before;
-    ASSERT_TRUE(main->Hull.GetHydroStatics(2, 0, before));
+    ASSERT_TRUE(main->Model().Hull().GetHydroStatics(2, 0, before));
     ClickLink(Prop(0, 6), "appendage 0 active");
     EXPECT_FALSE(Barge().active);
     EXPECT_EQ(html::HTMLStrip(Prop(0, 6)->Text()), " Active: False");
     EXPECT_TRUE(main->Modified());
     core::HydroData after;
-    EXPECT_FALSE(main->Hull.GetHydroStatics(2, 0, after));
-    EXPECT_EQ(main->Hull.log.Lines().back(), "ERROR: Failed getting hydrostatics - less than 1 ACTIVE appendage present");
+    EXPECT_FALSE(main->Model().Hull().GetHydroStatics(2, 0, after));
+    EXPECT_EQ(main->Model().Log().Lines().back(), "ERROR: Failed getting hydrostatics - less than 1 ACTIVE appendage present");
     ClickLink(Prop(0, 6), "appendage 0 active");
     EXPECT_TRUE(Barge().active);
 }
@@ -435,17 +449,17 @@ TEST_F(Inspector, HullValuesWarnWhenDoubtfulAndRefuseWhatIsNoNumber)
     Edit(Info(0), "density", "2.5");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "New Density High. It is accepted, but please check.");
-    EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 2.5);
+    EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 2.5);
     EXPECT_TRUE(main->Modified());
 
     Edit(Info(0), "density", "2.0");
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 2.0);
+    EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 2.0);
 
     Edit(Info(0), "density", "abc");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], kNumber);
-    EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 2.0);
+    EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 2.0);
     EXPECT_EQ(html::HTMLStrip(Info(0)->Text()), " Density = 2.0000 Te/m^3");
 
     // At the frame range's ends no warning; past them one.
@@ -456,7 +470,7 @@ TEST_F(Inspector, HullValuesWarnWhenDoubtfulAndRefuseWhatIsNoNumber)
     Edit(Info(4), "middraught", "-1");
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2], "New Mid Draught mark Y location outside hull frame range. It is accepted, but please check.");
-    EXPECT_DOUBLE_EQ(main->Hull.midMarkY, -1);
+    EXPECT_DOUBLE_EQ(main->Model().Hull().midMarkY, -1);
 }
 
 TEST_F(Inspector, NamesAreStoredAsTypedAndShownEscaped)
@@ -468,8 +482,7 @@ TEST_F(Inspector, NamesAreStoredAsTypedAndShownEscaped)
     EXPECT_EQ(Barge().Frames()[3].name, "x>y");
     EXPECT_EQ(main->FramesListBox->Items().Get(3), "x>y: Y = 9");
     Edit(main->HullTreeView->Items()->Item(0), "hull name", "S&S");
-    EXPECT_EQ(main->Hull.name, "S&S");
-    main->RefreshAll();
+    EXPECT_EQ(main->Model().Hull().name, "S&S");
     EXPECT_NE(AppNode(0)->Text().find(">A&lt;B &amp; &quot;C&quot;<"), std::string::npos);
     EXPECT_NE(main->HullTreeView->Items()->Item(0)->Text().find(">S&amp;S<"), std::string::npos);
     Edit(FrameNode(0, 3), "appendage 0 frame 3", "");
@@ -481,7 +494,7 @@ TEST_F(Inspector, NamesTheHullFileCouldNotGiveBackAndDensitiesOfZeroAreRefused)
     const std::string frameNode = FrameNode(0, 3)->Text();
     const std::string appNode = AppNode(0)->Text();
     const std::string hullNode = main->HullTreeView->Items()->Item(0)->Text();
-    const std::string frameName = Barge().Frames()[3].name, appName = Barge().name, hullName = main->Hull.name;
+    const std::string frameName = Barge().Frames()[3].name, appName = Barge().name, hullName = main->Model().Hull().name;
     Edit(FrameNode(0, 3), "appendage 0 frame 3", "Stn 1 </SECTION_NAME> </SECTION>");
     Edit(AppNode(0), "appendage 0 name", "B </APPENDAGE_NAME> </APPENDAGE>");
     Edit(main->HullTreeView->Items()->Item(0), "hull name", "H </HULL_NAME>");
@@ -492,17 +505,17 @@ TEST_F(Inspector, NamesTheHullFileCouldNotGiveBackAndDensitiesOfZeroAreRefused)
     EXPECT_NE(boxes[2].find("</HULL_NAME>"), std::string::npos);
     EXPECT_EQ(Barge().Frames()[3].name, frameName);
     EXPECT_EQ(Barge().name, appName);
-    EXPECT_EQ(main->Hull.name, hullName);
+    EXPECT_EQ(main->Model().Hull().name, hullName);
     EXPECT_EQ(FrameNode(0, 3)->Text(), frameNode);
     EXPECT_EQ(AppNode(0)->Text(), appNode);
     EXPECT_EQ(main->HullTreeView->Items()->Item(0)->Text(), hullNode);
     EXPECT_FALSE(main->Modified());
 
-    const double density = main->Hull.waterDensity;
+    const double density = main->Model().Hull().waterDensity;
     for (const char* typed : {"0", "-1.025"}) {
         Edit(Info(0), "density", typed);
         EXPECT_EQ(boxes.back(), "The density must be above 0.");
-        EXPECT_EQ(main->Hull.waterDensity, density);
+        EXPECT_EQ(main->Model().Hull().waterDensity, density);
     }
     EXPECT_EQ(boxes.size(), 5u);
     EXPECT_FALSE(main->Modified());
@@ -514,7 +527,7 @@ TEST_F(Inspector, ANewFramePositionMovesItsNodeAndTheCurrentFrameFollows)
     ASSERT_EQ(Barge().Frames().size(), 11u);
     EXPECT_EQ(Barge().Frames()[10].name, "Frame 0");
     EXPECT_DOUBLE_EQ(Barge().Frames()[10].GetY(), 100);
-    EXPECT_EQ(main->CurrentFrame, 10);
+    EXPECT_EQ(main->Model().CurrentFrame(), 10);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_EQ(Shown(FrameNode(0, 10)), " Frame 0 @ 100.000 m");
     EXPECT_EQ(Shown(FrameNode(0, 0)), " Frame 1 @ 3.000 m");
@@ -524,7 +537,7 @@ TEST_F(Inspector, ANewFramePositionMovesItsNodeAndTheCurrentFrameFollows)
     // Back to the front, between two others, and onto a taken position.
     Edit(FrameNode(0, 10), "frame 10 ycoord", "-1");
     EXPECT_EQ(Barge().Frames()[0].name, "Frame 0");
-    EXPECT_EQ(main->CurrentFrame, 0);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
     Edit(FrameNode(0, 1), "frame 1 ycoord", "6");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "A frame of this appendage already lies at Y = 6.000 m.");
@@ -542,9 +555,9 @@ TEST_F(Inspector, ANewFramePositionMovesItsNodeAndTheCurrentFrameFollows)
 TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
 {
     main->AddAppendage1Click(main->AddAppendage1);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 2u);
-    EXPECT_EQ(main->Hull.appendages[1].name, "New Appendage [1]");
-    EXPECT_EQ(main->CurrentAppendage, 1);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 2u);
+    EXPECT_EQ(main->Model().Hull().Appendages()[1].name, "New Appendage [1]");
+    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
     EXPECT_EQ(main->HullTreeView->Selected(), AppNode(1));
     EXPECT_EQ(Shown(Apps()), " Appendages [2]");
     EXPECT_TRUE(main->Modified());
@@ -553,14 +566,14 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     // the new appendage's frame lies at Y 0 already.
     main->AddFrame1Click(main->AddFrame1);
     EXPECT_TRUE(boxes.empty());
-    const core::Appendage& added = main->Hull.appendages[1];
+    const core::Appendage& added = main->Model().Hull().Appendages()[1];
     ASSERT_EQ(added.Frames().size(), 2u);
     EXPECT_EQ(added.Frames()[0].name, "Blank Frame");
     EXPECT_EQ(added.Frames()[1].name, "New Section");
     EXPECT_DOUBLE_EQ(added.Frames()[1].GetY(), 0);
     EXPECT_EQ(added.Frames()[1].GetOffsetCount(), 1u);
-    EXPECT_EQ(main->CurrentAppendage, 1);
-    EXPECT_EQ(main->CurrentFrame, 0);
+    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
     EXPECT_EQ(Shown(Frames(1)), "Frames [2]");
     EXPECT_EQ(Shown(FrameNode(1, 1)), " New Section @ 0.000 m");
 
@@ -592,15 +605,15 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     EXPECT_EQ(Shown(FrameNode(1, 1)), " New Section @ 1.500 m");
     EXPECT_EQ(Shown(FrameNode(1, 3)), " New Section @ 3.000 m");
 
-    main->CurrentFrame = 0;
+    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
     for (int k = 0; k < 3; ++k) main->DeleteFrame1Click(main->ToolButton12);
-    ASSERT_EQ(main->Hull.appendages[1].Frames().size(), 1u);
-    EXPECT_DOUBLE_EQ(main->Hull.appendages[1].Frames()[0].GetY(), 3);
+    ASSERT_EQ(main->Model().Hull().Appendages()[1].Frames().size(), 1u);
+    EXPECT_DOUBLE_EQ(main->Model().Hull().Appendages()[1].Frames()[0].GetY(), 3);
     EXPECT_EQ(Shown(Frames(1)), "Frames [1]");
 
     main->DeleteAppendage1Click(main->ToolButton9);
     main->DeleteAppendage1Click(main->ToolButton9);
-    EXPECT_EQ(main->Hull.GetAppendageCount(), 0u);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 0u);
     main->DeleteAppendage1Click(main->ToolButton9);
     EXPECT_EQ(boxes.back(), "No Appendages to Delete...");
     EXPECT_EQ(Shown(Apps()), " Appendages [0]");
@@ -612,7 +625,7 @@ TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
     main->FramesListBox->SetChecked(4, true);
     main->FramesListBox->SetItemIndex(5);
     main->FramesListBoxClick(main->FramesListBox);
-    EXPECT_EQ(main->CurrentFrame, 5);
+    EXPECT_EQ(main->Model().CurrentFrame(), 5);
     EXPECT_EQ(Panel(3), "Frame 5");
     EXPECT_TRUE(Barge().Frames()[4].checked);
     EXPECT_FALSE(Barge().Frames()[5].checked);
@@ -650,7 +663,7 @@ TEST_F(Inspector, OffsetEditsRedrawTheSideAndPlanViews)
         return false;
     };
     auto press = [this](TShiftState shift, int point, double x, double z) {
-        main->CurrentPoint = point;
+        main->Model().SelectPoint(point);
         plot::TPlotGraph* v = main->SectionView;
         v->SetVisRect(plot::Rect2D(-10, -2, 10, 10));
         v->Render(nullptr);
@@ -716,7 +729,7 @@ TEST_F(Inspector, AnEditEndedByMovingOnGoesToTheEditedRow)
     ShowOffsets(2);
     TypeCell(1, 2, "-3", VK_DOWN);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);
-    EXPECT_EQ(main->CurrentPoint, 2);
+    EXPECT_EQ(main->Model().CurrentPoint(), 2);
     EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(1), -3);
     EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(2), 5);
 }
@@ -731,7 +744,8 @@ TEST_F(Inspector, OffsetValidationCases)
     } cases[] = {{"1.5", true, 1.5}, {"-2", true, -2}, {" 3 ", true, 3}, {"abc", false, 5}, {"", false, 5},
                  {"1,2,3", false, 5}, {"nan", false, 5}, {"1e999", false, 5}};
     for (const Case& c : cases) {
-        Barge().EditFrame(2).SetX(1, 5);
+        EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).SetX(1, 5); },
+                 app::HullChange::Values);
         std::string value = c.typed;
         bool valid = true;
         main->OffsetGridCellValidate(main->OffsetGrid, 1, 2, value, valid);
@@ -764,7 +778,7 @@ TEST_F(Inspector, InsertAndDeletePoint)
     ASSERT_EQ(f.GetOffsetCount(), 6u);
     EXPECT_DOUBLE_EQ(f.GetX(4), 0);
     EXPECT_DOUBLE_EQ(f.GetZ(4), 4);
-    EXPECT_EQ(main->CurrentPoint, 4);
+    EXPECT_EQ(main->Model().CurrentPoint(), 4);
 
     main->InsertAtMidpoint1->Click();
     EXPECT_FALSE(main->InsertAtMidpoint1->Checked());
@@ -793,7 +807,7 @@ TEST_F(Inspector, DeletingTheLastPointMakesThePointBeforeItCurrent)
     main->OffsetGrid->SetRowEx(4);
     main->DeletePoint1Click(main->DeletePoint1);
     EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), 3u);
-    EXPECT_EQ(main->CurrentPoint, 2);
+    EXPECT_EQ(main->Model().CurrentPoint(), 2);
     EXPECT_EQ(main->OffsetGrid->RowCount(), 4);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);
 }
@@ -889,26 +903,27 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
     };
     auto wigley = [&](int added) {
         return [this, added] {
-            hulls::MakeWigley(main->Hull);
-            main->RefreshAll();
-            main->CurrentAppendage = 0;
+            LoadHull(hulls::MakeWigley);
+            main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
             for (int k = 0; k < added; ++k) main->AddFrame1Click(main->AddFrame1);
         };
     };
     auto body = [&](std::vector<std::pair<const char*, double>> frames, int added) {
         return [this, frames, added] {
-            core::Appendage& a = hulls::NewHull(main->Hull, "Hull", "Body");
-            double half = 0.5;
-            for (auto [name, y] : frames) {
-                core::Section s;
-                s.name = name;
-                s.SetY(y);
-                for (auto [x, z] : {std::pair{half, 0.0}, {half, 1.0}, {-half, 1.0}, {-half, 0.0}}) s.AddOffset(x, z);
-                a.InsertSection(s);
-                half += 0.5;
-            }
-            main->RefreshAll();
-            main->CurrentAppendage = 0;
+            LoadHull([&](core::Hullform& h) {
+                core::Appendage& a = hulls::NewHull(h, "Hull", "Body");
+                double half = 0.5;
+                for (auto [name, y] : frames) {
+                    core::Section s;
+                    s.name = name;
+                    s.SetY(y);
+                    for (auto [x, z] : {std::pair{half, 0.0}, {half, 1.0}, {-half, 1.0}, {-half, 0.0}})
+                        s.AddOffset(x, z);
+                    a.InsertSection(s);
+                    half += 0.5;
+                }
+            });
+            main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
             for (int k = 0; k < added; ++k) main->AddFrame1Click(main->AddFrame1);
         };
     };
@@ -960,10 +975,10 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setup();
-        ASSERT_EQ(main->CurrentAppendage, c.app);
-        const core::Appendage& a = main->Hull.appendages.at(std::size_t(c.app));
+        ASSERT_EQ(main->Model().CurrentAppendage(), c.app);
+        const core::Appendage& a = main->Model().Hull().Appendages().at(std::size_t(c.app));
         std::vector<std::size_t> counts;
-        for (const core::Appendage& other : main->Hull.appendages) counts.push_back(other.Frames().size());
+        for (const core::Appendage& other : main->Model().Hull().Appendages()) counts.push_back(other.Frames().size());
         std::map<std::string, std::vector<double>> offsets;
         for (const Step& s : c.steps) {
             SCOPED_TRACE(std::string("frame ") + std::to_string(s.node) + " to " + s.typed);
@@ -1009,8 +1024,8 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
                 EXPECT_EQ(f.Xs(), offsets[f.name]);
             }
         }
-        for (std::size_t i = 0; i < main->Hull.appendages.size(); ++i)
-            EXPECT_EQ(main->Hull.appendages[i].Frames().size(), counts.at(i)) << "appendage " << i;
+        for (std::size_t i = 0; i < main->Model().Hull().Appendages().size(); ++i)
+            EXPECT_EQ(main->Model().Hull().Appendages()[i].Frames().size(), counts.at(i)) << "appendage " << i;
     }
 }
 
@@ -1018,13 +1033,12 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
 // File > Open bring each back in its place, with its name and its offsets.
 TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
 {
-    hulls::MakeWigley(main->Hull);
-    main->RefreshAll();
-    main->CurrentAppendage = 0;
+    LoadHull(hulls::MakeWigley);
+    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
     for (int k = 0; k < 3; ++k) main->AddFrame1Click(main->AddFrame1);
     for (const char* typed : {"5", "-3", "41"}) Edit(FrameNode(0, 23), "frame 23 ycoord", typed);
     ASSERT_TRUE(boxes.empty()) << boxes.front();
-    const std::vector<core::Section> placed = main->Hull.appendages.at(0).Frames();
+    const std::vector<core::Section> placed = main->Model().Hull().Appendages().at(0).Frames();
     ASSERT_EQ(placed.size(), 24u);
     ASSERT_EQ(placed.front().GetY(), -3);
     ASSERT_EQ(placed.back().GetY(), 41);
@@ -1033,13 +1047,13 @@ TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
     AnswerDialog(path);
     main->Save1->Click();
     main->N1Click(main->New1);
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 0u);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 0u);
     AnswerDialog(path);
     main->Open1->Click();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 
-    ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-    const core::Appendage& a = main->Hull.appendages[0];
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+    const core::Appendage& a = main->Model().Hull().Appendages()[0];
     ASSERT_EQ(a.Frames().size(), placed.size());
     std::vector<double> added;
     for (std::size_t k = 0; k < placed.size(); ++k) {
@@ -1058,4 +1072,89 @@ TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
     }
     EXPECT_EQ(added, (std::vector<double>{-3, 5, 41}));
     EXPECT_EQ(Shown(Frames(0)), "Frames [24]");
+}
+
+// Every command that changes the hull does it through the model, which tells each view once:
+// the tree, the frames list, the offsets table, the 2D views, the 3D view and the status bar
+// each redraw once, and the test calls no redraw of its own. A refused edit redraws nothing.
+TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
+{
+    using View = app::TMainForm::HullView;
+    const View views[] = {View::Tree, View::FramesList, View::Offsets, View::Views2D, View::View3D, View::StatusBar};
+    const std::string app = dir.file("barge.app"), hll = dir.file("barge.hll"), gf = dir.file("barge.gf");
+    ASSERT_TRUE(Barge().SaveAppFile(app));
+    ASSERT_TRUE(Hull().SaveHullFile(hll));
+    ASSERT_TRUE(Hull().ExportGfFile(gf));
+    app::EnsureAppForms();
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        unsigned redraws = 1;  // of each view
+    };
+    const Case cases[] = {
+        {"Add Appendage", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
+        {"Add Frame", [&] { main->AddFrame1Click(main->AddFrame1); }},
+        {"Delete Frame", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
+        {"Delete Appendage", [&] { main->DeleteAppendage1Click(main->DeleteAppendage1); }},
+        {"hull name typed", [&] { Edit(main->HullTreeView->Items()->Item(0), "hull name", "Renamed"); }},
+        {"density typed", [&] { Edit(Info(0), "density", "1.1"); }},
+        {"density 0 refused", [&] { Edit(Info(0), "density", "0"); }, 0},
+        {"appendage name typed", [&] { Edit(AppNode(0), "appendage 0 name", "Keel"); }},
+        {"frame Y typed", [&] { Edit(FrameNode(0, 2), "frame 2 ycoord", "7.5"); }},
+        {"Active clicked", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }},
+        {"offset typed",
+         [&] {
+             std::string value = "4.5";
+             bool valid = true;
+             main->OffsetGridCellValidate(main->OffsetGrid, 1, 2, value, valid);
+             EXPECT_TRUE(valid);
+         }},
+        {"Insert Point", [&] { main->InsertPoint1Click(main->InsertPoint1); }},
+        {"Delete Point", [&] { main->DeletePoint1Click(main->DeletePoint1); }},
+        {"frame array",
+         [&] {
+             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(0);
+             app::ArrayDialog->CopyCountEdit->SetText("2");
+             app::ArrayDialog->YEdit->SetFloat(40);
+             app::ArrayDialog->ExecuteBtnClick(nullptr);
+         }},
+        {"appendage array",
+         [&] {
+             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(1);
+             app::ArrayDialog->CopyCountEdit->SetText("1");
+             app::ArrayDialog->YEdit->SetFloat(40);
+             app::ArrayDialog->ExecuteBtnClick(nullptr);
+         }},
+        {"split", [&] { app::SplitDialog->SplitYBtnClick(nullptr); }},
+        {"transform", [&] {
+             app::TransformDialog->SelectionRadioGroup->SetItemIndex(2);
+             app::TransformDialog->OperationRadioGroup->SetItemIndex(1);
+             app::TransformDialog->ExecuteBtnClick(nullptr);
+         }},
+        {"appendage import", [&] {
+             AnswerDialog(app);
+             main->Appendage1Click(main->Appendage1);
+         }},
+        {"GF import", [&] {
+             AnswerDialog(gf);
+             main->GFFile1Click(main->GFFile1);
+         }},
+        {"Open", [&] {
+             AnswerDialog(hll);
+             main->Open1Click(main->Open1);
+         }},
+        {"New", [&] { main->N1Click(main->New1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadHull(hulls::MakeBoxBarge);
+        boxes.clear();
+        std::map<View, unsigned> before;
+        for (View v : views) before[v] = main->Redraws(v);
+        c.command();
+        for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], c.redraws) << int(v);
+        if (c.redraws > 0) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+    }
 }

@@ -41,14 +41,14 @@ protected:
         main->ModelInspector->SetActivePageIndex(0);
         main->ModelInspectorChange(main->ModelInspector);
         ASSERT_TRUE(Until([&] { return main->Active(); }));
-        ASSERT_EQ(main->Hull.appendages.at(0).Frames().size(), 21u);
+        ASSERT_EQ(main->Model().Hull().Appendages().at(0).Frames().size(), 21u);
         boxes.clear();
     }
 
     // A click on the Add Frame tool button; the first appendage has one frame more.
     void ClickAddFrame()
     {
-        const core::Appendage& a = main->Hull.appendages.at(0);
+        const core::Appendage& a = main->Model().Hull().Appendages().at(0);
         const std::size_t count = a.Frames().size();
         TControl* button = main->ToolButton10;
         ASSERT_TRUE(Click(button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2))));
@@ -75,15 +75,15 @@ TEST_P(KeyboardTest, TheHullNameIsTypedIntoItsPopupEditor)
     tree->GetParamRect("", r);
     ASSERT_TRUE(Click(tree->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2))));
     ASSERT_TRUE(Until([&] { return tree->PopupEdit()->Visible(); }));
-    const std::size_t appendages = main->Hull.appendages.size();
+    const std::size_t appendages = main->Model().Hull().Appendages().size();
     ASSERT_TRUE(Keys({"ctrl+a"}));
     ASSERT_TRUE(Type("Barge1"));
     ASSERT_TRUE(Keys({"Return"}));
-    EXPECT_TRUE(Until([&] { return main->Hull.name == "Barge1"; }));
-    EXPECT_EQ(main->Hull.name, "Barge1");
+    EXPECT_TRUE(Until([&] { return main->Model().Hull().name == "Barge1"; }));
+    EXPECT_EQ(main->Model().Hull().name, "Barge1");
     EXPECT_FALSE(tree->PopupEdit()->Visible());
     EXPECT_FALSE(app::ArrayDialog && app::ArrayDialog->Visible());
-    EXPECT_EQ(main->Hull.appendages.size(), appendages);
+    EXPECT_EQ(main->Model().Hull().Appendages().size(), appendages);
     // The main window has the keyboard back.
     EXPECT_TRUE(Until([&] { return main->Active(); }));
 }
@@ -93,7 +93,7 @@ TEST_P(KeyboardTest, TheHullNameIsTypedIntoItsPopupEditor)
 TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWigleyOnTheHullPage());
-    const core::Appendage& a = main->Hull.appendages.at(0);
+    const core::Appendage& a = main->Model().Hull().Appendages().at(0);
     const int count = int(a.Frames().size());
     ASSERT_NO_FATAL_FAILURE(ClickAddFrame());
     EXPECT_TRUE(boxes.empty());
@@ -117,7 +117,7 @@ TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
     ASSERT_TRUE(Click(tree->ClientToScreen(picture)));
     ASSERT_TRUE(Until([&] { return tree->Selected() == node; }));
     EXPECT_FALSE(tree->PopupEdit()->Visible());
-    EXPECT_EQ(main->CurrentFrame, count);
+    EXPECT_EQ(main->Model().CurrentFrame(), count);
     ASSERT_TRUE(Keys({"Right"}));
     ASSERT_TRUE(Until([&] { return tree->FocusIndex() == 1; }));
     ASSERT_TRUE(Keys({"Return"}));
@@ -140,7 +140,7 @@ TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
 TEST_P(KeyboardTest, FramesAddedInARowEachTakeTheirTypedY)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWigleyOnTheHullPage());
-    const core::Appendage& a = main->Hull.appendages.at(0);
+    const core::Appendage& a = main->Model().Hull().Appendages().at(0);
     const int count = int(a.Frames().size());
     // The tool button, then the tree's menu command (two clicks in a row on the button
     // would be one double click).

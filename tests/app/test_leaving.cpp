@@ -242,7 +242,7 @@ TEST_P(Leaving, TheWheelOverTheTreeCommitsTheDensityOnce)
     ASSERT_TRUE(SyncWithServer());
     Application->ProcessMessages();
     EXPECT_EQ(changed, 1);
-    EXPECT_DOUBLE_EQ(main->Hull.waterDensity, 1.1);
+    EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 1.1);
     // A value taken keeps the text as typed.
     EXPECT_NE(info()->Text().find(">1.1</A>"), std::string::npos) << info()->Text();
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);

@@ -34,7 +34,6 @@ protected:
     void SetUp() override
     {
         HullViewsTest::SetUp();
-        main->RefreshAll();
         ASSERT_NE(main->hRC, nullptr);
     }
     // The panel's picture after an idle pass.
@@ -177,15 +176,15 @@ TEST_F(Main3DTest, AnIdleProgramRestsAndTheViewFollowsTheModel)
     runFor(1000);
     EXPECT_LT(Application->IdleCount() - before, 20);
 
-    // The window tells the view of each change it makes (SetModified), as every command does.
+    // The model tells the view of each change of the hull; the test calls no redraw.
     auto first = PaintToBitmap(main->OpenGLPanel);
-    ASSERT_TRUE(main->Hull.appendages[0].MoveZ(1.5));
-    main->SetModified();
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(1.5); },
+                         app::HullChange::Values));
     runFor(200);
     auto moved = PaintToBitmap(main->OpenGLPanel);
     EXPECT_GT(Differing(*first, *moved), 200);
-    ASSERT_TRUE(main->Hull.appendages[0].MoveZ(-1.5));
-    main->SetModified();
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(-1.5); },
+                         app::HullChange::Values));
     runFor(200);
     auto back = PaintToBitmap(main->OpenGLPanel);
     EXPECT_EQ(Differing(*first, *back), 0);
@@ -233,8 +232,8 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
         ASSERT_TRUE(other.SaveHullFile(dir.file("wigley.hll")));
         core::Hullform barge("");
         hulls::MakeBoxBarge(barge);
-        ASSERT_TRUE(barge.appendages[0].MoveX(12));
-        ASSERT_TRUE(barge.appendages[0].SaveAppFile(dir.file("moved.app")));
+        ASSERT_TRUE(barge.EditAppendage(core::AppendageIndex{0}).MoveX(12));
+        ASSERT_TRUE(barge.Appendages()[0].SaveAppFile(dir.file("moved.app")));
     }
     struct Case {
         const char* what;
@@ -259,7 +258,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
         {"tree: Add Frame", [&] { main->AddFrame1Click(nullptr); }, false},
         {"tree: Delete Frame",
          [&] {
-             main->CurrentFrame = 10;
+             main->Model().Select(main->Model().CurrentAppendage(), 10, main->Model().CurrentPoint());
              main->DeleteFrame1Click(nullptr);
          },
          true},
@@ -282,7 +281,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
         {"offsets table: Delete Point",
          [&] {
              offsetsPage();
-             main->CurrentPoint = 2;
+             main->Model().SelectPoint(2);
              main->DeletePoint1Click(nullptr);
          },
          true},
@@ -313,7 +312,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
          true},
         {"array: copies of the last frame",
          [&] {
-             main->CurrentFrame = 10;
+             main->Model().Select(main->Model().CurrentAppendage(), 10, main->Model().CurrentPoint());
              main->ElementArray1->Click();
              app::TArrayDialog* d = app::ArrayDialog;
              d->CopyCountEdit->SetText("3");
@@ -325,7 +324,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
          true},
         {"split at a frame",
          [&] {
-             main->CurrentFrame = 4;
+             main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
              main->Split1->Click();
              app::SplitDialog->SplitYBtn->Click();
              app::SplitDialog->Hide();
@@ -354,12 +353,11 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hulls::MakeBoxBarge(main->Hull);
-        main->Hull.appendages[0].colour = 0x00FF0000;
-        main->CurrentAppendage = main->CurrentFrame = main->CurrentPoint = 0;
+        LoadHull(hulls::MakeBoxBarge);
+        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).colour = 0x00FF0000; }, app::HullChange::Values);
+        main->Model().Select(0, 0, 0);
         main->ModelInspector->SetActivePageIndex(0);
-        main->RefreshAll();
-        main->SetModified(false);
+        MarkSaved();
         idle();
         auto before = PaintToBitmap(main->OpenGLPanel);
         const unsigned long draws = main->SceneDraws3D();

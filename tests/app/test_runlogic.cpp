@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Hulls.h"
+#include "support/ModelAccess.h"
 #include "app/RunLogic.h"
 #include "base/StrUtils.h"
 #include "core/DraughtSearch.h"
@@ -120,7 +121,7 @@ TEST_F(RunLogicTest, BoxBargeRowsMatchTheFormulas)
 
 TEST_F(RunLogicTest, FailedHydrostaticsWriteNoRow)
 {
-    hull.appendages[0].active = false;
+    hull.EditAppendage(core::AppendageIndex{0}).active = false;
     const Checked<HydroSettings> s = ReadHydroInputs(hull, {"0", "1", 0.5, Deg("0"), 0});
     ASSERT_EQ(Said(s), "");
     const auto step = HydroStep(hull, *s, 1);
@@ -135,9 +136,9 @@ TEST_F(RunLogicTest, FailedHydrostaticsWriteNoRow)
 TEST_F(RunLogicTest, HydroHeaderRowsReadFromTheTopAsTitleTrimDateAppendages)
 {
     hull.name = "Barge";
-    hull.appendages[0].name = "A";
+    hull.EditAppendage(core::AppendageIndex{0}).name = "A";
     hull.AddAppendage("B");
-    hull.appendages[1].active = false;
+    hull.EditAppendage(core::AppendageIndex{1}).active = false;
     const RunStamp stamp{2006, 3, 5, 9, 5};
     const auto rows = HydroHeaderRows(hull, stamp, {"1.50000", 1.5, "deg"}, 1.025, true);
     ASSERT_EQ(rows.size(), 5u);  // inserted in turn at the top: the last is the title
@@ -152,7 +153,7 @@ TEST_F(RunLogicTest, HydroHeaderRowsReadFromTheTopAsTitleTrimDateAppendages)
     EXPECT_EQ(HydroHeaderRows(hull, stamp, Metres(0), 1, false).size(), 3u);
     // Names are markup-escaped in the report's cells.
     hull.name = "A<B";
-    hull.appendages[0].name = "x&y";
+    hull.EditAppendage(core::AppendageIndex{0}).name = "x&y";
     const auto escaped = HydroHeaderRows(hull, stamp, Metres(0), 1, true);
     EXPECT_EQ(escaped[0][0].text, "<FONT color=\"#00FF00\">Appendage - x&amp;y is Active</FONT>");
     EXPECT_EQ(escaped[4][0].text, "<B>Table of Hydrostatic Properties for A&lt;B");
@@ -217,7 +218,7 @@ TEST_F(RunLogicTest, RunAnglesMergeSortAndRefuse)
 
 TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
 {
-    const auto before = hull.appendages;
+    const auto before = hull.Appendages();
     std::string w;
     const Checked<CrossSettings> read = ReadCrossInputs(hull, {0, 1500, 500, 0, 0, 10, 0.1, Deg("0")}, w);
     ASSERT_EQ(Said(read), "");
@@ -245,11 +246,11 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
     const CrossCell d = CrossStep(heeledSearch, neg, largest, 0, 10, hull);
     EXPECT_FALSE(d.found);
     EXPECT_TRUE(Logged("NOTE: Cross curves - no draught floats"));
-    ASSERT_EQ(hull.appendages.size(), before.size());
+    ASSERT_EQ(hull.Appendages().size(), before.size());
     for (std::size_t f = 0; f < before[0].Frames().size(); ++f)
         for (unsigned p = 0; p < before[0].Frames()[f].GetOffsetCount(); ++p) {
-            EXPECT_EQ(hull.appendages[0].Frames()[f].GetX(p), before[0].Frames()[f].GetX(p));
-            EXPECT_EQ(hull.appendages[0].Frames()[f].GetZ(p), before[0].Frames()[f].GetZ(p));
+            EXPECT_EQ(hull.Appendages()[0].Frames()[f].GetX(p), before[0].Frames()[f].GetX(p));
+            EXPECT_EQ(hull.Appendages()[0].Frames()[f].GetZ(p), before[0].Frames()[f].GetZ(p));
         }
     EXPECT_EQ(AngleHeadText(15), "<B>15 deg");
     EXPECT_EQ(DisplacementText(500), "<B>500.000");

@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        hulls::MakeBoxBarge(main->Hull);
+        LoadHull(hulls::MakeBoxBarge);
         R().OnProgress = [this](int pos, const std::string& text) {
             positions.push_back(pos);
             texts.push_back(text);
@@ -210,7 +210,7 @@ TEST_F(RunsTest, AppendPutsTheNewReportOnTop)
     Hydro("0", "1", "0.5");
     main->AppendReport[0]->Click();
     ASSERT_TRUE(main->AppendReport[0]->Checked());
-    main->Hull.name = "Second";
+    EditHull([&](core::Hullform& h) { h.name = "Second"; }, app::HullChange::Values);
     Hydro("0", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
     EXPECT_EQ(g->Cells(0, 0), "<B>Table of Hydrostatic Properties for Second");
@@ -223,8 +223,8 @@ TEST_F(RunsTest, AppendPutsTheNewReportOnTop)
 
 TEST_F(RunsTest, TrimUnitToggleAndDraughtMarks)
 {
-    main->Hull.aftMarkY = -10;
-    main->Hull.fwdMarkY = 30;
+    EditHull([&](core::Hullform& h) { h.aftMarkY = -10; }, app::HullChange::Values);
+    EditHull([&](core::Hullform& h) { h.fwdMarkY = 30; }, app::HullChange::Values);
     main->TrimEdit->SetText("0.5");
     main->TrimEdit->OnClickBtn(main->TrimEdit);
     EXPECT_EQ(main->TrimEdit->GetCaption(), "deg");
@@ -238,7 +238,7 @@ TEST_F(RunsTest, TrimUnitToggleAndDraughtMarks)
     EXPECT_EQ(g->Cells(0, 1),
               "<B>Trim = " + main->TrimEdit->GetText() + " deg, at Density = 1.025 Te/m<SUP>3</SUP>");
     // Coincident marks: a trim in metres is refused, not taken as 0.
-    main->Hull.fwdMarkY = main->Hull.aftMarkY;
+    EditHull([&](core::Hullform& h) { h.fwdMarkY = main->Model().Hull().aftMarkY; }, app::HullChange::Values);
     main->TrimEdit->OnClickBtn(main->TrimEdit);
     EXPECT_EQ(boxes.back(), app::runs::kMarksCoincide);
     EXPECT_EQ(main->TrimEdit->GetCaption(), "deg");
@@ -263,7 +263,7 @@ TEST_F(RunsTest, RefusedInputsShowTheirMessageAndStartNothing)
         EXPECT_EQ(R().HydroGrid->Cells(0, 0), "");
         EXPECT_TRUE(R().RunHydrosButton->Enabled());
     }
-    main->Hull.appendages[0].active = false;
+    EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).active = false; }, app::HullChange::Values);
     boxes.clear();
     Hydro("0", "1", "0.5");
     ASSERT_EQ(boxes.size(), 1u);
@@ -276,9 +276,9 @@ TEST_F(RunsTest, RefusedInputsShowTheirMessageAndStartNothing)
 // the frame is in place.
 TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 {
-    main->CurrentAppendage = 0;
+    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
     main->AddFrame1Click(main->AddFrame1);
-    ASSERT_EQ(main->Hull.appendages[0].Frames().back().name, "New Section");
+    ASSERT_EQ(main->Model().Hull().Appendages()[0].Frames().back().name, "New Section");
     boxes.clear();
     Hydro("1", "2", "0.5");
     ASSERT_EQ(boxes.size(), 1u);
@@ -289,11 +289,15 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     EXPECT_EQ(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
 
     // Given a Y past the last frame it is in order, and the run gives its rows.
-    core::Appendage& barge = main->Hull.appendages[0];
-    core::SectionShape& added = barge.EditFrame(barge.GetFrameCount() - 1);
-    added.ClearOffsets();
-    for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
-    ASSERT_EQ(main->Hull.appendages[0].MoveFrameToY(11, 33), 11u);
+    unsigned placed = 0;
+    EditHull([&](core::Hullform& h) {
+        core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
+        core::SectionShape& added = barge.EditFrame(barge.GetFrameCount() - 1);
+        added.ClearOffsets();
+        for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
+        placed = barge.MoveFrameToY(11, 33);
+    });
+    ASSERT_EQ(placed, 11u);
     boxes.clear();
     Hydro("1", "2", "0.5");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -303,7 +307,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
 {
     std::vector<std::vector<double>> x, z;
-    for (const core::Section& s : main->Hull.appendages[0].Frames()) {
+    for (const core::Section& s : main->Model().Hull().Appendages()[0].Frames()) {
         x.push_back(s.Xs());
         z.push_back(s.Zs());
     }
@@ -353,18 +357,20 @@ TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
     ASSERT_GE(texts.size(), steps.size());
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + long(steps.size())), steps);
     for (std::size_t f = 0; f < x.size(); ++f) {
-        EXPECT_EQ(main->Hull.appendages[0].Frames()[f].Xs(), x[f]);
-        EXPECT_EQ(main->Hull.appendages[0].Frames()[f].Zs(), z[f]);
+        EXPECT_EQ(main->Model().Hull().Appendages()[0].Frames()[f].Xs(), x[f]);
+        EXPECT_EQ(main->Model().Hull().Appendages()[0].Frames()[f].Zs(), z[f]);
     }
 }
 
 TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
 {
     // The starboard side a hair inside: TCB, TCF and the upright KN are tiny negatives.
-    core::Appendage& barge = main->Hull.appendages[0];
-    for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-        for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-            if (const double x = barge.Frames()[k].GetX(i); x > 0) barge.EditFrame(k).SetX(i, x - 1e-7);
+    EditHull([](core::Hullform& h) {
+        core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
+        for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
+            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
+                if (const double x = barge.Frames()[k].GetX(i); x > 0) barge.EditFrame(k).SetX(i, x - 1e-7);
+    });
     Hydro("1", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
     const int head = FindRow(g, "<B>Draught");
@@ -391,10 +397,12 @@ TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
 // and no cell of its table shows a figure that is no number.
 TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
 {
-    core::Appendage& barge = main->Hull.appendages[0];
-    for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-        for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-            barge.EditFrame(k).SetX(i, barge.Frames()[k].GetX(i) < 0 ? -1e308 : 1e308);
+    EditHull([](core::Hullform& h) {
+        core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
+        for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
+            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
+                barge.EditFrame(k).SetX(i, barge.Frames()[k].GetX(i) < 0 ? -1e308 : 1e308);
+    });
     auto noNonNumbers = [](grid::TExStringGrid* g) {
         for (int r = 0; r < g->RowCount(); ++r)
             for (int c = 0; c < g->ColCount(); ++c) {
@@ -410,7 +418,7 @@ TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
     ASSERT_GT(head, 0);
     for (int c = 1; c < 15; ++c) EXPECT_EQ(R().HydroGrid->Cells(c, head + 3), "") << c;
     noNonNumbers(R().HydroGrid);
-    EXPECT_EQ(main->Hull.log.Lines().back(),
+    EXPECT_EQ(main->Model().Log().Lines().back(),
               "ERROR: Failed getting hydrostatics - the offsets are so large that the results overflow");
 
     boxes.clear();
@@ -787,7 +795,7 @@ TEST_F(RunsTest, GraphSavedBeforeItsTabWasShownHasTheSizeOfItsPage)
     main->SetBounds(0, 0, 1000, 700);
     AnswerDialog(KORVELO_SOURCE_DIR "/examples/box-barge.hll");
     main->Open1->Click();
-    ASSERT_EQ(main->Hull.name, "Box Barge");
+    ASSERT_EQ(main->Model().Hull().name, "Box Barge");
     main->ViewControl->SetActivePage(main->CalculationsSheet);
     platform::Application->ProcessMessages();
     Hydro("0.5", "2.5", "0.5");
@@ -925,7 +933,7 @@ TEST_F(RunsTest, ARunThatThrowsIsShownAndEndsAsAStopDoes)
 // the other runs do, and leaves the cells empty.
 TEST_F(RunsTest, CrossCurvesWithoutHydrostaticsSaySo)
 {
-    main->Hull.appendages[0].active = false;
+    EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).active = false; }, app::HullChange::Values);
     R().AngleStepEdit->SetText("10");
     R().EndAngleEdit->SetText("20");
     R().StartDisp->SetText("500");
@@ -1084,7 +1092,7 @@ TEST_F(RunsTest, TheAngleCountIsCapped)
 // not on the frame's top line, and the two curves have different colours.
 TEST_F(RunsTest, TheLongitudinalCurvesOfAParallelBodyShowInsideTheFrame)
 {
-    main->Hull.waterDensity = 1.0;  // the two curves are one
+    EditHull([&](core::Hullform& h) { h.waterDensity = 1.0; }, app::HullChange::Values);  // the two curves are one
     R().CurveDraughtEdit->SetText("2");
     Run(R().RunLongBuoyancyBtn);
     chart::TChart* c = R().LongBendingChart;

@@ -43,7 +43,7 @@ TEST_F(AppTest, FirstStartWithoutSettingsFile)
     EXPECT_EQ(main->Panel5->Width(), 209);
     EXPECT_EQ(main->Panel1->Height(), 209);
 
-    EXPECT_EQ(main->Hull.name, "Blank Hullform");
+    EXPECT_EQ(main->Model().Hull().name, "Blank Hullform");
     EXPECT_FALSE(main->Modified());
     TTreeNode* hullNode = main->HullTreeView->Items()->Item(0);
     EXPECT_EQ(Shown(hullNode), "Blank Hullform");
@@ -63,7 +63,7 @@ TEST_F(AppTest, FirstStartWithoutSettingsFile)
     EXPECT_EQ(main->ToolButton14->Hint(), "Move, Scale and Copy");
 
     // Header, then the hull's lines, then the OpenGL block, in the log file and its list.
-    const auto& lines = main->Hull.log.Lines();
+    const auto& lines = main->Model().Log().Lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], std::string(66, '-'));
     EXPECT_EQ(lines[2], "Logfile initialised.");
@@ -105,7 +105,7 @@ TEST_F(AppTest, TheWindowShowsBeforeThe3DViewsContextIsMade)
     ASSERT_FALSE(contextAtPaint.empty());
     EXPECT_FALSE(contextAtPaint.front());
     ASSERT_NE(main->hRC, nullptr);
-    const auto& lines = main->Hull.log.Lines();
+    const auto& lines = main->Model().Log().Lines();
     const std::size_t gl = IndexOf(lines, "OpenGL & Display Driver Properties");
     ASSERT_NE(gl, std::string::npos);
     EXPECT_LT(IndexOf(lines, "Hullform class initialised."), gl);

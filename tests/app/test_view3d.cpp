@@ -119,7 +119,7 @@ TEST_F(View3DTest, TheHullIsDrawnInItsColourWithTheRedBoxAndTheAxes)
     // Its log is written in the test's scratch folder, not where the test binary runs.
     EXPECT_TRUE(base::FileExists(dir.file("Korvelo.log")));
     hulls::MakeBoxBarge(hull);
-    hull.appendages[0].colour = 0x00FF0000;  // blue (BBGGRR)
+    hull.EditAppendage(core::AppendageIndex{0}).colour = 0x00FF0000;  // blue (BBGGRR)
     view.ShowAxis = false;
     const int blue = Count(hull, 0, clBlue, "view3d-barge");
     EXPECT_GT(blue, 100);
@@ -146,7 +146,7 @@ TEST_F(View3DTest, CentreLineSegmentsFollowTheirSwitch)
 {
     core::Hullform hull;
     hull.AddAppendage("Keel");
-    core::Appendage& a = hull.appendages.back();
+    core::Appendage& a = modeltest::Appendages(hull).back();
     modeltest::SetFrames(a, {});
     for (int k = 0; k < 2; ++k) {
         const int j = a.AddSection("F", 10.0 * k);

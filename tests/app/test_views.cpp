@@ -118,7 +118,13 @@ TEST(ViewGeometry, FileNamesTextsCornersAndSteps)
 
 class ViewsTest : public HullViewsTest {
 protected:
-    core::SectionShape& Frame(int j) { return main->Hull.appendages[0].EditFrame(unsigned(j)); }
+    const core::Section& Frame(int j) { return main->Model().Hull().Appendages()[0].Frames().at(unsigned(j)); }
+    // Frame j scaled by f about the origin, as a transform does.
+    void ScaleFrame(int j, double f)
+    {
+        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(unsigned(j)).Scale(f, f); },
+                 app::HullChange::Values);
+    }
     // A press on the body plan at the world point (x, z).
     void Press(TMouseButton b, TShiftState s, double x, double z)
     {
@@ -131,9 +137,9 @@ protected:
     void EditFrame(int j, int point)
     {
         main->ModelInspector->SetActivePageIndex(2);
-        main->CurrentAppendage = 0;
-        main->CurrentFrame = j;
-        main->CurrentPoint = point;
+        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+        main->Model().Select(main->Model().CurrentAppendage(), j, main->Model().CurrentPoint());
+        main->Model().SelectPoint(point);
         main->DrawBodyPlan();
         main->SectionView->SetVisRect(plot::Rect2D(-8, -2, 8, 6));
     }
@@ -171,7 +177,7 @@ TEST_F(ViewsTest, AllViewsDrawTheHullAndOneAppendageHasItsFrameRed)
     EXPECT_EQ(main->SectionView->Series().GetSeries(2).Color(), blue);
 
     // Inactive appendages stay out of the drawing of all appendages.
-    main->Hull.appendages[0].active = false;
+    EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).active = false; }, app::HullChange::Values);
     main->DrawAllViews();
     EXPECT_EQ(main->SectionView->Series().Count() + main->SideView->Series().Count(), 0);
 }
@@ -179,11 +185,13 @@ TEST_F(ViewsTest, AllViewsDrawTheHullAndOneAppendageHasItsFrameRed)
 TEST_F(ViewsTest, BodyPlanShowsTheCurrentFrameRedAndCheckedFramesGrey)
 {
     // Frame 2 narrower, so that it shows beside frame 5.
-    Frame(2).Scale(0.5, 0.5);
-    Frame(2).checked = true;
+    ScaleFrame(2, 0.5);
+    std::vector<bool> marks(Hull().Appendages()[0].Frames().size());
+    marks[2] = true;
+    Model().MarkFrames(core::AppendageIndex{0}, marks);
     main->ModelInspector->SetActivePageIndex(1);
-    main->CurrentAppendage = 0;
-    main->CurrentFrame = 5;
+    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(main->Model().CurrentAppendage(), 5, main->Model().CurrentPoint());
     main->ShowIndex1->SetChecked(false);
     main->DrawBodyPlan();
     main->SectionView->SetVisRect(plot::Rect2D(-8, -2, 8, 6));
@@ -208,23 +216,23 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 1);
     EXPECT_NEAR(Frame(4).GetX(1), 2, 0.1);
     EXPECT_NEAR(Frame(4).GetZ(1), 1, 0.1);
-    EXPECT_EQ(main->CurrentPoint, 1);  // the highlighted new point is the current one
+    EXPECT_EQ(main->Model().CurrentPoint(), 1);  // the highlighted new point is the current one
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);  // the table's row of the new point
     EXPECT_TRUE(main->Modified());
     // With the last point current it is appended.
-    main->CurrentPoint = int(n);
+    main->Model().SelectPoint(int(n));
     Press(mbLeft, ssCtrl, -3, 2);
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 2);
     EXPECT_NEAR(Frame(4).GetX(n + 1), -3, 0.1);
     // Shift+left moves the current point; Ctrl+Shift does both.
-    main->CurrentPoint = 0;
+    main->Model().SelectPoint(0);
     Press(mbLeft, ssShift, -1, 0.5);
     EXPECT_NEAR(Frame(4).GetX(0), -1, 0.1);
     EXPECT_NEAR(Frame(4).GetZ(0), 0.5, 0.1);
     EXPECT_EQ(Frame(4).GetOffsetCount(), n + 2);
     // Ctrl+right picks the nearest point.
     Press(mbRight, ssCtrl, 2.1, 1.1);
-    EXPECT_EQ(main->CurrentPoint, 1);
+    EXPECT_EQ(main->Model().CurrentPoint(), 1);
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);
     // The body plan shows the new outline and its first point again.
     EXPECT_EQ(main->SectionView->Series().GetSeries(main->SectionView->Series().Count() - 1).Count(), int(n) + 3);
@@ -287,7 +295,7 @@ TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
         }
         EXPECT_EQ(Frame(4).Xs(), xs);
         EXPECT_EQ(Frame(4).Zs(), zs);
-        EXPECT_EQ(main->CurrentPoint, 1);
+        EXPECT_EQ(main->Model().CurrentPoint(), 1);
         EXPECT_FALSE(main->Modified());
     }
 }
@@ -422,7 +430,7 @@ TEST_F(ViewsTest, ShiftClickMovesThePointAddedLast)
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 2);
     EXPECT_NEAR(Frame(4).GetX(1), 3, 0.1);
     EXPECT_NEAR(Frame(4).GetX(2), 3, 0.1);
-    EXPECT_EQ(main->CurrentPoint, 1);
+    EXPECT_EQ(main->Model().CurrentPoint(), 1);
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);
 }
 
@@ -475,8 +483,8 @@ TEST_F(ViewsTest, ZoomCommands)
     inside(main->PlanView, 0, 30, -5, 5);
     Snapshot(main->PlanView, "zoomall-plan");
 
-    Frame(6).Scale(0.2, 0.2);
-    main->CurrentFrame = 6;
+    ScaleFrame(6, 0.2);
+    main->Model().Select(main->Model().CurrentAppendage(), 6, main->Model().CurrentPoint());
     main->ZoomActiveFrame1Click(nullptr);
     const plot::TRect2D f = main->SectionView->VisRect();
     EXPECT_LT(double(f.x2 - f.x1), 3);

@@ -43,8 +43,8 @@ int FirstRowWith(TBitmap& b, TColor c)
 
 TEST_F(AppTest, LogWindowShowsEveryLineWithErrorRedAndNoteBlue)
 {
-    main->Hull.log.Log("ERROR: something failed");
-    main->Hull.log.Log("NOTE: something noted");
+    main->Model().Log().Log("ERROR: something failed");
+    main->Model().Log().Log("NOTE: something noted");
     // The command shows the window modally; a timer closes it again.
     TTimer closer(nullptr);
     closer.SetInterval(50);
@@ -62,13 +62,13 @@ TEST_F(AppTest, LogWindowShowsEveryLineWithErrorRedAndNoteBlue)
         }
         return lines;
     };
-    EXPECT_EQ(shown(), main->Hull.log.Lines());
+    EXPECT_EQ(shown(), main->Model().Log().Lines());
     // Typed text and a caret left further down are gone at the next opening: the log
     // as it is, with no empty line above it.
     m->Lines()->Add("typed by the user");
     m->SetCurY(6);
     app::LogForm->Show();
-    EXPECT_EQ(shown(), main->Hull.log.Lines());
+    EXPECT_EQ(shown(), main->Model().Log().Lines());
     app::LogForm->Hide();
 
     app::LogForm->Show();
@@ -89,7 +89,7 @@ TEST_F(AppTest, LogWindowShowsEveryLineWithErrorRedAndNoteBlue)
 // once, in the status bar and in the open log window; the log keeps its lines.
 TEST_F(AppTest, LogThatCannotBeWrittenIsSaidOnceInTheStatusBarAndTheLogWindow)
 {
-    const std::string path = main->Hull.log.FilePath();
+    const std::string path = main->Model().Log().FilePath();
     ASSERT_FALSE(path.empty());
     app::LogForm->Show();
     memo::TExMemo* m = app::LogForm->LogMemo;
@@ -101,7 +101,7 @@ TEST_F(AppTest, LogThatCannotBeWrittenIsSaidOnceInTheStatusBarAndTheLogWindow)
     {
         FileSizeLimit limit(std::filesystem::file_size(path) + 10);
         ASSERT_TRUE(limit.Active());
-        for (int i = 0; i < 5; ++i) main->Hull.log.Log("NOTE: line " + std::to_string(i) + " of the full disk");
+        for (int i = 0; i < 5; ++i) main->Model().Log().Log("NOTE: line " + std::to_string(i) + " of the full disk");
     }
     const std::string said = main->StatusBar1->SimpleText();
     EXPECT_NE(said.find("can no longer be written: File too large"), std::string::npos) << said;

@@ -221,8 +221,8 @@ TEST_F(AppFileTest, ImportReadsBackWhatWasSaved) {
         const std::size_t before = h.log.Lines().size();
         ASSERT_TRUE(h.ImportAppFile(path));
         EXPECT_TRUE(LinesSince(h, before).empty());  // no NOTE, no summary
-        ASSERT_EQ(h.appendages.size(), 2u);
-        const Appendage& back = h.appendages[1];
+        ASSERT_EQ(h.Appendages().size(), 2u);
+        const Appendage& back = h.Appendages()[1];
         ExpectSameContents(back, saved);
         EXPECT_EQ(back.colour, 0u);
         EXPECT_TRUE(back.active);
@@ -329,8 +329,8 @@ TEST_F(AppFileTest, LineFeedsAloneReadTheSame) {
     WriteBytes(path, Joined(KeelLines(), "\n"));
     Hullform h(dir_.File("Korvelo.log"));
     ASSERT_TRUE(h.ImportAppFile(path));
-    ASSERT_EQ(h.appendages.size(), 1u);
-    ExpectSameContents(h.appendages[0], Keel());
+    ASSERT_EQ(h.Appendages().size(), 1u);
+    ExpectSameContents(h.Appendages()[0], Keel());
 }
 
 namespace {
@@ -375,7 +375,7 @@ TEST_F(AppFileTest, FramesComeOutInAscendingY) {
     WriteBytes(path, HandFile({{"C", "3", {{3, 3}}}, {"B", "2", {{2, 2}, {2, 3}}}, {"A", "1", {}}}, 3));
     Hullform h(dir_.File("Korvelo.log"));
     ASSERT_TRUE(h.ImportAppFile(path));
-    const auto& frames = h.appendages.at(0).Frames();
+    const auto& frames = h.Appendages().at(0).Frames();
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].name, "A");
     EXPECT_EQ(OffsetsOf(frames[0]), Offsets{});
@@ -383,9 +383,9 @@ TEST_F(AppFileTest, FramesComeOutInAscendingY) {
     EXPECT_EQ(OffsetsOf(frames[1]), (Offsets{{2, 2}, {2, 3}}));
     EXPECT_EQ(frames[2].name, "C");
     EXPECT_EQ(OffsetsOf(frames[2]), (Offsets{{3, 3}}));
-    EXPECT_EQ(h.appendages[0].ap, 1);
-    EXPECT_EQ(h.appendages[0].fp, 2);
-    EXPECT_EQ(h.appendages[0].density, 3);
+    EXPECT_EQ(h.Appendages()[0].ap, 1);
+    EXPECT_EQ(h.Appendages()[0].fp, 2);
+    EXPECT_EQ(h.Appendages()[0].density, 3);
 }
 
 TEST_F(AppFileTest, FrameThatCannotBePlacedIsDroppedWithAWarning) {
@@ -394,7 +394,7 @@ TEST_F(AppFileTest, FrameThatCannotBePlacedIsDroppedWithAWarning) {
     Hullform h(dir_.File("Korvelo.log"));
     const std::size_t before = h.log.Lines().size();
     ASSERT_TRUE(h.ImportAppFile(path));
-    const auto& frames = h.appendages.at(0).Frames();
+    const auto& frames = h.Appendages().at(0).Frames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(OffsetsOf(frames[0]), (Offsets{{1, 0}}));
     EXPECT_EQ(OffsetsOf(frames[1]), (Offsets{{3, 0}}));
@@ -484,7 +484,7 @@ TEST_F(AppFileTest, BadFilesAreRefusedWithOneLineAndAddNothing) {
         WriteBytes(path, c.text);
         const std::size_t before = h.log.Lines().size();
         EXPECT_FALSE(h.ImportAppFile(path));
-        EXPECT_EQ(h.appendages.size(), 1u);
+        EXPECT_EQ(h.Appendages().size(), 1u);
         EXPECT_EQ(LinesSince(h, before),
                   std::vector<std::string>{"ERROR: Failed importing Appendage file " + path + ". " + c.reason});
 
@@ -504,7 +504,7 @@ TEST_F(AppFileTest, FileThatCannotBeOpenedIsRefused) {
     for (const std::string& path : {dir_.File("missing.app"), dir_.path().string(), std::string("/dev/zero")}) {
         const std::size_t before = h.log.Lines().size();
         EXPECT_FALSE(h.ImportAppFile(path));
-        EXPECT_TRUE(h.appendages.empty());
+        EXPECT_TRUE(h.Appendages().empty());
         EXPECT_EQ(LinesSince(h, before), std::vector<std::string>{"ERROR: Failed importing Appendage file " + path +
                                                                   ". Unable to obtain file handle"});
     }
@@ -574,21 +574,21 @@ TEST_F(AppFileTest, MutatedFilesNeverBreakTheReader) {
             }
         }
         WriteBytes(path, text);
-        const std::size_t appendages = h.appendages.size();
+        const std::size_t appendages = h.Appendages().size();
         const std::size_t lines = h.log.Lines().size();
         if (h.ImportAppFile(path)) {
             ++imported;
-            ASSERT_EQ(h.appendages.size(), appendages + 1);
-            const Appendage& a = h.appendages.back();
+            ASSERT_EQ(h.Appendages().size(), appendages + 1);
+            const Appendage& a = h.Appendages().back();
             for (std::size_t k = 0; k < a.Frames().size(); ++k) {
                 ASSERT_EQ(a.Frames()[k].Xs().size(), a.Frames()[k].Zs().size());
                 if (k > 0) {
                     ASSERT_FALSE(a.Frames()[k].GetY() < a.Frames()[k - 1].GetY()) << "case " << i;
                 }
             }
-            h.appendages.clear();
+            modeltest::Appendages(h).clear();
         } else {
-            ASSERT_EQ(h.appendages.size(), appendages) << "case " << i;
+            ASSERT_EQ(h.Appendages().size(), appendages) << "case " << i;
             ASSERT_EQ(h.log.Lines().size(), lines + 1) << "case " << i;
             ASSERT_EQ(h.log.Lines().back().rfind("ERROR: Failed importing Appendage file ", 0), 0u);
         }

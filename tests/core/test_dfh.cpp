@@ -40,8 +40,8 @@ TEST_F(DfhTest, SmallFileReadsBackAsTheBodyItDescribes) {
     ASSERT_TRUE(hull.ImportDfhFile(DataPath("small.dfh")));
     EXPECT_TRUE(NewLog().empty());
     EXPECT_EQ(hull.name, "Kept");
-    ASSERT_EQ(hull.appendages.size(), 1u);
-    const core::Appendage& a = hull.appendages[0];
+    ASSERT_EQ(hull.Appendages().size(), 1u);
+    const core::Appendage& a = hull.Appendages()[0];
     EXPECT_EQ(a.name, "Blank Name");
     ASSERT_EQ(a.Frames().size(), 3u);
 
@@ -105,10 +105,10 @@ TEST_F(DfhTest, FramesOfOneOrNoPoints) {
         SCOPED_TRACE(c.what);
         hull.Clear();
         ASSERT_TRUE(hull.ImportDfhFile(Write("case.dfh", c.text)));
-        ASSERT_EQ(hull.appendages.size(), 1u);
-        ASSERT_EQ(hull.appendages[0].Frames().size(), 1u);
-        EXPECT_DOUBLE_EQ(hull.appendages[0].Frames()[0].GetY(), 0.1);
-        ExpectOffsets(hull.appendages[0].Frames()[0], c.offsets);
+        ASSERT_EQ(hull.Appendages().size(), 1u);
+        ASSERT_EQ(hull.Appendages()[0].Frames().size(), 1u);
+        EXPECT_DOUBLE_EQ(hull.Appendages()[0].Frames()[0].GetY(), 0.1);
+        ExpectOffsets(hull.Appendages()[0].Frames()[0], c.offsets);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(DfhTest, FramesGoWhereTheirYPlacesThemAndRefusedOnesAreSkipped) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("WARNING: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("\"1\""), std::string::npos) << log[0];
-    const core::Appendage& a = hull.appendages.at(0);
+    const core::Appendage& a = hull.Appendages().at(0);
     ASSERT_EQ(a.Frames().size(), 3u);
     for (std::size_t f = 0; f < 3; ++f) {
         EXPECT_DOUBLE_EQ(a.Frames()[f].GetY(), double(f + 1));
@@ -148,7 +148,7 @@ TEST_F(DfhTest, FileThatCannotBeOpenedAddsNothingAndSaysWhy) {
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].rfind("ERROR: Failed importing DFH file " + c.path + ". ", 0), 0u) << log[0];
         EXPECT_NE(log[0].find(c.reason), std::string::npos) << log[0];
-        EXPECT_TRUE(hull.appendages.empty());
+        EXPECT_TRUE(hull.Appendages().empty());
     }
     core::Appendage a;
     a.name = "Old";
@@ -189,7 +189,7 @@ TEST_F(DfhTest, BadFilesAddNothingAndSayWhy) {
         const std::vector<std::string> log = NewLog();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].rfind("ERROR: Failed importing DFH file " + path + ". Expected ", 0), 0u) << log[0];
-        EXPECT_TRUE(hull.appendages.empty());
+        EXPECT_TRUE(hull.Appendages().empty());
     }
 }
 
@@ -231,9 +231,9 @@ TEST_F(DfhTest, FieldsThatAreNotWhollyNumbersAreRefusedNamingTheirLine) {
         EXPECT_EQ(log[0].rfind("ERROR: Failed importing DFH file " + path + ". Expected ", 0), 0u) << log[0];
         const std::string tail = " on line " + std::to_string(c.line) + " but found \"" + c.found + "\"";
         EXPECT_EQ(log[0].substr(log[0].size() - std::min(log[0].size(), tail.size())), tail) << log[0];
-        ASSERT_EQ(hull.appendages.size(), 1u);
-        EXPECT_EQ(hull.appendages[0].name, "Kept");
-        EXPECT_EQ(hull.appendages[0].Frames().size(), 1u);
+        ASSERT_EQ(hull.Appendages().size(), 1u);
+        EXPECT_EQ(hull.Appendages()[0].name, "Kept");
+        EXPECT_EQ(hull.Appendages()[0].Frames().size(), 1u);
     }
 }
 
@@ -249,11 +249,11 @@ TEST_F(DfhTest, MutatedFilesNeverBreakTheReader) {
         mark = hull.log.Lines().size();
         const core::Result ok = hull.ImportDfhFile(path);
         ++(ok ? read : refused);
-        ASSERT_EQ(hull.appendages.size(), ok ? 1u : 0u) << run;
+        ASSERT_EQ(hull.Appendages().size(), ok ? 1u : 0u) << run;
         for (const std::string& line : NewLog())
             ASSERT_TRUE(line.rfind(ok ? "WARNING: " : "ERROR: ", 0) == 0) << run << ": " << line;
         if (!ok) continue;
-        ASSERT_TRUE(foreign::SaneFrames(hull.appendages[0])) << run;
+        ASSERT_TRUE(foreign::SaneFrames(hull.Appendages()[0])) << run;
     }
     // Numbers glued to other text are refused, so fewer mutated files read whole.
     EXPECT_GT(read, 200);
@@ -280,7 +280,7 @@ TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
     const std::size_t half = core::kMaxForeignOffsets / 2;
     hull.name = "Kept";
     ASSERT_TRUE(hull.ImportDfhFile(Write("at-cap.dfh", OneFrameDfh(half, half))));
-    EXPECT_EQ(hull.appendages.at(0).GetTotalOffsetCount(), core::kMaxForeignOffsets);
+    EXPECT_EQ(hull.Appendages().at(0).GetTotalOffsetCount(), core::kMaxForeignOffsets);
     struct Case {
         const char* what;
         std::string text;
@@ -306,7 +306,7 @@ TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
         EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed importing DFH file " + path +
                                                      ". The frames of the file give more offsets than the reader "
                                                      "allows (4194304)"});
-        EXPECT_TRUE(hull.appendages.empty());
+        EXPECT_TRUE(hull.Appendages().empty());
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F(DfhTest, FramesInDescendingYArePlacedAndTakenOnesCounted) {
     for (int k = n; k > 0; --k) text += std::to_string(k) + ",2\n" + std::to_string(k) + ",0\n0,5\n";
     for (int k = 0; k < taken; ++k) text += "100,1\n7,7\n";
     ASSERT_TRUE(hull.ImportDfhFile(Write("down.dfh", text)));
-    foreign::ExpectPlacedInAscendingY(hull.appendages.at(0), n, 0.001, 4);
+    foreign::ExpectPlacedInAscendingY(hull.Appendages().at(0), n, 0.001, 4);
     const std::vector<std::string> log = NewLog();
     ASSERT_EQ(log.size(), core::ReadReport::kFewPerKind + 1);
     EXPECT_EQ(log.front().rfind("WARNING: Dropped frame \"0.1\"", 0), 0u) << log.front();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HullFixtures.h"
+#include "support/ModelAccess.h"
 #include "core/DraughtSearch.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
@@ -67,7 +68,7 @@ protected:
     fixtures::ScopedTempDir dir_;
     Hullform hull_{dir_.File("search.log")};
 
-    void SetUp() override { hull_.appendages.push_back(Wigley(21, 41)); }
+    void SetUp() override { modeltest::Appendages(hull_).push_back(Wigley(21, 41)); }
 
     double Largest()
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ForeignFixtures.h"
+#include "support/ModelAccess.h"
 #include "HullFixtures.h"
 #include "support/TestSupport.h"
 #include "core/Appendage.h"
@@ -193,7 +194,7 @@ namespace {
 // Every writer refuses a file its owner may not write (mode 0444), also when run as
 // root: false, one ERROR line, the old file and its mode untouched.
 TEST_F(ExportTest, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
-    hull.appendages.push_back(SmallKeel());
+    modeltest::Appendages(hull).push_back(SmallKeel());
     struct Case {
         const char* name;
         const char* prefix;  // the ERROR line begins so, followed by the path
@@ -203,15 +204,15 @@ TEST_F(ExportTest, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
         {"hull.hll", "ERROR: Failure saving Hullform to ",
          [](core::Hullform& h, const std::string& p) { return h.SaveHullFile(p); }},
         {"keel.app", "ERROR: Failure saving Appendage file ",
-         [](core::Hullform& h, const std::string& p) { return h.appendages[0].SaveAppFile(p, &h.log); }},
+         [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].SaveAppFile(p, &h.log); }},
         {"hull.gf", "ERROR: Failure exporting GF file to ",
          [](core::Hullform& h, const std::string& p) { return h.ExportGfFile(p); }},
         {"keel.obj", "ERROR: Failure exporting OBJ file to ",
-         [](core::Hullform& h, const std::string& p) { return h.appendages[0].ExportObj(p, &h.log); }},
+         [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].ExportObj(p, &h.log); }},
         {"keel.crd", "ERROR: Failure exporting CRD file to ",
-         [](core::Hullform& h, const std::string& p) { return h.appendages[0].ExportFrameToCrd(p, 0, &h.log); }},
+         [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].ExportFrameToCrd(p, 0, &h.log); }},
         {"keel.txt", "ERROR: Failure exporting FreeShip file to ",
-         [](core::Hullform& h, const std::string& p) { return h.appendages[0].ExportFreeShipText(p, &h.log); }},
+         [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].ExportFreeShipText(p, &h.log); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../base/FileSizeLimit.h"
+#include "support/ModelAccess.h"
 #include "ForeignFixtures.h"
 #include "HullFixtures.h"
 #include "base/StrUtils.h"
@@ -41,7 +42,7 @@ void BuildSmallHull(core::Hullform& hull) {
     core::Appendage keel;
     keel.name = "Keel";
     keel.AppendFrame(MakeFrame(11, {{0, -0.5}, {0.1, -0.5}, {0.1, 0}, {0, 0}}, "Fin"));
-    hull.appendages = {body, keel};
+    modeltest::Appendages(hull) = {body, keel};
 }
 
 class GfTest : public foreign::ForeignFileTest {};
@@ -137,7 +138,7 @@ TEST_F(GfTest, RefusedExportsLogOneLineAndWriteNoFile) {
             a.name = k == 1 ? "Second" : "Other";
             const std::size_t frames = k == 1 ? c.bigFrames : 1;
             for (std::size_t f = 0; f < frames; ++f) a.AppendFrame(MakeFrame(double(f), {{0, 0}, {1, 1}}));
-            hull.appendages.push_back(a);
+            modeltest::Appendages(hull).push_back(a);
         }
         mark = hull.log.Lines().size();
         EXPECT_FALSE(hull.ExportGfFile(path));
@@ -193,9 +194,9 @@ TEST_F(GfTest, ExportThatCannotWriteLogsOneLineWithItsCauseAndKeepsTheOldFile) {
 TEST_F(GfTest, WrittenHullReadsBackToSixDigits) {
     BuildSmallHull(hull);
     // Awkward values: many digits, tiny and large magnitudes.
-    hull.appendages[1].AppendFrame(
+    modeltest::Appendages(hull)[1].AppendFrame(
         MakeFrame(13.123456789, {{0, -1.23456789}, {0.000123456, -2}, {1234.5678, 0.5}, {0, 0.5}}, "Odd"));
-    const std::vector<core::Appendage> written = hull.appendages;
+    const std::vector<core::Appendage> written = hull.Appendages();
     const std::string path = File("round.gf");
     ASSERT_TRUE(hull.ExportGfFile(path));
 
@@ -204,10 +205,10 @@ TEST_F(GfTest, WrittenHullReadsBackToSixDigits) {
     ASSERT_TRUE(hull.ImportGfFile(path, true));
     EXPECT_TRUE(NewLog().empty());
     EXPECT_EQ(hull.name, "Demo exported from Korvelo");
-    ASSERT_EQ(hull.appendages.size(), written.size());
+    ASSERT_EQ(hull.Appendages().size(), written.size());
     for (std::size_t k = 0; k < written.size(); ++k) {
         SCOPED_TRACE(k);
-        const core::Appendage& a = hull.appendages[k];
+        const core::Appendage& a = hull.Appendages()[k];
         EXPECT_EQ(a.name, "APP" + std::to_string(k));
         ASSERT_EQ(a.Frames().size(), written[k].Frames().size());
         for (std::size_t f = 0; f < a.Frames().size(); ++f) {
@@ -234,14 +235,14 @@ TEST_F(GfTest, WrittenHullReadsBackToSixDigits) {
         }
     }
     // The taken half frame of the mirrored outline, back in metres to six digits.
-    const core::Section& mid = hull.appendages[0].Frames()[0];
+    const core::Section& mid = hull.Appendages()[0].Frames()[0];
     const Offsets half = {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}};
     for (std::size_t p = 0; p < half.size(); ++p) {
         EXPECT_NEAR(mid.Xs()[p], half[p].first, 1e-5);
         EXPECT_NEAR(mid.Zs()[p], half[p].second, 1e-5);
     }
-    EXPECT_NEAR(hull.appendages[1].Frames()[1].Xs()[2], 1234.5678, 1234.5678 * 1e-5);
-    EXPECT_EQ(hull.appendages[0].Frames()[0].name, "10.000");
+    EXPECT_NEAR(hull.Appendages()[1].Frames()[1].Xs()[2], 1234.5678, 1234.5678 * 1e-5);
+    EXPECT_EQ(hull.Appendages()[0].Frames()[0].name, "10.000");
 }
 
 TEST_F(GfTest, ReaderFollowsTheFileAsWritten) {
@@ -275,9 +276,9 @@ TEST_F(GfTest, ReaderFollowsTheFileAsWritten) {
         mark = hull.log.Lines().size();
         ASSERT_TRUE(hull.ImportGfFile(path, c.mirror));
         EXPECT_TRUE(NewLog().empty());
-        ASSERT_EQ(hull.appendages.size(), 1u);
-        ASSERT_EQ(hull.appendages[0].Frames().size(), 1u);
-        const core::Section& s = hull.appendages[0].Frames()[0];
+        ASSERT_EQ(hull.Appendages().size(), 1u);
+        ASSERT_EQ(hull.Appendages()[0].Frames().size(), 1u);
+        const core::Section& s = hull.Appendages()[0].Frames()[0];
         EXPECT_DOUBLE_EQ(s.GetY(), c.y);
         EXPECT_EQ(s.name, c.name);
         const Offsets got = OffsetsOf(s);
@@ -318,8 +319,8 @@ TEST_F(GfTest, ShellLinesOtherRecordsAndBlanksAroundCommasAreRead) {
         mark = hull.log.Lines().size();
         ASSERT_TRUE(hull.ImportGfFile(Write("real.gf", "Title\r\n" + c.body), false)) << NewLog().at(0);
         EXPECT_TRUE(NewLog().empty());
-        ASSERT_EQ(hull.appendages.size(), 1u);
-        const core::Appendage& a = hull.appendages[0];
+        ASSERT_EQ(hull.Appendages().size(), 1u);
+        const core::Appendage& a = hull.Appendages()[0];
         ASSERT_EQ(a.Frames().size(), c.frames.size());
         for (std::size_t f = 0; f < c.frames.size(); ++f) {
             SCOPED_TRACE(f);
@@ -338,7 +339,7 @@ TEST_F(GfTest, FileOfTwoShapesFromAnotherProgramIsRead) {
     ASSERT_TRUE(hull.ImportGfFile(DataPath("two-shapes.gf"), false));
     EXPECT_TRUE(NewLog().empty());
     EXPECT_EQ(hull.name, "Trawler lines");
-    ASSERT_EQ(hull.appendages.size(), 2u);
+    ASSERT_EQ(hull.Appendages().size(), 2u);
     struct Frame {
         double yFeet;
         Offsets feet;
@@ -355,7 +356,7 @@ TEST_F(GfTest, FileOfTwoShapesFromAnotherProgramIsRead) {
     const std::pair<const char*, const std::vector<Frame>*> shapes[] = {{"HULL", &hullFrames}, {"SKEG", &skegFrames}};
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        const core::Appendage& a = hull.appendages[k];
+        const core::Appendage& a = hull.Appendages()[k];
         EXPECT_EQ(a.name, shapes[k].first);
         const std::vector<Frame>& frames = *shapes[k].second;
         ASSERT_EQ(a.Frames().size(), frames.size());
@@ -377,11 +378,11 @@ TEST_F(GfTest, ShapesBecomeAppendagesInFileOrder) {
                                              "* APP1 2 0,2 0,0 1,0 3,2 0,0 1,0\r\n****\r\n");
     ASSERT_TRUE(hull.ImportGfFile(path, true));
     EXPECT_EQ(hull.name, "My hull exported from X");
-    ASSERT_EQ(hull.appendages.size(), 2u);
-    EXPECT_EQ(hull.appendages[0].name, "APP0");
-    EXPECT_EQ(hull.appendages[1].name, "APP1");
-    EXPECT_EQ(hull.appendages[0].Frames().size(), 1u);
-    EXPECT_EQ(hull.appendages[1].Frames().size(), 2u);
+    ASSERT_EQ(hull.Appendages().size(), 2u);
+    EXPECT_EQ(hull.Appendages()[0].name, "APP0");
+    EXPECT_EQ(hull.Appendages()[1].name, "APP1");
+    EXPECT_EQ(hull.Appendages()[0].Frames().size(), 1u);
+    EXPECT_EQ(hull.Appendages()[1].Frames().size(), 2u);
     EXPECT_TRUE(NewLog().empty());
 
     // The same shape read on its own, into an appendage that keeps its other fields.
@@ -406,10 +407,10 @@ TEST_F(GfTest, ShapesBecomeAppendagesInFileOrder) {
 TEST_F(GfTest, RepeatedShapeNameReadsItsFirstShapeEachTime) {
     const std::string path = Write("twice.gf", "T\n* A 1 1,1 1,1\n* B 1 2,1 2,2\n* A 1 3,1 3,3\n");
     ASSERT_TRUE(hull.ImportGfFile(path, false));
-    ASSERT_EQ(hull.appendages.size(), 3u);
+    ASSERT_EQ(hull.Appendages().size(), 3u);
     const double ys[] = {1, 2, 1};
-    for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(hull.appendages[k].Frames().at(0).GetY(), ys[k] * 0.3048) << k;
-    EXPECT_EQ(hull.appendages[2].name, "A");
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(hull.Appendages()[k].Frames().at(0).GetY(), ys[k] * 0.3048) << k;
+    EXPECT_EQ(hull.Appendages()[2].name, "A");
 }
 
 // More shapes than the format holds, or a shape repeated until the file would give more
@@ -455,7 +456,7 @@ TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirRe
         EXPECT_EQ(read.Reason(), "Failed reading GF file " + path + ". " + c.reason);
         EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: " + read.Reason()});
         EXPECT_EQ(hull.name, "Old");
-        EXPECT_TRUE(hull.appendages.empty());
+        EXPECT_TRUE(hull.Appendages().empty());
     }
 }
 
@@ -470,7 +471,7 @@ TEST_F(GfTest, AFileTooLargeToReadSaysSo) {
     EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed opening GF file at " + path +
                                                  " - File is too large: 1073741825 bytes"});
     EXPECT_EQ(hull.name, "Old");
-    EXPECT_TRUE(hull.appendages.empty());
+    EXPECT_TRUE(hull.Appendages().empty());
 }
 
 TEST_F(GfTest, ShapeWithBadDataLeavesTheAppendageAndSaysWhy) {
@@ -491,7 +492,7 @@ TEST_F(GfTest, FramesGoWhereTheirYPlacesThem) {
     const std::string path = Write("order.gf", "T\n* S 3 10,2 1,1 0,2 5,2 2,1 0,2 20,2 3,1 0,2\n");
     ASSERT_TRUE(hull.ImportGfFile(path, false));
     EXPECT_TRUE(NewLog().empty());
-    const core::Appendage& a = hull.appendages.at(0);
+    const core::Appendage& a = hull.Appendages().at(0);
     ASSERT_EQ(a.Frames().size(), 3u);
     const double xs[] = {2, 1, 3};
     const double ys[] = {5, 10, 20};
@@ -510,7 +511,7 @@ TEST_F(GfTest, FrameThatCannotBePlacedIsSkippedWithAWarning) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("WARNING: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("\"3.048\""), std::string::npos) << log[0];
-    const core::Appendage& a = hull.appendages.at(0);
+    const core::Appendage& a = hull.Appendages().at(0);
     ASSERT_EQ(a.Frames().size(), 3u);
     EXPECT_DOUBLE_EQ(a.Frames()[0].Xs()[0], 1 * 0.3048);
     EXPECT_DOUBLE_EQ(a.Frames()[1].Xs()[0], 2 * 0.3048);
@@ -524,7 +525,7 @@ TEST_F(GfTest, FilesWithoutShapesOrThatCannotBeOpened) {
     EXPECT_FALSE(hull.ImportGfFile(none, true));
     EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: No shapes found in GF file " + none});
     EXPECT_EQ(hull.name, "Old");  // a refused file changes nothing
-    EXPECT_TRUE(hull.appendages.empty());
+    EXPECT_TRUE(hull.Appendages().empty());
 
     for (const std::string& path : {File("absent.gf"), t.dir.path().string()}) {
         SCOPED_TRACE(path);
@@ -534,7 +535,7 @@ TEST_F(GfTest, FilesWithoutShapesOrThatCannotBeOpened) {
         EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed opening GF file at " + path +
                                                      " - file handle not returned."});
         EXPECT_EQ(hull.name, "Old");
-        EXPECT_TRUE(hull.appendages.empty());
+        EXPECT_TRUE(hull.Appendages().empty());
     }
 }
 
@@ -582,8 +583,8 @@ TEST_F(GfTest, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
         const std::string path = Write("bad.gf", c.text);
         EXPECT_FALSE(hull.ImportGfFile(path, true));
         EXPECT_EQ(hull.name, "Old");
-        ASSERT_EQ(hull.appendages.size(), 1u);
-        EXPECT_EQ(hull.appendages[0].name, "Kept");
+        ASSERT_EQ(hull.Appendages().size(), 1u);
+        EXPECT_EQ(hull.Appendages()[0].name, "Kept");
         const std::vector<std::string> log = NewLog();
         ASSERT_EQ(log.size(), 1u);
         const std::string prefix = "ERROR: Failed reading GF file " + path + ". ";
@@ -595,7 +596,7 @@ TEST_F(GfTest, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
     // A star with no name after it ends the shapes; what came before is read.
     hull.Clear();
     EXPECT_TRUE(hull.ImportGfFile(Write("star.gf", "T\n* A 1 0,0\n*"), true));
-    EXPECT_EQ(hull.appendages.size(), 1u);
+    EXPECT_EQ(hull.Appendages().size(), 1u);
 }
 
 TEST_F(GfTest, MutatedFilesNeverBreakTheReader) {
@@ -613,7 +614,7 @@ TEST_F(GfTest, MutatedFilesNeverBreakTheReader) {
         ++(hull.ImportGfFile(mutated, run % 2 == 0) ? read : refused);
         for (const std::string& line : NewLog())
             ASSERT_TRUE(line.rfind("ERROR: ", 0) == 0 || line.rfind("WARNING: ", 0) == 0) << run << ": " << line;
-        for (const core::Appendage& a : hull.appendages) ASSERT_TRUE(foreign::SaneFrames(a)) << run;
+        for (const core::Appendage& a : hull.Appendages()) ASSERT_TRUE(foreign::SaneFrames(a)) << run;
     }
     // Both outcomes are exercised.
     EXPECT_GT(read, 300);
@@ -660,8 +661,8 @@ TEST_F(GfTest, WarningsOfAFileAreLoggedAFewTimesPerKindWithTheRestCounted) {
         mark = hull.log.Lines().size();
         const core::Result read = hull.ImportGfFile(Write("taken.gf", RepeatedYFile(c.placed, c.taken, c.repeats)), true);
         ASSERT_TRUE(read) << read.Reason();
-        ASSERT_EQ(hull.appendages.size(), std::size_t(c.repeats) + 1);
-        for (const core::Appendage& a : hull.appendages) {
+        ASSERT_EQ(hull.Appendages().size(), std::size_t(c.repeats) + 1);
+        for (const core::Appendage& a : hull.Appendages()) {
             EXPECT_EQ(a.Frames().size(), std::size_t(c.placed));
             EXPECT_TRUE(foreign::SaneFrames(a));
         }
@@ -686,8 +687,8 @@ TEST_F(GfTest, TheFewWarningsOfAKindAreCountedOverTheWholeFile) {
         for (int k = 0; k < 20; ++k) text += "50,0\n";
     }
     ASSERT_TRUE(hull.ImportGfFile(Write("three.gf", text), true));
-    ASSERT_EQ(hull.appendages.size(), 3u);
-    for (const core::Appendage& a : hull.appendages) EXPECT_EQ(a.Frames().size(), 100u) << a.name;
+    ASSERT_EQ(hull.Appendages().size(), 3u);
+    for (const core::Appendage& a : hull.Appendages()) EXPECT_EQ(a.Frames().size(), 100u) << a.name;
     const std::vector<std::string> log = NewLog();
     ASSERT_EQ(log.size(), core::ReadReport::kFewPerKind + 1);
     for (std::size_t k = 0; k < core::ReadReport::kFewPerKind; ++k)
@@ -710,7 +711,7 @@ TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
     };
     hull.name = "Old";
     ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(cap - 4)), false));
-    EXPECT_EQ(hull.appendages.at(0).Frames().size(), 2u);
+    EXPECT_EQ(hull.Appendages().at(0).Frames().size(), 2u);
     hull.Clear();
     hull.name = "Old";
     mark = hull.log.Lines().size();
@@ -721,7 +722,7 @@ TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
                                                  ". The shapes of the file give more offsets than the reader "
                                                  "allows (4194304)"});
     EXPECT_EQ(hull.name, "Old");
-    EXPECT_TRUE(hull.appendages.empty());
+    EXPECT_TRUE(hull.Appendages().empty());
 }
 
 // Frames in descending Y are placed once, in ascending order, each keeping its points.
@@ -735,7 +736,7 @@ TEST_F(GfTest, FramesInDescendingYArePlacedInAscendingOrder) {
         mark = hull.log.Lines().size();
         ASSERT_TRUE(hull.ImportGfFile(Write("down.gf", text), mirror));
         EXPECT_TRUE(NewLog().empty());
-        foreign::ExpectPlacedInAscendingY(hull.appendages.at(0), n, 0.3048, mirror ? 5 : 3);
+        foreign::ExpectPlacedInAscendingY(hull.Appendages().at(0), n, 0.3048, mirror ? 5 : 3);
     }
 }
 
@@ -747,7 +748,7 @@ TEST_F(GfTest, EachKindOfWarningIsCountedOnItsOwn) {
     for (int k = 1; k <= closed; ++k) text += std::to_string(k) + ",5\n1,0\n2,0\n2,1\n1,1\n1,0\n";
     for (int k = 0; k < taken; ++k) text += "5,3\n1,0\n1,1\n0,1\n";
     ASSERT_TRUE(hull.ImportGfFile(Write("kinds.gf", text), true));
-    EXPECT_EQ(hull.appendages.at(0).Frames().size(), std::size_t(closed));
+    EXPECT_EQ(hull.Appendages().at(0).Frames().size(), std::size_t(closed));
     const std::vector<std::string> log = NewLog();
     ASSERT_EQ(log.size(), 2 * core::ReadReport::kFewPerKind + 2);
     std::size_t outlines = 0, dropped = 0;
@@ -777,7 +778,7 @@ TEST_F(GfTest, FramesInAnyOrderArePlacedAsOneByOne) {
         expected.InsertSection(frame);
     }
     ASSERT_TRUE(hull.ImportGfFile(Write("shuffled.gf", text), false));
-    const core::Appendage& a = hull.appendages.at(0);
+    const core::Appendage& a = hull.Appendages().at(0);
     ASSERT_EQ(a.Frames().size(), expected.Frames().size());
     for (std::size_t f = 0; f < a.Frames().size(); ++f) {
         EXPECT_EQ(a.Frames()[f].GetY(), expected.Frames()[f].GetY()) << f;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ForeignFixtures.h"
+#include "support/ModelAccess.h"
 #include "HullFixtures.h"
 #include "core/Appendage.h"
 #include "core/HydroData.h"
@@ -166,8 +167,8 @@ TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
         } else {
             EXPECT_TRUE(log.empty());
         }
-        ASSERT_EQ(hull.appendages.size(), c.withHull ? 2u : 1u);
-        const core::Section& frame = hull.appendages.back().Frames().at(0);
+        ASSERT_EQ(hull.Appendages().size(), c.withHull ? 2u : 1u);
+        const core::Section& frame = hull.Appendages().back().Frames().at(0);
         EXPECT_EQ(frame.Xs().size(), starboardSkeg.size());
         for (double t : {0.5, 1.0, 2.0}) {
             SCOPED_TRACE(t);
@@ -191,7 +192,7 @@ TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
         << read.Reason();
     EXPECT_EQ(NewLog().size(), 1u);
     EXPECT_EQ(hull.name, "Old");
-    EXPECT_TRUE(hull.appendages.empty());
+    EXPECT_TRUE(hull.Appendages().empty());
 }
 
 // An open half that never reaches the centreline is still a half: mirrored, it closes
@@ -232,7 +233,7 @@ TEST_F(GfLayoutTest, OpenHalvesStartingOffTheCentrelineAreMirrored) {
     // One point, made up to three and mirrored: the header 10,1 and the point 1.5,-2.
     hull.Clear();
     ASSERT_TRUE(hull.ImportGfFile(Write("one.gf", "T\n* S 1 10,1 1.5,-2\n"), true));
-    const core::Section& frame = hull.appendages.at(0).Frames().at(0);
+    const core::Section& frame = hull.Appendages().at(0).Frames().at(0);
     EXPECT_EQ(frame.name, "3.048");
     EXPECT_DOUBLE_EQ(frame.GetY(), 3.048);
     ASSERT_EQ(frame.Xs().size(), 6u);
@@ -255,7 +256,7 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
     copy.name = "Copy";
     ASSERT_TRUE(copy.MoveX(10));
     core::Appendage fin = fixtures::MakeAppendage({MakeFrame(2, skeg, "S0"), MakeFrame(6, skeg, "S1")}, "Skeg");
-    hull.appendages = {main, copy, fin};
+    modeltest::Appendages(hull) = {main, copy, fin};
     hull.name = "Fleet";
     const struct Body {
         Offsets section;
@@ -289,14 +290,14 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
         // The copy and the skeg are bodies off the centreline, named per frame.
         EXPECT_EQ(back.log.Lines().size() - before, 4u);
         EXPECT_EQ(back.name, firstLine);
-        ASSERT_EQ(back.appendages.size(), 3u);
+        ASSERT_EQ(back.Appendages().size(), 3u);
         for (std::size_t k = 0; k < 3; ++k) {
             SCOPED_TRACE(k);
-            const core::Appendage& a = back.appendages[k];
+            const core::Appendage& a = back.Appendages()[k];
             EXPECT_EQ(a.name, "APP" + std::to_string(k));
             ASSERT_EQ(a.Frames().size(), 2u);
             // Six significant digits in feet.
-            for (std::size_t f = 0; f < 2; ++f) EXPECT_NEAR(a.Frames()[f].GetY(), hull.appendages[k].Frames()[f].GetY(), 1e-5 * 6);
+            for (std::size_t f = 0; f < 2; ++f) EXPECT_NEAR(a.Frames()[f].GetY(), hull.Appendages()[k].Frames()[f].GetY(), 1e-5 * 6);
             for (double t : draughts) {
                 const AreaAndCentre section = Integrate(ClipBelow(bodies[k].section, t));
                 core::HydroData own;
@@ -338,7 +339,7 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
     const core::Appendage body = fixtures::MakeAppendage(made, "Moved");
     const core::Appendage centre =
         fixtures::MakeAppendage({MakeFrame(0, {{0, 0}}), MakeFrame(1, {{-2, 0}, {2, 0}, {2, 1}, {-2, 1}})}, "Main");
-    hull.appendages = {centre, body};
+    modeltest::Appendages(hull) = {centre, body};
     const std::string path = File("moved.gf");
     ASSERT_TRUE(hull.ExportGfFile(path));
     // The body's part holds a header per frame, with the Y in feet, and its points as they
@@ -376,8 +377,8 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
         core::Hullform& back = t2.hull;
         back.Clear();
         ASSERT_TRUE(back.ImportGfFile(path, mirror));
-        ASSERT_EQ(back.appendages.size(), 2u);
-        const core::Appendage& a = back.appendages[1];
+        ASSERT_EQ(back.Appendages().size(), 2u);
+        const core::Appendage& a = back.Appendages()[1];
         ASSERT_EQ(a.GetFrameCount(), frames.size());
         EXPECT_NEAR(a.GetMinX(), 8, 1e-5);
         for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -396,7 +397,7 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
         }
         // The body on the centreline reads back as its open half, mirrored.
         if (mirror) {
-            EXPECT_NEAR(back.appendages[0].GetMinX(), -2, 1e-5);
+            EXPECT_NEAR(back.Appendages()[0].GetMinX(), -2, 1e-5);
         }
     }
 }
@@ -411,7 +412,7 @@ TEST_F(GfLayoutTest, RoundTripsGiveTheSameFileAndKeepTheDensity) {
     a.AppendFrame(MakeFrame(1, {{0, -1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}, "Keel run"));
     a.AppendFrame(MakeFrame(2, {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {-0.0, 1}, {-2, 1}, {-2, 0}, {-0.0, 0}}, "Doubled"));
     a.AppendFrame(MakeFrame(3, {{-0.9, 0}, {0.9, 0}, {1.2, 1}, {-1.2, 1}}, "Whole"));
-    hull.appendages = {a};
+    modeltest::Appendages(hull) = {a};
     hull.name = "Cycle";
     hull.waterDensity = 1.025;
 
@@ -430,7 +431,7 @@ TEST_F(GfLayoutTest, RoundTripsGiveTheSameFileAndKeepTheDensity) {
         hull.Clear();
         hull.name = "Cycle";
         hull.waterDensity = fresh.hull.waterDensity;
-        hull.appendages = fresh.hull.appendages;
+        modeltest::Appendages(hull) = modeltest::Appendages(fresh.hull);
     }
 }
 
@@ -465,7 +466,7 @@ TEST_F(GfLayoutTest, AHalfOfMoreThan255PointsIsRefusedWithItsReason) {
     Offsets many;
     for (int k = 0; k < 256; ++k) many.push_back({k * 0.01, k * 0.01});
     a.AppendFrame(MakeFrame(0, many, "Dense"));
-    hull.appendages = {a};
+    modeltest::Appendages(hull) = {a};
     const std::string path = File("dense.gf");
     const core::Result written = hull.ExportGfFile(path);
     EXPECT_FALSE(written);
@@ -473,8 +474,8 @@ TEST_F(GfLayoutTest, AHalfOfMoreThan255PointsIsRefusedWithItsReason) {
               "Exporting Appendage: Fine, frame Dense has 256 points on its half, more than a GF frame can hold (255)");
     EXPECT_FALSE(std::filesystem::exists(path));
     many.pop_back();
-    hull.appendages[0].DeleteFrame(0);
-    hull.appendages[0].InsertSection(MakeFrame(0, many, "Dense"));
+    modeltest::Appendages(hull)[0].DeleteFrame(0);
+    modeltest::Appendages(hull)[0].InsertSection(MakeFrame(0, many, "Dense"));
     EXPECT_TRUE(hull.ExportGfFile(path));
 }
 

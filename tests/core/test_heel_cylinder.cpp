@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DraughtSearch.h"
+#include "support/ModelAccess.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
 #include "test_transform_helpers.h"
@@ -59,8 +60,8 @@ TEST_F(HeelTest, CylinderKNIsRSinPhi) {
             const double a = -kPi / 2 + 2 * kPi * k / 128;
             circle.push_back({R * std::cos(a), R + R * std::sin(a)});
         }
-        hull_.appendages = {Body("Cylinder", {0, 2.5, 5, 7.5, 10}, circle)};
-        const auto upright = hull_.appendages;
+        modeltest::Appendages(hull_) = {Body("Cylinder", {0, 2.5, 5, 7.5, 10}, circle)};
+        const auto upright = hull_.Appendages();
         HydroData full;
         ASSERT_TRUE(hull_.GetHydroStatics(hull_.GetMaxZ(), 0, full));
         for (double phi : {0.0, 5.0, 15.0, 30.0, 45.0, 60.0, 75.0, 90.0, -20.0}) {
@@ -75,7 +76,7 @@ TEST_F(HeelTest, CylinderKNIsRSinPhi) {
             }
         }
         // Neither way of heeling left a trace on the hull.
-        EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
     }
 }
 
@@ -83,9 +84,9 @@ TEST_F(HeelTest, CylinderKNIsRSinPhi) {
 // stays wet, KN = sin(phi) [T/2 + (B^2 / 12T)(1 + tan^2(phi) / 2)].
 TEST_F(HeelTest, WallSidedBoxKN) {
     const double B = 4, D = 3, L = 10;
-    hull_.appendages = {Body("Box", {0, L}, {{-B / 2, 0}, {B / 2, 0}, {B / 2, D}, {-B / 2, D}})};
+    modeltest::Appendages(hull_) = {Body("Box", {0, L}, {{-B / 2, 0}, {B / 2, 0}, {B / 2, D}, {-B / 2, D}})};
     hull_.waterDensity = 1.025;
-    const auto upright = hull_.appendages;
+    const auto upright = hull_.Appendages();
     for (double T : {1.0, 1.5, 2.0}) {
         const double displacement = B * T * L * hull_.waterDensity;
         const double limit = std::atan(std::min(2 * T / B, 2 * (D - T) / B)) * 180 / kPi;
@@ -100,5 +101,5 @@ TEST_F(HeelTest, WallSidedBoxKN) {
             EXPECT_NEAR(KNHeelingInPlace(phi, displacement, 1e-4), expected, 1e-6);
         }
     }
-    EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
 }

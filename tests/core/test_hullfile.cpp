@@ -75,12 +75,12 @@ void MakeExampleHull(Hullform& h) {
     h.fwdMarkY = 10;
     h.midMarkY = 5;
     h.aftMarkY = 0;
-    h.appendages.clear();
+    modeltest::Appendages(h).clear();
     Appendage a;
     a.name = "Keel";
     a.colour = 255;
     a.InsertSection(MakeFrame(2.5, {{0, 0}, {0.5, -0.25}}, "F1"));
-    h.appendages.push_back(a);
+    modeltest::Appendages(h).push_back(a);
 }
 
 void ExpectSameFrame(const Section& a, const Section& b) {
@@ -120,7 +120,7 @@ struct HullState {
     std::vector<Appendage> appendages;
     double density, ap, fp, fwd, mid, aft;
     explicit HullState(const Hullform& h)
-        : name(h.name), appendages(h.appendages), density(h.waterDensity), ap(h.ap), fp(h.fp),
+        : name(h.name), appendages(h.Appendages()), density(h.waterDensity), ap(h.ap), fp(h.fp),
           fwd(h.fwdMarkY), mid(h.midMarkY), aft(h.aftMarkY) {}
 };
 
@@ -132,10 +132,10 @@ void ExpectHullIs(const Hullform& h, const HullState& s) {
     EXPECT_SAME_DOUBLE(h.fwdMarkY, s.fwd);
     EXPECT_SAME_DOUBLE(h.midMarkY, s.mid);
     EXPECT_SAME_DOUBLE(h.aftMarkY, s.aft);
-    ASSERT_EQ(h.appendages.size(), s.appendages.size());
+    ASSERT_EQ(h.Appendages().size(), s.appendages.size());
     for (std::size_t i = 0; i < s.appendages.size(); ++i) {
         SCOPED_TRACE("appendage " + std::to_string(i));
-        ExpectSameAppendage(h.appendages[i], s.appendages[i]);
+        ExpectSameAppendage(h.Appendages()[i], s.appendages[i]);
     }
 }
 
@@ -148,14 +148,14 @@ void MakeOriginalHull(Hullform& h) {
     h.fwdMarkY = 20;
     h.midMarkY = 10;
     h.aftMarkY = 1;
-    h.appendages.clear();
+    modeltest::Appendages(h).clear();
     Appendage a;
     a.name = "Main";
     a.colour = 0x00FF00;
     a.density = 2.5;  // not kept in the file, but kept by a failed open
     a.InsertSection(MakeFrame(0, {{0, 0}, {1, 1}}, "Aft"));
     a.InsertSection(MakeFrame(20, {{0, 0}, {2, 2}}, "Fwd"));
-    h.appendages.push_back(a);
+    modeltest::Appendages(h).push_back(a);
 }
 
 class HullFileTest : public ::testing::Test {
@@ -297,12 +297,12 @@ TEST_F(HullFileTest, EmptyNamesAndEmptyListsAreWrittenAsEmptyLinesAndZeroCounts)
     empty.active = false;
     empty.freeFlooding = true;
     empty.colour = 0x80000005;  // a system colour
-    h.appendages.push_back(empty);
+    modeltest::Appendages(h).push_back(empty);
     Appendage one;
     Section bare;
     bare.name = "";
     one.InsertSection(bare);
-    h.appendages.push_back(one);
+    modeltest::Appendages(h).push_back(one);
     const std::string path = dir_.File("empty.hll");
     ASSERT_TRUE(h.SaveHullFile(path));
     const std::vector<std::string> lines = fixtures::ReadLines(path);
@@ -360,7 +360,7 @@ TEST_F(HullFileTest, FailedSaveLogsOneLineAndLeavesTheOldFile) {
 TEST_F(HullFileTest, SaveFailingPartWayGivesItsReasonAndLeavesTheOldFile) {
     Hullform h(dir_.File("Korvelo.log"));
     MakeExampleHull(h);
-    for (int k = 0; k < 5000; ++k) h.appendages[0].EditFrame(0).AddOffset(k, -k);
+    for (int k = 0; k < 5000; ++k) modeltest::Appendages(h)[0].EditFrame(0).AddOffset(k, -k);
     const std::string path = dir_.File("hull.hll");
     WriteBytes(path, "old contents");
     const std::size_t before = h.log.Lines().size();
@@ -419,7 +419,7 @@ TEST_F(HullFileTest, SavedHullReopensIdenticalInEveryStoredValue) {
         {"no appendages",
          [](Hullform& h) {
              h.name = "Empty";
-             h.appendages.clear();
+             modeltest::Appendages(h).clear();
          }},
         {"awkward numbers",
          [&](Hullform& h) {
@@ -439,7 +439,7 @@ TEST_F(HullFileTest, SavedHullReopensIdenticalInEveryStoredValue) {
                  a.InsertSection(s);
                  y = std::nextafter(y, 1e300);  // neighbours one ulp apart
              }
-             h.appendages.push_back(a);
+             modeltest::Appendages(h).push_back(a);
          }},
         {"names with blanks, < and &",
          [](Hullform& h) {
@@ -449,10 +449,10 @@ TEST_F(HullFileTest, SavedHullReopensIdenticalInEveryStoredValue) {
              a.InsertSection(MakeFrame(0, {{0, 0}}, "</SECTION> < & >"));
              a.InsertSection(MakeFrame(1, {{0, 0}}, "\xe9t\xe9 8-bit"));
              a.InsertSection(MakeFrame(2, {{0, 0}}, ""));
-             h.appendages.push_back(a);
+             modeltest::Appendages(h).push_back(a);
              Appendage b;
              b.name = "";
-             h.appendages.push_back(b);
+             modeltest::Appendages(h).push_back(b);
          }},
         {"flags and colours",
          [](Hullform& h) {
@@ -464,7 +464,7 @@ TEST_F(HullFileTest, SavedHullReopensIdenticalInEveryStoredValue) {
                  a.colour = c;
                  a.active = k % 2 == 0;
                  a.freeFlooding = k % 3 == 0;
-                 h.appendages.push_back(a);
+                 modeltest::Appendages(h).push_back(a);
                  ++k;
              }
          }},
@@ -480,7 +480,7 @@ TEST_F(HullFileTest, SavedHullReopensIdenticalInEveryStoredValue) {
                      for (int k = 0; k < (f * 7) % 23; ++k) s.AddOffset(d(rng), d(rng));
                      a.InsertSection(s);
                  }
-                 h.appendages.push_back(a);
+                 modeltest::Appendages(h).push_back(a);
              }
          }},
         {"neighbouring frames at the same Y, and frames without offsets",
@@ -490,7 +490,7 @@ TEST_F(HullFileTest, SavedHullReopensIdenticalInEveryStoredValue) {
              a.InsertSection(MakeFrame(1, {}, "second"));
              a.InsertSection(MakeFrame(1, {{2, 2}}, "third"));
              a.InsertSection(MakeFrame(5, {}, "last"));
-             h.appendages.push_back(a);
+             modeltest::Appendages(h).push_back(a);
          }},
     };
     for (const Case& c : cases) {
@@ -532,9 +532,9 @@ TEST_F(HullFileTest, NonFiniteNumbersAreNotSaved) {
          "The value of <MID_DRAUGHT_MARK> is not a finite number"},
         {"aft mark", [&](Hullform& h) { h.aftMarkY = -inf; },
          "The value of <AFT_DRAUGHT_MARK> is not a finite number"},
-        {"Y", [&](Hullform& h) { core::ModelTestAccess::Y(core::ModelTestAccess::Frame(h.appendages[0], 1)) = inf; },
+        {"Y", [&](Hullform& h) { core::ModelTestAccess::Y(core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 1)) = inf; },
          "The Y of section \"Fwd\" of appendage \"Main\" is not a finite number"},
-        {"offset", [&](Hullform& h) { core::ModelTestAccess::Z(h.appendages[0].EditFrame(0))[1] = std::nan(""); },
+        {"offset", [&](Hullform& h) { core::ModelTestAccess::Z(modeltest::Appendages(h)[0].EditFrame(0))[1] = std::nan(""); },
          "Offset 2 of section \"Aft\" of appendage \"Main\" is not a finite number"},
     };
     for (const Case& c : cases) {
@@ -558,15 +558,15 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"frame name", [](Hullform& h) { h.appendages[0].EditFrame(0).name = "Stn 1 </SECTION_NAME> </SECTION>"; },
+        {"frame name", [](Hullform& h) { modeltest::Appendages(h)[0].EditFrame(0).name = "Stn 1 </SECTION_NAME> </SECTION>"; },
          "The name \"Stn 1 </SECTION_NAME> </SECTION>\" holds the word </SECTION_NAME>, which ends a name in the hull "
          "file"},
-        {"appendage name", [](Hullform& h) { h.appendages[0].name = "B </APPENDAGE_NAME> </APPENDAGE>"; },
+        {"appendage name", [](Hullform& h) { modeltest::Appendages(h)[0].name = "B </APPENDAGE_NAME> </APPENDAGE>"; },
          "The name \"B </APPENDAGE_NAME> </APPENDAGE>\" holds the word </APPENDAGE_NAME>, which ends a name in the "
          "hull file"},
         {"hull name", [](Hullform& h) { h.name = "H\t</HULL_NAME>"; },
          "The name \"H?</HULL_NAME>\" holds the word </HULL_NAME>, which ends a name in the hull file"},
-        {"another level's end tag", [](Hullform& h) { h.appendages[0].EditFrame(0).name = "x </HULL_NAME>"; },
+        {"another level's end tag", [](Hullform& h) { modeltest::Appendages(h)[0].EditFrame(0).name = "x </HULL_NAME>"; },
          "The name \"x </HULL_NAME>\" holds the word </HULL_NAME>, which ends a name in the hull file"},
         {"zero density", [](Hullform& h) { h.waterDensity = 0; }, "The density 0 is not above 0"},
         {"negative density", [](Hullform& h) { h.waterDensity = -1.025; }, "The density -1.025 is not above 0"},
@@ -588,20 +588,20 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
     // Tags inside a name that end nothing there save and read back equal.
     Hullform h(dir_.File("Korvelo.log"));
     MakeOriginalHull(h);
-    h.appendages[0].EditFrame(0).name = "Stn 1 </SECTION> <SECTION> </OFFSETS> 5";
-    h.appendages[0].name = "B </APPENDAGE> </SECTION_NAMES> <APPENDAGE_NAME>";
+    modeltest::Appendages(h)[0].EditFrame(0).name = "Stn 1 </SECTION> <SECTION> </OFFSETS> 5";
+    modeltest::Appendages(h)[0].name = "B </APPENDAGE> </SECTION_NAMES> <APPENDAGE_NAME>";
     h.name = "<HULL> </HULL> & <";
     const std::string path = dir_.File("tags.hll");
     ASSERT_TRUE(h.SaveHullFile(path));
     Hullform back(dir_.File("back.log"));
     ASSERT_TRUE(back.OpenHullFile(path));
     EXPECT_EQ(back.name, h.name);
-    ASSERT_EQ(back.appendages.size(), h.appendages.size());
-    EXPECT_EQ(back.appendages[0].name, h.appendages[0].name);
-    EXPECT_EQ(back.appendages[0].Frames().size(), h.appendages[0].Frames().size());
-    EXPECT_EQ(back.appendages[0].Frames()[0].name, h.appendages[0].Frames()[0].name);
-    EXPECT_EQ(back.appendages[0].Frames()[0].GetY(), h.appendages[0].Frames()[0].GetY());
-    EXPECT_EQ(back.appendages[0].Frames()[0].Xs(), h.appendages[0].Frames()[0].Xs());
+    ASSERT_EQ(back.Appendages().size(), h.Appendages().size());
+    EXPECT_EQ(back.Appendages()[0].name, h.Appendages()[0].name);
+    EXPECT_EQ(back.Appendages()[0].Frames().size(), h.Appendages()[0].Frames().size());
+    EXPECT_EQ(back.Appendages()[0].Frames()[0].name, h.Appendages()[0].Frames()[0].name);
+    EXPECT_EQ(back.Appendages()[0].Frames()[0].GetY(), h.Appendages()[0].Frames()[0].GetY());
+    EXPECT_EQ(back.Appendages()[0].Frames()[0].Xs(), h.Appendages()[0].Frames()[0].Xs());
 }
 
 TEST_F(HullFileTest, NamesComeBackAsWordsJoinedBySingleBlanks) {
@@ -618,16 +618,16 @@ TEST_F(HullFileTest, NamesComeBackAsWordsJoinedBySingleBlanks) {
         Appendage a;
         a.name = written;
         a.InsertSection(MakeFrame(0, {}, written));
-        h.appendages.push_back(a);
+        modeltest::Appendages(h).push_back(a);
         const std::string path = dir_.File("names.hll");
         ASSERT_TRUE(h.SaveHullFile(path));
         Hullform back(dir_.File("back.log"));
         ASSERT_TRUE(back.OpenHullFile(path));
         EXPECT_EQ(back.name, read);
-        ASSERT_EQ(back.appendages.size(), 1u);
-        EXPECT_EQ(back.appendages[0].name, read);
-        ASSERT_EQ(back.appendages[0].Frames().size(), 1u);
-        EXPECT_EQ(back.appendages[0].Frames()[0].name, read);
+        ASSERT_EQ(back.Appendages().size(), 1u);
+        EXPECT_EQ(back.Appendages()[0].name, read);
+        ASSERT_EQ(back.Appendages()[0].Frames().size(), 1u);
+        EXPECT_EQ(back.Appendages()[0].Frames()[0].name, read);
     }
 }
 
@@ -836,7 +836,7 @@ TEST_F(HullFileTest, OddButReadableFilesOpenAsTheFormatSays) {
         std::string text;
         std::function<void(const Hullform&)> check;
     };
-    auto frameOf = [](const Hullform& h) -> const Section& { return h.appendages.at(0).Frames().at(0); };
+    auto frameOf = [](const Hullform& h) -> const Section& { return h.Appendages().at(0).Frames().at(0); };
     const std::vector<Case> cases = {
         {"line feeds alone and tabs", Joined(kExampleLines, "\n\t"),
          [&](const Hullform& h) {
@@ -848,14 +848,14 @@ TEST_F(HullFileTest, OddButReadableFilesOpenAsTheFormatSays) {
         {"value glued to its end tag", Edited("<DENSITY> 1.025 </DENSITY>", "<DENSITY> 1.5</DENSITY>"),
          [](const Hullform& h) { EXPECT_EQ(h.waterDensity, 1.5); }},
         {"appendage count that disagrees", Edited("<APPENDAGE_COUNT> 1", "<APPENDAGE_COUNT> 5"),
-         [](const Hullform& h) { EXPECT_EQ(h.appendages.size(), 1u); }},
+         [](const Hullform& h) { EXPECT_EQ(h.Appendages().size(), 1u); }},
         {"no offset count and no offsets", Edited("<OFFSET_COUNT> 2 </OFFSET_COUNT>\r\n<OFFSETS>\r\n0 0\r\n0.5 -0.25", "<OFFSETS>"),
          [&](const Hullform& h) { EXPECT_EQ(frameOf(h).GetOffsetCount(), 0u); }},
         {"empty hull name", Edited("Test\r\n", ""), [](const Hullform& h) { EXPECT_EQ(h.name, ""); }},
         {"negative colour", Edited("<APPENDAGE_COLOUR> 255", "<APPENDAGE_COLOUR> -1"),
-         [](const Hullform& h) { EXPECT_EQ(h.appendages.at(0).colour, 0xFFFFFFFFu); }},
+         [](const Hullform& h) { EXPECT_EQ(h.Appendages().at(0).colour, 0xFFFFFFFFu); }},
         {"unsigned system colour", Edited("<APPENDAGE_COLOUR> 255", "<APPENDAGE_COLOUR> 2147483653"),
-         [](const Hullform& h) { EXPECT_EQ(h.appendages.at(0).colour, 0x80000005u); }},
+         [](const Hullform& h) { EXPECT_EQ(h.Appendages().at(0).colour, 0x80000005u); }},
         {"no draught marks", Edited("<FWD_DRAUGHT_MARK> 10 </FWD_DRAUGHT_MARK>", ""),
          [](const Hullform& h) {
              EXPECT_EQ(h.fwdMarkY, 20);  // kept from the hull before
@@ -872,7 +872,7 @@ TEST_F(HullFileTest, OddButReadableFilesOpenAsTheFormatSays) {
         {"tags of another level are skipped", Edited("<AP>", "<ACTIVE> 0 <YCOORD> 7 <SECTION> <AP>"),
          [](const Hullform& h) {
              EXPECT_EQ(h.ap, 0);
-             EXPECT_EQ(h.appendages.size(), 1u);
+             EXPECT_EQ(h.Appendages().size(), 1u);
          }},
         {"second <OFFSETS> appends", Edited("</OFFSETS>", "</OFFSETS> <OFFSETS> 7 8 9 10"),
          [&](const Hullform& h) {
@@ -913,8 +913,8 @@ TEST_F(HullFileTest, FrameThatCannotBePlacedIsDroppedWithAWarning) {
     Hullform h(dir_.File("Korvelo.log"));
     const std::size_t before = h.log.Lines().size();
     ASSERT_TRUE(h.OpenHullFile(path));
-    ASSERT_EQ(h.appendages.size(), 1u);
-    const auto& frames = h.appendages[0].Frames();
+    ASSERT_EQ(h.Appendages().size(), 1u);
+    const auto& frames = h.Appendages()[0].Frames();
     ASSERT_EQ(frames.size(), 3u);  // D follows B, the last frame, at the same Y
     EXPECT_EQ(frames[0].name, "A");
     EXPECT_EQ(frames[1].name, "B");
@@ -973,7 +973,7 @@ TEST_F(HullFileTest, MutatedFilesNeverBreakTheReader) {
         Appendage a;
         a.name = "Body " + std::to_string(i);
         for (int f = 0; f < 4; ++f) a.InsertSection(MakeFrame(f, {{0, -1}, {f + 0.5, 0.1 * i}, {1e-7, 1234567}}));
-        source.appendages.push_back(a);
+        modeltest::Appendages(source).push_back(a);
     }
     const std::string validPath = dir_.File("valid.hll");
     ASSERT_TRUE(source.SaveHullFile(validPath));
@@ -992,7 +992,7 @@ TEST_F(HullFileTest, MutatedFilesNeverBreakTheReader) {
             ++opened;
             for (double v : {h.waterDensity, h.ap, h.fp, h.fwdMarkY, h.midMarkY, h.aftMarkY})
                 ASSERT_TRUE(std::isfinite(v)) << "case " << i;
-            for (const Appendage& a : h.appendages) {
+            for (const Appendage& a : h.Appendages()) {
                 // As many X as Z, Y ascending, every value finite.
                 ASSERT_TRUE(foreign::SaneFrames(a)) << "case " << i;
             }
@@ -1045,7 +1045,7 @@ TEST_F(HullFileTest, FramesInAnyOrderArePlacedAsOneByOne) {
         Hullform h(dir_.File("Korvelo.log"));
         const std::size_t before = h.log.Lines().size();
         ASSERT_TRUE(h.OpenHullFile(path));
-        const auto& frames = h.appendages.at(0).Frames();
+        const auto& frames = h.Appendages().at(0).Frames();
         ASSERT_EQ(frames.size(), expected.Frames().size());
         for (std::size_t k = 0; k < frames.size(); ++k) {
             EXPECT_EQ(frames[k].name, expected.Frames()[k].name) << k;
@@ -1087,7 +1087,7 @@ TEST(FramesOutOfOrder, EveryWriterGivesEveryFrameBack) {
     const Case cases[] = {
         {"hull file",
          [&](const std::string& p) {
-             t.hull.appendages = {a};
+             modeltest::Appendages(t.hull) = {a};
              return t.hull.SaveHullFile(p);
          },
          [](Hullform& h, const std::string& p) { return h.OpenHullFile(p); }},
@@ -1095,7 +1095,7 @@ TEST(FramesOutOfOrder, EveryWriterGivesEveryFrameBack) {
          [](Hullform& h, const std::string& p) { return h.ImportAppFile(p); }},
         {"GF file",
          [&](const std::string& p) {
-             t.hull.appendages = {a};
+             modeltest::Appendages(t.hull) = {a};
              return t.hull.ExportGfFile(p);
          },
          [](Hullform& h, const std::string& p) { return h.ImportGfFile(p, true); }},
@@ -1111,8 +1111,8 @@ TEST(FramesOutOfOrder, EveryWriterGivesEveryFrameBack) {
         const core::Result read = c.read(back.hull, path);
         ASSERT_TRUE(read) << read.Reason();
         for (const std::string& line : LinesSince(back.hull.log, mark)) EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
-        ASSERT_EQ(back.hull.appendages.size(), 1u);
-        const Appendage& r = back.hull.appendages[0];
+        ASSERT_EQ(back.hull.Appendages().size(), 1u);
+        const Appendage& r = back.hull.Appendages()[0];
         ASSERT_EQ(r.Frames().size(), 3u);
         EXPECT_TRUE(r.FramesAscend());
         const double ys[] = {0, 0, 2};

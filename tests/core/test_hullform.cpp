@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HullFixtures.h"
+#include "support/ModelAccess.h"
 #include "core/Hullform.h"
 
 using core::Appendage;
@@ -90,7 +91,7 @@ TEST_F(HullformTest, AddAppendageGivesOneBlankFrame) {
     Hullform h(dir_.File("Korvelo.log"));
     EXPECT_TRUE(h.AddAppendage("Keel"));
     ASSERT_EQ(h.GetAppendageCount(), 1u);
-    const Appendage& a = h.appendages[0];
+    const Appendage& a = h.Appendages()[0];
     EXPECT_EQ(a.name, "Keel");
     ASSERT_EQ(a.GetFrameCount(), 1u);
     EXPECT_EQ(a.Frames()[0].name, "Blank Frame");
@@ -101,14 +102,14 @@ TEST_F(HullformTest, AddAppendageGivesOneBlankFrame) {
     EXPECT_EQ(a.colour, 0u);
     EXPECT_EQ(h.GetTotalOffsetCount(), 1u);
     EXPECT_TRUE(h.AddAppendage("Rudder"));
-    EXPECT_EQ(h.appendages[1].name, "Rudder");
+    EXPECT_EQ(h.Appendages()[1].name, "Rudder");
     EXPECT_EQ(h.GetTotalOffsetCount(), 2u);
 }
 
 TEST_F(HullformTest, IndexChecksNeverLog) {
     Hullform h(dir_.File("Korvelo.log"));
     h.AddAppendage("A");
-    h.appendages.push_back(Appendage());  // no frames
+    modeltest::Appendages(h).push_back(Appendage());  // no frames
     const std::size_t lines = h.log.Lines().size();
     struct Case {
         unsigned i, j;
@@ -140,12 +141,12 @@ TEST_F(HullformTest, DeleteAppendage) {
     EXPECT_TRUE(h.DeleteAppendage(core::AppendageIndex{0}));
     EXPECT_EQ(h.log.Lines().size(), lines);
     ASSERT_EQ(h.GetAppendageCount(), 1u);
-    EXPECT_EQ(h.appendages[0].name, "B");
+    EXPECT_EQ(h.Appendages()[0].name, "B");
 }
 
 TEST_F(HullformTest, DeleteFrame) {
     Hullform h(dir_.File("Korvelo.log"));
-    h.appendages.push_back(fixtures::MakeBoxAppendage(4, 1, 1, 5));
+    modeltest::Appendages(h).push_back(fixtures::MakeBoxAppendage(4, 1, 1, 5));
     std::size_t lines = h.log.Lines().size();
     EXPECT_FALSE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{5}));
     EXPECT_EQ(LinesSince(h, lines),
@@ -154,13 +155,13 @@ TEST_F(HullformTest, DeleteFrame) {
     EXPECT_FALSE(h.DeleteFrame(core::AppendageIndex{1}, core::FrameIndex{0}));
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Tried deleting frame [0] of appendage[1] but found out of bounds"}));
-    EXPECT_EQ(h.appendages[0].GetFrameCount(), 5u);
+    EXPECT_EQ(h.Appendages()[0].GetFrameCount(), 5u);
 
     lines = h.log.Lines().size();
     EXPECT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{1}));
     EXPECT_EQ(h.log.Lines().size(), lines);
-    ASSERT_EQ(h.appendages[0].GetFrameCount(), 4u);
-    EXPECT_EQ(h.appendages[0].Frames()[1].GetY(), 2);
+    ASSERT_EQ(h.Appendages()[0].GetFrameCount(), 4u);
+    EXPECT_EQ(h.Appendages()[0].Frames()[1].GetY(), 2);
 }
 
 TEST_F(HullformTest, FindNearestOffset) {
@@ -168,9 +169,9 @@ TEST_F(HullformTest, FindNearestOffset) {
     h.AddAppendage("A");
     h.AddAppendage("B");
     h.AddAppendage("C");
-    h.appendages[1].AddOffset(0, 2, 2);
-    h.appendages[1].AddOffset(0, 1, 1);
-    h.appendages[2].EditFrame(0).ClearOffsets();
+    modeltest::Appendages(h)[1].AddOffset(0, 2, 2);
+    modeltest::Appendages(h)[1].AddOffset(0, 1, 1);
+    modeltest::Appendages(h)[2].EditFrame(0).ClearOffsets();
     std::size_t lines = h.log.Lines().size();
 
     EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 1.1, 0.9).value, 2u);
@@ -198,9 +199,9 @@ TEST_F(HullformTest, ExtentsOverAllAppendages) {
     EXPECT_EQ(h.GetMaxY(), 0);
     EXPECT_EQ(h.GetMinY(), 0);
 
-    h.appendages.push_back(MakeAppendage({MakeFrame(2, {{1, 3}, {2, 4}}), MakeFrame(6, {{0.5, 5}})}));
-    h.appendages.push_back(MakeAppendage({MakeFrame(-3, {{-4, 8}}), MakeFrame(1, {{3, 6}})}));
-    h.appendages[1].active = false;  // inactive bodies count too
+    modeltest::Appendages(h).push_back(MakeAppendage({MakeFrame(2, {{1, 3}, {2, 4}}), MakeFrame(6, {{0.5, 5}})}));
+    modeltest::Appendages(h).push_back(MakeAppendage({MakeFrame(-3, {{-4, 8}}), MakeFrame(1, {{3, 6}})}));
+    modeltest::Appendages(h)[1].active = false;  // inactive bodies count too
     EXPECT_EQ(h.GetMaxX(), 3);
     EXPECT_EQ(h.GetMinX(), -4);
     EXPECT_EQ(h.GetMaxZ(), 8);
@@ -209,7 +210,7 @@ TEST_F(HullformTest, ExtentsOverAllAppendages) {
     EXPECT_EQ(h.GetMinY(), -3);
 
     // A body without frames contributes 0 to every extent.
-    h.appendages.push_back(Appendage());
+    modeltest::Appendages(h).push_back(Appendage());
     EXPECT_EQ(h.GetMinZ(), 0);
     EXPECT_EQ(h.GetMaxY(), 6);
     EXPECT_EQ(h.GetTotalOffsetCount(), 5u);
@@ -228,7 +229,7 @@ TEST_F(HullformTest, LogSummaryOfEmptyHull) {
 TEST_F(HullformTest, LogSummaryOfBoxHull) {
     Hullform h(dir_.File("Korvelo.log"));
     h.name = "Barge";
-    h.appendages.push_back(fixtures::MakeBoxAppendage(12.5, 2.25, 1.5, 3, -0.5, -0.1));
+    modeltest::Appendages(h).push_back(fixtures::MakeBoxAppendage(12.5, 2.25, 1.5, 3, -0.5, -0.1));
     h.AddAppendage("Skeg");
     const std::size_t lines = h.log.Lines().size();
     EXPECT_TRUE(h.LogSummary());
@@ -280,7 +281,7 @@ TEST(Hullform, UnusableLogLeavesOperationsWorking) {
 // A failed operation gives its caller the reason its log line states; a success gives none.
 TEST_F(HullformTest, FailuresGiveTheReasonTheyLog) {
     Hullform h(dir_.File("own.log"));
-    h.appendages.push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}}), MakeFrame(5, {{0, 0}, {1, 0}, {1, 1}})}));
+    modeltest::Appendages(h).push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}}), MakeFrame(5, {{0, 0}, {1, 0}, {1, 1}})}));
     const std::string missing = dir_.File("none/x");
     struct Case {
         const char* what;
@@ -301,8 +302,8 @@ TEST_F(HullformTest, FailuresGiveTheReasonTheyLog) {
         {"import app", [&] { return h.ImportAppFile(missing); }},
         {"import GF", [&] { return h.ImportGfFile(missing, true); }},
         {"import DFH", [&] { return h.ImportDfhFile(missing); }},
-        {"export OBJ", [&] { return h.appendages[0].ExportObj(missing, &h.log); }},
-        {"export CRD", [&] { return h.appendages[0].ExportFrameToCrd(missing, 9, &h.log); }},
+        {"export OBJ", [&] { return h.Appendages()[0].ExportObj(missing, &h.log); }},
+        {"export CRD", [&] { return h.Appendages()[0].ExportFrameToCrd(missing, 9, &h.log); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,12 +314,12 @@ TEST_F(HullformTest, FailuresGiveTheReasonTheyLog) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ("ERROR: " + r.Reason(), lines.back());
     }
-    ASSERT_EQ(h.appendages.size(), 1u);
+    ASSERT_EQ(h.Appendages().size(), 1u);
     const core::Result ok = h.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 0, 1, 0, false);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(ok.Reason().empty());
     // Without a log the reason is given all the same.
-    const core::Result unlogged = h.appendages[0].ExportObj(missing);
+    const core::Result unlogged = h.Appendages()[0].ExportObj(missing);
     EXPECT_FALSE(unlogged);
     EXPECT_EQ(unlogged.Reason().rfind("Failure exporting OBJ file to " + missing + ". ", 0), 0u) << unlogged.Reason();
 }
@@ -329,7 +330,7 @@ TEST_F(HullformTest, AFailedOpenLeavesTheHullAsItWas) {
     h.name = "Kept";
     h.waterDensity = 1.1;
     h.ap = 2;
-    h.appendages.push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}})}));
+    modeltest::Appendages(h).push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}})}));
     ASSERT_TRUE(h.Rotate(core::Degrees{10}));
     const std::string path = dir_.File("cut.hll");
     std::ofstream(path) << "<HULL>\n<HULL_NAME> Other </HULL_NAME>\n<DENSITY> 1.3\n<AP> 7\n";
@@ -339,10 +340,10 @@ TEST_F(HullformTest, AFailedOpenLeavesTheHullAsItWas) {
     EXPECT_EQ(h.name, "Kept");
     EXPECT_EQ(h.waterDensity, 1.1);
     EXPECT_EQ(h.ap, 2);
-    ASSERT_EQ(h.appendages.size(), 1u);
+    ASSERT_EQ(h.Appendages().size(), 1u);
     // The way back from the heel is kept: turning back restores the upright offsets.
     ASSERT_TRUE(h.Rotate(core::Degrees{-10}));
-    EXPECT_EQ(h.appendages[0].Frames()[0].Xs(), (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(h.Appendages()[0].Frames()[0].Xs(), (std::vector<double>{0, 1, 1}));
 }
 
 // A model read aside logs into the hull's log, adding none of its own header or version
@@ -353,7 +354,7 @@ TEST_F(HullformTest, AModelReadAsideLogsIntoTheHullAndReplacesItsModel) {
     h.fwdMarkY = 10;
     h.midMarkY = 4;
     h.aftMarkY = -1;
-    h.appendages.push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}})}));
+    modeltest::Appendages(h).push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}})}));
     const std::size_t before = h.log.Lines().size();
     const std::size_t fileBefore = fixtures::ReadLines(dir_.File("Korvelo.log")).size();
     {
@@ -368,7 +369,7 @@ TEST_F(HullformTest, AModelReadAsideLogsIntoTheHullAndReplacesItsModel) {
         read.ap = 1;
         read.fp = 9;
         read.fwdMarkY = 99;
-        read.appendages.push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {2, 0}}), MakeFrame(3, {{0, 0}, {2, 0}})}));
+        modeltest::Appendages(read).push_back(MakeAppendage({MakeFrame(0, {{0, 0}, {2, 0}}), MakeFrame(3, {{0, 0}, {2, 0}})}));
         EXPECT_FALSE(read.DeleteAppendage(core::AppendageIndex{5}));
         h.TakeModel(std::move(read));
         Hullform& same = h;
@@ -383,8 +384,8 @@ TEST_F(HullformTest, AModelReadAsideLogsIntoTheHullAndReplacesItsModel) {
     EXPECT_EQ(h.waterDensity, 1.2);
     EXPECT_EQ(h.ap, 1);
     EXPECT_EQ(h.fp, 9);
-    ASSERT_EQ(h.appendages.size(), 1u);
-    EXPECT_EQ(h.appendages[0].Frames().size(), 2u);
+    ASSERT_EQ(h.Appendages().size(), 1u);
+    EXPECT_EQ(h.Appendages()[0].Frames().size(), 2u);
     EXPECT_EQ(h.fwdMarkY, 10);
     EXPECT_EQ(h.midMarkY, 4);
     EXPECT_EQ(h.aftMarkY, -1);

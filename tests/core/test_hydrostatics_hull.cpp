@@ -77,7 +77,7 @@ protected:
     // The box of the edge cases: Y 0 to 10, X -1 to 1, Z 0 to 2; marks at 10 and 0.
     void MakeBox(int frames = 2)
     {
-        hull_.appendages.push_back(Prism(BoxOffsets(-1, 1, 0, 2), frames));
+        modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-1, 1, 0, 2), frames));
         hull_.fwdMarkY = 10;
         hull_.aftMarkY = 0;
     }
@@ -121,8 +121,8 @@ TEST_F(HullHydrostatics, BoxAtDraughtOne)
 TEST_F(HullHydrostatics, BuoyancyCurveUsesTheBodysOwnDensity)
 {
     MakeBox();
-    hull_.appendages[0].density = 2;
-    hull_.appendages.push_back(Prism(BoxOffsets(-1, 1, 0, 2), 2, 20, 30));  // density 0
+    modeltest::Appendages(hull_)[0].density = 2;
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-1, 1, 0, 2), 2, 20, 30));  // density 0
     const HydroData r = At(1);
     std::string msg;
     EXPECT_NEAR(r.buoyancyCurves.curves[0].GetArea(5, msg), 4, 1e-12);
@@ -133,10 +133,10 @@ TEST_F(HullHydrostatics, BuoyancyCurveUsesTheBodysOwnDensity)
 
 TEST_F(HullHydrostatics, TwoBoxesSideBySide)
 {
-    hull_.appendages.push_back(Prism(BoxOffsets(-3, -1, 0, 2), 2));
-    hull_.appendages.push_back(Prism(BoxOffsets(1, 3, 0, 2), 2));
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-3, -1, 0, 2), 2));
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(1, 3, 0, 2), 2));
     HydroData single;
-    hull_.appendages[1].GetHydroStatics(1, 0, single);
+    hull_.Appendages()[1].GetHydroStatics(1, 0, single);
     EXPECT_NEAR(single.WPA, 20, 1e-12);
     EXPECT_NEAR(single.TCF, 2, 1e-12);
     EXPECT_NEAR(single.I_T, 20.0 / 3, 1e-12);
@@ -159,7 +159,7 @@ TEST_F(HullHydrostatics, TwoBoxesSideBySide)
 TEST_F(HullHydrostatics, TwoHullsAsOneBody)
 {
     const Offsets bridged = {{1, 2}, {1, 0}, {3, 0}, {3, 3}, {-3, 3}, {-3, 0}, {-1, 0}, {-1, 2}};
-    hull_.appendages.push_back(Prism(bridged, 4));
+    modeltest::Appendages(hull_).push_back(Prism(bridged, 4));
     const HydroData r = At(1);
     EXPECT_NEAR(r.WPA, 40, 1e-12);
     EXPECT_NEAR(r.TCF, 0, 1e-12);
@@ -173,7 +173,7 @@ TEST_F(HullHydrostatics, TwoHullsAsOneBody)
 TEST_F(HullHydrostatics, NoActiveAppendage)
 {
     MakeBox();
-    hull_.appendages[0].active = false;
+    modeltest::Appendages(hull_)[0].active = false;
     HydroData r;
     r.volume = 7;
     const std::size_t before = LogSize();
@@ -195,7 +195,7 @@ TEST_F(HullHydrostatics, InactiveBodyIsLeftOut)
     Appendage idle = Prism(BoxOffsets(4, 9, -3, 5), 3, -20, 40);
     std::swap(core::ModelTestAccess::Frame(idle, 0), core::ModelTestAccess::Frame(idle, 2));
     idle.active = false;
-    hull_.appendages.insert(hull_.appendages.begin(), idle);
+    modeltest::Appendages(hull_).insert(modeltest::Appendages(hull_).begin(), idle);
     const std::size_t before = LogSize();
     const HydroData r = At(1);
     EXPECT_EQ(LogSize(), before);
@@ -215,13 +215,13 @@ TEST_F(HullHydrostatics, InactiveBodyIsLeftOut)
 TEST_F(HullHydrostatics, ActiveBodyWithFramesOutOfOrderIsRefused)
 {
     MakeBox(3);
-    hull_.appendages[0].name = "Skewed";
-    std::swap(core::ModelTestAccess::Frame(hull_.appendages[0], 1), core::ModelTestAccess::Frame(hull_.appendages[0], 2));
+    modeltest::Appendages(hull_)[0].name = "Skewed";
+    std::swap(core::ModelTestAccess::Frame(modeltest::Appendages(hull_)[0], 1), core::ModelTestAccess::Frame(modeltest::Appendages(hull_)[0], 2));
     const std::string line = "ERROR: Failed getting hydrostatics - frames of appendage Skewed are not in ascending Y";
 
     HydroData own;
     own.volume = 7;
-    EXPECT_FALSE(hull_.appendages[0].GetHydroStatics(1, 0, own));
+    EXPECT_FALSE(hull_.Appendages()[0].GetHydroStatics(1, 0, own));
     EXPECT_EQ(own.volume, 7);
 
     HydroData r;
@@ -256,9 +256,9 @@ TEST_F(HullHydrostatics, NoAppendage)
 // a point at Y = 0 on the curves, whichever comes first.
 TEST_F(HullHydrostatics, DryAndSubmergedBodiesLeaveTheWaterlineAlone)
 {
-    hull_.appendages.push_back(Prism(BoxOffsets(-1, 1, 5, 6), 2, 30, 40));    // dry
-    hull_.appendages.push_back(Prism(BoxOffsets(1, 3, 0, 2), 2, 10, 20));     // afloat
-    hull_.appendages.push_back(Prism(BoxOffsets(-1, 1, -5, -4), 2, 50, 60));  // under water
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-1, 1, 5, 6), 2, 30, 40));    // dry
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(1, 3, 0, 2), 2, 10, 20));     // afloat
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-1, 1, -5, -4), 2, 50, 60));  // under water
     const HydroData r = At(1);
     EXPECT_EQ(r.waterlineMinY, 10);
     EXPECT_EQ(r.waterlineMaxY, 20);
@@ -377,7 +377,7 @@ TEST_F(HullHydrostatics, BoundsMoveInGrowingSteps)
 // without a jump and a small target is met.
 TEST_F(HullHydrostatics, DraughtJustAboveAFlatBottom)
 {
-    hull_.appendages.push_back(Prism(BoxOffsets(-50, 50, 0, 2), 2, 0, 100));
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-50, 50, 0, 2), 2, 0, 100));
     const Searched s = Search(hull_, 4, 0, 1);
     EXPECT_TRUE(s.found) << s.found.Reason();
     const double d = s.draught;
@@ -391,9 +391,9 @@ TEST_F(HullHydrostatics, DraughtJustAboveAFlatBottom)
 // limit of the draughts just below, and close to those just above.
 TEST_F(HullHydrostatics, ResultsDoNotJumpWhereAVertexLiesInTheWaterline)
 {
-    hull_.appendages.push_back(Prism({{-2, 0}, {-1, 2}, {1, 2}, {2, 1}, {3, 2}, {3, 3}, {-3, 3}, {-3, 2}}, 5, 0, 20));
-    hull_.appendages.push_back(Prism({{6, 1}, {7, 3}, {5, 3}}, 3, 2, 18));
-    hull_.appendages.push_back(Prism({{-1, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 3}, {-2, 3}, {-2, 1}, {-1, 1}}, 4, 30, 40));
+    modeltest::Appendages(hull_).push_back(Prism({{-2, 0}, {-1, 2}, {1, 2}, {2, 1}, {3, 2}, {3, 3}, {-3, 3}, {-3, 2}}, 5, 0, 20));
+    modeltest::Appendages(hull_).push_back(Prism({{6, 1}, {7, 3}, {5, 3}}, 3, 2, 18));
+    modeltest::Appendages(hull_).push_back(Prism({{-1, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 3}, {-2, 3}, {-2, 1}, {-1, 1}}, 4, 30, 40));
     hull_.fwdMarkY = 40;
     const HydroData at = At(1);
     const HydroData below = At(1 - 1e-9);
@@ -414,7 +414,7 @@ TEST_F(HullHydrostatics, ResultsDoNotJumpWhereAVertexLiesInTheWaterline)
 TEST_F(HullHydrostatics, SearchWithoutActiveBodyFindsNothing)
 {
     MakeBox();
-    hull_.appendages[0].active = false;
+    modeltest::Appendages(hull_)[0].active = false;
     const Searched s = Search(hull_, 10, 0, 0.1);
     EXPECT_FALSE(s.found);
     EXPECT_EQ(s.draught, 0);
@@ -443,7 +443,7 @@ TEST_F(HullHydrostatics, OffsetsWhoseProductsOverflowAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        hull_.appendages = {c.body};
+        modeltest::Appendages(hull_) = {c.body};
         HydroData r;
         const std::size_t before = LogSize();
         EXPECT_FALSE(hull_.GetHydroStatics(c.draught, c.trim, r));
@@ -465,7 +465,7 @@ TEST_F(HullHydrostatics, OffsetsWhoseProductsOverflowAreRefused)
         EXPECT_FALSE(s.found);
         EXPECT_EQ(s.draught, 0);
     }
-    hull_.appendages.clear();
+    modeltest::Appendages(hull_).clear();
     MakeBox();
     ExpectBoxAtDraughtOne(At(1));
     EXPECT_TRUE(hull_.Hydrostatics(1, 0));
@@ -481,22 +481,22 @@ TEST_F(HullHydrostatics, AFailureSaysWhichItIs)
         HydroFault kind;
         const char* reason;
     } cases[] = {
-        {"no appendage", [](Hullform& h) { h.appendages.clear(); }, HydroFault::NoAppendage,
+        {"no appendage", [](Hullform& h) { modeltest::Appendages(h).clear(); }, HydroFault::NoAppendage,
          "Failed getting hydrostatics - less than 1 appendage present"},
-        {"none active", [](Hullform& h) { h.appendages[0].active = false; }, HydroFault::NoActiveAppendage,
+        {"none active", [](Hullform& h) { modeltest::Appendages(h)[0].active = false; }, HydroFault::NoActiveAppendage,
          "Failed getting hydrostatics - less than 1 ACTIVE appendage present"},
         {"frames out of order",
          [](Hullform& h) {
-             h.appendages[0].name = "Skewed";
-             std::swap(core::ModelTestAccess::Frame(h.appendages[0], 0), core::ModelTestAccess::Frame(h.appendages[0], 1));
+             modeltest::Appendages(h)[0].name = "Skewed";
+             std::swap(core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 0), core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 1));
          },
          HydroFault::FramesOutOfOrder, "Failed getting hydrostatics - frames of appendage Skewed are not in ascending Y"},
-        {"overflow", [](Hullform& h) { h.appendages = {Prism(BoxOffsets(-1e308, 1e308, 0, 2), 2)}; },
+        {"overflow", [](Hullform& h) { modeltest::Appendages(h) = {Prism(BoxOffsets(-1e308, 1e308, 0, 2), 2)}; },
          HydroFault::Overflow, "Failed getting hydrostatics - the offsets are so large that the results overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        hull_.appendages.clear();
+        modeltest::Appendages(hull_).clear();
         MakeBox();
         c.make(hull_);
         const std::size_t before = LogSize();
@@ -506,7 +506,7 @@ TEST_F(HullHydrostatics, AFailureSaysWhichItIs)
         EXPECT_EQ(result.Reason(), c.reason);
         EXPECT_EQ(fixtures::LinesSince(hull_, before), std::vector<std::string>{std::string("ERROR: ") + c.reason});
     }
-    hull_.appendages.clear();
+    modeltest::Appendages(hull_).clear();
     MakeBox();
     const auto box = hull_.Hydrostatics(1, 0);
     ASSERT_TRUE(box);
@@ -535,7 +535,7 @@ TEST_F(HullHydrostatics, TrimConversions)
 TEST_F(HullHydrostatics, BoxIsExactAtAnyFrameCount)
 {
     for (int n : {2, 3, 4, 7, 11, 50, 101}) {
-        hull_.appendages.clear();
+        modeltest::Appendages(hull_).clear();
         MakeBox(n);
         const HydroData r = At(1);
         SCOPED_TRACE(n);
@@ -552,7 +552,7 @@ TEST_F(HullHydrostatics, TrimmedBox)
     const double vcb = (std::pow(1.2, 3) - std::pow(0.8, 3)) / (3 * t) / 20;
     double lastLcb = 0, lastVcb = 0;
     for (int n : {3, 5, 9, 17}) {
-        hull_.appendages.clear();
+        modeltest::Appendages(hull_).clear();
         MakeBox(n);
         const HydroData r = At(0.8, trim);
         SCOPED_TRACE(n);
@@ -581,9 +581,9 @@ TEST_F(HullHydrostatics, TrimmedBoxInTwoBodiesHasTheWholeLongitudinalInertia)
     MakeBox(6);
     const HydroData whole = At(0.4, trim);
     EXPECT_NEAR(whole.I_L, inertia, 1e-9);
-    hull_.appendages.clear();
-    hull_.appendages.push_back(Prism(BoxOffsets(-1, 1, 0, 2), 3, 0, 5));
-    hull_.appendages.push_back(Prism(BoxOffsets(-1, 1, 0, 2), 4, 5, 10));
+    modeltest::Appendages(hull_).clear();
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-1, 1, 0, 2), 3, 0, 5));
+    modeltest::Appendages(hull_).push_back(Prism(BoxOffsets(-1, 1, 0, 2), 4, 5, 10));
     const HydroData split = At(0.4, trim);
     EXPECT_NEAR(split.WPA, 2 * length, 1e-12);
     EXPECT_NEAR(split.LCF, 5, 1e-12);
@@ -597,7 +597,7 @@ TEST_F(HullHydrostatics, TrimmedBoxWithDeckUnderWater)
 {
     const double trim = std::atan(0.1) * 180 / kPi, c = std::cos(std::atan(0.1));
     for (int n : {2, 3, 4, 7, 11}) {
-        hull_.appendages.clear();
+        modeltest::Appendages(hull_).clear();
         MakeBox(n);
         const HydroData r = At(1.5, trim);
         SCOPED_TRACE(n);
@@ -612,7 +612,7 @@ TEST_F(HullHydrostatics, TrimmedBoxWithDeckUnderWater)
 // A prism of V sections, half-breadth z/2 at height z: all values follow in closed form.
 TEST_F(HullHydrostatics, VeeSectionPrism)
 {
-    hull_.appendages.push_back(Prism({{0, 0}, {1, 2}, {-1, 2}}, 6));
+    modeltest::Appendages(hull_).push_back(Prism({{0, 0}, {1, 2}, {-1, 2}}, 6));
     hull_.fwdMarkY = 10;
     for (double d : {0.3, 1.0, 1.7}) {
         const HydroData r = At(d);
@@ -671,8 +671,8 @@ TEST_F(HullHydrostatics, WigleyHullConvergesAsOneOverNSquared)
     };
     std::vector<Errors> errors;
     for (int n : {8, 16, 32}) {
-        hull_.appendages.clear();
-        hull_.appendages.push_back(build(n));
+        modeltest::Appendages(hull_).clear();
+        modeltest::Appendages(hull_).push_back(build(n));
         const HydroData r = At(d);
         EXPECT_NEAR(r.LCB, 0, 1e-9);
         EXPECT_NEAR(r.LCF, 0, 1e-9);
@@ -700,7 +700,7 @@ TEST_F(HullHydrostatics, CylinderCrossCurvesAreRSinPhi)
         const double a = -kPi / 2 + 2 * kPi * k / 128;
         circle.push_back({R * std::cos(a), R + R * std::sin(a)});
     }
-    hull_.appendages.push_back(Prism(circle, 5));
+    modeltest::Appendages(hull_).push_back(Prism(circle, 5));
     HydroData full;
     ASSERT_TRUE(hull_.GetHydroStatics(hull_.GetMaxZ(), 0, full));
     EXPECT_NEAR(full.volume, 10 * 64 * R * R * std::sin(2 * kPi / 128), 1e-12);  // the polygon

@@ -43,7 +43,7 @@ class HullTransformTest : public HullTest {
 protected:
     // Two appendages: A with frames at Y 0, 1, 2 and B with frames at Y 5, 10.
     void TwoBodies() {
-        hull_.appendages = {Body("A", {0, 1, 2}, {{1, 2}, {0, 3}}), Body("B", {5, 10}, {{2, 1}})};
+        modeltest::Appendages(hull_) = {Body("A", {0, 1, 2}, {{1, 2}, {0, 3}}), Body("B", {5, 10}, {{2, 1}})};
         Mark();
     }
 };
@@ -71,10 +71,10 @@ TEST_F(HullTransformTest, ScaleAppendageRefusals) {
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.i << " " << c.fx << " " << c.fy << " " << c.fz);
             TwoBodies();
-            const auto before = hull_.appendages;
+            const auto before = hull_.Appendages();
             EXPECT_FALSE(hull_.ScaleAppendage(core::AppendageIndex(c.i), c.fx, c.fy, c.fz, copy));
             EXPECT_EQ(NewLines(), c.lines);
-            EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+            EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
         }
     }
 }
@@ -84,27 +84,27 @@ TEST_F(HullTransformTest, ScaleAppendageAcceptsNegativeFactorsAtTheFloor) {
     EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{0}, -0.000001, 2, 1, false));
     EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{1}, -1, -1, -2, false));
     EXPECT_TRUE(NewLines().empty());
-    EXPECT_DOUBLE_EQ(hull_.appendages[0].Frames()[0].GetX(0), -0.000001);
-    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 2, 4}));
+    EXPECT_DOUBLE_EQ(hull_.Appendages()[0].Frames()[0].GetX(0), -0.000001);
+    EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{0, 2, 4}));
     // The Y factor -1 reverses B's frames to keep Y ascending.
-    EXPECT_EQ(Ys(hull_.appendages[1]), (std::vector<double>{-10, -5}));
-    EXPECT_EQ(Names(hull_.appendages[1]), (std::vector<std::string>{"F1", "F0"}));
-    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetX(0), -2);
-    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetZ(0), -2);
-    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetMinX(), -2);
+    EXPECT_EQ(Ys(hull_.Appendages()[1]), (std::vector<double>{-10, -5}));
+    EXPECT_EQ(Names(hull_.Appendages()[1]), (std::vector<std::string>{"F1", "F0"}));
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetX(0), -2);
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetZ(0), -2);
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetMinX(), -2);
 }
 
 TEST_F(HullTransformTest, ScaleAppendageCopy) {
     TwoBodies();
-    hull_.appendages[0].colour = 0xFF;
-    hull_.appendages[0].active = false;
-    hull_.appendages[0].density = 1.5;
-    const auto before = hull_.appendages;
+    modeltest::Appendages(hull_)[0].colour = 0xFF;
+    modeltest::Appendages(hull_)[0].active = false;
+    modeltest::Appendages(hull_)[0].density = 1.5;
+    const auto before = hull_.Appendages();
     EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{0}, 2, 3, 4, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
-    EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
-    EXPECT_TRUE(SameAppendage(hull_.appendages[1], before[1]));
-    const Appendage& c = hull_.appendages[2];
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], before[0]));
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[1], before[1]));
+    const Appendage& c = hull_.Appendages()[2];
     EXPECT_EQ(c.name, "A");
     EXPECT_EQ(c.colour, 0xFFu);
     EXPECT_FALSE(c.active);
@@ -131,11 +131,11 @@ TEST_F(HullTransformTest, ScaleHull) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.fx << " " << c.fy << " " << c.fz);
         TwoBodies();
-        const auto before = hull_.appendages;
+        const auto before = hull_.Appendages();
         EXPECT_EQ(hull_.Scale(c.fx, c.fy, c.fz).Ok(), c.ok);
         EXPECT_EQ(NewLines(), c.lines);
         if (!c.ok) {
-            EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+            EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
             continue;
         }
         for (std::size_t a = 0; a < 2; ++a) {
@@ -143,7 +143,7 @@ TEST_F(HullTransformTest, ScaleHull) {
             expected.ScaleX(c.fx);
             expected.ScaleY(c.fy);
             expected.ScaleZ(c.fz);
-            EXPECT_TRUE(SameAppendage(hull_.appendages[a], expected));
+            EXPECT_TRUE(SameAppendage(hull_.Appendages()[a], expected));
         }
     }
 }
@@ -180,17 +180,17 @@ TEST_F(HullTransformTest, ScaleFrameRefusals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.i << "," << c.j << " " << c.fx << " " << c.fy << " " << c.fz);
         TwoBodies();
-        const auto before = hull_.appendages;
+        const auto before = hull_.Appendages();
         EXPECT_FALSE(hull_.ScaleFrame(core::AppendageIndex(c.i), core::FrameIndex(c.j), c.fx, c.fy, c.fz, c.copy));
         EXPECT_EQ(NewLines(), c.lines);
-        EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
     }
 }
 
 TEST_F(HullTransformTest, ScaleFrameInPlaceKeepsY) {
     TwoBodies();
     EXPECT_TRUE(hull_.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 2, 5, 3, false));
-    const Section& s = hull_.appendages[0].Frames()[1];
+    const Section& s = hull_.Appendages()[0].Frames()[1];
     EXPECT_EQ(s.GetY(), 1);
     EXPECT_EQ(s.Xs(), (std::vector<double>{2, 0}));
     EXPECT_EQ(s.Zs(), (std::vector<double>{6, 9}));
@@ -200,12 +200,12 @@ TEST_F(HullTransformTest, ScaleFrameInPlaceKeepsY) {
 }
 
 TEST_F(HullTransformTest, ScaleFrameCopy) {
-    hull_.appendages = {Appendage()};
-    modeltest::SetFrames(hull_.appendages[0], {Frame("F1", 1, {{1, 1}}), Frame("F3", 3, {{1, 2}, {2, 0}}),
+    modeltest::Appendages(hull_) = {Appendage()};
+    modeltest::SetFrames(modeltest::Appendages(hull_)[0], {Frame("F1", 1, {{1, 1}}), Frame("F3", 3, {{1, 2}, {2, 0}}),
                                                Frame("F5", 5, {{0, 0}})});
-    const Section source = hull_.appendages[0].Frames()[1];
+    const Section source = hull_.Appendages()[0].Frames()[1];
     EXPECT_TRUE(hull_.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 2, 2, 0.5, true));
-    const Appendage& a = hull_.appendages[0];
+    const Appendage& a = hull_.Appendages()[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{1, 3, 5, 6}));
     EXPECT_TRUE(SameFrame(a.Frames()[1], source));
     EXPECT_EQ(a.Frames()[3].name, "F3 (copy)");
@@ -216,12 +216,12 @@ TEST_F(HullTransformTest, ScaleFrameCopy) {
 
     // A Y factor of 1 on the last frame puts the copy right after it.
     EXPECT_TRUE(hull_.ScaleFrame(core::AppendageIndex{0}, core::FrameIndex{3}, 1, 1, 1, true));
-    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{1, 3, 5, 6, 6}));
-    EXPECT_EQ(hull_.appendages[0].Frames()[4].name, "F3 (copy) (copy)");
+    EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{1, 3, 5, 6, 6}));
+    EXPECT_EQ(hull_.Appendages()[0].Frames()[4].name, "F3 (copy) (copy)");
 }
 
 TEST_F(HullTransformTest, MoveFrameInvalidIndex) {
-    hull_.appendages = {Body("A", {0, 1, 2, 3, 4, 5, 6})};
+    modeltest::Appendages(hull_) = {Body("A", {0, 1, 2, 3, 4, 5, 6})};
     Mark();
     for (bool copy : {false, true}) {
         EXPECT_FALSE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{7}, 1, 1, 1, copy));
@@ -231,7 +231,7 @@ TEST_F(HullTransformTest, MoveFrameInvalidIndex) {
                                  "ERROR: Invalid index passed when trying to move frame [0] of appendage[1]",
                                  "ERROR: Invalid index passed when trying to move frame [7] of appendage[0]",
                                  "ERROR: Invalid index passed when trying to move frame [0] of appendage[1]"}));
-    EXPECT_EQ(hull_.appendages[0].GetFrameCount(), 7u);
+    EXPECT_EQ(hull_.Appendages()[0].GetFrameCount(), 7u);
 }
 
 TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
@@ -254,18 +254,18 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.j << " by " << c.dy);
-        hull_.appendages = {Body("A", {0, 1, 2, 4})};
-        for (std::size_t k = 0; k < 4; ++k) hull_.appendages[0].EditFrame(k).AddOffset(double(k), -1);
+        modeltest::Appendages(hull_) = {Body("A", {0, 1, 2, 4})};
+        for (std::size_t k = 0; k < 4; ++k) modeltest::Appendages(hull_)[0].EditFrame(k).AddOffset(double(k), -1);
         Mark();
-        const auto before = hull_.appendages;
+        const auto before = hull_.Appendages();
         EXPECT_EQ(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex(c.j), 0.5, c.dy, -0.25, false).Ok(), c.ok);
-        const Appendage& a = hull_.appendages[0];
+        const Appendage& a = hull_.Appendages()[0];
         EXPECT_EQ(Ys(a), c.ys);
         EXPECT_EQ(Names(a), c.names);
         if (!c.ok) {
             EXPECT_EQ(NewLines(), Lines{"ERROR: Moving frame [" + std::to_string(c.j) +
                                         "] of appendage[0]. During frame copy -1 index returned"});
-            EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+            EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
             continue;
         }
         EXPECT_TRUE(NewLines().empty());
@@ -280,11 +280,11 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
 }
 
 TEST_F(HullTransformTest, MoveFrameCopy) {
-    hull_.appendages = {Body("A", {0, 1, 2})};
+    modeltest::Appendages(hull_) = {Body("A", {0, 1, 2})};
     Mark();
-    const auto before = hull_.appendages;
+    const auto before = hull_.Appendages();
     EXPECT_TRUE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{1}, 1, 0.5, 2, true));
-    const Appendage& a = hull_.appendages[0];
+    const Appendage& a = hull_.Appendages()[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 1, 1.5, 2}));
     EXPECT_EQ(Names(a), (std::vector<std::string>{"F0", "F1", "F1", "F2"}));
     EXPECT_TRUE(SameFrame(a.Frames()[1], before[0].Frames()[1]));
@@ -292,59 +292,59 @@ TEST_F(HullTransformTest, MoveFrameCopy) {
     EXPECT_EQ(a.Frames()[2].Zs(), (std::vector<double>{3}));
 
     // A copy onto a held Y is refused.
-    const auto held = hull_.appendages;
+    const auto held = hull_.Appendages();
     EXPECT_FALSE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 1, 1, 1, true));
     EXPECT_EQ(NewLines(), Lines{"ERROR: Moving frame [0] of appendage[0]. During frame copy -1 index returned"});
-    EXPECT_TRUE(SameAppendages(hull_.appendages, held));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), held));
 }
 
 TEST_F(HullTransformTest, MoveAppendageAndHull) {
     TwoBodies();
-    const auto before = hull_.appendages;
+    const auto before = hull_.Appendages();
     EXPECT_FALSE(hull_.MoveAppendage(core::AppendageIndex{2}, 1, 1, 1, false));
     EXPECT_FALSE(hull_.MoveAppendage(core::AppendageIndex(0xFFFFFFFFu), 1, 1, 1, true));
-    EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
 
     EXPECT_TRUE(hull_.MoveAppendage(core::AppendageIndex{1}, 1, -5, 0.5, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
-    EXPECT_TRUE(SameAppendage(hull_.appendages[1], before[1]));
-    EXPECT_EQ(hull_.appendages[2].name, "B");
-    EXPECT_EQ(Ys(hull_.appendages[2]), (std::vector<double>{0, 5}));
-    EXPECT_EQ(hull_.appendages[2].Frames()[0].Xs(), (std::vector<double>{3}));
-    EXPECT_EQ(hull_.appendages[2].Frames()[0].Zs(), (std::vector<double>{1.5}));
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[1], before[1]));
+    EXPECT_EQ(hull_.Appendages()[2].name, "B");
+    EXPECT_EQ(Ys(hull_.Appendages()[2]), (std::vector<double>{0, 5}));
+    EXPECT_EQ(hull_.Appendages()[2].Frames()[0].Xs(), (std::vector<double>{3}));
+    EXPECT_EQ(hull_.Appendages()[2].Frames()[0].Zs(), (std::vector<double>{1.5}));
 
     EXPECT_TRUE(hull_.MoveAppendage(core::AppendageIndex{0}, 0, 1, 0, false));
-    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{1, 2, 3}));
 
     EXPECT_TRUE(hull_.Move(-1, 2, 1));
-    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{3, 4, 5}));
-    EXPECT_EQ(Ys(hull_.appendages[1]), (std::vector<double>{7, 12}));
-    EXPECT_EQ(hull_.appendages[1].Frames()[0].Xs(), (std::vector<double>{1}));
-    EXPECT_EQ(hull_.appendages[1].Frames()[0].Zs(), (std::vector<double>{2}));
-    EXPECT_EQ(hull_.appendages[1].Frames()[0].GetMaxZ(), 2);
+    EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{3, 4, 5}));
+    EXPECT_EQ(Ys(hull_.Appendages()[1]), (std::vector<double>{7, 12}));
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].Xs(), (std::vector<double>{1}));
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].Zs(), (std::vector<double>{2}));
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetMaxZ(), 2);
     EXPECT_TRUE(NewLines().empty());
 }
 
 TEST_F(HullTransformTest, RotateFrameAndAppendage) {
     TwoBodies();
-    const auto before = hull_.appendages;
+    const auto before = hull_.Appendages();
     EXPECT_FALSE(hull_.RotateFrame(core::AppendageIndex{0}, core::FrameIndex{3}, Degrees{90}));
     EXPECT_FALSE(hull_.RotateFrame(core::AppendageIndex{2}, core::FrameIndex{0}, Degrees{90}));
     EXPECT_FALSE(hull_.RotateAppendage(core::AppendageIndex{2}, Degrees{90}, false));
     EXPECT_FALSE(hull_.RotateAppendage(core::AppendageIndex{2}, Degrees{90}, true));
-    EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
     EXPECT_TRUE(NewLines().empty());
 
     EXPECT_TRUE(hull_.RotateFrame(core::AppendageIndex{1}, core::FrameIndex{1}, Degrees{90}));
-    EXPECT_NEAR(hull_.appendages[1].Frames()[1].GetX(0), 1, 1e-15);
-    EXPECT_NEAR(hull_.appendages[1].Frames()[1].GetZ(0), -2, 1e-15);
-    EXPECT_TRUE(SameFrame(hull_.appendages[1].Frames()[0], before[1].Frames()[0]));
+    EXPECT_NEAR(hull_.Appendages()[1].Frames()[1].GetX(0), 1, 1e-15);
+    EXPECT_NEAR(hull_.Appendages()[1].Frames()[1].GetZ(0), -2, 1e-15);
+    EXPECT_TRUE(SameFrame(hull_.Appendages()[1].Frames()[0], before[1].Frames()[0]));
 
     EXPECT_TRUE(hull_.RotateAppendage(core::AppendageIndex{0}, Degrees{-90}, true));
     ASSERT_EQ(hull_.GetAppendageCount(), 3u);
-    EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
-    EXPECT_EQ(hull_.appendages[2].name, "A");
-    for (const Section& s : hull_.appendages[2].Frames()) {
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], before[0]));
+    EXPECT_EQ(hull_.Appendages()[2].name, "A");
+    for (const Section& s : hull_.Appendages()[2].Frames()) {
         EXPECT_NEAR(s.GetX(0), -2, 1e-15);
         EXPECT_NEAR(s.GetZ(0), 1, 1e-15);
     }
@@ -426,11 +426,11 @@ static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, Fram
 
 TEST_F(HullTransformTest, RotateAppendageTurnsTheAppendageItNamesByTheAngleGiven) {
     TwoBodies();
-    const auto before = hull_.appendages;
+    const auto before = hull_.Appendages();
     ASSERT_TRUE(hull_.RotateAppendage(core::AppendageIndex{1}, Degrees{90}, false));
     ASSERT_EQ(hull_.GetAppendageCount(), 2u);
-    EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
-    for (const Section& s : hull_.appendages[1].Frames()) {
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], before[0]));
+    for (const Section& s : hull_.Appendages()[1].Frames()) {
         EXPECT_NEAR(s.GetX(0), 1, 1e-15);
         EXPECT_NEAR(s.GetZ(0), -2, 1e-15);
     }
@@ -446,61 +446,61 @@ TEST_F(HullTransformTest, HeelAndHeelBackLeaveTheHullBitIdentical) {
     };
     for (const auto& seq : sequences) {
         SCOPED_TRACE(::testing::Message() << "first angle " << seq[0] << ", " << seq.size() << " turns");
-        hull_.appendages = {Body("A", {0, 2, 4}, outline), Body("B", {1, 3}, {{-0.0, 0}, {1, 1}})};
-        hull_.appendages[0].EditFrame(0).MirrorHalf();
-        const auto upright = hull_.appendages;
+        modeltest::Appendages(hull_) = {Body("A", {0, 2, 4}, outline), Body("B", {1, 3}, {{-0.0, 0}, {1, 1}})};
+        modeltest::Appendages(hull_)[0].EditFrame(0).MirrorHalf();
+        const auto upright = hull_.Appendages();
         Mark();
         for (double angle : seq) EXPECT_TRUE(hull_.Rotate(Degrees{angle}));
-        EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
         EXPECT_TRUE(NewLines().empty());
         // Mirroring still works on the centreline frame afterwards.
-        EXPECT_TRUE(hull_.appendages[0].EditFrame(1).MirrorHalf());
+        EXPECT_TRUE(modeltest::Appendages(hull_)[0].EditFrame(1).MirrorHalf());
     }
 }
 
 TEST_F(HullTransformTest, HeeledHullIsTurnedAsTheFramesAre) {
-    hull_.appendages = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
-    Appendage expected = hull_.appendages[0];
+    modeltest::Appendages(hull_) = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
+    Appendage expected = hull_.Appendages()[0];
     expected.Rotate(25);
     EXPECT_TRUE(hull_.Rotate(Degrees{25}));
-    EXPECT_TRUE(SameAppendage(hull_.appendages[0], expected));
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], expected));
     expected.Rotate(5);
     EXPECT_TRUE(hull_.Rotate(Degrees{5}));
-    EXPECT_TRUE(SameAppendage(hull_.appendages[0], expected));
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], expected));
 }
 
 TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
-    hull_.appendages = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
-    const auto upright = hull_.appendages;
+    modeltest::Appendages(hull_) = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
+    const auto upright = hull_.Appendages();
     EXPECT_TRUE(hull_.Rotate(Degrees{20}));
-    hull_.appendages[0].name = "Renamed";
+    modeltest::Appendages(hull_)[0].name = "Renamed";
     EXPECT_TRUE(hull_.Rotate(Degrees{-20}));
-    EXPECT_EQ(hull_.appendages[0].name, "Renamed");
+    EXPECT_EQ(hull_.Appendages()[0].name, "Renamed");
     // The offsets went back by a second rotation, to rounding only.
-    const Section& s = hull_.appendages[0].Frames()[0];
+    const Section& s = hull_.Appendages()[0].Frames()[0];
     EXPECT_NEAR(s.GetX(0), 1, 1e-14);
     EXPECT_NEAR(s.GetZ(0), 0, 1e-14);
     EXPECT_NEAR(s.GetX(1), 0, 1e-14);
     EXPECT_NEAR(s.GetZ(1), 2, 1e-14);
 
     // A heel that does not return to upright is an ordinary rotation.
-    hull_.appendages = upright;
+    modeltest::Appendages(hull_) = upright;
     EXPECT_TRUE(hull_.Rotate(Degrees{20}));
     EXPECT_TRUE(hull_.Rotate(Degrees{-10}));
     Appendage expected = upright[0];
     expected.Rotate(20);
     expected.Rotate(-10);
-    EXPECT_TRUE(SameAppendage(hull_.appendages[0], expected));
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], expected));
 }
 
 TEST_F(HullTransformTest, HeeledCopyLeavesTheHullAndItsLogAlone) {
-    hull_.appendages = {Body("A", {0, 2, 4}, {{0, 0}, {1, 0.5}, {1, 2}, {0, 2}})};
+    modeltest::Appendages(hull_) = {Body("A", {0, 2, 4}, {{0, 0}, {1, 0.5}, {1, 2}, {0, 2}})};
     hull_.name = "Test Hull";
     hull_.waterDensity = 1.0;
     hull_.fwdMarkY = 4;
     hull_.aftMarkY = 0;
     hull_.midMarkY = 2;
-    const auto upright = hull_.appendages;
+    const auto upright = hull_.Appendages();
     Mark();
     std::stringstream fileBefore;
     fileBefore << std::ifstream(logPath_).rdbuf();
@@ -509,7 +509,7 @@ TEST_F(HullTransformTest, HeeledCopyLeavesTheHullAndItsLogAlone) {
         SCOPED_TRACE(angle);
         const auto copy = hull_.HeeledCopy(core::Degrees(angle));
         ASSERT_TRUE(copy);
-        EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
         EXPECT_EQ(copy->name, "Test Hull");
         EXPECT_EQ(copy->waterDensity, 1.0);
         EXPECT_EQ(copy->fwdMarkY, 4);
@@ -521,10 +521,10 @@ TEST_F(HullTransformTest, HeeledCopyLeavesTheHullAndItsLogAlone) {
         Appendage expected = upright[0];
         if (angle != 0) expected.Rotate(angle);
         ASSERT_EQ(copy->GetAppendageCount(), 1u);
-        EXPECT_TRUE(SameAppendage(copy->appendages[0], expected));
+        EXPECT_TRUE(SameAppendage(copy->Appendages()[0], expected));
         // Work on the copy does not reach the hull.
         EXPECT_TRUE(copy->Scale(2, 2, 2));
-        EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
     }
     EXPECT_TRUE(NewLines().empty());
     std::stringstream fileAfter;
@@ -533,56 +533,56 @@ TEST_F(HullTransformTest, HeeledCopyLeavesTheHullAndItsLogAlone) {
 }
 
 TEST_F(HullTransformTest, HeelIntoReusesOneCopyForARunOfHeels) {
-    hull_.appendages = {Body("A", {0, 2, 4}, {{0, 0}, {1, 0.5}, {1, 2}, {0, 2}}), Body("B", {5, 6})};
+    modeltest::Appendages(hull_) = {Body("A", {0, 2, 4}, {{0, 0}, {1, 0.5}, {1, 2}, {0, 2}}), Body("B", {5, 6})};
     hull_.waterDensity = 1.0;
     hull_.fwdMarkY = 4;
-    const auto upright = hull_.appendages;
+    const auto upright = hull_.Appendages();
     const auto copy = hull_.HeeledCopy(core::Degrees{0});
-    const double* storage = copy->appendages[0].Frames()[1].Xs().data();
+    const double* storage = copy->Appendages()[0].Frames()[1].Xs().data();
     for (double angle : {15.0, -40.0, 90.0, 0.0}) {
         SCOPED_TRACE(angle);
         copy->waterDensity = 2.0;  // as a run sets it
         ASSERT_TRUE(hull_.HeelInto(core::Degrees(angle), *copy));
         const auto fresh = hull_.HeeledCopy(core::Degrees(angle));
-        EXPECT_TRUE(SameAppendages(copy->appendages, fresh->appendages));
+        EXPECT_TRUE(SameAppendages(copy->Appendages(), fresh->Appendages()));
         EXPECT_EQ(copy->waterDensity, 1.0);
         EXPECT_EQ(copy->fwdMarkY, 4);
-        EXPECT_EQ(copy->appendages[0].Frames()[1].Xs().data(), storage);
-        EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+        EXPECT_EQ(copy->Appendages()[0].Frames()[1].Xs().data(), storage);
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
     }
     EXPECT_FALSE(hull_.HeelInto(core::Degrees{10}, hull_));
-    EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
 }
 
 TEST_F(HullTransformTest, HeeledCopyKeepsAnAppendageThatCannotTurnUpright) {
     // At 45 degrees the last frame of A would take an offset beyond the range of numbers;
     // its first frame, already turned by then, goes back upright with the rest of A.
-    hull_.appendages = {Body("A", {0, 2}), Body("B", {5, 6})};
-    hull_.appendages[0].EditFrame(1).AddOffset(1.5e308, 1.5e308);
-    const auto upright = hull_.appendages;
+    modeltest::Appendages(hull_) = {Body("A", {0, 2}), Body("B", {5, 6})};
+    modeltest::Appendages(hull_)[0].EditFrame(1).AddOffset(1.5e308, 1.5e308);
+    const auto upright = hull_.Appendages();
     const auto copy = hull_.HeeledCopy(core::Degrees{45});
     ASSERT_EQ(copy->GetAppendageCount(), 2u);
-    EXPECT_TRUE(SameAppendage(copy->appendages[0], upright[0]));
+    EXPECT_TRUE(SameAppendage(copy->Appendages()[0], upright[0]));
     Appendage turned = upright[1];
     ASSERT_TRUE(turned.Rotate(45));
-    EXPECT_TRUE(SameAppendage(copy->appendages[1], turned));
-    EXPECT_FALSE(SameAppendage(copy->appendages[1], upright[1]));
-    EXPECT_TRUE(SameAppendages(hull_.appendages, upright));
+    EXPECT_TRUE(SameAppendage(copy->Appendages()[1], turned));
+    EXPECT_FALSE(SameAppendage(copy->Appendages()[1], upright[1]));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
 }
 
 TEST_F(HullTransformTest, CreateFrameArrayInPlaceAndInNewBody) {
-    hull_.appendages = {Body("A", {0, 10, 20})};
+    modeltest::Appendages(hull_) = {Body("A", {0, 10, 20})};
     Mark();
-    const auto before = hull_.appendages;
+    const auto before = hull_.Appendages();
     EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{3}, CopyCount{3}, {.x = 0, .y = 1, .z = 0}, ArrayInto::SameAppendage));
     EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{1}, FrameIndex{0}, CopyCount{3}, {.x = 0, .y = 1, .z = 0}, ArrayInto::NewAppendage));
-    EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
     EXPECT_TRUE(NewLines().empty());
 
     EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{3}, {.x = 0, .y = 1, .z = 0}, ArrayInto::NewAppendage));
     ASSERT_EQ(hull_.GetAppendageCount(), 2u);
-    EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
-    const Appendage& body = hull_.appendages[1];
+    EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], before[0]));
+    const Appendage& body = hull_.Appendages()[1];
     EXPECT_EQ(body.name, "New Parallel Body");
     EXPECT_TRUE(body.active);
     EXPECT_EQ(body.colour, 0u);
@@ -590,37 +590,37 @@ TEST_F(HullTransformTest, CreateFrameArrayInPlaceAndInNewBody) {
     EXPECT_EQ(Names(body), (std::vector<std::string>{"F1", "F1", "F1", "F1"}));
 
     EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{2}, {.x = 0.5, .y = -2, .z = 1}, ArrayInto::SameAppendage));
-    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 6, 8, 10, 20}));
-    EXPECT_EQ(hull_.appendages[0].Frames()[1].Xs(), (std::vector<double>{2}));
-    EXPECT_EQ(hull_.appendages[0].Frames()[1].Zs(), (std::vector<double>{3}));
+    EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{0, 6, 8, 10, 20}));
+    EXPECT_EQ(hull_.Appendages()[0].Frames()[1].Xs(), (std::vector<double>{2}));
+    EXPECT_EQ(hull_.Appendages()[0].Frames()[1].Zs(), (std::vector<double>{3}));
     EXPECT_TRUE(NewLines().empty());
 }
 
 TEST_F(HullTransformTest, CreateFrameArrayOfNoCopies) {
     for (bool newBody : {false, true}) {
         SCOPED_TRACE(newBody);
-        hull_.appendages = {Body("A", {0, 10})};
+        modeltest::Appendages(hull_) = {Body("A", {0, 10})};
         Mark();
         EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{0}, CopyCount{0}, {.x = 1, .y = 1, .z = 1}, newBody ? ArrayInto::NewAppendage : ArrayInto::SameAppendage));
         Lines expected = {"ERROR: Failure creating frame array"};
         if (newBody) expected.push_back("ERROR: Tried creating new appendage for frame copies");
         EXPECT_EQ(NewLines(), expected);
         ASSERT_EQ(hull_.GetAppendageCount(), newBody ? 2u : 1u);
-        EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 10}));
+        EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{0, 10}));
         if (newBody) {
-            EXPECT_EQ(hull_.appendages[1].name, "New Parallel Body");
-            EXPECT_EQ(Ys(hull_.appendages[1]), (std::vector<double>{0}));
+            EXPECT_EQ(hull_.Appendages()[1].name, "New Parallel Body");
+            EXPECT_EQ(Ys(hull_.Appendages()[1]), (std::vector<double>{0}));
         }
     }
 }
 
 TEST_F(HullTransformTest, CreateFrameArrayReportsEachRefusedCopy) {
-    hull_.appendages = {Body("A", {0, 5, 10, 20})};
+    modeltest::Appendages(hull_) = {Body("A", {0, 5, 10, 20})};
     Mark();
     EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{6}, {.x = 1, .y = 1, .z = 0}, ArrayInto::SameAppendage));
     EXPECT_EQ(NewLines(), Lines{"ERROR: Creating copy 5 of frame [1] of appendage[0] at Y=10. "
                                 "During frame copy -1 index returned"});
-    const Appendage& a = hull_.appendages[0];
+    const Appendage& a = hull_.Appendages()[0];
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 5, 6, 7, 8, 9, 10, 11, 20}));
     // The frame at Y 10 is untouched, and copy 6 was moved by 6.
     EXPECT_EQ(a.Frames()[6].name, "F2");
@@ -628,14 +628,14 @@ TEST_F(HullTransformTest, CreateFrameArrayReportsEachRefusedCopy) {
     EXPECT_EQ(a.Frames()[7].Xs(), (std::vector<double>{7}));
 
     // A pitch of 0 inside the body: every copy refused, nothing added.
-    hull_.appendages = {Body("A", {0, 5, 10})};
+    modeltest::Appendages(hull_) = {Body("A", {0, 5, 10})};
     Mark();
     EXPECT_FALSE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{2}, {.x = 1, .y = 0, .z = 0}, ArrayInto::SameAppendage));
     EXPECT_EQ(NewLines(), (Lines{"ERROR: Creating copy 1 of frame [1] of appendage[0] at Y=5. "
                                  "During frame copy -1 index returned",
                                  "ERROR: Creating copy 2 of frame [1] of appendage[0] at Y=5. "
                                  "During frame copy -1 index returned"}));
-    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 5, 10}));
+    EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{0, 5, 10}));
 }
 
 TEST_F(HullTransformTest, SplitAppendage) {
@@ -651,25 +651,25 @@ TEST_F(HullTransformTest, SplitAppendage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "at " << c.j << (c.deleteOriginal ? " deleting" : ""));
-        hull_.appendages = {Body("Keel", {0, 1, 2, 3, 4}), Body("Rudder", {7})};
-        Appendage& keel = hull_.appendages[0];
+        modeltest::Appendages(hull_) = {Body("Keel", {0, 1, 2, 3, 4}), Body("Rudder", {7})};
+        Appendage& keel = modeltest::Appendages(hull_)[0];
         keel.active = false;
         keel.freeFlooding = true;
         keel.colour = 0x00FF00;
         keel.density = 2;
         keel.EditFrame(2).checked = true;
-        const auto before = hull_.appendages;
+        const auto before = hull_.Appendages();
         Mark();
         EXPECT_TRUE(hull_.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex(c.j), c.deleteOriginal));
         EXPECT_TRUE(NewLines().empty());
         ASSERT_EQ(hull_.GetAppendageCount(), c.deleteOriginal ? 3u : 4u);
         const std::size_t first = c.deleteOriginal ? 1 : 2;
         if (!c.deleteOriginal) {
-            EXPECT_TRUE(SameAppendage(hull_.appendages[0], before[0]));
+            EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], before[0]));
         }
-        EXPECT_EQ(hull_.appendages[first - 1].name, "Rudder");
-        const Appendage& aft = hull_.appendages[first];
-        const Appendage& fwd = hull_.appendages[first + 1];
+        EXPECT_EQ(hull_.Appendages()[first - 1].name, "Rudder");
+        const Appendage& aft = hull_.Appendages()[first];
+        const Appendage& fwd = hull_.Appendages()[first + 1];
         EXPECT_EQ(aft.name, "Keel-Aft");
         EXPECT_EQ(fwd.name, "Keel-Fwd");
         EXPECT_EQ(Ys(aft), c.aft);
@@ -686,16 +686,16 @@ TEST_F(HullTransformTest, SplitAppendage) {
 }
 
 TEST_F(HullTransformTest, SplitAppendageOutOfBounds) {
-    hull_.appendages = {Body("Keel", {0, 1})};
+    modeltest::Appendages(hull_) = {Body("Keel", {0, 1})};
     Mark();
-    const auto before = hull_.appendages;
+    const auto before = hull_.Appendages();
     EXPECT_FALSE(hull_.SplitAppendage(core::AppendageIndex(0xFFFFFFFFu), core::FrameIndex{0}, false));
     EXPECT_FALSE(hull_.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex{2}, true));
     EXPECT_FALSE(hull_.SplitAppendage(core::AppendageIndex{1}, core::FrameIndex{0}, true));
     EXPECT_EQ(NewLines(), (Lines{"ERROR: Tried splitting appendage[4294967295] at frame [0] but found out of bounds",
                                  "ERROR: Tried splitting appendage[0] at frame [2] but found out of bounds",
                                  "ERROR: Tried splitting appendage[1] at frame [0] but found out of bounds"}));
-    EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+    EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
 }
 
 TEST_F(HullTransformTest, AppendageWithoutFrames) {
@@ -723,13 +723,13 @@ TEST_F(HullTransformTest, AppendageWithoutFrames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        hull_.appendages = {Appendage()};
-        hull_.appendages[0].name = "Empty";
+        modeltest::Appendages(hull_) = {Appendage()};
+        modeltest::Appendages(hull_)[0].name = "Empty";
         Mark();
         EXPECT_EQ(c.apply(hull_).Ok(), c.ok);
         EXPECT_EQ(NewLines(), c.lines);
         ASSERT_EQ(hull_.GetAppendageCount(), c.appendages);
-        for (const Appendage& a : hull_.appendages) {
+        for (const Appendage& a : hull_.Appendages()) {
             EXPECT_EQ(a.name, "Empty");
             EXPECT_EQ(a.GetFrameCount(), 0u);
         }
@@ -737,12 +737,12 @@ TEST_F(HullTransformTest, AppendageWithoutFrames) {
 }
 
 TEST_F(HullTransformTest, CreateFrameArrayOfManyCopies) {
-    hull_.appendages = {Body("A", {-3, 0, 2000}, {{1, 0}, {0, 1}})};
+    modeltest::Appendages(hull_) = {Body("A", {-3, 0, 2000}, {{1, 0}, {0, 1}})};
     Mark();
     EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{1000}, {.x = 0.001, .y = -0.25, .z = 0.002}, ArrayInto::NewAppendage));
     EXPECT_TRUE(hull_.CreateFrameArray(AppendageIndex{0}, FrameIndex{1}, CopyCount{1000}, {.x = 0.001, .y = 1.5, .z = 0.002}, ArrayInto::SameAppendage));
     EXPECT_TRUE(NewLines().empty());
-    const Appendage& body = hull_.appendages[1];
+    const Appendage& body = hull_.Appendages()[1];
     ASSERT_EQ(body.GetFrameCount(), 1001u);
     for (unsigned k = 0; k <= 1000; ++k) {
         const auto& s = body.Frames()[1000 - k];  // negative pitch: the last copy comes first
@@ -750,7 +750,7 @@ TEST_F(HullTransformTest, CreateFrameArrayOfManyCopies) {
         EXPECT_EQ(s.GetMaxX(), 1 + k * 0.001) << k;
         EXPECT_EQ(s.GetMaxZ(), 1 + k * 0.002) << k;
     }
-    const Appendage& a = hull_.appendages[0];
+    const Appendage& a = hull_.Appendages()[0];
     ASSERT_EQ(a.GetFrameCount(), 1003u);
     EXPECT_EQ(a.Frames().front().GetY(), -3);
     EXPECT_EQ(a.Frames().back().GetY(), 2000);
@@ -761,12 +761,12 @@ TEST_F(HullTransformTest, MoveFrameRefusedWithoutAPlaceLeavesTheFrameAlone) {
     // A Y that is no number has no place in the list, even for the only frame.
     for (bool copy : {false, true}) {
         SCOPED_TRACE(copy);
-        hull_.appendages = {Body("A", {3})};
+        modeltest::Appendages(hull_) = {Body("A", {3})};
         Mark();
-        const auto before = hull_.appendages;
+        const auto before = hull_.Appendages();
         EXPECT_FALSE(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex{0}, 1, kNaN, 1, copy));
         EXPECT_EQ(NewLines(), Lines{"ERROR: Moving frame [0] of appendage[0]. During frame copy -1 index returned"});
-        EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
     }
 }
 
@@ -779,14 +779,14 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         const char* line;  // the ERROR line, or "" for a model-level operation that logs nothing
     };
     const Case cases[] = {
-        {"AddOffset", [](Hullform& h) { return h.appendages[0].AddOffset(0, kNaN, 1); }, ""},
-        {"InsertOffset", [](Hullform& h) { return h.appendages[0].EditFrame(0).InsertOffset(0, 1, kInf); }, ""},
-        {"SetX", [](Hullform& h) { return h.appendages[0].EditFrame(0).SetX(0, -kInf); }, ""},
-        {"SetZ", [](Hullform& h) { return h.appendages[0].EditFrame(0).SetZ(0, kNaN); }, ""},
-        {"SetY", [](Hullform& h) { return core::ModelTestAccess::Frame(h.appendages[0], 0).SetY(kInf) == 1; }, ""},
-        {"AddSection", [](Hullform& h) { return h.appendages[0].AddSection("Far", kInf) >= 0; }, ""},
-        {"Appendage MoveY", [](Hullform& h) { return h.appendages[0].MoveY(kNaN); }, ""},
-        {"Appendage ScaleY overflow", [](Hullform& h) { return h.appendages[0].ScaleY(1e308); }, ""},
+        {"AddOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].AddOffset(0, kNaN, 1); }, ""},
+        {"InsertOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).InsertOffset(0, 1, kInf); }, ""},
+        {"SetX", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetX(0, -kInf); }, ""},
+        {"SetZ", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetZ(0, kNaN); }, ""},
+        {"SetY", [](Hullform& h) { return core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 0).SetY(kInf) == 1; }, ""},
+        {"AddSection", [](Hullform& h) { return modeltest::Appendages(h)[0].AddSection("Far", kInf) >= 0; }, ""},
+        {"Appendage MoveY", [](Hullform& h) { return modeltest::Appendages(h)[0].MoveY(kNaN); }, ""},
+        {"Appendage ScaleY overflow", [](Hullform& h) { return modeltest::Appendages(h)[0].ScaleY(1e308); }, ""},
         {"Move", [](Hullform& h) { return h.Move(1, kInf, 1).Ok(); },
          "ERROR: Moving Hullform by a distance that is not a finite number on Y axis"},
         {"MoveAppendage", [](Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, kNaN, 0, 0, true).Ok(); },
@@ -827,13 +827,13 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hull_.appendages = {Body("A", {0, 1, 2}), Body("B", {5, 6})};
-        for (Appendage& a : hull_.appendages)
+        modeltest::Appendages(hull_) = {Body("A", {0, 1, 2}), Body("B", {5, 6})};
+        for (Appendage& a : modeltest::Appendages(hull_))
             for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).AddOffset(1e308, -2);
-        const auto before = hull_.appendages;
+        const auto before = hull_.Appendages();
         Mark();
         EXPECT_FALSE(c.op(hull_));
-        EXPECT_TRUE(SameAppendages(hull_.appendages, before));
+        EXPECT_TRUE(SameAppendages(hull_.Appendages(), before));
         if (*c.line)
             EXPECT_EQ(NewLines(), Lines{c.line});
         else
@@ -859,6 +859,6 @@ TEST_F(HullTransformTest, IndexRefusalsGiveTheirReason) {
         EXPECT_EQ(result.Reason(), reason);
     }
     EXPECT_TRUE(NewLines().empty());
-    EXPECT_EQ(Ys(hull_.appendages[0]), (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(Ys(hull_.appendages[1]), (std::vector<double>{5, 10}));
+    EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Ys(hull_.Appendages()[1]), (std::vector<double>{5, 10}));
 }

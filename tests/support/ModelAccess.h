@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Appendage.h"
+#include "core/Hullform.h"
 #include "core/Section.h"
 
 namespace core {
@@ -15,6 +16,8 @@ struct ModelTestAccess {
     static Section& Frame(Appendage& a, unsigned j) { return a.frames.at(j); }
     // Replaces the frames as they come, in whatever order.
     static void SetFrames(Appendage& a, std::vector<Section> frames) { a.frames = std::move(frames); }
+    // The hull's appendage list as it stands, to fill it as a fixture or a file would.
+    static std::vector<Appendage>& Appendages(Hullform& h) { return h.appendages; }
 };
 
 }  // namespace core
@@ -25,5 +28,7 @@ inline void SetFrames(core::Appendage& a, std::vector<core::Section> frames)
 {
     core::ModelTestAccess::SetFrames(a, std::move(frames));
 }
+
+inline std::vector<core::Appendage>& Appendages(core::Hullform& h) { return core::ModelTestAccess::Appendages(h); }
 
 }  // namespace modeltest

@@ -1,0 +1,151 @@
+#pragma once
+// The one hull of the program and its current selection, with the one way to change
+// either: every change goes through an operation here, and the views are told what
+// changed, once per change, as a list model tells the lists that show it.
+#include <functional>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+#include "core/Hullform.h"
+#include "core/Quantities.h"
+#include "core/Result.h"
+
+namespace app {
+
+// What a change touched; a view redraws what shows it.
+enum class HullChange : unsigned {
+    None = 0,
+    Values = 1u << 0,     // names, settings, flags, colours, offsets, a frame's Y
+    Structure = 1u << 1,  // appendages or frames added, removed or replaced: views rebuild
+    Selection = 1u << 2,  // the current appendage, frame or point
+    Saved = 1u << 3,      // the modified flag cleared: a save, an open, New
+};
+
+constexpr HullChange operator|(HullChange a, HullChange b) { return HullChange(unsigned(a) | unsigned(b)); }
+constexpr bool Has(HullChange set, HullChange bit) { return (unsigned(set) & unsigned(bit)) != 0; }
+
+// The current appendage, frame and point: indexes, which need not be valid (an empty
+// hull has none).
+struct HullSelection {
+    int appendage = 0;
+    int frame = 0;
+    int point = 0;
+};
+
+class THullModel {
+public:
+    using View = std::function<void(HullChange)>;
+
+    // The program's hull, logging to Korvelo.log; or to logPath (empty: the lines kept in
+    // memory only).
+    THullModel();
+    explicit THullModel(const std::string& logPath);
+    THullModel(const THullModel&) = delete;
+    THullModel& operator=(const THullModel&) = delete;
+
+    const core::Hullform& Hull() const { return hull_; }
+    // The log takes lines from anyone: a line is no change of the model.
+    core::ErrorLog& Log() const { return hull_.log; }
+    // Unsaved changes: set by every change of the model, cleared by a save or a fresh open.
+    bool Modified() const { return modified_; }
+
+    // --- The selection, read here and changed only by the operations below ---
+    const HullSelection& Selection() const { return selection_; }
+    int CurrentAppendage() const { return selection_.appendage; }
+    int CurrentFrame() const { return selection_.frame; }
+    int CurrentPoint() const { return selection_.point; }
+    core::AppendageIndex AppendageIndex() const { return core::AppendageIndex{unsigned(selection_.appendage)}; }
+    core::FrameIndex FrameIndex() const { return core::FrameIndex{unsigned(selection_.frame)}; }
+    bool HasAppendage() const { return hull_.IsAppendageIndexValid(AppendageIndex()); }
+    bool HasFrame() const { return hull_.IsFrameIndexValid(AppendageIndex(), FrameIndex()); }
+    // The current appendage and frame; null when there is none.
+    const core::Appendage* Appendage() const;
+    const core::Section* Frame() const;
+
+    // A new appendage or frame is told to the views (Selection); a new point alone is not.
+    void Select(int appendage, int frame, int point = 0);
+    void SelectFrame(int frame);  // of the current appendage, its first point
+    void SelectPoint(int point);
+
+    // --- Changes ---
+    // Views are told in the order they were added, after each change.
+    void AddView(View view);
+
+    // Runs edit on the hull, then tells the views what. An edit that gives false or a
+    // failed Result changed nothing: the views are not told and the hull is not modified.
+    // Gives what edit gives.
+    template <class Edit>
+    decltype(auto) Change(HullChange what, Edit&& edit);
+
+    // Changes and selections made while one lives are told once, when it ends.
+    class Batch {
+    public:
+        explicit Batch(THullModel& model) : model_(model) { ++model_.depth_; }
+        ~Batch() { model_.EndChange(HullChange::None); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        THullModel& model_;
+    };
+
+    // The frames the body plan shows in grey beside the current one: marks of the view,
+    // no change of the model.
+    void MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks);
+
+    // --- The file ---
+    // New: the hull emptied, the first element current, no unsaved changes.
+    void New();
+    // Reads a hull file; on success as New leaves it, with the file's model.
+    core::Result Open(const std::string& path);
+    // Writes the hull file; on success there are no unsaved changes.
+    core::Result Save(const std::string& path);
+    // Replaces the model by one read aside, the first element current: an import, which
+    // leaves unsaved changes, or a model read whole (unsaved false).
+    void Replace(core::Hullform&& read, bool unsaved = true);
+
+private:
+    void EndChange(HullChange what);
+    void Tell(HullChange what);
+    template <class R>
+    static bool Succeeded(const R& r)
+    {
+        return static_cast<bool>(r);
+    }
+
+    core::Hullform hull_;
+    HullSelection selection_;
+    bool modified_ = false;
+    int depth_ = 0;          // changes and batches under way
+    HullChange pending_ = HullChange::None;
+    bool telling_ = false;   // the views are being told: what changes now is told after
+    std::vector<View> views_;
+};
+
+template <class Edit>
+decltype(auto) THullModel::Change(HullChange what, Edit&& edit)
+{
+    using R = decltype(edit(hull_));
+    ++depth_;
+    if constexpr (std::is_void_v<R>) {
+        struct End {
+            THullModel& m;
+            HullChange what;
+            ~End() { m.EndChange(what); }
+        } end{*this, what};
+        edit(hull_);
+    } else {
+        HullChange done = HullChange::None;
+        struct End {
+            THullModel& m;
+            HullChange& what;
+            ~End() { m.EndChange(what); }
+        } end{*this, done};
+        R r = edit(hull_);
+        if (Succeeded(r)) done = what;
+        return r;
+    }
+}
+
+}  // namespace app
