@@ -588,10 +588,7 @@ void TMainForm::HullChanged(HullChange what)
         ShowCurrentNames();
         Redrawn(HullView::StatusBar);
     } else if (Has(what, HullChange::Selection)) {
-        // The lists follow the selection: the frames of its appendage, the points of its frame.
-        if (listedAppendage_ != model_.CurrentAppendage()) FillFramesList();
-        else if (FramesListBox->ItemIndex() != model_.CurrentFrame()) FramesListBox->SetItemIndex(model_.CurrentFrame());
-        FillOffsetGrid();
+        // A new selection alone redraws nothing: the control that made it shows it.
         ShowCurrentNames();
     }
     if (structure || Has(what, HullChange::Selection)) SelectionChanged();

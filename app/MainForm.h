@@ -306,7 +306,6 @@ private:
     // The frames list's texts again, its marks kept.
     void RefreshFramesList();
     static std::string FramesListText(const core::Section& frame);
-    int listedAppendage_ = -1;  // the appendage whose frames the list shows
     // The offsets table again, its scroll kept and the current point's row current.
     void RefreshOffsetGrid();
     // The 2D views again as they were last filled.

@@ -95,7 +95,6 @@ void TMainForm::SetupInspector()
 void TMainForm::FillFramesList()
 {
     FramesListBox->Clear();
-    listedAppendage_ = model_.CurrentAppendage();
     const core::Hullform& Hull = model_.Hull();
     if (Hull.Appendages().empty()) {
         // A hull without appendages (File > New) has no names to show.
@@ -160,6 +159,7 @@ void TMainForm::FramesListBoxClick(TObject*)
     OffsetGrid->EndEdit();
     model_.SelectFrame(i);
     DrawBodyPlan();
+    FillOffsetGrid();
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

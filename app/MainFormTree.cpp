@@ -148,10 +148,14 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     if (HasWords(href, "appendage", "name")) {
         model_.Select(IndexOf(Node), 0);
         ShowAppendageInViews(model_.CurrentAppendage(), 0);
+        FillFramesList();
+        FillOffsetGrid();
     }
     if (HasWords(href, "appendage", "frame")) {
         model_.Select(GrandparentIndex(Node), IndexOf(Node));
         ShowAppendageInViews(model_.CurrentAppendage(), model_.CurrentFrame());
+        FillFramesList();
+        FillOffsetGrid();
     }
     // Active and colour act only on a click on their link, never on a selection that the
     // keyboard moved there.
@@ -179,7 +183,12 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
             });
             changed = true;
         }
-        if (!changed) RedrawViews2D();
+        // Nothing changed: the views show the appendage chosen.
+        if (!changed) {
+            RedrawViews2D();
+            FillFramesList();
+            FillOffsetGrid();
+        }
     }
     HullTreeView->Invalidate();
 }
@@ -215,6 +224,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
     const std::string newvalue = edit::InvHTMLPrep(escapedValue);
     const std::string href = base::LowerCase(hrefIn);
     const core::Hullform& Hull = model_.Hull();
+    const unsigned told = Redraws(HullView::Tree);
     {
         // The views hear of the edit once it is all done.
         THullModel::Batch batch(model_);
@@ -286,6 +296,11 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
             ANode->SetText(HullNodeText(Hull, editing));
         }
         if (HasWords(href, "frame", "ycoord")) MoveFrameTo(ANode, newvalue);
+    }
+    // Nothing changed, but the selection may have moved: the lists show its appendage and frame.
+    if (Redraws(HullView::Tree) == told) {
+        FillFramesList();
+        FillOffsetGrid();
     }
     HullTreeView->Invalidate();
 }

@@ -1144,6 +1144,12 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
              main->Open1Click(main->Open1);
          }},
         {"New", [&] { main->N1Click(main->New1); }},
+        // No change of the hull: nothing is redrawn.
+        {"Save", [&] {
+             AnswerDialog(dir.file("saved-again.hll"));
+             main->Save1Click(main->Save1);
+         }, 0},
+        {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({0, 3}); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
