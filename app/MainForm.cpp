@@ -568,25 +568,27 @@ void TMainForm::FormDestroy(TObject*)
 
 void TMainForm::HullChanged(HullChange what)
 {
+    // Each view: how a new set of elements rebuilds it, and how new values show in it as
+    // it is (an edit under way in it goes on).
+    struct Redraw {
+        HullView view;
+        void (TMainForm::*rebuild)();
+        void (TMainForm::*refresh)();
+    };
+    static constexpr Redraw kViews[] = {
+        {HullView::Tree, &TMainForm::BuildHullTree, &TMainForm::RefreshTreeTexts},
+        {HullView::FramesList, &TMainForm::FillFramesList, &TMainForm::RefreshFramesList},
+        {HullView::Offsets, &TMainForm::FillOffsetGrid, &TMainForm::RefreshOffsetGrid},
+        {HullView::Views2D, &TMainForm::DrawAllViews, &TMainForm::RedrawViews2D},
+        {HullView::View3D, &TMainForm::SceneChanged3D, &TMainForm::SceneChanged3D},
+        {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
+    };
     const bool structure = Has(what, HullChange::Structure);
     if (structure || Has(what, HullChange::Values)) {
-        // A new set of elements rebuilds a view; new values show in the view as it is.
-        if (structure) BuildHullTree();
-        else RefreshTreeTexts();
-        Redrawn(HullView::Tree);
-        if (structure) FillFramesList();
-        else RefreshFramesList();
-        Redrawn(HullView::FramesList);
-        if (structure) FillOffsetGrid();
-        else RefreshOffsetGrid();
-        Redrawn(HullView::Offsets);
-        if (structure) DrawAllViews();
-        else RedrawViews2D();
-        Redrawn(HullView::Views2D);
-        SceneChanged3D();
-        Redrawn(HullView::View3D);
-        ShowCurrentNames();
-        Redrawn(HullView::StatusBar);
+        for (const Redraw& r : kViews) {
+            (this->*(structure ? r.rebuild : r.refresh))();
+            Redrawn(r.view);
+        }
     } else if (Has(what, HullChange::Selection)) {
         // A new selection alone redraws nothing: the control that made it shows it.
         ShowCurrentNames();

@@ -328,22 +328,22 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         {
             // An insert and a move of one press are one change.
             THullModel::Batch batch(model_);
-            if (Button == mbLeft && (Shift & ssCtrl) && ready()) {
+            const struct {
+                bool asked;
+                PointEdit::Kind kind;
+                const char* refused;
+            } steps[] = {{Button == mbLeft && (Shift & ssCtrl), PointEdit::kInsertAfter, "Could not add a point at X="},
+                         {Button == mbLeft && (Shift & ssShift), PointEdit::kMove, "Could not move the point to X="}};
+            for (const auto& step : steps) {
+                if (!step.asked || !ready()) continue;
                 edits = true;
-                const core::Result done = apply(PointEdit::kInsertAfter);
+                const core::Result done = apply(step.kind);
                 if (!done)
-                    ShowFailure("Could not add a point at X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z),
-                                done.Reason());
+                    ShowFailure(step.refused + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason());
                 // The new point is highlighted, so it is the current one; with Shift too, the
-                // point current at the press is the one moved below.
-                if (done && !(Shift & ssShift)) model_.SelectPoint(model_.CurrentPoint() + 1);
-            }
-            if (Button == mbLeft && (Shift & ssShift) && ready()) {
-                edits = true;
-                const core::Result done = apply(PointEdit::kMove);
-                if (!done)
-                    ShowFailure("Could not move the point to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z),
-                                done.Reason());
+                // point current at the press is the one moved next.
+                if (done && step.kind == PointEdit::kInsertAfter && !(Shift & ssShift))
+                    model_.SelectPoint(model_.CurrentPoint() + 1);
             }
         }
         if (edits) ShowPoint(model_.CurrentPoint() + 1);

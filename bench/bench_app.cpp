@@ -250,51 +250,34 @@ double ShownMB(const ChildResult& r)
 
 double gOursMB = 0, gBareMB = 0, gBareGLMB = 0;  // the largest of the runs
 
-void BM_StartToFirstWindow(benchmark::State& state)
+// Times the child mode's start to its first word; its largest memory goes to mb.
+void TimeStart(benchmark::State& state, const char* mode, double& mb, const char* silent)
 {
     for (auto _ : state) {
-        const ChildResult r = RunChild("korvelo");
-        const double mb = ShownMB(r);
-        if (mb < 0) {
-            state.SkipWithError("the program did not show its window");
+        const ChildResult r = RunChild(mode);
+        const double shown = ShownMB(r);
+        if (shown < 0) {
+            state.SkipWithError(silent);
             return;
         }
-        gOursMB = std::max(gOursMB, mb);
+        mb = std::max(mb, shown);
         state.SetIterationTime(r.seconds);
     }
-    state.counters["MB"] = gOursMB;
+    state.counters["MB"] = mb;
+}
+
+void BM_StartToFirstWindow(benchmark::State& state)
+{
+    TimeStart(state, "korvelo", gOursMB, "the program did not show its window");
 }
 BENCHMARK(BM_StartToFirstWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_PeerBareWindow(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const ChildResult r = RunChild("bare");
-        const double mb = ShownMB(r);
-        if (mb < 0) {
-            state.SkipWithError("the bare window did not show");
-            return;
-        }
-        gBareMB = std::max(gBareMB, mb);
-        state.SetIterationTime(r.seconds);
-    }
-    state.counters["MB"] = gBareMB;
-}
+void BM_PeerBareWindow(benchmark::State& state) { TimeStart(state, "bare", gBareMB, "the bare window did not show"); }
 BENCHMARK(BM_PeerBareWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PeerBareGLWindow(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const ChildResult r = RunChild("bare-gl");
-        const double mb = ShownMB(r);
-        if (mb < 0) {
-            state.SkipWithError("the bare window with an OpenGL view did not paint");
-            return;
-        }
-        gBareGLMB = std::max(gBareGLMB, mb);
-        state.SetIterationTime(r.seconds);
-    }
-    state.counters["MB"] = gBareGLMB;
+    TimeStart(state, "bare-gl", gBareGLMB, "the bare window with an OpenGL view did not paint");
 }
 BENCHMARK(BM_PeerBareGLWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

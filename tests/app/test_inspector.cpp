@@ -1086,6 +1086,13 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
     ASSERT_TRUE(Hull().SaveHullFile(hll));
     ASSERT_TRUE(Hull().ExportGfFile(gf));
     app::EnsureAppForms();
+    // Copies of the current frame (of 0) or appendage (of 1), each 40 m further along Y.
+    auto array = [](int of, const char* count) {
+        app::ArrayDialog->SelectionRadioGroup->SetItemIndex(of);
+        app::ArrayDialog->CopyCountEdit->SetText(count);
+        app::ArrayDialog->YEdit->SetFloat(40);
+        app::ArrayDialog->ExecuteBtnClick(nullptr);
+    };
     struct Case {
         const char* what;
         std::function<void()> command;
@@ -1111,20 +1118,8 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
          }},
         {"Insert Point", [&] { main->InsertPoint1Click(main->InsertPoint1); }},
         {"Delete Point", [&] { main->DeletePoint1Click(main->DeletePoint1); }},
-        {"frame array",
-         [&] {
-             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(0);
-             app::ArrayDialog->CopyCountEdit->SetText("2");
-             app::ArrayDialog->YEdit->SetFloat(40);
-             app::ArrayDialog->ExecuteBtnClick(nullptr);
-         }},
-        {"appendage array",
-         [&] {
-             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(1);
-             app::ArrayDialog->CopyCountEdit->SetText("1");
-             app::ArrayDialog->YEdit->SetFloat(40);
-             app::ArrayDialog->ExecuteBtnClick(nullptr);
-         }},
+        {"frame array", [&] { array(0, "2"); }},
+        {"appendage array", [&] { array(1, "1"); }},
         {"split", [&] { app::SplitDialog->SplitYBtnClick(nullptr); }},
         {"transform", [&] {
              app::TransformDialog->SelectionRadioGroup->SetItemIndex(2);
