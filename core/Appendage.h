@@ -61,7 +61,7 @@ public:
     bool MoveX(double dx);
     bool MoveY(double dy);
     bool MoveZ(double dz);
-    bool Rotate(double angle);
+    bool Rotate(Degrees angle);
     // Frame i's index after it took Y = y, placed among the frames in order whatever the
     // frames out of place do: 0 for an invalid i, i when the Y is refused (not a finite
     // number, or held by another frame).

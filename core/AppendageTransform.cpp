@@ -49,7 +49,7 @@ bool Appendage::MoveY(double dy) {
     return EachY(frames, [&](double y) { return y + dy; });
 }
 
-bool Appendage::Rotate(double angle) {
+bool Appendage::Rotate(Degrees angle) {
     return ChangeAllOrNone(frames, [&](Section& s) { return s.Rotate(angle); });
 }
 

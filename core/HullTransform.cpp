@@ -234,7 +234,7 @@ Result Hullform::RotateFrame(AppendageIndex appendage, FrameIndex frame, Degrees
         return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) +
                 "] by an angle that is not a finite number");
     }
-    if (appendages[i].frames[j].Rotate(angle)) return Result::Success();
+    if (appendages[i].frames[j].Rotate(turn)) return Result::Success();
     return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange);
 }
 
@@ -246,7 +246,7 @@ Result Hullform::RotateAppendage(AppendageIndex appendage, Degrees turn, bool co
         return Fail("ERROR: Rotating appendage[" + U(i) + "] by an angle that is not a finite number");
     }
     Appendage turned = appendages[i];
-    if (!turned.Rotate(angle)) {
+    if (!turned.Rotate(turn)) {
         return Fail("ERROR: Rotating appendage[" + U(i) + "]" + kOutOfRange);
     }
     Target(appendages, i, copy) = std::move(turned);
@@ -269,7 +269,7 @@ Result Hullform::Rotate(Degrees turn) {
     }
     std::vector<Appendage> turned = appendages;
     for (Appendage& a : turned) {
-        if (!a.Rotate(angle)) {
+        if (!a.Rotate(turn)) {
             return Fail(std::string("ERROR: Rotating Hullform") + kOutOfRange);
         }
     }
@@ -316,7 +316,7 @@ bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
     for (std::size_t i = 0; i < appendages.size(); ++i) {
         std::vector<Section>& frames = into.appendages[i].frames;
         for (Section& s : frames)
-            if (!s.Rotate(angle)) {
+            if (!s.Rotate(heel)) {
                 frames = appendages[i].frames;
                 break;
             }

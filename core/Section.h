@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Degrees.h"
 #include "core/Result.h"
 
 namespace core {
@@ -62,8 +63,8 @@ public:
     // False, with the frame unchanged, when an offset would not be a finite number.
     bool Scale(double fx, double fz);
     bool Move(double dx, double dz);
-    // Degrees about X = 0, Z = 0; a positive angle lowers the +X side.
-    bool Rotate(double angle);
+    // About X = 0, Z = 0; a positive angle lowers the +X side.
+    bool Rotate(Degrees angle);
 
     bool RecomputeMaxX();
     bool RecomputeMinX();

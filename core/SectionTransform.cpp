@@ -70,7 +70,8 @@ bool SectionShape::Move(double dx, double dz) {
     });
 }
 
-bool SectionShape::Rotate(double angle) {
+bool SectionShape::Rotate(Degrees turn) {
+    const double angle = turn.value;
     if (!std::isfinite(angle)) return false;
     // The sign is reversed so that +X goes down; sine and cosine once for every point.
     const double d = (angle * -1) * kPi / 180;

@@ -207,6 +207,23 @@ TEST_F(ViewsTest, BodyPlanShowsTheCurrentFrameRedAndCheckedFramesGrey)
     EXPECT_EQ(main->SectionView->Series().GetSeries(1).DrawStyle(), plot::dsNumber);
 }
 
+// A press that inserts and moves a point is one change of the hull: each view redraws once.
+TEST_F(ViewsTest, APointEditOfThePressRedrawsEachViewOnce)
+{
+    using View = app::TMainForm::HullView;
+    const View views[] = {View::Tree, View::FramesList, View::Offsets, View::Views2D, View::View3D, View::StatusBar};
+    const TShiftState presses[] = {ssCtrl, ssShift, TShiftState(ssCtrl | ssShift)};
+    for (TShiftState shift : presses) {
+        SCOPED_TRACE(int(shift));
+        EditFrame(4, 0);
+        std::vector<unsigned> before;
+        for (View v : views) before.push_back(main->Redraws(v));
+        Press(mbLeft, shift, 2, 1);
+        for (std::size_t k = 0; k < std::size(views); ++k)
+            EXPECT_EQ(main->Redraws(views[k]) - before[k], 1u) << int(views[k]);
+    }
+}
+
 TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
 {
     EditFrame(4, 0);

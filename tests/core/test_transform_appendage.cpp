@@ -80,7 +80,7 @@ TEST(AppendageTransform, EveryFrameTransformed) {
 
 TEST(AppendageRotate, EveryFrameTurnedAndYKept) {
     Appendage a = Body("B", {0, 5}, {{1, 0}});
-    EXPECT_TRUE(a.Rotate(90));
+    EXPECT_TRUE(a.Rotate(core::Degrees{90}));
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 5}));
     for (const Section& s : a.Frames()) {
         EXPECT_NEAR(s.GetX(0), 0, 1e-15);
@@ -94,7 +94,7 @@ TEST(AppendageTransform, NoFramesIsFine) {
         [](Appendage& a) { return a.ScaleX(2); }, [](Appendage& a) { return a.ScaleY(-2); },
         [](Appendage& a) { return a.ScaleZ(2); }, [](Appendage& a) { return a.MoveX(1); },
         [](Appendage& a) { return a.MoveY(1); },  [](Appendage& a) { return a.MoveZ(1); },
-        [](Appendage& a) { return a.Rotate(30); },
+        [](Appendage& a) { return a.Rotate(core::Degrees{30}); },
     };
     for (auto op : ops) {
         Appendage a;

@@ -416,6 +416,11 @@ static_assert(std::is_invocable_v<decltype(&Hullform::HeeledCopy), const Hullfor
               !std::is_invocable_v<decltype(&Hullform::HeeledCopy), const Hullform&, A>);
 static_assert(std::is_invocable_v<decltype(&Hullform::HeelInto), const Hullform&, Degrees, Hullform&> &&
               !std::is_invocable_v<decltype(&Hullform::HeelInto), const Hullform&, double, Hullform&>);
+// A frame and an appendage turn by an angle, never by a bare number.
+static_assert(std::is_invocable_v<decltype(&Appendage::Rotate), Appendage&, Degrees> &&
+              !std::is_invocable_v<decltype(&Appendage::Rotate), Appendage&, double>);
+static_assert(std::is_invocable_v<decltype(&Section::Rotate), Section&, Degrees> &&
+              !std::is_invocable_v<decltype(&Section::Rotate), Section&, double>);
 // An appendage's frame array: the frame and the count cannot change places.
 using ArrayFrameFn = decltype(&Appendage::ArrayFrame);
 static_assert(std::is_invocable_v<ArrayFrameFn, Appendage&, F, CopyCount, double, double, double, std::vector<unsigned>*>);
@@ -461,10 +466,10 @@ TEST_F(HullTransformTest, HeelAndHeelBackLeaveTheHullBitIdentical) {
 TEST_F(HullTransformTest, HeeledHullIsTurnedAsTheFramesAre) {
     modeltest::Appendages(hull_) = {Body("A", {0, 2}, {{1, 0}, {0, 2}})};
     Appendage expected = hull_.Appendages()[0];
-    expected.Rotate(25);
+    expected.Rotate(core::Degrees{25});
     EXPECT_TRUE(hull_.Rotate(Degrees{25}));
     EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], expected));
-    expected.Rotate(5);
+    expected.Rotate(core::Degrees{5});
     EXPECT_TRUE(hull_.Rotate(Degrees{5}));
     EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], expected));
 }
@@ -488,8 +493,8 @@ TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
     EXPECT_TRUE(hull_.Rotate(Degrees{20}));
     EXPECT_TRUE(hull_.Rotate(Degrees{-10}));
     Appendage expected = upright[0];
-    expected.Rotate(20);
-    expected.Rotate(-10);
+    expected.Rotate(core::Degrees{20});
+    expected.Rotate(core::Degrees{-10});
     EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], expected));
 }
 
@@ -519,7 +524,7 @@ TEST_F(HullTransformTest, HeeledCopyLeavesTheHullAndItsLogAlone) {
         ASSERT_FALSE(copy->log.Lines().empty());
         EXPECT_EQ(copy->log.Lines().front(), "Hullform class initialised.");
         Appendage expected = upright[0];
-        if (angle != 0) expected.Rotate(angle);
+        if (angle != 0) expected.Rotate(core::Degrees{angle});
         ASSERT_EQ(copy->GetAppendageCount(), 1u);
         EXPECT_TRUE(SameAppendage(copy->Appendages()[0], expected));
         // Work on the copy does not reach the hull.
@@ -564,7 +569,7 @@ TEST_F(HullTransformTest, HeeledCopyKeepsAnAppendageThatCannotTurnUpright) {
     ASSERT_EQ(copy->GetAppendageCount(), 2u);
     EXPECT_TRUE(SameAppendage(copy->Appendages()[0], upright[0]));
     Appendage turned = upright[1];
-    ASSERT_TRUE(turned.Rotate(45));
+    ASSERT_TRUE(turned.Rotate(core::Degrees{45}));
     EXPECT_TRUE(SameAppendage(copy->Appendages()[1], turned));
     EXPECT_FALSE(SameAppendage(copy->Appendages()[1], upright[1]));
     EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));

@@ -73,14 +73,14 @@ TEST(SectionTransform, EmptyFrameKeepsItsExtents) {
     s.DeleteOffset(0);
     EXPECT_TRUE(s.Scale(2, 2));
     EXPECT_TRUE(s.Move(1, 1));
-    EXPECT_TRUE(s.Rotate(30));
+    EXPECT_TRUE(s.Rotate(core::Degrees{30}));
     EXPECT_EQ(s.GetOffsetCount(), 0u);
     ExpectExtents(s, {2, 2, 3, 3});
 }
 
 TEST(SectionRotate, QuarterTurns) {
     Section s = Frame("A", 0, {{1, 0}, {0, 0}});
-    EXPECT_TRUE(s.Rotate(90));
+    EXPECT_TRUE(s.Rotate(core::Degrees{90}));
     EXPECT_NEAR(s.GetX(0), 0, 1e-15);
     EXPECT_NEAR(s.GetZ(0), -1, 1e-15);
     // The origin is left exactly where it is.
@@ -88,7 +88,7 @@ TEST(SectionRotate, QuarterTurns) {
     EXPECT_TRUE(transform_test::Bits(s.GetZ(1), 0.0));
 
     Section t = Frame("A", 0, {{1, 0}});
-    t.Rotate(-90);
+    t.Rotate(core::Degrees{-90});
     EXPECT_NEAR(t.GetX(0), 0, 1e-15);
     EXPECT_NEAR(t.GetZ(0), 1, 1e-15);
 }
@@ -101,7 +101,7 @@ TEST(SectionRotate, MatchesTheRotationFormulaInEveryQuadrant) {
     for (double angle : angles) {
         SCOPED_TRACE(::testing::Message() << "angle " << angle);
         Section s = Frame("A", 4, points);
-        s.Rotate(angle);
+        s.Rotate(core::Degrees{angle});
         const double a = angle * kPi / 180;
         double maxX = -1e300, minX = 1e300, maxZ = -1e300, minZ = 1e300;
         for (unsigned k = 0; k < points.size(); ++k) {
@@ -127,7 +127,7 @@ TEST(SectionRotate, KeepsSmallOffsetsBesideTheXAxis) {
     for (double angle : {10.0, 0.5, -45.0, 1e-7}) {
         SCOPED_TRACE(::testing::Message() << "angle " << angle);
         Section s = Frame("A", 0, points);
-        s.Rotate(angle);
+        s.Rotate(core::Degrees{angle});
         const long double a = static_cast<long double>(angle) * 3.14159265358979323846264338327950288L / 180;
         for (unsigned k = 0; k < points.size(); ++k) {
             const long double x = points[k].first, z = points[k].second;
