@@ -126,3 +126,50 @@ TEST(Result, AttemptTurnsAThrownFailureIntoAFailureWithItsMessage)
 }
 
 }  // namespace
+
+namespace {
+
+enum class Why { None, Short, Bad };
+
+base::Result<int, Why> Parse(int v)
+{
+    if (v < 0) return base::Result<int, Why>::Failure(Why::Bad, "negative: " + std::to_string(v));
+    return v;
+}
+
+// Hands on Parse's failure; counts the steps it got past.
+base::Result<int, Why> Doubled(int v, int& steps)
+{
+    const auto parsed = Parse(v);
+    BASE_TRY(parsed);
+    ++steps;
+    BASE_TRY(Parse(v - 10));
+    ++steps;
+    return 2 * *parsed;
+}
+
+}  // namespace
+
+// BASE_TRY hands a failure on with its kind and reason unchanged, and goes on after a success.
+TEST(Result, TryHandsTheFailureOnUnchanged)
+{
+    struct Case {
+        int v;
+        bool ok;
+        int steps;
+        const char* reason;
+    };
+    const Case cases[] = {{12, true, 2, ""}, {-1, false, 0, "negative: -1"}, {3, false, 1, "negative: -7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        int steps = 0;
+        const auto r = Doubled(c.v, steps);
+        EXPECT_EQ(r.Ok(), c.ok);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(r.Reason(), c.reason);
+        EXPECT_EQ(r.FailureKind(), c.ok ? Why::None : Why::Bad);
+        if (c.ok) {
+            EXPECT_EQ(*r, 2 * c.v);
+        }
+    }
+}
