@@ -112,7 +112,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         std::copy(e, e + 6, Extents);
     };
     if (kind == Target::Frame) {
-        if (h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(frame)})) {
+        if (Model->HasFrame()) {
             const core::Appendage& a = h.Appendages()[std::size_t(app)];
             const core::Section& s = a.Frames()[std::size_t(frame)];
             SelectedLabel->SetCaption("App = " + a.name + ", Fr = " + s.name);
@@ -125,7 +125,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         if (SelectedOperation() == Operation::Rotate) CopyCheckBox->SetEnabled(false);
         FillCheckList(keepMarks);
     } else if (kind == Target::Appendage) {
-        if (h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
+        if (Model->HasAppendage()) {
             const core::Appendage& a = h.Appendages()[std::size_t(app)];
             SelectedLabel->SetCaption("App = " + a.name);
             enable(true);
@@ -162,9 +162,9 @@ void TTransformDialog::FillCheckList(bool keepMarks)
     const std::optional<Target> kind = SelectedTarget();
     const int app = Model->CurrentAppendage();
     std::vector<std::string> names;
-    if (kind == Target::Frame && h.IsFrameIndexValid(core::AppendageIndex{unsigned(app)}, core::FrameIndex{unsigned(Model->CurrentFrame())})) {
+    if (kind == Target::Frame && Model->HasFrame()) {
         for (const core::Section& s : h.Appendages()[std::size_t(app)].Frames()) names.push_back(s.name);
-    } else if (kind == Target::Appendage && h.IsAppendageIndexValid(core::AppendageIndex{unsigned(app)})) {
+    } else if (kind == Target::Appendage && Model->HasAppendage()) {
         for (const core::Appendage& a : h.Appendages()) names.push_back(a.name);
     }
     const int listedApp = kind == Target::Frame ? app : -1;
