@@ -112,6 +112,7 @@ void TMainForm::RefreshHullSummary()
     if (InfoNode && InfoNode->Count() == kHullInfoCount)
         for (int k = kFirstExtent; k < kHullInfoCount; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, false));
     if (!AppendagesNode || AppendagesNode->Count() != int(Hull.GetAppendageCount())) return;
+    const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
         TTreeNode* an = AppendagesNode->Item(int(i));
         if (an->Count() == 0) continue;
@@ -384,15 +385,9 @@ void TMainForm::WordWrap1Click(TObject*)
     HullTreeView->SetWordWrap(WordWrap1->Checked());
 }
 
-void TMainForm::ExpandAll1Click(TObject*)
-{
-    for (TTreeNode* n = HullTreeView->Items()->GetFirstNode(); n; n = n->GetNextSibling()) n->Expand(true);
-}
+void TMainForm::ExpandAll1Click(TObject*) { HullTreeView->FullExpand(); }
 
-void TMainForm::CollapseAll1Click(TObject*)
-{
-    for (TTreeNode* n = HullTreeView->Items()->GetFirstNode(); n; n = n->GetNextSibling()) n->Collapse(true);
-}
+void TMainForm::CollapseAll1Click(TObject*) { HullTreeView->FullCollapse(); }
 
 // --- Selecting nodes from code ---
 

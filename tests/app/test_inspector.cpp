@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <fstream>
 #include <functional>
 #include <cstdlib>
 
@@ -1058,4 +1059,50 @@ TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
     }
     EXPECT_EQ(added, (std::vector<double>{-3, 5, 41}));
     EXPECT_EQ(Shown(Frames(0)), "Frames [24]");
+}
+
+// Expand All and Collapse All on a hull of many one-frame appendages lay the tree's rows out
+// once: four times the appendages cost about four times the rows listed and measured.
+TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
+{
+    // A hull file of `count` appendages of one frame of three offsets.
+    auto open = [&](int count) {
+        std::string text = "<HULL>\r\n<HULL_NAME>\r\nMany\r\n</HULL_NAME>\r\n";
+        for (int i = 0; i < count; ++i)
+            text += "<APPENDAGE>\r\n<APPENDAGE_NAME>\r\nA" + std::to_string(i) +
+                    "\r\n</APPENDAGE_NAME>\r\n<SECTION>\r\n<SECTION_NAME>\r\nF\r\n</SECTION_NAME>\r\n"
+                    "<YCOORD> 1 </YCOORD>\r\n<OFFSET_COUNT> 3 </OFFSET_COUNT>\r\n<OFFSETS>\r\n0 0\r\n1 0\r\n0 1\r\n"
+                    "</OFFSETS>\r\n</SECTION>\r\n</APPENDAGE>\r\n";
+        text += "</HULL>\r\n";
+        const std::string path = dir.file("many-" + std::to_string(count) + ".hll");
+        std::ofstream(path, std::ios::binary) << text;
+        main->SetModified(false);
+        ASSERT_TRUE(main->OpenHull(path));
+        ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(count));
+    };
+    struct Work {
+        std::size_t listed, measured;
+    };
+    auto command = [&](int count, bool expand) {
+        open(count);
+        if (!expand) main->ExpandAll1Click(main->ExpandAll1);
+        const auto before = main->HullTreeView->LayoutWork();
+        if (expand) main->ExpandAll1Click(main->ExpandAll1);
+        else main->CollapseAll1Click(main->CollapseAll1);
+        const auto after = main->HullTreeView->LayoutWork();
+        // Every node of the hull is shown, or none below the hull's.
+        const int rows = 1 + 13 + 1 + count * (1 + 1 + 8 + 1 + 1);
+        EXPECT_EQ(main->HullTreeView->Items()->Count(), rows);
+        EXPECT_EQ(main->HullTreeView->Items()->Item(0)->Item(1)->Item(count - 1)->Item(1)->Expanded(), expand);
+        return Work{after.rowsListed - before.rowsListed, after.rowsMeasured - before.rowsMeasured};
+    };
+    for (bool expand : {true, false}) {
+        SCOPED_TRACE(expand ? "Expand All" : "Collapse All");
+        const Work small = command(250, expand), large = command(1000, expand);
+        EXPECT_GT(large.listed, 0u);
+        EXPECT_LE(large.listed, 5 * std::max<std::size_t>(small.listed, 1));
+        EXPECT_LE(large.measured, 5 * std::max<std::size_t>(small.measured, 1));
+        // A few layouts of the whole tree at most.
+        EXPECT_LE(large.listed, 4u * (15 + 12 * 1000));
+    }
 }
