@@ -194,7 +194,7 @@ BENCHMARK(BM_OpenHullInWindow)
 // the offset cap, one shape of frames x points named 255 times.
 const std::vector<std::vector<std::int64_t>> kFrames = {{25000, 50000, 100000, 200000}, {0}};
 const std::vector<std::vector<std::int64_t>> kAtCap = {{1}, {8192}};
-const std::vector<std::vector<std::int64_t>> kAtCapFrames = {{2730}, {3}};
+const std::vector<std::vector<std::int64_t>> kAtCapFrames = {{1174}, {3}};
 BENCHMARK(BM_ImportGfReadOnly)->ArgsProduct(kFrames)->ArgsProduct(kAtCap)->ArgsProduct(kAtCapFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportGfInWindow)
     ->ArgsProduct(kFrames)
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
                 previous = open;
             }
         }
-        for (const char* cap : {"1/8192", "2730/3"}) {
+        for (const char* cap : {"1/8192", "1174/3"}) {
             const std::string what = std::string("GF at the offset cap, 255 x ") + cap + " frames x points";
             if (line(what, std::string("BM_ImportGfReadOnly/") + cap, std::string("BM_ImportGfInWindow/") + cap) > 0)
                 std::printf("\n");

@@ -77,7 +77,8 @@ Result CheckName(std::string_view name) {
 
 std::string TooManyOffsets(std::string_view what) {
     return "The " + std::string(what) + " of the file give more offsets than the reader allows (" +
-           base::UIntToStr(kMaxForeignOffsets) + ")";
+           base::UIntToStr(kMaxForeignOffsets) + ", each frame counting as " + base::UIntToStr(kFrameCharge) +
+           " beside its own)";
 }
 
 void ReadReport::WarnDroppedFrame(std::string_view frameName, double y, std::string_view appendageName) {

@@ -1140,16 +1140,17 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
 
 // A GF import at the reader's offset cap makes tree nodes only for the rows the tree can show:
 // each frames node tells its count and that it has children, and the nodes of its frames are
-// made when it is first expanded. Rows: 255 shapes of 2,730 three-point frames; one shape of
-// 16,384 frames of 128 points, mirrored to exactly the cap of 4,194,304 offsets, where one
-// point more refuses the file and the window keeps the hull it read.
+// made when it is first expanded. Rows: 255 shapes of 1,174 three-point frames; one shape of
+// 16,384 frames of 124 points, mirrored and with each frame's charge exactly the cap of
+// 4,194,304 offsets, where one point more refuses the file and the window keeps the hull it read.
 TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
 {
     struct Case {
         int shapes, frames, points;
         bool oneMore;  // a file of one point more follows, refused
     };
-    const Case cases[] = {{255, 2730, 3, false}, {1, 16384, 128, true}};
+    // At the cap: each frame's offsets and its charge.
+    const Case cases[] = {{255, 1174, 3, false}, {1, 16384, 124, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.shapes) + " x " + std::to_string(c.frames) + " x " + std::to_string(c.points));
         auto file = [&](const std::string& name, int extra) {
@@ -1176,7 +1177,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         const unsigned offsets = a.Frames()[0].GetOffsetCount();
         ASSERT_EQ(offsets, 2u * unsigned(c.points));
         if (c.oneMore) {
-            EXPECT_EQ(main->Hull.GetTotalOffsetCount(), core::kMaxForeignOffsets);
+            EXPECT_EQ(core::FramesCharge(std::size_t(c.frames), main->Hull.GetTotalOffsetCount()),
+                      core::kMaxForeignOffsets);
         }
 
         // The hull, the information node and its twelve values, the appendages node; for each
@@ -1215,7 +1217,7 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         frames->Expand(false);
         ASSERT_EQ(frames->Count(), c.frames);
         EXPECT_EQ(items->Count(), shown + c.frames);
-        for (int j : {0, 1999, c.frames - 1})
+        for (int j : {0, 999, c.frames - 1})
             EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], unsigned(j), unsigned(i), true))
                 << j;
         if (c.shapes > 1) {
@@ -1223,13 +1225,13 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         }
 
         // Selecting one of them makes that frame current, as any frame node does.
-        main->HullTreeView->SetSelected(frames->Item(1999));
+        main->HullTreeView->SetSelected(frames->Item(999));
         EXPECT_EQ(main->CurrentAppendage, i);
-        EXPECT_EQ(main->CurrentFrame, 1999);
+        EXPECT_EQ(main->CurrentFrame, 999);
         EXPECT_EQ(main->FramesListBox->Items().Count(), c.frames);
-        EXPECT_EQ(main->FramesListBox->ItemIndex(), 1999);
+        EXPECT_EQ(main->FramesListBox->ItemIndex(), 999);
         EXPECT_EQ(main->SectionView->Series().Count(), c.frames);
-        EXPECT_EQ(main->SectionView->Series().GetSeries(1999).Color(), 0x0000FFu);
+        EXPECT_EQ(main->SectionView->Series().GetSeries(999).Color(), 0x0000FFu);
         if (!c.oneMore) continue;
 
         // One point more is over the cap: refused with the reason, and the hull stays.
@@ -1244,7 +1246,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         EXPECT_EQ(main->Hull.log.Lines().back(), "ERROR: Failed reading GF file " + over + ". " +
                                                      core::TooManyOffsets("shapes"));
         ASSERT_EQ(main->Hull.GetAppendageCount(), 1u);
-        EXPECT_EQ(main->Hull.GetTotalOffsetCount(), core::kMaxForeignOffsets);
+        EXPECT_EQ(core::FramesCharge(std::size_t(c.frames), main->Hull.GetTotalOffsetCount()),
+                  core::kMaxForeignOffsets);
         EXPECT_EQ(Shown(apps->Item(0)->Item(1)), "Frames [16384]");
     }
 }

@@ -437,8 +437,18 @@ TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirRe
         {"1000 repeated names", shapes(1000, true, "* A 1 0,1 1,1\n"),
          "The file holds 1000 shapes, more than a GF file holds (255)"},
         {"a dense shape 250 times", shapes(250, true, dense),
-         "The shapes of the file give more offsets than the reader allows (4194304)"},
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "beside its own)"},
         {"a dense shape 100 times", shapes(100, true, dense), ""},
+        // Each frame is made up to three points and charged beside them.
+        {"frames without points, the cap's worth", [] {
+             const std::size_t frames = core::kMaxForeignOffsets / (3 + core::kFrameCharge) + 1;
+             std::string text = "T\n* E " + std::to_string(frames) + "\n";
+             for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
+             return text;
+         }(),
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "beside its own)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -696,30 +706,32 @@ TEST_F(GfTest, TheFewWarningsOfAKindAreCountedOverTheWholeFile) {
     EXPECT_EQ(log.back(), "WARNING: ... and 50 more frames at a Y already taken");
 }
 
-// A frame costs the reader one offset at least, dropped or not: a file of frames without
-// points, all at a Y already taken, is refused at the cap like one of points.
+// A frame costs the reader its charge beside its offsets, dropped or not: a file of frames
+// without points, all at a Y already taken, is refused at the cap like one of points.
 TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
     const std::size_t cap = core::kMaxForeignOffsets;
     // The first two frames give 3 offsets each (made up, not mirrored); every other, at
-    // the Y of the first, is dropped and costs one.
+    // the Y of the first, is dropped and costs its charge.
     auto file = [](std::size_t frames) {
         std::string text = "T\n* A " + std::to_string(frames) + "\n1,0\n2,0\n";
         text.reserve(text.size() + 4 * frames);
         for (std::size_t k = 2; k < frames; ++k) text += "1,0\n";
         return text;
     };
+    const std::size_t atCap = (cap - 6) / core::kFrameCharge;
+    ASSERT_EQ(core::FramesCharge(atCap, 6), cap - 2);
     hull.name = "Old";
-    ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(cap - 4)), false));
+    ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(atCap)), false));
     EXPECT_EQ(hull.appendages.at(0).Frames().size(), 2u);
     hull.Clear();
     hull.name = "Old";
     mark = hull.log.Lines().size();
-    const std::string path = Write("over-cap.gf", file(cap - 3));
+    const std::string path = Write("over-cap.gf", file(atCap + 1));
     const core::Result read = hull.ImportGfFile(path, false);
     ASSERT_FALSE(read);
     EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed reading GF file " + path +
                                                  ". The shapes of the file give more offsets than the reader "
-                                                 "allows (4194304)"});
+                                                 "allows (4194304, each frame counting as 8 beside its own)"});
     EXPECT_EQ(hull.name, "Old");
     EXPECT_TRUE(hull.appendages.empty());
 }
