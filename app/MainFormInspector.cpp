@@ -105,7 +105,7 @@ void TMainForm::FillFramesList()
     core::Appendage& a = Hull.appendages[unsigned(CurrentAppendage)];
     if (a.Frames().empty()) return;
     for (unsigned k = 0; k < a.GetFrameCount(); ++k) {
-        FramesListBox->Items().Add(a.Frames()[k].name + ": Y = " + base::FloatToStrG(a.Frames()[k].GetY(), 15));
+        FramesListBox->Items().Add(ShownName(a.Frames()[k].name) + ": Y = " + base::FloatToStrG(a.Frames()[k].GetY(), 15));
         a.EditFrame(k).checked = false;
     }
     FramesListBox->SetItemIndex(CurrentFrame);
