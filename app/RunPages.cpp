@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/AppForms.h"
+#include "app/HullTreeText.h"
 #include "app/MainForm.h"
 #include "app/PrefForm.h"
 #include "app/RunLogic.h"
@@ -733,7 +734,7 @@ void TRunPages::HydroRun(TRunControl& c)
     EndPacing();
     InsertHeaderRows(g, runs::HydroHeaderRows(form_.Hull, runs::RunStamp::Now(), trim, s.density,
                                               form_.ShowActiveAppendages[0]->Checked()));
-    HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Hull.name});
+    HydroChart->Title().SetText({"Hydrostatic Properties for " + ShownName(form_.Hull.name)});
     if (failure) std::rethrow_exception(failure);
     if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Hull, *fault));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
@@ -848,7 +849,7 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
     }
     EndPacing();
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
-                                            "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Hull.name), 5));
+                                            "<B>Table of Cross Curves for " + edit::HTMLPrep(ShownName(form_.Hull.name)), 5));
     if (failure) std::rethrow_exception(failure);
     if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Hull, largestFloated.FailureKind()));
 }
@@ -915,8 +916,8 @@ void TRunPages::LongCurveRun(TRunControl& c)
             SetNumber(g, col, sum + 2, values[std::size_t(col)]);
     }
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
-                                            "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(form_.Hull.name), 12));
-    LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + form_.Hull.name});
+                                            "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(ShownName(form_.Hull.name)), 12));
+    LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + ShownName(form_.Hull.name)});
     FitValueAxis(LongBendingChart);
     if (failure) std::rethrow_exception(failure);
     if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Hull, calculated.FailureKind()));

@@ -6,6 +6,7 @@
 #include "app/AppForms.h"
 #include "app/Components.h"
 #include "app/DialogControls.h"
+#include "app/HullTreeText.h"
 #include "app/MainForm.h"
 #include "app/ModelEdits.h"
 #include "base/StrUtils.h"
@@ -119,7 +120,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         if (h.IsFrameIndexValid(unsigned(app), unsigned(frame))) {
             const core::Appendage& a = h.appendages[std::size_t(app)];
             const core::Section& s = a.Frames()[std::size_t(frame)];
-            SelectedLabel->SetCaption("App = " + a.name + ", Fr = " + s.name);
+            SelectedLabel->SetCaption("App = " + ShownName(a.name) + ", Fr = " + ShownName(s.name));
             enable(true);
             setExtents(s.GetMaxX(), s.GetY(), s.GetMaxZ(), s.GetMinX(), s.GetY(), s.GetMinZ());
         } else {
@@ -131,7 +132,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
     } else if (kind == Target::Appendage) {
         if (h.IsAppendageIndexValid(unsigned(app))) {
             const core::Appendage& a = h.appendages[std::size_t(app)];
-            SelectedLabel->SetCaption("App = " + a.name);
+            SelectedLabel->SetCaption("App = " + ShownName(a.name));
             enable(true);
             setExtents(a.GetMaxX(), a.GetMaxY(), a.GetMaxZ(), a.GetMinX(), a.GetMinY(), a.GetMinZ());
         } else {
@@ -140,7 +141,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         }
         FillCheckList(keepMarks);
     } else {
-        SelectedLabel->SetCaption("Hull = " + h.name);
+        SelectedLabel->SetCaption("Hull = " + ShownName(h.name));
         ExecuteBtn->SetEnabled(true);
         if (RangeCheckBox->Checked()) RangeCheckBox->SetChecked(false);
         RangeCheckBoxClick(RangeCheckBox);

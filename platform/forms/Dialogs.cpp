@@ -50,8 +50,8 @@ int AskUser(const TMessageBoxRequest& req)
         return mrOk;
     }
     QMessageBox box;
-    box.setWindowTitle(AnsiToQString(req.Caption));
-    box.setText(AnsiToQString(req.Text));
+    box.setWindowTitle(AnsiToQString(ShownWindowText(req.Caption)));
+    box.setText(AnsiToQString(ShownWindowText(req.Text)));
     switch (req.Type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;

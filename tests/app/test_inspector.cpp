@@ -1106,3 +1106,25 @@ TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
         EXPECT_LE(large.listed, 4u * (15 + 12 * 1000));
     }
 }
+
+// A frame name of megabytes costs the Frames page what shows: its line holds what a row
+// shows of the name, and four times the name measures and draws the same characters.
+TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)
+{
+    auto show = [&](std::size_t length) {
+        std::string name = "Keel ";
+        while (name.size() < length) name += "Chine W ";
+        Barge().EditFrame(2).name = name;
+        main->RefreshAll();
+        main->HullTreeView->SetSelected(FrameNode(0, 2));
+        main->ModelInspector->SetActivePageIndex(1);
+        main->ModelInspectorChange(main->ModelInspector);
+        EXPECT_EQ(main->FramesListBox->Items().Get(2), app::ShownName(name) + ": Y = 6");
+        const std::uint64_t before = TextCharactersHandled();
+        PaintToBitmap(main->FramesListBox);
+        return TextCharactersHandled() - before;
+    };
+    const std::uint64_t small = show(std::size_t{1} << 20), large = show(std::size_t{4} << 20);
+    EXPECT_LT(large, 20000u);
+    EXPECT_EQ(large, small);
+}
