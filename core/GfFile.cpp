@@ -315,10 +315,12 @@ std::vector<std::size_t> Appendage::GfFramesAtATakenY() const {
 Result Hullform::ExportGfFile(const std::string& path) {
     const std::size_t count = appendages.size();
     if (count == 0) {
-        return Fail("ERROR: Exporting Hull " + name + ", too few appendages for GF file format (1<Num Appendages<256)");
+        return Fail("ERROR: Exporting Hull " + CutForLog(name) +
+                    ", too few appendages for GF file format (1<Num Appendages<256)");
     }
     if (count > kMaxGfCount) {
-        return Fail("ERROR: Exporting Hull " + name + ", too many frames for GF file format (1<Num Appendages<256)");
+        return Fail("ERROR: Exporting Hull " + CutForLog(name) +
+                    ", too many frames for GF file format (1<Num Appendages<256)");
     }
     // Every appendage is checked before anything is written.
     std::vector<double> xs, zs;
@@ -326,8 +328,8 @@ Result Hullform::ExportGfFile(const std::string& path) {
     for (const Appendage& a : appendages) {
         const std::size_t frameCount = a.frames.size();
         if (frameCount == 0 || frameCount > kMaxGfCount) {
-            return Fail("ERROR: Exporting Appendage: " + a.name + ", frame count (" + base::UIntToStr(frameCount) +
-                    ") not compatible with GF file (must be between 1 and 256)");
+            return Fail("ERROR: Exporting Appendage: " + CutForLog(a.name) + ", frame count (" +
+                        base::UIntToStr(frameCount) + ") not compatible with GF file (must be between 1 and 256)");
         }
         for (const Section& frame : a.frames) {
             TakeGfPoints(frame, xs, zs);
@@ -335,15 +337,16 @@ Result Hullform::ExportGfFile(const std::string& path) {
             // mirrored, and a closed outline is read as it stands.
             offsets += FramesCharge(1, 2 * std::max(xs.size(), static_cast<std::size_t>(kMinOutlinePoints)));
             if (xs.size() > kMaxGfCount) {
-                return Fail("ERROR: Exporting Appendage: " + a.name + ", frame " + frame.name + " has " +
-                            base::UIntToStr(xs.size()) + " points on its half, more than a GF frame can hold (" +
+                return Fail("ERROR: Exporting Appendage: " + CutForLog(a.name) + ", frame " + CutForLog(frame.name) +
+                            " has " + base::UIntToStr(xs.size()) + " points on its half, more than a GF frame can hold (" +
                             base::UIntToStr(kMaxGfCount) + ")");
             }
         }
     }
 
     if (offsets > kMaxGfOffsets) {
-        return Fail("ERROR: Exporting Hull " + name + ", its frames would read back as more offsets than a GF file "
+        return Fail("ERROR: Exporting Hull " + CutForLog(name) +
+                    ", its frames would read back as more offsets than a GF file "
                     "is read with (" + base::UIntToStr(kMaxGfOffsets) + ")");
     }
 

@@ -29,8 +29,11 @@ std::string OneLine(std::string_view text);
 // v as a whole number within [min, max]; false when it is neither.
 bool ToWholeNumber(double v, long long min, long long max, long long& out);
 
-// A name or a word from a file, quoted and made fit for a log line.
+// A name or a word from a file, quoted and made fit for a log line: its first 40
+// characters, control bytes shown as '?', and "..." when it is longer.
 std::string QuoteForLog(std::string_view text);
+// The same without the quotes, for the log lines that carry a name as it stands.
+std::string CutForLog(std::string_view text);
 
 // A count and its noun, singular for one: "1 frame", "2 frames".
 std::string Counted(std::size_t n, std::string_view one, std::string_view many);
