@@ -1128,3 +1128,41 @@ TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)
     EXPECT_LT(large, 20000u);
     EXPECT_EQ(large, small);
 }
+
+// A frame of many points costs the offsets table the rows that show: four times the points
+// fill the same rows; a row scrolled to, edited or selected is filled when it is reached.
+TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)
+{
+    app::TOffsetGrid* g = main->OffsetGrid;
+    auto show = [&](int points) {
+        auto& f = Barge().EditFrame(2);
+        f.ClearOffsets();
+        for (int k = 0; k < points; ++k) f.AddOffset(k * 0.25, k % 7);
+        main->RefreshAll();
+        main->CurrentFrame = 2;
+        main->CurrentPoint = 0;
+        const std::size_t before = g->RowsFilled();
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        PaintToBitmap(g);
+        EXPECT_EQ(g->RowCount(), points + 1);
+        return g->RowsFilled() - before;
+    };
+    const std::size_t small = show(20000), large = show(80000);
+    EXPECT_EQ(large, small);
+    EXPECT_LE(large, std::size_t(app::TOffsetGrid::kFirstRows + 2 * g->VisibleRowCount()));
+    EXPECT_EQ(g->Cells(0, 1), "0");
+    EXPECT_EQ(g->Cells(1, 2), "0.250");
+    // The last rows, scrolled to.
+    g->SetTopRow(80001 - g->VisibleRowCount());
+    PaintToBitmap(g);
+    EXPECT_EQ(g->Cells(0, 80000), "79999");
+    EXPECT_EQ(g->Cells(1, 80000), "19999.750");
+    EXPECT_EQ(g->Cells(2, 80000), "3.000");
+    // A row far down, selected: filled, and made the current point.
+    g->SetTopRow(1);
+    g->SetRowEx(50001);
+    EXPECT_EQ(g->Cells(1, 50001), "12500.000");
+    EXPECT_EQ(main->CurrentPoint, 50000);
+    EXPECT_LT(g->RowsFilled(), std::size_t(80000));
+}
