@@ -263,9 +263,10 @@ const IssueFile kIssueFiles[] = {
     {"hull of 4,000 one-frame appendages, Expand All", [] { return ManyAppendages(4000); }, Then::ExpandAll},
     {"hull of 10,000 one-frame appendages, Expand All", [] { return ManyAppendages(10000); }, Then::ExpandAll},
     {"GF at the offset cap (255 x 1174 x 3), Expand All", [] { return GfAtCap(1174, 3); }, Then::ExpandAll},
-    {"GF of 381,300 empty frames (at the cap)", [] { return GfEmptyFrames(381300); }, Then::Nothing},
+    // An empty frame reads as three points, five once mirrored, and its charge of eight.
+    {"GF of 322,638 empty frames (at the cap)", [] { return GfEmptyFrames(322638); }, Then::Nothing},
     {"GF of 830,000 empty frames (refused)", [] { return GfEmptyFrames(830000); }, Then::Nothing},
-    {"DFH of 524,288 empty frames (at the cap)", [] { return DfhEmptyFrames(524288); }, Then::Nothing},
+    {"DFH of 524,288 empty frames (at the cap), Expand All", [] { return DfhEmptyFrames(524288); }, Then::ExpandAll},
     {"DFH of 4,000,000 empty frames (refused)", [] { return DfhEmptyFrames(4000000); }, Then::Nothing},
     {"frame name of 1 MB, Frames page", [] { return ManyAppendages(1, 1 << 20); }, Then::FramesPage},
     {"frame name of 5 MB, Frames page", [] { return ManyAppendages(1, 5 << 20); }, Then::FramesPage},

@@ -152,6 +152,7 @@ std::string TCustomTreeView::DisplayText(TTreeNode* Node)
 int TCustomTreeView::TextWidthOf(const TTreeNode* Node)
 {
     if (Node->textWidth_ < 0) {
+        ++work_.textsMeasured;
         Canvas()->Font().Assign(*Font());
         Node->textWidth_ = Canvas()->TextWidth(DisplayText(const_cast<TTreeNode*>(Node)));
     }
@@ -206,6 +207,7 @@ void TCustomTreeView::UpdateScrollBars()
     if (!HandleAllocated() || updatingBars_ || destroying_ || Updating()) return;
     updatingBars_ = true;
     const auto rows = Rows();
+    ++work_.layouts;
     work_.rowsMeasured += rows.size();
     // The widest row, unscrolled.
     int widest = 0;

@@ -241,11 +241,12 @@ public:
     int ScrollPosH() const { return scrollX_; }
     void ScrollToH(int x);
 
-    // The work of laying the rows out since the control was made: rows listed in order
-    // and rows whose width was taken for the scroll range. A change of many nodes inside
+    // The work of laying the rows out since the control was made: layouts (scroll ranges
+    // set), rows listed in order, rows whose width was taken for the scroll range and node
+    // texts measured (each once until it or the font changes). A change of many nodes inside
     // BeginUpdate and EndUpdate, an expand or collapse with its descendants, lays out once.
     struct TLayoutWork {
-        std::size_t rowsListed = 0, rowsMeasured = 0;
+        std::size_t layouts = 0, rowsListed = 0, rowsMeasured = 0, textsMeasured = 0;
     };
     const TLayoutWork& LayoutWork() const { return work_; }
 

@@ -1081,30 +1081,49 @@ TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
         ASSERT_EQ(main->Hull.GetAppendageCount(), std::size_t(count));
     };
     struct Work {
-        std::size_t listed, measured;
+        std::size_t layouts, listed, measured, texts;
     };
-    auto command = [&](int count, bool expand) {
+    enum Step { kExpandAll, kCollapseAll, kRebuild, kRename };
+    auto command = [&](int count, Step step) {
         open(count);
-        if (!expand) main->ExpandAll1Click(main->ExpandAll1);
+        if (step != kExpandAll) main->ExpandAll1Click(main->ExpandAll1);
         const auto before = main->HullTreeView->LayoutWork();
-        if (expand) main->ExpandAll1Click(main->ExpandAll1);
-        else main->CollapseAll1Click(main->CollapseAll1);
+        switch (step) {
+        case kExpandAll: main->ExpandAll1Click(main->ExpandAll1); break;
+        case kCollapseAll: main->CollapseAll1Click(main->CollapseAll1); break;
+        case kRebuild: main->BuildHullTree(); break;
+        case kRename: Edit(AppNode(0), "appendage 0 name", "Renamed"); break;
+        }
         const auto after = main->HullTreeView->LayoutWork();
-        // Every node of the hull is shown, or none below the hull's.
-        const int rows = 1 + 13 + 1 + count * (1 + 1 + 8 + 1 + 1);
-        EXPECT_EQ(main->HullTreeView->Items()->Count(), rows);
-        EXPECT_EQ(main->HullTreeView->Items()->Item(0)->Item(1)->Item(count - 1)->Item(1)->Expanded(), expand);
-        return Work{after.rowsListed - before.rowsListed, after.rowsMeasured - before.rowsMeasured};
+        if (step == kExpandAll || step == kCollapseAll) {
+            // Every node of the hull is shown, or none below the hull's.
+            const int rows = 1 + 13 + 1 + count * (1 + 1 + 8 + 1 + 1);
+            EXPECT_EQ(main->HullTreeView->Items()->Count(), rows);
+            EXPECT_EQ(AppNode(count - 1)->Item(1)->Expanded(), step == kExpandAll);
+        }
+        return Work{after.layouts - before.layouts, after.rowsListed - before.rowsListed,
+                    after.rowsMeasured - before.rowsMeasured, after.textsMeasured - before.textsMeasured};
     };
-    for (bool expand : {true, false}) {
-        SCOPED_TRACE(expand ? "Expand All" : "Collapse All");
-        const Work small = command(250, expand), large = command(1000, expand);
-        EXPECT_GT(large.listed, 0u);
+    const struct {
+        const char* what;
+        Step step;
+        std::size_t texts;  // node texts measured at most, 0: any number
+    } steps[] = {{"Expand All", kExpandAll, 0}, {"Collapse All", kCollapseAll, 0}, {"rebuild", kRebuild, 0},
+                 {"a rename", kRename, 4}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const Work small = command(250, s.step), large = command(1000, s.step);
+        EXPECT_LE(large.layouts, 3u);
         EXPECT_LE(large.listed, 5 * std::max<std::size_t>(small.listed, 1));
         EXPECT_LE(large.measured, 5 * std::max<std::size_t>(small.measured, 1));
+        EXPECT_LE(large.texts, 5 * std::max<std::size_t>(small.texts, 1));
+        if (s.texts) {
+            EXPECT_LE(large.texts, s.texts);
+        }
         // A few layouts of the whole tree at most.
         EXPECT_LE(large.listed, 4u * (15 + 12 * 1000));
     }
+    EXPECT_EQ(main->Hull.appendages[0].name, "Renamed");
 }
 
 // A frame name of megabytes costs the Frames page what shows: its line holds what a row
