@@ -93,6 +93,44 @@ void BM_ImportGfReadOnly(benchmark::State& state)
 }
 
 // The import command of the main window, its dialog answered with the file and its filter.
+bool IsHullFile(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".hll"; }
+bool IsDfh(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".dfh"; }
+
+// The main window, shown, whose import dialog answers with `path` and the filter its
+// extension asks for; a hull an import leaves is not saved before the next.
+class ImportingWindow {
+public:
+    explicit ImportingWindow(const std::string& path)
+    {
+        app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
+        app::CreateAppForms();
+        main = app::MainForm;
+        main->Show();
+        platform::Application->ProcessMessages();
+        oldDialog_ = platform::SetDialogHook([path](platform::TCommonDialog& d) {
+            auto& od = dynamic_cast<platform::TOpenDialog&>(d);
+            od.FileName = path;
+            od.FilterIndex = IsDfh(path) ? 2 : 1;
+            return true;
+        });
+        oldBox_ = platform::SetMessageBoxHook([](const platform::TMessageBoxRequest&) { return int(platform::mrNo); });
+    }
+    ~ImportingWindow()
+    {
+        platform::SetMessageBoxHook(oldBox_);
+        platform::SetDialogHook(oldDialog_);
+        main->Close();
+        app::FreeAppForms();
+        app::SetSettingsFileOverride("");
+    }
+    app::TMainForm* main = nullptr;
+
+private:
+    platform::TDialogHook oldDialog_;
+    platform::TMessageBoxHook oldBox_;
+};
+
+// The import command of the main window, its dialog answered with the file and its filter.
 void BM_ImportGfInWindow(benchmark::State& state)
 {
     const bool atCap = state.range(1) > 0;
@@ -100,34 +138,16 @@ void BM_ImportGfInWindow(benchmark::State& state)
         atCap ? GfAtCap(int(state.range(0)), int(state.range(1))) : GfDescending(int(state.range(0)));
     const std::size_t frames = std::size_t(state.range(0));
     const std::size_t shapes = atCap ? 255 : 1;
-    app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
-    app::CreateAppForms();
-    app::TMainForm* main = app::MainForm;
-    main->Show();
-    platform::Application->ProcessMessages();
-    const platform::TDialogHook old = platform::SetDialogHook([&](platform::TCommonDialog& d) {
-        auto& od = dynamic_cast<platform::TOpenDialog&>(d);
-        od.FileName = path;
-        od.FilterIndex = 1;
-        return true;
-    });
-    // The hull an import leaves is not saved before the next.
-    const platform::TMessageBoxHook oldBox =
-        platform::SetMessageBoxHook([](const platform::TMessageBoxRequest&) { return int(platform::mrNo); });
+    const ImportingWindow window(path);
+    app::TMainForm* main = window.main;
     for (auto _ : state) {
         main->GFFile1Click(main->GFFile1);
         platform::Application->ProcessMessages();
         if (main->Hull.appendages.size() != shapes || main->Hull.appendages[0].Frames().size() != frames)
             state.SkipWithError("the file was not read");
     }
-    platform::SetMessageBoxHook(oldBox);
-    platform::SetDialogHook(old);
     state.counters["frames"] = double(state.range(0));
-    main->Close();
-    app::FreeAppForms();
-    app::SetSettingsFileOverride("");
 }
-
 
 void BM_OpenHullReadOnly(benchmark::State& state)
 {
@@ -275,8 +295,6 @@ const IssueFile kIssueFiles[] = {
     {"GF of one frame of 2,000,000 points, Offsets page", [] { return GfOneFrame(2000000); }, Then::OffsetsPage},
 };
 
-bool IsHullFile(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".hll"; }
-bool IsDfh(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".dfh"; }
 
 void BM_IssueFileReadOnly(benchmark::State& state)
 {
@@ -285,7 +303,9 @@ void BM_IssueFileReadOnly(benchmark::State& state)
         core::Hullform hull(std::string{});
         hull.Clear();
         const core::Result read =
-            IsHullFile(path) ? hull.OpenHullFile(path) : IsDfh(path) ? hull.ImportDfhFile(path) : hull.ImportGfFile(path, true);
+            IsHullFile(path) ? hull.OpenHullFile(path)
+            : IsDfh(path)    ? hull.ImportDfhFile(path)
+                             : hull.ImportGfFile(path, true);
         benchmark::DoNotOptimize(read);
     }
 }
@@ -294,19 +314,8 @@ void BM_IssueFileInWindow(benchmark::State& state)
 {
     const IssueFile& file = kIssueFiles[state.range(0)];
     const std::string path = file.path();
-    app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
-    app::CreateAppForms();
-    app::TMainForm* main = app::MainForm;
-    main->Show();
-    platform::Application->ProcessMessages();
-    const platform::TDialogHook old = platform::SetDialogHook([&](platform::TCommonDialog& d) {
-        auto& od = dynamic_cast<platform::TOpenDialog&>(d);
-        od.FileName = path;
-        od.FilterIndex = IsDfh(path) ? 2 : 1;
-        return true;
-    });
-    const platform::TMessageBoxHook oldBox =
-        platform::SetMessageBoxHook([](const platform::TMessageBoxRequest&) { return int(platform::mrNo); });
+    const ImportingWindow window(path);
+    app::TMainForm* main = window.main;
     for (auto _ : state) {
         if (IsHullFile(path)) main->OpenHull(path);
         else main->GFFile1Click(main->GFFile1);
@@ -326,11 +335,6 @@ void BM_IssueFileInWindow(benchmark::State& state)
             main->ModelInspectorChange(main->ModelInspector);
         }
     }
-    platform::SetMessageBoxHook(oldBox);
-    platform::SetDialogHook(old);
-    main->Close();
-    app::FreeAppForms();
-    app::SetSettingsFileOverride("");
 }
 BENCHMARK(BM_IssueFileReadOnly)->DenseRange(0, int(std::size(kIssueFiles)) - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IssueFileInWindow)
