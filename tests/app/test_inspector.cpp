@@ -1178,6 +1178,15 @@ TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)
     EXPECT_EQ(g->Cells(0, 80000), "79999");
     EXPECT_EQ(g->Cells(1, 80000), "19999.750");
     EXPECT_EQ(g->Cells(2, 80000), "3.000");
+    // Ctrl+Home and Ctrl+End go to the first and the last row, filled.
+    g->SetFocus();
+    SendKey(g, VK_HOME, ssCtrl);
+    EXPECT_EQ(g->Row(), 1);
+    SendKey(g, VK_END, ssCtrl);
+    EXPECT_EQ(g->Row(), 80000);
+    PaintToBitmap(g);
+    EXPECT_EQ(g->Cells(1, 79999), "19999.500");
+    EXPECT_EQ(main->CurrentPoint, 79999);
     // A row far down, selected: filled, and made the current point.
     g->SetTopRow(1);
     g->SetRowEx(50001);
