@@ -291,7 +291,7 @@ const IssueFile kIssueFiles[] = {
     {"frame name of 1 MB, Frames page", [] { return ManyAppendages(1, 1 << 20); }, Then::FramesPage},
     {"frame name of 5 MB, Frames page", [] { return ManyAppendages(1, 5 << 20); }, Then::FramesPage},
     {"frame name of 20 MB, Frames page", [] { return ManyAppendages(1, 20 << 20); }, Then::FramesPage},
-    {"hull name of 105 MB, the log window", [] { return ManyAppendages(1, 105 << 20); }, Then::Nothing},
+    {"hull name of 105 MB, its open logged", [] { return ManyAppendages(1, 105 << 20); }, Then::Nothing},
     {"GF of one frame of 2,000,000 points, Offsets page", [] { return GfOneFrame(2000000); }, Then::OffsetsPage},
 };
 
