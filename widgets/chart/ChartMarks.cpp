@@ -259,6 +259,9 @@ TMarksCallout& TSeriesMarks::Callout()
     return *callout_;
 }
 
+int TSeriesMarks::CalloutLength() const { return callout_ ? callout_->Length() : 0; }
+int TSeriesMarks::CalloutDistance() const { return callout_ ? callout_->Distance() : 0; }
+
 void TSeriesMarks::SetCallout(const TMarksCallout* c)
 {
     if (!c) callout_.reset();

@@ -273,6 +273,8 @@ void TChartBrush::GetPublished(TPropertyList& L)
 void TChartFont::GetPublished(TPropertyList& L)
 {
     platform::TFont::GetPublished(L);
+    L.Integer("Charset", [this] { return std::int64_t(Charset()); }, Within(0, 255, [this](int v) { SetCharset(v); }))
+        .SetDefault(1);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
     // The height in pixels, which holds every size; streams of old hold "Size" in points.
     Kept(L.Integer("Height", [this] { return std::int64_t(Height()); },
@@ -510,6 +512,12 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     BooleanSetting(L, "ResizeChart", this, &TCustomChartLegend::ResizeChart, &TCustomChartLegend::SetResizeChart);
     BoxSettings(L, this);
     ShapeSettings(L, this);
+    // A reference, by name; the series of the chart are the names it can take.
+    TPropInfo& series = Kept(L.Reference("Series", [this] { return SeriesName(); },
+                                         [this](const std::string& v) { SetSeriesName(v); }),
+                             *this);
+    if (chart_)
+        for (TChartSeries* s : chart_->SeriesList()) series.Names.push_back(s->Name());
     L.Object("Symbol", [this] { return &Symbol(); });
     TextFormatSetting(L, this);
     Kept(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
@@ -748,6 +756,16 @@ void TChartZoom::GetPublished(TPropertyList& L)
         .SetDefault(platform::mbLeft);
     L.Object("Pen", [this] { return Pen(); }).SetStored([this] { return HasPen(); });
     L.Boolean("UpLeftZooms", [this] { return UpLeftZooms; }, [this](bool v) { UpLeftZooms = v; }).SetDefault(0);
+}
+
+void TBackImage::GetPublished(TPropertyList& L)
+{
+    platform::TPicture::GetPublished(L);
+    // The place of a picture drawn in pbmCustom mode.
+    L.Integer("Left", [this] { return std::int64_t(Left()); }, Within(INT32_MIN, INT32_MAX, [this](int v) { SetLeft(v); }))
+        .SetDefault(0);
+    L.Integer("Top", [this] { return std::int64_t(Top()); }, Within(INT32_MIN, INT32_MAX, [this](int v) { SetTop(v); }))
+        .SetDefault(0);
 }
 
 void TCustomChartPanelExtended::GetPublished(TPropertyList& L)

@@ -234,8 +234,18 @@ inline std::vector<Value> OtherValues(const TPropInfo& p, const Value& now)
         break;
     case tkString: {
         Value v;
-        v.text = now.text + "0";
-        out.push_back(v);
+        if (!p.IsReference) {
+            v.text = now.text + "0";
+            out.push_back(v);
+            break;
+        }
+        // A reference: another of the components it can name, or none.
+        for (const std::string& n : p.Names)
+            if (n != now.text) {
+                v.text = n;
+                out.push_back(v);
+            }
+        if (!now.text.empty()) out.push_back(Value{});
         break;
     }
     case tkClass: {

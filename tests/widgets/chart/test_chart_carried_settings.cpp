@@ -1,0 +1,300 @@
+// Settings that reach beyond a plain value (a back image's place, the series the legend shows,
+// a font's character set) and callouts that drawing must not make: each set alone on a chart,
+// drawn and written, then read into a new chart by another process, which draws it and reads the
+// setting back. Value and picture must be the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ChartOnHost.h"
+#include "ChartSettings.h"
+#include "support/TestSupport.h"
+#include "widgets/chart/ChartLegend.h"
+#include "widgets/chart/ChartPointer.h"
+
+using namespace chart;
+using namespace platform;
+using namespace charttest;
+
+namespace {
+
+const char* const kDirVar = "CHART_CARRIED_DIR";
+const char* const kTestName = "ChartCarriedSettings.ComeBackInAChartOfAnotherProcess";
+
+enum Specimen { kLines, kHorizontal, kPie };
+
+void BuildSpecimen(TChart& c, Specimen k)
+{
+    if (k == kHorizontal) {
+        c.SetName("Chart1");
+        auto* line = NewSeries<THorizLineSeries>(c, "HLine");
+        auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
+        for (int i = 0; i < 6; ++i) {
+            line->AddXY(2 + (i * 7) % 5, i);
+            bars->AddXY(1 + (i * 3) % 4, i);
+        }
+        for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+    } else {
+        BuildChart(c, k == kPie);
+    }
+    c.Title().SetCaption("Stability");
+}
+
+TChartSeries& SeriesOf(TChart& c, int i) { return *c.SeriesList()[std::size_t(i)]; }
+
+// A 40 x 40 picture: a red square with a blue band, so that its place shows.
+void SetPicture(TChart& c)
+{
+    TBitmap bmp(40, 40);
+    bmp.Canvas()->Brush().SetColor(clRed);
+    bmp.Canvas()->FillRect({0, 0, 40, 40});
+    bmp.Canvas()->Brush().SetColor(clBlue);
+    bmp.Canvas()->FillRect({0, 10, 40, 20});
+    c.GetBackImage().SetGraphic(&bmp);
+}
+
+std::string BackImagePlace(TChart& c)
+{
+    if (!c.HasBackImage()) return "no picture";
+    const TBackImage& b = c.GetBackImage();
+    return std::to_string(b.Left()) + "," + std::to_string(b.Top()) + " mode " + std::to_string(int(b.Mode())) +
+           " size " + std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+}
+
+// Marks shown on series i with its callout removed in code.
+std::function<void(TChart&)> CalloutRemoved(int i)
+{
+    return [i](TChart& c) {
+        SeriesOf(c, i).Marks().SetVisible(true);
+        SeriesOf(c, i).Marks().SetCallout(nullptr);
+    };
+}
+
+std::function<std::string(TChart&)> CalloutOf(int i)
+{
+    return [i](TChart& c) {
+        TSeriesMarks& m = SeriesOf(c, i).Marks();
+        return std::string(m.HasCallout() ? "callout" : "none") + ", arrow length " + std::to_string(m.ArrowLength());
+    };
+}
+
+struct Case {
+    std::string what;
+    Specimen chart;
+    std::function<void(TChart&)> change;      // on the chart as built
+    std::function<std::string(TChart&)> value;  // read after the chart is drawn
+    std::string expected;
+};
+
+const std::vector<Case>& Cases()
+{
+    auto legendSeries = [](TChart& c) { return c.Legend().SeriesName() + " style " + std::to_string(int(c.Legend().LegendStyle())); };
+    static const std::vector<Case> cases = {
+        {"a back image at a place of its own", kLines,
+         [](TChart& c) {
+             SetPicture(c);
+             c.SetBackImageMode(pbmCustom);
+             c.GetBackImage().SetLeft(120);
+             c.GetBackImage().SetTop(90);
+         },
+         BackImagePlace, "120,90 mode 3 size 40x40"},
+        {"a back image placed left of and above the chart", kLines,
+         [](TChart& c) {
+             SetPicture(c);
+             c.SetBackImageMode(pbmCustom);
+             c.GetBackImage().SetLeft(-15);
+             c.GetBackImage().SetTop(-7);
+         },
+         BackImagePlace, "-15,-7 mode 3 size 40x40"},
+        {"a back image's place kept while it is stretched", kLines,
+         [](TChart& c) {
+             SetPicture(c);
+             c.GetBackImage().SetLeft(33);
+         },
+         BackImagePlace, "33,0 mode 0 size 40x40"},
+        {"the legend showing the values of the second series", kLines,
+         [](TChart& c) {
+             c.Legend().SetLegendStyle(lsValues);
+             c.Legend().Series = &SeriesOf(c, 1);
+         },
+         legendSeries, "Point style 2"},
+        {"the legend showing the values of the last series", kLines,
+         [](TChart& c) {
+             c.Legend().SetLegendStyle(lsValues);
+             c.Legend().SetSeriesName("Fast");
+         },
+         legendSeries, "Fast style 2"},
+        {"the legend's series set, then none again", kLines,
+         [](TChart& c) {
+             c.Legend().SetLegendStyle(lsValues);
+             c.Legend().Series = &SeriesOf(c, 2);
+             c.Legend().SetSeriesName("");
+         },
+         legendSeries, " style 2"},
+        {"the title font's character set", kLines, [](TChart& c) { c.Title().Font().SetCharset(0); },
+         [](TChart& c) { return std::to_string(c.Title().Font().Charset()); }, "0"},
+        {"the axis labels' character set", kLines, [](TChart& c) { c.LeftAxis().GetLabelsFont().SetCharset(204); },
+         [](TChart& c) { return std::to_string(c.LeftAxis().GetLabelsFont().Charset()); }, "204"},
+        {"a mark's character set", kLines,
+         [](TChart& c) {
+             SeriesOf(c, 0).Marks().SetVisible(true);
+             SeriesOf(c, 0).Marks().Font().SetCharset(255);
+         },
+         [](TChart& c) { return std::to_string(SeriesOf(c, 0).Marks().Font().Charset()); }, "255"},
+        {"bars drawn without their callout", kLines, CalloutRemoved(3), CalloutOf(3), "none, arrow length 8"},
+        {"horizontal bars drawn without their callout", kHorizontal, CalloutRemoved(1), CalloutOf(1),
+         "none, arrow length 8"},
+        {"a pie drawn without its callout", kPie, CalloutRemoved(0), CalloutOf(0), "none, arrow length 8"},
+        {"points drawn without their callout", kLines, CalloutRemoved(1), CalloutOf(1), "none, arrow length 8"},
+        {"a line's marks drawn, no callout made", kLines, CalloutRemoved(0), CalloutOf(0), "none, arrow length 8"},
+        {"a horizontal line's marks drawn, no callout made", kHorizontal, CalloutRemoved(0), CalloutOf(0),
+         "none, arrow length 8"},
+        {"an area's marks drawn, no callout made", kLines, CalloutRemoved(2), CalloutOf(2), "none, arrow length 8"},
+        {"bars drawn with a callout of their own", kLines,
+         [](TChart& c) {
+             SeriesOf(c, 3).Marks().SetVisible(true);
+             SeriesOf(c, 3).Marks().SetArrowLength(30);
+         },
+         CalloutOf(3), "callout, arrow length 30"},
+    };
+    return cases;
+}
+
+std::string Dump(const std::vector<std::uint32_t>& px)
+{
+    return std::string(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(std::uint32_t));
+}
+
+std::string FileText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int PixelsDiffering(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (std::size_t k = 0; k + 4 <= a.size(); k += 4) n += a.compare(k, 4, b, k, 4) != 0;
+    return n;
+}
+
+// Each stream of dir read into a new chart, drawn, then its setting read: one line per case in
+// dir/read and the picture in dir/<i>.read.
+void ReadAll(const std::string& dir)
+{
+    std::ofstream out(dir + "/read");
+    const std::vector<Case>& cases = Cases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        try {
+            TMemoryStream m;
+            m.LoadFromFile(dir + "/" + std::to_string(i) + ".stream");
+            FreshChart to;
+            m.ReadComponent(to.chart);
+            std::ofstream(dir + "/" + std::to_string(i) + ".read", std::ios::binary) << Dump(Drawn(*to.chart));
+            out << i << '\t' << cases[i].value(*to.chart) << '\n';
+        } catch (const std::exception& x) {
+            out << i << "\trefused: " << x.what() << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ChartCarriedSettings, ComeBackInAChartOfAnotherProcess)
+{
+    if (const char* dir = std::getenv(kDirVar)) {
+        ReadAll(dir);
+        return;
+    }
+    testsupport::TempDir dir("chart-carried");
+    const std::vector<Case>& cases = Cases();
+    std::vector<std::string> pictures(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        ChartOnHost from;
+        TChart& a = *from.chart;
+        a.SetBufferedDisplay(true);
+        BuildSpecimen(a, k.chart);
+        k.change(a);
+        pictures[i] = Dump(Drawn(a));
+        EXPECT_EQ(k.value(a), k.expected) << k.what << ": as set and drawn";
+        TMemoryStream m;
+        m.WriteComponent(&a);
+        EXPECT_EQ(k.value(a), k.expected) << k.what << ": writing changed the chart";
+        m.SaveToFile(dir.file(std::to_string(i) + ".stream"));
+    }
+    ASSERT_EQ(testsupport::RunTestInChild(kTestName, std::string(kDirVar) + "=" + dir.str()), 0);
+    std::ifstream in(dir.file("read"));
+    std::vector<std::string> read(cases.size(), "nothing");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        read[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(read[i], cases[i].expected) << cases[i].what << ": read back";
+        EXPECT_EQ(PixelsDiffering(pictures[i], FileText(dir.file(std::to_string(i) + ".read"))), 0)
+            << cases[i].what << ": pixels differing";
+    }
+}
+
+// The legend's series by name: one the chart does not hold is refused in code; a stream that
+// names none the chart holds reads as none; a series that leaves the chart leaves the legend.
+TEST(ChartCarriedSettings, TheLegendsSeriesIsOneOfTheChart)
+{
+    ChartOnHost h;
+    TChart& c = *h.chart;
+    BuildSpecimen(c, kLines);
+    c.Legend().Series = &SeriesOf(c, 1);
+    EXPECT_THROW(c.Legend().SetSeriesName("Nowhere"), EReadError);
+    EXPECT_EQ(c.Legend().Series, &SeriesOf(c, 1)) << "a refused name changes nothing";
+
+    TMemoryStream m;
+    m.WriteComponent(&c);
+    std::string data = m.DataString();
+    const std::string named = std::string(1, char(5)) + "Point";
+    const std::size_t at = data.find(std::string("\x0dLegend.Series\x07") + named);
+    ASSERT_NE(at, std::string::npos) << "written as the series' name";
+    data.replace(at + 15, named.size(), std::string(1, char(5)) + "Gone!");
+    TMemoryStream gone(data);
+    FreshChart to;
+    gone.ReadComponent(to.chart);
+    EXPECT_EQ(to.chart->Legend().Series, nullptr);
+    EXPECT_EQ(to.chart->Legend().SeriesName(), "");
+
+    TChartSeries* point = &SeriesOf(c, 1);
+    c.RemoveSeries(point);
+    EXPECT_EQ(c.Legend().Series, nullptr);
+    delete point;
+    PixelsOf(c);
+}
+
+// A character set outside 0..255 in a stream is refused like any value out of its range; a
+// copied font takes the set with it.
+TEST(ChartCarriedSettings, ACharacterSetIsOneByte)
+{
+    ChartOnHost h;
+    TChart& c = *h.chart;
+    BuildSpecimen(c, kLines);
+    c.Title().Font().SetCharset(77);
+    TChartFont copy;
+    copy.Assign(c.Title().Font());
+    EXPECT_EQ(copy.Charset(), 77);
+    EXPECT_EQ(TChartFont().Charset(), 1);
+
+    TMemoryStream m;
+    m.WriteComponent(&c);
+    std::string data = m.DataString();
+    const std::size_t at = data.find("\x12Title.Font.Charset\x02\x4d");
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at + 19, 2, std::string("\x03\x2c\x01", 3));  // 300
+    TMemoryStream bad(data);
+    FreshChart to;
+    EXPECT_THROW(bad.ReadComponent(to.chart), EReadError);
+}
