@@ -281,6 +281,9 @@ void TChartFont::GetPublished(TPropertyList& L)
                    Within(-1400, 1400, [this](int v) { SetHeight(v); })),
          *this);
     Kept(L.String("Name", [this] { return Name(); }, [this](const std::string& v) { SetName(v); }), *this);
+    L.Enumeration("Pitch", {"fpDefault", "fpVariable", "fpFixed"}, [this] { return int(Pitch()); },
+                  [this](int v) { SetPitch(platform::TFontPitch(v)); })
+        .SetDefault(platform::fpDefault);
     L.Integer("Size", [this] { return std::int64_t(Size()); }, Within(-1000, 1000, [this](int v) { SetSize(v); }))
         .SetStored([] { return false; });
     Kept(L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style()); },

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +184,42 @@ inline std::string Show(const Value& v)
     return s;
 }
 
+// Whether a part is there, without making one made on first use: a part that may be removed
+// answers by Exists, one made on first use by whether it is written.
+inline bool PartIsThere(const TPropInfo& p) { return p.Exists ? p.Exists() : p.Stored ? p.Stored() : true; }
+
+// A part's picture, or null where the part is no picture (a part not there is not made).
+inline TPicture* PictureAt(const TPropInfo& p)
+{
+    return PartIsThere(p) && p.GetObject ? dynamic_cast<TPicture*>(p.GetObject()) : nullptr;
+}
+
+// A picture's graphic as text: its size and a checksum of its pixels.
+inline std::string PictureText(const TPicture& pic)
+{
+    if (!pic.Graphic()) return "no graphic";
+    std::uint64_t h = 1469598103934665603ull;
+    if (auto* b = dynamic_cast<TBitmap*>(pic.Graphic()))
+        for (int y = 0; y < b->Height(); ++y)
+            for (int x = 0; x < b->Width(); ++x) {
+                h ^= b->ScanLine(y)[x] & 0xFFFFFFu;
+                h *= 1099511628211ull;
+            }
+    return std::to_string(pic.Width()) + "x" + std::to_string(pic.Height()) + " #" + std::to_string(h);
+}
+
+// The picture a walk gives a part: 7 x 5 pixels, each of its own colour.
+inline void SetPattern(TPicture& pic)
+{
+    TBitmap bmp(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            bmp.Canvas()->Brush().SetColor(TColor(0x102030 * (x + 1) + 0x0F0B07 * y));
+            bmp.Canvas()->FillRect({x, y, x + 1, y + 1});
+        }
+    pic.SetGraphic(&bmp);
+}
+
 inline Value Get(const TPropInfo& p)
 {
     Value v;
@@ -190,7 +227,11 @@ inline Value Get(const TPropInfo& p)
     case tkFloat: v.num = p.GetFloat(); break;
     case tkString: v.text = p.GetStr(); break;
     case tkClass:
-        if (p.GetLines) {
+        if (IsSubObject(p)) {
+            // A part: whether it is there, and a picture's graphic.
+            v.ord = PartIsThere(p);
+            if (TPicture* pic = PictureAt(p)) v.text = PictureText(*pic);
+        } else if (p.GetLines) {
             v.lines = p.GetLines();
         } else if (base::TStrings* t = p.GetStrings()) {
             for (int i = 0; i < t->Count(); ++i) v.lines.push_back(t->Get(i));
@@ -206,7 +247,21 @@ inline void Set(const TPropInfo& p, const Value& v)
     switch (p.Kind) {
     case tkFloat: p.SetFloat(v.num); break;
     case tkString: p.SetStr(v.text); break;
-    case tkClass: p.SetLines(v.lines); break;
+    case tkClass:
+        if (!IsSubObject(p)) {
+            p.SetLines(v.lines);
+        } else if (!v.text.empty()) {
+            auto* pic = p.GetObject ? dynamic_cast<TPicture*>(p.GetObject()) : nullptr;
+            if (!pic) throw std::runtime_error("no picture");
+            SetPattern(*pic);
+        } else if (v.ord) {
+            if (!p.GetObject) throw std::runtime_error("no part");
+            p.GetObject();
+        } else {
+            if (!p.SetNil) throw std::runtime_error("cannot be removed");
+            p.SetNil();
+        }
+        break;
     default: p.SetOrd(v.ord); break;
     }
 }

@@ -1,5 +1,6 @@
 // Settings that reach beyond a plain value (a back image's place, the series the legend shows,
-// a font's character set) and callouts that drawing must not make: each set alone on a chart,
+// a font's character set, a list's order set after its points) and callouts that drawing must
+// not make: each set alone on a chart,
 // drawn and written, then read into a new chart by another process, which draws it and reads the
 // setting back. Value and picture must be the same.
 #include <gtest/gtest.h>
@@ -147,6 +148,14 @@ const std::vector<Case>& Cases()
              SeriesOf(c, 0).Marks().Font().SetCharset(255);
          },
          [](TChart& c) { return std::to_string(SeriesOf(c, 0).Marks().Font().Charset()); }, "255"},
+        {"a point list ordered after its points were added", kLines,
+         [](TChart& c) { SeriesOf(c, 1).YValues().Order = loAscending; },
+         [](TChart& c) {
+             std::string t = "order " + std::to_string(int(SeriesOf(c, 1).YValues().Order)) + ":";
+             for (int i = 0; i < SeriesOf(c, 1).Count(); ++i) t += " " + std::to_string(int(SeriesOf(c, 1).YValues().Value(i)));
+             return t;
+         },
+         "order 1: 1 6 5 4 3 2"},
         {"bars drawn without their callout", kLines, CalloutRemoved(3), CalloutOf(3), "none, arrow length 8"},
         {"horizontal bars drawn without their callout", kHorizontal, CalloutRemoved(1), CalloutOf(1),
          "none, arrow length 8"},
