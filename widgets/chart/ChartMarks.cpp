@@ -174,7 +174,8 @@ std::unique_ptr<TChartGradient> TSeriesMarks::GetGradientClass(TNotifyEvent chan
     return std::make_unique<TSeriesMarksGradient>(std::move(change));
 }
 
-int TSeriesMarks::ArrowLength() const { return callout_ ? callout_->Length() : TMarksCallout::NewLength; }
+int TSeriesMarks::ArrowLength() { return Callout().Length(); }
+int TSeriesMarks::StoredArrowLength() const { return callout_ ? callout_->Length() : TMarksCallout::NewLength; }
 void TSeriesMarks::SetArrowLength(int v) { Callout().SetLength(v); }
 void TSeriesMarks::SetArrowPen(const TChartPen& pen) { Callout().SetArrow(pen); }
 

@@ -120,9 +120,10 @@ public:
     // (drawing makes none).
     int CalloutLength() const;
     int CalloutDistance() const;
-    // The callout's arrow length and pen (the callout is made when needed). Without a
-    // callout the length reads as a new one would have it, and none is made.
-    int ArrowLength() const;
+    // The callout's arrow length and pen; reading or setting either makes the callout.
+    // Streams read the length through StoredArrowLength, which makes none.
+    int ArrowLength();
+    int StoredArrowLength() const;
     void SetArrowLength(int v);
     void SetArrowPen(const TChartPen& pen);
     // Created on first use; SetSymbol(nullptr) frees it.

@@ -941,7 +941,7 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
                       Within(INT32_MIN, INT32_MAX, [this](int v) { SetAngle(v); })), *this);
     // The same settings as the callout's arrow and length and the shape colour: read, not written.
     L.Object("Arrow", [this] { return &Callout().Arrow(); }).SetStored([] { return false; });
-    L.Integer("ArrowLength", [this] { return std::int64_t(ArrowLength()); },
+    L.Integer("ArrowLength", [this] { return std::int64_t(StoredArrowLength()); },
               Within(-10000, 10000, [this](int v) { SetArrowLength(v); }))
         .SetStored([] { return false; });
     L.Color("BackColor", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
@@ -1049,6 +1049,24 @@ void TChartSeries::GetPublished(TPropertyList& L)
          *this);
     L.Integer("Cursor", [this] { return std::int64_t(Cursor); }, Within(-32768, 32767, [this](int v) { Cursor = v; }))
         .SetDefault(0);
+    // A reference by name: the single source (several travel as "DataSources"); one read is
+    // found once the chart is read, one set in code must be a component of the owner.
+    TPropInfo& source = L.Reference(
+        "DataSource", [this] { return DataSources().size() == 1 ? DataSources().front()->Name() : std::string(); },
+        [this](const std::string& name) {
+            if (ComponentState() & platform::TComponent::csLoading) {
+                PendingSourceNames = std::make_unique<std::vector<std::string>>();
+                if (!name.empty()) PendingSourceNames->push_back(name);
+                return;
+            }
+            platform::TComponent* c = name.empty() || !Owner() ? nullptr : Owner()->FindComponent(name);
+            if (!name.empty() && !c) throw platform::EReadError("Invalid property value");
+            SetDataSource(c);
+        });
+    source.SetStored([this] { return DataSources().size() == 1 && !DataSources().front()->Name().empty(); });
+    if (ParentChart())
+        for (TChartSeries* s : ParentChart()->SeriesList())
+            if (s != this) source.Names.push_back(s->Name());
     IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
     EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this,
                 &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);

@@ -468,13 +468,6 @@ void TChartSeries::DefineProperties(platform::TFiler* Filer)
 {
     TCustomChartSeries::DefineProperties(Filer);
     Filer->DefineProperty(
-        "DataSource",
-        [this](platform::TReader& r) {
-            PendingSourceNames = std::make_unique<std::vector<std::string>>(1, r.ReadIdent());
-        },
-        [this](platform::TWriter& w) { w.WriteIdent(DataSources().front()->Name()); },
-        DataSources().size() == 1 && !DataSources().front()->Name().empty());
-    Filer->DefineProperty(
         "DataSources",
         [this](platform::TReader& r) {
             auto names = std::make_unique<std::vector<std::string>>();

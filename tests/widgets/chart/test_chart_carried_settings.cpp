@@ -65,7 +65,32 @@ std::string BackImagePlace(TChart& c)
     if (!c.HasBackImage()) return "no picture";
     const TBackImage& b = c.GetBackImage();
     return std::to_string(b.Left()) + "," + std::to_string(b.Top()) + " mode " + std::to_string(int(b.Mode())) +
-           " size " + std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+           (b.Inside() ? " inside" : "") + " size " + std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+}
+
+// The picture drawn in mode m at left, top.
+std::function<void(TChart&)> PicturePlaced(TChartBackImageMode m, int left, int top, bool inside = false)
+{
+    return [=](TChart& c) {
+        SetPicture(c);
+        c.SetBackImageMode(m);
+        c.SetBackImageInside(inside);
+        c.GetBackImage().SetLeft(left);
+        c.GetBackImage().SetTop(top);
+    };
+}
+
+std::string LegendSeries(TChart& c)
+{
+    return c.Legend().SeriesName() + " style " + std::to_string(int(c.Legend().LegendStyle()));
+}
+
+// The fonts of a chart's framed parts, axes and marks.
+std::vector<TChartFont*> FontsOf(TChart& c)
+{
+    return {&c.Title().Font(),          &c.Foot().Font(),         &c.LeftAxis().GetLabelsFont(),
+            &c.LeftAxis().Title().Font(), &c.Legend().Font(),       &c.Legend().Title().Font(),
+            &SeriesOf(c, 0).Marks().Font()};
 }
 
 // Marks shown on series i with its callout removed in code.
@@ -81,7 +106,7 @@ std::function<std::string(TChart&)> CalloutOf(int i)
 {
     return [i](TChart& c) {
         TSeriesMarks& m = SeriesOf(c, i).Marks();
-        return std::string(m.HasCallout() ? "callout" : "none") + ", arrow length " + std::to_string(m.ArrowLength());
+        return std::string(m.HasCallout() ? "callout" : "none") + ", arrow length " + std::to_string(m.StoredArrowLength());
     };
 }
 
@@ -95,49 +120,78 @@ struct Case {
 
 const std::vector<Case>& Cases()
 {
-    auto legendSeries = [](TChart& c) { return c.Legend().SeriesName() + " style " + std::to_string(int(c.Legend().LegendStyle())); };
     static const std::vector<Case> cases = {
-        {"a back image at a place of its own", kLines,
-         [](TChart& c) {
-             SetPicture(c);
-             c.SetBackImageMode(pbmCustom);
-             c.GetBackImage().SetLeft(120);
-             c.GetBackImage().SetTop(90);
-         },
-         BackImagePlace, "120,90 mode 3 size 40x40"},
-        {"a back image placed left of and above the chart", kLines,
-         [](TChart& c) {
-             SetPicture(c);
-             c.SetBackImageMode(pbmCustom);
-             c.GetBackImage().SetLeft(-15);
-             c.GetBackImage().SetTop(-7);
-         },
+        {"a back image at a place of its own", kLines, PicturePlaced(pbmCustom, 120, 90), BackImagePlace,
+         "120,90 mode 3 size 40x40"},
+        {"a back image moved right only", kLines, PicturePlaced(pbmCustom, 120, 0), BackImagePlace,
+         "120,0 mode 3 size 40x40"},
+        {"a back image placed left of and above the chart", kLines, PicturePlaced(pbmCustom, -15, -7),
          BackImagePlace, "-15,-7 mode 3 size 40x40"},
+        {"a back image placed far below the chart", kLines, PicturePlaced(pbmCustom, -15, 100000), BackImagePlace,
+         "-15,100000 mode 3 size 40x40"},
+        {"a back image inside the walls at a place of its own", kLines, PicturePlaced(pbmCustom, 120, 90, true),
+         BackImagePlace, "120,90 mode 3 inside size 40x40"},
+        {"a back image's place kept while it is centred", kLines, PicturePlaced(pbmCenter, 120, 90),
+         BackImagePlace, "120,90 mode 2 size 40x40"},
         {"a back image's place kept while it is stretched", kLines,
          [](TChart& c) {
              SetPicture(c);
              c.GetBackImage().SetLeft(33);
          },
          BackImagePlace, "33,0 mode 0 size 40x40"},
+        {"no back image", kLines, [](TChart&) {}, BackImagePlace, "no picture"},
         {"the legend showing the values of the second series", kLines,
          [](TChart& c) {
              c.Legend().SetLegendStyle(lsValues);
              c.Legend().Series = &SeriesOf(c, 1);
          },
-         legendSeries, "Point style 2"},
+         LegendSeries, "Point style 2"},
         {"the legend showing the values of the last series", kLines,
          [](TChart& c) {
              c.Legend().SetLegendStyle(lsValues);
              c.Legend().SetSeriesName("Fast");
          },
-         legendSeries, "Fast style 2"},
+         LegendSeries, "Fast style 2"},
+        {"the legend's series with the last values of each", kLines,
+         [](TChart& c) {
+             c.Legend().SetLegendStyle(lsLastValues);
+             c.Legend().Series = &SeriesOf(c, 3);
+         },
+         LegendSeries, "Bars style 3"},
         {"the legend's series set, then none again", kLines,
          [](TChart& c) {
              c.Legend().SetLegendStyle(lsValues);
              c.Legend().Series = &SeriesOf(c, 2);
              c.Legend().SetSeriesName("");
          },
-         legendSeries, " style 2"},
+         LegendSeries, " style 2"},
+        {"the legend's series freed before writing", kLines,
+         [](TChart& c) {
+             c.Legend().SetLegendStyle(lsValues);
+             c.Legend().Series = &SeriesOf(c, 1);
+             delete &SeriesOf(c, 1);
+         },
+         LegendSeries, " style 2"},
+        {"a series fed by another", kLines, [](TChart& c) { SeriesOf(c, 0).SetDataSource(&SeriesOf(c, 1)); },
+         [](TChart& c) {
+             std::string t = SeriesOf(c, 0).DataSources().size() == 1 ? SeriesOf(c, 0).DataSources().front()->Name() : "none";
+             for (int i = 0; i < SeriesOf(c, 0).Count(); ++i) t += " " + std::to_string(int(SeriesOf(c, 0).YValues().Value(i)));
+             return t;
+         },
+         "Point 1 6 5 4 3 2"},
+        {"every font's character set", kLines,
+         [](TChart& c) {
+             SeriesOf(c, 0).Marks().SetVisible(true);
+             for (TChartFont* f : FontsOf(c)) f->SetCharset(0);
+         },
+         [](TChart& c) {
+             std::string t;
+             for (TChartFont* f : FontsOf(c)) t += std::to_string(f->Charset());
+             return t;
+         },
+         "0000000"},
+        {"the legend font's character set", kLines, [](TChart& c) { c.Legend().Font().SetCharset(2); },
+         [](TChart& c) { return std::to_string(c.Legend().Font().Charset()); }, "2"},
         {"the title font's character set", kLines, [](TChart& c) { c.Title().Font().SetCharset(0); },
          [](TChart& c) { return std::to_string(c.Title().Font().Charset()); }, "0"},
         {"the axis labels' character set", kLines, [](TChart& c) { c.LeftAxis().GetLabelsFont().SetCharset(204); },
@@ -306,4 +360,114 @@ TEST(ChartCarriedSettings, ACharacterSetIsOneByte)
     TMemoryStream bad(data);
     FreshChart to;
     EXPECT_THROW(bad.ReadComponent(to.chart), EReadError);
+}
+
+// A stream that holds a character set for fonts of several parts reads it into each; a font at
+// the default set writes none.
+TEST(ChartCarriedSettings, StreamsHoldingACharacterSetRead)
+{
+    EnsurePlatform();
+    auto shortStr = [](const std::string& t) { return std::string(1, char(t.size())) + t; };
+    const std::string set204("\x03\xcc\x00", 3);  // a 16-bit 204
+    std::string props;
+    for (const char* name : {"LeftAxis.Title.Font.Charset", "Legend.Font.Charset", "Title.Font.Charset"})
+        props += shortStr(name) + set204;
+    const std::string end(1, '\0');
+    TMemoryStream m("TPF0" + shortStr("TChart") + shortStr("C") + props + end + shortStr("TBarSeries") + shortStr("B") +
+                    shortStr("Marks.Font.Charset") + set204 + end + end + end);
+    FreshChart to;
+    m.ReadComponent(to.chart);
+    ASSERT_EQ(to.chart->SeriesCount(), 1);
+    EXPECT_EQ(to.chart->LeftAxis().Title().Font().Charset(), 204);
+    EXPECT_EQ(to.chart->Legend().Font().Charset(), 204);
+    EXPECT_EQ(to.chart->Title().Font().Charset(), 204);
+    EXPECT_EQ(SeriesOf(*to.chart, 0).Marks().Font().Charset(), 204);
+    EXPECT_EQ(to.chart->Foot().Font().Charset(), 1);
+
+    ChartOnHost h;
+    BuildSpecimen(*h.chart, kLines);
+    TMemoryStream built;
+    built.WriteComponent(h.chart);
+    EXPECT_EQ(built.DataString().find("Charset"), std::string::npos);
+}
+
+// The back image's place is written where it is not 0, 0, and copies with the picture.
+TEST(ChartCarriedSettings, TheBackImagesPlaceIsWrittenWhereItIsNotAtZero)
+{
+    ChartOnHost h;
+    TChart& c = *h.chart;
+    BuildSpecimen(c, kLines);
+    SetPicture(c);
+    c.SetBackImageMode(pbmCustom);
+    TMemoryStream at0;
+    at0.WriteComponent(&c);
+    EXPECT_EQ(at0.DataString().find("BackImage.Left"), std::string::npos);
+    EXPECT_EQ(at0.DataString().find("BackImage.Top"), std::string::npos);
+    c.GetBackImage().SetTop(90);
+    TMemoryStream moved;
+    moved.WriteComponent(&c);
+    EXPECT_EQ(moved.DataString().find("BackImage.Left"), std::string::npos);
+    EXPECT_NE(moved.DataString().find("BackImage.Top"), std::string::npos);
+
+    c.GetBackImage().SetLeft(120);
+    c.SetBackImageInside(true);
+    TBackImage copy;
+    copy.Assign(c.GetBackImage());
+    EXPECT_EQ(copy.Left(), 120);
+    EXPECT_EQ(copy.Top(), 90);
+    EXPECT_EQ(copy.Mode(), pbmCustom);
+    EXPECT_TRUE(copy.Inside());
+    EXPECT_EQ(copy.Width(), 40);
+}
+
+// Marks of every series kind drawn without a callout: none is made, by drawing (twice), by
+// asking which mark is clicked, or by writing; the marks sit as with a callout of length and
+// distance 0 that draws nothing. Code reading the arrow length makes one.
+TEST(ChartCarriedSettings, DrawingMakesNoCallout)
+{
+    struct Kind {
+        const char* name;
+        std::function<TChartSeries*(TChart&)> make;
+    };
+    const std::vector<Kind> kinds = {
+        {"bar", [](TChart& c) { return NewSeries<TBarSeries>(c, "S"); }},
+        {"horizontal bar", [](TChart& c) { return NewSeries<THorizBarSeries>(c, "S"); }},
+        {"pie", [](TChart& c) { return NewSeries<TPieSeries>(c, "S"); }},
+        {"line", [](TChart& c) { return NewSeries<TLineSeries>(c, "S"); }},
+        {"horizontal line", [](TChart& c) { return NewSeries<THorizLineSeries>(c, "S"); }},
+        {"point", [](TChart& c) { return NewSeries<TPointSeries>(c, "S"); }},
+        {"area", [](TChart& c) { return NewSeries<TAreaSeries>(c, "S"); }},
+        {"horizontal area", [](TChart& c) { return NewSeries<THorizAreaSeries>(c, "S"); }},
+        {"fast line", [](TChart& c) { return NewSeries<TFastLineSeries>(c, "S"); }},
+    };
+    for (const Kind& k : kinds) {
+        ChartOnHost without, zero;
+        TChartSeries* a = k.make(*without.chart);
+        TChartSeries* b = k.make(*zero.chart);
+        for (TChartSeries* s : {a, b}) {
+            for (int i = 0; i < 5; ++i) s->Add(2 + (i * 3) % 5 + 0.5);
+            s->Marks().SetVisible(true);
+        }
+        a->Marks().SetCallout(nullptr);
+        TMarksCallout& z = b->Marks().Callout();
+        z.SetLength(0);
+        z.SetDistance(0);
+        z.SetVisible(false);
+        z.Arrow().SetVisible(false);
+        const auto first = PixelsOf(*without.chart);
+        EXPECT_FALSE(a->Marks().HasCallout()) << k.name << ": first draw";
+        EXPECT_EQ(PixelsOf(*without.chart), first) << k.name;
+        EXPECT_FALSE(a->Marks().HasCallout()) << k.name << ": second draw";
+        EXPECT_EQ(first, PixelsOf(*zero.chart)) << k.name << ": placed as with a callout of length 0";
+        for (int x = 0; x < 400; x += 40)
+            for (int y = 0; y < 300; y += 30) {
+                a->Marks().Clicked(x, y);
+                a->Clicked(x, y);
+            }
+        TMemoryStream m;
+        m.WriteComponent(without.chart);
+        EXPECT_FALSE(a->Marks().HasCallout()) << k.name << ": clicks or writing";
+        EXPECT_EQ(a->Marks().ArrowLength(), 8) << k.name;
+        EXPECT_TRUE(a->Marks().HasCallout()) << k.name << ": code reading the arrow length";
+    }
 }

@@ -206,10 +206,10 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
             if (!known.count(f.substr(0, f.find(" (")))) rest.push_back(f);
         return rest;
     };
-    // A depth axis is never logarithmic.
+    // A depth axis is never logarithmic; the pie chart's lone series has no other to feed it.
     const std::set<std::string> refusedAlone = {"chart: DepthAxis.Logarithmic", "chart: DepthTopAxis.Logarithmic",
                                                 "pie chart: DepthAxis.Logarithmic",
-                                                "pie chart: DepthTopAxis.Logarithmic"};
+                                                "pie chart: DepthTopAxis.Logarithmic", "pie chart: #0.DataSource"};
     // A depth axis computes its place; a circled series sets the chart's 3D view when it joins
     // it, after the chart's settings are read.
     const std::set<std::string> follow = {
@@ -217,14 +217,9 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
         "pie chart: DepthTopAxis.ZPosition", "pie chart: View3DOptions.Elevation",
         "pie chart: View3DOptions.Orthogonal", "pie chart: View3DOptions.Perspective",
         "pie chart: View3DOptions.Rotation", "pie chart: View3DOptions.Tilt"};
-    // Points read after their list's order are sorted by it.
-    const std::set<std::string> reordered = {"chart: #0.XValues.Order", "chart: #1.XValues.Order",
-                                             "chart: #2.XValues.Order", "chart: #3.XValues.Order",
-                                             "chart: #4.XValues.Order", "pie chart: #0.XValues.Order"};
     EXPECT_TRUE(except(refused, refusedAlone).empty()) << "could not be set:" << join(except(refused, refusedAlone));
     EXPECT_TRUE(except(lost, follow).empty()) << "did not travel:" << join(except(lost, follow));
-    EXPECT_TRUE(except(drawnDifferently, reordered).empty())
-        << "drawn differently after reading:" << join(except(drawnDifferently, reordered));
+    EXPECT_TRUE(drawnDifferently.empty()) << "drawn differently after reading:" << join(drawnDifferently);
 }
 
 // Writing a chart changes nothing in it: no part is made, no setting moves, the picture stays.

@@ -234,7 +234,6 @@ const std::map<std::string, std::string>& NamesLeftOut()
         {"Data", "a stream entry of its own (the points), with its own tests"},
         {"TSeriesMarks.Items", "a stream entry of its own; its items are walked as TMarksItem"},
         {"ParentChart", "a reference: the series is a child of its chart"},
-        {"DataSource", "a reference to another component, with its own stream tests"},
         {"TChart.Width", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
         {"TChart.Height", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
         {"TBackImage.(picture data)", "no name of its own: the graphic, walked as the picture of the chart's BackImage"},
@@ -419,6 +418,7 @@ const std::map<std::string, std::string>& KnownToFollow()
     static const std::map<std::string, std::string> m = {
         {"TChartDepthAxis.ZPosition: other", "a depth axis computes its place and never writes it"},
         {"TChartDepthAxis.Logarithmic: other", "a depth axis is never logarithmic"},
+        {"TPieSeries.DataSource: other", "the pie chart's lone series has no other series to feed it"},
     };
     return m;
 }
