@@ -2,6 +2,8 @@
 // The published settings of a test chart reached by path ("LeftAxis.Title.Font", "#0.Marks"
 // for the first series' marks), read and set as plain values, and the chart drawn.
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -53,6 +55,21 @@ inline void BuildChart(TChart& c, bool pie)
     for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
 }
 
+// A chart with a horizontal line and horizontal bars, and a horizontal area when asked.
+inline void BuildHorizontalChart(TChart& c, bool area = false)
+{
+    c.SetName("Chart1");
+    auto* line = NewSeries<THorizLineSeries>(c, "HLine");
+    auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
+    auto* areas = area ? NewSeries<THorizAreaSeries>(c, "HArea") : nullptr;
+    for (int i = 0; i < 6; ++i) {
+        line->AddXY(2 + (i * 7) % 5, i);
+        bars->AddXY(1 + (i * 3) % 4, i);
+        if (areas) areas->AddXY(1 + i % 3, i);
+    }
+    for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+}
+
 // A chart as a form makes it: on its window, nothing set.
 struct FreshChart {
     FreshChart()
@@ -77,6 +94,57 @@ inline std::unique_ptr<FreshChart> WrittenAndRead(TChart& a)
     m.SetPosition(0);
     m.ReadComponent(to->chart);
     return to;
+}
+
+// For a test whose first process writes: chart i (buffered, on a host) made by make, looked at
+// by look before writing (false) and after (true), written to dir/<i>.stream.
+inline void WriteEachChart(const std::string& dir, std::size_t n, const std::function<void(std::size_t, TChart&)>& make,
+                           const std::function<void(std::size_t, TChart&, bool written)>& look)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        ChartOnHost from;
+        TChart& a = *from.chart;
+        a.SetBufferedDisplay(true);
+        make(i, a);
+        look(i, a, false);
+        TMemoryStream m;
+        m.WriteComponent(&a);
+        look(i, a, true);
+        m.SaveToFile(dir + "/" + std::to_string(i) + ".stream");
+    }
+}
+
+// For a test whose second process reads: each stream dir/<i>.stream (i < n) read into a new
+// chart and looked at, what the look says being line i of dir/read ("refused: ..." where the
+// stream does not read).
+inline void ReadEachStream(const std::string& dir, std::size_t n,
+                           const std::function<std::string(std::size_t, TChart&)>& look)
+{
+    std::ofstream out(dir + "/read");
+    for (std::size_t i = 0; i < n; ++i) {
+        try {
+            TMemoryStream m;
+            m.LoadFromFile(dir + "/" + std::to_string(i) + ".stream");
+            FreshChart to;
+            m.ReadComponent(to.chart);
+            out << i << '\t' << look(i, *to.chart) << '\n';
+        } catch (const std::exception& x) {
+            out << i << "\trefused: " << x.what() << '\n';
+        }
+    }
+}
+
+// The lines ReadEachStream wrote, by index ("nothing" for a stream not read).
+inline std::vector<std::string> LinesRead(const std::string& dir, std::size_t n)
+{
+    std::ifstream in(dir + "/read");
+    std::vector<std::string> read(n, "nothing");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t i = std::stoul(line.substr(0, tab));
+        if (i < n) read[i] = line.substr(tab + 1);
+    }
+    return read;
 }
 
 // The chart drawn on a white 400 x 300 bitmap, read row by row.

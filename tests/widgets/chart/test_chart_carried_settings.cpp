@@ -32,18 +32,8 @@ enum Specimen { kLines, kHorizontal, kPie };
 
 void BuildSpecimen(TChart& c, Specimen k)
 {
-    if (k == kHorizontal) {
-        c.SetName("Chart1");
-        auto* line = NewSeries<THorizLineSeries>(c, "HLine");
-        auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
-        for (int i = 0; i < 6; ++i) {
-            line->AddXY(2 + (i * 7) % 5, i);
-            bars->AddXY(1 + (i * 3) % 4, i);
-        }
-        for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
-    } else {
-        BuildChart(c, k == kPie);
-    }
+    if (k == kHorizontal) BuildHorizontalChart(c);
+    else BuildChart(c, k == kPie);
     c.Title().SetCaption("Stability");
 }
 
@@ -252,20 +242,10 @@ int PixelsDiffering(const std::string& a, const std::string& b)
 // dir/read and the picture in dir/<i>.read.
 void ReadAll(const std::string& dir)
 {
-    std::ofstream out(dir + "/read");
-    const std::vector<Case>& cases = Cases();
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        try {
-            TMemoryStream m;
-            m.LoadFromFile(dir + "/" + std::to_string(i) + ".stream");
-            FreshChart to;
-            m.ReadComponent(to.chart);
-            std::ofstream(dir + "/" + std::to_string(i) + ".read", std::ios::binary) << Dump(Drawn(*to.chart));
-            out << i << '\t' << cases[i].value(*to.chart) << '\n';
-        } catch (const std::exception& x) {
-            out << i << "\trefused: " << x.what() << '\n';
-        }
-    }
+    ReadEachStream(dir, Cases().size(), [&dir](std::size_t i, TChart& c) {
+        std::ofstream(dir + "/" + std::to_string(i) + ".read", std::ios::binary) << Dump(Drawn(c));
+        return Cases()[i].value(c);
+    });
 }
 
 }  // namespace
@@ -279,27 +259,19 @@ TEST(ChartCarriedSettings, ComeBackInAChartOfAnotherProcess)
     testsupport::TempDir dir("chart-carried");
     const std::vector<Case>& cases = Cases();
     std::vector<std::string> pictures(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& k = cases[i];
-        ChartOnHost from;
-        TChart& a = *from.chart;
-        a.SetBufferedDisplay(true);
-        BuildSpecimen(a, k.chart);
-        k.change(a);
-        pictures[i] = Dump(Drawn(a));
-        EXPECT_EQ(k.value(a), k.expected) << k.what << ": as set and drawn";
-        TMemoryStream m;
-        m.WriteComponent(&a);
-        EXPECT_EQ(k.value(a), k.expected) << k.what << ": writing changed the chart";
-        m.SaveToFile(dir.file(std::to_string(i) + ".stream"));
-    }
+    WriteEachChart(
+        dir.str(), cases.size(),
+        [&](std::size_t i, TChart& a) {
+            BuildSpecimen(a, cases[i].chart);
+            cases[i].change(a);
+            pictures[i] = Dump(Drawn(a));
+        },
+        [&](std::size_t i, TChart& a, bool written) {
+            EXPECT_EQ(cases[i].value(a), cases[i].expected)
+                << cases[i].what << (written ? ": writing changed the chart" : ": as set and drawn");
+        });
     ASSERT_EQ(testsupport::RunTestInChild(kTestName, std::string(kDirVar) + "=" + dir.str()), 0);
-    std::ifstream in(dir.file("read"));
-    std::vector<std::string> read(cases.size(), "nothing");
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t tab = line.find('\t');
-        read[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
-    }
+    const std::vector<std::string> read = LinesRead(dir.str(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(read[i], cases[i].expected) << cases[i].what << ": read back";
         EXPECT_EQ(PixelsDiffering(pictures[i], FileText(dir.file(std::to_string(i) + ".read"))), 0)

@@ -100,16 +100,7 @@ void BuildSpecimen(TChart& c, Specimen k)
         line.Marks().SetVisible(true);
         line.Marks().Items.Get(1);
     } else {
-        c.SetName("Chart1");
-        auto* line = NewSeries<THorizLineSeries>(c, "HLine");
-        auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
-        auto* area = NewSeries<THorizAreaSeries>(c, "HArea");
-        for (int i = 0; i < 6; ++i) {
-            line->AddXY(2 + (i * 7) % 5, i);
-            bars->AddXY(1 + (i * 3) % 4, i);
-            area->AddXY(1 + i % 3, i);
-        }
-        for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+        BuildHorizontalChart(c, true);
     }
     // Values with fractions, so that every case carries them: a quarter, a half, an eighth.
     for (TChartSeries* s : c.SeriesList()) {
