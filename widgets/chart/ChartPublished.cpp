@@ -1049,6 +1049,26 @@ void TChartSeries::GetPublished(TPropertyList& L)
          *this);
     L.Integer("Cursor", [this] { return std::int64_t(Cursor); }, Within(-32768, 32767, [this](int v) { Cursor = v; }))
         .SetDefault(0);
+    IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
+    EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this,
+                &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);
+    L.Object("Marks", [this] { return &Marks(); });
+    // The series' chart, by name. Not written: a series travels as its chart's child. Read, the
+    // name of the chart it is read into is taken as it stands (another is the stream's mistake
+    // and changes nothing); set in code, a chart of the owner's takes the series.
+    L.Reference("ParentChart", [this] { return ParentChart() ? ParentChart()->Name() : std::string(); },
+                [this](const std::string& name) {
+                    if (ComponentState() & platform::TComponent::csLoading) return;
+                    if (ParentChart() && ParentChart()->Name() == name && !name.empty()) return;
+                    platform::TComponent* owner = Owner();
+                    platform::TComponent* named = nullptr;
+                    if (!name.empty() && owner)
+                        named = owner->Name() == name ? owner : owner->FindComponent(name);
+                    auto* chart = dynamic_cast<TCustomAxisPanel*>(named);
+                    if (!name.empty() && !chart) throw platform::EReadError("Invalid property value");
+                    SetParentChart(chart);
+                })
+        .SetStored([] { return false; });
     // A reference by name: the single source (several travel as "DataSources"); one read is
     // found once the chart is read, one set in code must be a component of the owner.
     TPropInfo& source = L.Reference(
@@ -1067,10 +1087,6 @@ void TChartSeries::GetPublished(TPropertyList& L)
     if (ParentChart())
         for (TChartSeries* s : ParentChart()->SeriesList())
             if (s != this) source.Names.push_back(s->Name());
-    IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
-    EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this,
-                &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);
-    L.Object("Marks", [this] { return &Marks(); });
     L.Object("Pen", [this] { return &Pen(); });
     // Always written: a series takes a free colour of its chart when it joins it.
     L.Color("SeriesColor", [this] { return std::int64_t(SeriesColor()); },

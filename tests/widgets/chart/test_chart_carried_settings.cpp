@@ -443,3 +443,38 @@ TEST(ChartCarriedSettings, DrawingMakesNoCallout)
         EXPECT_TRUE(a->Marks().HasCallout()) << k.name << ": code reading the arrow length";
     }
 }
+
+// A series' chart is not written (the series is the chart's child) but a stream that names it
+// reads, whatever chart it names; in code the name takes the series out of its chart and back.
+TEST(ChartCarriedSettings, AStreamNamingTheSeriesChartReads)
+{
+    EnsurePlatform();
+    auto shortStr = [](const std::string& t) { return std::string(1, char(t.size())) + t; };
+    const std::string end(1, '\0');
+    for (const char* chart : {"C", "Elsewhere"}) {
+        TMemoryStream m("TPF0" + shortStr("TChart") + shortStr("C") + end + shortStr("TBarSeries") + shortStr("B") +
+                        shortStr("ParentChart") + "\x07" + shortStr(chart) + end + end + end);
+        FreshChart to;
+        m.ReadComponent(to.chart);
+        ASSERT_EQ(to.chart->SeriesCount(), 1) << chart;
+        EXPECT_EQ(SeriesOf(*to.chart, 0).ParentChart(), to.chart) << chart;
+    }
+    ChartOnHost h;
+    TChart& c = *h.chart;
+    BuildSpecimen(c, kLines);
+    TMemoryStream written;
+    written.WriteComponent(&c);
+    EXPECT_EQ(written.DataString().find("ParentChart"), std::string::npos);
+    TChartSeries* bars = &SeriesOf(c, 3);
+    Entry e;
+    ASSERT_TRUE(Find(c, "#3.ParentChart", e));
+    EXPECT_EQ(e.info->GetStr(), "Chart1");
+    e.info->SetStr("");
+    EXPECT_EQ(bars->ParentChart(), nullptr);
+    EXPECT_EQ(c.SeriesCount(), 4);
+    e.info->SetStr("Chart1");
+    EXPECT_EQ(bars->ParentChart(), &c);
+    EXPECT_EQ(c.SeriesCount(), 5);
+    EXPECT_THROW(e.info->SetStr("Nowhere"), EReadError);
+    EXPECT_EQ(bars->ParentChart(), &c);
+}

@@ -154,6 +154,8 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
         }
         for (const std::string& setting : settings) {
             const std::string what = (pie ? "pie chart: " : "chart: ") + setting;
+            // A series taken out of its chart is in no chart's stream: its own tests read the name.
+            if (setting.find(".ParentChart") != std::string::npos) continue;
             charttest::ChartOnHost from;
             TChart& a = *from.chart;
             BuildChart(a, pie);
@@ -326,14 +328,14 @@ TEST(ChartPublished, AChartReadInAnotherProcessWritesAndDrawsTheSame)
     BuildChart(a, false);
     // Drawn through a buffer, as the chart the other process reads into.
     a.SetBufferedDisplay(true);
-    // Every third setting, leaving out those that follow others.
+    // Every third setting, leaving out those that follow others and the series' chart.
     const std::vector<std::string> settings = SettingsOf(a);
     int changed = 0;
     for (std::size_t i = 0; i < settings.size(); i += 3) {
         const std::string& s = settings[i];
         if (s.find("Order") != std::string::npos || s.find("Logarithmic") != std::string::npos ||
             s.find("BackImage") != std::string::npos || s.find("Depth") == 0 ||
-            s.find("Page") != std::string::npos)
+            s.find("Page") != std::string::npos || s.find("ParentChart") != std::string::npos)
             continue;
         Entry e;
         ASSERT_TRUE(Find(a, s, e)) << s;

@@ -224,7 +224,7 @@ const std::map<std::string, std::string>& NamesLeftOut()
         {"CustomVertAxis", "a stream entry of its own, with its own tests"},
         {"Data", "a stream entry of its own (the points), with its own tests"},
         {"TSeriesMarks.Items", "a stream entry of its own; its items are walked as TMarksItem"},
-        {"ParentChart", "the series' chart, carried by the stream's shape: a series is written as its chart's child"},
+        {"ParentChart", "never written: a series travels as its chart's child, and one taken out of its chart is in no chart's stream"},
         {"TChart.Width", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
         {"TChart.Height", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
         {"TBackImage.(picture data)", "no name of its own: the graphic, walked as the picture of the chart's BackImage"},
