@@ -15,6 +15,7 @@
 
 #include "ChartOnHost.h"
 #include "ChartSettings.h"
+#include "support/PixelHash.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartPointer.h"
@@ -244,6 +245,9 @@ void ReadAll(const std::string& dir)
 {
     ReadEachStream(dir, Cases().size(), [&dir](std::size_t i, TChart& c) {
         std::ofstream(dir + "/" + std::to_string(i) + ".read", std::ios::binary) << Dump(Drawn(c));
+        TBitmap look(400, 300);
+        c.Draw(look.Canvas(), {0, 0, 400, 300});
+        testsupport::KeepPicture(look, "carried-" + std::to_string(i));
         return Cases()[i].value(c);
     });
 }
