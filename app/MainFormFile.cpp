@@ -117,7 +117,7 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
                  " file holds " + (one ? "its" : "their") + " starboard half, which reads back mirrored: " +
                  FrameNames(*a, m));
         }
-        // The reader keeps one frame of each Y.
+        // Frames the reader refuses by the Y the file gives them.
         if (const std::vector<std::size_t> y = gf ? a->GfFramesAtATakenY() : std::vector<std::size_t>{}; !y.empty()) {
             warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(y.size(), "frame", "frames") +
                  " at the Y of another frame, as the " + format + " file writes it: " +

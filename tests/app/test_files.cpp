@@ -1046,13 +1046,12 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
          {{"M", 0, box}, {"H", 3, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
          {"WARNING: Appendage \"Body\" has 1 frame that is not symmetric about the centreline: the GF file holds "
           "its starboard half, which reads back mirrored: \"H\" at Y 3"}},
+        // The reader keeps a frame at the Y of the frame placed just before it, and the
+        // file lists the frames in ascending Y: these all read back.
         {"frames added at Y 0 after the others",
-         {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}},
-         {"WARNING: Appendage \"Body\" has 2 frames at the Y of another frame, as the GF file writes it: they do not "
-          "read back: \"New Section\" at Y 0 and \"New Section\" at Y 0"}},
-        {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}},
-         {"WARNING: Appendage \"Body\" has 1 frame at the Y of another frame, as the GF file writes it: it does "
-          "not read back: \"N\" at Y 10.000001"}},
+         {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}}, {}},
+        {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}}, {}},
+        {"pairs of frames at one Y", {{"F0", 0, box}, {"F1", 0, box}, {"F2", 5, box}, {"F3", 5, box}, {"F4", 6, box}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1077,6 +1076,16 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
         if (c.warnings.empty()) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_TRUE(base::FileExists(path));
+            // Nothing named, nothing lost: every frame reads back at its Y.
+            core::Hullform back(dir.file("back.log"));
+            ASSERT_TRUE(back.ImportGfFile(path, true));
+            ASSERT_EQ(back.appendages.size(), 1u);
+            std::vector<double> want, got;
+            for (const Frame& f : c.frames) want.push_back(f.y);
+            for (const core::Section& s : back.appendages[0].Frames()) got.push_back(s.GetY());
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-5 * (1 + want[k])) << k;
             continue;
         }
         std::string text;
