@@ -975,9 +975,21 @@ int FilterIndexForName(const std::string& path, int chosen, const std::string& f
     return chosen;
 }
 
+namespace {
+// Runs a dialog shared by the pages offering this page's own last name, which a
+// confirmed dialog replaces.
+bool ExecuteWithName(TSaveDialog* dialog, std::string& name)
+{
+    dialog->FileName = name;
+    if (!dialog->Execute()) return false;
+    name = dialog->FileName;
+    return true;
+}
+}  // namespace
+
 void TRunPages::ReportSaveClick(TRunKind kind)
 {
-    if (!SaveReportDialog->Execute()) return;
+    if (!ExecuteWithName(SaveReportDialog, reportNames_[kind])) return;
     grid::TExStringGrid* g = Grid(kind);
     const std::string& path = SaveReportDialog->FileName;
     // A name typed with one of the filters' extensions is written as that filter's.
@@ -998,7 +1010,7 @@ void TRunPages::ReportCopyClick(TRunKind kind) { Grid(kind)->CopySelectionToClip
 
 void TRunPages::GraphSaveClick(TRunKind kind)
 {
-    if (!SaveGraphDialog->Execute()) return;
+    if (!ExecuteWithName(SaveGraphDialog, graphNames_[kind])) return;
     // A name typed without an extension gets the chosen filter's own from the dialog.
     const std::string& path = SaveGraphDialog->FileName;
     chart::TChart* c = Chart(kind);

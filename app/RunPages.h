@@ -128,6 +128,8 @@ private:
     // After each row of a loop.
     void RowDone();
     void SetRedraw(bool on);
+    // The name each page's report and graph were last saved to, which its dialog offers.
+    std::string reportNames_[3], graphNames_[3];
     bool pacing_ = false;
     std::vector<platform::TWinControl*> pacedViews_;
     std::chrono::steady_clock::time_point lastFrame_;

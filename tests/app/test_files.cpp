@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <random>
@@ -239,6 +240,47 @@ TEST_F(FileCommands, EveryFailedFileCommandShowsItsReason)
         c.item->Click();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].substr(0, c.box.size()), c.box);
+    }
+}
+
+// Save offers the file the hull was opened from or last saved to; a new hull and one
+// imported from a GF file offer none; an appendage imported into the hull, a failed open
+// and a cancelled save change nothing of it.
+TEST_F(FileCommands, SaveOffersTheOpenHullsOwnFile)
+{
+    const std::string barge = SaveBarge("box-barge.hll");
+    const std::string gf = dir.file("barge.gf");
+    hulls::MakeBoxBarge(main->Hull);
+    ASSERT_TRUE(main->Hull.ExportGfFile(gf));
+    ASSERT_TRUE(main->Hull.appendages[0].SaveAppFile(dir.file("part.app")));
+    const std::string saved = dir.file("gf30.hll");
+    const struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::string offered;  // by the Save after it
+    } steps[] = {
+        {"the hull saved", [&] { AnswerDialog(saved); main->Save1->Click(); }, saved},
+        {"another hull opened", [&] { ASSERT_TRUE(main->OpenHull(barge)); }, barge},
+        {"a save cancelled", [&] { CancelDialog(); main->Save1->Click(); }, barge},
+        {"a file that is no hull refused", [&] { EXPECT_FALSE(main->OpenHull(Garbage("bad.hll"))); }, barge},
+        {"an appendage imported", [&] { AnswerDialog(dir.file("part.app")); main->Appendage1->Click(); }, barge},
+        {"a GF file imported", [&] { main->SetModified(false); AnswerDialog(gf); main->GFFile1->Click(); }, ""},
+        {"saved again", [&] { AnswerDialog(saved); main->Save1->Click(); }, saved},
+        {"a new hull", [&] { main->SetModified(false); main->N1Click(main->New1); }, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_TRUE(dialogAnswers.empty());
+        std::string offered = "(no dialog)";
+        dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+            offered = dynamic_cast<platform::TOpenDialog&>(d).FileName;
+            return false;
+        });
+        main->Save1->Click();
+        EXPECT_EQ(offered, step.offered);
+        dialogAnswers.clear();
+        boxes.clear();
     }
 }
 
