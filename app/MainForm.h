@@ -301,7 +301,7 @@ private:
     void BuildCalculations();
     void LayoutHydroPanel();
     void Resize() override;
-    static constexpr int kViewMinWidth = 330;
+    static constexpr int kViewMinWidth = 460;
     void BuildMenus();
     void BuildDialogs();
     void ConnectDialogCommands();

@@ -69,6 +69,9 @@ public:
     grid::TExStringGrid *HydroGrid, *CrossCurvesGrid, *LongBendingGrid;
     chart::TChart *HydroChart, *CCChart, *LongBendingChart;
     platform::TSaveDialog *SaveReportDialog, *SaveGraphDialog;
+    // The smallest size of the hydrostatics graph at which its titles, axis labels and
+    // legend entries fit; a smaller page scrolls it.
+    static constexpr int kHydroGraphWidth = 520, kHydroGraphHeight = 380;
 
     grid::TExStringGrid* Grid(TRunKind k) const;
     chart::TChart* Chart(TRunKind k) const;
