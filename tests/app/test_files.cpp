@@ -284,6 +284,51 @@ TEST_F(FileCommands, SaveOffersTheOpenHullsOwnFile)
     }
 }
 
+// The report and graph dialogs, shared by the three result pages, offer each page the
+// name it last saved to, and none before its first save.
+TEST_F(FileCommands, EachResultPageOffersItsOwnLastName)
+{
+    hulls::MakeBoxBarge(main->Hull);
+    struct Save {
+        TMenuItem* item;
+        std::string name;  // chosen; empty: cancelled
+        std::string offered;
+    };
+    const std::string hydro = dir.file("hand_hydro.html"), cross = dir.file("cc_box.csv"),
+                      graph = dir.file("long.bmp");
+    const Save saves[] = {
+        {main->ReportSave[0], hydro, ""},
+        {main->ReportSave[1], "", ""},
+        {main->ReportSave[1], cross, ""},
+        {main->ReportSave[0], "", hydro},
+        {main->ReportSave[1], "", cross},
+        {main->ReportSave[2], "", ""},
+        {main->GraphSave[2], graph, ""},
+        {main->GraphSave[0], "", ""},
+        {main->GraphSave[2], "", graph},
+        {main->ReportSave[0], hydro, hydro},
+    };
+    for (std::size_t k = 0; k < std::size(saves); ++k) {
+        SCOPED_TRACE(k);
+        const Save& s = saves[k];
+        std::string offered = "(no dialog)";
+        dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+            auto& od = dynamic_cast<platform::TOpenDialog&>(d);
+            offered = od.FileName;
+            if (s.name.empty()) return false;
+            od.FileName = s.name;
+            return true;
+        });
+        boxAnswers = {mrYes};
+        s.item->Click();
+        EXPECT_EQ(offered, s.offered);
+        if (!s.name.empty()) {
+            EXPECT_TRUE(base::FileExists(s.name));
+        }
+        dialogAnswers.clear();
+    }
+}
+
 TEST_F(FileCommands, NewAsksOnlyWithChangesAndCancelKeepsTheHull)
 {
     hulls::MakeBoxBarge(main->Hull);

@@ -103,6 +103,18 @@ protected:
     }
 };
 
+// The rows of a table that show whole, from its top row.
+int WholeRows(grid::TExStringGrid* g)
+{
+    int rows = 0;
+    for (int r = g->TopRow(); r < g->RowCount(); ++r) {
+        const TRect cell = g->CellRect(0, r);
+        if (cell.Bottom <= cell.Top || cell.Bottom > g->ClientHeight()) break;
+        ++rows;
+    }
+    return rows;
+}
+
 // The last item of a drop-down that the keys can select.
 TMenuItem* LastUsable(TMenuItem* menu)
 {
@@ -576,7 +588,7 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                     panels.push_back(p);
             ASSERT_EQ(panels.size(), 2u) << sheet->Name();
             // The results (the table and graph pages) keep room for their tabs, one column
-            // and three rows: the cross curves' default column is 100 wide, the others' 90.
+            // and three whole rows: the cross curves' default column is 100 wide, the others' 90.
             const int columnWidth = sheet == main->CrossCurvesSheet ? 100 : 90;
             for (int i = 0; i < sheet->ControlCount(); ++i) {
                 auto* results = dynamic_cast<TWinControl*>(sheet->Controls(i));
@@ -585,6 +597,10 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                     EXPECT_GE(results->Width(), columnWidth) << end << " " << sheet->Name() << "/" << results->Name();
                 }
             }
+            const app::TRunKind kind = sheet == main->HydroSheet        ? app::rkHydros
+                                       : sheet == main->CrossCurvesSheet ? app::rkCrossCurves
+                                                                         : app::rkLongCurves;
+            EXPECT_GE(WholeRows(main->Runs->Grid(kind)), 3) << end << " " << sheet->Name();
             for (TWinControl* panel : panels) {
                 TWinControl* page = panel == main->HydroPanel ? main->CalculationsSheet : sheet;
                 for (int i = 0; i < panel->ControlCount(); ++i) {
@@ -623,18 +639,6 @@ INSTANTIATE_TEST_SUITE_P(X, KeyRoutes, ::testing::Bool(), WithOrWithout);
 
 
 namespace {
-// The rows of a table that show whole, from its top row.
-int WholeRows(grid::TExStringGrid* g)
-{
-    int rows = 0;
-    for (int r = g->TopRow(); r < g->RowCount(); ++r) {
-        const TRect cell = g->CellRect(0, r);
-        if (cell.Bottom <= cell.Top || cell.Bottom > g->ClientHeight()) break;
-        ++rows;
-    }
-    return rows;
-}
-
 // What a drawn graph shows wrongly: an axis title beyond the graph's edge or over another
 // axis's title, legend entries left out, a plot area too small to read.
 std::vector<std::string> GraphFaults(chart::TChart* c)

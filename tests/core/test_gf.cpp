@@ -501,8 +501,21 @@ TEST_F(GfTest, FramesNamedAsLostAreThoseThatDoNotReadBack) {
         {"equal to six digits", {10, 10.000001}},
         {"equal to six digits, listed downwards", {10.000001, 10, 9.9999999}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // And lists drawn at random from a few Ys, two of them equal to six digits.
+    std::vector<std::pair<std::string, std::vector<double>>> lists;
+    for (const auto& c : cases) lists.push_back({c.what, c.ys});
+    std::mt19937 random(95);
+    const double ys[] = {0, 1, 1.0000001, 2.5, 4};
+    for (int k = 0; k < 60; ++k) {
+        std::vector<double> list(2 + random() % 7);
+        for (double& y : list) y = ys[random() % 5];
+        lists.push_back({"random list " + std::to_string(k), list});
+    }
+    for (const auto& [what, ys] : lists) {
+        SCOPED_TRACE(what);
+        const struct {
+            const std::vector<double>& ys;
+        } c{ys};
         hull.Clear();
         core::Appendage body;
         body.name = "Body";

@@ -501,6 +501,7 @@ TEST(AppendageHydrostatics, FrameWithoutAreaNeverAddsVolume)
         {"point above the deck", {{0, 3}}, 0, 0, 3, 3},
         {"point off centre below the keel", {{0.5, -1}}, 0.5, 0.5, -1, -1},
         {"flat plate at the keel", {{-1, 0}, {1, 0}}, -1, 1, 0, 0},
+        {"three offsets along the keel", {{-1, 0}, {0, 0}, {1, 0}}, -1, 1, 0, 0},
         {"vertical plate", {{0, 0}, {0, 1}, {0, 2}}, 0, 0, 0, 2},
         {"slanted line", {{-1, 0}, {0, 1}, {1, 2}, {0.5, 1.5}}, -1, 1, 0, 2},
     };
@@ -535,17 +536,23 @@ TEST(AppendageHydrostatics, FrameWithoutAreaNeverAddsVolume)
     }
 }
 
-// The point frame at the keel, at Y = 5 of the 10 m box: the plain pair 10 d exactly.
+// The point frame at the keel, at Y = 5 of the 10 m box or as its end at Y = 0: the plain
+// pair, 10 d, exactly; inside the box its centres lie where the symmetry puts them.
 TEST(AppendageHydrostatics, PointFrameAtTheKeelIsThePlainPair)
 {
-    const Appendage body = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(5, {{0, 0}}),
-                                 MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
-    const double want[][2] = {{0.5, 5}, {1, 10}, {1.5, 15}};
-    for (const auto& [d, v] : want) {
-        HydroData r;
-        ASSERT_TRUE(body.GetHydroStatics(d, 0, r));
-        EXPECT_NEAR(r.volume, v, kTol) << d;
-        EXPECT_NEAR(r.LCB, 5, kTol) << d;
+    const Appendage inside = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(5, {{0, 0}}),
+                                   MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
+    const Appendage end = Body({MakeFrame(0, {{0, 0}}), MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
+    for (double d : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(d);
+        HydroData r, e;
+        ASSERT_TRUE(inside.GetHydroStatics(d, 0, r));
+        EXPECT_NEAR(r.volume, 10 * d, kTol);
+        EXPECT_NEAR(r.LCB, 5, kTol);
+        EXPECT_NEAR(r.TCB, 0, kTol);
+        EXPECT_NEAR(r.LCF, 5, kTol);
+        ASSERT_TRUE(end.GetHydroStatics(d, 0, e));
+        EXPECT_NEAR(e.volume, 10 * d, kTol);
     }
 }
 
