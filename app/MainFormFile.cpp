@@ -117,7 +117,7 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
                  " file holds " + (one ? "its" : "their") + " starboard half, which reads back mirrored: " +
                  FrameNames(*a, m));
         }
-        // The reader keeps one frame of each Y.
+        // Frames the reader refuses by the Y the file gives them.
         if (const std::vector<std::size_t> y = gf ? a->GfFramesAtATakenY() : std::vector<std::size_t>{}; !y.empty()) {
             warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(y.size(), "frame", "frames") +
                  " at the Y of another frame, as the " + format + " file writes it: " +
@@ -145,7 +145,7 @@ bool TMainForm::ConfirmLoseChanges()
     switch (AskMessageBox(ask)) {
     case mrYes:
         // The command goes on only once the hull is saved.
-        return SaveHullDialog->Execute() && SaveHull(SaveHullDialog->FileName);
+        return SaveHullAs();
     case mrNo: return true;
     default: return false;
     }
@@ -165,6 +165,7 @@ bool TMainForm::OpenHull(const std::string& path)
         return false;
     }
     modified_ = false;
+    hullPath_ = path;
     CurrentAppendage = CurrentFrame = CurrentPoint = 0;
     Runs->ClearResults();
     RefreshAll();
@@ -179,8 +180,15 @@ bool TMainForm::SaveHull(const std::string& path)
         return false;
     }
     modified_ = false;
+    hullPath_ = path;
     RememberFile(path);
     return true;
+}
+
+bool TMainForm::SaveHullAs()
+{
+    SaveHullDialog->FileName = hullPath_;
+    return SaveHullDialog->Execute() && SaveHull(SaveHullDialog->FileName);
 }
 
 void TMainForm::N1Click(TObject*)
@@ -188,6 +196,7 @@ void TMainForm::N1Click(TObject*)
     if (!ConfirmLoseChanges()) return;
     Hull.Clear();
     modified_ = false;
+    hullPath_.clear();
     CurrentAppendage = CurrentFrame = CurrentPoint = 0;
     Runs->ClearResults();
     RefreshAll();
@@ -201,7 +210,7 @@ void TMainForm::Open1Click(TObject*)
 
 void TMainForm::Save1Click(TObject*)
 {
-    if (SaveHullDialog->Execute()) SaveHull(SaveHullDialog->FileName);
+    SaveHullAs();
 }
 
 void TMainForm::Appendage1Click(TObject*)
@@ -233,6 +242,7 @@ void TMainForm::GFFile1Click(TObject*)
     }
     Hull.TakeModel(std::move(read));
     modified_ = true;
+    hullPath_.clear();
     CurrentAppendage = CurrentFrame = CurrentPoint = 0;
     Runs->ClearResults();
     RefreshAll();

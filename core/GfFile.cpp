@@ -299,17 +299,20 @@ bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const
 }
 
 std::vector<std::size_t> Appendage::GfFramesAtATakenY() const {
-    std::vector<std::size_t> taken;
-    std::string last;
-    bool first = true;
+    // Each Y as the reader takes it from the written text, placed as the reader places it.
+    std::vector<std::size_t> dropped;
+    Appendage placed;
+    FramePlacer placer(placed);
     for (const Section* frame : FramesByY(*this)) {
-        std::string y = Num(frame->Y * kFeetPerMetre);
-        if (!first && y == last) taken.push_back(static_cast<std::size_t>(frame - frames.data()));
-        last = std::move(y);
-        first = false;
+        const std::string written = Num(frame->Y * kFeetPerMetre);
+        ForeignTextReader in(written);
+        double yFeet = 0;
+        Section probe;
+        if (!in.ReadNumber(yFeet) || !probe.SetY(yFeet * kMetresPerFoot) || !placer.Add(std::move(probe)))
+            dropped.push_back(static_cast<std::size_t>(frame - frames.data()));
     }
-    std::sort(taken.begin(), taken.end());
-    return taken;
+    std::sort(dropped.begin(), dropped.end());
+    return dropped;
 }
 
 Result Hullform::ExportGfFile(const std::string& path) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <random>
@@ -239,6 +240,92 @@ TEST_F(FileCommands, EveryFailedFileCommandShowsItsReason)
         c.item->Click();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].substr(0, c.box.size()), c.box);
+    }
+}
+
+// Save offers the file the hull was opened from or last saved to; a new hull and one
+// imported from a GF file offer none; an appendage imported into the hull, a failed open
+// and a cancelled save change nothing of it.
+TEST_F(FileCommands, SaveOffersTheOpenHullsOwnFile)
+{
+    const std::string barge = SaveBarge("box-barge.hll");
+    const std::string gf = dir.file("barge.gf");
+    hulls::MakeBoxBarge(main->Hull);
+    ASSERT_TRUE(main->Hull.ExportGfFile(gf));
+    ASSERT_TRUE(main->Hull.appendages[0].SaveAppFile(dir.file("part.app")));
+    const std::string saved = dir.file("gf30.hll");
+    const struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::string offered;  // by the Save after it
+    } steps[] = {
+        {"the hull saved", [&] { AnswerDialog(saved); main->Save1->Click(); }, saved},
+        {"another hull opened", [&] { ASSERT_TRUE(main->OpenHull(barge)); }, barge},
+        {"a save cancelled", [&] { CancelDialog(); main->Save1->Click(); }, barge},
+        {"a file that is no hull refused", [&] { EXPECT_FALSE(main->OpenHull(Garbage("bad.hll"))); }, barge},
+        {"an appendage imported", [&] { AnswerDialog(dir.file("part.app")); main->Appendage1->Click(); }, barge},
+        {"a GF file imported", [&] { main->SetModified(false); AnswerDialog(gf); main->GFFile1->Click(); }, ""},
+        {"saved again", [&] { AnswerDialog(saved); main->Save1->Click(); }, saved},
+        {"a new hull", [&] { main->SetModified(false); main->N1Click(main->New1); }, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_TRUE(dialogAnswers.empty());
+        std::string offered = "(no dialog)";
+        dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+            offered = dynamic_cast<platform::TOpenDialog&>(d).FileName;
+            return false;
+        });
+        main->Save1->Click();
+        EXPECT_EQ(offered, step.offered);
+        dialogAnswers.clear();
+        boxes.clear();
+    }
+}
+
+// The report and graph dialogs, shared by the three result pages, offer each page the
+// name it last saved to, and none before its first save.
+TEST_F(FileCommands, EachResultPageOffersItsOwnLastName)
+{
+    hulls::MakeBoxBarge(main->Hull);
+    struct Save {
+        TMenuItem* item;
+        std::string name;  // chosen; empty: cancelled
+        std::string offered;
+    };
+    const std::string hydro = dir.file("hand_hydro.html"), cross = dir.file("cc_box.csv"),
+                      graph = dir.file("long.bmp");
+    const Save saves[] = {
+        {main->ReportSave[0], hydro, ""},
+        {main->ReportSave[1], "", ""},
+        {main->ReportSave[1], cross, ""},
+        {main->ReportSave[0], "", hydro},
+        {main->ReportSave[1], "", cross},
+        {main->ReportSave[2], "", ""},
+        {main->GraphSave[2], graph, ""},
+        {main->GraphSave[0], "", ""},
+        {main->GraphSave[2], "", graph},
+        {main->ReportSave[0], hydro, hydro},
+    };
+    for (std::size_t k = 0; k < std::size(saves); ++k) {
+        SCOPED_TRACE(k);
+        const Save& s = saves[k];
+        std::string offered = "(no dialog)";
+        dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+            auto& od = dynamic_cast<platform::TOpenDialog&>(d);
+            offered = od.FileName;
+            if (s.name.empty()) return false;
+            od.FileName = s.name;
+            return true;
+        });
+        boxAnswers = {mrYes};
+        s.item->Click();
+        EXPECT_EQ(offered, s.offered);
+        if (!s.name.empty()) {
+            EXPECT_TRUE(base::FileExists(s.name));
+        }
+        dialogAnswers.clear();
     }
 }
 
@@ -1046,13 +1133,12 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
          {{"M", 0, box}, {"H", 3, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
          {"WARNING: Appendage \"Body\" has 1 frame that is not symmetric about the centreline: the GF file holds "
           "its starboard half, which reads back mirrored: \"H\" at Y 3"}},
+        // The reader keeps a frame at the Y of the frame placed just before it, and the
+        // file lists the frames in ascending Y: these all read back.
         {"frames added at Y 0 after the others",
-         {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}},
-         {"WARNING: Appendage \"Body\" has 2 frames at the Y of another frame, as the GF file writes it: they do not "
-          "read back: \"New Section\" at Y 0 and \"New Section\" at Y 0"}},
-        {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}},
-         {"WARNING: Appendage \"Body\" has 1 frame at the Y of another frame, as the GF file writes it: it does "
-          "not read back: \"N\" at Y 10.000001"}},
+         {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}}, {}},
+        {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}}, {}},
+        {"pairs of frames at one Y", {{"F0", 0, box}, {"F1", 0, box}, {"F2", 5, box}, {"F3", 5, box}, {"F4", 6, box}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1077,6 +1163,16 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
         if (c.warnings.empty()) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_TRUE(base::FileExists(path));
+            // Nothing named, nothing lost: every frame reads back at its Y.
+            core::Hullform back(dir.file("back.log"));
+            ASSERT_TRUE(back.ImportGfFile(path, true));
+            ASSERT_EQ(back.appendages.size(), 1u);
+            std::vector<double> want, got;
+            for (const Frame& f : c.frames) want.push_back(f.y);
+            for (const core::Section& s : back.appendages[0].Frames()) got.push_back(s.GetY());
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-5 * (1 + want[k])) << k;
             continue;
         }
         std::string text;
