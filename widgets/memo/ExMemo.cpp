@@ -462,6 +462,14 @@ void TExCustomMemo::StoreLine(int y, const std::string& s)
     notify_ = n;
 }
 
+bool TExCustomMemo::SameParagraph(int a, int b) const
+{
+    if (a > b) std::swap(a, b);
+    for (int k = b; k > a; --k)
+        if (!lines_->IsWrapped(k)) return false;
+    return true;
+}
+
 void TExCustomMemo::TrimLine(int y)
 {
     if (y < 0 || y >= lines_->Count() || HasContinuation(y)) return;
@@ -536,7 +544,12 @@ void TExCustomMemo::SetCurY(int y)
     if (atCursor) activeLine_ = y;
     const int old = curY_;
     curY_ = y;
-    if (old != y) TrimLine(old);
+    // Trailing blanks go when the caret leaves the paragraph, not one of its pieces.
+    if (old != y && !SameParagraph(old, y)) {
+        int last = old;
+        while (HasContinuation(last)) ++last;
+        TrimLine(last);
+    }
     ApplyCurX(curX_);
     if (atCursor && OnActiveLineChange) OnActiveLineChange(curY_);
 }

@@ -140,6 +140,16 @@ public:
     void InsertText(const std::string& s) { SetSelText(s); }
     int TextFromPos(int x, int y) const;
     platform::TPoint PosFromText(int offset) const;
+    // Text coordinates of column x of stored line y: X the column in its paragraph (a line
+    // with its word-wrap continuations), Y the paragraph; and back, where a column at a
+    // piece's end is the next piece's start. Undo entries hold these: a rewrap moves none.
+    platform::TPoint TextPos(int x, int y) const;
+    platform::TPoint StoredPos(int col, int paragraph) const;
+    // Blanks put back (an undo gives back those an edit trimmed): count of them at a place
+    // in text coordinates, or at a paragraph's end up to length. The caret stays in the text.
+    void InsertBlanksAt(int col, int paragraph, int count);
+    void PadParagraph(int paragraph, int length);
+    int ParagraphLength(int paragraph) const;
     void DeleteSelection() { DeleteSelectionInt(true); }
     bool HasSelection() const { return selStartX_ != selEndX_ || selStartY_ != selEndY_; }
     // Ordered selection ends.
@@ -509,6 +519,7 @@ protected:
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
     std::string TrimmedLine(int y) const;  // without trailing blanks unless continued
     void TrimLine(int y);
+    bool SameParagraph(int a, int b) const;  // the two lines are pieces of one paragraph
     void ApplyCurX(int x);  // the column setter without its early return
     void ReadBarsBack();
     int BarMaxPos(int bar) const;

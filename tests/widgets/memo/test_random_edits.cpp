@@ -1,0 +1,256 @@
+// Random edits: with word wrap the text goes through edits, undo and redo as it does
+// without; the picture after an edit is that of an editor that never drew the text before.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/TestRig.h"
+#include "platform/graphics/GDI.h"
+#include "platform/graphics/Graphics.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/MemoStyler.h"
+
+using namespace memo;
+using namespace platform;
+
+namespace {
+
+// The lines with their continuations joined: the text as the user wrote it.
+std::vector<std::string> Paragraphs(TExMemo& m)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < m.Lines()->Count(); ++i) {
+        if (m.Lines()->IsWrapped(i) && !out.empty())
+            out.back() += m.Lines()->Get(i);
+        else
+            out.push_back(m.Lines()->Get(i));
+    }
+    return out;
+}
+
+// Line and column in the stored lines of column col of paragraph line; a column where a
+// piece ends is the start of the next piece.
+TPoint StoredAt(TExMemo& m, int line, int col)
+{
+    TExMemoStrings* l = m.Lines();
+    for (int y = 0, para = -1; y < l->Count(); ++y) {
+        if (y == 0 || !l->IsWrapped(y)) ++para;
+        if (para != line) continue;
+        for (int k = y;; ++k) {
+            const bool more = k + 1 < l->Count() && l->IsWrapped(k + 1);
+            if (col < l->LineLength(k) || !more) return {col, k};
+            col -= l->LineLength(k);
+        }
+    }
+    return {0, 0};
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& l : lines) s += l + "|";
+    return s;
+}
+
+std::string Trimmed(std::vector<std::string> lines)
+{
+    for (std::string& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+    return Joined(lines);
+}
+
+struct Editor {
+    Editor(TComponent* owner, bool wrap, int width = 600, int height = 200)
+    {
+        memo = new TExMemo(owner);
+        memo->SetBounds(0, 0, width, height);
+        memo->HandleNeeded();
+        memo->SetRightMargin(20);
+        memo->SetWordWrap(wrap ? wwRightMargin : wwNone);
+    }
+    void Load(const std::vector<std::string>& lines)
+    {
+        memo->Lines()->Clear();
+        for (const std::string& l : lines) memo->Lines()->Add(l);
+        // Lines added through the store wait for an edit or a resize to be wrapped.
+        if (memo->WordWrap() != wwNone) memo->UpdateWrap();
+        memo->ClearUndoList();
+        memo->SetCursor(0, 0);
+    }
+    void Caret(int line, int col)
+    {
+        const TPoint p = StoredAt(*memo, line, col);
+        memo->SetCursor(p.X, p.Y);
+    }
+    TExMemo* memo;
+};
+
+// One random edit at random places, made the same way in every editor given.
+struct RandomEdit {
+    std::mt19937& rnd;
+    int Pick(int n) { return int(rnd() % unsigned(std::max(1, n))); }
+    std::string Word()
+    {
+        std::string w;
+        const int n = 1 + Pick(7);
+        for (int i = 0; i < n; ++i) w += char('a' + Pick(26));
+        return w;
+    }
+    // A place in the text: a line and a column at most at its end.
+    void Place(const std::vector<std::string>& text, int& line, int& col)
+    {
+        line = Pick(int(text.size()));
+        col = Pick(int(text[std::size_t(line)].size()) + 1);
+    }
+    void operator()(const std::vector<Editor*>& eds)
+    {
+        const std::vector<std::string> text = Paragraphs(*eds[0]->memo);
+        int line, col;
+        Place(text, line, col);
+        const int kind = Pick(8);
+        std::string s;
+        int line2 = 0, col2 = 0;
+        if (kind == 0) s = std::string(1, Pick(4) ? char('a' + Pick(26)) : ' ');
+        if (kind == 1) s = Word() + (Pick(2) ? " " : "");
+        if (kind == 5) s = Word() + (Pick(2) ? "\r\n" + Word() : std::string(" ")) + (Pick(3) ? "" : "\r\n");
+        if (kind == 6) {
+            Place(text, line2, col2);
+            if (line2 < line || (line2 == line && col2 < col)) {
+                std::swap(line, line2);
+                std::swap(col, col2);
+            }
+        }
+        for (Editor* e : eds) {
+            e->Caret(line, col);
+            TExMemo* m = e->memo;
+            switch (kind) {
+            case 0:
+            case 1:
+                for (char c : s) SendChar(m, c);
+                break;
+            case 2: SendKey(m, VK_DELETE); break;
+            case 3: SendKey(m, VK_BACK); break;
+            case 4: SendKey(m, VK_RETURN); break;
+            case 5: m->InsertText(s); break;
+            case 6: {
+                const TPoint a = StoredAt(*m, line, col), b = StoredAt(*m, line2, col2);
+                m->SetSelection(a.X, a.Y, b.X, b.Y);
+                m->DeleteSelection();
+                break;
+            }
+            default:
+                SendKey(m, VK_DELETE);
+                SendKey(m, VK_DELETE);
+                break;
+            }
+        }
+    }
+};
+
+std::vector<std::string> RandomText(RandomEdit& r)
+{
+    std::vector<std::string> lines(std::size_t(2 + r.Pick(3)));
+    for (std::string& l : lines) {
+        const int words = r.Pick(12);
+        for (int i = 0; i < words; ++i) l += (i ? " " : "") + r.Word();
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Edits, then undo of all of them, then redo of all: with word wrap at every step the
+// text is the one an editor without wrap has, undo gives the text back as it was and redo
+// the edited one, also where a rewrap moved the place of an edit to another piece.
+TEST(MemoRandomEdits, UndoAndRedoWithWrapGoAsWithout)
+{
+    EnsurePlatform();
+    auto owner = std::make_unique<TComponent>(nullptr);
+    Editor wrapped(owner.get(), true), plain(owner.get(), false);
+    const std::vector<Editor*> eds = {&wrapped, &plain};
+    int failures = 0;
+    for (unsigned run = 0; run < 1000 && failures < 5; ++run) {
+        std::mt19937 rnd(run);
+        RandomEdit edit{rnd};
+        const std::vector<std::string> text = RandomText(edit);
+        for (Editor* e : eds) {
+            e->memo->TrimTrailingSpaces = run % 2 == 1;
+            e->Load(text);
+        }
+        const int edits = 2 + edit.Pick(8);
+        for (int i = 0; i < edits; ++i) edit(eds);
+        const std::vector<std::string> editedLines = Paragraphs(*plain.memo);
+        const std::string edited = Joined(editedLines);
+        std::string wrong;
+        auto expect = [&](const char* step, const std::string& want) {
+            for (Editor* e : eds)
+                if (wrong.empty() && Joined(Paragraphs(*e->memo)) != want)
+                    wrong = std::string(step) + (e == &wrapped ? " with wrap: " : " without wrap: ") +
+                            Joined(Paragraphs(*e->memo)) + " for " + want;
+        };
+        expect("edits", edited);
+        for (Editor* e : eds)
+            while (e->memo->CanUndo()) e->memo->Undo();
+        expect("undo", Joined(text));
+        for (Editor* e : eds)
+            while (e->memo->CanRedo()) e->memo->Redo();
+        // Blanks that a caret leaving a line trimmed are no edit: redo leaves them.
+        expect("redo", Joined(Paragraphs(*plain.memo)));
+        if (wrong.empty() && Trimmed(Paragraphs(*plain.memo)) != Trimmed(editedLines))
+            wrong = "redo: " + Joined(Paragraphs(*plain.memo)) + " for " + edited;
+        if (!wrong.empty()) {
+            ++failures;
+            ADD_FAILURE() << "seed " << run << ", " << Joined(text) << ", " << edits << " edits; " << wrong;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// The two cases found by the random edits, written out.
+TEST(MemoRandomEdits, UndoInAWrappedParagraphPutsTextBackWhereItWas)
+{
+    EnsurePlatform();
+    auto owner = std::make_unique<TComponent>(nullptr);
+    {
+        // A forward delete lets a word move up a piece; its undo puts the letter back.
+        Editor e(owner.get(), true);
+        const std::string line = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii";
+        e.Load({line});
+        ASSERT_GT(e.memo->Lines()->Count(), 2);
+        e.memo->SetCursor(2, 1);
+        std::string deleted = line;
+        deleted.erase(std::size_t(e.memo->Lines()->LineLength(0) + 2), 1);
+        SendKey(e.memo, VK_DELETE);
+        EXPECT_EQ(Paragraphs(*e.memo), std::vector<std::string>{deleted});
+        e.memo->Undo();
+        EXPECT_EQ(Paragraphs(*e.memo), std::vector<std::string>{line});
+        e.memo->Redo();
+        EXPECT_EQ(Paragraphs(*e.memo), std::vector<std::string>{deleted});
+    }
+    {
+        // The selection deleted trims the joined line, the paragraph fits a row; undo and
+        // redo keep to their own line.
+        Editor e(owner.get(), true);
+        e.memo->TrimTrailingSpaces = true;
+        const std::vector<std::string> text = {"v n lrybmdv kph reym ", "qw lufsa"};
+        e.Load(text);
+        ASSERT_EQ(e.memo->Lines()->Count(), 3);
+        const TPoint a = StoredAt(*e.memo, 0, 18), b = StoredAt(*e.memo, 0, 20);
+        e.memo->SetSelection(a.X, a.Y, b.X, b.Y);
+        e.memo->DeleteSelection();
+        e.Caret(1, 3);
+        SendChar(e.memo, 'B');
+        const std::vector<std::string> edited = Paragraphs(*e.memo);
+        EXPECT_EQ(edited, (std::vector<std::string>{"v n lrybmdv kph re", "qw Blufsa"}));
+        e.memo->Undo();
+        e.memo->Undo();
+        EXPECT_EQ(Paragraphs(*e.memo), text);
+        e.memo->Redo();
+        e.memo->Redo();
+        EXPECT_EQ(Paragraphs(*e.memo), edited);
+    }
+}
+
