@@ -2,6 +2,8 @@
 // without; the picture after an edit is that of an editor that never drew the text before.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -254,3 +256,132 @@ TEST(MemoRandomEdits, UndoInAWrappedParagraphPutsTextBackWhereItWas)
     }
 }
 
+
+namespace {
+
+// The log window's editor with quotes that run on into the next line, without wrap.
+struct StyledEditor : Editor {
+    explicit StyledEditor(TComponent* owner) : Editor(owner, false, 330, 90)
+    {
+        styler = new TExHTMLMemoStyler(owner);
+        SetupLogMemo(*memo, *styler);
+        memo->SetRightMargin(20);
+        memo->SetScrollBars(ssVertical);  // the rows in view do not hang on the longest line
+        styler->BracketEndsAtLineEnd = false;
+    }
+    std::unique_ptr<TBitmap> PaintAt(int top)
+    {
+        memo->SetTopLine(top);
+        memo->SetLeftCol(0);
+        return PaintToBitmap(memo);
+    }
+    TExHTMLMemoStyler* styler = nullptr;
+};
+
+// The stored lines, a continuation marked with a leading "+".
+std::string StoredLines(TExMemo& m)
+{
+    std::string s;
+    for (int i = 0; i < m.Lines()->Count(); ++i) s += (m.Lines()->IsWrapped(i) ? "+" : "") + m.Lines()->Get(i) + "|";
+    return s;
+}
+
+bool SamePicture(TBitmap& a, TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * 4) != 0) return false;
+    return true;
+}
+
+// Words, blanks, quotes and comment markers: what opens and closes a state over lines.
+std::string StyledPiece(RandomEdit& r)
+{
+    static const char* const pieces[] = {"<!--", "-->", "'", "\"", " ", " ", "x", "ab", "ERROR:", "12"};
+    return pieces[r.Pick(int(std::size(pieces)))];
+}
+
+}  // namespace
+
+// After random edits anywhere in the text, the view drawn from any first line is the one an
+// editor that never drew the text draws: no state kept for a line above the view outlives
+// an edit above it.
+TEST(MemoRandomEdits, ThePictureAfterAnEditIsThatOfAFreshEditor)
+{
+    EnsurePlatform();
+    auto owner = std::make_unique<TComponent>(nullptr);
+    StyledEditor edited(owner.get()), fresh(owner.get());
+    const int tops[] = {0, 2, 5};
+    int failures = 0, relaid = 0;
+    for (unsigned run = 0; run < 1000 && failures < 5; ++run) {
+        std::mt19937 rnd(run);
+        RandomEdit r{rnd};
+        std::vector<std::string> text(12);
+        for (std::string& l : text)
+            for (int k = r.Pick(12); k > 0; --k) l += StyledPiece(r);
+        // With word wrap (the log window's) and without.
+        for (StyledEditor* e : {&edited, &fresh}) e->memo->SetWordWrap(run % 2 ? wwRightMargin : wwNone);
+        edited.Load(text);
+        for (int top : tops) edited.PaintAt(top);
+        for (int step = 0; step < 3; ++step) {
+            const std::vector<std::string> now = Paragraphs(*edited.memo);
+            int line, col;
+            r.Place(now, line, col);
+            edited.Caret(line, col);
+            TExMemo* m = edited.memo;
+            switch (r.Pick(6)) {
+            case 0: for (char c : StyledPiece(r)) SendChar(m, c); break;
+            case 1: SendKey(m, VK_DELETE); break;
+            case 2: SendKey(m, VK_BACK); break;
+            case 3: SendKey(m, VK_RETURN); break;
+            case 4: m->InsertText(StyledPiece(r) + "\r\n" + StyledPiece(r)); break;
+            default: m->Undo(); break;
+            }
+            m->ClearSelection();
+            // The same stored lines and continuations, which no rewrap has to make.
+            fresh.memo->Lines()->Clear();
+            for (int i = 0; i < m->Lines()->Count(); ++i) {
+                fresh.memo->Lines()->Add(m->Lines()->Get(i));
+                fresh.memo->SetWrapped(i, m->Lines()->IsWrapped(i));
+            }
+            auto first = fresh.PaintAt(0);
+            // A new line is not rewrapped until an edit or resize does it, which the fresh
+            // editor's first paint may do: only the same layout can show the same picture.
+            if (StoredLines(*m) != StoredLines(*fresh.memo)) {
+                ++relaid;
+                continue;
+            }
+            for (int top : tops) {
+                auto a = edited.PaintAt(top), b = fresh.PaintAt(top);
+                if (!SamePicture(*a, *b)) {
+                    ++failures;
+                    ADD_FAILURE() << "seed " << run << ", step " << step << ", first line " << top << ": "
+                                  << Joined(Paragraphs(*m)) << " stored " << StoredLines(*m) << " fresh "
+                                  << StoredLines(*fresh.memo);
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_LT(relaid, 200);
+}
+
+// A quote typed inside a block comment above the view leaves the view as it was drawn.
+TEST(MemoRandomEdits, AQuoteInACommentAboveTheViewChangesNothingBelow)
+{
+    EnsurePlatform();
+    auto owner = std::make_unique<TComponent>(nullptr);
+    for (bool runOn : {false, true}) {
+        StyledEditor edited(owner.get()), fresh(owner.get());
+        for (StyledEditor* e : {&edited, &fresh}) e->styler->BracketEndsAtLineEnd = !runOn;
+        edited.Load({"<!-- a", "b", "c -->", "d 'x", "e", "f", "g", "h", "i", "j", "k", "l"});
+        edited.PaintAt(0);
+        edited.PaintAt(3);
+        edited.Caret(1, 0);
+        SendChar(edited.memo, '\'');
+        fresh.Load(Paragraphs(*edited.memo));
+        auto a = edited.PaintAt(3), b = fresh.PaintAt(3);
+        EXPECT_TRUE(SamePicture(*a, *b)) << runOn;
+    }
+}
