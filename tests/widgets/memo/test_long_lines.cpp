@@ -460,7 +460,7 @@ void ShowTheEndOf(LogEditor& e, const std::string& line)
 {
     e.SetLines({line, "short"});
     e.memo->SetCursor(int(line.size()), 0);
-    ASSERT_GT(e.memo->LeftCol(), 4000000);
+    ASSERT_GT(e.memo->LeftCol(), int(line.size()) - 1000);
     PaintToBitmap(e.memo);
 }
 
@@ -543,6 +543,68 @@ TEST(MemoLongLines, AKeystrokeAtTheEndOfALongLineWorksNearIt)
         read = e.memo->TokenizedChars();
         PaintToBitmap(e.memo);
         EXPECT_LT(e.memo->TokenizedChars() - read, 20000);
+    }
+}
+
+namespace {
+
+// Every other way of editing the end of `line`: a paste, its undo and redo, a selection
+// deleted, cut and pasted back, typed over, and a line break put in and taken out.
+std::vector<EndStep> EveryEditAtTheEnd(LogEditor& e, const std::string& line)
+{
+    const std::string text(50, 'p');
+    const std::size_t n = line.size();
+    auto selectEnd = [&e, n](std::size_t count) {
+        e.memo->SetSelection(int(n - count), 0, int(n), 0);
+    };
+    return {
+        {"paste", [&e, text] { e.memo->InsertText(text); }, line + text},
+        {"undo the paste", [&e] { e.memo->Undo(); }, line},
+        {"redo the paste", [&e] { e.memo->Redo(); }, line + text},
+        {"undo it again", [&e] { e.memo->Undo(); }, line},
+        {"delete a selection", [&e, selectEnd] { selectEnd(30); e.memo->DeleteSelection(); }, line.substr(0, n - 30)},
+        {"undo the delete", [&e] { e.memo->Undo(); e.memo->ClearSelection(); }, line},
+        {"redo the delete", [&e] { e.memo->Redo(); }, line.substr(0, n - 30)},
+        {"undo it again", [&e] { e.memo->Undo(); e.memo->ClearSelection(); }, line},
+        {"cut", [&e, selectEnd] { selectEnd(20); e.memo->CutToClipBoard(); }, line.substr(0, n - 20)},
+        {"paste it back", [&e] { e.memo->PasteFromClipBoard(); }, line},
+        {"type over a selection", [&e, selectEnd] { selectEnd(5); SendChar(e.memo, 'q'); }, line.substr(0, n - 5) + "q"},
+        {"undo the letter", [&e] { e.memo->Undo(); }, line.substr(0, n - 5)},
+        {"undo the selection", [&e] { e.memo->Undo(); e.memo->ClearSelection(); }, line},
+        {"a line break", [&e, n] { e.memo->SetCursor(int(n), 0); SendKey(e.memo, VK_RETURN); SendKey(e.memo, VK_BACK); }, line},
+        {"delete at the end", [&e, n] { e.memo->SetCursor(int(n - 1), 0); SendKey(e.memo, VK_DELETE); }, line.substr(0, n - 1)},
+        {"undo the delete key", [&e] { e.memo->Undo(); }, line},
+    };
+}
+
+}  // namespace
+
+// Every way of editing the end of a long line, and the paint after it, reads only near the
+// end: the characters read at half a megabyte and at two are the same few.
+TEST(MemoLongLines, EveryEditAtTheEndOfALongLineWorksNearIt)
+{
+    for (bool urls : {true, false}) {
+        SCOPED_TRACE(urls);
+        std::vector<long long> readAt[2];
+        for (int big = 0; big < 2; ++big) {
+            std::string line = Words(big ? 2u << 20 : 1u << 19);
+            if (!urls)
+                for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
+            LogEditor e(520);
+            e.memo->SetUrlAware(urls);
+            ASSERT_NO_FATAL_FAILURE(ShowTheEndOf(e, line));
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const EndChecks checks = {read, urls, "", true};
+            const std::vector<EndStep> steps = EveryEditAtTheEnd(e, line);
+            // Each step, counted on its own.
+            for (const EndStep& s : steps) {
+                const long long before = read();
+                ASSERT_NO_FATAL_FAILURE(ExpectEachStepWorksNearTheEnd(e, {s}, checks));
+                readAt[big].push_back(read() - before);
+            }
+        }
+        for (std::size_t i = 0; i < readAt[0].size(); ++i)
+            EXPECT_LT(readAt[1][i], 2 * readAt[0][i] + 2000) << i;
     }
 }
 
