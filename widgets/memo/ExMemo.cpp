@@ -168,7 +168,9 @@ bool TExCustomMemo::LineEndsAsBefore(int index, std::string_view before, std::st
 
 void TExCustomMemo::LinesAdded(int index)
 {
-    // A line added with word wrap on is wrapped at once, on its own.
+    // A line added with word wrap on is wrapped at once, on its own. Left unwrapped until a
+    // resize or an edit, its end would lie past the right edge with no horizontal scroll bar
+    // to reach it (wrap hides that bar): the log window adds its lines this way.
     if (wordWrap_ != wwNone && !wrapping_) {
         const bool n = notify_;
         notify_ = false;
@@ -438,9 +440,10 @@ TPoint TExCustomMemo::CharFromPos(int x, int y)
 
 // ---------------------------------------------------------------- caret
 
-std::string TExCustomMemo::LineText(int y) const
+const std::string& TExCustomMemo::LineText(int y) const
 {
-    return y >= 0 && y < lines_->Count() ? lines_->Get(y) : std::string();
+    static const std::string none;
+    return y >= 0 && y < lines_->Count() ? lines_->Get(y) : none;
 }
 
 int TExCustomMemo::LineCount() const { return lines_->Count(); }

@@ -514,7 +514,7 @@ protected:
     // Re-wraps the paragraph of line y after an edit up to line last; true in aligned when
     // it met the stored pieces again after last. Returns the line after the new pieces.
     int RewrapParagraph(int y, int last, int w, platform::TPoint* caret, bool& aligned);
-    std::string LineText(int y) const;            // "" outside the range
+    const std::string& LineText(int y) const;     // "" outside the range
     int LineCount() const;
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
     std::string TrimmedLine(int y) const;  // without trailing blanks unless continued

@@ -415,7 +415,7 @@ void TExCustomMemo::GoHome(TShiftState shift)
     }
     const bool extend = NoteShift(shift);
     if (EnhancedHomeKey && curX_ > 0) {
-        const std::string line = LineText(curY_);
+        const std::string& line = LineText(curY_);
         int p = curX_ - 1;
         auto at = [&](int i) { return i >= 0 && i < int(line.size()) ? line[std::size_t(i)] : ' '; };
         while (p >= 1 && !(at(p - 1) == ' ' && at(p) != ' ')) --p;
@@ -444,7 +444,7 @@ void TExCustomMemo::GoEnd(TShiftState shift)
 std::string TExCustomMemo::IndentCurrLine() const
 {
     if (!AutoIndent) return {};
-    const std::string line = LineText(curY_);
+    const std::string& line = LineText(curY_);
     int n = 0;
     while (n < curX_ && n < int(line.size()) && line[std::size_t(n)] == ' ') ++n;
     return std::string(std::size_t(n), ' ');
@@ -592,7 +592,7 @@ void TExCustomMemo::BackSpace()
 {
     if (!EditCanModify()) return;
     if (SmartTabs && lines_->Count() > 0 && curX_ > 0) {
-        const std::string line = LineText(curY_);
+        const std::string& line = LineText(curY_);
         bool blanks = true;
         for (int i = 0; i < curX_ && i < int(line.size()); ++i)
             if (line[std::size_t(i)] != ' ') blanks = false;
@@ -630,11 +630,11 @@ void TExCustomMemo::BackWord()
 {
     for (;;) {
         const int bx = curX_, by = curY_;
-        const std::string line = LineText(curY_);
+        const std::string& line = LineText(curY_);
         const char left = curX_ > 0 && curX_ <= int(line.size()) ? line[std::size_t(curX_ - 1)] : 0;
         BackSpace();
         if ((curX_ == bx && curY_ == by) || left == ' ' || curX_ == 0) break;
-        const std::string now = LineText(curY_);
+        const std::string& now = LineText(curY_);
         if (curX_ > 0 && curX_ <= int(now.size()) && now[std::size_t(curX_ - 1)] == ' ') break;
     }
 }
