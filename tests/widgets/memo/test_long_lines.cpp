@@ -277,18 +277,7 @@ TEST(MemoLongLines, ResumePointsFollowEveryChange)
 
 namespace {
 
-// The lines with their continuations joined: the text as the user wrote it.
-std::vector<std::string> Unwrapped(TExMemo& m)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < m.Lines()->Count(); ++i) {
-        if (m.Lines()->IsWrapped(i) && !out.empty())
-            out.back() += m.Lines()->Get(i);
-        else
-            out.push_back(m.Lines()->Get(i));
-    }
-    return out;
-}
+using memotest::Unwrapped;
 
 // The stored lines, a continuation marked with a leading "+".
 std::vector<std::string> Stored(TExMemo& m)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoFixture.h"
 #include "platform/TestRig.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
@@ -18,21 +19,9 @@
 
 using namespace memo;
 using namespace platform;
+using memotest::Unwrapped;
 
 namespace {
-
-// The lines with their continuations joined: the text as the user wrote it.
-std::vector<std::string> Paragraphs(TExMemo& m)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < m.Lines()->Count(); ++i) {
-        if (m.Lines()->IsWrapped(i) && !out.empty())
-            out.back() += m.Lines()->Get(i);
-        else
-            out.push_back(m.Lines()->Get(i));
-    }
-    return out;
-}
 
 // Line and column in the stored lines of column col of paragraph line; a column where a
 // piece ends is the start of the next piece.
@@ -109,7 +98,7 @@ struct RandomEdit {
     }
     void operator()(const std::vector<Editor*>& eds)
     {
-        const std::vector<std::string> text = Paragraphs(*eds[0]->memo);
+        const std::vector<std::string> text = Unwrapped(*eds[0]->memo);
         int line, col;
         Place(text, line, col);
         const int kind = Pick(8);
@@ -184,14 +173,14 @@ TEST(MemoRandomEdits, UndoAndRedoWithWrapGoAsWithout)
         }
         const int edits = 2 + edit.Pick(8);
         for (int i = 0; i < edits; ++i) edit(eds);
-        const std::vector<std::string> editedLines = Paragraphs(*plain.memo);
+        const std::vector<std::string> editedLines = Unwrapped(*plain.memo);
         const std::string edited = Joined(editedLines);
         std::string wrong;
         auto expect = [&](const char* step, const std::string& want) {
             for (Editor* e : eds)
-                if (wrong.empty() && Joined(Paragraphs(*e->memo)) != want)
+                if (wrong.empty() && Joined(Unwrapped(*e->memo)) != want)
                     wrong = std::string(step) + (e == &wrapped ? " with wrap: " : " without wrap: ") +
-                            Joined(Paragraphs(*e->memo)) + " for " + want;
+                            Joined(Unwrapped(*e->memo)) + " for " + want;
         };
         expect("edits", edited);
         for (Editor* e : eds)
@@ -200,9 +189,9 @@ TEST(MemoRandomEdits, UndoAndRedoWithWrapGoAsWithout)
         for (Editor* e : eds)
             while (e->memo->CanRedo()) e->memo->Redo();
         // Blanks that a caret leaving a line trimmed are no edit: redo leaves them.
-        expect("redo", Joined(Paragraphs(*plain.memo)));
-        if (wrong.empty() && Trimmed(Paragraphs(*plain.memo)) != Trimmed(editedLines))
-            wrong = "redo: " + Joined(Paragraphs(*plain.memo)) + " for " + edited;
+        expect("redo", Joined(Unwrapped(*plain.memo)));
+        if (wrong.empty() && Trimmed(Unwrapped(*plain.memo)) != Trimmed(editedLines))
+            wrong = "redo: " + Joined(Unwrapped(*plain.memo)) + " for " + edited;
         if (!wrong.empty()) {
             ++failures;
             ADD_FAILURE() << "seed " << run << ", " << Joined(text) << ", " << edits << " edits; " << wrong;
@@ -226,11 +215,11 @@ TEST(MemoRandomEdits, UndoInAWrappedParagraphPutsTextBackWhereItWas)
         std::string deleted = line;
         deleted.erase(std::size_t(e.memo->Lines()->LineLength(0) + 2), 1);
         SendKey(e.memo, VK_DELETE);
-        EXPECT_EQ(Paragraphs(*e.memo), std::vector<std::string>{deleted});
+        EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{deleted});
         e.memo->Undo();
-        EXPECT_EQ(Paragraphs(*e.memo), std::vector<std::string>{line});
+        EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{line});
         e.memo->Redo();
-        EXPECT_EQ(Paragraphs(*e.memo), std::vector<std::string>{deleted});
+        EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{deleted});
     }
     {
         // The selection deleted trims the joined line, the paragraph fits a row; undo and
@@ -245,14 +234,14 @@ TEST(MemoRandomEdits, UndoInAWrappedParagraphPutsTextBackWhereItWas)
         e.memo->DeleteSelection();
         e.Caret(1, 3);
         SendChar(e.memo, 'B');
-        const std::vector<std::string> edited = Paragraphs(*e.memo);
+        const std::vector<std::string> edited = Unwrapped(*e.memo);
         EXPECT_EQ(edited, (std::vector<std::string>{"v n lrybmdv kph re", "qw Blufsa"}));
         e.memo->Undo();
         e.memo->Undo();
-        EXPECT_EQ(Paragraphs(*e.memo), text);
+        EXPECT_EQ(Unwrapped(*e.memo), text);
         e.memo->Redo();
         e.memo->Redo();
-        EXPECT_EQ(Paragraphs(*e.memo), edited);
+        EXPECT_EQ(Unwrapped(*e.memo), edited);
     }
 }
 
@@ -324,7 +313,7 @@ TEST(MemoRandomEdits, ThePictureAfterAnEditIsThatOfAFreshEditor)
         edited.Load(text);
         for (int top : tops) edited.PaintAt(top);
         for (int step = 0; step < 3; ++step) {
-            const std::vector<std::string> now = Paragraphs(*edited.memo);
+            const std::vector<std::string> now = Unwrapped(*edited.memo);
             int line, col;
             r.Place(now, line, col);
             edited.Caret(line, col);
@@ -356,7 +345,7 @@ TEST(MemoRandomEdits, ThePictureAfterAnEditIsThatOfAFreshEditor)
                 if (!SamePicture(*a, *b)) {
                     ++failures;
                     ADD_FAILURE() << "seed " << run << ", step " << step << ", first line " << top << ": "
-                                  << Joined(Paragraphs(*m)) << " stored " << StoredLines(*m) << " fresh "
+                                  << Joined(Unwrapped(*m)) << " stored " << StoredLines(*m) << " fresh "
                                   << StoredLines(*fresh.memo);
                     break;
                 }
@@ -380,7 +369,7 @@ TEST(MemoRandomEdits, AQuoteInACommentAboveTheViewChangesNothingBelow)
         edited.PaintAt(3);
         edited.Caret(1, 0);
         SendChar(edited.memo, '\'');
-        fresh.Load(Paragraphs(*edited.memo));
+        fresh.Load(Unwrapped(*edited.memo));
         auto a = edited.PaintAt(3), b = fresh.PaintAt(3);
         EXPECT_TRUE(SamePicture(*a, *b)) << runOn;
     }
