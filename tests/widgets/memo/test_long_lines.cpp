@@ -769,3 +769,40 @@ TEST(MemoLongLines, AReadResumedInsideAPieceGoesOnAsTheWholeRead)
         EXPECT_GE(inPiece, 10);
     }
 }
+
+// A keystroke in the middle of a long line of one piece, its undo and the paint after
+// each read near the edit, at 1 MB and at 4 MB alike, and draw what a fresh read draws. A
+// line that leaves a comment open to the line below is read on from the edit to its end,
+// for the state that line starts in.
+TEST(MemoLongLines, AKeystrokeInTheMiddleOfALongLineReadsNearIt)
+{
+    for (const OnePieceLine& kind : kOnePieceLines) {
+        SCOPED_TRACE(kind.name);
+        const bool carries = std::string(kind.name) == "a comment";
+        for (std::size_t size : {std::size_t(1) << 20, std::size_t(4) << 20}) {
+            const std::string line = OnePieceText(kind, size);
+            LogEditor e(520);
+            e.styler->EscapeChar = kind.escape;
+            e.SetLines({line, "short"});
+            e.memo->SetCursor(int(size / 2), 0);
+            PaintToBitmap(e.memo);
+            const TRect er = e.memo->EditorRect();
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const long long most = carries ? 2 * (long long)(size / 2) + 40000 : 20000;
+            std::string typed = line;
+            typed.insert(size / 2, "q");
+            for (const auto& [what, after] : {std::pair<const char*, std::string>{"type", typed}, {"undo", line}}) {
+                SCOPED_TRACE(what);
+                const long long before = read();
+                if (std::string(what) == "type")
+                    SendChar(e.memo, 'q');
+                else
+                    e.memo->Undo();
+                auto painted = PaintToBitmap(e.memo);
+                EXPECT_LT(read() - before, most);
+                ASSERT_TRUE(e.memo->Lines()->Get(0) == after);
+                EXPECT_TRUE(SamePixels(*painted, *FreshPaint({after, "short"}, e.memo->LeftCol(), true, kind.escape), er));
+            }
+        }
+    }
+}
