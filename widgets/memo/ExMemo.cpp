@@ -475,9 +475,27 @@ bool TExCustomMemo::SameParagraph(int a, int b) const
 
 void TExCustomMemo::TrimLine(int y)
 {
-    if (y < 0 || y >= lines_->Count() || HasContinuation(y)) return;
-    const std::string& s = lines_->Get(y);
-    if (!s.empty() && s.back() == ' ') StoreLine(y, TrimmedLine(y));
+    // The blanks at the end of y's paragraph, which may fill its last pieces, once the caret
+    // has left the paragraph (not when it only went to another of its pieces).
+    if (y < 0 || y >= lines_->Count() || (curY_ >= 0 && curY_ < lines_->Count() && SameParagraph(y, curY_))) return;
+    TrimParagraphEnd(y);
+}
+
+int TExCustomMemo::TrimParagraphEnd(int y)
+{
+    while (HasContinuation(y)) ++y;
+    const bool n = notify_;
+    notify_ = false;
+    int trimmed = 0;
+    for (; y >= 0; --y) {
+        const std::string& s = lines_->Get(y);
+        const std::size_t keep = s.find_last_not_of(' ') + 1;
+        trimmed += int(s.size() - keep);
+        if (keep < s.size()) lines_->Splice(y, keep, s.size() - keep, {});
+        if (keep > 0 || !lines_->IsWrapped(y)) break;
+    }
+    notify_ = n;
+    return trimmed;
 }
 
 void TExCustomMemo::SetCurX(int x)
@@ -548,11 +566,7 @@ void TExCustomMemo::SetCurY(int y)
     const int old = curY_;
     curY_ = y;
     // Trailing blanks go when the caret leaves the paragraph, not one of its pieces.
-    if (old != y && !SameParagraph(old, y)) {
-        int last = old;
-        while (HasContinuation(last)) ++last;
-        TrimLine(last);
-    }
+    if (old != y) TrimLine(old);
     ApplyCurX(curX_);
     if (atCursor && OnActiveLineChange) OnActiveLineChange(curY_);
 }

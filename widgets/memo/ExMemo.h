@@ -519,6 +519,7 @@ protected:
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
     std::string TrimmedLine(int y) const;  // without trailing blanks unless continued
     void TrimLine(int y);
+    int TrimParagraphEnd(int y);  // the blanks at the end of y's paragraph go; how many
     bool SameParagraph(int a, int b) const;  // the two lines are pieces of one paragraph
     void ApplyCurX(int x);  // the column setter without its early return
     void ReadBarsBack();

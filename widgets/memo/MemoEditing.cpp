@@ -444,9 +444,13 @@ void TExCustomMemo::GoEnd(TShiftState shift)
 std::string TExCustomMemo::IndentCurrLine() const
 {
     if (!AutoIndent) return {};
-    const std::string& line = LineText(curY_);
+    // The blanks that begin the caret's paragraph, up to the caret's column in it.
+    int y = curY_;
+    while (y > 0 && Wrapped(y)) --y;
+    const int col = y == curY_ ? curX_ : TextPos(curX_, curY_).X;
+    const std::string& line = LineText(y);
     int n = 0;
-    while (n < curX_ && n < int(line.size()) && line[std::size_t(n)] == ' ') ++n;
+    while (n < col && n < int(line.size()) && line[std::size_t(n)] == ' ') ++n;
     return std::string(std::size_t(n), ' ');
 }
 
@@ -519,13 +523,14 @@ void TExCustomMemo::NewLine()
         leadBlanks = std::min(right.find_first_not_of(' '), right.size());
         right.erase(0, leadBlanks);
     }
-    // The line left behind loses its trailing blanks, as any line the caret leaves does
-    // (its continuations go with the part moved down); it is cut in place.
-    std::size_t kept = cut;
-    while (kept > 0 && line[kept - 1] == ' ') --kept;
-    const int trimmed = int(cut - kept);
-    lines_->Splice(curY_, kept, line.size() - kept, {});
+    // The line is cut in place; the part left behind loses its trailing blanks, as any line
+    // the caret leaves does, also those that end the pieces before it (its continuations go
+    // with the part moved down).
+    lines_->Splice(curY_, cut, line.size() - cut, {});
     lines_->DoInsert(curY_ + 1, indent + right);
+    const int trimmed = TrimParagraphEnd(curY_);
+    // The part moved down ends its paragraph in its last continuation: blanks there go too.
+    if (continued) endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1));
     curY_ += 1;
     curX_ = int(indent.size());
     ClearSelection();
@@ -804,16 +809,16 @@ void TExCustomMemo::BlockIndent(int from, int to, int amount)
     if (from > to) std::swap(from, to);
     const bool n = notify_;
     notify_ = false;
+    // Each line is edited in place at its start.
     for (int y = std::max(0, from); y <= to && y < lines_->Count(); ++y) {
-        std::string line = LineText(y);
         if (amount > 0) {
-            line.insert(0, std::size_t(amount), ' ');
+            lines_->Splice(y, 0, 0, std::string(std::size_t(amount), ' '));
         } else {
+            const std::string& line = lines_->Get(y);
             std::size_t k = 0;
             while (k < line.size() && int(k) < -amount && line[k] == ' ') ++k;
-            line.erase(0, k);
+            lines_->Splice(y, 0, k, {});
         }
-        lines_->DoPut(y, line);
     }
     notify_ = n;
     LinesChanged();

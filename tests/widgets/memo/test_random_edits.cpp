@@ -101,13 +101,13 @@ struct RandomEdit {
         const std::vector<std::string> text = Unwrapped(*eds[0]->memo);
         int line, col;
         Place(text, line, col);
-        const int kind = Pick(8);
+        const int kind = Pick(10);
         std::string s;
         int line2 = 0, col2 = 0;
         if (kind == 0) s = std::string(1, Pick(4) ? char('a' + Pick(26)) : ' ');
         if (kind == 1) s = Word() + (Pick(2) ? " " : "");
         if (kind == 5) s = Word() + (Pick(2) ? "\r\n" + Word() : std::string(" ")) + (Pick(3) ? "" : "\r\n");
-        if (kind == 6) {
+        if (kind == 6 || kind == 9) {
             Place(text, line2, col2);
             if (line2 < line || (line2 == line && col2 < col)) {
                 std::swap(line, line2);
@@ -130,6 +130,13 @@ struct RandomEdit {
                 const TPoint a = StoredAt(*m, line, col), b = StoredAt(*m, line2, col2);
                 m->SetSelection(a.X, a.Y, b.X, b.Y);
                 m->DeleteSelection();
+                break;
+            }
+            case 8: SendKey(m, VK_TAB); break;
+            case 9: {
+                const TPoint a = StoredAt(*m, line, col), b = StoredAt(*m, line2, col2);
+                m->SetSelection(a.X, a.Y, b.X, b.Y);
+                m->CutToClipBoard();
                 break;
             }
             default:
@@ -167,6 +174,7 @@ TEST(MemoRandomEdits, UndoAndRedoWithWrapGoAsWithout)
         std::mt19937 rnd(run);
         RandomEdit edit{rnd};
         const std::vector<std::string> text = RandomText(edit);
+        wrapped.memo->SetRightMargin(20);
         for (Editor* e : eds) {
             e->memo->TrimTrailingSpaces = run % 2 == 1;
             e->Load(text);
@@ -183,6 +191,12 @@ TEST(MemoRandomEdits, UndoAndRedoWithWrapGoAsWithout)
                             Joined(Unwrapped(*e->memo)) + " for " + want;
         };
         expect("edits", edited);
+        // Every third run the pieces are cut anew at another width before the undo, as a
+        // resize does: the undo entries hold places in the text, not in the pieces.
+        if (run % 3 == 2) {
+            wrapped.memo->SetRightMargin(12);
+            wrapped.memo->UpdateWrap();
+        }
         for (Editor* e : eds)
             while (e->memo->CanUndo()) e->memo->Undo();
         expect("undo", Joined(text));
@@ -212,20 +226,33 @@ TEST(MemoRandomEdits, UndoInAWrappedParagraphPutsTextBackWhereItWas)
         e.Load({line});
         ASSERT_GT(e.memo->Lines()->Count(), 2);
         e.memo->SetCursor(2, 1);
+        const int at = e.memo->Lines()->LineLength(0) + 2;
         std::string deleted = line;
-        deleted.erase(std::size_t(e.memo->Lines()->LineLength(0) + 2), 1);
+        deleted.erase(std::size_t(at), 1);
         SendKey(e.memo, VK_DELETE);
         EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{deleted});
         e.memo->Undo();
         EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{line});
+        EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), (TPoint{at, 0}));
         e.memo->Redo();
         EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{deleted});
     }
     {
+        // Backspace in the same place.
+        Editor e(owner.get(), true);
+        const std::string line = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii";
+        e.Load({line});
+        e.memo->SetCursor(3, 1);
+        SendKey(e.memo, VK_BACK);
+        e.memo->Undo();
+        EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{line});
+    }
+    for (bool trim : {true, false}) {
         // The selection deleted trims the joined line, the paragraph fits a row; undo and
         // redo keep to their own line.
+        SCOPED_TRACE(trim);
         Editor e(owner.get(), true);
-        e.memo->TrimTrailingSpaces = true;
+        e.memo->TrimTrailingSpaces = trim;
         const std::vector<std::string> text = {"v n lrybmdv kph reym ", "qw lufsa"};
         e.Load(text);
         ASSERT_EQ(e.memo->Lines()->Count(), 3);
@@ -234,11 +261,13 @@ TEST(MemoRandomEdits, UndoInAWrappedParagraphPutsTextBackWhereItWas)
         e.memo->DeleteSelection();
         e.Caret(1, 3);
         SendChar(e.memo, 'B');
+        // The caret leaving the first line trims it in any case.
         const std::vector<std::string> edited = Unwrapped(*e.memo);
         EXPECT_EQ(edited, (std::vector<std::string>{"v n lrybmdv kph re", "qw Blufsa"}));
         e.memo->Undo();
         e.memo->Undo();
-        EXPECT_EQ(Unwrapped(*e.memo), text);
+        // The trim of the deleted selection is undone; that of a caret leaving a line is none.
+        EXPECT_EQ(Unwrapped(*e.memo), (trim ? text : std::vector<std::string>{"v n lrybmdv kph reym", "qw lufsa"}));
         e.memo->Redo();
         e.memo->Redo();
         EXPECT_EQ(Unwrapped(*e.memo), edited);
