@@ -538,7 +538,7 @@ void TExCustomMemo::ApplyCurX(int x)
             if (x > int(line.size())) {
                 // Blanks past a piece that a continuation follows would land inside the paragraph.
                 if (AutoExpand && !HasContinuation(curY_))
-                    lines_->DoPut(curY_, line + std::string(std::size_t(x) - line.size(), ' '));
+                    lines_->Splice(curY_, line.size(), 0, std::string(std::size_t(x) - line.size(), ' '));
                 else
                     x = int(line.size());
                 Invalidate();

@@ -511,6 +511,8 @@ protected:
     void SetColorIndex(int index, platform::TColor c);
     void DeleteSelectionInt(bool repaint);
     void StoreLine(int y, const std::string& s);  // replaces a line with notices off
+    // Replaces count characters of line y from column x by s, in place, with notices off.
+    void ReplaceInLine(int y, int x, std::size_t count, const std::string& s);
     // Re-wraps the paragraph of line y after an edit up to line last; true in aligned when
     // it met the stored pieces again after last. Returns the line after the new pieces.
     int RewrapParagraph(int y, int last, int w, platform::TPoint* caret, bool& aligned);

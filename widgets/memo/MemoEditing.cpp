@@ -788,6 +788,14 @@ void TExCustomMemo::InsertTemplate(const std::string& s)
     if (CanFocus()) SetFocus();
 }
 
+void TExCustomMemo::ReplaceInLine(int y, int x, std::size_t count, const std::string& s)
+{
+    const bool n = notify_;
+    notify_ = false;
+    lines_->Splice(y, std::size_t(x), count, s);
+    notify_ = n;
+}
+
 void TExCustomMemo::InsertTextAtXY(const std::string& s, int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return;
@@ -1024,9 +1032,7 @@ void TExCustomMemo::KeyPress(char& key)
             if (repl != word) {
                 const int from = curX_ - int(word.size());
                 if (from >= 0) {
-                    std::string line = LineText(curY_);
-                    line.replace(std::size_t(from), word.size(), repl);
-                    StoreLine(curY_, line);
+                    ReplaceInLine(curY_, from, word.size(), repl);
                     SetCurX(curX_ + int(repl.size()) - int(word.size()));
                 }
             }
@@ -1068,9 +1074,7 @@ void TExCustomMemo::RunChecker(char key)
         checker_->CorrectWord(curY_, curX_, changed);
         const int from = curX_ - int(word.size());
         if (changed != word && from >= 0) {
-            std::string line = LineText(curY_);
-            line.replace(std::size_t(from), word.size(), changed);
-            StoreLine(curY_, line);
+            ReplaceInLine(curY_, from, word.size(), changed);
             SetCurX(curX_ + int(changed.size()) - int(word.size()));
         }
     } else if (type == acWordCheck) {

@@ -597,6 +597,23 @@ TEST(MemoLongLines, EveryEditAtTheEndOfALongLineWorksNearIt)
     }
 }
 
+// Indenting a long line and taking the indent back write the blanks only.
+TEST(MemoLongLines, AnIndentWritesOnlyItsBlanks)
+{
+    LogEditor e(520);
+    const std::string line = Words(2u << 20);
+    e.SetLines({line, "short"});
+    long long written = e.memo->Lines()->CharsWritten();
+    e.memo->BlockIndent(0, 1, 4);
+    EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
+    ASSERT_TRUE(e.memo->Lines()->Get(0) == "    " + line);
+    EXPECT_EQ(e.memo->Lines()->Get(1), "    short");
+    written = e.memo->Lines()->CharsWritten();
+    e.memo->BlockIndent(0, 1, -4);
+    EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
+    ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+}
+
 // ---------------------------------------------------------------- lines of one piece
 
 namespace {
@@ -659,6 +676,8 @@ TEST(MemoLongLines, AKeystrokeInALineOfOnePieceWorksNearIt)
         std::vector<EndStep> steps = TypeAndTakeBack(e, line);
         steps.push_back({"type a symbol", [&] { SendChar(e.memo, '.'); }, line + "."});
         steps.push_back({"type a blank", [&] { SendChar(e.memo, ' '); }, line + ". "});
+        steps.push_back({"paste", [&] { e.memo->InsertText("pq"); }, line + ". pq"});
+        steps.push_back({"undo the paste", [&] { e.memo->Undo(); }, line + ". "});
         // Characters read: tokenized, and looked at to find where pieces end.
         auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
         const EndChecks checks = {read, true, kind.escape, false};
