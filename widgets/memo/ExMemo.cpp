@@ -150,7 +150,9 @@ void TExCustomMemo::RecordUndo(std::unique_ptr<TUndo> entry) { undo_->Add(std::m
 
 void TExCustomMemo::LinesTouched(int index)
 {
-    if (index < topLine_) upStyleLine_ = -1;
+    // The state kept for the line it was read at, which need not be the top line now: the
+    // caret may have scrolled the view since.
+    if (index < upStyleLine_) upStyleLine_ = -1;
 }
 
 bool TExCustomMemo::LineEndsAsBefore(int index, std::string_view before, std::string_view after)

@@ -340,7 +340,8 @@ TEST(MemoRandomEdits, ThePictureAfterAnEditIsThatOfAFreshEditor)
         // With word wrap (the log window's) and without.
         for (StyledEditor* e : {&edited, &fresh}) e->memo->SetWordWrap(run % 2 ? wwRightMargin : wwNone);
         edited.Load(text);
-        for (int top : tops) edited.PaintAt(top);
+        // Drawn first from one first line only (the state kept above it is all there is).
+        edited.PaintAt(tops[run % 3]);
         for (int step = 0; step < 3; ++step) {
             const std::vector<std::string> now = Unwrapped(*edited.memo);
             int line, col;
@@ -369,7 +370,8 @@ TEST(MemoRandomEdits, ThePictureAfterAnEditIsThatOfAFreshEditor)
                 ++relaid;
                 continue;
             }
-            for (int top : tops) {
+            for (int k = 0; k < 3; ++k) {
+                const int top = tops[(run + k) % 3];
                 auto a = edited.PaintAt(top), b = fresh.PaintAt(top);
                 if (!SamePicture(*a, *b)) {
                     ++failures;
@@ -385,21 +387,20 @@ TEST(MemoRandomEdits, ThePictureAfterAnEditIsThatOfAFreshEditor)
     EXPECT_LT(relaid, 200);
 }
 
-// A quote typed inside a block comment above the view leaves the view as it was drawn.
-TEST(MemoRandomEdits, AQuoteInACommentAboveTheViewChangesNothingBelow)
+// A quote typed above the view, after the view was scrolled up from where it was drawn,
+// changes the state the view starts in: the view is drawn as a fresh editor draws it.
+// Without the edit the quote opened on the first line runs on through the view.
+TEST(MemoRandomEdits, AQuoteTypedAboveTheViewChangesTheStateItStartsIn)
 {
     EnsurePlatform();
     auto owner = std::make_unique<TComponent>(nullptr);
-    for (bool runOn : {false, true}) {
-        StyledEditor edited(owner.get()), fresh(owner.get());
-        for (StyledEditor* e : {&edited, &fresh}) e->styler->BracketEndsAtLineEnd = !runOn;
-        edited.Load({"<!-- a", "b", "c -->", "d 'x", "e", "f", "g", "h", "i", "j", "k", "l"});
-        edited.PaintAt(0);
-        edited.PaintAt(3);
-        edited.Caret(1, 0);
-        SendChar(edited.memo, '\'');
-        fresh.Load(Unwrapped(*edited.memo));
-        auto a = edited.PaintAt(3), b = fresh.PaintAt(3);
-        EXPECT_TRUE(SamePicture(*a, *b)) << runOn;
-    }
+    StyledEditor edited(owner.get()), fresh(owner.get());
+    edited.Load({"x 'a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
+    edited.PaintAt(3);
+    edited.memo->SetTopLine(0);  // scrolled up to the caret
+    ASSERT_EQ(edited.memo->TopLine(), 0);
+    SendChar(edited.memo, '\'');
+    fresh.Load(Unwrapped(*edited.memo));
+    auto a = edited.PaintAt(3), b = fresh.PaintAt(3);
+    EXPECT_TRUE(SamePicture(*a, *b));
 }
