@@ -12,7 +12,8 @@ class Section;
 namespace app {
 
 // What of a name a tree row can show: no row draws past the first edit::kRowTextScan
-// characters of its text, so a longer name is cut there, between characters.
+// characters of its text, so a longer name is cut there, between characters. Lists,
+// labels, chart titles and table headings show a name this far too.
 std::string ShownName(const std::string& name);
 // editing: the values are in-place editors (class "EDIT"). The names of the hull, the
 // appendages and the frames are the part of them a row shows (ShownName); their editors

@@ -153,6 +153,8 @@ public:
     // otherwise. Success enters the file in the recent lists.
     bool OpenHull(const std::string& path);
     bool SaveHull(const std::string& path);
+    // The save dialog, offering the hull's own file; the hull written to the file chosen.
+    bool SaveHullAs();
     // The window geometry written to and read from the settings file.
     void ApplyGeometry(int left, int top, int width, int height, int bodyPlanWidth, int bodyPlanHeight);
 
@@ -321,7 +323,7 @@ private:
     void BuildCalculations();
     void LayoutHydroPanel();
     void Resize() override;
-    static constexpr int kViewMinWidth = 330;
+    static constexpr int kViewMinWidth = 460;
     void BuildMenus();
     void BuildDialogs();
     void ConnectDialogCommands();
@@ -386,6 +388,8 @@ private:
     // Shows what failed, with the reason when there is one.
     void ShowFailure(const std::string& what, const std::string& reason);
 
+    // The file the hull was opened from or last saved to; empty for a new or imported hull.
+    std::string hullPath_;
     int liveRuns_ = 0;
     bool closeAfterRun_ = false;
 };

@@ -117,7 +117,7 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
                  " file holds " + (one ? "its" : "their") + " starboard half, which reads back mirrored: " +
                  FrameNames(*a, m));
         }
-        // The reader keeps one frame of each Y.
+        // Frames the reader refuses by the Y the file gives them.
         if (const std::vector<std::size_t> y = gf ? a->GfFramesAtATakenY() : std::vector<std::size_t>{}; !y.empty()) {
             warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(y.size(), "frame", "frames") +
                  " at the Y of another frame, as the " + format + " file writes it: " +
@@ -145,7 +145,7 @@ bool TMainForm::ConfirmLoseChanges()
     switch (AskMessageBox(ask)) {
     case mrYes:
         // The command goes on only once the hull is saved.
-        return SaveHullDialog->Execute() && SaveHull(SaveHullDialog->FileName);
+        return SaveHullAs();
     case mrNo: return true;
     default: return false;
     }
@@ -164,6 +164,7 @@ bool TMainForm::OpenHull(const std::string& path)
         ShowFailure("Could not open " + path, r.Reason());
         return false;
     }
+    hullPath_ = path;
     Runs->ClearResults();
     RememberFile(path);
     return true;
@@ -175,14 +176,22 @@ bool TMainForm::SaveHull(const std::string& path)
         ShowFailure("Could not save " + path, r.Reason());
         return false;
     }
+    hullPath_ = path;
     RememberFile(path);
     return true;
+}
+
+bool TMainForm::SaveHullAs()
+{
+    SaveHullDialog->FileName = hullPath_;
+    return SaveHullDialog->Execute() && SaveHull(SaveHullDialog->FileName);
 }
 
 void TMainForm::N1Click(TObject*)
 {
     if (!ConfirmLoseChanges()) return;
     model_.New();
+    hullPath_.clear();
     Runs->ClearResults();
 }
 
@@ -194,7 +203,7 @@ void TMainForm::Open1Click(TObject*)
 
 void TMainForm::Save1Click(TObject*)
 {
-    if (SaveHullDialog->Execute()) SaveHull(SaveHullDialog->FileName);
+    SaveHullAs();
 }
 
 void TMainForm::Appendage1Click(TObject*)
@@ -223,6 +232,7 @@ void TMainForm::GFFile1Click(TObject*)
         return;
     }
     model_.Replace(std::move(read));
+    hullPath_.clear();
     Runs->ClearResults();
 }
 

@@ -1,5 +1,6 @@
 // The model inspector: the tree's set-up and pop-up menu, the model commands of the tool
 // bar, the frames list, the page switch and the status bar's names.
+#include "app/HullTreeText.h"
 #include "app/MainForm.h"
 #include "app/OffsetsTable.h"
 #include "base/StrUtils.h"
@@ -113,7 +114,7 @@ void TMainForm::FillFramesList()
 
 std::string TMainForm::FramesListText(const core::Section& f)
 {
-    return f.name + ": Y = " + base::FloatToStrG(f.GetY(), 15);
+    return ShownName(f.name) + ": Y = " + base::FloatToStrG(f.GetY(), 15);
 }
 
 void TMainForm::RefreshFramesList()

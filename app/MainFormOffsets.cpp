@@ -85,23 +85,27 @@ void TMainForm::FillOffsetGrid()
     OffsetGrid->CancelEdit();
     OffsetGrid->SetRowCountEx(2);
     OffsetGrid->ClearRect(0, 1, 2, 1);
+    OffsetGrid->ShowPoints(0, nullptr);
     const core::SectionShape* f = CurrentSection();
     if (!f) return;
     const int n = int(f->GetOffsetCount());
     if (n == 0 || model_.CurrentPoint() > n - 1) return;
     OffsetGrid->SetRowCountEx(n + 1);
-    for (int i = 0; i < n; ++i) {
-        OffsetGrid->SetInts(0, i + 1, i);
-        OffsetGrid->SetFloats(1, i + 1, f->GetX(unsigned(i)));
-        OffsetGrid->SetFloats(2, i + 1, f->GetZ(unsigned(i)));
-    }
+    // The rows are filled as they show, from the frame current then.
+    OffsetGrid->ShowPoints(n, [this](int i, double& x, double& z) {
+        const core::SectionShape* s = CurrentSection();
+        if (!s || i < 0 || unsigned(i) >= s->GetOffsetCount()) return false;
+        x = s->GetX(unsigned(i));
+        z = s->GetZ(unsigned(i));
+        return true;
+    });
 }
 
 void TMainForm::RefreshOffsetGrid()
 {
     const core::SectionShape* f = CurrentSection();
     const int n = f ? int(f->GetOffsetCount()) : 0;
-    if (!f || n == 0 || OffsetGrid->RowCount() != n + 1) {
+    if (!f || n == 0 || OffsetGrid->PointCount() != n || OffsetGrid->RowCount() != n + 1) {
         // Points came or went: the table anew, where it was scrolled, the current point's row current.
         const int top = OffsetGridTopRow();
         FillOffsetGrid();
@@ -109,10 +113,7 @@ void TMainForm::RefreshOffsetGrid()
         return;
     }
     // The same points: their values in place, so an edit in the table goes on.
-    for (int i = 0; i < n; ++i) {
-        OffsetGrid->SetFloats(1, i + 1, f->GetX(unsigned(i)));
-        OffsetGrid->SetFloats(2, i + 1, f->GetZ(unsigned(i)));
-    }
+    OffsetGrid->RefreshPoints();
 }
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)

@@ -112,7 +112,8 @@ void TMainForm::RefreshTreeTexts()
     // text their editors wrote.
     constexpr int kFirstExtent = 6;
     if (InfoNode->Count() == kHullInfoCount)
-        for (int k = kFirstExtent; k < kHullInfoCount; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, editing));
+        for (int k = kFirstExtent; k < kHullInfoCount; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, false));
+    const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     update(AppendagesNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
         const core::Appendage& a = Hull.Appendages()[i];
@@ -410,15 +411,9 @@ void TMainForm::WordWrap1Click(TObject*)
     HullTreeView->SetWordWrap(WordWrap1->Checked());
 }
 
-void TMainForm::ExpandAll1Click(TObject*)
-{
-    for (TTreeNode* n = HullTreeView->Items()->GetFirstNode(); n; n = n->GetNextSibling()) n->Expand(true);
-}
+void TMainForm::ExpandAll1Click(TObject*) { HullTreeView->FullExpand(); }
 
-void TMainForm::CollapseAll1Click(TObject*)
-{
-    for (TTreeNode* n = HullTreeView->Items()->GetFirstNode(); n; n = n->GetNextSibling()) n->Collapse(true);
-}
+void TMainForm::CollapseAll1Click(TObject*) { HullTreeView->FullCollapse(); }
 
 // --- Selecting nodes from code ---
 

@@ -11,6 +11,66 @@ void TOffsetGrid::EndEdit()
     if (EditorMode()) HideEditor();
 }
 
+void TOffsetGrid::ShowPoints(int count, TPointSource point)
+{
+    point_ = std::move(point);
+    filled_.assign(std::size_t(std::max(count, 0)) + 1, false);
+    FillRows(1, kFirstRows);
+    FillRows(TopRow(), TopRow() + VisibleRowCount());
+}
+
+void TOffsetGrid::RefreshPoints()
+{
+    if (!point_) return;
+    for (std::size_t row = 1; row < filled_.size(); ++row) {
+        double x = 0, z = 0;
+        if (!filled_[row] || !point_(int(row) - 1, x, z)) continue;
+        SetFloats(1, int(row), x);
+        SetFloats(2, int(row), z);
+    }
+}
+
+void TOffsetGrid::FillRows(int first, int last)
+{
+    if (!point_) return;
+    first = std::max(first, 1);
+    last = std::min(last, int(filled_.size()) - 1);
+    for (int row = first; row <= last; ++row) {
+        if (filled_[std::size_t(row)]) continue;
+        filled_[std::size_t(row)] = true;
+        double x = 0, z = 0;
+        if (!point_(row - 1, x, z)) continue;
+        ++rowsFilled_;
+        SetInts(0, row, row - 1);
+        SetFloats(1, row, x);
+        SetFloats(2, row, z);
+    }
+}
+
+void TOffsetGrid::Paint()
+{
+    FillRows(TopRow(), TopRow() + VisibleRowCount());
+    grid::TExStringGrid::Paint();
+}
+
+void TOffsetGrid::TopLeftChanged()
+{
+    FillRows(TopRow(), TopRow() + VisibleRowCount());
+    grid::TExStringGrid::TopLeftChanged();
+}
+
+std::string TOffsetGrid::GetEditText(int ACol, int ARow)
+{
+    FillRows(ARow, ARow);
+    return grid::TExStringGrid::GetEditText(ACol, ARow);
+}
+
+void TOffsetGrid::SelectionChanged(int ALeft, int ATop, int ARight, int ABottom)
+{
+    FillRows(std::min(ATop, ABottom), std::max(ATop, ABottom));
+    grid::TExStringGrid::SelectionChanged(ALeft, ATop, ARight, ABottom);
+}
+
 bool PlaceNewPoint(const std::vector<double>& X, const std::vector<double>& Z, int p, bool midpoint, TNewPoint& out)
 {
     const int n = int(std::min(X.size(), Z.size()));

@@ -3,6 +3,7 @@
 // cell keeps them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "widgets/grid/ExGrid.h"
 
@@ -18,6 +19,30 @@ public:
     void EndEdit();
     // Drops an edit in progress: the cell keeps its text.
     void CancelEdit() { CancelInplaceEdit(); }
+
+    // Rows 1 to count show points 0 to count - 1: the index, X and Z that point gives. A
+    // row is filled when it first shows, is edited or selected (the first kFirstRows at
+    // once), so a frame of millions of points costs the table the rows that show.
+    using TPointSource = std::function<bool(int i, double& x, double& z)>;
+    static constexpr int kFirstRows = 1000;
+    void ShowPoints(int count, TPointSource point);
+    // The number of points the rows show.
+    int PointCount() const { return point_ ? int(filled_.size()) - 1 : 0; }
+    // The rows filled so far read their points again: the values changed, not their count.
+    void RefreshPoints();
+    // The rows filled from points since the table was made.
+    std::size_t RowsFilled() const { return rowsFilled_; }
+
+    void Paint() override;
+    void TopLeftChanged() override;
+    std::string GetEditText(int ACol, int ARow) override;
+    void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom) override;
+
+private:
+    void FillRows(int first, int last);
+    TPointSource point_;
+    std::vector<bool> filled_;  // by row
+    std::size_t rowsFilled_ = 0;
 };
 
 // Where "Insert Point" puts a new point in a frame of n points whose current point is p:

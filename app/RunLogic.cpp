@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/HullTreeText.h"
 #include "base/DateTime.h"
 #include "base/StrUtils.h"
 #include "core/DraughtSearch.h"
@@ -235,10 +236,10 @@ std::vector<ReportRow> HydroHeaderRows(const core::Hullform& hull, const RunStam
         for (const auto& a : hull.Appendages())
             rows.push_back({{0, 4,
                              std::string("<FONT color=\"") + (a.active ? "#00FF00" : "#FF0000") + "\">" +
-                                 "Appendage - " + edit::HTMLPrep(a.name) + (a.active ? " is Active" : " is Inactive") +
+                                 "Appendage - " + edit::HTMLPrep(ShownName(a.name)) + (a.active ? " is Active" : " is Inactive") +
                                  "</FONT>"}});
     for (ReportRow& r :
-         RunHeaderRows(stamp, trim, density, "<B>Table of Hydrostatic Properties for " + edit::HTMLPrep(hull.name), 12))
+         RunHeaderRows(stamp, trim, density, "<B>Table of Hydrostatic Properties for " + edit::HTMLPrep(ShownName(hull.name)), 12))
         rows.push_back(std::move(r));
     return rows;
 }

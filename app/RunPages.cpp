@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/AppForms.h"
+#include "app/HullTreeText.h"
 #include "app/MainForm.h"
 #include "app/PrefForm.h"
 #include "app/RunLogic.h"
@@ -160,22 +161,27 @@ TCaptionPanel* InputPanel(TComponent* owner, TWinControl* parent, const std::str
 
 // Lays the inputs of a panel out in their rows from x = 80 (the Run button is before it)
 // as far as the panel is wide; a row that the panel cannot hold goes on in a row of its own
-// right below it, from the left edge (below the Run button), so that every input stays
-// inside the page in reading order and the results above keep their room. The panel grows
-// to hold the rows.
+// right below it, from the left edge (below the Run button), and the next row follows on
+// there while its inputs fit, so that every input stays inside the page in reading order
+// and the results above keep their room. The panel grows to hold the rows.
 void FlowInputs(TWinControl* panel, const std::vector<std::vector<TControl*>>& rows, int minHeight)
 {
     constexpr int kLeft = 80, kWrapLeft = 8, kTop = 20, kRowStep = 46, kColStep = 120, kBelow = 30;
     const int right = panel->ClientWidth() - 4;
     int top = kTop - kRowStep;
+    int x = 0;
+    bool wrapped = false;  // the last row went on below: the next one may follow it there
     for (const std::vector<TControl*>& row : rows) {
-        top += kRowStep;
-        int x = kLeft;
+        if (!wrapped) {
+            top += kRowStep;
+            x = kLeft;
+        }
         for (std::size_t i = 0; i < row.size(); ++i) {
             TControl* c = row[i];
-            if (i > 0 && x + c->Width() > right) {
+            if ((i > 0 || wrapped) && x + c->Width() > right) {
                 x = kWrapLeft;
                 top += kRowStep;
+                wrapped = true;
             }
             c->SetBounds(x, top, c->Width(), c->Height());
             x += std::max(kColStep, c->Width() + 10);
@@ -217,6 +223,55 @@ chart::TChart* ResultChart(TComponent* owner, TWinControl* parent, const std::st
     c->Legend().SetCheckBoxes(true);
     c->Title().SetText({title});
     return c;
+}
+
+// Keeps a graph on its page at least minWidth x minHeight, the size at which its titles,
+// axis labels and legend entries fit: on a smaller page scroll bars move it.
+void KeepGraphSize(TComponent* owner, TWinControl* page, chart::TChart* c, int minWidth, int minHeight)
+{
+    c->SetAlign(alNone);
+    auto* across = MakeControl<TScrollBar>(owner, page, c->Name() + "Across");
+    auto* down = MakeControl<TScrollBar>(owner, page, c->Name() + "Down");
+    down->SetKind(sbVertical);
+    for (TScrollBar* bar : {across, down}) {
+        bar->SetTabStop(false);
+        bar->SetVisible(false);
+    }
+    auto place = [=](TObject*) {
+        const int barWidth = down->Width(), barHeight = across->Height();
+        int w = page->ClientWidth(), h = page->ClientHeight();
+        bool wide = w < minWidth, tall = h < minHeight;
+        if (wide) h -= barHeight;
+        if (tall) w -= barWidth;
+        if (!wide && w < minWidth) {
+            wide = true;
+            h -= barHeight;
+        }
+        if (!tall && h < minHeight) {
+            tall = true;
+            w -= barWidth;
+        }
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+        auto fit = [](TScrollBar* bar, bool shown, int full, int seen) {
+            bar->SetVisible(shown);
+            bar->SetPageSize(0);
+            bar->SetParams(shown ? bar->Position() : 0, 0, std::max(full, seen) - 1);
+            bar->SetPageSize(seen);
+            bar->LargeChange = std::max(1, seen - 20);
+            bar->SmallChange = 20;
+        };
+        fit(across, wide, minWidth, w);
+        fit(down, tall, minHeight, h);
+        across->SetBounds(0, h, w, barHeight);
+        down->SetBounds(w, 0, barWidth, h);
+        c->SetBounds(-across->Position(), -down->Position(), std::max(w, minWidth), std::max(h, minHeight));
+        across->BringToFront();
+        down->BringToFront();
+    };
+    page->OnResize = place;
+    across->OnChange = place;
+    down->OnChange = place;
 }
 
 // Table and graph pages of a calculation page.
@@ -308,6 +363,7 @@ void TRunPages::BuildHydroPage()
                 "Hydrostatics");
     HydroGrid->SetRowCountEx(5);
     chart::TChart* c = HydroChart;
+    KeepGraphSize(&form_, c->Parent(), c, kHydroGraphWidth, kHydroGraphHeight);
     c->SetMarginUnits(chart::muPixels);
     c->SetMarginBottom(100);
     c->BottomAxis().Title().SetCaption("Displacement (Te)");
@@ -733,7 +789,7 @@ void TRunPages::HydroRun(TRunControl& c)
     EndPacing();
     InsertHeaderRows(g, runs::HydroHeaderRows(form_.Model().Hull(), runs::RunStamp::Now(), trim, s.density,
                                               form_.ShowActiveAppendages[0]->Checked()));
-    HydroChart->Title().SetText({"Hydrostatic Properties for " + form_.Model().Hull().name});
+    HydroChart->Title().SetText({"Hydrostatic Properties for " + ShownName(form_.Model().Hull().name)});
     if (!c.failure) return;
     if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
@@ -849,7 +905,7 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
     }
     EndPacing();
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
-                                            "<B>Table of Cross Curves for " + edit::HTMLPrep(form_.Model().Hull().name), 5));
+                                            "<B>Table of Cross Curves for " + edit::HTMLPrep(ShownName(form_.Model().Hull().name)), 5));
     if (!c.failure) return;
     if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), largestFloated.FailureKind()));
 }
@@ -917,8 +973,8 @@ void TRunPages::LongCurveRun(TRunControl& c)
             SetNumber(g, col, sum + 2, values[std::size_t(col)]);
     }
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
-                                            "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(form_.Model().Hull().name), 12));
-    LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + form_.Model().Hull().name});
+                                            "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(ShownName(form_.Model().Hull().name)), 12));
+    LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + ShownName(form_.Model().Hull().name)});
     FitValueAxis(LongBendingChart);
     if (!c.failure) return;
     if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
@@ -977,9 +1033,21 @@ int FilterIndexForName(const std::string& path, int chosen, const std::string& f
     return chosen;
 }
 
+namespace {
+// Runs a dialog shared by the pages offering this page's own last name, which a
+// confirmed dialog replaces.
+bool ExecuteWithName(TSaveDialog* dialog, std::string& name)
+{
+    dialog->FileName = name;
+    if (!dialog->Execute()) return false;
+    name = dialog->FileName;
+    return true;
+}
+}  // namespace
+
 void TRunPages::ReportSaveClick(TRunKind kind)
 {
-    if (!SaveReportDialog->Execute()) return;
+    if (!ExecuteWithName(SaveReportDialog, reportNames_[kind])) return;
     grid::TExStringGrid* g = Grid(kind);
     const std::string& path = SaveReportDialog->FileName;
     // A name typed with one of the filters' extensions is written as that filter's.
@@ -1000,7 +1068,7 @@ void TRunPages::ReportCopyClick(TRunKind kind) { Grid(kind)->CopySelectionToClip
 
 void TRunPages::GraphSaveClick(TRunKind kind)
 {
-    if (!SaveGraphDialog->Execute()) return;
+    if (!ExecuteWithName(SaveGraphDialog, graphNames_[kind])) return;
     // A name typed without an extension gets the chosen filter's own from the dialog.
     const std::string& path = SaveGraphDialog->FileName;
     chart::TChart* c = Chart(kind);

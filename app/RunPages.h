@@ -72,6 +72,9 @@ public:
     grid::TExStringGrid *HydroGrid, *CrossCurvesGrid, *LongBendingGrid;
     chart::TChart *HydroChart, *CCChart, *LongBendingChart;
     platform::TSaveDialog *SaveReportDialog, *SaveGraphDialog;
+    // The smallest size of the hydrostatics graph at which its titles, axis labels and
+    // legend entries fit; a smaller page scrolls it.
+    static constexpr int kHydroGraphWidth = 520, kHydroGraphHeight = 380;
 
     grid::TExStringGrid* Grid(TRunKind k) const;
     chart::TChart* Chart(TRunKind k) const;
@@ -131,6 +134,8 @@ private:
     // After each row of a loop.
     void RowDone();
     void SetRedraw(bool on);
+    // The name each page's report and graph were last saved to, which its dialog offers.
+    std::string reportNames_[3], graphNames_[3];
     bool pacing_ = false;
     std::vector<platform::TWinControl*> pacedViews_;
     std::chrono::steady_clock::time_point lastFrame_;

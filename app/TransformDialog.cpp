@@ -5,6 +5,7 @@
 
 #include "app/Components.h"
 #include "app/DialogControls.h"
+#include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
 #include "base/StrUtils.h"
 #include "platform/controls/ExtCtrls.h"
@@ -115,7 +116,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         if (Model->HasFrame()) {
             const core::Appendage& a = h.Appendages()[std::size_t(app)];
             const core::Section& s = a.Frames()[std::size_t(frame)];
-            SelectedLabel->SetCaption("App = " + a.name + ", Fr = " + s.name);
+            SelectedLabel->SetCaption("App = " + ShownName(a.name) + ", Fr = " + ShownName(s.name));
             enable(true);
             setExtents(s.GetMaxX(), s.GetY(), s.GetMaxZ(), s.GetMinX(), s.GetY(), s.GetMinZ());
         } else {
@@ -127,7 +128,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
     } else if (kind == Target::Appendage) {
         if (Model->HasAppendage()) {
             const core::Appendage& a = h.Appendages()[std::size_t(app)];
-            SelectedLabel->SetCaption("App = " + a.name);
+            SelectedLabel->SetCaption("App = " + ShownName(a.name));
             enable(true);
             setExtents(a.GetMaxX(), a.GetMaxY(), a.GetMaxZ(), a.GetMinX(), a.GetMinY(), a.GetMinZ());
         } else {
@@ -136,7 +137,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         }
         FillCheckList(keepMarks);
     } else {
-        SelectedLabel->SetCaption("Hull = " + h.name);
+        SelectedLabel->SetCaption("Hull = " + ShownName(h.name));
         ExecuteBtn->SetEnabled(true);
         if (RangeCheckBox->Checked()) RangeCheckBox->SetChecked(false);
         RangeCheckBoxClick(RangeCheckBox);

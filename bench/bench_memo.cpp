@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 
@@ -292,23 +293,61 @@ double CpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The ways of editing the line: a keystroke at its end, a 100-character paste there, a
+// selection of 100 characters deleted there, the same cut and pasted back, and a keystroke
+// in the middle of the line. Each with its paint, then its undo and redo with theirs.
+enum EditPath { kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle };
+const char* const kPathNames[] = {"keystroke at the end", "paste at the end", "selection deleted at the end",
+                                  "cut and paste back at the end", "keystroke in the middle"};
+
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
-// by set-up and length.
+// by set-up, edit path and length.
 struct EditCosts {
-    double load = 0, type = 0, undo = 0, held = 0;
+    double load = 0, edit = 0, undo = 0, redo = 0, held = 0;
 };
-std::map<std::pair<int, long>, EditCosts>& Costs()
+std::map<std::tuple<int, int, long>, EditCosts>& Costs()
 {
-    static std::map<std::pair<int, long>, EditCosts> costs;
+    static std::map<std::tuple<int, int, long>, EditCosts> costs;
     return costs;
 }
 
-// One load per run (timed once), then per iteration a keystroke at the end with its paint
-// and its undo with its paint, each timed on its own.
+// The edit of a path at its place, with the caret put there first (not timed).
+void PlaceFor(LongLineView& view, int path, long n)
+{
+    memo::TExCustomMemo* m = view.memo;
+    if (path == kTypeMiddle) {
+        const platform::TPoint p = m->StoredPos(int(n / 2), 0);
+        m->SetCursor(p.X, p.Y);
+    } else if (path == kDeleteEnd || path == kCutPasteEnd) {
+        const platform::TPoint a = m->StoredPos(int(n - 100), 0), b = m->StoredPos(int(n), 0);
+        m->SetSelection(a.X, a.Y, b.X, b.Y);
+    } else {
+        view.ToEnd();
+    }
+}
+
+void EditBy(LongLineView& view, int path)
+{
+    memo::TExCustomMemo* m = view.memo;
+    switch (path) {
+    case kPasteEnd: m->InsertText(std::string(100, 'p')); break;
+    case kDeleteEnd: m->DeleteSelection(); break;
+    case kCutPasteEnd:
+        m->CutToClipBoard();
+        m->PasteFromClipBoard();
+        break;
+    default: m->InsertChar('x'); break;
+    }
+}
+
+// One load per run (timed once), then per iteration the edit with its paint, its undo with
+// its paint and its redo with its paint, each timed on its own; the redo is undone again
+// untimed so that each iteration starts from the loaded text.
 void BM_LongLineEdit(benchmark::State& state)
 {
     const int setup = int(state.range(0));
     const long n = long(state.range(1));
+    const int path = int(state.range(2));
     const std::string line = setup == kOneUrl ? OneUrl(std::size_t(n)) : LongLine(std::size_t(n));
     EditCosts c;
     const double heap = HeapBytes();
@@ -320,25 +359,40 @@ void BM_LongLineEdit(benchmark::State& state)
     view.ToEnd();
     long k = 0;
     for (auto _ : state) {
-        t = CpuMs();
-        view.memo->InsertChar('x');
+        state.PauseTiming();
+        PlaceFor(view, path, n);
         view.Paint();
-        const double typed = CpuMs();
+        state.ResumeTiming();
+        t = CpuMs();
+        EditBy(view, path);
+        view.Paint();
+        const double edited = CpuMs();
         view.memo->Undo();
         view.Paint();
         const double undone = CpuMs();
-        c.type += typed - t;
-        c.undo += undone - typed;
+        view.memo->Redo();
+        view.Paint();
+        const double redone = CpuMs();
+        c.edit += edited - t;
+        c.undo += undone - edited;
+        c.redo += redone - undone;
         ++k;
-        state.SetIterationTime((undone - t) / 1e3);
+        state.SetIterationTime((redone - t) / 1e3);
+        state.PauseTiming();
+        while (view.memo->CanUndo()) view.memo->Undo();
+        view.memo->ClearSelection();
+        state.ResumeTiming();
     }
-    c.type /= double(std::max(1L, k));
+    c.edit /= double(std::max(1L, k));
     c.undo /= double(std::max(1L, k));
-    Costs()[{setup, n}] = c;
+    c.redo /= double(std::max(1L, k));
+    Costs()[{setup, path, n}] = c;
     state.counters["lines"] = double(view.memo->Lines()->Count());
 }
 BENCHMARK(BM_LongLineEdit)
-    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl}, {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20}})
+    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl},
+                   {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
+                   {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -453,29 +507,36 @@ int main(int argc, char** argv)
                             "in its middle %.2f ms (a pass over the half before %.2f ms, ratio %.1f)\n",
                             n, start, view, start / view, middle, pass, middle / pass);
         }
-        // Editing a long line: each step at each size against the same at 1 MB and against
-        // a short line, in each set-up; and what the editor holds beyond the text.
+        // Editing a long line: each step of each edit path at each size against the same at
+        // 1 MB and against a short line, in each set-up; and what the editor holds beyond the
+        // text. The goal: every ratio to 1 MB under 3 at 60 MB.
         const auto& costs = Costs();
+        double worst = 0;
         for (int setup : {kNoWrap, kLogWrap, kUrls, kOneUrl}) {
-            const auto shortLine = costs.find({setup, 100}), oneMB = costs.find({setup, 1L << 20});
-            if (shortLine == costs.end() || oneMB == costs.end()) continue;
-            std::printf("long line, %s (CPU ms; ratio to 1 MB, to a short line):\n", kSetupNames[setup]);
-            for (long n : {1L << 20, 4L << 20, 16L << 20, 60L << 20}) {
-                const auto it = costs.find({setup, n});
-                if (it == costs.end()) continue;
-                const EditCosts& c = it->second;
-                auto col = [](double v, double one, double small) {
-                    std::printf(" %8.3f (%5.2f, %7.1f)", v, one > 0 ? v / one : 0, small > 0 ? v / small : 0);
-                };
-                std::printf("  %2ld MB: load", n >> 20);
-                col(c.load, oneMB->second.load, shortLine->second.load);
-                std::printf("  type");
-                col(c.type, oneMB->second.type, shortLine->second.type);
-                std::printf("  undo");
-                col(c.undo, oneMB->second.undo, shortLine->second.undo);
-                std::printf("  held beyond the text %.1f MB\n", c.held / 1048576.0);
+            for (int path : {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle}) {
+                const auto shortLine = costs.find({setup, path, 100}), oneMB = costs.find({setup, path, 1L << 20});
+                if (shortLine == costs.end() || oneMB == costs.end()) continue;
+                std::printf("long line, %s, %s (CPU ms; ratio to 1 MB, to a short line):\n", kSetupNames[setup],
+                            kPathNames[path]);
+                for (long n : {1L << 20, 4L << 20, 16L << 20, 60L << 20}) {
+                    const auto it = costs.find({setup, path, n});
+                    if (it == costs.end()) continue;
+                    const EditCosts& c = it->second;
+                    auto col = [&](const char* what, double v, double one, double small) {
+                        std::printf("  %s %8.3f (%5.2f, %7.1f)", what, v, one > 0 ? v / one : 0, small > 0 ? v / small : 0);
+                        // A load reads the whole line: only the edits are held to the goal.
+                        if (n == (60L << 20) && one > 0 && std::string(what) != "load") worst = std::max(worst, v / one);
+                    };
+                    std::printf("  %2ld MB:", n >> 20);
+                    col("load", c.load, oneMB->second.load, shortLine->second.load);
+                    col("edit", c.edit, oneMB->second.edit, shortLine->second.edit);
+                    col("undo", c.undo, oneMB->second.undo, shortLine->second.undo);
+                    col("redo", c.redo, oneMB->second.redo, shortLine->second.redo);
+                    std::printf("  held beyond the text %.1f MB\n", c.held / 1048576.0);
+                }
             }
         }
+        if (worst > 0) std::printf("long line edits: largest ratio to 1 MB at 60 MB %.2f (goal: under 3)\n", worst);
         for (const auto& p : pairs) {
             const double ours = reporter.Time(p.ours), peer = reporter.Time(p.peer);
             if (ours > 0 && peer > 0)

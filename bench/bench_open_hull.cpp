@@ -3,10 +3,15 @@
 // descending Y, and one at the reader's offset cap, in the window and alone. Each should grow with the frames as the
 // reading does (twice the frames, about twice the time), not with their square. And the hull tree rebuilt with a hull
 // name of 1 MB and of 100 MB, which should cost the same.
+// Beside them, the files of costly sizes: hulls of many one-frame appendages and a GF file at the cap with
+// Expand All, files of empty frames at and over the cap, huge frame and hull names, and one frame of two
+// million points with the Offsets page; each in the window beside the reader alone, its floor.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "BenchHull.h"
@@ -18,6 +23,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "widgets/frame/ExPageControl.h"
 
 namespace {
 
@@ -87,6 +93,44 @@ void BM_ImportGfReadOnly(benchmark::State& state)
 }
 
 // The import command of the main window, its dialog answered with the file and its filter.
+bool IsHullFile(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".hll"; }
+bool IsDfh(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".dfh"; }
+
+// The main window, shown, whose import dialog answers with `path` and the filter its
+// extension asks for; a hull an import leaves is not saved before the next.
+class ImportingWindow {
+public:
+    explicit ImportingWindow(const std::string& path)
+    {
+        app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
+        app::CreateAppForms();
+        main = app::MainForm;
+        main->Show();
+        platform::Application->ProcessMessages();
+        oldDialog_ = platform::SetDialogHook([path](platform::TCommonDialog& d) {
+            auto& od = dynamic_cast<platform::TOpenDialog&>(d);
+            od.FileName = path;
+            od.FilterIndex = IsDfh(path) ? 2 : 1;
+            return true;
+        });
+        oldBox_ = platform::SetMessageBoxHook([](const platform::TMessageBoxRequest&) { return int(platform::mrNo); });
+    }
+    ~ImportingWindow()
+    {
+        platform::SetMessageBoxHook(oldBox_);
+        platform::SetDialogHook(oldDialog_);
+        main->Close();
+        app::FreeAppForms();
+        app::SetSettingsFileOverride("");
+    }
+    app::TMainForm* main = nullptr;
+
+private:
+    platform::TDialogHook oldDialog_;
+    platform::TMessageBoxHook oldBox_;
+};
+
+// The import command of the main window, its dialog answered with the file and its filter.
 void BM_ImportGfInWindow(benchmark::State& state)
 {
     const bool atCap = state.range(1) > 0;
@@ -94,34 +138,16 @@ void BM_ImportGfInWindow(benchmark::State& state)
         atCap ? GfAtCap(int(state.range(0)), int(state.range(1))) : GfDescending(int(state.range(0)));
     const std::size_t frames = std::size_t(state.range(0));
     const std::size_t shapes = atCap ? 255 : 1;
-    app::SetSettingsFileOverride((kDir / "Korvelo.INI").string());
-    app::CreateAppForms();
-    app::TMainForm* main = app::MainForm;
-    main->Show();
-    platform::Application->ProcessMessages();
-    const platform::TDialogHook old = platform::SetDialogHook([&](platform::TCommonDialog& d) {
-        auto& od = dynamic_cast<platform::TOpenDialog&>(d);
-        od.FileName = path;
-        od.FilterIndex = 1;
-        return true;
-    });
-    // The hull an import leaves is not saved before the next.
-    const platform::TMessageBoxHook oldBox =
-        platform::SetMessageBoxHook([](const platform::TMessageBoxRequest&) { return int(platform::mrNo); });
+    const ImportingWindow window(path);
+    app::TMainForm* main = window.main;
     for (auto _ : state) {
         main->GFFile1Click(main->GFFile1);
         platform::Application->ProcessMessages();
         if (main->Model().Hull().Appendages().size() != shapes || main->Model().Hull().Appendages()[0].Frames().size() != frames)
             state.SkipWithError("the file was not read");
     }
-    platform::SetMessageBoxHook(oldBox);
-    platform::SetDialogHook(old);
     state.counters["frames"] = double(state.range(0));
-    main->Close();
-    app::FreeAppForms();
-    app::SetSettingsFileOverride("");
 }
-
 
 void BM_OpenHullReadOnly(benchmark::State& state)
 {
@@ -180,6 +206,142 @@ void BM_TreeRebuildWithAHugeHullName(benchmark::State& state)
     app::FreeAppForms();
     app::SetSettingsFileOverride("");
 }
+// ---- the files of costly sizes, each in the window beside the reader alone
+
+// A file written once into the bench folder.
+std::string Written(const std::string& name, const std::function<std::string()>& text)
+{
+    std::filesystem::create_directories(kDir);
+    const std::string path = (kDir / name).string();
+    if (std::filesystem::exists(path)) return path;
+    const std::string t = text();
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(t.data(), 1, t.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+// A hull file of `count` appendages of one frame of three offsets, the first frame and the
+// hull named with `nameBytes` characters.
+std::string ManyAppendages(int count, std::size_t nameBytes = 4)
+{
+    return Written("many-" + std::to_string(count) + "-" + std::to_string(nameBytes) + ".hll", [=] {
+        std::string name = "Keel";
+        while (name.size() < nameBytes) name += " Chine";
+        std::string text = "<HULL>\r\n<HULL_NAME>\r\n" + name + "\r\n</HULL_NAME>\r\n";
+        for (int i = 0; i < count; ++i)
+            text += "<APPENDAGE>\r\n<APPENDAGE_NAME>\r\nA" + std::to_string(i) +
+                    "\r\n</APPENDAGE_NAME>\r\n<SECTION>\r\n<SECTION_NAME>\r\n" + (i == 0 ? name : "F") +
+                    "\r\n</SECTION_NAME>\r\n<YCOORD> 1 </YCOORD>\r\n<OFFSET_COUNT> 3 </OFFSET_COUNT>\r\n<OFFSETS>\r\n"
+                    "0 0\r\n1 0\r\n0 1\r\n</OFFSETS>\r\n</SECTION>\r\n</APPENDAGE>\r\n";
+        return text + "</HULL>\r\n";
+    });
+}
+
+// A GF file of one shape of `frames` frames without points (each made up to three).
+std::string GfEmptyFrames(int frames)
+{
+    return Written("empty-" + std::to_string(frames) + ".gf", [=] {
+        std::string text = "Empty\n* E " + std::to_string(frames) + "\n";
+        for (int k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
+        return text;
+    });
+}
+
+// A DFH file of `frames` frames without points.
+std::string DfhEmptyFrames(int frames)
+{
+    return Written("empty-" + std::to_string(frames) + ".dfh", [=] {
+        std::string text = "Empty\n" + std::to_string(frames) + ",0\n";
+        for (int k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
+        return text;
+    });
+}
+
+// A GF file of one shape of one frame of `points` points.
+std::string GfOneFrame(int points)
+{
+    return Written("one-frame-" + std::to_string(points) + ".gf", [=] {
+        std::string text = "One\n* O 1\n1," + std::to_string(points) + "\n";
+        for (int k = 0; k < points; ++k) text += std::to_string(1 + k % 7) + "," + std::to_string(k) + "\n";
+        return text;
+    });
+}
+
+enum class Then { Nothing, ExpandAll, FramesPage, OffsetsPage };
+
+struct IssueFile {
+    const char* what;
+    std::function<std::string()> path;
+    Then then;
+};
+
+const IssueFile kIssueFiles[] = {
+    {"hull of 1,000 one-frame appendages, Expand All", [] { return ManyAppendages(1000); }, Then::ExpandAll},
+    {"hull of 2,000 one-frame appendages, Expand All", [] { return ManyAppendages(2000); }, Then::ExpandAll},
+    {"hull of 4,000 one-frame appendages, Expand All", [] { return ManyAppendages(4000); }, Then::ExpandAll},
+    {"hull of 10,000 one-frame appendages, Expand All", [] { return ManyAppendages(10000); }, Then::ExpandAll},
+    {"GF at the offset cap (255 x 1174 x 3), Expand All", [] { return GfAtCap(1174, 3); }, Then::ExpandAll},
+    // An empty frame reads as three points, five once mirrored, and its charge of eight.
+    {"GF of 322,638 empty frames (at the cap)", [] { return GfEmptyFrames(322638); }, Then::Nothing},
+    {"GF of 830,000 empty frames (refused)", [] { return GfEmptyFrames(830000); }, Then::Nothing},
+    {"DFH of 524,288 empty frames (at the cap), Expand All", [] { return DfhEmptyFrames(524288); }, Then::ExpandAll},
+    {"DFH of 4,000,000 empty frames (refused)", [] { return DfhEmptyFrames(4000000); }, Then::Nothing},
+    {"frame name of 1 MB, Frames page", [] { return ManyAppendages(1, 1 << 20); }, Then::FramesPage},
+    {"frame name of 5 MB, Frames page", [] { return ManyAppendages(1, 5 << 20); }, Then::FramesPage},
+    {"frame name of 20 MB, Frames page", [] { return ManyAppendages(1, 20 << 20); }, Then::FramesPage},
+    {"hull name of 105 MB, its open logged", [] { return ManyAppendages(1, 105 << 20); }, Then::Nothing},
+    {"GF of one frame of 2,000,000 points, Offsets page", [] { return GfOneFrame(2000000); }, Then::OffsetsPage},
+};
+
+
+void BM_IssueFileReadOnly(benchmark::State& state)
+{
+    const std::string path = kIssueFiles[state.range(0)].path();
+    for (auto _ : state) {
+        core::Hullform hull(std::string{});
+        hull.Clear();
+        const core::Result read =
+            IsHullFile(path) ? hull.OpenHullFile(path)
+            : IsDfh(path)    ? hull.ImportDfhFile(path)
+                             : hull.ImportGfFile(path, true);
+        benchmark::DoNotOptimize(read);
+    }
+}
+
+void BM_IssueFileInWindow(benchmark::State& state)
+{
+    const IssueFile& file = kIssueFiles[state.range(0)];
+    const std::string path = file.path();
+    const ImportingWindow window(path);
+    app::TMainForm* main = window.main;
+    for (auto _ : state) {
+        if (IsHullFile(path)) main->OpenHull(path);
+        else main->GFFile1Click(main->GFFile1);
+        platform::Application->ProcessMessages();
+        switch (file.then) {
+        case Then::Nothing: break;
+        case Then::ExpandAll: main->ExpandAll1Click(main->ExpandAll1); break;
+        case Then::FramesPage:
+        case Then::OffsetsPage:
+            main->ModelInspector->SetActivePageIndex(file.then == Then::FramesPage ? 1 : 2);
+            main->ModelInspectorChange(main->ModelInspector);
+            break;
+        }
+        platform::Application->ProcessMessages();
+        if (file.then != Then::Nothing) {
+            main->ModelInspector->SetActivePageIndex(0);
+            main->ModelInspectorChange(main->ModelInspector);
+        }
+    }
+}
+BENCHMARK(BM_IssueFileReadOnly)->DenseRange(0, int(std::size(kIssueFiles)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IssueFileInWindow)
+    ->DenseRange(0, int(std::size(kIssueFiles)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_TreeRebuildWithAHugeHullName)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_OpenHullReadOnly)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
@@ -194,7 +356,7 @@ BENCHMARK(BM_OpenHullInWindow)
 // the offset cap, one shape of frames x points named 255 times.
 const std::vector<std::vector<std::int64_t>> kFrames = {{25000, 50000, 100000, 200000}, {0}};
 const std::vector<std::vector<std::int64_t>> kAtCap = {{1}, {8192}};
-const std::vector<std::vector<std::int64_t>> kAtCapFrames = {{2730}, {3}};
+const std::vector<std::vector<std::int64_t>> kAtCapFrames = {{1174}, {3}};
 BENCHMARK(BM_ImportGfReadOnly)->ArgsProduct(kFrames)->ArgsProduct(kAtCap)->ArgsProduct(kAtCapFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportGfInWindow)
     ->ArgsProduct(kFrames)
@@ -228,7 +390,12 @@ int main(int argc, char** argv)
                 previous = open;
             }
         }
-        for (const char* cap : {"1/8192", "2730/3"}) {
+        for (std::size_t k = 0; k < std::size(kIssueFiles); ++k) {
+            const std::string n = std::to_string(k);
+            if (line(kIssueFiles[k].what, "BM_IssueFileReadOnly/" + n, "BM_IssueFileInWindow/" + n) > 0)
+                std::printf("\n");
+        }
+        for (const char* cap : {"1/8192", "1174/3"}) {
             const std::string what = std::string("GF at the offset cap, 255 x ") + cap + " frames x points";
             if (line(what, std::string("BM_ImportGfReadOnly/") + cap, std::string("BM_ImportGfInWindow/") + cap) > 0)
                 std::printf("\n");

@@ -108,8 +108,8 @@ public:
     // GF geometry file: this appendage's part, appended to out (1 to 255 frames), and
     // the shape of that name read from a file; a failed read leaves this appendage as it was.
     bool WriteGfPart(std::string& out, const std::string& partName) const;
-    // The frames (positions in the list) whose Y the part writes as an earlier frame's:
-    // a reader drops them.
+    // The frames (positions in the list) the GF reader drops: it places each frame by the
+    // Y the part writes, and refuses a Y that a frame other than the last holds.
     std::vector<std::size_t> GfFramesAtATakenY() const;
     // The read says why it failed; its warnings go to report.
     Result ReadGfShapeFrom(const std::string& path, const std::string& shapeName, bool mirror,

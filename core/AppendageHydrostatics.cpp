@@ -255,28 +255,59 @@ void Integrator::ThroughPair(const FramePair& p, int wet, StripEnds& e)
     }
 }
 
+// A frame of fewer than three offsets, or whose offsets lie on one line, encloses no area.
+bool EnclosesNoArea(const Section& f)
+{
+    const std::vector<double>& x = f.Xs();
+    const std::vector<double>& z = f.Zs();
+    if (x.size() < 3)
+        return true;
+    // The line through the first offset and the one farthest from it.
+    std::size_t far = 0;
+    double far2 = 0;
+    for (std::size_t k = 1; k < x.size(); ++k) {
+        const double d2 = (x[k] - x[0]) * (x[k] - x[0]) + (z[k] - z[0]) * (z[k] - z[0]);
+        if (d2 > far2) {
+            far2 = d2;
+            far = k;
+        }
+    }
+    if (!(far2 > 0))
+        return true;
+    const double dx = x[far] - x[0], dz = z[far] - z[0];
+    for (std::size_t k = 1; k < x.size(); ++k) {
+        const double cross = dx * (z[k] - z[0]) - dz * (x[k] - x[0]);
+        if (std::fabs(cross) > 1e-12 * far2)  // off the line by more than 1e-12 of its length
+            return false;
+    }
+    return true;
+}
+
 // Moves the strip ends of a pair whose frames do not both pierce the waterline; true when
-// the waterplane has ends in this pair.
+// the waterplane has ends in this pair. A frame under water that encloses no area has no
+// section to count whole: its pair stays the plain pair.
 bool Integrator::FindEnds(const FramePair& p, StripEnds& e)
 {
     const double bA = p.a.waterlineBreadth, bB = p.b.waterlineBreadth;
     if (bA > kPierce && bB > kPierce)
         return true;
     if (!(bA >= kPierce) && bB > kPierce) {
-        EndAtWaterline(p, 0, e);
+        if (!(p.w0 >= p.t0 && EnclosesNoArea(p.f0)))
+            EndAtWaterline(p, 0, e);
         return true;
     }
     if (bA > kPierce && !(bB >= kPierce)) {
-        EndAtWaterline(p, 1, e);
+        if (!(p.w1 >= p.t1 && EnclosesNoArea(p.f1)))
+            EndAtWaterline(p, 1, e);
         return true;
     }
     if (!(bA >= kPierce) && !(bB >= kPierce) && p.y1 > p.y0) {
         const bool underA = p.w0 >= p.t0, underB = p.w1 >= p.t1;
-        if (underA && !underB && p.b.area == 0) {
+        if (underA && !underB && p.b.area == 0 && !EnclosesNoArea(p.f0)) {
             ThroughPair(p, 0, e);
             return true;
         }
-        if (underB && !underA && p.a.area == 0) {
+        if (underB && !underA && p.a.area == 0 && !EnclosesNoArea(p.f1)) {
             ThroughPair(p, 1, e);
             return true;
         }

@@ -64,7 +64,7 @@ Result Appendage::ReadDfhFile(const std::string& path, ReadReport* report) {
 
     // The count only bounds the loop: a file that holds fewer frames fails at its end.
     // Frames are placed once at the end. The offsets read and mirrored count against the
-    // cap, every frame as one at least.
+    // cap, and every frame its charge.
     FramePlacer placer(a);
     std::size_t budget = kMaxForeignOffsets;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -97,8 +97,8 @@ Result Appendage::ReadDfhFile(const std::string& path, ReadReport* report) {
         // the point lies on the centreline.
         frame.MirrorHalf();
         if (lastX == 0) frame.InsertOffset(m, -lastX, lastZ);
-        // The mirror images, and a frame without points, count as well.
-        const std::size_t given = std::max<std::size_t>(frame.GetOffsetCount(), 1);
+        // The mirror images, and the frame itself, count as well.
+        const std::size_t given = FramesCharge(1, frame.GetOffsetCount());
         const std::size_t cost = given > m ? given - m : 0;
         if (cost > budget) return Result::Failure(TooManyOffsets("frames"));
         budget -= cost;

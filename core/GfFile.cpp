@@ -90,8 +90,7 @@ void SkipRecord(ForeignTextReader& in) {
 // Reads the shape whose data starts at pos into a, which has no frames, and its warnings
 // into report. Fails, with the reason, for a negative frame count, data that ends early or
 // holds text where numbers belong, a frame beyond the count, and more offsets than
-// `budget`, which is reduced by the offsets read and given, each frame counting as one at
-// least.
+// `budget`, which is reduced by the offsets read and given and by each frame's charge.
 Result ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Appendage& a, ReadReport& report,
                      std::size_t& budget) {
     ForeignTextReader in(text, pos);
@@ -176,15 +175,14 @@ Result ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Append
             });
         for (long long k = m; k >= 0 && k < kMinOutlinePoints; ++k) frame.AddOffset(lastX, lastZ);
         if (mirror && !ownBody) frame.MirrorHalf();
-        // The points made up, the mirror images and a frame that gives no offset (one
-        // dropped, its Y taken) count against the budget as well.
+        // The points made up, the mirror images and every frame, dropped or not, count
+        // against the budget as well.
         const std::size_t read = static_cast<std::size_t>(std::max<long long>(m, 0));
         const std::string frameName = frame.name;
         const std::size_t given = frame.GetOffsetCount();
         const bool placed = placer.Add(std::move(frame));
         if (!placed) report.WarnDroppedFrame(frameName, y, a.name);
-        const std::size_t cost = std::max<std::size_t>(placed ? given : 0, 1);
-        const std::size_t added = cost > read ? cost - read : 0;
+        const std::size_t added = FramesCharge(1, placed && given > read ? given - read : 0);
         if (added > budget) return Result::Failure(TooManyOffsets());
         budget -= added;
     }
@@ -301,26 +299,31 @@ bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const
 }
 
 std::vector<std::size_t> Appendage::GfFramesAtATakenY() const {
-    std::vector<std::size_t> taken;
-    std::string last;
-    bool first = true;
+    // Each Y as the reader takes it from the written text, placed as the reader places it.
+    std::vector<std::size_t> dropped;
+    Appendage placed;
+    FramePlacer placer(placed);
     for (const Section* frame : FramesByY(*this)) {
-        std::string y = Num(frame->Y * kFeetPerMetre);
-        if (!first && y == last) taken.push_back(static_cast<std::size_t>(frame - frames.data()));
-        last = std::move(y);
-        first = false;
+        const std::string written = Num(frame->Y * kFeetPerMetre);
+        ForeignTextReader in(written);
+        double yFeet = 0;
+        Section probe;
+        if (!in.ReadNumber(yFeet) || !probe.SetY(yFeet * kMetresPerFoot) || !placer.Add(std::move(probe)))
+            dropped.push_back(static_cast<std::size_t>(frame - frames.data()));
     }
-    std::sort(taken.begin(), taken.end());
-    return taken;
+    std::sort(dropped.begin(), dropped.end());
+    return dropped;
 }
 
 Result Hullform::ExportGfFile(const std::string& path) const {
     const std::size_t count = appendages.size();
     if (count == 0) {
-        return Fail("ERROR: Exporting Hull " + name + ", too few appendages for GF file format (1<Num Appendages<256)");
+        return Fail("ERROR: Exporting Hull " + CutForLog(name) +
+                    ", too few appendages for GF file format (1<Num Appendages<256)");
     }
     if (count > kMaxGfCount) {
-        return Fail("ERROR: Exporting Hull " + name + ", too many frames for GF file format (1<Num Appendages<256)");
+        return Fail("ERROR: Exporting Hull " + CutForLog(name) +
+                    ", too many frames for GF file format (1<Num Appendages<256)");
     }
     // Every appendage is checked before anything is written.
     std::vector<double> xs, zs;
@@ -328,24 +331,25 @@ Result Hullform::ExportGfFile(const std::string& path) const {
     for (const Appendage& a : appendages) {
         const std::size_t frameCount = a.frames.size();
         if (frameCount == 0 || frameCount > kMaxGfCount) {
-            return Fail("ERROR: Exporting Appendage: " + a.name + ", frame count (" + base::UIntToStr(frameCount) +
-                    ") not compatible with GF file (must be between 1 and 256)");
+            return Fail("ERROR: Exporting Appendage: " + CutForLog(a.name) + ", frame count (" +
+                        base::UIntToStr(frameCount) + ") not compatible with GF file (must be between 1 and 256)");
         }
         for (const Section& frame : a.frames) {
             TakeGfPoints(frame, xs, zs);
             // Read back, a half of fewer than three points is made up to three and
             // mirrored, and a closed outline is read as it stands.
-            offsets += 2 * std::max(xs.size(), static_cast<std::size_t>(kMinOutlinePoints));
+            offsets += FramesCharge(1, 2 * std::max(xs.size(), static_cast<std::size_t>(kMinOutlinePoints)));
             if (xs.size() > kMaxGfCount) {
-                return Fail("ERROR: Exporting Appendage: " + a.name + ", frame " + frame.name + " has " +
-                            base::UIntToStr(xs.size()) + " points on its half, more than a GF frame can hold (" +
+                return Fail("ERROR: Exporting Appendage: " + CutForLog(a.name) + ", frame " + CutForLog(frame.name) +
+                            " has " + base::UIntToStr(xs.size()) + " points on its half, more than a GF frame can hold (" +
                             base::UIntToStr(kMaxGfCount) + ")");
             }
         }
     }
 
     if (offsets > kMaxGfOffsets) {
-        return Fail("ERROR: Exporting Hull " + name + ", its frames would read back as more offsets than a GF file "
+        return Fail("ERROR: Exporting Hull " + CutForLog(name) +
+                    ", its frames would read back as more offsets than a GF file "
                     "is read with (" + base::UIntToStr(kMaxGfOffsets) + ")");
     }
 
@@ -462,7 +466,7 @@ Result Hullform::ImportGfFile(const std::string& path, bool mirror) {
     // Copies hold only the frames kept, each of three offsets at least.
     std::size_t total = 0;
     for (std::size_t k : order) {
-        total += distinct[k].GetTotalOffsetCount();
+        total += FramesCharge(distinct[k].Frames().size(), distinct[k].GetTotalOffsetCount());
         if (total > kMaxGfOffsets) return fail(TooManyOffsets());
     }
 

@@ -7,6 +7,7 @@
 #include "core/DraughtSearch.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
+#include "core/ModelText.h"
 
 namespace core {
 
@@ -114,7 +115,7 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
     for (const Appendage& a : appendages)
         if (a.active && !a.FramesAscend())
             return HydroFailure(HydroFault::FramesOutOfOrder,
-                                "Failed getting hydrostatics - frames of appendage " + a.name +
+                                "Failed getting hydrostatics - frames of appendage " + CutForLog(a.name) +
                                     " are not in ascending Y");
 
     const double rho = waterDensity;

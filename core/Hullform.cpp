@@ -4,6 +4,7 @@
 
 #include "base/StrUtils.h"
 #include "core/Extent.h"
+#include "core/ModelText.h"
 
 namespace core {
 
@@ -134,7 +135,7 @@ unsigned Hullform::GetTotalOffsetCount() const {
 
 bool Hullform::LogSummary() const {
     log.WriteSeparator();
-    log.Log("NOTE: Hull name - " + name);
+    log.Log("NOTE: Hull name - " + CutForLog(name));
     log.Log("NOTE: Appendage Count: " + base::UIntToStr(GetAppendageCount()));
     log.Log("NOTE: Total Number of Offset pairs - " + base::UIntToStr(GetTotalOffsetCount()));
     log.Log("NOTE: X max and min = " + base::FloatToStr(GetMaxX()) + ", " + base::FloatToStr(GetMinX()));

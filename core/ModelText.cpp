@@ -50,8 +50,8 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
     return base::UIntToStr(n) + " " + std::string(n == 1 ? one : many);
 }
 
-std::string QuoteForLog(std::string_view text) {
-    std::string out = "\"";
+std::string CutForLog(std::string_view text) {
+    std::string out;
     const std::size_t n = std::min(text.size(), kMaxQuoted);
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -59,9 +59,10 @@ std::string QuoteForLog(std::string_view text) {
         out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
     }
     if (text.size() > n) out += "...";
-    out += "\"";
     return out;
 }
+
+std::string QuoteForLog(std::string_view text) { return "\"" + CutForLog(text) + "\""; }
 
 Result CheckName(std::string_view name) {
     static constexpr std::string_view kNameEnds[] = {"</HULL_NAME>", "</APPENDAGE_NAME>", "</SECTION_NAME>"};
@@ -77,7 +78,8 @@ Result CheckName(std::string_view name) {
 
 std::string TooManyOffsets(std::string_view what) {
     return "The " + std::string(what) + " of the file give more offsets than the reader allows (" +
-           base::UIntToStr(kMaxForeignOffsets) + ")";
+           base::UIntToStr(kMaxForeignOffsets) + ", each frame counting as " + base::UIntToStr(kFrameCharge) +
+           " beside its own)";
 }
 
 void ReadReport::WarnDroppedFrame(std::string_view frameName, double y, std::string_view appendageName) {

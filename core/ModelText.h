@@ -29,8 +29,11 @@ std::string OneLine(std::string_view text);
 // v as a whole number within [min, max]; false when it is neither.
 bool ToWholeNumber(double v, long long min, long long max, long long& out);
 
-// A name or a word from a file, quoted and made fit for a log line.
+// A name or a word from a file, quoted and made fit for a log line: its first 40
+// characters, control bytes shown as '?', and "..." when it is longer.
 std::string QuoteForLog(std::string_view text);
+// The same without the quotes, for the log lines that carry a name as it stands.
+std::string CutForLog(std::string_view text);
 
 // A count and its noun, singular for one: "1 frame", "2 frames".
 std::string Counted(std::size_t n, std::string_view one, std::string_view many);
@@ -39,9 +42,16 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many);
 // refused when it holds a word that ends a name there, the reason saying so.
 Result CheckName(std::string_view name);
 
-// The offsets a foreign file (GF, DFH) may give, every frame counting as one at least:
-// far beyond any real hull, and it keeps a small file from taking gigabytes.
+// The offsets a foreign file (GF, DFH) may give, every frame charged kFrameCharge beside
+// its own offsets: far beyond any real hull, and it keeps a small file from taking
+// gigabytes.
 constexpr std::size_t kMaxForeignOffsets = std::size_t{1} << 22;
+// A frame costs the window (its outline in each view, its name, its list line) about what
+// this many offsets cost, even without offsets: a file of empty frames at the cap costs no
+// more than one of offsets.
+constexpr std::size_t kFrameCharge = 8;
+// What frames holding these offsets are charged against kMaxForeignOffsets.
+constexpr std::size_t FramesCharge(std::size_t frames, std::size_t offsets) { return offsets + frames * kFrameCharge; }
 // The reason a file over that cap is refused: "The <what> of the file give more offsets...".
 std::string TooManyOffsets(std::string_view what);
 

@@ -286,6 +286,14 @@ TPropInfo& TPropertyList::String(const std::string& Name, std::string& Field)
     return String(Name, [&Field] { return Field; }, [&Field](const std::string& v) { Field = v; });
 }
 
+TPropInfo& TPropertyList::Reference(const std::string& Name, std::function<std::string()> Get,
+                                    std::function<void(const std::string&)> Set)
+{
+    TPropInfo& p = String(Name, std::move(Get), std::move(Set));
+    p.IsReference = true;
+    return p;
+}
+
 TPropInfo& TPropertyList::WideString(const std::string& Name, std::function<std::u16string()> Get,
                                      std::function<void(const std::u16string&)> Set)
 {
@@ -683,7 +691,12 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
         const std::string v = P.GetStr();
         if (v.empty() && !P.Stored) return;
         WritePropName(P.Name);
-        WriteString(v);
+        if (!P.IsReference) WriteString(v);
+        else if (v.empty()) WriteValue(vaNil);
+        else {
+            WriteValue(vaIdent);
+            WriteStr(v);
+        }
         return;
     }
     case tkWString: {
@@ -1196,7 +1209,12 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
     case tkFloat:
         P.SetFloat(P.FloatType == ftSingle ? double(ReadSingle()) : P.FloatType == ftCurr ? ReadCurrency() : ReadFloat());
         return;
-    case tkString: P.SetStr(ReadString()); return;
+    case tkString:
+        if (P.IsReference && (NextValue() == vaIdent || NextValue() == vaNil))
+            P.SetStr(ReadValue() == vaNil ? std::string() : ReadStr());
+        else
+            P.SetStr(ReadString());
+        return;
     case tkWString: P.SetWStr(ReadWideString()); return;
     case tkClass: {
         if (P.SetNil && NextValue() == vaNil) {

@@ -102,6 +102,8 @@ struct TPropInfo {
     TOrdType OrdType = otSLong;
     TFloatType FloatType = ftExtended;
     bool IsColor = false;            // written as its name ("clRed") where it has one
+    // A text that names another component: written as an identifier, or nil for none.
+    bool IsReference = false;
     std::vector<std::string> Names;  // of an enumeration's values or a set's elements
     std::function<std::int64_t()> GetOrd;
     std::function<void(std::int64_t)> SetOrd;
@@ -171,6 +173,9 @@ public:
     TPropInfo& String(const std::string& Name, std::function<std::string()> Get,
                       std::function<void(const std::string&)> Set);
     TPropInfo& String(const std::string& Name, std::string& Field);
+    // A component by its name ("" for none); Names may list the components it can name.
+    TPropInfo& Reference(const std::string& Name, std::function<std::string()> Get,
+                         std::function<void(const std::string&)> Set);
     TPropInfo& WideString(const std::string& Name, std::function<std::u16string()> Get,
                           std::function<void(const std::u16string&)> Set);
     TPropInfo& Object(const std::string& Name, std::function<TPersistent*()> Get);

@@ -472,7 +472,7 @@ void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Sta
         return;
     }
     Canvas()->FillRect(Rect);
-    if (Index >= 0 && Index < items_->Count()) Canvas()->TextOutW(Rect.Left + 2, Rect.Top, ShownItemText(Index));
+    if (Index >= 0 && Index < items_->Count()) DrawItemText(Canvas(), Rect, ShownItemText(Index));
 }
 
 std::u16string TCustomComboBox::ShownItemText(int Index) const { return AnsiToWide(items_->Get(Index)); }

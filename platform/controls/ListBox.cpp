@@ -108,6 +108,12 @@ void TListItems::ForgetHeights()
     for (Item& i : items_) i.height = -1;
 }
 
+void DrawItemText(TCanvas* Canvas, const TRect& Item, const std::u16string& Text)
+{
+    TRect r = Rect(Item.Left + 2, Item.Top, std::max(Item.Right, Item.Left + 2), Item.Bottom);
+    DrawTextW(Canvas->Handle(), Text, -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+}
+
 int NextItemStartingWith(char Key, int From, int Count, const std::function<std::string(int)>& TextOf)
 {
     const int want = std::toupper(static_cast<unsigned char>(Key));
@@ -486,7 +492,7 @@ void TCustomListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Stat
         TabbedTextOut(Canvas()->Handle(), Rect.Left + 2, Rect.Top, items_->Get(Index), -1, int(stops.size()),
                       stops.data(), Rect.Left + 2);
     } else {
-        Canvas()->TextOutW(Rect.Left + 2, Rect.Top, ShownItemText(Index));
+        DrawItemText(Canvas(), Rect, ShownItemText(Index));
     }
 }
 

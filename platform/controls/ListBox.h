@@ -66,6 +66,10 @@ private:
 // either case; -1 when none does. List controls select it when the letter is typed.
 int NextItemStartingWith(char Key, int From, int Count, const std::function<std::string(int)>& TextOf);
 
+// An item's text as list controls draw it by default: from two pixels inside the item's
+// left edge at its top, on one line, only as much as reaches across the item.
+void DrawItemText(TCanvas* Canvas, const TRect& Item, const std::u16string& Text);
+
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 enum TListBorderStyle { lbsNone, lbsSingle };
 

@@ -1,5 +1,6 @@
 // The nodes of a tree view: their order, levels and the walks through them.
 #include <algorithm>
+#include <optional>
 
 #include "base/Exception.h"
 #include "platform/controls/TreeView.h"
@@ -128,6 +129,8 @@ void TTreeNode::SetExpanded(bool v)
 void TTreeNode::Expand(bool Recurse)
 {
     TCustomTreeView* tree = owner_->Owner();
+    std::optional<TTreeNodesUpdate> update;
+    if (Recurse) update.emplace(owner_);
     if (HasChildren() && !expanded_) {
         NMTREEVIEW nm;
         nm.action = TVE_EXPAND;
@@ -146,6 +149,8 @@ void TTreeNode::Expand(bool Recurse)
 void TTreeNode::Collapse(bool Recurse)
 {
     TCustomTreeView* tree = owner_->Owner();
+    std::optional<TTreeNodesUpdate> update;
+    if (Recurse) update.emplace(owner_);
     if (expanded_) {
         NMTREEVIEW nm;
         nm.action = TVE_COLLAPSE;
@@ -191,6 +196,7 @@ void TTreeNode::Delete() { owner_->Delete(this); }
 
 void TTreeNode::DeleteChildren()
 {
+    const TTreeNodesUpdate update(owner_);
     while (!children_.empty()) owner_->Delete(children_.back().get());
 }
 

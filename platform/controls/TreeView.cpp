@@ -58,13 +58,19 @@ LRESULT TCustomTreeView::SendNotify(UINT code, void* record)
 
 // ---------------------------------------------------------------- rows and geometry
 
+bool TCustomTreeView::Updating() const { return items_ && items_->updateCount_ > 0; }
+
 void TCustomTreeView::NodesChanged()
 {
     rowsValid_ = false;
-    if (destroying_ || (items_ && items_->updateCount_ > 0)) return;
+    if (destroying_ || Updating()) return;
     SetTopRow(topRow_);
     UpdateScrollBars();
     Invalidate();
+    if (const TTreeNode* node = pendingScroll_) {
+        pendingScroll_ = nullptr;
+        ScrollIntoView(node);
+    }
 }
 
 const std::vector<TTreeNode*>& TCustomTreeView::Rows() const
@@ -73,6 +79,7 @@ const std::vector<TTreeNode*>& TCustomTreeView::Rows() const
     rows_.clear();
     for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNextVisible()) rows_.push_back(n);
     rowsValid_ = true;
+    work_.rowsListed += rows_.size();
     return rows_;
 }
 
@@ -88,6 +95,10 @@ int TCustomTreeView::VisibleRowCount() const { return std::max(1, ClientHeight()
 
 void TCustomTreeView::SetTopRow(int row)
 {
+    if (Updating()) {  // kept until the update ends, which clamps it
+        topRow_ = std::max(0, row);
+        return;
+    }
     const int last = std::max(0, int(Rows().size()) - VisibleRowCount());
     row = std::clamp(row, 0, last);
     if (row == topRow_) return;
@@ -110,6 +121,10 @@ void TCustomTreeView::SetTopItem(TTreeNode* Node)
 
 void TCustomTreeView::ScrollIntoView(const TTreeNode* Node)
 {
+    if (Updating()) {
+        pendingScroll_ = Node;
+        return;
+    }
     const int row = RowOf(Node);
     if (row < 0) return;
     if (row < topRow_) SetTopRow(row);
@@ -137,6 +152,7 @@ std::string TCustomTreeView::DisplayText(TTreeNode* Node)
 int TCustomTreeView::TextWidthOf(const TTreeNode* Node)
 {
     if (Node->textWidth_ < 0) {
+        ++work_.textsMeasured;
         Canvas()->Font().Assign(*Font());
         Node->textWidth_ = Canvas()->TextWidth(DisplayText(const_cast<TTreeNode*>(Node)));
     }
@@ -188,9 +204,11 @@ UINT TCustomTreeView::GetHitTestInfoAt(int X, int Y) const
 
 void TCustomTreeView::UpdateScrollBars()
 {
-    if (!HandleAllocated() || updatingBars_ || destroying_) return;
+    if (!HandleAllocated() || updatingBars_ || destroying_ || Updating()) return;
     updatingBars_ = true;
     const auto rows = Rows();
+    ++work_.layouts;
+    work_.rowsMeasured += rows.size();
     // The widest row, unscrolled.
     int widest = 0;
     for (TTreeNode* n : rows) widest = std::max(widest, TextLeft(n) + scrollX_ + TextWidthOf(n) + 2 * kTextPad);
@@ -316,11 +334,13 @@ void TCustomTreeView::SetShowRoot(bool v)
 
 void TCustomTreeView::FullExpand()
 {
+    const TTreeNodesUpdate update(items_.get());
     for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNextSibling()) n->Expand(true);
 }
 
 void TCustomTreeView::FullCollapse()
 {
+    const TTreeNodesUpdate update(items_.get());
     for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNextSibling()) n->Collapse(true);
 }
 
@@ -361,6 +381,7 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node)
     nm.itemOld.hItem = Node;
     nm.itemOld.lParam = LPARAM(Node);
     SendNotify(TVN_DELETEITEM, &nm);
+    if (pendingScroll_ == Node) pendingScroll_ = nullptr;
     rowsValid_ = false;
 }
 

@@ -122,6 +122,19 @@ private:
     int updateCount_ = 0;
 };
 
+// Holds the nodes' update from its making to its end, so that many changes lay the rows
+// out once.
+class TTreeNodesUpdate {
+public:
+    explicit TTreeNodesUpdate(TTreeNodes* nodes) : nodes_(nodes) { nodes_->BeginUpdate(); }
+    ~TTreeNodesUpdate() { nodes_->EndUpdate(); }
+    TTreeNodesUpdate(const TTreeNodesUpdate&) = delete;
+    TTreeNodesUpdate& operator=(const TTreeNodesUpdate&) = delete;
+
+private:
+    TTreeNodes* nodes_;
+};
+
 enum TCustomDrawTarget { dtControl, dtItem, dtSubItem };
 enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
 enum TCustomDrawStateFlag : unsigned {
@@ -228,10 +241,20 @@ public:
     int ScrollPosH() const { return scrollX_; }
     void ScrollToH(int x);
 
+    // The work of laying the rows out since the control was made: layouts (scroll ranges
+    // set), rows listed in order, rows whose width was taken for the scroll range and node
+    // texts measured (each once until it or the font changes). A change of many nodes inside
+    // BeginUpdate and EndUpdate, an expand or collapse with its descendants, lays out once.
+    struct TLayoutWork {
+        std::size_t layouts = 0, rowsListed = 0, rowsMeasured = 0, textsMeasured = 0;
+    };
+    const TLayoutWork& LayoutWork() const { return work_; }
+
 protected:
     friend class TTreeNode;
     friend class TTreeNodes;
     void NodesChanged();  // rows to lay out again
+    bool Updating() const;
     void NodeRemoving(TTreeNode* Node);  // before Node goes: its children first, then OnDeletion
     void SelectionMoved(TTreeNode* Node);  // the selected node went; Node takes its place
     TRect NodeRect(const TTreeNode* Node, bool TextOnly);
@@ -260,6 +283,8 @@ private:
     int scrollX_ = 0;
     mutable std::vector<TTreeNode*> rows_;
     mutable bool rowsValid_ = false;
+    mutable TLayoutWork work_;
+    const TTreeNode* pendingScroll_ = nullptr;  // to bring into view when an update ends
     bool updatingBars_ = false;
     bool destroying_ = false;
 };

@@ -50,8 +50,8 @@ int AskUser(const TMessageBoxRequest& req)
         return mrOk;
     }
     QMessageBox box;
-    box.setWindowTitle(AnsiToQString(req.Caption));
-    box.setText(AnsiToQString(req.Text));
+    box.setWindowTitle(AnsiToQString(ShownWindowText(req.Caption)));
+    box.setText(AnsiToQString(ShownWindowText(req.Text)));
     switch (req.Type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;
@@ -197,9 +197,10 @@ bool TOpenDialog::Execute()
                                                                   : QFileDialog::AnyFile);
     if (!(Options & ofOverwritePrompt)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (!DefaultExt.empty()) dlg.setDefaultSuffix(AnsiToQString(DefaultExt));
-    if (!FileName.empty()) dlg.selectFile(AnsiToQString(FileName));
     const QStringList filters = dlg.nameFilters();
     if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
+    // After the filter, which would give the name its own extension: the name offered as given.
+    if (!FileName.empty()) dlg.selectFile(AnsiToQString(FileName));
     if (IsSave()) {
         // A name typed without an extension takes the one of the filter chosen last.
         auto follow = [this, &dlg](const QString& filter) {

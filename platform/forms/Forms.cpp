@@ -427,6 +427,12 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return ShowMessageBox(text, caption, flags);
 }
 
+std::string ShownWindowText(const std::string& text)
+{
+    if (text.size() <= kShownWindowText) return text;
+    return text.substr(0, kShownWindowText) + "...";
+}
+
 std::string GetShortHint(const std::string& h)
 {
     auto bar = h.find('|');
@@ -492,6 +498,7 @@ bool TApplication::ActivateHintFor(TControl* c, TPoint pos)
         HideHint();
         return false;
     }
+    info.HintStr = ShownWindowText(info.HintStr);
     if (!hintWindow_) hintWindow_ = gHintWindowClass ? gHintWindowClass(this) : new THintWindow(this);
     hintWindow_->SetColor(info.HintColor);
     TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);

@@ -294,6 +294,10 @@ private:
 // The part of a hint before '|', and the part after it (the whole hint without '|').
 std::string GetShortHint(const std::string& hint);
 std::string GetLongHint(const std::string& hint);
+// What a hint or a message box can show of a text: no window grows past the screen, so a
+// text beyond kShownWindowText characters is cut there and ends in "...".
+inline constexpr std::size_t kShownWindowText = 4096;
+std::string ShownWindowText(const std::string& text);
 
 extern TApplication* Application;
 extern TScreen* Screen;

@@ -542,14 +542,45 @@ int DrawTextEx(HDC dc, const std::string& text, int count, TRect* rect, UINT fmt
     return DrawText(dc, text, count, rect, fmt);
 }
 
+namespace {
+
+// A clipped single line, aligned left or right, shows only the characters that reach
+// across its rectangle from the aligned side: a long text is measured in pieces from that
+// side, each twice the last, and the first piece wider than the rectangle is drawn, so a
+// huge text costs about what shows.
+template <class String>
+int DrawShownText(HDC dc, const String& text, int count, TRect* rect, UINT fmt)
+{
+    constexpr std::size_t kFirstPiece = 256;
+    constexpr UINT kWhole = DT_CALCRECT | DT_NOCLIP | DT_CENTER | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
+    const std::size_t n = count < 0 ? text.size() : std::min<std::size_t>(std::size_t(count), text.size());
+    if (dc && rect && !dc->Scaled() && (fmt & DT_SINGLELINE) && !(fmt & kWhole) && n > kFirstPiece) {
+        const bool right = fmt & DT_RIGHT;
+        for (std::size_t piece = kFirstPiece; piece < n; piece *= 2) {
+            std::size_t from = right ? n - piece : 0, length = piece;
+            if constexpr (sizeof(text[0]) == 2) {  // a surrogate pair stays whole
+                if (!right && QChar::isHighSurrogate(text[length - 1])) ++length;
+                if (right && QChar::isLowSurrogate(text[from])) --from, ++length;
+            }
+            const QString part = Part(text.substr(from, length), -1);
+            TRect measured = *rect;
+            DrawTextQ(dc, part, &measured, fmt | DT_CALCRECT);
+            if (measured.Right - measured.Left > rect->Right - rect->Left) return DrawTextQ(dc, part, rect, fmt);
+        }
+    }
+    return DrawTextQ(dc, Part(text, count), rect, fmt);
+}
+
+}  // namespace
+
 int DrawText(HDC dc, const std::string& text, int count, TRect* rect, UINT fmt)
 {
-    return DrawTextQ(dc, Part(text, count), rect, fmt);
+    return DrawShownText(dc, text, count, rect, fmt);
 }
 
 int DrawTextW(HDC dc, const std::u16string& text, int count, TRect* rect, UINT fmt)
 {
-    return DrawTextQ(dc, Part(text, count), rect, fmt);
+    return DrawShownText(dc, text, count, rect, fmt);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/GDI.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
@@ -754,4 +755,34 @@ TEST_F(DialogTest, EditingKeysGoToTheFocusedFieldFirst)
     main->ViewControl->SetFocus();
     platform::HostKey(main->ViewControl, 'A', platform::ssCtrl);
     EXPECT_TRUE(app::ArrayDialog->Visible());
+}
+
+// Frame names of megabytes cost the dialogs' lists and labels a paint what shows: four
+// times the names measure and draw the same characters in the transform dialog's list and
+// label, and in the array and split dialogs' lists.
+TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
+{
+    auto paint = [&](std::size_t length) {
+        std::string name = "Keel ";
+        while (name.size() < length) name += "Chine W ";
+        EditHull([&](core::Hullform& h) {
+            for (unsigned j : {2u, 4u}) h.EditAppendage(core::AppendageIndex{0}).EditFrame(j).name = name + std::to_string(j);
+        }, app::HullChange::Values);
+        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+        main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+        auto* d = Transform();
+        d->SelectionRadioGroup->SetItemIndex(0);
+        main->ElementArray1->Click();
+        main->Split1->Click();
+        app::ArrayDialog->ElementComboBox->SetItemIndex(4);
+        app::SplitDialog->FrameComboBox->SetItemIndex(4);
+        const std::uint64_t before = platform::TextCharactersHandled();
+        PaintToBitmap(d);
+        PaintToBitmap(app::ArrayDialog->ElementComboBox);
+        PaintToBitmap(app::SplitDialog->FrameComboBox);
+        return platform::TextCharactersHandled() - before;
+    };
+    const std::uint64_t small = paint(std::size_t{1} << 20), large = paint(std::size_t{4} << 20);
+    EXPECT_EQ(large, small);
+    EXPECT_LT(large, 200000u);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <random>
@@ -238,6 +239,92 @@ TEST_F(FileCommands, EveryFailedFileCommandShowsItsReason)
         c.item->Click();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].substr(0, c.box.size()), c.box);
+    }
+}
+
+// Save offers the file the hull was opened from or last saved to; a new hull and one
+// imported from a GF file offer none; an appendage imported into the hull, a failed open
+// and a cancelled save change nothing of it.
+TEST_F(FileCommands, SaveOffersTheOpenHullsOwnFile)
+{
+    const std::string barge = SaveBarge("box-barge.hll");
+    const std::string gf = dir.file("barge.gf");
+    LoadHull(hulls::MakeBoxBarge);
+    ASSERT_TRUE(main->Model().Hull().ExportGfFile(gf));
+    ASSERT_TRUE(main->Model().Hull().Appendages()[0].SaveAppFile(dir.file("part.app")));
+    const std::string saved = dir.file("gf30.hll");
+    const struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::string offered;  // by the Save after it
+    } steps[] = {
+        {"the hull saved", [&] { AnswerDialog(saved); main->Save1->Click(); }, saved},
+        {"another hull opened", [&] { ASSERT_TRUE(main->OpenHull(barge)); }, barge},
+        {"a save cancelled", [&] { CancelDialog(); main->Save1->Click(); }, barge},
+        {"a file that is no hull refused", [&] { EXPECT_FALSE(main->OpenHull(Garbage("bad.hll"))); }, barge},
+        {"an appendage imported", [&] { AnswerDialog(dir.file("part.app")); main->Appendage1->Click(); }, barge},
+        {"a GF file imported", [&] { MarkSaved(); AnswerDialog(gf); main->GFFile1->Click(); }, ""},
+        {"saved again", [&] { AnswerDialog(saved); main->Save1->Click(); }, saved},
+        {"a new hull", [&] { MarkSaved(); main->N1Click(main->New1); }, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_TRUE(dialogAnswers.empty());
+        std::string offered = "(no dialog)";
+        dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+            offered = dynamic_cast<platform::TOpenDialog&>(d).FileName;
+            return false;
+        });
+        main->Save1->Click();
+        EXPECT_EQ(offered, step.offered);
+        dialogAnswers.clear();
+        boxes.clear();
+    }
+}
+
+// The report and graph dialogs, shared by the three result pages, offer each page the
+// name it last saved to, and none before its first save.
+TEST_F(FileCommands, EachResultPageOffersItsOwnLastName)
+{
+    LoadHull(hulls::MakeBoxBarge);
+    struct Save {
+        TMenuItem* item;
+        std::string name;  // chosen; empty: cancelled
+        std::string offered;
+    };
+    const std::string hydro = dir.file("hand_hydro.html"), cross = dir.file("cc_box.csv"),
+                      graph = dir.file("long.bmp");
+    const Save saves[] = {
+        {main->ReportSave[0], hydro, ""},
+        {main->ReportSave[1], "", ""},
+        {main->ReportSave[1], cross, ""},
+        {main->ReportSave[0], "", hydro},
+        {main->ReportSave[1], "", cross},
+        {main->ReportSave[2], "", ""},
+        {main->GraphSave[2], graph, ""},
+        {main->GraphSave[0], "", ""},
+        {main->GraphSave[2], "", graph},
+        {main->ReportSave[0], hydro, hydro},
+    };
+    for (std::size_t k = 0; k < std::size(saves); ++k) {
+        SCOPED_TRACE(k);
+        const Save& s = saves[k];
+        std::string offered = "(no dialog)";
+        dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+            auto& od = dynamic_cast<platform::TOpenDialog&>(d);
+            offered = od.FileName;
+            if (s.name.empty()) return false;
+            od.FileName = s.name;
+            return true;
+        });
+        boxAnswers = {mrYes};
+        s.item->Click();
+        EXPECT_EQ(offered, s.offered);
+        if (!s.name.empty()) {
+            EXPECT_TRUE(base::FileExists(s.name));
+        }
+        dialogAnswers.clear();
     }
 }
 
@@ -1040,13 +1127,12 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
          {{"M", 0, box}, {"H", 3, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
          {"WARNING: Appendage \"Body\" has 1 frame that is not symmetric about the centreline: the GF file holds "
           "its starboard half, which reads back mirrored: \"H\" at Y 3"}},
+        // The reader keeps a frame at the Y of the frame placed just before it, and the
+        // file lists the frames in ascending Y: these all read back.
         {"frames added at Y 0 after the others",
-         {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}},
-         {"WARNING: Appendage \"Body\" has 2 frames at the Y of another frame, as the GF file writes it: they do not "
-          "read back: \"New Section\" at Y 0 and \"New Section\" at Y 0"}},
-        {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}},
-         {"WARNING: Appendage \"Body\" has 1 frame at the Y of another frame, as the GF file writes it: it does "
-          "not read back: \"N\" at Y 10.000001"}},
+         {{"M", 0, box}, {"N", 5, box}, {"New Section", 0, {{0, 0}}}, {"New Section", 0, {{0, 0}}}}, {}},
+        {"frames whose Y differ past six digits", {{"M", 10, box}, {"N", 10.000001, box}}, {}},
+        {"pairs of frames at one Y", {{"F0", 0, box}, {"F1", 0, box}, {"F2", 5, box}, {"F3", 5, box}, {"F4", 6, box}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1069,6 +1155,16 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
         if (c.warnings.empty()) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_TRUE(base::FileExists(path));
+            // Nothing named, nothing lost: every frame reads back at its Y.
+            core::Hullform back(dir.file("back.log"));
+            ASSERT_TRUE(back.ImportGfFile(path, true));
+            ASSERT_EQ(back.Appendages().size(), 1u);
+            std::vector<double> want, got;
+            for (const Frame& f : c.frames) want.push_back(f.y);
+            for (const core::Section& s : back.Appendages()[0].Frames()) got.push_back(s.GetY());
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-5 * (1 + want[k])) << k;
             continue;
         }
         std::string text;
@@ -1130,16 +1226,17 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
 
 // A GF import at the reader's offset cap makes tree nodes only for the rows the tree can show:
 // each frames node tells its count and that it has children, and the nodes of its frames are
-// made when it is first expanded. Rows: 255 shapes of 2,730 three-point frames; one shape of
-// 16,384 frames of 128 points, mirrored to exactly the cap of 4,194,304 offsets, where one
-// point more refuses the file and the window keeps the hull it read.
+// made when it is first expanded. Rows: 255 shapes of 1,174 three-point frames; one shape of
+// 16,384 frames of 124 points, mirrored and with each frame's charge exactly the cap of
+// 4,194,304 offsets, where one point more refuses the file and the window keeps the hull it read.
 TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
 {
     struct Case {
         int shapes, frames, points;
         bool oneMore;  // a file of one point more follows, refused
     };
-    const Case cases[] = {{255, 2730, 3, false}, {1, 16384, 128, true}};
+    // At the cap: each frame's offsets and its charge.
+    const Case cases[] = {{255, 1174, 3, false}, {1, 16384, 124, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.shapes) + " x " + std::to_string(c.frames) + " x " + std::to_string(c.points));
         auto file = [&](const std::string& name, int extra) {
@@ -1166,7 +1263,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         const unsigned offsets = a.Frames()[0].GetOffsetCount();
         ASSERT_EQ(offsets, 2u * unsigned(c.points));
         if (c.oneMore) {
-            EXPECT_EQ(main->Model().Hull().GetTotalOffsetCount(), core::kMaxForeignOffsets);
+            EXPECT_EQ(core::FramesCharge(std::size_t(c.frames), main->Model().Hull().GetTotalOffsetCount()),
+                      core::kMaxForeignOffsets);
         }
 
         // The hull, the information node and its twelve values, the appendages node; for each
@@ -1205,7 +1303,7 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         frames->Expand(false);
         ASSERT_EQ(frames->Count(), c.frames);
         EXPECT_EQ(items->Count(), shown + c.frames);
-        for (int j : {0, 1999, c.frames - 1})
+        for (int j : {0, 999, c.frames - 1})
             EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], unsigned(j), unsigned(i), true))
                 << j;
         if (c.shapes > 1) {
@@ -1213,13 +1311,13 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         }
 
         // Selecting one of them makes that frame current, as any frame node does.
-        main->HullTreeView->SetSelected(frames->Item(1999));
+        main->HullTreeView->SetSelected(frames->Item(999));
         EXPECT_EQ(main->Model().CurrentAppendage(), i);
-        EXPECT_EQ(main->Model().CurrentFrame(), 1999);
+        EXPECT_EQ(main->Model().CurrentFrame(), 999);
         EXPECT_EQ(main->FramesListBox->Items().Count(), c.frames);
-        EXPECT_EQ(main->FramesListBox->ItemIndex(), 1999);
+        EXPECT_EQ(main->FramesListBox->ItemIndex(), 999);
         EXPECT_EQ(main->SectionView->Series().Count(), c.frames);
-        EXPECT_EQ(main->SectionView->Series().GetSeries(1999).Color(), 0x0000FFu);
+        EXPECT_EQ(main->SectionView->Series().GetSeries(999).Color(), 0x0000FFu);
         if (!c.oneMore) continue;
 
         // One point more is over the cap: refused with the reason, and the hull stays.
@@ -1234,7 +1332,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         EXPECT_EQ(main->Model().Log().Lines().back(), "ERROR: Failed reading GF file " + over + ". " +
                                                      core::TooManyOffsets("shapes"));
         ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
-        EXPECT_EQ(main->Model().Hull().GetTotalOffsetCount(), core::kMaxForeignOffsets);
+        EXPECT_EQ(core::FramesCharge(std::size_t(c.frames), main->Model().Hull().GetTotalOffsetCount()),
+                  core::kMaxForeignOffsets);
         EXPECT_EQ(Shown(apps->Item(0)->Item(1)), "Frames [16384]");
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <fstream>
 #include <functional>
 #include <cstdlib>
 
@@ -1158,4 +1159,138 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }
     }
+}
+
+// Expand All and Collapse All on a hull of many one-frame appendages lay the tree's rows out
+// once: four times the appendages cost about four times the rows listed and measured.
+TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
+{
+    // A hull file of `count` appendages of one frame of three offsets.
+    auto open = [&](int count) {
+        std::string text = "<HULL>\r\n<HULL_NAME>\r\nMany\r\n</HULL_NAME>\r\n";
+        for (int i = 0; i < count; ++i)
+            text += "<APPENDAGE>\r\n<APPENDAGE_NAME>\r\nA" + std::to_string(i) +
+                    "\r\n</APPENDAGE_NAME>\r\n<SECTION>\r\n<SECTION_NAME>\r\nF\r\n</SECTION_NAME>\r\n"
+                    "<YCOORD> 1 </YCOORD>\r\n<OFFSET_COUNT> 3 </OFFSET_COUNT>\r\n<OFFSETS>\r\n0 0\r\n1 0\r\n0 1\r\n"
+                    "</OFFSETS>\r\n</SECTION>\r\n</APPENDAGE>\r\n";
+        text += "</HULL>\r\n";
+        const std::string path = dir.file("many-" + std::to_string(count) + ".hll");
+        std::ofstream(path, std::ios::binary) << text;
+        MarkSaved();
+        ASSERT_TRUE(main->OpenHull(path));
+        ASSERT_EQ(main->Model().Hull().GetAppendageCount(), std::size_t(count));
+    };
+    struct Work {
+        std::size_t layouts, listed, measured, texts;
+    };
+    enum Step { kExpandAll, kCollapseAll, kRebuild, kRename };
+    auto command = [&](int count, Step step) {
+        open(count);
+        if (step != kExpandAll) main->ExpandAll1Click(main->ExpandAll1);
+        const auto before = main->HullTreeView->LayoutWork();
+        switch (step) {
+        case kExpandAll: main->ExpandAll1Click(main->ExpandAll1); break;
+        case kCollapseAll: main->CollapseAll1Click(main->CollapseAll1); break;
+        case kRebuild: main->BuildHullTree(); break;
+        case kRename: Edit(AppNode(0), "appendage 0 name", "Renamed"); break;
+        }
+        const auto after = main->HullTreeView->LayoutWork();
+        if (step == kExpandAll || step == kCollapseAll) {
+            // Every node of the hull is shown, or none below the hull's.
+            const int rows = 1 + 13 + 1 + count * (1 + 1 + 8 + 1 + 1);
+            EXPECT_EQ(main->HullTreeView->Items()->Count(), rows);
+            EXPECT_EQ(AppNode(count - 1)->Item(1)->Expanded(), step == kExpandAll);
+        }
+        return Work{after.layouts - before.layouts, after.rowsListed - before.rowsListed,
+                    after.rowsMeasured - before.rowsMeasured, after.textsMeasured - before.textsMeasured};
+    };
+    const struct {
+        const char* what;
+        Step step;
+        std::size_t texts;  // node texts measured at most, 0: any number
+    } steps[] = {{"Expand All", kExpandAll, 0}, {"Collapse All", kCollapseAll, 0}, {"rebuild", kRebuild, 0},
+                 {"a rename", kRename, 4}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const Work small = command(250, s.step), large = command(1000, s.step);
+        EXPECT_LE(large.layouts, 3u);
+        EXPECT_LE(large.listed, 5 * std::max<std::size_t>(small.listed, 1));
+        EXPECT_LE(large.measured, 5 * std::max<std::size_t>(small.measured, 1));
+        EXPECT_LE(large.texts, 5 * std::max<std::size_t>(small.texts, 1));
+        if (s.texts) {
+            EXPECT_LE(large.texts, s.texts);
+        }
+        // A few layouts of the whole tree at most.
+        EXPECT_LE(large.listed, 4u * (15 + 12 * 1000));
+    }
+    EXPECT_EQ(main->Model().Hull().Appendages()[0].name, "Renamed");
+}
+
+// A frame name of megabytes costs the Frames page what shows: its line holds what a row
+// shows of the name, and four times the name measures and draws the same characters.
+TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)
+{
+    auto show = [&](std::size_t length) {
+        std::string name = "Keel ";
+        while (name.size() < length) name += "Chine W ";
+        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).name = name; });
+        main->HullTreeView->SetSelected(FrameNode(0, 2));
+        main->ModelInspector->SetActivePageIndex(1);
+        main->ModelInspectorChange(main->ModelInspector);
+        EXPECT_EQ(main->FramesListBox->Items().Get(2), app::ShownName(name) + ": Y = 6");
+        const std::uint64_t before = TextCharactersHandled();
+        PaintToBitmap(main->FramesListBox);
+        return TextCharactersHandled() - before;
+    };
+    const std::uint64_t small = show(std::size_t{1} << 20), large = show(std::size_t{4} << 20);
+    EXPECT_LT(large, 20000u);
+    EXPECT_EQ(large, small);
+}
+
+// A frame of many points costs the offsets table the rows that show: four times the points
+// fill the same rows; a row scrolled to, edited or selected is filled when it is reached.
+TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)
+{
+    app::TOffsetGrid* g = main->OffsetGrid;
+    auto show = [&](int points) {
+        EditHull([&](core::Hullform& h) {
+            core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(2);
+            f.ClearOffsets();
+            for (int k = 0; k < points; ++k) f.AddOffset(k * 0.25, k % 7);
+        });
+        main->Model().Select(main->Model().CurrentAppendage(), 2, main->Model().CurrentPoint());
+        main->Model().SelectPoint(0);
+        const std::size_t before = g->RowsFilled();
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        PaintToBitmap(g);
+        EXPECT_EQ(g->RowCount(), points + 1);
+        return g->RowsFilled() - before;
+    };
+    const std::size_t small = show(20000), large = show(80000);
+    EXPECT_EQ(large, small);
+    EXPECT_LE(large, std::size_t(app::TOffsetGrid::kFirstRows + 2 * g->VisibleRowCount()));
+    EXPECT_EQ(g->Cells(0, 1), "0");
+    EXPECT_EQ(g->Cells(1, 2), "0.250");
+    // The last rows, scrolled to.
+    g->SetTopRow(80001 - g->VisibleRowCount());
+    PaintToBitmap(g);
+    EXPECT_EQ(g->Cells(0, 80000), "79999");
+    EXPECT_EQ(g->Cells(1, 80000), "19999.750");
+    EXPECT_EQ(g->Cells(2, 80000), "3.000");
+    // Ctrl+Home and Ctrl+End go to the first and the last row, filled.
+    g->SetFocus();
+    SendKey(g, VK_HOME, ssCtrl);
+    EXPECT_EQ(g->Row(), 1);
+    SendKey(g, VK_END, ssCtrl);
+    EXPECT_EQ(g->Row(), 80000);
+    PaintToBitmap(g);
+    EXPECT_EQ(g->Cells(1, 79999), "19999.500");
+    EXPECT_EQ(main->Model().CurrentPoint(), 79999);
+    // A row far down, selected: filled, and made the current point.
+    g->SetTopRow(1);
+    g->SetRowEx(50001);
+    EXPECT_EQ(g->Cells(1, 50001), "12500.000");
+    EXPECT_EQ(main->Model().CurrentPoint(), 50000);
+    EXPECT_LT(g->RowsFilled(), std::size_t(80000));
 }

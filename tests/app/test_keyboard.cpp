@@ -19,6 +19,11 @@
 #include "platform/system/Thread.h"
 #include "support/XInput.h"
 #include "widgets/edit/PopupEditors.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/edit/ExToolBtn.h"
+#include "app/RunPages.h"
 
 using namespace platform;
 using namespace xinput;
@@ -57,6 +62,27 @@ protected:
 
     // The tree node that lists the first appendage's frames.
     TTreeNode* FramesNode() { return main->HullTreeView->Items()->Item(0)->Item(1)->Item(0)->Item(1); }
+
+    // Frame j's Y typed in the tree: its picture clicked, Right, Return, Ctrl+A, the Y and
+    // Return.
+    void TypeFrameY(int j, const std::string& y)
+    {
+        edit::TParamTree* tree = main->HullTreeView;
+        TTreeNode* node = FramesNode()->Item(j);
+        node->MakeVisible();
+        ASSERT_TRUE(Until([&] { return tree->NodeTextRect(node).Bottom <= tree->ClientHeight(); }));
+        const TRect text = tree->NodeTextRect(node);
+        ASSERT_TRUE(Click(tree->ClientToScreen(Point(text.Left + 4, (text.Top + text.Bottom) / 2))));
+        ASSERT_TRUE(Until([&] { return tree->Selected() == node; }));
+        ASSERT_TRUE(Keys({"Right"}));
+        ASSERT_TRUE(Until([&] { return tree->FocusIndex() == 1; }));
+        ASSERT_TRUE(Keys({"Return"}));
+        ASSERT_TRUE(Until([&] { return tree->PopupEdit()->Visible(); }));
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type(y));
+        ASSERT_TRUE(Keys({"Return"}));
+        ASSERT_TRUE(Until([&] { return !tree->PopupEdit()->Visible(); }));
+    }
 };
 
 }  // namespace
@@ -147,26 +173,9 @@ TEST_P(KeyboardTest, FramesAddedInARowEachTakeTheirTypedY)
     ASSERT_NO_FATAL_FAILURE(ClickAddFrame());
     main->AddFrame1->Click();
     ASSERT_EQ(int(a.Frames().size()), count + 2);
-    edit::TParamTree* tree = main->HullTreeView;
     TTreeNode* frames = FramesNode();
     ASSERT_EQ(frames->Count(), count + 2);
-    // The frame's picture clicked, Right, Return, Ctrl+A, the Y and Return.
-    auto typeY = [&](int j, const std::string& y) {
-        TTreeNode* node = frames->Item(j);
-        node->MakeVisible();
-        ASSERT_TRUE(Until([&] { return tree->NodeTextRect(node).Bottom <= tree->ClientHeight(); }));
-        const TRect text = tree->NodeTextRect(node);
-        ASSERT_TRUE(Click(tree->ClientToScreen(Point(text.Left + 4, (text.Top + text.Bottom) / 2))));
-        ASSERT_TRUE(Until([&] { return tree->Selected() == node; }));
-        ASSERT_TRUE(Keys({"Right"}));
-        ASSERT_TRUE(Until([&] { return tree->FocusIndex() == 1; }));
-        ASSERT_TRUE(Keys({"Return"}));
-        ASSERT_TRUE(Until([&] { return tree->PopupEdit()->Visible(); }));
-        ASSERT_TRUE(Keys({"ctrl+a"}));
-        ASSERT_TRUE(Type(y));
-        ASSERT_TRUE(Keys({"Return"}));
-        ASSERT_TRUE(Until([&] { return !tree->PopupEdit()->Visible(); }));
-    };
+    auto typeY = [&](int j, const std::string& y) { TypeFrameY(j, y); };
     typeY(count + 1, "5");
     // Between the frames at Y 4 and 6; the first one added is still last, at Y 0.
     EXPECT_TRUE(Until([&] { return a.Frames()[3].GetY() == 5; }));
@@ -187,6 +196,47 @@ TEST_P(KeyboardTest, FramesAddedInARowEachTakeTheirTypedY)
     EXPECT_EQ(int(a.Frames().size()), count + 2);
     EXPECT_EQ(Shown(frames->Item(count + 1)), " Frame 20 @ 40.000 m");
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Add Frame on the Wigley example makes a frame of the one offset (0, 0); given Y 21 in the
+// tree it pinches the hull between the frames at Y 20 and 22. The hydrostatics run's volume
+// at 1 m, from the Run button, is lower than without it, never higher.
+TEST_P(KeyboardTest, AFrameAddedInsideTheWigleyTakesVolumeAway)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWigleyOnTheHullPage());
+    app::TRunPages* r = main->Runs.get();
+    auto volumeAtOneMetre = [&] {
+        main->ViewControl->SetActivePage(main->CalculationsSheet);
+        main->ExPageControl2->SetActivePage(main->HydroSheet);
+        r->StartDraftEdit->SetText("1");
+        r->EndDraftEdit->SetText("1");
+        r->DraftStepEdit->SetText("1");
+        edit::TExToolButton* run = r->RunHydrosButton;
+        EXPECT_TRUE(Until([&] { return run->Enabled() && r->StartDraftEdit->CanFocus(); }));
+        main->ProgressLabel->SetCaption("");
+        EXPECT_TRUE(Click(run->ClientToScreen(Point(run->Width() / 2, run->Height() / 2))));
+        EXPECT_TRUE(Until([&] { return main->ProgressLabel->Caption() == "Progress: Completed hydrostatic analysis run."; }, 60))
+            << main->ProgressLabel->Caption();
+        grid::TExStringGrid* g = r->HydroGrid;
+        for (int row = 0; row + 2 < g->RowCount(); ++row)
+            if (g->Cells(0, row) == "<B>Draught" && g->Cells(1, row) == "<B>Volume" && g->Cells(0, row + 2) == "1.000")
+                return std::stod(g->Cells(1, row + 2));
+        ADD_FAILURE() << "no volume at 1 m";
+        return 0.0;
+    };
+    const double without = volumeAtOneMetre();
+    EXPECT_NEAR(without, 36.71, 0.005);
+
+    main->ViewControl->SetActivePage(main->ModelViewSheet);
+    const core::Appendage& a = main->Model().Hull().Appendages().at(0);
+    const int count = int(a.Frames().size());
+    ASSERT_NO_FATAL_FAILURE(ClickAddFrame());
+    ASSERT_NO_FATAL_FAILURE(TypeFrameY(count, "21"));
+    ASSERT_TRUE(Until([&] { return a.FramesAscend() && a.Frames()[11].GetY() == 21; }));
+    ASSERT_EQ(a.Frames()[11].GetOffsetCount(), 1u);
+    const double with = volumeAtOneMetre();
+    EXPECT_LT(with, without - 0.1);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Every dialog of the program takes the keys once it shows: its focused control is one of

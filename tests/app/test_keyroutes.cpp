@@ -33,6 +33,12 @@
 #include "widgets/edit/ParamTree.h"
 #include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPanel.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartCanvas.h"
+#include "widgets/chart/ChartLegend.h"
+#include "widgets/chart/ChartTitles.h"
+#include "widgets/frame/ExPageControl.h"
 #include "widgets/grid/ExGrid.h"
 
 using namespace platform;
@@ -71,6 +77,24 @@ protected:
         main->ModelInspectorChange(main->ModelInspector);
         Application->ProcessMessages();
     }
+    // Drags the inspector's splitter past the window's right or left edge through the X
+    // server, each step handled by the program before the next: the press on the splitter,
+    // then the drag past the middle and past the end, then the release.
+    void DragSplitterTo(const std::string& end)
+    {
+        TSplitter* splitter = main->MainFormSplitter;
+        const TPoint from = Middle(splitter);
+        const int to = end == "right" ? main->ClientToScreen(Point(main->ClientWidth() + 40, 0)).X
+                                      : main->ClientToScreen(Point(-40, 0)).X;
+        const int width = main->ModelInspector->Width();
+        const std::string y = std::to_string(from.Y);
+        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string(from.X), y}));
+        ASSERT_TRUE(XdoSynced({"mousedown", "1"}));
+        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string((from.X + to) / 2), y}));
+        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string(to), y}));
+        ASSERT_TRUE(XdoSynced({"mouseup", "1"}));
+        ASSERT_TRUE(Until([&] { return main->ModelInspector->Width() != width; })) << end;
+    }
     void ShowCalculation(TWinControl* sheet)
     {
         main->ViewControl->SetActivePage(main->CalculationsSheet);
@@ -78,6 +102,18 @@ protected:
         Application->ProcessMessages();
     }
 };
+
+// The rows of a table that show whole, from its top row.
+int WholeRows(grid::TExStringGrid* g)
+{
+    int rows = 0;
+    for (int r = g->TopRow(); r < g->RowCount(); ++r) {
+        const TRect cell = g->CellRect(0, r);
+        if (cell.Bottom <= cell.Top || cell.Bottom > g->ClientHeight()) break;
+        ++rows;
+    }
+    return rows;
+}
 
 // The last item of a drop-down that the keys can select.
 TMenuItem* LastUsable(TMenuItem* menu)
@@ -540,21 +576,8 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
     main->SetBounds(main->Left(), main->Top(), 700, 500);
     ASSERT_TRUE(Until([&] { return main->Width() == 700 && main->Height() == 500; }));
     ShowCalculation(main->HydroSheet);
-    TSplitter* splitter = main->MainFormSplitter;
     for (const char* end : {"right", "left"}) {
-        const TPoint from = Middle(splitter);
-        const int to = std::string(end) == "right" ? main->ClientToScreen(Point(main->ClientWidth() + 40, 0)).X
-                                                   : main->ClientToScreen(Point(-40, 0)).X;
-        const int width = main->ModelInspector->Width();
-        // Each step handled by the program before the next: the press on the splitter, then
-        // the drag past the middle and past the end, then the release.
-        const std::string y = std::to_string(from.Y);
-        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string(from.X), y}));
-        ASSERT_TRUE(XdoSynced({"mousedown", "1"}));
-        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string((from.X + to) / 2), y}));
-        ASSERT_TRUE(XdoSynced({"mousemove", "--sync", std::to_string(to), y}));
-        ASSERT_TRUE(XdoSynced({"mouseup", "1"}));
-        ASSERT_TRUE(Until([&] { return main->ModelInspector->Width() != width; })) << end;
+        ASSERT_NO_FATAL_FAILURE(DragSplitterTo(end));
         for (frame::TExTabSheet* sheet : {main->HydroSheet, main->CrossCurvesSheet, main->LongCurvesSheet}) {
             ShowCalculation(sheet);
             if (const char* dir = std::getenv("KORVELO_SNAPSHOTS"))
@@ -565,7 +588,7 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                     panels.push_back(p);
             ASSERT_EQ(panels.size(), 2u) << sheet->Name();
             // The results (the table and graph pages) keep room for their tabs, one column
-            // and three rows: the cross curves' default column is 100 wide, the others' 90.
+            // and three whole rows: the cross curves' default column is 100 wide, the others' 90.
             const int columnWidth = sheet == main->CrossCurvesSheet ? 100 : 90;
             for (int i = 0; i < sheet->ControlCount(); ++i) {
                 auto* results = dynamic_cast<TWinControl*>(sheet->Controls(i));
@@ -574,6 +597,10 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
                     EXPECT_GE(results->Width(), columnWidth) << end << " " << sheet->Name() << "/" << results->Name();
                 }
             }
+            const app::TRunKind kind = sheet == main->HydroSheet        ? app::rkHydros
+                                       : sheet == main->CrossCurvesSheet ? app::rkCrossCurves
+                                                                         : app::rkLongCurves;
+            EXPECT_GE(WholeRows(main->Runs->Grid(kind)), 3) << end << " " << sheet->Name();
             for (TWinControl* panel : panels) {
                 TWinControl* page = panel == main->HydroPanel ? main->CalculationsSheet : sheet;
                 for (int i = 0; i < panel->ControlCount(); ++i) {
@@ -609,3 +636,103 @@ TEST_P(KeyRoutes, EveryInputStaysOnItsPageWithTheSplitterAtEitherEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(X, KeyRoutes, ::testing::Bool(), WithOrWithout);
+
+
+namespace {
+// What a drawn graph shows wrongly: an axis title beyond the graph's edge or over another
+// axis's title, legend entries left out, a plot area too small to read.
+std::vector<std::string> GraphFaults(chart::TChart* c)
+{
+    std::vector<std::string> faults;
+    if (c->Legend().Visible() && c->Legend().LastItem + 1 < c->Legend().ItemCount)
+        faults.push_back("the legend shows " + std::to_string(c->Legend().LastItem + 1) + " of " +
+                         std::to_string(c->Legend().ItemCount) + " entries");
+    if (c->ChartRect.Bottom - c->ChartRect.Top < 40 || c->ChartRect.Right - c->ChartRect.Left < 100)
+        faults.push_back("the plot is " + std::to_string(c->ChartRect.Right - c->ChartRect.Left) + " x " +
+                         std::to_string(c->ChartRect.Bottom - c->ChartRect.Top));
+    struct Title {
+        std::string text;
+        bool horizontal;
+        int from, to, line, height;  // along the axis; across it
+    };
+    std::vector<Title> titles;
+    std::vector<chart::TChartAxis*> axes{&c->LeftAxis(), &c->RightAxis(), &c->TopAxis(), &c->BottomAxis()};
+    for (int i = 0; i < c->CustomAxes().Count(); ++i) axes.push_back(c->CustomAxes().Get(i));
+    for (chart::TChartAxis* a : axes) {
+        const std::string& text = a->Title().Caption();
+        if (!a->Visible() || text.empty()) continue;
+        chart::TCanvas3D& canvas = *c->ChartCanvas();
+        canvas.AssignFont(a->Title().Font());
+        const int w = canvas.TextWidth(text), h = canvas.GetFontHeight();
+        titles.push_back({text, a->Horizontal(), a->CenterPixel - w / 2, a->CenterPixel + w / 2, a->TitleLinePos, h});
+        const int edge = a->Horizontal() ? c->Width() : c->Height();
+        if (titles.back().from < 0 || titles.back().to > edge) faults.push_back("\"" + text + "\" falls off the graph");
+    }
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        for (std::size_t j = i + 1; j < titles.size(); ++j) {
+            const Title &a = titles[i], &b = titles[j];
+            if (a.horizontal != b.horizontal || std::abs(a.line - b.line) >= std::max(a.height, b.height)) continue;
+            if (a.from < b.to && b.from < a.to) faults.push_back("\"" + a.text + "\" overlaps \"" + b.text + "\"");
+        }
+    return faults;
+}
+}  // namespace
+
+// In the smallest window, with the inspector's splitter dragged to either end, each result
+// page keeps at least three whole table rows, and its graph shows every title, axis title
+// and legend entry apart and inside it (a page too small for it scrolls it).
+TEST_P(KeyRoutes, TheResultsStayReadableWithTheSplitterAtEitherEnd)
+{
+    main->SetBounds(main->Left(), main->Top(), 700, 500);
+    ASSERT_TRUE(Until([&] { return main->Width() == 700 && main->Height() == 500; }));
+    app::TRunPages& runs = *main->Runs;
+    runs.StartDraftEdit->SetText("0.5");
+    runs.EndDraftEdit->SetText("3");
+    runs.DraftStepEdit->SetText("0.25");
+    runs.StartDisp->SetText("100");
+    runs.EndDisp->SetText("1000");
+    runs.DispStep->SetText("100");
+    runs.AngleStepEdit->SetText("10");
+    runs.EndAngleEdit->SetText("40");
+    runs.CurveDraughtEdit->SetText("1");
+    for (app::TRunKind kind : {app::rkHydros, app::rkCrossCurves, app::rkLongCurves}) {
+        runs.RunClick(kind);
+        runs.WaitForHandoff();
+        Application->ProcessMessages();
+        ASSERT_GT(runs.Grid(kind)->RowCount(), 8) << kind;
+    }
+    for (const char* end : {"right", "left"}) {
+        ShowCalculation(main->HydroSheet);
+        ASSERT_NO_FATAL_FAILURE(DragSplitterTo(end));
+        for (app::TRunKind kind : {app::rkHydros, app::rkCrossCurves, app::rkLongCurves}) {
+            TWinControl* sheet = kind == app::rkHydros        ? main->HydroSheet
+                                 : kind == app::rkCrossCurves ? main->CrossCurvesSheet
+                                                              : main->LongCurvesSheet;
+            SCOPED_TRACE(std::string(end) + " " + sheet->Name());
+            ShowCalculation(sheet);
+            grid::TExStringGrid* g = runs.Grid(kind);
+            chart::TChart* c = runs.Chart(kind);
+            auto* pages = dynamic_cast<frame::TExPageControl*>(g->Parent()->Parent());
+            ASSERT_NE(pages, nullptr);
+            pages->SetActivePageIndex(0);
+            Application->ProcessMessages();
+            EXPECT_GE(WholeRows(g), 3) << "table " << g->ClientWidth() << " x " << g->ClientHeight();
+            pages->SetActivePageIndex(1);
+            Application->ProcessMessages();
+            const std::unique_ptr<TBitmap> shown = PaintToBitmap(main);
+            if (const char* dir = std::getenv("KORVELO_SNAPSHOTS"))
+                shown->SaveToFile(std::string(dir) + "/results-" + end + "-" + sheet->Name() +
+                                  (GetParam() ? "-wm" : "") + ".bmp");
+            EXPECT_EQ(GraphFaults(c), std::vector<std::string>{}) << "graph " << c->Width() << " x " << c->Height();
+            // The graph is seen whole or its page scrolls it.
+            auto* page = dynamic_cast<TWinControl*>(c->Parent());
+            for (int i = 0; i < page->ControlCount(); ++i) {
+                if (auto* bar = dynamic_cast<TScrollBar*>(page->Controls(i))) {
+                    EXPECT_EQ(bar->Visible(), bar->Kind() == sbVertical ? c->Height() > page->ClientHeight()
+                                                                          : c->Width() > page->ClientWidth());
+                }
+            }
+            pages->SetActivePageIndex(0);
+        }
+    }
+}

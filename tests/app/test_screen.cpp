@@ -10,11 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AppFixture.h"
+#include "Hulls.h"
+#include "support/XCases.h"
 #include "app/AboutForm.h"
 #include "app/RunPages.h"
 #include "platform/controls/Menus.h"
@@ -164,6 +168,66 @@ TEST_F(AppTest, SaveDialogsGiveATypedNameTheChosenFiltersExtension)
         c.item->Click();
         EXPECT_TRUE(std::filesystem::exists(dir.file(c.written))) << c.written;
         EXPECT_FALSE(std::filesystem::exists(dir.file(c.notWritten))) << c.notWritten;
+    }
+    SetDialogHook(answers);
+}
+
+// The save dialogs offer what they last saved for this very thing: Save the file the hull
+// was opened from or last saved to (none for a new hull), each result page's Report Save
+// its own last file. The user puts "2" after the name offered and presses Return, so the
+// file written tells which name was offered.
+TEST_F(AppTest, EachSaveDialogOffersItsOwnFile)
+{
+    xinput::WindowManager wm(true);
+    ASSERT_TRUE(wm.Running());
+    const TDialogHook answers = SetDialogHook({});  // the platform's own dialogs
+    // Another hull file, as another run of the program left it.
+    core::Hullform other(dir.file("other.log"));
+    hulls::MakeBoxBarge(other);
+    const std::string barge = dir.file("box-barge.hll");
+    ASSERT_TRUE(other.SaveHullFile(barge));
+
+    LoadHull(hulls::MakeBoxBarge);
+    main->Runs->SaveReportDialog->FilterIndex = 1;
+    // A dialog offering no name opens where the last one was confirmed, in this process or
+    // another: the first names are typed whole.
+    const std::string typeGf30 = "type '" + dir.file("gf30") + "'";
+    const std::string typeHydro = "type '" + dir.file("hand_hydro.html") + "'";
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        TMenuItem* item;
+        const char* title;
+        const char* keys;
+        const char* written;
+    } cases[] = {
+        {"a new hull's first save", [] {}, main->Save1, "Save To Korvelo XML", typeGf30.c_str(), "gf30.hll"},
+        {"the hull saved", [] {}, main->Save1, "Save To Korvelo XML", "key End; xdotool type 2", "gf30.hll2"},
+        {"another hull opened", [&] { ASSERT_TRUE(main->OpenHull(barge)); }, main->Save1, "Save To Korvelo XML",
+         "key End; xdotool type 2", "box-barge.hll2"},
+        {"a new hull", [&] { main->N1Click(main->New1); }, main->Save1, "Save To Korvelo XML",
+         "key End; xdotool type 2", "2.hll"},
+        {"the hydrostatics report", [] {}, main->ReportSave[0], "Save Report", typeHydro.c_str(), "hand_hydro.html"},
+        {"the cross-curves report", [] {}, main->ReportSave[1], "Save Report", "key End; xdotool type 2", "2.csv"},
+        {"the hydrostatics report again", [] {}, main->ReportSave[0], "Save Report", "key End; xdotool type 2",
+         "hand_hydro.html2"},
+        {"the cross-curves report again", [] {}, main->ReportSave[1], "Save Report", "key End; xdotool type 2",
+         "2.csv2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        MarkSaved();
+        // The last case's dialog is gone from the server before this one's user looks for it.
+        ASSERT_TRUE(SyncWithServer());
+        ASSERT_TRUE(xinput::Until([&] { return xinput::WindowIdOf(c.title).empty(); }));
+        {
+            Helper user(TypeInto(c.title, std::string("xdotool ") + c.keys + "; xdotool key Return"));
+            c.item->Click();
+        }
+        std::string files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += " " + e.path().filename().string();
+        EXPECT_TRUE(std::filesystem::exists(dir.file(c.written))) << c.written << ":" << files;
     }
     SetDialogHook(answers);
 }

@@ -275,12 +275,25 @@ std::string OneFrameDfh(std::size_t points, std::size_t written) {
 }  // namespace
 
 // A DFH file may give no more offsets than a GF file: m points give 2m once mirrored, and
-// every frame counts as one at least. A file of 50 million points is refused at the cap.
+// every frame is charged beside them. A file of 50 million points is refused at the cap, and
+// so is one of frames without points that cost the window more than the cap allows.
 TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
-    const std::size_t half = core::kMaxForeignOffsets / 2;
+    const std::size_t charge = core::kFrameCharge;
+    const std::size_t half = (core::kMaxForeignOffsets - charge) / 2;
+    // A frame of `points` points, then `empty` frames without points.
+    auto withEmpty = [](std::size_t points, int empty) {
+        std::string text = OneFrameDfh(points, points);
+        text.replace(text.find("1,0\n"), 4, std::to_string(1 + empty) + ",0\n");
+        for (int k = 2; k <= 1 + empty; ++k) text += std::to_string(1000 * k) + ",0\n";
+        return text;
+    };
     hull.name = "Kept";
     ASSERT_TRUE(hull.ImportDfhFile(Write("at-cap.dfh", OneFrameDfh(half, half))));
-    EXPECT_EQ(hull.Appendages().at(0).GetTotalOffsetCount(), core::kMaxForeignOffsets);
+    EXPECT_EQ(core::FramesCharge(1, hull.Appendages().at(0).GetTotalOffsetCount()), core::kMaxForeignOffsets);
+    hull.Clear();
+    ASSERT_TRUE(hull.ImportDfhFile(Write("at-cap.dfh", withEmpty(half - charge / 2, 1))));
+    ASSERT_EQ(hull.Appendages().at(0).Frames().size(), 2u);
+    EXPECT_EQ(core::FramesCharge(2, hull.Appendages().at(0).GetTotalOffsetCount()), core::kMaxForeignOffsets);
     struct Case {
         const char* what;
         std::string text;
@@ -288,11 +301,12 @@ TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
     const Case cases[] = {
         {"one point more than the cap takes, all given", OneFrameDfh(half + 1, half + 1)},
         {"50 million points, the cap's worth given", OneFrameDfh(50000000, core::kMaxForeignOffsets + 1)},
-        // Two offsets short of the cap, then three frames without points.
-        {"frames without points", [&] {
-             std::string text = OneFrameDfh(half - 1, half - 1);
-             text.replace(text.find("1,0\n"), 4, "4,0\n");
-             for (int k = 2; k <= 4; ++k) text += std::to_string(1000 * k) + ",0\n";
+        {"frames without points", withEmpty(half - charge / 2, 2)},
+        {"millions of frames without points", [] {
+             const std::size_t frames = core::kMaxForeignOffsets / core::kFrameCharge + 1;
+             std::string text = "Title\n" + std::to_string(frames) + ",0\n";
+             text.reserve(text.size() + 12 * frames);
+             for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
              return text;
          }()},
     };
@@ -305,7 +319,7 @@ TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
         ASSERT_FALSE(read);
         EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed importing DFH file " + path +
                                                      ". The frames of the file give more offsets than the reader "
-                                                     "allows (4194304)"});
+                                                     "allows (4194304, each frame counting as 8 beside its own)"});
         EXPECT_TRUE(hull.Appendages().empty());
     }
 }

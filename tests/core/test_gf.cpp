@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "../base/FileSizeLimit.h"
-#include "support/ModelAccess.h"
 #include "ForeignFixtures.h"
 #include "HullFixtures.h"
 #include "base/StrUtils.h"
@@ -19,6 +18,7 @@
 #include "core/Hullform.h"
 #include "core/ModelText.h"
 #include "core/Section.h"
+#include "support/ModelAccess.h"
 
 namespace {
 
@@ -438,8 +438,18 @@ TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirRe
         {"1000 repeated names", shapes(1000, true, "* A 1 0,1 1,1\n"),
          "The file holds 1000 shapes, more than a GF file holds (255)"},
         {"a dense shape 250 times", shapes(250, true, dense),
-         "The shapes of the file give more offsets than the reader allows (4194304)"},
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "beside its own)"},
         {"a dense shape 100 times", shapes(100, true, dense), ""},
+        // Each frame is made up to three points and charged beside them.
+        {"frames without points, the cap's worth", [] {
+             const std::size_t frames = core::kMaxForeignOffsets / (3 + core::kFrameCharge) + 1;
+             std::string text = "T\n* E " + std::to_string(frames) + "\n";
+             for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
+             return text;
+         }(),
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "beside its own)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -485,6 +495,71 @@ TEST_F(GfTest, ShapeWithBadDataLeavesTheAppendageAndSaysWhy) {
     ASSERT_EQ(a.Frames().size(), 1u);
     EXPECT_EQ(a.Frames()[0].name, "Kept");
     EXPECT_EQ(read.Reason(), "Expected the X of point 1 in frame 1 of shape \"A\" but found \"x,1\"");
+}
+
+// Frames at a Y another frame holds, next to each other in the list or not: the frames
+// the export names as lost are exactly those that do not read back.
+TEST_F(GfTest, FramesNamedAsLostAreThoseThatDoNotReadBack) {
+    const struct {
+        const char* what;
+        std::vector<double> ys;  // in list order
+    } cases[] = {
+        {"pairs at one Y", {0, 0, 5, 5, 6}},
+        {"three at one Y", {2, 2, 2, 4}},
+        {"appended after the others", {0, 5, 0, 0}},
+        {"one Y apart in the list", {1, 3, 1, 3, 2}},
+        {"equal to six digits", {10, 10.000001}},
+        {"equal to six digits, listed downwards", {10.000001, 10, 9.9999999}},
+    };
+    // And lists drawn at random from a few Ys, two of them equal to six digits.
+    std::vector<std::pair<std::string, std::vector<double>>> lists;
+    for (const auto& c : cases) lists.push_back({c.what, c.ys});
+    std::mt19937 random(95);
+    const double ys[] = {0, 1, 1.0000001, 2.5, 4};
+    for (int k = 0; k < 60; ++k) {
+        std::vector<double> list(2 + random() % 7);
+        for (double& y : list) y = ys[random() % 5];
+        lists.push_back({"random list " + std::to_string(k), list});
+    }
+    for (const auto& [what, ys] : lists) {
+        SCOPED_TRACE(what);
+        const struct {
+            const std::vector<double>& ys;
+        } c{ys};
+        hull.Clear();
+        core::Appendage body;
+        body.name = "Body";
+        std::vector<core::Section> frames;
+        // Each frame a half box of its own breadth, to know it again.
+        for (std::size_t k = 0; k < c.ys.size(); ++k) {
+            const double w = 1 + 0.25 * double(k);
+            frames.push_back(MakeFrame(c.ys[k], {{0, 0}, {w, 0}, {w, 1}, {0, 1}}, "F" + std::to_string(k)));
+        }
+        modeltest::SetFrames(body, frames);
+        modeltest::Appendages(hull) = {body};
+        const std::vector<std::size_t> named = hull.Appendages()[0].GfFramesAtATakenY();
+        const std::string path = File("repeated.gf");
+        ASSERT_TRUE(hull.ExportGfFile(path));
+
+        hull.Clear();
+        ASSERT_TRUE(hull.ImportGfFile(path, true));
+        const std::vector<core::Section>& back = hull.Appendages().at(0).Frames();
+        std::vector<bool> used(back.size(), false);
+        std::vector<std::size_t> lost;
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            bool found = false;
+            for (std::size_t f = 0; f < back.size() && !found; ++f) {
+                if (used[f] || std::fabs(back[f].GetY() - frames[k].GetY()) > 1e-5 * std::max(1.0, std::fabs(frames[k].GetY())) ||
+                    std::fabs(back[f].GetMaxX() - frames[k].GetMaxX()) > 1e-5)
+                    continue;
+                used[f] = found = true;
+                EXPECT_NEAR(back[f].GetMaxZ(), 1, 1e-5) << k;
+            }
+            if (!found) lost.push_back(k);
+        }
+        EXPECT_EQ(named, lost);
+        EXPECT_EQ(back.size() + lost.size(), frames.size());
+    }
 }
 
 TEST_F(GfTest, FramesGoWhereTheirYPlacesThem) {
@@ -697,30 +772,32 @@ TEST_F(GfTest, TheFewWarningsOfAKindAreCountedOverTheWholeFile) {
     EXPECT_EQ(log.back(), "WARNING: ... and 50 more frames at a Y already taken");
 }
 
-// A frame costs the reader one offset at least, dropped or not: a file of frames without
-// points, all at a Y already taken, is refused at the cap like one of points.
+// A frame costs the reader its charge beside its offsets, dropped or not: a file of frames
+// without points, all at a Y already taken, is refused at the cap like one of points.
 TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
     const std::size_t cap = core::kMaxForeignOffsets;
     // The first two frames give 3 offsets each (made up, not mirrored); every other, at
-    // the Y of the first, is dropped and costs one.
+    // the Y of the first, is dropped and costs its charge.
     auto file = [](std::size_t frames) {
         std::string text = "T\n* A " + std::to_string(frames) + "\n1,0\n2,0\n";
         text.reserve(text.size() + 4 * frames);
         for (std::size_t k = 2; k < frames; ++k) text += "1,0\n";
         return text;
     };
+    const std::size_t atCap = (cap - 6) / core::kFrameCharge;
+    ASSERT_EQ(core::FramesCharge(atCap, 6), cap - 2);
     hull.name = "Old";
-    ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(cap - 4)), false));
+    ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(atCap)), false));
     EXPECT_EQ(hull.Appendages().at(0).Frames().size(), 2u);
     hull.Clear();
     hull.name = "Old";
     mark = hull.log.Lines().size();
-    const std::string path = Write("over-cap.gf", file(cap - 3));
+    const std::string path = Write("over-cap.gf", file(atCap + 1));
     const core::Result read = hull.ImportGfFile(path, false);
     ASSERT_FALSE(read);
     EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed reading GF file " + path +
                                                  ". The shapes of the file give more offsets than the reader "
-                                                 "allows (4194304)"});
+                                                 "allows (4194304, each frame counting as 8 beside its own)"});
     EXPECT_EQ(hull.name, "Old");
     EXPECT_TRUE(hull.Appendages().empty());
 }

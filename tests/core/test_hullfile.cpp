@@ -15,6 +15,7 @@
 #include "ForeignFixtures.h"
 #include "HullFixtures.h"
 #include "core/Hullform.h"
+#include "core/HydroData.h"
 #include "support/ModelAccess.h"
 #include "core/ModelText.h"
 
@@ -648,6 +649,63 @@ TEST_F(HullFileTest, SuccessfulOpenLogsTheNoteAndTheSummary) {
     EXPECT_EQ(lines[3], "NOTE: Appendage Count: 1");
     EXPECT_EQ(lines[4], "NOTE: Total Number of Offset pairs - 2");
     EXPECT_EQ(back.fwdMarkY, 10);
+}
+
+// Names of megabytes cost the log what QuoteForLog keeps of them: opening a hull, a GF
+// export it refuses and hydrostatics it cannot give log as many bytes for a name four
+// times as long.
+TEST_F(HullFileTest, LogLinesCarryWhatQuoteForLogKeepsOfAName) {
+    struct Case {
+        const char* what;
+        std::function<void(Hullform&, const std::string&)> run;
+    };
+    const Case cases[] = {
+        {"open", [&](Hullform& h, const std::string& path) { ASSERT_TRUE(h.OpenHullFile(path)); }},
+        {"GF export of too many frames", [&](Hullform& h, const std::string& path) {
+             ASSERT_TRUE(h.OpenHullFile(path));
+             Appendage empty;
+             empty.name = h.name;
+             h.AppendAppendage(empty);
+             ASSERT_FALSE(h.ExportGfFile(path + ".gf"));
+             modeltest::Appendages(h).clear();
+             ASSERT_FALSE(h.ExportGfFile(path + ".gf"));
+         }},
+        {"hydrostatics of frames out of order", [&](Hullform& h, const std::string& path) {
+             ASSERT_TRUE(h.OpenHullFile(path));
+             core::Section later;
+             later.SetY(-5);
+             for (int k = 0; k < 3; ++k) later.AddOffset(k, k % 2);
+             h.EditAppendage(core::AppendageIndex{0}).AppendFrame(std::move(later));
+             core::HydroData r;
+             ASSERT_FALSE(h.GetHydroStatics(0.1, 0, r, false));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto logged = [&](std::size_t length) {
+            std::string name = "Keel";
+            while (name.size() < length) name += " Chine";
+            Hullform h(dir_.File("huge.log"));
+            MakeExampleHull(h);
+            h.name = name;
+            h.EditAppendage(core::AppendageIndex{0}).name = name;
+            h.EditAppendage(core::AppendageIndex{0}).EditFrame(0).name = name;
+            const std::string path = dir_.File("huge.hll");
+            EXPECT_TRUE(h.SaveHullFile(path));
+            Hullform back(dir_.File("back.log"));
+            const std::size_t before = back.log.Lines().size();
+            c.run(back, path);
+            std::size_t bytes = 0;
+            for (const std::string& line : LinesSince(back, before)) bytes += line.size();
+            return bytes;
+        };
+        const std::size_t small = logged(std::size_t{1} << 20), large = logged(std::size_t{4} << 20);
+        EXPECT_EQ(large, small);
+        EXPECT_LT(large, 4000u);
+    }
+    EXPECT_EQ(core::CutForLog("Test"), "Test");
+    EXPECT_EQ(core::CutForLog(std::string(50, 'a')), std::string(40, 'a') + "...");
+    EXPECT_EQ(core::QuoteForLog(std::string(50, 'a')), "\"" + std::string(40, 'a') + "...\"");
 }
 
 // --- files written by hand ------------------------------------------------------

@@ -482,6 +482,117 @@ TEST(AppendageHydrostatics, WaterlineBetweenADryAndASubmergedFrame)
     }
 }
 
+// A frame that encloses no area (one offset, two, or offsets on a line) between two boxes
+// 2 m wide and 2 m deep at Y = 0 and 10. Lofted straight, each bound of the rectangle
+// running linearly from the box to the frame's own bounds, the immersed volume is the
+// exact loft; the plain pair takes the frame's area, 0, linearly to the boxes. Pinching
+// the body never adds volume: the result is never above the plain pair, and never below
+// the loft where the loft lies below it.
+TEST(AppendageHydrostatics, FrameWithoutAreaNeverAddsVolume)
+{
+    struct Row {
+        const char* name;
+        Offsets offsets;
+        double xl, xr, zl, zh;  // the frame's bounds, for the loft
+    };
+    const Row rows[] = {
+        {"point at the keel", {{0, 0}}, 0, 0, 0, 0},
+        {"point at mid depth", {{0, 1}}, 0, 0, 1, 1},
+        {"point above the deck", {{0, 3}}, 0, 0, 3, 3},
+        {"point off centre below the keel", {{0.5, -1}}, 0.5, 0.5, -1, -1},
+        {"flat plate at the keel", {{-1, 0}, {1, 0}}, -1, 1, 0, 0},
+        {"three offsets along the keel", {{-1, 0}, {0, 0}, {1, 0}}, -1, 1, 0, 0},
+        {"vertical plate", {{0, 0}, {0, 1}, {0, 2}}, 0, 0, 0, 2},
+        {"slanted line", {{-1, 0}, {0, 1}, {1, 2}, {0.5, 1.5}}, -1, 1, 0, 2},
+    };
+    auto boxArea = [](double d) { return 2 * std::clamp(d, 0.0, 2.0); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Appendage body = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(5, row.offsets),
+                                     MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
+        const Appendage boxOnly = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
+        // s runs from the frame (0) to a box (1); the same in both halves.
+        auto loftArea = [&](double s, double d) {
+            const double xl = row.xl + s * (-1 - row.xl), xr = row.xr + s * (1 - row.xr);
+            const double zl = row.zl + s * (0 - row.zl), zh = row.zh + s * (2 - row.zh);
+            return (xr - xl) * std::clamp(d - zl, 0.0, zh - zl);
+        };
+        for (double d : {0.5, 1.0, 1.5}) {
+            SCOPED_TRACE(d);
+            const int n = 20000;
+            double loft = 0;
+            for (int k = 0; k < n; ++k)
+                loft += loftArea((k + 0.5) / n, d);
+            loft *= 2 * 5.0 / n;
+            const double plain = 2 * 5 * (boxArea(d) + 0) / 2;
+            HydroData r, box;
+            ASSERT_TRUE(body.GetHydroStatics(d, 0, r));
+            ASSERT_TRUE(boxOnly.GetHydroStatics(d, 0, box));
+            EXPECT_NEAR(box.volume, 10 * boxArea(d), 1e-12);
+            EXPECT_LE(r.volume, plain + 1e-12);
+            EXPECT_GE(r.volume, std::min(loft, plain) - 1e-6) << "loft " << loft;
+            EXPECT_LE(r.WPA, box.WPA + 1e-12);
+        }
+    }
+}
+
+// The point frame at the keel, at Y = 5 of the 10 m box or as its end at Y = 0: the plain
+// pair, 10 d, exactly; inside the box its centres lie where the symmetry puts them.
+TEST(AppendageHydrostatics, PointFrameAtTheKeelIsThePlainPair)
+{
+    const Appendage inside = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(5, {{0, 0}}),
+                                   MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
+    const Appendage end = Body({MakeFrame(0, {{0, 0}}), MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
+    for (double d : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(d);
+        HydroData r, e;
+        ASSERT_TRUE(inside.GetHydroStatics(d, 0, r));
+        EXPECT_NEAR(r.volume, 10 * d, kTol);
+        EXPECT_NEAR(r.LCB, 5, kTol);
+        EXPECT_NEAR(r.TCB, 0, kTol);
+        EXPECT_NEAR(r.LCF, 5, kTol);
+        ASSERT_TRUE(end.GetHydroStatics(d, 0, e));
+        EXPECT_NEAR(e.volume, 10 * d, kTol);
+    }
+}
+
+// Wigley hull of the examples: 40 m, 21 frames 2 m apart. A frame added holding the one
+// offset (0, 0), as Add Frame makes it, and moved to Y = 21 pinches the hull there.
+TEST(AppendageHydrostatics, AddedFrameInsideTheWigleyAddsNoVolume)
+{
+    Appendage wigley;
+    wigley.density = 1.025;
+    for (int k = 0; k <= 20; ++k) {
+        const double y = 2.0 * k, xi = y / 20 - 1;
+        auto half = [&](double z) {
+            const double zeta = (2.5 - z) / 2.5;
+            return 2 * (1 - xi * xi) * (1 - zeta * zeta);
+        };
+        Offsets o{{0, 0}};
+        for (int i = 1; i <= 10; ++i) o.push_back({half(0.25 * i), 0.25 * i});
+        o.push_back({half(2.5), 3.5});
+        o.push_back({-half(2.5), 3.5});
+        for (int i = 10; i >= 1; --i) o.push_back({-half(0.25 * i), 0.25 * i});
+        wigley.AppendFrame(MakeFrame(y, o));
+    }
+    Appendage pinched = wigley;
+    Section added;
+    added.SetY(0);
+    added.AddOffset(0, 0);
+    const unsigned i = pinched.AppendFrame(added);
+    ASSERT_EQ(pinched.MoveFrameToY(i, 21), 11u);
+    for (double d : {0.5, 1.0, 2.0, 3.0, 4.0}) {
+        HydroData plain, with;
+        ASSERT_TRUE(wigley.GetHydroStatics(d, 0, plain));
+        ASSERT_TRUE(pinched.GetHydroStatics(d, 0, with));
+        EXPECT_LE(with.volume, plain.volume) << d;
+        EXPECT_LT(with.volume, plain.volume - 0.1) << d;  // the pinch takes volume away
+    }
+    HydroData r;
+    ASSERT_TRUE(wigley.GetHydroStatics(1, 0, r));
+    EXPECT_NEAR(r.volume, 36.71, 0.005);
+}
+
 TEST(AppendageHydrostatics, OneFrameLeavesTheRecordAlone)
 {
     const Appendage one = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2))});

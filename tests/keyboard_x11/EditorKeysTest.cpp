@@ -342,4 +342,35 @@ TEST_P(Keyboard, TheCompletionListClosesWhenLeftOrDeactivated)
     }
 }
 
+// Delete in a wrapped paragraph lets a word move up a piece; Alt+Backspace puts the letter
+// back where it was and Alt+Shift+Backspace takes it out again, as real keys.
+TEST_P(Keyboard, UndoOfADeleteInAWrappedParagraphPutsTheLetterBack)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(10, 10, 380, 200);
+    m->SetRightMargin(20);
+    m->SetWordWrap(memo::wwRightMargin);
+    const std::string line = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii";
+    m->Lines()->Add(line);
+    ShowForm();
+    m->SetFocus();
+    ASSERT_TRUE(Until([&] { return m->Focused(); }));
+    ASSERT_GT(m->Lines()->Count(), 2);
+    m->SetCursor(2, 1);
+    std::string deleted = line;
+    deleted.erase(std::size_t(m->Lines()->LineLength(0) + 2), 1);
+    auto text = [m] {
+        std::string s;
+        for (int i = 0; i < m->Lines()->Count(); ++i) s += m->Lines()->Get(i);
+        return s;
+    };
+    ASSERT_TRUE(Keys({"Delete"}));
+    ASSERT_TRUE(Until([&] { return text() == deleted; }));
+    ASSERT_TRUE(Keys({"alt+BackSpace"}));
+    EXPECT_TRUE(Until([&] { return text() == line; })) << text();
+    ASSERT_TRUE(Keys({"alt+shift+BackSpace"}));
+    EXPECT_TRUE(Until([&] { return text() == deleted; })) << text();
+}
+
 INSTANTIATE_TEST_SUITE_P(X, Keyboard, ::testing::Bool(), WithOrWithout);

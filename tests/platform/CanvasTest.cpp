@@ -401,6 +401,45 @@ TEST(Canvas, DrawTextVerticalPlacementReturnsTheTextBottom)
     EXPECT_EQ(DrawText(dc, "X", -1, &r, DT_SINGLELINE), h);
 }
 
+// A clipped single line aligned left or right measures and draws only what reaches across
+// its rectangle: a text of 4 MB costs what one of 1 MB costs and paints as a few thousand
+// characters with the same start (or end) do.
+TEST(Canvas, ALongSingleLineCostsWhatShows)
+{
+    const struct {
+        const char* what;
+        UINT format;
+    } cases[] = {{"left", DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX},
+                 {"left with prefixes", DT_SINGLELINE},
+                 {"right", DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto draw = [&](std::size_t length) {
+            std::string text = "Keel & <b> ";
+            while (text.size() < length) text += "Chine && W ";
+            text += " end";
+            auto b = White(300, 40);
+            TRect r = Rect(10, 5, 290, 35);
+            const std::uint64_t before = TextCharactersHandled();
+            DrawText(b->Canvas()->Handle(), text, -1, &r, k.format);
+            return std::make_pair(std::move(b), TextCharactersHandled() - before);
+        };
+        const auto [shortLine, shortWork] = draw(3000);
+        const auto [oneMB, oneWork] = draw(std::size_t{1} << 20);
+        const auto [fourMB, fourWork] = draw(std::size_t{4} << 20);
+        EXPECT_LT(fourWork, 20000u);
+        EXPECT_EQ(fourWork, oneWork);
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 300; ++x) {
+                ASSERT_EQ(fourMB->Canvas()->Pixel(x, y), shortLine->Canvas()->Pixel(x, y)) << x << "," << y;
+                ASSERT_EQ(oneMB->Canvas()->Pixel(x, y), shortLine->Canvas()->Pixel(x, y)) << x << "," << y;
+                inked += fourMB->Canvas()->Pixel(x, y) != clWhite;
+            }
+        EXPECT_GT(inked, 50);
+    }
+}
+
 TEST(Canvas, EndEllipsisDrawsTheCutTextWithDots)
 {
     std::string longText;

@@ -316,3 +316,27 @@ TEST_F(ComboTest, TheSimpleStyleShowsItsListBelowTheEdit)
 }
 
 }  // namespace
+
+// An item of megabytes costs a paint of the closed combo box and of its dropped list what
+// shows of it: four times the length measures and draws the same characters.
+TEST_F(ComboTest, AHugeItemCostsAPaintWhatShows)
+{
+    combo->SetStyle(csDropDownList);
+    auto paint = [&](std::size_t length) {
+        std::string item = "Keel ";
+        while (item.size() < length) item += "Chine W ";
+        combo->Items().Delete(1);
+        combo->Items().Insert(1, item);
+        combo->SetItemIndex(1);
+        combo->SetDroppedDown(true);
+        const std::uint64_t before = TextCharactersHandled();
+        PaintToBitmap(combo);
+        PaintToBitmap(List());
+        const std::uint64_t work = TextCharactersHandled() - before;
+        combo->SetDroppedDown(false);
+        return work;
+    };
+    const std::uint64_t small = paint(std::size_t{1} << 20), large = paint(std::size_t{4} << 20);
+    EXPECT_LT(large, 20000u);
+    EXPECT_EQ(large, small);
+}

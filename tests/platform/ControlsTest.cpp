@@ -465,6 +465,28 @@ TEST_F(FormFixture, HintShowsTheShortHintThroughTheHooks)
     Application->OnShowHint = nullptr;
 }
 
+// A hint of megabytes shows what a hint window can: the window holds and measures the same
+// few thousand characters for a text four times as long.
+TEST_F(FormFixture, AHugeHintShowsWhatAWindowCan)
+{
+    probe->SetShowHint(true);
+    auto show = [&](std::size_t length) {
+        std::string hint = "Keel ";
+        while (hint.size() < length) hint += "Chine W ";
+        probe->SetHint(hint);
+        const std::uint64_t before = TextCharactersHandled();
+        EXPECT_TRUE(Application->ActivateHintFor(probe, {4, 5}));
+        const std::uint64_t work = TextCharactersHandled() - before;
+        EXPECT_EQ(Application->HintWindow()->Caption(), hint.substr(0, kShownWindowText) + "...");
+        Application->CancelHint();
+        return work;
+    };
+    const std::uint64_t small = show(std::size_t{1} << 20), large = show(std::size_t{4} << 20);
+    EXPECT_LT(large, 4 * kShownWindowText);
+    EXPECT_EQ(large, small);
+    EXPECT_EQ(ShownWindowText("Short"), "Short");
+}
+
 namespace {
 class THintRefuser : public TCustomControl {
 public:

@@ -793,3 +793,59 @@ TEST(Streaming, ARemovedSubObjectTravelsAsNil)
     TProbe probe;
     EXPECT_THROW(wrong.ReadComponent(&probe), EReadError);
 }
+
+namespace {
+
+// A component that names another by a reference.
+class TReferenceProbe : public TComponent {
+public:
+    using TComponent::TComponent;
+    std::string Target;
+    bool Written = false;  // whether "none" differs from the default here
+    void GetPublished(TPropertyList& L) override
+    {
+        TComponent::GetPublished(L);
+        TPropInfo& p = L.Reference("Target", [this] { return Target; }, [this](const std::string& v) { Target = v; });
+        if (Written) p.SetStored([] { return true; });
+    }
+};
+
+}  // namespace
+
+// A reference is written as an identifier, none as nil where it is written at all; reading takes
+// an identifier, nil or a string.
+TEST(Streaming, AReferenceTravelsAsAnIdentifier)
+{
+    const std::string head = "TPF0" + Short("TReferenceProbe") + Short("R");
+    const std::string end(2, '\0');
+    struct Case {
+        const char* what;
+        std::string target;
+        bool written;
+        std::string stream;
+    } cases[] = {
+        {"a name", "Series2", false, Short("Target") + "\x07" + Short("Series2")},
+        {"none, not written", "", false, ""},
+        {"none, written", "", true, Short("Target") + "\x0d"},
+    };
+    for (const Case& c : cases) {
+        TReferenceProbe r;
+        r.SetName("R");
+        r.Target = c.target;
+        r.Written = c.written;
+        TMemoryStream m;
+        m.WriteComponent(&r);
+        EXPECT_EQ(m.DataString(), head + c.stream + end) << c.what;
+        TReferenceProbe back;
+        back.Target = "Before";
+        m.SetPosition(0);
+        m.ReadComponent(&back);
+        EXPECT_EQ(back.Target, c.stream.empty() ? "Before" : c.target) << c.what;
+    }
+    TMemoryStream quoted(head + Short("Target") + "\x06" + Short("Quoted") + end);
+    TReferenceProbe back;
+    quoted.ReadComponent(&back);
+    EXPECT_EQ(back.Target, "Quoted");
+    TMemoryStream wrong(head + Short("Target") + "\x02\x05" + end);
+    EXPECT_THROW(wrong.ReadComponent(&back), EReadError);
+}

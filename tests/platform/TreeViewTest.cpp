@@ -393,3 +393,77 @@ TEST(TreeCustomDraw, EventsSeeTheStateAndMaySkipTheDefaultDrawing)
 }
 
 }  // namespace
+
+// A change of many nodes lays the rows out once: expanding or collapsing everything, a
+// branch with its descendants, or deleting a node's children costs rows in proportion to
+// the tree, so four times the nodes cost about four times the rows, not sixteen.
+TEST(TreeWork, ChangesOfManyNodesLayTheRowsOutOnce)
+{
+    struct Step {
+        const char* what;
+        std::function<void(TTreeView*)> run;
+    };
+    const Step steps[] = {
+        {"full expand", [](TTreeView* t) { t->FullExpand(); }},
+        {"full collapse", [](TTreeView* t) { t->FullCollapse(); }},
+        {"expand a branch", [](TTreeView* t) { t->Items()->GetFirstNode()->Expand(true); }},
+        {"collapse a branch", [](TTreeView* t) { t->Items()->GetFirstNode()->Collapse(true); }},
+        {"delete the children", [](TTreeView* t) { t->Items()->GetFirstNode()->DeleteChildren(); }},
+    };
+    // The rows listed and measured by one step on a tree of `groups` nodes of two children
+    // each, under one root, the tree expanded before collapsing and deleting.
+    auto work = [](const Step& s, int groups) {
+        auto owner = std::make_unique<TComponent>();
+        auto* tree = new TTreeView(owner.get());
+        tree->SetBounds(0, 0, 200, 120);
+        tree->HandleNeeded();
+        TTreeNodes* n = tree->Items();
+        n->BeginUpdate();
+        TTreeNode* root = n->Add(nullptr, "root");
+        for (int g = 0; g < groups; ++g) {
+            TTreeNode* group = n->AddChild(root, "group " + std::to_string(g));
+            n->AddChild(group, "first");
+            n->AddChild(group, "second");
+        }
+        n->EndUpdate();
+        if (std::string(s.what).find("expand") == std::string::npos) tree->FullExpand();
+        const auto before = tree->LayoutWork();
+        s.run(tree);
+        const auto after = tree->LayoutWork();
+        return std::pair<std::size_t, std::size_t>{after.rowsListed - before.rowsListed,
+                                                   after.rowsMeasured - before.rowsMeasured};
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const auto small = work(s, 500), large = work(s, 2000);
+        EXPECT_GT(large.first, 0u);
+        EXPECT_LE(large.first, 5 * std::max<std::size_t>(small.first, 1));
+        EXPECT_LE(large.second, 5 * std::max<std::size_t>(small.second, 1));
+        // Once: the rows are no more than a few layouts of the whole tree.
+        EXPECT_LE(large.first, 3u * (1 + 3 * 2000));
+    }
+}
+
+// The selection a collapse hides moves up, and is brought into view when the rows are
+// laid out at the end.
+TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)
+{
+    auto owner = std::make_unique<TComponent>();
+    auto* tree = new TTreeView(owner.get());
+    tree->SetBounds(0, 0, 200, 68);
+    tree->HandleNeeded();
+    TTreeNodes* n = tree->Items();
+    TTreeNode* root = n->Add(nullptr, "root");
+    for (int g = 0; g < 40; ++g) n->AddChild(n->AddChild(root, "g" + std::to_string(g)), "leaf");
+    tree->FullExpand();
+    TTreeNode* deep = root->Item(39)->Item(0);
+    tree->SetSelected(deep);
+    EXPECT_NE(tree->TopItem(), root);
+    tree->FullCollapse();
+    EXPECT_EQ(tree->Selected(), root);
+    EXPECT_EQ(tree->TopItem(), root);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(tree->Handle(), SB_VERT, si);
+    EXPECT_EQ(si.nMax, 0);
+}

@@ -124,6 +124,11 @@ std::string TCustomChart::AxisTitleOrName(TChartAxis& a)
     return a.OtherSide() ? ChartMsg_RightAxis : ChartMsg_LeftAxis;
 }
 
+void TCustomChart::SeriesRemoved(TChartSeries* s)
+{
+    if (legend_ && legend_->Series == s) legend_->Series = nullptr;
+}
+
 TChartSeries* TCustomChart::GetASeries()
 {
     for (TChartSeries* s : SeriesList())

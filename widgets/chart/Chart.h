@@ -101,6 +101,9 @@ public:
     // "BackColor" (read only: a colour name or a number) and "ColorPaletteIndex".
     void DefineProperties(platform::TFiler* Filer) override;
     void GetPublished(platform::TPropertyList& L) override;
+    // The legend finds the series a stream named for it.
+    void Loaded() override;
+    void SeriesRemoved(TChartSeries* s) override;
     bool IsFreeSeriesColor(TColor color, bool checkBackground, TChartSeries* series) override;
     std::string FormattedValueLegend(TChartSeries* series, int valueIndex) override;
     std::string AxisTitleOrName(TChartAxis& axis);

@@ -91,6 +91,7 @@ void TCustomAxisPanel::RemoveSeries(int index)
     s->Removed();
     series_.erase(series_.begin() + index);
     groups_->Remove(s);
+    SeriesRemoved(s);
     Invalidate();
 }
 

@@ -121,6 +121,8 @@ public:
     virtual bool IsValidDataSource(TChartSeries* series, platform::TComponent* c);
     void CheckOtherSeries(TChartSeries* dest, TChartSeries* source);
     virtual void RemovedDataSource(TChartSeries* series, platform::TComponent* c);
+    // A series left the chart: what refers to it lets go.
+    virtual void SeriesRemoved(TChartSeries*) {}
 
     // Axes.
     bool IsAxisVisible(const TChartAxis& a) const;

@@ -606,7 +606,7 @@ int TCustomBarSeries::CalcMarkLength(int i)
 {
     if (Count() == 0 || !Marks().Visible() || !ParentChart()) return 0;
     Canvas().AssignFont(Marks().Font());
-    int l = InternalCalcMarkLength(i) + Marks().Callout().Length();
+    int l = InternalCalcMarkLength(i) + Marks().CalloutLength();
     if (Marks().Frame().Visible()) l += 2 * Marks().Frame().Width();
     return l;
 }
@@ -709,8 +709,8 @@ bool TBarSeries::MoreSameZOrder() { return MultiBar() == mbSideAll ? false : TCu
 
 void TBarSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p)
 {
-    const int distance = Marks().Callout().Distance();
-    int l = Marks().Callout().Length() + distance;
+    const int distance = Marks().CalloutDistance();
+    int l = Marks().CalloutLength() + distance;
     const int h = BarSize / 2;
     if (GetOriginPos(i) < p.ArrowStart.Y) {
         p.ArrowStart.Y += distance;
@@ -794,8 +794,8 @@ bool THorizBarSeries::DrawSeriesForward(int i)
 
 void THorizBarSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p)
 {
-    const int distance = Marks().Callout().Distance();
-    int l = Marks().Callout().Length() + distance;
+    const int distance = Marks().CalloutDistance();
+    int l = Marks().CalloutLength() + distance;
     const int h = BarSize / 2;
     const bool leftOfOrigin = CalcXPos(i) < GetOriginPos(i);
     if (leftOfOrigin) l = -l - p.BoxWidth;

@@ -335,6 +335,7 @@ TChartFont::~TChartFont() = default;
 void TChartFont::Assign(const TPersistent& source)
 {
     if (auto* f = dynamic_cast<const TChartFont*>(&source)) {
+        charset_ = f->charset_;
         if (f->gradient_) Gradient()->Assign(*f->gradient_);
         else gradient_.reset();
         interCharSize_ = f->interCharSize_;
@@ -389,6 +390,13 @@ void TChartFont::SetShadow(const TChartShadow* s)
 {
     if (s) Shadow()->Assign(*s);
     else shadow_.reset();
+}
+
+void TChartFont::SetCharset(int v)
+{
+    if (charset_ == v) return;
+    charset_ = v;
+    if (change_) change_(this);
 }
 
 void TChartFont::SetInterCharSize(int v)

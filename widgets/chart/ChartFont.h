@@ -150,6 +150,9 @@ public:
     void SetShadow(const TChartShadow* s);
     int InterCharSize() const { return interCharSize_; }
     void SetInterCharSize(int v);
+    // The character set the font is asked for (1, the default set); kept and streamed.
+    int Charset() const { return charset_; }
+    void SetCharset(int v);
     // The canvas the font was last applied to.
     TChartCanvas* LastCanvas = nullptr;
 
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<TChartHiddenPen> outline_;
     std::unique_ptr<TChartShadow> shadow_;
     int interCharSize_ = 0;
+    int charset_ = 1;
     platform::TNotifyEvent change_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
@@ -305,6 +306,37 @@ void TCustomChartLegend::CalcLegendStyle()
     if (legendStyle_ != lsAuto) EffectiveStyle = legendStyle_;
     else if (checkBoxes_) EffectiveStyle = lsSeries;
     else EffectiveStyle = chart_->CountActiveSeries() < 2 ? lsValues : lsSeries;
+}
+
+std::string TCustomChartLegend::SeriesName() const { return Series ? Series->Name() : pendingSeries_; }
+
+void TCustomChartLegend::SetSeriesName(const std::string& name)
+{
+    pendingSeries_.clear();
+    TChartSeries* found = nullptr;
+    if (!name.empty() && chart_)
+        for (TChartSeries* s : chart_->SeriesList())
+            if (base::SameText(s->Name(), name)) found = s;
+    if (!name.empty() && !found) {
+        if (!chart_ || !(chart_->ComponentState() & platform::TComponent::csLoading))
+            throw platform::EReadError("Invalid property value");
+        pendingSeries_ = name;
+    }
+    if (Series == found) return;
+    Series = found;
+    Repaint();
+}
+
+void TCustomChartLegend::ResolvePendingSeries()
+{
+    if (pendingSeries_.empty()) return;
+    const std::string name = pendingSeries_;
+    pendingSeries_.clear();
+    for (TChartSeries* s : chart_->SeriesList())
+        if (base::SameText(s->Name(), name)) {
+            Series = s;
+            Repaint();
+        }
 }
 
 TChartSeries* TCustomChartLegend::GetLegendSeries() { return Series ? Series : chart_->GetASeries(); }

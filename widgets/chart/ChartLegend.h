@@ -148,6 +148,11 @@ public:
     bool ResizeChart() const { return resizeChart_; }
     void SetResizeChart(bool v) { Store(resizeChart_, v); }
     TChartSeries* Series = nullptr;
+    // Series by its name, as streams hold it ("" for none). A name read before its series
+    // waits for ResolvePendingSeries; any other unknown name is refused.
+    std::string SeriesName() const;
+    void SetSeriesName(const std::string& name);
+    void ResolvePendingSeries();
     TLegendSymbol& Symbol() { return *symbol_; }
     TLegendTitle& Title() { return *title_; }
     bool TitleShown = false;
@@ -221,6 +226,7 @@ private:
     void DrawItemText(int i, int x, int y, int space);
     void ShrinkChartRect();
     TCustomChart* chart_;
+    std::string pendingSeries_;
     TLegendAlignment alignment_ = laRight;
     bool checkBoxes_ = false;
     TCheckBoxesStyle checkBoxesStyle_ = cbsCheck;

@@ -199,7 +199,7 @@ void TCustomSeries::CalcZOrder()
 
 // ---------------------------------------------------------------- margins and marks
 
-int TCustomSeries::CalcMarkLength() { return Marks().Callout().Length() + Marks().Callout().Distance(); }
+int TCustomSeries::CalcMarkLength() { return Marks().CalloutLength() + Marks().CalloutDistance(); }
 
 void TCustomSeries::InternalCalcMargin(bool sameSide, bool horizontal, int& a, int& b)
 {
@@ -618,7 +618,7 @@ THorizLineSeries::THorizLineSeries(TComponent* owner) : TLineSeries(owner)
 
 void THorizLineSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p)
 {
-    const int distance = Marks().Callout().Distance(), l = Marks().Callout().Length() + distance;
+    const int distance = Marks().CalloutDistance(), l = Marks().CalloutLength() + distance;
     const int w = p.BoxWidth, h = p.BoxHeight;
     const bool left = GetOriginPos(i) > p.ArrowStart.X;
     const int d = left ? -l - w : l;

@@ -174,7 +174,8 @@ std::unique_ptr<TChartGradient> TSeriesMarks::GetGradientClass(TNotifyEvent chan
     return std::make_unique<TSeriesMarksGradient>(std::move(change));
 }
 
-int TSeriesMarks::ArrowLength() const { return callout_ ? callout_->Length() : TMarksCallout::NewLength; }
+int TSeriesMarks::ArrowLength() { return Callout().Length(); }
+int TSeriesMarks::StoredArrowLength() const { return callout_ ? callout_->Length() : TMarksCallout::NewLength; }
 void TSeriesMarks::SetArrowLength(int v) { Callout().SetLength(v); }
 void TSeriesMarks::SetArrowPen(const TChartPen& pen) { Callout().SetArrow(pen); }
 
@@ -258,6 +259,9 @@ TMarksCallout& TSeriesMarks::Callout()
     }
     return *callout_;
 }
+
+int TSeriesMarks::CalloutLength() const { return callout_ ? callout_->Length() : 0; }
+int TSeriesMarks::CalloutDistance() const { return callout_ ? callout_->Distance() : 0; }
 
 void TSeriesMarks::SetCallout(const TMarksCallout* c)
 {

@@ -116,9 +116,14 @@ public:
     TMarksCallout& Callout();
     bool HasCallout() const { return callout_ != nullptr; }
     void SetCallout(const TMarksCallout* c);
-    // The callout's arrow length and pen (the callout is made when needed). Without a
-    // callout the length reads as a new one would have it, and none is made.
-    int ArrowLength() const;
+    // What drawing lifts a mark by: the callout's length and distance, 0 without a callout
+    // (drawing makes none).
+    int CalloutLength() const;
+    int CalloutDistance() const;
+    // The callout's arrow length and pen; reading or setting either makes the callout.
+    // Streams read the length through StoredArrowLength, which makes none.
+    int ArrowLength();
+    int StoredArrowLength() const;
     void SetArrowLength(int v);
     void SetArrowPen(const TChartPen& pen);
     // Created on first use; SetSymbol(nullptr) frees it.

@@ -300,6 +300,8 @@ enum TChartBackImageMode { pbmStretch, pbmTile, pbmCenter, pbmCustom };
 class TBackImage : public platform::TPicture {
 public:
     void Assign(const platform::TPersistent& source) override;
+    // Left and Top; the chart publishes Inside and Mode as BackImageInside and BackImageMode.
+    void GetPublished(platform::TPropertyList& L) override;
     bool Inside() const { return inside_; }
     void SetInside(bool v) { Set(inside_, v); }
     int Left() const { return left_; }

@@ -226,7 +226,7 @@ void TCircledSeries::DoBeforeDrawValues()
     AdjustCircleRect();
     if (Marks().Visible()) {
         TCanvas3D& c = *chart->ChartCanvas();
-        int l = Marks().Callout().Length();
+        int l = Marks().CalloutLength();
         if (Marks().Frame().Visible()) l += 2 * Marks().Frame().Width();
         c.AssignFont(Marks().Font());
         const int h = c.GetFontHeight(), w = c.TextWidth("W") + chart->MaxMarkWidth() + l;
@@ -833,7 +833,7 @@ void TPieSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p
     if (full) angle += 3 * kPi / 2;
     Marks().ZPosition = full ? StartZ : SliceEndZ(i);
     p.ArrowStartFixed = true;
-    const int distance = Marks().Callout().Distance(), l = Marks().Callout().Length() + distance;
+    const int distance = Marks().CalloutDistance(), l = Marks().CalloutLength() + distance;
     AngleToPos(angle, rx + l, ry + l, p.ArrowEnd.X, p.ArrowEnd.Y);
     AngleToPos(angle, rx + distance, ry + distance, p.ArrowStart.X, p.ArrowStart.Y);
     p.BoxTopLeft.X = p.ArrowEnd.X > CenterX ? p.ArrowEnd.X : p.ArrowEnd.X - p.BoxWidth;

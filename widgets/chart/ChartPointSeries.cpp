@@ -230,12 +230,12 @@ THorizAreaSeries::THorizAreaSeries(TComponent* owner) : TAreaSeries(owner)
 
 void THorizAreaSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p)
 {
-    const int l = Marks().Callout().Length() + Marks().Callout().Distance();
+    const int l = Marks().CalloutLength() + Marks().CalloutDistance();
     const int w = p.BoxWidth, h = p.BoxHeight;
     p.BoxTopLeft.Y = p.ArrowEnd.Y - h / 2;
     p.BoxTopLeft.X += w / 2 + l;
     p.ArrowEnd.X += l;
-    p.ArrowStart.X += Marks().Callout().Distance();
+    p.ArrowStart.X += Marks().CalloutDistance();
     TCustomSeries::DrawMark(i, text, p);
 }
 

@@ -273,12 +273,17 @@ void TChartBrush::GetPublished(TPropertyList& L)
 void TChartFont::GetPublished(TPropertyList& L)
 {
     platform::TFont::GetPublished(L);
+    L.Integer("Charset", [this] { return std::int64_t(Charset()); }, Within(0, 255, [this](int v) { SetCharset(v); }))
+        .SetDefault(1);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
     // The height in pixels, which holds every size; streams of old hold "Size" in points.
     Kept(L.Integer("Height", [this] { return std::int64_t(Height()); },
                    Within(-1400, 1400, [this](int v) { SetHeight(v); })),
          *this);
     Kept(L.String("Name", [this] { return Name(); }, [this](const std::string& v) { SetName(v); }), *this);
+    L.Enumeration("Pitch", {"fpDefault", "fpVariable", "fpFixed"}, [this] { return int(Pitch()); },
+                  [this](int v) { SetPitch(platform::TFontPitch(v)); })
+        .SetDefault(platform::fpDefault);
     L.Integer("Size", [this] { return std::int64_t(Size()); }, Within(-1000, 1000, [this](int v) { SetSize(v); }))
         .SetStored([] { return false; });
     Kept(L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style()); },
@@ -510,6 +515,12 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     BooleanSetting(L, "ResizeChart", this, &TCustomChartLegend::ResizeChart, &TCustomChartLegend::SetResizeChart);
     BoxSettings(L, this);
     ShapeSettings(L, this);
+    // A reference, by name; the series of the chart are the names it can take.
+    TPropInfo& series = Kept(L.Reference("Series", [this] { return SeriesName(); },
+                                         [this](const std::string& v) { SetSeriesName(v); }),
+                             *this);
+    if (chart_)
+        for (TChartSeries* s : chart_->SeriesList()) series.Names.push_back(s->Name());
     L.Object("Symbol", [this] { return &Symbol(); });
     TextFormatSetting(L, this);
     Kept(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
@@ -750,6 +761,16 @@ void TChartZoom::GetPublished(TPropertyList& L)
     L.Boolean("UpLeftZooms", [this] { return UpLeftZooms; }, [this](bool v) { UpLeftZooms = v; }).SetDefault(0);
 }
 
+void TBackImage::GetPublished(TPropertyList& L)
+{
+    platform::TPicture::GetPublished(L);
+    // The place of a picture drawn in pbmCustom mode.
+    L.Integer("Left", [this] { return std::int64_t(Left()); }, Within(INT32_MIN, INT32_MAX, [this](int v) { SetLeft(v); }))
+        .SetDefault(0);
+    L.Integer("Top", [this] { return std::int64_t(Top()); }, Within(INT32_MIN, INT32_MAX, [this](int v) { SetTop(v); }))
+        .SetDefault(0);
+}
+
 void TCustomChartPanelExtended::GetPublished(TPropertyList& L)
 {
     TCustomChartPanel::GetPublished(L);
@@ -920,7 +941,7 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
                       Within(INT32_MIN, INT32_MAX, [this](int v) { SetAngle(v); })), *this);
     // The same settings as the callout's arrow and length and the shape colour: read, not written.
     L.Object("Arrow", [this] { return &Callout().Arrow(); }).SetStored([] { return false; });
-    L.Integer("ArrowLength", [this] { return std::int64_t(ArrowLength()); },
+    L.Integer("ArrowLength", [this] { return std::int64_t(StoredArrowLength()); },
               Within(-10000, 10000, [this](int v) { SetArrowLength(v); }))
         .SetStored([] { return false; });
     L.Color("BackColor", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
@@ -1032,6 +1053,40 @@ void TChartSeries::GetPublished(TPropertyList& L)
     EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this,
                 &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);
     L.Object("Marks", [this] { return &Marks(); });
+    // The series' chart, by name. Not written: a series travels as its chart's child. Read, the
+    // name of the chart it is read into is taken as it stands (another is the stream's mistake
+    // and changes nothing); set in code, a chart of the owner's takes the series.
+    L.Reference("ParentChart", [this] { return ParentChart() ? ParentChart()->Name() : std::string(); },
+                [this](const std::string& name) {
+                    if (ComponentState() & platform::TComponent::csLoading) return;
+                    if (ParentChart() && ParentChart()->Name() == name && !name.empty()) return;
+                    platform::TComponent* owner = Owner();
+                    platform::TComponent* named = nullptr;
+                    if (!name.empty() && owner)
+                        named = owner->Name() == name ? owner : owner->FindComponent(name);
+                    auto* chart = dynamic_cast<TCustomAxisPanel*>(named);
+                    if (!name.empty() && !chart) throw platform::EReadError("Invalid property value");
+                    SetParentChart(chart);
+                })
+        .SetStored([] { return false; });
+    // A reference by name: the single source (several travel as "DataSources"); one read is
+    // found once the chart is read, one set in code must be a component of the owner.
+    TPropInfo& source = L.Reference(
+        "DataSource", [this] { return DataSources().size() == 1 ? DataSources().front()->Name() : std::string(); },
+        [this](const std::string& name) {
+            if (ComponentState() & platform::TComponent::csLoading) {
+                PendingSourceNames = std::make_unique<std::vector<std::string>>();
+                if (!name.empty()) PendingSourceNames->push_back(name);
+                return;
+            }
+            platform::TComponent* c = name.empty() || !Owner() ? nullptr : Owner()->FindComponent(name);
+            if (!name.empty() && !c) throw platform::EReadError("Invalid property value");
+            SetDataSource(c);
+        });
+    source.SetStored([this] { return DataSources().size() == 1 && !DataSources().front()->Name().empty(); });
+    if (ParentChart())
+        for (TChartSeries* s : ParentChart()->SeriesList())
+            if (s != this) source.Names.push_back(s->Name());
     L.Object("Pen", [this] { return &Pen(); });
     // Always written: a series takes a free colour of its chart when it joins it.
     L.Color("SeriesColor", [this] { return std::int64_t(SeriesColor()); },

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/DateTime.h"
+#include "base/ScopeGuard.h"
 #include "platform/Streaming.h"
 #include "base/StringList.h"
 #include "widgets/chart/ChartAxis.h"
@@ -238,10 +239,17 @@ void TChartSeries::ReadData(const std::vector<unsigned char>& in)
     Clear();
     const bool horizontal = mandatory_ == xValues_;
     BeginUpdate();
-    struct End {
-        TChartSeries* s;
-        ~End() { s->EndUpdate(); }
-    } end{this};
+    // The points come back in the order they were written, whatever order their lists ask of
+    // points added later.
+    std::vector<TChartListOrder> orders;
+    for (int k = 0; k < lists_.Count(); ++k) {
+        orders.push_back(lists_[k]->Order);
+        lists_[k]->Order = loNone;
+    }
+    base::ScopeExit end([&] {
+        for (int k = 0; k < int(orders.size()); ++k) lists_[k]->Order = orders[std::size_t(k)];
+        EndUpdate();
+    });
     for (const StoredPoint& p : pts) {
         for (int k = 0; k < extra; ++k) lists_[k + 2]->PendingValue = p.extra[std::size_t(k)];
         const int index = horizontal ? AddXY(p.b, p.a, p.label, p.color) : AddXY(p.a, p.b, p.label, p.color);
@@ -459,13 +467,6 @@ void TCustomChartSeries::DefineProperties(platform::TFiler* Filer)
 void TChartSeries::DefineProperties(platform::TFiler* Filer)
 {
     TCustomChartSeries::DefineProperties(Filer);
-    Filer->DefineProperty(
-        "DataSource",
-        [this](platform::TReader& r) {
-            PendingSourceNames = std::make_unique<std::vector<std::string>>(1, r.ReadIdent());
-        },
-        [this](platform::TWriter& w) { w.WriteIdent(DataSources().front()->Name()); },
-        DataSources().size() == 1 && !DataSources().front()->Name().empty());
     Filer->DefineProperty(
         "DataSources",
         [this](platform::TReader& r) {

@@ -3,6 +3,7 @@
 #include "platform/graphics/ColorNames.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPalettes.h"
 #include "widgets/chart/ChartPen.h"
@@ -104,6 +105,12 @@ void TCustomAxisPanel::Loaded()
         pendingPage_ = 0;
         SetPage(page);
     }
+}
+
+void TCustomChart::Loaded()
+{
+    TCustomAxisPanel::Loaded();
+    Legend().ResolvePendingSeries();
 }
 
 void TCustomChart::SetBackColor(TColor color)

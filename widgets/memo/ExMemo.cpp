@@ -150,7 +150,9 @@ void TExCustomMemo::RecordUndo(std::unique_ptr<TUndo> entry) { undo_->Add(std::m
 
 void TExCustomMemo::LinesTouched(int index)
 {
-    if (index < topLine_) upStyleLine_ = -1;
+    // The state kept for the line it was read at, which need not be the top line now: the
+    // caret may have scrolled the view since.
+    if (index < upStyleLine_) upStyleLine_ = -1;
 }
 
 bool TExCustomMemo::LineEndsAsBefore(int index, std::string_view before, std::string_view after)
@@ -168,7 +170,9 @@ bool TExCustomMemo::LineEndsAsBefore(int index, std::string_view before, std::st
 
 void TExCustomMemo::LinesAdded(int index)
 {
-    // A line added with word wrap on is wrapped at once, on its own.
+    // A line added with word wrap on is wrapped at once, on its own. Left unwrapped until a
+    // resize or an edit, its end would lie past the right edge with no horizontal scroll bar
+    // to reach it (wrap hides that bar): the log window adds its lines this way.
     if (wordWrap_ != wwNone && !wrapping_) {
         const bool n = notify_;
         notify_ = false;
@@ -438,9 +442,10 @@ TPoint TExCustomMemo::CharFromPos(int x, int y)
 
 // ---------------------------------------------------------------- caret
 
-std::string TExCustomMemo::LineText(int y) const
+const std::string& TExCustomMemo::LineText(int y) const
 {
-    return y >= 0 && y < lines_->Count() ? lines_->Get(y) : std::string();
+    static const std::string none;
+    return y >= 0 && y < lines_->Count() ? lines_->Get(y) : none;
 }
 
 int TExCustomMemo::LineCount() const { return lines_->Count(); }
@@ -462,11 +467,37 @@ void TExCustomMemo::StoreLine(int y, const std::string& s)
     notify_ = n;
 }
 
+bool TExCustomMemo::SameParagraph(int a, int b) const
+{
+    if (a > b) std::swap(a, b);
+    for (int k = b; k > a; --k)
+        if (!lines_->IsWrapped(k)) return false;
+    return true;
+}
+
 void TExCustomMemo::TrimLine(int y)
 {
-    if (y < 0 || y >= lines_->Count() || HasContinuation(y)) return;
-    const std::string& s = lines_->Get(y);
-    if (!s.empty() && s.back() == ' ') StoreLine(y, TrimmedLine(y));
+    // The blanks at the end of y's paragraph, which may fill its last pieces, once the caret
+    // has left the paragraph (not when it only went to another of its pieces).
+    if (y < 0 || y >= lines_->Count() || (curY_ >= 0 && curY_ < lines_->Count() && SameParagraph(y, curY_))) return;
+    TrimParagraphEnd(y);
+}
+
+int TExCustomMemo::TrimParagraphEnd(int y)
+{
+    while (HasContinuation(y)) ++y;
+    const bool n = notify_;
+    notify_ = false;
+    int trimmed = 0;
+    for (; y >= 0; --y) {
+        const std::string& s = lines_->Get(y);
+        const std::size_t keep = s.find_last_not_of(' ') + 1;
+        trimmed += int(s.size() - keep);
+        if (keep < s.size()) lines_->Splice(y, keep, s.size() - keep, {});
+        if (keep > 0 || !lines_->IsWrapped(y)) break;
+    }
+    notify_ = n;
+    return trimmed;
 }
 
 void TExCustomMemo::SetCurX(int x)
@@ -509,7 +540,7 @@ void TExCustomMemo::ApplyCurX(int x)
             if (x > int(line.size())) {
                 // Blanks past a piece that a continuation follows would land inside the paragraph.
                 if (AutoExpand && !HasContinuation(curY_))
-                    lines_->DoPut(curY_, line + std::string(std::size_t(x) - line.size(), ' '));
+                    lines_->Splice(curY_, line.size(), 0, std::string(std::size_t(x) - line.size(), ' '));
                 else
                     x = int(line.size());
                 Invalidate();
@@ -536,6 +567,7 @@ void TExCustomMemo::SetCurY(int y)
     if (atCursor) activeLine_ = y;
     const int old = curY_;
     curY_ = y;
+    // Trailing blanks go when the caret leaves the paragraph, not one of its pieces.
     if (old != y) TrimLine(old);
     ApplyCurX(curX_);
     if (atCursor && OnActiveLineChange) OnActiveLineChange(curY_);

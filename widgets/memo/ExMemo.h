@@ -140,6 +140,16 @@ public:
     void InsertText(const std::string& s) { SetSelText(s); }
     int TextFromPos(int x, int y) const;
     platform::TPoint PosFromText(int offset) const;
+    // Text coordinates of column x of stored line y: X the column in its paragraph (a line
+    // with its word-wrap continuations), Y the paragraph; and back, where a column at a
+    // piece's end is the next piece's start. Undo entries hold these: a rewrap moves none.
+    platform::TPoint TextPos(int x, int y) const;
+    platform::TPoint StoredPos(int col, int paragraph) const;
+    // Blanks put back (an undo gives back those an edit trimmed): count of them at a place
+    // in text coordinates, or at a paragraph's end up to length. The caret stays in the text.
+    void InsertBlanksAt(int col, int paragraph, int count);
+    void PadParagraph(int paragraph, int length);
+    int ParagraphLength(int paragraph) const;
     void DeleteSelection() { DeleteSelectionInt(true); }
     bool HasSelection() const { return selStartX_ != selEndX_ || selStartY_ != selEndY_; }
     // Ordered selection ends.
@@ -501,14 +511,18 @@ protected:
     void SetColorIndex(int index, platform::TColor c);
     void DeleteSelectionInt(bool repaint);
     void StoreLine(int y, const std::string& s);  // replaces a line with notices off
+    // Replaces count characters of line y from column x by s, in place, with notices off.
+    void ReplaceInLine(int y, int x, std::size_t count, const std::string& s);
     // Re-wraps the paragraph of line y after an edit up to line last; true in aligned when
     // it met the stored pieces again after last. Returns the line after the new pieces.
     int RewrapParagraph(int y, int last, int w, platform::TPoint* caret, bool& aligned);
-    std::string LineText(int y) const;            // "" outside the range
+    const std::string& LineText(int y) const;     // "" outside the range
     int LineCount() const;
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
     std::string TrimmedLine(int y) const;  // without trailing blanks unless continued
     void TrimLine(int y);
+    int TrimParagraphEnd(int y);  // the blanks at the end of y's paragraph go; how many
+    bool SameParagraph(int a, int b) const;  // the two lines are pieces of one paragraph
     void ApplyCurX(int x);  // the column setter without its early return
     void ReadBarsBack();
     int BarMaxPos(int bar) const;

@@ -1,5 +1,6 @@
 // Selection, character offsets, caret movement, editing commands, clipboard and keys.
 #include <algorithm>
+#include <limits>
 
 #include "platform/system/Clipboard.h"
 #include "widgets/memo/ExMemo.h"
@@ -128,6 +129,51 @@ TPoint TExCustomMemo::PosFromText(int offset) const
     return {0, 0};
 }
 
+TPoint TExCustomMemo::TextPos(int x, int y) const
+{
+    if (!lines_->HasWrapped()) return {x, y};
+    TPoint p;
+    lines_->TextPos(x, y, p.X, p.Y);
+    return p;
+}
+
+TPoint TExCustomMemo::StoredPos(int col, int paragraph) const
+{
+    if (!lines_->HasWrapped()) return {col, paragraph};
+    TPoint p;
+    lines_->StoredPos(col, paragraph, p.X, p.Y);
+    return p;
+}
+
+int TExCustomMemo::ParagraphLength(int paragraph) const
+{
+    // The paragraph's last piece: a column past every piece lands in it.
+    const TPoint end = StoredPos(std::numeric_limits<int>::max() / 2, paragraph);
+    if (end.Y < 0 || end.Y >= lines_->Count()) return 0;
+    return TextPos(lines_->LineLength(end.Y), end.Y).X;
+}
+
+void TExCustomMemo::InsertBlanksAt(int col, int paragraph, int count)
+{
+    if (count <= 0) return;
+    const TPoint caret = TextPos(curX_, curY_), at = StoredPos(col, paragraph);
+    if (at.Y < 0 || at.Y >= lines_->Count()) return;
+    const int length = lines_->LineLength(at.Y), x = std::min(at.X, length);
+    const bool n = notify_;
+    notify_ = false;
+    lines_->Splice(at.Y, std::size_t(x), 0, std::string(std::size_t(at.X - x + count), ' '));
+    notify_ = n;
+    UpdateWrapLines(at.Y, at.Y);
+    const TPoint p = StoredPos(caret.X, caret.Y);
+    curX_ = p.X;
+    curY_ = p.Y;
+}
+
+void TExCustomMemo::PadParagraph(int paragraph, int length)
+{
+    InsertBlanksAt(ParagraphLength(paragraph), paragraph, length - ParagraphLength(paragraph));
+}
+
 int TExCustomMemo::SelStart()
 {
     int sx, sy, ex, ey;
@@ -190,15 +236,31 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
         selStartX_ = selStartY_ = selEndX_ = selEndY_ = 0;
         return;
     }
-    const int bx = curX_, by = curY_;
+    const TPoint before = TextPos(curX_, curY_), from = TextPos(sx, sy), to = TextPos(ex, ey);
     const std::string text = SelText();
     const bool n = notify_;
     notify_ = false;
-    std::string head = LineText(sy).substr(0, std::size_t(std::min(sx, int(LineText(sy).size()))));
-    const std::string& last = LineText(ey);
-    std::string joined = head + (ex < int(last.size()) ? last.substr(std::size_t(ex)) : std::string());
-    if (TrimTrailingSpaces) joined = TrimBlanks(joined);
-    lines_->DoPut(sy, joined);
+    // The start line keeps its text before the start column and takes the end line's text
+    // after the end column, edited in place.
+    const int length = lines_->LineLength(sy);
+    const int head = std::clamp(sx, 0, length);
+    if (sy == ey) {
+        lines_->Splice(sy, std::size_t(head), std::size_t(std::max(0, std::min(ex, length) - head)), {});
+    } else {
+        const std::string& last = lines_->Get(ey);
+        const std::string tail = ex < int(last.size()) ? last.substr(std::size_t(ex)) : std::string();
+        lines_->Splice(sy, std::size_t(head), std::size_t(length - head), tail);
+    }
+    // Blanks at a piece's end are inside the paragraph when a continuation follows.
+    int joinedLength = 0;
+    if (TrimTrailingSpaces && !HasContinuation(ey)) {
+        const std::string& joined = lines_->Get(sy);
+        const std::size_t trimmed = joined.size() - (joined.find_last_not_of(' ') + 1);
+        if (trimmed > 0) {
+            joinedLength = TextPos(int(joined.size()), sy).X;
+            lines_->Splice(sy, joined.size() - trimmed, trimmed, {});
+        }
+    }
     curX_ = sx;
     curY_ = sy;
     ClearSelection();
@@ -214,7 +276,10 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
     curY_ = p.Y;
     notify_ = n;
     LinesChanged();
-    RecordUndo(std::make_unique<TDeleteBufUndo>(bx, by, curX_, curY_, text, sx, sy, ex, ey));
+    const TPoint after = TextPos(curX_, curY_);
+    auto entry = std::make_unique<TDeleteBufUndo>(before.X, before.Y, after.X, after.Y, text, from.X, from.Y, to.X, to.Y);
+    entry->FJoinedLength = joinedLength;
+    RecordUndo(std::move(entry));
     ClearSelection();
     ClearLineErrors(curY_);
     MakeVisible();
@@ -222,19 +287,20 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
 
 void TExCustomMemo::InsertNoUndo(const std::string& s)
 {
-    // Inserts s at the caret; the caret ends after it.
+    // Inserts s at the caret, into the line in place; the caret ends after it.
     if (lines_->Count() == 0) lines_->DoAdd("");
-    std::string line = LineText(curY_);
-    if (int(line.size()) < curX_) line.resize(std::size_t(curX_), ' ');
-    const std::string before = line.substr(0, std::size_t(curX_)), after = line.substr(std::size_t(curX_));
+    const int length = lines_->LineLength(curY_);
+    const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
+    const std::size_t at = std::size_t(std::min(curX_, length));
     const std::vector<std::string> parts = SplitLines(s);
     const bool n = notify_;
     notify_ = false;
     if (parts.size() == 1) {
-        lines_->DoPut(curY_, before + parts[0] + after);
-        curX_ = int(before.size() + parts[0].size());
+        lines_->Splice(curY_, at, 0, pad + parts[0]);
+        curX_ = int(at + pad.size() + parts[0].size());
     } else {
-        lines_->DoPut(curY_, before + parts[0]);
+        const std::string after = lines_->Get(curY_).substr(at);
+        lines_->Splice(curY_, at, after.size(), pad + parts[0]);
         for (std::size_t i = 1; i < parts.size(); ++i)
             lines_->DoInsert(curY_ + int(i), i + 1 == parts.size() ? parts[i] + after : parts[i]);
         curY_ += int(parts.size()) - 1;
@@ -247,28 +313,32 @@ void TExCustomMemo::SetSelText(const std::string& s)
 {
     if (!EditCanModify()) return;
     DeleteSelectionInt(false);
-    const int start = TextFromPos(curX_, curY_);
     const TPoint from{curX_, curY_};
+    // Where the text goes and where it ends, in text coordinates, which the rewrap keeps.
+    const TPoint a = TextPos(curX_, curY_);
+    const std::vector<std::string> parts = SplitLines(s);
+    const bool multi = parts.size() > 1;
+    const TPoint b = multi ? TPoint{int(parts.back().size()), a.Y + int(parts.size()) - 1}
+                           : TPoint{a.X + int(parts[0].size()), a.Y};
     InsertNoUndo(s);
-    const bool multi = s.find_first_of("\r\n") != std::string::npos;
     if (wordWrap_ != wwNone) {
         UpdateWrapLines(from.Y, curY_);
-        const TPoint a = PosFromText(start), b = PosFromText(start + TextLength(s));
-        curX_ = b.X;
-        curY_ = b.Y;
+        const TPoint pa = StoredPos(a.X, a.Y), pb = StoredPos(b.X, b.Y);
+        curX_ = pb.X;
+        curY_ = pb.Y;
         leftCol_ = 0;
         RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
         if (!multi) {
-            selStartX_ = a.X;
-            selStartY_ = a.Y;
-            selEndX_ = b.X;
-            selEndY_ = b.Y;
+            selStartX_ = pa.X;
+            selStartY_ = pa.Y;
+            selEndX_ = pb.X;
+            selEndY_ = pb.Y;
         } else {
             ClearSelection();
         }
     } else {
         ClearSelection();
-        RecordUndo(std::make_unique<TPasteUndo>(from.X, from.Y, curX_, curY_, s));
+        RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
     }
     LinesChanged();
     MakeVisible();
@@ -345,7 +415,7 @@ void TExCustomMemo::GoHome(TShiftState shift)
     }
     const bool extend = NoteShift(shift);
     if (EnhancedHomeKey && curX_ > 0) {
-        const std::string line = LineText(curY_);
+        const std::string& line = LineText(curY_);
         int p = curX_ - 1;
         auto at = [&](int i) { return i >= 0 && i < int(line.size()) ? line[std::size_t(i)] : ' '; };
         while (p >= 1 && !(at(p - 1) == ' ' && at(p) != ' ')) --p;
@@ -374,16 +444,20 @@ void TExCustomMemo::GoEnd(TShiftState shift)
 std::string TExCustomMemo::IndentCurrLine() const
 {
     if (!AutoIndent) return {};
-    const std::string line = LineText(curY_);
+    // The blanks that begin the caret's paragraph, up to the caret's column in it.
+    int y = curY_;
+    while (y > 0 && Wrapped(y)) --y;
+    const int col = y == curY_ ? curX_ : TextPos(curX_, curY_).X;
+    const std::string& line = LineText(y);
     int n = 0;
-    while (n < curX_ && n < int(line.size()) && line[std::size_t(n)] == ' ') ++n;
+    while (n < col && n < int(line.size()) && line[std::size_t(n)] == ' ') ++n;
     return std::string(std::size_t(n), ' ');
 }
 
 void TExCustomMemo::InsertChar(char ch)
 {
     if (lines_->Count() == 0) lines_->DoAdd("");
-    const int bx = curX_, by = curY_;
+    const TPoint before = TextPos(curX_, curY_);
     const int length = lines_->LineLength(curY_);
     std::string text;
     const bool overwrite = overwrite_ && !undo_->Performing();
@@ -418,7 +492,8 @@ void TExCustomMemo::InsertChar(char ch)
         SetCurX(curX_ + int(text.size()));
     }
     ClearSelection();
-    RecordUndo(std::make_unique<TInsertCharUndo>(bx, by, curX_, curY_, text));
+    const TPoint after = TextPos(curX_, curY_);
+    RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, text));
 }
 
 void TExCustomMemo::NewLine()
@@ -427,26 +502,43 @@ void TExCustomMemo::NewLine()
     if (lines_->Count() == 0) lines_->DoAdd("");
     const bool n = notify_;
     notify_ = false;
-    const int bx = curX_, by = curY_;
+    const TPoint before = TextPos(curX_, curY_);
     TExMarkers& markers = markerList_->Markers();
     if (markers.HigherMarkerThanLine(curY_)) markers.AdjustMarkerLinePlus(curY_);
     const std::string indent = IndentCurrLine();
-    std::string line = LineText(curY_);
+    if (curY_ >= lines_->Count()) curY_ = lines_->Count() - 1;
+    // At a continuation's start the line breaks at the end of the piece before.
+    if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) curX_ = lines_->LineLength(--curY_);
+    const std::string& line = lines_->Get(curY_);
     const std::size_t cut = std::min(std::size_t(curX_), line.size());
     std::string right = line.substr(cut);
     // Blanks at a piece's end are inside the paragraph when a continuation follows.
-    if (!HasContinuation(curY_)) right.erase(right.find_last_not_of(" \t") + 1);
-    if (AutoIndent) right.erase(0, std::min(right.find_first_not_of(' '), right.size()));
-    // The line left behind loses its trailing blanks, as any line the caret leaves does.
-    const std::string left = line.substr(0, cut);
-    const std::string kept = HasContinuation(curY_) ? left : TrimBlanks(left);
-    lines_->DoPut(curY_, kept);
+    const bool continued = HasContinuation(curY_);
+    std::size_t endBlanks = 0, leadBlanks = 0;
+    if (!continued) {
+        endBlanks = right.size() - (right.find_last_not_of(" \t") + 1);
+        right.erase(right.size() - endBlanks);
+    }
+    if (AutoIndent) {
+        leadBlanks = std::min(right.find_first_not_of(' '), right.size());
+        right.erase(0, leadBlanks);
+    }
+    // The line is cut in place; the part left behind loses its trailing blanks, as any line
+    // the caret leaves does, also those that end the pieces before it (its continuations go
+    // with the part moved down).
+    lines_->Splice(curY_, cut, line.size() - cut, {});
     lines_->DoInsert(curY_ + 1, indent + right);
+    const int trimmed = TrimParagraphEnd(curY_);
+    // The part moved down ends its paragraph in its last continuation: blanks there go too.
+    if (continued) endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1));
     curY_ += 1;
     curX_ = int(indent.size());
     ClearSelection();
-    auto entry = std::make_unique<TInsertCharUndo>(bx, by, curX_, curY_, "\r" + indent);
-    entry->FTrimmed = int(left.size() - kept.size());
+    const TPoint after = TextPos(curX_, curY_);
+    auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, "\r" + indent);
+    entry->FTrimmed = trimmed;
+    entry->FLeadBlanks = int(leadBlanks);
+    entry->FTrimmedEnd = int(endBlanks);
     RecordUndo(std::move(entry));
     notify_ = n;
     LinesChanged();
@@ -459,7 +551,7 @@ void TExCustomMemo::DeleteChar(int x, int y)
 {
     if (!EditCanModify()) return;
     const bool atCaret = x < 0;
-    const int bx = atCaret ? curX_ : x, by = atCaret ? curY_ : y;
+    const TPoint before = atCaret ? TextPos(curX_, curY_) : TextPos(x, y);
     ClearSelection();
     if (curY_ >= lines_->Count()) return;
     const std::string& line = lines_->Get(curY_);
@@ -476,7 +568,10 @@ void TExCustomMemo::DeleteChar(int x, int y)
             std::string next = LineText(curY_ + 1);
             if (next.empty()) return;
             text = std::string(1, next[0]);
-            StoreLine(curY_ + 1, next.substr(1));
+            const bool n = notify_;
+            notify_ = false;
+            lines_->Splice(curY_ + 1, 0, 1, {});
+            notify_ = n;
         } else {
             text = "\r";
             const bool n = notify_;
@@ -494,14 +589,15 @@ void TExCustomMemo::DeleteChar(int x, int y)
     curX_ = p.X;
     curY_ = p.Y;
     LinesChanged();
-    RecordUndo(std::make_unique<TDeleteCharUndo>(bx, by, curX_, curY_, text, !atCaret));
+    const TPoint after = TextPos(curX_, curY_);
+    RecordUndo(std::make_unique<TDeleteCharUndo>(before.X, before.Y, after.X, after.Y, text, !atCaret));
 }
 
 void TExCustomMemo::BackSpace()
 {
     if (!EditCanModify()) return;
     if (SmartTabs && lines_->Count() > 0 && curX_ > 0) {
-        const std::string line = LineText(curY_);
+        const std::string& line = LineText(curY_);
         bool blanks = true;
         for (int i = 0; i < curX_ && i < int(line.size()); ++i)
             if (line[std::size_t(i)] != ' ') blanks = false;
@@ -510,10 +606,11 @@ void TExCustomMemo::BackSpace()
             if (target < curX_) {
                 std::string s = line;
                 if (target < int(s.size())) s.erase(std::size_t(target), std::size_t(curX_ - target));
+                const TPoint before = TextPos(curX_, curY_);
                 StoreLine(curY_, s);
-                const int bx = curX_, by = curY_;
                 SetCurX(target);
-                RecordUndo(std::make_unique<TInsertCharUndo>(bx, by, curX_, curY_, ""));
+                const TPoint after = TextPos(curX_, curY_);
+                RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, ""));
                 LinesChanged();
                 return;
             }
@@ -538,11 +635,11 @@ void TExCustomMemo::BackWord()
 {
     for (;;) {
         const int bx = curX_, by = curY_;
-        const std::string line = LineText(curY_);
+        const std::string& line = LineText(curY_);
         const char left = curX_ > 0 && curX_ <= int(line.size()) ? line[std::size_t(curX_ - 1)] : 0;
         BackSpace();
         if ((curX_ == bx && curY_ == by) || left == ' ' || curX_ == 0) break;
-        const std::string now = LineText(curY_);
+        const std::string& now = LineText(curY_);
         if (curX_ > 0 && curX_ <= int(now.size()) && now[std::size_t(curX_ - 1)] == ' ') break;
     }
 }
@@ -553,7 +650,7 @@ void TExCustomMemo::DeleteLine()
     if (lines_->Count() == 0) return;
     ClearLineErrors(curY_);
     markerList_->Markers().RemoveMarker(curY_);
-    const int bx = curX_, by = curY_;
+    const TPoint before = TextPos(curX_, curY_);
     const std::string text = LineText(curY_);
     curX_ = 0;
     const bool n = notify_;
@@ -569,7 +666,8 @@ void TExCustomMemo::DeleteLine()
     notify_ = n;
     ClearSelection();
     LinesChanged();
-    RecordUndo(std::make_unique<TDeleteLineUndo>(bx, by, curX_, curY_, text));
+    const TPoint after = TextPos(curX_, curY_);
+    RecordUndo(std::make_unique<TDeleteLineUndo>(before.X, before.Y, after.X, after.Y, text));
     MakeVisible();
 }
 
@@ -608,7 +706,7 @@ void TExCustomMemo::TabLine(TShiftState shift)
     if (!EditCanModify()) return;
     if (SmartTabs && lines_->Count() > 0) {
         const int target = SmartTarget(true);
-        const int bx = curX_, by = curY_;
+        const TPoint before = TextPos(curX_, curY_);
         if (target > curX_) {
             std::string line = LineText(curY_);
             if (int(line.size()) < curX_) line.resize(std::size_t(curX_), ' ');
@@ -616,7 +714,8 @@ void TExCustomMemo::TabLine(TShiftState shift)
             std::string s = TrimBlanks(line.substr(0, std::size_t(curX_)) + blanks + line.substr(std::size_t(curX_)));
             StoreLine(curY_, s);
             SetCurX(target);
-            RecordUndo(std::make_unique<TInsertCharUndo>(bx, by, curX_, curY_, blanks));
+            const TPoint after = TextPos(curX_, curY_);
+            RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, blanks));
         } else {
             InsertChar('\t');
             Invalidate();
@@ -689,22 +788,28 @@ void TExCustomMemo::InsertTemplate(const std::string& s)
     if (CanFocus()) SetFocus();
 }
 
+void TExCustomMemo::ReplaceInLine(int y, int x, std::size_t count, const std::string& s)
+{
+    const bool n = notify_;
+    notify_ = false;
+    lines_->Splice(y, std::size_t(x), count, s);
+    notify_ = n;
+}
+
 void TExCustomMemo::InsertTextAtXY(const std::string& s, int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return;
-    std::string line = LineText(y);
-    if (int(line.size()) < x) line.resize(std::size_t(x), ' ');
-    line.insert(std::size_t(std::max(0, x)), s);
-    lines_->DoPut(y, line);
+    x = std::max(0, x);
+    const int length = lines_->LineLength(y);
+    const std::string pad(std::size_t(std::max(0, x - length)), ' ');
+    lines_->Splice(y, std::size_t(std::min(x, length)), 0, pad + s);
 }
 
 void TExCustomMemo::DeleteTextAtXY(int x, int y, int count)
 {
     if (y < 0 || y >= lines_->Count() || x < 0 || count <= 0) return;
-    std::string line = LineText(y);
-    if (x >= int(line.size())) return;
-    line.erase(std::size_t(x), std::size_t(count));
-    lines_->DoPut(y, line);
+    if (x >= lines_->LineLength(y)) return;
+    lines_->Splice(y, std::size_t(x), std::size_t(count), {});
 }
 
 void TExCustomMemo::BlockIndent(int from, int to, int amount)
@@ -712,16 +817,16 @@ void TExCustomMemo::BlockIndent(int from, int to, int amount)
     if (from > to) std::swap(from, to);
     const bool n = notify_;
     notify_ = false;
+    // Each line is edited in place at its start.
     for (int y = std::max(0, from); y <= to && y < lines_->Count(); ++y) {
-        std::string line = LineText(y);
         if (amount > 0) {
-            line.insert(0, std::size_t(amount), ' ');
+            lines_->Splice(y, 0, 0, std::string(std::size_t(amount), ' '));
         } else {
+            const std::string& line = lines_->Get(y);
             std::size_t k = 0;
             while (k < line.size() && int(k) < -amount && line[k] == ' ') ++k;
-            line.erase(0, k);
+            lines_->Splice(y, 0, k, {});
         }
-        lines_->DoPut(y, line);
     }
     notify_ = n;
     LinesChanged();
@@ -755,10 +860,10 @@ void TExCustomMemo::PasteFromClipBoard()
     for (std::size_t i = 0; i < parts.size(); ++i) norm += (i ? kCrLf : std::string()) + parts[i];
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
-    const int start = HasSelection() ? TextFromPos(sx, sy) : TextFromPos(curX_, curY_);
+    const TPoint start = HasSelection() ? TextPos(sx, sy) : TextPos(curX_, curY_);
     SetSelText(norm);
     if (wordWrap_ != wwNone) {
-        const TPoint p = PosFromText(start);
+        const TPoint p = StoredPos(start.X, start.Y);
         curX_ = p.X;
         curY_ = p.Y;
         leftCol_ = 0;
@@ -927,9 +1032,7 @@ void TExCustomMemo::KeyPress(char& key)
             if (repl != word) {
                 const int from = curX_ - int(word.size());
                 if (from >= 0) {
-                    std::string line = LineText(curY_);
-                    line.replace(std::size_t(from), word.size(), repl);
-                    StoreLine(curY_, line);
+                    ReplaceInLine(curY_, from, word.size(), repl);
                     SetCurX(curX_ + int(repl.size()) - int(word.size()));
                 }
             }
@@ -971,9 +1074,7 @@ void TExCustomMemo::RunChecker(char key)
         checker_->CorrectWord(curY_, curX_, changed);
         const int from = curX_ - int(word.size());
         if (changed != word && from >= 0) {
-            std::string line = LineText(curY_);
-            line.replace(std::size_t(from), word.size(), changed);
-            StoreLine(curY_, line);
+            ReplaceInLine(curY_, from, word.size(), changed);
             SetCurX(curX_ + int(changed.size()) - int(word.size()));
         }
     } else if (type == acWordCheck) {

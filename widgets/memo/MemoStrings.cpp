@@ -81,6 +81,7 @@ void TExMemoStrings::ResetMax()
         if (l.wrapped) ++wrappedCount_;
     }
     askedIndex_ = -1;
+    colIndex_ = -1;
 }
 
 void TExMemoStrings::SetWrapped(int index, bool v)
@@ -89,6 +90,7 @@ void TExMemoStrings::SetWrapped(int index, bool v)
     lines_[std::size_t(index)].wrapped = v;
     wrappedCount_ += v ? 1 : -1;
     askedIndex_ = -1;
+    ForgetColumn(index);
 }
 
 int TExMemoStrings::UnwrappedBefore(int index) const
@@ -112,6 +114,109 @@ int TExMemoStrings::UnwrappedBefore(int index) const
     askedIndex_ = index;
     askedUnwrapped_ = unwrapped;
     return unwrapped;
+}
+
+void TExMemoStrings::RetreatColumn(int index) const
+{
+    if (colIndex_ < 0 || index >= colIndex_) return;
+    index = std::max(index, 0);
+    // Far back, or in another paragraph, the place is simply forgotten.
+    constexpr int kNear = 4096;
+    int v = colValue_;
+    for (int k = colIndex_; k > index; --k) {
+        if (colIndex_ - k > kNear || !lines_[std::size_t(k)].wrapped) {
+            colIndex_ = -1;
+            return;
+        }
+        v -= int(lines_[std::size_t(k - 1)].text.size());
+    }
+    colIndex_ = index;
+    colValue_ = v;
+}
+
+void TExMemoStrings::TextPos(int x, int y, int& col, int& paragraph) const
+{
+    if (y < 0 || y >= Count()) {
+        col = x;
+        paragraph = y < 0 ? y : UnwrappedBefore(Count()) + (y - Count());
+        return;
+    }
+    RetreatColumn(y);
+    int acc = 0;
+    for (int k = y;; --k) {
+        if (k == colIndex_) {
+            acc += colValue_;
+            paragraph = colPara_;
+            break;
+        }
+        if (k == 0 || !lines_[std::size_t(k)].wrapped) {
+            paragraph = UnwrappedBefore(k);
+            break;
+        }
+        acc += int(lines_[std::size_t(k - 1)].text.size());
+    }
+    colIndex_ = y;
+    colValue_ = acc;
+    colPara_ = paragraph;
+    col = acc + x;
+}
+
+void TExMemoStrings::StoredPos(int col, int paragraph, int& x, int& y) const
+{
+    const int n = Count();
+    int k = 0, c0 = 0;
+    if (colIndex_ >= 0 && colIndex_ < n && colPara_ == paragraph) {
+        k = colIndex_;
+        c0 = colValue_;
+    } else {
+        // The paragraph's first line, counted from the last place asked or from an end.
+        const int total = UnwrappedBefore(n);
+        if (paragraph >= total || paragraph < 0) {
+            x = col;
+            y = paragraph < 0 ? 0 : n + (paragraph - total);
+            return;
+        }
+        int p;
+        if (colIndex_ >= 0 && colIndex_ < n) {
+            k = colIndex_;
+            p = colPara_;
+        } else if (paragraph < total / 2) {
+            k = 0;
+            p = 0;
+        } else {
+            k = n - 1;
+            p = total - 1;
+        }
+        while (k > 0 && lines_[std::size_t(k)].wrapped) --k;
+        while (p < paragraph)
+            if (!lines_[std::size_t(++k)].wrapped) ++p;
+        while (p > paragraph) {
+            --k;
+            while (k > 0 && lines_[std::size_t(k)].wrapped) --k;
+            --p;
+        }
+    }
+    if (col >= c0) {
+        // An empty piece keeps a column at its start (the start of a paragraph stays there).
+        auto past = [&] {
+            const int len = int(lines_[std::size_t(k)].text.size());
+            return col - c0 > len || (col - c0 == len && len > 0);
+        };
+        while (k + 1 < n && lines_[std::size_t(k + 1)].wrapped && past()) {
+            c0 += int(lines_[std::size_t(k)].text.size());
+            ++k;
+        }
+    } else {
+        while (c0 > col && k > 0 && lines_[std::size_t(k)].wrapped) {
+            --k;
+            c0 -= int(lines_[std::size_t(k)].text.size());
+        }
+    }
+    x = col - c0;
+    y = k;
+    colIndex_ = k;
+    colValue_ = c0;
+    colPara_ = paragraph;
 }
 
 void TExMemoStrings::Touched(int index)
@@ -215,6 +320,7 @@ void TExMemoStrings::InsertLine(int index, std::string text)
 {
     const int len = int(text.size());
     const bool carries = Carries(text);
+    ForgetColumn(index);
     lines_.insert(lines_.begin() + index, Line{std::move(text), nullptr, nullptr, false});
     auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
     for (auto j = it; j != carry_.end(); ++j) ++*j;
@@ -275,6 +381,7 @@ bool SameButTrailingBlanks(const std::string& a, const std::string& b)
 void TExMemoStrings::DoPut(int index, const std::string& s)
 {
     if (index < 0 || index >= Count()) IndexError(index);
+    RetreatColumn(index);
     Line& l = lines_[std::size_t(index)];
     const int old = int(l.text.size());
     std::string text = ExpandTabs(s);
@@ -299,6 +406,7 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
     erase = std::min(erase, l.text.size() - at);
     const std::string put = ExpandTabs(std::string(text));
     if (erase == 0 && put.empty()) return;
+    RetreatColumn(index);
     const bool shortLine = l.text.size() <= 2 * kSpliceCopyLimit;
     const std::string before = shortLine ? l.text : std::string();
     const std::string erased = l.text.substr(at, erase);
@@ -333,6 +441,7 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     count = std::clamp(count, 0, Count() - from);
     const int added = int(texts.size());
     const int keep = std::min(count, added);
+    RetreatColumn(from);
     for (int k = 0; k < count; ++k) {
         const Line& l = lines_[std::size_t(from + k)];
         Shrank(int(l.text.size()));
@@ -368,6 +477,8 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
         charsWritten_ += (long long)l.text.size();
     }
     if (from <= askedIndex_) askedIndex_ = -1;
+    if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !lines_[std::size_t(from)].wrapped)))
+        colIndex_ = -1;
     Touched(from);
     Changed();
 }
@@ -395,6 +506,7 @@ void TExMemoStrings::DoDelete(int index)
     const int old = int(lines_[std::size_t(index)].text.size());
     if (lines_[std::size_t(index)].wrapped) --wrappedCount_;
     if (index < askedIndex_) askedIndex_ = -1;
+    ForgetColumn(index);
     lines_.erase(lines_.begin() + index);
     auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
     if (it != carry_.end() && *it == index) it = carry_.erase(it);

@@ -69,6 +69,12 @@ public:
     // The number of lines above index that are not continuations: the logical number
     // of the line at index. Counted from the nearer of the ends or of the last line asked.
     int UnwrappedBefore(int index) const;
+    // Text coordinates: the paragraph (a line with its continuations) and the column in it
+    // of column x of stored line y, and back; a column where a piece ends is the start of
+    // the next piece. Both read from the last place asked, so near it they cost little.
+    void TextPos(int x, int y, int& col, int& paragraph) const;
+    void StoredPos(int col, int paragraph, int& x, int& y) const;
+    bool HasWrapped() const { return wrappedCount_ > 0; }
     // Replaces the lines by work lines, inside an update; the property objects stay owned here.
     void AssignEx(std::vector<TWorkLine> lines);
     bool LoadFromFile(const std::string& path);
@@ -143,6 +149,12 @@ private:
     std::vector<int> carry_;  // the marked lines, ascending
     // The last answer of UnwrappedBefore, valid while the lines' order and flags stay.
     mutable int askedIndex_ = -1, askedUnwrapped_ = 0;
+    // The last place asked in text coordinates: stored line colIndex_ starts at column
+    // colValue_ of paragraph colPara_. A change at or before it moves it back to the
+    // changed line when that is near, else forgets it.
+    mutable int colIndex_ = -1, colValue_ = 0, colPara_ = 0;
+    void RetreatColumn(int index) const;
+    void ForgetColumn(int index) const { if (index <= colIndex_) colIndex_ = -1; }
 };
 
 }  // namespace memo

@@ -235,16 +235,33 @@ void TExCustomMemo::UpdateWrapLines(int first, int last, TPoint* caret)
         wrapping_ = false;
         notify_ = n;
     }
+    // A scroll bar shown or hidden can cut every piece anew: the caret given keeps its place
+    // in the text.
+    const TPoint text = caret ? TextPos(caret->X, caret->Y) : TPoint{};
     ResizeScrollBars(true);
+    if (caret) *caret = StoredPos(text.X, text.Y);
 }
 
 void TExCustomMemo::UpdateWrap()
 {
-    if (wordWrap_ != wwNone && !wrapping_) {
+    if (wordWrap_ != wwNone && !wrapping_ && lines_->Count() > 0) {
         const bool n = notify_;
         notify_ = false;
+        // The caret and the selection stay at their places in the text, wherever the new
+        // pieces put them.
+        const TPoint caret = TextPos(curX_, curY_), a = TextPos(selStartX_, selStartY_),
+                     b = TextPos(selEndX_, selEndY_), c = TextPos(selCaretX_, selCaretY_);
         UndoWrap();
         DoWrap();
+        auto place = [this](const TPoint& t, int& x, int& y) {
+            const TPoint p = StoredPos(t.X, t.Y);
+            x = p.X;
+            y = std::clamp(p.Y, 0, lines_->Count() - 1);
+        };
+        place(caret, curX_, curY_);
+        place(a, selStartX_, selStartY_);
+        place(b, selEndX_, selEndY_);
+        place(c, selCaretX_, selCaretY_);
         notify_ = n;
     }
     ResizeScrollBars(true);

@@ -9,23 +9,14 @@
 
 namespace memo {
 
+using tokenscan::Has;
+using tokenscan::Upper;
+
 namespace {
-
-char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
-
-bool Has(const std::string& set, char c) { return set.find(c) != std::string::npos; }
 
 bool StartsAt(std::string_view s, std::size_t i, const std::string& marker)
 {
     return !marker.empty() && s.substr(i, marker.size()) == marker;
-}
-
-bool StartsAtUpper(std::string_view s, std::size_t i, const std::string& upperMarker)
-{
-    if (upperMarker.empty() || i + upperMarker.size() > s.size()) return false;
-    for (std::size_t k = 0; k < upperMarker.size(); ++k)
-        if (Upper(s[i + k]) != upperMarker[k]) return false;
-    return true;
 }
 
 std::string UpperString(const std::string& s)
@@ -207,275 +198,319 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     return true;
 }
 
-std::size_t TLineTokenizer::Piece(std::string_view line, TStyle& st, Run& run, bool& lineComment,
-                                  std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
+// ---------------------------------------------------------------- what a scan recognises
+
+namespace tokenscan {
+
+int SymbolElement(const TElementStyles& all, char c)
 {
-    constexpr std::size_t npos = std::string_view::npos;
-    const bool urls = s_.urlAware;
-    const TExCustomMemoStyler* sty = s_.styler;
-    const char escape = sty && !sty->EscapeChar.empty() ? sty->EscapeChar[0] : 0;
-    std::size_t i = resume ? resume->at - offset : 0;
+    for (int k = 0; k < all.Count(); ++k) {
+        const TElementStyle* e = all.Items(k);
+        if (e->StyleType() == stSymbol && Has(e->Symbols(), c)) return k;
+    }
+    return -1;
+}
+
+bool OpensBracket(const TElementStyles& all, char c, TStyle& st)
+{
+    for (int k = 0; k < all.Count(); ++k) {
+        const TElementStyle* e = all.Items(k);
+        if (e->StyleType() != stBracket) continue;
+        st.BracketEndChar = e->BracketEnd();
+        st.BracketStartChar = e->BracketStart();
+        st.StyleIndex = k;
+        if (e->BracketEnd() != 0 && e->BracketEnd() == c) return true;
+    }
+    return false;
+}
+
+int KeywordElement(const TElementStyles& all, std::string_view word, bool caseSensitive)
+{
+    std::string key(word);
+    if (!caseSensitive) key = base::LowerCase(key);
+    for (int e = 0; e < all.Count(); ++e) {
+        const TElementStyle* el = all.Items(e);
+        if (el->StyleType() == stKeyword && el->HasKeyword(key)) return e;
+    }
+    return -1;
+}
+
+}  // namespace tokenscan
+
+// A piece's scan: the piece as far as it is known, the column reached, and a step for each
+// kind of run, each taking the characters it recognises at that column.
+struct TLineTokenizer::PieceScan {
+    static constexpr std::size_t npos = std::string_view::npos;
+    PieceScan(const TLineTokenizer& t, std::string_view l, TStyle& state, Run& r, bool& lc, std::size_t off,
+              std::vector<TTokenMark>* m)
+        : tok(t), s(t.s_), line(l), st(state), run(r), lineComment(lc), offset(off), marks(m)
+    {
+    }
+    const TLineTokenizer& tok;
+    const TTokenizerSetup& s;
+    std::string_view line;
+    TStyle& st;
+    Run& run;
+    bool& lineComment;
+    std::size_t offset;
+    std::vector<TTokenMark>* marks;
+    const bool urls = s.urlAware;
+    const char escape = s.styler && !s.styler->EscapeChar.empty() ? s.styler->EscapeChar[0] : 0;
     // The piece as far as it is known: n characters, and whether it may go on past them.
-    // With URL detection it is found a stretch at a time, as the read needs it.
     std::string_view piece;
     std::size_t n = 0;
     bool more = false;
-    if (!urls) {
-        n = line.size() - offset;
-    } else if (resume) {
-        n = resume->pieceKnown - offset;
-        more = !resume->pieceEnds;
-    } else {
-        more = true;
-    }
-    piece = line.substr(offset, n);
-    auto grow = [&](std::size_t want) {
+    std::size_t i = 0;        // the scan's column in the piece
+    std::size_t urlSeen = 0;  // how far the URL test read
+    std::size_t lastMark = 0;
+    std::size_t seen = 0;     // how far the steps have read
+    bool wordStart = true, lastPlain = true;
+
+    // Finds more of the piece: with URL detection it is found a stretch at a time.
+    void Grow(std::size_t want)
+    {
         bool ended = false;
         const std::size_t from = offset + n;
         const std::size_t limit = want == npos ? npos : offset + std::max(want, n + 1024);
         const std::size_t to = UrlRunScan(line, from, escape, limit, n > 0, ended);
-        pieceScanned_ += to - from;
+        tok.pieceScanned_ += to - from;
         n = to - offset;
         more = !ended;
         piece = line.substr(offset, n);
-    };
-    // Whether column p of the piece lies in it, finding more of it when needed.
-    auto has = [&](std::size_t p) {
-        if (p >= n && more) grow(p == npos ? npos : p + 1);
-        while (p == npos && more) grow(npos);
-        return p < n;
-    };
-    // Whether the piece is a URL: isURL reads its first urlReads characters.
-    std::size_t urlSeen = 0;
-    if (urls && !resume) {
-        st.IsURL = 0;
-        if (s_.isURL) {
-            const std::size_t reads = s_.urlReads;
-            has(reads == npos ? npos : reads);
-            st.IsURL = s_.isURL(piece.substr(0, reads)) ? 1 : 0;
-        }
     }
-    if (urls) urlSeen = s_.urlReads == npos ? npos : s_.urlReads + 1;
-    std::size_t lastMark = marks && !marks->empty() ? marks->back().at : offset + i;
-    // A resume point at column i of the piece: what was read to reach it ends before seen.
-    auto mark = [&](const TStyle& state, bool wordStart, bool lastPlain, std::size_t seen) {
-        TTokenMark m{offset + i, state, lineComment, true, wordStart, lastPlain};
+    // Whether column p lies in the piece, finding more of it when needed.
+    bool Contains(std::size_t p)
+    {
+        if (p >= n && more) Grow(p == npos ? npos : p + 1);
+        while (p == npos && more) Grow(npos);
+        return p < n;
+    }
+    // A resume point at column i: what was read to reach it ends before read.
+    void Mark(const TStyle& state, bool ws, bool lp, std::size_t read)
+    {
+        TTokenMark m{offset + i, state, lineComment, true, ws, lp};
         m.piece = offset;
         m.pieceKnown = offset + n;
         m.pieceEnds = !more;
-        if (urls) seen = std::max({seen, more ? n : n + 1, urlSeen == npos ? n + 1 : urlSeen});
-        m.seen = offset + seen;
+        if (urls) read = std::max({read, more ? n : n + 1, urlSeen == npos ? n + 1 : urlSeen});
+        m.seen = offset + read;
         marks->push_back(m);
         lastMark = offset + i;
-    };
-    if (!has(i)) return offset + i;
+    }
+    bool MarkDue() const { return marks && offset + i >= lastMark + kMarkEvery; }
+
+    // Whether the piece is a URL: isURL reads its first urlReads characters.
+    void TestUrl()
+    {
+        st.IsURL = 0;
+        if (!s.isURL) return;
+        Contains(s.urlReads == npos ? npos : s.urlReads);
+        st.IsURL = s.isURL(piece.substr(0, s.urlReads)) ? 1 : 0;
+    }
+
     // The rest of the piece in one run, read a stretch at a time up to the next resume point
     // or the stop.
-    auto oneRun = [&]() -> std::size_t {
+    std::size_t OneRun()
+    {
         const TStyle runState = st;
         for (;;) {
             std::size_t to = marks ? std::max(lastMark + kMarkEvery, offset + i + 1) - offset : npos;
             if (run.stop != npos) to = std::min(to, run.stop > offset ? run.stop - offset : 0);
             to = std::max(to, i + 1);
-            has(to == npos ? npos : to - 1);
+            Contains(to == npos ? npos : to - 1);
             // Without URL detection any column will do; with it, where a step of the
             // piece's scan ends.
             const std::size_t j = urls ? n : std::min(n, to);
-            TStyle s = runState;
-            run.Add(j - i, s);
-            st = s;
+            TStyle t = runState;
+            run.Add(j - i, t);
+            st = t;
             i = j;
-            if (!has(i) || run.Stopped()) return offset + i;
-            if (marks && offset + i >= lastMark + kMarkEvery) mark(runState, false, false, i);
+            if (!Contains(i) || run.Stopped()) return offset + i;
+            if (MarkDue()) Mark(runState, false, false, i);
         }
-    };
-    if (!sty || (st.IsURL && urls) || lineComment) {
-        if (lineComment) st.InComment = 1;
-        return oneRun();
     }
-    const TElementStyles& all = sty->AllStyles();
-    const std::string& mcl = sty->MultiCommentLeft;
-    const std::string& mcr = sty->MultiCommentRight;
-    const bool emitting = run.emit && *run.emit;
-    bool wordStart = true, lastPlain = true;
-    if (resume) {
-        wordStart = resume->wordStart;
-        lastPlain = resume->lastPlain;
-    }
-    // How far the scan has looked ahead: the markers are matched where they begin, so a
-    // step reads up to the longest one past its own position.
-    const std::size_t ahead =
-        std::max({mcl.size(), mcr.size(), sty->LineComment.size(), s_.hexPrefix.size(), std::size_t(1)});
-    std::size_t seen = i;
-    while (has(i) && !run.Stopped()) {
-        if (marks && offset + i >= lastMark + kMarkEvery) mark(st, wordStart, lastPlain, std::max(seen, i + ahead));
-        has(i + ahead);
-        char c = piece[i];
-        if (lastPlain) wordStart = i == 0 || c == ' ' || s_.delimiters.empty() || Has(s_.delimiters, c);
-        lastPlain = false;
-        // Multi-line comments.
-        if (!st.InBracket && !mcl.empty() && !mcr.empty()) {
-            if (st.InComment) {
-                const std::size_t pos = piece.find(mcr, i);
-                if (pos == std::string_view::npos) {
-                    if (more) {
-                        // Not in what is known of the piece: that much is comment, all
-                        // but where the closer may begin.
-                        const std::size_t to = n - (mcr.size() - 1);
-                        run.Add(to - i, st);
-                        i = to;
-                        continue;
-                    }
-                    run.Add(n - i, st);
-                    return offset + n;
-                }
-                run.Add(pos + mcr.size() - i, st);
-                st.InComment = 0;
-                i = pos + mcr.size();
-                if (!has(i)) return offset + i;
-                has(i + ahead);
-                c = piece[i];
-            } else if (StartsAt(piece, i, mcl)) {
-                st.InComment = 1;
-                run.Add(mcl.size(), st);
-                i += mcl.size();
-                continue;
-            }
-        }
-        // Line comment: the rest of the line.
-        if (!st.InComment && !st.InBracket && StartsAt(piece, i, sty->LineComment)) {
-            st.InComment = 1;
-            lineComment = true;
-            return oneRun();
-        }
+
+    enum class Took { kNothing, kRun, kPieceEnd };
+    // Multi-line comments: the rest of an open comment up to its closer, or an opener. After
+    // a closer the scan goes on at the character after it with the next steps (c follows).
+    Took MultiComment(char& c)
+    {
+        const std::string& mcl = s.styler->MultiCommentLeft;
+        const std::string& mcr = s.styler->MultiCommentRight;
+        if (st.InBracket || mcl.empty() || mcr.empty()) return Took::kNothing;
         if (!st.InComment) {
-            // Inside a bracket run.
-            if (st.InBracket && st.BracketStartChar != 0) {
-                if (escape != 0 && c == escape) {
-                    run.Add(std::min<std::size_t>(2, n - i), st);
-                    i += 2;
-                } else if (c == st.BracketEndChar) {
-                    run.Add(1, st);
-                    st.InBracket = 0;
-                    wordStart = false;
-                    ++i;
-                } else {
-                    run.Add(1, st);
-                    ++i;
-                }
-                continue;
-            }
-            // A bracket run opens.
-            if (!st.InBracket) {
-                bool opened = false;
-                for (int k = 0; k < all.Count() && !opened; ++k) {
-                    const TElementStyle* e = all.Items(k);
-                    if (e->StyleType() != stBracket) continue;
-                    st.BracketEndChar = e->BracketEnd();
-                    st.BracketStartChar = e->BracketStart();
-                    st.StyleIndex = k;
-                    if (e->BracketEnd() != 0 && e->BracketEnd() == c) {
-                        st.InBracket = 1;
-                        run.Add(1, st);
-                        ++i;
-                        opened = true;
-                    }
-                }
-                if (opened) continue;
-            }
-            // Symbols.
-            bool symbol = false;
-            for (int k = 0; k < all.Count() && !symbol; ++k) {
-                const TElementStyle* e = all.Items(k);
-                if (e->StyleType() == stSymbol && Has(e->Symbols(), c)) {
-                    st.IsSymbol = 1;
-                    st.StyleIndex = k;
-                    run.Add(1, st);
-                    wordStart = true;
-                    ++i;
-                    symbol = true;
-                }
-            }
-            if (symbol) continue;
-            // Numbers.
-            if (wordStart && Has(s_.numberStart, Upper(c))) {
-                bool hexDigits = false;
-                auto isDigit = [&](char ch) {
-                    const char u = Upper(ch);
-                    return Has(s_.numberChars, u) || (hexDigits && u >= 'A' && u <= 'F');
-                };
-                std::size_t j = i;
-                const std::string& hex = s_.hexPrefix;
-                if (StartsAtUpper(piece, i, hex)) {
-                    hexDigits = true;
-                    j = i + hex.size();
-                }
-                bool dot = false;
-                std::size_t firstDot = 0;
-                while (has(j) && isDigit(piece[j])) {
-                    if (piece[j] == '.') {
-                        if (dot) {
-                            seen = std::max(seen, j + 1);
-                            j = firstDot;
-                            break;
-                        }
-                        dot = true;
-                        firstDot = j;
-                    }
-                    ++j;
-                    if (!hex.empty() && j - i == hex.size() && StartsAtUpper(piece, i, hex)) hexDigits = true;
-                }
-                seen = std::max(seen, j + 1);
-                if (j > i) {
-                    st.IsSymbol = 0;
-                    st.IsNumber = 1;
-                    run.Add(j - i, st);
-                    wordStart = false;
-                    i = j;
-                    continue;
-                }
-            }
-            // Keywords.
-            if (wordStart) {
-                // A word longer than every keyword is none: it is read no further.
-                const std::size_t longest = s_.longestKeyword == npos ? npos : i + s_.longestKeyword + 1;
-                std::size_t k = i + 1;
-                while (k < longest && has(k) && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' &&
-                       !Has(s_.delimiters, piece[k]))
-                    ++k;
-                seen = std::max(seen, k + 1);
-                const std::string_view word = piece.substr(i, k - i);
-                std::string key(k < longest ? word : std::string_view());
-                if (!s_.caseSensitive) key = base::LowerCase(key);
-                bool found = false;
-                for (int e = 0; e < all.Count() && !found && k < longest; ++e) {
-                    const TElementStyle* el = all.Items(e);
-                    if (el->StyleType() != stKeyword || !el->HasKeyword(key)) continue;
-                    found = true;
-                    st.IsKeyword = 1;
-                    st.StyleIndex = e;
-                    if (sty->CustomDraw && emitting) {
-                        run.Flush();
-                        (*run.emit)(word, st, true);
-                        run.start = run.end = run.end + word.size();
-                        run.style = st;
-                        st.IsNumber = st.IsKeyword = st.IsSymbol = st.IsURL = 0;
-                    } else {
-                        run.Add(word.size(), st);
-                    }
-                }
-                if (found) {
-                    i = k;
-                    continue;
-                }
-            }
+            if (!StartsAt(piece, i, mcl)) return Took::kNothing;
+            st.InComment = 1;
+            run.Add(mcl.size(), st);
+            i += mcl.size();
+            return Took::kRun;
         }
-        // A plain character, in the comment or bracket style when one is in force.
+        const std::size_t pos = piece.find(mcr, i);
+        if (pos == std::string_view::npos) {
+            if (more) {
+                // Not in what is known of the piece: that much is comment, all but where the
+                // closer may begin.
+                const std::size_t to = n - (mcr.size() - 1);
+                run.Add(to - i, st);
+                i = to;
+                return Took::kRun;
+            }
+            run.Add(n - i, st);
+            i = n;
+            return Took::kPieceEnd;
+        }
+        run.Add(pos + mcr.size() - i, st);
+        st.InComment = 0;
+        i = pos + mcr.size();
+        if (!Contains(i)) return Took::kPieceEnd;
+        Contains(i + Ahead());
+        c = piece[i];
+        return Took::kNothing;
+    }
+    // A line comment: the rest of the line is comment.
+    bool LineComment()
+    {
+        if (st.InComment || st.InBracket || !StartsAt(piece, i, s.styler->LineComment)) return false;
+        st.InComment = 1;
+        lineComment = true;
+        return true;
+    }
+    // Inside a bracket run: an escaped pair, the closing character or any other.
+    bool InBracket(char c)
+    {
+        if (!st.InBracket || st.BracketStartChar == 0) return false;
+        if (escape != 0 && c == escape) {
+            run.Add(std::min<std::size_t>(2, n - i), st);
+            i += 2;
+        } else if (c == st.BracketEndChar) {
+            run.Add(1, st);
+            st.InBracket = 0;
+            wordStart = false;
+            ++i;
+        } else {
+            run.Add(1, st);
+            ++i;
+        }
+        return true;
+    }
+    bool OpenBracket(char c)
+    {
+        if (st.InBracket || !tokenscan::OpensBracket(s.styler->AllStyles(), c, st)) return false;
+        st.InBracket = 1;
+        run.Add(1, st);
+        ++i;
+        return true;
+    }
+    bool Symbol(char c)
+    {
+        const int k = tokenscan::SymbolElement(s.styler->AllStyles(), c);
+        if (k < 0) return false;
+        st.IsSymbol = 1;
+        st.StyleIndex = k;
+        run.Add(1, st);
+        wordStart = true;
+        ++i;
+        return true;
+    }
+    bool Number()
+    {
+        if (!wordStart) return false;
+        const std::size_t j =
+            tokenscan::NumberEnd(piece, i, s, [this](std::size_t p) { return Contains(p); }, seen);
+        if (j == i) return false;
+        st.IsSymbol = 0;
+        st.IsNumber = 1;
+        run.Add(j - i, st);
+        wordStart = false;
+        i = j;
+        return true;
+    }
+    bool Keyword()
+    {
+        if (!wordStart) return false;
+        const std::size_t k = tokenscan::WordEnd(piece, i, s, [this](std::size_t p) { return Contains(p); }, seen);
+        if (k == npos) return false;
+        const std::string_view word = piece.substr(i, k - i);
+        const int e = tokenscan::KeywordElement(s.styler->AllStyles(), word, s.caseSensitive);
+        if (e < 0) return false;
+        st.IsKeyword = 1;
+        st.StyleIndex = e;
+        if (s.styler->CustomDraw && run.emit && *run.emit) {
+            run.Flush();
+            (*run.emit)(word, st, true);
+            run.start = run.end = run.end + word.size();
+            run.style = st;
+            st.IsNumber = st.IsKeyword = st.IsSymbol = st.IsURL = 0;
+        } else {
+            run.Add(word.size(), st);
+        }
+        i = k;
+        return true;
+    }
+    // A plain character, in the comment or bracket style when one is in force.
+    void Plain()
+    {
         run.Add(1, st);
         lastPlain = true;
         ++i;
     }
-    return offset + (more ? i : std::min(i, n));
+    // How far a step reads past its column: the markers are matched where they begin.
+    std::size_t Ahead() const
+    {
+        const TExCustomMemoStyler* sty = s.styler;
+        return std::max({sty->MultiCommentLeft.size(), sty->MultiCommentRight.size(), sty->LineComment.size(),
+                         s.hexPrefix.size(), std::size_t(1)});
+    }
+
+    // The styled scan, step by step.
+    std::size_t Styled()
+    {
+        const std::size_t ahead = Ahead();
+        seen = i;
+        while (Contains(i) && !run.Stopped()) {
+            if (MarkDue()) Mark(st, wordStart, lastPlain, std::max(seen, i + ahead));
+            Contains(i + ahead);
+            char c = piece[i];
+            if (lastPlain) wordStart = i == 0 || c == ' ' || s.delimiters.empty() || Has(s.delimiters, c);
+            lastPlain = false;
+            const Took comment = MultiComment(c);
+            if (comment == Took::kPieceEnd) return offset + i;
+            if (comment == Took::kRun) continue;
+            if (LineComment()) return OneRun();
+            if (!st.InComment && (InBracket(c) || OpenBracket(c) || Symbol(c) || Number() || Keyword())) continue;
+            Plain();
+        }
+        return offset + (more ? i : std::min(i, n));
+    }
+};
+
+std::size_t TLineTokenizer::Piece(std::string_view line, TStyle& st, Run& run, bool& lineComment,
+                                  std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
+{
+    PieceScan p(*this, line, st, run, lineComment, offset, marks);
+    p.i = resume ? resume->at - offset : 0;
+    if (!p.urls) {
+        p.n = line.size() - offset;
+    } else if (resume) {
+        p.n = resume->pieceKnown - offset;
+        p.more = !resume->pieceEnds;
+    } else {
+        p.more = true;
+    }
+    p.piece = line.substr(offset, p.n);
+    if (p.urls && !resume) p.TestUrl();
+    if (p.urls) p.urlSeen = s_.urlReads == PieceScan::npos ? PieceScan::npos : s_.urlReads + 1;
+    p.lastMark = marks && !marks->empty() ? marks->back().at : offset + p.i;
+    if (!p.Contains(p.i)) return offset + p.i;
+    if (!s_.styler || (st.IsURL && p.urls) || lineComment) {
+        if (lineComment) st.InComment = 1;
+        return p.OneRun();
+    }
+    if (resume) {
+        p.wordStart = resume->wordStart;
+        p.lastPlain = resume->lastPlain;
+    }
+    return p.Styled();
 }
 
 }  // namespace memo

@@ -2,6 +2,8 @@
 // Splits an editor line into runs of equal style with a styler's rules, carrying the
 // comment and bracket state from line to line. The painter draws the runs; the same
 // scan without drawing gives the state at the start of any line.
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 namespace memo {
 
 class TExCustomMemoStyler;
+class TElementStyles;
 
 // The URL delimiters: blank, double quote, single quote and comma.
 bool IsUrlDelimiter(char c);
@@ -64,6 +67,7 @@ public:
 
 private:
     struct Run;
+    struct PieceScan;
     // Tokenizes the piece of line that starts at column offset: with URL detection the run
     // of URL delimiters or of other characters there, found as far as the read needs it;
     // without, the rest of the line. With resume, from that point inside it; with marks,
@@ -74,5 +78,85 @@ private:
     const TTokenizerSetup& s_;
     mutable std::size_t pieceScanned_ = 0;
 };
+
+// What the styled scan of a piece recognises at a column, each on its own. has(p) tells
+// whether column p lies in the piece, and may find more of it (piece then grows); seen
+// grows to the last column a step read.
+namespace tokenscan {
+
+inline char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+inline bool Has(const std::string& set, char c) { return set.find(c) != std::string::npos; }
+inline bool StartsAtUpper(std::string_view s, std::size_t i, const std::string& upperMarker)
+{
+    if (upperMarker.empty() || i + upperMarker.size() > s.size()) return false;
+    for (std::size_t k = 0; k < upperMarker.size(); ++k)
+        if (Upper(s[i + k]) != upperMarker[k]) return false;
+    return true;
+}
+
+// The element of the first symbol set holding c, or -1.
+int SymbolElement(const TElementStyles& all, char c);
+// Whether a bracket element's closing character c opens a bracket run: the state takes
+// each bracket element's characters and index in turn up to the one that opens (the last
+// when none does).
+bool OpensBracket(const TElementStyles& all, char c, TStyle& st);
+// The keyword element holding word (lower-cased unless caseSensitive), or -1.
+int KeywordElement(const TElementStyles& all, std::string_view word, bool caseSensitive);
+
+// Where the number that begins at column i ends (i: none begins there): a number-start
+// character, then number characters (hexadecimal digits after the prefix), one dot at most;
+// at a second dot it ends before the first.
+template <class HasFn>
+std::size_t NumberEnd(const std::string_view& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has,
+                      std::size_t& seen)
+{
+    if (!Has(s.numberStart, Upper(piece[i]))) return i;
+    bool hexDigits = false;
+    auto isDigit = [&](char ch) {
+        const char u = Upper(ch);
+        return Has(s.numberChars, u) || (hexDigits && u >= 'A' && u <= 'F');
+    };
+    std::size_t j = i;
+    const std::string& hex = s.hexPrefix;
+    if (StartsAtUpper(piece, i, hex)) {
+        hexDigits = true;
+        j = i + hex.size();
+    }
+    bool dot = false;
+    std::size_t firstDot = 0;
+    while (has(j) && isDigit(piece[j])) {
+        if (piece[j] == '.') {
+            if (dot) {
+                seen = std::max(seen, j + 1);
+                j = firstDot;
+                break;
+            }
+            dot = true;
+            firstDot = j;
+        }
+        ++j;
+        if (!hex.empty() && j - i == hex.size() && StartsAtUpper(piece, i, hex)) hexDigits = true;
+    }
+    seen = std::max(seen, j + 1);
+    return j;
+}
+
+// Where the word that may be a keyword, begun at column i, ends: before a blank, ':', ';'
+// or a delimiter. A word longer than every keyword is none: it is read no further, and
+// the answer is npos.
+template <class HasFn>
+std::size_t WordEnd(const std::string_view& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has,
+                    std::size_t& seen)
+{
+    const std::size_t longest =
+        s.longestKeyword == std::string_view::npos ? std::string_view::npos : i + s.longestKeyword + 1;
+    std::size_t k = i + 1;
+    while (k < longest && has(k) && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' && !Has(s.delimiters, piece[k]))
+        ++k;
+    seen = std::max(seen, k + 1);
+    return k < longest ? k : std::string_view::npos;
+}
+
+}  // namespace tokenscan
 
 }  // namespace memo

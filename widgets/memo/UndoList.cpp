@@ -17,9 +17,12 @@ bool TUndo::Append(TUndo*) { return false; }
 
 namespace {
 
-// To another line through column 0, so the old column pads no shorter line with blanks.
-void MoveCaret(TExCustomMemo* m, int x, int y)
+// To column col of paragraph line, as the pieces now lie; to another line through column 0,
+// so the old column pads no shorter line with blanks.
+void MoveCaret(TExCustomMemo* m, int col, int line)
 {
+    const platform::TPoint p = m->StoredPos(col, line);
+    const int x = p.X, y = p.Y;
     if (y != m->CurY()) m->SetCurX(0);
     m->SetCurY(y);
     m->SetCurX(x);
@@ -46,7 +49,7 @@ void TUndo::Redo()
 bool TInsertCharUndo::Append(TUndo* e)
 {
     auto* i = dynamic_cast<TInsertCharUndo*>(e);
-    if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0) return false;
+    if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0 || i->FTrimmedEnd > 0 || i->FLeadBlanks > 0) return false;
     FText += i->FText;
     FAfterX = i->FAfterX;
     FAfterY = i->FAfterY;
@@ -66,8 +69,11 @@ void TInsertCharUndo::PerformUndo()
             left = lines->Get(y - 1).back();
         if (*it == '\r' && x == 0) {
             FMemo->BackSpace();
-            if (FTrimmed > 0 && std::next(it) == FText.rend())
-                FMemo->InsertTextAtXY(std::string(std::size_t(FTrimmed), ' '), FMemo->CurX(), FMemo->CurY());
+            if (std::next(it) == FText.rend()) {
+                const platform::TPoint at = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+                if (FTrimmedEnd > 0) FMemo->PadParagraph(at.Y, FMemo->ParagraphLength(at.Y) + FTrimmedEnd);
+                FMemo->InsertBlanksAt(at.X, at.Y, FTrimmed + FLeadBlanks);
+            }
         }
         else if (left != 0 && left == *it)
             FMemo->BackSpace();
@@ -76,11 +82,13 @@ void TInsertCharUndo::PerformUndo()
 
 void TInsertCharUndo::PerformRedo()
 {
-    for (char c : FText) {
-        if (c == '\r')
-            FMemo->NewLine();
-        else
-            FMemo->InsertChar(c);
+    for (std::size_t i = 0; i < FText.size(); ++i) {
+        if (FText[i] != '\r') {
+            FMemo->InsertChar(FText[i]);
+            continue;
+        }
+        FMemo->NewLine();
+        if (i == 0 && FLeadBlanks > 0) FMemo->DeleteTextAtXY(FMemo->CurX(), FMemo->CurY(), FLeadBlanks);
     }
 }
 
@@ -102,10 +110,7 @@ bool TDeleteCharUndo::Append(TUndo* e)
 void TDeleteCharUndo::PerformUndo()
 {
     for (char c : FText) {
-        if (!FIsBackspace) {
-            FMemo->SetCurY(FBeforeY);
-            FMemo->SetCurX(FBeforeX);
-        }
+        if (!FIsBackspace) MoveCaret(FMemo, FBeforeX, FBeforeY);
         if (c == '\r')
             FMemo->NewLine();
         else
@@ -127,12 +132,13 @@ void TDeleteLineUndo::PerformUndo()
 {
     FMemo->ClearSelection();
     TExMemoStrings* lines = FMemo->Lines();
-    if (FBeforeY < lines->Count()) {
+    const int y = FMemo->StoredPos(0, FBeforeY).Y;
+    if (y < lines->Count()) {
         // A store left as one empty line takes the text back in that line.
         if (lines->Count() == 1 && lines->Get(0).empty())
             lines->DoPut(0, FText);
         else
-            lines->DoInsert(FBeforeY, FText);
+            lines->DoInsert(y, FText);
     } else {
         lines->DoAdd(FText);
     }
@@ -148,41 +154,41 @@ TSelUndo::TSelUndo(int beforeX, int beforeY, int afterX, int afterY, std::string
 {
 }
 
+void TSelUndo::Select(int sx, int sy, int ex, int ey) const
+{
+    const platform::TPoint a = FMemo->StoredPos(sx, sy), b = FMemo->StoredPos(ex, ey);
+    FMemo->SetSelection(a.X, a.Y, b.X, b.Y);
+}
+
 void TDeleteBufUndo::PerformUndo()
 {
     FMemo->ClearSelection();
+    // The blanks trimmed from the joined line's end come back first; the text goes back where
+    // the selection began.
+    if (FJoinedLength > 0) FMemo->PadParagraph(FSelStartY, FJoinedLength);
+    MoveCaret(FMemo, FSelStartX, FSelStartY);
     FMemo->InsertText(FText);
     if (FMemo->CanFocus()) FMemo->SetFocus();
-    FMemo->SetSelection(FSelStartX, FSelStartY, FSelEndX, FSelEndY);
+    Select(FSelStartX, FSelStartY, FSelEndX, FSelEndY);
 }
 
 void TDeleteBufUndo::PerformRedo()
 {
-    FMemo->SetSelection(FSelStartX, FSelStartY, FSelEndX, FSelEndY);
+    Select(FSelStartX, FSelStartY, FSelEndX, FSelEndY);
     FMemo->DeleteSelection();
 }
 
-// With word wrap the two ends are line and column in the pieces of the text with the paste
-// in it; once the paste is gone, its start is where the caret stops, and a redo finds the
-// ends again in the pieces it leaves.
 void TPasteUndo::PerformUndo()
 {
-    FMemo->SetSelection(FBeforeX, FBeforeY, FAfterX, FAfterY);
+    const platform::TPoint a = FMemo->StoredPos(FBeforeX, FBeforeY), b = FMemo->StoredPos(FAfterX, FAfterY);
+    FMemo->SetSelection(a.X, a.Y, b.X, b.Y);
     FMemo->DeleteSelection();
-    FBeforeX = FMemo->CurX();
-    FBeforeY = FMemo->CurY();
 }
 
 void TPasteUndo::PerformRedo()
 {
     FMemo->ClearSelection();
-    const int start = FMemo->TextFromPos(FMemo->CurX(), FMemo->CurY());
     FMemo->InsertText(FText);
-    const platform::TPoint a = FMemo->PosFromText(start);
-    FBeforeX = a.X;
-    FBeforeY = a.Y;
-    FAfterX = FMemo->CurX();
-    FAfterY = FMemo->CurY();
 }
 
 TGroupUndo::TGroupUndo() : TUndo(0, 0, 0, 0, {}) {}

@@ -9,6 +9,8 @@ namespace memo {
 
 class TExCustomMemo;
 
+// Positions are text coordinates (TExCustomMemo::TextPos): the column in a paragraph and
+// the paragraph, which a rewrap of the pieces leaves as they are.
 class TUndo {
 public:
     TUndo(int beforeX, int beforeY, int afterX, int afterY, std::string text);
@@ -36,8 +38,12 @@ public:
     void PerformUndo() override;
     void PerformRedo() override;
     std::unique_ptr<TUndo> Clone() const override { return std::make_unique<TInsertCharUndo>(*this); }
-    // Blanks that a new line trimmed from the end of the line it split; undo puts them back.
+    // Blanks that a new line trimmed where it split the line, and from the end of the part it
+    // moved down; undo puts them back.
     int FTrimmed = 0;
+    int FTrimmedEnd = 0;
+    // Blanks that auto-indent took from the front of the part moved down; redo takes them too.
+    int FLeadBlanks = 0;
 };
 
 // Deleted characters; a carriage return stands for a joined line break.
@@ -65,6 +71,9 @@ public:
     TSelUndo(int beforeX, int beforeY, int afterX, int afterY, std::string text, int selStartX, int selStartY,
              int selEndX, int selEndY);
     int FSelStartX, FSelStartY, FSelEndX, FSelEndY;
+
+protected:
+    void Select(int sx, int sy, int ex, int ey) const;  // the range as the pieces now lie
 };
 
 // A deleted selection, its lines joined by carriage return and line feed.
@@ -74,6 +83,8 @@ public:
     void PerformUndo() override;
     void PerformRedo() override;
     std::unique_ptr<TUndo> Clone() const override { return std::make_unique<TDeleteBufUndo>(*this); }
+    // The joined line's length before its trailing blanks were trimmed (0: none were).
+    int FJoinedLength = 0;
 };
 
 // Inserted text (paste, drop, SelText).

@@ -2,8 +2,11 @@
 // The published settings of a test chart reached by path ("LeftAxis.Title.Font", "#0.Marks"
 // for the first series' marks), read and set as plain values, and the chart drawn.
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +55,21 @@ inline void BuildChart(TChart& c, bool pie)
     for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
 }
 
+// A chart with a horizontal line and horizontal bars, and a horizontal area when asked.
+inline void BuildHorizontalChart(TChart& c, bool area = false)
+{
+    c.SetName("Chart1");
+    auto* line = NewSeries<THorizLineSeries>(c, "HLine");
+    auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
+    auto* areas = area ? NewSeries<THorizAreaSeries>(c, "HArea") : nullptr;
+    for (int i = 0; i < 6; ++i) {
+        line->AddXY(2 + (i * 7) % 5, i);
+        bars->AddXY(1 + (i * 3) % 4, i);
+        if (areas) areas->AddXY(1 + i % 3, i);
+    }
+    for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+}
+
 // A chart as a form makes it: on its window, nothing set.
 struct FreshChart {
     FreshChart()
@@ -76,6 +94,57 @@ inline std::unique_ptr<FreshChart> WrittenAndRead(TChart& a)
     m.SetPosition(0);
     m.ReadComponent(to->chart);
     return to;
+}
+
+// For a test whose first process writes: chart i (buffered, on a host) made by make, looked at
+// by look before writing (false) and after (true), written to dir/<i>.stream.
+inline void WriteEachChart(const std::string& dir, std::size_t n, const std::function<void(std::size_t, TChart&)>& make,
+                           const std::function<void(std::size_t, TChart&, bool written)>& look)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        ChartOnHost from;
+        TChart& a = *from.chart;
+        a.SetBufferedDisplay(true);
+        make(i, a);
+        look(i, a, false);
+        TMemoryStream m;
+        m.WriteComponent(&a);
+        look(i, a, true);
+        m.SaveToFile(dir + "/" + std::to_string(i) + ".stream");
+    }
+}
+
+// For a test whose second process reads: each stream dir/<i>.stream (i < n) read into a new
+// chart and looked at, what the look says being line i of dir/read ("refused: ..." where the
+// stream does not read).
+inline void ReadEachStream(const std::string& dir, std::size_t n,
+                           const std::function<std::string(std::size_t, TChart&)>& look)
+{
+    std::ofstream out(dir + "/read");
+    for (std::size_t i = 0; i < n; ++i) {
+        try {
+            TMemoryStream m;
+            m.LoadFromFile(dir + "/" + std::to_string(i) + ".stream");
+            FreshChart to;
+            m.ReadComponent(to.chart);
+            out << i << '\t' << look(i, *to.chart) << '\n';
+        } catch (const std::exception& x) {
+            out << i << "\trefused: " << x.what() << '\n';
+        }
+    }
+}
+
+// The lines ReadEachStream wrote, by index ("nothing" for a stream not read).
+inline std::vector<std::string> LinesRead(const std::string& dir, std::size_t n)
+{
+    std::ifstream in(dir + "/read");
+    std::vector<std::string> read(n, "nothing");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t i = std::stoul(line.substr(0, tab));
+        if (i < n) read[i] = line.substr(tab + 1);
+    }
+    return read;
 }
 
 // The chart drawn on a white 400 x 300 bitmap, read row by row.
@@ -183,6 +252,42 @@ inline std::string Show(const Value& v)
     return s;
 }
 
+// Whether a part is there, without making one made on first use: a part that may be removed
+// answers by Exists, one made on first use by whether it is written.
+inline bool PartIsThere(const TPropInfo& p) { return p.Exists ? p.Exists() : p.Stored ? p.Stored() : true; }
+
+// A part's picture, or null where the part is no picture (a part not there is not made).
+inline TPicture* PictureAt(const TPropInfo& p)
+{
+    return PartIsThere(p) && p.GetObject ? dynamic_cast<TPicture*>(p.GetObject()) : nullptr;
+}
+
+// A picture's graphic as text: its size and a checksum of its pixels.
+inline std::string PictureText(const TPicture& pic)
+{
+    if (!pic.Graphic()) return "no graphic";
+    std::uint64_t h = 1469598103934665603ull;
+    if (auto* b = dynamic_cast<TBitmap*>(pic.Graphic()))
+        for (int y = 0; y < b->Height(); ++y)
+            for (int x = 0; x < b->Width(); ++x) {
+                h ^= b->ScanLine(y)[x] & 0xFFFFFFu;
+                h *= 1099511628211ull;
+            }
+    return std::to_string(pic.Width()) + "x" + std::to_string(pic.Height()) + " #" + std::to_string(h);
+}
+
+// The picture a walk gives a part: 7 x 5 pixels, each of its own colour.
+inline void SetPattern(TPicture& pic)
+{
+    TBitmap bmp(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            bmp.Canvas()->Brush().SetColor(TColor(0x102030 * (x + 1) + 0x0F0B07 * y));
+            bmp.Canvas()->FillRect({x, y, x + 1, y + 1});
+        }
+    pic.SetGraphic(&bmp);
+}
+
 inline Value Get(const TPropInfo& p)
 {
     Value v;
@@ -190,7 +295,11 @@ inline Value Get(const TPropInfo& p)
     case tkFloat: v.num = p.GetFloat(); break;
     case tkString: v.text = p.GetStr(); break;
     case tkClass:
-        if (p.GetLines) {
+        if (IsSubObject(p)) {
+            // A part: whether it is there, and a picture's graphic.
+            v.ord = PartIsThere(p);
+            if (TPicture* pic = PictureAt(p)) v.text = PictureText(*pic);
+        } else if (p.GetLines) {
             v.lines = p.GetLines();
         } else if (base::TStrings* t = p.GetStrings()) {
             for (int i = 0; i < t->Count(); ++i) v.lines.push_back(t->Get(i));
@@ -206,7 +315,21 @@ inline void Set(const TPropInfo& p, const Value& v)
     switch (p.Kind) {
     case tkFloat: p.SetFloat(v.num); break;
     case tkString: p.SetStr(v.text); break;
-    case tkClass: p.SetLines(v.lines); break;
+    case tkClass:
+        if (!IsSubObject(p)) {
+            p.SetLines(v.lines);
+        } else if (!v.text.empty()) {
+            auto* pic = p.GetObject ? dynamic_cast<TPicture*>(p.GetObject()) : nullptr;
+            if (!pic) throw std::runtime_error("no picture");
+            SetPattern(*pic);
+        } else if (v.ord) {
+            if (!p.GetObject) throw std::runtime_error("no part");
+            p.GetObject();
+        } else {
+            if (!p.SetNil) throw std::runtime_error("cannot be removed");
+            p.SetNil();
+        }
+        break;
     default: p.SetOrd(v.ord); break;
     }
 }
@@ -234,8 +357,18 @@ inline std::vector<Value> OtherValues(const TPropInfo& p, const Value& now)
         break;
     case tkString: {
         Value v;
-        v.text = now.text + "0";
-        out.push_back(v);
+        if (!p.IsReference) {
+            v.text = now.text + "0";
+            out.push_back(v);
+            break;
+        }
+        // A reference: another of the components it can name, or none.
+        for (const std::string& n : p.Names)
+            if (n != now.text) {
+                v.text = n;
+                out.push_back(v);
+            }
+        if (!now.text.empty()) out.push_back(Value{});
         break;
     }
     case tkClass: {

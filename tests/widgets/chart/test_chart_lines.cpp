@@ -141,12 +141,20 @@ TEST(ChartPointers, MarksOfAHorizontalSeriesSitBesideTheirPoints)
     s->AddXY(8, 2);
     s->Marks().SetVisible(true);
     s->Marks().SetStyle(smsValue);
+    s->Marks().SetArrowLength(8);
     f.Paint("horizmarks");
     const TSeriesMarkPosition* m = s->Marks().Positions.Get(1);
     ASSERT_NE(m, nullptr);
-    EXPECT_GT(m->BoxTopLeft.X, s->CalcXPos(1));  // right of the point
+    EXPECT_EQ(m->BoxTopLeft.X, s->CalcXPos(1) + 8);  // right of the point by the callout's length
     EXPECT_LT(m->BoxTopLeft.Y, s->CalcYPos(1));
     EXPECT_GT(m->BoxTopLeft.Y + m->BoxHeight, s->CalcYPos(1));  // centred on it
+    // Without a callout the box starts at the point, and drawing makes none.
+    s->Marks().SetCallout(nullptr);
+    f.Paint("horizmarks-nocallout");
+    m = s->Marks().Positions.Get(1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->BoxTopLeft.X, s->CalcXPos(1));
+    EXPECT_FALSE(s->Marks().HasCallout());
 }
 
 TEST(ChartPointers, LegendSymbolTakesAThirdOfTheBoxWithAPen)

@@ -154,6 +154,8 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
         }
         for (const std::string& setting : settings) {
             const std::string what = (pie ? "pie chart: " : "chart: ") + setting;
+            // A series taken out of its chart is in no chart's stream: its own tests read the name.
+            if (setting.find(".ParentChart") != std::string::npos) continue;
             charttest::ChartOnHost from;
             TChart& a = *from.chart;
             BuildChart(a, pie);
@@ -206,10 +208,10 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
             if (!known.count(f.substr(0, f.find(" (")))) rest.push_back(f);
         return rest;
     };
-    // A depth axis is never logarithmic.
+    // A depth axis is never logarithmic; the pie chart's lone series has no other to feed it.
     const std::set<std::string> refusedAlone = {"chart: DepthAxis.Logarithmic", "chart: DepthTopAxis.Logarithmic",
                                                 "pie chart: DepthAxis.Logarithmic",
-                                                "pie chart: DepthTopAxis.Logarithmic"};
+                                                "pie chart: DepthTopAxis.Logarithmic", "pie chart: #0.DataSource"};
     // A depth axis computes its place; a circled series sets the chart's 3D view when it joins
     // it, after the chart's settings are read.
     const std::set<std::string> follow = {
@@ -217,14 +219,9 @@ TEST(ChartPublished, EachListedSettingTravelsToANewChartOnItsOwn)
         "pie chart: DepthTopAxis.ZPosition", "pie chart: View3DOptions.Elevation",
         "pie chart: View3DOptions.Orthogonal", "pie chart: View3DOptions.Perspective",
         "pie chart: View3DOptions.Rotation", "pie chart: View3DOptions.Tilt"};
-    // Points read after their list's order are sorted by it.
-    const std::set<std::string> reordered = {"chart: #0.XValues.Order", "chart: #1.XValues.Order",
-                                             "chart: #2.XValues.Order", "chart: #3.XValues.Order",
-                                             "chart: #4.XValues.Order", "pie chart: #0.XValues.Order"};
     EXPECT_TRUE(except(refused, refusedAlone).empty()) << "could not be set:" << join(except(refused, refusedAlone));
     EXPECT_TRUE(except(lost, follow).empty()) << "did not travel:" << join(except(lost, follow));
-    EXPECT_TRUE(except(drawnDifferently, reordered).empty())
-        << "drawn differently after reading:" << join(except(drawnDifferently, reordered));
+    EXPECT_TRUE(drawnDifferently.empty()) << "drawn differently after reading:" << join(drawnDifferently);
 }
 
 // Writing a chart changes nothing in it: no part is made, no setting moves, the picture stays.
@@ -331,14 +328,14 @@ TEST(ChartPublished, AChartReadInAnotherProcessWritesAndDrawsTheSame)
     BuildChart(a, false);
     // Drawn through a buffer, as the chart the other process reads into.
     a.SetBufferedDisplay(true);
-    // Every third setting, leaving out those that follow others.
+    // Every third setting, leaving out those that follow others and the series' chart.
     const std::vector<std::string> settings = SettingsOf(a);
     int changed = 0;
     for (std::size_t i = 0; i < settings.size(); i += 3) {
         const std::string& s = settings[i];
         if (s.find("Order") != std::string::npos || s.find("Logarithmic") != std::string::npos ||
             s.find("BackImage") != std::string::npos || s.find("Depth") == 0 ||
-            s.find("Page") != std::string::npos)
+            s.find("Page") != std::string::npos || s.find("ParentChart") != std::string::npos)
             continue;
         Entry e;
         ASSERT_TRUE(Find(a, s, e)) << s;

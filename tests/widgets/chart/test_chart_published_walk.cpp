@@ -100,16 +100,12 @@ void BuildSpecimen(TChart& c, Specimen k)
         line.Marks().SetVisible(true);
         line.Marks().Items.Get(1);
     } else {
-        c.SetName("Chart1");
-        auto* line = NewSeries<THorizLineSeries>(c, "HLine");
-        auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
-        auto* area = NewSeries<THorizAreaSeries>(c, "HArea");
-        for (int i = 0; i < 6; ++i) {
-            line->AddXY(2 + (i * 7) % 5, i);
-            bars->AddXY(1 + (i * 3) % 4, i);
-            area->AddXY(1 + i % 3, i);
-        }
-        for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
+        BuildHorizontalChart(c, true);
+    }
+    // Values with fractions, so that every case carries them: a quarter, a half, an eighth.
+    for (TChartSeries* s : c.SeriesList()) {
+        TChartValueList& values = s->MandatoryValues();
+        for (int i = 0; i < values.Count(); ++i) values.SetValue(i, values.Value(i) + 0.125 * double(1 << (i % 3)));
     }
     c.Title().SetCaption("Stability");
     c.Foot().SetCaption("Draft 1");
@@ -189,7 +185,7 @@ const std::map<std::string, std::string>& ClassesLeftOut()
         {"TDottedGrayPen", "no part holds a plain one: the axis grid pen derives from it and is walked"},
         {"TChartSeries", "a base with no series of its own: its names are walked with each series type"},
         {"TCustomSeries", "publishes only an event"},
-        {"TPicture", "the platform's picture of a brush or the back image: its data is its whole setting"},
+        {"TPicture", "publishes no name: its graphic travels as its data, walked as the picture of each part that holds one"},
         {"TSeriesListStream", "the chart's series list, whose groups travel by a stream entry of their own"},
         {"TCircledSeries", "a base with no series of its own: its names are walked with the pie"},
         {"TChartButton", "an editor control: no chart stream holds it"},
@@ -228,18 +224,12 @@ const std::map<std::string, std::string>& NamesLeftOut()
         {"CustomVertAxis", "a stream entry of its own, with its own tests"},
         {"Data", "a stream entry of its own (the points), with its own tests"},
         {"TSeriesMarks.Items", "a stream entry of its own; its items are walked as TMarksItem"},
-        {"ParentChart", "a reference: the series is a child of its chart"},
-        {"DataSource", "a reference to another component, with its own stream tests"},
-        {"TChartLegend.Series", "a reference to a series, set by code"},
-        {"TChart.Width", "the control's place, set by the form that holds it"},
-        {"TChart.Height", "the control's place, set by the form that holds it"},
-        {"TChartFont.Charset", "the platform's font has no character set"},
-        {"TChartFont.Pitch", "the platform's font does not publish its pitch"},
-        {"TBackImage.(picture data)", "the picture's data, walked through the chart's BackImage settings"},
-        {"TBackImage.Inside", "the chart's BackImageInside carries it"},
-        {"TBackImage.Mode", "the chart's BackImageMode carries it"},
-        {"TBackImage.Left", "kept by the picture's owner, not published"},
-        {"TBackImage.Top", "kept by the picture's owner, not published"},
+        {"ParentChart", "never written: a series travels as its chart's child, and one taken out of its chart is in no chart's stream"},
+        {"TChart.Width", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
+        {"TChart.Height", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
+        {"TBackImage.(picture data)", "no name of its own: the graphic, walked as the picture of the chart's BackImage"},
+        {"TBackImage.Inside", "not published by the picture: the chart publishes it as BackImageInside, walked there"},
+        {"TBackImage.Mode", "not published by the picture: the chart publishes it as BackImageMode, walked there"},
         {"TChartSeries.Style", "a stream entry of its own, with its own tests"},
         {"TBarSeriesGradient.(EndColor RadialX RadialY)", "the bar gradient does not publish them"},
     };
@@ -419,7 +409,7 @@ const std::map<std::string, std::string>& KnownToFollow()
     static const std::map<std::string, std::string> m = {
         {"TChartDepthAxis.ZPosition: other", "a depth axis computes its place and never writes it"},
         {"TChartDepthAxis.Logarithmic: other", "a depth axis is never logarithmic"},
-        {"TChartValueList.Order: other", "points read after their list's order are sorted by it"},
+        {"TPieSeries.DataSource: other", "the pie chart's lone series has no other series to feed it"},
     };
     return m;
 }
@@ -437,6 +427,31 @@ std::string Join(const std::vector<std::string>& v)
     std::string s;
     for (const std::string& x : v) s += "\n  " + x;
     return s;
+}
+
+// A row whose part is a picture (made on first use, so not looked at to know).
+bool IsPictureRow(const Row& r) { return r.type.find("TPicture") != std::string::npos || r.type == "TBackImage"; }
+
+// The case a part makes as a setting, looked at in a chart of its own as built (the specimens
+// the walk looks at have every part made): a picture given, or a part that is there removed. A
+// part made on first use and left as made draws as none and writes nothing of itself: its
+// settings are its class's rows, walked at every part of the class.
+bool PartCase(Specimen k, const std::string& setting, const Row& r, std::string& kind, Value& v)
+{
+    ChartOnHost scratch;
+    BuildSpecimen(*scratch.chart, k);
+    Prepare(*scratch.chart, setting);
+    Entry e;
+    if (!Find(*scratch.chart, setting, e) || !e.info->GetObject) return false;
+    v = Value{};
+    if (IsPictureRow(r) || PictureAt(*e.info)) {
+        kind = "a picture";
+        v.ord = 1;
+        v.text = "pattern";
+        return true;
+    }
+    kind = "removed";
+    return e.info->SetNil && Get(*e.info).ord;
 }
 
 // What the walk found while it made its cases.
@@ -515,7 +530,16 @@ Walk MakeCases()
                 continue;
             }
             if (IsSubObject(*p)) {
-                subObjects += first;  // its own class's rows walk it
+                // The part as a setting: a picture given, a part removed. Its own settings are
+                // its class's rows, walked at it as at every part of the class.
+                subObjects += first;
+                const std::size_t before = cases.size();
+                const std::string setting = prefix + p->Name;
+                std::string kind;
+                Value v;
+                if (PartCase(at.chart, setting, r, kind, v))
+                    cases.push_back({cls + "." + r.name + where_ + ": " + kind, at.chart, setting, {v}});
+                walked += int(cases.size() - before);
                 continue;
             }
             ++walked;
@@ -694,9 +718,16 @@ TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
     std::vector<std::string> refusedUnknown;
     for (const std::string& r : refused)
         if (!Known(r)) refusedUnknown.push_back(r);
+    std::map<std::string, int> partCases;
+    for (const Case& k : cases)
+        for (const char* kind : {": a picture", ": removed"})
+            partCases[kind] += k.what.find(kind) != std::string::npos;
     std::cout << "walked " << walk.walked << " settings of " << walk.classes << " listed classes in " << cases.size()
-              << " cases (" << walk.subObjects << " parts, " << walk.events << " events); left out:" << Join(walk.leftOut)
-              << "\n";
+              << " cases (" << walk.subObjects << " parts: " << partCases[": a picture"] << " pictures, "
+              << partCases[": removed"] << " removed; " << walk.events
+              << " events); left out:" << Join(walk.leftOut) << "\n";
+    EXPECT_GT(partCases[": a picture"], 0);
+    EXPECT_GT(partCases[": removed"], 0);
     EXPECT_GT(read, 3000);
     EXPECT_TRUE(walk.findings.empty()) << "listed names the charts do not walk:" << Join(walk.findings);
     EXPECT_TRUE(walk.unlisted.empty()) << "published names the list does not give:" << Join(walk.unlisted);

@@ -32,18 +32,8 @@ enum Specimen { kLines, kHorizontal, kPie };
 // own on the line; the horizontal one: a horizontal line and bars; the pie chart: a pie.
 void BuildSpecimen(TChart& c, Specimen k)
 {
-    if (k == kHorizontal) {
-        c.SetName("Chart1");
-        auto* line = NewSeries<THorizLineSeries>(c, "HLine");
-        auto* bars = NewSeries<THorizBarSeries>(c, "HBars");
-        for (int i = 0; i < 6; ++i) {
-            line->AddXY(2 + (i * 7) % 5, i);
-            bars->AddXY(1 + (i * 3) % 4, i);
-        }
-        for (TChartSeries* s : c.SeriesList()) s->OwnData = true;
-    } else {
-        BuildChart(c, k == kPie);
-    }
+    if (k == kHorizontal) BuildHorizontalChart(c);
+    else BuildChart(c, k == kPie);
     if (k == kLines) {
         c.SeriesList()[0]->Marks().SetVisible(true);
         c.SeriesList()[0]->Marks().Items.Get(1);
@@ -113,20 +103,10 @@ std::uint64_t Hash(const std::vector<std::uint32_t>& px)
 // chart is drawn), then the picture's checksum, one line per case in dir/read.
 void ReadAll(const std::string& dir)
 {
-    std::ofstream out(dir + "/read");
-    const std::vector<Case>& cases = Cases();
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        try {
-            TMemoryStream m;
-            m.LoadFromFile(dir + "/" + std::to_string(i) + ".stream");
-            FreshChart to;
-            m.ReadComponent(to.chart);
-            const bool present = cases[i].present(*to.chart);
-            out << i << '\t' << present << '\t' << Hash(Drawn(*to.chart)) << '\n';
-        } catch (const std::exception& x) {
-            out << i << "\trefused: " << x.what() << '\n';
-        }
-    }
+    ReadEachStream(dir, Cases().size(), [](std::size_t i, TChart& c) {
+        const bool present = Cases()[i].present(c);
+        return std::to_string(present) + '\t' + std::to_string(Hash(Drawn(c)));
+    });
 }
 
 // This test again in a process of its own, reading the streams of dir.
@@ -151,27 +131,19 @@ TEST(ChartRemovedParts, StayRemovedInAChartOfAnotherProcess)
     testsupport::TempDir dir("chart-removed");
     const std::vector<Case>& cases = Cases();
     std::vector<std::string> written(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& k = cases[i];
-        ChartOnHost from;
-        TChart& a = *from.chart;
-        a.SetBufferedDisplay(true);
-        BuildSpecimen(a, k.chart);
-        k.change(a);
-        ASSERT_EQ(k.present(a), k.expected) << k.what;
-        TMemoryStream m;
-        m.WriteComponent(&a);
-        EXPECT_EQ(k.present(a), k.expected) << k.what << ": writing changed the chart";
-        m.SaveToFile(dir.file(std::to_string(i) + ".stream"));
-        written[i] = std::to_string(k.expected) + '\t' + std::to_string(Hash(Drawn(a)));
-    }
+    WriteEachChart(
+        dir.str(), cases.size(),
+        [&](std::size_t i, TChart& a) {
+            BuildSpecimen(a, cases[i].chart);
+            cases[i].change(a);
+        },
+        [&](std::size_t i, TChart& a, bool afterWriting) {
+            const Case& k = cases[i];
+            EXPECT_EQ(k.present(a), k.expected) << k.what << (afterWriting ? ": writing changed the chart" : "");
+            if (afterWriting) written[i] = std::to_string(k.expected) + '\t' + std::to_string(Hash(Drawn(a)));
+        });
     ASSERT_TRUE(ReadInAnotherProcess(dir.str()));
-    std::ifstream in(dir.file("read"));
-    std::vector<std::string> read(cases.size(), "nothing");
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t tab = line.find('\t');
-        read[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
-    }
+    const std::vector<std::string> read = LinesRead(dir.str(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(read[i], written[i]) << cases[i].what << " (there, picture)";
 }

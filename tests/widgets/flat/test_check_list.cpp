@@ -3,6 +3,7 @@
 
 #include "FlatTestUtil.h"
 #include "platform/system/Thread.h"
+#include "platform/graphics/GDI.h"
 #include "widgets/flat/FlatCheckListBox.h"
 
 using namespace flat;
@@ -252,4 +253,32 @@ TEST_F(CheckListTest, RightToLeftPutsTheSquaresOnTheRight)
     Snapshot(*b, "checklist_rtl");
     EXPECT_GT(Count(*b, list->CheckRect(1), clBlack), 10);
     EXPECT_EQ(Count(*b, Rect(row.Left, list->RowRect(1).Top, row.Left + 14, list->RowRect(1).Bottom), clBlack), 0);
+}
+
+// A line of megabytes costs a paint what shows of it: four times the length measures and
+// draws the same characters, enabled or embossed, left to right or right to left.
+TEST_F(CheckListTest, AHugeLineCostsAPaintWhatShows)
+{
+    for (bool enabled : {true, false})
+        for (TFlatBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+            SCOPED_TRACE(std::to_string(enabled) + " " + std::to_string(int(mode)));
+            list->SetEnabled(enabled);
+            list->SetBiDiMode(mode);
+            auto paint = [&](std::size_t length) {
+                std::string line = "Keel ";
+                while (line.size() < length) line += "Chine W ";
+                list->Items().Clear();
+                list->Items().Add("Frame 0");
+                list->Items().Add(line);
+                const std::uint64_t before = TextCharactersHandled();
+                auto b = PaintToBitmap(list);
+                return std::make_pair(std::move(b), TextCharactersHandled() - before);
+            };
+            const auto [small, smallWork] = paint(std::size_t{1} << 20);
+            const auto [large, largeWork] = paint(std::size_t{4} << 20);
+            EXPECT_LT(largeWork, 20000u);
+            EXPECT_EQ(largeWork, smallWork);
+            const TRect row = list->RowRect(1);
+            EXPECT_GT(CountOther(*large, Rect(row.Left + 19, row.Top, row.Right - 19, row.Bottom), clWhite), 5);
+        }
 }

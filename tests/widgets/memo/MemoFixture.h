@@ -54,6 +54,19 @@ protected:
     memo::TExMemo* memo = nullptr;
 };
 
+// The lines with their continuations joined: the text as the user wrote it.
+inline std::vector<std::string> Unwrapped(memo::TExMemo& m)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < m.Lines()->Count(); ++i) {
+        if (m.Lines()->IsWrapped(i) && !out.empty())
+            out.back() += m.Lines()->Get(i);
+        else
+            out.push_back(m.Lines()->Get(i));
+    }
+    return out;
+}
+
 // Pixels inside r within a small distance of colour c (text is smoothed at its edges).
 inline int Count(platform::TBitmap& b, const platform::TRect& r, platform::TColor c)
 {

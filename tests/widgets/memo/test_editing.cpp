@@ -225,7 +225,8 @@ TEST_F(MemoTest, OffsetsCountNoLineBreakInsideAWrappedLine)
     memo->SetWordWrap(wwRightMargin);
     memo->SetRightMargin(10);
     memo->Lines()->Clear();
-    memo->Lines()->Add("aaaa bbbb cccc");  // wraps as it is added
+    // Wraps as it is added: with wrap on there is no horizontal bar to reach its end.
+    memo->Lines()->Add("aaaa bbbb cccc");
     ASSERT_EQ(memo->Lines()->Count(), 2);
     EXPECT_EQ(Text(), "aaaa |bbbb cccc");
     EXPECT_TRUE(memo->Wrapped(1));

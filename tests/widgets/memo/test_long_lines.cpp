@@ -277,18 +277,7 @@ TEST(MemoLongLines, ResumePointsFollowEveryChange)
 
 namespace {
 
-// The lines with their continuations joined: the text as the user wrote it.
-std::vector<std::string> Unwrapped(TExMemo& m)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < m.Lines()->Count(); ++i) {
-        if (m.Lines()->IsWrapped(i) && !out.empty())
-            out.back() += m.Lines()->Get(i);
-        else
-            out.push_back(m.Lines()->Get(i));
-    }
-    return out;
-}
+using memotest::Unwrapped;
 
 // The stored lines, a continuation marked with a leading "+".
 std::vector<std::string> Stored(TExMemo& m)
@@ -460,7 +449,7 @@ void ShowTheEndOf(LogEditor& e, const std::string& line)
 {
     e.SetLines({line, "short"});
     e.memo->SetCursor(int(line.size()), 0);
-    ASSERT_GT(e.memo->LeftCol(), 4000000);
+    ASSERT_GT(e.memo->LeftCol(), int(line.size()) - 1000);
     PaintToBitmap(e.memo);
 }
 
@@ -546,6 +535,85 @@ TEST(MemoLongLines, AKeystrokeAtTheEndOfALongLineWorksNearIt)
     }
 }
 
+namespace {
+
+// Every other way of editing the end of `line`: a paste, its undo and redo, a selection
+// deleted, cut and pasted back, typed over, and a line break put in and taken out.
+std::vector<EndStep> EveryEditAtTheEnd(LogEditor& e, const std::string& line)
+{
+    const std::string text(50, 'p');
+    const std::size_t n = line.size();
+    auto selectEnd = [&e, n](std::size_t count) {
+        e.memo->SetSelection(int(n - count), 0, int(n), 0);
+    };
+    return {
+        {"paste", [&e, text] { e.memo->InsertText(text); }, line + text},
+        {"undo the paste", [&e] { e.memo->Undo(); }, line},
+        {"redo the paste", [&e] { e.memo->Redo(); }, line + text},
+        {"undo it again", [&e] { e.memo->Undo(); }, line},
+        {"delete a selection", [&e, selectEnd] { selectEnd(30); e.memo->DeleteSelection(); }, line.substr(0, n - 30)},
+        {"undo the delete", [&e] { e.memo->Undo(); e.memo->ClearSelection(); }, line},
+        {"redo the delete", [&e] { e.memo->Redo(); }, line.substr(0, n - 30)},
+        {"undo it again", [&e] { e.memo->Undo(); e.memo->ClearSelection(); }, line},
+        {"cut", [&e, selectEnd] { selectEnd(20); e.memo->CutToClipBoard(); }, line.substr(0, n - 20)},
+        {"paste it back", [&e] { e.memo->PasteFromClipBoard(); }, line},
+        {"type over a selection", [&e, selectEnd] { selectEnd(5); SendChar(e.memo, 'q'); }, line.substr(0, n - 5) + "q"},
+        {"undo the letter", [&e] { e.memo->Undo(); }, line.substr(0, n - 5)},
+        {"undo the selection", [&e] { e.memo->Undo(); e.memo->ClearSelection(); }, line},
+        {"a line break", [&e, n] { e.memo->SetCursor(int(n), 0); SendKey(e.memo, VK_RETURN); SendKey(e.memo, VK_BACK); }, line},
+        {"delete at the end", [&e, n] { e.memo->SetCursor(int(n - 1), 0); SendKey(e.memo, VK_DELETE); }, line.substr(0, n - 1)},
+        {"undo the delete key", [&e] { e.memo->Undo(); }, line},
+    };
+}
+
+}  // namespace
+
+// Every way of editing the end of a long line, and the paint after it, reads only near the
+// end: the characters read at half a megabyte and at two are the same few.
+TEST(MemoLongLines, EveryEditAtTheEndOfALongLineWorksNearIt)
+{
+    for (bool urls : {true, false}) {
+        SCOPED_TRACE(urls);
+        std::vector<long long> readAt[2];
+        for (int big = 0; big < 2; ++big) {
+            std::string line = Words(big ? 2u << 20 : 1u << 19);
+            if (!urls)
+                for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
+            LogEditor e(520);
+            e.memo->SetUrlAware(urls);
+            ASSERT_NO_FATAL_FAILURE(ShowTheEndOf(e, line));
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const EndChecks checks = {read, urls, "", true};
+            const std::vector<EndStep> steps = EveryEditAtTheEnd(e, line);
+            // Each step, counted on its own.
+            for (const EndStep& s : steps) {
+                const long long before = read();
+                ASSERT_NO_FATAL_FAILURE(ExpectEachStepWorksNearTheEnd(e, {s}, checks));
+                readAt[big].push_back(read() - before);
+            }
+        }
+        for (std::size_t i = 0; i < readAt[0].size(); ++i)
+            EXPECT_LT(readAt[1][i], 2 * readAt[0][i] + 2000) << i;
+    }
+}
+
+// Indenting a long line and taking the indent back write the blanks only.
+TEST(MemoLongLines, AnIndentWritesOnlyItsBlanks)
+{
+    LogEditor e(520);
+    const std::string line = Words(2u << 20);
+    e.SetLines({line, "short"});
+    long long written = e.memo->Lines()->CharsWritten();
+    e.memo->BlockIndent(0, 1, 4);
+    EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
+    ASSERT_TRUE(e.memo->Lines()->Get(0) == "    " + line);
+    EXPECT_EQ(e.memo->Lines()->Get(1), "    short");
+    written = e.memo->Lines()->CharsWritten();
+    e.memo->BlockIndent(0, 1, -4);
+    EXPECT_LT(e.memo->Lines()->CharsWritten() - written, 100);
+    ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+}
+
 // ---------------------------------------------------------------- lines of one piece
 
 namespace {
@@ -608,6 +676,8 @@ TEST(MemoLongLines, AKeystrokeInALineOfOnePieceWorksNearIt)
         std::vector<EndStep> steps = TypeAndTakeBack(e, line);
         steps.push_back({"type a symbol", [&] { SendChar(e.memo, '.'); }, line + "."});
         steps.push_back({"type a blank", [&] { SendChar(e.memo, ' '); }, line + ". "});
+        steps.push_back({"paste", [&] { e.memo->InsertText("pq"); }, line + ". pq"});
+        steps.push_back({"undo the paste", [&] { e.memo->Undo(); }, line + ". "});
         // Characters read: tokenized, and looked at to find where pieces end.
         auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
         const EndChecks checks = {read, true, kind.escape, false};
@@ -716,5 +786,42 @@ TEST(MemoLongLines, AReadResumedInsideAPieceGoesOnAsTheWholeRead)
             for (std::size_t k = 0; k < near.size(); ++k) ASSERT_TRUE(near[k] == whole[m.at + k]) << m.at + k;
         }
         EXPECT_GE(inPiece, 10);
+    }
+}
+
+// A keystroke in the middle of a long line of one piece, its undo and the paint after
+// each read near the edit, at 1 MB and at 4 MB alike, and draw what a fresh read draws. A
+// line that leaves a comment open to the line below is read on from the edit to its end,
+// for the state that line starts in.
+TEST(MemoLongLines, AKeystrokeInTheMiddleOfALongLineReadsNearIt)
+{
+    for (const OnePieceLine& kind : kOnePieceLines) {
+        SCOPED_TRACE(kind.name);
+        const bool carries = std::string(kind.name) == "a comment";
+        for (std::size_t size : {std::size_t(1) << 20, std::size_t(4) << 20}) {
+            const std::string line = OnePieceText(kind, size);
+            LogEditor e(520);
+            e.styler->EscapeChar = kind.escape;
+            e.SetLines({line, "short"});
+            e.memo->SetCursor(int(size / 2), 0);
+            PaintToBitmap(e.memo);
+            const TRect er = e.memo->EditorRect();
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const long long most = carries ? 2 * (long long)(size / 2) + 40000 : 20000;
+            std::string typed = line;
+            typed.insert(size / 2, "q");
+            for (const auto& [what, after] : {std::pair<const char*, std::string>{"type", typed}, {"undo", line}}) {
+                SCOPED_TRACE(what);
+                const long long before = read();
+                if (std::string(what) == "type")
+                    SendChar(e.memo, 'q');
+                else
+                    e.memo->Undo();
+                auto painted = PaintToBitmap(e.memo);
+                EXPECT_LT(read() - before, most);
+                ASSERT_TRUE(e.memo->Lines()->Get(0) == after);
+                EXPECT_TRUE(SamePixels(*painted, *FreshPaint({after, "short"}, e.memo->LeftCol(), true, kind.escape), er));
+            }
+        }
     }
 }

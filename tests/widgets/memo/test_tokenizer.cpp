@@ -141,3 +141,52 @@ TEST(Tokenizer, UrlRunsAlternateDelimitersAndText)
     for (auto r : SplitUrlRuns("a,\"b\"", 0)) runs.emplace_back(r);
     EXPECT_EQ(runs, (std::vector<std::string>{"a", ",\"", "b", "\""}));
 }
+
+// The steps of a piece's scan, each on its own, with the log styler and a hexadecimal
+// prefix: numbers, words that may be keywords, symbols, bracket runs opening, keywords.
+TEST(Tokenizer, EachStepRecognisesItsOwnRun)
+{
+    TExHTMLMemoStyler styler;
+    SetupLogStyler(styler);
+    styler.HexPrefix = "0x";
+    for (int i = 0; i < styler.AllStyles().Count(); ++i) styler.AllStyles().Items(i)->KeyWords().SetSorted(true);
+    TTokenizerSetup setup;
+    setup.styler = &styler;
+    setup.Prepare();
+    auto whole = [](const std::string_view& s) { return [&s](std::size_t p) { return p < s.size(); }; };
+    struct Row {
+        const char* text;
+        std::size_t at;
+        std::size_t number, word;  // ends; the column itself: none (npos for the word: too long)
+    };
+    const std::size_t none = std::string_view::npos;
+    const Row rows[] = {
+        {"12ab", 0, 2, 4},          {"1.2.3", 0, 1, 1},       {"1e5 x", 0, 3, 3},
+        {"0x1F;", 0, 4, 4},         {"x12", 0, 0, 3},         {"ERROR: x", 0, 0, 5},
+        {"a ERROR", 2, 2, 7},       {"abcdefgh", 0, 0, none}, {"-5", 0, 2, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const std::string_view piece(r.text);
+        std::size_t seen = 0;
+        const std::size_t number = tokenscan::NumberEnd(piece, r.at, setup, whole(piece), seen);
+        EXPECT_EQ(number, r.number == 0 ? r.at : r.number);
+        EXPECT_TRUE(number == r.at || seen > number);
+        seen = 0;
+        EXPECT_EQ(tokenscan::WordEnd(piece, r.at, setup, whole(piece), seen), r.word);
+        EXPECT_LE(seen, r.at + setup.longestKeyword + 2);
+    }
+    const TElementStyles& all = styler.AllStyles();
+    EXPECT_EQ(tokenscan::SymbolElement(all, ':'), 3);
+    EXPECT_EQ(tokenscan::SymbolElement(all, 'x'), -1);
+    EXPECT_EQ(tokenscan::KeywordElement(all, "ERROR", false), 0);
+    EXPECT_EQ(tokenscan::KeywordElement(all, "note", false), 4);
+    EXPECT_EQ(tokenscan::KeywordElement(all, "NOTES", false), -1);
+    TStyle st;
+    EXPECT_TRUE(tokenscan::OpensBracket(all, '"', st));
+    EXPECT_EQ(st.StyleIndex, 2);
+    EXPECT_EQ(st.BracketEndChar, '"');
+    st = TStyle{};
+    EXPECT_FALSE(tokenscan::OpensBracket(all, 'x', st));
+    EXPECT_EQ(st.StyleIndex, 2);  // the last bracket element's, as the painter leaves it
+}

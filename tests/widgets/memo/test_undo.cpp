@@ -39,6 +39,10 @@ TEST_F(MemoTest, EditsUndoAndRedoAsATable)
         {"paste lines", {"abcd"}, 2, 0, [](TExMemo* m) { m->InsertText("1\r\n2\r\n3"); }, "ab1|2|3cd", 1},
         {"typing over a selection", {"hello"}, 0, 0,
          [](TExMemo* m) { m->SetSelection(1, 0, 4, 0); m->SetSelText("X"); }, "hXo", 2},
+        {"new line between blanks with auto-indent", {"ab   cd  "}, 3, 0,
+         [](TExMemo* m) { m->AutoIndent = true; m->NewLine(); }, "ab|cd", 1},
+        {"selection deleted with its line's end trimmed", {"ab xy  ", "cd"}, 0, 0,
+         [](TExMemo* m) { m->TrimTrailingSpaces = true; m->SetSelection(3, 0, 5, 0); m->DeleteSelection(); }, "ab|cd", 1},
     };
     for (const Case& c : cases) {
         SetText(c.text);
