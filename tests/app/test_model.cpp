@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Hulls.h"
@@ -76,6 +77,13 @@ concept SelectsThroughDialog = requires(D& d) { d.Model->Select(0, 0); };
 static_assert(ReadsThroughDialog<app::TArrayDialog> && ReadsThroughDialog<app::TSplitDialog>);
 static_assert(!ChangesThroughDialog<app::TArrayDialog> && !ChangesThroughDialog<app::TSplitDialog>);
 static_assert(!SelectsThroughDialog<app::TArrayDialog> && !SelectsThroughDialog<app::TSplitDialog>);
+
+// What the array dialog copies is a scoped enumeration: no number stands for it.
+static_assert(!std::is_convertible_v<int, app::ArrayRequest::Of> &&
+              !std::is_convertible_v<app::ArrayRequest::Of, int>);
+// A request's indexes, count and placement each have their own type.
+static_assert(!std::is_convertible_v<unsigned, core::CopyCount> &&
+              !std::is_assignable_v<core::AppendageIndex&, core::FrameIndex>);
 
 // ---------------------------------------------------------------- the owner alone
 
