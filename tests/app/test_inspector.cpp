@@ -335,31 +335,28 @@ TEST_F(Inspector, AHugeNameShowsItsBeginningAndEditsWhole)
     struct Case {
         const char* href;
         std::function<TTreeNode*()> node;
-        std::function<std::string&(core::Hullform&)> name;
+        std::function<std::string&(core::Hullform&)> edit;  // the name, to change it
+        std::function<std::string()> name;                  // the name as the hull holds it
         std::function<std::string()> text;
     };
     const core::AppendageIndex first{0};
     const Case cases[] = {
         {"hull name", [&] { return main->HullTreeView->Items()->Item(0); },
-         [](core::Hullform& h) -> std::string& { return h.name; },
+         [](core::Hullform& h) -> std::string& { return h.name; }, [&] { return Hull().name; },
          [&] { return app::HullNodeText(main->Model().Hull(), true); }},
         {"appendage 0 name", [&] { return AppNode(0); },
-         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).name; },
+         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).name; }, [&] { return Barge().name; },
          [&] { return app::AppendageNodeText(Barge(), 0, true); }},
         {"appendage 0 frame 2", [&] { return FrameNode(0, 2); },
          [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).EditFrame(2).name; },
+         [&] { return Barge().Frames()[2].name; },
          [&] { return app::FrameNodeText(Barge().Frames()[2], 2, 0, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.href);
-        EditHull([&](core::Hullform& h) { c.name(h) = huge; }, app::HullChange::Values);
+        EditHull([&](core::Hullform& h) { c.edit(h) = huge; }, app::HullChange::Values);
         MarkSaved();
-        // The name as the hull holds it.
-        auto name = [&] {
-            std::string held;
-            EditHull([&](core::Hullform& h) { held = c.name(h); }, app::HullChange::None);
-            return held;
-        };
+        auto name = c.name;
         TTreeNode* node = c.node();
         EXPECT_EQ(node->Text(), c.text());
         EXPECT_LT(node->Text().size(), 6 * edit::kRowTextScan);
