@@ -323,7 +323,7 @@ bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
     const bool held = FrameYHeld(a, y, int(j));
     unsigned u = j;
     const bool moved = !held && model_.Change(HullChange::Values, [&](core::Hullform& h) {
-        u = h.EditAppendage(ai).MoveFrameToY(j, y);
+        u = h.EditAppendage(ai).MoveFrameToY(core::FrameIndex(j), y);
         return u < a.Frames().size() && a.Frames()[u].GetY() == y;
     });
     if (!moved) {

@@ -40,7 +40,8 @@ int Appendage::AddSection(const std::string& name, double y) {
 
 int Appendage::InsertSection(const Section& frame) { return PlaceSection(frame); }
 
-int Appendage::CopySection(double y, unsigned c) {
+int Appendage::CopySection(double y, FrameIndex copied) {
+    const unsigned c = copied.value;
     if (c >= frames.size()) return 0;
     // The source's name and offsets at the new Y, with the check mark of a new frame.
     Section copy = frames[c];

@@ -43,7 +43,7 @@ public:
     // Index of the placed frame, or -1 when its Y is refused.
     int AddSection(const std::string& name, double y);
     int InsertSection(const Section& frame);
-    int CopySection(double y, unsigned c);
+    int CopySection(double y, FrameIndex c);
 
     unsigned GetFrameCount() const;
     bool AddOffset(unsigned i, double x, double z);
@@ -65,7 +65,7 @@ public:
     // Frame i's index after it took Y = y, placed among the frames in order whatever the
     // frames out of place do: 0 for an invalid i, i when the Y is refused (not a finite
     // number, or held by another frame).
-    unsigned MoveFrameToY(unsigned i, double y);
+    unsigned MoveFrameToY(FrameIndex i, double y);
     // The index of a frame other than frame except at Y = y; -1 when there is none.
     int FrameAtY(double y, unsigned except) const;
     // count copies of frame j at Y + k * pitch, moved by k * dx and k * dz. A copy whose

@@ -53,7 +53,8 @@ bool Appendage::Rotate(Degrees angle) {
     return ChangeAllOrNone(frames, [&](Section& s) { return s.Rotate(angle); });
 }
 
-unsigned Appendage::MoveFrameToY(unsigned i, double y) {
+unsigned Appendage::MoveFrameToY(FrameIndex frame, double y) {
+    const unsigned i = frame.value;
     const std::size_t n = frames.size();
     if (i >= n) return 0;
     // Refused when no frame can stand there: not a number, or another frame's Y.
@@ -91,7 +92,7 @@ bool Appendage::ArrayFrame(FrameIndex frame, CopyCount copies, double dx, double
     bool all = true;
     for (unsigned k = 1; k <= count; ++k) {
         const double step = static_cast<double>(k);
-        const int r = CopySection(y0 + step * pitch, j);
+        const int r = CopySection(y0 + step * pitch, FrameIndex{j});
         if (r < 0) {
             // The Y is held by another frame: this copy is skipped, no frame is moved.
             all = false;

@@ -139,7 +139,7 @@ Result Hullform::ScaleFrame(AppendageIndex appendage, FrameIndex frame, double f
     if (!probe.Scale(fx, fz)) {
         return Fail(outOfRange);
     }
-    const int r = a.CopySection(fy * a.frames[j].GetY(), j);
+    const int r = a.CopySection(fy * a.frames[j].GetY(), frame);
     if (r < 0) {
         return Fail("ERROR: Scaling frame [" + U(j) + "] of appendage[" + U(i) +
                 "]. During frame copy -1 index returned");
@@ -179,7 +179,7 @@ Result Hullform::MoveFrame(AppendageIndex appendage, FrameIndex frame, double dx
     }
     unsigned e = j;
     if (copy) {
-        const int r = a.CopySection(y, j);
+        const int r = a.CopySection(y, frame);
         if (r < 0) {
             return Fail(refused);
         }
@@ -187,7 +187,7 @@ Result Hullform::MoveFrame(AppendageIndex appendage, FrameIndex frame, double dx
     } else if (y != oldY) {
         // A frame taken past a neighbour is re-inserted in Y order; a Y held by another
         // frame refuses the move.
-        e = a.MoveFrameToY(j, y);
+        e = a.MoveFrameToY(frame, y);
         if (!(a.frames[e].GetY() == y)) {
             return Fail(refused);
         }

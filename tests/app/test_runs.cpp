@@ -295,7 +295,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
         core::SectionShape& added = barge.EditFrame(barge.GetFrameCount() - 1);
         added.ClearOffsets();
         for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
-        placed = barge.MoveFrameToY(11, 33);
+        placed = barge.MoveFrameToY(core::FrameIndex{11}, 33);
     });
     ASSERT_EQ(placed, 11u);
     boxes.clear();

@@ -134,7 +134,7 @@ TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     a.EditFrame(0).checked = true;
 
     Appendage b = a;
-    EXPECT_EQ(b.CopySection(1, 0), 1);
+    EXPECT_EQ(b.CopySection(1, core::FrameIndex{0}), 1);
     EXPECT_EQ(Ys(b), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(Names(b), (std::vector<std::string>{"A", "A", "B"}));
     EXPECT_EQ(OffsetsOf(b.Frames()[1]), OffsetsOf(a.Frames()[0]));
@@ -142,7 +142,7 @@ TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     EXPECT_EQ(b.Frames()[1].GetMaxX(), 1);
 
     Appendage c = a;
-    EXPECT_EQ(c.CopySection(-1, 1), 0);  // source moves up to 2 after the insertion
+    EXPECT_EQ(c.CopySection(-1, core::FrameIndex{1}), 0);  // source moves up to 2 after the insertion
     EXPECT_EQ(Ys(c), (std::vector<double>{-1, 0, 2}));
     EXPECT_EQ(Names(c), (std::vector<std::string>{"B", "A", "B"}));
     EXPECT_EQ(OffsetsOf(c.Frames()[0]), OffsetsOf(a.Frames()[1]));
@@ -151,18 +151,18 @@ TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     EXPECT_EQ(c.Frames()[0].GetY(), -1);
 
     Appendage d = a;
-    EXPECT_EQ(d.CopySection(5, 0), 2);
+    EXPECT_EQ(d.CopySection(5, core::FrameIndex{0}), 2);
     EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "B", "A"}));
 }
 
 TEST(Appendage, CopySectionFailures) {
     Appendage a = FramesAt({0, 2});
-    EXPECT_EQ(a.CopySection(1, 2), 0);  // bad source: 0 and unchanged
+    EXPECT_EQ(a.CopySection(1, core::FrameIndex{2}), 0);  // bad source: 0 and unchanged
     EXPECT_EQ(a.GetFrameCount(), 2u);
-    EXPECT_EQ(a.CopySection(0, 1), -1);  // refused Y
+    EXPECT_EQ(a.CopySection(0, core::FrameIndex{1}), -1);  // refused Y
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 2}));
     Appendage empty;
-    EXPECT_EQ(empty.CopySection(0, 0), 0);
+    EXPECT_EQ(empty.CopySection(0, core::FrameIndex{0}), 0);
     EXPECT_EQ(empty.GetFrameCount(), 0u);
 }
 

@@ -132,7 +132,7 @@ TEST(AppendageMoveFrameToY, Table) {
         Appendage a = Body("B", c.ys);
         for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).AddOffset(double(k), 1);
         const Appendage before = a;
-        EXPECT_EQ(a.MoveFrameToY(c.i, c.y), c.result);
+        EXPECT_EQ(a.MoveFrameToY(core::FrameIndex(c.i), c.y), c.result);
         EXPECT_EQ(Ys(a), c.after);
         EXPECT_EQ(Names(a), c.names);
         // Each frame carries its own offsets and extents wherever it went.
@@ -171,7 +171,7 @@ TEST(AppendageMoveFrameToY, AFrameOutOfOrderGoesToItsPlace) {
         added.checked = true;
         a.AppendFrame(added);
         ASSERT_FALSE(a.FramesAscend());
-        EXPECT_EQ(a.MoveFrameToY(3, c.y), c.result);
+        EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{3}, c.y), c.result);
         EXPECT_EQ(Ys(a), c.after);
         EXPECT_EQ(Names(a), c.names);
         // Set in place (or refused) it keeps its check mark; re-inserted it loses it.
@@ -206,7 +206,7 @@ TEST(AppendageMoveFrameToY, FramesAddedInARowTakeTheirYInAnyOrder) {
             const std::string name = "New " + std::to_string(m.frame);
             const auto names = Names(a);
             const unsigned j = unsigned(std::find(names.begin(), names.end(), name) - names.begin());
-            const unsigned u = a.MoveFrameToY(j, m.y);
+            const unsigned u = a.MoveFrameToY(core::FrameIndex(j), m.y);
             ASSERT_LT(u, a.GetFrameCount());
             EXPECT_EQ(a.Frames()[u].name, name);
             EXPECT_EQ(a.Frames()[u].GetY(), m.y);
@@ -225,8 +225,8 @@ TEST(AppendageMoveFrameToY, FramesAddedInARowTakeTheirYInAnyOrder) {
 TEST(AppendageMoveFrameToY, AYHeldByAFrameOutOfPlaceIsRefused) {
     Appendage a = Body("B", {1, 2, 3, 0, 0});
     const Appendage before = a;
-    EXPECT_EQ(a.MoveFrameToY(4, 0), 4u);
-    EXPECT_EQ(a.MoveFrameToY(0, 0), 0u);
+    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{4}, 0), 4u);
+    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{0}, 0), 0u);
     EXPECT_EQ(a.FrameAtY(0, 4), 3);
     EXPECT_EQ(a.FrameAtY(2.5, 4), -1);
     EXPECT_TRUE(SameAppendage(a, before));
@@ -236,9 +236,9 @@ TEST(AppendageMoveFrameToY, AYHeldByAFrameOutOfPlaceIsRefused) {
 TEST(AppendageMoveFrameToY, ReinsertedFrameLosesItsCheckMarkInPlaceKeepsIt) {
     Appendage a = Body("B", {0, 2, 4});
     for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).checked = true;
-    EXPECT_EQ(a.MoveFrameToY(1, 3), 1u);
+    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{1}, 3), 1u);
     EXPECT_TRUE(a.Frames()[1].checked);
-    EXPECT_EQ(a.MoveFrameToY(1, 5), 2u);
+    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{1}, 5), 2u);
     EXPECT_FALSE(a.Frames()[2].checked);
     EXPECT_TRUE(a.Frames()[0].checked);
     EXPECT_TRUE(a.Frames()[1].checked);

@@ -421,6 +421,13 @@ static_assert(std::is_invocable_v<decltype(&Appendage::Rotate), Appendage&, Degr
               !std::is_invocable_v<decltype(&Appendage::Rotate), Appendage&, double>);
 static_assert(std::is_invocable_v<decltype(&Section::Rotate), Section&, Degrees> &&
               !std::is_invocable_v<decltype(&Section::Rotate), Section&, double>);
+// A frame moved to a Y or copied to one: the index and the Y cannot change places.
+static_assert(std::is_invocable_v<decltype(&Appendage::MoveFrameToY), Appendage&, F, double> &&
+              !std::is_invocable_v<decltype(&Appendage::MoveFrameToY), Appendage&, double, unsigned> &&
+              !std::is_invocable_v<decltype(&Appendage::MoveFrameToY), Appendage&, unsigned, double>);
+static_assert(std::is_invocable_v<decltype(&Appendage::CopySection), Appendage&, double, F> &&
+              !std::is_invocable_v<decltype(&Appendage::CopySection), Appendage&, F, double> &&
+              !std::is_invocable_v<decltype(&Appendage::CopySection), Appendage&, double, unsigned>);
 // An appendage's frame array: the frame and the count cannot change places.
 using ArrayFrameFn = decltype(&Appendage::ArrayFrame);
 static_assert(std::is_invocable_v<ArrayFrameFn, Appendage&, F, CopyCount, double, double, double, std::vector<unsigned>*>);
