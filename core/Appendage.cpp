@@ -69,9 +69,9 @@ int Appendage::FrameAtY(double y, unsigned except) const {
 
 unsigned Appendage::GetFrameCount() const { return static_cast<unsigned>(frames.size()); }
 
-bool Appendage::AddOffset(unsigned i, double x, double z) {
-    if (i >= frames.size()) return false;
-    return frames[i].AddOffset(x, z);
+bool Appendage::AddOffset(FrameIndex i, double x, double z) {
+    if (i.value >= frames.size()) return false;
+    return frames[i.value].AddOffset(x, z);
 }
 
 unsigned Appendage::GetOffsetCount(unsigned i) const {
@@ -95,7 +95,8 @@ bool Appendage::DeleteFrame(unsigned i) {
     return true;
 }
 
-unsigned Appendage::FindNearestOffset(unsigned i, double x, double z) const {
+unsigned Appendage::FindNearestOffset(FrameIndex frame, double x, double z) const {
+    const unsigned i = frame.value;
     if (i >= frames.size()) return 0;
     const Section& f = frames[i];
     const std::size_t n = f.X.size();

@@ -46,12 +46,12 @@ public:
     int CopySection(double y, FrameIndex c);
 
     unsigned GetFrameCount() const;
-    bool AddOffset(unsigned i, double x, double z);
+    bool AddOffset(FrameIndex i, double x, double z);
     unsigned GetOffsetCount(unsigned i) const;
     unsigned GetTotalOffsetCount() const;
     bool MirrorFrame(unsigned i);
     bool DeleteFrame(unsigned i);
-    unsigned FindNearestOffset(unsigned i, double x, double z) const;
+    unsigned FindNearestOffset(FrameIndex i, double x, double z) const;
 
     // Transformations of every frame; false, with the appendage unchanged, when an offset
     // or a position would not be a finite number.

@@ -105,7 +105,7 @@ OffsetIndex Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex fra
         return OffsetIndex{0};
     }
     if (appendages[i].GetOffsetCount(j) == 0) return OffsetIndex{0};
-    return OffsetIndex{appendages[i].FindNearestOffset(j, x, z)};
+    return OffsetIndex{appendages[i].FindNearestOffset(frame, x, z)};
 }
 
 double Hullform::GetMaxX() const {

@@ -127,10 +127,10 @@ TEST(Appendage, InsertSectionCopiesEveryFieldAndPlacesByY) {
 TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     Appendage a;
     a.AddSection("A", 0);
-    a.AddOffset(0, 1, 1);
+    a.AddOffset(core::FrameIndex{0}, 1, 1);
     a.AddSection("B", 2);
-    a.AddOffset(1, 2, -2);
-    a.AddOffset(1, 3, 5);
+    a.AddOffset(core::FrameIndex{1}, 2, -2);
+    a.AddOffset(core::FrameIndex{1}, 3, 5);
     a.EditFrame(0).checked = true;
 
     Appendage b = a;
@@ -168,8 +168,8 @@ TEST(Appendage, CopySectionFailures) {
 
 TEST(Appendage, OffsetsAndCounts) {
     Appendage a = FramesAt({0, 1});
-    EXPECT_TRUE(a.AddOffset(1, 2, 3));
-    EXPECT_FALSE(a.AddOffset(2, 2, 3));
+    EXPECT_TRUE(a.AddOffset(core::FrameIndex{1}, 2, 3));
+    EXPECT_FALSE(a.AddOffset(core::FrameIndex{2}, 2, 3));
     EXPECT_EQ(a.GetOffsetCount(0), 1u);
     EXPECT_EQ(a.GetOffsetCount(1), 2u);
     EXPECT_EQ(a.GetOffsetCount(2), 0u);
@@ -216,7 +216,7 @@ TEST_P(AppendageNearest, FindsLowestIndexOfNearest) {
     a.InsertSection(MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
     a.InsertSection(MakeFrame(5, {}));
     const NearestCase& c = GetParam();
-    EXPECT_EQ(a.FindNearestOffset(c.frame, c.x, c.z), c.expected);
+    EXPECT_EQ(a.FindNearestOffset(core::FrameIndex(c.frame), c.x, c.z), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppendageNearest,

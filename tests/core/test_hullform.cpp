@@ -169,8 +169,8 @@ TEST_F(HullformTest, FindNearestOffset) {
     h.AddAppendage("A");
     h.AddAppendage("B");
     h.AddAppendage("C");
-    modeltest::Appendages(h)[1].AddOffset(0, 2, 2);
-    modeltest::Appendages(h)[1].AddOffset(0, 1, 1);
+    modeltest::Appendages(h)[1].AddOffset(core::FrameIndex{0}, 2, 2);
+    modeltest::Appendages(h)[1].AddOffset(core::FrameIndex{0}, 1, 1);
     modeltest::Appendages(h)[2].EditFrame(0).ClearOffsets();
     std::size_t lines = h.log.Lines().size();
 

@@ -428,6 +428,11 @@ static_assert(std::is_invocable_v<decltype(&Appendage::MoveFrameToY), Appendage&
 static_assert(std::is_invocable_v<decltype(&Appendage::CopySection), Appendage&, double, F> &&
               !std::is_invocable_v<decltype(&Appendage::CopySection), Appendage&, F, double> &&
               !std::is_invocable_v<decltype(&Appendage::CopySection), Appendage&, double, unsigned>);
+// A point added to a frame, or looked for in it: the frame is named by its index type.
+static_assert(std::is_invocable_v<decltype(&Appendage::AddOffset), Appendage&, F, double, double> &&
+              !std::is_invocable_v<decltype(&Appendage::AddOffset), Appendage&, double, unsigned, double>);
+static_assert(std::is_invocable_v<decltype(&Appendage::FindNearestOffset), const Appendage&, F, double, double> &&
+              !std::is_invocable_v<decltype(&Appendage::FindNearestOffset), const Appendage&, unsigned, double, double>);
 // An appendage's frame array: the frame and the count cannot change places.
 using ArrayFrameFn = decltype(&Appendage::ArrayFrame);
 static_assert(std::is_invocable_v<ArrayFrameFn, Appendage&, F, CopyCount, double, double, double, std::vector<unsigned>*>);
@@ -791,7 +796,7 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         const char* line;  // the ERROR line, or "" for a model-level operation that logs nothing
     };
     const Case cases[] = {
-        {"AddOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].AddOffset(0, kNaN, 1); }, ""},
+        {"AddOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].AddOffset(core::FrameIndex{0}, kNaN, 1); }, ""},
         {"InsertOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).InsertOffset(0, 1, kInf); }, ""},
         {"SetX", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetX(0, -kInf); }, ""},
         {"SetZ", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetZ(0, kNaN); }, ""},
