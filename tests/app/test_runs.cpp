@@ -929,6 +929,27 @@ TEST_F(RunsTest, ARunThatThrowsIsShownAndEndsAsAStopDoes)
     EXPECT_EQ(Label(), "Progress: Completed hydrostatic analysis run.");
 }
 
+// The cross curves heel a copy: the hull is not changed and no view of it is redrawn.
+TEST_F(RunsTest, CrossCurvesLeaveTheHullAndItsViewsAlone)
+{
+    using View = app::TMainForm::HullView;
+    const View views[] = {View::Tree, View::FramesList, View::Offsets, View::Views2D, View::View3D, View::StatusBar};
+    const std::vector<double> upright = Hull().Appendages()[0].Frames()[2].Xs();
+    std::vector<unsigned> before;
+    for (View v : views) before.push_back(main->Redraws(v));
+    R().AngleStepEdit->SetText("10");
+    R().EndAngleEdit->SetText("30");
+    R().StartDisp->SetText("500");
+    R().EndDisp->SetText("1000");
+    R().DispStep->SetText("250");
+    Run(R().RunCrossCurvesButton);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Label(), "Progress: Completed cross curves analysis run.");
+    for (std::size_t k = 0; k < std::size(views); ++k) EXPECT_EQ(main->Redraws(views[k]), before[k]) << int(views[k]);
+    EXPECT_EQ(Hull().Appendages()[0].Frames()[2].Xs(), upright);
+    EXPECT_FALSE(main->Modified());
+}
+
 // Without an active appendage the cross curves cannot float the hull: the run says so as
 // the other runs do, and leaves the cells empty.
 TEST_F(RunsTest, CrossCurvesWithoutHydrostaticsSaySo)
