@@ -496,6 +496,7 @@ void TExStringGrid::UnMarkInGrid(bool DoFixed) { TagCells("e", nullptr, false, G
 
 void TExStringGrid::FillCells(bool DoFixed, const std::function<void(int, int)>& fill)
 {
+    const TRowsChange change(*this);
     const TRect g = GridRect(DoFixed);
     for (int y = g.Top; y <= g.Bottom; ++y)
         for (int x = g.Left; x <= g.Right; ++x) fill(x, y);

@@ -996,11 +996,15 @@ protected:
 private:
     // The judged cell now (real column, display row); false once its row is gone.
     bool JudgedCell(int& c, int& r) const;
-    // Held by every operation that moves, inserts, removes, sorts or hides rows or columns.
-    // The outermost one ends an open edit before anything moves: its value is judged for
-    // its own cell and the editor closes (a refused value goes with it). Only while a value
-    // is being judged does the edit stay; its cell then follows its record through the
-    // rows' moves (the state's row transitions).
+    // A valid value whose record a judge hid goes into the hidden row, when its cell still holds the judged text.
+    void KeepInHiddenRecord(const std::string& judgedText, const std::string& value);
+    // Held by every operation that moves, inserts, removes, sorts or hides rows or columns,
+    // and by those that write many cells (merge, split, fill, number, group totals, cut,
+    // paste, every load). The outermost one ends an open edit before anything changes: its
+    // value is judged for its own cell and the editor closes (a refused value goes with
+    // it). Only while a value is being judged does the edit stay; its cell then follows
+    // its record and its column (the state's row and column transitions), and an
+    // operation that rewrites the judged cell has the last word.
     class TRowsChange {
     public:
         explicit TRowsChange(TExStringGrid& g);

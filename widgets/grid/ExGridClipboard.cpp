@@ -125,6 +125,7 @@ void TExStringGrid::CopyToClipBoard()
 
 void TExStringGrid::CutToClipboard()
 {
+    const TRowsChange change(*this);
     const TGridRect R{GetSaveStartCol(), GetSaveStartRow(), GetSaveEndCol(), GetSaveEndRow()};
     CopyFunc(R, false);
     for (int r = R.Top; r <= R.Bottom; ++r)
@@ -135,6 +136,7 @@ void TExStringGrid::CutToClipboard()
 
 void TExStringGrid::CutSelectionToClipboard()
 {
+    const TRowsChange change(*this);
     CopySelectionToClipboard();
     const TGridRect s = Selection();
     if (MouseActions.DisjunctRowSelect) {
@@ -267,6 +269,7 @@ int TExStringGrid::PasteFunc(int ACol, int ARow)
 
 void TExStringGrid::PasteFromClipboard()
 {
+    const TRowsChange change(*this);
     ImportNotification(isImportStart, -1);
     PasteWholeGrid = true;
     PasteFunc(GetSaveStartCol(), GetSaveStartRow());
@@ -276,6 +279,7 @@ void TExStringGrid::PasteFromClipboard()
 
 void TExStringGrid::PasteSelectionFromClipboard()
 {
+    const TRowsChange change(*this);
     ImportNotification(isImportStart, -1);
     PasteWholeGrid = false;
     CorrectSelection();

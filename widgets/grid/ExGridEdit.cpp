@@ -133,8 +133,17 @@ bool TExStringGrid::ValidateCell(const std::string& Value)
         if (Value == ValidateOldText()) return;
         std::string v = Value;
         if (cellChecker_ && cellChecker_->AutoCorrect) v = cellChecker_->Correct(c, r, v);
+        const std::string judgedText = GetCellEx(c, r);
         if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
-        if (!JudgedCell(c, r)) return;  // the handler's row operations took the record away
+        if (!JudgedCell(c, r)) {
+            // The handler's operations took the record or its column away, or hid the record.
+            if (valid) KeepInHiddenRecord(judgedText, v);
+            return;
+        }
+        if (GetCellEx(c, r) != judgedText) {
+            edit_.Judged(GetCellEx(c, r));  // the handler's own operation wrote the cell last
+            return;
+        }
         if (cellChecker_ && cellChecker_->AutoMarkError) v = cellChecker_->MarkError(c, r, v);
         if (valid) {
             const std::string before = GetCellEx(c, r);
@@ -145,6 +154,16 @@ bool TExStringGrid::ValidateCell(const std::string& Value)
         CellsChanged(TRect{c, r, c, r});
         edit_.Judged(GetCellEx(c, r));
     });
+}
+
+void TExStringGrid::KeepInHiddenRecord(const std::string& judgedText, const std::string& value)
+{
+    const int col = ValidateCol();
+    if (col < 0 || !edit_.HiddenRecord()) return;
+    const int c = RemapCol(col);
+    for (const auto& h : indexMap_.HiddenRows())
+        if (h.get() == edit_.HiddenRecord() && c < h->Items().Count() && h->Items()[c] == judgedText)
+            h->Items().Put(c, value);
 }
 
 void TExStringGrid::UpdateEditingCell(int ACol, int ARow, const std::string& Value)

@@ -96,8 +96,8 @@ void TExStringGrid::StringsToRow(base::TStringList& list, int ARow)
 
 void TExStringGrid::StoreHiddenRow(int ARealRow, int ADisplayRow)
 {
-    edit_.RowGone(ADisplayRow);
     auto item = std::make_unique<TGridItem>();
+    edit_.RowHidden(ADisplayRow, item.get());
     item->Idx = ARealRow;
     item->Height = RowHeights(ADisplayRow);
     RowToStrings(ADisplayRow, item->Items());
@@ -106,6 +106,7 @@ void TExStringGrid::StoreHiddenRow(int ARealRow, int ADisplayRow)
 
 void TExStringGrid::RestoreHiddenRow(TGridItem& Item, int ADisplayRow)
 {
+    edit_.RowShown(&Item, ADisplayRow);
     StringsToRow(Item.Items(), ADisplayRow);
     SetRowHeights(ADisplayRow, Item.Height > 0 ? Item.Height : DefaultRowHeight());
 }

@@ -330,6 +330,7 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromFile(const std::string& FileName)
 {
+    const TRowsChange change(*this);
     const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     const std::string corrupt = "File contains no data or corrupt file " + FileName;
     const int co = SaveFixedCells ? 0 : FixedCols(), ro = SaveFixedCells ? 0 : FixedRows();
@@ -404,6 +405,7 @@ void TExStringGrid::SaveToStream(std::ostream& Stream)
 
 void TExStringGrid::LoadFromStream(std::istream& Stream)
 {
+    const TRowsChange change(*this);
     const std::streampos start = Stream.tellg();
     auto readLine = [&](std::string& l) {
         l.clear();
@@ -527,6 +529,7 @@ void TExStringGrid::LoadAtPointFromBinStream(TPoint P, const std::string& Data)
 
 void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool GrowCols, bool GrowRows, TPoint* Size)
 {
+    const TRowsChange change(*this);
     // read and check everything first
     TMemoryStream in(Data);
     const auto head = ReadRecord<TGridPropIO>(this, in);
@@ -644,6 +647,7 @@ std::string TExStringGrid::SaveToBinStream()
 
 void TExStringGrid::LoadFromBinStream(const std::string& Data)
 {
+    const TRowsChange change(*this);
     // where SaveToBinStream started
     LoadAtPointFromBinStream(TPoint{GetSaveStartCol(), GetSaveStartRow()}, Data);
     int nodes = 0;
@@ -662,6 +666,7 @@ void TExStringGrid::SaveToBinFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromBinFile(const std::string& FileName)
 {
+    const TRowsChange change(*this);
     LoadFromBinStream(ReadLoadFile(FileName, "Cannot open file "));
 }
 
