@@ -998,6 +998,8 @@ private:
     bool JudgedCell(int& c, int& r) const;
     // A valid value whose record a judge hid goes into the hidden row, when its cell still holds the judged text.
     void KeepInHiddenRecord(const std::string& judgedText, const std::string& value);
+    // Judges the text editor's value and, when kept, closes the editor over the current cell.
+    void CloseTextEditorHere();
     // Held by every operation that moves, inserts, removes, sorts or hides rows or columns,
     // and by those that write many cells (merge, split, fill, number, group totals, cut,
     // paste, every load). The outermost one ends an open edit before anything changes: its

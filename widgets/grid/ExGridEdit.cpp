@@ -272,6 +272,14 @@ void TExStringGrid::HideEditor()
     if (textShown && !ed->Visible()) TextEditorClosed(ed->Text());
 }
 
+void TExStringGrid::CloseTextEditorHere()
+{
+    // A refused value keeps the editor open to be mended.
+    if (!CommitEdit()) return;
+    HideInplaceEdit();
+    if (CanFocus()) SetFocus();
+}
+
 void TExStringGrid::ShowInplaceEdit()
 {
     const TPoint b = BaseCell(GetRealCol(), Row());
@@ -337,11 +345,22 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (Navigation.SkipFixedCells && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) &&
-        !(Shift & ssCtrl)) {
+    const bool plainArrow = (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) && !(Shift & ssCtrl);
+    const int endCol = ColCount() - FixedRightCols(), endRow = RowCount() - FixedFooters();
+    const bool upDown = plainArrow && (Key == VK_UP || Key == VK_DOWN) && !(Shift & (ssShift | ssAlt));
+    if (upDown && EditorMode() && !Navigation.AppendOnArrowDown) {
+        // Up on the first normal row, Down on the last: no cell to go to, yet the text
+        // editor's value is judged and the editor closes as on the rows between.
+        const int r = Row() + (Key == VK_UP ? -1 : 1);
+        if (r < FixedRows() || r >= endRow) {
+            CloseTextEditorHere();
+            Key = 0;
+            return;
+        }
+    }
+    if (Navigation.SkipFixedCells && plainArrow) {
         // Over neighbours that answer fixed to the next cell that does not, or nowhere.
         const int dx = Key == VK_LEFT ? -1 : Key == VK_RIGHT ? 1 : 0, dy = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : 0;
-        const int endCol = ColCount() - FixedRightCols(), endRow = RowCount() - FixedFooters();
         int c = Col() + dx, r = Row() + dy;
         if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
             while (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
@@ -349,6 +368,7 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
                 r += dy;
             }
             if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow) FocusCell(c, r, true);
+            else if (upDown && EditorMode()) CloseTextEditorHere();
             Key = 0;
             return;
         }
