@@ -170,6 +170,8 @@ void TExStringGrid::Loaded()
 
 void TExStringGrid::Resize()
 {
+    // The stretched column fills the new client width first.
+    if (Parent() && columnSize_->Stretch() && ColCount() > 0 && !destroying_) StretchColumn(columnSize_->StretchColumn);
     TBaseGrid::Resize();
     SynchColumns();
     UpdateHScroller();

@@ -314,7 +314,8 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
     for (int r = r0; r <= r1; ++r) {
         ExportNotification(esExportNewRow, r);
         for (int c = c0; c <= c1; ++c) {
-            const std::string s = ExportCell(c, r);
+            // every cell a merged block covers carries the block's text
+            const std::string s = SaveCell(c, r);
             if (!s.empty()) out += std::to_string(c) + "," + std::to_string(r) + "," + LfToFile(s) + "\r\n";
         }
         if (OnFileProgress) {
@@ -395,7 +396,7 @@ void TExStringGrid::SaveToStream(std::ostream& Stream)
     for (int r = r0; r <= r1; ++r) {
         ExportNotification(esExportNewRow, r);
         for (int c = c0; c <= c1; ++c) {
-            const std::string s = ExportCell(c, r);
+            const std::string s = SaveCell(c, r);
             if (!s.empty()) out += std::to_string(c - c0) + "," + std::to_string(r - r0) + "," + LfToFile(s) + "\r\n";
         }
     }
