@@ -115,7 +115,7 @@ public:
     bool HideFocusRect = false, FixedAsButtons = false, AnchorHint = false;
     bool EditWithTags = false, ExcelStyleDecimalSeparator = false;
     bool HTMLHint = false, URLEdit = false;
-    bool ScrollProportional = false, ScrollSynch = false, Lookup = false;
+    bool ScrollSynch = false, Lookup = false;
     bool LookupCaseSensitive = false, LookupHistory = false;
     platform::TColor HintColor = platform::clInfoBk;
     platform::TColor SelectionColorTo = platform::clNone;
@@ -127,6 +127,7 @@ public:
     bool ActiveCellShow() const { return activeCellShow_; }
     bool ShowSelection() const { return showSelection_; }
     bool Flat() const { return flat_; }
+    bool ScrollProportional() const { return scrollProportional_; }
     bool SelectionRectangle() const { return selectionRectangle_; }
     bool SelectionResizer() const { return selectionResizer_; }
     bool AutoSize() const { return autoSize_; }
@@ -165,6 +166,7 @@ public:
 private:
     platform::TColor activeCellColor_ = platform::clGray, activeCellColorTo_ = platform::clNone;
     bool activeCellShow_ = false, showSelection_ = true, flat_ = false, selectionRectangle_ = false;
+    bool scrollProportional_ = false;
     bool selectionResizer_ = false, autoSize_ = false, autoThemeAdapt_ = false, hovering_ = false;
     bool urlShow_ = false, urlFull_ = false, integralHeight_ = false;
     int maxEditLength_ = 0;

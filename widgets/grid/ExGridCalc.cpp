@@ -607,7 +607,7 @@ void ProportionalThumb(TWinControl& w, int bar, int outer, int F, int T, int L, 
 
 void TExStringGrid::UpdateScroller(bool vertical)
 {
-    if (!ScrollProportional || !HandleAllocated()) return;
+    if (!scrollProportional_ || !HandleAllocated()) return;
     const int g = GridLineWidth();
     const int fixed = vertical ? FixedRows() : FixedCols(), count = vertical ? RowCount() : ColCount();
     const int first = vertical ? TopRow() : LeftCol();
@@ -626,8 +626,8 @@ void TExStringGrid::UpdateScroller(bool vertical)
 
 void TExStringGrid::SetScrollProportional(bool v)
 {
-    const bool was = ScrollProportional;
-    ScrollProportional = v;
+    const bool was = scrollProportional_;
+    scrollProportional_ = v;
     if (v) {
         UpdateHScroller();
         UpdateVScroller();

@@ -241,7 +241,9 @@ TEST_F(ScrollTest, ProportionalThumbsComeAndGoWithTheSetting)
         GetScrollInfo(h, which, si);
         return si;
     };
+    EXPECT_FALSE(g->ScrollProportional());
     g->SetScrollProportional(true);  // at once
+    EXPECT_TRUE(g->ScrollProportional());
     for (int which : {SB_HORZ, SB_VERT}) {
         SCOPED_TRACE(which);
         const SCROLLINFO on = bar(which);
@@ -249,6 +251,7 @@ TEST_F(ScrollTest, ProportionalThumbsComeAndGoWithTheSetting)
         EXPECT_GT(on.nMax, 127);
     }
     g->SetScrollProportional(false);
+    EXPECT_FALSE(g->ScrollProportional());
     for (int which : {SB_HORZ, SB_VERT}) {
         SCOPED_TRACE(which);
         const SCROLLINFO off = bar(which);
