@@ -121,8 +121,10 @@ bool TExStringGrid::Validate(const std::function<void(int c, int r, bool& valid)
 
 bool TExStringGrid::JudgedCell(int& c, int& r) const
 {
-    if (ValidateRow() < 0 || ValidateCol() < 0) return false;
-    c = RemapCol(ValidateCol());
+    if (ValidateRow() < 0) return false;
+    if (ValidateCol() >= 0) c = RemapCol(ValidateCol());
+    else if (edit_.HiddenCol() >= 0) c = edit_.HiddenCol();  // hidden meanwhile: its real column
+    else return false;
     r = ValidateRow();
     return true;
 }
@@ -168,7 +170,7 @@ void TExStringGrid::KeepInHiddenRecord(const std::string& judgedText, const std:
 
 void TExStringGrid::UpdateEditingCell(int ACol, int ARow, const std::string& Value)
 {
-    SetEditText(RemapColInv(ACol), ARow, Value);
+    if (!IsHiddenColumn(ACol)) SetEditText(RemapColInv(ACol), ARow, Value);
     SetCellEx(ACol, ARow, Value);
 }
 

@@ -1,6 +1,7 @@
 // Row and column operations: insert, remove, clear, merge and split along rows and
 // columns. Texts and properties travel together; hidden rows keep their real indices.
 #include <algorithm>
+#include <optional>
 
 #include "base/StrUtils.h"
 #include "base/StringList.h"
@@ -244,6 +245,11 @@ void TExStringGrid::HideUnSelectedRows()
 void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 {
     if (ACol2 < ACol1 || ARow2 < ARow1) return;
+    // An edit open on a cell being cleared ends first; elsewhere it goes on.
+    std::optional<TRowsChange> change;
+    int ec = 0, er = 0;
+    if (EditActive() && JudgedCell(ec, er) && ec >= ACol1 && ec <= ACol2 && er >= ARow1 && er <= ARow2)
+        change.emplace(*this);
     ARow1 = std::max(ARow1, 0);
     ACol1 = std::max(ACol1, 0);
     ARow2 = std::min(ARow2, RowCount() - 1);

@@ -18,6 +18,7 @@ bool TGridEditState::Target(int col, int row, std::string oldText, std::u16strin
     col_ = col;
     row_ = row;
     hidden_ = nullptr;
+    hiddenCol_ = -1;
     oldText_ = std::move(oldText);
     oldWideText_ = std::move(oldWideText);
     return true;
@@ -167,6 +168,27 @@ void Shift(int& i, int from, int to)
 void TGridEditState::RowShifted(int from, int to) { Shift(row_, from, to); }
 
 void TGridEditState::ColMoved(int from, int to) { Shift(col_, from, to); }
+
+void TGridEditState::ColHidden(int col, int realCol)
+{
+    if (col_ < 0) return;
+    if (col_ == col) {
+        col_ = -1;
+        hiddenCol_ = realCol;
+    } else if (col_ > col) {
+        --col_;
+    }
+}
+
+void TGridEditState::ColShown(int col, int realCol)
+{
+    if (hiddenCol_ >= 0 && hiddenCol_ == realCol) {
+        col_ = col;
+        hiddenCol_ = -1;
+    } else if (col_ >= col) {
+        ++col_;
+    }
+}
 
 void TGridEditState::ColsSwapped(int a, int b)
 {

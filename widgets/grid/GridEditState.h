@@ -98,6 +98,11 @@ public:
     void ColsRemoved(int at, int count);
     void ColMoved(int from, int to);
     void ColsSwapped(int a, int b);
+    // A column hidden (display index, real index): the edited one keeps its real index
+    // until it is shown again; columns after it shift.
+    void ColHidden(int col, int realCol);
+    void ColShown(int col, int realCol);
+    int HiddenCol() const { return hiddenCol_; }
 
     // The current cell moved (refused while judging); its text is the one Escape restores.
     bool Entered(std::string text);
@@ -142,6 +147,7 @@ private:
     int col_ = -1;
     int row_ = -1;
     const void* hidden_ = nullptr;
+    int hiddenCol_ = -1;
     platform::TWinControl* control_ = nullptr;
     char key_ = 0;
     TEditorType editorType_ = edNormal;

@@ -82,6 +82,8 @@ const std::vector<Op>& Ops()
         {"swap rows", [](TExStringGrid* g, const Sources&) { g->SwapRows(1, 3); }},
         {"hide the edited row", [](TExStringGrid* g, const Sources&) { g->HideRow(1); }},
         {"hide another row", [](TExStringGrid* g, const Sources&) { g->HideRow(2); }},
+        {"hide the edited column", [](TExStringGrid* g, const Sources&) { g->HideColumn(1); }},
+        {"hide a column before another", [](TExStringGrid* g, const Sources&) { g->HideColumn(2); }},
         {"sort", [](TExStringGrid* g, const Sources&) { g->SortByColumn(2); }},
         {"group", [](TExStringGrid* g, const Sources&) { g->Group(3); }},
         // cells
@@ -97,9 +99,12 @@ const std::vector<Op>& Ops()
              Clipboard()->SetAsText("fir\tf\r\n");
              g->PasteFromClipboard();
          }},
-        {"clear the edited row", [](TExStringGrid* g, const Sources&) { g->ClearRows(1, 1); }, false},
+        {"clear the edited row", [](TExStringGrid* g, const Sources&) { g->ClearRows(1, 1); }},
+        {"clear the edited cell", [](TExStringGrid* g, const Sources&) { g->ClearRect(1, 1, 1, 1); }},
+        {"clear the grid", [](TExStringGrid* g, const Sources&) { g->Clear(); }},
         {"clear another row", [](TExStringGrid* g, const Sources&) { g->ClearRows(2, 1); }, false},
-        {"clear the normal cells", [](TExStringGrid* g, const Sources&) { g->ClearNormalCells(); }, false},
+        {"clear the normal cells", [](TExStringGrid* g, const Sources&) { g->ClearNormalCells(); }},
+        {"clear another column", [](TExStringGrid* g, const Sources&) { g->ClearCols(3, 1); }, false},
         // loads
         {"load a CSV file", [](TExStringGrid* g, const Sources& s) { g->LoadFromCSV(s.csv); }},
         {"load a fixed-width file",
@@ -116,10 +121,11 @@ const std::vector<Op>& Ops()
     return ops;
 }
 
-// Every cell, hidden rows shown.
+// Every cell, hidden rows and columns shown.
 std::vector<std::string> Dump(TExStringGrid* g)
 {
     g->UnHideRowsAll();
+    g->UnHideColumnsAll();
     std::vector<std::string> cells{std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount())};
     for (int r = 0; r < g->RowCount(); ++r)
         for (int c = 0; c < g->ColCount(); ++c) cells.push_back(g->GetCellEx(c, r));
@@ -155,6 +161,7 @@ struct EditOpsTest : ::testing::Test, gridtest::GridWindow {
         if (value == Value::SameCell) ref->SetCells(1, 1, "cypress");
         if (value == Value::Follows) {
             ref->UnHideRowsAll();
+            ref->UnHideColumnsAll();
             for (int r = 0; r < ref->RowCount(); ++r)
                 for (int c = 0; c < ref->ColCount(); ++c)
                     if (ref->GetCellEx(c, r) == "cedar") ref->SetCells(c, r, "cypress");

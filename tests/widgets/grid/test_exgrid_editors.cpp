@@ -811,3 +811,25 @@ TEST_F(EditorsTest, UpOnTheFirstNormalRowJudgesAndClosesEveryEditorKind)
             EXPECT_TRUE(g->Focused());
         }
 }
+
+// A value refused on Up at the first normal row keeps the editor open on it to be mended.
+TEST_F(EditorsTest, UpOnTheFirstNormalRowWithARefusedValueKeepsTheEditorOpen)
+{
+    NoSevens();
+    At(1, 1);
+    g->SetCells(1, 1, "1");
+    Open();
+    ASSERT_TRUE(g->EditorMode());
+    SelectAllIn(Focus());
+    Type("77");
+    Key(VK_UP);
+    ProcessMessages();
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=77"});
+    EXPECT_EQ(g->Cells(1, 1), "1");
+    EXPECT_TRUE(g->EditorMode());
+    ASSERT_TRUE(g->InplaceEditor());
+    EXPECT_EQ(g->InplaceEditor()->Text(), "77");
+    Type("x");
+    EXPECT_EQ(g->InplaceEditor()->Text(), "77x");
+    EXPECT_EQ(g->Row(), 1);
+}

@@ -241,6 +241,11 @@ TEST(GridEditState, TheEditedCellFollowsItsColumnAndAHiddenRecord)
         {"hidden", [&](TGridEditState& e) { e.RowHidden(3, &item); }, 2, -1},
         {"hidden and shown", [&](TGridEditState& e) { e.RowHidden(3, &item); e.RowShown(&item, 6); }, 2, 6},
         {"another hidden and shown", [&](TGridEditState& e) { e.RowHidden(2, &other); e.RowShown(&other, 3); }, 2, 3},
+        {"its column hidden", [](TGridEditState& e) { e.ColHidden(2, 7); }, -1, 3},
+        {"its column hidden and shown", [](TGridEditState& e) { e.ColHidden(2, 7); e.ColShown(4, 7); }, 4, 3},
+        {"a column before it hidden", [](TGridEditState& e) { e.ColHidden(1, 1); }, 1, 3},
+        {"a column before it shown", [](TGridEditState& e) { e.ColShown(0, 9); }, 3, 3},
+        {"a column after it hidden", [](TGridEditState& e) { e.ColHidden(3, 3); }, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
