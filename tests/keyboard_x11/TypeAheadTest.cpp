@@ -31,14 +31,8 @@ class TypeAhead : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
     void SetUp() override
     {
-        StartWindowManager();
-        if (HasFatalFailure()) return;
-        EnsurePlatform();
-        Application->ProcessMessages();
-        base::SetDecimalSeparator('.');
-        form = Construct<TForm>(Application);
-        form->SetBounds(100, 100, 460, 300);
-        form->SetCaption("type ahead");
+        form = StartWithForm(460, 300, "type ahead");
+        if (!form) return;
         // The program busy: the loop is held for `block` milliseconds, again 40 ms after.
         busy = std::make_unique<TTimer>(nullptr);
         busy->SetEnabled(false);
@@ -47,15 +41,11 @@ protected:
     void TearDown() override
     {
         if (busy) busy->SetEnabled(false);
-        form->Free();
+        if (form) form->Free();
         Application->ProcessMessages();
         StopWindowManager();
     }
-    void ShowForm()
-    {
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
-    }
+    void ShowForm() { ShowActive(form); }
     // A grid of 4 x 9 cells with a fixed row and column, editing on.
     grid::TExStringGrid* AddGrid()
     {

@@ -170,20 +170,7 @@ struct EditOpsTest : ::testing::Test, gridtest::GridWindow {
         delete ref;
         return d;
     }
-    void EditCedar()
-    {
-        g->SetCol(1);
-        g->SetRow(1);
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        TWinControl* ed = FindFocusedControl();
-        ASSERT_TRUE(ed && ed != g && ed->Visible());
-        auto* edit = dynamic_cast<TCustomEdit*>(ed);
-        ASSERT_TRUE(edit);
-        edit->SelectAll();
-        for (char ch : std::string("cypress")) SendChar(ed, ch);
-        ASSERT_EQ(edit->Text(), "cypress");
-    }
+    void EditCedar() { TypeOver(1, 1, "cypress"); }
 };
 
 }  // namespace
