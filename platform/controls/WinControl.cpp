@@ -294,6 +294,12 @@ void TWinControl::SetBounds(int l, int t, int w, int h)
     }
 }
 
+void TWinControl::WMSize(TWMSize& m)
+{
+    Realign();
+    TControl::WMSize(m);
+}
+
 void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);

@@ -27,14 +27,8 @@ class Refusals : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
     void SetUp() override
     {
-        StartWindowManager();
-        if (HasFatalFailure()) return;
-        EnsurePlatform();
-        Application->ProcessMessages();
-        base::SetDecimalSeparator('.');
-        form = Construct<TForm>(Application);
-        form->SetBounds(100, 100, 420, 260);
-        form->SetCaption("refusals");
+        form = StartWithForm(420, 260, "refusals");
+        if (!form) return;
         g = new grid::TExStringGrid(form);
         g->SetParent(form);
         g->SetBounds(10, 10, 400, 220);
@@ -69,13 +63,12 @@ protected:
             closer->SetEnabled(false);
             returnKey = Spawn({"xdotool", "key", "Return"});
         });
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        ShowActive(form);
     }
     void TearDown() override
     {
         if (closer) closer->SetEnabled(false);
-        form->Free();
+        if (form) form->Free();
         Application->ProcessMessages();
         StopWindowManager();
     }

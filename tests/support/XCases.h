@@ -29,6 +29,26 @@ protected:
         }
     }
     void StopWindowManager() { wm.reset(); }
+    // The window manager (when asked), the platform, and a form for the case at (100, 100)
+    // of the given size; null when the manager did not start.
+    platform::TForm* StartWithForm(int width, int height, const std::string& caption)
+    {
+        StartWindowManager();
+        if (::testing::Test::HasFatalFailure()) return nullptr;
+        platform::EnsurePlatform();
+        platform::Application->ProcessMessages();  // the host learns what the manager supports
+        base::SetDecimalSeparator('.');
+        auto* form = platform::Construct<platform::TForm>(platform::Application);
+        form->SetBounds(100, 100, width, height);
+        form->SetCaption(caption);
+        return form;
+    }
+    // Shows the form and waits until the server gives it the keyboard.
+    static void ShowActive(platform::TForm* form)
+    {
+        form->Show();
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
     std::unique_ptr<WindowManager> wm;
 };
 

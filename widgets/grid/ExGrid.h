@@ -115,7 +115,7 @@ public:
     bool HideFocusRect = false, FixedAsButtons = false, AnchorHint = false;
     bool EditWithTags = false, ExcelStyleDecimalSeparator = false;
     bool HTMLHint = false, URLEdit = false;
-    bool ScrollProportional = false, ScrollSynch = false, Lookup = false;
+    bool ScrollSynch = false, Lookup = false;
     bool LookupCaseSensitive = false, LookupHistory = false;
     platform::TColor HintColor = platform::clInfoBk;
     platform::TColor SelectionColorTo = platform::clNone;
@@ -127,6 +127,7 @@ public:
     bool ActiveCellShow() const { return activeCellShow_; }
     bool ShowSelection() const { return showSelection_; }
     bool Flat() const { return flat_; }
+    bool ScrollProportional() const { return scrollProportional_; }
     bool SelectionRectangle() const { return selectionRectangle_; }
     bool SelectionResizer() const { return selectionResizer_; }
     bool AutoSize() const { return autoSize_; }
@@ -165,6 +166,7 @@ public:
 private:
     platform::TColor activeCellColor_ = platform::clGray, activeCellColorTo_ = platform::clNone;
     bool activeCellShow_ = false, showSelection_ = true, flat_ = false, selectionRectangle_ = false;
+    bool scrollProportional_ = false;
     bool selectionResizer_ = false, autoSize_ = false, autoThemeAdapt_ = false, hovering_ = false;
     bool urlShow_ = false, urlFull_ = false, integralHeight_ = false;
     int maxEditLength_ = 0;
@@ -996,11 +998,17 @@ protected:
 private:
     // The judged cell now (real column, display row); false once its row is gone.
     bool JudgedCell(int& c, int& r) const;
-    // Held by every operation that moves, inserts, removes, sorts or hides rows or columns.
-    // The outermost one ends an open edit before anything moves: its value is judged for
-    // its own cell and the editor closes (a refused value goes with it). Only while a value
-    // is being judged does the edit stay; its cell then follows its record through the
-    // rows' moves (the state's row transitions).
+    // A valid value whose record a judge hid goes into the hidden row, when its cell still holds the judged text.
+    void KeepInHiddenRecord(const std::string& judgedText, const std::string& value);
+    // Judges the text editor's value and, when kept, closes the editor over the current cell.
+    void CloseTextEditorHere();
+    // Held by every operation that moves, inserts, removes, sorts or hides rows or columns,
+    // and by those that write many cells (merge, split, fill, number, group totals, cut,
+    // paste, every load). The outermost one ends an open edit before anything changes: its
+    // value is judged for its own cell and the editor closes (a refused value goes with
+    // it). Only while a value is being judged does the edit stay; its cell then follows
+    // its record and its column (the state's row and column transitions), and an
+    // operation that rewrites the judged cell has the last word.
     class TRowsChange {
     public:
         explicit TRowsChange(TExStringGrid& g);

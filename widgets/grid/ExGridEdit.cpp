@@ -121,8 +121,10 @@ bool TExStringGrid::Validate(const std::function<void(int c, int r, bool& valid)
 
 bool TExStringGrid::JudgedCell(int& c, int& r) const
 {
-    if (ValidateRow() < 0 || ValidateCol() < 0) return false;
-    c = RemapCol(ValidateCol());
+    if (ValidateRow() < 0) return false;
+    if (ValidateCol() >= 0) c = RemapCol(ValidateCol());
+    else if (edit_.HiddenCol() >= 0) c = edit_.HiddenCol();  // hidden meanwhile: its real column
+    else return false;
     r = ValidateRow();
     return true;
 }
@@ -133,8 +135,17 @@ bool TExStringGrid::ValidateCell(const std::string& Value)
         if (Value == ValidateOldText()) return;
         std::string v = Value;
         if (cellChecker_ && cellChecker_->AutoCorrect) v = cellChecker_->Correct(c, r, v);
+        const std::string judgedText = GetCellEx(c, r);
         if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
-        if (!JudgedCell(c, r)) return;  // the handler's row operations took the record away
+        if (!JudgedCell(c, r)) {
+            // The handler's operations took the record or its column away, or hid the record.
+            if (valid) KeepInHiddenRecord(judgedText, v);
+            return;
+        }
+        if (GetCellEx(c, r) != judgedText) {
+            edit_.Judged(GetCellEx(c, r));  // the handler's own operation wrote the cell last
+            return;
+        }
         if (cellChecker_ && cellChecker_->AutoMarkError) v = cellChecker_->MarkError(c, r, v);
         if (valid) {
             const std::string before = GetCellEx(c, r);
@@ -147,9 +158,19 @@ bool TExStringGrid::ValidateCell(const std::string& Value)
     });
 }
 
+void TExStringGrid::KeepInHiddenRecord(const std::string& judgedText, const std::string& value)
+{
+    const int col = ValidateCol();
+    if (col < 0 || !edit_.HiddenRecord()) return;
+    const int c = RemapCol(col);
+    for (const auto& h : indexMap_.HiddenRows())
+        if (h.get() == edit_.HiddenRecord() && c < h->Items().Count() && h->Items()[c] == judgedText)
+            h->Items().Put(c, value);
+}
+
 void TExStringGrid::UpdateEditingCell(int ACol, int ARow, const std::string& Value)
 {
-    SetEditText(RemapColInv(ACol), ARow, Value);
+    if (!IsHiddenColumn(ACol)) SetEditText(RemapColInv(ACol), ARow, Value);
     SetCellEx(ACol, ARow, Value);
 }
 
@@ -253,6 +274,14 @@ void TExStringGrid::HideEditor()
     if (textShown && !ed->Visible()) TextEditorClosed(ed->Text());
 }
 
+void TExStringGrid::CloseTextEditorHere()
+{
+    // A refused value keeps the editor open to be mended.
+    if (!CommitEdit()) return;
+    HideInplaceEdit();
+    if (CanFocus()) SetFocus();
+}
+
 void TExStringGrid::ShowInplaceEdit()
 {
     const TPoint b = BaseCell(GetRealCol(), Row());
@@ -318,11 +347,22 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (Navigation.SkipFixedCells && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) &&
-        !(Shift & ssCtrl)) {
+    const bool plainArrow = (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) && !(Shift & ssCtrl);
+    const int endCol = ColCount() - FixedRightCols(), endRow = RowCount() - FixedFooters();
+    const bool upDown = plainArrow && (Key == VK_UP || Key == VK_DOWN) && !(Shift & (ssShift | ssAlt));
+    if (upDown && EditorMode() && !Navigation.AppendOnArrowDown) {
+        // Up on the first normal row, Down on the last: no cell to go to, yet the text
+        // editor's value is judged and the editor closes as on the rows between.
+        const int r = Row() + (Key == VK_UP ? -1 : 1);
+        if (r < FixedRows() || r >= endRow) {
+            CloseTextEditorHere();
+            Key = 0;
+            return;
+        }
+    }
+    if (Navigation.SkipFixedCells && plainArrow) {
         // Over neighbours that answer fixed to the next cell that does not, or nowhere.
         const int dx = Key == VK_LEFT ? -1 : Key == VK_RIGHT ? 1 : 0, dy = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : 0;
-        const int endCol = ColCount() - FixedRightCols(), endRow = RowCount() - FixedFooters();
         int c = Col() + dx, r = Row() + dy;
         if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
             while (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
@@ -330,6 +370,7 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
                 r += dy;
             }
             if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow) FocusCell(c, r, true);
+            else if (upDown && EditorMode()) CloseTextEditorHere();
             Key = 0;
             return;
         }

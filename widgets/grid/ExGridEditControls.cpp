@@ -442,6 +442,7 @@ bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
     return Validate([&](int c, int r, bool& valid) {
         if (Value == ValidateOldWideText()) return;
         std::u16string v = Value;
+        const std::u16string judgedText = GetWideCells(c, r);
         if (OnCellValidateWide) OnCellValidateWide(this, c, r, v, valid);
         if (OnCellValidate && JudgedCell(c, r)) {
             // The narrow handler sees the text on the 8-bit page; a change it makes is taken.
@@ -451,6 +452,10 @@ bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
             if (s != narrow) v = AnsiToWide(s);
         }
         if (!JudgedCell(c, r)) return;  // the handlers' row operations took the record away
+        if (GetWideCells(c, r) != judgedText) {
+            edit_.JudgedWide(GetWideCells(c, r));  // their own operation wrote the cell last
+            return;
+        }
         const std::u16string before = GetWideCells(c, r);
         if (valid || v != Value) SetWideCells(c, r, v);  // refused as typed: the cell stays as it was
         if (valid && UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), EncodeWideStr(before), EncodeWideStr(v));

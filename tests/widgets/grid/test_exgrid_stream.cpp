@@ -2,6 +2,7 @@
 // that leave the grid alone, and mutated input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -555,4 +556,51 @@ TEST_F(StreamTest, WideGridsTravelThroughTheTextAndBinaryFiles)
         base::ReadFile(path, data);
         EXPECT_EQ(data, "old");
     }
+}
+
+namespace {
+constexpr const char* kMergedDir = "KORVELO_GRID_MERGED_DIR";
+}
+
+// Run by the test below in a process of its own: reads the grid text file written there and
+// writes down every cell it holds.
+TEST(GridTextFileChild, ReadsTheFileAndWritesItsCells)
+{
+    const char* dir = std::getenv(kMergedDir);
+    if (!dir) GTEST_SKIP() << "run by MergedBlockIsWrittenInEachCellItCovers";
+    gridtest::GridWindow w;
+    w.Open(400, 200, 1, 1);
+    w.g->SetFixedRows(0);
+    w.g->SetFixedCols(0);
+    w.g->LoadFromFile(std::string(dir) + "/merged.grd");
+    std::ofstream out(std::string(dir) + "/cells.txt");
+    for (int r = 0; r < w.g->RowCount(); ++r)
+        for (int c = 0; c < w.g->ColCount(); ++c) out << c << "," << r << "=" << w.g->Cells(c, r) << "\n";
+    w.Close();
+}
+
+// The grid text file writes a merged block's text in every cell the block covers; a fresh
+// grid in another process reads it so.
+TEST_F(StreamTest, MergedBlockIsWrittenInEachCellItCovers)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) g->SetCells(c, r, "");
+    g->SetCells(1, 0, "Title");
+    g->SetCells(2, 0, "hidden under");
+    g->MergeCells(1, 0, 3, 1);
+    g->SetCells(0, 1, "Side");
+    g->MergeCells(0, 1, 1, 2);
+    g->SetCells(3, 3, "x");
+    g->SaveToFile(dir.file("merged.grd"));
+    ASSERT_EQ(testsupport::RunTestInChild("GridTextFileChild.ReadsTheFileAndWritesItsCells",
+                                          std::string(kMergedDir) + "=" + dir.str()),
+              0);
+    std::ifstream in(dir.file("cells.txt"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    const std::vector<std::string> want = {
+        "0,0=", "1,0=Title", "2,0=Title", "3,0=Title", "0,1=Side", "1,1=", "2,1=", "3,1=",
+        "0,2=Side", "1,2=", "2,2=", "3,2=", "0,3=", "1,3=", "2,3=", "3,3=x",
+    };
+    EXPECT_EQ(lines, want);
 }
