@@ -828,3 +828,29 @@ TEST(AppendageHydrostatics, PinchedBodyVolumeRisesWithoutAJump)
         }
     }
 }
+
+// The box pinched at Y = 5 by a point or a tiny triangle at the keel stays symmetric about
+// Y = 5; as the end frame of a 10 m body either lies between the loft and the plain pair.
+TEST(AppendageHydrostatics, PinchAtTheKeelInsideAndAtTheEnd)
+{
+    const Offsets box = BoxOffsets(-1, 1, 0, 2);
+    const std::pair<const char*, Offsets> pinches[] = {{"point", {{0, 0}}},
+                                                        {"tiny triangle", {{-0.01, 0}, {0.01, 0}, {0, 0.01}}}};
+    const double loft[][2] = {{0.5, 4.896}, {1, 9.167}, {1.5, 12.188}};  // from the point, rounded down
+    for (const auto& [name, offsets] : pinches) {
+        SCOPED_TRACE(name);
+        const Appendage inside = Body({MakeFrame(0, box), MakeFrame(5, offsets), MakeFrame(10, box)});
+        HydroData r;
+        ASSERT_TRUE(inside.GetHydroStatics(1, 0, r));
+        EXPECT_NEAR(r.LCB, 5, 1e-9);
+        EXPECT_NEAR(r.TCB, 0, 1e-9);
+        EXPECT_NEAR(r.LCF, 5, 1e-9);
+        const Appendage atEnd = Body({MakeFrame(0, offsets), MakeFrame(10, box)});
+        for (const auto& [d, low] : loft) {
+            HydroData e;
+            ASSERT_TRUE(atEnd.GetHydroStatics(d, 0, e));
+            EXPECT_GE(e.volume, low) << d;
+            EXPECT_LE(e.volume, 10 * d + 5e-4 + 1e-12) << d;  // the plain pair, with the triangle's area
+        }
+    }
+}
