@@ -135,4 +135,34 @@ TEST_P(Refusals, AfterARefusedValueTheEditorTakesTheKeysAgain)
     }
 }
 
+// Up on the first row, as on the offsets table's first offset: a number is judged and kept
+// once with no message; text is refused with the message once and the editor stays on it.
+TEST_P(Refusals, UpOnTheFirstRowJudgesTheValueOnce)
+{
+    g->SetRow(2);
+    ASSERT_TRUE(Click(CellPoint(1, 1)));
+    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
+    ASSERT_TRUE(Type("0.5"));
+    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
+    ASSERT_TRUE(Keys({"Up"}));
+    EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(g->Row(), 1);
+    ASSERT_TRUE(Until([&] { return g->Focused(); }));
+    validated.clear();
+    ASSERT_TRUE(Type("abc"));
+    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
+    ASSERT_TRUE(Keys({"Up"}));
+    ASSERT_TRUE(Pump([&] { return boxes == 1; }, returnKey, 10));
+    returnKey = -1;
+    EXPECT_TRUE(Until([&] { return Editor() != nullptr && form->Active(); })) << "no editor takes the keys";
+    EXPECT_EQ(g->Cells(1, 1), "0.5");
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=abc"});
+    EXPECT_EQ(boxes, 1);
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return g->Focused() && !g->EditActive(); }));
+    EXPECT_EQ(g->Cells(1, 1), "0.5");
+}
+
 INSTANTIATE_TEST_SUITE_P(X, Refusals, ::testing::Bool(), WithOrWithout);

@@ -175,4 +175,91 @@ TEST_P(TypeAhead, KeysTypedAfterReturnOpensTheTreesEditArriveInOrder)
     }
 }
 
+
+// A spin editor and a combo that completes from its items: the keys typed ahead onto their
+// cells arrive in order, and the completion follows the letters as typed.
+TEST_P(TypeAhead, KeysTypedOntoASpinAndACompletingComboArriveInOrder)
+{
+    grid::TExStringGrid* g = AddGrid();
+    g->Lookup = true;
+    for (const char* item : {"alpine", "beta"}) g->AddComboString(item);
+    g->OnGetEditorType = [](TObject*, int c, int, grid::TEditorType& t) {
+        t = c == 1 ? grid::edSpinEdit : c == 2 ? grid::edComboEdit : grid::edNormal;
+    };
+    int judged = 0;
+    g->OnCellValidate = [&](TObject*, int, int, std::string&, bool&) { ++judged; };
+    ShowForm();
+    g->SetFocus();
+    ASSERT_TRUE(Until([&] { return g->Focused(); }));
+    int row = 1;
+    for (const Pace& p : kPaces)
+        for (int col : {1, 2}) {
+            SCOPED_TRACE("column " + std::to_string(col) + ", keys " + std::to_string(p.delay) + " ms apart, busy " +
+                         std::to_string(p.block) + " ms");
+            block = p.block;
+            g->SetCol(col);
+            g->SetRow(row);
+            std::vector<std::string> keys = KeyNames(col == 1 ? "12" : "al");
+            keys.push_back("Return");
+            TypeBusy(keys, p.delay);
+            const std::string want = col == 1 ? "12" : "alpine";
+            EXPECT_TRUE(Until([&] { return !g->EditActive() && g->Cells(col, row) == want; }));
+            EXPECT_EQ(g->Cells(col, row), want);
+            row = row % 8 + 1;
+            if (HasFailure()) return;
+        }
+    EXPECT_EQ(judged, 8);
+}
+
+// Typing, another program takes the keyboard, it comes back, typing goes on: the editor
+// closed on the focus loss judged what was typed once, and no key was lost or reordered.
+TEST_P(TypeAhead, KeysTypedAroundAnotherProgramTakingTheKeyboardArriveInOrder)
+{
+    OtherProgram program;
+    grid::TExStringGrid* g = AddGrid();
+    g->OnGetEditorType = [](TObject*, int c, int, grid::TEditorType& t) {
+        t = c == 2 ? grid::edSpinEdit : grid::edNormal;
+    };
+    std::vector<std::string> judged;
+    g->OnCellValidate = [&](TObject*, int, int, std::string& v, bool&) { judged.push_back(v); };
+    ShowForm();
+    g->SetFocus();
+    ASSERT_TRUE(Until([&] { return g->Focused(); }));
+    block = 150;
+    // The text editor goes on after its value (F2, End); the spin takes a new value typed over.
+    struct Then {
+        int col;
+        std::vector<std::string> keys;
+        const char* want;
+    };
+    const Then thens[] = {{1, {"F2", "End", "3", "4", "Return"}, "1234"}, {2, {"3", "4", "Return"}, "34"}};
+    for (const Then& then : thens) {
+        const int col = then.col;
+        SCOPED_TRACE("column " + std::to_string(col));
+        judged.clear();
+        g->SetCol(col);
+        g->SetRow(col);
+        TypeBusy(KeyNames("12"), 40);
+        ASSERT_TRUE(Until([&] {
+            auto* ed = dynamic_cast<TCustomEdit*>(FindFocusedControl());
+            return ed && ed != static_cast<TWinControl*>(g) && ed->Text() == "12";
+        }));
+        ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+        EXPECT_TRUE(Until([&] { return !g->EditActive() && !g->EditorMode(); }));
+        EXPECT_EQ(judged, std::vector<std::string>{"12"});
+        EXPECT_EQ(g->Cells(col, col), "12");
+        // Back with a click on another cell; the keys go on on the same cell.
+        const TRect other = g->CellRect(3, 8);
+        ASSERT_TRUE(Click(g->ClientToScreen(Point((other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2))));
+        ASSERT_TRUE(Until([&] { return form->Active() && g->Focused() && g->Row() == 8; }));
+        g->SetCol(col);
+        g->SetRow(col);
+        TypeBusy(then.keys, 40);
+        EXPECT_TRUE(Until([&] { return !g->EditActive() && !g->EditorMode() && g->Cells(col, col) == then.want; }));
+        EXPECT_EQ(g->Cells(col, col), then.want);
+        EXPECT_EQ(judged, (std::vector<std::string>{"12", then.want}));
+        if (HasFailure()) return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(X, TypeAhead, ::testing::Bool(), WithOrWithout);

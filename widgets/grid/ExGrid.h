@@ -26,6 +26,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1007,12 +1008,13 @@ private:
     // paste, every load). The outermost one ends an open edit before anything changes: its
     // value is judged for its own cell and the editor closes (a refused value goes with
     // it). Only while a value is being judged does the edit stay; its cell then follows
-    // its record and its column (the state's row and column transitions), and an
-    // operation that rewrites the judged cell has the last word.
+    // its record and its column (the state's row and column transitions), the current cell
+    // and the open editor go with it, and an operation that rewrites the judged cell has the
+    // last word.
     class TRowsChange {
     public:
         explicit TRowsChange(TExStringGrid& g);
-        ~TRowsChange() { --g_.rowsChanging_; }
+        ~TRowsChange();
         TRowsChange(const TRowsChange&) = delete;
         TRowsChange& operator=(const TRowsChange&) = delete;
 
@@ -1021,6 +1023,8 @@ private:
     };
     int rowsChanging_ = 0;
     void EndEditForRows();
+    // While judging: the current cell, and the editor open over it, onto the judged cell.
+    void FollowJudgedCell();
     // The text editor has closed: its last text as progress, then OnEditingDone.
     void TextEditorClosed(const std::string& Text);
     // AdvanceEdit along the given direction, whatever Navigation.AdvanceDirection says.
@@ -1362,6 +1366,9 @@ public:
     // The control's value as the cell text it stands for, and the control loaded from the cell.
     std::string EditControlText();
     void LoadEditControl();
+    // What the control shows after a kept value was loaded back into it: a list combo
+    // cannot show a cell text that is not among its items, and that is no new value.
+    std::optional<std::string> keptControlText_;
     // A key that ended editing in a control: hide, move for Tab and the arrows, advance for Enter.
     void DoneInplaceEdit(platform::Word Key, platform::TShiftState Shift);
     // Escape in a control: the control shows the cell's text again and closes writing nothing.

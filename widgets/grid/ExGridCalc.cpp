@@ -309,6 +309,7 @@ void TExStringGrid::SwapRows(int ARow1, int ARow2)
 
 void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
 {
+    const TRowsChange change(*this);
     sort_.Swapped(ARow1, ARow2);
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
     edit_.RowsSwapped(ARow1, ARow2);

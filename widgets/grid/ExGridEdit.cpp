@@ -242,6 +242,28 @@ TExStringGrid::TRowsChange::TRowsChange(TExStringGrid& g) : g_(g)
     if (g_.rowsChanging_++ == 0) g_.EndEditForRows();
 }
 
+TExStringGrid::TRowsChange::~TRowsChange()
+{
+    if (--g_.rowsChanging_ == 0 && g_.Validating()) g_.FollowJudgedCell();
+}
+
+void TExStringGrid::FollowJudgedCell()
+{
+    const int c = ValidateCol(), r = ValidateRow();
+    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;
+    // An editor control stays where it was put: over the cell under its corner.
+    TWinControl* ctl = EditActive() && !IsTextEditorType(ActiveEditorType()) ? EditorControl() : nullptr;
+    if (ctl && !ctl->Visible()) ctl = nullptr;
+    int oc = -1, orow = -1;
+    if (ctl) MouseToCell(ctl->Left() + 2, ctl->Top() + 2, oc, orow);
+    const TRect was = oc >= 0 && orow >= 0 ? CellRect(oc, orow) : TRect{};
+    if (c != Col() || r != Row()) PlaceCurrent(c, r);
+    const TRect now = CellRect(c, r);
+    if (!ctl || IsRectEmpty(was) || IsRectEmpty(now) || (oc == c && orow == r)) return;
+    ctl->SetBounds(ctl->Left() + now.Left - was.Left, ctl->Top() + now.Top - was.Top,
+                   ctl->Width() + now.Width() - was.Width(), ctl->Height() + now.Height() - was.Height());
+}
+
 void TExStringGrid::EndEditForRows()
 {
     if (Validating()) return;  // the judge's own operation: the edited cell follows its record
@@ -264,6 +286,8 @@ void TExStringGrid::UpdateText()
 
 void TExStringGrid::HideEditor()
 {
+    // The judge's own operation: the editor stays, to follow the judged cell.
+    if (Validating() && rowsChanging_ > 0) return;
     TInplaceEdit* ed = InplaceEditor();
     const bool textShown = ed && ed->Visible();
     if (EditActive() && !IsTextEditorType(ActiveEditorType())) HideEditControl(Col(), Row());

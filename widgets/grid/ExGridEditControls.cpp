@@ -192,6 +192,7 @@ private:
 void TExStringGrid::ShowEditControl(int ACol, int ARow)
 {
     edit_.Offer();
+    keptControlText_.reset();
     TEditorView view(*this);
     TEditorSetup(view, ACol, ARow).Show();
 }
@@ -260,6 +261,7 @@ bool TExStringGrid::CommitEditControl()
     // The edited cell, wherever rows have carried its record since the control opened.
     int rc = 0, r = 0;
     if (!JudgedCell(rc, r)) return true;  // its record is gone: nothing to judge
+    if (keptControlText_ && EditControlText() == *keptControlText_) return true;  // nothing new
     edit_.Offer();
     const std::string before = GetCellEx(rc, r);
     bool valid;
@@ -269,6 +271,7 @@ bool TExStringGrid::CommitEditControl()
     // one stays in the control to be mended.
     const bool here = JudgedCell(rc, r) && rc == GetRealCol() && r == Row();
     if (here && (valid || GetCellEx(rc, r) != before)) LoadEditControl();
+    if (valid) keptControlText_ = EditControlText();
     TWinControl* ctl = EditorControl();
     if (!valid && !hidingControl_ && ctl && ctl->Visible() && ctl->CanFocus() && !ctl->Focused()) ctl->SetFocus();
     return valid;
