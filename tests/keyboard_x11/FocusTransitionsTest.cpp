@@ -569,7 +569,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                     EXPECT_TRUE(Type(k.typed));
                 }
                 if (shown && !k.chosen.empty()) {
-                    EXPECT_EQ(ShownFolderBrowserChoice(), k.chosen);
+                    // The browser reads its folder beside the program: it may show before that.
+                    EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == k.chosen; })) << ShownFolderBrowserChoice();
                     if (!sub.empty()) {
                         EXPECT_TRUE(Type(sub));
                         EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == k.chosen + "/" + sub; }))
@@ -603,7 +604,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                 EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == id; }))
                     << "the keyboard is not on the dialog";
                 if (!k.chosen.empty()) {
-                    EXPECT_EQ(ShownFolderBrowserChoice(), sub.empty() ? k.chosen : k.chosen + "/" + sub);
+                    const std::string want = sub.empty() ? k.chosen : k.chosen + "/" + sub;
+                    EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == want; })) << ShownFolderBrowserChoice();
                 }
                 if (shown && w.leave && !k.typed.empty()) {
                     // The typing goes on where it was.
@@ -615,7 +617,7 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
             });
             // A dialog the keys never closed is closed after a while.
             TTimer stop(nullptr);
-            stop.SetInterval(20000);
+            stop.SetInterval(60000);
             stop.SetOnTimer([&](TObject*) {
                 stop.SetEnabled(false);
                 if (TCustomForm* f = dialogForm(k.caption)) f->Close();

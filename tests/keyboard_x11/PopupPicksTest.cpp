@@ -74,10 +74,12 @@ protected:
             << OtherProgram::FocusWindow() << " has the keyboard";
         EXPECT_EQ(form->ActiveControl(), field);
     }
-    // The user comes back with a click on the form's blank part.
-    void Back()
+    // The user comes back, as how says.
+    void Back(Comeback how)
     {
-        ASSERT_TRUE(Click(form->ClientToScreen(Point(form->ClientWidth() - 20, form->ClientHeight() - 20))));
+        ASSERT_TRUE(ComeBack(how, GetParam(), program, WindowIdOf("picks"), [&] {
+            return Click(form->ClientToScreen(Point(form->ClientWidth() - 20, form->ClientHeight() - 20)));
+        }));
         ASSERT_TRUE(Until([&] { return form->Active(); }));
     }
 
@@ -104,14 +106,16 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
         Way way;
         int row;  // the row picked (sorted: albert, alpha, alpine)
         std::string want;
+        Comeback how = ByClick;
     };
     std::vector<Case> cases;
     for (int i = 0; i < 6; ++i) cases.push_back({ByMouse, i % 3, i % 3 == 0 ? "albert" : i % 3 == 1 ? "alpha" : "alpine"});
     cases.push_back({ByKeys, 1, "alpha"});
-    cases.push_back({ByAnotherProgram, 0, "al"});
+    for (Comeback how : Comebacks(GetParam())) cases.push_back({ByAnotherProgram, 0, "al", how});
     int round = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(kWayNames[c.way]) + " #" + std::to_string(round++));
+        SCOPED_TRACE(std::string(kWayNames[c.way]) + " #" + std::to_string(round++) +
+                     (c.way == ByAnotherProgram ? std::string(", back by ") + kComebackNames[c.how] : ""));
         ASSERT_TRUE(Keys({"ctrl+a", "BackSpace"}));
         ASSERT_TRUE(Type("al"));
         ASSERT_TRUE(Until([&] { return field->LookupShown() && field->LookupList()->Items().Count() == 3; }));
@@ -129,7 +133,7 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
             ASSERT_TRUE(program.TakeKeyboard(GetParam()));
             ASSERT_TRUE(Until([&] { return !form->Active(); }));
             EXPECT_EQ(exits, 0) << "leaving the program left the field";
-            Back();
+            Back(c.how);
             if (field->LookupShown()) {
                 ASSERT_TRUE(Keys({"Escape"}));
             }
@@ -200,8 +204,11 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     };
     std::string typed;
     for (const Selector& sel : selectors) {
-        for (Way way : {ByMouse, ByEscape, ByAnotherProgram}) {
-            SCOPED_TRACE(std::string(sel.name) + ", " + kWayNames[way]);
+        std::vector<std::pair<Way, Comeback>> ways = {{ByMouse, ByClick}, {ByEscape, ByClick}};
+        for (Comeback how : Comebacks(GetParam())) ways.emplace_back(ByAnotherProgram, how);
+        for (const auto& [way, how] : ways) {
+            SCOPED_TRACE(std::string(sel.name) + ", " + kWayNames[way] +
+                         (way == ByAnotherProgram ? std::string(", back by ") + kComebackNames[how] : ""));
             typed += "a";
             ASSERT_TRUE(Type("a"));
             ASSERT_TRUE(Until([&] { return field->Text() == typed; })) << field->Text();
@@ -220,7 +227,7 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
                 ASSERT_TRUE(program.TakeKeyboard(GetParam()));
                 EXPECT_TRUE(Until([&] { return !sel.s->DropDownWindow()->Visible(); }));
                 ASSERT_TRUE(Until([&] { return !form->Active(); }));
-                Back();
+                Back(how);
                 break;
             default: break;
             }
