@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/ScopeGuard.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/Menus.h"
 #include "platform/system/Thread.h"
 #include "platform/forms/Forms.h"
@@ -21,6 +23,8 @@
 #include "widgets/flat/SelectorPanel.h"
 #include "widgets/flat/StyleSelectors.h"
 #include "widgets/flat/TableSelector.h"
+#include "CompletionMemo.h"
+#include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoStrings.h"
 
@@ -243,6 +247,102 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     ASSERT_TRUE(Keys({"Tab"}));
     EXPECT_TRUE(Until([&] { return next->Focused(); }));
     EXPECT_EQ(exits, 1);
+}
+
+// The drop-downs that open from their own control, a combo box's list and a text editor's
+// completion list, each way it ends: the control keeps the focus and takes the keys typed
+// next, with no exit or enter notice.
+TEST_P(PopupPicks, TheOtherDropDownsLeaveTheKeysInTheirControl)
+{
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(220, 20, 160, 24);
+    for (const char* i : {"apple", "banana", "cherry"}) combo->Items().Add(i);
+    memo::TExMemo* m = AddCompletionMemo(form, 20, 120, 360, 120);
+    ShowForm();
+    // The completion list: the list in the visible window that holds one.
+    auto completionList = []() -> TCustomListBox* {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* f = Screen->Forms(i);
+            if (!f->Visible()) continue;
+            for (int k = 0; k < f->ControlCount(); ++k)
+                if (auto* l = dynamic_cast<memo::TAutoCompletionListBox*>(f->Controls(k))) return l;
+        }
+        return nullptr;
+    };
+    struct Popup {
+        const char* name;
+        TWinControl* control;
+        std::function<bool()> focused;
+        std::function<void()> open;
+        std::function<bool()> shown;
+        std::function<TCustomListBox*()> list;
+        std::function<std::string()> text;
+    };
+    const std::vector<Popup> popups = {
+        {"combo box", combo, [&] { return combo->ComboFocused(); },
+         [&] {
+             combo->SetText("");
+             ASSERT_TRUE(Keys({"F4"}));
+         },
+         [&] { return combo->DroppedDown(); }, [&] { return combo->ListControl(); }, [&] { return combo->Text(); }},
+        {"completion list", m, [&] { return m->Focused(); },
+         [&] {
+             ASSERT_TRUE(Keys({"ctrl+a", "BackSpace"}));
+             ASSERT_TRUE(Keys({"ctrl+space"}));
+         },
+         [&] { return m->CompletionVisible(); }, completionList, [&] { return m->Lines()->Get(0); }},
+    };
+    for (const Popup& p : popups) {
+        int in = 0, out = 0;
+        p.control->OnEnter = [&](TObject*) { ++in; };
+        p.control->OnExit = [&](TObject*) { ++out; };
+        ASSERT_TRUE(Click(p.control->ClientToScreen(Point(40, 10))));
+        ASSERT_TRUE(Until([&] { return p.focused(); }));
+        std::vector<std::pair<Way, Comeback>> ways = {{ByMouse, ByClick}, {ByKeys, ByClick}, {ByEscape, ByClick}};
+        for (Comeback how : Comebacks(GetParam())) ways.emplace_back(ByAnotherProgram, how);
+        for (const auto& [way, how] : ways) {
+            SCOPED_TRACE(std::string(p.name) + ", " + kWayNames[way] +
+                         (way == ByAnotherProgram ? std::string(", back by ") + kComebackNames[how] : ""));
+            p.open();
+            ASSERT_TRUE(Until([&] { return p.shown() && p.list() && p.list()->Showing(); }));
+            std::string want;
+            switch (way) {
+            case ByMouse: {
+                TCustomListBox* l = p.list();
+                const TRect r = l->ItemRect(1);
+                want = l->Items().Get(1);
+                ASSERT_TRUE(Click(l->ClientToScreen(Point(r.Left + 10, (r.Top + r.Bottom) / 2))));
+                break;
+            }
+            case ByKeys:
+                want = p.list()->Items().Get(p.list()->ItemIndex() < 0 ? 0 : p.list()->ItemIndex() + 1);
+                ASSERT_TRUE(Keys({p.list()->ItemIndex() < 0 ? "Down" : "Down", "Return"}));
+                break;
+            case ByEscape: ASSERT_TRUE(Keys({"Escape"})); break;
+            case ByAnotherProgram:
+                ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+                ASSERT_TRUE(Until([&] { return !form->Active(); }));
+                EXPECT_TRUE(Until([&] { return !p.shown(); })) << "still open with another program";
+                Back(how);
+                break;
+            }
+            EXPECT_TRUE(Until([&] { return !p.shown(); })) << "still open";
+            if (!want.empty()) {
+                EXPECT_TRUE(Until([&] { return p.text() == want; })) << p.text() << " instead of " << want;
+            }
+            EXPECT_TRUE(Until([&] { return form->Active() && p.focused(); }));
+            EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("picks"); }));
+            const std::string before = p.text();
+            ASSERT_TRUE(Keys({"End"}));
+            ASSERT_TRUE(Type("X"));
+            EXPECT_TRUE(Until([&] { return p.text() == before + "X"; })) << p.text();
+            EXPECT_EQ(in, 1);
+            EXPECT_EQ(out, 0);
+        }
+        p.control->OnEnter = nullptr;
+        p.control->OnExit = nullptr;
+    }
 }
 
 // The context menus of a modal window's controls (the text editor's own, a pop-up menu given
