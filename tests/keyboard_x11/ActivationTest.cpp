@@ -39,18 +39,14 @@ using namespace xinput;
 
 namespace {
 
-class Activation : public ::testing::Test, public WithOrWithoutWindowManager {
+class Activation : public FormCase {
 protected:
+    Activation() : FormCase("activation", Rect(100, 100, 560, 440)) {}
     void SetUp() override
     {
-        StartWindowManager();
+        FormCase::SetUp();
         if (HasFatalFailure()) return;
-        EnsurePlatform();
-        Application->ProcessMessages();
         base::SetDecimalSeparator('.');
-        form = Construct<TForm>(Application);
-        form->SetBounds(100, 100, 460, 340);
-        form->SetCaption("activation");
         boxes = 0;
         SetMessageBoxHook([this](const TMessageBoxRequest&) {
             ++boxes;
@@ -61,14 +57,7 @@ protected:
     {
         CloseMenus();
         SetMessageBoxHook({});
-        form->Free();
-        Application->ProcessMessages();
-        StopWindowManager();
-    }
-    void ShowForm()
-    {
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        FormCase::TearDown();
     }
     template <class T> T* Add(int l, int t, int w, int h)
     {
@@ -126,7 +115,6 @@ protected:
     }
 
     OtherProgram program;
-    TForm* form = nullptr;
     int boxes = 0;
     std::vector<std::string> chosen;
     TMenuItem *file = nullptr, *newItem = nullptr, *calc = nullptr, *hydro = nullptr;
@@ -386,6 +374,22 @@ int AnsweredWithReturn(const TMessageBoxRequest& request, bool& stuck)
     return answer;
 }
 
+// The message boxes shown while it lives, on the display, each answered with Return; their
+// texts are kept.
+struct RealBoxes {
+    RealBoxes()
+    {
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) {
+            texts.push_back(r.Text);
+            return AnsweredWithReturn(r, stuck);
+        });
+    }
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+    std::vector<std::string> texts;
+    bool stuck = false;
+};
+
 }  // namespace
 
 // A mask edit with an incomplete text refuses to be left for another control of its window,
@@ -401,14 +405,7 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
     int exits = 0, enters = 0;
     mask->OnExit = [&](TObject*) { ++exits; };
     for (auto* e : {range, next}) e->OnEnter = [&](TObject*) { ++enters; };
-    struct Shown {
-        std::vector<std::string> texts;
-        bool stuck = false;
-    } shown;
-    SetMessageBoxHook([all = &shown](const TMessageBoxRequest& r) {
-        all->texts.push_back(r.Text);
-        return AnsweredWithReturn(r, all->stuck);
-    });
+    RealBoxes shown;
     ShowForm();
     mask->SetFocus();
     ASSERT_TRUE(Until([&] { return mask->Focused(); }));
@@ -466,14 +463,7 @@ TEST_P(Activation, AnIncompleteMaskRefusesAButtonAndACheckBoxWithTheRealBox)
     check->OnEnter = [&](TObject*) { ++enters; };
     button->OnClick = [&](TObject*) { ++clicks; };
     check->OnClick = [&](TObject*) { ++checkClicks; };
-    struct Shown {
-        std::vector<std::string> texts;
-        bool stuck = false;
-    } shown;
-    SetMessageBoxHook([all = &shown](const TMessageBoxRequest& r) {
-        all->texts.push_back(r.Text);
-        return AnsweredWithReturn(r, all->stuck);
-    });
+    RealBoxes shown;
     ShowForm();
     ASSERT_TRUE(Click(mask->ClientToScreen(Point(30, 12))));
     ASSERT_TRUE(Until([&] { return mask->Focused(); }));

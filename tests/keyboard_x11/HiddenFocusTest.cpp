@@ -27,17 +27,13 @@ using namespace xinput;
 
 namespace {
 
-class HiddenFocus : public ::testing::Test, public WithOrWithoutWindowManager {
+class HiddenFocus : public FormCase {
 protected:
+    HiddenFocus() : FormCase("hiding", Rect(100, 100, 620, 480)) {}
     void SetUp() override
     {
-        StartWindowManager();
+        FormCase::SetUp();
         if (HasFatalFailure()) return;
-        EnsurePlatform();
-        Application->ProcessMessages();
-        form = Construct<TForm>(Application);
-        form->SetBounds(100, 100, 520, 380);
-        form->SetCaption("hiding");
         boxes = 0;
         SetMessageBoxHook([this](const TMessageBoxRequest&) {
             ++boxes;
@@ -47,14 +43,7 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHook({});
-        form->Free();
-        Application->ProcessMessages();
-        StopWindowManager();
-    }
-    void ShowForm()
-    {
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        FormCase::TearDown();
     }
     template <class T> T* Add(TWinControl* parent, int l, int t, int w, int h)
     {
@@ -69,7 +58,6 @@ protected:
         return tabs->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     }
 
-    TForm* form = nullptr;
     int boxes = 0;
 };
 

@@ -36,17 +36,13 @@ namespace {
 enum Way { ByMouse, ByKeys, ByEscape, ByAnotherProgram };
 const char* const kWayNames[] = {"pick by the mouse", "pick by the keys", "Esc", "another program"};
 
-class PopupPicks : public ::testing::Test, public WithOrWithoutWindowManager {
+class PopupPicks : public FormCase {
 protected:
+    PopupPicks() : FormCase("picks", Rect(100, 100, 560, 440)) {}
     void SetUp() override
     {
-        StartWindowManager();
+        FormCase::SetUp();
         if (HasFatalFailure()) return;
-        EnsurePlatform();
-        Application->ProcessMessages();
-        form = Construct<TForm>(Application);
-        form->SetBounds(100, 100, 460, 340);
-        form->SetCaption("picks");
         field = new edit::TExEdit(form);
         field->SetParent(form);
         field->SetBounds(20, 20, 160, 24);
@@ -58,16 +54,11 @@ protected:
     }
     void TearDown() override
     {
-        field->OnEnter = nullptr;
-        field->OnExit = nullptr;
-        form->Free();
-        Application->ProcessMessages();
-        StopWindowManager();
-    }
-    void ShowForm()
-    {
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        if (field) {
+            field->OnEnter = nullptr;
+            field->OnExit = nullptr;
+        }
+        FormCase::TearDown();
     }
     // The field has the focus, its window the server's keyboard, and nothing was left.
     void ExpectFieldTakesKeys()
@@ -88,7 +79,6 @@ protected:
     }
 
     OtherProgram program;
-    TForm* form = nullptr;
     edit::TExEdit* field = nullptr;
     TEdit* next = nullptr;
     int enters = 0, exits = 0;

@@ -14,6 +14,7 @@
 #include "base/StrUtils.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
+#include "platform/TestRig.h"
 #include "support/TestSupport.h"
 #include "support/XInput.h"
 
@@ -34,6 +35,40 @@ protected:
     std::unique_ptr<WindowManager> wm;
 };
 
+// A case in a form of its own on the display, with or without a window manager: the form,
+// captioned caption at the given place, is made before the case and freed after it.
+class FormCase : public ::testing::Test, public WithOrWithoutWindowManager {
+protected:
+    FormCase(std::string caption, platform::TRect bounds) : caption_(std::move(caption)), bounds_(bounds) {}
+    void SetUp() override
+    {
+        StartWindowManager();
+        if (HasFatalFailure()) return;
+        platform::EnsurePlatform();
+        platform::Application->ProcessMessages();
+        form = platform::Construct<platform::TForm>(platform::Application);
+        form->SetBounds(bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());
+        form->SetCaption(caption_);
+    }
+    void TearDown() override
+    {
+        if (form) form->Free();
+        platform::Application->ProcessMessages();
+        StopWindowManager();
+    }
+    // Shown, once it has the keyboard.
+    void ShowForm()
+    {
+        form->Show();
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
+    platform::TForm* form = nullptr;
+
+private:
+    std::string caption_;
+    platform::TRect bounds_;
+};
+
 inline std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p)
 {
     return p.param ? "WindowManager" : "NoWindowManager";
@@ -49,7 +84,7 @@ public:
     {
         if (pid_ > 0) return;
         pid_ = Spawn({"xmessage", "-name", "other-program", "-geometry", "+900+600", "other program"});
-        Until([&] { return !Id().empty(); }, 10);
+        Until([&] { return !Id().empty(); });
     }
     // The program ends (its window goes); true once its window has gone.
     bool Close()
@@ -58,7 +93,7 @@ public:
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
-        return Until([&] { return Id().empty(); }, 10);
+        return Until([&] { return Id().empty(); });
     }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
@@ -70,7 +105,8 @@ public:
     bool TakeKeyboard(bool managed)
     {
         Start();
-        const std::string id = Id();
+        std::string id;
+        Until([&] { return !(id = Id()).empty(); });
         return !id.empty() && Xdo({managed ? "windowactivate" : "windowfocus", "--sync", id}) && platform::SyncWithServer();
     }
     bool HasKeyboard() const { return !Id().empty() && FocusWindow() == Id(); }
