@@ -785,33 +785,40 @@ TEST_P(Transitions, TheCompletionListClosesWhenLeft)
 
 // Back in the editor's window after another program took the keyboard from the open
 // completion list (a click on the window's title bar, or on its empty part with no window
-// manager): the list stays closed, the editor is not entered again and the typing goes on
+// manager; the manager's activation; Alt+Tab; the other program closing): the list stays closed, the editor is not entered again and the typing goes on
 // at the caret.
 TEST_P(Transitions, TheCompletionListStaysClosedWhenTheProgramComesBack)
 {
     auto* m = AddCompletionMemo(form, 170, 250, 120, 60);
-    int cancels = 0, enters = 0;
-    m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
-    m->OnEnter = [&](TObject*) { ++enters; };
-    ASSERT_NO_FATAL_FAILURE(TypeAndOpenCompletion(m, "c"));
-    enters = 0;
-    Leave(WindowLosesActivation, blank);
-    EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); })) << "still open";
-    EXPECT_EQ(cancels, 1);
-    ExpectKeyboardAfter(WindowLosesActivation);
-    TPoint back = blank;
-    if (GetParam()) {
-        ASSERT_TRUE(TitleBarPoint(WindowIdOf("editors"), back));
+    // The second window would be the one the manager gives the keyboard back to.
+    second->Hide();
+    for (const Comeback how : Comebacks(GetParam())) {
+        SCOPED_TRACE(std::string("back by ") + kComebackNames[how]);
+        int cancels = 0, enters = 0;
+        m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
+        m->OnEnter = [&](TObject*) { ++enters; };
+        m->Lines()->Clear();
+        ASSERT_NO_FATAL_FAILURE(TypeAndOpenCompletion(m, "c"));
+        enters = 0;
+        Leave(WindowLosesActivation, blank);
+        EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); })) << "still open";
+        EXPECT_EQ(cancels, 1);
+        ExpectKeyboardAfter(WindowLosesActivation);
+        ASSERT_TRUE(ComeBack(how, GetParam(), program, WindowIdOf("editors"), [&] {
+            TPoint back = blank;
+            return (!GetParam() || TitleBarPoint(WindowIdOf("editors"), back)) && Click(back);
+        }));
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        EXPECT_TRUE(Until([&] { return m->Focused(); }));
+        ExpectKeyboardAfter(ClickElsewhere);
+        ASSERT_TRUE(Type("o"));
+        EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == "co"; })) << m->Lines()->Get(0);
+        EXPECT_FALSE(m->CompletionVisible()) << "reopened";
+        EXPECT_EQ(enters, 0) << "enter notices";
+        EXPECT_EQ(cancels, 1);
+        m->OnCancelAutoCompletion = nullptr;
+        m->OnEnter = nullptr;
     }
-    ASSERT_TRUE(Click(back));
-    ASSERT_TRUE(Until([&] { return form->Active(); }));
-    EXPECT_TRUE(Until([&] { return m->Focused(); }));
-    ExpectKeyboardAfter(ClickElsewhere);
-    ASSERT_TRUE(Type("o"));
-    EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == "co"; })) << m->Lines()->Get(0);
-    EXPECT_FALSE(m->CompletionVisible()) << "reopened";
-    EXPECT_EQ(enters, 0) << "enter notices";
-    EXPECT_EQ(cancels, 1);
 }
 
 // Typing on while the completion list shows filters it and cancels nothing.
