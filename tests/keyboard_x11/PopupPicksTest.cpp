@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ScopeGuard.h"
+#include "base/StrUtils.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
@@ -33,8 +34,9 @@ using namespace xinput;
 
 namespace {
 
-enum Way { ByMouse, ByKeys, ByEscape, ByAnotherProgram };
-const char* const kWayNames[] = {"pick by the mouse", "pick by the keys", "Esc", "another program"};
+enum Way { ByMouse, ByKeys, ByEscape, ByAnotherProgram, BySecondPress };
+const char* const kWayNames[] = {"pick by the mouse", "pick by the keys", "Esc", "another program",
+                                 "a second press on the control"};
 
 class PopupPicks : public FormCase {
 protected:
@@ -132,6 +134,7 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
                 ASSERT_TRUE(Keys({"Escape"}));
             }
             break;
+        case BySecondPress: break;
         }
         EXPECT_TRUE(Until([&] { return !field->LookupShown(); })) << "the list stayed open";
         EXPECT_TRUE(Until([&] { return field->Text() == c.want; })) << field->Text();
@@ -142,6 +145,18 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
         EXPECT_EQ(enters, 1);
         EXPECT_EQ(exits, 0);
     }
+    // The value the select event gives is the edit's, selected: typing replaces it.
+    field->OnLookupSelect = [](TObject*, std::string& v) { v = base::UpperCase(v); };
+    ASSERT_TRUE(Keys({"ctrl+a", "BackSpace"}));
+    ASSERT_TRUE(Type("al"));
+    ASSERT_TRUE(Until([&] { return field->LookupShown() && field->LookupList()->Items().Count() == 3; }));
+    TCustomListBox* list = field->LookupList();
+    ASSERT_TRUE(Click(list->ClientToScreen(Point(24, 2 * list->ItemHeight() + list->ItemHeight() / 2))));
+    EXPECT_TRUE(Until([&] { return field->Text() == "ALPINE" && field->SelLength() == 6; }))
+        << field->Text() << " " << field->SelLength();
+    ASSERT_TRUE(Type("Z"));
+    EXPECT_TRUE(Until([&] { return field->Text() == "Z"; })) << field->Text();
+    field->OnLookupSelect = nullptr;
     // Leaving for the next control is one exit.
     ASSERT_TRUE(Keys({"Tab"}));
     EXPECT_TRUE(Until([&] { return next->Focused(); }));
@@ -163,8 +178,12 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     auto* table = new flat::TExTableSelector(form);
     table->SetParent(form);
     table->SetBounds(220, 100, 40, 23);
+    auto* brush = new flat::TExBrushStyleSelector(form);
+    brush->SetParent(form);
+    brush->SetBounds(220, 140, 110, 22);
     int picks = 0;
     pen->OnSelect = [&](TObject*, int, flat::TExSelectorItem*) { ++picks; };
+    brush->OnSelect = [&](TObject*, int, flat::TExSelectorItem*) { ++picks; };
     colour->OnSelect = [&](TObject*, int, flat::TExSelectorItem*) { ++picks; };
     table->OnSelect = [&](TObject*) { ++picks; };
     ShowForm();
@@ -189,6 +208,12 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
              const TRect r = p->Items().Items(5)->ItemRect;
              return p->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
          }},
+        {"brush style", brush,
+         [&] {
+             auto* p = dynamic_cast<flat::TExSelectorPanel*>(brush->Panel());
+             const TRect r = p->Items().Items(1)->ItemRect;
+             return p->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+         }},
         {"table", table,
          [&] {
              flat::TExTableSelectorPanel* p = table->TablePanel();
@@ -198,7 +223,7 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     };
     std::string typed;
     for (const Selector& sel : selectors) {
-        std::vector<std::pair<Way, Comeback>> ways = {{ByMouse, ByClick}, {ByEscape, ByClick}};
+        std::vector<std::pair<Way, Comeback>> ways = {{ByMouse, ByClick}, {ByEscape, ByClick}, {BySecondPress, ByClick}};
         for (Comeback how : Comebacks(GetParam())) ways.emplace_back(ByAnotherProgram, how);
         for (const auto& [way, how] : ways) {
             SCOPED_TRACE(std::string(sel.name) + ", " + kWayNames[way] +
@@ -206,7 +231,8 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
             typed += "a";
             ASSERT_TRUE(Type("a"));
             ASSERT_TRUE(Until([&] { return field->Text() == typed; })) << field->Text();
-            ASSERT_TRUE(Click(sel.s->ClientToScreen(Point(sel.s->Width() / 2 - 4, sel.s->Height() / 2))));
+            const TPoint on = sel.s->ClientToScreen(Point(sel.s->Width() / 2 - 4, sel.s->Height() / 2));
+            ASSERT_TRUE(Click(on));
             ASSERT_TRUE(Until([&] { return sel.s->DropDownWindow()->Visible() && sel.s->DropDownWindow()->Active(); }));
             EXPECT_EQ(exits, 0) << "opening the drop-down left the field";
             EXPECT_EQ(form->ActiveControl(), field);
@@ -217,6 +243,10 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
                 EXPECT_TRUE(Until([&] { return picks == picksBefore + 1; }));
                 break;
             case ByEscape: ASSERT_TRUE(Keys({"Escape"})); break;
+            case BySecondPress:
+                // Away from the first press, which a press on the same place would make a double click.
+                ASSERT_TRUE(Click(Point(on.X + 3, on.Y + 1)));
+                break;
             case ByAnotherProgram:
                 ASSERT_TRUE(program.TakeKeyboard(GetParam()));
                 EXPECT_TRUE(Until([&] { return !sel.s->DropDownWindow()->Visible(); }));
@@ -316,6 +346,7 @@ TEST_P(PopupPicks, TheOtherDropDownsLeaveTheKeysInTheirControl)
                 EXPECT_TRUE(Until([&] { return !p.shown(); })) << "still open with another program";
                 Back(how);
                 break;
+            case BySecondPress: break;
             }
             EXPECT_TRUE(Until([&] { return !p.shown(); })) << "still open";
             if (!want.empty()) {
@@ -394,6 +425,12 @@ TEST_P(PopupPicks, TheContextMenusOfAModalWindowTakeTheMouse)
             const std::string line = m->Lines()->Get(0);
             return line.size() == 17 && line.find('Z') != std::string::npos && line.find('Z') > 0;
         })) << m->Lines()->Get(0);
+        // Esc closes the menu and leaves the keys where they were.
+        ASSERT_TRUE(rightClick(m->ClientToScreen(Point(60, 8))));
+        ASSERT_TRUE(Until([&] { return MenuWindowOf(m->ContextMenu()->Items()) != nullptr; }));
+        ASSERT_TRUE(Keys({"Escape"}));
+        EXPECT_TRUE(Until([&] { return !MenuActive(); })) << "the menu stayed open";
+        EXPECT_TRUE(Until([&] { return TakesKeys(dialog) && m->Focused(); }));
         // An edit's pop-up menu: an item by a click, then the keys go to the edit.
         ASSERT_TRUE(Click(e->ClientToScreen(Point(30, 12))));
         ASSERT_TRUE(Until([&] { return e->Focused(); }));
