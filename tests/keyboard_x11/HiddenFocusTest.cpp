@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/PageControl.h"
@@ -104,21 +105,39 @@ TEST_P(HiddenFocus, ARefusedPageChangeKeepsTheTabsWithThePage)
          [&](int i) -> TWinControl* { return plain->Pages(i); }, [&] { return plain->ActivePageIndex(); }},
     };
     ShowForm();
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.name);
+    for (const Kind& kind : kinds)
+    for (const bool byHandler : {false, true}) {
+        SCOPED_TRACE(std::string(kind.name) + (byHandler ? ", an exit handler refusing \"bad\"" : ", an incomplete mask"));
         TCustomTabControl* tabs = kind.make();
-        auto* mask = Add<edit::TExMaskEdit>(kind.page(0), 20, 20, 120, 24);
-        mask->AutoTab = false;
-        mask->SetEditMask("00-00;1;_");
-        Add<TEdit>(kind.page(1), 20, 20, 120, 24);
+        // The refusing control: a mask edit with an incomplete text, or an edit whose exit
+        // handler refuses "bad" (it counts as an exit notice each time).
+        TCustomEdit* mask = nullptr;
+        std::function<std::string()> text;
         int exits = 0;
-        mask->OnExit = [&](TObject*) { ++exits; };
+        if (byHandler) {
+            auto* e = Add<TEdit>(kind.page(0), 20, 20, 120, 24);
+            e->OnExit = [&, e](TObject*) {
+                ++exits;
+                if (e->Text() == "bad") throw base::Exception("Not a good value");
+            };
+            mask = e;
+            text = [e] { return e->Text(); };
+        } else {
+            auto* m = Add<edit::TExMaskEdit>(kind.page(0), 20, 20, 120, 24);
+            m->AutoTab = false;
+            m->SetEditMask("00-00;1;_");
+            m->OnExit = [&](TObject*) { ++exits; };
+            mask = m;
+            text = [m] { return m->EditText(); };
+        }
+        const std::string typed = byHandler ? "bad" : "12-__";
+        Add<TEdit>(kind.page(1), 20, 20, 120, 24);
         Application->ProcessMessages();
-        ASSERT_TRUE(Click(mask->ClientToScreen(Point(30, 12))));
+        ASSERT_TRUE(Click(mask->ClientToScreen(Point(byHandler ? 40 : 30, 12))));
         ASSERT_TRUE(Until([&] { return mask->Focused(); }));
         ASSERT_TRUE(Keys({"Home"}));
-        ASSERT_TRUE(Type("12"));
-        ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
+        ASSERT_TRUE(Type(byHandler ? "bad" : "12"));
+        ASSERT_TRUE(Until([&] { return text() == typed; })) << text();
         for (const char* way : {"Ctrl+Tab", "Ctrl+Shift+Tab", "a click on the second tab"}) {
             SCOPED_TRACE(way);
             boxes = 0;
@@ -138,11 +157,18 @@ TEST_P(HiddenFocus, ARefusedPageChangeKeepsTheTabsWithThePage)
             EXPECT_FALSE(kind.page(1)->Visible());
             EXPECT_FALSE(kind.page(2)->Visible());
             EXPECT_TRUE(Until([&] { return mask->Focused(); }));
-            EXPECT_EQ(exits, 0);
-            EXPECT_EQ(mask->EditText(), "12-__");
+            EXPECT_EQ(exits, byHandler ? 1 : 0);
+            EXPECT_EQ(text(), typed);
+            exits = 0;
         }
-        ASSERT_TRUE(Type("34"));
-        ASSERT_TRUE(Until([&] { return mask->EditText() == "12-34"; })) << mask->EditText();
+        if (byHandler) {
+            ASSERT_TRUE(Keys({"ctrl+a"}));
+            ASSERT_TRUE(Type("good"));
+            ASSERT_TRUE(Until([&] { return text() == "good"; })) << text();
+        } else {
+            ASSERT_TRUE(Type("34"));
+            ASSERT_TRUE(Until([&] { return text() == "12-34"; })) << text();
+        }
         boxes = 0;
         ASSERT_TRUE(Click(TabPoint(tabs, 1)));
         EXPECT_TRUE(Until([&] { return kind.active() == 1; }));
@@ -152,6 +178,15 @@ TEST_P(HiddenFocus, ARefusedPageChangeKeepsTheTabsWithThePage)
         EXPECT_EQ(exits, 1);
         EXPECT_EQ(boxes, 0);
         mask->OnExit = nullptr;
+        // With nothing refusing, Ctrl+Tab and Ctrl+Shift+Tab turn the pages, wrapping.
+        EXPECT_TRUE(Until([&] { return FindFocusedControl() && tabs->ContainsControl(FindFocusedControl()); }));
+        for (const auto& [keys, want] : std::vector<std::pair<std::string, int>>{
+                 {"ctrl+Tab", 2}, {"ctrl+Tab", 0}, {"ctrl+shift+Tab", 2}, {"ctrl+shift+Tab", 1}}) {
+            SCOPED_TRACE(keys + " to " + std::to_string(want));
+            ASSERT_TRUE(Keys({keys}));
+            EXPECT_TRUE(Until([&] { return kind.active() == want && tabs->TabIndex() == want; }))
+                << kind.active() << " " << tabs->TabIndex();
+        }
         tabs->Free();
         Application->ProcessMessages();
     }
@@ -280,6 +315,29 @@ TEST_P(HiddenFocus, AWindowHiddenWithAFocusedEditLeavesItOnce)
     EXPECT_TRUE(Until([&] { return mine->Text() == "zz"; })) << mine->Text();
     EXPECT_EQ(e->Text(), "q");
     EXPECT_EQ(exits, 1);
+    e->OnExit = nullptr;
+}
+
+// The only control of its form hidden while it has the focus: the form itself takes it, with
+// the control's exit notice, and the keys typed next reach no hidden control.
+TEST_P(HiddenFocus, TheOnlyControlHiddenLeavesTheFocusToItsForm)
+{
+    auto* e = Add<TEdit>(form, 20, 20, 120, 24);
+    int exits = 0;
+    e->OnExit = [&](TObject*) { ++exits; };
+    ShowForm();
+    ASSERT_TRUE(Click(e->ClientToScreen(Point(30, 12))));
+    ASSERT_TRUE(Until([&] { return e->Focused(); }));
+    ASSERT_TRUE(Type("q"));
+    ASSERT_TRUE(Until([&] { return e->Text() == "q"; }));
+    e->SetVisible(false);
+    EXPECT_TRUE(Until([&] { return FindFocusedControl() == form; }));
+    EXPECT_EQ(exits, 1);
+    ASSERT_TRUE(Type("zz"));
+    ASSERT_TRUE(SyncWithServer());
+    Application->ProcessMessages();
+    EXPECT_EQ(e->Text(), "q");
+    EXPECT_TRUE(form->Active());
     e->OnExit = nullptr;
 }
 
