@@ -474,6 +474,9 @@ TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
         EXPECT_EQ(done, c.commits);
         EXPECT_EQ(changes, c.changes);
         if (!form->Active()) Back();
+        // A pick by the mouse leaves the keyboard where a pick by the keys does: on the tree.
+        EXPECT_TRUE(Until([&] { return tree->Focused(); }));
+        ExpectKeyboardAfter(PressReturn);
     }
 }
 
