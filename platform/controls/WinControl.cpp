@@ -537,6 +537,16 @@ void WatchPressesForKeyboard()
 
 void RequestKeyboard(QWidget* window)
 {
+    // A window that a modal window blocks cannot have the keyboard: the modal window asks
+    // instead, so that a request made while the modal window is still on its way to the
+    // screen does not take its place.
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (QWindow* h = window->windowHandle(); modal && h && h != modal && !modal->isAncestorOf(h, QWindow::IncludeTransients))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == modal && top->isVisible()) {
+                window = top;
+                break;
+            }
     QWindow* handle = window->windowHandle();
     if (OnScreen() && handle && !handle->isExposed()) {
         static AskWhenShown* asker = new AskWhenShown(qApp);

@@ -556,7 +556,10 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                     id = WindowIdOf(k.caption);
                     return !id.empty() && OtherProgram::FocusWindow() == id;
                 });
-                EXPECT_TRUE(shown) << "the dialog did not take the keyboard";
+                EXPECT_TRUE(shown) << "the dialog did not take the keyboard: " << OtherProgram::FocusWindow()
+                                   << " has it, the dialog is " << id << ", shown "
+                                   << (dialogForm(k.caption) != nullptr) << ", active "
+                                   << (dialogForm(k.caption) && dialogForm(k.caption)->Active());
                 // The query is a dialog of one size: the server has it as smallest and
                 // largest, with no resizing offered.
                 if (TCustomForm* f = dialogForm(k.caption); shown && f && !w.leave && w.close == PressEscape) {
