@@ -499,9 +499,9 @@ public:
 // activation answered after it is no focus move.
 QPointer<QWidget> gActivationDue;
 
-// A press on a window of the program while another program has the keyboard takes it back.
-// For a while after the keyboard went, the host still names the window that had it as its
-// focus window and asks for nothing when that window is pressed.
+// A press on a window of the program while another program has the keyboard takes it back,
+// also where the host, for a while after the keyboard went, still names the window that had
+// it as its focus window and asks for nothing when that window is pressed.
 class AskOnPress : public QObject {
 public:
     explicit AskOnPress(QObject* parent) : QObject(parent) {}
@@ -509,7 +509,14 @@ public:
     {
         if (e->type() != QEvent::MouseButtonPress || !o->isWindowType()) return false;
         auto* w = static_cast<QWindow*>(o);
-        if (w != QGuiApplication::focusWindow() || !w->isTopLevel() || !KeyboardOnAnotherProgram()) return false;
+        if (!w->isTopLevel() || !KeyboardOnAnotherProgram()) return false;
+        // Whether or not the host still names it its focus window; a tool tip takes no keyboard.
+        if (w != QGuiApplication::focusWindow() && (w->type() == Qt::ToolTip || (w->flags() & Qt::WindowDoesNotAcceptFocus)))
+            return false;
+        // A press on a window that a modal window blocks gives the modal window the keyboard.
+        if (QWindow* modal = QGuiApplication::modalWindow();
+            modal && w != modal && !modal->isAncestorOf(w, QWindow::IncludeTransients))
+            w = modal;
         // A press while a pop-up holds the pointer (a completion list of a host dialog) goes
         // to the pop-up, which cannot take the keyboard: the window with the focus asks.
         QWidget* popup = QApplication::activePopupWidget();
