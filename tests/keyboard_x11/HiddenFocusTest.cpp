@@ -180,8 +180,10 @@ TEST_P(HiddenFocus, ARefusedPageChangeKeepsTheTabsWithThePage)
         mask->OnExit = nullptr;
         // With nothing refusing, Ctrl+Tab and Ctrl+Shift+Tab turn the pages, wrapping.
         EXPECT_TRUE(Until([&] { return FindFocusedControl() && tabs->ContainsControl(FindFocusedControl()); }));
-        for (const auto& [keys, want] : std::vector<std::pair<std::string, int>>{
+        for (const auto& step : std::vector<std::pair<std::string, int>>{
                  {"ctrl+Tab", 2}, {"ctrl+Tab", 0}, {"ctrl+shift+Tab", 2}, {"ctrl+shift+Tab", 1}}) {
+            const std::string& keys = step.first;
+            const int want = step.second;
             SCOPED_TRACE(keys + " to " + std::to_string(want));
             ASSERT_TRUE(Keys({keys}));
             EXPECT_TRUE(Until([&] { return kind.active() == want && tabs->TabIndex() == want; }))

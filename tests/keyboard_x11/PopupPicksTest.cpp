@@ -225,7 +225,9 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     for (const Selector& sel : selectors) {
         std::vector<std::pair<Way, Comeback>> ways = {{ByMouse, ByClick}, {ByEscape, ByClick}, {BySecondPress, ByClick}};
         for (Comeback how : Comebacks(GetParam())) ways.emplace_back(ByAnotherProgram, how);
-        for (const auto& [way, how] : ways) {
+        for (const auto& wayAndHow : ways) {
+            const Way way = wayAndHow.first;
+            const Comeback how = wayAndHow.second;
             SCOPED_TRACE(std::string(sel.name) + ", " + kWayNames[way] +
                          (way == ByAnotherProgram ? std::string(", back by ") + kComebackNames[how] : ""));
             typed += "a";
@@ -321,7 +323,9 @@ TEST_P(PopupPicks, TheOtherDropDownsLeaveTheKeysInTheirControl)
         ASSERT_TRUE(Until([&] { return p.focused(); }));
         std::vector<std::pair<Way, Comeback>> ways = {{ByMouse, ByClick}, {ByKeys, ByClick}, {ByEscape, ByClick}};
         for (Comeback how : Comebacks(GetParam())) ways.emplace_back(ByAnotherProgram, how);
-        for (const auto& [way, how] : ways) {
+        for (const auto& wayAndHow : ways) {
+            const Way way = wayAndHow.first;
+            const Comeback how = wayAndHow.second;
             SCOPED_TRACE(std::string(p.name) + ", " + kWayNames[way] +
                          (way == ByAnotherProgram ? std::string(", back by ") + kComebackNames[how] : ""));
             p.open();
