@@ -190,36 +190,27 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     ASSERT_TRUE(Click(field->ClientToScreen(Point(30, 12))));
     ASSERT_TRUE(Until([&] { return field->Focused(); }));
     ASSERT_EQ(enters, 1);
+    // The middle of a rectangle of an open drop-down's panel, on the screen.
+    auto onScreen = [](TControl* panel, const TRect& r) {
+        return panel->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    // A point on item i of a selector's item panel.
+    auto item = [&](flat::TExCustomSelector* s, int i) {
+        return [=] {
+            auto* p = dynamic_cast<flat::TExSelectorPanel*>(s->Panel());
+            return onScreen(p, p->Items().Items(i)->ItemRect);
+        };
+    };
     struct Selector {
         const char* name;
         flat::TExCustomSelector* s;
         std::function<TPoint()> item;  // a point on an item of the open drop-down
     };
     const std::vector<Selector> selectors = {
-        {"pen style", pen,
-         [&] {
-             auto* p = dynamic_cast<flat::TExSelectorPanel*>(pen->Panel());
-             const TRect r = p->Items().Items(2)->ItemRect;
-             return p->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-         }},
-        {"colour", colour,
-         [&] {
-             auto* p = dynamic_cast<flat::TExSelectorPanel*>(colour->Panel());
-             const TRect r = p->Items().Items(5)->ItemRect;
-             return p->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-         }},
-        {"brush style", brush,
-         [&] {
-             auto* p = dynamic_cast<flat::TExSelectorPanel*>(brush->Panel());
-             const TRect r = p->Items().Items(1)->ItemRect;
-             return p->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-         }},
-        {"table", table,
-         [&] {
-             flat::TExTableSelectorPanel* p = table->TablePanel();
-             const TRect r = p->CellRect(1, 1);
-             return p->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-         }},
+        {"pen style", pen, item(pen, 2)},
+        {"colour", colour, item(colour, 5)},
+        {"brush style", brush, item(brush, 1)},
+        {"table", table, [&] { return onScreen(table->TablePanel(), table->TablePanel()->CellRect(1, 1)); }},
     };
     std::string typed;
     for (const Selector& sel : selectors) {
