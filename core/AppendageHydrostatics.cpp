@@ -46,7 +46,10 @@ struct FramePair {
 
 // Where the strips of one pair end: the volume strip runs from (y0, va) to (y1, vb), split
 // at ySplit when an end lies wholly under water; the waterplane strip runs from (wy0, wa)
-// to (wy1, wb).
+// to (wy1, wb). With whole set, the whole section counts between wholeY0 and wholeY1, its
+// area a quadratic in Y whose second derivative is 2 x bend, and straight the area the
+// straight line between the frames' areas gives at ySplit; dry is the part of the section
+// left out at the other end of the volume strip, plain the pair's volume by the plain rule.
 struct StripEnds {
     double y0, y1;
     const ImmersedSection* va;
@@ -56,6 +59,32 @@ struct StripEnds {
     double wy0, wy1;
     const ImmersedSection* wa;
     const ImmersedSection* wb;
+    bool whole = false;
+    double wholeY0 = 0, wholeY1 = 0, bend = 0, straight = 0, dry = 0, plain = 0;
+};
+
+// The full sections of a straight loft between two frames: each frame's fullness (its area
+// over that of its bounding rectangle) kept, the rectangles' widths and depths lofted
+// linearly. The area at t (0 at the first frame, 1 at the second) is then
+// (1 - t)^2 A0 + 2 t (1 - t) M + t^2 A1, exact between rectangles; a frame shrinking in
+// both width and depth loses area with the square of its size, not linearly.
+struct Loft {
+    double a0, a1, mixed;
+
+    Loft(const Section& f0, double area0, const Section& f1, double area1) : a0(area0), a1(area1)
+    {
+        const double w0 = f0.GetMaxX() - f0.GetMinX(), h0 = f0.GetMaxZ() - f0.GetMinZ();
+        const double w1 = f1.GetMaxX() - f1.GetMinX(), h1 = f1.GetMaxZ() - f1.GetMinZ();
+        const double c0 = w0 * h0 > 0 ? area0 / (w0 * h0) : 0;
+        const double c1 = w1 * h1 > 0 ? area1 / (w1 * h1) : 0;
+        // Where one grows as the other shrinks the straight line between the areas stands,
+        // as between two frames wholly under water.
+        mixed = std::min((c0 * w0 * h1 + c1 * w1 * h0) * 0.5, (area0 + area1) * 0.5);
+    }
+    double Area(double t) const { return (1 - t) * (1 - t) * a0 + 2 * t * (1 - t) * mixed + t * t * a1; }
+    double Straight(double t) const { return (1 - t) * a0 + t * a1; }
+    // Half the second derivative of the area along Y over a pair of this length.
+    double Bend(double length) const { return length > 0 ? (a0 + a1 - 2 * mixed) / (length * length) : 0; }
 };
 
 class Integrator {
@@ -76,9 +105,10 @@ private:
     bool FindEnds(const FramePair& p, StripEnds& e);
     void EndAtWaterline(const FramePair& p, int end, StripEnds& e);
     void ThroughPair(const FramePair& p, int wet, StripEnds& e);
+    static void Whole(const FramePair& p, const Loft& loft, double y0, double y1, double t, StripEnds& e);
     void WidenY(const StripEnds& e);
     void AddStrips(const StripEnds& e, bool first, bool last);
-    void AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b);
+    void AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower = 0);
     void AddPoint(double y, double area);
     void AddWaterplane(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b);
     void WidenX(const ImmersedSection& rec);
@@ -106,12 +136,13 @@ void Integrator::AddPoint(double y, double area)
     (void)r_.areaCurves.finalCurve.Insert(y, area);
 }
 
-// Volume, centres of buoyancy and the curve point of one strip between two cuts.
-void Integrator::AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b)
+// Volume, centres of buoyancy and the curve point of one strip between two cuts, its mean
+// area lowered by the given amount.
+void Integrator::AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower)
 {
     const double dy = y1 - y0;
     const double ym = (y1 + y0) * 0.5;
-    const double mean = (a.area + b.area) * 0.5;
+    const double mean = std::max(0.0, (a.area + b.area) * 0.5 - lower);
     AddPoint(ym, mean);
     const double v = mean * dy;
     double zs = 0, xs = 0;
@@ -158,15 +189,16 @@ void Integrator::WidenX(const ImmersedSection& rec)
     xSeen_ = true;
 }
 
-// A cut of the full section at position t (0 at the first record, 1 at the second) between
-// two full cuts: area and area moments taken linearly, as the strip rule takes them.
-ImmersedSection FullSectionBetween(const ImmersedSection& a, const ImmersedSection& b, double t)
+// The full section at position t between two full cuts: the loft's area; its centre from
+// the area moments taken linearly, as the strip rule takes them.
+ImmersedSection FullSectionBetween(const ImmersedSection& a, const ImmersedSection& b, const Loft& loft, double t)
 {
     ImmersedSection m;
-    m.area = a.area * (1 - t) + b.area * t;
-    if (m.area > 0) {
-        m.centroidZ = (a.centroidZ * a.area * (1 - t) + b.centroidZ * b.area * t) / m.area;
-        m.centroidX = (a.centroidX * a.area * (1 - t) + b.centroidX * b.area * t) / m.area;
+    m.area = std::max(0.0, loft.Area(t));
+    const double weight = a.area * (1 - t) + b.area * t;
+    if (m.area > 0 && weight > 0) {
+        m.centroidZ = (a.centroidZ * a.area * (1 - t) + b.centroidZ * b.area * t) / weight;
+        m.centroidX = (a.centroidX * a.area * (1 - t) + b.centroidX * b.area * t) / weight;
     }
     return m;
 }
@@ -209,17 +241,31 @@ void Integrator::EndAtWaterline(const FramePair& p, int end, StripEnds& e)
         // Under water up to yx the whole section counts; the waterplane ends at
         // yx with the breadth just below the frame's top.
         Cut(fe, te - kSliver, sliver_);
+        Cut(fo, to + 1, full_);
+        const Loft loft = end == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
+        const double t = (yx - p.y0) / (p.y1 - p.y0);
+        Whole(p, loft, end == 0 ? p.y0 : yx, end == 0 ? yx : p.y1, t, e);
+        e.dry = std::max(0.0, full_.area - (end == 0 ? p.b.area : p.a.area));
         // At a frame the plain pair already holds the full section there.
         if (yx > p.y0 && yx < p.y1) {
-            Cut(fo, to + 1, full_);
-            const double t = (yx - p.y0) / (p.y1 - p.y0);
-            between_ = end == 0 ? FullSectionBetween(p.a, full_, t) : FullSectionBetween(full_, p.b, t);
+            between_ = end == 0 ? FullSectionBetween(p.a, full_, loft, t) : FullSectionBetween(full_, p.b, loft, t);
             e.split = true;
             e.ySplit = yx;
         }
         we = &sliver_;
         wye = yx;
     }
+}
+
+// The whole section counts from y0 to y1 of the pair, the straight line's area taken at t.
+void Integrator::Whole(const FramePair& p, const Loft& loft, double y0, double y1, double t, StripEnds& e)
+{
+    e.whole = true;
+    e.wholeY0 = y0;
+    e.wholeY1 = y1;
+    e.bend = loft.Bend(p.y1 - p.y0);
+    e.straight = loft.Straight(t);
+    e.plain = (p.a.area + p.b.area) * 0.5 * (p.y1 - p.y0);
 }
 
 // Neither frame pierces the waterline: one (wet) lies wholly under water, the other is
@@ -236,7 +282,10 @@ void Integrator::ThroughPair(const FramePair& p, int wet, StripEnds& e)
     keelSliver_.area = 0;
     Cut(fd, (wet == 0 ? p.t1 : p.t0) + 1, full_);
     const double t = p.y1 > p.y0 ? (yt - p.y0) / (p.y1 - p.y0) : 0;
-    between_ = wet == 0 ? FullSectionBetween(p.a, full_, t) : FullSectionBetween(full_, p.b, t);
+    const Loft loft = wet == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
+    between_ = wet == 0 ? FullSectionBetween(p.a, full_, loft, t) : FullSectionBetween(full_, p.b, loft, t);
+    Whole(p, loft, wet == 0 ? p.y0 : yt, wet == 0 ? yt : p.y1, t, e);
+    e.dry = p.y1 > p.y0 ? loft.Area((yk - p.y0) / (p.y1 - p.y0)) : 0;  // all of it, at the keel line
     if (wet == 0) {
         e.vb = e.wb = &keelSliver_;
         e.y1 = e.wy1 = yk;
@@ -326,15 +375,46 @@ void Integrator::WidenY(const StripEnds& e)
 }
 
 // The volume strips of one pair; the curves' end points at the first and last pair.
+// Strips are straight between their cuts. Where the whole section counts, its area curves,
+// and the strip takes the mean under that curve; at the other end the part of the section
+// left out tapers to nothing along the same curve, as far as it stays above zero. That
+// loft never holds more than the straight line between the areas gives; it is raised to the
+// plain pair where it lies below it, but never above the straight line's volume. So
+// counting the whole section adds only what the plain pair misses, pinching the body adds
+// no volume, and a frame that shrinks to nothing tends to what the plain pair gives.
 void Integrator::AddStrips(const StripEnds& e, bool first, bool last)
 {
-    if (e.split) {
-        AddStrip(e.y0, e.ySplit, *e.va, between_);
-        AddStrip(e.ySplit, e.y1, between_, *e.vb);
-        AddPoint(e.ySplit, between_.area);
-    } else {
-        AddStrip(e.y0, e.y1, *e.va, *e.vb);
+    const bool split = e.split;
+    const double ys[3] = {e.y0, split ? e.ySplit : e.y1, e.y1};
+    const ImmersedSection* cuts[3] = {e.va, split ? &between_ : e.vb, e.vb};
+    const int strips = split ? 2 : 1;
+    double lower[2] = {0, 0};
+    if (e.whole) {
+        double loft = 0, straight = 0;
+        for (int k = 0; k < strips; ++k) {
+            const double dy = ys[k + 1] - ys[k];
+            if (!(dy > 0))
+                continue;
+            if (ys[k] >= e.wholeY0 && ys[k + 1] <= e.wholeY1) {
+                lower[k] = e.bend * dy * dy / 6;
+            } else {
+                const double taper = std::min(e.bend, e.dry / (dy * dy));
+                lower[k] = (e.bend - taper) * dy * dy / 6;
+            }
+            loft += std::max(0.0, (cuts[k]->area + cuts[k + 1]->area) * 0.5 - lower[k]) * dy;
+            const double a = split && k == 1 ? e.straight : cuts[k]->area;
+            const double b = split && k == 0 ? e.straight : cuts[k + 1]->area;
+            straight += (a + b) * 0.5 * dy;
+        }
+        const double kept = std::min(straight, std::max(e.plain, loft));
+        if (e.y1 > e.y0)
+            for (double& l : lower)
+                l -= (kept - loft) / (e.y1 - e.y0);
     }
+    for (int k = 0; k < strips; ++k)
+        AddStrip(ys[k], ys[k + 1], *cuts[k], *cuts[k + 1], lower[k]);
+    if (split)
+        AddPoint(e.ySplit, between_.area);
     if (first)
         AddPoint(e.y0 + kCurveEnd, e.va->area);
     if (last)

@@ -469,6 +469,8 @@ public:
     void CMHitTest(TMessage& m) override;
     virtual void WMSetFocus(TWMSetFocus& m);
     virtual void WMKillFocus(TWMKillFocus& m);
+    // The children are laid out in the new size before the control's resize is handled.
+    void WMSize(TWMSize& m) override;
     // Where a pop-up menu opened by Shift+F10 or the Menu key shows, in client
     // coordinates: below the focused item (the base: the middle of the client area).
     virtual TPoint KeyboardMenuPoint();

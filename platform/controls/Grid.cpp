@@ -427,6 +427,18 @@ void TCustomGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show)
     else InvalidateEditor();
 }
 
+void TCustomGrid::PlaceCurrent(int ACol, int ARow)
+{
+    if (ACol < 0 || ARow < 0 || ACol >= colCount_ || ARow >= rowCount_)
+        throw EInvalidGridOperation("Grid index out of range");
+    const TGridRect old = Selection();
+    current_ = anchor_ = {ACol, ARow};
+    ClampInView();
+    InvalidateSelection(old);
+    InvalidateSelection(Selection());
+    InvalidateEditor();
+}
+
 void TCustomGrid::ClampInView()
 {
     if (!HandleAllocated()) return;

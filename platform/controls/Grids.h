@@ -233,6 +233,9 @@ protected:
     void SetGridState(TGridState s) { gridState_ = s; }
     // Moves the current cell (asking SelectCell), the anchor too unless extending.
     void FocusCell(int ACol, int ARow, bool MoveAnchor);
+    // Puts the current cell (and the anchor) on a cell without asking SelectCell; a shown
+    // editor goes along with its text.
+    void PlaceCurrent(int ACol, int ARow);
     // Scrolls so that the current cell is in view.
     void ClampInView();
     // The bars' range (positions 0..127 over the scrolling cells) and position; a derived

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -106,6 +107,9 @@ Word MapKey(const QKeyEvent* e)
 struct EventShift : TInputScope {
     explicit EventShift(Qt::KeyboardModifiers m, Qt::MouseButtons b = {}) : TInputScope(HeldFlags(m, b)) {}
 };
+
+// Handles the messages posted so far, before the keyboard input that follows them.
+void DeliverPostedMessages();
 
 }  // namespace
 
@@ -231,8 +235,42 @@ protected:
         WPARAM w = MakeWParam(int(MouseKeys(e->buttons(), e->modifiers())), delta);
         Guarded([&] { owner_->Perform(WM_MOUSEWHEEL, w, MakeLParam(g.x(), g.y())); });
     }
+    // A key or character a control posted while handling an earlier key goes before the
+    // keyboard input that follows, so keys typed ahead while the program was busy arrive
+    // in the order typed. True when the input is still this window's to handle; when a
+    // posted message moved the focus away, the input goes on to the new focus.
+    bool PostedFirst(QEvent* e)
+    {
+        QPointer<QWidget> self(this);
+        QWidget* before = QApplication::focusWidget();
+        DeliverPostedMessages();
+        if (!self || !gLive.count(owner_)) return false;
+        QWidget* after = QApplication::focusWidget();
+        if (before == this && after && after != this) {
+            QCoreApplication::sendEvent(after, e);
+            return false;
+        }
+        return true;
+    }
+    // The control the keyboard input goes to: this window's, unless the program's focus
+    // has gone to a control in another of its windows that the server has not given the
+    // keyboard yet (a pop-up editor or a dialog just shown): keys typed ahead go there, as
+    // they were typed after the focus moved. A pop-up of the focused control (its list)
+    // keeps its own keys.
+    TWinControl* KeyTarget() const
+    {
+        TWinControl* f = gFocused;
+        if (!f || f == owner_ || !gLive.count(f) || TopOf(f) == TopOf(owner_)) return owner_;
+        const QWidget* w = f->impl()->widget;
+        if (!w || !w->isVisible() || w->window()->isActiveWindow() || !window()->isActiveWindow()) return owner_;
+        for (TWinControl* o = OwningControl(TopOf(owner_)); o; o = OwningControl(o))
+            if (o == f) return owner_;
+        return f;
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
+        if (!PostedFirst(e)) return;
+        TWinControl* const to = KeyTarget();
         EventShift shift(e->modifiers());
         Word vk = MapKey(e);
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, true);
@@ -245,26 +283,28 @@ protected:
             Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
             return;
         }
-        if (vk) Guarded([&] { owner_->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
+        if (vk) Guarded([&] { to->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
         for (QChar qc : e->text()) {
-            if (!gLive.count(owner_)) return;
+            if (!gLive.count(to)) return;
             const char16_t u = qc.unicode();
             const char a = QStringToAnsi(QString(qc))[0];
-            const WPARAM code = a == '?' && u >= 256 && owner_->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
-            Guarded([&] { owner_->Perform(alt ? WM_SYSCHAR : WM_CHAR, code, data); });
+            const WPARAM code = a == '?' && u >= 256 && to->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
+            Guarded([&] { to->Perform(alt ? WM_SYSCHAR : WM_CHAR, code, data); });
         }
     }
     // The composed text arrives as typed characters, one after the other; the composition
     // itself is left to the input method's own window.
     void inputMethodEvent(QInputMethodEvent* e) override
     {
+        if (!PostedFirst(e)) return;
+        TWinControl* const to = KeyTarget();
         const QString commit = e->commitString();
         for (QChar qc : commit) {
-            if (!gLive.count(owner_)) return;
+            if (!gLive.count(to)) return;
             const char16_t u = qc.unicode();
             const char a = QStringToAnsi(QString(qc))[0];
-            const WPARAM code = a == '?' && u >= 256 && owner_->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
-            Guarded([&] { owner_->Perform(WM_CHAR, code, 0); });
+            const WPARAM code = a == '?' && u >= 256 && to->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
+            Guarded([&] { to->Perform(WM_CHAR, code, 0); });
         }
         e->accept();
     }
@@ -275,6 +315,7 @@ protected:
     }
     void keyReleaseEvent(QKeyEvent* e) override
     {
+        if (!PostedFirst(e)) return;
         EventShift shift(e->modifiers());
         Word vk = MapKey(e);
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, false);
@@ -283,7 +324,7 @@ protected:
             Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
             return;
         }
-        if (vk) Guarded([&] { owner_->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
+        if (vk) Guarded([&] { KeyTarget()->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
     }
     void focusInEvent(QFocusEvent* e) override
     {
@@ -683,6 +724,11 @@ public:
 };
 
 MessagePump* gPump = nullptr;
+
+void DeliverPostedMessages()
+{
+    if (gPump) QCoreApplication::sendPostedEvents(gPump, int(PostedMessage::Kind()));
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -230,9 +231,25 @@ void FreeSpent()
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
+// A menu window belongs to the window the menu opened from (for a pop-up menu, the one with
+// the keyboard then), so that a modal window does not block the menus of its own controls.
+void TieToHomeWindow(TMenuWindow* w)
+{
+    TWinControl* home = gLoop.home && gLive.count(gLoop.home) ? gLoop.home : nullptr;
+    QWidget* at = home ? HostWidget(home) : QApplication::activeWindow();
+    QWindow* parent = at ? at->window()->windowHandle() : nullptr;
+    if (!parent) parent = QGuiApplication::modalWindow();
+    w->HandleNeeded();
+    QWidget* own = HostWidget(w);
+    if (!parent || !own) return;
+    own->winId();
+    if (QWindow* h = own->windowHandle(); h && h != parent) h->setTransientParent(parent);
+}
+
 TMenuWindow* OpenWindow(TMenu* menu, TMenuItem* parent, int x, int y)
 {
     auto* w = new TMenuWindow(menu, parent);
+    TieToHomeWindow(w);
     w->Layout();
     const TSize s = w->NeededSize();
     if (x + s.cx > ScreenWidth()) x = std::max(0, ScreenWidth() - s.cx);

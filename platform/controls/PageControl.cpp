@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Exception.h"
+#include "base/ScopeGuard.h"
 #include "base/StringList.h"
 #include "platform/controls/ListBox.h"
 
@@ -179,6 +180,11 @@ void TPageControl::ChangeActivePage(TTabSheet* Page)
     // The focus leaves a page that hides.
     TWinControl* focused = FindFocusedControl();
     const bool focusInside = old && focused && (focused == old || old->ContainsControl(focused));
+    if (focusInside && focused != old && old->CanFocus()) {
+        // Left first: a control that refuses to be left (it raises) keeps its page and its tab.
+        base::ScopeFail back([&] { SetTabIndex(old->TabIndex()); });
+        old->SetFocus();
+    }
     activePage_ = Page;
     if (Page) {
         Page->BringToFront();

@@ -294,9 +294,41 @@ void TWinControl::SetBounds(int l, int t, int w, int h)
     }
 }
 
+void TWinControl::WMSize(TWMSize& m)
+{
+    Realign();
+    TControl::WMSize(m);
+}
+
+namespace {
+
+// The focus is in c (c or a control inside it), which can take it no more (hidden or
+// disabled): it moves, with the notices of a focus move, to the nearest tab stop holding c
+// (a grid for its in-place editor), else to the next control of the form, else the form.
+void MoveFocusOutOf(TWinControl* c)
+{
+    TWinControl* held = gFocused;
+    if (!held || !gLive.count(held) || !c->Parent() || c->Destroying() || dynamic_cast<TCustomForm*>(c) ||
+        (held != c && !c->ContainsControl(held)) || held->CanFocus())
+        return;
+    TCustomForm* form = GetParentForm(c);
+    if (!form || form->Destroying()) return;
+    for (TWinControl* p = c->Parent(); p && p != form; p = p->Parent())
+        if (p->TabStop() && p->CanFocus()) {
+            p->SetFocus();
+            return;
+        }
+    form->SelectNext(held, true, true);
+    if (gFocused == held && form->CanFocus()) form->SetFocus();
+}
+
+}  // namespace
+
 void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);
+    // Before the host's window goes: the host would drop the focus without a word.
+    if (!v) MoveFocusOutOf(this);
     if (impl_->widget) impl_->widget->setVisible(v);
     else if (v && (!Parent() || Parent()->HandleAllocated())) {
         CreateHandle();
@@ -307,6 +339,8 @@ void TWinControl::SetVisible(bool v)
 void TWinControl::SetEnabled(bool e)
 {
     TControl::SetEnabled(e);
+    // Before the host's window goes: the host would drop the focus without a word.
+    if (!e) MoveFocusOutOf(this);
     if (impl_->widget) impl_->widget->setEnabled(e);
 }
 
@@ -423,9 +457,15 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list)
 
 bool TWinControl::CanFocus() const
 {
-    for (const TControl* c = this; c; c = c->Parent())
+    const TControl* top = this;
+    for (const TControl* c = this; c; c = c->Parent()) {
         if (!c->Visible() || !c->Enabled()) return false;
-    return true;
+        top = c;
+    }
+    // A tool-tip window (a lookup list, a drop-down calendar) is never activated: the control
+    // that showed it keeps the focus and the keyboard.
+    const auto* w = dynamic_cast<const TWinControl*>(top);
+    return !w || (Qt::WindowFlags(w->TopLevelFlags()) & Qt::WindowType_Mask) != Qt::ToolTip;
 }
 
 namespace {
@@ -465,9 +505,9 @@ public:
 // activation answered after it is no focus move.
 QPointer<QWidget> gActivationDue;
 
-// A press on a window of the program while another program has the keyboard takes it back.
-// For a while after the keyboard went, the host still names the window that had it as its
-// focus window and asks for nothing when that window is pressed.
+// A press on a window of the program while another program has the keyboard takes it back,
+// also where the host, for a while after the keyboard went, still names the window that had
+// it as its focus window and asks for nothing when that window is pressed.
 class AskOnPress : public QObject {
 public:
     explicit AskOnPress(QObject* parent) : QObject(parent) {}
@@ -475,7 +515,14 @@ public:
     {
         if (e->type() != QEvent::MouseButtonPress || !o->isWindowType()) return false;
         auto* w = static_cast<QWindow*>(o);
-        if (w != QGuiApplication::focusWindow() || !w->isTopLevel() || !KeyboardOnAnotherProgram()) return false;
+        if (!w->isTopLevel() || !KeyboardOnAnotherProgram()) return false;
+        // Whether or not the host still names it its focus window; a tool tip takes no keyboard.
+        if (w != QGuiApplication::focusWindow() && (w->type() == Qt::ToolTip || (w->flags() & Qt::WindowDoesNotAcceptFocus)))
+            return false;
+        // A press on a window that a modal window blocks gives the modal window the keyboard.
+        if (QWindow* modal = QGuiApplication::modalWindow();
+            modal && w != modal && !modal->isAncestorOf(w, QWindow::IncludeTransients))
+            w = modal;
         // A press while a pop-up holds the pointer (a completion list of a host dialog) goes
         // to the pop-up, which cannot take the keyboard: the window with the focus asks.
         QWidget* popup = QApplication::activePopupWidget();
@@ -503,6 +550,16 @@ void WatchPressesForKeyboard()
 
 void RequestKeyboard(QWidget* window)
 {
+    // A window that a modal window blocks cannot have the keyboard: the modal window asks
+    // instead, so that a request made while the modal window is still on its way to the
+    // screen does not take its place.
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (QWindow* h = window->windowHandle(); modal && h && h != modal && !modal->isAncestorOf(h, QWindow::IncludeTransients))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == modal && top->isVisible()) {
+                window = top;
+                break;
+            }
     QWindow* handle = window->windowHandle();
     if (OnScreen() && handle && !handle->isExposed()) {
         static AskWhenShown* asker = new AskWhenShown(qApp);
@@ -979,16 +1036,16 @@ TWinControl* KeyTopOf(TWinControl* c)
 
 namespace {
 
-// A top-level window that a control made for itself (the control owns it), such as a drop-down
-// calculator: the control's own pop-up. Going there and back is not leaving the control.
+// A top-level window that a control of control's window made for itself (a control owns it),
+// such as a drop-down calculator or a selector's drop-down: a pop-up of that window. Going
+// there and back is not leaving the control that had the focus; only a control of the window
+// itself taking the focus is.
 bool InPopupOf(TWinControl* c, TWinControl* control)
 {
     if (!c || !control || !gLive.count(c) || !gLive.count(control)) return false;
     TWinControl* top = TopOf(c);
-    if (top == TopOf(control)) return false;
-    for (TComponent* o = top->Owner(); o; o = o->Owner())
-        if (o == control) return true;
-    return false;
+    if (top == TopOf(control) || !OwningControl(top)) return false;
+    return FormWindowOf(c) == FormWindowOf(control);
 }
 
 }  // namespace
@@ -1028,8 +1085,14 @@ void TWinControl::WMKillFocus(TWMKillFocus& m)
     }
     const bool toOwnPopup = InPopupOf(reinterpret_cast<TWinControl*>(m.WParam), this);
     if ((m.LParam == FOCUS_PROGRAM_SWITCH || toOwnPopup) && Parent() && !Parent()->ChildrenExitWithProgram()) {
+        TWinControl* other = LeftIn(FormWindowOf(this));
+        if (other && InPopupOf(this, other)) {
+            // A pop-up's control goes; the control the pop-up was opened over stays.
+            Perform(CM_EXIT);
+            return;
+        }
         // One such control in each window.
-        if (TWinControl* other = LeftIn(FormWindowOf(this))) std::erase(gLeftFocus, other);
+        if (other) std::erase(gLeftFocus, other);
         gLeftFocus.push_back(this);
         return;
     }

@@ -41,8 +41,9 @@ bool OffscreenPlatform() { return QGuiApplication::platformName() == QLatin1Stri
 bool gInProcessMessages = false;
 
 // Where the keyboard goes when an active window that is not modal hides or goes, as a window
-// manager gives it: to the window's owner (for a pop-up, the control that opened it), else
-// to the main window. Off screen no window server takes it away.
+// manager gives it: to the window's owner, else to the main window. For a pop-up (a window a
+// control owns) that is the control the owner's form has as its active one, which the pop-up
+// did not leave, else the owner itself. Off screen no window server takes it away.
 TWinControl* KeyboardHeir(TCustomForm* f)
 {
     QWidget* w = HostWidget(f);
@@ -52,7 +53,11 @@ TWinControl* KeyboardHeir(TCustomForm* f)
     // Hidden while its focus leaves for another window: the keyboard is already going there.
     if (gFocusGoingTo && gLive.count(gFocusGoingTo) && TopOf(gFocusGoingTo) != f) return nullptr;
     for (TComponent* o = f->Owner(); o && !o->Destroying(); o = o->Owner())
-        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && gLive.count(c) && c->Showing()) return c;
+        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && gLive.count(c) && c->Showing()) {
+            TCustomForm* form = dynamic_cast<TCustomForm*>(c) ? nullptr : GetParentForm(c);
+            TWinControl* active = form ? form->ActiveControl() : nullptr;
+            return active && gLive.count(active) && active->CanFocus() ? active : c;
+        }
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     return main && main != f && !main->Destroying() && main->Visible() ? main : nullptr;
 }

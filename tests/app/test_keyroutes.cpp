@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "XAppFixture.h"
+#include "base/StrUtils.h"
 #include "app/AboutForm.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
@@ -735,4 +736,47 @@ TEST_P(KeyRoutes, TheResultsStayReadableWithTheSplitterAtEitherEnd)
             pages->SetActivePageIndex(0);
         }
     }
+}
+
+// Up on the first offset row judges the typed offset once: a number is stored with no
+// message; text is refused with the message once and the editor stays on the cell.
+TEST_P(KeyRoutes, UpOnTheFirstOffsetRowJudgesTheValueOnce)
+{
+    ShowOffsets(2);
+    app::TOffsetGrid* grid = main->OffsetGrid;
+    const int first = grid->FixedRows();
+    int judged = 0;
+    const auto judge = grid->OnCellValidate;
+    grid->OnCellValidate = [&](TObject* s, int c, int r, std::string& v, bool& ok) {
+        ++judged;
+        judge(s, c, r, v, ok);
+    };
+    auto editing = [&](const std::string& text) {
+        return grid->InplaceEditor() && grid->InplaceEditor()->Visible() && grid->InplaceEditor()->Text() == text;
+    };
+    grid->SetRow(first + 1);
+    const TRect cell = grid->CellRect(1, first);
+    ASSERT_TRUE(Click(grid->ClientToScreen(Point(cell.Left + 10, cell.Top + 8))));
+    ASSERT_TRUE(Until([&] { return grid->Focused() && grid->Row() == first && grid->Col() == 1; }));
+    ASSERT_TRUE(Type("0.5"));
+    ASSERT_TRUE(Until([&] { return editing("0.5"); }));
+    ASSERT_TRUE(Keys({"Up"}));
+    EXPECT_TRUE(Until([&] { return judged == 1 && !grid->EditorMode(); }));
+    EXPECT_EQ(judged, 1);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(grid->Row(), first);
+    EXPECT_DOUBLE_EQ(base::StrToFloat(grid->Cells(1, first)), 0.5);
+    const std::string kept = grid->Cells(1, first);
+    ASSERT_TRUE(Until([&] { return grid->Focused(); }));
+    ASSERT_TRUE(Type("abc"));
+    ASSERT_TRUE(Until([&] { return editing("abc"); }));
+    ASSERT_TRUE(Keys({"Up"}));
+    EXPECT_TRUE(Until([&] { return boxes.size() == 1 && editing("abc") && grid->InplaceEditor()->Focused(); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{"You must enter valid decimal numbers."});
+    EXPECT_EQ(judged, 2);
+    EXPECT_EQ(grid->Cells(1, first), kept);
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return grid->Focused() && !grid->EditActive(); }));
+    EXPECT_EQ(grid->Cells(1, first), kept);
+    EXPECT_EQ(judged, 2);
 }

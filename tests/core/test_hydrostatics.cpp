@@ -593,6 +593,63 @@ TEST(AppendageHydrostatics, AddedFrameInsideTheWigleyAddsNoVolume)
     EXPECT_NEAR(r.volume, 36.71, 0.005);
 }
 
+// A frame wholly under water at Y = 5 between the two 2 m boxes, which pierce the
+// waterline: small triangles at the keel and rectangles. The exact loft blends each box
+// offset with the frame's matching offset (the triangle's apex taken twice, against both
+// top corners of the box) and cuts the blended frame at the waterline. The result lies
+// between the loft and the plain pair, and as the triangle shrinks it tends to the point
+// frame's result.
+TEST(AppendageHydrostatics, SmallFrameUnderWaterLiesBetweenTheLoftAndThePlainPair)
+{
+    auto triangle = [](double e) { return Offsets{{-e, 0}, {e, 0}, {0, e}, {0, e}}; };
+    struct Row {
+        const char* name;
+        Offsets offsets;  // four, matched to the box's corners
+        double area;
+    };
+    const Row rows[] = {
+        {"triangle 0.02 x 0.01", triangle(0.01), 1e-4},
+        {"triangle 0.002 x 0.001", triangle(0.001), 1e-6},
+        {"rectangle 0.5 x 0.2 at the keel", BoxOffsets(-0.25, 0.25, 0, 0.2), 0.1},
+        {"rectangle 1.6 x 0.1 at the keel", BoxOffsets(-0.8, 0.8, 0, 0.1), 0.16},
+        {"rectangle 0.2 x 0.8 at the keel", BoxOffsets(-0.1, 0.1, 0, 0.8), 0.16},
+        {"rectangle 0.5 x 0.4 off the centre", BoxOffsets(0.3, 0.8, 0, 0.4), 0.2},
+    };
+    const Offsets box = BoxOffsets(-1, 1, 0, 2);
+    auto boxArea = [](double d) { return 2 * std::clamp(d, 0.0, 2.0); };
+    const Appendage point = Body({MakeFrame(0, box), MakeFrame(5, {{0, 0}}), MakeFrame(10, box)});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Offsets own = row.offsets;
+        if (own[2] == own[3])
+            own.pop_back();
+        const Appendage body = Body({MakeFrame(0, box), MakeFrame(5, own), MakeFrame(10, box)});
+        for (double d : {0.5, 1.0, 1.5}) {
+            SCOPED_TRACE(d);
+            const int n = 4000;
+            double loft = 0;
+            for (int k = 0; k < n; ++k) {
+                const double s = (k + 0.5) / n;  // 0 at the frame, 1 at a box
+                Offsets blend;
+                for (std::size_t c = 0; c < box.size(); ++c)
+                    blend.push_back({row.offsets[c].first + s * (box[c].first - row.offsets[c].first),
+                                     row.offsets[c].second + s * (box[c].second - row.offsets[c].second)});
+                loft += Cut(MakeFrame(0, blend), d).area;
+            }
+            loft *= 2 * 5.0 / n;
+            const double plain = 2 * 5 * (boxArea(d) + row.area) / 2;
+            HydroData r, p;
+            ASSERT_TRUE(body.GetHydroStatics(d, 0, r));
+            ASSERT_TRUE(point.GetHydroStatics(d, 0, p));
+            EXPECT_LE(r.volume, std::max(loft, plain) + 1e-6) << "loft " << loft << " plain " << plain;
+            EXPECT_GE(r.volume, std::min(loft, plain) - 1e-6) << "loft " << loft << " plain " << plain;
+            if (row.area < 1e-3) {
+                EXPECT_NEAR(r.volume, p.volume, 200 * row.area) << "the point frame's";
+            }
+        }
+    }
+}
+
 TEST(AppendageHydrostatics, OneFrameLeavesTheRecordAlone)
 {
     const Appendage one = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2))});
@@ -741,5 +798,59 @@ TEST(ClipAtWaterline, CutWithoutTheOutlineMatchesTheOutline)
         }
         for (double zk : zs)
             EXPECT_LE(zk, z);
+    }
+}
+
+// Draught by draught the volume of a body pinched by a small frame, under water or dry,
+// rises without a jump: no more than the largest waterplane (2.4 m by 10) times the step.
+TEST(AppendageHydrostatics, PinchedBodyVolumeRisesWithoutAJump)
+{
+    const Offsets box = BoxOffsets(-1, 1, 0, 2);
+    const std::vector<std::pair<const char*, std::vector<Section>>> bodies = {
+        {"triangle at the keel", {MakeFrame(0, box), MakeFrame(5, {{-0.01, 0}, {0.01, 0}, {0, 0.01}}), MakeFrame(10, box)}},
+        {"rectangle at the keel", {MakeFrame(0, box), MakeFrame(5, BoxOffsets(-0.25, 0.25, 0, 0.2)), MakeFrame(10, box)}},
+        {"triangle high up, dry", {MakeFrame(0, box), MakeFrame(10, {{-0.01, 3}, {0.01, 3}, {0, 3.01}})}},
+        {"rectangle high up, dry", {MakeFrame(0, box), MakeFrame(10, BoxOffsets(-0.25, 0.25, 2.5, 2.7))}},
+        {"rectangle at the keel, the box high up", {MakeFrame(0, BoxOffsets(-0.25, 0.25, 0, 0.2)), MakeFrame(10, BoxOffsets(-1, 1, 1, 3))}},
+        {"box at the keel, a deeper one high up", {MakeFrame(0, BoxOffsets(-1, 1, 0, 1.9)), MakeFrame(10, BoxOffsets(-1.2, 1.2, 2, 4))}},
+    };
+    const double step = 0.001;
+    for (const auto& [name, frames] : bodies) {
+        SCOPED_TRACE(name);
+        const Appendage body = Body(frames);
+        double last = 0;
+        for (double d = -0.5; d < 3.5; d += step) {
+            HydroData h;
+            ASSERT_TRUE(body.GetHydroStatics(d, 0, h));
+            ASSERT_GE(h.volume, last - 1e-9) << d;
+            ASSERT_LE(h.volume, last + 24 * step * 1.01) << d;
+            last = h.volume;
+        }
+    }
+}
+
+// The box pinched at Y = 5 by a point or a tiny triangle at the keel stays symmetric about
+// Y = 5; as the end frame of a 10 m body either lies between the loft and the plain pair.
+TEST(AppendageHydrostatics, PinchAtTheKeelInsideAndAtTheEnd)
+{
+    const Offsets box = BoxOffsets(-1, 1, 0, 2);
+    const std::pair<const char*, Offsets> pinches[] = {{"point", {{0, 0}}},
+                                                        {"tiny triangle", {{-0.01, 0}, {0.01, 0}, {0, 0.01}}}};
+    const double loft[][2] = {{0.5, 4.896}, {1, 9.167}, {1.5, 12.188}};  // from the point, rounded down
+    for (const auto& [name, offsets] : pinches) {
+        SCOPED_TRACE(name);
+        const Appendage inside = Body({MakeFrame(0, box), MakeFrame(5, offsets), MakeFrame(10, box)});
+        HydroData r;
+        ASSERT_TRUE(inside.GetHydroStatics(1, 0, r));
+        EXPECT_NEAR(r.LCB, 5, 1e-9);
+        EXPECT_NEAR(r.TCB, 0, 1e-9);
+        EXPECT_NEAR(r.LCF, 5, 1e-9);
+        const Appendage atEnd = Body({MakeFrame(0, offsets), MakeFrame(10, box)});
+        for (const auto& [d, low] : loft) {
+            HydroData e;
+            ASSERT_TRUE(atEnd.GetHydroStatics(d, 0, e));
+            EXPECT_GE(e.volume, low) << d;
+            EXPECT_LE(e.volume, 10 * d + 5e-4 + 1e-12) << d;  // the plain pair, with the triangle's area
+        }
     }
 }

@@ -39,18 +39,14 @@ using namespace xinput;
 
 namespace {
 
-class Activation : public ::testing::Test, public WithOrWithoutWindowManager {
+class Activation : public FormCase {
 protected:
+    Activation() : FormCase("activation", Rect(100, 100, 560, 440)) {}
     void SetUp() override
     {
-        StartWindowManager();
+        FormCase::SetUp();
         if (HasFatalFailure()) return;
-        EnsurePlatform();
-        Application->ProcessMessages();
         base::SetDecimalSeparator('.');
-        form = Construct<TForm>(Application);
-        form->SetBounds(100, 100, 460, 340);
-        form->SetCaption("activation");
         boxes = 0;
         SetMessageBoxHook([this](const TMessageBoxRequest&) {
             ++boxes;
@@ -61,14 +57,7 @@ protected:
     {
         CloseMenus();
         SetMessageBoxHook({});
-        form->Free();
-        Application->ProcessMessages();
-        StopWindowManager();
-    }
-    void ShowForm()
-    {
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        FormCase::TearDown();
     }
     template <class T> T* Add(int l, int t, int w, int h)
     {
@@ -110,10 +99,10 @@ protected:
     TPoint Middle(TControl* c) { return c->ClientToScreen(Point(c->Width() / 2, c->Height() / 2)); }
     // A blank part of the form: no control there.
     TPoint Blank() { return form->ClientToScreen(Point(form->ClientWidth() - 20, form->ClientHeight() - 20)); }
-    // The user comes back with a click on the form's blank part.
-    void Back()
+    // The user comes back, with a click on the form's blank part unless how says otherwise.
+    void Back(Comeback how = ByClick)
     {
-        ASSERT_TRUE(Click(Blank()));
+        ASSERT_TRUE(ComeBack(how, GetParam(), program, WindowIdOf("activation"), [&] { return Click(Blank()); }));
         ASSERT_TRUE(Until([&] { return form->Active(); }));
     }
     // The server's keyboard is on the window captioned caption.
@@ -126,7 +115,6 @@ protected:
     }
 
     OtherProgram program;
-    TForm* form = nullptr;
     int boxes = 0;
     std::vector<std::string> chosen;
     TMenuItem *file = nullptr, *newItem = nullptr, *calc = nullptr, *hydro = nullptr;
@@ -257,8 +245,9 @@ TEST_P(Activation, LeavingTheProgramIsNotLeavingTheField)
         bool byTab;  // left for the next control by Tab, else by a click on it
     };
     for (const Case c : {Case{"mask edit, click", false, false}, Case{"mask edit, Tab", false, true},
-                         Case{"typed mask edit, click", true, false}, Case{"typed mask edit, Tab", true, true}}) {
-        SCOPED_TRACE(c.name);
+                         Case{"typed mask edit, click", true, false}, Case{"typed mask edit, Tab", true, true}})
+    for (const Comeback how : Comebacks(GetParam())) {
+        SCOPED_TRACE(std::string(c.name) + ", back by " + kComebackNames[how]);
         TMaskEdit* mask = nullptr;
         if (c.typed) {
             auto* typed = Add<edit::TExMaskEdit>(20, 20, 120, 24);
@@ -301,7 +290,7 @@ TEST_P(Activation, LeavingTheProgramIsNotLeavingTheField)
         EXPECT_EQ(exits, 0);
         EXPECT_EQ(form->ActiveControl(), mask);
         EXPECT_EQ(mask->EditText(), "12-__");
-        Back();
+        Back(how);
         EXPECT_TRUE(Until([&] { return mask->Focused(); }));
         EXPECT_EQ(enters, 1);
         EXPECT_EQ(exits, 0);
@@ -372,7 +361,7 @@ int AnsweredWithReturn(const TMessageBoxRequest& request, bool& stuck)
 {
     const pid_t user = UserAt(request.Caption, "xdotool key Return");
     TTimer guard(nullptr);
-    guard.SetInterval(15000);
+    guard.SetInterval(60000);
     guard.SetOnTimer([&stuck](TObject*) {
         stuck = true;
         KeyToNextMessageBox(VK_RETURN);
@@ -384,6 +373,22 @@ int AnsweredWithReturn(const TMessageBoxRequest& request, bool& stuck)
     Pump([] { return true; }, user, 30);
     return answer;
 }
+
+// The message boxes shown while it lives, on the display, each answered with Return; their
+// texts are kept.
+struct RealBoxes {
+    RealBoxes()
+    {
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) {
+            texts.push_back(r.Text);
+            return AnsweredWithReturn(r, stuck);
+        });
+    }
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+    std::vector<std::string> texts;
+    bool stuck = false;
+};
 
 }  // namespace
 
@@ -400,14 +405,7 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
     int exits = 0, enters = 0;
     mask->OnExit = [&](TObject*) { ++exits; };
     for (auto* e : {range, next}) e->OnEnter = [&](TObject*) { ++enters; };
-    struct Shown {
-        std::vector<std::string> texts;
-        bool stuck = false;
-    } shown;
-    SetMessageBoxHook([all = &shown](const TMessageBoxRequest& r) {
-        all->texts.push_back(r.Text);
-        return AnsweredWithReturn(r, all->stuck);
-    });
+    RealBoxes shown;
     ShowForm();
     mask->SetFocus();
     ASSERT_TRUE(Until([&] { return mask->Focused(); }));
@@ -444,6 +442,74 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
     EXPECT_TRUE(shown.texts.empty());
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(enters, 1);
+}
+
+// The refusal against a button and a check box, with the real message box that the user
+// answers with Return: the press that the refusal stopped clicks nothing (the button is not
+// clicked, the check box not checked), neither has an enter notice, and the mask edit keeps
+// the focus and the keyboard. Tab to the button is refused the same way.
+TEST_P(Activation, AnIncompleteMaskRefusesAButtonAndACheckBoxWithTheRealBox)
+{
+    auto* mask = Add<edit::TExMaskEdit>(20, 20, 120, 24);
+    mask->SetEditMask("00-00;1;_");
+    mask->AutoTab = false;
+    auto* button = Add<TButton>(20, 70, 100, 28);
+    button->SetCaption("Go");
+    auto* check = Add<TCheckBox>(20, 120, 140, 24);
+    check->SetCaption("Check");
+    int exits = 0, enters = 0, clicks = 0, checkClicks = 0;
+    mask->OnExit = [&](TObject*) { ++exits; };
+    button->OnEnter = [&](TObject*) { ++enters; };
+    check->OnEnter = [&](TObject*) { ++enters; };
+    button->OnClick = [&](TObject*) { ++clicks; };
+    check->OnClick = [&](TObject*) { ++checkClicks; };
+    RealBoxes shown;
+    ShowForm();
+    ASSERT_TRUE(Click(mask->ClientToScreen(Point(30, 12))));
+    ASSERT_TRUE(Until([&] { return mask->Focused(); }));
+    ASSERT_TRUE(Keys({"Home"}));
+    ASSERT_TRUE(Type("12"));
+    ASSERT_TRUE(Until([&] { return mask->EditText() == "12-__"; })) << mask->EditText();
+    for (const char* way : {"a click on the button", "a click on the check box", "Tab"}) {
+        SCOPED_TRACE(way);
+        shown.texts.clear();
+        if (std::string(way) == "Tab") {
+            ASSERT_TRUE(Keys({"Tab"}));
+        } else {
+            ASSERT_TRUE(Click(Middle(std::string(way) == "a click on the button" ? static_cast<TControl*>(button) : check)));
+        }
+        EXPECT_TRUE(Until([&] { return shown.texts.size() == 1; })) << "no message";
+        EXPECT_TRUE(KeyboardOn("activation"));
+        EXPECT_TRUE(Until([&] { return mask->Focused(); }));
+        // The pointer moves over the button and the check box after the box: still nothing.
+        ASSERT_TRUE(MoveTo(Middle(check)));
+        ASSERT_TRUE(MoveTo(Middle(button)));
+        ASSERT_TRUE(SyncWithServer());
+        Application->ProcessMessages();
+        EXPECT_EQ(shown.texts.size(), 1u);
+        EXPECT_FALSE(shown.stuck) << "a message box stayed";
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(checkClicks, 0);
+        EXPECT_FALSE(check->Checked());
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(enters, 0);
+        EXPECT_TRUE(mask->Focused());
+        EXPECT_EQ(mask->EditText(), "12-__");
+    }
+    // Completed, a click on the button leaves the edit and clicks it once.
+    ASSERT_TRUE(Type("34"));
+    ASSERT_TRUE(Until([&] { return mask->EditText() == "12-34"; })) << mask->EditText();
+    shown.texts.clear();
+    ASSERT_TRUE(Click(Middle(button)));
+    EXPECT_TRUE(Until([&] { return clicks == 1 && button->Focused(); }));
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(shown.texts.empty());
+    for (TWinControl* c : std::vector<TWinControl*>{mask, button, check}) {
+        c->OnEnter = nullptr;
+        c->OnExit = nullptr;
+    }
+    button->OnClick = nullptr;
+    check->OnClick = nullptr;
 }
 
 // Another window of the program taking the keyboard is not leaving the mask edit: its text is
@@ -527,8 +593,9 @@ TEST_P(Activation, ATypedEditKeepsItsTypingWhenTheProgramComesBack)
         bool wrong;            // out of range: shown in the error colours
     };
     for (const Case c : {Case{"a value in range", "0.7", "5", "0.75", "0.750", 4, false},
-                         Case{"a value out of range", "12", "", "12", "12.000", 2, true}}) {
-        SCOPED_TRACE(c.name);
+                         Case{"a value out of range", "12", "", "12", "12.000", 2, true}})
+    for (const Comeback how : Comebacks(GetParam())) {
+        SCOPED_TRACE(std::string(c.name) + ", back by " + kComebackNames[how]);
         auto* field = Add<edit::TExEdit>(20, 20, 140, 24);
         field->SetEditType(edit::etFloat);
         field->SetPrecision(3);
@@ -567,7 +634,7 @@ TEST_P(Activation, ATypedEditKeepsItsTypingWhenTheProgramComesBack)
         ASSERT_TRUE(program.TakeKeyboard(GetParam()));
         ASSERT_TRUE(Until([&] { return !form->Active(); }));
         EXPECT_TRUE(Until([&] { return program.HasKeyboard(); }));
-        Back();
+        Back(how);
         ASSERT_TRUE(Until([&] { return field->Focused(); }));
         EXPECT_TRUE(KeyboardOn("activation"));
         EXPECT_EQ(checked.size(), typingChecks) << "checked on leaving or coming back";

@@ -474,6 +474,9 @@ TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
         EXPECT_EQ(done, c.commits);
         EXPECT_EQ(changes, c.changes);
         if (!form->Active()) Back();
+        // A pick by the mouse leaves the keyboard where a pick by the keys does: on the tree.
+        EXPECT_TRUE(Until([&] { return tree->Focused(); }));
+        ExpectKeyboardAfter(PressReturn);
     }
 }
 
@@ -553,7 +556,10 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                     id = WindowIdOf(k.caption);
                     return !id.empty() && OtherProgram::FocusWindow() == id;
                 });
-                EXPECT_TRUE(shown) << "the dialog did not take the keyboard";
+                EXPECT_TRUE(shown) << "the dialog did not take the keyboard: " << OtherProgram::FocusWindow()
+                                   << " has it, the dialog is " << id << ", shown "
+                                   << (dialogForm(k.caption) != nullptr) << ", active "
+                                   << (dialogForm(k.caption) && dialogForm(k.caption)->Active());
                 // The query is a dialog of one size: the server has it as smallest and
                 // largest, with no resizing offered.
                 if (TCustomForm* f = dialogForm(k.caption); shown && f && !w.leave && w.close == PressEscape) {
@@ -569,7 +575,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                     EXPECT_TRUE(Type(k.typed));
                 }
                 if (shown && !k.chosen.empty()) {
-                    EXPECT_EQ(ShownFolderBrowserChoice(), k.chosen);
+                    // The browser reads its folder beside the program: it may show before that.
+                    EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == k.chosen; })) << ShownFolderBrowserChoice();
                     if (!sub.empty()) {
                         EXPECT_TRUE(Type(sub));
                         EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == k.chosen + "/" + sub; }))
@@ -603,7 +610,8 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                 EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == id; }))
                     << "the keyboard is not on the dialog";
                 if (!k.chosen.empty()) {
-                    EXPECT_EQ(ShownFolderBrowserChoice(), sub.empty() ? k.chosen : k.chosen + "/" + sub);
+                    const std::string want = sub.empty() ? k.chosen : k.chosen + "/" + sub;
+                    EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == want; })) << ShownFolderBrowserChoice();
                 }
                 if (shown && w.leave && !k.typed.empty()) {
                     // The typing goes on where it was.
@@ -615,7 +623,7 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
             });
             // A dialog the keys never closed is closed after a while.
             TTimer stop(nullptr);
-            stop.SetInterval(20000);
+            stop.SetInterval(60000);
             stop.SetOnTimer([&](TObject*) {
                 stop.SetEnabled(false);
                 if (TCustomForm* f = dialogForm(k.caption)) f->Close();
@@ -783,33 +791,40 @@ TEST_P(Transitions, TheCompletionListClosesWhenLeft)
 
 // Back in the editor's window after another program took the keyboard from the open
 // completion list (a click on the window's title bar, or on its empty part with no window
-// manager): the list stays closed, the editor is not entered again and the typing goes on
+// manager; the manager's activation; Alt+Tab; the other program closing): the list stays closed, the editor is not entered again and the typing goes on
 // at the caret.
 TEST_P(Transitions, TheCompletionListStaysClosedWhenTheProgramComesBack)
 {
     auto* m = AddCompletionMemo(form, 170, 250, 120, 60);
-    int cancels = 0, enters = 0;
-    m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
-    m->OnEnter = [&](TObject*) { ++enters; };
-    ASSERT_NO_FATAL_FAILURE(TypeAndOpenCompletion(m, "c"));
-    enters = 0;
-    Leave(WindowLosesActivation, blank);
-    EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); })) << "still open";
-    EXPECT_EQ(cancels, 1);
-    ExpectKeyboardAfter(WindowLosesActivation);
-    TPoint back = blank;
-    if (GetParam()) {
-        ASSERT_TRUE(TitleBarPoint(WindowIdOf("editors"), back));
+    // The second window would be the one the manager gives the keyboard back to.
+    second->Hide();
+    for (const Comeback how : Comebacks(GetParam())) {
+        SCOPED_TRACE(std::string("back by ") + kComebackNames[how]);
+        int cancels = 0, enters = 0;
+        m->OnCancelAutoCompletion = [&](TObject*) { ++cancels; };
+        m->OnEnter = [&](TObject*) { ++enters; };
+        m->Lines()->Clear();
+        ASSERT_NO_FATAL_FAILURE(TypeAndOpenCompletion(m, "c"));
+        enters = 0;
+        Leave(WindowLosesActivation, blank);
+        EXPECT_TRUE(Until([&] { return !m->CompletionVisible(); })) << "still open";
+        EXPECT_EQ(cancels, 1);
+        ExpectKeyboardAfter(WindowLosesActivation);
+        ASSERT_TRUE(ComeBack(how, GetParam(), program, WindowIdOf("editors"), [&] {
+            TPoint back = blank;
+            return (!GetParam() || TitleBarPoint(WindowIdOf("editors"), back)) && Click(back);
+        }));
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        EXPECT_TRUE(Until([&] { return m->Focused(); }));
+        ExpectKeyboardAfter(ClickElsewhere);
+        ASSERT_TRUE(Type("o"));
+        EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == "co"; })) << m->Lines()->Get(0);
+        EXPECT_FALSE(m->CompletionVisible()) << "reopened";
+        EXPECT_EQ(enters, 0) << "enter notices";
+        EXPECT_EQ(cancels, 1);
+        m->OnCancelAutoCompletion = nullptr;
+        m->OnEnter = nullptr;
     }
-    ASSERT_TRUE(Click(back));
-    ASSERT_TRUE(Until([&] { return form->Active(); }));
-    EXPECT_TRUE(Until([&] { return m->Focused(); }));
-    ExpectKeyboardAfter(ClickElsewhere);
-    ASSERT_TRUE(Type("o"));
-    EXPECT_TRUE(Until([&] { return m->Lines()->Get(0) == "co"; })) << m->Lines()->Get(0);
-    EXPECT_FALSE(m->CompletionVisible()) << "reopened";
-    EXPECT_EQ(enters, 0) << "enter notices";
-    EXPECT_EQ(cancels, 1);
 }
 
 // Typing on while the completion list shows filters it and cancels nothing.

@@ -27,14 +27,8 @@ class Refusals : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
     void SetUp() override
     {
-        StartWindowManager();
-        if (HasFatalFailure()) return;
-        EnsurePlatform();
-        Application->ProcessMessages();
-        base::SetDecimalSeparator('.');
-        form = Construct<TForm>(Application);
-        form->SetBounds(100, 100, 420, 260);
-        form->SetCaption("refusals");
+        form = StartWithForm(420, 260, "refusals");
+        if (!form) return;
         g = new grid::TExStringGrid(form);
         g->SetParent(form);
         g->SetBounds(10, 10, 400, 220);
@@ -69,13 +63,12 @@ protected:
             closer->SetEnabled(false);
             returnKey = Spawn({"xdotool", "key", "Return"});
         });
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        ShowActive(form);
     }
     void TearDown() override
     {
         if (closer) closer->SetEnabled(false);
-        form->Free();
+        if (form) form->Free();
         Application->ProcessMessages();
         StopWindowManager();
     }
@@ -140,6 +133,36 @@ TEST_P(Refusals, AfterARefusedValueTheEditorTakesTheKeysAgain)
         ASSERT_TRUE(Until([&] { return g->Focused(); }));
         g->SetCells(k.col, 1, "");
     }
+}
+
+// Up on the first row, as on the offsets table's first offset: a number is judged and kept
+// once with no message; text is refused with the message once and the editor stays on it.
+TEST_P(Refusals, UpOnTheFirstRowJudgesTheValueOnce)
+{
+    g->SetRow(2);
+    ASSERT_TRUE(Click(CellPoint(1, 1)));
+    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
+    ASSERT_TRUE(Type("0.5"));
+    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
+    ASSERT_TRUE(Keys({"Up"}));
+    EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(g->Row(), 1);
+    ASSERT_TRUE(Until([&] { return g->Focused(); }));
+    validated.clear();
+    ASSERT_TRUE(Type("abc"));
+    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
+    ASSERT_TRUE(Keys({"Up"}));
+    ASSERT_TRUE(Pump([&] { return boxes == 1; }, returnKey, 10));
+    returnKey = -1;
+    EXPECT_TRUE(Until([&] { return Editor() != nullptr && form->Active(); })) << "no editor takes the keys";
+    EXPECT_EQ(g->Cells(1, 1), "0.5");
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=abc"});
+    EXPECT_EQ(boxes, 1);
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return g->Focused() && !g->EditActive(); }));
+    EXPECT_EQ(g->Cells(1, 1), "0.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Refusals, ::testing::Bool(), WithOrWithout);

@@ -342,6 +342,11 @@ TEST_F(FormFixture, AlignLaysOutChildrenInOrder)
     form->SetBounds(0, 0, 300, 200);
     EXPECT_EQ(rest->BoundsRect(), Rect(30, 20, 300, 200));
     EXPECT_EQ(resized, 1);
+    // The form's own resize handler sees its children laid out in the new size already.
+    std::vector<TRect> seen;
+    form->OnResize = [&](TObject*) { seen.push_back(rest->BoundsRect()); };
+    for (int width : {250, 400}) form->SetBounds(0, 0, width, 200);
+    EXPECT_EQ(seen, (std::vector<TRect>{Rect(30, 20, 250, 200), Rect(30, 20, 400, 200)}));
 }
 
 TEST_F(FormFixture, WindowTimersSendTheirIdentifier)

@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/StrUtils.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
+#include "platform/TestRig.h"
 #include "support/TestSupport.h"
 #include "support/XInput.h"
 
@@ -29,7 +32,61 @@ protected:
         }
     }
     void StopWindowManager() { wm.reset(); }
+    // The window manager (when asked), the platform, and a form for the case at (100, 100)
+    // of the given size; null when the manager did not start.
+    platform::TForm* StartWithForm(int width, int height, const std::string& caption)
+    {
+        StartWindowManager();
+        if (::testing::Test::HasFatalFailure()) return nullptr;
+        platform::EnsurePlatform();
+        platform::Application->ProcessMessages();  // the host learns what the manager supports
+        base::SetDecimalSeparator('.');
+        auto* form = platform::Construct<platform::TForm>(platform::Application);
+        form->SetBounds(100, 100, width, height);
+        form->SetCaption(caption);
+        return form;
+    }
+    // Shows the form and waits until the server gives it the keyboard.
+    static void ShowActive(platform::TForm* form)
+    {
+        form->Show();
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
     std::unique_ptr<WindowManager> wm;
+};
+
+// A case in a form of its own on the display, with or without a window manager: the form,
+// captioned caption at the given place, is made before the case and freed after it.
+class FormCase : public ::testing::Test, public WithOrWithoutWindowManager {
+protected:
+    FormCase(std::string caption, platform::TRect bounds) : caption_(std::move(caption)), bounds_(bounds) {}
+    void SetUp() override
+    {
+        StartWindowManager();
+        if (HasFatalFailure()) return;
+        platform::EnsurePlatform();
+        platform::Application->ProcessMessages();
+        form = platform::Construct<platform::TForm>(platform::Application);
+        form->SetBounds(bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());
+        form->SetCaption(caption_);
+    }
+    void TearDown() override
+    {
+        if (form) form->Free();
+        platform::Application->ProcessMessages();
+        StopWindowManager();
+    }
+    // Shown, once it has the keyboard.
+    void ShowForm()
+    {
+        form->Show();
+        ASSERT_TRUE(Until([&] { return form->Active(); }));
+    }
+    platform::TForm* form = nullptr;
+
+private:
+    std::string caption_;
+    platform::TRect bounds_;
 };
 
 inline std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p)
@@ -40,16 +97,23 @@ inline std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p)
 // Another program's window on the display while it lives (xmessage).
 class OtherProgram {
 public:
-    OtherProgram()
+    OtherProgram() { Start(); }
+    ~OtherProgram() { Close(); }
+    // Started again after it closed.
+    void Start()
     {
+        if (pid_ > 0) return;
         pid_ = Spawn({"xmessage", "-name", "other-program", "-geometry", "+900+600", "other program"});
-        Until([&] { return !Id().empty(); }, 10);
+        Until([&] { return !Id().empty(); });
     }
-    ~OtherProgram()
+    // The program ends (its window goes); true once its window has gone.
+    bool Close()
     {
-        if (pid_ <= 0) return;
+        if (pid_ <= 0) return true;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return Until([&] { return Id().empty(); });
     }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
@@ -58,9 +122,11 @@ public:
         return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --classname '^other-program$' | head -n1"));
     }
     // Given the keyboard as a user would: through the manager when there is one.
-    bool TakeKeyboard(bool managed) const
+    bool TakeKeyboard(bool managed)
     {
-        const std::string id = Id();
+        Start();
+        std::string id;
+        Until([&] { return !(id = Id()).empty(); });
         return !id.empty() && Xdo({managed ? "windowactivate" : "windowfocus", "--sync", id}) && platform::SyncWithServer();
     }
     bool HasKeyboard() const { return !Id().empty() && FocusWindow() == Id(); }
@@ -71,18 +137,44 @@ private:
     pid_t pid_ = -1;
 };
 
+// The ways the program gets the keyboard back from another program: a click on one of its
+// windows, the activation a window manager gives (_NET_ACTIVE_WINDOW; without a manager the
+// server's focus given to the window), Alt+Tab to the manager, and the other program closing
+// (the manager gives the keyboard to the window that had it before). The last two are a
+// window manager's.
+enum Comeback { ByClick, ByActivation, ByAltTab, ByOtherProgramClosing };
+const char* const kComebackNames[] = {"a click", "the manager's activation", "Alt+Tab", "the other program closing"};
+inline std::vector<Comeback> Comebacks(bool managed)
+{
+    if (managed) return {ByClick, ByActivation, ByAltTab, ByOtherProgramClosing};
+    return {ByClick, ByActivation};
+}
+// Brings the keyboard back to the X window windowId, which had it before program took it, as
+// how says; click clicks on the program's window. The caller waits for the effect.
+inline bool ComeBack(Comeback how, bool managed, OtherProgram& program, const std::string& windowId,
+                     const std::function<bool()>& click)
+{
+    switch (how) {
+    case ByClick: return click();
+    case ByActivation: return Xdo({managed ? "windowactivate" : "windowfocus", "--sync", windowId}) && platform::SyncWithServer();
+    case ByAltTab: return Keys({"alt+Tab"});
+    case ByOtherProgramClosing: return program.Close() && platform::SyncWithServer();
+    }
+    return false;
+}
+
 // A user waiting for a window titled title (none of the windows there are already) to have
 // the keyboard, then pressing keys in it (xdotool "key" or "type" commands); gives up after
-// about twenty seconds.
+// about a minute.
 inline pid_t UserAt(const std::string& title, const std::string& keys)
 {
     const std::string find = "xdotool search --onlyvisible --name '^" + title + "$'";
     const std::string there = " " + testsupport::RunCapture(find + " | tr '\\n' ' '") + " ";
     const std::string script =
-        "for i in $(seq 400); do w=$(" + find + " | while read id; do case '" + there +
+        "for i in $(seq 1200); do w=$(" + find + " | while read id; do case '" + there +
         "' in *\" $id \"*) ;; *) echo $id ;; esac; done | head -n1); [ -n \"$w\" ] && break; sleep 0.05; done; "
         "[ -n \"$w\" ] || exit 1; "
-        "for i in $(seq 400); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
+        "for i in $(seq 1200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
         keys;
     return Spawn({"sh", "-c", script});
 }

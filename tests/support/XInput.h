@@ -51,8 +51,9 @@ template <class Pred> bool Pump(Pred done, pid_t waitFor = -1, int seconds = 60)
     return false;
 }
 
-// Runs the loop until done() holds, at most a few seconds.
-template <class Pred> bool Until(Pred done, int seconds = 5) { return Pump(done, -1, seconds); }
+// Runs the loop until done() holds. The time limit only guards against a broken test: a
+// loaded machine may take many seconds for a window to show or take the keyboard.
+template <class Pred> bool Until(Pred done, int seconds = 30) { return Pump(done, -1, seconds); }
 
 // Runs one xdotool command line (its arguments) while the loop runs; true when it ended.
 inline bool Xdo(std::vector<std::string> args)

@@ -128,7 +128,8 @@ void TExEdit::DoneLookup()
     TListBox* list = lookupWindow_->ListControl();
     const int sel = list->ItemIndex();
     HideLookup();
-    if (CanFocus() && !Focused()) SetFocus();
+    // The edit's window is activated and the edit has the focus, however the pick was made.
+    if (CanFocus()) SetFocus();
     if (sel < 0) return;
     const int k = int(reinterpret_cast<std::intptr_t>(list->Items().GetObject(sel)));
     std::string value = k < Lookup.ValueList->Count() ? Lookup.ValueList->Get(k) : list->Items().Get(sel);

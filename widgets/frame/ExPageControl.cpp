@@ -324,7 +324,11 @@ void TExPageControl::ChangeActivePage(TExTabSheet* page)
     TCustomForm* form = GetParentForm(this);
     TExTabSheet* old = activePage_;
     if (form && old && form->ActiveControl() && old->ContainsControl(form->ActiveControl())) {
-        form->SetActiveControl(old);
+        {
+            // A control that refuses to be left (it raises) keeps its page and its tab.
+            base::ScopeFail back([&] { SetTabIndex(old->GetTabIndex()); });
+            form->SetActiveControl(old);
+        }
         if (form->ActiveControl() != old) {
             SetTabIndex(old->GetTabIndex());
             return;

@@ -122,9 +122,20 @@ TCustomExPanel::TCustomExPanel(TComponent* AOwner)
     savedColor_ = Color();
 }
 
-TCustomExPanel::~TCustomExPanel() = default;
+// Freed with its window still there (its form freed): the window's end is here, while the
+// panel is whole.
+TCustomExPanel::~TCustomExPanel()
+{
+    if (HandleAllocated()) SaveAsWindowEnds();
+}
 
 void TCustomExPanel::DestroyWnd()
+{
+    SaveAsWindowEnds();
+    TCustomPanel::DestroyWnd();
+}
+
+void TCustomExPanel::SaveAsWindowEnds()
 {
     // Teardown goes on whatever happens to the save; a failure goes to standard error.
     if (position_->Save) {
@@ -134,7 +145,6 @@ void TCustomExPanel::DestroyWnd()
             std::cerr << "Panel " << Name() << ": " << e.what() << '\n';
         }
     }
-    TCustomPanel::DestroyWnd();
 }
 
 void TCustomExPanel::SetText(const std::string& s)

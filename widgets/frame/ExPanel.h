@@ -256,6 +256,7 @@ public:
     void CMHintShow(platform::TCMHintShow& m) override;
     void WMEraseBkgnd(platform::TWMEraseBkgnd& m) override { m.Result = 1; }
     void DestroyWnd() override;
+    void SaveAsWindowEnds();
 
 protected:
     // The text through the panel's renderer; returns the hit flag.

@@ -170,6 +170,8 @@ void TExStringGrid::Loaded()
 
 void TExStringGrid::Resize()
 {
+    // The stretched column fills the new client width first.
+    if (Parent() && columnSize_->Stretch() && ColCount() > 0 && !destroying_) StretchColumn(columnSize_->StretchColumn);
     TBaseGrid::Resize();
     SynchColumns();
     UpdateHScroller();
@@ -496,6 +498,7 @@ void TExStringGrid::UnMarkInGrid(bool DoFixed) { TagCells("e", nullptr, false, G
 
 void TExStringGrid::FillCells(bool DoFixed, const std::function<void(int, int)>& fill)
 {
+    const TRowsChange change(*this);
     const TRect g = GridRect(DoFixed);
     for (int y = g.Top; y <= g.Bottom; ++y)
         for (int x = g.Left; x <= g.Right; ++x) fill(x, y);

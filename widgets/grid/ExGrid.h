@@ -26,6 +26,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,7 +116,7 @@ public:
     bool HideFocusRect = false, FixedAsButtons = false, AnchorHint = false;
     bool EditWithTags = false, ExcelStyleDecimalSeparator = false;
     bool HTMLHint = false, URLEdit = false;
-    bool ScrollProportional = false, ScrollSynch = false, Lookup = false;
+    bool ScrollSynch = false, Lookup = false;
     bool LookupCaseSensitive = false, LookupHistory = false;
     platform::TColor HintColor = platform::clInfoBk;
     platform::TColor SelectionColorTo = platform::clNone;
@@ -127,6 +128,7 @@ public:
     bool ActiveCellShow() const { return activeCellShow_; }
     bool ShowSelection() const { return showSelection_; }
     bool Flat() const { return flat_; }
+    bool ScrollProportional() const { return scrollProportional_; }
     bool SelectionRectangle() const { return selectionRectangle_; }
     bool SelectionResizer() const { return selectionResizer_; }
     bool AutoSize() const { return autoSize_; }
@@ -165,6 +167,7 @@ public:
 private:
     platform::TColor activeCellColor_ = platform::clGray, activeCellColorTo_ = platform::clNone;
     bool activeCellShow_ = false, showSelection_ = true, flat_ = false, selectionRectangle_ = false;
+    bool scrollProportional_ = false;
     bool selectionResizer_ = false, autoSize_ = false, autoThemeAdapt_ = false, hovering_ = false;
     bool urlShow_ = false, urlFull_ = false, integralHeight_ = false;
     int maxEditLength_ = 0;
@@ -996,15 +999,22 @@ protected:
 private:
     // The judged cell now (real column, display row); false once its row is gone.
     bool JudgedCell(int& c, int& r) const;
-    // Held by every operation that moves, inserts, removes, sorts or hides rows or columns.
-    // The outermost one ends an open edit before anything moves: its value is judged for
-    // its own cell and the editor closes (a refused value goes with it). Only while a value
-    // is being judged does the edit stay; its cell then follows its record through the
-    // rows' moves (the state's row transitions).
+    // A valid value whose record a judge hid goes into the hidden row, when its cell still holds the judged text.
+    void KeepInHiddenRecord(const std::string& judgedText, const std::string& value);
+    // Judges the text editor's value and, when kept, closes the editor over the current cell.
+    void CloseTextEditorHere();
+    // Held by every operation that moves, inserts, removes, sorts or hides rows or columns,
+    // and by those that write many cells (merge, split, fill, number, group totals, cut,
+    // paste, every load). The outermost one ends an open edit before anything changes: its
+    // value is judged for its own cell and the editor closes (a refused value goes with
+    // it). Only while a value is being judged does the edit stay; its cell then follows
+    // its record and its column (the state's row and column transitions), the current cell
+    // and the open editor go with it, and an operation that rewrites the judged cell has the
+    // last word.
     class TRowsChange {
     public:
         explicit TRowsChange(TExStringGrid& g);
-        ~TRowsChange() { --g_.rowsChanging_; }
+        ~TRowsChange();
         TRowsChange(const TRowsChange&) = delete;
         TRowsChange& operator=(const TRowsChange&) = delete;
 
@@ -1013,6 +1023,8 @@ private:
     };
     int rowsChanging_ = 0;
     void EndEditForRows();
+    // While judging: the current cell, and the editor open over it, onto the judged cell.
+    void FollowJudgedCell();
     // The text editor has closed: its last text as progress, then OnEditingDone.
     void TextEditorClosed(const std::string& Text);
     // AdvanceEdit along the given direction, whatever Navigation.AdvanceDirection says.
@@ -1354,6 +1366,9 @@ public:
     // The control's value as the cell text it stands for, and the control loaded from the cell.
     std::string EditControlText();
     void LoadEditControl();
+    // What the control shows after a kept value was loaded back into it: a list combo
+    // cannot show a cell text that is not among its items, and that is no new value.
+    std::optional<std::string> keptControlText_;
     // A key that ended editing in a control: hide, move for Tab and the arrows, advance for Enter.
     void DoneInplaceEdit(platform::Word Key, platform::TShiftState Shift);
     // Escape in a control: the control shows the cell's text again and closes writing nothing.

@@ -137,11 +137,13 @@ std::string TExStringGrid::SelectedText()
 
 void TExStringGrid::AutoNumberCol(int ACol)
 {
+    const TRowsChange change(*this);
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount()); ++r) SetInts(ACol, r, r - FixedRows() + 1);
 }
 
 void TExStringGrid::AutoNumberRow(int ARow)
 {
+    const TRowsChange change(*this);
     for (int c = FixedCols(); c < fixed_.NormalColEnd(ColCount()); ++c) SetInts(c, ARow, c - FixedCols() + 1);
 }
 
@@ -281,6 +283,7 @@ void TExStringGrid::SwapColumns(int ACol1, int ACol2)
 {
     const TRowsChange change(*this);
     if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0 || ACol1 >= StoreColCount() || ACol2 >= StoreColCount()) return;
+    edit_.ColsSwapped(ACol1, ACol2);
     for (int r = 0; r < RowCount(); ++r) SwapCells(ACol1, r, ACol2, r);
     if (ACol1 < ColCount() && ACol2 < ColCount()) {
         const int w = ColWidths(ACol1);
@@ -306,6 +309,7 @@ void TExStringGrid::SwapRows(int ARow1, int ARow2)
 
 void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
 {
+    const TRowsChange change(*this);
     sort_.Swapped(ARow1, ARow2);
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
     edit_.RowsSwapped(ARow1, ARow2);
@@ -604,7 +608,7 @@ void ProportionalThumb(TWinControl& w, int bar, int outer, int F, int T, int L, 
 
 void TExStringGrid::UpdateScroller(bool vertical)
 {
-    if (!ScrollProportional || !HandleAllocated()) return;
+    if (!scrollProportional_ || !HandleAllocated()) return;
     const int g = GridLineWidth();
     const int fixed = vertical ? FixedRows() : FixedCols(), count = vertical ? RowCount() : ColCount();
     const int first = vertical ? TopRow() : LeftCol();
@@ -623,8 +627,8 @@ void TExStringGrid::UpdateScroller(bool vertical)
 
 void TExStringGrid::SetScrollProportional(bool v)
 {
-    const bool was = ScrollProportional;
-    ScrollProportional = v;
+    const bool was = scrollProportional_;
+    scrollProportional_ = v;
     if (v) {
         UpdateHScroller();
         UpdateVScroller();

@@ -470,6 +470,7 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex)
         TBaseGrid::ColumnMoved(FromIndex, ToIndex);
     }
     sort_.ColumnMoved(FromIndex, ToIndex);
+    edit_.ColMoved(FromIndex, ToIndex);
     // Hidden rows keep a text per real column: theirs move as the store's did.
     for (auto& h : indexMap_.HiddenRows())
         if (realFrom < h->Items().Count() && realTo < h->Items().Count()) h->Items().Move(realFrom, realTo);

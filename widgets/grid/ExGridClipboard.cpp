@@ -70,13 +70,9 @@ std::string TExStringGrid::CopyText(const TGridRect& R, bool Disjunct)
             if (MouseActions.DisjunctColSelect && !GetColSelect(c) && Disjunct) continue;
             const int rc = RemapCol(c);
             std::string s = ExportCell(rc, r);
-            if (s.find('\r') != std::string::npos || s.find('\n') != std::string::npos) {
-                // one quoted field with LF between the lines; inner quote marks doubled so a paste gives it back
-                s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
-                s = '"' + CSVQuotes(s) + '"';
-            }
             if (!Navigation.CopyHTMLTagsToClipboard && s.find("</") != std::string::npos) s = GetStrippedCell(rc, r);
-            line += s;
+            // quoted when a paste would cut it or read it quoted, so that it pastes back
+            line += CopyField(s);
             line += '\t';
             wrote = true;
         }
@@ -125,6 +121,7 @@ void TExStringGrid::CopyToClipBoard()
 
 void TExStringGrid::CutToClipboard()
 {
+    const TRowsChange change(*this);
     const TGridRect R{GetSaveStartCol(), GetSaveStartRow(), GetSaveEndCol(), GetSaveEndRow()};
     CopyFunc(R, false);
     for (int r = R.Top; r <= R.Bottom; ++r)
@@ -135,6 +132,7 @@ void TExStringGrid::CutToClipboard()
 
 void TExStringGrid::CutSelectionToClipboard()
 {
+    const TRowsChange change(*this);
     CopySelectionToClipboard();
     const TGridRect s = Selection();
     if (MouseActions.DisjunctRowSelect) {
@@ -156,7 +154,7 @@ void TExStringGrid::PasteSize(const std::string& Text, TPoint& Size)
     // x: the most fields of a line; y: the line breaks (CR, LF or CR LF).
     const std::vector<std::string> lines = PasteLines(Text);
     Size = TPoint{0, 0};
-    for (const std::string& l : lines) Size.X = std::max(Size.X, int(std::count(l.begin(), l.end(), '\t')) + 1);
+    for (const std::string& l : lines) Size.X = std::max(Size.X, int(PasteFields(l).size()));
     const std::string text = Text.substr(0, Text.find('\0'));
     const bool lastEnded = !text.empty() && (text.back() == '\r' || text.back() == '\n');
     Size.Y = int(lines.size()) - (lastEnded ? 0 : 1);
@@ -176,21 +174,8 @@ int TExStringGrid::PasteText(int ACol, int ARow, const std::string& Text)
     table.reserve(lines.size());
     size_t fields = 0, longest = 0;
     for (const std::string& l : lines) {
-        std::vector<std::string> row;
-        size_t from = 0;
-        for (;;) {
-            const size_t tab = l.find('\t', from);
-            std::string f = l.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
-            if (f.find('\n') != std::string::npos || f.find('\x0b') != std::string::npos) {
-                if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = DoubleToSingleChar('"', f.substr(1, f.size() - 2));
-                f = base::StringReplaceAll(f, "\n", "\r\n");
-                CSVToLineFeeds(f);
-            }
-            longest = std::max(longest, f.size());
-            row.push_back(std::move(f));
-            if (tab == std::string::npos) break;
-            from = tab + 1;
-        }
+        std::vector<std::string> row = PasteFields(l);
+        for (const std::string& f : row) longest = std::max(longest, f.size());
         fields = std::max(fields, row.size());
         table.push_back(std::move(row));
     }
@@ -267,6 +252,7 @@ int TExStringGrid::PasteFunc(int ACol, int ARow)
 
 void TExStringGrid::PasteFromClipboard()
 {
+    const TRowsChange change(*this);
     ImportNotification(isImportStart, -1);
     PasteWholeGrid = true;
     PasteFunc(GetSaveStartCol(), GetSaveStartRow());
@@ -276,6 +262,7 @@ void TExStringGrid::PasteFromClipboard()
 
 void TExStringGrid::PasteSelectionFromClipboard()
 {
+    const TRowsChange change(*this);
     ImportNotification(isImportStart, -1);
     PasteWholeGrid = false;
     CorrectSelection();

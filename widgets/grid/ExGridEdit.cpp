@@ -121,8 +121,10 @@ bool TExStringGrid::Validate(const std::function<void(int c, int r, bool& valid)
 
 bool TExStringGrid::JudgedCell(int& c, int& r) const
 {
-    if (ValidateRow() < 0 || ValidateCol() < 0) return false;
-    c = RemapCol(ValidateCol());
+    if (ValidateRow() < 0) return false;
+    if (ValidateCol() >= 0) c = RemapCol(ValidateCol());
+    else if (edit_.HiddenCol() >= 0) c = edit_.HiddenCol();  // hidden meanwhile: its real column
+    else return false;
     r = ValidateRow();
     return true;
 }
@@ -133,8 +135,17 @@ bool TExStringGrid::ValidateCell(const std::string& Value)
         if (Value == ValidateOldText()) return;
         std::string v = Value;
         if (cellChecker_ && cellChecker_->AutoCorrect) v = cellChecker_->Correct(c, r, v);
+        const std::string judgedText = GetCellEx(c, r);
         if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
-        if (!JudgedCell(c, r)) return;  // the handler's row operations took the record away
+        if (!JudgedCell(c, r)) {
+            // The handler's operations took the record or its column away, or hid the record.
+            if (valid) KeepInHiddenRecord(judgedText, v);
+            return;
+        }
+        if (GetCellEx(c, r) != judgedText) {
+            edit_.Judged(GetCellEx(c, r));  // the handler's own operation wrote the cell last
+            return;
+        }
         if (cellChecker_ && cellChecker_->AutoMarkError) v = cellChecker_->MarkError(c, r, v);
         if (valid) {
             const std::string before = GetCellEx(c, r);
@@ -147,9 +158,19 @@ bool TExStringGrid::ValidateCell(const std::string& Value)
     });
 }
 
+void TExStringGrid::KeepInHiddenRecord(const std::string& judgedText, const std::string& value)
+{
+    const int col = ValidateCol();
+    if (col < 0 || !edit_.HiddenRecord()) return;
+    const int c = RemapCol(col);
+    for (const auto& h : indexMap_.HiddenRows())
+        if (h.get() == edit_.HiddenRecord() && c < h->Items().Count() && h->Items()[c] == judgedText)
+            h->Items().Put(c, value);
+}
+
 void TExStringGrid::UpdateEditingCell(int ACol, int ARow, const std::string& Value)
 {
-    SetEditText(RemapColInv(ACol), ARow, Value);
+    if (!IsHiddenColumn(ACol)) SetEditText(RemapColInv(ACol), ARow, Value);
     SetCellEx(ACol, ARow, Value);
 }
 
@@ -221,6 +242,28 @@ TExStringGrid::TRowsChange::TRowsChange(TExStringGrid& g) : g_(g)
     if (g_.rowsChanging_++ == 0) g_.EndEditForRows();
 }
 
+TExStringGrid::TRowsChange::~TRowsChange()
+{
+    if (--g_.rowsChanging_ == 0 && g_.Validating()) g_.FollowJudgedCell();
+}
+
+void TExStringGrid::FollowJudgedCell()
+{
+    const int c = ValidateCol(), r = ValidateRow();
+    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;
+    // An editor control stays where it was put: over the cell under its corner.
+    TWinControl* ctl = EditActive() && !IsTextEditorType(ActiveEditorType()) ? EditorControl() : nullptr;
+    if (ctl && !ctl->Visible()) ctl = nullptr;
+    int oc = -1, orow = -1;
+    if (ctl) MouseToCell(ctl->Left() + 2, ctl->Top() + 2, oc, orow);
+    const TRect was = oc >= 0 && orow >= 0 ? CellRect(oc, orow) : TRect{};
+    if (c != Col() || r != Row()) PlaceCurrent(c, r);
+    const TRect now = CellRect(c, r);
+    if (!ctl || IsRectEmpty(was) || IsRectEmpty(now) || (oc == c && orow == r)) return;
+    ctl->SetBounds(ctl->Left() + now.Left - was.Left, ctl->Top() + now.Top - was.Top,
+                   ctl->Width() + now.Width() - was.Width(), ctl->Height() + now.Height() - was.Height());
+}
+
 void TExStringGrid::EndEditForRows()
 {
     if (Validating()) return;  // the judge's own operation: the edited cell follows its record
@@ -243,6 +286,8 @@ void TExStringGrid::UpdateText()
 
 void TExStringGrid::HideEditor()
 {
+    // The judge's own operation: the editor stays, to follow the judged cell.
+    if (Validating() && rowsChanging_ > 0) return;
     TInplaceEdit* ed = InplaceEditor();
     const bool textShown = ed && ed->Visible();
     if (EditActive() && !IsTextEditorType(ActiveEditorType())) HideEditControl(Col(), Row());
@@ -251,6 +296,14 @@ void TExStringGrid::HideEditor()
     // A value still due (refused) goes with the editor.
     edit_.Close();
     if (textShown && !ed->Visible()) TextEditorClosed(ed->Text());
+}
+
+void TExStringGrid::CloseTextEditorHere()
+{
+    // A refused value keeps the editor open to be mended.
+    if (!CommitEdit()) return;
+    HideInplaceEdit();
+    if (CanFocus()) SetFocus();
 }
 
 void TExStringGrid::ShowInplaceEdit()
@@ -318,11 +371,22 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (Navigation.SkipFixedCells && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) &&
-        !(Shift & ssCtrl)) {
+    const bool plainArrow = (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) && !(Shift & ssCtrl);
+    const int endCol = ColCount() - FixedRightCols(), endRow = RowCount() - FixedFooters();
+    const bool upDown = plainArrow && (Key == VK_UP || Key == VK_DOWN) && !(Shift & (ssShift | ssAlt));
+    if (upDown && EditorMode() && !Navigation.AppendOnArrowDown) {
+        // Up on the first normal row, Down on the last: no cell to go to, yet the text
+        // editor's value is judged and the editor closes as on the rows between.
+        const int r = Row() + (Key == VK_UP ? -1 : 1);
+        if (r < FixedRows() || r >= endRow) {
+            CloseTextEditorHere();
+            Key = 0;
+            return;
+        }
+    }
+    if (Navigation.SkipFixedCells && plainArrow) {
         // Over neighbours that answer fixed to the next cell that does not, or nowhere.
         const int dx = Key == VK_LEFT ? -1 : Key == VK_RIGHT ? 1 : 0, dy = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : 0;
-        const int endCol = ColCount() - FixedRightCols(), endRow = RowCount() - FixedFooters();
         int c = Col() + dx, r = Row() + dy;
         if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
             while (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
@@ -330,6 +394,7 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
                 r += dy;
             }
             if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow) FocusCell(c, r, true);
+            else if (upDown && EditorMode()) CloseTextEditorHere();
             Key = 0;
             return;
         }

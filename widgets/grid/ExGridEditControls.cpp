@@ -192,6 +192,7 @@ private:
 void TExStringGrid::ShowEditControl(int ACol, int ARow)
 {
     edit_.Offer();
+    keptControlText_.reset();
     TEditorView view(*this);
     TEditorSetup(view, ACol, ARow).Show();
 }
@@ -260,6 +261,7 @@ bool TExStringGrid::CommitEditControl()
     // The edited cell, wherever rows have carried its record since the control opened.
     int rc = 0, r = 0;
     if (!JudgedCell(rc, r)) return true;  // its record is gone: nothing to judge
+    if (keptControlText_ && EditControlText() == *keptControlText_) return true;  // nothing new
     edit_.Offer();
     const std::string before = GetCellEx(rc, r);
     bool valid;
@@ -269,6 +271,7 @@ bool TExStringGrid::CommitEditControl()
     // one stays in the control to be mended.
     const bool here = JudgedCell(rc, r) && rc == GetRealCol() && r == Row();
     if (here && (valid || GetCellEx(rc, r) != before)) LoadEditControl();
+    if (valid) keptControlText_ = EditControlText();
     TWinControl* ctl = EditorControl();
     if (!valid && !hidingControl_ && ctl && ctl->Visible() && ctl->CanFocus() && !ctl->Focused()) ctl->SetFocus();
     return valid;
@@ -442,6 +445,7 @@ bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
     return Validate([&](int c, int r, bool& valid) {
         if (Value == ValidateOldWideText()) return;
         std::u16string v = Value;
+        const std::u16string judgedText = GetWideCells(c, r);
         if (OnCellValidateWide) OnCellValidateWide(this, c, r, v, valid);
         if (OnCellValidate && JudgedCell(c, r)) {
             // The narrow handler sees the text on the 8-bit page; a change it makes is taken.
@@ -451,6 +455,10 @@ bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
             if (s != narrow) v = AnsiToWide(s);
         }
         if (!JudgedCell(c, r)) return;  // the handlers' row operations took the record away
+        if (GetWideCells(c, r) != judgedText) {
+            edit_.JudgedWide(GetWideCells(c, r));  // their own operation wrote the cell last
+            return;
+        }
         const std::u16string before = GetWideCells(c, r);
         if (valid || v != Value) SetWideCells(c, r, v);  // refused as typed: the cell stays as it was
         if (valid && UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), EncodeWideStr(before), EncodeWideStr(v));

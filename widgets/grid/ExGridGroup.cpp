@@ -113,6 +113,7 @@ void TExStringGrid::SetGroupColumn(int ACol)
 
 void TExStringGrid::GroupCalc(int ACol, int Kind)
 {
+    const TRowsChange change(*this);
     for (int b = FixedRows(); b < RowCount();) {
         if (!IsNode(b)) {
             ++b;

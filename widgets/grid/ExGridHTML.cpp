@@ -59,6 +59,7 @@ void TExStringGrid::LoadFromMDBTable(const std::string& FileName, const std::str
 
 void TExStringGrid::LoadFromMDBSQL(const std::string& FileName, const std::string& SQL)
 {
+    const TRowsChange change(*this);
     // Only a regular file goes to the driver: on a FIFO it would wait for a writer.
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(FileName, ec);

@@ -51,6 +51,7 @@ void TExStringGrid::HideColumns(int FromCol, int ToCol)
         if (IsHiddenColumn(c) || c >= ColCount() + NumHiddenColumns() || ColCount() < 2) continue;
         const int d = RemapColInv(c);
         if (!indexMap_.HideColumn(c, ColWidths(d))) continue;
+        edit_.ColHidden(d, c);
         for (int k = d; k <= ColCount() - 2; ++k) SetColWidths(k, ColWidths(k + 1));
         TBaseGrid::SetColCount(ColCount() - 1);
     }
@@ -63,6 +64,7 @@ void TExStringGrid::UnHideColumns(int FromCol, int ToCol)
     HideEditorNow();
     for (int c = std::max(FromCol, 0); c <= ToCol && c < kMappedColumns; ++c) {
         if (!indexMap_.ShowColumn(c)) continue;
+        edit_.ColShown(RemapColInv(c), c);
         TBaseGrid::SetColCount(ColCount() + 1);
         for (int k = ColCount() - 1; k >= RemapColInv(c + 1) && k > 0; --k) SetColWidths(k, ColWidths(k - 1));
         SetColWidths(RemapColInv(c), indexMap_.SavedWidth(c));
@@ -96,8 +98,8 @@ void TExStringGrid::StringsToRow(base::TStringList& list, int ARow)
 
 void TExStringGrid::StoreHiddenRow(int ARealRow, int ADisplayRow)
 {
-    edit_.RowGone(ADisplayRow);
     auto item = std::make_unique<TGridItem>();
+    edit_.RowHidden(ADisplayRow, item.get());
     item->Idx = ARealRow;
     item->Height = RowHeights(ADisplayRow);
     RowToStrings(ADisplayRow, item->Items());
@@ -106,6 +108,7 @@ void TExStringGrid::StoreHiddenRow(int ARealRow, int ADisplayRow)
 
 void TExStringGrid::RestoreHiddenRow(TGridItem& Item, int ADisplayRow)
 {
+    edit_.RowShown(&Item, ADisplayRow);
     StringsToRow(Item.Items(), ADisplayRow);
     SetRowHeights(ADisplayRow, Item.Height > 0 ? Item.Height : DefaultRowHeight());
 }

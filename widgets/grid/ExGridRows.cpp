@@ -1,6 +1,7 @@
 // Row and column operations: insert, remove, clear, merge and split along rows and
 // columns. Texts and properties travel together; hidden rows keep their real indices.
 #include <algorithm>
+#include <optional>
 
 #include "base/StrUtils.h"
 #include "base/StringList.h"
@@ -62,6 +63,7 @@ void TExStringGrid::InsertCols(int ACol, int Count)
         if (i < ColCount()) SetColWidths(i, ColWidths(i - Count));
     }
     indexMap_.InsertedColumns(ACol, Count, all);
+    edit_.ColsInserted(ACol, Count);
     for (int c = ACol; c < ACol + Count; ++c) {
         if (c < ColCount()) SetColWidths(c, DefaultColWidth());
         NilCol(c);
@@ -138,6 +140,7 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
     Count = std::min(Count, ColCount() - ACol);
     if (Count >= ColCount()) Count = ColCount() - 1;  // the platform keeps one column
     if (Count < 1) return;
+    edit_.ColsRemoved(ACol, Count);
     ClearCols(ACol, Count);
     indexMap_.RemovedColumns(ACol, Count, ColCount() - Count);
     for (int i = ACol; i < ColCount() - Count; ++i) {
@@ -155,6 +158,7 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
 
 void TExStringGrid::MergeCols(int ACol1, int ACol2)
 {
+    const TRowsChange change(*this);
     for (int r = FixedRows(); r < RowCount(); ++r)
         SetCellEx(ACol1, r, base::Trim(GetCellEx(ACol1, r) + " " + GetCellEx(ACol2, r)));
     RemoveCols(ACol2, 1);
@@ -241,6 +245,11 @@ void TExStringGrid::HideUnSelectedRows()
 void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 {
     if (ACol2 < ACol1 || ARow2 < ARow1) return;
+    // An edit open on a cell being cleared ends first; elsewhere it goes on.
+    std::optional<TRowsChange> change;
+    int ec = 0, er = 0;
+    if (EditActive() && JudgedCell(ec, er) && ec >= ACol1 && ec <= ACol2 && er >= ARow1 && er <= ARow2)
+        change.emplace(*this);
     ARow1 = std::max(ARow1, 0);
     ACol1 = std::max(ACol1, 0);
     ARow2 = std::min(ARow2, RowCount() - 1);
@@ -309,6 +318,7 @@ void TExStringGrid::ClearSelection()
 
 void TExStringGrid::MergeColumnCells(int ACol, bool First)
 {
+    const TRowsChange change(*this);
     const int last = fixed_.NormalRowEnd(RowCount()) - 1;
     int start = FixedRows();
     for (int r = FixedRows() + 1; r <= last + 1; ++r) {
@@ -322,6 +332,7 @@ void TExStringGrid::MergeColumnCells(int ACol, bool First)
 
 void TExStringGrid::MergeRowCells(int ARow, bool First)
 {
+    const TRowsChange change(*this);
     const int last = fixed_.NormalColEnd(ColCount()) - 1;
     int start = FixedCols();
     for (int c = FixedCols() + 1; c <= last + 1; ++c) {
@@ -335,6 +346,7 @@ void TExStringGrid::MergeRowCells(int ARow, bool First)
 
 void TExStringGrid::SplitColumnCells(int ACol)
 {
+    const TRowsChange change(*this);
     for (int r = 0; r < fixed_.NormalRowEnd(RowCount());) {
         if (IsMergedCell(ACol, r)) {
             const TRect f = FullCell(ACol, r);
@@ -348,6 +360,7 @@ void TExStringGrid::SplitColumnCells(int ACol)
 
 void TExStringGrid::SplitRowCells(int ARow)
 {
+    const TRowsChange change(*this);
     for (int c = 0; c < fixed_.NormalColEnd(ColCount());) {
         if (IsMergedCell(c, ARow)) {
             const TRect f = FullCell(c, ARow);
@@ -361,6 +374,7 @@ void TExStringGrid::SplitRowCells(int ARow)
 
 void TExStringGrid::SplitAllCells()
 {
+    const TRowsChange change(*this);
     for (int r = 0; r < RowCount(); ++r)
         for (int c = 0; c < StoreColCount(); ++c)
             if (IsMergedCell(c, r)) SplitCells(c, r);

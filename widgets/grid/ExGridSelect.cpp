@@ -670,6 +670,7 @@ void TExStringGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index,
 void TExStringGrid::RowMoved(int FromIndex, int ToIndex)
 {
     TBaseGrid::RowMoved(FromIndex, ToIndex);
+    edit_.RowShifted(FromIndex, ToIndex);
     if (EnhRowColMove) MovedSinceDown = true;
 }
 

@@ -314,7 +314,8 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
     for (int r = r0; r <= r1; ++r) {
         ExportNotification(esExportNewRow, r);
         for (int c = c0; c <= c1; ++c) {
-            const std::string s = ExportCell(c, r);
+            // every cell a merged block covers carries the block's text
+            const std::string s = SaveCell(c, r);
             if (!s.empty()) out += std::to_string(c) + "," + std::to_string(r) + "," + LfToFile(s) + "\r\n";
         }
         if (OnFileProgress) {
@@ -330,6 +331,7 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromFile(const std::string& FileName)
 {
+    const TRowsChange change(*this);
     const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     const std::string corrupt = "File contains no data or corrupt file " + FileName;
     const int co = SaveFixedCells ? 0 : FixedCols(), ro = SaveFixedCells ? 0 : FixedRows();
@@ -394,7 +396,7 @@ void TExStringGrid::SaveToStream(std::ostream& Stream)
     for (int r = r0; r <= r1; ++r) {
         ExportNotification(esExportNewRow, r);
         for (int c = c0; c <= c1; ++c) {
-            const std::string s = ExportCell(c, r);
+            const std::string s = SaveCell(c, r);
             if (!s.empty()) out += std::to_string(c - c0) + "," + std::to_string(r - r0) + "," + LfToFile(s) + "\r\n";
         }
     }
@@ -404,6 +406,7 @@ void TExStringGrid::SaveToStream(std::ostream& Stream)
 
 void TExStringGrid::LoadFromStream(std::istream& Stream)
 {
+    const TRowsChange change(*this);
     const std::streampos start = Stream.tellg();
     auto readLine = [&](std::string& l) {
         l.clear();
@@ -527,6 +530,7 @@ void TExStringGrid::LoadAtPointFromBinStream(TPoint P, const std::string& Data)
 
 void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool GrowCols, bool GrowRows, TPoint* Size)
 {
+    const TRowsChange change(*this);
     // read and check everything first
     TMemoryStream in(Data);
     const auto head = ReadRecord<TGridPropIO>(this, in);
@@ -644,6 +648,7 @@ std::string TExStringGrid::SaveToBinStream()
 
 void TExStringGrid::LoadFromBinStream(const std::string& Data)
 {
+    const TRowsChange change(*this);
     // where SaveToBinStream started
     LoadAtPointFromBinStream(TPoint{GetSaveStartCol(), GetSaveStartRow()}, Data);
     int nodes = 0;
@@ -662,6 +667,7 @@ void TExStringGrid::SaveToBinFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromBinFile(const std::string& FileName)
 {
+    const TRowsChange change(*this);
     LoadFromBinStream(ReadLoadFile(FileName, "Cannot open file "));
 }
 

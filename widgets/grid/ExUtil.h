@@ -47,6 +47,15 @@ String HTMLLineBreaks(const String& s);
 // unclosed quote mark quotes nothing. A final line break ends the last line; an empty text
 // is one empty line.
 std::vector<String> PasteLines(const String& s);
+// A cell as a field of copied text: a text holding a TAB, CR or LF, or opening with a
+// quote mark, goes between quote marks with its inner ones doubled and LF alone at each
+// line break; any other text as it is.
+String CopyField(const String& cell);
+// The fields of one pasted line, cut at TABs outside quoted fields, as cells will hold
+// them: a field that opens with a quote mark and has its closing one is read up to it
+// (doubled quote marks as one, text after the closing mark kept); every line break (CR,
+// LF or CR LF) and character 11 becomes CR LF; other fields stay as they are.
+std::vector<String> PasteFields(const String& line);
 
 // Cuts the first line off `text` and returns it; without multiLine the rest is dropped.
 String GetNextLine(String& text, bool multiLine);

@@ -114,6 +114,79 @@ std::vector<String> PasteLines(const String& s)
     return *CutLines(text, false);
 }
 
+String CopyField(const String& cell)
+{
+    const bool quote = Holds(cell, '\t') || Holds(cell, '\r') || Holds(cell, '\n') || (!cell.empty() && cell[0] == '"');
+    if (!quote) return cell;
+    return "\"" + CSVQuotes(ReplaceAll(ReplaceAll(cell, "\r\n", "\n"), "\r", "\n")) + "\"";
+}
+
+namespace {
+
+// Every line break (CR, LF or CR LF) becomes CR LF.
+String BreaksToCrLf(const String& s)
+{
+    if (!Holds(s, '\n') && !Holds(s, '\r')) return s;
+    String out;
+    out.reserve(s.size() + 8);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\r' && s[i] != '\n') {
+            out += s[i];
+            continue;
+        }
+        out += "\r\n";
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<String> PasteFields(const String& line)
+{
+    std::vector<String> fields;
+    std::size_t k = 0;
+    for (;;) {
+        String f;
+        bool quoted = false;
+        if (k < line.size() && line[k] == '"') {
+            // Up to the closing quote mark, when there is one.
+            std::size_t e = k + 1;
+            String inner;
+            for (; e < line.size(); ++e) {
+                if (line[e] != '"') {
+                    inner += line[e];
+                    continue;
+                }
+                if (e + 1 < line.size() && line[e + 1] == '"') {
+                    inner += '"';
+                    ++e;
+                    continue;
+                }
+                break;
+            }
+            if (e < line.size()) {
+                quoted = true;
+                const std::size_t tab = line.find('\t', e + 1);
+                const std::size_t end = tab == String::npos ? line.size() : tab;
+                f = BreaksToCrLf(inner + line.substr(e + 1, end - e - 1));
+                k = end;
+            }
+        }
+        if (!quoted) {
+            const std::size_t tab = line.find('\t', k);
+            const std::size_t end = tab == String::npos ? line.size() : tab;
+            f = BreaksToCrLf(line.substr(k, end - k));
+            k = end;
+        }
+        CSVToLineFeeds(f);
+        fields.push_back(std::move(f));
+        if (k >= line.size()) break;
+        ++k;  // past the TAB
+    }
+    return fields;
+}
+
 void CSVToLineFeeds(String& s)
 {
     if (Holds(s, '\x0B')) s = ReplaceAll(s, "\x0B", "\r\n");

@@ -17,6 +17,8 @@ bool TGridEditState::Target(int col, int row, std::string oldText, std::u16strin
     if (phase_ != TEditPhase::Idle) return false;
     col_ = col;
     row_ = row;
+    hidden_ = nullptr;
+    hiddenCol_ = -1;
     oldText_ = std::move(oldText);
     oldWideText_ = std::move(oldWideText);
     return true;
@@ -123,6 +125,76 @@ void TGridEditState::RowsCut(int count)
 void TGridEditState::RowGone(int row)
 {
     if (row_ >= 0 && row_ == row) row_ = -1;
+}
+
+void TGridEditState::RowHidden(int row, const void* item)
+{
+    if (row_ < 0 || row_ != row) return;
+    row_ = -1;
+    hidden_ = item;
+}
+
+void TGridEditState::RowShown(const void* item, int row)
+{
+    if (!hidden_ || hidden_ != item) return;
+    hidden_ = nullptr;
+    row_ = row;
+}
+
+void TGridEditState::ColsInserted(int at, int count)
+{
+    if (col_ >= 0 && col_ >= at && count > 0) col_ += count;
+}
+
+void TGridEditState::ColsRemoved(int at, int count)
+{
+    if (col_ < at || count < 1) return;
+    col_ = col_ < at + count ? -1 : col_ - count;
+}
+
+namespace {
+
+// An index after one item moved from one place to another, the items between shifting.
+void Shift(int& i, int from, int to)
+{
+    if (i < 0 || from == to) return;
+    if (i == from) i = to;
+    else if (from < to && i > from && i <= to) --i;
+    else if (to < from && i >= to && i < from) ++i;
+}
+
+}  // namespace
+
+void TGridEditState::RowShifted(int from, int to) { Shift(row_, from, to); }
+
+void TGridEditState::ColMoved(int from, int to) { Shift(col_, from, to); }
+
+void TGridEditState::ColHidden(int col, int realCol)
+{
+    if (col_ < 0) return;
+    if (col_ == col) {
+        col_ = -1;
+        hiddenCol_ = realCol;
+    } else if (col_ > col) {
+        --col_;
+    }
+}
+
+void TGridEditState::ColShown(int col, int realCol)
+{
+    if (hiddenCol_ >= 0 && hiddenCol_ == realCol) {
+        col_ = col;
+        hiddenCol_ = -1;
+    } else if (col_ >= col) {
+        ++col_;
+    }
+}
+
+void TGridEditState::ColsSwapped(int a, int b)
+{
+    if (col_ < 0 || a == b) return;
+    if (col_ == a) col_ = b;
+    else if (col_ == b) col_ = a;
 }
 
 bool TGridEditState::Entered(std::string text)

@@ -7,7 +7,7 @@
 // nothing and answers false.
 //
 // Beside the phase: the edited cell (display column, row), which follows its record when
-// rows move, swap or go; the control open over it and the key typed to open it; the
+// rows move, swap, hide or go, and its column when columns come, go, move or swap; the control open over it and the key typed to open it; the
 // editor type, the texts a value is judged against and restored from, the started mark,
 // the application's edit link, the link pop-up and mouse caret requests and the combo
 // default.
@@ -84,6 +84,25 @@ public:
     void RowsSwapped(int a, int b);
     void RowsCut(int count);
     void RowGone(int row);
+    // One row moved from one index to another, the rows between shifting by one.
+    void RowShifted(int from, int to);
+    // A row hidden with the edited record: the record lives on in the hidden row's item
+    // (a token, not owned) until that item is shown again at a row.
+    void RowHidden(int row, const void* item);
+    void RowShown(const void* item, int row);
+    const void* HiddenRecord() const { return hidden_; }
+    // Columns under the edited cell: it follows its column. Columns inserted before it,
+    // removed (its own among them: gone), one moved from one index to another (the
+    // columns between shift by one), two swapped.
+    void ColsInserted(int at, int count);
+    void ColsRemoved(int at, int count);
+    void ColMoved(int from, int to);
+    void ColsSwapped(int a, int b);
+    // A column hidden (display index, real index): the edited one keeps its real index
+    // until it is shown again; columns after it shift.
+    void ColHidden(int col, int realCol);
+    void ColShown(int col, int realCol);
+    int HiddenCol() const { return hiddenCol_; }
 
     // The current cell moved (refused while judging); its text is the one Escape restores.
     bool Entered(std::string text);
@@ -127,6 +146,8 @@ private:
     TEditPhase phase_ = TEditPhase::Idle;
     int col_ = -1;
     int row_ = -1;
+    const void* hidden_ = nullptr;
+    int hiddenCol_ = -1;
     platform::TWinControl* control_ = nullptr;
     char key_ = 0;
     TEditorType editorType_ = edNormal;

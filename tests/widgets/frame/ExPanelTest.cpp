@@ -192,6 +192,42 @@ TEST_F(PanelFixture, PositionGoesThroughTheIniFile)
     EXPECT_FALSE(third->Collaps());
 }
 
+// The position is written once whichever way the panel's window ends: taken out of its
+// parent, freed itself, or freed with its form.
+TEST_F(PanelFixture, EveryEndOfThePanelsWindowWritesItsPosition)
+{
+    testsupport::TempDir dir("panelend");
+    const std::vector<std::string> ways = {"taken out of its parent", "freed", "freed with its form"};
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        const std::string file = dir.file(std::to_string(&way - ways.data()) + ".ini");
+        auto* owner = Construct<TForm>(Application);
+        owner->SetBounds(0, 0, 300, 200);
+        auto* ex = new TExPanel(owner);
+        ex->SetParent(owner);
+        ex->SetBounds(12, 34, 150, 60);
+        ex->Position().Location = clInifile;
+        ex->Position().Key = file;
+        ex->Position().Section = "End";
+        ex->Position().Save = true;
+        owner->Show();
+        ASSERT_TRUE(ex->HandleAllocated());
+        if (way == ways[0]) {
+            ex->SetParent(nullptr);
+            EXPECT_TRUE(std::ifstream(file).good());
+            delete ex;
+        } else if (way == ways[1]) {
+            delete ex;
+        }
+        owner->Free();
+        Application->ProcessMessages();
+        base::TIniFile ini(file);
+        EXPECT_EQ(ini.ReadInteger("End", "Top", 0), 34);
+        EXPECT_EQ(ini.ReadInteger("End", "Left", 0), 12);
+        EXPECT_EQ(ini.ReadInteger("End", "Width", 0), 150);
+    }
+}
+
 TEST_F(PanelFixture, ARefusedPositionSaveIsReportedAndLeavesTheFileAsItWas)
 {
     testsupport::RefusedIniPlaces refused;

@@ -1,8 +1,11 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 // A component grid on a form of its own, for the grid's tests.
 #include "platform/TestRig.h"
+#include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
 #include "widgets/grid/ExGrid.h"
 
@@ -41,6 +44,24 @@ struct GridWindow {
         return true;
     }
     void Close() { form->Free(); }
+    // Opens the editor of cell (col, row) with F2 and types `text` over its value; the cell
+    // itself keeps its text while the editor is open.
+    void TypeOver(int col, int row, const std::string& text)
+    {
+        const std::string before = g->GetCellEx(col, row);
+        g->SetCol(col);
+        g->SetRow(row);
+        platform::SendKey(g, platform::VK_F2);
+        platform::Application->ProcessMessages();
+        platform::TWinControl* ed = platform::FindFocusedControl();
+        ASSERT_TRUE(ed && ed != g && ed->Visible());
+        auto* edit = dynamic_cast<platform::TCustomEdit*>(ed);
+        ASSERT_TRUE(edit);
+        edit->SelectAll();
+        for (char ch : text) platform::SendChar(ed, ch);
+        ASSERT_EQ(edit->Text(), text);
+        ASSERT_EQ(g->GetCellEx(col, row), before);  // nothing reaches the cell while typing
+    }
 };
 
 }  // namespace gridtest

@@ -769,3 +769,67 @@ TEST(EditorsArming, ADescendantSeesTheJudgementArmed)
     EXPECT_EQ(g->ValidateRow(), 1);
     w.Close();
 }
+
+// Up on the first normal row has no row to go to: it still judges the value and closes
+// the editor, as it does on the rows below; Down on the last row likewise.
+TEST_F(EditorsTest, UpOnTheFirstNormalRowJudgesAndClosesEveryEditorKind)
+{
+    struct Kind {
+        TEditorType type;
+        std::string typed, kept;
+    };
+    const Kind kinds[] = {
+        {edNormal, "fig", "fig"},       {edNumeric, "-12", "-12"},        {edPositiveNumeric, "12", "12"},
+        {edFloat, "-1.5", "-1.5"},      {edCapital, "fig", "FIG"},        {edMixedCase, "fig tree", "Fig Tree"},
+        {edPassword, "fig", "fig"},     {edLowerCase, "FIG", "fig"},      {edUpperCase, "fig", "FIG"},
+        {edSpinEdit, "42", "42"},       {edFloatSpinEdit, "2.25", "2.25"}, {edEditBtn, "fig", "fig"},
+        {edNumericEditBtn, "-12", "-12"}, {edFloatEditBtn, "-0.5", "-0.5"}, {edUniEdit, "fig", "fig"},
+    };
+    for (Word key : {Word(VK_UP), Word(VK_DOWN)})
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::to_string(int(k.type)) + (key == VK_UP ? ", Up" : ", Down"));
+            TearDown();
+            SetUp();
+            const int row = key == VK_UP ? 1 : g->RowCount() - 1;
+            editors[1] = k.type;
+            validated.clear();
+            NoSevens();
+            At(1, row);
+            g->SetCells(1, row, "1");
+            Open();
+            ASSERT_TRUE(g->EditActive() || g->EditorMode());
+            SelectAllIn(Focus());
+            Type(k.typed);
+            Key(key);
+            ProcessMessages();
+            EXPECT_EQ(validated.size(), 1u);
+            if (k.type == edUniEdit) EXPECT_EQ(g->GetWideCells(1, row), u"fig");
+            else EXPECT_EQ(g->Cells(1, row), k.kept);
+            EXPECT_FALSE(g->EditActive());
+            EXPECT_FALSE(g->EditorMode());
+            EXPECT_EQ(g->Row(), row);
+            EXPECT_TRUE(g->Focused());
+        }
+}
+
+// A value refused on Up at the first normal row keeps the editor open on it to be mended.
+TEST_F(EditorsTest, UpOnTheFirstNormalRowWithARefusedValueKeepsTheEditorOpen)
+{
+    NoSevens();
+    At(1, 1);
+    g->SetCells(1, 1, "1");
+    Open();
+    ASSERT_TRUE(g->EditorMode());
+    SelectAllIn(Focus());
+    Type("77");
+    Key(VK_UP);
+    ProcessMessages();
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=77"});
+    EXPECT_EQ(g->Cells(1, 1), "1");
+    EXPECT_TRUE(g->EditorMode());
+    ASSERT_TRUE(g->InplaceEditor());
+    EXPECT_EQ(g->InplaceEditor()->Text(), "77");
+    Type("x");
+    EXPECT_EQ(g->InplaceEditor()->Text(), "77x");
+    EXPECT_EQ(g->Row(), 1);
+}

@@ -50,21 +50,7 @@ struct EditRowsTest : ::testing::Test, gridtest::GridWindow {
         return "";
     }
     // Opens the editor on cedar and types "cypress" into it.
-    void EditCedar()
-    {
-        g->SetCol(1);
-        g->SetRow(1);
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        TWinControl* ed = FindFocusedControl();
-        ASSERT_TRUE(ed && ed != g && ed->Visible());
-        auto* edit = dynamic_cast<TCustomEdit*>(ed);
-        ASSERT_TRUE(edit);
-        edit->SelectAll();
-        for (char ch : std::string("cypress")) SendChar(ed, ch);
-        ASSERT_EQ(edit->Text(), "cypress");
-        ASSERT_EQ(g->GetCellEx(1, 1), "cedar");  // nothing reaches the cell while typing
-    }
+    void EditCedar() { TypeOver(1, 1, "cypress"); }
 };
 
 struct Op {

@@ -326,6 +326,54 @@ TEST_F(FilesTest, ClipboardTextAndPasteBack)
     w.Close();
 }
 
+// A copy pastes back into a fresh grid cell for cell: TABs, line breaks and quote marks
+// included; text written by other programs keeps reading as before.
+TEST_F(FilesTest, ACopyPastesBackEqual)
+{
+    const Table cells = {
+        {"plain", "tab\there", "two\r\nlines", "\r\nthree\r\n\r\n"},
+        {"\"quoted\" start", "in\"side", "\"", "\"\""},
+        {"x\"\ty", "\"a\tb\"\r\nc", "", "end\t"},
+    };
+    Fill(cells);
+    g->SetSelection(TGridRect{0, 0, 3, 2});
+    g->CopySelectionToClipboard();
+    EXPECT_EQ(Clipboard()->AsText().rfind("plain\t\"tab\there\"\t\"two\nlines\"\t\"\nthree\n\n\"\r\n\"\"\"quoted\"\" start\"\t", 0), 0u);
+    gridtest::GridWindow w;
+    w.Open(300, 200, 1, 1);
+    w.g->Navigation.AllowClipboardAlways = true;
+    w.g->Navigation.AllowClipboardColGrow = true;
+    w.g->Navigation.AllowClipboardRowGrow = true;
+    w.g->PasteFromClipboard();
+    ASSERT_EQ(w.g->RowCount(), 3);
+    ASSERT_EQ(w.g->ColCount(), 4);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(w.g->Cells(c, r), cells[size_t(r)][size_t(c)]) << c << "," << r;
+    w.Close();
+
+    // Fields as other programs write them.
+    struct Case {
+        std::string text;
+        std::vector<std::string> cells;
+    } cases[] = {
+        {"a\tb", {"a", "b"}},
+        {"say \"hi\"\tx", {"say \"hi\"", "x"}},
+        {"\"a\"\"b\"\tc", {"a\"b", "c"}},
+        {"\"open\tend", {"\"open", "end"}},
+        {"\"two\nlines\"", {"two\r\nlines"}},
+        {"\"a\rb\r\nc\"", {"a\r\nb\r\nc"}},
+        {"\"quoted\" tail\tz", {"quoted tail", "z"}},
+        {"v\x0bw", {"v\r\nw"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        Fill({{"", "", ""}});
+        g->Navigation.AllowClipboardAlways = true;
+        g->PasteText(0, 0, k.text);
+        for (size_t c = 0; c < k.cells.size(); ++c) EXPECT_EQ(g->Cells(int(c), 0), k.cells[c]);
+    }
+}
+
 // Lines end at CR LF, at CR and at LF alone (text of other X programs); a line break inside
 // a quoted field, as the copy writes a multi-line cell, stays in the cell.
 TEST_F(FilesTest, PastedLinesEndAtAnyLineBreak)

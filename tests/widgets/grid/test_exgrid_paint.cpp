@@ -384,7 +384,7 @@ TEST_F(PaintTest, LookSettingsRepaintTheShownGridWhenSet)
 TEST_F(PaintTest, ProportionalThumbsWithoutNormalColumnsDoNotDivideByZero)
 {
     g->SetScrollBars(ssBoth);
-    g->ScrollProportional = true;
+    g->SetScrollProportional(true);
     g->SetFixedRows(0);
     g->SetRowCount(1);
     g->SetColCount(1);
@@ -464,7 +464,7 @@ TEST_F(PaintTest, XPHeadersAreGradientsAndTheFocusedCellHasItsFrame)
 TEST_F(PaintTest, ProportionalThumbOfColumnsWithoutWidth)
 {
     g->SetScrollBars(ssBoth);
-    g->ScrollProportional = true;
+    g->SetScrollProportional(true);
     g->SetGridLineWidth(0);
     for (int c = 0; c < g->ColCount(); ++c) g->SetColWidths(c, 0);
     g->UpdateHScroller();  // nothing to scroll over: a full thumb

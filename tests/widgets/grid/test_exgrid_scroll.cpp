@@ -241,7 +241,9 @@ TEST_F(ScrollTest, ProportionalThumbsComeAndGoWithTheSetting)
         GetScrollInfo(h, which, si);
         return si;
     };
+    EXPECT_FALSE(g->ScrollProportional());
     g->SetScrollProportional(true);  // at once
+    EXPECT_TRUE(g->ScrollProportional());
     for (int which : {SB_HORZ, SB_VERT}) {
         SCOPED_TRACE(which);
         const SCROLLINFO on = bar(which);
@@ -249,6 +251,7 @@ TEST_F(ScrollTest, ProportionalThumbsComeAndGoWithTheSetting)
         EXPECT_GT(on.nMax, 127);
     }
     g->SetScrollProportional(false);
+    EXPECT_FALSE(g->ScrollProportional());
     for (int which : {SB_HORZ, SB_VERT}) {
         SCOPED_TRACE(which);
         const SCROLLINFO off = bar(which);
@@ -368,5 +371,32 @@ TEST(FilterMark, TheHeaderOfAFilteredColumnShowsTheMarkAndItsTextGivesWay)
     EXPECT_NE(marked, plain);
     // the text stops before the mark: the strip just left of the funnel holds no letters
     EXPECT_EQ(dark(2, 15, 14), 0);
+    form->Free();
+}
+
+// A stretched column fills the grid after every resize of its form, at once: the grid
+// stretches on its own resize, after the form has laid out its children.
+TEST(GridStretch, TheStretchedColumnFollowsEachResizeOfItsForm)
+{
+    EnsurePlatform();
+    TForm* form = Construct<TForm>(Application);
+    form->SetBounds(0, 0, 500, 300);
+    auto* g = new TExStringGrid(form);
+    g->SetParent(form);
+    g->SetAlign(alClient);
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->SetScrollBarsEx(ssNone);
+    for (int c = 0; c < 3; ++c) g->SetColWidths(c, 100);
+    g->ColumnSize().SetStretch(true);
+    form->Show();
+    Application->ProcessMessages();
+    for (int width : {400, 700, 450}) {
+        SCOPED_TRACE(width);
+        form->SetBounds(0, 0, width, 300);
+        EXPECT_EQ(g->ColWidths(2), g->ClientWidth() - 200 - 1);
+        Application->ProcessMessages();
+        EXPECT_EQ(g->ColWidths(2), g->ClientWidth() - 200 - 1);
+    }
     form->Free();
 }

@@ -215,6 +215,56 @@ TEST(GridEditState, TheEditedCellFollowsItsRecord)
     }
 }
 
+TEST(GridEditState, TheEditedCellFollowsItsColumnAndAHiddenRecord)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TGridEditState&)> change;
+        int col, row;  // of the cell first at (2, 3); -1 when gone
+    };
+    int item = 0, other = 0;
+    const Case cases[] = {
+        {"columns inserted before", [](TGridEditState& e) { e.ColsInserted(1, 2); }, 4, 3},
+        {"columns inserted at it", [](TGridEditState& e) { e.ColsInserted(2, 1); }, 3, 3},
+        {"columns inserted after", [](TGridEditState& e) { e.ColsInserted(3, 1); }, 2, 3},
+        {"its column removed", [](TGridEditState& e) { e.ColsRemoved(1, 2); }, -1, 3},
+        {"columns removed before", [](TGridEditState& e) { e.ColsRemoved(0, 2); }, 0, 3},
+        {"columns removed after", [](TGridEditState& e) { e.ColsRemoved(3, 2); }, 2, 3},
+        {"its column moved", [](TGridEditState& e) { e.ColMoved(2, 5); }, 5, 3},
+        {"a column moved over it to the right", [](TGridEditState& e) { e.ColMoved(1, 4); }, 1, 3},
+        {"a column moved over it to the left", [](TGridEditState& e) { e.ColMoved(4, 0); }, 3, 3},
+        {"columns moved beside it", [](TGridEditState& e) { e.ColMoved(3, 5); }, 2, 3},
+        {"columns swapped", [](TGridEditState& e) { e.ColsSwapped(2, 0); }, 0, 3},
+        {"other columns swapped", [](TGridEditState& e) { e.ColsSwapped(1, 3); }, 2, 3},
+        {"its row shifted", [](TGridEditState& e) { e.RowShifted(3, 1); }, 2, 1},
+        {"a row shifted over it", [](TGridEditState& e) { e.RowShifted(1, 5); }, 2, 2},
+        {"hidden", [&](TGridEditState& e) { e.RowHidden(3, &item); }, 2, -1},
+        {"hidden and shown", [&](TGridEditState& e) { e.RowHidden(3, &item); e.RowShown(&item, 6); }, 2, 6},
+        {"another hidden and shown", [&](TGridEditState& e) { e.RowHidden(2, &other); e.RowShown(&other, 3); }, 2, 3},
+        {"its column hidden", [](TGridEditState& e) { e.ColHidden(2, 7); }, -1, 3},
+        {"its column hidden and shown", [](TGridEditState& e) { e.ColHidden(2, 7); e.ColShown(4, 7); }, 4, 3},
+        {"a column before it hidden", [](TGridEditState& e) { e.ColHidden(1, 1); }, 1, 3},
+        {"a column before it shown", [](TGridEditState& e) { e.ColShown(0, 9); }, 3, 3},
+        {"a column after it hidden", [](TGridEditState& e) { e.ColHidden(3, 3); }, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGridEditState e;
+        e.Target(2, 3, "cedar", u"cedar");
+        e.Begin();
+        c.change(e);
+        EXPECT_EQ(e.Col(), c.col);
+        EXPECT_EQ(e.Row(), c.row);
+        EXPECT_EQ(e.Phase(), P::Due);
+    }
+    TGridEditState e;
+    e.Target(2, 3, "cedar", u"cedar");
+    e.RowHidden(3, &item);
+    EXPECT_EQ(e.HiddenRecord(), &item);
+    e.Target(2, 3, "cedar", u"cedar");
+    EXPECT_EQ(e.HiddenRecord(), nullptr);
+}
+
 TEST(GridEditState, JudgingThatRaisesLeavesTheValueDueAndJudgingPossible)
 {
     TGridEditState e;
