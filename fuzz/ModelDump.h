@@ -58,7 +58,7 @@ inline std::string Dump(const core::Hullform& h)
     std::string out = "hull [" + Tidy(h.name) + "] density=" + Exact(h.waterDensity) + " ap=" + Exact(h.ap) +
                       " fp=" + Exact(h.fp) + " marks=" + Exact(h.fwdMarkY) + "," + Exact(h.midMarkY) + "," +
                       Exact(h.aftMarkY) + "\n";
-    for (const core::Appendage& a : h.appendages) {
+    for (const core::Appendage& a : h.Appendages()) {
         out += " appendage [" + Tidy(a.name) + "] active=" + std::to_string(a.active) +
                " flooding=" + std::to_string(a.freeFlooding) + " colour=" + std::to_string(a.colour) + "\n";
         for (const core::Section& s : a.Frames()) out += Dump(s);

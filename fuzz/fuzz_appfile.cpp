@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     fuzz::Scratch dir;
     const std::vector<std::string> seeds =
         fuzz::ExampleSeeds(dir, "seed.app", [](core::Hullform& h, const std::string& file) {
-            return h.appendages[0].SaveAppFile(file);
+            return h.Appendages()[0].SaveAppFile(file);
         });
     const std::vector<std::string> tokens = {"APPENDAGE_NAME", "AP", "FP", "DENSITY", "NUMBER_OF_FRAMES",
                                              "***START_OF_FRAME_INFORMATION***", "FRAME_INDEX: ", "FRAME_NAME",

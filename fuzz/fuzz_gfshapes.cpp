@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         fuzz::Result r;
         const std::size_t lines = h.log.Lines().size();
         if (!h.ImportGfFile(in, mirror)) {
-            if (h.name != "Before" || !h.appendages.empty())
+            if (h.name != "Before" || !h.Appendages().empty())
                 r.fault = "refused but changed";
             else if (h.log.Lines().size() == lines || h.log.Lines().back().rfind("ERROR: ", 0) != 0)
                 r.fault = "refused without a reason";
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         }
         r.outcome = fuzz::Outcome::Accepted;
         std::size_t offsets = 0;
-        for (const core::Appendage& a : h.appendages) {
+        for (const core::Appendage& a : h.Appendages()) {
             offsets += a.GetTotalOffsetCount();
             if (!a.FramesAscend()) r.fault = "frames out of order in " + a.name;
             for (const core::Section& s : a.Frames())
@@ -70,8 +70,8 @@ int main(int argc, char** argv)
         // A few warnings of each kind, and a line counting the rest.
         if (h.log.Lines().size() - lines > kWarningLines)
             r.fault = "more warning lines than a few of each kind: " + std::to_string(h.log.Lines().size() - lines);
-        else if (h.appendages.size() > kShapes)
-            r.fault = "more appendages than a GF file holds: " + std::to_string(h.appendages.size());
+        else if (h.Appendages().size() > kShapes)
+            r.fault = "more appendages than a GF file holds: " + std::to_string(h.Appendages().size());
         else if (offsets > kOffsets)
             r.fault = "more offsets than the reader allows: " + std::to_string(offsets);
         return r;
