@@ -95,8 +95,8 @@ void TMainForm::FillOffsetGrid()
     OffsetGrid->ShowPoints(n, [this](int i, double& x, double& z) {
         const core::SectionShape* s = CurrentSection();
         if (!s || i < 0 || unsigned(i) >= s->GetOffsetCount()) return false;
-        x = s->GetX(unsigned(i));
-        z = s->GetZ(unsigned(i));
+        x = s->GetX(core::OffsetIndex(unsigned(i)));
+        z = s->GetZ(core::OffsetIndex(unsigned(i)));
         return true;
     });
 }
@@ -138,7 +138,7 @@ void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string
         return;
     }
     const bool done = EditCurrentFrame([&](core::SectionShape& s) {
-        return ACol == 1 ? s.SetX(unsigned(point), v) : s.SetZ(unsigned(point), v);
+        return ACol == 1 ? s.SetX(core::OffsetIndex(unsigned(point)), v) : s.SetZ(core::OffsetIndex(unsigned(point)), v);
     });
     if (!done) {
         Valid = false;
@@ -174,7 +174,7 @@ void TMainForm::InsertPoint1Click(TObject*)
     THullModel::Batch batch(model_);
     const bool done = EditCurrentFrame([&](core::SectionShape& s) {
         if (!placed) return s.AddOffset(0, 0);
-        return at.index >= s.GetOffsetCount() ? s.AddOffset(at.x, at.z) : s.InsertOffset(at.index, at.x, at.z);
+        return at.index >= s.GetOffsetCount() ? s.AddOffset(at.x, at.z) : s.InsertOffset(core::OffsetIndex(at.index), at.x, at.z);
     });
     if (done) model_.SelectPoint(int(at.index));
 }
@@ -187,7 +187,7 @@ void TMainForm::DeletePoint1Click(TObject*)
     {
         THullModel::Batch batch(model_);
         const unsigned point = unsigned(model_.CurrentPoint());
-        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
+        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(core::OffsetIndex(point)); });
         // After the last point the one before it becomes current.
         const int n = int(CurrentSection()->GetOffsetCount());
         if (model_.CurrentPoint() >= n) model_.SelectPoint(n > 0 ? n - 1 : 0);

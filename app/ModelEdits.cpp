@@ -52,16 +52,16 @@ core::Result ApplyPointEdit(core::SectionShape& f, const PointEdit& e)
     bool done = false;
     if (e.kind == PointEdit::kInsertAfter) {
         if (p + 1 < f.GetOffsetCount())
-            done = e.snap ? f.InsertOffsetSnapped(p + 1, e.x, e.z, e.xStep, e.zStep) : f.InsertOffset(p + 1, e.x, e.z);
+            done = e.snap ? f.InsertOffsetSnapped(core::OffsetIndex(p + 1), e.x, e.z, e.xStep, e.zStep) : f.InsertOffset(core::OffsetIndex(p + 1), e.x, e.z);
         else
             done = e.snap ? f.AddOffsetSnapped(e.x, e.z, e.xStep, e.zStep) : f.AddOffset(e.x, e.z);
         return done ? core::Result::Success() : Refused(f, e);
     }
-    const double oldX = f.GetX(p);
-    if (!(e.snap ? f.SetXSnapped(p, e.x, e.xStep) : f.SetX(p, e.x))) return Refused(f, e);
-    if (e.snap ? f.SetZSnapped(p, e.z, e.zStep) : f.SetZ(p, e.z)) return core::Result::Success();
+    const double oldX = f.GetX(core::OffsetIndex(p));
+    if (!(e.snap ? f.SetXSnapped(core::OffsetIndex(p), e.x, e.xStep) : f.SetX(core::OffsetIndex(p), e.x))) return Refused(f, e);
+    if (e.snap ? f.SetZSnapped(core::OffsetIndex(p), e.z, e.zStep) : f.SetZ(core::OffsetIndex(p), e.z)) return core::Result::Success();
     // Z refused: X goes back, so the point is not left half moved.
-    f.SetX(p, oldX);
+    f.SetX(core::OffsetIndex(p), oldX);
     return Refused(f, e);
 }
 

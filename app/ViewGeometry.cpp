@@ -66,8 +66,8 @@ void AddFrameOutline(plot::TPoints& s, const core::Section& f)
     const unsigned n = f.GetOffsetCount();
     if (n == 0) return;
     RoomFor room(s, std::size_t(n) + 1);
-    for (unsigned k = 0; k < n; ++k) s.AddSimple(f.GetX(k), f.GetZ(k));
-    s.AddSimple(f.GetX(0), f.GetZ(0));
+    for (unsigned k = 0; k < n; ++k) s.AddSimple(f.GetX(core::OffsetIndex(k)), f.GetZ(core::OffsetIndex(k)));
+    s.AddSimple(f.GetX(core::OffsetIndex(0)), f.GetZ(core::OffsetIndex(0)));
 }
 
 void AddExtentOutline(plot::TPoints& s, const core::Appendage& a, bool plan)

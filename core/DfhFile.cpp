@@ -96,7 +96,7 @@ Result Appendage::ReadDfhFile(const std::string& path, ReadReport* report) {
         // centreline between a point and its own image; mirroring places it itself unless
         // the point lies on the centreline.
         frame.MirrorHalf();
-        if (lastX == 0) frame.InsertOffset(m, -lastX, lastZ);
+        if (lastX == 0) frame.InsertOffset(OffsetIndex(m), -lastX, lastZ);
         // The mirror images, and the frame itself, count as well.
         const std::size_t given = FramesCharge(1, frame.GetOffsetCount());
         const std::size_t cost = given > m ? given - m : 0;

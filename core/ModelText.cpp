@@ -165,7 +165,7 @@ Result CheckFinite(const Appendage& a, bool ownValues) {
         if (!std::isfinite(s.GetY())) return Result::Failure("The Y" + section);
         const std::size_t n = s.GetOffsetCount();
         for (unsigned k = 0; k < n; ++k)
-            if (!std::isfinite(s.GetX(k)) || !std::isfinite(s.GetZ(k)))
+            if (!std::isfinite(s.GetX(OffsetIndex(k))) || !std::isfinite(s.GetZ(OffsetIndex(k))))
                 return Result::Failure("Offset " + base::UIntToStr(k + 1) + section);
     }
     return Result::Success();

@@ -35,7 +35,8 @@ bool SectionShape::AddOffsetSnapped(double x, double z, double xStep, double zSt
     return AddOffset(Snap(x, xStep), Snap(z, zStep));
 }
 
-bool SectionShape::InsertOffset(unsigned i, double x, double z) {
+bool SectionShape::InsertOffset(OffsetIndex k, double x, double z) {
+    const unsigned i = k.value;
     if (i >= X.size() || !std::isfinite(x) || !std::isfinite(z)) return false;
     X.insert(X.begin() + i, x);
     Z.insert(Z.begin() + i, z);
@@ -43,13 +44,13 @@ bool SectionShape::InsertOffset(unsigned i, double x, double z) {
     return true;
 }
 
-bool SectionShape::InsertOffsetSnapped(unsigned i, double x, double z, double xStep, double zStep) {
+bool SectionShape::InsertOffsetSnapped(OffsetIndex i, double x, double z, double xStep, double zStep) {
     return InsertOffset(i, Snap(x, xStep), Snap(z, zStep));
 }
 
-double SectionShape::GetX(unsigned i) const { return i < X.size() ? X[i] : 0.0; }
+double SectionShape::GetX(OffsetIndex i) const { return i.value < X.size() ? X[i.value] : 0.0; }
 
-double SectionShape::GetZ(unsigned i) const { return i < Z.size() ? Z[i] : 0.0; }
+double SectionShape::GetZ(OffsetIndex i) const { return i.value < Z.size() ? Z[i.value] : 0.0; }
 
 unsigned SectionShape::GetOffsetCount() const { return static_cast<unsigned>(X.size()); }
 
@@ -84,7 +85,8 @@ bool SectionShape::ClearOffsets() {
     return true;
 }
 
-bool SectionShape::DeleteOffset(unsigned i) {
+bool SectionShape::DeleteOffset(OffsetIndex k) {
+    const unsigned i = k.value;
     if (i >= X.size()) return false;
     X.erase(X.begin() + i);
     Z.erase(Z.begin() + i);
@@ -97,7 +99,8 @@ bool SectionShape::DeleteOffset(unsigned i) {
     return true;
 }
 
-bool SectionShape::SetX(unsigned i, double x) {
+bool SectionShape::SetX(OffsetIndex k, double x) {
+    const unsigned i = k.value;
     if (i >= X.size() || !std::isfinite(x)) return false;
     X[i] = x;
     RecomputeMaxX();
@@ -105,9 +108,10 @@ bool SectionShape::SetX(unsigned i, double x) {
     return true;
 }
 
-bool SectionShape::SetXSnapped(unsigned i, double x, double step) { return SetX(i, Snap(x, step)); }
+bool SectionShape::SetXSnapped(OffsetIndex i, double x, double step) { return SetX(i, Snap(x, step)); }
 
-bool SectionShape::SetZ(unsigned i, double z) {
+bool SectionShape::SetZ(OffsetIndex k, double z) {
+    const unsigned i = k.value;
     if (i >= Z.size() || !std::isfinite(z)) return false;
     Z[i] = z;
     RecomputeMaxZ();
@@ -115,7 +119,7 @@ bool SectionShape::SetZ(unsigned i, double z) {
     return true;
 }
 
-bool SectionShape::SetZSnapped(unsigned i, double z, double step) { return SetZ(i, Snap(z, step)); }
+bool SectionShape::SetZSnapped(OffsetIndex i, double z, double step) { return SetZ(i, Snap(z, step)); }
 
 bool SectionShape::MirrorHalf() {
     for (double v : X)

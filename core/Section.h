@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Degrees.h"
+#include "core/Quantities.h"
 #include "core/Result.h"
 
 namespace core {
@@ -25,11 +26,11 @@ public:
     // as are transformations whose factors or results are not.
     bool AddOffset(double x, double z);
     bool AddOffsetSnapped(double x, double z, double xStep, double zStep);
-    bool InsertOffset(unsigned i, double x, double z);
-    bool InsertOffsetSnapped(unsigned i, double x, double z, double xStep, double zStep);
+    bool InsertOffset(OffsetIndex i, double x, double z);
+    bool InsertOffsetSnapped(OffsetIndex i, double x, double z, double xStep, double zStep);
 
-    double GetX(unsigned i) const;
-    double GetZ(unsigned i) const;
+    double GetX(OffsetIndex i) const;
+    double GetZ(OffsetIndex i) const;
     // Offset k is (Xs()[k], Zs()[k]); the two lists always have the same length.
     const std::vector<double>& Xs() const { return X; }
     const std::vector<double>& Zs() const { return Z; }
@@ -43,11 +44,11 @@ public:
 
     void UpdateExtents(double x, double z);
     bool ClearOffsets();
-    bool DeleteOffset(unsigned i);
-    bool SetX(unsigned i, double x);
-    bool SetXSnapped(unsigned i, double x, double step);
-    bool SetZ(unsigned i, double z);
-    bool SetZSnapped(unsigned i, double z, double step);
+    bool DeleteOffset(OffsetIndex i);
+    bool SetX(OffsetIndex i, double x);
+    bool SetXSnapped(OffsetIndex i, double x, double step);
+    bool SetZ(OffsetIndex i, double z);
+    bool SetZSnapped(OffsetIndex i, double z, double step);
     // Completes a half outline (no X below 0, at least 2 offsets) with its mirror image.
     bool MirrorHalf();
     // The number of leading offsets that MirrorHalf completed into exactly this outline;
@@ -78,8 +79,8 @@ public:
 
     // Waterline cut (hydrostatics). The outline is closed from the last offset to the first.
     static bool IsWithinTolerance(double a, double b, double tol);
-    bool CrossesWaterline(unsigned i, double z) const;
-    double GetXAtWaterline(unsigned i, double z) const;
+    bool CrossesWaterline(OffsetIndex i, double z) const;
+    double GetXAtWaterline(OffsetIndex i, double z) const;
     // Fills the record and leaves the immersed outline in xs, zs; always true.
     bool ClipAtWaterline(double z, ImmersedSection& record, std::vector<double>& xs,
                          std::vector<double>& zs) const;

@@ -60,16 +60,18 @@ bool SectionShape::IsWithinTolerance(double a, double b, double tol)
     return std::fabs(a - b) < tol;
 }
 
-bool SectionShape::CrossesWaterline(unsigned i, double z) const
+bool SectionShape::CrossesWaterline(OffsetIndex k, double z) const
 {
+    const unsigned i = k.value;
     const std::size_t n = std::min(X.size(), Z.size());
     if (i >= n)
         return false;
     return Crosses(Z[i], Z[i + 1 < n ? i + 1 : 0], z);
 }
 
-double SectionShape::GetXAtWaterline(unsigned i, double z) const
+double SectionShape::GetXAtWaterline(OffsetIndex k, double z) const
 {
+    const unsigned i = k.value;
     const std::size_t n = std::min(X.size(), Z.size());
     if (i >= n)
         return 0;

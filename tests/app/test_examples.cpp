@@ -65,8 +65,8 @@ TEST_F(AppTest, ExampleHullsAreSavedByTheProgramAndOpenAsSaved)
             EXPECT_NEAR(a[j].GetY(), b[j].GetY(), 1e-4);
             ASSERT_EQ(a[j].GetOffsetCount(), b[j].GetOffsetCount());
             for (unsigned k = 0; k < a[j].GetOffsetCount(); ++k) {
-                EXPECT_NEAR(a[j].GetX(k), b[j].GetX(k), 1e-4);
-                EXPECT_NEAR(a[j].GetZ(k), b[j].GetZ(k), 1e-4);
+                EXPECT_NEAR(a[j].GetX(core::OffsetIndex(k)), b[j].GetX(core::OffsetIndex(k)), 1e-4);
+                EXPECT_NEAR(a[j].GetZ(core::OffsetIndex(k)), b[j].GetZ(core::OffsetIndex(k)), 1e-4);
             }
         }
     }

@@ -1057,8 +1057,8 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
         EXPECT_NEAR(f.GetY(), made[k].y, 1e-5);
         ASSERT_GT(f.GetOffsetCount(), 0u);
         for (unsigned i = 0; i < f.GetOffsetCount(); ++i) {
-            EXPECT_NEAR(f.GetX(i), 10, 1e-5) << i;
-            EXPECT_NEAR(f.GetZ(i), 0, 1e-5) << i;
+            EXPECT_NEAR(f.GetX(core::OffsetIndex(i)), 10, 1e-5) << i;
+            EXPECT_NEAR(f.GetZ(core::OffsetIndex(i)), 0, 1e-5) << i;
         }
     }
     EXPECT_NEAR(main->Model().Hull().GetMinX(), 10, 1e-5);
@@ -1076,7 +1076,7 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
             for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                barge.EditFrame(k).SetX(i, std::max(barge.Frames()[k].GetX(i), 0.0));
+                barge.EditFrame(k).SetX(core::OffsetIndex(i), std::max(barge.Frames()[k].GetX(core::OffsetIndex(i)), 0.0));
     });
     const std::string path = dir.file("half.gf");
     boxes.clear();

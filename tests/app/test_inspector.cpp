@@ -635,7 +635,7 @@ TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
     ASSERT_EQ(main->OffsetGrid->RowCount(), 5);
     EXPECT_EQ(main->OffsetGrid->Cells(1, 2), "5.000");
     TypeCell(1, 2, "7.25");
-    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(1), 7.25);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(1)), 7.25);
     EXPECT_EQ(main->OffsetGrid->Cells(1, 2), "7.250");
     EXPECT_TRUE(main->Modified());
     EXPECT_TRUE(boxes.empty());
@@ -643,7 +643,7 @@ TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
     TypeCell(2, 3, "x");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], kNumber);
-    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetZ(2), 4);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetZ(core::OffsetIndex(2)), 4);
     EXPECT_EQ(main->OffsetGrid->Cells(2, 3), "4.000");
 }
 
@@ -728,8 +728,8 @@ TEST_F(Inspector, AnEditEndedByMovingOnGoesToTheEditedRow)
     TypeCell(1, 2, "-3", VK_DOWN);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);
     EXPECT_EQ(main->Model().CurrentPoint(), 2);
-    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(1), -3);
-    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(2), 5);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(1)), -3);
+    EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(2)), 5);
 }
 
 TEST_F(Inspector, OffsetValidationCases)
@@ -742,14 +742,14 @@ TEST_F(Inspector, OffsetValidationCases)
     } cases[] = {{"1.5", true, 1.5}, {"-2", true, -2}, {" 3 ", true, 3}, {"abc", false, 5}, {"", false, 5},
                  {"1,2,3", false, 5}, {"nan", false, 5}, {"1e999", false, 5}};
     for (const Case& c : cases) {
-        EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).SetX(1, 5); },
+        EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).SetX(core::OffsetIndex(1), 5); },
                  app::HullChange::Values);
         std::string value = c.typed;
         bool valid = true;
         main->OffsetGridCellValidate(main->OffsetGrid, 1, 2, value, valid);
         EXPECT_EQ(valid, c.valid) << c.typed;
-        EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(1), c.stored) << c.typed;
-        EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(0), -5) << c.typed;
+        EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(1)), c.stored) << c.typed;
+        EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(0)), -5) << c.typed;
     }
     // A row past the frame's points is refused.
     std::string value = "1";
@@ -765,8 +765,8 @@ TEST_F(Inspector, InsertAndDeletePoint)
     main->InsertPoint1Click(main->InsertPoint1);
     const core::Section& f = Barge().Frames()[2];
     ASSERT_EQ(f.GetOffsetCount(), 5u);
-    EXPECT_DOUBLE_EQ(f.GetX(2), 5);
-    EXPECT_DOUBLE_EQ(f.GetZ(2), 2);
+    EXPECT_DOUBLE_EQ(f.GetX(core::OffsetIndex(2)), 5);
+    EXPECT_DOUBLE_EQ(f.GetZ(core::OffsetIndex(2)), 2);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);
     EXPECT_EQ(main->OffsetGrid->RowCount(), 6);
 
@@ -774,8 +774,8 @@ TEST_F(Inspector, InsertAndDeletePoint)
     main->OffsetGrid->SetRowEx(5);
     main->InsertPoint1Click(main->InsertPoint1);
     ASSERT_EQ(f.GetOffsetCount(), 6u);
-    EXPECT_DOUBLE_EQ(f.GetX(4), 0);
-    EXPECT_DOUBLE_EQ(f.GetZ(4), 4);
+    EXPECT_DOUBLE_EQ(f.GetX(core::OffsetIndex(4)), 0);
+    EXPECT_DOUBLE_EQ(f.GetZ(core::OffsetIndex(4)), 4);
     EXPECT_EQ(main->Model().CurrentPoint(), 4);
 
     main->InsertAtMidpoint1->Click();
@@ -783,8 +783,8 @@ TEST_F(Inspector, InsertAndDeletePoint)
     main->OffsetGrid->SetRowEx(1);
     main->InsertPoint1Click(main->InsertPoint1);
     ASSERT_EQ(f.GetOffsetCount(), 7u);
-    EXPECT_DOUBLE_EQ(f.GetX(0), 0);
-    EXPECT_DOUBLE_EQ(f.GetX(1), -5);
+    EXPECT_DOUBLE_EQ(f.GetX(core::OffsetIndex(0)), 0);
+    EXPECT_DOUBLE_EQ(f.GetX(core::OffsetIndex(1)), -5);
 
     // Emptied, the frame takes a first point again.
     for (int k = 0; k < 7; ++k) {

@@ -249,8 +249,8 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
     ASSERT_EQ(hull.Appendages().size(), before.size());
     for (std::size_t f = 0; f < before[0].Frames().size(); ++f)
         for (unsigned p = 0; p < before[0].Frames()[f].GetOffsetCount(); ++p) {
-            EXPECT_EQ(hull.Appendages()[0].Frames()[f].GetX(p), before[0].Frames()[f].GetX(p));
-            EXPECT_EQ(hull.Appendages()[0].Frames()[f].GetZ(p), before[0].Frames()[f].GetZ(p));
+            EXPECT_EQ(hull.Appendages()[0].Frames()[f].GetX(core::OffsetIndex(p)), before[0].Frames()[f].GetX(core::OffsetIndex(p)));
+            EXPECT_EQ(hull.Appendages()[0].Frames()[f].GetZ(core::OffsetIndex(p)), before[0].Frames()[f].GetZ(core::OffsetIndex(p)));
         }
     EXPECT_EQ(AngleHeadText(15), "<B>15 deg");
     EXPECT_EQ(DisplacementText(500), "<B>500.000");

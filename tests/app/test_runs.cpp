@@ -369,7 +369,7 @@ TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
             for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                if (const double x = barge.Frames()[k].GetX(i); x > 0) barge.EditFrame(k).SetX(i, x - 1e-7);
+                if (const double x = barge.Frames()[k].GetX(core::OffsetIndex(i)); x > 0) barge.EditFrame(k).SetX(core::OffsetIndex(i), x - 1e-7);
     });
     Hydro("1", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
@@ -401,7 +401,7 @@ TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
             for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                barge.EditFrame(k).SetX(i, barge.Frames()[k].GetX(i) < 0 ? -1e308 : 1e308);
+                barge.EditFrame(k).SetX(core::OffsetIndex(i), barge.Frames()[k].GetX(core::OffsetIndex(i)) < 0 ? -1e308 : 1e308);
     });
     auto noNonNumbers = [](grid::TExStringGrid* g) {
         for (int r = 0; r < g->RowCount(); ++r)

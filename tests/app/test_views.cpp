@@ -231,8 +231,8 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     // Ctrl+left: a new point after the current one.
     Press(mbLeft, ssCtrl, 2, 1);
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 1);
-    EXPECT_NEAR(Frame(4).GetX(1), 2, 0.1);
-    EXPECT_NEAR(Frame(4).GetZ(1), 1, 0.1);
+    EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(1)), 2, 0.1);
+    EXPECT_NEAR(Frame(4).GetZ(core::OffsetIndex(1)), 1, 0.1);
     EXPECT_EQ(main->Model().CurrentPoint(), 1);  // the highlighted new point is the current one
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);  // the table's row of the new point
     EXPECT_TRUE(main->Modified());
@@ -240,12 +240,12 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     main->Model().SelectPoint(int(n));
     Press(mbLeft, ssCtrl, -3, 2);
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 2);
-    EXPECT_NEAR(Frame(4).GetX(n + 1), -3, 0.1);
+    EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(n + 1)), -3, 0.1);
     // Shift+left moves the current point; Ctrl+Shift does both.
     main->Model().SelectPoint(0);
     Press(mbLeft, ssShift, -1, 0.5);
-    EXPECT_NEAR(Frame(4).GetX(0), -1, 0.1);
-    EXPECT_NEAR(Frame(4).GetZ(0), 0.5, 0.1);
+    EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(0)), -1, 0.1);
+    EXPECT_NEAR(Frame(4).GetZ(core::OffsetIndex(0)), 0.5, 0.1);
     EXPECT_EQ(Frame(4).GetOffsetCount(), n + 2);
     // Ctrl+right picks the nearest point.
     Press(mbRight, ssCtrl, 2.1, 1.1);
@@ -433,20 +433,20 @@ TEST_F(ViewsTest, ShiftClickMovesThePointAddedLast)
 {
     EditFrame(4, 0);
     const unsigned n = Frame(4).GetOffsetCount();
-    const double x0 = Frame(4).GetX(0), z0 = Frame(4).GetZ(0);
+    const double x0 = Frame(4).GetX(core::OffsetIndex(0)), z0 = Frame(4).GetZ(core::OffsetIndex(0));
     Press(mbLeft, ssCtrl, 2, 1);
     Press(mbLeft, ssShift, 2.5, 1.5);
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 1);
-    EXPECT_NEAR(Frame(4).GetX(1), 2.5, 0.1);
-    EXPECT_NEAR(Frame(4).GetZ(1), 1.5, 0.1);
-    EXPECT_DOUBLE_EQ(Frame(4).GetX(0), x0);
-    EXPECT_DOUBLE_EQ(Frame(4).GetZ(0), z0);
+    EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(1)), 2.5, 0.1);
+    EXPECT_NEAR(Frame(4).GetZ(core::OffsetIndex(1)), 1.5, 0.1);
+    EXPECT_DOUBLE_EQ(Frame(4).GetX(core::OffsetIndex(0)), x0);
+    EXPECT_DOUBLE_EQ(Frame(4).GetZ(core::OffsetIndex(0)), z0);
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);
     // Ctrl+Shift: a point after point 1, then point 1 moved to the click.
     Press(mbLeft, ssCtrl | ssShift, 3, 2);
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 2);
-    EXPECT_NEAR(Frame(4).GetX(1), 3, 0.1);
-    EXPECT_NEAR(Frame(4).GetX(2), 3, 0.1);
+    EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(1)), 3, 0.1);
+    EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(2)), 3, 0.1);
     EXPECT_EQ(main->Model().CurrentPoint(), 1);
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);
 }
@@ -460,8 +460,8 @@ TEST_F(ViewsTest, SnapRoundsToTheStepsAndRefusesAStepOfZero)
     main->SnapOffset1->Click();
     ASSERT_TRUE(main->SnapOffset1->Checked());
     Press(mbLeft, ssShift, 1.37, 0.62);
-    EXPECT_DOUBLE_EQ(Frame(4).GetX(0), 1.5);
-    EXPECT_DOUBLE_EQ(Frame(4).GetZ(0), 0.5);
+    EXPECT_DOUBLE_EQ(Frame(4).GetX(core::OffsetIndex(0)), 1.5);
+    EXPECT_DOUBLE_EQ(Frame(4).GetZ(core::OffsetIndex(0)), 0.5);
     EXPECT_TRUE(boxes.empty());
     // A step of 0 (or no number) is refused and the last good one kept; no NaN
     // offsets.
@@ -471,16 +471,16 @@ TEST_F(ViewsTest, SnapRoundsToTheStepsAndRefusesAStepOfZero)
     EXPECT_NE(boxes[0].find("X Snap"), std::string::npos);
     EXPECT_DOUBLE_EQ(app::PrefForm->XSnapEdit->GetFloat(), 0.5);
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 1);
-    for (unsigned k = 0; k < Frame(4).GetOffsetCount(); ++k) EXPECT_TRUE(std::isfinite(Frame(4).GetX(k)));
-    EXPECT_DOUBLE_EQ(Frame(4).GetX(1), 2.0);
-    EXPECT_DOUBLE_EQ(Frame(4).GetZ(1), 1.0);
+    for (unsigned k = 0; k < Frame(4).GetOffsetCount(); ++k) EXPECT_TRUE(std::isfinite(Frame(4).GetX(core::OffsetIndex(k))));
+    EXPECT_DOUBLE_EQ(Frame(4).GetX(core::OffsetIndex(1)), 2.0);
+    EXPECT_DOUBLE_EQ(Frame(4).GetZ(core::OffsetIndex(1)), 1.0);
     app::PrefForm->ZSnapEdit->SetText("none");
     Press(mbLeft, ssShift, 0.9, 0.9);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].find("Z Snap"), std::string::npos);
     // The point added by the Ctrl+click is the current one: it is the one moved.
-    EXPECT_DOUBLE_EQ(Frame(4).GetX(1), 1.0);
-    EXPECT_DOUBLE_EQ(Frame(4).GetZ(1), 1.0);
+    EXPECT_DOUBLE_EQ(Frame(4).GetX(core::OffsetIndex(1)), 1.0);
+    EXPECT_DOUBLE_EQ(Frame(4).GetZ(core::OffsetIndex(1)), 1.0);
 }
 
 TEST_F(ViewsTest, ZoomCommands)

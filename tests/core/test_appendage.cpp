@@ -239,7 +239,7 @@ TEST(Appendage, ExtentsComeFromStoredFrameExtentsAndY) {
     EXPECT_EQ(a.GetMinY(), -1);
 
     // A frame emptied by deleting its last offset keeps contributing its old extents.
-    a.EditFrame(2).DeleteOffset(0);
+    a.EditFrame(2).DeleteOffset(core::OffsetIndex(0));
     EXPECT_EQ(a.GetMinZ(), -5);
     // The queries read the stored extents, not the offsets.
     core::ModelTestAccess::X(a.EditFrame(0))[0] = 100;
@@ -258,7 +258,7 @@ TEST(Appendage, ExtentsOfPositiveFramesStartFromFrameZero) {
 TEST(Appendage, CopyIsDeep) {
     Appendage a = fixtures::MakeBoxAppendage(10, 1, 2, 3);
     Appendage b = a;
-    a.EditFrame(0).SetX(0, -50);
+    a.EditFrame(0).SetX(core::OffsetIndex(0), -50);
     EXPECT_EQ(b.Frames()[0].Xs()[0], -1);
     EXPECT_EQ(b.GetFrameCount(), 3u);
     EXPECT_EQ(Ys(b), (std::vector<double>{0, 5, 10}));

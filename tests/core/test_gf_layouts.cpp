@@ -388,11 +388,11 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
             // Every point read is one of the frame's own, and every one of those is read.
             auto has = [](const core::Section& in, double x, double z) {
                 for (unsigned k = 0; k < in.GetOffsetCount(); ++k)
-                    if (std::fabs(in.GetX(k) - x) < 1e-5 && std::fabs(in.GetZ(k) - z) < 1e-5) return true;
+                    if (std::fabs(in.GetX(core::OffsetIndex(k)) - x) < 1e-5 && std::fabs(in.GetZ(core::OffsetIndex(k)) - z) < 1e-5) return true;
                 return false;
             };
             for (unsigned k = 0; k < s.GetOffsetCount(); ++k)
-                EXPECT_TRUE(has(made[f], s.GetX(k), s.GetZ(k))) << s.GetX(k) << ", " << s.GetZ(k);
+                EXPECT_TRUE(has(made[f], s.GetX(core::OffsetIndex(k)), s.GetZ(core::OffsetIndex(k)))) << s.GetX(core::OffsetIndex(k)) << ", " << s.GetZ(core::OffsetIndex(k));
             for (const auto& [x, z] : frames[f]) EXPECT_TRUE(has(s, x, z)) << x << ", " << z;
         }
         // The body on the centreline reads back as its open half, mirrored.

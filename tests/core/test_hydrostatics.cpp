@@ -255,10 +255,10 @@ TEST(Section, CrossingTestAndWaterlineX)
         {4, 1, false},      // no such offset
     };
     for (const Case& c : cases)
-        EXPECT_EQ(s.CrossesWaterline(c.i, c.z), c.crosses) << c.i << " at " << c.z;
-    EXPECT_DOUBLE_EQ(s.GetXAtWaterline(0, 1), 1);
-    EXPECT_DOUBLE_EQ(s.GetXAtWaterline(1, 2), 2);
-    EXPECT_DOUBLE_EQ(s.GetXAtWaterline(2, 3), 4.0 / 3);
+        EXPECT_EQ(s.CrossesWaterline(core::OffsetIndex(c.i), c.z), c.crosses) << c.i << " at " << c.z;
+    EXPECT_DOUBLE_EQ(s.GetXAtWaterline(core::OffsetIndex(0), 1), 1);
+    EXPECT_DOUBLE_EQ(s.GetXAtWaterline(core::OffsetIndex(1), 2), 2);
+    EXPECT_DOUBLE_EQ(s.GetXAtWaterline(core::OffsetIndex(2), 3), 4.0 / 3);
     EXPECT_TRUE(Section::IsWithinTolerance(1, 1.0004, 0.0005));
     EXPECT_FALSE(Section::IsWithinTolerance(0, 0.0005, 0.0005));
 }

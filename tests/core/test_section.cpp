@@ -45,7 +45,7 @@ TEST(Section, CopyCopiesEveryField) {
     Section a = MakeFrame(2.5, {{1, 2}, {3, -4}}, "A");
     a.checked = true;
     Section b = a;
-    a.SetX(0, 9);
+    a.SetX(core::OffsetIndex(0), 9);
     EXPECT_EQ(b.name, "A");
     EXPECT_TRUE(b.checked);
     EXPECT_EQ(OffsetsOf(b), (Offsets{{1, 2}, {3, -4}}));
@@ -93,24 +93,24 @@ TEST(Section, SnappedOperationsSnapEachCoordinateWithItsOwnStep) {
     EXPECT_TRUE(s.AddOffsetSnapped(1.3, -0.13, 0.5, 0.25));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{1.5, -0.25}}));
 
-    EXPECT_TRUE(s.InsertOffsetSnapped(0, 0.74, 0.74, 0.5, 0.25));
+    EXPECT_TRUE(s.InsertOffsetSnapped(core::OffsetIndex(0), 0.74, 0.74, 0.5, 0.25));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{0.5, 0.75}, {1.5, -0.25}}));
-    EXPECT_FALSE(s.InsertOffsetSnapped(2, 1, 1, 0.5, 0.5));
+    EXPECT_FALSE(s.InsertOffsetSnapped(core::OffsetIndex(2), 1, 1, 0.5, 0.5));
 
-    EXPECT_TRUE(s.SetXSnapped(1, 2.26, 0.5));
-    EXPECT_TRUE(s.SetZSnapped(1, -1.1, 1.0));
+    EXPECT_TRUE(s.SetXSnapped(core::OffsetIndex(1), 2.26, 0.5));
+    EXPECT_TRUE(s.SetZSnapped(core::OffsetIndex(1), -1.1, 1.0));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{0.5, 0.75}, {2.5, -1.0}}));
     ExpectExtents(s, {2.5, 0.5, 0.75, -1.0});
-    EXPECT_FALSE(s.SetXSnapped(2, 1, 0.5));
-    EXPECT_FALSE(s.SetZSnapped(2, 1, 0.5));
+    EXPECT_FALSE(s.SetXSnapped(core::OffsetIndex(2), 1, 0.5));
+    EXPECT_FALSE(s.SetZSnapped(core::OffsetIndex(2), 1, 0.5));
 }
 
 TEST(Section, ZeroStepMeansNoSnapping) {
     Section s;
     EXPECT_TRUE(s.AddOffsetSnapped(1.3, -0.13, 0, 0));
-    EXPECT_TRUE(s.InsertOffsetSnapped(0, 0.7, 0.9, 0, kNaN));
-    EXPECT_TRUE(s.SetXSnapped(1, 1.31, 0));
-    EXPECT_TRUE(s.SetZSnapped(1, -0.14, -1));
+    EXPECT_TRUE(s.InsertOffsetSnapped(core::OffsetIndex(0), 0.7, 0.9, 0, kNaN));
+    EXPECT_TRUE(s.SetXSnapped(core::OffsetIndex(1), 1.31, 0));
+    EXPECT_TRUE(s.SetZSnapped(core::OffsetIndex(1), -0.14, -1));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{0.7, 0.9}, {1.31, -0.14}}));
 }
 
@@ -141,19 +141,19 @@ TEST(Section, FirstPointAfterClearSetsExtentsFromItself) {
 
 TEST(Section, InsertOffsetPlacesBeforeIndexAndCannotAppend) {
     Section s = MakeFrame(0, {{1, 1}});
-    EXPECT_FALSE(s.InsertOffset(1, 9, 9));
+    EXPECT_FALSE(s.InsertOffset(core::OffsetIndex(1), 9, 9));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{1, 1}}));
-    EXPECT_TRUE(s.InsertOffset(0, -2, 6));
+    EXPECT_TRUE(s.InsertOffset(core::OffsetIndex(0), -2, 6));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{-2, 6}, {1, 1}}));
     ExpectExtents(s, {1, -2, 6, 1});
-    EXPECT_TRUE(s.InsertOffset(1, 0, 0));
+    EXPECT_TRUE(s.InsertOffset(core::OffsetIndex(1), 0, 0));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{-2, 6}, {0, 0}, {1, 1}}));
     ExpectExtents(s, {1, -2, 6, 0});
 
     Section empty;
-    EXPECT_FALSE(empty.InsertOffset(0, 1, 1));
+    EXPECT_FALSE(empty.InsertOffset(core::OffsetIndex(0), 1, 1));
     EXPECT_EQ(empty.GetOffsetCount(), 0u);
-    EXPECT_FALSE(s.InsertOffset(0xFFFFFFFFu, 1, 1));
+    EXPECT_FALSE(s.InsertOffset(core::OffsetIndex(0xFFFFFFFFu), 1, 1));
     EXPECT_EQ(s.GetOffsetCount(), 3u);
 }
 
@@ -164,48 +164,48 @@ TEST(Section, GettersGiveZeroOutOfRange) {
         double x, z;
     };
     for (Case c : {Case{0, 1.5, -2.5}, Case{1, 3, 4}, Case{2, 0, 0}, Case{0xFFFFFFFFu, 0, 0}}) {
-        EXPECT_EQ(s.GetX(c.i), c.x) << c.i;
-        EXPECT_EQ(s.GetZ(c.i), c.z) << c.i;
+        EXPECT_EQ(s.GetX(core::OffsetIndex(c.i)), c.x) << c.i;
+        EXPECT_EQ(s.GetZ(core::OffsetIndex(c.i)), c.z) << c.i;
     }
 }
 
 TEST(Section, DeleteOffsetRecomputesOrKeepsExtentsWhenEmptied) {
     Section s = MakeFrame(0, {{5, 0}, {-1, 7}, {3, -2}});
-    EXPECT_FALSE(s.DeleteOffset(3));
+    EXPECT_FALSE(s.DeleteOffset(core::OffsetIndex(3)));
     EXPECT_EQ(s.GetOffsetCount(), 3u);
-    EXPECT_TRUE(s.DeleteOffset(1));
+    EXPECT_TRUE(s.DeleteOffset(core::OffsetIndex(1)));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{5, 0}, {3, -2}}));
     ExpectExtents(s, {5, 3, 0, -2});
-    EXPECT_TRUE(s.DeleteOffset(0));
+    EXPECT_TRUE(s.DeleteOffset(core::OffsetIndex(0)));
     ExpectExtents(s, {3, 3, -2, -2});
 
     Section single = MakeFrame(0, {{2, 3}});
-    EXPECT_TRUE(single.DeleteOffset(0));
+    EXPECT_TRUE(single.DeleteOffset(core::OffsetIndex(0)));
     EXPECT_EQ(single.GetOffsetCount(), 0u);
     ExpectExtents(single, {2, 2, 3, 3});
-    EXPECT_FALSE(single.DeleteOffset(0));
+    EXPECT_FALSE(single.DeleteOffset(core::OffsetIndex(0)));
 }
 
 TEST(Section, SetXAndSetZRecomputeTheirOwnExtentsExactly) {
     Section s = MakeFrame(0, {{5, 0}, {3, 0}});
-    EXPECT_TRUE(s.SetX(0, 1));
+    EXPECT_TRUE(s.SetX(core::OffsetIndex(0), 1));
     ExpectExtents(s, {3, 1, 0, 0});
-    EXPECT_TRUE(s.SetZ(1, -4));
+    EXPECT_TRUE(s.SetZ(core::OffsetIndex(1), -4));
     ExpectExtents(s, {3, 1, 0, -4});
-    EXPECT_TRUE(s.SetZ(1, 2));  // shrinking back
+    EXPECT_TRUE(s.SetZ(core::OffsetIndex(1), 2));  // shrinking back
     ExpectExtents(s, {3, 1, 2, 0});
-    EXPECT_TRUE(s.SetX(1, 8));
+    EXPECT_TRUE(s.SetX(core::OffsetIndex(1), 8));
     ExpectExtents(s, {8, 1, 2, 0});
 
-    EXPECT_FALSE(s.SetX(2, 100));
-    EXPECT_FALSE(s.SetZ(2, 100));
+    EXPECT_FALSE(s.SetX(core::OffsetIndex(2), 100));
+    EXPECT_FALSE(s.SetZ(core::OffsetIndex(2), 100));
     EXPECT_EQ(OffsetsOf(s), (Offsets{{1, 0}, {8, 2}}));
     ExpectExtents(s, {8, 1, 2, 0});
 }
 
 TEST(Section, RecomputeLeavesExtentsOfAnEmptyFrame) {
     Section s = MakeFrame(0, {{2, 3}});
-    s.DeleteOffset(0);
+    s.DeleteOffset(core::OffsetIndex(0));
     EXPECT_TRUE(s.RecomputeMaxX());
     EXPECT_TRUE(s.RecomputeMinX());
     EXPECT_TRUE(s.RecomputeMaxZ());

@@ -83,8 +83,8 @@ TEST(AppendageRotate, EveryFrameTurnedAndYKept) {
     EXPECT_TRUE(a.Rotate(core::Degrees{90}));
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 5}));
     for (const Section& s : a.Frames()) {
-        EXPECT_NEAR(s.GetX(0), 0, 1e-15);
-        EXPECT_NEAR(s.GetZ(0), -1, 1e-15);
+        EXPECT_NEAR(s.GetX(core::OffsetIndex(0)), 0, 1e-15);
+        EXPECT_NEAR(s.GetZ(core::OffsetIndex(0)), -1, 1e-15);
         EXPECT_NEAR(s.GetMinZ(), -1, 1e-15);
     }
 }
@@ -261,10 +261,10 @@ TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
         EXPECT_EQ(a.Frames()[source].Xs(), (std::vector<double>{1}));
         EXPECT_EQ(a.Frames()[first].GetY(), 5 + pitch);
         EXPECT_EQ(a.Frames()[second].GetY(), 5 + 2 * pitch);
-        EXPECT_DOUBLE_EQ(a.Frames()[first].GetX(0), 1.1);
-        EXPECT_DOUBLE_EQ(a.Frames()[first].GetZ(0), 1.2);
-        EXPECT_DOUBLE_EQ(a.Frames()[second].GetX(0), 1.2);
-        EXPECT_DOUBLE_EQ(a.Frames()[second].GetZ(0), 1.4);
+        EXPECT_DOUBLE_EQ(a.Frames()[first].GetX(core::OffsetIndex(0)), 1.1);
+        EXPECT_DOUBLE_EQ(a.Frames()[first].GetZ(core::OffsetIndex(0)), 1.2);
+        EXPECT_DOUBLE_EQ(a.Frames()[second].GetX(core::OffsetIndex(0)), 1.2);
+        EXPECT_DOUBLE_EQ(a.Frames()[second].GetZ(core::OffsetIndex(0)), 1.4);
         EXPECT_DOUBLE_EQ(a.Frames()[second].GetMaxX(), 1.2);
         for (const Section& s : a.Frames()) EXPECT_EQ(s.name, "S");
         EXPECT_FALSE(a.Frames()[first].checked);
@@ -293,8 +293,8 @@ TEST(AppendageArrayFrame, ManyCopiesStayAscendingAtExactPositions) {
     for (unsigned k = 1; k <= 500; ++k) {
         const Section& s = a.Frames()[1 + k];
         EXPECT_EQ(s.GetY(), 0 + k * 0.1) << k;  // from y0 and k, not summed step by step
-        EXPECT_EQ(s.GetX(0), 1 + k * 0.01) << k;
-        EXPECT_EQ(s.GetZ(0), 1 + k * -0.02) << k;
+        EXPECT_EQ(s.GetX(core::OffsetIndex(0)), 1 + k * 0.01) << k;
+        EXPECT_EQ(s.GetZ(core::OffsetIndex(0)), 1 + k * -0.02) << k;
     }
     EXPECT_EQ(a.Frames().back().GetY(), 1000);
     for (unsigned k = 1; k < a.GetFrameCount(); ++k) EXPECT_LE(a.Frames()[k - 1].GetY(), a.Frames()[k].GetY());
@@ -328,8 +328,8 @@ TEST(AppendageArrayFrame, RefusedCopyIsSkippedAndNoOtherFrameMoves) {
         for (const Section& s : a.Frames()) {
             const bool copy = s.name == "F" + std::to_string(c.j) && s.GetY() != y0;
             const double k = copy ? std::round((s.GetY() - y0) / c.pitch) : 0;
-            EXPECT_DOUBLE_EQ(s.GetX(0), 1 + 0.5 * k) << s.name << " at " << s.GetY();
-            EXPECT_DOUBLE_EQ(s.GetZ(0), 1 + 0.25 * k) << s.name << " at " << s.GetY();
+            EXPECT_DOUBLE_EQ(s.GetX(core::OffsetIndex(0)), 1 + 0.5 * k) << s.name << " at " << s.GetY();
+            EXPECT_DOUBLE_EQ(s.GetZ(core::OffsetIndex(0)), 1 + 0.25 * k) << s.name << " at " << s.GetY();
         }
     }
 }
@@ -338,8 +338,8 @@ TEST(AppendageArrayFrame, PitchZeroOnLastFrameMovesEachCopyByItsK) {
     Appendage a = Body("B", {0, 5});
     EXPECT_TRUE(a.ArrayFrame(core::FrameIndex{1}, core::CopyCount{3}, 1, 0, 0));
     ASSERT_EQ(a.GetFrameCount(), 5u);
-    EXPECT_EQ(a.Frames()[1].GetX(0), 1);
-    EXPECT_EQ(a.Frames()[2].GetX(0), 2);
-    EXPECT_EQ(a.Frames()[3].GetX(0), 3);
-    EXPECT_EQ(a.Frames()[4].GetX(0), 4);
+    EXPECT_EQ(a.Frames()[1].GetX(core::OffsetIndex(0)), 1);
+    EXPECT_EQ(a.Frames()[2].GetX(core::OffsetIndex(0)), 2);
+    EXPECT_EQ(a.Frames()[3].GetX(core::OffsetIndex(0)), 3);
+    EXPECT_EQ(a.Frames()[4].GetX(core::OffsetIndex(0)), 4);
 }

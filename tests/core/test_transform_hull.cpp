@@ -84,13 +84,13 @@ TEST_F(HullTransformTest, ScaleAppendageAcceptsNegativeFactorsAtTheFloor) {
     EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{0}, -0.000001, 2, 1, false));
     EXPECT_TRUE(hull_.ScaleAppendage(core::AppendageIndex{1}, -1, -1, -2, false));
     EXPECT_TRUE(NewLines().empty());
-    EXPECT_DOUBLE_EQ(hull_.Appendages()[0].Frames()[0].GetX(0), -0.000001);
+    EXPECT_DOUBLE_EQ(hull_.Appendages()[0].Frames()[0].GetX(core::OffsetIndex(0)), -0.000001);
     EXPECT_EQ(Ys(hull_.Appendages()[0]), (std::vector<double>{0, 2, 4}));
     // The Y factor -1 reverses B's frames to keep Y ascending.
     EXPECT_EQ(Ys(hull_.Appendages()[1]), (std::vector<double>{-10, -5}));
     EXPECT_EQ(Names(hull_.Appendages()[1]), (std::vector<std::string>{"F1", "F0"}));
-    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetX(0), -2);
-    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetZ(0), -2);
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetX(core::OffsetIndex(0)), -2);
+    EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetZ(core::OffsetIndex(0)), -2);
     EXPECT_EQ(hull_.Appendages()[1].Frames()[0].GetMinX(), -2);
 }
 
@@ -336,8 +336,8 @@ TEST_F(HullTransformTest, RotateFrameAndAppendage) {
     EXPECT_TRUE(NewLines().empty());
 
     EXPECT_TRUE(hull_.RotateFrame(core::AppendageIndex{1}, core::FrameIndex{1}, Degrees{90}));
-    EXPECT_NEAR(hull_.Appendages()[1].Frames()[1].GetX(0), 1, 1e-15);
-    EXPECT_NEAR(hull_.Appendages()[1].Frames()[1].GetZ(0), -2, 1e-15);
+    EXPECT_NEAR(hull_.Appendages()[1].Frames()[1].GetX(core::OffsetIndex(0)), 1, 1e-15);
+    EXPECT_NEAR(hull_.Appendages()[1].Frames()[1].GetZ(core::OffsetIndex(0)), -2, 1e-15);
     EXPECT_TRUE(SameFrame(hull_.Appendages()[1].Frames()[0], before[1].Frames()[0]));
 
     EXPECT_TRUE(hull_.RotateAppendage(core::AppendageIndex{0}, Degrees{-90}, true));
@@ -345,8 +345,8 @@ TEST_F(HullTransformTest, RotateFrameAndAppendage) {
     EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], before[0]));
     EXPECT_EQ(hull_.Appendages()[2].name, "A");
     for (const Section& s : hull_.Appendages()[2].Frames()) {
-        EXPECT_NEAR(s.GetX(0), -2, 1e-15);
-        EXPECT_NEAR(s.GetZ(0), 1, 1e-15);
+        EXPECT_NEAR(s.GetX(core::OffsetIndex(0)), -2, 1e-15);
+        EXPECT_NEAR(s.GetZ(core::OffsetIndex(0)), 1, 1e-15);
     }
 }
 
@@ -433,6 +433,19 @@ static_assert(std::is_invocable_v<decltype(&Appendage::AddOffset), Appendage&, F
               !std::is_invocable_v<decltype(&Appendage::AddOffset), Appendage&, double, unsigned, double>);
 static_assert(std::is_invocable_v<decltype(&Appendage::FindNearestOffset), const Appendage&, F, double, double> &&
               !std::is_invocable_v<decltype(&Appendage::FindNearestOffset), const Appendage&, unsigned, double, double>);
+// A frame's own points are named by their index type: a bare number, a frame index or an
+// appendage index does not stand for one.
+template <auto Fn, class... Args>
+constexpr bool kShapeTakes = std::is_invocable_v<decltype(Fn), Section&, Args...>;
+template <auto Fn, class... Rest>
+constexpr bool kOffsetOnly = kShapeTakes<Fn, OffsetIndex, Rest...> && !kShapeTakes<Fn, unsigned, Rest...> &&
+                             !kShapeTakes<Fn, int, Rest...> && !kShapeTakes<Fn, F, Rest...> && !kShapeTakes<Fn, A, Rest...>;
+static_assert(kOffsetOnly<&Section::GetX> && kOffsetOnly<&Section::GetZ> && kOffsetOnly<&Section::DeleteOffset>);
+static_assert(kOffsetOnly<&Section::SetX, double> && kOffsetOnly<&Section::SetZ, double>);
+static_assert(kOffsetOnly<&Section::SetXSnapped, double, double> && kOffsetOnly<&Section::SetZSnapped, double, double>);
+static_assert(kOffsetOnly<&Section::InsertOffset, double, double> &&
+              kOffsetOnly<&Section::InsertOffsetSnapped, double, double, double, double>);
+static_assert(kOffsetOnly<&Section::CrossesWaterline, double> && kOffsetOnly<&Section::GetXAtWaterline, double>);
 // An appendage's frame array: the frame and the count cannot change places.
 using ArrayFrameFn = decltype(&Appendage::ArrayFrame);
 static_assert(std::is_invocable_v<ArrayFrameFn, Appendage&, F, CopyCount, double, double, double, std::vector<unsigned>*>);
@@ -448,8 +461,8 @@ TEST_F(HullTransformTest, RotateAppendageTurnsTheAppendageItNamesByTheAngleGiven
     ASSERT_EQ(hull_.GetAppendageCount(), 2u);
     EXPECT_TRUE(SameAppendage(hull_.Appendages()[0], before[0]));
     for (const Section& s : hull_.Appendages()[1].Frames()) {
-        EXPECT_NEAR(s.GetX(0), 1, 1e-15);
-        EXPECT_NEAR(s.GetZ(0), -2, 1e-15);
+        EXPECT_NEAR(s.GetX(core::OffsetIndex(0)), 1, 1e-15);
+        EXPECT_NEAR(s.GetZ(core::OffsetIndex(0)), -2, 1e-15);
     }
 }
 
@@ -495,10 +508,10 @@ TEST_F(HullTransformTest, ChangeBetweenHeelAndHeelBackIsKept) {
     EXPECT_EQ(hull_.Appendages()[0].name, "Renamed");
     // The offsets went back by a second rotation, to rounding only.
     const Section& s = hull_.Appendages()[0].Frames()[0];
-    EXPECT_NEAR(s.GetX(0), 1, 1e-14);
-    EXPECT_NEAR(s.GetZ(0), 0, 1e-14);
-    EXPECT_NEAR(s.GetX(1), 0, 1e-14);
-    EXPECT_NEAR(s.GetZ(1), 2, 1e-14);
+    EXPECT_NEAR(s.GetX(core::OffsetIndex(0)), 1, 1e-14);
+    EXPECT_NEAR(s.GetZ(core::OffsetIndex(0)), 0, 1e-14);
+    EXPECT_NEAR(s.GetX(core::OffsetIndex(1)), 0, 1e-14);
+    EXPECT_NEAR(s.GetZ(core::OffsetIndex(1)), 2, 1e-14);
 
     // A heel that does not return to upright is an ordinary rotation.
     modeltest::Appendages(hull_) = upright;
@@ -797,9 +810,9 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
     };
     const Case cases[] = {
         {"AddOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].AddOffset(core::FrameIndex{0}, kNaN, 1); }, ""},
-        {"InsertOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).InsertOffset(0, 1, kInf); }, ""},
-        {"SetX", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetX(0, -kInf); }, ""},
-        {"SetZ", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetZ(0, kNaN); }, ""},
+        {"InsertOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).InsertOffset(core::OffsetIndex(0), 1, kInf); }, ""},
+        {"SetX", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetX(core::OffsetIndex(0), -kInf); }, ""},
+        {"SetZ", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetZ(core::OffsetIndex(0), kNaN); }, ""},
         {"SetY", [](Hullform& h) { return core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 0).SetY(kInf) == 1; }, ""},
         {"AddSection", [](Hullform& h) { return modeltest::Appendages(h)[0].AddSection("Far", kInf) >= 0; }, ""},
         {"Appendage MoveY", [](Hullform& h) { return modeltest::Appendages(h)[0].MoveY(kNaN); }, ""},

@@ -48,8 +48,8 @@ TEST(SectionScale, OffsetsAndExtentsOverFactors) {
         EXPECT_TRUE(s.Scale(c.fx, c.fz));
         ASSERT_EQ(s.GetOffsetCount(), c.expected.size());
         for (unsigned k = 0; k < s.GetOffsetCount(); ++k) {
-            EXPECT_EQ(s.GetX(k), c.expected[k].first);
-            EXPECT_EQ(s.GetZ(k), c.expected[k].second);
+            EXPECT_EQ(s.GetX(core::OffsetIndex(k)), c.expected[k].first);
+            EXPECT_EQ(s.GetZ(core::OffsetIndex(k)), c.expected[k].second);
         }
         ExpectExtents(s, c.extents);
         EXPECT_EQ(s.GetY(), 7);
@@ -70,7 +70,7 @@ TEST(SectionMove, OffsetsAndExtents) {
 TEST(SectionTransform, EmptyFrameKeepsItsExtents) {
     // A frame whose last offset was deleted keeps the extents it had.
     Section s = Frame("A", 0, {{2, 3}});
-    s.DeleteOffset(0);
+    s.DeleteOffset(core::OffsetIndex(0));
     EXPECT_TRUE(s.Scale(2, 2));
     EXPECT_TRUE(s.Move(1, 1));
     EXPECT_TRUE(s.Rotate(core::Degrees{30}));
@@ -81,16 +81,16 @@ TEST(SectionTransform, EmptyFrameKeepsItsExtents) {
 TEST(SectionRotate, QuarterTurns) {
     Section s = Frame("A", 0, {{1, 0}, {0, 0}});
     EXPECT_TRUE(s.Rotate(core::Degrees{90}));
-    EXPECT_NEAR(s.GetX(0), 0, 1e-15);
-    EXPECT_NEAR(s.GetZ(0), -1, 1e-15);
+    EXPECT_NEAR(s.GetX(core::OffsetIndex(0)), 0, 1e-15);
+    EXPECT_NEAR(s.GetZ(core::OffsetIndex(0)), -1, 1e-15);
     // The origin is left exactly where it is.
-    EXPECT_TRUE(transform_test::Bits(s.GetX(1), 0.0));
-    EXPECT_TRUE(transform_test::Bits(s.GetZ(1), 0.0));
+    EXPECT_TRUE(transform_test::Bits(s.GetX(core::OffsetIndex(1)), 0.0));
+    EXPECT_TRUE(transform_test::Bits(s.GetZ(core::OffsetIndex(1)), 0.0));
 
     Section t = Frame("A", 0, {{1, 0}});
     t.Rotate(core::Degrees{-90});
-    EXPECT_NEAR(t.GetX(0), 0, 1e-15);
-    EXPECT_NEAR(t.GetZ(0), 1, 1e-15);
+    EXPECT_NEAR(t.GetX(core::OffsetIndex(0)), 0, 1e-15);
+    EXPECT_NEAR(t.GetZ(core::OffsetIndex(0)), 1, 1e-15);
 }
 
 TEST(SectionRotate, MatchesTheRotationFormulaInEveryQuadrant) {
@@ -107,13 +107,13 @@ TEST(SectionRotate, MatchesTheRotationFormulaInEveryQuadrant) {
         for (unsigned k = 0; k < points.size(); ++k) {
             const auto [x, z] = points[k];
             const double r = std::hypot(x, z);
-            EXPECT_NEAR(s.GetX(k), x * std::cos(a) + z * std::sin(a), 1e-14 * (1 + r)) << k;
-            EXPECT_NEAR(s.GetZ(k), z * std::cos(a) - x * std::sin(a), 1e-14 * (1 + r)) << k;
-            EXPECT_NEAR(std::hypot(s.GetX(k), s.GetZ(k)), r, 1e-14 * (1 + r)) << k;
-            maxX = std::max(maxX, s.GetX(k));
-            minX = std::min(minX, s.GetX(k));
-            maxZ = std::max(maxZ, s.GetZ(k));
-            minZ = std::min(minZ, s.GetZ(k));
+            EXPECT_NEAR(s.GetX(core::OffsetIndex(k)), x * std::cos(a) + z * std::sin(a), 1e-14 * (1 + r)) << k;
+            EXPECT_NEAR(s.GetZ(core::OffsetIndex(k)), z * std::cos(a) - x * std::sin(a), 1e-14 * (1 + r)) << k;
+            EXPECT_NEAR(std::hypot(s.GetX(core::OffsetIndex(k)), s.GetZ(core::OffsetIndex(k))), r, 1e-14 * (1 + r)) << k;
+            maxX = std::max(maxX, s.GetX(core::OffsetIndex(k)));
+            minX = std::min(minX, s.GetX(core::OffsetIndex(k)));
+            maxZ = std::max(maxZ, s.GetZ(core::OffsetIndex(k)));
+            minZ = std::min(minZ, s.GetZ(core::OffsetIndex(k)));
         }
         ExpectExtents(s, {maxX, minX, maxZ, minZ});
         EXPECT_EQ(s.GetY(), 4);
@@ -132,8 +132,8 @@ TEST(SectionRotate, KeepsSmallOffsetsBesideTheXAxis) {
         for (unsigned k = 0; k < points.size(); ++k) {
             const long double x = points[k].first, z = points[k].second;
             const long double r = std::hypot(x, z);
-            EXPECT_NEAR(s.GetX(k), static_cast<double>(x * std::cos(a) + z * std::sin(a)), 1e-14 * r) << k;
-            EXPECT_NEAR(s.GetZ(k), static_cast<double>(z * std::cos(a) - x * std::sin(a)), 1e-14 * r) << k;
+            EXPECT_NEAR(s.GetX(core::OffsetIndex(k)), static_cast<double>(x * std::cos(a) + z * std::sin(a)), 1e-14 * r) << k;
+            EXPECT_NEAR(s.GetZ(core::OffsetIndex(k)), static_cast<double>(z * std::cos(a) - x * std::sin(a)), 1e-14 * r) << k;
         }
     }
 }
