@@ -3,6 +3,7 @@
 // out the tool bar, menus, inspector, views and calculation pages, and runs the File,
 // Model and Help commands.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,9 +139,12 @@ public:
     void FillOffsetGrid();
     // Makes the element a dialog's user chose the current one.
     void Choose(const ElementChoice& choice);
-    // The array and split dialogs' requests, applied to the hull; a refusal is shown.
+    // The dialogs' requests, applied to the hull; a refusal is shown.
     void Apply(const ArrayRequest& request);
     void Apply(const SplitRequest& request);
+    // Gives where a single moved frame went, for the dialog's choice.
+    std::optional<ElementChoice> Apply(const TransformRequest& request);
+    void Apply(const DeleteRequest& request);
 
     // A calculation run in progress: while any is live, closing stops it first.
     void BeginRun() { ++liveRuns_; }
