@@ -381,6 +381,7 @@ private:
     int outlinesOf_ = -1, outlinesMarked_ = 0;
     bool bodyPlanShown_ = false;  // the section view shows the body plan (DrawBodyPlan)
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
+    bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.
     bool ExportWith(platform::TSaveDialog* dialog, const std::string& what,
                     const std::function<core::Result(const std::string&)>& write);
