@@ -596,6 +596,8 @@ void TMainForm::HullChanged(HullChange what)
             (this->*(structure ? r.rebuild : r.refresh))();
             Redrawn(r.view);
         }
+    } else if (Has(what, HullChange::Selection) && quietSelection_) {
+        ShowCurrentNames();
     } else if (Has(what, HullChange::Selection)) {
         // A new selection: the views that show the current frame.
         FillOffsetGrid();

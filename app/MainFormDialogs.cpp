@@ -58,7 +58,14 @@ void TMainForm::Split1Click(TObject*)
     ShowDialog(SplitDialog);
 }
 
-void TMainForm::Choose(const ElementChoice& choice) { model_.Select(choice.appendage, choice.frame); }
+void TMainForm::Choose(const ElementChoice& choice)
+{
+    // A dialog's choice changes the selection at once and redraws nothing.
+    const bool was = quietSelection_;
+    quietSelection_ = true;
+    model_.Select(choice.appendage, choice.frame);
+    quietSelection_ = was;
+}
 
 void TMainForm::Apply(const ArrayRequest& request)
 {

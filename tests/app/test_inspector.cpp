@@ -1150,7 +1150,7 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
              AnswerDialog(dir.file("saved-again.hll"));
              main->Save1Click(main->Save1);
          }, 0},
-        {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({0, 3}); }, 1, true},
+        {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({0, 3}); }, 0},
         {"a frame clicked in the frames list", [&] { clickFrame(4); }, 1, true},
         {"the current frame clicked again", [&] { clickFrame(main->Model().CurrentFrame()); }, 0},
     };
