@@ -55,6 +55,8 @@ void EnsureAppForms()
     if (EnsureForm(TransformDialog)) {
         TransformDialog->Model = &owner->Model();
         TransformDialog->OnChoose = choose;
+        TransformDialog->OnExecute = [owner](const TransformRequest& r) { return owner->Apply(r); };
+        TransformDialog->OnDelete = [owner](const DeleteRequest& r) { owner->Apply(r); };
     }
     if (EnsureForm(ArrayDialog)) {
         ArrayDialog->Model = &owner->Model();

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for the controls of the model dialogs.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,34 @@ struct SplitRequest {
     bool deleteOriginal = false;
 };
 using TSplitEvent = std::function<void(const SplitRequest&)>;
+
+// What the transform dialog's user asked for: a scale (factors), a move (distances) or a
+// rotation (y, in degrees) of the current frame or appendage, of the checked ones
+// (`range`, their lines in `items`), or of the hull; `copy` works on copies.
+struct TransformRequest {
+    enum class Target { Frame, Appendage, Hull };
+    enum class Operation { Scale, Move, Rotate };
+    Target target = Target::Hull;
+    Operation operation = Operation::Scale;
+    double x = 0, y = 0, z = 0;
+    bool copy = false;
+    bool range = false;
+    core::AppendageIndex appendage{0};
+    core::FrameIndex frame{0};
+    std::vector<unsigned> items;
+};
+// Applies the request; gives the frame a single moved frame went to, for the selection to
+// follow, or nothing.
+using TTransformEvent = std::function<std::optional<ElementChoice>(const TransformRequest&)>;
+
+// What the transform dialog's delete asked for: the checked frames of `appendage` or the
+// checked appendages (their lines in `items`), or the whole hull.
+struct DeleteRequest {
+    TransformRequest::Target target = TransformRequest::Target::Hull;
+    core::AppendageIndex appendage{0};
+    std::vector<unsigned> items;
+};
+using TDeleteEvent = std::function<void(const DeleteRequest&)>;
 
 // A tool window that stays on top of the main window and is shown without blocking it.
 void SetupToolDialog(platform::TForm& form, const std::string& name, const std::string& caption, int width,

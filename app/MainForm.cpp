@@ -584,14 +584,28 @@ void TMainForm::HullChanged(HullChange what)
         {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
     };
     const bool structure = Has(what, HullChange::Structure);
+    const bool outer = redrawing_;
+    redrawing_ = true;
+    struct Done {
+        bool& flag;
+        bool was;
+        ~Done() { flag = was; }
+    } done{redrawing_, outer};
     if (structure || Has(what, HullChange::Values)) {
         for (const Redraw& r : kViews) {
             (this->*(structure ? r.rebuild : r.refresh))();
             Redrawn(r.view);
         }
-    } else if (Has(what, HullChange::Selection)) {
-        // A new selection alone redraws nothing: the control that made it shows it.
+    } else if (Has(what, HullChange::Selection) && quietSelection_) {
         ShowCurrentNames();
+    } else if (Has(what, HullChange::Selection)) {
+        // A new selection: the views that show the current frame.
+        FillOffsetGrid();
+        Redrawn(HullView::Offsets);
+        DrawBodyPlan();
+        Redrawn(HullView::Views2D);
+        ShowCurrentNames();
+        Redrawn(HullView::StatusBar);
     }
     if (structure || Has(what, HullChange::Selection)) SelectionChanged();
 }

@@ -3,6 +3,7 @@
 // out the tool bar, menus, inspector, views and calculation pages, and runs the File,
 // Model and Help commands.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,9 +139,12 @@ public:
     void FillOffsetGrid();
     // Makes the element a dialog's user chose the current one.
     void Choose(const ElementChoice& choice);
-    // The array and split dialogs' requests, applied to the hull; a refusal is shown.
+    // The dialogs' requests, applied to the hull; a refusal is shown.
     void Apply(const ArrayRequest& request);
     void Apply(const SplitRequest& request);
+    // Gives where a single moved frame went, for the dialog's choice.
+    std::optional<ElementChoice> Apply(const TransformRequest& request);
+    void Apply(const DeleteRequest& request);
 
     // A calculation run in progress: while any is live, closing stops it first.
     void BeginRun() { ++liveRuns_; }
@@ -377,6 +381,8 @@ private:
     int outlinesOf_ = -1, outlinesMarked_ = 0;
     bool bodyPlanShown_ = false;  // the section view shows the body plan (DrawBodyPlan)
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
+    bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
+    bool quietSelection_ = false;  // a dialog's choice: a new selection redraws nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.
     bool ExportWith(platform::TSaveDialog* dialog, const std::string& what,
                     const std::function<core::Result(const std::string&)>& write);

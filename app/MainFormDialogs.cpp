@@ -1,9 +1,17 @@
-// The main window's commands that show the transform, array and split dialogs.
+// The main window's commands that show the transform, array and split dialogs, and the
+// changes those dialogs ask for.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
 #include "app/MainForm.h"
+#include "app/ModelEdits.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
+#include "base/StrUtils.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Dialogs.h"
@@ -50,7 +58,14 @@ void TMainForm::Split1Click(TObject*)
     ShowDialog(SplitDialog);
 }
 
-void TMainForm::Choose(const ElementChoice& choice) { model_.Select(choice.appendage, choice.frame); }
+void TMainForm::Choose(const ElementChoice& choice)
+{
+    // A dialog's choice changes the selection at once and redraws nothing.
+    const bool was = quietSelection_;
+    quietSelection_ = true;
+    model_.Select(choice.appendage, choice.frame);
+    quietSelection_ = was;
+}
 
 void TMainForm::Apply(const ArrayRequest& request)
 {
@@ -78,6 +93,145 @@ void TMainForm::Apply(const SplitRequest& request)
         return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
     });
     if (!r) ShowMessage("Split Failed. " + r.Reason());
+}
+
+namespace {
+
+using Target = TransformRequest::Target;
+using Operation = TransformRequest::Operation;
+
+// A refused step: one message box with the reason.
+void Report(const std::string& what, const std::string& reason)
+{
+    ShowMessage(what + " Failed." + (reason.empty() ? std::string() : " " + reason));
+}
+
+// One frame of a scale or move. The Y it would take is refused first when another frame
+// holds it.
+struct FrameStep {
+    bool move;
+    double a, b, c;  // factors or distances
+    bool copy;
+
+    double TargetY(const core::Section& s) const { return move ? s.GetY() + b : (copy ? s.GetY() * b : s.GetY()); }
+
+    // The Y the frame (or its copy) goes to, or the refusal with its reason.
+    base::Result<double> Run(core::Hullform& h, unsigned app, unsigned j) const
+    {
+        const core::Appendage& body = h.Appendages()[app];
+        const double y = TargetY(body.Frames()[j]);
+        if (FrameYHeld(body, y, copy ? -1 : int(j)))
+            return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
+        const core::AppendageIndex i{app};
+        const core::FrameIndex f{j};
+        BASE_TRY(move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy));
+        return y;
+    }
+};
+
+// Scale or move of the current frame or of the checked frames; gives where a single moved
+// frame went.
+std::optional<ElementChoice> FramesOperation(core::Hullform& h, const TransformRequest& r)
+{
+    const bool move = r.operation == Operation::Move;
+    const FrameStep step{move, r.x, r.y, r.z, r.copy};
+    const unsigned app = r.appendage.value;
+    if (!r.range) {
+        const base::Result<double> y = step.Run(h, app, r.frame.value);
+        if (!y)
+            Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
+        else if (move && !step.copy)
+            return ElementChoice{int(app), FrameIndexAtY(h.Appendages()[app], *y)};
+        return std::nullopt;
+    }
+    // The checked frames are taken by their Y before anything changes, as frames that move
+    // change the indexes of the others.
+    const std::vector<unsigned>& lines = r.items;
+    std::vector<double> ys;
+    for (unsigned k : lines) ys.push_back(h.Appendages()[app].Frames()[k].GetY());
+    std::vector<std::size_t> order(lines.size());
+    for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
+    // Frames moving up go from the front first, so that none is stopped by a checked
+    // frame that is about to move out of its way; moving down, the other way round.
+    if (move && !step.copy && step.b > 0) std::reverse(order.begin(), order.end());
+    const std::string verb = move ? "Moving" : "Scaling";
+    for (std::size_t p : order) {
+        const int j = FrameIndexAtY(h.Appendages()[app], ys[p]);
+        if (j < 0) continue;
+        const base::Result<double> res = step.Run(h, app, unsigned(j));
+        if (res) continue;
+        const std::string k = std::to_string(step.copy ? p : lines[p]);
+        Report(step.copy ? verb + " Frame[" + k + "]" : verb + " Y location for Frame[" + k + "]", res.Reason());
+    }
+    return std::nullopt;
+}
+
+std::optional<ElementChoice> TransformIn(core::Hullform& h, const TransformRequest& r)
+{
+    const double x = r.x, y = r.y, z = r.z;
+    // A refused step says why; the other items of a range go on.
+    auto report = [](const std::string& what, const core::Result& res) {
+        if (!res) Report(what, res.Reason());
+    };
+    if (r.target == Target::Hull) {
+        switch (r.operation) {
+        case Operation::Scale: report("Scale Hull", h.Scale(x, y, z)); break;
+        case Operation::Move: report("Move Hull", h.Move(x, y, z)); break;
+        case Operation::Rotate: report("Rotate Hull", h.Rotate(core::Degrees{y})); break;
+        }
+        return std::nullopt;
+    }
+    std::vector<unsigned> items;
+    if (r.range)
+        items = r.items;
+    else
+        items.push_back(r.target == Target::Frame ? r.frame.value : r.appendage.value);
+    if (r.target == Target::Frame) {
+        if (r.operation != Operation::Rotate) return FramesOperation(h, r);
+        for (unsigned j : items)
+            report("Rotating Frame[" + std::to_string(j) + "]",
+                   h.RotateFrame(r.appendage, core::FrameIndex(j), core::Degrees{y}));
+        return std::nullopt;
+    }
+    // Copies go to the end of the list, so the checked indexes stay put.
+    for (unsigned i : items) {
+        const std::string k = "Appendage[" + std::to_string(i) + "]";
+        switch (r.operation) {
+        case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(core::AppendageIndex(i), x, y, z, r.copy)); break;
+        case Operation::Move: report("Moving " + k, h.MoveAppendage(core::AppendageIndex(i), x, y, z, r.copy)); break;
+        case Operation::Rotate:
+            report("Rotating " + k, h.RotateAppendage(core::AppendageIndex(i), core::Degrees{y}, r.copy));
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ElementChoice> TMainForm::Apply(const TransformRequest& request)
+{
+    std::optional<ElementChoice> moved;
+    model_.Change(HullChange::Structure, [&](core::Hullform& h) { moved = TransformIn(h, request); });
+    return moved;
+}
+
+void TMainForm::Apply(const DeleteRequest& request)
+{
+    core::Result failed;  // the first refusal, told once all is done
+    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+        if (request.target == Target::Hull) {
+            h.Clear();
+            return;
+        }
+        for (auto k = request.items.rbegin(); k != request.items.rend(); ++k) {
+            core::Result r;
+            if (request.target == Target::Frame) r = h.DeleteFrame(request.appendage, core::FrameIndex(*k));
+            if (request.target == Target::Appendage) r = h.DeleteAppendage(core::AppendageIndex(*k));
+            if (!r && failed) failed = r;
+        }
+    });
+    if (!failed) Report("Delete", failed.Reason());
 }
 
 void TMainForm::SelectionChanged()

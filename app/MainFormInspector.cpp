@@ -146,6 +146,7 @@ void TMainForm::ShowCurrentNames()
 
 void TMainForm::FramesListBoxClick(TObject*)
 {
+    if (redrawing_) return;
     const core::Appendage* a = model_.Appendage();
     if (!a) return;
     // The marks choose the frames the body plan shows in grey.
@@ -153,14 +154,14 @@ void TMainForm::FramesListBoxClick(TObject*)
     for (unsigned k = 0; k < marks.size(); ++k) marks[k] = FramesListBox->GetChecked(int(k));
     model_.MarkFrames(model_.AppendageIndex(), marks);
     const int i = FramesListBox->ItemIndex();
-    if (!model_.Hull().IsFrameIndexValid(model_.AppendageIndex(), core::FrameIndex(i))) {
+    // The same frame: only the marks changed, which the body plan shows.
+    if (!model_.Hull().IsFrameIndexValid(model_.AppendageIndex(), core::FrameIndex(i)) ||
+        i == model_.CurrentFrame()) {
         DrawBodyPlan();
         return;
     }
     OffsetGrid->EndEdit();
-    model_.SelectFrame(i);
-    DrawBodyPlan();
-    FillOffsetGrid();
+    model_.SelectFrame(i);  // the views that show the frame redraw on the model's notice
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

@@ -6,8 +6,6 @@
 #include "app/Components.h"
 #include "app/DialogControls.h"
 #include "app/HullTreeText.h"
-#include "app/ModelEdits.h"
-#include "base/StrUtils.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Dialogs.h"
@@ -215,72 +213,6 @@ void TTransformDialog::UnCheckAllBtnClick(TObject*)
     for (int k = 0; k < CheckListBox->Items().Count(); ++k) CheckListBox->SetChecked(k, false);
 }
 
-void TTransformDialog::Report(const std::string& what, const std::string& reason)
-{
-    ShowMessage(what + " Failed." + (reason.empty() ? std::string() : " " + reason));
-}
-
-namespace {
-
-// One frame of a scale or move, through the model. The Y it would take is refused first
-// when another frame holds it.
-struct FrameStep {
-    bool move;
-    double a, b, c;  // factors or distances
-    bool copy;
-
-    double TargetY(const core::Section& s) const { return move ? s.GetY() + b : (copy ? s.GetY() * b : s.GetY()); }
-
-    // The Y the frame (or its copy) goes to, or the refusal with its reason.
-    base::Result<double> Run(core::Hullform& h, unsigned app, unsigned j) const
-    {
-        const core::Appendage& body = h.Appendages()[app];
-        const double y = TargetY(body.Frames()[j]);
-        if (FrameYHeld(body, y, copy ? -1 : int(j)))
-            return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
-        const core::AppendageIndex i{app};
-        const core::FrameIndex f{j};
-        BASE_TRY(move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy));
-        return y;
-    }
-};
-
-}  // namespace
-
-void TTransformDialog::FramesOperation(core::Hullform& h, bool move)
-{
-    const FrameStep step{move, XEdit->GetValue(), YEdit->GetValue(), ZEdit->GetValue(),
-                         CopyCheckBox->Enabled() && CopyCheckBox->Checked()};
-    const unsigned app = unsigned(Model->CurrentAppendage());
-    if (!RangeCheckBox->Checked()) {
-        const base::Result<double> y = step.Run(h, app, unsigned(Model->CurrentFrame()));
-        if (!y)
-            Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
-        else if (move && !step.copy && OnChoose)
-            OnChoose({int(app), FrameIndexAtY(h.Appendages()[app], *y)});  // the selection follows the frame
-        return;
-    }
-    // The checked frames are taken by their Y before anything changes, as frames that move
-    // change the indexes of the others.
-    const std::vector<unsigned> lines = MarkedLines();
-    std::vector<double> ys;
-    for (unsigned k : lines) ys.push_back(h.Appendages()[app].Frames()[k].GetY());
-    std::vector<std::size_t> order(lines.size());
-    for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
-    // Frames moving up go from the front first, so that none is stopped by a checked
-    // frame that is about to move out of its way; moving down, the other way round.
-    if (move && !step.copy && step.b > 0) std::reverse(order.begin(), order.end());
-    const std::string verb = move ? "Moving" : "Scaling";
-    for (std::size_t p : order) {
-        const int j = FrameIndexAtY(h.Appendages()[app], ys[p]);
-        if (j < 0) continue;
-        const base::Result<double> r = step.Run(h, app, unsigned(j));
-        if (r) continue;
-        const std::string k = std::to_string(step.copy ? p : lines[p]);
-        Report(step.copy ? verb + " Frame[" + k + "]" : verb + " Y location for Frame[" + k + "]", r.Reason());
-    }
-}
-
 void TTransformDialog::ScaleSelection() { Transform(Operation::Scale); }
 
 void TTransformDialog::MoveSelection() { Transform(Operation::Move); }
@@ -289,52 +221,20 @@ void TTransformDialog::RotateSelection() { Transform(Operation::Rotate); }
 
 void TTransformDialog::Transform(Operation op)
 {
-    if (!Model) return;
-    Model->Change(HullChange::Structure, [&](core::Hullform& h) { TransformIn(h, op); });
-}
-
-void TTransformDialog::TransformIn(core::Hullform& h, Operation op)
-{
     const std::optional<Target> kind = SelectedTarget();
-    if (!kind) return;
-    const double x = XEdit->GetValue(), y = YEdit->GetValue(), z = ZEdit->GetValue();
-    const bool copy = CopyCheckBox->Enabled() && CopyCheckBox->Checked();
-    // A refused step says why; the other items of a range go on.
-    auto report = [this](const std::string& what, const core::Result& r) {
-        if (!r) Report(what, r.Reason());
-    };
-    if (kind == Target::Hull) {
-        switch (op) {
-        case Operation::Scale: report("Scale Hull", h.Scale(x, y, z)); break;
-        case Operation::Move: report("Move Hull", h.Move(x, y, z)); break;
-        case Operation::Rotate: report("Rotate Hull", h.Rotate(core::Degrees{y})); break;
-        }
-        return;
-    }
-    const bool range = RangeCheckBox->Checked();
-    std::vector<unsigned> items;
-    if (range)
-        items = MarkedLines();
-    else
-        items.push_back(unsigned(kind == Target::Frame ? Model->CurrentFrame() : Model->CurrentAppendage()));
-    const unsigned app = unsigned(Model->CurrentAppendage());
-    if (kind == Target::Frame) {
-        if (op != Operation::Rotate) {
-            FramesOperation(h, op == Operation::Move);
-            return;
-        }
-        for (unsigned j : items) report("Rotating Frame[" + std::to_string(j) + "]", h.RotateFrame(core::AppendageIndex(app), core::FrameIndex(j), core::Degrees{y}));
-        return;
-    }
-    // Copies go to the end of the list, so the checked indexes stay put.
-    for (unsigned i : items) {
-        const std::string k = "Appendage[" + std::to_string(i) + "]";
-        switch (op) {
-        case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(core::AppendageIndex(i), x, y, z, copy)); break;
-        case Operation::Move: report("Moving " + k, h.MoveAppendage(core::AppendageIndex(i), x, y, z, copy)); break;
-        case Operation::Rotate: report("Rotating " + k, h.RotateAppendage(core::AppendageIndex(i), core::Degrees{y}, copy)); break;
-        }
-    }
+    if (!Model || !kind || !OnExecute) return;
+    TransformRequest r;
+    r.target = *kind;
+    r.operation = op;
+    r.x = XEdit->GetValue();
+    r.y = YEdit->GetValue();
+    r.z = ZEdit->GetValue();
+    r.copy = CopyCheckBox->Enabled() && CopyCheckBox->Checked();
+    r.range = *kind != Target::Hull && RangeCheckBox->Checked();
+    r.appendage = Model->AppendageIndex();
+    r.frame = Model->FrameIndex();
+    if (r.range) r.items = MarkedLines();
+    if (const std::optional<ElementChoice> moved = OnExecute(r); moved && OnChoose) OnChoose(*moved);
 }
 
 void TTransformDialog::AfterChange()
@@ -363,22 +263,8 @@ void TTransformDialog::DeleteCheckedBtnClick(TObject*)
     const std::optional<Target> kind = SelectedTarget();
     if (kind != Target::Hull) FillCheckList(true);
     const std::vector<unsigned> lines = MarkedLines();
-    core::Result failed;  // the first refusal, told once all is done
-    const core::AppendageIndex app = Model->AppendageIndex();
-    Model->Change(HullChange::Structure, [&](core::Hullform& h) {
-        if (kind == Target::Hull) {
-            h.Clear();
-            return;
-        }
-        for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
-            core::Result r;
-            if (kind == Target::Frame) r = h.DeleteFrame(app, core::FrameIndex(*k));
-            if (kind == Target::Appendage) r = h.DeleteAppendage(core::AppendageIndex(*k));
-            if (!r && failed) failed = r;
-        }
-    });
+    if (kind && OnDelete) OnDelete({*kind, Model->AppendageIndex(), lines});
     AfterChange();
-    if (!failed) Report("Delete", failed.Reason());
 }
 
 void TTransformDialog::CloseBtnClick(TObject*) { Close(); }

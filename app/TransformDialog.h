@@ -1,7 +1,8 @@
 #pragma once
-// The transform dialog: scales, moves or rotates the current frame, appendage or the
-// whole hull, or a range of checked frames or appendages, on copies when asked, and
-// deletes checked frames, checked appendages or the hull.
+// The transform dialog: asks for a scale, move or rotation of the current frame, appendage
+// or the whole hull, or of a range of checked frames or appendages, on copies when asked,
+// or for the delete of checked frames, checked appendages or the hull. Its owner applies
+// what it asks for.
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,13 +38,16 @@ public:
     flat::TFlatCheckListBox* CheckListBox;
 
     // What the dialog works on and what it does, in the order of their radio buttons.
-    enum class Target { Frame, Appendage, Hull };
-    enum class Operation { Scale, Move, Rotate };
-    // The hull it shows and changes, through the model's operations.
-    THullModel* Model = nullptr;
+    using Target = TransformRequest::Target;
+    using Operation = TransformRequest::Operation;
+    // The hull and the selection it shows; it changes neither.
+    const THullModel* Model = nullptr;
     // The frame a move made current (the selection follows a moved frame); the main
     // window applies it.
     TChooseEvent OnChoose;
+    // The change and the delete the user asked for, for the main window to make.
+    TTransformEvent OnExecute;
+    TDeleteEvent OnDelete;
 
     // Reads the main window's selection again. keepMarks keeps the check marks when the
     // list still names the same items.
@@ -78,13 +82,8 @@ private:
     // The checked radio buttons; none when no button is checked.
     std::optional<Target> SelectedTarget() const;
     std::optional<Operation> SelectedOperation() const;
-    // The operation as one change of the model.
+    // The operation the user asked for, handed to OnExecute.
     void Transform(Operation op);
-    void TransformIn(core::Hullform& h, Operation op);
-    // Scale or move of the current frame or of the checked frames.
-    void FramesOperation(core::Hullform& h, bool move);
-    // A refused step: one message box with the reason.
-    void Report(const std::string& what, const std::string& reason);
     // After a change of the model: this dialog again, marks cleared.
     void AfterChange();
 

@@ -1,6 +1,7 @@
 // The transform, array and split dialogs driven on the real program.
 #include <concepts>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -314,6 +315,47 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
         EXPECT_EQ(main->Model().CurrentAppendage(), 0);
         EXPECT_EQ(main->Model().CurrentFrame(), 3);
     }
+}
+
+// The transform dialog hands what its user asked for to its owner, which makes the change:
+// with another receiver, the hull stays as it was and is not modified.
+TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
+{
+    auto* d = Transform();
+    main->Model().Select(0, 2);
+    std::vector<app::TransformRequest> asked;
+    std::vector<app::DeleteRequest> deletes;
+    const app::TTransformEvent owner = d->OnExecute;
+    const app::TDeleteEvent ownerDelete = d->OnDelete;
+    d->OnExecute = [&](const app::TransformRequest& r) {
+        asked.push_back(r);
+        return std::optional<app::ElementChoice>{};
+    };
+    d->OnDelete = [&](const app::DeleteRequest& r) { deletes.push_back(r); };
+    const Ys ys = FrameYs();
+    FillIn(d, 0, 2, 0.5, 4, 3, true, {1, 4});
+    d->ExecuteBtn->Click();
+    boxAnswers = {platform::mrOk};
+    FillIn(d, 1, 0, 1, 1, 1, false, {0});
+    d->DeleteCheckedBtn->Click();
+    d->OnExecute = owner;
+    d->OnDelete = ownerDelete;
+    EXPECT_EQ(FrameYs(), ys);
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
+    EXPECT_FALSE(main->Modified());
+    ASSERT_EQ(asked.size(), 1u);
+    const app::TransformRequest& r = asked[0];
+    EXPECT_EQ(r.target, app::TransformRequest::Target::Frame);
+    EXPECT_EQ(r.operation, app::TransformRequest::Operation::Rotate);
+    EXPECT_EQ(r.y, 4);
+    EXPECT_FALSE(r.copy);  // no copies of a rotated frame
+    EXPECT_TRUE(r.range);
+    EXPECT_EQ(r.items, (std::vector<unsigned>{1, 4}));
+    EXPECT_EQ(r.appendage.value, 0u);
+    EXPECT_EQ(r.frame.value, 2u);
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].target, app::TransformRequest::Target::Appendage);
+    EXPECT_EQ(deletes[0].items, (std::vector<unsigned>{0}));
 }
 
 TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)

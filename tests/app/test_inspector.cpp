@@ -1095,6 +1095,13 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         const char* what;
         std::function<void()> command;
         unsigned redraws = 1;  // of each view
+        bool selection = false;  // a new current frame: only the views that show it redraw
+        std::function<void()> before = {};  // done before the redraws are counted
+    };
+    // A click on a line of the frames list, as the user clicks it.
+    auto clickFrame = [&](int k) {
+        main->FramesListBox->SetItemIndex(k);
+        main->FramesListBox->OnClick(main->FramesListBox);
     };
     const Case cases[] = {
         {"Add Appendage", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
@@ -1105,7 +1112,8 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         {"density typed", [&] { Edit(Info(0), "density", "1.1"); }},
         {"density 0 refused", [&] { Edit(Info(0), "density", "0"); }, 0},
         {"appendage name typed", [&] { Edit(AppNode(0), "appendage 0 name", "Keel"); }},
-        {"frame Y typed", [&] { Edit(FrameNode(0, 2), "frame 2 ycoord", "7.5"); }},
+        {"frame Y typed", [&] { Edit(FrameNode(0, 2), "frame 2 ycoord", "7.5"); }, 1, false,
+         [&] { main->HullTreeView->SetSelected(FrameNode(0, 2)); }},
         {"Active clicked", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }},
         {"offset typed",
          [&] {
@@ -1143,15 +1151,20 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
              main->Save1Click(main->Save1);
          }, 0},
         {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({0, 3}); }, 0},
+        {"a frame clicked in the frames list", [&] { clickFrame(4); }, 1, true},
+        {"the current frame clicked again", [&] { clickFrame(main->Model().CurrentFrame()); }, 0},
     };
+    auto showsSelection = [](View v) { return v == View::Offsets || v == View::Views2D || v == View::StatusBar; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
+        if (c.before) c.before();
         boxes.clear();
         std::map<View, unsigned> before;
         for (View v : views) before[v] = main->Redraws(v);
         c.command();
-        for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], c.redraws) << int(v);
+        for (View v : views)
+            EXPECT_EQ(main->Redraws(v) - before[v], !c.selection || showsSelection(v) ? c.redraws : 0u) << int(v);
         if (c.redraws > 0) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }

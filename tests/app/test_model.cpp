@@ -65,7 +65,8 @@ static_assert(!WritesMainFormHullThroughModel<app::TMainForm>);
 static_assert(!WritesMainFormSelection<app::TMainForm>);
 static_assert(!WritesMainFormModel<app::TMainForm>);
 
-// The array and split dialogs read the hull and hand back requests: they cannot change it.
+// The transform, array and split dialogs read the hull and hand back requests: they cannot
+// change it.
 template <class D>
 concept ReadsThroughDialog = requires(D& d) { d.Model->Hull().GetAppendageCount(); };
 template <class D>
@@ -77,6 +78,9 @@ concept SelectsThroughDialog = requires(D& d) { d.Model->Select(0, 0); };
 static_assert(ReadsThroughDialog<app::TArrayDialog> && ReadsThroughDialog<app::TSplitDialog>);
 static_assert(!ChangesThroughDialog<app::TArrayDialog> && !ChangesThroughDialog<app::TSplitDialog>);
 static_assert(!SelectsThroughDialog<app::TArrayDialog> && !SelectsThroughDialog<app::TSplitDialog>);
+static_assert(ReadsThroughDialog<app::TTransformDialog>);
+static_assert(!ChangesThroughDialog<app::TTransformDialog>);
+static_assert(!SelectsThroughDialog<app::TTransformDialog>);
 
 // What the array dialog copies is a scoped enumeration: no number stands for it.
 static_assert(!std::is_convertible_v<int, app::ArrayRequest::Of> &&
