@@ -153,7 +153,13 @@ TEST_F(LinkTest, ACharacterOpeningAPopupLinkIsFollowedByTheNextOne)
     link->PopupWidth = 150;
     link->PopupHeight = 60;
     SendChar(g, 'q');
-    ASSERT_TRUE(ProcessUntil([&] { return link->PopupForm() && link->PopupForm()->Active(); }));
+    // Under X the activation comes back from the server: each round waits for it.
+    ASSERT_TRUE(ProcessUntil(
+        [&] {
+            SyncWithServer();
+            return link->PopupForm() && link->PopupForm()->Active();
+        },
+        2000));
     Application->ProcessMessages();
     ASSERT_EQ(Focus(), link->edit);
     EXPECT_EQ(link->edit->Text(), "q");
