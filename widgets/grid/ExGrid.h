@@ -73,6 +73,9 @@ class TImageList;
 
 namespace grid {
 
+// Whether date and time cells get the date picker; without it they open no editor.
+extern bool DatePickerSupported;
+
 class TExStringGrid;
 class TFloatingFooter;
 class THTMLHintWindow;
@@ -479,6 +482,8 @@ public:
     int UpdateCount() const { return updateCount_; }
     void StartUpdate() { ++updateCount_; }
     void ResetUpdate() { updateCount_ = 0; }
+    bool GetLockFlag() const { return updateCount_ > 0; }
+    void SetLockFlag(bool Value) { Value ? BeginUpdate() : EndUpdate(); }
     virtual void CellsChanged(const platform::TRect& R);
     virtual void CellsLoaded() {}
     // A cell whose value the footer may total changed: its column's footer is recalculated.
@@ -500,6 +505,10 @@ public:
     }
     virtual void CalcFooter(int ACol) { DoCalcFooter(ACol); }
     virtual void UpdateFooter();
+    // The canvas of the floating footer's panel.
+    platform::TCanvas* GetFooterCanvas() const;
+    // One more normal row at the end, above the fixed footers.
+    virtual void DoAppendRow() { InsertRows(RowCount() - FixedFooters(), 1); }
     void RegisterNotifier(TGridChangeNotifier* ANotifier);
     void UnRegisterNotifier(TGridChangeNotifier* ANotifier);
     virtual void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
@@ -1279,7 +1288,8 @@ public:
     platform::TCursor GetCursorEx() const { return Cursor(); }
     void SetCursorEx(platform::TCursor Value);
     enum TMouseSelectMode { msNone = 0, msColumn = 1, msRow = 2, msAll = 3, msResizer = 5 };
-    TMouseSelectMode MouseSelectMode() const { return selectMode_; }
+    // The selection zone under the mouse, which picks the cursor; 0 outside them.
+    TMouseSelectMode CursorZone() const { return cursorZone_; }
     using TCustomGrid::GridState;
     platform::TPoint HoverCell() const { return select_.hoverCell; }
     bool SizingHintShown() const { return select_.sizingHintShown; }
@@ -1293,6 +1303,8 @@ public:
     // The grid's cursors by what the mouse would select: a column, a row, all, the
     // selection's corner; the split cursor on a fixed column's border.
     void WMSetCursor(platform::TWMSetCursor& m) override;
+    // A cursor set from outside the mouse-move handling clears the zone.
+    void CMCursorChanged(platform::TMessage& m) override;
     void CalcSizingState(int X, int Y, platform::TGridState& State, int& Index, int& SizingPos,
                          int& SizingOfs) override;
     void RowMoved(int FromIndex, int ToIndex) override;
@@ -1321,7 +1333,7 @@ private:
     void HideSizingHint();
     void TrackAnchor(int X, int Y, int ACol, int ARow, bool& CursorSet);
     TSelectState select_;
-    TMouseSelectMode selectMode_ = msNone;
+    TMouseSelectMode cursorZone_ = msNone;
 public:
     // ---- in-cell editor controls, editor links and the fixed-cell editor
     // The controls are made on first use, owned by the grid and hidden between editings.
@@ -1426,6 +1438,14 @@ private:
     // With ColumnSize.SynchWithGrid the columns scale with the client width.
     void SynchColumns();
     int lastWidth_ = 0;
+
+public:
+    // The identifier of the hover and blink timer, which runs while the window exists.
+    static constexpr platform::UINT HoverTimer = 111;
+    // The client width at the previous resize; 0 before the first.
+    int LastWidth() const { return lastWidth_; }
+
+private:
     // Steps of the key handling before and after the platform's; true when the key was used.
     bool KeyDownFirst(platform::Word& Key, platform::TShiftState Shift);
     void KeyDownAfter(platform::Word Key, platform::TShiftState Shift, platform::TPoint CellBefore, int LeftBefore);

@@ -332,7 +332,7 @@ bool TExStringGrid::SelectCell(int ACol, int ARow)
     bool allow = true;
     if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
     if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, allow);
-    if (moving && !advance_.advancing && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
+    if (moving && !advance_.Advancing && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
     if (!allow || (ACol == 0 && nodeCount_ > 0 && !(Options() & goRowSelect))) return false;
     const int oldCol = Col(), oldRow = Row();
     if (moving) SwitchEditing(ACol, ARow);
@@ -407,8 +407,7 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
     }
     const bool plain = !(Shift & (ssCtrl | ssShift | ssAlt));
     const int lastNormal = RowCount() - 1 - FixedFooters();
-    if (Key == VK_DOWN && plain && Navigation.AppendOnArrowDown && Row() == lastNormal && !EditorMode())
-        InsertRows(lastNormal + 1, 1);
+    if (Key == VK_DOWN && plain && Navigation.AppendOnArrowDown && Row() == lastNormal && !EditorMode()) DoAppendRow();
     if (Key == VK_INSERT && plain && Navigation.AllowInsertRow && !EditorMode()) {
         if (QueryInsertRow(Row())) {
             if (fixed_.fixedRowAlways && lastNormal < FixedRows()) {
@@ -495,7 +494,7 @@ void TExStringGrid::AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int 
 {
     if (!Navigation.AdvanceOnEnter && !Force) return;
     if (MouseActions.RangeSelectAndEdit) SetOptions(Options() | goEditing);
-    if (!Recursive) advance_.advanceOrigin = {ACol, ARow};
+    if (!Recursive) advance_.AdvanceOrigin = {ACol, ARow};
     const int firstCol = FixedColsVis(), firstRow = FixedRows();
     const int endCol = ColCount() - NumFixedRightVis(), endRow = RowCount() - FixedFooters();
     if (firstCol >= endCol || firstRow >= endRow) return;
@@ -541,11 +540,11 @@ void TExStringGrid::AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int 
         else StepBack(r, c, firstRow, endRow, firstCol, endCol);
         if (!IsEditable(RemapCol(c), r)) continue;
         bool allow = true;
-        if (OnCellChanging) OnCellChanging(this, advance_.advanceOrigin.Y, advance_.advanceOrigin.X, r, c, allow);
+        if (OnCellChanging) OnCellChanging(this, advance_.AdvanceOrigin.Y, advance_.AdvanceOrigin.X, r, c, allow);
         if (!allow) return;
-        advance_.advancing = true;
+        advance_.Advancing = true;
         {
-            base::ScopeExit done([this] { advance_.advancing = false; });
+            base::ScopeExit done([this] { advance_.Advancing = false; });
             FocusCell(c, r, true);
         }
         if (OpenEditor && Col() == c && Row() == r) ShowEditor();

@@ -23,6 +23,9 @@ using namespace platform;
 
 namespace grid {
 
+// The platform's picker is always there.
+bool DatePickerSupported = true;
+
 namespace {
 
 // Posted when a control lost the focus without saying to whom: decided once it settled.
@@ -103,6 +106,7 @@ bool TExStringGrid::HasEditControl(TEditorType t)
     case edCustom: return EditLink() != nullptr;
     case edRichEdit: return richEditor_ || !destroying_;  // made when first shown
     case edNone: case edDataCheckBox: return false;
+    case edDateEdit: case edDateEditUpDown: case edTimeEdit: return DatePickerSupported;
     default: return !IsTextEditorType(t);
     }
 }

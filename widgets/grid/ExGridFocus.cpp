@@ -9,7 +9,6 @@ using namespace platform;
 namespace grid {
 
 namespace {
-constexpr UINT kHoverTimer = 111;  // every 500 ms from window creation to destruction
 
 bool HasBlinkTag(const std::string& s)
 {
@@ -20,7 +19,7 @@ bool HasBlinkTag(const std::string& s)
 void TExStringGrid::CreateWnd()
 {
     TBaseGrid::CreateWnd();
-    SetTimer(kHoverTimer, 500);
+    SetTimer(HoverTimer, 500);
     // flat bars chosen before the window existed
     if (scrollType_ != ssNormal) {
         FlatInit();
@@ -30,7 +29,7 @@ void TExStringGrid::CreateWnd()
 
 bool TExStringGrid::HoverTimerTick(UINT id)
 {
-    if (id != kHoverTimer) return false;
+    if (id != HoverTimer) return false;
     if (Hovering()) {
         // The normal cell under the mouse becomes current.
         TPoint p;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/ScopeGuard.h"
 #include "platform/Messages.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/GDI.h"
@@ -184,7 +185,7 @@ bool TExStringGrid::SelectPress(TShiftState Shift, int X, int Y)
         if (!(Shift & ssCtrl)) ClearColSelect();
         else select_.disjunctToggle = GetColSelect(c);
     }
-    selectMode_ = SelectModeAt(X, Y, c, r, false);
+    cursorZone_ = SelectModeAt(X, Y, c, r, false);
     if (r < FixedRows() && c >= FixedCols()) {
         select_.moveIndex = c;
         select_.grabOfs = {X - CellRect(c, r).Left, Y - CellRect(c, r).Top};
@@ -194,12 +195,12 @@ bool TExStringGrid::SelectPress(TShiftState Shift, int X, int Y)
     }
     if (!(Options() & goRangeSelect) || ColCount() <= FixedCols() || RowCount() <= FixedRows()) return false;
     TGridRect whole{-1, -1, -1, -1};
-    if (MouseActions.AllSelect && c < FixedCols() && r < FixedRows() && selectMode_ == msAll) {
+    if (MouseActions.AllSelect && c < FixedCols() && r < FixedRows() && cursorZone_ == msAll) {
         whole = {FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
-    } else if (MouseActions.RowSelect && c < FixedCols() && r >= FixedRows() && selectMode_ == msRow) {
+    } else if (MouseActions.RowSelect && c < FixedCols() && r >= FixedRows() && cursorZone_ == msRow) {
         select_.selectAnchor = r;
         whole = {FixedCols(), r, ColCount() - 1, r};
-    } else if (MouseActions.ColSelect && r < FixedRows() && c >= FixedCols() && selectMode_ == msColumn) {
+    } else if (MouseActions.ColSelect && r < FixedRows() && c >= FixedCols() && cursorZone_ == msColumn) {
         select_.selectAnchor = c;
         whole = {c, FixedRows(), c, RowCount() - 1};
     }
@@ -408,6 +409,9 @@ void TExStringGrid::TrackAnchor(int X, int Y, int ACol, int ARow, bool& CursorSe
 
 void TExStringGrid::SelectMove(TShiftState Shift, int X, int Y)
 {
+    // The cursors set here keep the zone; a change from outside clears it.
+    select_.CursorSetInternally = true;
+    base::ScopeExit internal([this] { select_.CursorSetInternally = false; });
     if (select_.leftDown && MouseActions.RangeSelectAndEdit) SetOptions(Options() & ~TGridOptions(goEditing));
     const TGridRect before = Selection();
     int c = -1, r = -1;
@@ -422,7 +426,7 @@ void TExStringGrid::SelectMove(TShiftState Shift, int X, int Y)
 
     // Whole rows or columns dragged over the fixed cells.
     select_.scrolledUp = false;
-    if (select_.selectAnchor >= 0 && MouseActions.RowSelect && selectMode_ == msRow) {
+    if (select_.selectAnchor >= 0 && MouseActions.RowSelect && cursorZone_ == msRow) {
         if (r >= FixedRows() && r < RowCount() - FixedFooters()) {
             const int to = std::max(FixedRows(), r), left = LeftCol(), top = TopRow();
             SetSelection({FixedCols(), std::min(select_.selectAnchor, to), ColCount() - 1, std::max(select_.selectAnchor, to)});
@@ -436,7 +440,7 @@ void TExStringGrid::SelectMove(TShiftState Shift, int X, int Y)
             select_.scrolledUp = true;
         }
     }
-    if (select_.selectAnchor >= 0 && MouseActions.ColSelect && selectMode_ == msColumn && c >= 0) {
+    if (select_.selectAnchor >= 0 && MouseActions.ColSelect && cursorZone_ == msColumn && c >= 0) {
         const int to = std::max(FixedCols(), c), left = LeftCol(), top = TopRow();
         SetSelection({std::min(select_.selectAnchor, to), FixedRows(), std::max(select_.selectAnchor, to), RowCount() - 1});
         SetLeftCol(left);
@@ -480,20 +484,14 @@ void TExStringGrid::SelectMove(TShiftState Shift, int X, int Y)
             cursorSet = true;
         }
     }
-    selectMode_ = SelectModeAt(X, Y, c, r, select_.scrolledUp);
-    if (selectMode_ != msNone) {
-        cursorSet = true;
-        select_.cursorSetInternally = true;
-    }
+    cursorZone_ = SelectModeAt(X, Y, c, r, select_.scrolledUp);
+    if (cursorZone_ != msNone) cursorSet = true;
 
     // Panning shows cursors of its own.
     if (pan_.panning) cursorSet = true;
     else TrackAnchor(X, Y, c, r, cursorSet);
 
-    if (!cursorSet && Cursor() != select_.normalCursor) {
-        select_.cursorSetInternally = true;
-        SetCursor(select_.normalCursor);
-    }
+    if (!cursorSet && Cursor() != select_.normalCursor) SetCursor(select_.normalCursor);
 
     if (hint_.hintCell.X >= 0 && !(hint_.hintCell == TPoint{c, r})) {
         if (Application) Application->CancelHint();
@@ -530,6 +528,7 @@ void TExStringGrid::SelectRelease(TShiftState Shift, int X, int Y)
 {
     (void)Shift;
     select_.leftDown = false;
+    cursorZone_ = msNone;
     HideMoveFeedback();
     int c = -1, r = -1;
     MouseToCell(X, Y, c, r);
@@ -636,9 +635,15 @@ void TExStringGrid::WMCancelMode(TWMCancelMode& m)
     TBaseGrid::WMCancelMode(m);
 }
 
+void TExStringGrid::CMCursorChanged(TMessage& m)
+{
+    if (!select_.CursorSetInternally) cursorZone_ = msNone;
+    TBaseGrid::CMCursorChanged(m);
+}
+
 void TExStringGrid::WMSetCursor(TWMSetCursor& m)
 {
-    const HCURSOR c = select_.fixedColSizing ? CursorHandle(crHSplit) : SelectCursor(selectMode_);
+    const HCURSOR c = select_.fixedColSizing ? CursorHandle(crHSplit) : SelectCursor(cursorZone_);
     if (c && (m.LParam & 0xFFFF) == HTCLIENT) {
         platform::SetCursor(c);
         m.Result = 1;

@@ -226,4 +226,6 @@ std::string TFloatingFooter::HTMLColReplace(const std::string& Template) const
     return result + rest;
 }
 
+TCanvas* TExStringGrid::GetFooterCanvas() const { return FloatingFooter().Panel()->Canvas(); }
+
 }  // namespace grid

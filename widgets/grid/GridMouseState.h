@@ -101,7 +101,7 @@ struct THTMLControlState {
 struct TSelectState {
     std::vector<platform::TPoint> selectedCells;  // display column, row
     platform::TPoint hoverCell{-1, -1};
-    bool cursorSetInternally = false;
+    bool CursorSetInternally = false;
     int selectAnchor = -1;
     bool leftDown = false, scrolledUp = false;
     bool fixedColSizing = false, fixedColSizingActive = false;

@@ -292,7 +292,7 @@ private:
 
 enum TAdvanceDirection { adLeftRight, adTopBottom };
 enum TInsertPosition { pInsertBefore, pInsertAfter };
-enum THomeEndKey { heFirstLastColumn, heFirstLastRow };
+enum THomeEndAction { heFirstLastColumn, heFirstLastRow };
 
 struct TNavigation {
     bool AllowInsertRow = false, AllowDeleteRow = false, AdvanceOnEnter = false, AdvanceInsert = false,
@@ -305,7 +305,7 @@ struct TNavigation {
          AlwaysEdit = false;
     TInsertPosition InsertPosition = pInsertBefore;
     bool LineFeedOnEnter = false;
-    THomeEndKey HomeEndKey = heFirstLastColumn;
+    THomeEndAction HomeEndKey = heFirstLastColumn;
     bool KeepHorizScroll = false, AllowFmtClipboard = false, TabToNextAtEnd = false, EditSelectAll = true;
     TAdvanceDirection TabAdvanceDirection = adLeftRight;
     bool SkipFixedCells = true, AllowCtrlEnter = true, AppendOnArrowDown = false;

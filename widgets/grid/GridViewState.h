@@ -62,8 +62,8 @@ struct TFixedLayout {
 
 // An editing advance under way, and a discarded edit.
 struct TAdvanceState {
-    bool advancing = false, discarding = false;
-    platform::TPoint advanceOrigin;
+    bool Advancing = false, discarding = false;
+    platform::TPoint AdvanceOrigin;  // where the advance started, for OnCellChanging
 };
 
 }  // namespace grid

@@ -12,6 +12,7 @@
 #include "platform/TestRig.h"
 #include "platform/forms/Forms.h"
 #include "base/DateTime.h"
+#include "base/ScopeGuard.h"
 #include "base/Locale.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Beep.h"
@@ -493,6 +494,28 @@ TEST_F(EditorsTest, TheDatePickerStepsTypesAndDropsItsCalendar)
     EXPECT_EQ(p->Date(), base::EncodeDate(2026, 1, 1));  // the day wraps within the month
     Key(VK_TAB);
     EXPECT_EQ(g->GetDates(3, 1), base::EncodeDate(2026, 1, 1));
+}
+
+TEST_F(EditorsTest, WithoutTheDatePickerDateAndTimeCellsOpenNoEditor)
+{
+    editors[1] = edDateEdit;
+    editors[2] = edTimeEdit;
+    editors[3] = edDateEditUpDown;
+    DatePickerSupported = false;
+    base::ScopeExit back([] { DatePickerSupported = true; });
+    for (int c = 1; c <= 3; ++c) {
+        SCOPED_TRACE(c);
+        g->SetCells(c, 1, c == 2 ? "09:15:00" : "10/12/2026");
+        const std::string before = g->Cells(c, 1);
+        g->SetCol(c);
+        g->SetRow(1);
+        Key(VK_F2);
+        EXPECT_FALSE(g->EditActive());
+        EXPECT_EQ(g->ActiveEditControl(), nullptr);
+        EXPECT_FALSE(g->ValidatePending());
+        Key(VK_RETURN);
+        EXPECT_EQ(g->Cells(c, 1), before);
+    }
 }
 
 TEST_F(EditorsTest, TheRichTextEditorIsLaidOverTheCellAndItsTextKeptWhenLeft)

@@ -371,3 +371,93 @@ TEST_F(KeysTest, InsertOnAGridOfOnlyItsFixedRowAddsTheRowBelowTheHeader)
         EXPECT_EQ(g->Row(), where == pInsertAfter ? 2 : 1);
     }
 }
+
+TEST_F(KeysTest, TheLockFlagIsTheUpdateLock)
+{
+    EXPECT_FALSE(g->GetLockFlag());
+    g->SetLockFlag(true);
+    g->SetLockFlag(true);
+    EXPECT_TRUE(g->GetLockFlag());
+    EXPECT_EQ(g->UpdateCount(), 2);
+    g->SetLockFlag(false);
+    EXPECT_TRUE(g->GetLockFlag());
+    g->SetLockFlag(false);
+    EXPECT_FALSE(g->GetLockFlag());
+    EXPECT_EQ(g->UpdateCount(), 0);
+    g->StartUpdate();
+    EXPECT_TRUE(g->GetLockFlag());
+    g->ResetUpdate();
+    EXPECT_FALSE(g->GetLockFlag());
+}
+
+TEST_F(KeysTest, AnAdvanceReportsOneCellChangeFromTheCellItStartedFrom)
+{
+    g->Navigation.AdvanceOnEnter = true;
+    g->OnCanEditCell = [](TObject*, int, int c, bool& can) { can = c != 2; };
+    g->OnCellChanging = [&](TObject*, int fr, int fc, int tr, int tc, bool&) {
+        events.push_back(std::to_string(fc) + "," + std::to_string(fr) + ">" + std::to_string(tc) + "," +
+                         std::to_string(tr));
+    };
+    SendKey(g, VK_F2);
+    ASSERT_TRUE(Editing());
+    SendKey(g->InplaceEditor(), VK_RETURN);
+    // The read-only column is passed over; the move itself reports nothing more.
+    EXPECT_EQ(g->Col(), 3);
+    EXPECT_EQ(events, std::vector<std::string>{"1,1>3,1"});
+    events.clear();
+    // Outside an advance the move reports itself.
+    SendKey(g, VK_DOWN);
+    EXPECT_EQ(events, std::vector<std::string>{"3,1>3,2"});
+}
+
+TEST_F(KeysTest, ColumnsScaleFromTheLastWidthAndTheFirstResizeScalesNothing)
+{
+    auto* fresh = new TExStringGrid(form);
+    EXPECT_EQ(fresh->LastWidth(), 0);
+    fresh->ColumnSize().SynchWithGrid = true;
+    fresh->SetColCount(3);
+    fresh->SetColWidths(1, 68);
+    fresh->SetParent(form);
+    fresh->HandleNeeded();
+    const int border = fresh->Width() - fresh->ClientWidth();
+    // The first resize only takes the width; rows fit, so no scroll bar takes from it.
+    fresh->SetBounds(0, 0, 200 + border, 250);
+    EXPECT_EQ(fresh->LastWidth(), 200);
+    EXPECT_EQ(fresh->ColWidths(1), 68);
+    fresh->SetBounds(0, 0, 300 + border, 250);
+    EXPECT_EQ(fresh->LastWidth(), 300);
+    EXPECT_EQ(fresh->ColWidths(1), 102);
+}
+
+TEST_F(KeysTest, TheHoverTimerTicksEveryHalfSecondAndHoveringMakesTheCellUnderTheMouseCurrent)
+{
+    TestClock clock;
+    g->EnableBlink = true;
+    const bool first = g->BlinkVisible();
+    AdvanceClock(500);
+    EXPECT_NE(g->BlinkVisible(), first);
+    g->EnableBlink = false;
+    g->SetHovering(true);
+    const TRect fixed = g->CellRect(0, 3), normal = g->CellRect(2, 3);
+    const TPoint overFixed = g->ClientToScreen({fixed.Left + 3, fixed.Top + 3});
+    const TPoint overNormal = g->ClientToScreen({normal.Left + 3, normal.Top + 3});
+    ASSERT_TRUE(SetCursorPos(overFixed.X, overFixed.Y));
+    g->Perform(WM_TIMER, TExStringGrid::HoverTimer, 0);
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_EQ(g->Row(), 1);
+    ASSERT_TRUE(SetCursorPos(overNormal.X, overNormal.Y));
+    g->Perform(WM_TIMER, TExStringGrid::HoverTimer, 0);
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(g->Row(), 3);
+}
+
+TEST_F(KeysTest, AnAppendedRowGoesAboveTheFixedFooter)
+{
+    g->SetFixedFooters(1);
+    g->SetCells(1, 5, "total");
+    g->DoAppendRow();
+    EXPECT_EQ(g->RowCount(), 7);
+    EXPECT_EQ(g->Cells(1, 6), "total");
+    EXPECT_EQ(g->Cells(1, 5), "");
+    EXPECT_EQ(g->Cells(1, 4), "14");
+}

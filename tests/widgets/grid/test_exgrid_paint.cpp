@@ -13,6 +13,7 @@
 
 #include "base/StringList.h"
 #include "platform/TestRig.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/VisualStyles.h"
@@ -229,6 +230,14 @@ TEST_F(PaintTest, FooterTotalsAndTheFooterStrip)
     const TRect c1 = g->GetCellRect(1, 0), c2 = g->GetCellRect(2, 0);
     EXPECT_GT(Dark(*b, {c1.Left, bottom - 19, c1.Right, bottom}), 10);
     EXPECT_GT(Dark(*b, {c2.Left, bottom - 19, c2.Right, bottom}), 5);
+    // The footer's canvas is its panel's: the strip along the grid's bottom.
+    auto* canvas = dynamic_cast<TControlCanvas*>(g->GetFooterCanvas());
+    ASSERT_TRUE(canvas);
+    auto* panel = dynamic_cast<TCustomPanel*>(canvas->Control());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->Parent(), g);
+    EXPECT_EQ(panel->Top() + panel->Height(), bottom);
+    EXPECT_GT(panel->Height(), 0);
 }
 
 TEST_F(PaintTest, TheFooterPreviewDrawsInBlackWithoutChangingTheSelectionTextColour)

@@ -164,13 +164,31 @@ TEST_F(SelectTest, FixedCellsSelectWholeRowsColumnsAndTheGrid)
     };
     for (const Case& k : cases) {
         Move(Mid(k.from.X, k.from.Y));
-        EXPECT_EQ(g->MouseSelectMode(), k.mode);
+        EXPECT_EQ(g->CursorZone(), k.mode);
         Drag(Mid(k.from.X, k.from.Y), Mid(k.to.X, k.to.Y));
         EXPECT_EQ(g->Selection(), k.want) << k.from.X << "," << k.from.Y;
         EXPECT_EQ(changes.back(), k.want);
     }
     Move(Mid(2, 3));
-    EXPECT_EQ(g->MouseSelectMode(), TExStringGrid::msNone);
+    EXPECT_EQ(g->CursorZone(), TExStringGrid::msNone);
+}
+
+TEST_F(SelectTest, TheCursorZoneLastsUntilARelease)
+{
+    g->MouseActions.RowSelect = true;
+    g->SetURLShow(true);
+    g->SetCells(0, 3, "http://example.org");
+    // The link's hand set by the move itself keeps the zone.
+    Move(Mid(0, 3));
+    EXPECT_EQ(g->CursorZone(), TExStringGrid::msRow);
+    EXPECT_EQ(g->Cursor(), crHandPoint);
+    // A cursor set from outside clears it.
+    g->SetCursor(crCross);
+    EXPECT_EQ(g->CursorZone(), TExStringGrid::msNone);
+    Move(Mid(0, 4));
+    EXPECT_EQ(g->CursorZone(), TExStringGrid::msRow);
+    Click(Mid(0, 4));
+    EXPECT_EQ(g->CursorZone(), TExStringGrid::msNone);
 }
 
 TEST_F(SelectTest, TheCursorShowsWhatAPressWouldSelect)
