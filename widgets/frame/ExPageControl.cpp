@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "base/Exception.h"
 #include "base/StringList.h"
@@ -32,8 +33,9 @@ void TTabMargin::Assign(const TPersistent& source)
     for (int i = 0; i < 3; ++i) m_[i] = s->m_[i];
 }
 
-void TTabMargin::SetMargin(int index, int value)
+void TTabMargin::SetMargin(int index, TMarginSize value)
 {
+    value = std::max(value, -std::numeric_limits<TMarginSize>::max());
     if (index < 0 || index > 2 || m_[index] == value) return;
     if (OnMarginChange) OnMarginChange(value, m_[index], index);
     m_[index] = value;
@@ -92,7 +94,7 @@ void TExTabSheet::SetPageIndex(int value)
     pages.insert(pages.begin() + value, this);
     if (tabShowing_) {
         const int newTab = GetTabIndex();
-        if (oldTab != newTab) control_->Tabs().Move(oldTab, newTab);
+        if (oldTab != newTab) control_->MoveTab(oldTab, newTab);
     }
     control_->Invalidate();
 }
@@ -227,19 +229,12 @@ void TExTabSheet::SetTabShowing(bool v)
     if (v == tabShowing_) return;
     if (v) {
         tabShowing_ = true;
-        control_->Tabs().InsertObject(GetTabIndex(), control_->tabBorder3D_ ? Caption() : measuring_, this);
-        control_->UpdateActivePage();
+        control_->InsertTab(this);
     } else {
-        const int tab = GetTabIndex();
-        const bool wasActiveTab = tab == control_->TabIndex();
+        control_->DeleteTab(this);
         tabShowing_ = false;
-        control_->Tabs().Delete(tab);
-        if (wasActiveTab) {
-            const int n = control_->Tabs().Count();
-            control_->SetTabIndex(tab < n ? tab : n - 1);
-        }
-        control_->UpdateActivePage();
     }
+    control_->UpdateActivePage();
 }
 
 void TExTabSheet::CloseButtonClick()
@@ -376,6 +371,35 @@ void TExPageControl::SelectNextPage(bool forward)
         SetTabIndex(page->GetTabIndex());
         Change();
     }
+}
+
+void TExPageControl::InsertTab(TExTabSheet* page)
+{
+    Tabs().InsertObject(page->GetTabIndex(), tabBorder3D_ ? page->Caption() : page->measuring_, page);
+}
+
+void TExPageControl::DeleteTab(TExTabSheet* page)
+{
+    const int tab = page->GetTabIndex();
+    const bool wasActiveTab = tab == TabIndex();
+    Tabs().Delete(tab);
+    if (wasActiveTab) {
+        const int n = Tabs().Count();
+        SetTabIndex(tab < n ? tab : n - 1);
+    }
+}
+
+void TExPageControl::MoveTab(int CurIndex, int NewIndex) { Tabs().Move(CurIndex, NewIndex); }
+
+void TExPageControl::ShowControl(TControl* AControl)
+{
+    auto* sheet = dynamic_cast<TExTabSheet*>(AControl);
+    if (sheet && sheet->ExPageControl() == this) SetActivePage(sheet);
+}
+
+void TExPageControl::SetChildOrder(TComponent* Child, int Order)
+{
+    if (auto* sheet = dynamic_cast<TExTabSheet*>(Child)) sheet->SetPageIndex(Order);
 }
 
 int TExPageControl::IndexOfTabAtEx(int x, int y) const
@@ -665,7 +689,11 @@ void TExPageControl::SetTabBorder3D(bool v)
 }
 
 void TExPageControl::SetTabBorderColor(TColor c) { tabBorderColor_ = c, Invalidate(); }
-void TExPageControl::SetTabOverlap(int v) { tabOverlap_ = std::clamp(v, 0, 15), Invalidate(); }
+void TExPageControl::SetTabOverlap(int v)
+{
+    tabOverlap_ = TTabOverlapSize(std::clamp(v, 0, 15));
+    Invalidate();
+}
 
 void TExPageControl::SetTabSheet3D(bool v)
 {

@@ -22,25 +22,29 @@ namespace frame {
 class TExPageControl;
 
 enum TTabStyle { tsClassic, tsDotNet };
+// A margin inside the tabs: any 32-bit value but the lowest.
+using TMarginSize = int;
+// The extra length of tab pictures and of the join line, 0..15.
+using TTabOverlapSize = unsigned char;
 
 class TTabMargin : public platform::TPersistent {
 public:
     explicit TTabMargin(TExPageControl* owner = nullptr) : owner_(owner) {}
     void Assign(const platform::TPersistent& source) override;
-    int LeftMargin() const { return m_[0]; }
-    int TopMargin() const { return m_[1]; }
-    int RightMargin() const { return m_[2]; }
+    TMarginSize LeftMargin() const { return m_[0]; }
+    TMarginSize TopMargin() const { return m_[1]; }
+    TMarginSize RightMargin() const { return m_[2]; }
     // Index 0 left, 1 top, 2 right; the owner hears (new, old, index) before the value is stored.
-    void SetMargin(int index, int value);
-    void SetLeftMargin(int v) { SetMargin(0, v); }
-    void SetTopMargin(int v) { SetMargin(1, v); }
-    void SetRightMargin(int v) { SetMargin(2, v); }
+    void SetMargin(int index, TMarginSize value);
+    void SetLeftMargin(TMarginSize v) { SetMargin(0, v); }
+    void SetTopMargin(TMarginSize v) { SetMargin(1, v); }
+    void SetRightMargin(TMarginSize v) { SetMargin(2, v); }
     std::function<void(int newValue, int oldValue, int index)> OnMarginChange;
 
 private:
     friend class TExPageControl;
     TExPageControl* owner_;
-    int m_[3] = {0, 0, 0};
+    TMarginSize m_[3] = {0, 0, 0};
 };
 
 using TCanCloseEvent = std::function<void(platform::TObject* Sender, bool& CanClose)>;
@@ -162,8 +166,8 @@ public:
     TColor TabHoverColor = platform::clNone, TabHoverColorTo = platform::clNone, TabHoverBorder = platform::clNone;
     TTabMargin& TabMargin() { return *tabMargin_; }
     void SetTabMargin(const TTabMargin& m);
-    int TabOverlap() const { return tabOverlap_; }
-    void SetTabOverlap(int v);
+    TTabOverlapSize TabOverlap() const { return tabOverlap_; }
+    void SetTabOverlap(int v);  // kept within 0..15
     bool TabSheet3D() const { return tabSheet3D_; }
     void SetTabSheet3D(bool v);
     TColor TabSheetBorderColor() const { return tabSheetBorderColor_; }
@@ -224,6 +228,10 @@ public:
     bool CanChange() override;
     void Change() override;
     bool CanShowTab(int tabIndex) override;
+    // A sheet of this control shown is its active page.
+    void ShowControl(platform::TControl* AControl);
+    // A sheet's order among the children is its page index.
+    void SetChildOrder(platform::TComponent* Child, int Order);
     int GetImageIndex(int tabIndex) override;
     void CMDialogKey(platform::TCMDialogKey& m) override;
     void Paint() override;
@@ -241,6 +249,11 @@ private:
     friend class TTabMargin;
     void InsertPage(TExTabSheet* page);
     void RemovePage(TExTabSheet* page);
+    // The platform tab of a sheet: added at its tab index, deleted (the selection staying
+    // at that index, or the last tab), moved between tab indexes.
+    void InsertTab(TExTabSheet* page);
+    void DeleteTab(TExTabSheet* page);
+    void MoveTab(int CurIndex, int NewIndex);
     void ChangeActivePage(TExTabSheet* page);
     void UpdateTab(TExTabSheet* page);
     void UpdateTabForActiveFont(TExTabSheet* page);
@@ -289,7 +302,8 @@ private:
     TColor defaultTextColor_ = TColor(0), defaultTabColor_ = platform::clBtnFace, defaultTabColorTo_ = platform::clNone;
     TColor tabBackGroundColor_ = platform::clBtnFace, tabBorderColor_ = TColor(0x808080);
     TColor tabSheetBorderColor_ = TColor(0x808080);
-    int lowerActive_ = 2, tabOverlap_ = 0;
+    int lowerActive_ = 2;
+    TTabOverlapSize tabOverlap_ = 0;
     bool roundEdges_ = false, tabBorder3D_ = false, tabSheet3D_ = false, tabSplitLine_ = false;
     TTabStyle tabStyle_ = tsClassic;
     int hoverTab_ = -1;

@@ -8,6 +8,7 @@
 
 #include "base/FileUtils.h"
 #include "base/IniFile.h"
+#include "platform/Streaming.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/ImageList.h"
@@ -114,13 +115,35 @@ TCustomExPanel::TCustomExPanel(TComponent* AOwner)
       pictureCache_(std::make_unique<html::THTMLPictureCache>()), shade_(std::make_unique<TBitmap>())
 {
     DoubleBuffered = true;
-    caption_->OnChange = [this](TObject*) { Invalidate(); };
-    caption_->OnShadeChange = [this](TObject*) { ShadeHeader(); };
-    caption_->OnStateChange = [this](TObject*) { StateChange(); };
-    background_->OnChange = [this](TObject*) { Invalidate(); };
+    caption_->OnChange = [this](TObject* s) { CaptionChange(s); };
+    caption_->OnShadeChange = [this](TObject* s) { CaptionShadeChange(s); };
+    caption_->OnStateChange = [this](TObject* s) { CaptionStateChange(s); };
+    background_->OnChange = [this](TObject* s) { BackgroundChanged(s); };
     fullHeight_ = Height();
     savedColor_ = Color();
 }
+
+void TCustomExPanel::CaptionChange(TObject*) { Invalidate(); }
+void TCustomExPanel::CaptionShadeChange(TObject*) { ShadeHeader(); }
+void TCustomExPanel::CaptionStateChange(TObject*) { StateChange(); }
+void TCustomExPanel::BackgroundChanged(TObject*) { Invalidate(); }
+
+std::string TCustomExPanel::GetVersionComp()
+{
+    const unsigned v = GetVersionNr();
+    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) +
+           "." + std::to_string(v & 0xFF);
+}
+
+void TCustomExPanel::DefineProperties(TFiler* Filer)
+{
+    TCustomPanel::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "FullHeight", [this](TReader& r) { LoadFullHeight(r); }, [this](TWriter& w) { StoreFullHeight(w); }, true);
+}
+
+void TCustomExPanel::LoadFullHeight(TReader& Reader) { fullHeight_ = int(Reader.ReadInteger()); }
+void TCustomExPanel::StoreFullHeight(TWriter& Writer) { Writer.WriteInteger(fullHeight_); }
 
 // Freed with its window still there (its form freed): the window's end is here, while the
 // panel is whole.

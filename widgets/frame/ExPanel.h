@@ -15,6 +15,8 @@
 namespace platform {
 class TImageList;
 class TScrollBar;
+class TReader;
+class TWriter;
 }  // namespace platform
 
 namespace html {
@@ -210,9 +212,11 @@ public:
     TPanelPosition& Position() { return *position_; }
     TExPanelStyler* Styler() const { return styler_; }
     void SetStyler(TExPanelStyler* s);
-    std::string Version() const { return "1.5.0.0"; }
+    std::string Version() const { return GetVersionComp(); }
     void SetVersion(const std::string&) {}
     static unsigned GetVersionNr() { return 0x01050000u; }
+    // The version number's four bytes, highest first, joined by ".".
+    static std::string GetVersionComp();
     int Index() const { return index_; }
     void SetIndex(int i) { index_ = i; }
     bool Loading = false;  // while read from a form
@@ -241,6 +245,17 @@ public:
     virtual void StateChange() {}
     platform::TBitmap* ShadeBitmap() const { return shade_.get(); }
     int HoverLink() const { return hoverLink_; }
+    int CaptionHoverLink() const { return captionHoverLink_; }
+    int PreviousHoverLink() const { return previousHoverLink_; }
+    const TRect& CaptionAnchorRect() const { return captionAnchorRect_; }
+    // Set while SetCollaps works; a call meanwhile changes nothing.
+    bool CollapseBusy() const { return collapseBusy_; }
+    // The last press on the caption bar started a move.
+    bool MoveTracking() const { return moveTracking_; }
+    // The colour before the last collapse, given back on expanding.
+    TColor SavedColor() const { return savedColor_; }
+    // Writes FullHeight with the panel's stream data.
+    void DefineProperties(platform::TFiler* Filer) override;
 
     void Loaded() override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
@@ -265,6 +280,13 @@ protected:
                   TRect* linkRect, int* width, int* height);
 
 private:
+    // The caption settings' change, shade and state notices, and the picture's change.
+    void CaptionChange(platform::TObject* Sender);
+    void CaptionShadeChange(platform::TObject* Sender);
+    void CaptionStateChange(platform::TObject* Sender);
+    void BackgroundChanged(platform::TObject* Sender);
+    void LoadFullHeight(platform::TReader& Reader);
+    void StoreFullHeight(platform::TWriter& Writer);
     void CaptionBar(platform::TCanvas* canvas);
     void HoverRepaint(const TRect& r);
     void EnterAnchor(const std::string& anchor, const TRect& r);

@@ -2,6 +2,7 @@
 // the painted tabs in both looks on every side, close buttons and closed tabs.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,40 @@ TEST_F(PageFixture, DisabledTabCannotBecomeActive)
     sheets[0]->SetPageIndex(2);
     EXPECT_EQ(pc->GetPage(2), sheets[0]);
     EXPECT_EQ(pc->Tabs().Get(2), "Hu");
+}
+
+TEST_F(PageFixture, ShowControlAndChildOrderWorkOnThisControlsSheets)
+{
+    pc->ShowControl(sheets[2]);
+    EXPECT_EQ(pc->ActivePage(), sheets[2]);
+    auto* other = new TExTabSheet(form);
+    pc->ShowControl(other);
+    pc->ShowControl(pc);
+    EXPECT_EQ(pc->ActivePage(), sheets[2]);
+    // The order moves the page and its tab; the selection follows the active page.
+    pc->SetChildOrder(sheets[2], 0);
+    EXPECT_EQ(pc->GetPage(0), sheets[2]);
+    EXPECT_EQ(pc->GetPage(1), sheets[0]);
+    EXPECT_EQ(pc->Tabs().Get(0), "Offse");
+    EXPECT_EQ(pc->Tabs().GetObject(0), sheets[2]);
+    EXPECT_EQ(pc->GetActivePageIndex(), 0);
+    pc->SetChildOrder(pc, 1);  // not a sheet: nothing
+    EXPECT_EQ(pc->GetPage(1), sheets[0]);
+    delete other;
+}
+
+TEST_F(PageFixture, MarginsAndTabOverlapKeepToTheirRanges)
+{
+    pc->SetTabOverlap(20);
+    EXPECT_EQ(pc->TabOverlap(), 15);
+    pc->SetTabOverlap(-3);
+    EXPECT_EQ(pc->TabOverlap(), 0);
+    pc->SetTabOverlap(7);
+    EXPECT_EQ(pc->TabOverlap(), 7);
+    pc->TabMargin().SetLeftMargin(std::numeric_limits<int>::min());
+    EXPECT_EQ(pc->TabMargin().LeftMargin(), -2147483647);
+    pc->TabMargin().SetRightMargin(-4);
+    EXPECT_EQ(pc->TabMargin().RightMargin(), -4);
 }
 
 TEST_F(PageFixture, RemovingPagesAndDefaultColours)

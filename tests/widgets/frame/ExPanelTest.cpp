@@ -2,6 +2,7 @@
 // expand, the INI store, the caption bar's buttons and shades, groups, stylers, pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "FrameFixture.h"
 #include "base/IniFile.h"
+#include "platform/Streaming.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/Shell.h"
 #include "platform/TestRig.h"
@@ -150,6 +152,133 @@ TEST_F(PanelFixture, CollapseAndExpandStepByStep)
     panel->SetCollaps(true);
     EXPECT_EQ(panel->Height(), 20);
     EXPECT_EQ(panel->Color(), color);
+}
+
+TEST_F(PanelFixture, ACollapseKeepsTheColourItTookAndRefusesCallsWhileBusy)
+{
+    panel->Caption().SetHeight(20);
+    panel->CollapsSteps = 2;
+    panel->CollapsDelay = 0;
+    panel->CollapsColor = TColor(0x123456);
+    panel->SetColor(TColor(0x00C0C0));
+    std::vector<bool> busy;
+    panel->OnResize = [&](TObject*) {
+        busy.push_back(panel->CollapseBusy());
+        panel->SetCollaps(!panel->Collaps());  // re-entered while busy: nothing
+    };
+    panel->SetCollaps(true);
+    EXPECT_FALSE(panel->CollapseBusy());
+    EXPECT_EQ(busy, (std::vector<bool>{true, true}));  // 60, then 20
+    EXPECT_TRUE(panel->Collaps());
+    EXPECT_EQ(panel->Height(), 20);
+    EXPECT_EQ(panel->SavedColor(), TColor(0x00C0C0));
+    EXPECT_EQ(panel->Color(), TColor(0x123456));
+    panel->OnResize = nullptr;
+    panel->SetCollaps(false);
+    EXPECT_EQ(panel->Color(), TColor(0x00C0C0));
+    EXPECT_EQ(panel->Height(), 100);
+}
+
+TEST_F(PanelFixture, CaptionAndBodyAnchorsKeepTheirOwnHoverLinks)
+{
+    panel->Caption().SetVisible(true);
+    panel->Caption().SetHeight(20);
+    panel->Caption().SetText("<A href=\"cap\">caption link</A>");
+    panel->SetText("<A href=\"body\">body link</A>");
+    TPoint cap, body;
+    ASSERT_TRUE(FindAnchor("cap", cap));
+    ASSERT_TRUE(FindAnchor("body", body));
+    EXPECT_EQ(panel->CaptionHoverLink(), -1);
+    SendMouse(panel, WM_MOUSEMOVE, cap.X, cap.Y);
+    EXPECT_GE(panel->CaptionHoverLink(), 0);
+    const TRect capRect = panel->CaptionAnchorRect();
+    EXPECT_TRUE(PtInRect(capRect, cap));
+    EXPECT_EQ(panel->HoverLink(), -1);
+    SendMouse(panel, WM_MOUSEMOVE, body.X, body.Y);
+    EXPECT_EQ(panel->CaptionHoverLink(), -1);
+    EXPECT_GE(panel->HoverLink(), 0);
+    EXPECT_EQ(panel->PreviousHoverLink(), panel->HoverLink());
+    SendMouse(panel, WM_MOUSEMOVE, 190, 90);
+    EXPECT_EQ(panel->HoverLink(), -1);
+    EXPECT_EQ(panel->PreviousHoverLink(), -1);
+}
+
+namespace {
+
+struct CountingPanel : TExPanel {
+    using TExPanel::TExPanel;
+    int states = 0, shades = 0, paints = 0;
+    void StateChange() override { ++states; }
+    void ShadeHeader() override
+    {
+        ++shades;
+        TExPanel::ShadeHeader();
+    }
+    void Paint() override
+    {
+        ++paints;
+        TExPanel::Paint();
+    }
+};
+
+}  // namespace
+
+TEST_F(PanelFixture, CaptionNoticesReachTheirHandlersAndThePictureRepaints)
+{
+    auto* p = Add<CountingPanel>(10, 120, 150, 60);
+    auto repainted = [&](const std::function<void()>& change) {
+        Application->ProcessMessages();
+        const int before = p->paints;
+        change();
+        return ProcessUntil([&] { return p->paints > before; }, 200);
+    };
+    Application->ProcessMessages();
+    p->shades = 0;
+    p->Caption().SetShadeType(stHShade);
+    EXPECT_EQ(p->shades, 1);
+    EXPECT_EQ(p->states, 0);
+    EXPECT_TRUE(repainted([&] { p->Caption().SetVisible(true); }));
+    EXPECT_EQ(p->states, 1);
+    EXPECT_TRUE(repainted([&] { p->Caption().SetIndent(4); }));
+    EXPECT_EQ(p->states, 1);
+    TBitmap pic(8, 8);
+    testsupport::TempDir dir("panelpic");
+    pic.SaveToFile(dir.file("p.bmp"));
+    EXPECT_TRUE(repainted([&] { p->Background().LoadFromFile(dir.file("p.bmp")); }));
+    EXPECT_EQ(TCustomExPanel::GetVersionComp(), "1.5.0.0");
+    EXPECT_EQ(p->Version(), TCustomExPanel::GetVersionComp());
+}
+
+TEST_F(PanelFixture, TheFullHeightComesBackFromAStreamInAnotherProcess)
+{
+    const char* kVar = "KORVELO_PANEL_STREAM_DIR";
+    if (const char* d = std::getenv(kVar)) {
+        // The reading side: a fresh panel of another height takes the stream's full height.
+        TMemoryStream m;
+        m.LoadFromFile(std::string(d) + "/panel.stream");
+        TExPanel* fresh = Add<TExPanel>(0, 0, 120, 33);
+        ASSERT_EQ(fresh->FullHeight(), 33);
+        m.ReadComponent(fresh);
+        std::ofstream(std::string(d) + "/read") << fresh->FullHeight();
+        return;
+    }
+    panel->Caption().SetHeight(20);
+    panel->SetCollaps(true);
+    ASSERT_EQ(panel->Height(), 20);
+    ASSERT_EQ(panel->FullHeight(), 100);
+    testsupport::TempDir dir("panelstream");
+    {
+        TMemoryStream m;
+        m.WriteComponent(panel);
+        m.SaveToFile(dir.file("panel.stream"));
+    }
+    const std::string test = std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(testsupport::RunTestInChild(test, std::string(kVar) + "=" + dir.str()), 0);
+    std::ifstream in(dir.file("read"));
+    int read = 0;
+    ASSERT_TRUE(in >> read);
+    EXPECT_EQ(read, 100);
 }
 
 TEST_F(PanelFixture, PositionGoesThroughTheIniFile)
@@ -439,9 +568,12 @@ TEST_F(PanelFixture, CaptionDragsAndGripSizes)
     panel->OnCaptionClick = [&](TObject*) { log.push_back("caption"); };
     panel->OnEndMoveSize = [&](TObject*) { log.push_back("end"); };
     SendMouse(panel, WM_LBUTTONDOWN, 50, 8);
+    EXPECT_TRUE(panel->MoveTracking());
     SendMouse(panel, WM_MOUSEMOVE, 70, 38);
     SendMouse(panel, WM_LBUTTONUP, 70, 38);
     EXPECT_EQ(panel->BoundsRect(), Rect(30, 40, 230, 140));
+    SendMouse(panel, WM_MOUSEMOVE, 60, 60);
+    EXPECT_FALSE(panel->MoveTracking());
     EXPECT_EQ(log, std::vector<std::string>{"end"});  // a drag, no caption click
     // The grip at the bottom right sizes; FixedHeight keeps the height.
     panel->FixedHeight = true;
