@@ -77,7 +77,7 @@ void TExCustomSelector::SetSelectedIndex(int v)
     }
 }
 
-void TExCustomSelector::SetButtonsPerRow(int v) { buttonsPerRow_ = std::clamp(v, 1, 16); }
+void TExCustomSelector::SetButtonsPerRow(TNoOfButtons v) { buttonsPerRow_ = std::clamp(v, 1, 16); }
 
 void TExCustomSelector::Loaded()
 {

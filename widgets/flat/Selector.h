@@ -29,8 +29,8 @@ public:
     int SelectedIndex() const { return selectedIndex_; }
     // Any value below the number of tools; kept to be applied again once tools are loaded.
     void SetSelectedIndex(int v);
-    int ButtonsPerRow() const { return buttonsPerRow_; }
-    void SetButtonsPerRow(int v);  // 1 to 16
+    TNoOfButtons ButtonsPerRow() const { return buttonsPerRow_; }
+    void SetButtonsPerRow(TNoOfButtons v);  // kept within 1 to 16
     bool AutoThemeAdapt() const { return autoThemeAdapt_; }
     void SetAutoThemeAdapt(bool v);
     TExAppearanceStyle AppearanceStyle() const { return appearanceStyle_; }
@@ -103,7 +103,7 @@ private:
     platform::TImageList* images_ = nullptr;
     TExSelectorItems tools_;
     int selectedIndex_ = -1, recordedIndex_ = -1;
-    int buttonsPerRow_ = 1;
+    TNoOfButtons buttonsPerRow_ = 1;
     bool autoThemeAdapt_ = false;
     TExAppearanceStyle appearanceStyle_ = esOffice2003Classic;
     TSelectorDropDownWindow* window_ = nullptr;

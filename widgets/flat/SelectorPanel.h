@@ -25,6 +25,8 @@ enum TExAppearanceStyle { esOffice2003Blue, esOffice2003Silver, esOffice2003Oliv
 enum TExButtonState { absUp, absDown, absDropDown };
 enum TGradientDirection { gdVertical, gdHorizontal };
 enum TSelectorItemType { itAutoSizeButton, itFullWidthButton };
+// Buttons in a row of a drop-down panel: 1 to 16.
+using TNoOfButtons = int;
 
 class TExSelectorItem;
 using TSelectEvent = std::function<void(platform::TObject* Sender, int Index, TExSelectorItem* Item)>;
@@ -140,7 +142,7 @@ public:
     TColor BorderColor = platform::clNone;
     TColor BorderHotColor = 0, BorderDownColor = 0, BorderSelectedColor = 0;
     platform::TImageList* Images = nullptr;
-    int ButtonsPerRow = 1;
+    TNoOfButtons ButtonsPerRow = 1;
     int ButtonMargin = 3;
     int MinButtonWidth = 16, MinButtonHeight = 16;
 

@@ -81,6 +81,14 @@ TEST_F(SelectorTest, AfterConstruction)
     EXPECT_FALSE(sel->DropDownWindow()->Visible());
 }
 
+TEST_F(SelectorTest, ButtonsPerRowKeepToOneToSixteen)
+{
+    for (auto [set, kept] : {std::pair{0, 1}, {-5, 1}, {1, 1}, {16, 16}, {17, 16}, {8, 8}}) {
+        sel->SetButtonsPerRow(set);
+        EXPECT_EQ(sel->ButtonsPerRow(), kept) << set;
+    }
+}
+
 TEST_F(SelectorTest, PanelLayout)
 {
     AddTool("Wide full-width caption", itFullWidthButton);
