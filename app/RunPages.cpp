@@ -436,6 +436,9 @@ void TRunPages::BuildCrossCurvesPage()
     OtherAngleEdit->SetButtonWidth(34);
     OtherAngleEdit->SetHint("Add other angle to calculate cross curves for...");
     OtherAngleEdit->OnClickBtn = [this](TObject* s) { OtherAngleEditClickBtn(s); };
+    TestButton = MakeControl<TButton>(&form_, panel, "TestButton");
+    TestButton->SetCaption("Tst");
+    TestButton->SetVisible(false);
     panel->OnResize = [this, panel](TObject*) {
         FlowInputs(panel,
                    {{StartAngleEdit, EndAngleEdit, AngleStepEdit, OtherAngleEdit},

@@ -15,6 +15,7 @@
 #include "base/Result.h"
 
 namespace platform {
+class TButton;
 class TObject;
 class TThread;
 class TWinControl;
@@ -68,6 +69,8 @@ public:
     edit::TExEdit *StartDraftEdit, *EndDraftEdit, *DraftStepEdit;
     edit::TExEdit *StartAngleEdit, *EndAngleEdit, *AngleStepEdit, *StartDisp, *EndDisp, *DispStep, *DispTolerance;
     edit::TExEditBtn* OtherAngleEdit;
+    // "Tst": no action, not shown.
+    platform::TButton* TestButton;
     edit::TExEdit* CurveDraughtEdit;
     grid::TExStringGrid *HydroGrid, *CrossCurvesGrid, *LongBendingGrid;
     chart::TChart *HydroChart, *CCChart, *LongBendingChart;

@@ -304,6 +304,17 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     EXPECT_NE(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
 }
 
+TEST_F(RunsTest, TheCrossCurvesTestButtonIsHiddenAndDoesNothing)
+{
+    platform::TButton* b = R().TestButton;
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Name(), "TestButton");
+    EXPECT_EQ(b->Caption(), "Tst");
+    EXPECT_FALSE(b->Visible());
+    EXPECT_FALSE(b->OnClick);
+    EXPECT_EQ(main->FindComponent("TestButton"), b);
+}
+
 TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
 {
     std::vector<std::vector<double>> x, z;
