@@ -1334,6 +1334,9 @@ private:
     void TrackAnchor(int X, int Y, int ACol, int ARow, bool& CursorSet);
     TSelectState select_;
     TMouseSelectMode cursorZone_ = msNone;
+    // What the control shows after a kept value was loaded back into it: a list combo
+    // cannot show a cell text that is not among its items, and that is no new value.
+    std::optional<std::string> keptControlText_;
 public:
     // ---- in-cell editor controls, editor links and the fixed-cell editor
     // The controls are made on first use, owned by the grid and hidden between editings.
@@ -1378,9 +1381,6 @@ public:
     // The control's value as the cell text it stands for, and the control loaded from the cell.
     std::string EditControlText();
     void LoadEditControl();
-    // What the control shows after a kept value was loaded back into it: a list combo
-    // cannot show a cell text that is not among its items, and that is no new value.
-    std::optional<std::string> keptControlText_;
     // A key that ended editing in a control: hide, move for Tab and the arrows, advance for Enter.
     void DoneInplaceEdit(platform::Word Key, platform::TShiftState Shift);
     // Escape in a control: the control shows the cell's text again and closes writing nothing.

@@ -116,7 +116,7 @@ void TExStringGrid::RestoreHiddenRow(TGridItem& Item, int ADisplayRow)
 void TExStringGrid::MoveRowCells(int From, int To)
 {
     if (From == To) return;
-    edit_.RowMoved(From, To);
+    edit_.RowCopiedOver(From, To);
     const int n = StoreColCount();
     for (int c = 0; c < n; ++c) {
         ClearPropCell(c, To);

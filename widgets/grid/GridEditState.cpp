@@ -4,6 +4,27 @@
 
 namespace grid {
 
+namespace {
+
+// An index after one item moved from one place to another, the items between shifting.
+void Shift(int& i, int from, int to)
+{
+    if (i < 0 || from == to) return;
+    if (i == from) i = to;
+    else if (from < to && i > from && i <= to) --i;
+    else if (to < from && i >= to && i < from) ++i;
+}
+
+// An index after two items swapped places.
+void Swapped(int& i, int a, int b)
+{
+    if (i < 0 || a == b) return;
+    if (i == a) i = b;
+    else if (i == b) i = a;
+}
+
+}  // namespace
+
 bool TGridEditState::Choose(TEditorType type, std::string startText)
 {
     if (phase_ != TEditPhase::Idle) return false;
@@ -103,19 +124,14 @@ bool TGridEditState::FocusLost()
     return true;
 }
 
-void TGridEditState::RowMoved(int from, int to)
+void TGridEditState::RowCopiedOver(int from, int to)
 {
     if (from == to || row_ < 0) return;
     if (row_ == from) row_ = to;
     else if (row_ == to) row_ = -1;
 }
 
-void TGridEditState::RowsSwapped(int a, int b)
-{
-    if (row_ < 0 || a == b) return;
-    if (row_ == a) row_ = b;
-    else if (row_ == b) row_ = a;
-}
+void TGridEditState::RowsSwapped(int a, int b) { Swapped(row_, a, b); }
 
 void TGridEditState::RowsCut(int count)
 {
@@ -152,19 +168,6 @@ void TGridEditState::ColsRemoved(int at, int count)
     col_ = col_ < at + count ? -1 : col_ - count;
 }
 
-namespace {
-
-// An index after one item moved from one place to another, the items between shifting.
-void Shift(int& i, int from, int to)
-{
-    if (i < 0 || from == to) return;
-    if (i == from) i = to;
-    else if (from < to && i > from && i <= to) --i;
-    else if (to < from && i >= to && i < from) ++i;
-}
-
-}  // namespace
-
 void TGridEditState::RowShifted(int from, int to) { Shift(row_, from, to); }
 
 void TGridEditState::ColMoved(int from, int to) { Shift(col_, from, to); }
@@ -190,12 +193,7 @@ void TGridEditState::ColShown(int col, int realCol)
     }
 }
 
-void TGridEditState::ColsSwapped(int a, int b)
-{
-    if (col_ < 0 || a == b) return;
-    if (col_ == a) col_ = b;
-    else if (col_ == b) col_ = a;
-}
+void TGridEditState::ColsSwapped(int a, int b) { Swapped(col_, a, b); }
 
 bool TGridEditState::Entered(std::string text)
 {

@@ -77,10 +77,10 @@ public:
     // message box) takes the focus for the moment, and the editor stays.
     bool FocusLost();
 
-    // Rows under the edited cell: it follows its record. A row moved from one index to
-    // another (a record left at the target is gone), two rows swapped, the rows from an
+    // Rows under the edited cell: it follows its record. A row copied from one index over
+    // another (the record left at the target is gone), two rows swapped, the rows from an
     // index on gone (the count lowered), one row gone (hidden or removed).
-    void RowMoved(int from, int to);
+    void RowCopiedOver(int from, int to);
     void RowsSwapped(int a, int b);
     void RowsCut(int count);
     void RowGone(int row);

@@ -188,12 +188,12 @@ TEST(GridEditState, TheEditedCellFollowsItsRecord)
         int row;  // of the record first at row 3; -1 when gone
     };
     const Case cases[] = {
-        {"moved down", [](TGridEditState& e) { e.RowMoved(3, 5); }, 5},
-        {"another moved", [](TGridEditState& e) { e.RowMoved(4, 6); }, 3},
-        {"overwritten", [](TGridEditState& e) { e.RowMoved(2, 3); }, -1},
+        {"moved down", [](TGridEditState& e) { e.RowCopiedOver(3, 5); }, 5},
+        {"another moved", [](TGridEditState& e) { e.RowCopiedOver(4, 6); }, 3},
+        {"overwritten", [](TGridEditState& e) { e.RowCopiedOver(2, 3); }, -1},
         {"inserted above: moved down in turn",
          [](TGridEditState& e) {
-             for (int r = 5; r >= 2; --r) e.RowMoved(r, r + 1);
+             for (int r = 5; r >= 2; --r) e.RowCopiedOver(r, r + 1);
          },
          4},
         {"swapped", [](TGridEditState& e) { e.RowsSwapped(1, 3); }, 1},
@@ -201,7 +201,7 @@ TEST(GridEditState, TheEditedCellFollowsItsRecord)
         {"count cut below it", [](TGridEditState& e) { e.RowsCut(3); }, -1},
         {"count cut after it", [](TGridEditState& e) { e.RowsCut(4); }, 3},
         {"hidden", [](TGridEditState& e) { e.RowGone(3); }, -1},
-        {"gone stays gone", [](TGridEditState& e) { e.RowGone(3); e.RowMoved(-1, 2); e.RowsSwapped(-1, 4); }, -1},
+        {"gone stays gone", [](TGridEditState& e) { e.RowGone(3); e.RowCopiedOver(-1, 2); e.RowsSwapped(-1, 4); }, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
