@@ -19,9 +19,9 @@ const core::Section* THullModel::Frame() const
                       : nullptr;
 }
 
-void THullModel::Select(int appendage, int frame, int point)
+void THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    const HullSelection next{appendage, frame, point};
+    const HullSelection next{int(appendage.value), int(frame.value), int(point.value)};
     if (next.appendage == selection_.appendage && next.frame == selection_.frame && next.point == selection_.point)
         return;
     const bool moved = next.appendage != selection_.appendage || next.frame != selection_.frame;
@@ -32,9 +32,9 @@ void THullModel::Select(int appendage, int frame, int point)
     EndChange(HullChange::Selection);
 }
 
-void THullModel::SelectFrame(int frame) { Select(selection_.appendage, frame, 0); }
+void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), frame); }
 
-void THullModel::SelectPoint(int point) { Select(selection_.appendage, selection_.frame, point); }
+void THullModel::SelectPoint(core::OffsetIndex point) { Select(AppendageIndex(), FrameIndex(), point); }
 
 void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 
@@ -42,7 +42,7 @@ void THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bo
 {
     if (!hull_.IsAppendageIndexValid(appendage)) return;
     core::Appendage& a = hull_.EditAppendage(appendage);
-    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(k).checked = marks[k];
+    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(core::FrameIndex{k}).checked = marks[k];
 }
 
 void THullModel::New()

@@ -57,6 +57,7 @@ public:
     int CurrentPoint() const { return selection_.point; }
     core::AppendageIndex AppendageIndex() const { return core::AppendageIndex{unsigned(selection_.appendage)}; }
     core::FrameIndex FrameIndex() const { return core::FrameIndex{unsigned(selection_.frame)}; }
+    core::OffsetIndex PointIndex() const { return core::OffsetIndex{unsigned(selection_.point)}; }
     bool HasAppendage() const { return hull_.IsAppendageIndexValid(AppendageIndex()); }
     bool HasFrame() const { return hull_.IsFrameIndexValid(AppendageIndex(), FrameIndex()); }
     // The current appendage and frame; null when there is none.
@@ -64,9 +65,9 @@ public:
     const core::Section* Frame() const;
 
     // A new appendage or frame is told to the views (Selection); a new point alone is not.
-    void Select(int appendage, int frame, int point = 0);
-    void SelectFrame(int frame);  // of the current appendage, its first point
-    void SelectPoint(int point);
+    void Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
+    void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
+    void SelectPoint(core::OffsetIndex point);
 
     // --- Changes ---
     // Views are told in the order they were added, after each change.

@@ -258,7 +258,7 @@ void TMainForm::CuurentFrametocrd1Click(TObject*)
 {
     if (!model_.HasFrame()) return;
     const core::Appendage* a = model_.Appendage();
-    const unsigned j = model_.FrameIndex().value;
+    const core::FrameIndex j = model_.FrameIndex();
     ExportWith(SaveCRDDialog, "the frame",
                [this, a, j](const std::string& p) { return a->ExportFrameToCrd(p, j, &model_.Log()); });
 }

@@ -920,7 +920,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
     LoadHull(hulls::MakeBoxBarge);
     core::Appendage port = main->Model().Hull().Appendages()[0];
     port.name = "Port Hull";
-    for (unsigned k = 0; k < port.GetFrameCount(); ++k) port.EditFrame(k).Move(-8, 0);
+    for (unsigned k = 0; k < port.GetFrameCount(); ++k) port.EditFrame(core::FrameIndex(k)).Move(-8, 0);
     EditHull([&](core::Hullform& h) { h.AppendAppendage(port); });
     struct Case {
         const char* what;
@@ -934,7 +934,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
                           {"FreeShip, barge", main->CurrentAppToFreeShip1, 0, "barge.txt", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->Model().Select(c.appendage, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(unsigned(c.appendage)), main->Model().FrameIndex(), main->Model().PointIndex());
         const std::string path = dir.file(c.file);
         const std::string warning = "WARNING: Appendage \"Port Hull\" has 44 offsets at X < 0 that the " +
                                     std::string(c.item == main->GHSGFFile1 ? "GF" : "FreeShip") +
@@ -1075,8 +1075,8 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
     EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                barge.EditFrame(k).SetX(core::OffsetIndex(i), std::max(barge.Frames()[k].GetX(core::OffsetIndex(i)), 0.0));
+            for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
+                barge.EditFrame(core::FrameIndex(k)).SetX(core::OffsetIndex(i), std::max(barge.Frames()[k].GetX(core::OffsetIndex(i)), 0.0));
     });
     const std::string path = dir.file("half.gf");
     boxes.clear();
@@ -1304,7 +1304,7 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         ASSERT_EQ(frames->Count(), c.frames);
         EXPECT_EQ(items->Count(), shown + c.frames);
         for (int j : {0, 999, c.frames - 1})
-            EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], unsigned(j), unsigned(i), true))
+            EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], core::FrameIndex(unsigned(j)), core::AppendageIndex(unsigned(i)), true))
                 << j;
         if (c.shapes > 1) {
             EXPECT_EQ(apps->Item(i + 1)->Item(1)->Count(), 0);

@@ -1,6 +1,8 @@
 // The hull's one owner: what it tells its views, and what cannot be written from outside it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -8,9 +10,15 @@
 #include "Hulls.h"
 #include "app/ArrayDialog.h"
 #include "app/HullModel.h"
+#include "app/HullTreeText.h"
 #include "app/MainForm.h"
+#include "app/ModelEdits.h"
+#include "app/OffsetsTable.h"
+#include "app/RunLogic.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
+#include "app/View3D.h"
+#include "core/DraughtSearch.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -89,6 +97,71 @@ static_assert(!std::is_convertible_v<int, app::ArrayRequest::Of> &&
 static_assert(!std::is_convertible_v<unsigned, core::CopyCount> &&
               !std::is_assignable_v<core::AppendageIndex&, core::FrameIndex>);
 
+// The selection, the tree's texts, the views and the point and frame helpers take each index
+// as its own type: exchanged, or given as bare numbers, they do not compile.
+using A = core::AppendageIndex;
+using F = core::FrameIndex;
+using P = core::OffsetIndex;
+template <class T, auto Fn, class... Args>
+constexpr bool kOn = std::is_invocable_v<decltype(Fn), T&, Args...>;
+template <auto Fn, class... Args>
+constexpr bool kFree = std::is_invocable_v<decltype(Fn), Args...>;
+using M = app::THullModel;
+static_assert(kOn<M, &M::Select, A, F, P> && !kOn<M, &M::Select, F, A, P> && !kOn<M, &M::Select, A, F, F> &&
+              !kOn<M, &M::Select, int, int, int>);
+static_assert(kOn<M, &M::SelectFrame, F> && !kOn<M, &M::SelectFrame, A> && !kOn<M, &M::SelectFrame, int>);
+static_assert(kOn<M, &M::SelectPoint, P> && !kOn<M, &M::SelectPoint, F> && !kOn<M, &M::SelectPoint, int>);
+
+using S = const core::Section&;
+static_assert(kFree<&app::FrameNodeText, S, F, A, bool> && !kFree<&app::FrameNodeText, S, A, F, bool> &&
+              !kFree<&app::FrameNodeText, S, unsigned, unsigned, bool>);
+static_assert(kFree<&app::FrameRestoreText, S, F, A> && !kFree<&app::FrameRestoreText, S, A, F> &&
+              !kFree<&app::FrameRestoreText, S, unsigned, unsigned>);
+using B = const core::Appendage&;
+static_assert(kFree<&app::AppendageNodeText, B, A, bool> && !kFree<&app::AppendageNodeText, B, F, bool> &&
+              !kFree<&app::AppendageNodeText, B, unsigned, bool>);
+static_assert(kFree<&app::AppendagePropertyText, B, A, int> && !kFree<&app::AppendagePropertyText, B, unsigned, int> &&
+              !kFree<&app::AppendagePropertyText, B, int, A>);
+static_assert(kFree<&app::ActiveNodeText, bool, A> && !kFree<&app::ActiveNodeText, bool, unsigned> &&
+              !kFree<&app::ActiveNodeText, A, bool>);
+static_assert(kFree<&app::ColourNodeText, std::uint32_t, A> && !kFree<&app::ColourNodeText, std::uint32_t, F> &&
+              !kFree<&app::ColourNodeText, A, unsigned>);
+
+using W = app::TMainForm;
+static_assert(kOn<W, &W::ShowAppendageInViews, A, F> && !kOn<W, &W::ShowAppendageInViews, F, A> &&
+              !kOn<W, &W::ShowAppendageInViews, int, int>);
+static_assert(kOn<W, &W::DrawAppendageInViews, A, F> && !kOn<W, &W::DrawAppendageInViews, F, A> &&
+              !kOn<W, &W::DrawAppendageInViews, int, int>);
+static_assert(kOn<W, &W::ShowInViews, A, F> && kOn<W, &W::ShowInViews, std::nullopt_t, F> &&
+              !kOn<W, &W::ShowInViews, F, A> && !kOn<W, &W::ShowInViews, int, int>);
+static_assert(kOn<W, &W::SelectAppendageNode, A, bool> && !kOn<W, &W::SelectAppendageNode, F, bool> &&
+              !kOn<W, &W::SelectAppendageNode, int, bool>);
+static_assert(kOn<W, &W::SelectFrameNode, A, F> && !kOn<W, &W::SelectFrameNode, F, A> &&
+              !kOn<W, &W::SelectFrameNode, int, int>);
+
+using V = app::TView3D;
+using H = const core::Hullform&;
+static_assert(kOn<V, &V::DrawScene, H, A> && !kOn<V, &V::DrawScene, H, F> && !kOn<V, &V::DrawScene, H, int>);
+static_assert(kOn<V, &V::DrawHull3D, H, A> && !kOn<V, &V::DrawHull3D, H, int>);
+static_assert(kOn<V, &V::DrawAppendage3D, H, A, bool, bool> && !kOn<V, &V::DrawAppendage3D, H, F, bool, bool> &&
+              !kOn<V, &V::DrawAppendage3D, H, int, bool, bool>);
+
+static_assert(kFree<&app::FrameYHeld, B, double, F> && kFree<&app::FrameYHeld, B, double, std::nullopt_t> &&
+              !kFree<&app::FrameYHeld, B, double, int> && !kFree<&app::FrameYHeld, B, double, A>);
+using Xs = const std::vector<double>&;
+static_assert(kFree<&app::PlaceNewPoint, Xs, Xs, P, bool, app::TNewPoint&> &&
+              !kFree<&app::PlaceNewPoint, Xs, Xs, int, bool, app::TNewPoint&> &&
+              !kFree<&app::PlaceNewPoint, Xs, Xs, F, bool, app::TNewPoint&>);
+// A cross curve step's heel is an angle: a row's number does not stand for it, nor it for the row.
+using Search = core::DraughtSearch&;
+using Cross = const app::runs::CrossSettings&;
+static_assert(kFree<&app::runs::CrossStep, Search, Cross, double, int, core::Degrees, H> &&
+              !kFree<&app::runs::CrossStep, Search, Cross, double, int, double, H> &&
+              !kFree<&app::runs::CrossStep, Search, Cross, double, core::Degrees, int, H>);
+// A dialog's choice names its appendage and frame by their types.
+static_assert(!std::is_assignable_v<decltype(app::ElementChoice::appendage)&, int> &&
+              !std::is_assignable_v<decltype(app::ElementChoice::frame)&, core::AppendageIndex>);
+
 // ---------------------------------------------------------------- the owner alone
 
 class HullModelTest : public ::testing::Test {
@@ -132,7 +205,7 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
     {
         app::THullModel::Batch batch(model);
         model.Change(HullChange::Structure, [](core::Hullform& h) { h.AddAppendage("Keel"); });
-        model.Select(1, 0);
+        model.Select(core::AppendageIndex(1), core::FrameIndex(0));
         model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "Two"; });
         EXPECT_TRUE(told.empty());
     }
@@ -144,10 +217,10 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
 
 TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
 {
-    model.Select(0, 3);
+    model.Select(core::AppendageIndex(0), core::FrameIndex(3));
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Selection});
-    model.SelectPoint(2);  // the offsets table's alone
-    model.Select(0, 3, 2);
+    model.SelectPoint(core::OffsetIndex(2));  // the offsets table's alone
+    model.Select(core::AppendageIndex(0), core::FrameIndex(3), core::OffsetIndex(2));
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(model.CurrentPoint(), 2);
     EXPECT_FALSE(model.Modified());
@@ -164,7 +237,7 @@ TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
         second.push_back(what);
         if (!once && Has(what, HullChange::Values)) {
             once = true;
-            model.Select(0, 1);
+            model.Select(core::AppendageIndex(0), core::FrameIndex(1));
         }
     });
     model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "x"; });
@@ -181,7 +254,7 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
     EXPECT_FALSE(model.Modified());
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Saved});
     model.Change(HullChange::Structure, [](core::Hullform& h) { h.Clear(); });
-    model.Select(0, 0, 0);
+    model.Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
     told.clear();
     ASSERT_TRUE(model.Open(path));
     EXPECT_FALSE(model.Modified());

@@ -276,7 +276,7 @@ TEST_F(RunsTest, RefusedInputsShowTheirMessageAndStartNothing)
 // the frame is in place.
 TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 {
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
     main->AddFrame1Click(main->AddFrame1);
     ASSERT_EQ(main->Model().Hull().Appendages()[0].Frames().back().name, "New Section");
     boxes.clear();
@@ -292,7 +292,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     unsigned placed = 0;
     EditHull([&](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
-        core::SectionShape& added = barge.EditFrame(barge.GetFrameCount() - 1);
+        core::SectionShape& added = barge.EditFrame(core::FrameIndex(barge.GetFrameCount() - 1));
         added.ClearOffsets();
         for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
         placed = barge.MoveFrameToY(core::FrameIndex{11}, 33);
@@ -368,8 +368,8 @@ TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
     EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                if (const double x = barge.Frames()[k].GetX(core::OffsetIndex(i)); x > 0) barge.EditFrame(k).SetX(core::OffsetIndex(i), x - 1e-7);
+            for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
+                if (const double x = barge.Frames()[k].GetX(core::OffsetIndex(i)); x > 0) barge.EditFrame(core::FrameIndex(k)).SetX(core::OffsetIndex(i), x - 1e-7);
     });
     Hydro("1", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
@@ -400,8 +400,8 @@ TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
     EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                barge.EditFrame(k).SetX(core::OffsetIndex(i), barge.Frames()[k].GetX(core::OffsetIndex(i)) < 0 ? -1e308 : 1e308);
+            for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
+                barge.EditFrame(core::FrameIndex(k)).SetX(core::OffsetIndex(i), barge.Frames()[k].GetX(core::OffsetIndex(i)) < 0 ? -1e308 : 1e308);
     });
     auto noNonNumbers = [](grid::TExStringGrid* g) {
         for (int r = 0; r < g->RowCount(); ++r)
