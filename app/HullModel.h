@@ -2,9 +2,11 @@
 // The one hull of the program and its current selection, with the one way to change
 // either: every change goes through an operation here, and the views are told what
 // changed, once per change, as a list model tells the lists that show it.
+#include <cstdint>
 #include <functional>
-#include <type_traits>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Hullform.h"
@@ -73,11 +75,38 @@ public:
     // Views are told in the order they were added, after each change.
     void AddView(View view);
 
-    // Runs edit on the hull, then tells the views what. An edit that gives false or a
-    // failed Result changed nothing: the views are not told and the hull is not modified.
-    // Gives what edit gives.
+    // Each change tells the views what it changed: a value, shown again in place, or the
+    // elements, which the views are rebuilt from. One that is refused (an index that names
+    // nothing, false, a failed Result) changed nothing: the views are not told and the hull
+    // is not modified.
+    // Values.
+    void SetHullName(const std::string& name);
+    // A hull-wide number: the water density, a perpendicular, a draught mark.
+    void SetHullValue(double core::Hullform::*value, double v);
+    bool SetAppendageName(core::AppendageIndex i, const std::string& name);
+    bool SetAppendageColour(core::AppendageIndex i, std::uint32_t colour);
+    bool SetAppendageActive(core::AppendageIndex i, bool active);
+    bool SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name);
+    // The frame's new index after it took Y = y; none when it stayed where it was (the Y
+    // refused).
+    std::optional<core::FrameIndex> MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y);
+    // A frame's name, check mark or offsets changed by edit (not its Y); edit's false changed nothing.
+    bool EditFrame(core::AppendageIndex i, core::FrameIndex j, const std::function<bool(core::SectionShape&)>& edit);
+    // Elements.
+    bool AddAppendage(const std::string& name);
+    bool AppendFrame(core::AppendageIndex i, const core::Section& frame);
+    core::Result DeleteAppendage(core::AppendageIndex i);
+    core::Result DeleteFrame(core::AppendageIndex i, core::FrameIndex j);
+    // A version-1 appendage file added as a new appendage.
+    core::Result ImportAppendage(const std::string& path);
+    // Any other change made with the hull's operations (transformations, arrays, splits,
+    // several deletions): told as new elements, so that every view is rebuilt. Gives what
+    // edit gives.
     template <class Edit>
-    decltype(auto) Change(HullChange what, Edit&& edit);
+    decltype(auto) Reshape(Edit&& edit)
+    {
+        return Change(HullChange::Structure, std::forward<Edit>(edit));
+    }
 
     // Changes and selections made while one lives are told once, when it ends.
     class Batch {
@@ -107,6 +136,9 @@ public:
     void Replace(core::Hullform&& read, bool unsaved = true);
 
 private:
+    // Runs edit on the hull, then tells the views what, unless edit refused.
+    template <class Edit>
+    decltype(auto) Change(HullChange what, Edit&& edit);
     void EndChange(HullChange what);
     void Tell(HullChange what);
     template <class R>

@@ -72,7 +72,7 @@ void TMainForm::Apply(const ArrayRequest& request)
     if (request.of == ArrayRequest::Of::Frame) {
         // The copies that could be placed stay; the reason names the last one refused.
         core::Result r = core::Result::Success();
-        model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+        model_.Reshape([&](core::Hullform& h) {
             r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
         });
         if (!r) ShowMessage("Frame Array Failed. " + r.Reason());
@@ -80,7 +80,7 @@ void TMainForm::Apply(const ArrayRequest& request)
     }
     // The copies made so far stay; the one refused ends the array.
     core::Result r = core::Result::Success();
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    model_.Reshape([&](core::Hullform& h) {
         for (unsigned k = 1; k <= request.count.value && r; ++k)
             r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
     });
@@ -89,7 +89,7 @@ void TMainForm::Apply(const ArrayRequest& request)
 
 void TMainForm::Apply(const SplitRequest& request)
 {
-    const core::Result r = model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    const core::Result r = model_.Reshape([&](core::Hullform& h) {
         return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
     });
     if (!r) ShowMessage("Split Failed. " + r.Reason());
@@ -210,14 +210,14 @@ std::optional<ElementChoice> TransformIn(core::Hullform& h, const TransformReque
 std::optional<ElementChoice> TMainForm::Apply(const TransformRequest& request)
 {
     std::optional<ElementChoice> moved;
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) { moved = TransformIn(h, request); });
+    model_.Reshape([&](core::Hullform& h) { moved = TransformIn(h, request); });
     return moved;
 }
 
 void TMainForm::Apply(const DeleteRequest& request)
 {
     core::Result failed;  // the first refusal, told once all is done
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    model_.Reshape([&](core::Hullform& h) {
         if (request.target == Target::Hull) {
             h.Clear();
             return;

@@ -210,9 +210,7 @@ void TMainForm::Appendage1Click(TObject*)
 {
     if (!ImportAppendageDialog->Execute()) return;
     const std::string path = ImportAppendageDialog->FileName;
-    if (const core::Result r = model_.Change(HullChange::Structure,
-                                             [&](core::Hullform& h) { return h.ImportAppFile(path); });
-        !r)
+    if (const core::Result r = model_.ImportAppendage(path); !r)
         ShowFailure("Could not import " + path, r.Reason());
 }
 

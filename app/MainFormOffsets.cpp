@@ -74,9 +74,7 @@ const core::Section* TMainForm::CurrentSection() const { return model_.Frame(); 
 bool TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit)
 {
     if (!model_.HasFrame()) return false;
-    const core::AppendageIndex i = model_.AppendageIndex();
-    const core::FrameIndex j = model_.FrameIndex();
-    return model_.Change(HullChange::Values, [&](core::Hullform& h) { return edit(h.EditAppendage(i).EditFrame(j)); });
+    return model_.EditFrame(model_.AppendageIndex(), model_.FrameIndex(), edit);
 }
 
 void TMainForm::FillOffsetGrid()

@@ -179,14 +179,12 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
             ColorDialog->Color = TColor(a.colour);
             if (ColorDialog->Execute() && std::uint32_t(ColorDialog->Color) != a.colour) {
                 const std::uint32_t picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
-                model_.Change(HullChange::Values, [&](core::Hullform& h) { h.EditAppendage(i).colour = picked; });
+                model_.SetAppendageColour(i, picked);
                 changed = true;
             }
         }
         if (toggle) {
-            model_.Change(HullChange::Values, [&](core::Hullform& h) {
-                h.EditAppendage(i).active = !h.Appendages()[i.value].active;
-            });
+            model_.SetAppendageActive(i, !a.active);
             changed = true;
         }
         // Nothing changed: the views show the appendage chosen.
@@ -266,7 +264,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
             }
             const bool doubtful = k == 0 ? v > 2.0 : k == 1 ? v < minY : k == 2 ? v > maxY : v < minY || v > maxY;
             if (doubtful) ShowMessage(values[k].warning);
-            model_.Change(HullChange::Values, [&](core::Hullform& h) { h.*values[k].field = v; });
+            model_.SetHullValue(values[k].field, v);
             break;
         }
 
@@ -279,8 +277,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
                 // The node shows the part of the name a row shows, the editor gave the whole name:
                 // the same name again is no change.
                 if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) {
-                    model_.Change(HullChange::Values,
-                                  [&](core::Hullform& h) { h.EditAppendage(i).EditFrame(j).name = newvalue; });
+                    model_.SetFrameName(i, j, newvalue);
                 }
                 ANode->SetText(FrameNodeText(*model_.Frame(), j, i, editing));
             }
@@ -290,14 +287,14 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
             if (model_.HasAppendage()) {
                 const core::AppendageIndex i = model_.AppendageIndex();
                 if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) {
-                    model_.Change(HullChange::Values, [&](core::Hullform& h) { h.EditAppendage(i).name = newvalue; });
+                    model_.SetAppendageName(i, newvalue);
                 }
                 ANode->SetText(AppendageNodeText(*model_.Appendage(), i, editing));
             }
         }
         if (HasWords(href, "hull", "name")) {
             if (!NameRefused(newvalue) && newvalue != Hull.name) {
-                model_.Change(HullChange::Values, [&](core::Hullform& h) { h.name = newvalue; });
+                model_.SetHullName(newvalue);
             }
             ANode->SetText(HullNodeText(Hull, editing));
         }
@@ -327,22 +324,19 @@ bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
     // The one refusal: another frame already stands at that Y (the frame's own Y may be
     // that Y too, as for frames added at Y 0, so the result alone does not tell).
     const bool held = FrameYHeld(a, y, fj);
-    unsigned u = j;
-    const bool moved = !held && model_.Change(HullChange::Values, [&](core::Hullform& h) {
-        u = h.EditAppendage(ai).MoveFrameToY(fj, y);
-        return u < a.Frames().size() && a.Frames()[u].GetY() == y;
-    });
-    if (!moved) {
+    const std::optional<core::FrameIndex> to = held ? std::nullopt : model_.MoveFrameToY(ai, fj, y);
+    if (!to) {
         ShowMessage(held ? FrameTakenText(y) : FrameNotMovedText(y));
         node->SetText(FrameNodeText(a.Frames()[j], fj, ai, AllowEditing1->Checked()));
         return false;
     }
     // The node goes with its frame; the views show each frame of the list at its place.
+    const unsigned u = to->value;
     for (unsigned k = u; k < j; ++k) MoveNodeUp(node);
     for (unsigned k = j; k < u; ++k)
         if (TTreeNode* next = node->GetNextSibling()) MoveNodeUp(next);
-    model_.SelectFrame(core::FrameIndex{u});
-    ShowInViews(ai, core::FrameIndex{u});
+    model_.SelectFrame(*to);
+    ShowInViews(ai, *to);
     return true;
 }
 
@@ -362,7 +356,7 @@ void TMainForm::AddAppendage1Click(TObject*)
     const std::string name = "New Appendage [" + std::to_string(count) + "]";
     {
         THullModel::Batch batch(model_);
-        if (model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.AddAppendage(name); }))
+        if (model_.AddAppendage(name))
             model_.Select(core::AppendageIndex{count}, model_.FrameIndex());
     }
     SelectAppendageNode(model_.AppendageIndex(), true);
@@ -378,15 +372,14 @@ void TMainForm::AddFrame1Click(TObject*)
     frame.SetY(0);
     frame.AddOffset(0, 0);
     const core::AppendageIndex i = model_.AppendageIndex();
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) { h.EditAppendage(i).AppendFrame(frame); });
+    model_.AppendFrame(i, frame);
     SelectFrameNode(model_.AppendageIndex(), model_.FrameIndex());
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
     const core::AppendageIndex i = model_.AppendageIndex();
-    const core::Result r =
-        model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteAppendage(i); });
+    const core::Result r = model_.DeleteAppendage(i);
     if (!r) ShowMessage("No Appendages to Delete...");
     SelectAppendageNode(model_.AppendageIndex(), true);
 }
@@ -397,7 +390,7 @@ void TMainForm::DeleteFrame1Click(TObject*)
         THullModel::Batch batch(model_);
         const core::AppendageIndex i = model_.AppendageIndex();
         const core::FrameIndex j = model_.FrameIndex();
-        if (model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteFrame(i, j); })) {
+        if (model_.DeleteFrame(i, j)) {
             const unsigned left = unsigned(model_.Appendage()->Frames().size());
             if (model_.FrameIndex().value >= left && left > 0) model_.SelectFrame(core::FrameIndex{left - 1});
         }

@@ -807,9 +807,7 @@ TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
     auto paint = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        EditHull([&](core::Hullform& h) {
-            for (unsigned j : {2u, 4u}) h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(j)).name = name + std::to_string(j);
-        }, app::HullChange::Values);
+        for (unsigned j : {2u, 4u}) Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{j}, name + std::to_string(j));
         main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
         main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
         auto* d = Transform();

@@ -374,7 +374,7 @@ TEST_F(FileCommands, FailedSaveInTheQuestionStopsTheCommand)
 TEST_F(FileCommands, OpenAsksAboutChangesFirst)
 {
     const std::string path = SaveBarge("barge.hll");
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrCancel};
     AnswerDialog(path);
@@ -482,10 +482,10 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
         const std::vector<double> upright = main->Model().Hull().Appendages()[0].Frames()[2].Xs();
-        EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
-        EditHull([&](core::Hullform& h) { h.waterDensity = 1.1; }, app::HullChange::Values);
-        EditHull([&](core::Hullform& h) { h.ap = 2; }, app::HullChange::Values);
-        EditHull([&](core::Hullform& h) { h.fp = 28; }, app::HullChange::Values);
+        Model().SetHullName("Edited");
+        Model().SetHullValue(&core::Hullform::waterDensity, 1.1);
+        Model().SetHullValue(&core::Hullform::ap, 2);
+        Model().SetHullValue(&core::Hullform::fp, 28);
         ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Rotate(core::Degrees{7}); }));
         MarkModified();
         const std::string logBefore = LogFile();
@@ -573,7 +573,7 @@ TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        EditHull([&](core::Hullform& h) { h.fwdMarkY = 3; }, app::HullChange::Values);
+        Model().SetHullValue(&core::Hullform::fwdMarkY, 3);
         MarkSaved();
         const std::string logBefore = LogFile();
         const std::size_t linesBefore = main->Model().Log().Lines().size();
@@ -681,7 +681,7 @@ TEST_F(FileCommands, ARecentFileThatNoLongerReadsShowsWhy)
 
 TEST_F(FileCommands, ClosingWithChangesAsks)
 {
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrCancel};
     main->Close();
@@ -748,7 +748,7 @@ TEST_F(FileCommands, EverySaveAsksBeforeReplacingAFileAndNoLeavesItAlone)
 TEST_F(FileCommands, NoInTheSaveBeforeOpeningKeepsTheFileToOpen)
 {
     const std::string path = SaveBarge("barge.hll");
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     // Save to the question, then the file to open typed into the Save dialog: No to
     // replacing it is a save not made, so the command stops there.
@@ -798,7 +798,7 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
             SCOPED_TRACE(std::string(c.what) + (open ? ", Open" : ", New"));
             main->N1Click(main->New1);
             LoadHull(hulls::MakeBoxBarge);
-            EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+            Model().SetHullName("Edited");
             MarkModified();
             boxes.clear();
             captions.clear();
@@ -834,7 +834,7 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
 TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 {
     LoadHull(hulls::MakeBoxBarge);
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     const TMessageBoxHook answered = SetMessageBoxHook({});
     std::vector<std::string> buttons;
@@ -850,7 +850,7 @@ TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 
 TEST_F(FileCommands, ClosingAsksLikeNew)
 {
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrYes};
     CancelDialog();  // the save was not made: the window stays

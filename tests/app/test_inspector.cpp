@@ -335,26 +335,26 @@ TEST_F(Inspector, AHugeNameShowsItsBeginningAndEditsWhole)
     struct Case {
         const char* href;
         std::function<TTreeNode*()> node;
-        std::function<std::string&(core::Hullform&)> edit;  // the name, to change it
+        std::function<void(const std::string&)> rename;     // the name changed through the model
         std::function<std::string()> name;                  // the name as the hull holds it
         std::function<std::string()> text;
     };
     const core::AppendageIndex first{0};
     const Case cases[] = {
         {"hull name", [&] { return main->HullTreeView->Items()->Item(0); },
-         [](core::Hullform& h) -> std::string& { return h.name; }, [&] { return Hull().name; },
+         [&](const std::string& n) { Model().SetHullName(n); }, [&] { return Hull().name; },
          [&] { return app::HullNodeText(main->Model().Hull(), true); }},
         {"appendage 0 name", [&] { return AppNode(0); },
-         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).name; }, [&] { return Barge().name; },
+         [&](const std::string& n) { Model().SetAppendageName(first, n); }, [&] { return Barge().name; },
          [&] { return app::AppendageNodeText(Barge(), core::AppendageIndex(0), true); }},
         {"appendage 0 frame 2", [&] { return FrameNode(0, 2); },
-         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).EditFrame(core::FrameIndex(2)).name; },
+         [&](const std::string& n) { Model().SetFrameName(first, core::FrameIndex{2}, n); },
          [&] { return Barge().Frames()[2].name; },
          [&] { return app::FrameNodeText(Barge().Frames()[2], core::FrameIndex(2), core::AppendageIndex(0), true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.href);
-        EditHull([&](core::Hullform& h) { c.edit(h) = huge; }, app::HullChange::Values);
+        c.rename(huge);
         MarkSaved();
         auto name = c.name;
         TTreeNode* node = c.node();
@@ -742,8 +742,8 @@ TEST_F(Inspector, OffsetValidationCases)
     } cases[] = {{"1.5", true, 1.5}, {"-2", true, -2}, {" 3 ", true, 3}, {"abc", false, 5}, {"", false, 5},
                  {"1,2,3", false, 5}, {"nan", false, 5}, {"1e999", false, 5}};
     for (const Case& c : cases) {
-        EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).SetX(core::OffsetIndex(1), 5); },
-                 app::HullChange::Values);
+        Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{2},
+                          [](core::SectionShape& s) { return s.SetX(core::OffsetIndex(1), 5); });
         std::string value = c.typed;
         bool valid = true;
         main->OffsetGridCellValidate(main->OffsetGrid, 1, 2, value, valid);
@@ -1075,6 +1075,8 @@ TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
 // Every command that changes the hull does it through the model, which tells each view once:
 // the tree, the frames list, the offsets table, the 2D views, the 3D view and the status bar
 // each redraw once, and the test calls no redraw of its own. A refused edit redraws nothing.
+// Every change sets the modified flag through the model; a refusal, a new selection, a save,
+// an open and New leave it clear.
 TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
 {
     using View = app::TMainForm::HullView;
@@ -1165,9 +1167,32 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         c.command();
         for (View v : views)
             EXPECT_EQ(main->Redraws(v) - before[v], !c.selection || showsSelection(v) ? c.redraws : 0u) << int(v);
+        const std::string what = c.what;
+        const bool changes = c.redraws > 0 && !c.selection && what != "Open" && what != "New";
+        EXPECT_EQ(main->Modified(), changes);
         if (c.redraws > 0) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }
+    }
+}
+
+// One command that changes every appendage is one change: each view redraws once, for ten
+// appendages as for a thousand.
+TEST_F(Inspector, AChangeOfEveryAppendageRedrawsEachViewOnce)
+{
+    using View = app::TMainForm::HullView;
+    for (unsigned count : {10u, 1000u}) {
+        SCOPED_TRACE(count);
+        LoadHull([&](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            const core::Appendage barge = h.Appendages()[0];
+            for (unsigned k = 1; k < count; ++k) h.AppendAppendage(barge);
+        });
+        ASSERT_EQ(Hull().GetAppendageCount(), count);
+        std::vector<unsigned> before;
+        for (int v = 0; v < int(View::Count); ++v) before.push_back(main->Redraws(View(v)));
+        ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Scale(2, 1, 1); }));
+        for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)) - before[std::size_t(v)], 1u) << v;
     }
 }
 

@@ -176,16 +176,18 @@ TEST_F(Main3DTest, AnIdleProgramRestsAndTheViewFollowsTheModel)
     runFor(1000);
     EXPECT_LT(Application->IdleCount() - before, 20);
 
-    // The model tells the view of each change of the hull; the test calls no redraw.
+    // The model tells the view of each change of the hull; the test calls no redraw, and the
+    // view draws each change once.
     auto first = PaintToBitmap(main->OpenGLPanel);
-    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(1.5); },
-                         app::HullChange::Values));
+    const unsigned long drawn = main->SceneDraws3D();
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(1.5); }));
     runFor(200);
+    EXPECT_EQ(main->SceneDraws3D() - drawn, 1u);
     auto moved = PaintToBitmap(main->OpenGLPanel);
     EXPECT_GT(Differing(*first, *moved), 200);
-    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(-1.5); },
-                         app::HullChange::Values));
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(-1.5); }));
     runFor(200);
+    EXPECT_EQ(main->SceneDraws3D() - drawn, 2u);
     auto back = PaintToBitmap(main->OpenGLPanel);
     EXPECT_EQ(Differing(*first, *back), 0);
 }
@@ -354,7 +356,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).colour = 0x00FF0000; }, app::HullChange::Values);
+        Model().SetAppendageColour(core::AppendageIndex{0}, 0x00FF0000);
         main->Model().Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
         main->ModelInspector->SetActivePageIndex(0);
         MarkSaved();

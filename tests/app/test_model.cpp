@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -79,16 +80,23 @@ template <class D>
 concept ReadsThroughDialog = requires(D& d) { d.Model->Hull().GetAppendageCount(); };
 template <class D>
 concept ChangesThroughDialog = requires(D& d) {
-    d.Model->Change(app::HullChange::Structure, [](core::Hullform&) {});
-};
+    d.Model->Reshape([](core::Hullform&) {});
+} || requires(D& d) { d.Model->SetHullName("x"); };
 template <class D>
-concept SelectsThroughDialog = requires(D& d) { d.Model->Select(0, 0); };
+concept SelectsThroughDialog = requires(D& d) { d.Model->Select(core::AppendageIndex{0}, core::FrameIndex{0}); };
 static_assert(ReadsThroughDialog<app::TArrayDialog> && ReadsThroughDialog<app::TSplitDialog>);
 static_assert(!ChangesThroughDialog<app::TArrayDialog> && !ChangesThroughDialog<app::TSplitDialog>);
 static_assert(!SelectsThroughDialog<app::TArrayDialog> && !SelectsThroughDialog<app::TSplitDialog>);
 static_assert(ReadsThroughDialog<app::TTransformDialog>);
 static_assert(!ChangesThroughDialog<app::TTransformDialog>);
 static_assert(!SelectsThroughDialog<app::TTransformDialog>);
+
+// A change names what it does, and so what the views are told: no caller says what changed.
+template <class M>
+concept ReshapesThroughModel = requires(M& m) { m.Reshape([](core::Hullform&) {}); };
+template <class M>
+concept ChangesSayingWhat = requires(M& m) { m.Change(app::HullChange::Values, [](core::Hullform&) {}); };
+static_assert(ReshapesThroughModel<app::THullModel> && !ChangesSayingWhat<app::THullModel>);
 
 // What the array dialog copies is a scoped enumeration: no number stands for it.
 static_assert(!std::is_convertible_v<int, app::ArrayRequest::Of> &&
@@ -184,18 +192,63 @@ using app::HullChange;
 TEST_F(HullModelTest, EachChangeIsToldOnceAndModifies)
 {
     EXPECT_FALSE(model.Modified());
-    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "Renamed"; });
+    model.SetHullName("Renamed");
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Values});
     EXPECT_TRUE(model.Modified());
     EXPECT_EQ(model.Hull().name, "Renamed");
 }
 
+// Each operation tells what it changed: a value, or the elements the views are rebuilt from.
+TEST_F(HullModelTest, EachOperationTellsWhatItChanged)
+{
+    const core::AppendageIndex a{0};
+    const core::FrameIndex f{1};
+    core::Section frame;
+    frame.name = "Added";
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+        HullChange told;
+    } cases[] = {
+        {"hull name", [&] { model.SetHullName("N"); return model.Hull().name == "N"; }, HullChange::Values},
+        {"density", [&] { model.SetHullValue(&core::Hullform::waterDensity, 1.1); return model.Hull().waterDensity == 1.1; },
+         HullChange::Values},
+        {"appendage name", [&] { return model.SetAppendageName(a, "Keel"); }, HullChange::Values},
+        {"colour", [&] { return model.SetAppendageColour(a, 0xFF); }, HullChange::Values},
+        {"active", [&] { return model.SetAppendageActive(a, false); }, HullChange::Values},
+        {"frame name", [&] { return model.SetFrameName(a, f, "F"); }, HullChange::Values},
+        {"frame offsets", [&] { return model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(1, 1); }); },
+         HullChange::Values},
+        {"frame Y", [&] { return model.MoveFrameToY(a, f, 123.5).has_value(); }, HullChange::Values},
+        {"add appendage", [&] { return model.AddAppendage("New"); }, HullChange::Structure},
+        {"append frame", [&] { return model.AppendFrame(a, frame); }, HullChange::Structure},
+        {"delete frame", [&] { return bool(model.DeleteFrame(a, f)); }, HullChange::Structure},
+        {"delete appendage", [&] { return bool(model.DeleteAppendage(a)); }, HullChange::Structure},
+        {"reshape", [&] { return bool(model.Reshape([](core::Hullform& h) { return h.Move(1, 0, 0); })); },
+         HullChange::Structure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Hullform barge(core::ErrorLog::Into{model.Log()});
+        hulls::MakeBoxBarge(barge);
+        model.Replace(std::move(barge), false);
+        told.clear();
+        EXPECT_TRUE(c.change());
+        EXPECT_EQ(told, std::vector<HullChange>{c.told});
+        EXPECT_TRUE(model.Modified());
+    }
+}
+
 TEST_F(HullModelTest, ARefusedChangeIsNotToldAndDoesNotModify)
 {
-    const core::Result r = model.Change(HullChange::Structure,
-                                        [](core::Hullform& h) { return h.DeleteAppendage(core::AppendageIndex{5}); });
-    EXPECT_FALSE(r);
-    EXPECT_FALSE(model.Change(HullChange::Structure, [](core::Hullform&) { return false; }));
+    const core::AppendageIndex none{5};
+    EXPECT_FALSE(model.DeleteAppendage(none));
+    EXPECT_FALSE(model.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{99}));
+    EXPECT_FALSE(model.SetAppendageName(none, "x"));
+    EXPECT_FALSE(model.SetFrameName(core::AppendageIndex{0}, core::FrameIndex{99}, "x"));
+    EXPECT_FALSE(model.EditFrame(core::AppendageIndex{0}, core::FrameIndex{0}, [](core::SectionShape&) { return false; }));
+    EXPECT_FALSE(model.AppendFrame(none, core::Section{}));
+    EXPECT_FALSE(model.Reshape([](core::Hullform&) { return false; }));
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(model.Modified());
 }
@@ -204,9 +257,9 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
 {
     {
         app::THullModel::Batch batch(model);
-        model.Change(HullChange::Structure, [](core::Hullform& h) { h.AddAppendage("Keel"); });
+        model.AddAppendage("Keel");
         model.Select(core::AppendageIndex(1), core::FrameIndex(0));
-        model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "Two"; });
+        model.SetHullName("Two");
         EXPECT_TRUE(told.empty());
     }
     ASSERT_EQ(told.size(), 1u);
@@ -225,7 +278,7 @@ TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
     EXPECT_EQ(model.CurrentPoint(), 2);
     EXPECT_FALSE(model.Modified());
     // A change of structure starts the frame's points again.
-    model.Change(HullChange::Structure, [](core::Hullform& h) { h.AddAppendage("Keel"); });
+    model.AddAppendage("Keel");
     EXPECT_EQ(model.CurrentPoint(), 0);
 }
 
@@ -240,20 +293,20 @@ TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
             model.Select(core::AppendageIndex(0), core::FrameIndex(1));
         }
     });
-    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "x"; });
+    model.SetHullName("x");
     EXPECT_EQ(told, (std::vector<HullChange>{HullChange::Values, HullChange::Selection}));
     EXPECT_EQ(second, told);
 }
 
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
 {
-    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "Saved"; });
+    model.SetHullName("Saved");
     told.clear();
     const std::string path = dir.file("saved.hll");
     ASSERT_TRUE(model.Save(path));
     EXPECT_FALSE(model.Modified());
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Saved});
-    model.Change(HullChange::Structure, [](core::Hullform& h) { h.Clear(); });
+    model.Reshape([](core::Hullform& h) { h.Clear(); });
     model.Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
     told.clear();
     ASSERT_TRUE(model.Open(path));

@@ -122,8 +122,8 @@ protected:
     // Frame j scaled by f about the origin, as a transform does.
     void ScaleFrame(int j, double f)
     {
-        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(unsigned(j))).Scale(f, f); },
-                 app::HullChange::Values);
+        Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex(unsigned(j)),
+                          [&](core::SectionShape& s) { return s.Scale(f, f); });
     }
     // A press on the body plan at the world point (x, z).
     void Press(TMouseButton b, TShiftState s, double x, double z)
@@ -177,7 +177,7 @@ TEST_F(ViewsTest, AllViewsDrawTheHullAndOneAppendageHasItsFrameRed)
     EXPECT_EQ(main->SectionView->Series().GetSeries(2).Color(), blue);
 
     // Inactive appendages stay out of the drawing of all appendages.
-    EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).active = false; }, app::HullChange::Values);
+    Model().SetAppendageActive(core::AppendageIndex{0}, false);
     main->DrawAllViews();
     EXPECT_EQ(main->SectionView->Series().Count() + main->SideView->Series().Count(), 0);
 }
