@@ -282,6 +282,38 @@ TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
     EXPECT_EQ(model.CurrentPoint(), 0);
 }
 
+// A selection may name an element the hull lacks (the dialogs say so: "Invalid Frame Index"):
+// the model reads none for it. An appendage without frames is current with no frame, an
+// empty hull with neither.
+TEST_F(HullModelTest, ASelectionOfAnElementTheHullLacksReadsNone)
+{
+    model.Select(core::AppendageIndex{0}, core::FrameIndex{99});
+    EXPECT_TRUE(model.HasAppendage());
+    EXPECT_FALSE(model.HasFrame());
+    EXPECT_EQ(model.Frame(), nullptr);
+    model.Select(core::AppendageIndex{9}, core::FrameIndex{0});
+    EXPECT_FALSE(model.HasAppendage());
+    EXPECT_EQ(model.Appendage(), nullptr);
+    EXPECT_EQ(model.Frame(), nullptr);
+    // Changes of a current element that does not exist are refused.
+    told.clear();
+    EXPECT_FALSE(model.SetAppendageName(model.AppendageIndex(), "x"));
+    EXPECT_FALSE(model.EditFrame(model.AppendageIndex(), model.FrameIndex(), [](core::SectionShape&) { return true; }));
+    EXPECT_TRUE(told.empty());
+
+    ASSERT_TRUE(model.AddAppendage("Empty"));
+    ASSERT_TRUE(model.DeleteFrame(core::AppendageIndex{1}, core::FrameIndex{0}));
+    model.Select(core::AppendageIndex{1}, core::FrameIndex{0});
+    EXPECT_EQ(model.CurrentAppendage(), 1);
+    EXPECT_TRUE(model.HasAppendage());
+    EXPECT_EQ(model.Frame(), nullptr);
+
+    model.New();
+    model.Select(core::AppendageIndex{0}, core::FrameIndex{0});
+    EXPECT_EQ(model.Appendage(), nullptr);
+    EXPECT_EQ(model.Frame(), nullptr);
+}
+
 TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
 {
     std::vector<HullChange> second;
