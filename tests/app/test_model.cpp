@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -351,6 +354,26 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
     EXPECT_FALSE(model.Open(dir.file("missing.hll")));
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(model.Hull().name, "Saved");
+}
+
+// No command of the program redraws a view by hand or marks the hull modified itself: the
+// views hear of a change only from the model, through the main window's one view of it.
+TEST(HullModelSource, NoCommandRedrawsByHand)
+{
+    std::size_t scene = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVELO_SOURCE_DIR) + "/app")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(code.find("RefreshAll"), std::string::npos);
+        EXPECT_EQ(code.find("SetModified"), std::string::npos);
+        for (std::size_t at = code.find("SceneChanged3D"); at != std::string::npos; at = code.find("SceneChanged3D", at + 1))
+            ++scene;
+    }
+    EXPECT_EQ(scene, 2u);  // the 3D view's rebuild and refresh in the main window's table
 }
 
 }  // namespace
