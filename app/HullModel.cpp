@@ -48,31 +48,29 @@ void THullModel::SetHullValue(double core::Hullform::*value, double v)
     Change(HullChange::Values, [&](core::Hullform& h) { h.*value = v; });
 }
 
-bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
+bool THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i,
+                                 const std::function<void(core::Appendage&)>& edit)
 {
-    return Change(HullChange::Values, [&](core::Hullform& h) {
+    return Change(what, [&](core::Hullform& h) {
         if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).name = name;
+        edit(h.EditAppendage(i));
         return true;
     });
+}
+
+bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
+{
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.name = name; });
 }
 
 bool THullModel::SetAppendageColour(core::AppendageIndex i, std::uint32_t colour)
 {
-    return Change(HullChange::Values, [&](core::Hullform& h) {
-        if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).colour = colour;
-        return true;
-    });
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.colour = colour; });
 }
 
 bool THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
 {
-    return Change(HullChange::Values, [&](core::Hullform& h) {
-        if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).active = active;
-        return true;
-    });
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.active = active; });
 }
 
 bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
@@ -112,11 +110,7 @@ bool THullModel::AddAppendage(const std::string& name)
 
 bool THullModel::AppendFrame(core::AppendageIndex i, const core::Section& frame)
 {
-    return Change(HullChange::Structure, [&](core::Hullform& h) {
-        if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).AppendFrame(frame);
-        return true;
-    });
+    return ChangeAppendage(HullChange::Structure, i, [&](core::Appendage& a) { a.AppendFrame(frame); });
 }
 
 core::Result THullModel::DeleteAppendage(core::AppendageIndex i)

@@ -139,6 +139,8 @@ private:
     // Runs edit on the hull, then tells the views what, unless edit refused.
     template <class Edit>
     decltype(auto) Change(HullChange what, Edit&& edit);
+    // The same on appendage i; refused when there is none.
+    bool ChangeAppendage(HullChange what, core::AppendageIndex i, const std::function<void(core::Appendage&)>& edit);
     void EndChange(HullChange what);
     void Tell(HullChange what);
     template <class R>
