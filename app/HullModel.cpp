@@ -10,22 +10,20 @@ THullModel::THullModel(const std::string& logPath) : hull_(logPath) {}
 
 const core::Appendage* THullModel::Appendage() const
 {
-    return HasAppendage() ? &hull_.Appendages()[std::size_t(selection_.appendage)] : nullptr;
+    return HasAppendage() ? &hull_.Appendages()[selection_.appendage.value] : nullptr;
 }
 
 const core::Section* THullModel::Frame() const
 {
-    return HasFrame() ? &hull_.Appendages()[std::size_t(selection_.appendage)].Frames()[std::size_t(selection_.frame)]
+    return HasFrame() ? &hull_.Appendages()[selection_.appendage.value].Frames()[selection_.frame.value]
                       : nullptr;
 }
 
 void THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    const HullSelection next{int(appendage.value), int(frame.value), int(point.value)};
-    if (next.appendage == selection_.appendage && next.frame == selection_.frame && next.point == selection_.point)
-        return;
-    const bool moved = next.appendage != selection_.appendage || next.frame != selection_.frame;
-    selection_ = next;
+    const bool moved = appendage.value != selection_.appendage.value || frame.value != selection_.frame.value;
+    if (!moved && point.value == selection_.point.value) return;
+    selection_ = {appendage, frame, point};
     // The point alone is the offsets table's, which set it: nothing else shows it.
     if (!moved) return;
     ++depth_;
@@ -177,7 +175,7 @@ void THullModel::EndChange(HullChange what)
 {
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure)) modified_ = true;
     // The points of a frame that was replaced are not the ones the current point named.
-    if (Has(what, HullChange::Structure)) selection_.point = 0;
+    if (Has(what, HullChange::Structure)) selection_.point = core::OffsetIndex{0};
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
     const HullChange told = pending_;

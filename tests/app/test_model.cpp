@@ -42,11 +42,11 @@ static_assert(!PushesOntoAppendageList<core::Hullform>);
 static_assert(!PushesThroughTheReader<core::Hullform>);
 
 template <class M>
-concept ReadsSelection = requires(const M& m) { m.Selection().frame + m.CurrentAppendage(); };
+concept ReadsSelection = requires(const M& m) { m.Selection().frame.value + m.CurrentAppendage(); };
 template <class M>
-concept WritesSelectionField = requires(M& m) { m.Selection().frame = 1; };
+concept WritesSelectionField = requires(M& m) { m.Selection().frame = core::FrameIndex{1}; };
 template <class M>
-concept WritesSelectionMember = requires(M& m) { m.selection_.appendage = 1; };
+concept WritesSelectionMember = requires(M& m) { m.selection_.appendage = core::AppendageIndex{1}; };
 template <class M>
 concept WritesCurrentFrame = requires(M& m) { m.CurrentFrame() = 1; };
 template <class M>
@@ -59,6 +59,10 @@ static_assert(!WritesSelectionMember<app::THullModel>);
 static_assert(!WritesCurrentFrame<app::THullModel>);
 static_assert(!WritesOwnersHull<app::THullModel>);
 static_assert(!WritesOwnersHullMember<app::THullModel>);
+// The selection names its appendage, frame and point each by its own type.
+static_assert(std::is_same_v<decltype(app::HullSelection::appendage), core::AppendageIndex> &&
+              std::is_same_v<decltype(app::HullSelection::frame), core::FrameIndex> &&
+              std::is_same_v<decltype(app::HullSelection::point), core::OffsetIndex>);
 
 // The main window holds neither the hull nor the selection as fields of its own.
 template <class F>
