@@ -10,39 +10,127 @@ THullModel::THullModel(const std::string& logPath) : hull_(logPath) {}
 
 const core::Appendage* THullModel::Appendage() const
 {
-    return HasAppendage() ? &hull_.Appendages()[std::size_t(selection_.appendage)] : nullptr;
+    return HasAppendage() ? &hull_.Appendages()[selection_.appendage.value] : nullptr;
 }
 
 const core::Section* THullModel::Frame() const
 {
-    return HasFrame() ? &hull_.Appendages()[std::size_t(selection_.appendage)].Frames()[std::size_t(selection_.frame)]
+    return HasFrame() ? &hull_.Appendages()[selection_.appendage.value].Frames()[selection_.frame.value]
                       : nullptr;
 }
 
-void THullModel::Select(int appendage, int frame, int point)
+void THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    const HullSelection next{appendage, frame, point};
-    if (next.appendage == selection_.appendage && next.frame == selection_.frame && next.point == selection_.point)
-        return;
-    const bool moved = next.appendage != selection_.appendage || next.frame != selection_.frame;
-    selection_ = next;
+    const bool moved = appendage.value != selection_.appendage.value || frame.value != selection_.frame.value;
+    if (!moved && point.value == selection_.point.value) return;
+    selection_ = {appendage, frame, point};
     // The point alone is the offsets table's, which set it: nothing else shows it.
     if (!moved) return;
     ++depth_;
     EndChange(HullChange::Selection);
 }
 
-void THullModel::SelectFrame(int frame) { Select(selection_.appendage, frame, 0); }
+void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), frame); }
 
-void THullModel::SelectPoint(int point) { Select(selection_.appendage, selection_.frame, point); }
+void THullModel::SelectPoint(core::OffsetIndex point) { Select(AppendageIndex(), FrameIndex(), point); }
 
 void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
+
+void THullModel::SetHullName(const std::string& name)
+{
+    Change(HullChange::Values, [&](core::Hullform& h) { h.name = name; });
+}
+
+void THullModel::SetHullValue(double core::Hullform::*value, double v)
+{
+    Change(HullChange::Values, [&](core::Hullform& h) { h.*value = v; });
+}
+
+bool THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i,
+                                 const std::function<void(core::Appendage&)>& edit)
+{
+    return Change(what, [&](core::Hullform& h) {
+        if (!h.IsAppendageIndexValid(i)) return false;
+        edit(h.EditAppendage(i));
+        return true;
+    });
+}
+
+bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
+{
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.name = name; });
+}
+
+bool THullModel::SetAppendageColour(core::AppendageIndex i, std::uint32_t colour)
+{
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.colour = colour; });
+}
+
+bool THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
+{
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.active = active; });
+}
+
+bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
+{
+    return EditFrame(i, j, [&](core::SectionShape& s) {
+        s.name = name;
+        return true;
+    });
+}
+
+std::optional<core::FrameIndex> THullModel::MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y)
+{
+    std::optional<core::FrameIndex> to;
+    Change(HullChange::Values, [&](core::Hullform& h) {
+        if (!h.IsFrameIndexValid(i, j)) return false;
+        const unsigned u = h.EditAppendage(i).MoveFrameToY(j, y);
+        const std::vector<core::Section>& frames = h.Appendages()[i.value].Frames();
+        if (u >= frames.size() || frames[u].GetY() != y) return false;
+        to = core::FrameIndex{u};
+        return true;
+    });
+    return to;
+}
+
+bool THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
+                           const std::function<bool(core::SectionShape&)>& edit)
+{
+    return Change(HullChange::Values, [&](core::Hullform& h) {
+        return h.IsFrameIndexValid(i, j) && edit(h.EditAppendage(i).EditFrame(j));
+    });
+}
+
+bool THullModel::AddAppendage(const std::string& name)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.AddAppendage(name); });
+}
+
+bool THullModel::AppendFrame(core::AppendageIndex i, const core::Section& frame)
+{
+    return ChangeAppendage(HullChange::Structure, i, [&](core::Appendage& a) { a.AppendFrame(frame); });
+}
+
+core::Result THullModel::DeleteAppendage(core::AppendageIndex i)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteAppendage(i); });
+}
+
+core::Result THullModel::DeleteFrame(core::AppendageIndex i, core::FrameIndex j)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteFrame(i, j); });
+}
+
+core::Result THullModel::ImportAppendage(const std::string& path)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.ImportAppFile(path); });
+}
 
 void THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks)
 {
     if (!hull_.IsAppendageIndexValid(appendage)) return;
     core::Appendage& a = hull_.EditAppendage(appendage);
-    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(k).checked = marks[k];
+    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(core::FrameIndex{k}).checked = marks[k];
 }
 
 void THullModel::New()
@@ -87,7 +175,7 @@ void THullModel::EndChange(HullChange what)
 {
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure)) modified_ = true;
     // The points of a frame that was replaced are not the ones the current point named.
-    if (Has(what, HullChange::Structure)) selection_.point = 0;
+    if (Has(what, HullChange::Structure)) selection_.point = core::OffsetIndex{0};
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
     const HullChange told = pending_;

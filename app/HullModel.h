@@ -2,9 +2,11 @@
 // The one hull of the program and its current selection, with the one way to change
 // either: every change goes through an operation here, and the views are told what
 // changed, once per change, as a list model tells the lists that show it.
+#include <cstdint>
 #include <functional>
-#include <type_traits>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Hullform.h"
@@ -28,9 +30,9 @@ constexpr bool Has(HullChange set, HullChange bit) { return (unsigned(set) & uns
 // The current appendage, frame and point: indexes, which need not be valid (an empty
 // hull has none).
 struct HullSelection {
-    int appendage = 0;
-    int frame = 0;
-    int point = 0;
+    core::AppendageIndex appendage{0};
+    core::FrameIndex frame{0};
+    core::OffsetIndex point{0};
 };
 
 class THullModel {
@@ -52,11 +54,12 @@ public:
 
     // --- The selection, read here and changed only by the operations below ---
     const HullSelection& Selection() const { return selection_; }
-    int CurrentAppendage() const { return selection_.appendage; }
-    int CurrentFrame() const { return selection_.frame; }
-    int CurrentPoint() const { return selection_.point; }
-    core::AppendageIndex AppendageIndex() const { return core::AppendageIndex{unsigned(selection_.appendage)}; }
-    core::FrameIndex FrameIndex() const { return core::FrameIndex{unsigned(selection_.frame)}; }
+    int CurrentAppendage() const { return int(selection_.appendage.value); }
+    int CurrentFrame() const { return int(selection_.frame.value); }
+    int CurrentPoint() const { return int(selection_.point.value); }
+    core::AppendageIndex AppendageIndex() const { return selection_.appendage; }
+    core::FrameIndex FrameIndex() const { return selection_.frame; }
+    core::OffsetIndex PointIndex() const { return selection_.point; }
     bool HasAppendage() const { return hull_.IsAppendageIndexValid(AppendageIndex()); }
     bool HasFrame() const { return hull_.IsFrameIndexValid(AppendageIndex(), FrameIndex()); }
     // The current appendage and frame; null when there is none.
@@ -64,19 +67,46 @@ public:
     const core::Section* Frame() const;
 
     // A new appendage or frame is told to the views (Selection); a new point alone is not.
-    void Select(int appendage, int frame, int point = 0);
-    void SelectFrame(int frame);  // of the current appendage, its first point
-    void SelectPoint(int point);
+    void Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
+    void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
+    void SelectPoint(core::OffsetIndex point);
 
     // --- Changes ---
     // Views are told in the order they were added, after each change.
     void AddView(View view);
 
-    // Runs edit on the hull, then tells the views what. An edit that gives false or a
-    // failed Result changed nothing: the views are not told and the hull is not modified.
-    // Gives what edit gives.
+    // Each change tells the views what it changed: a value, shown again in place, or the
+    // elements, which the views are rebuilt from. One that is refused (an index that names
+    // nothing, false, a failed Result) changed nothing: the views are not told and the hull
+    // is not modified.
+    // Values.
+    void SetHullName(const std::string& name);
+    // A hull-wide number: the water density, a perpendicular, a draught mark.
+    void SetHullValue(double core::Hullform::*value, double v);
+    bool SetAppendageName(core::AppendageIndex i, const std::string& name);
+    bool SetAppendageColour(core::AppendageIndex i, std::uint32_t colour);
+    bool SetAppendageActive(core::AppendageIndex i, bool active);
+    bool SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name);
+    // The frame's new index after it took Y = y; none when it stayed where it was (the Y
+    // refused).
+    std::optional<core::FrameIndex> MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y);
+    // A frame's name, check mark or offsets changed by edit (not its Y); edit's false changed nothing.
+    bool EditFrame(core::AppendageIndex i, core::FrameIndex j, const std::function<bool(core::SectionShape&)>& edit);
+    // Elements.
+    bool AddAppendage(const std::string& name);
+    bool AppendFrame(core::AppendageIndex i, const core::Section& frame);
+    core::Result DeleteAppendage(core::AppendageIndex i);
+    core::Result DeleteFrame(core::AppendageIndex i, core::FrameIndex j);
+    // A version-1 appendage file added as a new appendage.
+    core::Result ImportAppendage(const std::string& path);
+    // Any other change made with the hull's operations (transformations, arrays, splits,
+    // several deletions): told as new elements, so that every view is rebuilt. Gives what
+    // edit gives.
     template <class Edit>
-    decltype(auto) Change(HullChange what, Edit&& edit);
+    decltype(auto) Reshape(Edit&& edit)
+    {
+        return Change(HullChange::Structure, std::forward<Edit>(edit));
+    }
 
     // Changes and selections made while one lives are told once, when it ends.
     class Batch {
@@ -106,6 +136,11 @@ public:
     void Replace(core::Hullform&& read, bool unsaved = true);
 
 private:
+    // Runs edit on the hull, then tells the views what, unless edit refused.
+    template <class Edit>
+    decltype(auto) Change(HullChange what, Edit&& edit);
+    // The same on appendage i; refused when there is none.
+    bool ChangeAppendage(HullChange what, core::AppendageIndex i, const std::function<void(core::Appendage&)>& edit);
     void EndChange(HullChange what);
     void Tell(HullChange what);
     template <class R>

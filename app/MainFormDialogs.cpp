@@ -72,7 +72,7 @@ void TMainForm::Apply(const ArrayRequest& request)
     if (request.of == ArrayRequest::Of::Frame) {
         // The copies that could be placed stay; the reason names the last one refused.
         core::Result r = core::Result::Success();
-        model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+        model_.Reshape([&](core::Hullform& h) {
             r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
         });
         if (!r) ShowMessage("Frame Array Failed. " + r.Reason());
@@ -80,7 +80,7 @@ void TMainForm::Apply(const ArrayRequest& request)
     }
     // The copies made so far stay; the one refused ends the array.
     core::Result r = core::Result::Success();
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    model_.Reshape([&](core::Hullform& h) {
         for (unsigned k = 1; k <= request.count.value && r; ++k)
             r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
     });
@@ -89,7 +89,7 @@ void TMainForm::Apply(const ArrayRequest& request)
 
 void TMainForm::Apply(const SplitRequest& request)
 {
-    const core::Result r = model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    const core::Result r = model_.Reshape([&](core::Hullform& h) {
         return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
     });
     if (!r) ShowMessage("Split Failed. " + r.Reason());
@@ -116,14 +116,12 @@ struct FrameStep {
     double TargetY(const core::Section& s) const { return move ? s.GetY() + b : (copy ? s.GetY() * b : s.GetY()); }
 
     // The Y the frame (or its copy) goes to, or the refusal with its reason.
-    base::Result<double> Run(core::Hullform& h, unsigned app, unsigned j) const
+    base::Result<double> Run(core::Hullform& h, core::AppendageIndex i, core::FrameIndex f) const
     {
-        const core::Appendage& body = h.Appendages()[app];
-        const double y = TargetY(body.Frames()[j]);
-        if (FrameYHeld(body, y, copy ? -1 : int(j)))
+        const core::Appendage& body = h.Appendages()[i.value];
+        const double y = TargetY(body.Frames()[f.value]);
+        if (FrameYHeld(body, y, copy ? std::nullopt : std::optional{f}))
             return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
-        const core::AppendageIndex i{app};
-        const core::FrameIndex f{j};
         BASE_TRY(move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy));
         return y;
     }
@@ -137,11 +135,11 @@ std::optional<ElementChoice> FramesOperation(core::Hullform& h, const TransformR
     const FrameStep step{move, r.x, r.y, r.z, r.copy};
     const unsigned app = r.appendage.value;
     if (!r.range) {
-        const base::Result<double> y = step.Run(h, app, r.frame.value);
+        const base::Result<double> y = step.Run(h, r.appendage, r.frame);
         if (!y)
             Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
         else if (move && !step.copy)
-            return ElementChoice{int(app), FrameIndexAtY(h.Appendages()[app], *y)};
+            return ElementChoice{r.appendage, core::FrameIndex(unsigned(FrameIndexAtY(h.Appendages()[app], *y)))};
         return std::nullopt;
     }
     // The checked frames are taken by their Y before anything changes, as frames that move
@@ -158,7 +156,7 @@ std::optional<ElementChoice> FramesOperation(core::Hullform& h, const TransformR
     for (std::size_t p : order) {
         const int j = FrameIndexAtY(h.Appendages()[app], ys[p]);
         if (j < 0) continue;
-        const base::Result<double> res = step.Run(h, app, unsigned(j));
+        const base::Result<double> res = step.Run(h, r.appendage, core::FrameIndex(unsigned(j)));
         if (res) continue;
         const std::string k = std::to_string(step.copy ? p : lines[p]);
         Report(step.copy ? verb + " Frame[" + k + "]" : verb + " Y location for Frame[" + k + "]", res.Reason());
@@ -212,14 +210,14 @@ std::optional<ElementChoice> TransformIn(core::Hullform& h, const TransformReque
 std::optional<ElementChoice> TMainForm::Apply(const TransformRequest& request)
 {
     std::optional<ElementChoice> moved;
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) { moved = TransformIn(h, request); });
+    model_.Reshape([&](core::Hullform& h) { moved = TransformIn(h, request); });
     return moved;
 }
 
 void TMainForm::Apply(const DeleteRequest& request)
 {
     core::Result failed;  // the first refusal, told once all is done
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    model_.Reshape([&](core::Hullform& h) {
         if (request.target == Target::Hull) {
             h.Clear();
             return;

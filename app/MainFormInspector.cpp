@@ -156,12 +156,12 @@ void TMainForm::FramesListBoxClick(TObject*)
     const int i = FramesListBox->ItemIndex();
     // The same frame: only the marks changed, which the body plan shows.
     if (!model_.Hull().IsFrameIndexValid(model_.AppendageIndex(), core::FrameIndex(i)) ||
-        i == model_.CurrentFrame()) {
+        unsigned(i) == model_.FrameIndex().value) {
         DrawBodyPlan();
         return;
     }
     OffsetGrid->EndEdit();
-    model_.SelectFrame(i);  // the views that show the frame redraw on the model's notice
+    model_.SelectFrame(core::FrameIndex(unsigned(i)));  // the views that show the frame redraw on the model's notice
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

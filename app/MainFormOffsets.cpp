@@ -74,9 +74,7 @@ const core::Section* TMainForm::CurrentSection() const { return model_.Frame(); 
 bool TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit)
 {
     if (!model_.HasFrame()) return false;
-    const core::AppendageIndex i = model_.AppendageIndex();
-    const unsigned j = model_.FrameIndex().value;
-    return model_.Change(HullChange::Values, [&](core::Hullform& h) { return edit(h.EditAppendage(i).EditFrame(j)); });
+    return model_.EditFrame(model_.AppendageIndex(), model_.FrameIndex(), edit);
 }
 
 void TMainForm::FillOffsetGrid()
@@ -119,7 +117,7 @@ void TMainForm::RefreshOffsetGrid()
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
     const core::SectionShape* f = CurrentSection();
-    if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) model_.SelectPoint(ARow - 1);
+    if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) model_.SelectPoint(core::OffsetIndex(unsigned(ARow - 1)));
 }
 
 void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
@@ -152,7 +150,7 @@ int TMainForm::OffsetGridTopRow() const { return OffsetGrid->TopRow(); }
 void TMainForm::SetOffsetGridRows(int topRow, int row)
 {
     // The row is shown; the current point is the caller's to set.
-    const int point = model_.CurrentPoint();
+    const core::OffsetIndex point = model_.PointIndex();
     if (topRow >= OffsetGrid->FixedRows() && topRow < OffsetGrid->RowCount()) OffsetGrid->SetTopRow(topRow);
     if (row > 0 && row < OffsetGrid->RowCount()) {
         OffsetGrid->SetRowEx(row);
@@ -161,7 +159,7 @@ void TMainForm::SetOffsetGridRows(int topRow, int row)
     model_.SelectPoint(point);
 }
 
-void TMainForm::ShowPoint(int row) { SetOffsetGridRows(OffsetGridTopRow(), row); }
+void TMainForm::ShowPoint(core::OffsetIndex point) { SetOffsetGridRows(OffsetGridTopRow(), int(point.value) + 1); }
 
 void TMainForm::InsertPoint1Click(TObject*)
 {
@@ -169,14 +167,14 @@ void TMainForm::InsertPoint1Click(TObject*)
     const core::SectionShape* f = CurrentSection();
     if (!f || OffsetGrid->GetRowEx() < 1) return;
     TNewPoint at;
-    const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.CurrentPoint(), InsertAtMidpoint1->Checked(), at);
+    const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.PointIndex(), InsertAtMidpoint1->Checked(), at);
     if (!placed) at = {};  // an empty frame takes its first point
     THullModel::Batch batch(model_);
     const bool done = EditCurrentFrame([&](core::SectionShape& s) {
         if (!placed) return s.AddOffset(0, 0);
         return at.index >= s.GetOffsetCount() ? s.AddOffset(at.x, at.z) : s.InsertOffset(core::OffsetIndex(at.index), at.x, at.z);
     });
-    if (done) model_.SelectPoint(int(at.index));
+    if (done) model_.SelectPoint(core::OffsetIndex{at.index});
 }
 
 void TMainForm::DeletePoint1Click(TObject*)
@@ -186,13 +184,13 @@ void TMainForm::DeletePoint1Click(TObject*)
     bool done = false;
     {
         THullModel::Batch batch(model_);
-        const unsigned point = unsigned(model_.CurrentPoint());
-        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(core::OffsetIndex(point)); });
+        const core::OffsetIndex point = model_.PointIndex();
+        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
         // After the last point the one before it becomes current.
-        const int n = int(CurrentSection()->GetOffsetCount());
-        if (model_.CurrentPoint() >= n) model_.SelectPoint(n > 0 ? n - 1 : 0);
+        const unsigned n = CurrentSection()->GetOffsetCount();
+        if (model_.PointIndex().value >= n) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
     }
-    if (!done) ShowPoint(model_.CurrentPoint() + 1);
+    if (!done) ShowPoint(model_.PointIndex());
 }
 
 }  // namespace app

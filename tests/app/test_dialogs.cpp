@@ -135,7 +135,7 @@ TEST_F(DialogTest, RefusedFramesAreReportedOneBoxEachAndTheOthersGoOn)
     };
     for (const Case& c : cases) {
         LoadHull(hulls::MakeBoxBarge);
-        main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(0), main->Model().PointIndex());
         boxes.clear();
         auto* d = Transform();
         FillIn(d, 0, c.op, 1, c.y, 1, c.copy, c.lines);
@@ -190,7 +190,7 @@ TEST_F(DialogTest, RefusedStepsShowTheModelsReason)
         if (c.huge) {
             ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Scale(3e307, 1, 4e307); }));
         }
-        main->Model().Select(0, 0, main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(0), core::FrameIndex(0), main->Model().PointIndex());
         auto* d = Transform();
         std::vector<core::Appendage> kept;
         for (int k = 0; k < c.repeat; ++k) {
@@ -241,7 +241,7 @@ TEST_F(DialogTest, AListTheModelNoLongerMatchesChangesNothing)
 
 TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 1, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(1), main->Model().PointIndex());
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 4, 0, false, {});
     d->ExecuteBtn->Click();
@@ -304,11 +304,11 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-        main->Model().Select(main->Model().CurrentAppendage(), 3, main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(3), main->Model().PointIndex());
         std::vector<std::pair<int, int>> chosen;
         const app::TChooseEvent owner = *c.event;
-        *c.event = [&](const app::ElementChoice& e) { chosen.emplace_back(e.appendage, e.frame); };
+        *c.event = [&](const app::ElementChoice& e) { chosen.emplace_back(e.appendage.value, e.frame.value); };
         c.act();
         *c.event = owner;
         EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{c.appendage, c.frame}}));
@@ -322,7 +322,7 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
 TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
 {
     auto* d = Transform();
-    main->Model().Select(0, 2);
+    main->Model().Select(core::AppendageIndex(0), core::FrameIndex(2));
     std::vector<app::TransformRequest> asked;
     std::vector<app::DeleteRequest> deletes;
     const app::TTransformEvent owner = d->OnExecute;
@@ -377,25 +377,25 @@ TEST_F(DialogTest, OpenDialogsFollowTheSelection)
 {
     auto* d = Transform();
     FillIn(d, 0, 0, 1, 1, 1, false, {3});
-    main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 4");
     EXPECT_TRUE(d->CheckListBox->GetChecked(3));  // same list: marks kept
     EXPECT_EQ(d->Extents[1], 12);
-    main->Model().Select(3, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(3), main->Model().FrameIndex(), main->Model().PointIndex());
     EXPECT_EQ(d->SelectedLabel->Caption(), "No Frame Selected...");
     EXPECT_FALSE(d->ExecuteBtn->Enabled());
     EXPECT_EQ(d->CheckListBox->Items().Count(), 0);
 
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
     main->Split1->Click();
-    main->Model().Select(main->Model().CurrentAppendage(), 6, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(6), main->Model().PointIndex());
     EXPECT_EQ(app::SplitDialog->FrameComboBox->ItemIndex(), 6);
 }
 
 TEST_F(DialogTest, ExtraCalculatorButtonsTakeTheExtents)
 {
     auto* d = Transform();
-    main->Model().Select(main->Model().CurrentAppendage(), 2, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(2), main->Model().PointIndex());
     d->SelectionRadioGroup->SetItemIndex(0);
     d->UpdateSelectionInfo();
     struct Case {
@@ -490,7 +490,7 @@ TEST_F(DialogTest, PitchAndTotalToggle)
 
 TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 10, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(10), main->Model().PointIndex());
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
     EXPECT_EQ(d->ElementComboBox->ItemIndex(), 10);
@@ -524,13 +524,13 @@ TEST_F(DialogTest, ArrayRefusesWhatItCannotDo)
 {
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
-    main->Model().Select(main->Model().CurrentAppendage(), 11, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(11), main->Model().PointIndex());
     d->ExecuteBtn->Click();
-    main->Model().Select(2, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(2), main->Model().FrameIndex(), main->Model().PointIndex());
     d->ExecuteBtn->Click();
     EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid Frame Index - 11", "Invalid Appendage Index - 2"}));
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(0), main->Model().PointIndex());
     boxes.clear();
     d->YEdit->SetFloat(0.001);
     d->CopyCountEdit->SetText("200000");
@@ -574,7 +574,7 @@ TEST_F(DialogTest, RefusedArraysShowTheModelsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        main->Model().Select(0, 0, main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(0), core::FrameIndex(0), main->Model().PointIndex());
         boxes.clear();
         main->ElementArray1->Click();
         auto* d = app::ArrayDialog;
@@ -599,7 +599,7 @@ TEST_F(DialogTest, RefusedArraysShowTheModelsReason)
 
 TEST_F(DialogTest, SplitAtAFrame)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
     main->Split1->Click();
     auto* d = app::SplitDialog;
     EXPECT_EQ(d->AppComboBox->Items().Count(), 1);
@@ -630,7 +630,7 @@ TEST_F(DialogTest, SplitAtAFrame)
 TEST_F(DialogTest, AFailedSplitIsShownAndLogged)
 {
     main->Split1->Click();
-    main->Model().Select(main->Model().CurrentAppendage(), 20, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(20), main->Model().PointIndex());
     app::SplitDialog->SplitYBtn->Click();
     const std::string line = "ERROR: In TSplitDialog::SplitYBtnClick(), appendage[0] or frame [20] found out of bounds";
     EXPECT_EQ(main->Model().Log().Lines().back(), line);
@@ -738,7 +738,7 @@ TEST_F(DialogTest, TransformTakesTheNumberTypedIntoTheCalculatorEdit)
 // The array dialog's signed fields take a typed minus as well.
 TEST_F(DialogTest, ArrayTakesANegativePitchTyped)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(0), main->Model().PointIndex());
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
     d->CopyCountEdit->SetText("1");
@@ -807,11 +807,9 @@ TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
     auto paint = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        EditHull([&](core::Hullform& h) {
-            for (unsigned j : {2u, 4u}) h.EditAppendage(core::AppendageIndex{0}).EditFrame(j).name = name + std::to_string(j);
-        }, app::HullChange::Values);
-        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-        main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+        for (unsigned j : {2u, 4u}) Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{j}, name + std::to_string(j));
+        main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
         auto* d = Transform();
         d->SelectionRadioGroup->SetItemIndex(0);
         main->ElementArray1->Click();
