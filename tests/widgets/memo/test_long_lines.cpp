@@ -614,6 +614,34 @@ TEST(MemoLongLines, AnIndentWritesOnlyItsBlanks)
     ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
 }
 
+// An indent, its taking back and the paint after each, at the line's start: what is read
+// does not grow with the line, in each set-up.
+TEST(MemoLongLines, AnIndentAndItsPaintReadNearTheView)
+{
+    for (int setup = 0; setup < 3; ++setup) {
+        SCOPED_TRACE(setup);
+        long long readAt[2] = {0, 0};
+        for (int big = 0; big < 2; ++big) {
+            const std::string line = Words(big ? 8u << 20 : 1u << 19);
+            LogEditor e(520);
+            e.memo->SetUrlAware(setup != 1);
+            if (setup == 2) e.memo->SetWordWrap(wwRightMargin);
+            e.SetLines({line});
+            e.memo->SetCursor(0, 0);
+            PaintToBitmap(e.memo);
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const long long before = read();
+            e.memo->BlockIndent(0, 0, 4);
+            PaintToBitmap(e.memo);
+            e.memo->BlockIndent(0, 0, -4);
+            PaintToBitmap(e.memo);
+            readAt[big] = read() - before;
+            EXPECT_TRUE(Unwrapped(*e.memo) == std::vector<std::string>{line});
+        }
+        EXPECT_LT(readAt[1], 2 * readAt[0] + 2000);
+    }
+}
+
 // ---------------------------------------------------------------- lines of one piece
 
 namespace {
