@@ -538,15 +538,15 @@ void TExCustomMemo::ApplyCurX(int x)
             }
             Invalidate();
         } else {
-            const std::string& line = lines_->Get(curY_);
-            if (x > int(line.size())) {
+            const int length = lines_->LineLength(curY_);
+            if (x > length) {
                 // Blanks past a piece that a continuation follows would land inside the paragraph.
                 if (AutoExpand && !HasContinuation(curY_)) {
-                    undo_->NoteEndBlanks(TextPos(0, curY_).Y, -(x - int(line.size())));
-                    lines_->Splice(curY_, line.size(), 0, std::string(std::size_t(x) - line.size(), ' '));
+                    undo_->NoteEndBlanks(TextPos(0, curY_).Y, -(x - length));
+                    lines_->Splice(curY_, std::size_t(length), 0, std::string(std::size_t(x - length), ' '));
                 }
                 else
-                    x = int(line.size());
+                    x = length;
                 Invalidate();
             }
         }

@@ -85,9 +85,9 @@ void TInsertCharUndo::PerformUndo()
         // The character left of the caret; at the start of a continuation, the last of the piece before.
         char left = 0;
         if (y < lines->Count() && x > 0 && x <= lines->LineLength(y))
-            left = lines->Get(y)[std::size_t(x - 1)];
+            left = lines->CharAt(y, std::size_t(x - 1));
         else if (x == 0 && y > 0 && y < lines->Count() && lines->IsWrapped(y) && lines->LineLength(y - 1) > 0)
-            left = lines->Get(y - 1).back();
+            left = lines->CharAt(y - 1, std::size_t(lines->LineLength(y - 1) - 1));
         if (*it == '\r' && x == 0) {
             FMemo->BackSpace();
             if (std::next(it) == FText.rend()) {
