@@ -297,14 +297,15 @@ double CpuMs()
 // selection of 100 characters deleted there, the same cut and pasted back, a keystroke in
 // the middle of the line, 20 characters dragged 20 columns to the left and dropped, the last
 // 6 characters (as a find left them selected) replaced by 3 and the next one sought, and an
-// indent of 4 blanks at the line's start. Each with its paint, then its undo and redo with
+// indent of 4 blanks at the line's start, and a 100-character paste in the middle. Each with its paint, then its undo and redo with
 // theirs (the indent's undo and redo take the blanks out and put them in again).
-enum EditPath { kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent };
+enum EditPath { kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle };
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
                                   "keystroke in the middle",       "drag and drop at the end",
-                                  "replace at the end",            "indent"};
-constexpr int kPathCount = 8;
+                                  "replace at the end",            "indent",
+                                  "paste in the middle"};
+constexpr int kPathCount = 9;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -328,7 +329,7 @@ void SelectText(memo::TExCustomMemo* m, long a, long b)
 void PlaceFor(LongLineView& view, int path, long n)
 {
     memo::TExCustomMemo* m = view.memo;
-    if (path == kTypeMiddle) {
+    if (path == kTypeMiddle || path == kPasteMiddle) {
         const platform::TPoint p = m->StoredPos(int(n / 2), 0);
         m->SetCursor(p.X, p.Y);
     } else if (path == kIndent) {
@@ -348,7 +349,8 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
 {
     memo::TExCustomMemo* m = view.memo;
     switch (path) {
-    case kPasteEnd: m->InsertText(std::string(100, 'p')); break;
+    case kPasteEnd:
+    case kPasteMiddle: m->InsertText(std::string(100, 'p')); break;
     case kDeleteEnd: m->DeleteSelection(); break;
     case kCutPasteEnd:
         m->CutToClipBoard();
@@ -439,7 +441,8 @@ void BM_LongLineEdit(benchmark::State& state)
 BENCHMARK(BM_LongLineEdit)
     ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
-                   {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent}})
+                   {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
+                    kPasteMiddle}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
