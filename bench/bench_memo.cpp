@@ -294,11 +294,18 @@ double CpuMs()
 }
 
 // The ways of editing the line: a keystroke at its end, a 100-character paste there, a
-// selection of 100 characters deleted there, the same cut and pasted back, and a keystroke
-// in the middle of the line. Each with its paint, then its undo and redo with theirs.
-enum EditPath { kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle };
-const char* const kPathNames[] = {"keystroke at the end", "paste at the end", "selection deleted at the end",
-                                  "cut and paste back at the end", "keystroke in the middle"};
+// selection of 100 characters deleted there, the same cut and pasted back, a keystroke in
+// the middle of the line, 20 characters dragged 20 columns to the left and dropped, the last
+// 6 characters (as a find left them selected) replaced by 3 and the next one sought, and an
+// indent of 4 blanks at the line's start, and a 100-character paste in the middle. Each with its paint, then its undo and redo with
+// theirs (the indent's undo and redo take the blanks out and put them in again).
+enum EditPath { kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle };
+const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
+                                  "selection deleted at the end",  "cut and paste back at the end",
+                                  "keystroke in the middle",       "drag and drop at the end",
+                                  "replace at the end",            "indent",
+                                  "paste in the middle"};
+constexpr int kPathCount = 9;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -311,33 +318,74 @@ std::map<std::tuple<int, int, long>, EditCosts>& Costs()
     return costs;
 }
 
+// Text columns a to b of the line selected.
+void SelectText(memo::TExCustomMemo* m, long a, long b)
+{
+    const platform::TPoint p = m->StoredPos(int(a), 0), q = m->StoredPos(int(b), 0);
+    m->SetSelection(p.X, p.Y, q.X, q.Y);
+}
+
 // The edit of a path at its place, with the caret put there first (not timed).
 void PlaceFor(LongLineView& view, int path, long n)
 {
     memo::TExCustomMemo* m = view.memo;
-    if (path == kTypeMiddle) {
+    if (path == kTypeMiddle || path == kPasteMiddle) {
         const platform::TPoint p = m->StoredPos(int(n / 2), 0);
         m->SetCursor(p.X, p.Y);
+    } else if (path == kIndent) {
+        // SetCursor starts from column 0 and so scrolls nowhere when asked for it.
+        m->SetCursor(1, 0);
+        m->SetCurX(0);
     } else if (path == kDeleteEnd || path == kCutPasteEnd) {
-        const platform::TPoint a = m->StoredPos(int(n - 100), 0), b = m->StoredPos(int(n), 0);
-        m->SetSelection(a.X, a.Y, b.X, b.Y);
+        SelectText(m, n - 100, n);
     } else {
         view.ToEnd();
+        if (path == kDragDrop) SelectText(m, n - 20, n);
+        if (path == kReplace) SelectText(m, n - 6, n);
     }
 }
 
-void EditBy(LongLineView& view, int path)
+void EditBy(LongLineView& view, int path, long n, const std::string& line)
 {
     memo::TExCustomMemo* m = view.memo;
     switch (path) {
-    case kPasteEnd: m->InsertText(std::string(100, 'p')); break;
+    case kPasteEnd:
+    case kPasteMiddle: m->InsertText(std::string(100, 'p')); break;
     case kDeleteEnd: m->DeleteSelection(); break;
     case kCutPasteEnd:
         m->CutToClipBoard();
         m->PasteFromClipBoard();
         break;
+    case kDragDrop: {
+        // The drop on the cell of text column n - 40, as the mouse leaves it.
+        const platform::TPoint p = m->StoredPos(int(n - 40), 0);
+        const platform::TRect r = m->CellRect(p.X - m->LeftCol(), p.Y - m->TopLine());
+        m->DragDrop(m, r.Left + 1, r.Top + 1);
+        break;
+    }
+    case kReplace:
+        m->SetSelText("pin");
+        m->FindText(line.substr(std::size_t(n - 6)), platform::frDown);
+        break;
+    case kIndent: m->BlockIndent(0, 0, 4); break;
     default: m->InsertChar('x'); break;
     }
+}
+
+void UndoBy(LongLineView& view, int path)
+{
+    if (path == kIndent)
+        view.memo->BlockIndent(0, 0, -4);
+    else
+        view.memo->Undo();
+}
+
+void RedoBy(LongLineView& view, int path)
+{
+    if (path == kIndent)
+        view.memo->BlockIndent(0, 0, 4);
+    else
+        view.memo->Redo();
 }
 
 // One load per run (timed once), then per iteration the edit with its paint, its undo with
@@ -364,13 +412,13 @@ void BM_LongLineEdit(benchmark::State& state)
         view.Paint();
         state.ResumeTiming();
         t = CpuMs();
-        EditBy(view, path);
+        EditBy(view, path, n, line);
         view.Paint();
         const double edited = CpuMs();
-        view.memo->Undo();
+        UndoBy(view, path);
         view.Paint();
         const double undone = CpuMs();
-        view.memo->Redo();
+        RedoBy(view, path);
         view.Paint();
         const double redone = CpuMs();
         c.edit += edited - t;
@@ -379,6 +427,7 @@ void BM_LongLineEdit(benchmark::State& state)
         ++k;
         state.SetIterationTime((redone - t) / 1e3);
         state.PauseTiming();
+        if (path == kIndent) view.memo->BlockIndent(0, 0, -4);
         while (view.memo->CanUndo()) view.memo->Undo();
         view.memo->ClearSelection();
         state.ResumeTiming();
@@ -392,7 +441,8 @@ void BM_LongLineEdit(benchmark::State& state)
 BENCHMARK(BM_LongLineEdit)
     ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
-                   {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle}})
+                   {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
+                    kPasteMiddle}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -513,7 +563,7 @@ int main(int argc, char** argv)
         const auto& costs = Costs();
         double worst = 0;
         for (int setup : {kNoWrap, kLogWrap, kUrls, kOneUrl}) {
-            for (int path : {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle}) {
+            for (int path = 0; path < kPathCount; ++path) {
                 const auto shortLine = costs.find({setup, path, 100}), oneMB = costs.find({setup, path, 1L << 20});
                 if (shortLine == costs.end() || oneMB == costs.end()) continue;
                 std::printf("long line, %s, %s (CPU ms; ratio to 1 MB, to a short line):\n", kSetupNames[setup],

@@ -480,7 +480,9 @@ void TExCustomMemo::TrimLine(int y)
     // The blanks at the end of y's paragraph, which may fill its last pieces, once the caret
     // has left the paragraph (not when it only went to another of its pieces).
     if (y < 0 || y >= lines_->Count() || (curY_ >= 0 && curY_ < lines_->Count() && SameParagraph(y, curY_))) return;
-    TrimParagraphEnd(y);
+    const int paragraph = TextPos(0, y).Y;
+    // Undo gives them back before it undoes the edit before.
+    undo_->NoteEndBlanks(paragraph, TrimParagraphEnd(y));
 }
 
 int TExCustomMemo::TrimParagraphEnd(int y)
@@ -536,13 +538,15 @@ void TExCustomMemo::ApplyCurX(int x)
             }
             Invalidate();
         } else {
-            const std::string& line = lines_->Get(curY_);
-            if (x > int(line.size())) {
+            const int length = lines_->LineLength(curY_);
+            if (x > length) {
                 // Blanks past a piece that a continuation follows would land inside the paragraph.
-                if (AutoExpand && !HasContinuation(curY_))
-                    lines_->Splice(curY_, line.size(), 0, std::string(std::size_t(x) - line.size(), ' '));
+                if (AutoExpand && !HasContinuation(curY_)) {
+                    undo_->NoteEndBlanks(TextPos(0, curY_).Y, -(x - length));
+                    lines_->Splice(curY_, std::size_t(length), 0, std::string(std::size_t(x - length), ' '));
+                }
                 else
-                    x = int(line.size());
+                    x = length;
                 Invalidate();
             }
         }

@@ -554,10 +554,11 @@ void TExCustomMemo::DeleteChar(int x, int y)
     const TPoint before = atCaret ? TextPos(curX_, curY_) : TextPos(x, y);
     ClearSelection();
     if (curY_ >= lines_->Count()) return;
-    const std::string& line = lines_->Get(curY_);
+    // The line is read in place: its length and the one character that goes.
+    const int length = lines_->LineLength(curY_);
     std::string text;
-    if (curX_ < int(line.size())) {
-        text = std::string(1, line[std::size_t(curX_)]);
+    if (curX_ < length) {
+        text = std::string(1, lines_->CharAt(curY_, std::size_t(curX_)));
         const bool n = notify_;
         notify_ = false;
         lines_->Splice(curY_, std::size_t(curX_), 1, {});
@@ -576,8 +577,8 @@ void TExCustomMemo::DeleteChar(int x, int y)
             text = "\r";
             const bool n = notify_;
             notify_ = false;
-            const std::string pad(std::size_t(std::max(0, curX_ - int(line.size()))), ' ');
-            lines_->Splice(curY_, line.size(), 0, pad + LineText(curY_ + 1));
+            const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
+            lines_->Splice(curY_, std::size_t(length), 0, pad + LineText(curY_ + 1));
             lines_->DoDelete(curY_ + 1);
             notify_ = n;
         }

@@ -240,21 +240,30 @@ std::string TExCustomMemo::WordTillCursor()
 
 namespace {
 
-// Index of s in text (the first, or the last when !down), with the whole-word rule.
-int FindIn(const std::string& text, const std::string& s, bool down, bool wholeWord)
+// Index of s in text (the first, or the last when !down), with the whole-word rule; without
+// matchCase s is lower case and text is compared lower-cased. Only what the search passes is read.
+int FindIn(std::string_view text, std::string_view s, bool down, bool wholeWord, bool matchCase)
 {
+    const auto same = [matchCase](char a, char b) {
+        return (matchCase ? a : char(std::tolower(static_cast<unsigned char>(a)))) == b;
+    };
     // With whole words, an occurrence inside a word is passed over for the next one.
-    std::size_t p = down ? text.find(s) : text.rfind(s);
-    while (p != std::string::npos) {
+    auto from = text.begin(), to = text.end();
+    for (;;) {
+        const auto it = down ? std::search(from, text.end(), s.begin(), s.end(), same)
+                             : std::find_end(text.begin(), to, s.begin(), s.end(), same);
+        if (it == (down ? text.end() : to)) return -1;
+        const std::size_t p = std::size_t(it - text.begin());
         const bool before = p == 0 || text[p - 1] == ' ';
         const bool after = p + s.size() == text.size() || text[p + s.size()] == ' ';
         if (!wholeWord || (before && after)) return int(p);
-        if (down)
-            p = text.find(s, p + 1);
-        else
-            p = p == 0 ? std::string::npos : text.rfind(s, p - 1);
+        if (down) {
+            from = it + 1;
+        } else {
+            if (p == 0) return -1;
+            to = it + std::ptrdiff_t(s.size()) - 1;
+        }
     }
-    return -1;
 }
 
 }  // namespace
@@ -268,7 +277,9 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
     GetSelection(sx, sy, ex, ey);
     const bool oneLineSel = HasSelection() && sy == ey;
     for (int y = curY_; y >= 0 && y < lines_->Count(); y += down ? 1 : -1) {
-        std::string text = TrimmedLine(y);
+        // The line in place, its trailing blanks left out unless a continuation follows.
+        std::string_view text = lines_->Get(y);
+        if (!HasContinuation(y)) text = text.substr(0, text.find_last_not_of(' ') + 1);
         int base = 0;
         // On the line of a one-line selection only the text beyond it counts.
         if (oneLineSel && y == sy) {
@@ -280,7 +291,7 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
                 text = text.substr(0, std::size_t(std::min(sx, int(text.size()))));
             }
         }
-        const int p = FindIn(matchCase ? text : LowerAscii(text), needle, down, whole);
+        const int p = FindIn(text, needle, down, whole, matchCase);
         if (p >= 0) {
             line = y;
             col = base + p;
@@ -445,17 +456,19 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
         int dx = cell.X + leftCol_, dy = cell.Y + topLine_;
         const bool copy = GetKeyState(VK_CONTROL) < 0;
         if (!copy) {
-            // The drop point moves up with the text taken out before it.
-            const int dropOffset = TextFromPos(dx, dy), start = TextFromPos(sx, sy), end = TextFromPos(ex, ey);
+            // The drop point moves up with the text taken out before it (in text coordinates,
+            // which the rewrap after the delete leaves as they are).
+            const TPoint drop = TextPos(dx, dy), start = TextPos(sx, sy), end = TextPos(ex, ey);
+            auto before = [](const TPoint& a, const TPoint& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
+            TPoint to = drop;
+            if (!before(drop, end))
+                to = drop.Y == end.Y ? TPoint{start.X + drop.X - end.X, start.Y} : TPoint{drop.X, drop.Y - (end.Y - start.Y)};
+            else if (before(start, drop))
+                to = start;
             DeleteSelectionInt(false);
-            if (dropOffset >= end) {
-                const TPoint p = PosFromText(dropOffset - (end - start));
-                dx = p.X;
-                dy = p.Y;
-            } else if (dropOffset > start) {
-                dx = sx;
-                dy = sy;
-            }
+            const TPoint p = StoredPos(to.X, to.Y);
+            dx = p.X;
+            dy = p.Y;
         }
         dy = std::clamp(dy, 0, std::max(0, lines_->Count() - 1));
         SetCurY(dy);

@@ -155,6 +155,8 @@ namespace {
 
 // Columns drawn on either side of those in view, for glyphs that reach past their cells.
 constexpr int kOverhangColumns = 4;
+// How far past the view a line is handed to the read that draws it.
+constexpr std::size_t kReadPastView = 64 * 1024;
 
 // The columns of a run starting at x whose cells of width charW may show between
 // 0 and right, as offsets into the run: [first, last).
@@ -317,7 +319,6 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     }
     int counter = 0, x = textRect.Left;
     const TLineTokenizer tok(*tokenizer_);
-    const std::string& text = lines_->Get(lineNo);
     // On screen the runs end past the last column in view.
     std::size_t stop = std::string_view::npos;
     if (mode == dmScreen && charW > 0) {
@@ -325,13 +326,21 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         ColumnsInView(textRect.Left, charW, lineBitmap_->Width(), first, last);
         stop = std::size_t(std::max(0, last));
     }
+    // A read that stops at the view looks a little past it at most (a word, a step of a piece),
+    // so a line may hand over only its start up to well beyond the view: an edit before that
+    // need not have closed up the line. A read that reaches the end of what was handed over
+    // learns nothing of the line's end.
+    bool entire = true;
+    const std::string_view text = stop != std::string_view::npos && tokenizer_->urlReads != std::string_view::npos
+                                      ? lines_->Prefix(lineNo, stop + kReadPastView, entire)
+                                      : std::string_view(lines_->Get(lineNo));
     const TStyle start = style;
     // A long line keeps resume points, so that a paint scrolled far into it reads from the
     // nearest one before the view instead of from the line's start.
     TTokenMarks* marks = nullptr;
     TTokenMark from;
     from.state = start;
-    if (mode == dmScreen && charW > 0 && text.size() > 2 * TLineTokenizer::kMarkEvery) {
+    if (mode == dmScreen && charW > 0 && std::size_t(lines_->LineLength(lineNo)) > 2 * TLineTokenizer::kMarkEvery) {
         TLineProp* p = lines_->GetLineProp(lineNo);
         if (!p) p = lines_->CreateProp(lineNo);
         marks = &p->FMarks;
@@ -361,7 +370,10 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
                                 [&](std::string_view run, const TStyle& st, bool custom) {
                                     DrawRun(run, st, lineNo, counter, x, c, charW, mode, custom, textRect);
                                 },
-                                stop, from, marks ? &marks->marks : nullptr);
+                                stop, from, marks ? &marks->marks : nullptr) && entire;
+    // Resume points that looked as far as the end handed over hold nothing about the line.
+    if (!entire && marks)
+        while (!marks->marks.empty() && marks->marks.back().seen >= text.size()) marks->marks.pop_back();
     tokenizedChars_ += counter - int(from.at);
     if (!whole && !lastDrawn) {
         // The state at the line's end, for the line below: a line without a mark that
@@ -374,8 +386,9 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         } else {
             TTokenMark last = from;
             if (marks && !marks->marks.empty() && marks->marks.back().at > last.at) last = marks->marks.back();
-            tok.Line(text, style, nullptr, std::string_view::npos, last, marks ? &marks->marks : nullptr);
-            tokenizedChars_ += (long long)(text.size() - last.at);
+            const std::string& all = lines_->Get(lineNo);
+            tok.Line(all, style, nullptr, std::string_view::npos, last, marks ? &marks->marks : nullptr);
+            tokenizedChars_ += (long long)(all.size() - last.at);
             if (marks) {
                 marks->hasEnd = true;
                 marks->end = style;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "base/Exception.h"
@@ -73,6 +74,7 @@ void TExMemoStrings::Shrank(int length)
 
 void TExMemoStrings::ResetMax()
 {
+    CloseGap();
     lengthCount_.clear();
     maxLen_ = 0;
     wrappedCount_ = 0;
@@ -128,7 +130,7 @@ void TExMemoStrings::RetreatColumn(int index) const
             colIndex_ = -1;
             return;
         }
-        v -= int(lines_[std::size_t(k - 1)].text.size());
+        v -= int(Len(std::size_t(k - 1)));
     }
     colIndex_ = index;
     colValue_ = v;
@@ -153,7 +155,7 @@ void TExMemoStrings::TextPos(int x, int y, int& col, int& paragraph) const
             paragraph = UnwrappedBefore(k);
             break;
         }
-        acc += int(lines_[std::size_t(k - 1)].text.size());
+        acc += int(Len(std::size_t(k - 1)));
     }
     colIndex_ = y;
     colValue_ = acc;
@@ -199,17 +201,17 @@ void TExMemoStrings::StoredPos(int col, int paragraph, int& x, int& y) const
     if (col >= c0) {
         // An empty piece keeps a column at its start (the start of a paragraph stays there).
         auto past = [&] {
-            const int len = int(lines_[std::size_t(k)].text.size());
+            const int len = int(Len(std::size_t(k)));
             return col - c0 > len || (col - c0 == len && len > 0);
         };
         while (k + 1 < n && lines_[std::size_t(k + 1)].wrapped && past()) {
-            c0 += int(lines_[std::size_t(k)].text.size());
+            c0 += int(Len(std::size_t(k)));
             ++k;
         }
     } else {
         while (c0 > col && k > 0 && lines_[std::size_t(k)].wrapped) {
             --k;
-            c0 -= int(lines_[std::size_t(k)].text.size());
+            c0 -= int(Len(std::size_t(k)));
         }
     }
     x = col - c0;
@@ -244,6 +246,7 @@ bool TExMemoStrings::Carries(const std::string& text) const
 
 void TExMemoStrings::RebuildCarry()
 {
+    CloseGap();
     carry_.clear();
     if (carryOpener_.empty() && carryChars_.empty()) return;
     for (std::size_t i = 0; i < lines_.size(); ++i)
@@ -260,6 +263,7 @@ void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string&
 
 void TExMemoStrings::MarkCarry(int index)
 {
+    CloseGap();
     const auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
     const bool marked = it != carry_.end() && *it == index;
     const bool carries = Carries(lines_[std::size_t(index)].text);
@@ -270,14 +274,12 @@ void TExMemoStrings::MarkCarry(int index)
 void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_view erased, std::size_t inserted)
 {
     if (carryOpener_.empty() && carryChars_.empty()) return;
-    const std::string& text = lines_[std::size_t(index)].text;
     const bool marked = IsCarryLine(index);
     // An opener can begin up to its length before the splice and end as far past it.
     const std::size_t reach = carryOpener_.empty() ? 0 : carryOpener_.size() - 1;
     const std::size_t from = at - std::min(at, reach);
-    const std::string_view near = std::string_view(text).substr(from, at - from + inserted + reach);
     if (!marked) {
-        if (Carries(std::string(near))) MarkCarry(index);
+        if (Carries(Slice(index, from, at - from + inserted + reach))) MarkCarry(index);
         return;
     }
     // A marked line stays marked unless the splice took a carrying character or went into
@@ -285,9 +287,7 @@ void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_vie
     const bool tookChar = !carryChars_.empty() && erased.find_first_of(carryChars_) != std::string_view::npos;
     bool brokeOpener = false;
     if (!carryOpener_.empty()) {
-        const std::string_view head = std::string_view(text).substr(from, at - from);
-        const std::string_view tail = std::string_view(text).substr(at + inserted, reach);
-        const std::string was = std::string(head) + std::string(erased) + std::string(tail);
+        const std::string was = Slice(index, from, at - from) + std::string(erased) + Slice(index, at + inserted, reach);
         brokeOpener = was.find(carryOpener_) != std::string::npos;
     }
     if (tookChar || brokeOpener) MarkCarry(index);
@@ -313,11 +313,60 @@ bool TExMemoStrings::IsCarryLine(int index) const
 const std::string& TExMemoStrings::Get(int index) const
 {
     if (index < 0 || index >= Count()) IndexError(index);
+    CloseGap();
     return lines_[std::size_t(index)].text;
+}
+
+char TExMemoStrings::CharAt(int index, std::size_t x) const
+{
+    const std::size_t k = std::size_t(index);
+    return lines_[k].text[int(k) == gapLine_ && x >= gapAt_ ? x + gapLen_ : x];
+}
+
+std::string_view TExMemoStrings::Prefix(int index, std::size_t upTo, bool& whole) const
+{
+    if (index < 0 || index >= Count()) IndexError(index);
+    const std::size_t len = Len(std::size_t(index));
+    if (index == gapLine_ && gapAt_ < std::min(upTo, len)) MoveGap(std::min(upTo, len));
+    whole = index != gapLine_ || gapAt_ >= len;
+    return std::string_view(lines_[std::size_t(index)].text).substr(0, whole ? len : gapAt_);
+}
+
+std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count) const
+{
+    const std::string& t = lines_[std::size_t(index)].text;
+    const std::size_t len = Len(std::size_t(index));
+    from = std::min(from, len);
+    count = std::min(count, len - from);
+    if (index != gapLine_ || from + count <= gapAt_) return t.substr(from, count);
+    if (from >= gapAt_) return t.substr(from + gapLen_, count);
+    return t.substr(from, gapAt_ - from) + t.substr(gapAt_ + gapLen_, from + count - gapAt_);
+}
+
+void TExMemoStrings::CloseGap() const
+{
+    if (gapLine_ < 0) return;
+    auto& t = const_cast<std::string&>(lines_[std::size_t(gapLine_)].text);
+    charsMoved_ += (long long)(t.size() - gapAt_ - gapLen_);
+    t.erase(gapAt_, gapLen_);
+    gapLine_ = -1;
+    gapAt_ = gapLen_ = 0;
+}
+
+void TExMemoStrings::MoveGap(std::size_t to) const
+{
+    char* d = const_cast<std::string&>(lines_[std::size_t(gapLine_)].text).data();
+    if (to < gapAt_)
+        std::memmove(d + to + gapLen_, d + to, gapAt_ - to);
+    else if (to > gapAt_)
+        std::memmove(d + gapAt_, d + gapAt_ + gapLen_, to - gapAt_);
+    charsMoved_ += (long long)(to < gapAt_ ? gapAt_ - to : to - gapAt_);
+    gapAt_ = to;
 }
 
 void TExMemoStrings::InsertLine(int index, std::string text)
 {
+    CloseGap();
     const int len = int(text.size());
     const bool carries = Carries(text);
     ForgetColumn(index);
@@ -381,6 +430,7 @@ bool SameButTrailingBlanks(const std::string& a, const std::string& b)
 void TExMemoStrings::DoPut(int index, const std::string& s)
 {
     if (index < 0 || index >= Count()) IndexError(index);
+    CloseGap();
     RetreatColumn(index);
     Line& l = lines_[std::size_t(index)];
     const int old = int(l.text.size());
@@ -402,26 +452,60 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
 {
     if (index < 0 || index >= Count()) IndexError(index);
     Line& l = lines_[std::size_t(index)];
-    at = std::min(at, l.text.size());
-    erase = std::min(erase, l.text.size() - at);
+    const std::size_t len = Len(std::size_t(index));
+    at = std::min(at, len);
+    erase = std::min(erase, len - at);
     const std::string put = ExpandTabs(std::string(text));
     if (erase == 0 && put.empty()) return;
     RetreatColumn(index);
-    const bool shortLine = l.text.size() <= 2 * kSpliceCopyLimit;
+    const bool shortLine = len <= 2 * kSpliceCopyLimit;
+    // A long line edited before its end keeps a gap there: the next edit near it moves
+    // what lies between, not the line's tail.
+    const bool gap = !shortLine && (index == gapLine_ || (len > kGapLine && at + erase < len));
+    if (!gap || index != gapLine_) CloseGap();
     const std::string before = shortLine ? l.text : std::string();
-    const std::string erased = l.text.substr(at, erase);
-    const int old = int(l.text.size());
-    // A line that must grow grows by a little, not by half its length again.
-    const std::size_t need = l.text.size() - erase + put.size();
-    if (need > l.text.capacity()) l.text.reserve(need + kSpliceCopyLimit);
-    l.text.replace(at, erase, put);
+    std::string erased;
+    if (gap) {
+        if (gapLine_ != index) {
+            // Opened at the edit, with the one move of the tail a plain edit makes.
+            gapLine_ = index;
+            gapAt_ = at;
+            gapLen_ = 0;
+        }
+        MoveGap(at);
+        erased = l.text.substr(gapAt_ + gapLen_, erase);
+        gapLen_ += erase;
+        if (put.size() > gapLen_) {
+            const std::size_t grow = put.size() - gapLen_ + kGapRoom;
+            if (l.text.size() + grow > l.text.capacity()) l.text.reserve(l.text.size() + grow + kSpliceCopyLimit);
+            charsMoved_ += (long long)(l.text.size() - gapAt_);
+            l.text.insert(gapAt_, grow, ' ');
+            gapLen_ += grow;
+        }
+        std::copy(put.begin(), put.end(), l.text.begin() + std::ptrdiff_t(gapAt_));
+        gapAt_ += put.size();
+        gapLen_ -= put.size();
+        // A gap that reached the end is the string's own room.
+        if (gapAt_ + gapLen_ == l.text.size()) {
+            l.text.resize(gapAt_);
+            gapLine_ = -1;
+            gapAt_ = gapLen_ = 0;
+        }
+    } else {
+        erased = l.text.substr(at, erase);
+        // A line that must grow grows by a little, not by half its length again.
+        const std::size_t need = l.text.size() - erase + put.size();
+        if (need > l.text.capacity()) l.text.reserve(need + kSpliceCopyLimit);
+        if (put.size() != erase) charsMoved_ += (long long)(len - at - erase);
+        l.text.replace(at, erase, put);
+    }
     charsWritten_ += (long long)put.size();
     if (l.prop) l.prop->FMarks.DropFrom(at);
     MarkCarrySpliced(index, at, erased, put.size());
-    Shrank(old);
-    Grew(int(l.text.size()));
+    Shrank(int(len));
+    Grew(LineLength(index));
     // Blanks changed at the end of a short line may leave the scan as it was (as in DoPut).
-    const bool blanksAtEnd = erased.find_first_not_of(' ') == std::string::npos &&
+    const bool blanksAtEnd = shortLine && erased.find_first_not_of(' ') == std::string::npos &&
                              put.find_first_not_of(' ') == std::string::npos &&
                              l.text.find_first_not_of(' ', at + put.size()) == std::string::npos;
     const bool keepStyles = memo_ && shortLine && blanksAtEnd && memo_->LineEndsAsBefore(index, before, l.text);
@@ -438,6 +522,7 @@ void TExMemoStrings::Put(int index, const std::string& s) { DoPut(index, s); }
 void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string> texts)
 {
     if (from < 0 || from > Count()) IndexError(from);
+    CloseGap();
     count = std::clamp(count, 0, Count() - from);
     const int added = int(texts.size());
     const int keep = std::min(count, added);
@@ -503,6 +588,7 @@ void TExMemoStrings::PutObject(int index, void* obj)
 void TExMemoStrings::DoDelete(int index)
 {
     if (index < 0 || index >= Count()) return;
+    CloseGap();
     const int old = int(lines_[std::size_t(index)].text.size());
     if (lines_[std::size_t(index)].wrapped) --wrappedCount_;
     if (index < askedIndex_) askedIndex_ = -1;
@@ -531,6 +617,7 @@ void TExMemoStrings::Delete(int index)
 
 void TExMemoStrings::ClearStrings()
 {
+    CloseGap();
     lines_.clear();
     carry_.clear();
     ResetMax();
@@ -540,6 +627,7 @@ void TExMemoStrings::ClearStrings()
 
 void TExMemoStrings::Clear()
 {
+    CloseGap();
     ClearLinesProp();
     lines_.clear();
     carry_.clear();
@@ -560,11 +648,16 @@ void TExMemoStrings::Assign(const base::TStrings& source)
     memo_->SetLines(source);
 }
 
-std::vector<TExMemoStrings::TWorkLine> TExMemoStrings::WorkLines() const { return lines_; }
+std::vector<TExMemoStrings::TWorkLine> TExMemoStrings::WorkLines() const
+{
+    CloseGap();
+    return lines_;
+}
 
 void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
 {
     BeginUpdate();
+    CloseGap();
     lines_ = std::move(lines);
     RebuildCarry();
     ResetMax();
@@ -581,6 +674,7 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
         return true;
     }
     memo_->BeforeLoad();
+    CloseGap();
     ClearLinesProp();
     lines_.clear();
     for (int i = 0; i < loaded.Count(); ++i) lines_.push_back(Line{ExpandTabs(loaded.Get(i)), nullptr, nullptr, false});
@@ -642,7 +736,7 @@ void TExMemoStrings::ClearLinesProp()
 
 int TExMemoStrings::GetRealCount() const
 {
-    if (lines_.empty() || (lines_.size() == 1 && lines_[0].text.empty())) return 0;
+    if (lines_.empty() || (lines_.size() == 1 && Len(0) == 0)) return 0;
     return Count();
 }
 

@@ -99,7 +99,14 @@ public:
 
     // 0 for an empty text or a text of one line break, else Count.
     int GetRealCount() const;
-    int LineLength(int index) const { return int(lines_[std::size_t(index)].text.size()); }
+    int LineLength(int index) const { return int(Len(std::size_t(index))); }
+    // The character at column x of line index (which must hold it), read in place.
+    char CharAt(int index, std::size_t x) const;
+    // Line index whole from its start to column upTo at least (or to its end), for a read
+    // that looks no further: whole tells whether the view holds the entire line.
+    std::string_view Prefix(int index, std::size_t upTo, bool& whole) const;
+    // Characters moved inside lines to make room or close it (edits, and the gap below).
+    long long CharsMoved() const { return charsMoved_; }
     // Length of the longest line, kept as lines change (lines counted per length in use).
     int MaxLength() const { return maxLen_; }
     // Entries of that count: at most one per line, whatever the lines' lengths.
@@ -153,6 +160,17 @@ private:
     // colValue_ of paragraph colPara_. A change at or before it moves it back to the
     // changed line when that is near, else forgets it.
     mutable int colIndex_ = -1, colValue_ = 0, colPara_ = 0;
+    // One long line may hold a gap at the column of its last edit, so that the next edit
+    // near it moves only what lies between; every other access closes it first.
+    mutable int gapLine_ = -1;
+    mutable std::size_t gapAt_ = 0, gapLen_ = 0;
+    mutable long long charsMoved_ = 0;
+    static constexpr std::size_t kGapLine = 64 * 1024;  // lines longer than this get a gap
+    static constexpr std::size_t kGapRoom = 4096;       // room a new gap gets beyond the edit
+    std::size_t Len(std::size_t k) const { return lines_[k].text.size() - (int(k) == gapLine_ ? gapLen_ : 0); }
+    void CloseGap() const;
+    void MoveGap(std::size_t to) const;  // the gap to column to of its line
+    std::string Slice(int index, std::size_t from, std::size_t count) const;  // in place of a gap
     void RetreatColumn(int index) const;
     void ForgetColumn(int index) const { if (index <= colIndex_) colIndex_ = -1; }
 };

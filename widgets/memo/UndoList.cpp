@@ -30,20 +30,41 @@ void MoveCaret(TExCustomMemo* m, int col, int line)
 
 }  // namespace
 
-void TUndo::Undo()
+void TUndo::Undo(TUndo** trimTo, TUndo* next)
 {
     if (!FMemo) return;
     MoveCaret(FMemo, FAfterX, FAfterY);
+    GiveBackEndBlanks();
     PerformUndo();
+    if (trimTo) *trimTo = next;
     MoveCaret(FMemo, FBeforeX, FBeforeY);
 }
 
-void TUndo::Redo()
+void TUndo::Redo(TUndo** trimTo)
 {
     if (!FMemo) return;
     MoveCaret(FMemo, FBeforeX, FBeforeY);
     PerformRedo();
+    if (trimTo) *trimTo = this;
     MoveCaret(FMemo, FAfterX, FAfterY);
+}
+
+void TUndo::NoteEndBlanks(int paragraph, int count)
+{
+    if (count == 0) return;
+    for (auto& [p, n] : FEndBlanks)
+        if (p == paragraph) {
+            n += count;
+            return;
+        }
+    FEndBlanks.emplace_back(paragraph, count);
+}
+
+void TUndo::GiveBackEndBlanks()
+{
+    for (const auto& [p, n] : FEndBlanks)
+        if (n > 0) FMemo->PadParagraph(p, FMemo->ParagraphLength(p) + n);
+    FEndBlanks.clear();
 }
 
 bool TInsertCharUndo::Append(TUndo* e)
@@ -64,9 +85,9 @@ void TInsertCharUndo::PerformUndo()
         // The character left of the caret; at the start of a continuation, the last of the piece before.
         char left = 0;
         if (y < lines->Count() && x > 0 && x <= lines->LineLength(y))
-            left = lines->Get(y)[std::size_t(x - 1)];
+            left = lines->CharAt(y, std::size_t(x - 1));
         else if (x == 0 && y > 0 && y < lines->Count() && lines->IsWrapped(y) && lines->LineLength(y - 1) > 0)
-            left = lines->Get(y - 1).back();
+            left = lines->CharAt(y - 1, std::size_t(lines->LineLength(y - 1) - 1));
         if (*it == '\r' && x == 0) {
             FMemo->BackSpace();
             if (std::next(it) == FText.rend()) {
@@ -244,7 +265,9 @@ int TExUndoList::Add(std::unique_ptr<TUndo> entry)
         group_->Add(std::move(entry));
         return 0;
     }
-    if (undone_ == 0 && !entries_.empty() && entries_[0]->Append(entry.get())) return -1;
+    // Text changed outside the entries since the newest one: the next starts one of its own.
+    if (undone_ == 0 && !entries_.empty() && !entries_[0]->EndBlanksNoted() && entries_[0]->Append(entry.get()))
+        return -1;
     entry->SetMemo(owner_);
     entries_.erase(entries_.begin(), entries_.begin() + undone_);
     undone_ = 0;
@@ -275,7 +298,10 @@ void RunPerforming(TExCustomMemo* memo, bool& flag, Fn&& fn)
 void TExUndoList::Undo()
 {
     if (undone_ >= Count()) return;
-    RunPerforming(owner_, performing_, [&] { entries_[std::size_t(undone_)]->Undo(); });
+    TUndo* next = undone_ + 1 < Count() ? entries_[std::size_t(undone_ + 1)].get() : nullptr;
+    trimTo_ = entries_[std::size_t(undone_)].get();
+    RunPerforming(owner_, performing_, [&] { entries_[std::size_t(undone_)]->Undo(&trimTo_, next); });
+    trimTo_ = nullptr;
     ++undone_;
     Changed();
 }
@@ -284,7 +310,9 @@ void TExUndoList::Redo()
 {
     if (undone_ <= 0) return;
     --undone_;
-    RunPerforming(owner_, performing_, [&] { entries_[std::size_t(undone_)]->Redo(); });
+    trimTo_ = undone_ + 1 < Count() ? entries_[std::size_t(undone_ + 1)].get() : nullptr;
+    RunPerforming(owner_, performing_, [&] { entries_[std::size_t(undone_)]->Redo(&trimTo_); });
+    trimTo_ = nullptr;
     Changed();
 }
 
@@ -324,6 +352,13 @@ void TExUndoList::EndGroup()
         Add(std::move(g->FItems.front()));
     else if (g->Count() > 1)
         Add(std::move(g));
+}
+
+void TExUndoList::NoteEndBlanks(int paragraph, int count)
+{
+    if (group_) return;
+    TUndo* to = performing_ ? trimTo_ : undone_ < Count() ? entries_[std::size_t(undone_)].get() : nullptr;
+    if (to) to->NoteEndBlanks(paragraph, count);
 }
 
 void TExUndoList::SetLimit(int n)

@@ -22,12 +22,22 @@ public:
     // A copy with the same editor; each list owns its own entries.
     virtual std::unique_ptr<TUndo> Clone() const = 0;
     virtual void SetMemo(TExCustomMemo* memo) { FMemo = memo; }
-    void Undo();
-    void Redo();
+    // Undo and redo; from the middle of each (the entry's own edit undone or redone) the
+    // blanks a leaving caret trims are noted on next, then on this entry.
+    void Undo(TUndo** trimTo = nullptr, TUndo* next = nullptr);
+    void Redo(TUndo** trimTo = nullptr);
+    // Blanks taken from (count > 0) or added to (count < 0) the end of a paragraph after this
+    // entry, by a caret leaving it or moving past its end.
+    void NoteEndBlanks(int paragraph, int count);
+    bool EndBlanksNoted() const { return !FEndBlanks.empty(); }
 
     TExCustomMemo* FMemo = nullptr;
     int FBeforeX, FBeforeY, FAfterX, FAfterY;
     std::string FText;
+
+private:
+    void GiveBackEndBlanks();
+    std::vector<std::pair<int, int>> FEndBlanks;  // paragraph, blanks taken
 };
 
 // Typed characters; a carriage return stands for a line break.
@@ -139,6 +149,9 @@ public:
     // Entries added between BeginGroup and the outermost EndGroup become one entry.
     void BeginGroup();
     void EndGroup();
+    // Blanks trimmed from (count > 0) or padded to (count < 0) a paragraph's end outside any
+    // edit; the undo of the edit before gives trimmed ones back first.
+    void NoteEndBlanks(int paragraph, int count);
 
 private:
     void Changed();
@@ -149,6 +162,7 @@ private:
     int limit_ = 100;
     int groupDepth_ = 0;
     std::unique_ptr<TGroupUndo> group_;
+    TUndo* trimTo_ = nullptr;  // while undoing or redoing: the entry whose state the text is in
 };
 
 }  // namespace memo

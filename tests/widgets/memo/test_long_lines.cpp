@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -614,6 +615,34 @@ TEST(MemoLongLines, AnIndentWritesOnlyItsBlanks)
     ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
 }
 
+// An indent, its taking back and the paint after each, at the line's start: what is read
+// does not grow with the line, in each set-up.
+TEST(MemoLongLines, AnIndentAndItsPaintReadNearTheView)
+{
+    for (int setup = 0; setup < 3; ++setup) {
+        SCOPED_TRACE(setup);
+        long long readAt[2] = {0, 0};
+        for (int big = 0; big < 2; ++big) {
+            const std::string line = Words(big ? 8u << 20 : 1u << 19);
+            LogEditor e(520);
+            e.memo->SetUrlAware(setup != 1);
+            if (setup == 2) e.memo->SetWordWrap(wwRightMargin);
+            e.SetLines({line});
+            e.memo->SetCursor(0, 0);
+            PaintToBitmap(e.memo);
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const long long before = read();
+            e.memo->BlockIndent(0, 0, 4);
+            PaintToBitmap(e.memo);
+            e.memo->BlockIndent(0, 0, -4);
+            PaintToBitmap(e.memo);
+            readAt[big] = read() - before;
+            EXPECT_TRUE(Unwrapped(*e.memo) == std::vector<std::string>{line});
+        }
+        EXPECT_LT(readAt[1], 2 * readAt[0] + 2000);
+    }
+}
+
 // ---------------------------------------------------------------- lines of one piece
 
 namespace {
@@ -824,4 +853,126 @@ TEST(MemoLongLines, AKeystrokeInTheMiddleOfALongLineReadsNearIt)
             }
         }
     }
+}
+
+// Keystrokes, a backspace, undo and redo in the middle of a long line, each with its paint:
+// after the first, which moves the line's tail once, each moves only what lies between it
+// and the edit before (and the paint what lies between the edit and the view's end), at
+// 512 KB and at 4 MB alike; the text and the picture are those of a fresh editor. (With a
+// line below, a line that leaves a comment open is read to its end for that line's state,
+// and handed over whole for it.)
+TEST(MemoLongLines, EditsInTheMiddleOfALongLineMoveOnlyWhatLiesBetween)
+{
+    for (bool urls : {true, false}) {
+        SCOPED_TRACE(urls);
+        long long movedAt[2] = {0, 0};
+        for (int big = 0; big < 2; ++big) {
+            const std::size_t size = big ? 4u << 20 : 1u << 19, mid = size / 2;
+            std::string model = Words(size);
+            LogEditor e(520);
+            e.memo->SetUrlAware(urls);
+            e.SetLines({model});
+            e.memo->SetCursor(int(mid), 0);
+            PaintToBitmap(e.memo);
+            SendChar(e.memo, 'q');
+            PaintToBitmap(e.memo);
+            const long long moved = e.memo->Lines()->CharsMoved();
+            SendChar(e.memo, 'r');
+            PaintToBitmap(e.memo);
+            SendChar(e.memo, 's');
+            PaintToBitmap(e.memo);
+            SendKey(e.memo, VK_BACK);
+            PaintToBitmap(e.memo);
+            e.memo->Undo();
+            PaintToBitmap(e.memo);
+            e.memo->Redo();
+            PaintToBitmap(e.memo);
+            e.memo->SetCursor(int(mid - 10), 0);
+            SendChar(e.memo, 'z');
+            auto painted = PaintToBitmap(e.memo);
+            movedAt[big] = e.memo->Lines()->CharsMoved() - moved;
+            model.insert(mid, "qr");
+            model.insert(mid - 10, "z");
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == model);
+            EXPECT_TRUE(SamePixels(*painted, *FreshPaint({model}, e.memo->LeftCol(), urls), e.memo->EditorRect()));
+        }
+        EXPECT_LT(movedAt[1], 2 * movedAt[0] + 1000);
+        EXPECT_LT(movedAt[1], 1 << 20);
+    }
+}
+
+// Random edits at random places of a line long enough to hold a gap, with a paint after each
+// (which moves the gap past the view): the text, its length, the picture, and the text after
+// undoing and redoing them all are those the edits make of the text.
+TEST(MemoLongLines, RandomEditsInALongLineKeepItsTextAndPicture)
+{
+    const std::string line = Words(100000);
+    int failures = 0;
+    for (unsigned run = 0; run < 100 && failures < 3; ++run) {
+        std::mt19937 rnd(run);
+        auto pick = [&rnd](std::size_t n) { return n == 0 ? 0 : std::size_t(rnd() % n); };
+        LogEditor e(520);
+        e.memo->SetUrlAware(run % 2 == 0);
+        e.SetLines({line});
+        std::string model = line;
+        std::size_t p = pick(model.size());
+        for (int step = 0; step < 10; ++step) {
+            // Near the last place, or anywhere.
+            p = pick(3) ? std::min(model.size(), p - std::min(p, pick(200)) + pick(200)) : pick(model.size());
+            switch (pick(5)) {
+            case 0: {
+                const char c = "ab <>\"x"[pick(7)];
+                e.memo->SetCursor(int(p), 0);
+                SendChar(e.memo, c);
+                model.insert(p, 1, c);
+                break;
+            }
+            case 1:
+                if (p == 0) continue;
+                e.memo->SetCursor(int(p), 0);
+                SendKey(e.memo, VK_BACK);
+                model.erase(--p, 1);
+                break;
+            case 2:
+                if (p >= model.size()) continue;
+                e.memo->SetCursor(int(p), 0);
+                SendKey(e.memo, VK_DELETE);
+                model.erase(p, 1);
+                break;
+            case 3:
+                e.memo->SetCursor(int(p), 0);
+                e.memo->InsertText("x'y z");
+                model.insert(p, "x'y z");
+                break;
+            default: {
+                const std::size_t k = std::min(model.size() - p, pick(300));
+                e.memo->SetSelection(int(p), 0, int(p + k), 0);
+                e.memo->DeleteSelection();
+                model.erase(p, k);
+                break;
+            }
+            }
+            PaintToBitmap(e.memo);
+            if (e.memo->Lines()->LineLength(0) != int(model.size())) break;
+        }
+        auto painted = PaintToBitmap(e.memo);
+        const bool same = SamePixels(*painted, *FreshPaint({model}, e.memo->LeftCol(), run % 2 == 0), e.memo->EditorRect());
+        const bool text = e.memo->Lines()->Get(0) == model;
+        while (e.memo->CanUndo()) {
+            e.memo->Undo();
+            PaintToBitmap(e.memo);
+        }
+        const bool undone = e.memo->Lines()->Get(0) == line;
+        while (e.memo->CanRedo()) {
+            e.memo->Redo();
+            PaintToBitmap(e.memo);
+        }
+        const bool redone = e.memo->Lines()->Get(0) == model;
+        if (!(same && text && undone && redone)) {
+            ++failures;
+            ADD_FAILURE() << "seed " << run << ": picture " << same << ", text " << text << ", undo " << undone
+                          << ", redo " << redone;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }

@@ -71,6 +71,24 @@ TEST_F(MouseTest, DroppingTheSelectionMovesOrCopiesIt)
     EXPECT_EQ(Text(), "def defghiabc ");
 }
 
+TEST_F(MouseTest, ADropMovesTheTextExactlyAcrossLinesAndPieces)
+{
+    SetText({"ab", "cd ef"});
+    memo->SetSelection(1, 0, 1, 1);
+    memo->DragDrop(memo, At(4, 1).X, At(4, 1).Y);
+    EXPECT_EQ(Text(), "ad eb|cf");
+    // In a wrapped paragraph the delete cuts the pieces anew; the drop lands where it was
+    // in the text.
+    memo->SetRightMargin(10);
+    memo->SetWordWrap(wwRightMargin);
+    SetText({"aaaa bbbb cccc dddd eeee"});
+    ASSERT_GT(memo->Lines()->Count(), 2);
+    const TPoint a = memo->StoredPos(0, 0), b = memo->StoredPos(5, 0), d = memo->StoredPos(17, 0);
+    memo->SetSelection(a.X, a.Y, b.X, b.Y);
+    memo->DragDrop(memo, At(d.X, d.Y).X, At(d.X, d.Y).Y);
+    EXPECT_EQ(memotest::Unwrapped(*memo), std::vector<std::string>{"bbbb cccc ddaaaa dd eeee"});
+}
+
 TEST_F(MouseTest, AGutterClickMovesTheCaretToItsLine)
 {
     SetText({"a", "b", "c"});

@@ -266,8 +266,8 @@ TEST(MemoRandomEdits, UndoInAWrappedParagraphPutsTextBackWhereItWas)
         EXPECT_EQ(edited, (std::vector<std::string>{"v n lrybmdv kph re", "qw Blufsa"}));
         e.memo->Undo();
         e.memo->Undo();
-        // The trim of the deleted selection is undone; that of a caret leaving a line is none.
-        EXPECT_EQ(Unwrapped(*e.memo), (trim ? text : std::vector<std::string>{"v n lrybmdv kph reym", "qw lufsa"}));
+        // The trim of the deleted selection is undone, and so is that of the caret leaving the line.
+        EXPECT_EQ(Unwrapped(*e.memo), text);
         e.memo->Redo();
         e.memo->Redo();
         EXPECT_EQ(Unwrapped(*e.memo), edited);

@@ -153,3 +153,33 @@ TEST_F(MemoTest, ModifiedFollowsTheUndoList)
     EXPECT_FALSE(memo->Modified());
     EXPECT_FALSE(memo->CanUndo());
 }
+
+TEST_F(MemoTest, UndoGivesBackBlanksTheCaretTrimmedAndNoneItPadded)
+{
+    // Without the trim option the deleted selection leaves a blank at the line's end, which
+    // the caret leaving the line takes (and going back pads nothing).
+    memo->AutoExpand = false;
+    SetText({"ab xy", "cd"});
+    memo->SetSelection(3, 0, 5, 0);
+    memo->DeleteSelection();
+    memo->SetCursor(0, 1);
+    EXPECT_EQ(Text(), "ab|cd");
+    memo->Undo();
+    EXPECT_EQ(Text(), "ab xy|cd");
+    memo->Redo();
+    memo->SetCursor(0, 1);
+    EXPECT_EQ(Text(), "ab|cd");
+    memo->Undo();
+    EXPECT_EQ(Text(), "ab xy|cd");
+    // Blanks the caret put past a line's end and took again were never text.
+    SetText({"ab", "cd"});
+    memo->AutoExpand = true;
+    memo->SetCursor(0, 1);
+    memo->InsertChar('x');
+    memo->SetCursor(5, 0);
+    memo->SetCursor(0, 1);
+    EXPECT_EQ(Text(), "ab|xcd");
+    memo->Undo();
+    EXPECT_EQ(Text(), "ab|cd");
+    EXPECT_FALSE(memo->CanUndo());
+}
