@@ -61,9 +61,7 @@ struct TransformRequest {
     core::FrameIndex frame{0};
     std::vector<unsigned> items;
 };
-// Applies the request; gives the frame a single moved frame went to, for the selection to
-// follow, or nothing.
-using TTransformEvent = std::function<std::optional<ElementChoice>(const TransformRequest&)>;
+using TTransformEvent = std::function<void(const TransformRequest&)>;
 
 // What the transform dialog's delete asked for: the checked frames of `appendage` or the
 // checked appendages (their lines in `items`), or the whole hull.

@@ -1,6 +1,9 @@
 #include "app/HullModel.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "base/ScopeGuard.h"
 
 namespace app {
 
@@ -28,8 +31,7 @@ void THullModel::Select(int appendage, int frame, int point)
     selection_ = next;
     // The point alone is the offsets table's, which set it: nothing else shows it.
     if (!moved) return;
-    ++depth_;
-    EndChange(HullChange::Selection);
+    Notify(HullChange::Selection);
 }
 
 void THullModel::SelectFrame(int frame) { Select(selection_.appendage, frame, 0); }
@@ -69,8 +71,7 @@ core::Result THullModel::Save(const std::string& path)
     if (const core::Result r = hull_.SaveHullFile(path); !r) return r;
     if (!modified_) return core::Result::Success();
     modified_ = false;
-    ++depth_;
-    EndChange(HullChange::Saved);
+    Notify(HullChange::Saved);
     return core::Result::Success();
 }
 
@@ -83,11 +84,29 @@ void THullModel::Replace(core::Hullform&& read, bool unsaved)
     pending_ = pending_ | HullChange::Structure | HullChange::Selection | (unsaved ? HullChange::None : HullChange::Saved);
 }
 
+void THullModel::KeepSelectionValid()
+{
+    const HullSelection was = selection_;
+    // The points of a frame that was replaced are not the ones the current point named.
+    selection_.point = 0;
+    const int apps = int(hull_.GetAppendageCount());
+    selection_.appendage = std::clamp(selection_.appendage, 0, std::max(apps - 1, 0));
+    const int frames = HasAppendage() ? int(Appendage()->GetFrameCount()) : 0;
+    selection_.frame = std::clamp(selection_.frame, 0, std::max(frames - 1, 0));
+    if (selection_.appendage != was.appendage || selection_.frame != was.frame)
+        pending_ = pending_ | HullChange::Selection;
+}
+
+void THullModel::Notify(HullChange what)
+{
+    ++depth_;
+    EndChange(what);
+}
+
 void THullModel::EndChange(HullChange what)
 {
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure)) modified_ = true;
-    // The points of a frame that was replaced are not the ones the current point named.
-    if (Has(what, HullChange::Structure)) selection_.point = 0;
+    if (Has(what, HullChange::Structure)) KeepSelectionValid();
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
     const HullChange told = pending_;
@@ -103,12 +122,12 @@ void THullModel::Tell(HullChange what)
         return;
     }
     telling_ = true;
+    const base::ScopeExit told([this] { telling_ = false; });
     for (HullChange next = what; next != HullChange::None;) {
         for (const View& v : views_) v(next);
         next = pending_;
         pending_ = HullChange::None;
     }
-    telling_ = false;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // The one hull of the program and its current selection, with the one way to change
 // either: every change goes through an operation here, and the views are told what
 // changed, once per change, as a list model tells the lists that show it.
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <string>
@@ -74,20 +75,27 @@ public:
 
     // Runs edit on the hull, then tells the views what. An edit that gives false or a
     // failed Result changed nothing: the views are not told and the hull is not modified.
-    // Gives what edit gives.
+    // Gives what edit gives. An edit that throws is neither told nor modifies the hull; the
+    // exception reaches the caller.
     template <class Edit>
     decltype(auto) Change(HullChange what, Edit&& edit);
 
-    // Changes and selections made while one lives are told once, when it ends.
+    // Changes and selections made while one lives are told once, when it ends. Left by an
+    // exception, it tells nothing: what it changed is told at the end of the next change.
     class Batch {
     public:
         explicit Batch(THullModel& model) : model_(model) { ++model_.depth_; }
-        ~Batch() { model_.EndChange(HullChange::None); }
+        ~Batch() noexcept(false)
+        {
+            if (std::uncaught_exceptions() > unwinding_) --model_.depth_;
+            else model_.EndChange(HullChange::None);
+        }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
     private:
         THullModel& model_;
+        int unwinding_ = std::uncaught_exceptions();
     };
 
     // The frames the body plan shows in grey beside the current one: marks of the view,
@@ -106,8 +114,24 @@ public:
     void Replace(core::Hullform&& read, bool unsaved = true);
 
 private:
+    // Ends a change begun by ++depth_: what it did is told when no change is under way.
     void EndChange(HullChange what);
+    void Notify(HullChange what);
     void Tell(HullChange what);
+    // After a change of structure the selection names an element that is there, or the
+    // first one of none.
+    void KeepSelectionValid();
+    // Runs edit; if it throws, the change it began ends untold.
+    template <class Edit>
+    decltype(auto) Run(Edit& edit)
+    {
+        try {
+            return edit(hull_);
+        } catch (...) {
+            --depth_;
+            throw;
+        }
+    }
     template <class R>
     static bool Succeeded(const R& r)
     {
@@ -129,21 +153,11 @@ decltype(auto) THullModel::Change(HullChange what, Edit&& edit)
     using R = decltype(edit(hull_));
     ++depth_;
     if constexpr (std::is_void_v<R>) {
-        struct End {
-            THullModel& m;
-            HullChange what;
-            ~End() { m.EndChange(what); }
-        } end{*this, what};
-        edit(hull_);
+        Run(edit);
+        EndChange(what);
     } else {
-        HullChange done = HullChange::None;
-        struct End {
-            THullModel& m;
-            HullChange& what;
-            ~End() { m.EndChange(what); }
-        } end{*this, done};
-        R r = edit(hull_);
-        if (Succeeded(r)) done = what;
+        R r = Run(edit);
+        EndChange(Succeeded(r) ? what : HullChange::None);
         return r;
     }
 }

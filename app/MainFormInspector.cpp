@@ -105,6 +105,7 @@ void TMainForm::FillFramesList()
     }
     const core::Appendage* a = model_.Appendage();
     if (!a || a->Frames().empty()) return;
+    framesListOf_ = model_.AppendageIndex();
     // A list filled anew has no marks, nor do its frames.
     model_.MarkFrames(model_.AppendageIndex(), std::vector<bool>(a->Frames().size(), false));
     for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
@@ -119,7 +120,8 @@ std::string TMainForm::FramesListText(const core::Section& f)
 
 void TMainForm::RefreshFramesList()
 {
-    const core::Appendage* a = model_.Appendage();
+    const core::Hullform& h = model_.Hull();
+    const core::Appendage* a = h.IsAppendageIndexValid(framesListOf_) ? &h.Appendages()[framesListOf_.value] : nullptr;
     if (!a || int(a->Frames().size()) != FramesListBox->Items().Count()) {
         FillFramesList();
         return;
@@ -147,21 +149,24 @@ void TMainForm::ShowCurrentNames()
 void TMainForm::FramesListBoxClick(TObject*)
 {
     if (redrawing_) return;
-    const core::Appendage* a = model_.Appendage();
-    if (!a) return;
+    // The list shows the frames of the appendage it was filled for.
+    const core::Hullform& h = model_.Hull();
+    if (!h.IsAppendageIndexValid(framesListOf_)) return;
+    const core::Appendage& a = h.Appendages()[framesListOf_.value];
     // The marks choose the frames the body plan shows in grey.
-    std::vector<bool> marks(a->Frames().size());
+    std::vector<bool> marks(a.Frames().size());
     for (unsigned k = 0; k < marks.size(); ++k) marks[k] = FramesListBox->GetChecked(int(k));
-    model_.MarkFrames(model_.AppendageIndex(), marks);
+    model_.MarkFrames(framesListOf_, marks);
     const int i = FramesListBox->ItemIndex();
+    const bool current = int(framesListOf_.value) == model_.CurrentAppendage() && i == model_.CurrentFrame();
     // The same frame: only the marks changed, which the body plan shows.
-    if (!model_.Hull().IsFrameIndexValid(model_.AppendageIndex(), core::FrameIndex(i)) ||
-        i == model_.CurrentFrame()) {
+    if (!h.IsFrameIndexValid(framesListOf_, core::FrameIndex(i)) || current) {
         DrawBodyPlan();
         return;
     }
     OffsetGrid->EndEdit();
-    model_.SelectFrame(i);  // the views that show the frame redraw on the model's notice
+    // the views that show the frame redraw on the model's notice
+    model_.Select(int(framesListOf_.value), i);
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

@@ -132,6 +132,7 @@ void TMainForm::ShowInViews(int i, int hi)
     outlinesOf_ = i;
     outlinesMarked_ = hi;
     bodyPlanShown_ = false;
+    bodyPlanFrame_.reset();
 }
 
 void TMainForm::RedrawViews2D()
@@ -139,6 +140,12 @@ void TMainForm::RedrawViews2D()
     if (bodyPlanShown_) DrawEditedFrame();
     else if (outlinesOf_ < 0) DrawAllViews();
     else ShowAppendageInViews(outlinesOf_, outlinesMarked_);
+}
+
+void TMainForm::ShowSelectionIn2D()
+{
+    if (ModelInspector->GetActivePageIndex() == 0) ShowAppendageInViews(model_.CurrentAppendage(), model_.CurrentFrame());
+    else DrawBodyPlan();
 }
 
 void TMainForm::DrawAppendageInViews(int i, int hi)
@@ -175,7 +182,7 @@ void TMainForm::AddSideAndPlan(int i, int hi)
 void TMainForm::DrawEditedFrame()
 {
     const core::Hullform& hull = model_.Hull();
-    DrawBodyPlan();
+    DrawBodyPlanOf(bodyPlanFrame_);
     for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
     if (outlinesOf_ >= 0) {
         if (hull.IsAppendageIndexValid(core::AppendageIndex(outlinesOf_))) AddSideAndPlan(outlinesOf_, outlinesMarked_);
@@ -202,23 +209,29 @@ void TMainForm::DrawAllViews()
     if (always) SectionView->SetVisRect(ZoomBox(hull.GetMinX(), hull.GetMaxX(), hull.GetMinZ(), hull.GetMaxZ()));
 }
 
-void TMainForm::DrawBodyPlan()
+void TMainForm::DrawBodyPlan() { DrawBodyPlanOf(CurrentFrameShown()); }
+
+void TMainForm::DrawBodyPlanOf(const Shown& shown)
 {
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
     bodyPlanShown_ = true;
-    const core::Appendage* a = model_.Appendage();
-    if (!a || !model_.HasFrame()) return;
-    const int current = model_.CurrentFrame();
+    bodyPlanFrame_ = shown;
+    const core::Section* frame = FrameShown(shown);
+    if (!frame) return;
+    const core::Appendage* a = &model_.Hull().Appendages()[shown->appendage.value];
+    const int current = int(shown->frame.value);
     for (int f = 0; f < int(a->Frames().size()); ++f)
         if (f != current && f <= kLastCheckableFrame && a->Frames()[f].checked)
             AddFrameOutline(NewSeries(SectionView, kGrey), a->Frames()[f]);
     plot::TPoints& series = NewSeries(SectionView, kRed);
     series.SetPointSymbol(char(67));
     series.SetDrawStyle(ShowIndex1->Checked() ? plot::dsNumber : plot::dsLines);
-    AddFrameOutline(series, *model_.Frame());
+    AddFrameOutline(series, *frame);
     if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a->GetMinX(), a->GetMaxX(), a->GetMinZ(), a->GetMaxZ()));
 }
+
+TMainForm::Shown TMainForm::MouseFrame() const { return bodyPlanShown_ ? bodyPlanFrame_ : CurrentFrameShown(); }
 
 // --- Zoom ---
 
@@ -299,9 +312,10 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         if (!SectionView->GetGraphCoords(X, Y, gx, gz)) return;
         const double x = double(gx), z = double(gz);
         const bool snap = SnapOffset1->Checked();
-        // The current frame, with a current point.
-        auto ready = [this]() {
-            const core::Section* f = model_.Frame();
+        // The frame the body plan shows, with a current point.
+        const Shown shown = MouseFrame();
+        auto ready = [&]() {
+            const core::Section* f = FrameShown(shown);
             const int p = model_.CurrentPoint();
             return f && p >= 0 && unsigned(p) + 1 <= f->GetOffsetCount();
         };
@@ -318,7 +332,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         auto apply = [&](PointEdit::Kind kind) {
             const PointEdit e = edit(kind);
             core::Result done = core::Result::Success();
-            EditCurrentFrame([&](core::SectionShape& f) {
+            EditFrameShown(shown, [&](core::SectionShape& f) {
                 done = EditPoint(f, e);
                 return done.Ok();
             });
@@ -347,8 +361,8 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
             }
         }
         if (edits) ShowPoint(model_.CurrentPoint() + 1);
-        if (Button == mbRight && (Shift & (ssCtrl | ssShift))) {
-            model_.SelectPoint(int(model_.Hull().FindNearestOffset(model_.AppendageIndex(), model_.FrameIndex(), x, z).value));
+        if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && FrameShown(shown)) {
+            model_.SelectPoint(int(model_.Hull().FindNearestOffset(shown->appendage, shown->frame, x, z).value));
             SetOffsetGridRows(OffsetGridTopRow(), model_.CurrentPoint() + 1);
         }
     });

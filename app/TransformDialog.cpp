@@ -234,7 +234,7 @@ void TTransformDialog::Transform(Operation op)
     r.appendage = Model->AppendageIndex();
     r.frame = Model->FrameIndex();
     if (r.range) r.items = MarkedLines();
-    if (const std::optional<ElementChoice> moved = OnExecute(r); moved && OnChoose) OnChoose(*moved);
+    OnExecute(r);
 }
 
 void TTransformDialog::AfterChange()

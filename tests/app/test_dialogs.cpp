@@ -17,6 +17,7 @@
 #include "app/TransformDialog.h"
 #include "platform/TestRig.h"
 #include "platform/system/Clipboard.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Menus.h"
@@ -294,13 +295,6 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
              pick(app::SplitDialog->FrameComboBox, 5);
          },
          0, 5},
-        {"transform: a moved frame", &app::TransformDialog->OnChoose,
-         [this] {
-             auto* d = Transform();
-             FillIn(d, 0, 1, 0, 4, 0, false, {});
-             d->ExecuteBtn->Click();
-         },
-         0, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,10 +321,7 @@ TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
     std::vector<app::DeleteRequest> deletes;
     const app::TTransformEvent owner = d->OnExecute;
     const app::TDeleteEvent ownerDelete = d->OnDelete;
-    d->OnExecute = [&](const app::TransformRequest& r) {
-        asked.push_back(r);
-        return std::optional<app::ElementChoice>{};
-    };
+    d->OnExecute = [&](const app::TransformRequest& r) { asked.push_back(r); };
     d->OnDelete = [&](const app::DeleteRequest& r) { deletes.push_back(r); };
     const Ys ys = FrameYs();
     FillIn(d, 0, 2, 0.5, 4, 3, true, {1, 4});
@@ -356,6 +347,116 @@ TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].target, app::TransformRequest::Target::Appendage);
     EXPECT_EQ(deletes[0].items, (std::vector<unsigned>{0}));
+}
+
+// Requests the model refuses whole change nothing: the hull is not modified and no view is
+// redrawn; the box says why.
+TEST_F(DialogTest, RefusedRequestsDoNotModifyTheHull)
+{
+    using View = app::TMainForm::HullView;
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"the hull scaled by 0",
+         [&] {
+             auto* d = Transform();
+             FillIn(d, 2, 0, 0, 1, 1, false, {});
+             d->ExecuteBtn->Click();
+         },
+         "Scale Hull Failed. Scaling Hull by factor less than 0.000001 on X axis"},
+        {"a frame moved onto another",
+         [&] {
+             auto* d = Transform();
+             FillIn(d, 0, 1, 0, 3, 0, false, {});
+             d->ExecuteBtn->Click();
+         },
+         "Move Single Frame Failed. Already a frame at Y=3 m..."},
+        {"copies of a frame onto frames",
+         [&] {
+             main->ElementArray1->Click();
+             auto* d = app::ArrayDialog;
+             d->SelectionRadioGroup->SetItemIndex(0);
+             d->NewAppendageCheckBox->SetChecked(false);
+             d->CopyCountEdit->SetText("3");
+             d->XEdit->SetFloat(0);
+             d->YEdit->SetFloat(3);
+             d->ZEdit->SetFloat(0);
+             d->ExecuteBtn->Click();
+             d->Hide();
+         },
+         "Frame Array Failed. Creating copy 3 of frame [0] of appendage[0] at Y=9. During frame copy -1 index "
+         "returned"},
+        {"a frame that is not there deleted",
+         [&] { main->Apply(app::DeleteRequest{app::TransformRequest::Target::Frame, core::AppendageIndex{0}, {50}}); },
+         "Delete Failed. Tried deleting frame [50] of appendage[0] but found out of bounds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadHull(hulls::MakeBoxBarge);
+        main->Model().Select(0, 0);
+        boxes.clear();
+        const unsigned tree = main->Redraws(View::Tree), offsets = main->Redraws(View::Offsets);
+        c.request();
+        EXPECT_FALSE(main->Modified());
+        EXPECT_EQ(main->Redraws(View::Tree), tree);
+        EXPECT_EQ(main->Redraws(View::Offsets), offsets);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    }
+}
+
+// A request built elsewhere than in the dialog, naming frames that are not there, reads
+// nothing beyond the hull: the frame it names is refused, the lines past the frames are
+// passed over.
+TEST_F(DialogTest, ARequestNamingFramesThatAreNotThereIsRefused)
+{
+    app::TransformRequest r;
+    r.target = app::TransformRequest::Target::Frame;
+    r.operation = app::TransformRequest::Operation::Move;
+    r.y = 1;
+    r.frame = core::FrameIndex{50};
+    main->Apply(r);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Move Single Frame Failed. ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("[50]"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(main->Modified());
+    r.range = true;
+    r.items = {3, 50, 4000000};
+    main->Apply(r);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(FrameYs(), (Ys{0, 3, 6, 10, 12, 15, 18, 21, 24, 27, 30}));
+    r.appendage = core::AppendageIndex{7};
+    r.items = {0};
+    main->Apply(r);
+    EXPECT_EQ(Barge().Frames()[0].GetY(), 0);
+}
+
+// Frames deleted in the transform dialog, the current one among them: the frame before
+// them becomes current, and the views and the dialogs show it.
+TEST_F(DialogTest, DeletingTheCurrentFrameMakesAFrameThatIsThereCurrent)
+{
+    main->Model().Select(0, 10);
+    auto* d = Transform();
+    FillIn(d, 0, 0, 1, 1, 1, false, {9, 10});
+    main->Split1->Click();
+    const std::size_t logged = main->Model().Log().Lines().size();
+    boxAnswers = {platform::mrOk};
+    d->DeleteCheckedBtn->Click();
+    ASSERT_EQ(Barge().GetFrameCount(), 9u);
+    EXPECT_EQ(main->Model().CurrentFrame(), 8);
+    EXPECT_EQ(main->FramesListBox->ItemIndex(), 8);
+    EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "Frame 8");
+    EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 8");
+    EXPECT_EQ(app::SplitDialog->FrameComboBox->ItemIndex(), 8);
+    EXPECT_EQ(main->Model().Log().Lines().size(), logged);
+    // The whole hull deleted: the first element, which is not there.
+    FillIn(d, 2, 0, 1, 1, 1, false, {});
+    boxAnswers = {platform::mrOk};
+    d->DeleteCheckedBtn->Click();
+    EXPECT_EQ(main->Model().CurrentAppendage(), 0);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
 }
 
 TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)

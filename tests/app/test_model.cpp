@@ -1,6 +1,8 @@
 // The hull's one owner: what it tells its views, and what cannot be written from outside it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -170,6 +172,71 @@ TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
     model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "x"; });
     EXPECT_EQ(told, (std::vector<HullChange>{HullChange::Values, HullChange::Selection}));
     EXPECT_EQ(second, told);
+}
+
+// An edit that throws is told to no view and does not modify the hull; views are never told
+// while an exception unwinds, so a view that throws then cannot end the program. What a
+// batch changed before the exception is told at the end of the next change.
+TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
+{
+    std::vector<int> unwinding;
+    model.AddView([&](HullChange) {
+        unwinding.push_back(std::uncaught_exceptions());
+        if (std::uncaught_exceptions() > 0) throw std::runtime_error("a view failed");
+    });
+    auto failing = [](core::Hullform&) -> bool { throw std::runtime_error("refused"); };
+    EXPECT_THROW(model.Change(HullChange::Values, [&](core::Hullform& h) { failing(h); }), std::runtime_error);
+    EXPECT_THROW(model.Change(HullChange::Values, failing), std::runtime_error);
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(model.Modified());
+    EXPECT_THROW(
+        {
+            app::THullModel::Batch batch(model);
+            model.Change(HullChange::Structure, [](core::Hullform& h) { h.AddAppendage("Keel"); });
+            model.Change(HullChange::Values, failing);
+        },
+        std::runtime_error);
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(model.Modified());  // the appendage was added
+    // The model goes on: the next change is told at once, with the one before it.
+    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "After"; });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Values));
+    EXPECT_EQ(unwinding, std::vector<int>{0});
+}
+
+// After a change of structure the selection names an element that is there.
+TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
+{
+    struct Case {
+        const char* what;
+        int appendage, frame;
+        std::function<void(core::Hullform&)> edit;
+        int wantAppendage, wantFrame;
+    } cases[] = {
+        {"the last frames deleted", 0, 10,
+         [](core::Hullform& h) {
+             for (unsigned j : {10u, 9u}) ASSERT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{j}));
+         },
+         0, 8},
+        {"the last appendage deleted", 1, 0, [](core::Hullform& h) { ASSERT_TRUE(h.DeleteAppendage(core::AppendageIndex{1})); }, 0, 0},
+        {"the hull cleared", 0, 5, [](core::Hullform& h) { h.Clear(); }, 0, 0},
+        {"a frame before the current one added", 0, 4,
+         [](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(20, 1.5)); },
+         0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Hullform barge(core::ErrorLog::Into{model.Log()});
+        hulls::MakeBoxBarge(barge);
+        barge.AddAppendage("Keel");
+        model.Replace(std::move(barge), false);
+        model.Select(c.appendage, c.frame, 2);
+        model.Change(HullChange::Structure, c.edit);
+        EXPECT_EQ(model.CurrentAppendage(), c.wantAppendage);
+        EXPECT_EQ(model.CurrentFrame(), c.wantFrame);
+        EXPECT_EQ(model.CurrentPoint(), 0);
+    }
 }
 
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
