@@ -99,14 +99,17 @@ void TArrayDialog::ElementComboBoxChange(TObject*)
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
     const int k = ElementComboBox->ItemIndex();
-    const int app = Model->CurrentAppendage(), frame = Model->CurrentFrame();
+    const core::AppendageIndex app = Model->AppendageIndex();
+    const core::FrameIndex frame = Model->FrameIndex();
     ElementChoice choice;
     if (Operand() == ArrayRequest::Of::Frame) {
-        if (!h.IsFrameIndexValid(Model->AppendageIndex(), core::FrameIndex(k))) return;
-        choice = {app, k};
+        const core::FrameIndex j{static_cast<unsigned>(k)};
+        if (!h.IsFrameIndexValid(app, j)) return;
+        choice = {app, j};
     } else {
-        if (!h.IsAppendageIndexValid(core::AppendageIndex(k))) return;
-        choice = {k, h.IsFrameIndexValid(core::AppendageIndex(k), core::FrameIndex(frame)) ? frame : 0};
+        const core::AppendageIndex i{static_cast<unsigned>(k)};
+        if (!h.IsAppendageIndexValid(i)) return;
+        choice = {i, h.IsFrameIndexValid(i, frame) ? frame : core::FrameIndex{0}};
     }
     if (OnChoose) OnChoose(choice);
 }

@@ -19,8 +19,8 @@ namespace app {
 // An element the user chose in a dialog, by its indexes; the main window, which owns the
 // selection, makes it the current one.
 struct ElementChoice {
-    int appendage = 0;
-    int frame = 0;
+    core::AppendageIndex appendage{0};
+    core::FrameIndex frame{0};
 };
 using TChooseEvent = std::function<void(const ElementChoice&)>;
 

@@ -22,9 +22,9 @@ const core::Section* THullModel::Frame() const
                       : nullptr;
 }
 
-void THullModel::Select(int appendage, int frame, int point)
+void THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    const HullSelection next{appendage, frame, point};
+    const HullSelection next{int(appendage.value), int(frame.value), int(point.value)};
     if (next.appendage == selection_.appendage && next.frame == selection_.frame && next.point == selection_.point)
         return;
     const bool moved = next.appendage != selection_.appendage || next.frame != selection_.frame;
@@ -34,17 +34,113 @@ void THullModel::Select(int appendage, int frame, int point)
     Notify(HullChange::Selection);
 }
 
-void THullModel::SelectFrame(int frame) { Select(selection_.appendage, frame, 0); }
+void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), frame); }
 
-void THullModel::SelectPoint(int point) { Select(selection_.appendage, selection_.frame, point); }
+void THullModel::SelectPoint(core::OffsetIndex point) { Select(AppendageIndex(), FrameIndex(), point); }
 
 void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
+
+void THullModel::SetHullName(const std::string& name)
+{
+    Change(HullChange::Values, [&](core::Hullform& h) { h.name = name; });
+}
+
+void THullModel::SetHullValue(double core::Hullform::*value, double v)
+{
+    Change(HullChange::Values, [&](core::Hullform& h) { h.*value = v; });
+}
+
+bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
+{
+    return Change(HullChange::Values, [&](core::Hullform& h) {
+        if (!h.IsAppendageIndexValid(i)) return false;
+        h.EditAppendage(i).name = name;
+        return true;
+    });
+}
+
+bool THullModel::SetAppendageColour(core::AppendageIndex i, std::uint32_t colour)
+{
+    return Change(HullChange::Values, [&](core::Hullform& h) {
+        if (!h.IsAppendageIndexValid(i)) return false;
+        h.EditAppendage(i).colour = colour;
+        return true;
+    });
+}
+
+bool THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
+{
+    return Change(HullChange::Values, [&](core::Hullform& h) {
+        if (!h.IsAppendageIndexValid(i)) return false;
+        h.EditAppendage(i).active = active;
+        return true;
+    });
+}
+
+bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
+{
+    return EditFrame(i, j, [&](core::SectionShape& s) {
+        s.name = name;
+        return true;
+    });
+}
+
+std::optional<core::FrameIndex> THullModel::MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y)
+{
+    std::optional<core::FrameIndex> to;
+    Change(HullChange::Values, [&](core::Hullform& h) {
+        if (!h.IsFrameIndexValid(i, j)) return false;
+        const unsigned u = h.EditAppendage(i).MoveFrameToY(j, y);
+        const std::vector<core::Section>& frames = h.Appendages()[i.value].Frames();
+        if (u >= frames.size() || frames[u].GetY() != y) return false;
+        to = core::FrameIndex{u};
+        return true;
+    });
+    return to;
+}
+
+bool THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
+                           const std::function<bool(core::SectionShape&)>& edit)
+{
+    return Change(HullChange::Values, [&](core::Hullform& h) {
+        return h.IsFrameIndexValid(i, j) && edit(h.EditAppendage(i).EditFrame(j));
+    });
+}
+
+bool THullModel::AddAppendage(const std::string& name)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.AddAppendage(name); });
+}
+
+bool THullModel::AppendFrame(core::AppendageIndex i, const core::Section& frame)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) {
+        if (!h.IsAppendageIndexValid(i)) return false;
+        h.EditAppendage(i).AppendFrame(frame);
+        return true;
+    });
+}
+
+core::Result THullModel::DeleteAppendage(core::AppendageIndex i)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteAppendage(i); });
+}
+
+core::Result THullModel::DeleteFrame(core::AppendageIndex i, core::FrameIndex j)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteFrame(i, j); });
+}
+
+core::Result THullModel::ImportAppendage(const std::string& path)
+{
+    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.ImportAppFile(path); });
+}
 
 void THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks)
 {
     if (!hull_.IsAppendageIndexValid(appendage)) return;
     core::Appendage& a = hull_.EditAppendage(appendage);
-    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(k).checked = marks[k];
+    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(core::FrameIndex{k}).checked = marks[k];
 }
 
 void THullModel::New()

@@ -2,10 +2,12 @@
 // The one hull of the program and its current selection, with the one way to change
 // either: every change goes through an operation here, and the views are told what
 // changed, once per change, as a list model tells the lists that show it.
+#include <cstdint>
 #include <exception>
 #include <functional>
-#include <type_traits>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Hullform.h"
@@ -58,6 +60,7 @@ public:
     int CurrentPoint() const { return selection_.point; }
     core::AppendageIndex AppendageIndex() const { return core::AppendageIndex{unsigned(selection_.appendage)}; }
     core::FrameIndex FrameIndex() const { return core::FrameIndex{unsigned(selection_.frame)}; }
+    core::OffsetIndex PointIndex() const { return core::OffsetIndex{unsigned(selection_.point)}; }
     bool HasAppendage() const { return hull_.IsAppendageIndexValid(AppendageIndex()); }
     bool HasFrame() const { return hull_.IsFrameIndexValid(AppendageIndex(), FrameIndex()); }
     // The current appendage and frame; null when there is none.
@@ -65,20 +68,46 @@ public:
     const core::Section* Frame() const;
 
     // A new appendage or frame is told to the views (Selection); a new point alone is not.
-    void Select(int appendage, int frame, int point = 0);
-    void SelectFrame(int frame);  // of the current appendage, its first point
-    void SelectPoint(int point);
+    void Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
+    void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
+    void SelectPoint(core::OffsetIndex point);
 
     // --- Changes ---
     // Views are told in the order they were added, after each change.
     void AddView(View view);
 
-    // Runs edit on the hull, then tells the views what. An edit that gives false or a
-    // failed Result changed nothing: the views are not told and the hull is not modified.
-    // Gives what edit gives. An edit that throws is neither told nor modifies the hull; the
-    // exception reaches the caller.
+    // Each change tells the views what it changed: a value, shown again in place, or the
+    // elements, which the views are rebuilt from. One that is refused (an index that names
+    // nothing, false, a failed Result) changed nothing: the views are not told and the hull
+    // is not modified.
+    // Values.
+    void SetHullName(const std::string& name);
+    // A hull-wide number: the water density, a perpendicular, a draught mark.
+    void SetHullValue(double core::Hullform::*value, double v);
+    bool SetAppendageName(core::AppendageIndex i, const std::string& name);
+    bool SetAppendageColour(core::AppendageIndex i, std::uint32_t colour);
+    bool SetAppendageActive(core::AppendageIndex i, bool active);
+    bool SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name);
+    // The frame's new index after it took Y = y; none when it stayed where it was (the Y
+    // refused).
+    std::optional<core::FrameIndex> MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y);
+    // A frame's name, check mark or offsets changed by edit (not its Y); edit's false changed nothing.
+    bool EditFrame(core::AppendageIndex i, core::FrameIndex j, const std::function<bool(core::SectionShape&)>& edit);
+    // Elements.
+    bool AddAppendage(const std::string& name);
+    bool AppendFrame(core::AppendageIndex i, const core::Section& frame);
+    core::Result DeleteAppendage(core::AppendageIndex i);
+    core::Result DeleteFrame(core::AppendageIndex i, core::FrameIndex j);
+    // A version-1 appendage file added as a new appendage.
+    core::Result ImportAppendage(const std::string& path);
+    // Any other change made with the hull's operations (transformations, arrays, splits,
+    // several deletions): told as new elements, so that every view is rebuilt. Gives what
+    // edit gives.
     template <class Edit>
-    decltype(auto) Change(HullChange what, Edit&& edit);
+    decltype(auto) Reshape(Edit&& edit)
+    {
+        return Change(HullChange::Structure, std::forward<Edit>(edit));
+    }
 
     // Changes and selections made while one lives are told once, when it ends. Left by an
     // exception, it tells nothing: what it changed is told at the end of the next change.
@@ -114,6 +143,10 @@ public:
     void Replace(core::Hullform&& read, bool unsaved = true);
 
 private:
+    // Runs edit on the hull, then tells the views what, unless edit refused. An edit that
+    // throws is neither told nor modifies the hull; the exception reaches the caller.
+    template <class Edit>
+    decltype(auto) Change(HullChange what, Edit&& edit);
     // Ends a change begun by ++depth_: what it did is told when no change is under way.
     void EndChange(HullChange what);
     void Notify(HullChange what);

@@ -90,27 +90,27 @@ std::string HullInfoText(const core::Hullform& h, int child, bool editing)
 
 std::string AppendagesNodeText(unsigned count) { return "<IMG src=\"idx:2\"> Appendages [" + std::to_string(count) + "]"; }
 
-std::string AppendageNodeText(const core::Appendage& a, unsigned i, bool editing)
+std::string AppendageNodeText(const core::Appendage& a, core::AppendageIndex i, bool editing)
 {
-    const std::string href = "appendage " + std::to_string(i) + " name";
+    const std::string href = "appendage " + std::to_string(i.value) + " name";
     return std::string("<B>") + (editing ? "<IMG src=\"idx:21\"> " : "") + Anchor(href, Markup(ShownName(a.name)), editing) +
            "</B>";
 }
 
 std::string FramesNodeText(unsigned count) { return "Frames [" + std::to_string(count) + "]"; }
 
-std::string FrameNodeText(const core::Section& s, unsigned j, unsigned i, bool editing)
+std::string FrameNodeText(const core::Section& s, core::FrameIndex j, core::AppendageIndex i, bool editing)
 {
-    const std::string name =
-        Anchor("appendage " + std::to_string(i) + " frame " + std::to_string(j), Markup(ShownName(s.name)), editing);
+    const std::string name = Anchor("appendage " + std::to_string(i.value) + " frame " + std::to_string(j.value),
+                                    Markup(ShownName(s.name)), editing);
     const std::string y = Length(s.GetY());
     return "<IMG src=\"idx:20\"> " + name + " @ " +
-           (editing ? Anchor("frame " + std::to_string(j) + " ycoord", y, true) : y) + " m";
+           (editing ? Anchor("frame " + std::to_string(j.value) + " ycoord", y, true) : y) + " m";
 }
 
 std::string AppendagePropertiesText() { return "<IMG src=\"idx:1\"> Appendage Properties"; }
 
-std::string AppendagePropertyText(const core::Appendage& a, unsigned i, int child)
+std::string AppendagePropertyText(const core::Appendage& a, core::AppendageIndex i, int child)
 {
     const bool any = !a.Frames().empty();
     switch (child) {
@@ -125,15 +125,15 @@ std::string AppendagePropertyText(const core::Appendage& a, unsigned i, int chil
     }
 }
 
-std::string ActiveNodeText(bool active, unsigned i)
+std::string ActiveNodeText(bool active, core::AppendageIndex i)
 {
-    return "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage " + std::to_string(i) + " active\">" +
+    return "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage " + std::to_string(i.value) + " active\">" +
            (active ? "True" : "False") + "</A></B>";
 }
 
-std::string ColourNodeText(std::uint32_t colour, unsigned i)
+std::string ColourNodeText(std::uint32_t colour, core::AppendageIndex i)
 {
-    return "<IMG src=\"idx:5\"><A href=\"appendage " + std::to_string(i) + " colour\"><FONT color=\"#" +
+    return "<IMG src=\"idx:5\"><A href=\"appendage " + std::to_string(i.value) + " colour\"><FONT color=\"#" +
            HtmlColour(colour) + "\"> Change Colour</FONT></A>";
 }
 
@@ -145,7 +145,7 @@ std::string HullValueRestoreText(const core::Hullform& hull, int child)
     return s;
 }
 
-std::string FrameRestoreText(const core::Section& s, unsigned j, unsigned i)
+std::string FrameRestoreText(const core::Section& s, core::FrameIndex j, core::AppendageIndex i)
 {
     const std::string full = FrameNodeText(s, j, i, true);
     return full.substr(full.find("<A "));

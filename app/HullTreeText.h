@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Quantities.h"
+
 namespace core {
 class Hullform;
 class Appendage;
@@ -24,21 +26,21 @@ std::string HullNodeText(const core::Hullform& hull, bool editing);
 std::string HullInfoText(const core::Hullform& hull, int child, bool editing);
 inline constexpr int kHullInfoCount = 12;
 std::string AppendagesNodeText(unsigned count);
-std::string AppendageNodeText(const core::Appendage& a, unsigned i, bool editing);
+std::string AppendageNodeText(const core::Appendage& a, core::AppendageIndex i, bool editing);
 std::string FramesNodeText(unsigned count);
-std::string FrameNodeText(const core::Section& s, unsigned j, unsigned i, bool editing);
+std::string FrameNodeText(const core::Section& s, core::FrameIndex j, core::AppendageIndex i, bool editing);
 std::string AppendagePropertiesText();
 // The eight children of an appendage's properties node, in order: max X, min X, max Z,
 // min Z, max Y, min Y, active, colour.
-std::string AppendagePropertyText(const core::Appendage& a, unsigned i, int child);
+std::string AppendagePropertyText(const core::Appendage& a, core::AppendageIndex i, int child);
 inline constexpr int kAppendagePropertyCount = 8;
-std::string ActiveNodeText(bool active, unsigned i);
-std::string ColourNodeText(std::uint32_t colour, unsigned i);
+std::string ActiveNodeText(bool active, core::AppendageIndex i);
+std::string ColourNodeText(std::uint32_t colour, core::AppendageIndex i);
 // What a hull value's node shows again after a value that was no number; child as for
 // HullInfoText (0 to 5).
 std::string HullValueRestoreText(const core::Hullform& hull, int child);
 // The same for a frame's Y: the frame's text without its picture.
-std::string FrameRestoreText(const core::Section& s, unsigned j, unsigned i);
+std::string FrameRestoreText(const core::Section& s, core::FrameIndex j, core::AppendageIndex i);
 // Why a frame cannot take the Y y: another frame of its appendage lies there.
 std::string FrameTakenText(double y);
 // Shown when the model kept a frame where it was for another reason.

@@ -218,13 +218,13 @@ public:
     platform::TSavePictureDialog* SaveImageDialog = nullptr;
     class TImportRefForm* ImportRefForm = nullptr;
     // Appendage i alone in the views, frame hi red (no frame when hi is out of range).
-    void ShowAppendageInViews(int i, int hi);
-    void DrawAppendageInViews(int i, int hi);
+    void ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi);
+    void DrawAppendageInViews(core::AppendageIndex i, core::FrameIndex hi);
     // The current frame red over the checked frames of its appendage in grey.
     void DrawBodyPlan();
     // What the 2D views show when they are next drawn again: appendage i, frame hi red
-    // (as ShowAppendageInViews draws them).
-    void ShowInViews(int i, int hi);
+    // (as ShowAppendageInViews draws them), or without i every active appendage.
+    void ShowInViews(std::optional<core::AppendageIndex> i, core::FrameIndex hi);
     // After an edit of the current frame's offsets: the body plan, and the side and plan
     // views again as they were last filled (all appendages or one).
     void DrawEditedFrame();
@@ -268,8 +268,8 @@ public:
     // node and the last frames node.
     platform::TTreeNode *HullNode = nullptr, *InfoNode = nullptr, *AppendagesNode = nullptr,
                         *AppPropsNode = nullptr, *FramesNode = nullptr;
-    void SelectAppendageNode(int i, bool expand);
-    void SelectFrameNode(int i, int j);
+    void SelectAppendageNode(core::AppendageIndex i, bool expand);
+    void SelectFrameNode(core::AppendageIndex i, core::FrameIndex j);
     // A frames node holds its frames' nodes from its first expansion on; until then it only
     // shows that it has them.
     bool IsFramesNode(platform::TTreeNode* node) const;
@@ -371,7 +371,7 @@ private:
     bool MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
     frame::TExPopupMenu* MakePopup(const std::string& name);
     // Selects appendage i's node (null, with the appendages node expanded, when it has none).
-    platform::TTreeNode* SelectAppendageOf(int i);
+    platform::TTreeNode* SelectAppendageOf(core::AppendageIndex i);
     // A frame a view shows. The offsets table and the body plan read and edit the frame they
     // were drawn from, which a dialog's choice (it redraws nothing) leaves as it was.
     struct ShownFrame {
@@ -392,13 +392,14 @@ private:
     Shown offsetsFrame_, bodyPlanFrame_;
     // The appendage whose frames the frames list shows.
     core::AppendageIndex framesListOf_{0};
-    // Shows row of the table, where it is scrolled.
-    void ShowPoint(int row);
+    // Shows the point's row of the table, where it is scrolled.
+    void ShowPoint(core::OffsetIndex point);
     // The side and plan views' outlines of appendage i, frame hi marked red.
-    void AddSideAndPlan(int i, int hi);
+    void AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi);
     // What the side and plan views were last filled with: one appendage and its marked
-    // frame, or all active appendages (outlinesOf_ < 0).
-    int outlinesOf_ = -1, outlinesMarked_ = 0;
+    // frame, or all active appendages (no outlinesOf_).
+    std::optional<core::AppendageIndex> outlinesOf_;
+    core::FrameIndex outlinesMarked_{0};
     bool bodyPlanShown_ = false;  // the section view shows the body plan (DrawBodyPlan)
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing

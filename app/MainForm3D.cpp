@@ -130,7 +130,7 @@ void TMainForm::DrawScene3D()
     View3D->ShowCLLines = ShowCLLines;
     View3D->ShowBoundingBoxes = ShowBoundingBoxes;
     View3D->ShowSelectionHandles = ShowSelectionHandles;
-    View3D->DrawScene(model_.Hull(), model_.CurrentAppendage());
+    View3D->DrawScene(model_.Hull(), model_.AppendageIndex());
     SwapBuffers(hDC);
     ++sceneDraws3D_;
     drawnScene3D_ = SceneKey3D();

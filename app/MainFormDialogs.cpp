@@ -81,7 +81,7 @@ void TMainForm::Apply(const ArrayRequest& request)
     // nothing.
     core::Result r = core::Result::Success();
     if (request.of == ArrayRequest::Of::Frame) {
-        model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+        model_.Reshape([&](core::Hullform& h) {
             const std::size_t before = ElementCount(h);
             r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
             return ElementCount(h) != before;
@@ -89,7 +89,7 @@ void TMainForm::Apply(const ArrayRequest& request)
         if (!r) ShowMessage("Frame Array Failed. " + r.Reason());
         return;
     }
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    model_.Reshape([&](core::Hullform& h) {
         unsigned made = 0;
         for (unsigned k = 1; k <= request.count.value && r; ++k) {
             r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
@@ -102,7 +102,7 @@ void TMainForm::Apply(const ArrayRequest& request)
 
 void TMainForm::Apply(const SplitRequest& request)
 {
-    const core::Result r = model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    const core::Result r = model_.Reshape([&](core::Hullform& h) {
         return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
     });
     if (!r) ShowMessage("Split Failed. " + r.Reason());
@@ -137,16 +137,14 @@ struct FrameStep {
     double TargetY(const core::Section& s) const { return move ? s.GetY() + b : (copy ? s.GetY() * b : s.GetY()); }
 
     // The Y the frame (or its copy) goes to, or the refusal with its reason.
-    base::Result<double> Run(core::Hullform& h, unsigned app, unsigned j) const
+    base::Result<double> Run(core::Hullform& h, core::AppendageIndex i, core::FrameIndex f) const
     {
-        const core::AppendageIndex i{app};
-        const core::FrameIndex f{j};
         auto step = [&] { return move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy); };
         // A frame that is not there: the model's own refusal.
         if (!h.IsFrameIndexValid(i, f)) return base::Result<double>::Failure(step().Reason());
-        const core::Appendage& body = h.Appendages()[app];
-        const double y = TargetY(body.Frames()[j]);
-        if (FrameYHeld(body, y, copy ? -1 : int(j)))
+        const core::Appendage& body = h.Appendages()[i.value];
+        const double y = TargetY(body.Frames()[f.value]);
+        if (FrameYHeld(body, y, copy ? std::nullopt : std::optional{f}))
             return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
         BASE_TRY(step());
         return y;
@@ -161,12 +159,12 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
     const unsigned app = r.appendage.value;
     Outcome out;
     if (!r.range) {
-        const base::Result<double> y = step.Run(h, app, r.frame.value);
+        const base::Result<double> y = step.Run(h, r.appendage, r.frame);
         out.Count(bool(y));
         if (!y)
             Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
         else if (move && !step.copy)
-            out.moved = ElementChoice{int(app), FrameIndexAtY(h.Appendages()[app], *y)};
+            out.moved = ElementChoice{r.appendage, core::FrameIndex(unsigned(FrameIndexAtY(h.Appendages()[app], *y)))};
         return out;
     }
     if (!h.IsAppendageIndexValid(r.appendage)) return out;
@@ -188,7 +186,7 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
     for (std::size_t p : order) {
         const int j = FrameIndexAtY(h.Appendages()[app], ys[p]);
         if (j < 0) continue;
-        const base::Result<double> res = step.Run(h, app, unsigned(j));
+        const base::Result<double> res = step.Run(h, r.appendage, core::FrameIndex(unsigned(j)));
         out.Count(bool(res));
         if (res) continue;
         const std::string k = std::to_string(step.copy ? p : lines[p]);
@@ -247,7 +245,7 @@ void TMainForm::Apply(const TransformRequest& request)
     // The hull and the selection change as one: a single moved frame stays the current one.
     THullModel::Batch batch(model_);
     std::optional<ElementChoice> moved;
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    model_.Reshape([&](core::Hullform& h) {
         const Outcome out = TransformIn(h, request);
         moved = out.moved;
         return out.done > 0;
@@ -258,7 +256,7 @@ void TMainForm::Apply(const TransformRequest& request)
 void TMainForm::Apply(const DeleteRequest& request)
 {
     core::Result firstRefusal = core::Result::Success();  // told once all is done
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) {
+    model_.Reshape([&](core::Hullform& h) {
         if (request.target == Target::Hull) {
             h.Clear();
             return true;

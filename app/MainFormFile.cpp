@@ -210,9 +210,7 @@ void TMainForm::Appendage1Click(TObject*)
 {
     if (!ImportAppendageDialog->Execute()) return;
     const std::string path = ImportAppendageDialog->FileName;
-    if (const core::Result r = model_.Change(HullChange::Structure,
-                                             [&](core::Hullform& h) { return h.ImportAppFile(path); });
-        !r)
+    if (const core::Result r = model_.ImportAppendage(path); !r)
         ShowFailure("Could not import " + path, r.Reason());
 }
 
@@ -258,7 +256,7 @@ void TMainForm::CuurentFrametocrd1Click(TObject*)
 {
     if (!model_.HasFrame()) return;
     const core::Appendage* a = model_.Appendage();
-    const unsigned j = model_.FrameIndex().value;
+    const core::FrameIndex j = model_.FrameIndex();
     ExportWith(SaveCRDDialog, "the frame",
                [this, a, j](const std::string& p) { return a->ExportFrameToCrd(p, j, &model_.Log()); });
 }

@@ -160,13 +160,13 @@ void TMainForm::FramesListBoxClick(TObject*)
     const int i = FramesListBox->ItemIndex();
     const bool current = int(framesListOf_.value) == model_.CurrentAppendage() && i == model_.CurrentFrame();
     // The same frame: only the marks changed, which the body plan shows.
-    if (!h.IsFrameIndexValid(framesListOf_, core::FrameIndex(i)) || current) {
+    if (!h.IsFrameIndexValid(framesListOf_, core::FrameIndex(unsigned(i))) || current) {
         DrawBodyPlan();
         return;
     }
     OffsetGrid->EndEdit();
     // the views that show the frame redraw on the model's notice
-    model_.Select(int(framesListOf_.value), i);
+    model_.Select(framesListOf_, core::FrameIndex(unsigned(i)));
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

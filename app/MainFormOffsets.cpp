@@ -84,10 +84,7 @@ const core::Section* TMainForm::FrameShown(const Shown& shown) const
 
 bool TMainForm::EditFrameShown(const Shown& shown, const std::function<bool(core::SectionShape&)>& edit)
 {
-    if (!FrameShown(shown)) return false;
-    const ShownFrame at = *shown;
-    return model_.Change(HullChange::Values,
-                         [&](core::Hullform& h) { return edit(h.EditAppendage(at.appendage).EditFrame(at.frame.value)); });
+    return shown && model_.EditFrame(shown->appendage, shown->frame, edit);
 }
 
 void TMainForm::FillOffsetGrid() { FillOffsetGridWith(CurrentFrameShown()); }
@@ -133,7 +130,7 @@ void TMainForm::RefreshOffsetGrid()
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
     const core::SectionShape* f = FrameShown(offsetsFrame_);
-    if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) model_.SelectPoint(ARow - 1);
+    if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) model_.SelectPoint(core::OffsetIndex(unsigned(ARow - 1)));
 }
 
 void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
@@ -166,7 +163,7 @@ int TMainForm::OffsetGridTopRow() const { return OffsetGrid->TopRow(); }
 void TMainForm::SetOffsetGridRows(int topRow, int row)
 {
     // The row is shown; the current point is the caller's to set.
-    const int point = model_.CurrentPoint();
+    const core::OffsetIndex point = model_.PointIndex();
     if (topRow >= OffsetGrid->FixedRows() && topRow < OffsetGrid->RowCount()) OffsetGrid->SetTopRow(topRow);
     if (row > 0 && row < OffsetGrid->RowCount()) {
         OffsetGrid->SetRowEx(row);
@@ -175,7 +172,7 @@ void TMainForm::SetOffsetGridRows(int topRow, int row)
     model_.SelectPoint(point);
 }
 
-void TMainForm::ShowPoint(int row) { SetOffsetGridRows(OffsetGridTopRow(), row); }
+void TMainForm::ShowPoint(core::OffsetIndex point) { SetOffsetGridRows(OffsetGridTopRow(), int(point.value) + 1); }
 
 void TMainForm::InsertPoint1Click(TObject*)
 {
@@ -184,14 +181,14 @@ void TMainForm::InsertPoint1Click(TObject*)
     const core::SectionShape* f = FrameShown(shown);
     if (!f || OffsetGrid->GetRowEx() < 1) return;
     TNewPoint at;
-    const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.CurrentPoint(), InsertAtMidpoint1->Checked(), at);
+    const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.PointIndex(), InsertAtMidpoint1->Checked(), at);
     if (!placed) at = {};  // an empty frame takes its first point
     THullModel::Batch batch(model_);
     const bool done = EditFrameShown(shown, [&](core::SectionShape& s) {
         if (!placed) return s.AddOffset(0, 0);
         return at.index >= s.GetOffsetCount() ? s.AddOffset(at.x, at.z) : s.InsertOffset(core::OffsetIndex(at.index), at.x, at.z);
     });
-    if (done) model_.SelectPoint(int(at.index));
+    if (done) model_.SelectPoint(core::OffsetIndex{at.index});
 }
 
 void TMainForm::DeletePoint1Click(TObject*)
@@ -202,13 +199,13 @@ void TMainForm::DeletePoint1Click(TObject*)
     bool done = false;
     {
         THullModel::Batch batch(model_);
-        const unsigned point = unsigned(model_.CurrentPoint());
-        done = EditFrameShown(shown, [&](core::SectionShape& s) { return s.DeleteOffset(core::OffsetIndex(point)); });
+        const core::OffsetIndex point = model_.PointIndex();
+        done = EditFrameShown(shown, [&](core::SectionShape& s) { return s.DeleteOffset(point); });
         // After the last point the one before it becomes current.
-        const int n = int(FrameShown(shown)->GetOffsetCount());
-        if (model_.CurrentPoint() >= n) model_.SelectPoint(n > 0 ? n - 1 : 0);
+        const unsigned n = FrameShown(shown)->GetOffsetCount();
+        if (model_.PointIndex().value >= n) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
     }
-    if (!done) ShowPoint(model_.CurrentPoint() + 1);
+    if (!done) ShowPoint(model_.PointIndex());
 }
 
 }  // namespace app

@@ -44,6 +44,11 @@ const char* const kDensityNotPositive = "The density must be above 0.";
 
 int IndexOf(TTreeNode* n) { return n ? n->Index() : -1; }
 int GrandparentIndex(TTreeNode* n) { return n && n->Parent() ? IndexOf(n->Parent()->Parent()) : -1; }
+// The appendage of an appendage's node, the frame of a frame's node, and the appendage two
+// levels up (a frame's, a property's); an index past the end for a node without one.
+core::AppendageIndex AppendageOf(TTreeNode* n) { return core::AppendageIndex(unsigned(IndexOf(n))); }
+core::FrameIndex FrameOf(TTreeNode* n) { return core::FrameIndex(unsigned(IndexOf(n))); }
+core::AppendageIndex OwnerOf(TTreeNode* n) { return core::AppendageIndex(unsigned(GrandparentIndex(n))); }
 
 }  // namespace
 
@@ -62,9 +67,9 @@ void TMainForm::BuildHullTree()
     AppendagesNode = items->AddChild(HullNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
         const core::Appendage& a = Hull.Appendages()[i];
-        TTreeNode* an = items->AddChild(AppendagesNode, AppendageNodeText(a, i, editing));
+        TTreeNode* an = items->AddChild(AppendagesNode, AppendageNodeText(a, core::AppendageIndex{i}, editing));
         AppPropsNode = items->AddChild(an, AppendagePropertiesText());
-        for (int k = 0; k < kAppendagePropertyCount; ++k) items->AddChild(AppPropsNode, AppendagePropertyText(a, i, k));
+        for (int k = 0; k < kAppendagePropertyCount; ++k) items->AddChild(AppPropsNode, AppendagePropertyText(a, core::AppendageIndex{i}, k));
         // The frames' own nodes are made when their node is first expanded.
         FramesNode = items->AddChild(an, FramesNodeText(unsigned(a.Frames().size())));
         FramesNode->SetHasChildren(!a.Frames().empty());
@@ -91,7 +96,7 @@ void TMainForm::MakeFrameNodes(TTreeNode* frames)
     TTreeNodes* items = HullTreeView->Items();
     items->BeginUpdate();
     for (unsigned j = 0; j < a.Frames().size(); ++j)
-        items->AddChild(frames, FrameNodeText(a.Frames()[j], j, unsigned(i), editing));
+        items->AddChild(frames, FrameNodeText(a.Frames()[j], core::FrameIndex{j}, core::AppendageIndex{unsigned(i)}, editing));
     items->EndUpdate();
 }
 
@@ -118,16 +123,16 @@ void TMainForm::RefreshTreeTexts()
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
         const core::Appendage& a = Hull.Appendages()[i];
         TTreeNode* an = AppendagesNode->Item(int(i));
-        update(an, AppendageNodeText(a, i, editing));
+        update(an, AppendageNodeText(a, core::AppendageIndex{i}, editing));
         if (an->Count() < 2) continue;
         TTreeNode* props = an->Item(0);
         if (props->Count() == kAppendagePropertyCount)
-            for (int k = 0; k < kAppendagePropertyCount; ++k) update(props->Item(k), AppendagePropertyText(a, i, k));
+            for (int k = 0; k < kAppendagePropertyCount; ++k) update(props->Item(k), AppendagePropertyText(a, core::AppendageIndex{i}, k));
         // The frames' nodes, once made, show their frames in order.
         TTreeNode* frames = an->Item(1);
         update(frames, FramesNodeText(unsigned(a.Frames().size())));
         for (int k = 0; k < frames->Count() && k < int(a.Frames().size()); ++k)
-            update(frames->Item(k), FrameNodeText(a.Frames()[unsigned(k)], unsigned(k), i, editing));
+            update(frames->Item(k), FrameNodeText(a.Frames()[unsigned(k)], core::FrameIndex(unsigned(k)), core::AppendageIndex{i}, editing));
     }
 }
 
@@ -141,47 +146,45 @@ void TMainForm::HullTreeViewChanging(TObject*, TTreeNode*, bool& AllowChange)
 void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
 {
     if (building_) return;
-    model_.SelectPoint(0);
+    model_.SelectPoint(core::OffsetIndex{0});
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
     const core::Hullform& Hull = model_.Hull();
     const std::string href = base::LowerCase(HullTreeView->GetParamItemRefs(Node->AbsoluteIndex(), 0));
     if (HasWords(href, "hull", "name")) DrawAllViews();
     if (HasWords(href, "appendage", "name")) {
-        model_.Select(IndexOf(Node), 0);
-        ShowAppendageInViews(model_.CurrentAppendage(), 0);
+        model_.Select(AppendageOf(Node), core::FrameIndex{0});
+        ShowAppendageInViews(model_.AppendageIndex(), core::FrameIndex{0});
         FillFramesList();
         FillOffsetGrid();
     }
     if (HasWords(href, "appendage", "frame")) {
-        model_.Select(GrandparentIndex(Node), IndexOf(Node));
-        ShowAppendageInViews(model_.CurrentAppendage(), model_.CurrentFrame());
+        model_.Select(OwnerOf(Node), FrameOf(Node));
+        ShowAppendageInViews(model_.AppendageIndex(), model_.FrameIndex());
         FillFramesList();
         FillOffsetGrid();
     }
     // Active and colour act only on a click on their link, never on a selection that the
     // keyboard moved there.
     const bool colour = HasWords(href, "appendage", "colour"), active = HasWords(href, "appendage", "active");
-    const int owner = GrandparentIndex(Node);
-    if ((colour || active) && Hull.IsAppendageIndexValid(core::AppendageIndex(owner))) {
-        model_.Select(owner, model_.CurrentFrame(), model_.CurrentPoint());
+    const core::AppendageIndex owner = OwnerOf(Node);
+    if ((colour || active) && Hull.IsAppendageIndexValid(owner)) {
+        model_.Select(owner, model_.FrameIndex(), model_.PointIndex());
         const core::AppendageIndex i = model_.AppendageIndex();
         const core::Appendage& a = *model_.Appendage();
         // The views show the appendage, or every appendage after its Active changed.
         const bool toggle = active && clicked;
-        ShowInViews(toggle ? -1 : owner, 0);
+        ShowInViews(toggle ? std::nullopt : std::optional{owner}, core::FrameIndex{0});
         bool changed = false;
         if (colour && clicked) {
             ColorDialog->Color = TColor(a.colour);
             if (ColorDialog->Execute() && std::uint32_t(ColorDialog->Color) != a.colour) {
                 const std::uint32_t picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
-                model_.Change(HullChange::Values, [&](core::Hullform& h) { h.EditAppendage(i).colour = picked; });
+                model_.SetAppendageColour(i, picked);
                 changed = true;
             }
         }
         if (toggle) {
-            model_.Change(HullChange::Values, [&](core::Hullform& h) {
-                h.EditAppendage(i).active = !h.Appendages()[i.value].active;
-            });
+            model_.SetAppendageActive(i, !a.active);
             changed = true;
         }
         // Nothing changed: the views show the appendage chosen.
@@ -209,12 +212,12 @@ void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::
     if (HasWords(href, "hull", "name")) {
         value = Hull.name;
     } else if (HasWords(href, "appendage", "frame")) {
-        const int i = GrandparentIndex(ANode), j = IndexOf(ANode);
-        if (Hull.IsFrameIndexValid(core::AppendageIndex(i), core::FrameIndex(j)))
-            value = Hull.Appendages()[unsigned(i)].Frames()[unsigned(j)].name;
+        const core::AppendageIndex i = OwnerOf(ANode);
+        const core::FrameIndex j = FrameOf(ANode);
+        if (Hull.IsFrameIndexValid(i, j)) value = Hull.Appendages()[i.value].Frames()[j.value].name;
     } else if (HasWords(href, "appendage", "name")) {
-        const int i = IndexOf(ANode);
-        if (Hull.IsAppendageIndexValid(core::AppendageIndex(i))) value = Hull.Appendages()[unsigned(i)].name;
+        const core::AppendageIndex i = AppendageOf(ANode);
+        if (Hull.IsAppendageIndexValid(i)) value = Hull.Appendages()[i.value].name;
     }
 }
 
@@ -261,38 +264,37 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
             }
             const bool doubtful = k == 0 ? v > 2.0 : k == 1 ? v < minY : k == 2 ? v > maxY : v < minY || v > maxY;
             if (doubtful) ShowMessage(values[k].warning);
-            model_.Change(HullChange::Values, [&](core::Hullform& h) { h.*values[k].field = v; });
+            model_.SetHullValue(values[k].field, v);
             break;
         }
 
         const bool editing = AllowEditing1->Checked();
         if (HasWords(href, "appendage", "frame")) {
-            model_.Select(GrandparentIndex(ANode), IndexOf(ANode));
+            model_.Select(OwnerOf(ANode), FrameOf(ANode));
             if (model_.HasFrame()) {
                 const core::AppendageIndex i = model_.AppendageIndex();
-                const unsigned j = model_.FrameIndex().value;
+                const core::FrameIndex j = model_.FrameIndex();
                 // The node shows the part of the name a row shows, the editor gave the whole name:
                 // the same name again is no change.
                 if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) {
-                    model_.Change(HullChange::Values,
-                                  [&](core::Hullform& h) { h.EditAppendage(i).EditFrame(j).name = newvalue; });
+                    model_.SetFrameName(i, j, newvalue);
                 }
-                ANode->SetText(FrameNodeText(*model_.Frame(), j, i.value, editing));
+                ANode->SetText(FrameNodeText(*model_.Frame(), j, i, editing));
             }
         }
         if (HasWords(href, "appendage", "name")) {
-            model_.Select(IndexOf(ANode), 0);
+            model_.Select(AppendageOf(ANode), core::FrameIndex{0});
             if (model_.HasAppendage()) {
                 const core::AppendageIndex i = model_.AppendageIndex();
                 if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) {
-                    model_.Change(HullChange::Values, [&](core::Hullform& h) { h.EditAppendage(i).name = newvalue; });
+                    model_.SetAppendageName(i, newvalue);
                 }
-                ANode->SetText(AppendageNodeText(*model_.Appendage(), i.value, editing));
+                ANode->SetText(AppendageNodeText(*model_.Appendage(), i, editing));
             }
         }
         if (HasWords(href, "hull", "name")) {
             if (!NameRefused(newvalue) && newvalue != Hull.name) {
-                model_.Change(HullChange::Values, [&](core::Hullform& h) { h.name = newvalue; });
+                model_.SetHullName(newvalue);
             }
             ANode->SetText(HullNodeText(Hull, editing));
         }
@@ -308,35 +310,33 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
 
 bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
 {
-    model_.Select(GrandparentIndex(node), IndexOf(node));
+    model_.Select(OwnerOf(node), FrameOf(node));
     if (!model_.HasFrame()) return false;
     const core::Appendage& a = *model_.Appendage();
     const core::AppendageIndex ai = model_.AppendageIndex();
-    const unsigned i = ai.value, j = model_.FrameIndex().value;
+    const core::FrameIndex fj = model_.FrameIndex();
+    const unsigned j = fj.value;
     double y = 0;
     if (!TypedNumber(typed, y)) {
-        node->SetText(FrameRestoreText(a.Frames()[j], j, i));
+        node->SetText(FrameRestoreText(a.Frames()[j], fj, ai));
         return false;
     }
     // The one refusal: another frame already stands at that Y (the frame's own Y may be
     // that Y too, as for frames added at Y 0, so the result alone does not tell).
-    const bool held = FrameYHeld(a, y, int(j));
-    unsigned u = j;
-    const bool moved = !held && model_.Change(HullChange::Values, [&](core::Hullform& h) {
-        u = h.EditAppendage(ai).MoveFrameToY(core::FrameIndex(j), y);
-        return u < a.Frames().size() && a.Frames()[u].GetY() == y;
-    });
-    if (!moved) {
+    const bool held = FrameYHeld(a, y, fj);
+    const std::optional<core::FrameIndex> to = held ? std::nullopt : model_.MoveFrameToY(ai, fj, y);
+    if (!to) {
         ShowMessage(held ? FrameTakenText(y) : FrameNotMovedText(y));
-        node->SetText(FrameNodeText(a.Frames()[j], j, i, AllowEditing1->Checked()));
+        node->SetText(FrameNodeText(a.Frames()[j], fj, ai, AllowEditing1->Checked()));
         return false;
     }
     // The node goes with its frame; the views show each frame of the list at its place.
+    const unsigned u = to->value;
     for (unsigned k = u; k < j; ++k) MoveNodeUp(node);
     for (unsigned k = j; k < u; ++k)
         if (TTreeNode* next = node->GetNextSibling()) MoveNodeUp(next);
-    model_.SelectFrame(int(u));
-    ShowInViews(int(i), int(u));
+    model_.SelectFrame(*to);
+    ShowInViews(ai, *to);
     return true;
 }
 
@@ -356,10 +356,10 @@ void TMainForm::AddAppendage1Click(TObject*)
     const std::string name = "New Appendage [" + std::to_string(count) + "]";
     {
         THullModel::Batch batch(model_);
-        if (model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.AddAppendage(name); }))
-            model_.Select(int(count), model_.CurrentFrame());
+        if (model_.AddAppendage(name))
+            model_.Select(core::AppendageIndex{count}, model_.FrameIndex());
     }
-    SelectAppendageNode(model_.CurrentAppendage(), true);
+    SelectAppendageNode(model_.AppendageIndex(), true);
 }
 
 void TMainForm::AddFrame1Click(TObject*)
@@ -372,17 +372,16 @@ void TMainForm::AddFrame1Click(TObject*)
     frame.SetY(0);
     frame.AddOffset(0, 0);
     const core::AppendageIndex i = model_.AppendageIndex();
-    model_.Change(HullChange::Structure, [&](core::Hullform& h) { h.EditAppendage(i).AppendFrame(frame); });
-    SelectFrameNode(model_.CurrentAppendage(), model_.CurrentFrame());
+    model_.AppendFrame(i, frame);
+    SelectFrameNode(model_.AppendageIndex(), model_.FrameIndex());
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
     const core::AppendageIndex i = model_.AppendageIndex();
-    const core::Result r =
-        model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteAppendage(i); });
+    const core::Result r = model_.DeleteAppendage(i);
     if (!r) ShowMessage("No Appendages to Delete...");
-    SelectAppendageNode(model_.CurrentAppendage(), true);
+    SelectAppendageNode(model_.AppendageIndex(), true);
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)
@@ -391,12 +390,12 @@ void TMainForm::DeleteFrame1Click(TObject*)
         THullModel::Batch batch(model_);
         const core::AppendageIndex i = model_.AppendageIndex();
         const core::FrameIndex j = model_.FrameIndex();
-        if (model_.Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteFrame(i, j); })) {
-            const int left = int(model_.Appendage()->Frames().size());
-            if (model_.CurrentFrame() >= left && left > 0) model_.SelectFrame(left - 1);
+        if (model_.DeleteFrame(i, j)) {
+            const unsigned left = unsigned(model_.Appendage()->Frames().size());
+            if (model_.FrameIndex().value >= left && left > 0) model_.SelectFrame(core::FrameIndex{left - 1});
         }
     }
-    SelectFrameNode(model_.CurrentAppendage(), model_.CurrentFrame());
+    SelectFrameNode(model_.AppendageIndex(), model_.FrameIndex());
 }
 
 void TMainForm::AllowEditing1Click(TObject*)
@@ -417,34 +416,34 @@ void TMainForm::CollapseAll1Click(TObject*) { HullTreeView->FullCollapse(); }
 
 // --- Selecting nodes from code ---
 
-void TMainForm::SelectAppendageNode(int i, bool expand)
+void TMainForm::SelectAppendageNode(core::AppendageIndex i, bool expand)
 {
     const core::Hullform& Hull = model_.Hull();
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex(i))) i = int(Hull.GetAppendageCount()) - 1;
-    if (i < 0) return;
+    if (Hull.GetAppendageCount() == 0) return;
+    if (!Hull.IsAppendageIndexValid(i)) i = core::AppendageIndex{Hull.GetAppendageCount() - 1};
     if (TTreeNode* node = SelectAppendageOf(i)) node->SetExpanded(expand);
 }
 
-TTreeNode* TMainForm::SelectAppendageOf(int i)
+TTreeNode* TMainForm::SelectAppendageOf(core::AppendageIndex i)
 {
     TTreeNode* root = HullTreeView->Items()->GetFirstNode();
     TTreeNode* info = root ? root->GetFirstChild() : nullptr;
     TTreeNode* apps = info ? info->GetNextSibling() : nullptr;
     if (!apps) return nullptr;
-    if (i < 0 || i >= apps->Count()) {
+    if (i.value >= unsigned(apps->Count())) {
         apps->Expand(false);
         return nullptr;
     }
-    TTreeNode* node = apps->Item(i);
+    TTreeNode* node = apps->Item(int(i.value));
     HullTreeView->SetSelected(node);
     return node;
 }
 
-void TMainForm::SelectFrameNode(int i, int j)
+void TMainForm::SelectFrameNode(core::AppendageIndex i, core::FrameIndex j)
 {
     const core::Hullform& Hull = model_.Hull();
-    if (!Hull.IsFrameIndexValid(core::AppendageIndex(i), core::FrameIndex(j))) {
-        if (!Hull.IsAppendageIndexValid(core::AppendageIndex(i)) || Hull.Appendages()[unsigned(i)].Frames().empty()) {
+    if (!Hull.IsFrameIndexValid(i, j)) {
+        if (!Hull.IsAppendageIndexValid(i) || Hull.Appendages()[i.value].Frames().empty()) {
             if (Hull.GetAppendageCount() > 0) SelectAppendageNode(i, true);
             return;
         }
@@ -456,7 +455,7 @@ void TMainForm::SelectFrameNode(int i, int j)
     FramesNode = node->Item(1);
     FramesNode->Expand(false);
     // The frame itself becomes current, so that the views show it.
-    if (j >= 0 && j < FramesNode->Count()) HullTreeView->SetSelected(FramesNode->Item(j));
+    if (j.value < unsigned(FramesNode->Count())) HullTreeView->SetSelected(FramesNode->Item(int(j.value)));
 }
 
 }  // namespace app

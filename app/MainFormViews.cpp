@@ -118,7 +118,12 @@ void TMainForm::SetupViews()
 
 // --- Filling the views ---
 
-void TMainForm::ShowAppendageInViews(int i, int hi)
+namespace {
+// An index past the appendage's frames: its outlines with no frame marked.
+core::FrameIndex NoFrameOf(const core::Appendage& a) { return core::FrameIndex{unsigned(a.Frames().size()) + 1}; }
+}  // namespace
+
+void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
 {
     SetViewMode3D(true);
     SeriesBatch batch{SectionView, SideView, PlanView};
@@ -127,7 +132,7 @@ void TMainForm::ShowAppendageInViews(int i, int hi)
     DrawAppendageInViews(i, hi);
 }
 
-void TMainForm::ShowInViews(int i, int hi)
+void TMainForm::ShowInViews(std::optional<core::AppendageIndex> i, core::FrameIndex hi)
 {
     outlinesOf_ = i;
     outlinesMarked_ = hi;
@@ -138,38 +143,39 @@ void TMainForm::ShowInViews(int i, int hi)
 void TMainForm::RedrawViews2D()
 {
     if (bodyPlanShown_) DrawEditedFrame();
-    else if (outlinesOf_ < 0) DrawAllViews();
-    else ShowAppendageInViews(outlinesOf_, outlinesMarked_);
+    else if (!outlinesOf_) DrawAllViews();
+    else ShowAppendageInViews(*outlinesOf_, outlinesMarked_);
 }
 
 void TMainForm::ShowSelectionIn2D()
 {
-    if (ModelInspector->GetActivePageIndex() == 0) ShowAppendageInViews(model_.CurrentAppendage(), model_.CurrentFrame());
+    if (ModelInspector->GetActivePageIndex() == 0) ShowAppendageInViews(model_.AppendageIndex(), model_.FrameIndex());
     else DrawBodyPlan();
 }
 
-void TMainForm::DrawAppendageInViews(int i, int hi)
+void TMainForm::DrawAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
 {
     const core::Hullform& hull = model_.Hull();
-    if (!hull.IsAppendageIndexValid(core::AppendageIndex(i))) return;
-    const core::Appendage& a = hull.Appendages()[unsigned(i)];
-    const int n = int(a.Frames().size());
+    if (!hull.IsAppendageIndexValid(i)) return;
+    const core::Appendage& a = hull.Appendages()[i.value];
+    const unsigned n = unsigned(a.Frames().size());
     if (n == 0) return;
-    for (int f = 0; f < n; ++f) AddFrameOutline(NewSeries(SectionView, f == hi ? kRed : TColor(a.colour)), a.Frames()[f]);
+    for (unsigned f = 0; f < n; ++f)
+        AddFrameOutline(NewSeries(SectionView, f == hi.value ? kRed : TColor(a.colour)), a.Frames()[f]);
     AddSideAndPlan(i, hi);
     if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
 }
 
-void TMainForm::AddSideAndPlan(int i, int hi)
+void TMainForm::AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi)
 {
-    const core::Appendage& a = model_.Hull().Appendages()[unsigned(i)];
-    const int n = int(a.Frames().size());
+    const core::Appendage& a = model_.Hull().Appendages()[i.value];
+    const unsigned n = unsigned(a.Frames().size());
     if (n == 0) return;
     const TColor colour = TColor(a.colour);
     AddExtentOutline(NewSeries(SideView, colour), a, false);
     AddExtentOutline(NewSeries(PlanView, colour), a, true);
-    if (hi >= 0 && hi < n) {
-        const core::Section& f = a.Frames()[unsigned(hi)];
+    if (hi.value < n) {
+        const core::Section& f = a.Frames()[hi.value];
         plot::TPoints& side = NewSeries(SideView, kRed);
         side.AddSimple(f.GetY(), f.GetMinZ());
         side.AddSimple(f.GetY(), f.GetMaxZ());
@@ -184,12 +190,12 @@ void TMainForm::DrawEditedFrame()
     const core::Hullform& hull = model_.Hull();
     DrawBodyPlanOf(bodyPlanFrame_);
     for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
-    if (outlinesOf_ >= 0) {
-        if (hull.IsAppendageIndexValid(core::AppendageIndex(outlinesOf_))) AddSideAndPlan(outlinesOf_, outlinesMarked_);
+    if (outlinesOf_) {
+        if (hull.IsAppendageIndexValid(*outlinesOf_)) AddSideAndPlan(*outlinesOf_, outlinesMarked_);
         return;
     }
     for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
-        if (hull.Appendages()[i].active) AddSideAndPlan(int(i), int(hull.Appendages()[i].Frames().size()) + 1);
+        if (hull.Appendages()[i].active) AddSideAndPlan(core::AppendageIndex{i}, NoFrameOf(hull.Appendages()[i]));
 }
 
 void TMainForm::DrawAllViews()
@@ -200,10 +206,10 @@ void TMainForm::DrawAllViews()
     {
         SeriesBatch batch{SectionView, SideView, PlanView};
         for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
-        ShowInViews(-1, 0);
+        ShowInViews(std::nullopt, core::FrameIndex{0});
         AlwaysZoomAll1->SetChecked(false);
         for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
-            if (hull.Appendages()[i].active) DrawAppendageInViews(int(i), int(hull.Appendages()[i].Frames().size()) + 1);
+            if (hull.Appendages()[i].active) DrawAppendageInViews(core::AppendageIndex{i}, NoFrameOf(hull.Appendages()[i]));
         AlwaysZoomAll1->SetChecked(always);
     }
     if (always) SectionView->SetVisRect(ZoomBox(hull.GetMinX(), hull.GetMaxX(), hull.GetMinZ(), hull.GetMaxZ()));
@@ -357,12 +363,12 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
                 // The new point is highlighted, so it is the current one; with Shift too, the
                 // point current at the press is the one moved next.
                 if (done && step.kind == PointEdit::kInsertAfter && !(Shift & ssShift))
-                    model_.SelectPoint(model_.CurrentPoint() + 1);
+                    model_.SelectPoint(core::OffsetIndex{model_.PointIndex().value + 1});
             }
         }
-        if (edits) ShowPoint(model_.CurrentPoint() + 1);
+        if (edits) ShowPoint(model_.PointIndex());
         if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && FrameShown(shown)) {
-            model_.SelectPoint(int(model_.Hull().FindNearestOffset(shown->appendage, shown->frame, x, z).value));
+            model_.SelectPoint(model_.Hull().FindNearestOffset(shown->appendage, shown->frame, x, z));
             SetOffsetGridRows(OffsetGridTopRow(), model_.CurrentPoint() + 1);
         }
     });

@@ -11,12 +11,12 @@ namespace app {
 
 int FrameIndexAtY(const core::Appendage& a, double y)
 {
-    return a.FrameAtY(y, a.GetFrameCount());
+    return a.FrameAtY(y, core::FrameIndex{a.GetFrameCount()});
 }
 
-bool FrameYHeld(const core::Appendage& a, double y, int except)
+bool FrameYHeld(const core::Appendage& a, double y, std::optional<core::FrameIndex> except)
 {
-    return a.FrameAtY(y, unsigned(except)) >= 0;
+    return a.FrameAtY(y, except.value_or(core::FrameIndex{a.GetFrameCount()})) >= 0;
 }
 
 double PitchOf(double value, bool total, int n)

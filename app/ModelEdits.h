@@ -1,8 +1,10 @@
 #pragma once
 // Plain helpers of the model dialogs, callable without windows.
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "core/Quantities.h"
 #include "core/Result.h"
 
 namespace core {
@@ -14,8 +16,8 @@ namespace app {
 
 // Index of the first frame of a at Y y, or -1.
 int FrameIndexAtY(const core::Appendage& a, double y);
-// Whether a frame other than frame except holds Y y (except -1: any frame).
-bool FrameYHeld(const core::Appendage& a, double y, int except);
+// Whether a frame other than frame except holds Y y (no except: any frame).
+bool FrameYHeld(const core::Appendage& a, double y, std::optional<core::FrameIndex> except);
 
 // Copy counts: above kCopiesToConfirm the user is asked, above kMaxCopies refused.
 constexpr int kCopiesToConfirm = 5000;

@@ -71,11 +71,12 @@ void TOffsetGrid::SelectionChanged(int ALeft, int ATop, int ARight, int ABottom)
     grid::TExStringGrid::SelectionChanged(ALeft, ATop, ARight, ABottom);
 }
 
-bool PlaceNewPoint(const std::vector<double>& X, const std::vector<double>& Z, int p, bool midpoint, TNewPoint& out)
+bool PlaceNewPoint(const std::vector<double>& X, const std::vector<double>& Z, core::OffsetIndex current, bool midpoint,
+                   TNewPoint& out)
 {
     const int n = int(std::min(X.size(), Z.size()));
     if (n == 0) return false;
-    p = std::clamp(p, 0, n - 1);
+    const int p = int(std::min<std::size_t>(current.value, std::size_t(n - 1)));
     if (!midpoint) {
         out = {unsigned(p), 0, 0};
         return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Quantities.h"
 #include "widgets/grid/ExGrid.h"
 
 namespace app {
@@ -53,6 +54,7 @@ struct TNewPoint {
     unsigned index = 0;
     double x = 0, z = 0;
 };
-bool PlaceNewPoint(const std::vector<double>& X, const std::vector<double>& Z, int p, bool midpoint, TNewPoint& out);
+bool PlaceNewPoint(const std::vector<double>& X, const std::vector<double>& Z, core::OffsetIndex p, bool midpoint,
+                   TNewPoint& out);
 
 }  // namespace app

@@ -302,14 +302,14 @@ base::Result<double, core::HydroFault> LargestDisplacement(const core::Hullform&
     return h->displacement;
 }
 
-CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, double angle,
+CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, core::Degrees angle,
                     const core::Hullform& logTo)
 {
     CrossCell c;
     c.displacement = s.Displacement(i, largest);
     if (!heeled.Find(c.displacement, s.tolerance)) {
         logTo.log.Log("NOTE: Cross curves - no draught floats " + base::FormatFloat("0.000", c.displacement) +
-                      " Te at " + base::FloatToStr(angle) + " deg heel; cell left empty");
+                      " Te at " + base::FloatToStr(angle.value) + " deg heel; cell left empty");
         return c;
     }
     c.kn = heeled.Found().TCB;

@@ -161,7 +161,7 @@ struct CrossCell {
 };
 // One displacement on a heeled copy of the hull, searched at the settings' trim by one search
 // kept for all the heel's displacements; a displacement it cannot float is noted in log.
-CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, double angle,
+CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, core::Degrees angle,
                     const core::Hullform& logTo);
 std::string AngleHeadText(double angle);       // "<B>10 deg"
 std::string AngleTitleText(double angle);      // "10 deg"

@@ -889,7 +889,7 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
                     c.stopped = true;
                     break;
                 }
-                const runs::CrossCell cell = runs::CrossStep(search, s, largest, i, a, form_.Model().Hull());
+                const runs::CrossCell cell = runs::CrossStep(search, s, largest, i, core::Degrees(a), form_.Model().Hull());
                 g->SetCellsEx(0, i + 2, runs::DisplacementText(cell.displacement));
                 if (cell.found) {
                     SetNumber(g, col, i + 2, cell.kn);

@@ -96,20 +96,20 @@ void TSplitDialog::FormShow(TObject*)
 
 void TSplitDialog::AppComboBoxChange(TObject*)
 {
-    const int i = AppComboBox->ItemIndex();
-    if (!Model || !Model->Hull().IsAppendageIndexValid(core::AppendageIndex(i))) return;
+    const core::AppendageIndex i{static_cast<unsigned>(AppComboBox->ItemIndex())};
+    if (!Model || !Model->Hull().IsAppendageIndexValid(i)) return;
     // The frame list follows the appendage; a frame it lacks gives way to its first.
-    const int frame = Model->CurrentFrame();
-    if (OnChoose) OnChoose({i, Model->Hull().IsFrameIndexValid(core::AppendageIndex(i), core::FrameIndex(frame)) ? frame : 0});
+    const core::FrameIndex frame = Model->FrameIndex();
+    if (OnChoose) OnChoose({i, Model->Hull().IsFrameIndexValid(i, frame) ? frame : core::FrameIndex{0}});
     SelectionChanged();
 }
 
 void TSplitDialog::FrameComboBoxChange(TObject*)
 {
-    const int j = FrameComboBox->ItemIndex();
-    if (!Model || !Model->Hull().IsFrameIndexValid(core::AppendageIndex(AppComboBox->ItemIndex()), core::FrameIndex(j)))
+    const core::FrameIndex j{static_cast<unsigned>(FrameComboBox->ItemIndex())};
+    if (!Model || !Model->Hull().IsFrameIndexValid(core::AppendageIndex(unsigned(AppComboBox->ItemIndex())), j))
         return;
-    if (OnChoose) OnChoose({Model->CurrentAppendage(), j});
+    if (OnChoose) OnChoose({Model->AppendageIndex(), j});
 }
 
 void TSplitDialog::SplitYBtnClick(TObject*)

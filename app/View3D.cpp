@@ -181,7 +181,7 @@ void TView3D::KeepSceneInView(int w, int h)
     PanY = float(std::clamp(double(PanY), -hh - cy, hh - cy));
 }
 
-void TView3D::DrawScene(const core::Hullform& hull, int currentAppendage)
+void TView3D::DrawScene(const core::Hullform& hull, core::AppendageIndex currentAppendage)
 {
     SetScene(hull);
     glClearColor(1, 1, 1, 1);
@@ -217,11 +217,11 @@ void TView3D::DrawAxes()
     glEnable(GL_CULL_FACE);
 }
 
-void TView3D::DrawHull3D(const core::Hullform& hull, int currentAppendage)
+void TView3D::DrawHull3D(const core::Hullform& hull, core::AppendageIndex currentAppendage)
 {
-    for (int i = 0; i < int(hull.Appendages().size()); ++i)
-        DrawAppendage3D(hull, i, i == currentAppendage && ShowBoundingBoxes && SingleAppendageMode,
-                        ShowSelectionHandles);
+    for (unsigned i = 0; i < hull.Appendages().size(); ++i)
+        DrawAppendage3D(hull, core::AppendageIndex{i},
+                        i == currentAppendage.value && ShowBoundingBoxes && SingleAppendageMode, ShowSelectionHandles);
     if (!AllAppendagesMode) return;
     const double dx = (hull.GetMaxX() - hull.GetMinX()) * 0.1, dy = (hull.GetMaxY() - hull.GetMinY()) * 0.1,
                  dz = (hull.GetMaxZ() - hull.GetMinZ()) * 0.1;
@@ -231,10 +231,10 @@ void TView3D::DrawHull3D(const core::Hullform& hull, int currentAppendage)
              true, Vertex);
 }
 
-void TView3D::DrawAppendage3D(const core::Hullform& hull, int i, bool highlight, bool)
+void TView3D::DrawAppendage3D(const core::Hullform& hull, core::AppendageIndex i, bool highlight, bool)
 {
-    if (i < 0 || i >= int(hull.Appendages().size())) return;
-    const core::Appendage& a = hull.Appendages()[size_t(i)];
+    if (!hull.IsAppendageIndexValid(i)) return;
+    const core::Appendage& a = hull.Appendages()[i.value];
     const std::string hex = base::IntToHex(a.colour & 0xFFFFFF, 6);  // BBGGRR
     glColor3ub(GLubyte(HexTextToInt(hex.substr(4, 2))), GLubyte(HexTextToInt(hex.substr(2, 2))),
                GLubyte(HexTextToInt(hex.substr(0, 2))));

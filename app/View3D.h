@@ -4,6 +4,8 @@
 // camera and the mouse that turns, pans and zooms it.
 #include <string>
 
+#include "core/Quantities.h"
+
 namespace core {
 class Hullform;
 }
@@ -24,10 +26,10 @@ public:
     // Frees the glyph lists and the quadric while the context is still current.
     void Release();
 
-    void DrawScene(const core::Hullform& hull, int currentAppendage);
+    void DrawScene(const core::Hullform& hull, core::AppendageIndex currentAppendage);
     void DrawAxes();
-    void DrawHull3D(const core::Hullform& hull, int currentAppendage);
-    void DrawAppendage3D(const core::Hullform& hull, int i, bool highlight, bool handles);
+    void DrawHull3D(const core::Hullform& hull, core::AppendageIndex currentAppendage);
+    void DrawAppendage3D(const core::Hullform& hull, core::AppendageIndex i, bool highlight, bool handles);
 
     // Viewport and orthographic volume for a panel of w by h pixels (0 counts as 1).
     void SetProjection(int w, int h);

@@ -190,7 +190,7 @@ int ChildKorvelo(int argc, char** argv, int fd, ChildMode mode)
         const char* dir = std::getenv("KORVELO_BENCH_DIR");
         app::TMainForm& m = *app::MainForm;
         const std::string gf = GfAtTheCap(dir ? dir : "/tmp");
-        if (!m.Model().Change(app::HullChange::Structure, [&](core::Hullform& h) { return h.ImportGfFile(gf, true); }))
+        if (!m.Model().Reshape([&](core::Hullform& h) { return h.ImportGfFile(gf, true); }))
             _exit(1);
         waker = std::make_unique<platform::TTimer>(nullptr);
         waker->SetInterval(10);

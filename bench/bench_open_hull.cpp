@@ -196,12 +196,12 @@ void BM_TreeRebuildWithAHugeHullName(benchmark::State& state)
     const std::size_t size = std::size_t(state.range(0)) << 20;
     name.reserve(size);
     while (name.size() < size) name += "Keel & Chine <1> ";
-    main->Model().Change(app::HullChange::Values, [&](core::Hullform& h) { h.name = std::move(name); });
+    main->Model().SetHullName(name);
     for (auto _ : state) {
         main->BuildHullTree();
         platform::Application->ProcessMessages();
     }
-    main->Model().Change(app::HullChange::Values, [](core::Hullform& h) { h.name.clear(); });
+    main->Model().SetHullName("");
     main->Close();
     app::FreeAppForms();
     app::SetSettingsFileOverride("");

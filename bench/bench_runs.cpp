@@ -71,7 +71,7 @@ void BM_CrossCurvesRun(benchmark::State& state)
             heeled->waterDensity = s.density;
             core::DraughtSearch search(*heeled, s.trim);
             for (int i = 0; i < s.rows; ++i)
-                benchmark::DoNotOptimize(CrossStep(search, s, top, i, a, *hull));
+                benchmark::DoNotOptimize(CrossStep(search, s, top, i, core::Degrees(a), *hull));
         }
         state.counters["cells"] = double(angles.size() * s.rows);
     }

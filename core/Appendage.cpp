@@ -61,9 +61,9 @@ unsigned Appendage::PlacedFrameCount() const {
     return static_cast<unsigned>(std::min(k, frames.size()));
 }
 
-int Appendage::FrameAtY(double y, unsigned except) const {
+int Appendage::FrameAtY(double y, FrameIndex except) const {
     for (std::size_t k = 0; k < frames.size(); ++k)
-        if (k != except && frames[k].Y == y) return static_cast<int>(k);
+        if (k != except.value && frames[k].Y == y) return static_cast<int>(k);
     return -1;
 }
 
@@ -74,24 +74,24 @@ bool Appendage::AddOffset(FrameIndex i, double x, double z) {
     return frames[i.value].AddOffset(x, z);
 }
 
-unsigned Appendage::GetOffsetCount(unsigned i) const {
-    return i < frames.size() ? frames[i].GetOffsetCount() : 0;
+unsigned Appendage::GetOffsetCount(FrameIndex i) const {
+    return i.value < frames.size() ? frames[i.value].GetOffsetCount() : 0;
 }
 
 unsigned Appendage::GetTotalOffsetCount() const {
     unsigned total = 0;
-    for (unsigned i = 0; i < frames.size(); ++i) total += GetOffsetCount(i);
+    for (unsigned i = 0; i < frames.size(); ++i) total += GetOffsetCount(FrameIndex{i});
     return total;
 }
 
-bool Appendage::MirrorFrame(unsigned i) {
-    if (i >= frames.size()) return false;
-    return frames[i].MirrorHalf();
+bool Appendage::MirrorFrame(FrameIndex i) {
+    if (i.value >= frames.size()) return false;
+    return frames[i.value].MirrorHalf();
 }
 
-bool Appendage::DeleteFrame(unsigned i) {
-    if (i >= frames.size()) return false;
-    frames.erase(frames.begin() + i);
+bool Appendage::DeleteFrame(FrameIndex i) {
+    if (i.value >= frames.size()) return false;
+    frames.erase(frames.begin() + i.value);
     return true;
 }
 

@@ -31,7 +31,7 @@ public:
     const std::vector<Section>& Frames() const { return frames; }
     // Frame i's name, check mark and offsets, to change them; its Y changes through
     // MoveFrameToY. i must be a valid index.
-    SectionShape& EditFrame(unsigned i) { return frames.at(i); }
+    SectionShape& EditFrame(FrameIndex i) { return frames.at(i.value); }
     // Appends the frame after the last one whatever its Y (Add Frame); until it is given
     // its Y it stands out of place. Returns its index.
     unsigned AppendFrame(const Section& frame);
@@ -47,10 +47,10 @@ public:
 
     unsigned GetFrameCount() const;
     bool AddOffset(FrameIndex i, double x, double z);
-    unsigned GetOffsetCount(unsigned i) const;
+    unsigned GetOffsetCount(FrameIndex i) const;
     unsigned GetTotalOffsetCount() const;
-    bool MirrorFrame(unsigned i);
-    bool DeleteFrame(unsigned i);
+    bool MirrorFrame(FrameIndex i);
+    bool DeleteFrame(FrameIndex i);
     unsigned FindNearestOffset(FrameIndex i, double x, double z) const;
 
     // Transformations of every frame; false, with the appendage unchanged, when an offset
@@ -67,7 +67,7 @@ public:
     // number, or held by another frame).
     unsigned MoveFrameToY(FrameIndex i, double y);
     // The index of a frame other than frame except at Y = y; -1 when there is none.
-    int FrameAtY(double y, unsigned except) const;
+    int FrameAtY(double y, FrameIndex except) const;
     // count copies of frame j at Y + k * pitch, moved by k * dx and k * dz. A copy whose
     // Y is refused is skipped and its k is added to refused; false when count is 0,
     // j is invalid or any copy was refused.
@@ -120,7 +120,7 @@ public:
     bool ReadDfhData(const std::string& path);
     // Foreign exports, written whole or not at all; a failure logs one line when a
     // log is given.
-    Result ExportFrameToCrd(const std::string& path, unsigned j, ErrorLog* log = nullptr) const;
+    Result ExportFrameToCrd(const std::string& path, FrameIndex j, ErrorLog* log = nullptr) const;
     Result ExportObj(const std::string& path, ErrorLog* log = nullptr) const;
     Result ExportFreeShipText(const std::string& path, ErrorLog* log = nullptr) const;
 

@@ -58,7 +58,7 @@ unsigned Appendage::MoveFrameToY(FrameIndex frame, double y) {
     const std::size_t n = frames.size();
     if (i >= n) return 0;
     // Refused when no frame can stand there: not a number, or another frame's Y.
-    if (!std::isfinite(y) || FrameAtY(y, i) >= 0) return i;
+    if (!std::isfinite(y) || FrameAtY(y, frame) >= 0) return i;
     // The place is found among the other frames that stand in order (those before the
     // first one out of place), whatever the frames after them do.
     std::vector<const Section*> rest;

@@ -6,14 +6,14 @@
 
 namespace core {
 
-double CurveSet::GetArea(double y, unsigned n, std::string& message) const
+double CurveSet::GetArea(double y, AppendageIndex n, std::string& message) const
 {
     if (!IsIndexValid(n)) {
-        message = "Error: Invalid Index (" + base::UIntToStr(n) +
+        message = "Error: Invalid Index (" + base::UIntToStr(n.value) +
                   ") used when getting data from longitudinal curve";
         return 0.0;
     }
-    return curves[n].GetArea(y, message);
+    return curves[n.value].GetArea(y, message);
 }
 
 namespace {
@@ -94,7 +94,7 @@ base::Result<> CurveSet::BuildFinalCurveByScan()
     std::string unused;  // an empty curve's note; it adds nothing
     for (unsigned j = 0; j < curves.size(); ++j)
         for (std::size_t k = 0; k < finalCurve.Y.size(); ++k)
-            (void)finalCurve.Insert(finalCurve.Y[k], GetArea(finalCurve.Y[k], j, unused));  // Y[k] is there already
+            (void)finalCurve.Insert(finalCurve.Y[k], GetArea(finalCurve.Y[k], AppendageIndex{j}, unused));  // Y[k] is there already
     return base::Result<>::Success();
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/Result.h"
 #include "core/LongitudinalCurve.h"
+#include "core/Quantities.h"
 
 namespace core {
 
@@ -15,8 +16,9 @@ public:
 
     CurveSet() = default;
 
-    bool IsIndexValid(unsigned n) const { return n < curves.size(); }
-    double GetArea(double y, unsigned n, std::string& message) const;
+    // Curve n is appendage n's.
+    bool IsIndexValid(AppendageIndex n) const { return n.value < curves.size(); }
+    double GetArea(double y, AppendageIndex n, std::string& message) const;
     // finalCurve becomes the sum over all curves of each one's value by linear
     // interpolation (0 outside a curve) at every Y that any curve holds. Fails, the final
     // curve kept, without curves; fails when a Y has no place (a NaN).

@@ -30,7 +30,8 @@ constexpr std::size_t kMinFaceVertices = 3;
 
 }  // namespace
 
-Result Appendage::ExportFrameToCrd(const std::string& path, unsigned j, ErrorLog* log) const {
+Result Appendage::ExportFrameToCrd(const std::string& path, FrameIndex index, ErrorLog* log) const {
+    const unsigned j = index.value;
     if (j >= frames.size()) {
         return LoggedFailure(log, "ERROR: Failure exporting CRD file to " + path + ". Frame [" + base::UIntToStr(j) +
                      "] of appendage " + name + " does not exist");

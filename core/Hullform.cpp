@@ -92,7 +92,7 @@ Result Hullform::DeleteFrame(AppendageIndex appendage, FrameIndex frame) {
         return Fail("ERROR: Tried deleting frame [" + base::UIntToStr(j) + "] of appendage[" +
                 base::UIntToStr(i) + "] but found out of bounds");
     }
-    appendages[i].DeleteFrame(j);  // the index is checked above
+    appendages[i].DeleteFrame(frame);  // the index is checked above
     return Result::Success();
 }
 
@@ -104,7 +104,7 @@ OffsetIndex Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex fra
                 "] not found as frame or appendage does not exist");
         return OffsetIndex{0};
     }
-    if (appendages[i].GetOffsetCount(j) == 0) return OffsetIndex{0};
+    if (appendages[i].GetOffsetCount(frame) == 0) return OffsetIndex{0};
     return OffsetIndex{appendages[i].FindNearestOffset(frame, x, z)};
 }
 

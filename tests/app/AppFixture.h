@@ -90,12 +90,12 @@ protected:
     // The main window's hull and selection, read through its model.
     const core::Hullform& Hull() const { return main->Model().Hull(); }
     app::THullModel& Model() { return main->Model(); }
-    // A change of the hull made as a command makes it, through the model: the views are told,
-    // the hull is modified.
+    // A change of the hull's elements made as a command makes it, through the model: the
+    // views are told, the hull is modified.
     template <class Edit>
-    decltype(auto) EditHull(Edit&& edit, app::HullChange what = app::HullChange::Structure)
+    decltype(auto) EditHull(Edit&& edit)
     {
-        return main->Model().Change(what, std::forward<Edit>(edit));
+        return main->Model().Reshape(std::forward<Edit>(edit));
     }
     // The hull make builds, as a file just read leaves it: the first element current, no
     // unsaved changes.
@@ -110,7 +110,8 @@ protected:
     // Unsaved changes, as after any edit.
     void MarkModified()
     {
-        EditHull([](core::Hullform&) {}, app::HullChange::Values);
+        const std::string name = Hull().name;
+        main->Model().SetHullName(name);
     }
     // What a tree node shows, without its markup.
     static std::string Shown(platform::TTreeNode* node) { return html::HTMLStrip(node->Text()); }

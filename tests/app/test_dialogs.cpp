@@ -136,7 +136,7 @@ TEST_F(DialogTest, RefusedFramesAreReportedOneBoxEachAndTheOthersGoOn)
     };
     for (const Case& c : cases) {
         LoadHull(hulls::MakeBoxBarge);
-        main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(0), main->Model().PointIndex());
         boxes.clear();
         auto* d = Transform();
         FillIn(d, 0, c.op, 1, c.y, 1, c.copy, c.lines);
@@ -191,7 +191,7 @@ TEST_F(DialogTest, RefusedStepsShowTheModelsReason)
         if (c.huge) {
             ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Scale(3e307, 1, 4e307); }));
         }
-        main->Model().Select(0, 0, main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(0), core::FrameIndex(0), main->Model().PointIndex());
         auto* d = Transform();
         std::vector<core::Appendage> kept;
         for (int k = 0; k < c.repeat; ++k) {
@@ -242,7 +242,7 @@ TEST_F(DialogTest, AListTheModelNoLongerMatchesChangesNothing)
 
 TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 1, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(1), main->Model().PointIndex());
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 4, 0, false, {});
     d->ExecuteBtn->Click();
@@ -298,11 +298,11 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-        main->Model().Select(main->Model().CurrentAppendage(), 3, main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(3), main->Model().PointIndex());
         std::vector<std::pair<int, int>> chosen;
         const app::TChooseEvent owner = *c.event;
-        *c.event = [&](const app::ElementChoice& e) { chosen.emplace_back(e.appendage, e.frame); };
+        *c.event = [&](const app::ElementChoice& e) { chosen.emplace_back(e.appendage.value, e.frame.value); };
         c.act();
         *c.event = owner;
         EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{c.appendage, c.frame}}));
@@ -316,7 +316,7 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
 TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
 {
     auto* d = Transform();
-    main->Model().Select(0, 2);
+    main->Model().Select(core::AppendageIndex(0), core::FrameIndex(2));
     std::vector<app::TransformRequest> asked;
     std::vector<app::DeleteRequest> deletes;
     const app::TTransformEvent owner = d->OnExecute;
@@ -396,7 +396,7 @@ TEST_F(DialogTest, RefusedRequestsDoNotModifyTheHull)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        main->Model().Select(0, 0);
+        main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{0});
         boxes.clear();
         const unsigned tree = main->Redraws(View::Tree), offsets = main->Redraws(View::Offsets);
         c.request();
@@ -437,7 +437,7 @@ TEST_F(DialogTest, ARequestNamingFramesThatAreNotThereIsRefused)
 // them becomes current, and the views and the dialogs show it.
 TEST_F(DialogTest, DeletingTheCurrentFrameMakesAFrameThatIsThereCurrent)
 {
-    main->Model().Select(0, 10);
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{10});
     auto* d = Transform();
     FillIn(d, 0, 0, 1, 1, 1, false, {9, 10});
     main->Split1->Click();
@@ -478,25 +478,25 @@ TEST_F(DialogTest, OpenDialogsFollowTheSelection)
 {
     auto* d = Transform();
     FillIn(d, 0, 0, 1, 1, 1, false, {3});
-    main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 4");
     EXPECT_TRUE(d->CheckListBox->GetChecked(3));  // same list: marks kept
     EXPECT_EQ(d->Extents[1], 12);
-    main->Model().Select(3, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(3), main->Model().FrameIndex(), main->Model().PointIndex());
     EXPECT_EQ(d->SelectedLabel->Caption(), "No Frame Selected...");
     EXPECT_FALSE(d->ExecuteBtn->Enabled());
     EXPECT_EQ(d->CheckListBox->Items().Count(), 0);
 
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
     main->Split1->Click();
-    main->Model().Select(main->Model().CurrentAppendage(), 6, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(6), main->Model().PointIndex());
     EXPECT_EQ(app::SplitDialog->FrameComboBox->ItemIndex(), 6);
 }
 
 TEST_F(DialogTest, ExtraCalculatorButtonsTakeTheExtents)
 {
     auto* d = Transform();
-    main->Model().Select(main->Model().CurrentAppendage(), 2, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(2), main->Model().PointIndex());
     d->SelectionRadioGroup->SetItemIndex(0);
     d->UpdateSelectionInfo();
     struct Case {
@@ -591,7 +591,7 @@ TEST_F(DialogTest, PitchAndTotalToggle)
 
 TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 10, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(10), main->Model().PointIndex());
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
     EXPECT_EQ(d->ElementComboBox->ItemIndex(), 10);
@@ -625,13 +625,13 @@ TEST_F(DialogTest, ArrayRefusesWhatItCannotDo)
 {
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
-    main->Model().Select(main->Model().CurrentAppendage(), 11, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(11), main->Model().PointIndex());
     d->ExecuteBtn->Click();
-    main->Model().Select(2, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(2), main->Model().FrameIndex(), main->Model().PointIndex());
     d->ExecuteBtn->Click();
     EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid Frame Index - 11", "Invalid Appendage Index - 2"}));
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(0), main->Model().PointIndex());
     boxes.clear();
     d->YEdit->SetFloat(0.001);
     d->CopyCountEdit->SetText("200000");
@@ -675,7 +675,7 @@ TEST_F(DialogTest, RefusedArraysShowTheModelsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        main->Model().Select(0, 0, main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(0), core::FrameIndex(0), main->Model().PointIndex());
         boxes.clear();
         main->ElementArray1->Click();
         auto* d = app::ArrayDialog;
@@ -700,7 +700,7 @@ TEST_F(DialogTest, RefusedArraysShowTheModelsReason)
 
 TEST_F(DialogTest, SplitAtAFrame)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
     main->Split1->Click();
     auto* d = app::SplitDialog;
     EXPECT_EQ(d->AppComboBox->Items().Count(), 1);
@@ -731,7 +731,7 @@ TEST_F(DialogTest, SplitAtAFrame)
 TEST_F(DialogTest, AFailedSplitIsShownAndLogged)
 {
     main->Split1->Click();
-    main->Model().Select(main->Model().CurrentAppendage(), 20, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(20), main->Model().PointIndex());
     app::SplitDialog->SplitYBtn->Click();
     const std::string line = "ERROR: In TSplitDialog::SplitYBtnClick(), appendage[0] or frame [20] found out of bounds";
     EXPECT_EQ(main->Model().Log().Lines().back(), line);
@@ -839,7 +839,7 @@ TEST_F(DialogTest, TransformTakesTheNumberTypedIntoTheCalculatorEdit)
 // The array dialog's signed fields take a typed minus as well.
 TEST_F(DialogTest, ArrayTakesANegativePitchTyped)
 {
-    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(0), main->Model().PointIndex());
     main->ElementArray1->Click();
     auto* d = app::ArrayDialog;
     d->CopyCountEdit->SetText("1");
@@ -908,11 +908,9 @@ TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
     auto paint = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        EditHull([&](core::Hullform& h) {
-            for (unsigned j : {2u, 4u}) h.EditAppendage(core::AppendageIndex{0}).EditFrame(j).name = name + std::to_string(j);
-        }, app::HullChange::Values);
-        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-        main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+        for (unsigned j : {2u, 4u}) Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{j}, name + std::to_string(j));
+        main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
         auto* d = Transform();
         d->SelectionRadioGroup->SetItemIndex(0);
         main->ElementArray1->Click();

@@ -374,7 +374,7 @@ TEST_F(FileCommands, FailedSaveInTheQuestionStopsTheCommand)
 TEST_F(FileCommands, OpenAsksAboutChangesFirst)
 {
     const std::string path = SaveBarge("barge.hll");
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrCancel};
     AnswerDialog(path);
@@ -482,10 +482,10 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
         const std::vector<double> upright = main->Model().Hull().Appendages()[0].Frames()[2].Xs();
-        EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
-        EditHull([&](core::Hullform& h) { h.waterDensity = 1.1; }, app::HullChange::Values);
-        EditHull([&](core::Hullform& h) { h.ap = 2; }, app::HullChange::Values);
-        EditHull([&](core::Hullform& h) { h.fp = 28; }, app::HullChange::Values);
+        Model().SetHullName("Edited");
+        Model().SetHullValue(&core::Hullform::waterDensity, 1.1);
+        Model().SetHullValue(&core::Hullform::ap, 2);
+        Model().SetHullValue(&core::Hullform::fp, 28);
         ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Rotate(core::Degrees{7}); }));
         MarkModified();
         const std::string logBefore = LogFile();
@@ -573,7 +573,7 @@ TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        EditHull([&](core::Hullform& h) { h.fwdMarkY = 3; }, app::HullChange::Values);
+        Model().SetHullValue(&core::Hullform::fwdMarkY, 3);
         MarkSaved();
         const std::string logBefore = LogFile();
         const std::size_t linesBefore = main->Model().Log().Lines().size();
@@ -681,7 +681,7 @@ TEST_F(FileCommands, ARecentFileThatNoLongerReadsShowsWhy)
 
 TEST_F(FileCommands, ClosingWithChangesAsks)
 {
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrCancel};
     main->Close();
@@ -748,7 +748,7 @@ TEST_F(FileCommands, EverySaveAsksBeforeReplacingAFileAndNoLeavesItAlone)
 TEST_F(FileCommands, NoInTheSaveBeforeOpeningKeepsTheFileToOpen)
 {
     const std::string path = SaveBarge("barge.hll");
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     // Save to the question, then the file to open typed into the Save dialog: No to
     // replacing it is a save not made, so the command stops there.
@@ -798,7 +798,7 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
             SCOPED_TRACE(std::string(c.what) + (open ? ", Open" : ", New"));
             main->N1Click(main->New1);
             LoadHull(hulls::MakeBoxBarge);
-            EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+            Model().SetHullName("Edited");
             MarkModified();
             boxes.clear();
             captions.clear();
@@ -834,7 +834,7 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
 TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 {
     LoadHull(hulls::MakeBoxBarge);
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     const TMessageBoxHook answered = SetMessageBoxHook({});
     std::vector<std::string> buttons;
@@ -850,7 +850,7 @@ TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 
 TEST_F(FileCommands, ClosingAsksLikeNew)
 {
-    EditHull([&](core::Hullform& h) { h.name = "Edited"; }, app::HullChange::Values);
+    Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrYes};
     CancelDialog();  // the save was not made: the window stays
@@ -920,7 +920,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
     LoadHull(hulls::MakeBoxBarge);
     core::Appendage port = main->Model().Hull().Appendages()[0];
     port.name = "Port Hull";
-    for (unsigned k = 0; k < port.GetFrameCount(); ++k) port.EditFrame(k).Move(-8, 0);
+    for (unsigned k = 0; k < port.GetFrameCount(); ++k) port.EditFrame(core::FrameIndex(k)).Move(-8, 0);
     EditHull([&](core::Hullform& h) { h.AppendAppendage(port); });
     struct Case {
         const char* what;
@@ -934,7 +934,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
                           {"FreeShip, barge", main->CurrentAppToFreeShip1, 0, "barge.txt", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->Model().Select(c.appendage, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+        main->Model().Select(core::AppendageIndex(unsigned(c.appendage)), main->Model().FrameIndex(), main->Model().PointIndex());
         const std::string path = dir.file(c.file);
         const std::string warning = "WARNING: Appendage \"Port Hull\" has 44 offsets at X < 0 that the " +
                                     std::string(c.item == main->GHSGFFile1 ? "GF" : "FreeShip") +
@@ -1075,8 +1075,8 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
     EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                barge.EditFrame(k).SetX(core::OffsetIndex(i), std::max(barge.Frames()[k].GetX(core::OffsetIndex(i)), 0.0));
+            for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
+                barge.EditFrame(core::FrameIndex(k)).SetX(core::OffsetIndex(i), std::max(barge.Frames()[k].GetX(core::OffsetIndex(i)), 0.0));
     });
     const std::string path = dir.file("half.gf");
     boxes.clear();
@@ -1304,7 +1304,7 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         ASSERT_EQ(frames->Count(), c.frames);
         EXPECT_EQ(items->Count(), shown + c.frames);
         for (int j : {0, 999, c.frames - 1})
-            EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], unsigned(j), unsigned(i), true))
+            EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], core::FrameIndex(unsigned(j)), core::AppendageIndex(unsigned(i)), true))
                 << j;
         if (c.shapes > 1) {
             EXPECT_EQ(apps->Item(i + 1)->Item(1)->Count(), 0);

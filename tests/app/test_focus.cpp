@@ -132,7 +132,7 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
              // Opened from the keys, the menu has its first item selected.
              ASSERT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; }));
              ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->File1)) == main->New1; }));
-             EditHull([&](core::Hullform& h) { h.name = "Before"; }, app::HullChange::Values);
+             Model().SetHullName("Before");
              MarkSaved();
              ASSERT_TRUE(Keys({"Return"}));
              EXPECT_TRUE(Until([&] { return !MenuActive() && main->Model().Hull().name != "Before"; }));

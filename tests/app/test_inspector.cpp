@@ -49,7 +49,7 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
     hull.name = "A<B & \"C\"";
     core::Appendage& a = hull.EditAppendage(core::AppendageIndex{0});
     a.colour = 0x00336699;  // blue 33, green 66, red 99
-    a.EditFrame(1).name = "F>1";
+    a.EditFrame(core::FrameIndex(1)).name = "F>1";
     struct Case {
         std::string got, want;
     };
@@ -65,22 +65,22 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
         {app::HullInfoText(hull, 6, true), "<IMG src=\"idx:11\"> Max X = 5.000 m"},
         {app::HullInfoText(hull, 10, false), "<IMG src=\"idx:12\"> Max Y = 30.000 m"},
         {app::AppendagesNodeText(3), "<IMG src=\"idx:2\"> Appendages [3]"},
-        {app::AppendageNodeText(a, 2, true),
+        {app::AppendageNodeText(a, core::AppendageIndex(2), true),
          "<B><IMG src=\"idx:21\"> <A href=\"appendage 2 name\" class=\"EDIT\">Barge</A></B>"},
-        {app::AppendageNodeText(a, 2, false), "<B><A href=\"appendage 2 name\">Barge</A></B>"},
-        {app::AppendagePropertyText(a, 0, 3), "<IMG src=\"idx:10\"> Min Z = 0.000 m"},
-        {app::AppendagePropertyText(a, 0, 6),
+        {app::AppendageNodeText(a, core::AppendageIndex(2), false), "<B><A href=\"appendage 2 name\">Barge</A></B>"},
+        {app::AppendagePropertyText(a, core::AppendageIndex(0), 3), "<IMG src=\"idx:10\"> Min Z = 0.000 m"},
+        {app::AppendagePropertyText(a, core::AppendageIndex(0), 6),
          "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage 0 active\">True</A></B>"},
-        {app::ActiveNodeText(false, 4), "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage 4 active\">False</A></B>"},
-        {app::AppendagePropertyText(a, 0, 7),
+        {app::ActiveNodeText(false, core::AppendageIndex(4)), "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage 4 active\">False</A></B>"},
+        {app::AppendagePropertyText(a, core::AppendageIndex(0), 7),
          "<IMG src=\"idx:5\"><A href=\"appendage 0 colour\"><FONT color=\"#996633\"> Change Colour</FONT></A>"},
         {app::FramesNodeText(11), "Frames [11]"},
-        {app::FrameNodeText(a.Frames()[1], 1, 0, true),
+        {app::FrameNodeText(a.Frames()[1], core::FrameIndex(1), core::AppendageIndex(0), true),
          "<IMG src=\"idx:20\"> <A href=\"appendage 0 frame 1\" class=\"EDIT\">F&gt;1</A> @ <A href=\"frame 1 "
          "ycoord\" class=\"EDIT\">3.000</A> m"},
-        {app::FrameNodeText(a.Frames()[1], 1, 0, false),
+        {app::FrameNodeText(a.Frames()[1], core::FrameIndex(1), core::AppendageIndex(0), false),
          "<IMG src=\"idx:20\"> <A href=\"appendage 0 frame 1\">F&gt;1</A> @ 3.000 m"},
-        {app::FrameRestoreText(a.Frames()[1], 1, 0),
+        {app::FrameRestoreText(a.Frames()[1], core::FrameIndex(1), core::AppendageIndex(0)),
          "<A href=\"appendage 0 frame 1\" class=\"EDIT\">F&gt;1</A> @ <A href=\"frame 1 ycoord\" "
          "class=\"EDIT\">3.000</A> m"},
         {app::HullValueRestoreText(hull, 0),
@@ -115,16 +115,16 @@ TEST(NewPoint, BetweenTheRightNeighboursAtBothEnds)
     };
     for (const Case& c : cases) {
         app::TNewPoint at;
-        ASSERT_TRUE(app::PlaceNewPoint(X, Z, c.p, c.midpoint, at)) << c.p;
+        ASSERT_TRUE(app::PlaceNewPoint(X, Z, core::OffsetIndex(unsigned(c.p)), c.midpoint, at)) << c.p;
         EXPECT_EQ(at.index, c.index) << c.p << c.midpoint;
         EXPECT_DOUBLE_EQ(at.x, c.x) << c.p;
         EXPECT_DOUBLE_EQ(at.z, c.z) << c.p;
     }
     app::TNewPoint at;
-    ASSERT_TRUE(app::PlaceNewPoint({4}, {2}, 0, true, at));  // one point: a copy after it
+    ASSERT_TRUE(app::PlaceNewPoint({4}, {2}, core::OffsetIndex(0), true, at));  // one point: a copy after it
     EXPECT_EQ(at.index, 1u);
     EXPECT_DOUBLE_EQ(at.x, 4);
-    EXPECT_FALSE(app::PlaceNewPoint({}, {}, 0, true, at));
+    EXPECT_FALSE(app::PlaceNewPoint({}, {}, core::OffsetIndex(0), true, at));
 }
 
 // ---------------------------------------------------------------- the window
@@ -230,7 +230,7 @@ TEST_F(Inspector, FrameNodesAreMadeWhenTheirNodeOpens)
              tree->SetSelected(framesNode());
              SendKey(tree, VK_RIGHT);
          }},
-        {"a frame selected from code", true, [&] { main->SelectFrameNode(0, 3); }},
+        {"a frame selected from code", true, [&] { main->SelectFrameNode(core::AppendageIndex(0), core::FrameIndex(3)); }},
         {"Add Frame", true, [&] { main->AddFrame1Click(main->AddFrame1); }},
     };
     for (const Case& c : cases) {
@@ -248,7 +248,7 @@ TEST_F(Inspector, FrameNodesAreMadeWhenTheirNodeOpens)
         ASSERT_EQ(frames->Count(), int(a.Frames().size()));
         EXPECT_TRUE(frames->Expanded());
         for (unsigned j = 0; j < a.Frames().size(); ++j)
-            EXPECT_EQ(frames->Item(int(j))->Text(), app::FrameNodeText(a.Frames()[j], j, 0, c.editing)) << j;
+            EXPECT_EQ(frames->Item(int(j))->Text(), app::FrameNodeText(a.Frames()[j], core::FrameIndex(j), core::AppendageIndex(0), c.editing)) << j;
         // Only the frames' own nodes were added (Add Frame rebuilt the tree first).
         EXPECT_EQ(tree->Items()->Count(), before + frames->Count());
     }
@@ -267,7 +267,7 @@ TEST_F(Inspector, HugeNamesCostAPaintWhatShows)
     EditHull([&](core::Hullform& h) {
         h.name = name;
         h.EditAppendage(core::AppendageIndex{0}).name = name;
-        h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).name = name;
+        h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name;
     });
     main->HullTreeView->SetSelected(FrameNode(0, 2));
     EXPECT_EQ(Panel(1), name);
@@ -318,10 +318,10 @@ TEST(HullTreeTexts, AHugeNameIsEscapedOnlyAsFarAsARowShows)
         // The same for an appendage's and a frame's name.
         core::Appendage& a = hull.EditAppendage(core::AppendageIndex{0});
         a.name = c.name;
-        a.EditFrame(1).name = c.name;
-        EXPECT_EQ(app::AppendageNodeText(a, 0, false),
+        a.EditFrame(core::FrameIndex(1)).name = c.name;
+        EXPECT_EQ(app::AppendageNodeText(a, core::AppendageIndex(0), false),
                   "<B><A href=\"appendage 0 name\">" + edit::HTMLPrep(c.name.substr(0, c.shown)) + "</A></B>");
-        EXPECT_EQ(app::FrameNodeText(a.Frames()[1], 1, 0, false), "<IMG src=\"idx:20\"> <A href=\"appendage 0 frame 1\">" +
+        EXPECT_EQ(app::FrameNodeText(a.Frames()[1], core::FrameIndex(1), core::AppendageIndex(0), false), "<IMG src=\"idx:20\"> <A href=\"appendage 0 frame 1\">" +
                                                                    edit::HTMLPrep(c.name.substr(0, c.shown)) +
                                                                    "</A> @ 3.000 m");
     }
@@ -337,26 +337,26 @@ TEST_F(Inspector, AHugeNameShowsItsBeginningAndEditsWhole)
     struct Case {
         const char* href;
         std::function<TTreeNode*()> node;
-        std::function<std::string&(core::Hullform&)> edit;  // the name, to change it
+        std::function<void(const std::string&)> rename;     // the name changed through the model
         std::function<std::string()> name;                  // the name as the hull holds it
         std::function<std::string()> text;
     };
     const core::AppendageIndex first{0};
     const Case cases[] = {
         {"hull name", [&] { return main->HullTreeView->Items()->Item(0); },
-         [](core::Hullform& h) -> std::string& { return h.name; }, [&] { return Hull().name; },
+         [&](const std::string& n) { Model().SetHullName(n); }, [&] { return Hull().name; },
          [&] { return app::HullNodeText(main->Model().Hull(), true); }},
         {"appendage 0 name", [&] { return AppNode(0); },
-         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).name; }, [&] { return Barge().name; },
-         [&] { return app::AppendageNodeText(Barge(), 0, true); }},
+         [&](const std::string& n) { Model().SetAppendageName(first, n); }, [&] { return Barge().name; },
+         [&] { return app::AppendageNodeText(Barge(), core::AppendageIndex(0), true); }},
         {"appendage 0 frame 2", [&] { return FrameNode(0, 2); },
-         [&](core::Hullform& h) -> std::string& { return h.EditAppendage(first).EditFrame(2).name; },
+         [&](const std::string& n) { Model().SetFrameName(first, core::FrameIndex{2}, n); },
          [&] { return Barge().Frames()[2].name; },
-         [&] { return app::FrameNodeText(Barge().Frames()[2], 2, 0, true); }},
+         [&] { return app::FrameNodeText(Barge().Frames()[2], core::FrameIndex(2), core::AppendageIndex(0), true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.href);
-        EditHull([&](core::Hullform& h) { c.edit(h) = huge; }, app::HullChange::Values);
+        c.rename(huge);
         MarkSaved();
         auto name = c.name;
         TTreeNode* node = c.node();
@@ -605,7 +605,7 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     EXPECT_EQ(Shown(FrameNode(1, 1)), " New Section @ 1.500 m");
     EXPECT_EQ(Shown(FrameNode(1, 3)), " New Section @ 3.000 m");
 
-    main->Model().Select(main->Model().CurrentAppendage(), 0, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(0), main->Model().PointIndex());
     for (int k = 0; k < 3; ++k) main->DeleteFrame1Click(main->ToolButton12);
     ASSERT_EQ(main->Model().Hull().Appendages()[1].Frames().size(), 1u);
     EXPECT_DOUBLE_EQ(main->Model().Hull().Appendages()[1].Frames()[0].GetY(), 3);
@@ -663,7 +663,7 @@ TEST_F(Inspector, OffsetEditsRedrawTheSideAndPlanViews)
         return false;
     };
     auto press = [this](TShiftState shift, int point, double x, double z) {
-        main->Model().SelectPoint(point);
+        main->Model().SelectPoint(core::OffsetIndex(point));
         plot::TPlotGraph* v = main->SectionView;
         v->SetVisRect(plot::Rect2D(-10, -2, 10, 10));
         v->Render(nullptr);
@@ -744,8 +744,8 @@ TEST_F(Inspector, OffsetValidationCases)
     } cases[] = {{"1.5", true, 1.5}, {"-2", true, -2}, {" 3 ", true, 3}, {"abc", false, 5}, {"", false, 5},
                  {"1,2,3", false, 5}, {"nan", false, 5}, {"1e999", false, 5}};
     for (const Case& c : cases) {
-        EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).SetX(core::OffsetIndex(1), 5); },
-                 app::HullChange::Values);
+        Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{2},
+                          [](core::SectionShape& s) { return s.SetX(core::OffsetIndex(1), 5); });
         std::string value = c.typed;
         bool valid = true;
         main->OffsetGridCellValidate(main->OffsetGrid, 1, 2, value, valid);
@@ -904,7 +904,7 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
     auto wigley = [&](int added) {
         return [this, added] {
             LoadHull(hulls::MakeWigley);
-            main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+            main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
             for (int k = 0; k < added; ++k) main->AddFrame1Click(main->AddFrame1);
         };
     };
@@ -923,7 +923,7 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
                     half += 0.5;
                 }
             });
-            main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+            main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
             for (int k = 0; k < added; ++k) main->AddFrame1Click(main->AddFrame1);
         };
     };
@@ -1034,7 +1034,7 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
 TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
 {
     LoadHull(hulls::MakeWigley);
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
     for (int k = 0; k < 3; ++k) main->AddFrame1Click(main->AddFrame1);
     for (const char* typed : {"5", "-3", "41"}) Edit(FrameNode(0, 23), "frame 23 ycoord", typed);
     ASSERT_TRUE(boxes.empty()) << boxes.front();
@@ -1077,6 +1077,8 @@ TEST_F(Inspector, FramesPlacedByTypedYsComeBackInPlaceFromTheFile)
 // Every command that changes the hull does it through the model, which tells each view once:
 // the tree, the frames list, the offsets table, the 2D views, the 3D view and the status bar
 // each redraw once, and the test calls no redraw of its own. A refused edit redraws nothing.
+// Every change sets the modified flag through the model; a refusal, a new selection, a save,
+// an open and New leave it clear.
 TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
 {
     using View = app::TMainForm::HullView;
@@ -1152,7 +1154,7 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
              AnswerDialog(dir.file("saved-again.hll"));
              main->Save1Click(main->Save1);
          }, 0},
-        {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({0, 3}); }, 0},
+        {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({core::AppendageIndex{0}, core::FrameIndex{3}}); }, 0},
         {"a frame clicked in the frames list", [&] { clickFrame(4); }, 1, true},
         {"the current frame clicked again", [&] { clickFrame(main->Model().CurrentFrame()); }, 0},
     };
@@ -1167,9 +1169,32 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         c.command();
         for (View v : views)
             EXPECT_EQ(main->Redraws(v) - before[v], !c.selection || showsSelection(v) ? c.redraws : 0u) << int(v);
+        const std::string what = c.what;
+        const bool changes = c.redraws > 0 && !c.selection && what != "Open" && what != "New";
+        EXPECT_EQ(main->Modified(), changes);
         if (c.redraws > 0) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }
+    }
+}
+
+// One command that changes every appendage is one change: each view redraws once, for ten
+// appendages as for a thousand.
+TEST_F(Inspector, AChangeOfEveryAppendageRedrawsEachViewOnce)
+{
+    using View = app::TMainForm::HullView;
+    for (unsigned count : {10u, 1000u}) {
+        SCOPED_TRACE(count);
+        LoadHull([&](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            const core::Appendage barge = h.Appendages()[0];
+            for (unsigned k = 1; k < count; ++k) h.AppendAppendage(barge);
+        });
+        ASSERT_EQ(Hull().GetAppendageCount(), count);
+        std::vector<unsigned> before;
+        for (int v = 0; v < int(View::Count); ++v) before.push_back(main->Redraws(View(v)));
+        ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Scale(2, 1, 1); }));
+        for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)) - before[std::size_t(v)], 1u) << v;
     }
 }
 
@@ -1245,7 +1270,7 @@ TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)
     auto show = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(2).name = name; });
+        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
         main->HullTreeView->SetSelected(FrameNode(0, 2));
         main->ModelInspector->SetActivePageIndex(1);
         main->ModelInspectorChange(main->ModelInspector);
@@ -1266,12 +1291,12 @@ TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)
     app::TOffsetGrid* g = main->OffsetGrid;
     auto show = [&](int points) {
         EditHull([&](core::Hullform& h) {
-            core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(2);
+            core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2));
             f.ClearOffsets();
             for (int k = 0; k < points; ++k) f.AddOffset(k * 0.25, k % 7);
         });
-        main->Model().Select(main->Model().CurrentAppendage(), 2, main->Model().CurrentPoint());
-        main->Model().SelectPoint(0);
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(2), main->Model().PointIndex());
+        main->Model().SelectPoint(core::OffsetIndex(0));
         const std::size_t before = g->RowsFilled();
         main->ModelInspector->SetActivePageIndex(2);
         main->ModelInspectorChange(main->ModelInspector);
@@ -1318,7 +1343,7 @@ protected:
         LoadHull([](core::Hullform& h) {
             hulls::MakeBoxBarge(h);
             core::Appendage& a = h.EditAppendage(core::AppendageIndex{0});
-            for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).SetX(core::OffsetIndex(1), 5.0 + k);
+            for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(core::FrameIndex{k}).SetX(core::OffsetIndex(1), 5.0 + k);
         });
     }
     // The X of the red outline's second point in the body plan.
@@ -1370,7 +1395,7 @@ TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
     constexpr int kPoints = 3 * app::TOffsetGrid::kFirstRows;
     EditHull([&](core::Hullform& h) {
         for (unsigned j : {2u, 5u}) {
-            core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(j);
+            core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{j});
             f.ClearOffsets();
             for (int k = 0; k < kPoints; ++k) f.AddOffset(j * 1000.0 + k, 0);
         }

@@ -148,7 +148,7 @@ TEST_F(Main3DTest, AZoomFactorOfZeroIsRefusedAndTheOldOneKept)
 
 TEST_F(Main3DTest, OneAppendageShowsItsBoxAllAppendagesTheHullBox)
 {
-    main->ShowAppendageInViews(0, 0);
+    main->ShowAppendageInViews(core::AppendageIndex(0), core::FrameIndex(0));
     EXPECT_TRUE(main->View3D->SingleAppendageMode);
     EXPECT_FALSE(main->View3D->AllAppendagesMode);
     Picture("main3d-one");
@@ -176,16 +176,18 @@ TEST_F(Main3DTest, AnIdleProgramRestsAndTheViewFollowsTheModel)
     runFor(1000);
     EXPECT_LT(Application->IdleCount() - before, 20);
 
-    // The model tells the view of each change of the hull; the test calls no redraw.
+    // The model tells the view of each change of the hull; the test calls no redraw, and the
+    // view draws each change once.
     auto first = PaintToBitmap(main->OpenGLPanel);
-    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(1.5); },
-                         app::HullChange::Values));
+    const unsigned long drawn = main->SceneDraws3D();
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(1.5); }));
     runFor(200);
+    EXPECT_EQ(main->SceneDraws3D() - drawn, 1u);
     auto moved = PaintToBitmap(main->OpenGLPanel);
     EXPECT_GT(Differing(*first, *moved), 200);
-    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(-1.5); },
-                         app::HullChange::Values));
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(-1.5); }));
     runFor(200);
+    EXPECT_EQ(main->SceneDraws3D() - drawn, 2u);
     auto back = PaintToBitmap(main->OpenGLPanel);
     EXPECT_EQ(Differing(*first, *back), 0);
 }
@@ -258,7 +260,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
         {"tree: Add Frame", [&] { main->AddFrame1Click(nullptr); }, false},
         {"tree: Delete Frame",
          [&] {
-             main->Model().Select(main->Model().CurrentAppendage(), 10, main->Model().CurrentPoint());
+             main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(10), main->Model().PointIndex());
              main->DeleteFrame1Click(nullptr);
          },
          true},
@@ -281,7 +283,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
         {"offsets table: Delete Point",
          [&] {
              offsetsPage();
-             main->Model().SelectPoint(2);
+             main->Model().SelectPoint(core::OffsetIndex(2));
              main->DeletePoint1Click(nullptr);
          },
          true},
@@ -312,7 +314,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
          true},
         {"array: copies of the last frame",
          [&] {
-             main->Model().Select(main->Model().CurrentAppendage(), 10, main->Model().CurrentPoint());
+             main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(10), main->Model().PointIndex());
              main->ElementArray1->Click();
              app::TArrayDialog* d = app::ArrayDialog;
              d->CopyCountEdit->SetText("3");
@@ -324,7 +326,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
          true},
         {"split at a frame",
          [&] {
-             main->Model().Select(main->Model().CurrentAppendage(), 4, main->Model().CurrentPoint());
+             main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
              main->Split1->Click();
              app::SplitDialog->SplitYBtn->Click();
              app::SplitDialog->Hide();
@@ -354,8 +356,8 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).colour = 0x00FF0000; }, app::HullChange::Values);
-        main->Model().Select(0, 0, 0);
+        Model().SetAppendageColour(core::AppendageIndex{0}, 0x00FF0000);
+        main->Model().Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
         main->ModelInspector->SetActivePageIndex(0);
         MarkSaved();
         idle();

@@ -1,7 +1,9 @@
 // The hull's one owner: what it tells its views, and what cannot be written from outside it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -10,9 +12,15 @@
 #include "Hulls.h"
 #include "app/ArrayDialog.h"
 #include "app/HullModel.h"
+#include "app/HullTreeText.h"
 #include "app/MainForm.h"
+#include "app/ModelEdits.h"
+#include "app/OffsetsTable.h"
+#include "app/RunLogic.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
+#include "app/View3D.h"
+#include "core/DraughtSearch.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -73,10 +81,10 @@ template <class D>
 concept ReadsThroughDialog = requires(D& d) { d.Model->Hull().GetAppendageCount(); };
 template <class D>
 concept ChangesThroughDialog = requires(D& d) {
-    d.Model->Change(app::HullChange::Structure, [](core::Hullform&) {});
-};
+    d.Model->Reshape([](core::Hullform&) {});
+} || requires(D& d) { d.Model->SetHullName("x"); };
 template <class D>
-concept SelectsThroughDialog = requires(D& d) { d.Model->Select(0, 0); };
+concept SelectsThroughDialog = requires(D& d) { d.Model->Select(core::AppendageIndex{0}, core::FrameIndex{0}); };
 static_assert(ReadsThroughDialog<app::TArrayDialog> && ReadsThroughDialog<app::TSplitDialog>);
 static_assert(!ChangesThroughDialog<app::TArrayDialog> && !ChangesThroughDialog<app::TSplitDialog>);
 static_assert(!SelectsThroughDialog<app::TArrayDialog> && !SelectsThroughDialog<app::TSplitDialog>);
@@ -84,12 +92,84 @@ static_assert(ReadsThroughDialog<app::TTransformDialog>);
 static_assert(!ChangesThroughDialog<app::TTransformDialog>);
 static_assert(!SelectsThroughDialog<app::TTransformDialog>);
 
+// A change names what it does, and so what the views are told: no caller says what changed.
+template <class M>
+concept ReshapesThroughModel = requires(M& m) { m.Reshape([](core::Hullform&) {}); };
+template <class M>
+concept ChangesSayingWhat = requires(M& m) { m.Change(app::HullChange::Values, [](core::Hullform&) {}); };
+static_assert(ReshapesThroughModel<app::THullModel> && !ChangesSayingWhat<app::THullModel>);
+
 // What the array dialog copies is a scoped enumeration: no number stands for it.
 static_assert(!std::is_convertible_v<int, app::ArrayRequest::Of> &&
               !std::is_convertible_v<app::ArrayRequest::Of, int>);
 // A request's indexes, count and placement each have their own type.
 static_assert(!std::is_convertible_v<unsigned, core::CopyCount> &&
               !std::is_assignable_v<core::AppendageIndex&, core::FrameIndex>);
+
+// The selection, the tree's texts, the views and the point and frame helpers take each index
+// as its own type: exchanged, or given as bare numbers, they do not compile.
+using A = core::AppendageIndex;
+using F = core::FrameIndex;
+using P = core::OffsetIndex;
+template <class T, auto Fn, class... Args>
+constexpr bool kOn = std::is_invocable_v<decltype(Fn), T&, Args...>;
+template <auto Fn, class... Args>
+constexpr bool kFree = std::is_invocable_v<decltype(Fn), Args...>;
+using M = app::THullModel;
+static_assert(kOn<M, &M::Select, A, F, P> && !kOn<M, &M::Select, F, A, P> && !kOn<M, &M::Select, A, F, F> &&
+              !kOn<M, &M::Select, int, int, int>);
+static_assert(kOn<M, &M::SelectFrame, F> && !kOn<M, &M::SelectFrame, A> && !kOn<M, &M::SelectFrame, int>);
+static_assert(kOn<M, &M::SelectPoint, P> && !kOn<M, &M::SelectPoint, F> && !kOn<M, &M::SelectPoint, int>);
+
+using S = const core::Section&;
+static_assert(kFree<&app::FrameNodeText, S, F, A, bool> && !kFree<&app::FrameNodeText, S, A, F, bool> &&
+              !kFree<&app::FrameNodeText, S, unsigned, unsigned, bool>);
+static_assert(kFree<&app::FrameRestoreText, S, F, A> && !kFree<&app::FrameRestoreText, S, A, F> &&
+              !kFree<&app::FrameRestoreText, S, unsigned, unsigned>);
+using B = const core::Appendage&;
+static_assert(kFree<&app::AppendageNodeText, B, A, bool> && !kFree<&app::AppendageNodeText, B, F, bool> &&
+              !kFree<&app::AppendageNodeText, B, unsigned, bool>);
+static_assert(kFree<&app::AppendagePropertyText, B, A, int> && !kFree<&app::AppendagePropertyText, B, unsigned, int> &&
+              !kFree<&app::AppendagePropertyText, B, int, A>);
+static_assert(kFree<&app::ActiveNodeText, bool, A> && !kFree<&app::ActiveNodeText, bool, unsigned> &&
+              !kFree<&app::ActiveNodeText, A, bool>);
+static_assert(kFree<&app::ColourNodeText, std::uint32_t, A> && !kFree<&app::ColourNodeText, std::uint32_t, F> &&
+              !kFree<&app::ColourNodeText, A, unsigned>);
+
+using W = app::TMainForm;
+static_assert(kOn<W, &W::ShowAppendageInViews, A, F> && !kOn<W, &W::ShowAppendageInViews, F, A> &&
+              !kOn<W, &W::ShowAppendageInViews, int, int>);
+static_assert(kOn<W, &W::DrawAppendageInViews, A, F> && !kOn<W, &W::DrawAppendageInViews, F, A> &&
+              !kOn<W, &W::DrawAppendageInViews, int, int>);
+static_assert(kOn<W, &W::ShowInViews, A, F> && kOn<W, &W::ShowInViews, std::nullopt_t, F> &&
+              !kOn<W, &W::ShowInViews, F, A> && !kOn<W, &W::ShowInViews, int, int>);
+static_assert(kOn<W, &W::SelectAppendageNode, A, bool> && !kOn<W, &W::SelectAppendageNode, F, bool> &&
+              !kOn<W, &W::SelectAppendageNode, int, bool>);
+static_assert(kOn<W, &W::SelectFrameNode, A, F> && !kOn<W, &W::SelectFrameNode, F, A> &&
+              !kOn<W, &W::SelectFrameNode, int, int>);
+
+using V = app::TView3D;
+using H = const core::Hullform&;
+static_assert(kOn<V, &V::DrawScene, H, A> && !kOn<V, &V::DrawScene, H, F> && !kOn<V, &V::DrawScene, H, int>);
+static_assert(kOn<V, &V::DrawHull3D, H, A> && !kOn<V, &V::DrawHull3D, H, int>);
+static_assert(kOn<V, &V::DrawAppendage3D, H, A, bool, bool> && !kOn<V, &V::DrawAppendage3D, H, F, bool, bool> &&
+              !kOn<V, &V::DrawAppendage3D, H, int, bool, bool>);
+
+static_assert(kFree<&app::FrameYHeld, B, double, F> && kFree<&app::FrameYHeld, B, double, std::nullopt_t> &&
+              !kFree<&app::FrameYHeld, B, double, int> && !kFree<&app::FrameYHeld, B, double, A>);
+using Xs = const std::vector<double>&;
+static_assert(kFree<&app::PlaceNewPoint, Xs, Xs, P, bool, app::TNewPoint&> &&
+              !kFree<&app::PlaceNewPoint, Xs, Xs, int, bool, app::TNewPoint&> &&
+              !kFree<&app::PlaceNewPoint, Xs, Xs, F, bool, app::TNewPoint&>);
+// A cross curve step's heel is an angle: a row's number does not stand for it, nor it for the row.
+using Search = core::DraughtSearch&;
+using Cross = const app::runs::CrossSettings&;
+static_assert(kFree<&app::runs::CrossStep, Search, Cross, double, int, core::Degrees, H> &&
+              !kFree<&app::runs::CrossStep, Search, Cross, double, int, double, H> &&
+              !kFree<&app::runs::CrossStep, Search, Cross, double, core::Degrees, int, H>);
+// A dialog's choice names its appendage and frame by their types.
+static_assert(!std::is_assignable_v<decltype(app::ElementChoice::appendage)&, int> &&
+              !std::is_assignable_v<decltype(app::ElementChoice::frame)&, core::AppendageIndex>);
 
 // ---------------------------------------------------------------- the owner alone
 
@@ -113,18 +193,63 @@ using app::HullChange;
 TEST_F(HullModelTest, EachChangeIsToldOnceAndModifies)
 {
     EXPECT_FALSE(model.Modified());
-    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "Renamed"; });
+    model.SetHullName("Renamed");
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Values});
     EXPECT_TRUE(model.Modified());
     EXPECT_EQ(model.Hull().name, "Renamed");
 }
 
+// Each operation tells what it changed: a value, or the elements the views are rebuilt from.
+TEST_F(HullModelTest, EachOperationTellsWhatItChanged)
+{
+    const core::AppendageIndex a{0};
+    const core::FrameIndex f{1};
+    core::Section frame;
+    frame.name = "Added";
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+        HullChange told;
+    } cases[] = {
+        {"hull name", [&] { model.SetHullName("N"); return model.Hull().name == "N"; }, HullChange::Values},
+        {"density", [&] { model.SetHullValue(&core::Hullform::waterDensity, 1.1); return model.Hull().waterDensity == 1.1; },
+         HullChange::Values},
+        {"appendage name", [&] { return model.SetAppendageName(a, "Keel"); }, HullChange::Values},
+        {"colour", [&] { return model.SetAppendageColour(a, 0xFF); }, HullChange::Values},
+        {"active", [&] { return model.SetAppendageActive(a, false); }, HullChange::Values},
+        {"frame name", [&] { return model.SetFrameName(a, f, "F"); }, HullChange::Values},
+        {"frame offsets", [&] { return model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(1, 1); }); },
+         HullChange::Values},
+        {"frame Y", [&] { return model.MoveFrameToY(a, f, 123.5).has_value(); }, HullChange::Values},
+        {"add appendage", [&] { return model.AddAppendage("New"); }, HullChange::Structure},
+        {"append frame", [&] { return model.AppendFrame(a, frame); }, HullChange::Structure},
+        {"delete frame", [&] { return bool(model.DeleteFrame(a, f)); }, HullChange::Structure},
+        {"delete appendage", [&] { return bool(model.DeleteAppendage(a)); }, HullChange::Structure},
+        {"reshape", [&] { return bool(model.Reshape([](core::Hullform& h) { return h.Move(1, 0, 0); })); },
+         HullChange::Structure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Hullform barge(core::ErrorLog::Into{model.Log()});
+        hulls::MakeBoxBarge(barge);
+        model.Replace(std::move(barge), false);
+        told.clear();
+        EXPECT_TRUE(c.change());
+        EXPECT_EQ(told, std::vector<HullChange>{c.told});
+        EXPECT_TRUE(model.Modified());
+    }
+}
+
 TEST_F(HullModelTest, ARefusedChangeIsNotToldAndDoesNotModify)
 {
-    const core::Result r = model.Change(HullChange::Structure,
-                                        [](core::Hullform& h) { return h.DeleteAppendage(core::AppendageIndex{5}); });
-    EXPECT_FALSE(r);
-    EXPECT_FALSE(model.Change(HullChange::Structure, [](core::Hullform&) { return false; }));
+    const core::AppendageIndex none{5};
+    EXPECT_FALSE(model.DeleteAppendage(none));
+    EXPECT_FALSE(model.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{99}));
+    EXPECT_FALSE(model.SetAppendageName(none, "x"));
+    EXPECT_FALSE(model.SetFrameName(core::AppendageIndex{0}, core::FrameIndex{99}, "x"));
+    EXPECT_FALSE(model.EditFrame(core::AppendageIndex{0}, core::FrameIndex{0}, [](core::SectionShape&) { return false; }));
+    EXPECT_FALSE(model.AppendFrame(none, core::Section{}));
+    EXPECT_FALSE(model.Reshape([](core::Hullform&) { return false; }));
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(model.Modified());
 }
@@ -133,9 +258,9 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
 {
     {
         app::THullModel::Batch batch(model);
-        model.Change(HullChange::Structure, [](core::Hullform& h) { h.AddAppendage("Keel"); });
-        model.Select(1, 0);
-        model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "Two"; });
+        model.AddAppendage("Keel");
+        model.Select(core::AppendageIndex(1), core::FrameIndex(0));
+        model.SetHullName("Two");
         EXPECT_TRUE(told.empty());
     }
     ASSERT_EQ(told.size(), 1u);
@@ -146,15 +271,15 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
 
 TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
 {
-    model.Select(0, 3);
+    model.Select(core::AppendageIndex(0), core::FrameIndex(3));
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Selection});
-    model.SelectPoint(2);  // the offsets table's alone
-    model.Select(0, 3, 2);
+    model.SelectPoint(core::OffsetIndex(2));  // the offsets table's alone
+    model.Select(core::AppendageIndex(0), core::FrameIndex(3), core::OffsetIndex(2));
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(model.CurrentPoint(), 2);
     EXPECT_FALSE(model.Modified());
     // A change of structure starts the frame's points again.
-    model.Change(HullChange::Structure, [](core::Hullform& h) { h.AddAppendage("Keel"); });
+    model.AddAppendage("Keel");
     EXPECT_EQ(model.CurrentPoint(), 0);
 }
 
@@ -166,10 +291,10 @@ TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
         second.push_back(what);
         if (!once && Has(what, HullChange::Values)) {
             once = true;
-            model.Select(0, 1);
+            model.Select(core::AppendageIndex(0), core::FrameIndex(1));
         }
     });
-    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "x"; });
+    model.SetHullName("x");
     EXPECT_EQ(told, (std::vector<HullChange>{HullChange::Values, HullChange::Selection}));
     EXPECT_EQ(second, told);
 }
@@ -184,22 +309,24 @@ TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
         unwinding.push_back(std::uncaught_exceptions());
         if (std::uncaught_exceptions() > 0) throw std::runtime_error("a view failed");
     });
-    auto failing = [](core::Hullform&) -> bool { throw std::runtime_error("refused"); };
-    EXPECT_THROW(model.Change(HullChange::Values, [&](core::Hullform& h) { failing(h); }), std::runtime_error);
-    EXPECT_THROW(model.Change(HullChange::Values, failing), std::runtime_error);
+    auto failing = [](core::SectionShape&) -> bool { throw std::runtime_error("refused"); };
+    const core::AppendageIndex a{0};
+    const core::FrameIndex f{1};
+    EXPECT_THROW(model.Reshape([](core::Hullform&) { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_THROW(model.EditFrame(a, f, failing), std::runtime_error);
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(model.Modified());
     EXPECT_THROW(
         {
             app::THullModel::Batch batch(model);
-            model.Change(HullChange::Structure, [](core::Hullform& h) { h.AddAppendage("Keel"); });
-            model.Change(HullChange::Values, failing);
+            model.AddAppendage("Keel");
+            model.EditFrame(a, f, failing);
         },
         std::runtime_error);
     EXPECT_TRUE(told.empty());
     EXPECT_TRUE(model.Modified());  // the appendage was added
     // The model goes on: the next change is told at once, with the one before it.
-    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "After"; });
+    model.SetHullName("After");
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Values));
     EXPECT_EQ(unwinding, std::vector<int>{0});
@@ -231,8 +358,8 @@ TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
         hulls::MakeBoxBarge(barge);
         barge.AddAppendage("Keel");
         model.Replace(std::move(barge), false);
-        model.Select(c.appendage, c.frame, 2);
-        model.Change(HullChange::Structure, c.edit);
+        model.Select(core::AppendageIndex(unsigned(c.appendage)), core::FrameIndex(unsigned(c.frame)), core::OffsetIndex{2});
+        model.Reshape(c.edit);
         EXPECT_EQ(model.CurrentAppendage(), c.wantAppendage);
         EXPECT_EQ(model.CurrentFrame(), c.wantFrame);
         EXPECT_EQ(model.CurrentPoint(), 0);
@@ -241,14 +368,14 @@ TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
 
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
 {
-    model.Change(HullChange::Values, [](core::Hullform& h) { h.name = "Saved"; });
+    model.SetHullName("Saved");
     told.clear();
     const std::string path = dir.file("saved.hll");
     ASSERT_TRUE(model.Save(path));
     EXPECT_FALSE(model.Modified());
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Saved});
-    model.Change(HullChange::Structure, [](core::Hullform& h) { h.Clear(); });
-    model.Select(0, 0, 0);
+    model.Reshape([](core::Hullform& h) { h.Clear(); });
+    model.Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
     told.clear();
     ASSERT_TRUE(model.Open(path));
     EXPECT_FALSE(model.Modified());

@@ -229,13 +229,13 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
     EXPECT_NEAR(largest, 30 * 10 * 4 * 1.025, 1e-6);
     auto upright = hull.HeeledCopy(core::Degrees{0});
     core::DraughtSearch uprightSearch(*upright, s.trim);
-    const CrossCell c = CrossStep(uprightSearch, s, largest, 1, 0, hull);
+    const CrossCell c = CrossStep(uprightSearch, s, largest, 1, core::Degrees(0), hull);
     ASSERT_TRUE(c.found);
     EXPECT_EQ(c.displacement, 500);
     EXPECT_NEAR(c.kn, 0, 1e-6);
     auto heeled = hull.HeeledCopy(core::Degrees{10});
     core::DraughtSearch heeledSearch(*heeled, s.trim);
-    const CrossCell h = CrossStep(heeledSearch, s, largest, 2, 10, hull);
+    const CrossCell h = CrossStep(heeledSearch, s, largest, 2, core::Degrees(10), hull);
     ASSERT_TRUE(h.found);
     EXPECT_GT(std::fabs(h.kn), 0.1);
     // Clamped to the upright maximum, which the heeled hull cannot float.
@@ -243,7 +243,7 @@ TEST_F(RunLogicTest, CrossStepOnAHeeledCopyLeavesTheHullAlone)
     // A displacement the search cannot float leaves the cell empty, with a note.
     CrossSettings neg = s;
     neg.startDisp = -500;
-    const CrossCell d = CrossStep(heeledSearch, neg, largest, 0, 10, hull);
+    const CrossCell d = CrossStep(heeledSearch, neg, largest, 0, core::Degrees(10), hull);
     EXPECT_FALSE(d.found);
     EXPECT_TRUE(Logged("NOTE: Cross curves - no draught floats"));
     ASSERT_EQ(hull.Appendages().size(), before.size());

@@ -210,7 +210,7 @@ TEST_F(RunsTest, AppendPutsTheNewReportOnTop)
     Hydro("0", "1", "0.5");
     main->AppendReport[0]->Click();
     ASSERT_TRUE(main->AppendReport[0]->Checked());
-    EditHull([&](core::Hullform& h) { h.name = "Second"; }, app::HullChange::Values);
+    Model().SetHullName("Second");
     Hydro("0", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
     EXPECT_EQ(g->Cells(0, 0), "<B>Table of Hydrostatic Properties for Second");
@@ -223,8 +223,8 @@ TEST_F(RunsTest, AppendPutsTheNewReportOnTop)
 
 TEST_F(RunsTest, TrimUnitToggleAndDraughtMarks)
 {
-    EditHull([&](core::Hullform& h) { h.aftMarkY = -10; }, app::HullChange::Values);
-    EditHull([&](core::Hullform& h) { h.fwdMarkY = 30; }, app::HullChange::Values);
+    Model().SetHullValue(&core::Hullform::aftMarkY, -10);
+    Model().SetHullValue(&core::Hullform::fwdMarkY, 30);
     main->TrimEdit->SetText("0.5");
     main->TrimEdit->OnClickBtn(main->TrimEdit);
     EXPECT_EQ(main->TrimEdit->GetCaption(), "deg");
@@ -238,7 +238,7 @@ TEST_F(RunsTest, TrimUnitToggleAndDraughtMarks)
     EXPECT_EQ(g->Cells(0, 1),
               "<B>Trim = " + main->TrimEdit->GetText() + " deg, at Density = 1.025 Te/m<SUP>3</SUP>");
     // Coincident marks: a trim in metres is refused, not taken as 0.
-    EditHull([&](core::Hullform& h) { h.fwdMarkY = main->Model().Hull().aftMarkY; }, app::HullChange::Values);
+    Model().SetHullValue(&core::Hullform::fwdMarkY, main->Model().Hull().aftMarkY);
     main->TrimEdit->OnClickBtn(main->TrimEdit);
     EXPECT_EQ(boxes.back(), app::runs::kMarksCoincide);
     EXPECT_EQ(main->TrimEdit->GetCaption(), "deg");
@@ -263,7 +263,7 @@ TEST_F(RunsTest, RefusedInputsShowTheirMessageAndStartNothing)
         EXPECT_EQ(R().HydroGrid->Cells(0, 0), "");
         EXPECT_TRUE(R().RunHydrosButton->Enabled());
     }
-    EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).active = false; }, app::HullChange::Values);
+    Model().SetAppendageActive(core::AppendageIndex{0}, false);
     boxes.clear();
     Hydro("0", "1", "0.5");
     ASSERT_EQ(boxes.size(), 1u);
@@ -276,7 +276,7 @@ TEST_F(RunsTest, RefusedInputsShowTheirMessageAndStartNothing)
 // the frame is in place.
 TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 {
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
     main->AddFrame1Click(main->AddFrame1);
     ASSERT_EQ(main->Model().Hull().Appendages()[0].Frames().back().name, "New Section");
     boxes.clear();
@@ -292,7 +292,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     unsigned placed = 0;
     EditHull([&](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
-        core::SectionShape& added = barge.EditFrame(barge.GetFrameCount() - 1);
+        core::SectionShape& added = barge.EditFrame(core::FrameIndex(barge.GetFrameCount() - 1));
         added.ClearOffsets();
         for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
         placed = barge.MoveFrameToY(core::FrameIndex{11}, 33);
@@ -321,7 +321,14 @@ TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
     R().EndDisp->SetText("1000");
     R().DispStep->SetText("500");
     R().DispTolerance->SetText("0.010");  // per cent: the KN to well within its printed digits
+    // The run heels copies: the hull is not changed, and no view of it is redrawn.
+    using View = app::TMainForm::HullView;
+    std::vector<unsigned> redraws;
+    for (int v = 0; v < int(View::Count); ++v) redraws.push_back(main->Redraws(View(v)));
+    const bool modified = main->Modified();
     Run(R().RunCrossCurvesButton);
+    for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)), redraws[std::size_t(v)]) << v;
+    EXPECT_EQ(main->Modified(), modified);
     grid::TExStringGrid* g = R().CrossCurvesGrid;
     EXPECT_EQ(g->Cells(0, 0), "<B>Table of Cross Curves for Box Barge");
     const int head = FindRow(g, "<B>(Te)");
@@ -368,8 +375,8 @@ TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
     EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                if (const double x = barge.Frames()[k].GetX(core::OffsetIndex(i)); x > 0) barge.EditFrame(k).SetX(core::OffsetIndex(i), x - 1e-7);
+            for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
+                if (const double x = barge.Frames()[k].GetX(core::OffsetIndex(i)); x > 0) barge.EditFrame(core::FrameIndex(k)).SetX(core::OffsetIndex(i), x - 1e-7);
     });
     Hydro("1", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
@@ -400,8 +407,8 @@ TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
     EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
-            for (unsigned i = 0; i < barge.GetOffsetCount(k); ++i)
-                barge.EditFrame(k).SetX(core::OffsetIndex(i), barge.Frames()[k].GetX(core::OffsetIndex(i)) < 0 ? -1e308 : 1e308);
+            for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
+                barge.EditFrame(core::FrameIndex(k)).SetX(core::OffsetIndex(i), barge.Frames()[k].GetX(core::OffsetIndex(i)) < 0 ? -1e308 : 1e308);
     });
     auto noNonNumbers = [](grid::TExStringGrid* g) {
         for (int r = 0; r < g->RowCount(); ++r)
@@ -954,7 +961,7 @@ TEST_F(RunsTest, CrossCurvesLeaveTheHullAndItsViewsAlone)
 // the other runs do, and leaves the cells empty.
 TEST_F(RunsTest, CrossCurvesWithoutHydrostaticsSaySo)
 {
-    EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).active = false; }, app::HullChange::Values);
+    Model().SetAppendageActive(core::AppendageIndex{0}, false);
     R().AngleStepEdit->SetText("10");
     R().EndAngleEdit->SetText("20");
     R().StartDisp->SetText("500");
@@ -1113,7 +1120,7 @@ TEST_F(RunsTest, TheAngleCountIsCapped)
 // not on the frame's top line, and the two curves have different colours.
 TEST_F(RunsTest, TheLongitudinalCurvesOfAParallelBodyShowInsideTheFrame)
 {
-    EditHull([&](core::Hullform& h) { h.waterDensity = 1.0; }, app::HullChange::Values);  // the two curves are one
+    Model().SetHullValue(&core::Hullform::waterDensity, 1.0);  // the two curves are one
     R().CurveDraughtEdit->SetText("2");
     Run(R().RunLongBuoyancyBtn);
     chart::TChart* c = R().LongBendingChart;

@@ -66,7 +66,7 @@ protected:
     // Draws the scene and counts the pixels of a colour (within a small tolerance).
     int Count(const core::Hullform& hull, int current, TColor colour, const char* snapshot = nullptr)
     {
-        view.DrawScene(hull, current);
+        view.DrawScene(hull, core::AppendageIndex(current));
         SwapBuffers(dc);
         auto bmp = PaintToBitmap(panel);
         if (const char* dir = std::getenv("KORVELO_SNAPSHOTS"); dir && snapshot)
@@ -247,7 +247,7 @@ TEST_F(View3DTest, ZoomAllShowsAScaledHullWholeAndADragNeverLosesIt)
 {
     view.ShowAxis = false;
     auto ink = [&](const core::Hullform& hull, const char* snapshot) {
-        view.DrawScene(hull, 0);
+        view.DrawScene(hull, core::AppendageIndex(0));
         SwapBuffers(dc);
         auto bmp = PaintToBitmap(panel);
         if (const char* dir = std::getenv("KORVELO_SNAPSHOTS"); dir && snapshot)

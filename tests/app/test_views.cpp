@@ -122,8 +122,8 @@ protected:
     // Frame j scaled by f about the origin, as a transform does.
     void ScaleFrame(int j, double f)
     {
-        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(unsigned(j)).Scale(f, f); },
-                 app::HullChange::Values);
+        Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex(unsigned(j)),
+                          [&](core::SectionShape& s) { return s.Scale(f, f); });
     }
     // A press on the body plan at the world point (x, z).
     void Press(TMouseButton b, TShiftState s, double x, double z)
@@ -137,9 +137,9 @@ protected:
     void EditFrame(int j, int point)
     {
         main->ModelInspector->SetActivePageIndex(2);
-        main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-        main->Model().Select(main->Model().CurrentAppendage(), j, main->Model().CurrentPoint());
-        main->Model().SelectPoint(point);
+        main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(j), main->Model().PointIndex());
+        main->Model().SelectPoint(core::OffsetIndex(point));
         main->DrawBodyPlan();
         main->SectionView->SetVisRect(plot::Rect2D(-8, -2, 8, 6));
     }
@@ -159,7 +159,7 @@ TEST_F(ViewsTest, AllViewsDrawTheHullAndOneAppendageHasItsFrameRed)
     }
     EXPECT_EQ(main->SideView->Series().GetSeries(0).Count(), 2 * 11 + 2);
 
-    main->ShowAppendageInViews(0, 3);
+    main->ShowAppendageInViews(core::AppendageIndex(0), core::FrameIndex(3));
     Snapshot(main->SideView, "one-side");
     Snapshot(main->SectionView, "one-body");
     // The side and plan mark frame 3 (Y = 9 m) with a red line across the hull.
@@ -177,7 +177,7 @@ TEST_F(ViewsTest, AllViewsDrawTheHullAndOneAppendageHasItsFrameRed)
     EXPECT_EQ(main->SectionView->Series().GetSeries(2).Color(), blue);
 
     // Inactive appendages stay out of the drawing of all appendages.
-    EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).active = false; }, app::HullChange::Values);
+    Model().SetAppendageActive(core::AppendageIndex{0}, false);
     main->DrawAllViews();
     EXPECT_EQ(main->SectionView->Series().Count() + main->SideView->Series().Count(), 0);
 }
@@ -190,8 +190,8 @@ TEST_F(ViewsTest, BodyPlanShowsTheCurrentFrameRedAndCheckedFramesGrey)
     marks[2] = true;
     Model().MarkFrames(core::AppendageIndex{0}, marks);
     main->ModelInspector->SetActivePageIndex(1);
-    main->Model().Select(0, main->Model().CurrentFrame(), main->Model().CurrentPoint());
-    main->Model().Select(main->Model().CurrentAppendage(), 5, main->Model().CurrentPoint());
+    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(5), main->Model().PointIndex());
     main->ShowIndex1->SetChecked(false);
     main->DrawBodyPlan();
     main->SectionView->SetVisRect(plot::Rect2D(-8, -2, 8, 6));
@@ -237,12 +237,12 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);  // the table's row of the new point
     EXPECT_TRUE(main->Modified());
     // With the last point current it is appended.
-    main->Model().SelectPoint(int(n));
+    main->Model().SelectPoint(core::OffsetIndex(int(n)));
     Press(mbLeft, ssCtrl, -3, 2);
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 2);
     EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(n + 1)), -3, 0.1);
     // Shift+left moves the current point; Ctrl+Shift does both.
-    main->Model().SelectPoint(0);
+    main->Model().SelectPoint(core::OffsetIndex(0));
     Press(mbLeft, ssShift, -1, 0.5);
     EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(0)), -1, 0.1);
     EXPECT_NEAR(Frame(4).GetZ(core::OffsetIndex(0)), 0.5, 0.1);
@@ -501,7 +501,7 @@ TEST_F(ViewsTest, ZoomCommands)
     Snapshot(main->PlanView, "zoomall-plan");
 
     ScaleFrame(6, 0.2);
-    main->Model().Select(main->Model().CurrentAppendage(), 6, main->Model().CurrentPoint());
+    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(6), main->Model().PointIndex());
     main->ZoomActiveFrame1Click(nullptr);
     const plot::TRect2D f = main->SectionView->VisRect();
     EXPECT_LT(double(f.x2 - f.x1), 3);

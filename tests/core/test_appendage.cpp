@@ -131,7 +131,7 @@ TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     a.AddSection("B", 2);
     a.AddOffset(core::FrameIndex{1}, 2, -2);
     a.AddOffset(core::FrameIndex{1}, 3, 5);
-    a.EditFrame(0).checked = true;
+    a.EditFrame(core::FrameIndex(0)).checked = true;
 
     Appendage b = a;
     EXPECT_EQ(b.CopySection(1, core::FrameIndex{0}), 1);
@@ -170,10 +170,10 @@ TEST(Appendage, OffsetsAndCounts) {
     Appendage a = FramesAt({0, 1});
     EXPECT_TRUE(a.AddOffset(core::FrameIndex{1}, 2, 3));
     EXPECT_FALSE(a.AddOffset(core::FrameIndex{2}, 2, 3));
-    EXPECT_EQ(a.GetOffsetCount(0), 1u);
-    EXPECT_EQ(a.GetOffsetCount(1), 2u);
-    EXPECT_EQ(a.GetOffsetCount(2), 0u);
-    EXPECT_EQ(a.GetOffsetCount(0xFFFFFFFFu), 0u);
+    EXPECT_EQ(a.GetOffsetCount(core::FrameIndex(0)), 1u);
+    EXPECT_EQ(a.GetOffsetCount(core::FrameIndex(1)), 2u);
+    EXPECT_EQ(a.GetOffsetCount(core::FrameIndex(2)), 0u);
+    EXPECT_EQ(a.GetOffsetCount(core::FrameIndex(0xFFFFFFFFu)), 0u);
     EXPECT_EQ(a.GetTotalOffsetCount(), 3u);
     EXPECT_EQ(a.Frames()[1].GetMaxX(), 2);
 }
@@ -182,24 +182,24 @@ TEST(Appendage, MirrorFrame) {
     Appendage a;
     a.InsertSection(MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
     a.InsertSection(MakeFrame(1, {{0, 0}, {-1, 1}}));
-    EXPECT_TRUE(a.MirrorFrame(0));
-    EXPECT_EQ(a.GetOffsetCount(0), 7u);
-    EXPECT_FALSE(a.MirrorFrame(1));
-    EXPECT_EQ(a.GetOffsetCount(1), 2u);
-    EXPECT_FALSE(a.MirrorFrame(2));
+    EXPECT_TRUE(a.MirrorFrame(core::FrameIndex(0)));
+    EXPECT_EQ(a.GetOffsetCount(core::FrameIndex(0)), 7u);
+    EXPECT_FALSE(a.MirrorFrame(core::FrameIndex(1)));
+    EXPECT_EQ(a.GetOffsetCount(core::FrameIndex(1)), 2u);
+    EXPECT_FALSE(a.MirrorFrame(core::FrameIndex(2)));
 }
 
 TEST(Appendage, DeleteFrame) {
     Appendage a = FramesAt({0, 1, 2});
-    EXPECT_FALSE(a.DeleteFrame(3));
-    EXPECT_TRUE(a.DeleteFrame(1));
+    EXPECT_FALSE(a.DeleteFrame(core::FrameIndex(3)));
+    EXPECT_TRUE(a.DeleteFrame(core::FrameIndex(1)));
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 2}));
-    EXPECT_TRUE(a.DeleteFrame(1));
-    EXPECT_TRUE(a.DeleteFrame(0));
+    EXPECT_TRUE(a.DeleteFrame(core::FrameIndex(1)));
+    EXPECT_TRUE(a.DeleteFrame(core::FrameIndex(0)));
     EXPECT_EQ(a.GetFrameCount(), 0u);
     EXPECT_EQ(a.GetMaxX(), 0);
     EXPECT_EQ(a.GetMinY(), 0);
-    EXPECT_FALSE(a.DeleteFrame(0));
+    EXPECT_FALSE(a.DeleteFrame(core::FrameIndex(0)));
     EXPECT_EQ(a.AddSection("again", 3), 0);
 }
 
@@ -239,10 +239,10 @@ TEST(Appendage, ExtentsComeFromStoredFrameExtentsAndY) {
     EXPECT_EQ(a.GetMinY(), -1);
 
     // A frame emptied by deleting its last offset keeps contributing its old extents.
-    a.EditFrame(2).DeleteOffset(core::OffsetIndex(0));
+    a.EditFrame(core::FrameIndex(2)).DeleteOffset(core::OffsetIndex(0));
     EXPECT_EQ(a.GetMinZ(), -5);
     // The queries read the stored extents, not the offsets.
-    core::ModelTestAccess::X(a.EditFrame(0))[0] = 100;
+    core::ModelTestAccess::X(a.EditFrame(core::FrameIndex(0)))[0] = 100;
     EXPECT_EQ(a.GetMaxX(), 4);
 }
 
@@ -258,7 +258,7 @@ TEST(Appendage, ExtentsOfPositiveFramesStartFromFrameZero) {
 TEST(Appendage, CopyIsDeep) {
     Appendage a = fixtures::MakeBoxAppendage(10, 1, 2, 3);
     Appendage b = a;
-    a.EditFrame(0).SetX(core::OffsetIndex(0), -50);
+    a.EditFrame(core::FrameIndex(0)).SetX(core::OffsetIndex(0), -50);
     EXPECT_EQ(b.Frames()[0].Xs()[0], -1);
     EXPECT_EQ(b.GetFrameCount(), 3u);
     EXPECT_EQ(Ys(b), (std::vector<double>{0, 5, 10}));

@@ -250,9 +250,9 @@ TEST_F(AppFileTest, NonFiniteNumbersAreNotSaved) {
          "The value of DENSITY is not a finite number of appendage \"Keel\""},
         {"Y", [&](Appendage& a) { core::ModelTestAccess::Y(core::ModelTestAccess::Frame(a, 0)) = std::nan(""); },
          "The Y of section \"F1\" of appendage \"Keel\" is not a finite number"},
-        {"X", [&](Appendage& a) { core::ModelTestAccess::X(a.EditFrame(0))[1] = inf; },
+        {"X", [&](Appendage& a) { core::ModelTestAccess::X(a.EditFrame(core::FrameIndex(0)))[1] = inf; },
          "Offset 2 of section \"F1\" of appendage \"Keel\" is not a finite number"},
-        {"Z", [&](Appendage& a) { core::ModelTestAccess::Z(a.EditFrame(0))[0] = std::nan(""); },
+        {"Z", [&](Appendage& a) { core::ModelTestAccess::Z(a.EditFrame(core::FrameIndex(0)))[0] = std::nan(""); },
          "Offset 1 of section \"F1\" of appendage \"Keel\" is not a finite number"},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/CurveSet.h"
@@ -271,12 +272,19 @@ TEST(CurveSet, GetAreaChecksTheIndex)
     set.curves.push_back(MakeCurve({{0, 0}, {10, 10}}));
     set.curves.push_back(MakeCurve({{0, 1}, {10, 1}}));
     std::string msg;
-    EXPECT_DOUBLE_EQ(set.GetArea(5, 0, msg), 5);
-    EXPECT_DOUBLE_EQ(set.GetArea(5, 1, msg), 1);
-    EXPECT_TRUE(set.IsIndexValid(1));
-    EXPECT_FALSE(set.IsIndexValid(2));
-    EXPECT_EQ(set.GetArea(5, 3, msg), 0);
+    EXPECT_DOUBLE_EQ(set.GetArea(5, core::AppendageIndex(0), msg), 5);
+    EXPECT_DOUBLE_EQ(set.GetArea(5, core::AppendageIndex(1), msg), 1);
+    EXPECT_TRUE(set.IsIndexValid(core::AppendageIndex(1)));
+    EXPECT_FALSE(set.IsIndexValid(core::AppendageIndex(2)));
+    EXPECT_EQ(set.GetArea(5, core::AppendageIndex(3), msg), 0);
     EXPECT_EQ(msg, "Error: Invalid Index (3) used when getting data from longitudinal curve");
-    EXPECT_EQ(set.GetArea(5, static_cast<unsigned>(-1), msg), 0);
+    EXPECT_EQ(set.GetArea(5, core::AppendageIndex(static_cast<unsigned>(-1)), msg), 0);
     EXPECT_EQ(msg, "Error: Invalid Index (4294967295) used when getting data from longitudinal curve");
 }
+
+// A curve is named by its appendage's index: a bare number or a frame index does not stand for it.
+static_assert(std::is_invocable_v<decltype(&CurveSet::GetArea), const CurveSet&, double, core::AppendageIndex, std::string&> &&
+              !std::is_invocable_v<decltype(&CurveSet::GetArea), const CurveSet&, double, unsigned, std::string&> &&
+              !std::is_invocable_v<decltype(&CurveSet::GetArea), const CurveSet&, double, core::FrameIndex, std::string&>);
+static_assert(std::is_invocable_v<decltype(&CurveSet::IsIndexValid), const CurveSet&, core::AppendageIndex> &&
+              !std::is_invocable_v<decltype(&CurveSet::IsIndexValid), const CurveSet&, unsigned>);

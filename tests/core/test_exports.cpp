@@ -50,7 +50,7 @@ TEST_F(ExportTest, EachWriterMatchesItsGoldenFileByteForByte) {
         core::Result written;
     };
     const Case cases[] = {
-        {"frame.crd", crdBody.ExportFrameToCrd(File("frame.crd"), 0, &log)},
+        {"frame.crd", crdBody.ExportFrameToCrd(File("frame.crd"), core::FrameIndex(0), &log)},
         {"keel.obj", keel.ExportObj(File("keel.obj"), &log)},
         {"keel-freeship.txt", keel.ExportFreeShipText(File("keel-freeship.txt"), &log)},
     };
@@ -67,16 +67,16 @@ TEST_F(ExportTest, EachWriterMatchesItsGoldenFileByteForByte) {
 TEST_F(ExportTest, CrdFileOfTheExampleFrame) {
     core::Appendage a;
     a.AppendFrame(MakeFrame(3, {{0, 0}, {1.5, 0.25}, {2, 1}}));
-    ASSERT_TRUE(a.ExportFrameToCrd(File("f.crd"), 0));
+    ASSERT_TRUE(a.ExportFrameToCrd(File("f.crd"), core::FrameIndex(0)));
     EXPECT_EQ(ReadLines(File("f.crd")), (std::vector<std::string>{"3", "0 0", "1.5 0.25", "2 1"}));
 }
 
 TEST_F(ExportTest, CrdOfAFrameThatDoesNotExistWritesNothing) {
     core::Appendage a = SmallKeel();
     const std::string path = File("none.crd");
-    EXPECT_FALSE(a.ExportFrameToCrd(path, 4));
+    EXPECT_FALSE(a.ExportFrameToCrd(path, core::FrameIndex(4)));
     EXPECT_TRUE(NewLog().empty());
-    EXPECT_FALSE(a.ExportFrameToCrd(path, 4, &log));
+    EXPECT_FALSE(a.ExportFrameToCrd(path, core::FrameIndex(4), &log));
     const std::vector<std::string> lines = NewLog();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "ERROR: Failure exporting CRD file to " + path + ". Frame [4] of appendage Keel does not exist");
@@ -123,7 +123,7 @@ TEST_F(ExportTest, WritersThatCannotWriteLogOneLineAndLeaveNoFile) {
         core::Result (*write)(const core::Appendage&, const std::string&, core::ErrorLog*);
     };
     const Case cases[] = {
-        {"CRD", [](const core::Appendage& a, const std::string& p, core::ErrorLog* l) { return a.ExportFrameToCrd(p, 0, l); }},
+        {"CRD", [](const core::Appendage& a, const std::string& p, core::ErrorLog* l) { return a.ExportFrameToCrd(p, core::FrameIndex(0), l); }},
         {"OBJ", [](const core::Appendage& a, const std::string& p, core::ErrorLog* l) { return a.ExportObj(p, l); }},
         {"FreeShip",
          [](const core::Appendage& a, const std::string& p, core::ErrorLog* l) { return a.ExportFreeShipText(p, l); }},
@@ -210,7 +210,7 @@ TEST_F(ExportTest, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
         {"keel.obj", "ERROR: Failure exporting OBJ file to ",
          [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].ExportObj(p, &h.log); }},
         {"keel.crd", "ERROR: Failure exporting CRD file to ",
-         [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].ExportFrameToCrd(p, 0, &h.log); }},
+         [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].ExportFrameToCrd(p, core::FrameIndex(0), &h.log); }},
         {"keel.txt", "ERROR: Failure exporting FreeShip file to ",
          [](core::Hullform& h, const std::string& p) { return h.Appendages()[0].ExportFreeShipText(p, &h.log); }},
     };

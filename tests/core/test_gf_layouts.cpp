@@ -474,7 +474,7 @@ TEST_F(GfLayoutTest, AHalfOfMoreThan255PointsIsRefusedWithItsReason) {
               "Exporting Appendage: Fine, frame Dense has 256 points on its half, more than a GF frame can hold (255)");
     EXPECT_FALSE(std::filesystem::exists(path));
     many.pop_back();
-    modeltest::Appendages(hull)[0].DeleteFrame(0);
+    modeltest::Appendages(hull)[0].DeleteFrame(core::FrameIndex(0));
     modeltest::Appendages(hull)[0].InsertSection(MakeFrame(0, many, "Dense"));
     EXPECT_TRUE(hull.ExportGfFile(path));
 }

@@ -361,7 +361,7 @@ TEST_F(HullFileTest, FailedSaveLogsOneLineAndLeavesTheOldFile) {
 TEST_F(HullFileTest, SaveFailingPartWayGivesItsReasonAndLeavesTheOldFile) {
     Hullform h(dir_.File("Korvelo.log"));
     MakeExampleHull(h);
-    for (int k = 0; k < 5000; ++k) modeltest::Appendages(h)[0].EditFrame(0).AddOffset(k, -k);
+    for (int k = 0; k < 5000; ++k) modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).AddOffset(k, -k);
     const std::string path = dir_.File("hull.hll");
     WriteBytes(path, "old contents");
     const std::size_t before = h.log.Lines().size();
@@ -535,7 +535,7 @@ TEST_F(HullFileTest, NonFiniteNumbersAreNotSaved) {
          "The value of <AFT_DRAUGHT_MARK> is not a finite number"},
         {"Y", [&](Hullform& h) { core::ModelTestAccess::Y(core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 1)) = inf; },
          "The Y of section \"Fwd\" of appendage \"Main\" is not a finite number"},
-        {"offset", [&](Hullform& h) { core::ModelTestAccess::Z(modeltest::Appendages(h)[0].EditFrame(0))[1] = std::nan(""); },
+        {"offset", [&](Hullform& h) { core::ModelTestAccess::Z(modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)))[1] = std::nan(""); },
          "Offset 2 of section \"Aft\" of appendage \"Main\" is not a finite number"},
     };
     for (const Case& c : cases) {
@@ -559,7 +559,7 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"frame name", [](Hullform& h) { modeltest::Appendages(h)[0].EditFrame(0).name = "Stn 1 </SECTION_NAME> </SECTION>"; },
+        {"frame name", [](Hullform& h) { modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).name = "Stn 1 </SECTION_NAME> </SECTION>"; },
          "The name \"Stn 1 </SECTION_NAME> </SECTION>\" holds the word </SECTION_NAME>, which ends a name in the hull "
          "file"},
         {"appendage name", [](Hullform& h) { modeltest::Appendages(h)[0].name = "B </APPENDAGE_NAME> </APPENDAGE>"; },
@@ -567,7 +567,7 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
          "hull file"},
         {"hull name", [](Hullform& h) { h.name = "H\t</HULL_NAME>"; },
          "The name \"H?</HULL_NAME>\" holds the word </HULL_NAME>, which ends a name in the hull file"},
-        {"another level's end tag", [](Hullform& h) { modeltest::Appendages(h)[0].EditFrame(0).name = "x </HULL_NAME>"; },
+        {"another level's end tag", [](Hullform& h) { modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).name = "x </HULL_NAME>"; },
          "The name \"x </HULL_NAME>\" holds the word </HULL_NAME>, which ends a name in the hull file"},
         {"zero density", [](Hullform& h) { h.waterDensity = 0; }, "The density 0 is not above 0"},
         {"negative density", [](Hullform& h) { h.waterDensity = -1.025; }, "The density -1.025 is not above 0"},
@@ -589,7 +589,7 @@ TEST_F(HullFileTest, NamesThatWouldEndTheirBlockAndBadDensitiesAreNotSaved) {
     // Tags inside a name that end nothing there save and read back equal.
     Hullform h(dir_.File("Korvelo.log"));
     MakeOriginalHull(h);
-    modeltest::Appendages(h)[0].EditFrame(0).name = "Stn 1 </SECTION> <SECTION> </OFFSETS> 5";
+    modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).name = "Stn 1 </SECTION> <SECTION> </OFFSETS> 5";
     modeltest::Appendages(h)[0].name = "B </APPENDAGE> </SECTION_NAMES> <APPENDAGE_NAME>";
     h.name = "<HULL> </HULL> & <";
     const std::string path = dir_.File("tags.hll");
@@ -689,7 +689,7 @@ TEST_F(HullFileTest, LogLinesCarryWhatQuoteForLogKeepsOfAName) {
             MakeExampleHull(h);
             h.name = name;
             h.EditAppendage(core::AppendageIndex{0}).name = name;
-            h.EditAppendage(core::AppendageIndex{0}).EditFrame(0).name = name;
+            h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(0)).name = name;
             const std::string path = dir_.File("huge.hll");
             EXPECT_TRUE(h.SaveHullFile(path));
             Hullform back(dir_.File("back.log"));

@@ -171,7 +171,7 @@ TEST_F(HullformTest, FindNearestOffset) {
     h.AddAppendage("C");
     modeltest::Appendages(h)[1].AddOffset(core::FrameIndex{0}, 2, 2);
     modeltest::Appendages(h)[1].AddOffset(core::FrameIndex{0}, 1, 1);
-    modeltest::Appendages(h)[2].EditFrame(0).ClearOffsets();
+    modeltest::Appendages(h)[2].EditFrame(core::FrameIndex(0)).ClearOffsets();
     std::size_t lines = h.log.Lines().size();
 
     EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 1.1, 0.9).value, 2u);
@@ -303,7 +303,7 @@ TEST_F(HullformTest, FailuresGiveTheReasonTheyLog) {
         {"import GF", [&] { return h.ImportGfFile(missing, true); }},
         {"import DFH", [&] { return h.ImportDfhFile(missing); }},
         {"export OBJ", [&] { return h.Appendages()[0].ExportObj(missing, &h.log); }},
-        {"export CRD", [&] { return h.Appendages()[0].ExportFrameToCrd(missing, 9, &h.log); }},
+        {"export CRD", [&] { return h.Appendages()[0].ExportFrameToCrd(missing, core::FrameIndex(9), &h.log); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,7 +20,7 @@ using transform_test::Ys;
 TEST(AppendageScaleY, NegativeFactorReversesTheFrames) {
     Appendage a;
     modeltest::SetFrames(a, {Frame("A", 1, {{1, 0}}), Frame("B", 2, {{2, 0}}), Frame("C", 4, {{3, 0}, {4, 1}})});
-    a.EditFrame(1).checked = true;
+    a.EditFrame(core::FrameIndex(1)).checked = true;
     EXPECT_TRUE(a.ScaleY(-1));
     EXPECT_EQ(Ys(a), (std::vector<double>{-4, -2, -1}));
     EXPECT_EQ(Names(a), (std::vector<std::string>{"C", "B", "A"}));
@@ -64,7 +64,7 @@ TEST(AppendageTransform, EveryFrameTransformed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Appendage a = start;
-        a.EditFrame(2).checked = true;
+        a.EditFrame(core::FrameIndex(2)).checked = true;
         EXPECT_TRUE(c.apply(a));
         EXPECT_EQ(Ys(a), c.ys);
         EXPECT_EQ(Names(a), Names(start));
@@ -130,7 +130,7 @@ TEST(AppendageMoveFrameToY, Table) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.i << " to Y " << c.y);
         Appendage a = Body("B", c.ys);
-        for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).AddOffset(double(k), 1);
+        for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(core::FrameIndex(k)).AddOffset(double(k), 1);
         const Appendage before = a;
         EXPECT_EQ(a.MoveFrameToY(core::FrameIndex(c.i), c.y), c.result);
         EXPECT_EQ(Ys(a), c.after);
@@ -227,15 +227,15 @@ TEST(AppendageMoveFrameToY, AYHeldByAFrameOutOfPlaceIsRefused) {
     const Appendage before = a;
     EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{4}, 0), 4u);
     EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{0}, 0), 0u);
-    EXPECT_EQ(a.FrameAtY(0, 4), 3);
-    EXPECT_EQ(a.FrameAtY(2.5, 4), -1);
+    EXPECT_EQ(a.FrameAtY(0, core::FrameIndex(4)), 3);
+    EXPECT_EQ(a.FrameAtY(2.5, core::FrameIndex(4)), -1);
     EXPECT_TRUE(SameAppendage(a, before));
     EXPECT_EQ(a.PlacedFrameCount(), 3u);
 }
 
 TEST(AppendageMoveFrameToY, ReinsertedFrameLosesItsCheckMarkInPlaceKeepsIt) {
     Appendage a = Body("B", {0, 2, 4});
-    for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).checked = true;
+    for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(core::FrameIndex(k)).checked = true;
     EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{1}, 3), 1u);
     EXPECT_TRUE(a.Frames()[1].checked);
     EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{1}, 5), 2u);
@@ -249,7 +249,7 @@ TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
         SCOPED_TRACE(pitch);
         Appendage a;
         modeltest::SetFrames(a, {Frame("S", 5, {{1, 1}})});
-        a.EditFrame(0).checked = true;
+        a.EditFrame(core::FrameIndex(0)).checked = true;
         std::vector<unsigned> refused;
         EXPECT_TRUE(a.ArrayFrame(core::FrameIndex{0}, core::CopyCount{2}, 0.1, pitch, 0.2, &refused));
         EXPECT_TRUE(refused.empty());

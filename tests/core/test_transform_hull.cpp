@@ -255,7 +255,7 @@ TEST_F(HullTransformTest, MoveFrameWithoutCopyKeepsYAscending) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.j << " by " << c.dy);
         modeltest::Appendages(hull_) = {Body("A", {0, 1, 2, 4})};
-        for (std::size_t k = 0; k < 4; ++k) modeltest::Appendages(hull_)[0].EditFrame(k).AddOffset(double(k), -1);
+        for (std::size_t k = 0; k < 4; ++k) modeltest::Appendages(hull_)[0].EditFrame(core::FrameIndex(k)).AddOffset(double(k), -1);
         Mark();
         const auto before = hull_.Appendages();
         EXPECT_EQ(hull_.MoveFrame(core::AppendageIndex{0}, core::FrameIndex(c.j), 0.5, c.dy, -0.25, false).Ok(), c.ok);
@@ -453,6 +453,21 @@ static_assert(!std::is_invocable_v<ArrayFrameFn, Appendage&, CopyCount, F, doubl
 static_assert(!std::is_invocable_v<ArrayFrameFn, Appendage&, unsigned, unsigned, double, double, double, std::vector<unsigned>*>);
 static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, Step, bool>);
 static_assert(!std::is_invocable_v<FrameArrayFn, Hullform&, AppendageIndex, FrameIndex, CopyCount, double, ArrayInto>);
+// An appendage's own frame calls name the frame by its index type: a bare number, an
+// appendage index or a point's index does not stand for it.
+template <auto Fn, class... Args>
+constexpr bool kBodyTakes = std::is_invocable_v<decltype(Fn), Appendage&, Args...>;
+template <auto Fn, class... Rest>
+constexpr bool kFrameOnly = kBodyTakes<Fn, F, Rest...> && !kBodyTakes<Fn, unsigned, Rest...> &&
+                            !kBodyTakes<Fn, int, Rest...> && !kBodyTakes<Fn, A, Rest...> &&
+                            !kBodyTakes<Fn, OffsetIndex, Rest...>;
+static_assert(kFrameOnly<&Appendage::EditFrame> && kFrameOnly<&Appendage::GetOffsetCount>);
+static_assert(kFrameOnly<&Appendage::MirrorFrame> && kFrameOnly<&Appendage::DeleteFrame>);
+static_assert(kBodyTakes<&Appendage::FrameAtY, double, F> && !kBodyTakes<&Appendage::FrameAtY, double, unsigned> &&
+              !kBodyTakes<&Appendage::FrameAtY, F, double>);
+static_assert(kBodyTakes<&Appendage::ExportFrameToCrd, std::string, F, core::ErrorLog*> &&
+              !kBodyTakes<&Appendage::ExportFrameToCrd, std::string, unsigned, core::ErrorLog*> &&
+              !kBodyTakes<&Appendage::ExportFrameToCrd, std::string, A, core::ErrorLog*>);
 
 TEST_F(HullTransformTest, RotateAppendageTurnsTheAppendageItNamesByTheAngleGiven) {
     TwoBodies();
@@ -477,14 +492,14 @@ TEST_F(HullTransformTest, HeelAndHeelBackLeaveTheHullBitIdentical) {
     for (const auto& seq : sequences) {
         SCOPED_TRACE(::testing::Message() << "first angle " << seq[0] << ", " << seq.size() << " turns");
         modeltest::Appendages(hull_) = {Body("A", {0, 2, 4}, outline), Body("B", {1, 3}, {{-0.0, 0}, {1, 1}})};
-        modeltest::Appendages(hull_)[0].EditFrame(0).MirrorHalf();
+        modeltest::Appendages(hull_)[0].EditFrame(core::FrameIndex(0)).MirrorHalf();
         const auto upright = hull_.Appendages();
         Mark();
         for (double angle : seq) EXPECT_TRUE(hull_.Rotate(Degrees{angle}));
         EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
         EXPECT_TRUE(NewLines().empty());
         // Mirroring still works on the centreline frame afterwards.
-        EXPECT_TRUE(modeltest::Appendages(hull_)[0].EditFrame(1).MirrorHalf());
+        EXPECT_TRUE(modeltest::Appendages(hull_)[0].EditFrame(core::FrameIndex(1)).MirrorHalf());
     }
 }
 
@@ -588,7 +603,7 @@ TEST_F(HullTransformTest, HeeledCopyKeepsAnAppendageThatCannotTurnUpright) {
     // At 45 degrees the last frame of A would take an offset beyond the range of numbers;
     // its first frame, already turned by then, goes back upright with the rest of A.
     modeltest::Appendages(hull_) = {Body("A", {0, 2}), Body("B", {5, 6})};
-    modeltest::Appendages(hull_)[0].EditFrame(1).AddOffset(1.5e308, 1.5e308);
+    modeltest::Appendages(hull_)[0].EditFrame(core::FrameIndex(1)).AddOffset(1.5e308, 1.5e308);
     const auto upright = hull_.Appendages();
     const auto copy = hull_.HeeledCopy(core::Degrees{45});
     ASSERT_EQ(copy->GetAppendageCount(), 2u);
@@ -687,7 +702,7 @@ TEST_F(HullTransformTest, SplitAppendage) {
         keel.freeFlooding = true;
         keel.colour = 0x00FF00;
         keel.density = 2;
-        keel.EditFrame(2).checked = true;
+        keel.EditFrame(core::FrameIndex(2)).checked = true;
         const auto before = hull_.Appendages();
         Mark();
         EXPECT_TRUE(hull_.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex(c.j), c.deleteOriginal));
@@ -810,9 +825,9 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
     };
     const Case cases[] = {
         {"AddOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].AddOffset(core::FrameIndex{0}, kNaN, 1); }, ""},
-        {"InsertOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).InsertOffset(core::OffsetIndex(0), 1, kInf); }, ""},
-        {"SetX", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetX(core::OffsetIndex(0), -kInf); }, ""},
-        {"SetZ", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(0).SetZ(core::OffsetIndex(0), kNaN); }, ""},
+        {"InsertOffset", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).InsertOffset(core::OffsetIndex(0), 1, kInf); }, ""},
+        {"SetX", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).SetX(core::OffsetIndex(0), -kInf); }, ""},
+        {"SetZ", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).SetZ(core::OffsetIndex(0), kNaN); }, ""},
         {"SetY", [](Hullform& h) { return core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 0).SetY(kInf) == 1; }, ""},
         {"AddSection", [](Hullform& h) { return modeltest::Appendages(h)[0].AddSection("Far", kInf) >= 0; }, ""},
         {"Appendage MoveY", [](Hullform& h) { return modeltest::Appendages(h)[0].MoveY(kNaN); }, ""},
@@ -859,7 +874,7 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         SCOPED_TRACE(c.what);
         modeltest::Appendages(hull_) = {Body("A", {0, 1, 2}), Body("B", {5, 6})};
         for (Appendage& a : modeltest::Appendages(hull_))
-            for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(k).AddOffset(1e308, -2);
+            for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(core::FrameIndex(k)).AddOffset(1e308, -2);
         const auto before = hull_.Appendages();
         Mark();
         EXPECT_FALSE(c.op(hull_));
