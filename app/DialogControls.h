@@ -9,6 +9,7 @@
 #include "platform/forms/Forms.h"
 
 namespace platform {
+class TSaveDialog;
 class TButton;
 class TCheckBox;
 class TRadioGroup;
@@ -71,6 +72,10 @@ struct DeleteRequest {
     std::vector<unsigned> items;
 };
 using TDeleteEvent = std::function<void(const DeleteRequest&)>;
+
+// Runs a save dialog offering name, which the name the user confirms replaces; false when
+// the user cancels.
+bool ExecuteWithName(platform::TSaveDialog* dialog, std::string& name);
 
 // A tool window that stays on top of the main window and is shown without blocking it.
 void SetupToolDialog(platform::TForm& form, const std::string& name, const std::string& caption, int width,

@@ -22,16 +22,14 @@ const core::Section* THullModel::Frame() const
                       : nullptr;
 }
 
-void THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
+bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
     const HullSelection next{int(appendage.value), int(frame.value), int(point.value)};
-    if (next.appendage == selection_.appendage && next.frame == selection_.frame && next.point == selection_.point)
-        return;
     const bool moved = next.appendage != selection_.appendage || next.frame != selection_.frame;
     selection_ = next;
     // The point alone is the offsets table's, which set it: nothing else shows it.
-    if (!moved) return;
-    Notify(HullChange::Selection);
+    if (moved) Notify(HullChange::Selection);
+    return moved;
 }
 
 void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), frame); }
@@ -143,41 +141,39 @@ void THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bo
     for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(core::FrameIndex{k}).checked = marks[k];
 }
 
-void THullModel::New()
+void THullModel::Reset(bool unsaved)
 {
     Batch batch(*this);
-    hull_.Clear();
     selection_ = {};
-    modified_ = false;
-    pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Saved;
+    modified_ = unsaved;
+    pending_ = pending_ | HullChange::Structure | HullChange::Selection;
+}
+
+void THullModel::New()
+{
+    hull_.Clear();
+    Reset(false);
 }
 
 core::Result THullModel::Open(const std::string& path)
 {
-    if (const core::Result r = hull_.OpenHullFile(path); !r) return r;
-    Batch batch(*this);
-    selection_ = {};
-    modified_ = false;
-    pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Saved;
+    BASE_TRY(hull_.OpenHullFile(path));
+    Reset(false);
     return core::Result::Success();
 }
 
 core::Result THullModel::Save(const std::string& path)
 {
-    if (const core::Result r = hull_.SaveHullFile(path); !r) return r;
-    if (!modified_) return core::Result::Success();
+    // No view shows the modified flag: a save tells no one.
+    BASE_TRY(hull_.SaveHullFile(path));
     modified_ = false;
-    Notify(HullChange::Saved);
     return core::Result::Success();
 }
 
 void THullModel::Replace(core::Hullform&& read, bool unsaved)
 {
-    Batch batch(*this);
     hull_.TakeModel(std::move(read));
-    selection_ = {};
-    modified_ = unsaved;
-    pending_ = pending_ | HullChange::Structure | HullChange::Selection | (unsaved ? HullChange::None : HullChange::Saved);
+    Reset(unsaved);
 }
 
 void THullModel::KeepSelectionValid()

@@ -22,7 +22,6 @@ enum class HullChange : unsigned {
     Values = 1u << 0,     // names, settings, flags, colours, offsets, a frame's Y
     Structure = 1u << 1,  // appendages or frames added, removed or replaced: views rebuild
     Selection = 1u << 2,  // the current appendage, frame or point
-    Saved = 1u << 3,      // the modified flag cleared: a save, an open, New
 };
 
 constexpr HullChange operator|(HullChange a, HullChange b) { return HullChange(unsigned(a) | unsigned(b)); }
@@ -54,7 +53,6 @@ public:
     bool Modified() const { return modified_; }
 
     // --- The selection, read here and changed only by the operations below ---
-    const HullSelection& Selection() const { return selection_; }
     int CurrentAppendage() const { return selection_.appendage; }
     int CurrentFrame() const { return selection_.frame; }
     int CurrentPoint() const { return selection_.point; }
@@ -68,7 +66,8 @@ public:
     const core::Section* Frame() const;
 
     // A new appendage or frame is told to the views (Selection); a new point alone is not.
-    void Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
+    // True when the appendage or the frame changed.
+    bool Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
     void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
     void SelectPoint(core::OffsetIndex point);
 
@@ -150,6 +149,8 @@ private:
     // Ends a change begun by ++depth_: what it did is told when no change is under way.
     void EndChange(HullChange what);
     void Notify(HullChange what);
+    // A hull of its own: the first element current, every view rebuilt.
+    void Reset(bool unsaved);
     void Tell(HullChange what);
     // After a change of structure the selection names an element that is there, or the
     // first one of none.

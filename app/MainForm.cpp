@@ -580,14 +580,15 @@ void TMainForm::HullChanged(HullChange what)
     };
     static constexpr Redraw kViews[] = {
         {HullView::Tree, &TMainForm::BuildHullTree, &TMainForm::RefreshTreeTexts, nullptr},
-        {HullView::FramesList, &TMainForm::FillFramesList, &TMainForm::RefreshFramesList, nullptr},
+        {HullView::FramesList, &TMainForm::FillFramesList, &TMainForm::RefreshFramesList,
+         &TMainForm::ShowSelectionInFramesList},
         {HullView::Offsets, &TMainForm::FillOffsetGrid, &TMainForm::RefreshOffsetGrid, &TMainForm::FillOffsetGrid},
         {HullView::Views2D, &TMainForm::DrawAllViews, &TMainForm::RedrawViews2D, &TMainForm::ShowSelectionIn2D},
         {HullView::View3D, &TMainForm::SceneChanged3D, &TMainForm::SceneChanged3D, nullptr},
         {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
     };
     const bool structure = Has(what, HullChange::Structure), values = Has(what, HullChange::Values);
-    // A dialog's choice shows only in the status bar.
+    // A dialog's choice redraws nothing.
     const bool chosen = Has(what, HullChange::Selection);
     const bool quiet = chosen && quietSelection_ && !structure && !values;
     const bool outer = redrawing_;
@@ -598,13 +599,21 @@ void TMainForm::HullChanged(HullChange what)
         if (structure) redraw = r.rebuild;
         else if (chosen && !quiet && r.select) redraw = r.select;
         else if (values) redraw = r.refresh;
-        else if (quiet && r.view == HullView::StatusBar) ShowCurrentNames();
         if (!redraw) continue;
         (this->*redraw)();
-        Redrawn(r.view);
+        // The frames list counts its own refill; a new highlight alone is no redraw.
+        if (redraw != &TMainForm::ShowSelectionInFramesList) Redrawn(r.view);
     }
     // The open dialogs read the hull and the selection again.
     SelectionChanged();
+}
+
+void TMainForm::ShowSelection()
+{
+    ShowSelectionInFramesList();
+    FillOffsetGrid();
+    ShowSelectionIn2D();
+    ShowCurrentNames();
 }
 
 

@@ -307,6 +307,14 @@ private:
     void HullChanged(HullChange what);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};
+    // The views that show the current frame show it: the whole of what a new selection
+    // redraws.
+    void ShowSelection();
+    // The frames list at a new current frame: refilled for another appendage, else the
+    // frame's line highlighted.
+    void ShowSelectionInFramesList();
+    // A tree node's element made current, the views showing it even when it already was.
+    void ShowElement(core::AppendageIndex i, core::FrameIndex j);
     // The tree's texts again from the hull, its nodes kept (an edit may be under way in one).
     void RefreshTreeTexts();
     // The frames list's texts again, its marks kept.
@@ -368,7 +376,7 @@ private:
     void ShowCurrentNames();
     // A frame's new Y typed into the tree: the frame and its node move into order; true when
     // the frame moved.
-    bool MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
+    void MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
     frame::TExPopupMenu* MakePopup(const std::string& name);
     // Selects appendage i's node (null, with the appendages node expanded, when it has none).
     platform::TTreeNode* SelectAppendageOf(core::AppendageIndex i);

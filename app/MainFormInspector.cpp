@@ -96,21 +96,26 @@ void TMainForm::SetupInspector()
 void TMainForm::FillFramesList()
 {
     FramesListBox->Clear();
-    const core::Hullform& Hull = model_.Hull();
-    if (Hull.Appendages().empty()) {
-        // A hull without appendages (File > New) has no names to show.
-        StatusBar->Panels().Items(1)->SetText("");
-        StatusBar->Panels().Items(3)->SetText("");
-        return;
-    }
     const core::Appendage* a = model_.Appendage();
     if (!a || a->Frames().empty()) return;
     framesListOf_ = model_.AppendageIndex();
     // A list filled anew has no marks, nor do its frames.
     model_.MarkFrames(model_.AppendageIndex(), std::vector<bool>(a->Frames().size(), false));
     for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
-    FramesListBox->SetItemIndex(model_.CurrentFrame());
-    ShowCurrentNames();
+    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
+}
+
+void TMainForm::ShowSelectionInFramesList()
+{
+    const core::Appendage* a = model_.Appendage();
+    if (!a || framesListOf_.value != model_.AppendageIndex().value || int(a->Frames().size()) != FramesListBox->Items().Count()) {
+        FillFramesList();
+        Redrawn(HullView::FramesList);
+        return;
+    }
+    // The same frames: their texts again (a name or a Y may have changed with it).
+    RefreshFramesList();
+    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
 }
 
 std::string TMainForm::FramesListText(const core::Section& f)
@@ -140,9 +145,9 @@ void TMainForm::RefreshFramesList()
 
 void TMainForm::ShowCurrentNames()
 {
+    // A hull without appendages (File > New) has no names to show.
     const core::Appendage* a = model_.Appendage();
-    if (!a) return;
-    StatusBar->Panels().Items(1)->SetText(a->name);
+    StatusBar->Panels().Items(1)->SetText(a ? a->name : "");
     StatusBar->Panels().Items(3)->SetText(model_.HasFrame() ? model_.Frame()->name : "");
 }
 

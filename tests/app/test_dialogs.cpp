@@ -11,6 +11,7 @@
 #include "Hulls.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
+#include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
 #include "app/SplitDialog.h"
 #include "app/RunPages.h"
@@ -903,6 +904,30 @@ TEST_F(DialogTest, EditingKeysGoToTheFocusedFieldFirst)
 // Frame names of megabytes cost the dialogs' lists and labels a paint what shows: four
 // times the names measure and draw the same characters in the transform dialog's list and
 // label, and in the array and split dialogs' lists.
+// The dialogs' lists hold what a row shows of a huge name, as the frames list and the tree
+// do.
+TEST_F(DialogTest, HugeNamesAreListedAsARowShowsThem)
+{
+    auto show = [&](std::size_t length) {
+        std::string name = "Keel ";
+        while (name.size() < length) name += "Chine W ";
+        Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{4}, name);
+        Model().SetAppendageName(core::AppendageIndex{0}, name);
+        main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{4});
+        auto* d = Transform();
+        d->SelectionRadioGroup->SetItemIndex(0);
+        d->UpdateSelectionInfo();
+        main->ElementArray1->Click();
+        main->Split1->Click();
+        const std::string shown = app::ShownName(name);
+        EXPECT_TRUE(d->CheckListBox->Items().Get(4) == shown) << "a whole name";
+        EXPECT_TRUE(app::ArrayDialog->ElementComboBox->Items().Get(4) == shown) << "a whole name";
+        EXPECT_TRUE(app::SplitDialog->FrameComboBox->Items().Get(4) == shown) << "a whole name";
+        EXPECT_TRUE(app::SplitDialog->AppComboBox->Items().Get(0) == shown) << "a whole name";
+    };
+    show(std::size_t{1} << 20);
+}
+
 TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
 {
     auto paint = [&](std::size_t length) {

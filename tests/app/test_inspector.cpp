@@ -1451,3 +1451,32 @@ TEST_F(Inspector, OpenDialogsShowNamesAndExtentsChangedElsewhere)
     TypeCell(1, 2, "7.25");
     EXPECT_EQ(d->Extents[0], 7.25);
 }
+
+// A click on an appendage in the tree shows it once: its frames in the list, its first
+// frame's points in the table, its outlines in the views, each filled one time.
+TEST_F(Inspector, ATreeClickOnAnAppendageFillsEachViewOnce)
+{
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 0, 40, 0, true); }));
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{3});
+    using View = app::TMainForm::HullView;
+    const View views[] = {View::FramesList, View::Offsets, View::Views2D, View::StatusBar};
+    std::map<View, unsigned> before;
+    for (View v : views) before[v] = main->Redraws(v);
+    const std::size_t rows = main->OffsetGrid->RowsFilled();
+    main->HullTreeView->SetSelected(AppNode(1));
+    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(main->OffsetGrid->RowsFilled() - rows, 4u);
+    for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], 1u) << int(v);
+    EXPECT_EQ(main->FramesListBox->Items().Count(), 11);
+    EXPECT_EQ(main->SectionView->Series().Count(), 11);
+    // The same appendage clicked again after the hull's name: the views show it again.
+    main->HullTreeView->SetSelected(main->HullTreeView->Items()->Item(0));
+    main->HullTreeView->SetSelected(AppNode(1));
+    EXPECT_EQ(main->SectionView->Series().Count(), 11);
+    // Its name typed again unchanged: nothing is redrawn, the views go on showing it.
+    for (View v : views) before[v] = main->Redraws(v);
+    Edit(AppNode(1), "appendage 1 name", Barge().name);
+    for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], 0u) << int(v);
+    EXPECT_EQ(main->SectionView->Series().Count(), 11);
+}

@@ -40,7 +40,7 @@ static_assert(!PushesOntoAppendageList<core::Hullform>);
 static_assert(!PushesThroughTheReader<core::Hullform>);
 
 template <class M>
-concept ReadsSelection = requires(const M& m) { m.Selection().frame + m.CurrentAppendage(); };
+concept ReadsSelection = requires(const M& m) { m.CurrentFrame() + m.CurrentAppendage(); };
 template <class M>
 concept WritesSelectionField = requires(M& m) { m.Selection().frame = 1; };
 template <class M>
@@ -373,7 +373,7 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
     const std::string path = dir.file("saved.hll");
     ASSERT_TRUE(model.Save(path));
     EXPECT_FALSE(model.Modified());
-    EXPECT_EQ(told, std::vector<HullChange>{HullChange::Saved});
+    EXPECT_TRUE(told.empty());  // no view shows the flag
     model.Reshape([](core::Hullform& h) { h.Clear(); });
     model.Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
     told.clear();
@@ -381,7 +381,7 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
     EXPECT_FALSE(model.Modified());
     EXPECT_EQ(model.Hull().name, "Saved");
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Saved));
+    EXPECT_TRUE(Has(told[0], HullChange::Structure));
     // A file that cannot be read changes nothing and tells nothing.
     told.clear();
     EXPECT_FALSE(model.Open(dir.file("missing.hll")));
