@@ -13,20 +13,19 @@ THullModel::THullModel(const std::string& logPath) : hull_(logPath) {}
 
 const core::Appendage* THullModel::Appendage() const
 {
-    return HasAppendage() ? &hull_.Appendages()[std::size_t(selection_.appendage)] : nullptr;
+    return HasAppendage() ? &hull_.Appendages()[selection_.appendage.value] : nullptr;
 }
 
 const core::Section* THullModel::Frame() const
 {
-    return HasFrame() ? &hull_.Appendages()[std::size_t(selection_.appendage)].Frames()[std::size_t(selection_.frame)]
+    return HasFrame() ? &hull_.Appendages()[selection_.appendage.value].Frames()[selection_.frame.value]
                       : nullptr;
 }
 
 bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    const HullSelection next{int(appendage.value), int(frame.value), int(point.value)};
-    const bool moved = next.appendage != selection_.appendage || next.frame != selection_.frame;
-    selection_ = next;
+    const bool moved = appendage.value != selection_.appendage.value || frame.value != selection_.frame.value;
+    selection_ = {appendage, frame, point};
     // The point alone is the offsets table's, which set it: nothing else shows it.
     if (moved) Notify(HullChange::Selection);
     return moved;
@@ -48,31 +47,29 @@ void THullModel::SetHullValue(double core::Hullform::*value, double v)
     Change(HullChange::Values, [&](core::Hullform& h) { h.*value = v; });
 }
 
-bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
+bool THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i,
+                                 const std::function<void(core::Appendage&)>& edit)
 {
-    return Change(HullChange::Values, [&](core::Hullform& h) {
+    return Change(what, [&](core::Hullform& h) {
         if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).name = name;
+        edit(h.EditAppendage(i));
         return true;
     });
+}
+
+bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
+{
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.name = name; });
 }
 
 bool THullModel::SetAppendageColour(core::AppendageIndex i, std::uint32_t colour)
 {
-    return Change(HullChange::Values, [&](core::Hullform& h) {
-        if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).colour = colour;
-        return true;
-    });
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.colour = colour; });
 }
 
 bool THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
 {
-    return Change(HullChange::Values, [&](core::Hullform& h) {
-        if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).active = active;
-        return true;
-    });
+    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.active = active; });
 }
 
 bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
@@ -112,11 +109,7 @@ bool THullModel::AddAppendage(const std::string& name)
 
 bool THullModel::AppendFrame(core::AppendageIndex i, const core::Section& frame)
 {
-    return Change(HullChange::Structure, [&](core::Hullform& h) {
-        if (!h.IsAppendageIndexValid(i)) return false;
-        h.EditAppendage(i).AppendFrame(frame);
-        return true;
-    });
+    return ChangeAppendage(HullChange::Structure, i, [&](core::Appendage& a) { a.AppendFrame(frame); });
 }
 
 core::Result THullModel::DeleteAppendage(core::AppendageIndex i)
@@ -180,12 +173,12 @@ void THullModel::KeepSelectionValid()
 {
     const HullSelection was = selection_;
     // The points of a frame that was replaced are not the ones the current point named.
-    selection_.point = 0;
-    const int apps = int(hull_.GetAppendageCount());
-    selection_.appendage = std::clamp(selection_.appendage, 0, std::max(apps - 1, 0));
-    const int frames = HasAppendage() ? int(Appendage()->GetFrameCount()) : 0;
-    selection_.frame = std::clamp(selection_.frame, 0, std::max(frames - 1, 0));
-    if (selection_.appendage != was.appendage || selection_.frame != was.frame)
+    selection_.point = core::OffsetIndex{0};
+    const unsigned apps = hull_.GetAppendageCount();
+    selection_.appendage.value = std::min(selection_.appendage.value, apps > 0 ? apps - 1 : 0);
+    const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
+    selection_.frame.value = std::min(selection_.frame.value, frames > 0 ? frames - 1 : 0);
+    if (selection_.appendage.value != was.appendage.value || selection_.frame.value != was.frame.value)
         pending_ = pending_ | HullChange::Selection;
 }
 

@@ -30,9 +30,9 @@ constexpr bool Has(HullChange set, HullChange bit) { return (unsigned(set) & uns
 // The current appendage, frame and point: indexes, which need not be valid (an empty
 // hull has none).
 struct HullSelection {
-    int appendage = 0;
-    int frame = 0;
-    int point = 0;
+    core::AppendageIndex appendage{0};
+    core::FrameIndex frame{0};
+    core::OffsetIndex point{0};
 };
 
 class THullModel {
@@ -53,12 +53,12 @@ public:
     bool Modified() const { return modified_; }
 
     // --- The selection, read here and changed only by the operations below ---
-    int CurrentAppendage() const { return selection_.appendage; }
-    int CurrentFrame() const { return selection_.frame; }
-    int CurrentPoint() const { return selection_.point; }
-    core::AppendageIndex AppendageIndex() const { return core::AppendageIndex{unsigned(selection_.appendage)}; }
-    core::FrameIndex FrameIndex() const { return core::FrameIndex{unsigned(selection_.frame)}; }
-    core::OffsetIndex PointIndex() const { return core::OffsetIndex{unsigned(selection_.point)}; }
+    int CurrentAppendage() const { return int(selection_.appendage.value); }
+    int CurrentFrame() const { return int(selection_.frame.value); }
+    int CurrentPoint() const { return int(selection_.point.value); }
+    core::AppendageIndex AppendageIndex() const { return selection_.appendage; }
+    core::FrameIndex FrameIndex() const { return selection_.frame; }
+    core::OffsetIndex PointIndex() const { return selection_.point; }
     bool HasAppendage() const { return hull_.IsAppendageIndexValid(AppendageIndex()); }
     bool HasFrame() const { return hull_.IsFrameIndexValid(AppendageIndex(), FrameIndex()); }
     // The current appendage and frame; null when there is none.
@@ -146,6 +146,8 @@ private:
     // throws is neither told nor modifies the hull; the exception reaches the caller.
     template <class Edit>
     decltype(auto) Change(HullChange what, Edit&& edit);
+    // The same on appendage i; refused when there is none.
+    bool ChangeAppendage(HullChange what, core::AppendageIndex i, const std::function<void(core::Appendage&)>& edit);
     // Ends a change begun by ++depth_: what it did is told when no change is under way.
     void EndChange(HullChange what);
     void Notify(HullChange what);

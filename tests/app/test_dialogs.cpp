@@ -360,20 +360,16 @@ TEST_F(DialogTest, RefusedRequestsDoNotModifyTheHull)
         std::function<void()> request;
         std::string box;
     };
+    // Operate on and operation chosen in the transform dialog, values entered, Execute.
+    auto execute = [&](int on, int op, double x, double y, double z) {
+        auto* d = Transform();
+        FillIn(d, on, op, x, y, z, false, {});
+        d->ExecuteBtn->Click();
+    };
     const Case cases[] = {
-        {"the hull scaled by 0",
-         [&] {
-             auto* d = Transform();
-             FillIn(d, 2, 0, 0, 1, 1, false, {});
-             d->ExecuteBtn->Click();
-         },
+        {"the hull scaled by 0", [&] { execute(2, 0, 0, 1, 1); },
          "Scale Hull Failed. Scaling Hull by factor less than 0.000001 on X axis"},
-        {"a frame moved onto another",
-         [&] {
-             auto* d = Transform();
-             FillIn(d, 0, 1, 0, 3, 0, false, {});
-             d->ExecuteBtn->Click();
-         },
+        {"a frame moved onto another", [&] { execute(0, 1, 0, 3, 0); },
          "Move Single Frame Failed. Already a frame at Y=3 m..."},
         {"copies of a frame onto frames",
          [&] {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -42,9 +45,9 @@ static_assert(!PushesThroughTheReader<core::Hullform>);
 template <class M>
 concept ReadsSelection = requires(const M& m) { m.CurrentFrame() + m.CurrentAppendage(); };
 template <class M>
-concept WritesSelectionField = requires(M& m) { m.Selection().frame = 1; };
+concept WritesSelectionField = requires(M& m) { m.Selection().frame = core::FrameIndex{1}; };
 template <class M>
-concept WritesSelectionMember = requires(M& m) { m.selection_.appendage = 1; };
+concept WritesSelectionMember = requires(M& m) { m.selection_.appendage = core::AppendageIndex{1}; };
 template <class M>
 concept WritesCurrentFrame = requires(M& m) { m.CurrentFrame() = 1; };
 template <class M>
@@ -57,6 +60,10 @@ static_assert(!WritesSelectionMember<app::THullModel>);
 static_assert(!WritesCurrentFrame<app::THullModel>);
 static_assert(!WritesOwnersHull<app::THullModel>);
 static_assert(!WritesOwnersHullMember<app::THullModel>);
+// The selection names its appendage, frame and point each by its own type.
+static_assert(std::is_same_v<decltype(app::HullSelection::appendage), core::AppendageIndex> &&
+              std::is_same_v<decltype(app::HullSelection::frame), core::FrameIndex> &&
+              std::is_same_v<decltype(app::HullSelection::point), core::OffsetIndex>);
 
 // The main window holds neither the hull nor the selection as fields of its own.
 template <class F>
@@ -283,6 +290,38 @@ TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
     EXPECT_EQ(model.CurrentPoint(), 0);
 }
 
+// A selection may name an element the hull lacks (the dialogs say so: "Invalid Frame Index"):
+// the model reads none for it. An appendage without frames is current with no frame, an
+// empty hull with neither.
+TEST_F(HullModelTest, ASelectionOfAnElementTheHullLacksReadsNone)
+{
+    model.Select(core::AppendageIndex{0}, core::FrameIndex{99});
+    EXPECT_TRUE(model.HasAppendage());
+    EXPECT_FALSE(model.HasFrame());
+    EXPECT_EQ(model.Frame(), nullptr);
+    model.Select(core::AppendageIndex{9}, core::FrameIndex{0});
+    EXPECT_FALSE(model.HasAppendage());
+    EXPECT_EQ(model.Appendage(), nullptr);
+    EXPECT_EQ(model.Frame(), nullptr);
+    // Changes of a current element that does not exist are refused.
+    told.clear();
+    EXPECT_FALSE(model.SetAppendageName(model.AppendageIndex(), "x"));
+    EXPECT_FALSE(model.EditFrame(model.AppendageIndex(), model.FrameIndex(), [](core::SectionShape&) { return true; }));
+    EXPECT_TRUE(told.empty());
+
+    ASSERT_TRUE(model.AddAppendage("Empty"));
+    ASSERT_TRUE(model.DeleteFrame(core::AppendageIndex{1}, core::FrameIndex{0}));
+    model.Select(core::AppendageIndex{1}, core::FrameIndex{0});
+    EXPECT_EQ(model.CurrentAppendage(), 1);
+    EXPECT_TRUE(model.HasAppendage());
+    EXPECT_EQ(model.Frame(), nullptr);
+
+    model.New();
+    model.Select(core::AppendageIndex{0}, core::FrameIndex{0});
+    EXPECT_EQ(model.Appendage(), nullptr);
+    EXPECT_EQ(model.Frame(), nullptr);
+}
+
 TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
 {
     std::vector<HullChange> second;
@@ -387,6 +426,26 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
     EXPECT_FALSE(model.Open(dir.file("missing.hll")));
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(model.Hull().name, "Saved");
+}
+
+// No command of the program redraws a view by hand or marks the hull modified itself: the
+// views hear of a change only from the model, through the main window's one view of it.
+TEST(HullModelSource, NoCommandRedrawsByHand)
+{
+    std::size_t scene = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVELO_SOURCE_DIR) + "/app")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(code.find("RefreshAll"), std::string::npos);
+        EXPECT_EQ(code.find("SetModified"), std::string::npos);
+        for (std::size_t at = code.find("SceneChanged3D"); at != std::string::npos; at = code.find("SceneChanged3D", at + 1))
+            ++scene;
+    }
+    EXPECT_EQ(scene, 2u);  // the 3D view's rebuild and refresh in the main window's table
 }
 
 }  // namespace
