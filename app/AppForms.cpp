@@ -54,8 +54,7 @@ void EnsureAppForms()
     const TChooseEvent choose = [owner](const ElementChoice& c) { owner->Choose(c); };
     if (EnsureForm(TransformDialog)) {
         TransformDialog->Model = &owner->Model();
-        TransformDialog->OnChoose = choose;
-        TransformDialog->OnExecute = [owner](const TransformRequest& r) { return owner->Apply(r); };
+        TransformDialog->OnExecute = [owner](const TransformRequest& r) { owner->Apply(r); };
         TransformDialog->OnDelete = [owner](const DeleteRequest& r) { owner->Apply(r); };
     }
     if (EnsureForm(ArrayDialog)) {

@@ -4,6 +4,7 @@
 
 #include "app/Components.h"
 #include "app/DialogControls.h"
+#include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ListBox.h"
@@ -85,11 +86,11 @@ void TArrayDialog::FillElementCombo(bool quiet)
     }
     if (Operand() == ArrayRequest::Of::Frame) {
         NewAppendageCheckBox->SetEnabled(true);
-        for (const core::Section& s : Model->Appendage()->Frames()) ElementComboBox->Items().Add(s.name);
+        for (const core::Section& s : Model->Appendage()->Frames()) ElementComboBox->Items().Add(ShownName(s.name));
         ElementComboBox->SetItemIndex(Model->CurrentFrame());
     } else {
         NewAppendageCheckBox->SetEnabled(false);
-        for (const core::Appendage& a : h.Appendages()) ElementComboBox->Items().Add(a.name);
+        for (const core::Appendage& a : h.Appendages()) ElementComboBox->Items().Add(ShownName(a.name));
         ElementComboBox->SetItemIndex(app);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/Components.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/forms/Dialogs.h"
 
 using namespace platform;
 
@@ -55,6 +56,14 @@ TRadioGroup* MakeRadioGroup(TComponent* owner, TWinControl* parent, const std::s
     g->SetItemIndex(0);
     g->OnClick = std::move(click);
     return g;
+}
+
+bool ExecuteWithName(TSaveDialog* dialog, std::string& name)
+{
+    dialog->FileName = name;
+    if (!dialog->Execute()) return false;
+    name = dialog->FileName;
+    return true;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "platform/forms/Forms.h"
 
 namespace platform {
+class TSaveDialog;
 class TButton;
 class TCheckBox;
 class TRadioGroup;
@@ -61,9 +62,7 @@ struct TransformRequest {
     core::FrameIndex frame{0};
     std::vector<unsigned> items;
 };
-// Applies the request; gives the frame a single moved frame went to, for the selection to
-// follow, or nothing.
-using TTransformEvent = std::function<std::optional<ElementChoice>(const TransformRequest&)>;
+using TTransformEvent = std::function<void(const TransformRequest&)>;
 
 // What the transform dialog's delete asked for: the checked frames of `appendage` or the
 // checked appendages (their lines in `items`), or the whole hull.
@@ -73,6 +72,10 @@ struct DeleteRequest {
     std::vector<unsigned> items;
 };
 using TDeleteEvent = std::function<void(const DeleteRequest&)>;
+
+// Runs a save dialog offering name, which the name the user confirms replaces; false when
+// the user cancels.
+bool ExecuteWithName(platform::TSaveDialog* dialog, std::string& name);
 
 // A tool window that stays on top of the main window and is shown without blocking it.
 void SetupToolDialog(platform::TForm& form, const std::string& name, const std::string& caption, int width,

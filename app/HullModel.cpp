@@ -1,6 +1,9 @@
 #include "app/HullModel.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "base/ScopeGuard.h"
 
 namespace app {
 
@@ -19,15 +22,13 @@ const core::Section* THullModel::Frame() const
                       : nullptr;
 }
 
-void THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
+bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
     const bool moved = appendage.value != selection_.appendage.value || frame.value != selection_.frame.value;
-    if (!moved && point.value == selection_.point.value) return;
     selection_ = {appendage, frame, point};
     // The point alone is the offsets table's, which set it: nothing else shows it.
-    if (!moved) return;
-    ++depth_;
-    EndChange(HullChange::Selection);
+    if (moved) Notify(HullChange::Selection);
+    return moved;
 }
 
 void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), frame); }
@@ -133,49 +134,64 @@ void THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bo
     for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(core::FrameIndex{k}).checked = marks[k];
 }
 
-void THullModel::New()
+void THullModel::Reset(bool unsaved)
 {
     Batch batch(*this);
-    hull_.Clear();
     selection_ = {};
-    modified_ = false;
-    pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Saved;
+    modified_ = unsaved;
+    pending_ = pending_ | HullChange::Structure | HullChange::Selection;
+}
+
+void THullModel::New()
+{
+    hull_.Clear();
+    Reset(false);
 }
 
 core::Result THullModel::Open(const std::string& path)
 {
-    if (const core::Result r = hull_.OpenHullFile(path); !r) return r;
-    Batch batch(*this);
-    selection_ = {};
-    modified_ = false;
-    pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Saved;
+    BASE_TRY(hull_.OpenHullFile(path));
+    Reset(false);
     return core::Result::Success();
 }
 
 core::Result THullModel::Save(const std::string& path)
 {
-    if (const core::Result r = hull_.SaveHullFile(path); !r) return r;
-    if (!modified_) return core::Result::Success();
+    // No view shows the modified flag: a save tells no one.
+    BASE_TRY(hull_.SaveHullFile(path));
     modified_ = false;
-    ++depth_;
-    EndChange(HullChange::Saved);
     return core::Result::Success();
 }
 
 void THullModel::Replace(core::Hullform&& read, bool unsaved)
 {
-    Batch batch(*this);
     hull_.TakeModel(std::move(read));
-    selection_ = {};
-    modified_ = unsaved;
-    pending_ = pending_ | HullChange::Structure | HullChange::Selection | (unsaved ? HullChange::None : HullChange::Saved);
+    Reset(unsaved);
+}
+
+void THullModel::KeepSelectionValid()
+{
+    const HullSelection was = selection_;
+    // The points of a frame that was replaced are not the ones the current point named.
+    selection_.point = core::OffsetIndex{0};
+    const unsigned apps = hull_.GetAppendageCount();
+    selection_.appendage.value = std::min(selection_.appendage.value, apps > 0 ? apps - 1 : 0);
+    const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
+    selection_.frame.value = std::min(selection_.frame.value, frames > 0 ? frames - 1 : 0);
+    if (selection_.appendage.value != was.appendage.value || selection_.frame.value != was.frame.value)
+        pending_ = pending_ | HullChange::Selection;
+}
+
+void THullModel::Notify(HullChange what)
+{
+    ++depth_;
+    EndChange(what);
 }
 
 void THullModel::EndChange(HullChange what)
 {
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure)) modified_ = true;
-    // The points of a frame that was replaced are not the ones the current point named.
-    if (Has(what, HullChange::Structure)) selection_.point = core::OffsetIndex{0};
+    if (Has(what, HullChange::Structure)) KeepSelectionValid();
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
     const HullChange told = pending_;
@@ -191,12 +207,12 @@ void THullModel::Tell(HullChange what)
         return;
     }
     telling_ = true;
+    const base::ScopeExit told([this] { telling_ = false; });
     for (HullChange next = what; next != HullChange::None;) {
         for (const View& v : views_) v(next);
         next = pending_;
         pending_ = HullChange::None;
     }
-    telling_ = false;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // either: every change goes through an operation here, and the views are told what
 // changed, once per change, as a list model tells the lists that show it.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,6 @@ enum class HullChange : unsigned {
     Values = 1u << 0,     // names, settings, flags, colours, offsets, a frame's Y
     Structure = 1u << 1,  // appendages or frames added, removed or replaced: views rebuild
     Selection = 1u << 2,  // the current appendage, frame or point
-    Saved = 1u << 3,      // the modified flag cleared: a save, an open, New
 };
 
 constexpr HullChange operator|(HullChange a, HullChange b) { return HullChange(unsigned(a) | unsigned(b)); }
@@ -53,7 +53,6 @@ public:
     bool Modified() const { return modified_; }
 
     // --- The selection, read here and changed only by the operations below ---
-    const HullSelection& Selection() const { return selection_; }
     int CurrentAppendage() const { return int(selection_.appendage.value); }
     int CurrentFrame() const { return int(selection_.frame.value); }
     int CurrentPoint() const { return int(selection_.point.value); }
@@ -67,7 +66,8 @@ public:
     const core::Section* Frame() const;
 
     // A new appendage or frame is told to the views (Selection); a new point alone is not.
-    void Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
+    // True when the appendage or the frame changed.
+    bool Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
     void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
     void SelectPoint(core::OffsetIndex point);
 
@@ -108,16 +108,22 @@ public:
         return Change(HullChange::Structure, std::forward<Edit>(edit));
     }
 
-    // Changes and selections made while one lives are told once, when it ends.
+    // Changes and selections made while one lives are told once, when it ends. Left by an
+    // exception, it tells nothing: what it changed is told at the end of the next change.
     class Batch {
     public:
         explicit Batch(THullModel& model) : model_(model) { ++model_.depth_; }
-        ~Batch() { model_.EndChange(HullChange::None); }
+        ~Batch() noexcept(false)
+        {
+            if (std::uncaught_exceptions() > unwinding_) --model_.depth_;
+            else model_.EndChange(HullChange::None);
+        }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
     private:
         THullModel& model_;
+        int unwinding_ = std::uncaught_exceptions();
     };
 
     // The frames the body plan shows in grey beside the current one: marks of the view,
@@ -136,13 +142,32 @@ public:
     void Replace(core::Hullform&& read, bool unsaved = true);
 
 private:
-    // Runs edit on the hull, then tells the views what, unless edit refused.
+    // Runs edit on the hull, then tells the views what, unless edit refused. An edit that
+    // throws is neither told nor modifies the hull; the exception reaches the caller.
     template <class Edit>
     decltype(auto) Change(HullChange what, Edit&& edit);
     // The same on appendage i; refused when there is none.
     bool ChangeAppendage(HullChange what, core::AppendageIndex i, const std::function<void(core::Appendage&)>& edit);
+    // Ends a change begun by ++depth_: what it did is told when no change is under way.
     void EndChange(HullChange what);
+    void Notify(HullChange what);
+    // A hull of its own: the first element current, every view rebuilt.
+    void Reset(bool unsaved);
     void Tell(HullChange what);
+    // After a change of structure the selection names an element that is there, or the
+    // first one of none.
+    void KeepSelectionValid();
+    // Runs edit; if it throws, the change it began ends untold.
+    template <class Edit>
+    decltype(auto) Run(Edit& edit)
+    {
+        try {
+            return edit(hull_);
+        } catch (...) {
+            --depth_;
+            throw;
+        }
+    }
     template <class R>
     static bool Succeeded(const R& r)
     {
@@ -164,21 +189,11 @@ decltype(auto) THullModel::Change(HullChange what, Edit&& edit)
     using R = decltype(edit(hull_));
     ++depth_;
     if constexpr (std::is_void_v<R>) {
-        struct End {
-            THullModel& m;
-            HullChange what;
-            ~End() { m.EndChange(what); }
-        } end{*this, what};
-        edit(hull_);
+        Run(edit);
+        EndChange(what);
     } else {
-        HullChange done = HullChange::None;
-        struct End {
-            THullModel& m;
-            HullChange& what;
-            ~End() { m.EndChange(what); }
-        } end{*this, done};
-        R r = edit(hull_);
-        if (Succeeded(r)) done = what;
+        R r = Run(edit);
+        EndChange(Succeeded(r) ? what : HullChange::None);
         return r;
     }
 }

@@ -14,8 +14,9 @@ class Section;
 namespace app {
 
 // What of a name a tree row can show: no row draws past the first edit::kRowTextScan
-// characters of its text, so a longer name is cut there, between characters. Lists,
-// labels, chart titles and table headings show a name this far too.
+// characters of its text, so a longer name is cut there, between characters. Lists and
+// combos, labels, chart titles and table headings show a name this far too; the status
+// bar shows it whole, its drawing cut to what shows.
 std::string ShownName(const std::string& name);
 // editing: the values are in-place editors (class "EDIT"). The names of the hull, the
 // appendages and the frames are the part of them a row shows (ShownName); their editors

@@ -9,6 +9,7 @@
 #include "app/RunPages.h"
 #include "app/ToolImages.h"
 #include "app/View3D.h"
+#include "base/ScopeGuard.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Splitter.h"
@@ -568,46 +569,51 @@ void TMainForm::FormDestroy(TObject*)
 
 void TMainForm::HullChanged(HullChange what)
 {
-    // Each view: how a new set of elements rebuilds it, and how new values show in it as
-    // it is (an edit under way in it goes on).
+    // Each view: how a new set of elements rebuilds it, how new values show in it as it is
+    // (an edit under way in it goes on), and how it shows a new current frame (none: it
+    // does not show it).
     struct Redraw {
         HullView view;
         void (TMainForm::*rebuild)();
         void (TMainForm::*refresh)();
+        void (TMainForm::*select)();
     };
     static constexpr Redraw kViews[] = {
-        {HullView::Tree, &TMainForm::BuildHullTree, &TMainForm::RefreshTreeTexts},
-        {HullView::FramesList, &TMainForm::FillFramesList, &TMainForm::RefreshFramesList},
-        {HullView::Offsets, &TMainForm::FillOffsetGrid, &TMainForm::RefreshOffsetGrid},
-        {HullView::Views2D, &TMainForm::DrawAllViews, &TMainForm::RedrawViews2D},
-        {HullView::View3D, &TMainForm::SceneChanged3D, &TMainForm::SceneChanged3D},
-        {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
+        {HullView::Tree, &TMainForm::BuildHullTree, &TMainForm::RefreshTreeTexts, nullptr},
+        {HullView::FramesList, &TMainForm::FillFramesList, &TMainForm::RefreshFramesList,
+         &TMainForm::ShowSelectionInFramesList},
+        {HullView::Offsets, &TMainForm::FillOffsetGrid, &TMainForm::RefreshOffsetGrid, &TMainForm::FillOffsetGrid},
+        {HullView::Views2D, &TMainForm::DrawAllViews, &TMainForm::RedrawViews2D, &TMainForm::ShowSelectionIn2D},
+        {HullView::View3D, &TMainForm::SceneChanged3D, &TMainForm::SceneChanged3D, nullptr},
+        {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
     };
-    const bool structure = Has(what, HullChange::Structure);
+    const bool structure = Has(what, HullChange::Structure), values = Has(what, HullChange::Values);
+    // A dialog's choice redraws nothing.
+    const bool chosen = Has(what, HullChange::Selection);
+    const bool quiet = chosen && quietSelection_ && !structure && !values;
     const bool outer = redrawing_;
     redrawing_ = true;
-    struct Done {
-        bool& flag;
-        bool was;
-        ~Done() { flag = was; }
-    } done{redrawing_, outer};
-    if (structure || Has(what, HullChange::Values)) {
-        for (const Redraw& r : kViews) {
-            (this->*(structure ? r.rebuild : r.refresh))();
-            Redrawn(r.view);
-        }
-    } else if (Has(what, HullChange::Selection) && quietSelection_) {
-        ShowCurrentNames();
-    } else if (Has(what, HullChange::Selection)) {
-        // A new selection: the views that show the current frame.
-        FillOffsetGrid();
-        Redrawn(HullView::Offsets);
-        DrawBodyPlan();
-        Redrawn(HullView::Views2D);
-        ShowCurrentNames();
-        Redrawn(HullView::StatusBar);
+    const base::ScopeExit done([this, outer] { redrawing_ = outer; });
+    for (const Redraw& r : kViews) {
+        void (TMainForm::*redraw)() = nullptr;
+        if (structure) redraw = r.rebuild;
+        else if (chosen && !quiet && r.select) redraw = r.select;
+        else if (values) redraw = r.refresh;
+        if (!redraw) continue;
+        (this->*redraw)();
+        // The frames list counts its own refill; a new highlight alone is no redraw.
+        if (redraw != &TMainForm::ShowSelectionInFramesList) Redrawn(r.view);
     }
-    if (structure || Has(what, HullChange::Selection)) SelectionChanged();
+    // The open dialogs read the hull and the selection again.
+    SelectionChanged();
+}
+
+void TMainForm::ShowSelection()
+{
+    ShowSelectionInFramesList();
+    FillOffsetGrid();
+    ShowSelectionIn2D();
+    ShowCurrentNames();
 }
 
 

@@ -142,8 +142,8 @@ public:
     // The dialogs' requests, applied to the hull; a refusal is shown.
     void Apply(const ArrayRequest& request);
     void Apply(const SplitRequest& request);
-    // Gives where a single moved frame went, for the dialog's choice.
-    std::optional<ElementChoice> Apply(const TransformRequest& request);
+    // A single moved frame stays the current one.
+    void Apply(const TransformRequest& request);
     void Apply(const DeleteRequest& request);
 
     // A calculation run in progress: while any is live, closing stops it first.
@@ -307,6 +307,14 @@ private:
     void HullChanged(HullChange what);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};
+    // The views that show the current frame show it: the whole of what a new selection
+    // redraws.
+    void ShowSelection();
+    // The frames list at a new current frame: refilled for another appendage, else the
+    // frame's line highlighted.
+    void ShowSelectionInFramesList();
+    // A tree node's element made current, the views showing it even when it already was.
+    void ShowElement(core::AppendageIndex i, core::FrameIndex j);
     // The tree's texts again from the hull, its nodes kept (an edit may be under way in one).
     void RefreshTreeTexts();
     // The frames list's texts again, its marks kept.
@@ -316,7 +324,10 @@ private:
     void RefreshOffsetGrid();
     // The 2D views again as they were last filled.
     void RedrawViews2D();
-    // The open model dialogs read the selection again.
+    // The 2D views at a new current frame: on the tree's page its appendage with the frame
+    // red, on the other pages the body plan.
+    void ShowSelectionIn2D();
+    // The open model dialogs read the hull and the selection again.
     void SelectionChanged();
     void BuildToolBar();
     void BuildStatusBar();
@@ -365,13 +376,30 @@ private:
     void ShowCurrentNames();
     // A frame's new Y typed into the tree: the frame and its node move into order; true when
     // the frame moved.
-    bool MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
+    void MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
     frame::TExPopupMenu* MakePopup(const std::string& name);
     // Selects appendage i's node (null, with the appendages node expanded, when it has none).
     platform::TTreeNode* SelectAppendageOf(core::AppendageIndex i);
-    const core::Section* CurrentSection() const;  // null when the current frame does not exist
-    // Changes the current frame's shape through the model; edit's false changed nothing.
-    bool EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit);
+    // A frame a view shows. The offsets table and the body plan read and edit the frame they
+    // were drawn from, which a dialog's choice (it redraws nothing) leaves as it was.
+    struct ShownFrame {
+        core::AppendageIndex appendage{0};
+        core::FrameIndex frame{0};
+    };
+    using Shown = std::optional<ShownFrame>;
+    Shown CurrentFrameShown() const;  // none when the current frame does not exist
+    const core::Section* FrameShown(const Shown& shown) const;  // null when it is gone
+    // Changes the shown frame's shape through the model; edit's false changed nothing.
+    bool EditFrameShown(const Shown& shown, const std::function<bool(core::SectionShape&)>& edit);
+    // The offsets table of the frame shown, from its first row.
+    void FillOffsetGridWith(const Shown& shown);
+    // The frame shown red over the checked frames of its appendage in grey.
+    void DrawBodyPlanOf(const Shown& shown);
+    // The frame the body plan's mouse edits change: the one it shows, else the current one.
+    Shown MouseFrame() const;
+    Shown offsetsFrame_, bodyPlanFrame_;
+    // The appendage whose frames the frames list shows.
+    core::AppendageIndex framesListOf_{0};
     // Shows the point's row of the table, where it is scrolled.
     void ShowPoint(core::OffsetIndex point);
     // The side and plan views' outlines of appendage i, frame hi marked red.

@@ -38,6 +38,14 @@ void ShowDialog(TForm* dialog)
     if (dialog->Visible()) dialog->Hide();
     dialog->Show();
 }
+
+// The appendages and frames of the hull: an array that made no copy leaves it as it was.
+std::size_t ElementCount(const core::Hullform& h)
+{
+    std::size_t n = h.GetAppendageCount();
+    for (const core::Appendage& a : h.Appendages()) n += a.GetFrameCount();
+    return n;
+}
 }  // namespace
 
 void TMainForm::ToolButton14Click(TObject*)
@@ -69,20 +77,25 @@ void TMainForm::Choose(const ElementChoice& choice)
 
 void TMainForm::Apply(const ArrayRequest& request)
 {
+    // The copies made stay, each refusal ends the array; a request that made none changed
+    // nothing.
+    core::Result r = core::Result::Success();
     if (request.of == ArrayRequest::Of::Frame) {
-        // The copies that could be placed stay; the reason names the last one refused.
-        core::Result r = core::Result::Success();
         model_.Reshape([&](core::Hullform& h) {
+            const std::size_t before = ElementCount(h);
             r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
+            return ElementCount(h) != before;
         });
         if (!r) ShowMessage("Frame Array Failed. " + r.Reason());
         return;
     }
-    // The copies made so far stay; the one refused ends the array.
-    core::Result r = core::Result::Success();
     model_.Reshape([&](core::Hullform& h) {
-        for (unsigned k = 1; k <= request.count.value && r; ++k)
+        unsigned made = 0;
+        for (unsigned k = 1; k <= request.count.value && r; ++k) {
             r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
+            if (r) ++made;
+        }
+        return made > 0;
     });
     if (!r) ShowMessage("Appendage Array Failed. " + r.Reason());
 }
@@ -99,6 +112,14 @@ namespace {
 
 using Target = TransformRequest::Target;
 using Operation = TransformRequest::Operation;
+
+// What a transform did: the steps that changed the hull, and where a single moved frame went.
+struct Outcome {
+    unsigned done = 0;
+    std::optional<ElementChoice> moved;
+    // A step's result: counted when it changed the hull, shown when refused.
+    void Count(bool ok) { done += ok ? 1 : 0; }
+};
 
 // A refused step: one message box with the reason.
 void Report(const std::string& what, const std::string& reason)
@@ -118,35 +139,44 @@ struct FrameStep {
     // The Y the frame (or its copy) goes to, or the refusal with its reason.
     base::Result<double> Run(core::Hullform& h, core::AppendageIndex i, core::FrameIndex f) const
     {
+        auto step = [&] { return move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy); };
+        // A frame that is not there: the model's own refusal.
+        if (!h.IsFrameIndexValid(i, f)) return base::Result<double>::Failure(step().Reason());
         const core::Appendage& body = h.Appendages()[i.value];
         const double y = TargetY(body.Frames()[f.value]);
         if (FrameYHeld(body, y, copy ? std::nullopt : std::optional{f}))
             return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
-        BASE_TRY(move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy));
+        BASE_TRY(step());
         return y;
     }
 };
 
-// Scale or move of the current frame or of the checked frames; gives where a single moved
-// frame went.
-std::optional<ElementChoice> FramesOperation(core::Hullform& h, const TransformRequest& r)
+// Scale or move of the current frame or of the checked frames.
+Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
 {
     const bool move = r.operation == Operation::Move;
     const FrameStep step{move, r.x, r.y, r.z, r.copy};
     const unsigned app = r.appendage.value;
+    Outcome out;
     if (!r.range) {
         const base::Result<double> y = step.Run(h, r.appendage, r.frame);
+        out.Count(bool(y));
         if (!y)
             Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
         else if (move && !step.copy)
-            return ElementChoice{r.appendage, core::FrameIndex(unsigned(FrameIndexAtY(h.Appendages()[app], *y)))};
-        return std::nullopt;
+            out.moved = ElementChoice{r.appendage, core::FrameIndex(unsigned(FrameIndexAtY(h.Appendages()[app], *y)))};
+        return out;
     }
+    if (!h.IsAppendageIndexValid(r.appendage)) return out;
     // The checked frames are taken by their Y before anything changes, as frames that move
-    // change the indexes of the others.
-    const std::vector<unsigned>& lines = r.items;
+    // change the indexes of the others; lines beyond the frames name none.
+    std::vector<unsigned> lines;
     std::vector<double> ys;
-    for (unsigned k : lines) ys.push_back(h.Appendages()[app].Frames()[k].GetY());
+    for (unsigned k : r.items) {
+        if (k >= h.Appendages()[app].GetFrameCount()) continue;
+        lines.push_back(k);
+        ys.push_back(h.Appendages()[app].Frames()[k].GetY());
+    }
     std::vector<std::size_t> order(lines.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
     // Frames moving up go from the front first, so that none is stopped by a checked
@@ -157,18 +187,21 @@ std::optional<ElementChoice> FramesOperation(core::Hullform& h, const TransformR
         const int j = FrameIndexAtY(h.Appendages()[app], ys[p]);
         if (j < 0) continue;
         const base::Result<double> res = step.Run(h, r.appendage, core::FrameIndex(unsigned(j)));
+        out.Count(bool(res));
         if (res) continue;
         const std::string k = std::to_string(step.copy ? p : lines[p]);
         Report(step.copy ? verb + " Frame[" + k + "]" : verb + " Y location for Frame[" + k + "]", res.Reason());
     }
-    return std::nullopt;
+    return out;
 }
 
-std::optional<ElementChoice> TransformIn(core::Hullform& h, const TransformRequest& r)
+Outcome TransformIn(core::Hullform& h, const TransformRequest& r)
 {
     const double x = r.x, y = r.y, z = r.z;
+    Outcome out;
     // A refused step says why; the other items of a range go on.
-    auto report = [](const std::string& what, const core::Result& res) {
+    auto report = [&out](const std::string& what, const core::Result& res) {
+        out.Count(bool(res));
         if (!res) Report(what, res.Reason());
     };
     if (r.target == Target::Hull) {
@@ -177,7 +210,7 @@ std::optional<ElementChoice> TransformIn(core::Hullform& h, const TransformReque
         case Operation::Move: report("Move Hull", h.Move(x, y, z)); break;
         case Operation::Rotate: report("Rotate Hull", h.Rotate(core::Degrees{y})); break;
         }
-        return std::nullopt;
+        return out;
     }
     std::vector<unsigned> items;
     if (r.range)
@@ -189,7 +222,7 @@ std::optional<ElementChoice> TransformIn(core::Hullform& h, const TransformReque
         for (unsigned j : items)
             report("Rotating Frame[" + std::to_string(j) + "]",
                    h.RotateFrame(r.appendage, core::FrameIndex(j), core::Degrees{y}));
-        return std::nullopt;
+        return out;
     }
     // Copies go to the end of the list, so the checked indexes stay put.
     for (unsigned i : items) {
@@ -202,34 +235,43 @@ std::optional<ElementChoice> TransformIn(core::Hullform& h, const TransformReque
             break;
         }
     }
-    return std::nullopt;
+    return out;
 }
 
 }  // namespace
 
-std::optional<ElementChoice> TMainForm::Apply(const TransformRequest& request)
+void TMainForm::Apply(const TransformRequest& request)
 {
+    // The hull and the selection change as one: a single moved frame stays the current one.
+    THullModel::Batch batch(model_);
     std::optional<ElementChoice> moved;
-    model_.Reshape([&](core::Hullform& h) { moved = TransformIn(h, request); });
-    return moved;
+    model_.Reshape([&](core::Hullform& h) {
+        const Outcome out = TransformIn(h, request);
+        moved = out.moved;
+        return out.done > 0;
+    });
+    if (moved) model_.Select(moved->appendage, moved->frame);
 }
 
 void TMainForm::Apply(const DeleteRequest& request)
 {
-    core::Result failed;  // the first refusal, told once all is done
+    core::Result firstRefusal = core::Result::Success();  // told once all is done
     model_.Reshape([&](core::Hullform& h) {
         if (request.target == Target::Hull) {
             h.Clear();
-            return;
+            return true;
         }
+        unsigned deleted = 0;
         for (auto k = request.items.rbegin(); k != request.items.rend(); ++k) {
-            core::Result r;
+            core::Result r = core::Result::Success();
             if (request.target == Target::Frame) r = h.DeleteFrame(request.appendage, core::FrameIndex(*k));
             if (request.target == Target::Appendage) r = h.DeleteAppendage(core::AppendageIndex(*k));
-            if (!r && failed) failed = r;
+            if (r) ++deleted;
+            else if (firstRefusal) firstRefusal = r;
         }
+        return deleted > 0;
     });
-    if (!failed) Report("Delete", failed.Reason());
+    if (!firstRefusal) Report("Delete", firstRefusal.Reason());
 }
 
 void TMainForm::SelectionChanged()

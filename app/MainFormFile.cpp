@@ -183,8 +183,8 @@ bool TMainForm::SaveHull(const std::string& path)
 
 bool TMainForm::SaveHullAs()
 {
-    SaveHullDialog->FileName = hullPath_;
-    return SaveHullDialog->Execute() && SaveHull(SaveHullDialog->FileName);
+    std::string name = hullPath_;
+    return ExecuteWithName(SaveHullDialog, name) && SaveHull(name);
 }
 
 void TMainForm::N1Click(TObject*)

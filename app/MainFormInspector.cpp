@@ -96,20 +96,26 @@ void TMainForm::SetupInspector()
 void TMainForm::FillFramesList()
 {
     FramesListBox->Clear();
-    const core::Hullform& Hull = model_.Hull();
-    if (Hull.Appendages().empty()) {
-        // A hull without appendages (File > New) has no names to show.
-        StatusBar->Panels().Items(1)->SetText("");
-        StatusBar->Panels().Items(3)->SetText("");
-        return;
-    }
     const core::Appendage* a = model_.Appendage();
     if (!a || a->Frames().empty()) return;
+    framesListOf_ = model_.AppendageIndex();
     // A list filled anew has no marks, nor do its frames.
     model_.MarkFrames(model_.AppendageIndex(), std::vector<bool>(a->Frames().size(), false));
     for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
-    FramesListBox->SetItemIndex(model_.CurrentFrame());
-    ShowCurrentNames();
+    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
+}
+
+void TMainForm::ShowSelectionInFramesList()
+{
+    const core::Appendage* a = model_.Appendage();
+    if (!a || framesListOf_.value != model_.AppendageIndex().value || int(a->Frames().size()) != FramesListBox->Items().Count()) {
+        FillFramesList();
+        Redrawn(HullView::FramesList);
+        return;
+    }
+    // The same frames: their texts again (a name or a Y may have changed with it).
+    RefreshFramesList();
+    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
 }
 
 std::string TMainForm::FramesListText(const core::Section& f)
@@ -119,7 +125,8 @@ std::string TMainForm::FramesListText(const core::Section& f)
 
 void TMainForm::RefreshFramesList()
 {
-    const core::Appendage* a = model_.Appendage();
+    const core::Hullform& h = model_.Hull();
+    const core::Appendage* a = h.IsAppendageIndexValid(framesListOf_) ? &h.Appendages()[framesListOf_.value] : nullptr;
     if (!a || int(a->Frames().size()) != FramesListBox->Items().Count()) {
         FillFramesList();
         return;
@@ -138,30 +145,33 @@ void TMainForm::RefreshFramesList()
 
 void TMainForm::ShowCurrentNames()
 {
+    // A hull without appendages (File > New) has no names to show.
     const core::Appendage* a = model_.Appendage();
-    if (!a) return;
-    StatusBar->Panels().Items(1)->SetText(a->name);
+    StatusBar->Panels().Items(1)->SetText(a ? a->name : "");
     StatusBar->Panels().Items(3)->SetText(model_.HasFrame() ? model_.Frame()->name : "");
 }
 
 void TMainForm::FramesListBoxClick(TObject*)
 {
     if (redrawing_) return;
-    const core::Appendage* a = model_.Appendage();
-    if (!a) return;
+    // The list shows the frames of the appendage it was filled for.
+    const core::Hullform& h = model_.Hull();
+    if (!h.IsAppendageIndexValid(framesListOf_)) return;
+    const core::Appendage& a = h.Appendages()[framesListOf_.value];
     // The marks choose the frames the body plan shows in grey.
-    std::vector<bool> marks(a->Frames().size());
+    std::vector<bool> marks(a.Frames().size());
     for (unsigned k = 0; k < marks.size(); ++k) marks[k] = FramesListBox->GetChecked(int(k));
-    model_.MarkFrames(model_.AppendageIndex(), marks);
+    model_.MarkFrames(framesListOf_, marks);
     const int i = FramesListBox->ItemIndex();
+    const bool current = int(framesListOf_.value) == model_.CurrentAppendage() && i == model_.CurrentFrame();
     // The same frame: only the marks changed, which the body plan shows.
-    if (!model_.Hull().IsFrameIndexValid(model_.AppendageIndex(), core::FrameIndex(i)) ||
-        unsigned(i) == model_.FrameIndex().value) {
+    if (!h.IsFrameIndexValid(framesListOf_, core::FrameIndex(unsigned(i))) || current) {
         DrawBodyPlan();
         return;
     }
     OffsetGrid->EndEdit();
-    model_.SelectFrame(core::FrameIndex(unsigned(i)));  // the views that show the frame redraw on the model's notice
+    // the views that show the frame redraw on the model's notice
+    model_.Select(framesListOf_, core::FrameIndex(unsigned(i)));
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

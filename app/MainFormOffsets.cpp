@@ -69,29 +69,42 @@ void TMainForm::SetupOffsetGrid()
     SetPopupMenu(g, OffsetGridPopupMenu);
 }
 
-const core::Section* TMainForm::CurrentSection() const { return model_.Frame(); }
-
-bool TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit)
+TMainForm::Shown TMainForm::CurrentFrameShown() const
 {
-    if (!model_.HasFrame()) return false;
-    return model_.EditFrame(model_.AppendageIndex(), model_.FrameIndex(), edit);
+    if (!model_.HasFrame()) return std::nullopt;
+    return ShownFrame{model_.AppendageIndex(), model_.FrameIndex()};
 }
 
-void TMainForm::FillOffsetGrid()
+const core::Section* TMainForm::FrameShown(const Shown& shown) const
+{
+    const core::Hullform& h = model_.Hull();
+    if (!shown || !h.IsFrameIndexValid(shown->appendage, shown->frame)) return nullptr;
+    return &h.Appendages()[shown->appendage.value].Frames()[shown->frame.value];
+}
+
+bool TMainForm::EditFrameShown(const Shown& shown, const std::function<bool(core::SectionShape&)>& edit)
+{
+    return shown && model_.EditFrame(shown->appendage, shown->frame, edit);
+}
+
+void TMainForm::FillOffsetGrid() { FillOffsetGridWith(CurrentFrameShown()); }
+
+void TMainForm::FillOffsetGridWith(const Shown& shown)
 {
     // What the table showed belongs to the frame it was filled from.
     OffsetGrid->CancelEdit();
     OffsetGrid->SetRowCountEx(2);
     OffsetGrid->ClearRect(0, 1, 2, 1);
     OffsetGrid->ShowPoints(0, nullptr);
-    const core::SectionShape* f = CurrentSection();
+    offsetsFrame_ = shown;
+    const core::SectionShape* f = FrameShown(offsetsFrame_);
     if (!f) return;
     const int n = int(f->GetOffsetCount());
     if (n == 0 || model_.CurrentPoint() > n - 1) return;
     OffsetGrid->SetRowCountEx(n + 1);
-    // The rows are filled as they show, from the frame current then.
+    // The rows are filled as they show, from the frame the table shows.
     OffsetGrid->ShowPoints(n, [this](int i, double& x, double& z) {
-        const core::SectionShape* s = CurrentSection();
+        const core::SectionShape* s = FrameShown(offsetsFrame_);
         if (!s || i < 0 || unsigned(i) >= s->GetOffsetCount()) return false;
         x = s->GetX(core::OffsetIndex(unsigned(i)));
         z = s->GetZ(core::OffsetIndex(unsigned(i)));
@@ -101,12 +114,12 @@ void TMainForm::FillOffsetGrid()
 
 void TMainForm::RefreshOffsetGrid()
 {
-    const core::SectionShape* f = CurrentSection();
+    const core::SectionShape* f = FrameShown(offsetsFrame_);
     const int n = f ? int(f->GetOffsetCount()) : 0;
     if (!f || n == 0 || OffsetGrid->PointCount() != n || OffsetGrid->RowCount() != n + 1) {
         // Points came or went: the table anew, where it was scrolled, the current point's row current.
         const int top = OffsetGridTopRow();
-        FillOffsetGrid();
+        FillOffsetGridWith(offsetsFrame_);
         SetOffsetGridRows(top, model_.CurrentPoint() + 1);
         return;
     }
@@ -116,13 +129,13 @@ void TMainForm::RefreshOffsetGrid()
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
-    const core::SectionShape* f = CurrentSection();
+    const core::SectionShape* f = FrameShown(offsetsFrame_);
     if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) model_.SelectPoint(core::OffsetIndex(unsigned(ARow - 1)));
 }
 
 void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    const core::SectionShape* f = CurrentSection();
+    const core::SectionShape* f = FrameShown(offsetsFrame_);
     // The edited row names the point: the current point may have moved on already.
     const int point = ARow - 1;
     if (!f || point < 0 || point >= int(f->GetOffsetCount()) || (ACol != 1 && ACol != 2)) {
@@ -135,7 +148,7 @@ void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string
         Valid = false;
         return;
     }
-    const bool done = EditCurrentFrame([&](core::SectionShape& s) {
+    const bool done = EditFrameShown(offsetsFrame_, [&](core::SectionShape& s) {
         return ACol == 1 ? s.SetX(core::OffsetIndex(unsigned(point)), v) : s.SetZ(core::OffsetIndex(unsigned(point)), v);
     });
     if (!done) {
@@ -164,13 +177,14 @@ void TMainForm::ShowPoint(core::OffsetIndex point) { SetOffsetGridRows(OffsetGri
 void TMainForm::InsertPoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    const core::SectionShape* f = CurrentSection();
+    const Shown shown = offsetsFrame_;
+    const core::SectionShape* f = FrameShown(shown);
     if (!f || OffsetGrid->GetRowEx() < 1) return;
     TNewPoint at;
     const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.PointIndex(), InsertAtMidpoint1->Checked(), at);
     if (!placed) at = {};  // an empty frame takes its first point
     THullModel::Batch batch(model_);
-    const bool done = EditCurrentFrame([&](core::SectionShape& s) {
+    const bool done = EditFrameShown(shown, [&](core::SectionShape& s) {
         if (!placed) return s.AddOffset(0, 0);
         return at.index >= s.GetOffsetCount() ? s.AddOffset(at.x, at.z) : s.InsertOffset(core::OffsetIndex(at.index), at.x, at.z);
     });
@@ -180,14 +194,15 @@ void TMainForm::InsertPoint1Click(TObject*)
 void TMainForm::DeletePoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    if (!CurrentSection()) return;
+    const Shown shown = offsetsFrame_;
+    if (!FrameShown(shown)) return;
     bool done = false;
     {
         THullModel::Batch batch(model_);
         const core::OffsetIndex point = model_.PointIndex();
-        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
+        done = EditFrameShown(shown, [&](core::SectionShape& s) { return s.DeleteOffset(point); });
         // After the last point the one before it becomes current.
-        const unsigned n = CurrentSection()->GetOffsetCount();
+        const unsigned n = FrameShown(shown)->GetOffsetCount();
         if (model_.PointIndex().value >= n) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
     }
     if (!done) ShowPoint(model_.PointIndex());

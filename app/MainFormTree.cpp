@@ -151,18 +151,8 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     const core::Hullform& Hull = model_.Hull();
     const std::string href = base::LowerCase(HullTreeView->GetParamItemRefs(Node->AbsoluteIndex(), 0));
     if (HasWords(href, "hull", "name")) DrawAllViews();
-    if (HasWords(href, "appendage", "name")) {
-        model_.Select(AppendageOf(Node), core::FrameIndex{0});
-        ShowAppendageInViews(model_.AppendageIndex(), core::FrameIndex{0});
-        FillFramesList();
-        FillOffsetGrid();
-    }
-    if (HasWords(href, "appendage", "frame")) {
-        model_.Select(OwnerOf(Node), FrameOf(Node));
-        ShowAppendageInViews(model_.AppendageIndex(), model_.FrameIndex());
-        FillFramesList();
-        FillOffsetGrid();
-    }
+    if (HasWords(href, "appendage", "name")) ShowElement(AppendageOf(Node), core::FrameIndex{0});
+    if (HasWords(href, "appendage", "frame")) ShowElement(OwnerOf(Node), FrameOf(Node));
     // Active and colour act only on a click on their link, never on a selection that the
     // keyboard moved there.
     const bool colour = HasWords(href, "appendage", "colour"), active = HasWords(href, "appendage", "active");
@@ -197,6 +187,13 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     HullTreeView->Invalidate();
 }
 
+void TMainForm::ShowElement(core::AppendageIndex i, core::FrameIndex j)
+{
+    // A new current element is shown by the model's notice; the same one is shown again
+    // here, as the views may show something else (the whole hull, after its node).
+    if (!model_.Select(i, j)) ShowSelection();
+}
+
 void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const std::string&, std::string&)
 {
     HullTreeViewChange(Sender, ANode, true);
@@ -228,7 +225,6 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
     const std::string newvalue = edit::InvHTMLPrep(escapedValue);
     const std::string href = base::LowerCase(hrefIn);
     const core::Hullform& Hull = model_.Hull();
-    const unsigned told = Redraws(HullView::Tree);
     {
         // The views hear of the edit once it is all done.
         THullModel::Batch batch(model_);
@@ -300,18 +296,13 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         }
         if (HasWords(href, "frame", "ycoord")) MoveFrameTo(ANode, newvalue);
     }
-    // Nothing changed, but the selection may have moved: the lists show its appendage and frame.
-    if (Redraws(HullView::Tree) == told) {
-        FillFramesList();
-        FillOffsetGrid();
-    }
     HullTreeView->Invalidate();
 }
 
-bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
+void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
 {
     model_.Select(OwnerOf(node), FrameOf(node));
-    if (!model_.HasFrame()) return false;
+    if (!model_.HasFrame()) return;
     const core::Appendage& a = *model_.Appendage();
     const core::AppendageIndex ai = model_.AppendageIndex();
     const core::FrameIndex fj = model_.FrameIndex();
@@ -319,7 +310,7 @@ bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
     double y = 0;
     if (!TypedNumber(typed, y)) {
         node->SetText(FrameRestoreText(a.Frames()[j], fj, ai));
-        return false;
+        return;
     }
     // The one refusal: another frame already stands at that Y (the frame's own Y may be
     // that Y too, as for frames added at Y 0, so the result alone does not tell).
@@ -328,7 +319,7 @@ bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
     if (!to) {
         ShowMessage(held ? FrameTakenText(y) : FrameNotMovedText(y));
         node->SetText(FrameNodeText(a.Frames()[j], fj, ai, AllowEditing1->Checked()));
-        return false;
+        return;
     }
     // The node goes with its frame; the views show each frame of the list at its place.
     const unsigned u = to->value;
@@ -337,7 +328,6 @@ bool TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
         if (TTreeNode* next = node->GetNextSibling()) MoveNodeUp(next);
     model_.SelectFrame(*to);
     ShowInViews(ai, *to);
-    return true;
 }
 
 void TMainForm::MoveNodeUp(TTreeNode* node)

@@ -137,6 +137,7 @@ void TMainForm::ShowInViews(std::optional<core::AppendageIndex> i, core::FrameIn
     outlinesOf_ = i;
     outlinesMarked_ = hi;
     bodyPlanShown_ = false;
+    bodyPlanFrame_.reset();
 }
 
 void TMainForm::RedrawViews2D()
@@ -144,6 +145,12 @@ void TMainForm::RedrawViews2D()
     if (bodyPlanShown_) DrawEditedFrame();
     else if (!outlinesOf_) DrawAllViews();
     else ShowAppendageInViews(*outlinesOf_, outlinesMarked_);
+}
+
+void TMainForm::ShowSelectionIn2D()
+{
+    if (ModelInspector->GetActivePageIndex() == 0) ShowAppendageInViews(model_.AppendageIndex(), model_.FrameIndex());
+    else DrawBodyPlan();
 }
 
 void TMainForm::DrawAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
@@ -181,7 +188,7 @@ void TMainForm::AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi)
 void TMainForm::DrawEditedFrame()
 {
     const core::Hullform& hull = model_.Hull();
-    DrawBodyPlan();
+    DrawBodyPlanOf(bodyPlanFrame_);
     for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
     if (outlinesOf_) {
         if (hull.IsAppendageIndexValid(*outlinesOf_)) AddSideAndPlan(*outlinesOf_, outlinesMarked_);
@@ -208,23 +215,29 @@ void TMainForm::DrawAllViews()
     if (always) SectionView->SetVisRect(ZoomBox(hull.GetMinX(), hull.GetMaxX(), hull.GetMinZ(), hull.GetMaxZ()));
 }
 
-void TMainForm::DrawBodyPlan()
+void TMainForm::DrawBodyPlan() { DrawBodyPlanOf(CurrentFrameShown()); }
+
+void TMainForm::DrawBodyPlanOf(const Shown& shown)
 {
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
     bodyPlanShown_ = true;
-    const core::Appendage* a = model_.Appendage();
-    if (!a || !model_.HasFrame()) return;
-    const int current = model_.CurrentFrame();
+    bodyPlanFrame_ = shown;
+    const core::Section* frame = FrameShown(shown);
+    if (!frame) return;
+    const core::Appendage* a = &model_.Hull().Appendages()[shown->appendage.value];
+    const int current = int(shown->frame.value);
     for (int f = 0; f < int(a->Frames().size()); ++f)
         if (f != current && f <= kLastCheckableFrame && a->Frames()[f].checked)
             AddFrameOutline(NewSeries(SectionView, kGrey), a->Frames()[f]);
     plot::TPoints& series = NewSeries(SectionView, kRed);
     series.SetPointSymbol(char(67));
     series.SetDrawStyle(ShowIndex1->Checked() ? plot::dsNumber : plot::dsLines);
-    AddFrameOutline(series, *model_.Frame());
+    AddFrameOutline(series, *frame);
     if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a->GetMinX(), a->GetMaxX(), a->GetMinZ(), a->GetMaxZ()));
 }
+
+TMainForm::Shown TMainForm::MouseFrame() const { return bodyPlanShown_ ? bodyPlanFrame_ : CurrentFrameShown(); }
 
 // --- Zoom ---
 
@@ -305,9 +318,10 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         if (!SectionView->GetGraphCoords(X, Y, gx, gz)) return;
         const double x = double(gx), z = double(gz);
         const bool snap = SnapOffset1->Checked();
-        // The current frame, with a current point.
-        auto ready = [this]() {
-            const core::Section* f = model_.Frame();
+        // The frame the body plan shows, with a current point.
+        const Shown shown = MouseFrame();
+        auto ready = [&]() {
+            const core::Section* f = FrameShown(shown);
             const int p = model_.CurrentPoint();
             return f && p >= 0 && unsigned(p) + 1 <= f->GetOffsetCount();
         };
@@ -324,7 +338,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         auto apply = [&](PointEdit::Kind kind) {
             const PointEdit e = edit(kind);
             core::Result done = core::Result::Success();
-            EditCurrentFrame([&](core::SectionShape& f) {
+            EditFrameShown(shown, [&](core::SectionShape& f) {
                 done = EditPoint(f, e);
                 return done.Ok();
             });
@@ -353,8 +367,8 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
             }
         }
         if (edits) ShowPoint(model_.PointIndex());
-        if (Button == mbRight && (Shift & (ssCtrl | ssShift))) {
-            model_.SelectPoint(model_.Hull().FindNearestOffset(model_.AppendageIndex(), model_.FrameIndex(), x, z));
+        if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && FrameShown(shown)) {
+            model_.SelectPoint(model_.Hull().FindNearestOffset(shown->appendage, shown->frame, x, z));
             SetOffsetGridRows(OffsetGridTopRow(), model_.CurrentPoint() + 1);
         }
     });

@@ -41,6 +41,17 @@ namespace {
 
 const char* const kUnknownException = "Unknown exception";
 
+// Runs work; what it throws is the failure, its message the reason.
+template <class Work>
+base::Result<> Caught(Work&& work)
+{
+    try {
+        return base::Attempt<std::exception>(std::forward<Work>(work));
+    } catch (...) {
+        return base::Result<>::Failure(kUnknownException);
+    }
+}
+
 // A run's thread does no calculation: it hands the whole run to the GUI thread, where
 // every step and the end of the run happen, and ends when the run has ended there. The GUI
 // stays live because each row of the run lets the waiting messages run.
@@ -54,17 +65,14 @@ protected:
     {
         Synchronize([this] {
             // What a step did not handle itself ends the run here, as its failure.
-            try {
+            const base::Result<> run = Caught([this] {
                 switch (kind_) {
                 case rkHydros: pages_.HydroRun(Control); break;
                 case rkCrossCurves: pages_.CrossCurveRun(Control); break;
                 case rkLongCurves: pages_.LongCurveRun(Control); break;
                 }
-            } catch (const std::exception& e) {
-                Control.failure = base::Result<>::Failure(e.what());
-            } catch (...) {
-                Control.failure = base::Result<>::Failure(kUnknownException);
-            }
+            });
+            if (!run) Control.outcome = run;
         });
         Synchronize([this] {
             if (kind_ == rkCrossCurves) pages_.FinishCrossCurveRun();
@@ -679,21 +687,21 @@ void TRunPages::FinishCrossCurveRun() { FinishRun(rkCrossCurves); }
 void TRunPages::FinishRun(TRunKind)
 {
     const bool marked = live_ && live_->stopped;
-    const base::Result<> failure = live_ ? live_->failure : base::Result<>::Success();
+    const base::Result<> outcome = live_ ? live_->outcome : base::Result<>::Success();
     live_ = nullptr;
     SetCommandsEnabled(true);
     form_.EndRun();
     // A run that failed goes to the application's exception handling, its table marked
     // incomplete as after a stop.
-    if (failure) return;
+    if (outcome) return;
     if (!marked) ShowProgress(0, "Progress: Terminated.");
-    const base::Exception shown(failure.Reason());
+    const base::Exception shown(outcome.Reason());
     Application->HandleException(&form_, &shown);
 }
 
 void TRunPages::StepFailed(TRunControl& c, const std::string& reason, const std::string& terminated)
 {
-    c.failure = base::Result<>::Failure(reason);
+    c.outcome = base::Result<>::Failure(reason);
     c.stopped = true;
     ShowProgress(0, terminated);
 }
@@ -765,12 +773,12 @@ void TRunPages::HydroRun(TRunControl& c)
     for (int i = 0; i < s.rows && !c.stopped; ++i) {
         const double d = s.Draught(i);
         const std::string terminated = "Progress: Terminated at draft " + base::FloatToStr(d);
-        try {
+        const base::Result<> step = Caught([&] {
             ShowProgress((100 * i + 100) / s.rows, "Progress: Reporting Hydrostatics for draft " + base::FloatToStr(d));
             if (c.stop) {
                 ShowProgress(0, terminated);
                 c.stopped = true;
-                break;
+                return;
             }
             if (const auto row = runs::HydroStep(form_.Model().Hull(), s, i)) {
                 for (int col = 0; col < 15; ++col)
@@ -783,17 +791,14 @@ void TRunPages::HydroRun(TRunControl& c)
                 if (!fault || row.FailureKind() == core::HydroFault::Overflow) fault = row.FailureKind();
             }
             RowDone();
-        } catch (const std::exception& e) {
-            StepFailed(c, e.what(), terminated);
-        } catch (...) {
-            StepFailed(c, kUnknownException, terminated);
-        }
+        });
+        if (!step) StepFailed(c, step.Reason(), terminated);
     }
     EndPacing();
     InsertHeaderRows(g, runs::HydroHeaderRows(form_.Model().Hull(), runs::RunStamp::Now(), trim, s.density,
                                               form_.ShowActiveAppendages[0]->Checked()));
     HydroChart->Title().SetText({"Hydrostatic Properties for " + ShownName(form_.Model().Hull().name)});
-    if (!c.failure) return;
+    if (!c.outcome) return;
     if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
     if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
 }
@@ -876,7 +881,7 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
     for (std::size_t r = 0; floats && r < angles.size() && !c.stopped; ++r) {
         const double a = angles[r];
         const std::string terminated = "Progress: Terminated at heel " + runs::AngleTitleText(a);
-        try {
+        const base::Result<> step = Caught([&] {
             const int col = int(r) + 1;
             g->SetCellsEx(col, 1, runs::AngleHeadText(a));
             if (heeled)
@@ -900,16 +905,13 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
                 }
                 RowDone();
             }
-        } catch (const std::exception& e) {
-            StepFailed(c, e.what(), terminated);
-        } catch (...) {
-            StepFailed(c, kUnknownException, terminated);
-        }
+        });
+        if (!step) StepFailed(c, step.Reason(), terminated);
     }
     EndPacing();
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
                                             "<B>Table of Cross Curves for " + edit::HTMLPrep(ShownName(form_.Model().Hull().name)), 5));
-    if (!c.failure) return;
+    if (!c.outcome) return;
     if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), largestFloated.FailureKind()));
 }
 
@@ -938,12 +940,12 @@ void TRunPages::LongCurveRun(TRunControl& c)
         const double y = curve.Y[std::size_t(i)];
         const double a = curve.value[std::size_t(i)];
         const std::string terminated = "Progress: Terminated @ Y=" + base::FloatToStr(y);
-        try {
+        const base::Result<> step = Caught([&] {
             ShowProgress((100 * i + 100) / layout.points, "Progress: Reporting Areas @ Y=" + base::FloatToStr(y));
             if (c.stop) {
                 ShowProgress(0, terminated);
                 c.stopped = true;
-                break;
+                return;
             }
             const int row = layout.FirstPointRow() + i;
             SetNumber(g, 0, row, y);
@@ -952,11 +954,8 @@ void TRunPages::LongCurveRun(TRunControl& c)
             LongBendingChart->GetSeries(1)->AddXY(y, a);
             if (std::isfinite(a * s.density)) LongBendingChart->GetSeries(0)->AddXY(y, a * s.density);
             RowDone();
-        } catch (const std::exception& e) {
-            StepFailed(c, e.what(), terminated);
-        } catch (...) {
-            StepFailed(c, kUnknownException, terminated);
-        }
+        });
+        if (!step) StepFailed(c, step.Reason(), terminated);
     }
     EndPacing();
     std::string note;
@@ -979,7 +978,7 @@ void TRunPages::LongCurveRun(TRunControl& c)
                                             "<B>Longitudinal Buoyancy Curves for " + edit::HTMLPrep(ShownName(form_.Model().Hull().name)), 12));
     LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + ShownName(form_.Model().Hull().name)});
     FitValueAxis(LongBendingChart);
-    if (!c.failure) return;
+    if (!c.outcome) return;
     if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
     if (!c.stopped) ShowProgress(0, "Progress: Completed long buoyancy analysis run.");
 }
@@ -1035,18 +1034,6 @@ int FilterIndexForName(const std::string& path, int chosen, const std::string& f
     }
     return chosen;
 }
-
-namespace {
-// Runs a dialog shared by the pages offering this page's own last name, which a
-// confirmed dialog replaces.
-bool ExecuteWithName(TSaveDialog* dialog, std::string& name)
-{
-    dialog->FileName = name;
-    if (!dialog->Execute()) return false;
-    name = dialog->FileName;
-    return true;
-}
-}  // namespace
 
 void TRunPages::ReportSaveClick(TRunKind kind)
 {

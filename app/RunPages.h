@@ -55,8 +55,8 @@ struct TRunControl {
     bool refused = false;
     // The loop ended early, by Stop or by a step that threw: the table is incomplete.
     bool stopped = false;
-    // Why the run ended: a step that threw. The run's end shows it.
-    base::Result<> failure;
+    // How the run ended: a failure when a step threw, which the run's end shows.
+    base::Result<> outcome;
 };
 
 class TRunPages {

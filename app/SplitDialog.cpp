@@ -4,6 +4,7 @@
 
 #include "app/Components.h"
 #include "app/DialogControls.h"
+#include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/StdCtrls.h"
@@ -57,9 +58,9 @@ void TSplitDialog::UpdateList(bool frames)
     edit::TExComboBox* c = frames ? FrameComboBox : AppComboBox;
     c->Items().Clear();
     if (frames) {
-        for (const core::Section& s : Model->Appendage()->Frames()) c->Items().Add(s.name);
+        for (const core::Section& s : Model->Appendage()->Frames()) c->Items().Add(ShownName(s.name));
     } else {
-        for (const core::Appendage& a : h.Appendages()) c->Items().Add(a.name);
+        for (const core::Appendage& a : h.Appendages()) c->Items().Add(ShownName(a.name));
     }
     c->SetItemIndex(frames ? Model->CurrentFrame() : Model->CurrentAppendage());
 }

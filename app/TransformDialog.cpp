@@ -162,9 +162,9 @@ void TTransformDialog::FillCheckList(bool keepMarks)
     const int app = Model->CurrentAppendage();
     std::vector<std::string> names;
     if (kind == Target::Frame && Model->HasFrame()) {
-        for (const core::Section& s : h.Appendages()[std::size_t(app)].Frames()) names.push_back(s.name);
+        for (const core::Section& s : h.Appendages()[std::size_t(app)].Frames()) names.push_back(ShownName(s.name));
     } else if (kind == Target::Appendage && Model->HasAppendage()) {
-        for (const core::Appendage& a : h.Appendages()) names.push_back(a.name);
+        for (const core::Appendage& a : h.Appendages()) names.push_back(ShownName(a.name));
     }
     const int listedApp = kind == Target::Frame ? app : -1;
     if (keepMarks && kind == listedKind_ && listedApp == listedApp_ && names == listedNames_) return;
@@ -234,7 +234,7 @@ void TTransformDialog::Transform(Operation op)
     r.appendage = Model->AppendageIndex();
     r.frame = Model->FrameIndex();
     if (r.range) r.items = MarkedLines();
-    if (const std::optional<ElementChoice> moved = OnExecute(r); moved && OnChoose) OnChoose(*moved);
+    OnExecute(r);
 }
 
 void TTransformDialog::AfterChange()

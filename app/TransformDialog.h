@@ -42,9 +42,6 @@ public:
     using Operation = TransformRequest::Operation;
     // The hull and the selection it shows; it changes neither.
     const THullModel* Model = nullptr;
-    // The frame a move made current (the selection follows a moved frame); the main
-    // window applies it.
-    TChooseEvent OnChoose;
     // The change and the delete the user asked for, for the main window to make.
     TTransformEvent OnExecute;
     TDeleteEvent OnDelete;

@@ -11,12 +11,14 @@
 #include "Hulls.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
+#include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
 #include "app/SplitDialog.h"
 #include "app/RunPages.h"
 #include "app/TransformDialog.h"
 #include "platform/TestRig.h"
 #include "platform/system/Clipboard.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Menus.h"
@@ -294,13 +296,6 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
              pick(app::SplitDialog->FrameComboBox, 5);
          },
          0, 5},
-        {"transform: a moved frame", &app::TransformDialog->OnChoose,
-         [this] {
-             auto* d = Transform();
-             FillIn(d, 0, 1, 0, 4, 0, false, {});
-             d->ExecuteBtn->Click();
-         },
-         0, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,10 +322,7 @@ TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
     std::vector<app::DeleteRequest> deletes;
     const app::TTransformEvent owner = d->OnExecute;
     const app::TDeleteEvent ownerDelete = d->OnDelete;
-    d->OnExecute = [&](const app::TransformRequest& r) {
-        asked.push_back(r);
-        return std::optional<app::ElementChoice>{};
-    };
+    d->OnExecute = [&](const app::TransformRequest& r) { asked.push_back(r); };
     d->OnDelete = [&](const app::DeleteRequest& r) { deletes.push_back(r); };
     const Ys ys = FrameYs();
     FillIn(d, 0, 2, 0.5, 4, 3, true, {1, 4});
@@ -356,6 +348,112 @@ TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].target, app::TransformRequest::Target::Appendage);
     EXPECT_EQ(deletes[0].items, (std::vector<unsigned>{0}));
+}
+
+// Requests the model refuses whole change nothing: the hull is not modified and no view is
+// redrawn; the box says why.
+TEST_F(DialogTest, RefusedRequestsDoNotModifyTheHull)
+{
+    using View = app::TMainForm::HullView;
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+        std::string box;
+    };
+    // Operate on and operation chosen in the transform dialog, values entered, Execute.
+    auto execute = [&](int on, int op, double x, double y, double z) {
+        auto* d = Transform();
+        FillIn(d, on, op, x, y, z, false, {});
+        d->ExecuteBtn->Click();
+    };
+    const Case cases[] = {
+        {"the hull scaled by 0", [&] { execute(2, 0, 0, 1, 1); },
+         "Scale Hull Failed. Scaling Hull by factor less than 0.000001 on X axis"},
+        {"a frame moved onto another", [&] { execute(0, 1, 0, 3, 0); },
+         "Move Single Frame Failed. Already a frame at Y=3 m..."},
+        {"copies of a frame onto frames",
+         [&] {
+             main->ElementArray1->Click();
+             auto* d = app::ArrayDialog;
+             d->SelectionRadioGroup->SetItemIndex(0);
+             d->NewAppendageCheckBox->SetChecked(false);
+             d->CopyCountEdit->SetText("3");
+             d->XEdit->SetFloat(0);
+             d->YEdit->SetFloat(3);
+             d->ZEdit->SetFloat(0);
+             d->ExecuteBtn->Click();
+             d->Hide();
+         },
+         "Frame Array Failed. Creating copy 3 of frame [0] of appendage[0] at Y=9. During frame copy -1 index "
+         "returned"},
+        {"a frame that is not there deleted",
+         [&] { main->Apply(app::DeleteRequest{app::TransformRequest::Target::Frame, core::AppendageIndex{0}, {50}}); },
+         "Delete Failed. Tried deleting frame [50] of appendage[0] but found out of bounds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadHull(hulls::MakeBoxBarge);
+        main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{0});
+        boxes.clear();
+        const unsigned tree = main->Redraws(View::Tree), offsets = main->Redraws(View::Offsets);
+        c.request();
+        EXPECT_FALSE(main->Modified());
+        EXPECT_EQ(main->Redraws(View::Tree), tree);
+        EXPECT_EQ(main->Redraws(View::Offsets), offsets);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    }
+}
+
+// A request built elsewhere than in the dialog, naming frames that are not there, reads
+// nothing beyond the hull: the frame it names is refused, the lines past the frames are
+// passed over.
+TEST_F(DialogTest, ARequestNamingFramesThatAreNotThereIsRefused)
+{
+    app::TransformRequest r;
+    r.target = app::TransformRequest::Target::Frame;
+    r.operation = app::TransformRequest::Operation::Move;
+    r.y = 1;
+    r.frame = core::FrameIndex{50};
+    main->Apply(r);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Move Single Frame Failed. ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("[50]"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(main->Modified());
+    r.range = true;
+    r.items = {3, 50, 4000000};
+    main->Apply(r);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(FrameYs(), (Ys{0, 3, 6, 10, 12, 15, 18, 21, 24, 27, 30}));
+    r.appendage = core::AppendageIndex{7};
+    r.items = {0};
+    main->Apply(r);
+    EXPECT_EQ(Barge().Frames()[0].GetY(), 0);
+}
+
+// Frames deleted in the transform dialog, the current one among them: the frame before
+// them becomes current, and the views and the dialogs show it.
+TEST_F(DialogTest, DeletingTheCurrentFrameMakesAFrameThatIsThereCurrent)
+{
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{10});
+    auto* d = Transform();
+    FillIn(d, 0, 0, 1, 1, 1, false, {9, 10});
+    main->Split1->Click();
+    const std::size_t logged = main->Model().Log().Lines().size();
+    boxAnswers = {platform::mrOk};
+    d->DeleteCheckedBtn->Click();
+    ASSERT_EQ(Barge().GetFrameCount(), 9u);
+    EXPECT_EQ(main->Model().CurrentFrame(), 8);
+    EXPECT_EQ(main->FramesListBox->ItemIndex(), 8);
+    EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "Frame 8");
+    EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 8");
+    EXPECT_EQ(app::SplitDialog->FrameComboBox->ItemIndex(), 8);
+    EXPECT_EQ(main->Model().Log().Lines().size(), logged);
+    // The whole hull deleted: the first element, which is not there.
+    FillIn(d, 2, 0, 1, 1, 1, false, {});
+    boxAnswers = {platform::mrOk};
+    d->DeleteCheckedBtn->Click();
+    EXPECT_EQ(main->Model().CurrentAppendage(), 0);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
 }
 
 TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)
@@ -802,6 +900,30 @@ TEST_F(DialogTest, EditingKeysGoToTheFocusedFieldFirst)
 // Frame names of megabytes cost the dialogs' lists and labels a paint what shows: four
 // times the names measure and draw the same characters in the transform dialog's list and
 // label, and in the array and split dialogs' lists.
+// The dialogs' lists hold what a row shows of a huge name, as the frames list and the tree
+// do.
+TEST_F(DialogTest, HugeNamesAreListedAsARowShowsThem)
+{
+    auto show = [&](std::size_t length) {
+        std::string name = "Keel ";
+        while (name.size() < length) name += "Chine W ";
+        Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{4}, name);
+        Model().SetAppendageName(core::AppendageIndex{0}, name);
+        main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{4});
+        auto* d = Transform();
+        d->SelectionRadioGroup->SetItemIndex(0);
+        d->UpdateSelectionInfo();
+        main->ElementArray1->Click();
+        main->Split1->Click();
+        const std::string shown = app::ShownName(name);
+        EXPECT_TRUE(d->CheckListBox->Items().Get(4) == shown) << "a whole name";
+        EXPECT_TRUE(app::ArrayDialog->ElementComboBox->Items().Get(4) == shown) << "a whole name";
+        EXPECT_TRUE(app::SplitDialog->FrameComboBox->Items().Get(4) == shown) << "a whole name";
+        EXPECT_TRUE(app::SplitDialog->AppComboBox->Items().Get(0) == shown) << "a whole name";
+    };
+    show(std::size_t{1} << 20);
+}
+
 TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
 {
     auto paint = [&](std::size_t length) {

@@ -22,7 +22,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/controls/ExtCtrls.h"
 #include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "widgets/edit/ParamMarkup.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
@@ -1328,4 +1330,153 @@ TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)
     EXPECT_EQ(g->Cells(1, 50001), "12500.000");
     EXPECT_EQ(main->Model().CurrentPoint(), 50000);
     EXPECT_LT(g->RowsFilled(), std::size_t(80000));
+}
+
+// ---------------------------------------------------------------- what the views show is what edits change
+
+class ShownFrame : public Inspector {
+protected:
+    void SetUp() override
+    {
+        Inspector::SetUp();
+        // Each frame's second point tells it apart: X = 5 + its number.
+        LoadHull([](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            core::Appendage& a = h.EditAppendage(core::AppendageIndex{0});
+            for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(core::FrameIndex{k}).SetX(core::OffsetIndex(1), 5.0 + k);
+        });
+    }
+    // The X of the red outline's second point in the body plan.
+    double BodyPlanX()
+    {
+        const auto& series = main->SectionView->Series();
+        if (series.Count() == 0) return -1;
+        const plot::TPoints& red = series.GetSeries(series.Count() - 1);
+        return red.Count() > 1 ? double(red.GetPoints(1).x) : -1;
+    }
+    double SecondX(const std::string& frame)
+    {
+        for (const core::Section& s : Barge().Frames())
+            if (s.name == frame) return s.GetX(core::OffsetIndex(1));
+        return -1;
+    }
+};
+
+// A frame moved in the transform dialog stays the current one, and the frames list, the
+// offsets table and the body plan show it: a value typed into the table goes to it.
+TEST_F(ShownFrame, AFrameMovedInTheTransformDialogIsTheOneTheViewsShowAndEdit)
+{
+    ShowOffsets(1);
+    ASSERT_EQ(main->OffsetGrid->Cells(1, 2), "6.000");
+    main->Transform1->Click();
+    app::TTransformDialog* d = app::TransformDialog;
+    d->SelectionRadioGroup->SetItemIndex(0);
+    d->OperationRadioGroup->SetItemIndex(1);
+    d->XEdit->SetValue(0);
+    d->YEdit->SetValue(4);  // Frame 1 from Y 3 to Y 7: after Frame 2
+    d->ZEdit->SetValue(0);
+    d->CopyCheckBox->SetChecked(false);
+    d->RangeCheckBox->SetChecked(false);
+    d->ExecuteBtn->Click();
+    ASSERT_EQ(Barge().Frames()[2].name, "Frame 1");
+    EXPECT_EQ(main->Model().CurrentFrame(), 2);
+    EXPECT_EQ(main->FramesListBox->ItemIndex(), 2);
+    EXPECT_EQ(main->OffsetGrid->Cells(1, 2), "6.000");
+    EXPECT_EQ(Panel(3), "Frame 1");
+    TypeCell(1, 2, "8.5");
+    EXPECT_EQ(SecondX("Frame 1"), 8.5);
+    EXPECT_EQ(SecondX("Frame 2"), 7);
+}
+
+// A frame chosen in a dialog redraws nothing: the offsets table still shows the frame it
+// was filled from, and so do the rows it fills later and the values typed into it.
+TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
+{
+    constexpr int kPoints = 3 * app::TOffsetGrid::kFirstRows;
+    EditHull([&](core::Hullform& h) {
+        for (unsigned j : {2u, 5u}) {
+            core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{j});
+            f.ClearOffsets();
+            for (int k = 0; k < kPoints; ++k) f.AddOffset(j * 1000.0 + k, 0);
+        }
+    });
+    ShowOffsets(2);
+    app::TOffsetGrid* g = main->OffsetGrid;
+    ASSERT_EQ(g->Cells(1, 1), "2000.000");
+    main->Split1->Click();
+    app::SplitDialog->UpdateFrameListBox();
+    app::SplitDialog->FrameComboBox->SetItemIndex(5);
+    app::SplitDialog->FrameComboBox->OnChange(app::SplitDialog->FrameComboBox);
+    ASSERT_EQ(main->Model().CurrentFrame(), 5);
+    // The last rows, scrolled to: frame 2's.
+    g->SetTopRow(kPoints + 1 - g->VisibleRowCount());
+    PaintToBitmap(g);
+    EXPECT_EQ(g->Cells(1, kPoints), "4999.000");
+    // A value typed into a row far down goes to the frame the table shows.
+    TypeCell(1, kPoints - 1, "7.5");
+    EXPECT_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 7.5);
+    EXPECT_EQ(Barge().Frames()[5].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 5000.0 + kPoints - 2);
+    EXPECT_EQ(g->Cells(1, kPoints - 1), "7.500");
+    // The body plan, drawn again for the edit, still shows the frame it showed.
+    EXPECT_EQ(BodyPlanX(), 2001);
+    // So does a point inserted or deleted from the table's menu.
+    g->SetRowEx(3);
+    main->InsertPoint1Click(main->InsertPoint1);
+    EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), unsigned(kPoints + 1));
+    EXPECT_EQ(Barge().Frames()[5].GetOffsetCount(), unsigned(kPoints));
+    main->DeletePoint1Click(main->DeletePoint1);
+    EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), unsigned(kPoints));
+    EXPECT_EQ(Barge().Frames()[5].GetOffsetCount(), unsigned(kPoints));
+}
+
+// The open dialogs show the hull as it is: a frame renamed in the tree or an offset typed
+// into the table shows in them at once.
+TEST_F(Inspector, OpenDialogsShowNamesAndExtentsChangedElsewhere)
+{
+    ShowOffsets(2);
+    main->Transform1->Click();
+    app::TTransformDialog* d = app::TransformDialog;
+    d->SelectionRadioGroup->SetItemIndex(0);
+    d->UpdateSelectionInfo();
+    main->Split1->Click();
+    main->ElementArray1->Click();
+    ASSERT_EQ(d->Extents[0], 5);
+    Edit(FrameNode(0, 2), "appendage 0 frame 2", "Keel Frame");
+    ASSERT_EQ(Barge().Frames()[2].name, "Keel Frame");
+    EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Keel Frame");
+    EXPECT_EQ(d->CheckListBox->Items().Get(2), "Keel Frame");
+    EXPECT_EQ(app::SplitDialog->FrameComboBox->Items().Get(2), "Keel Frame");
+    EXPECT_EQ(app::ArrayDialog->ElementComboBox->Items().Get(2), "Keel Frame");
+    ShowOffsets(2);
+    TypeCell(1, 2, "7.25");
+    EXPECT_EQ(d->Extents[0], 7.25);
+}
+
+// A click on an appendage in the tree shows it once: its frames in the list, its first
+// frame's points in the table, its outlines in the views, each filled one time.
+TEST_F(Inspector, ATreeClickOnAnAppendageFillsEachViewOnce)
+{
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 0, 40, 0, true); }));
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{3});
+    using View = app::TMainForm::HullView;
+    const View views[] = {View::FramesList, View::Offsets, View::Views2D, View::StatusBar};
+    std::map<View, unsigned> before;
+    for (View v : views) before[v] = main->Redraws(v);
+    const std::size_t rows = main->OffsetGrid->RowsFilled();
+    main->HullTreeView->SetSelected(AppNode(1));
+    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
+    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(main->OffsetGrid->RowsFilled() - rows, 4u);
+    for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], 1u) << int(v);
+    EXPECT_EQ(main->FramesListBox->Items().Count(), 11);
+    EXPECT_EQ(main->SectionView->Series().Count(), 11);
+    // The same appendage clicked again after the hull's name: the views show it again.
+    main->HullTreeView->SetSelected(main->HullTreeView->Items()->Item(0));
+    main->HullTreeView->SetSelected(AppNode(1));
+    EXPECT_EQ(main->SectionView->Series().Count(), 11);
+    // Its name typed again unchanged: nothing is redrawn, the views go on showing it.
+    for (View v : views) before[v] = main->Redraws(v);
+    Edit(AppNode(1), "appendage 1 name", Barge().name);
+    for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], 0u) << int(v);
+    EXPECT_EQ(main->SectionView->Series().Count(), 11);
 }

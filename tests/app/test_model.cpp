@@ -7,6 +7,7 @@
 #include <sstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -42,7 +43,7 @@ static_assert(!PushesOntoAppendageList<core::Hullform>);
 static_assert(!PushesThroughTheReader<core::Hullform>);
 
 template <class M>
-concept ReadsSelection = requires(const M& m) { m.Selection().frame.value + m.CurrentAppendage(); };
+concept ReadsSelection = requires(const M& m) { m.CurrentFrame() + m.CurrentAppendage(); };
 template <class M>
 concept WritesSelectionField = requires(M& m) { m.Selection().frame = core::FrameIndex{1}; };
 template <class M>
@@ -337,6 +338,73 @@ TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
     EXPECT_EQ(second, told);
 }
 
+// An edit that throws is told to no view and does not modify the hull; views are never told
+// while an exception unwinds, so a view that throws then cannot end the program. What a
+// batch changed before the exception is told at the end of the next change.
+TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
+{
+    std::vector<int> unwinding;
+    model.AddView([&](HullChange) {
+        unwinding.push_back(std::uncaught_exceptions());
+        if (std::uncaught_exceptions() > 0) throw std::runtime_error("a view failed");
+    });
+    auto failing = [](core::SectionShape&) -> bool { throw std::runtime_error("refused"); };
+    const core::AppendageIndex a{0};
+    const core::FrameIndex f{1};
+    EXPECT_THROW(model.Reshape([](core::Hullform&) { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_THROW(model.EditFrame(a, f, failing), std::runtime_error);
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(model.Modified());
+    EXPECT_THROW(
+        {
+            app::THullModel::Batch batch(model);
+            model.AddAppendage("Keel");
+            model.EditFrame(a, f, failing);
+        },
+        std::runtime_error);
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(model.Modified());  // the appendage was added
+    // The model goes on: the next change is told at once, with the one before it.
+    model.SetHullName("After");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Values));
+    EXPECT_EQ(unwinding, std::vector<int>{0});
+}
+
+// After a change of structure the selection names an element that is there.
+TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
+{
+    struct Case {
+        const char* what;
+        int appendage, frame;
+        std::function<void(core::Hullform&)> edit;
+        int wantAppendage, wantFrame;
+    } cases[] = {
+        {"the last frames deleted", 0, 10,
+         [](core::Hullform& h) {
+             for (unsigned j : {10u, 9u}) ASSERT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{j}));
+         },
+         0, 8},
+        {"the last appendage deleted", 1, 0, [](core::Hullform& h) { ASSERT_TRUE(h.DeleteAppendage(core::AppendageIndex{1})); }, 0, 0},
+        {"the hull cleared", 0, 5, [](core::Hullform& h) { h.Clear(); }, 0, 0},
+        {"a frame before the current one added", 0, 4,
+         [](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(20, 1.5)); },
+         0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Hullform barge(core::ErrorLog::Into{model.Log()});
+        hulls::MakeBoxBarge(barge);
+        barge.AddAppendage("Keel");
+        model.Replace(std::move(barge), false);
+        model.Select(core::AppendageIndex(unsigned(c.appendage)), core::FrameIndex(unsigned(c.frame)), core::OffsetIndex{2});
+        model.Reshape(c.edit);
+        EXPECT_EQ(model.CurrentAppendage(), c.wantAppendage);
+        EXPECT_EQ(model.CurrentFrame(), c.wantFrame);
+        EXPECT_EQ(model.CurrentPoint(), 0);
+    }
+}
+
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
 {
     model.SetHullName("Saved");
@@ -344,7 +412,7 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
     const std::string path = dir.file("saved.hll");
     ASSERT_TRUE(model.Save(path));
     EXPECT_FALSE(model.Modified());
-    EXPECT_EQ(told, std::vector<HullChange>{HullChange::Saved});
+    EXPECT_TRUE(told.empty());  // no view shows the flag
     model.Reshape([](core::Hullform& h) { h.Clear(); });
     model.Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
     told.clear();
@@ -352,7 +420,7 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
     EXPECT_FALSE(model.Modified());
     EXPECT_EQ(model.Hull().name, "Saved");
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Saved));
+    EXPECT_TRUE(Has(told[0], HullChange::Structure));
     // A file that cannot be read changes nothing and tells nothing.
     told.clear();
     EXPECT_FALSE(model.Open(dir.file("missing.hll")));

@@ -9,9 +9,11 @@
 #include <thread>
 
 #include "ViewsFixture.h"
+#include "app/AppForms.h"
 #include "app/ModelEdits.h"
 #include "app/OffsetsTable.h"
 #include "app/RefImageForm.h"
+#include "app/SplitDialog.h"
 #include "app/ViewGeometry.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
@@ -271,6 +273,20 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
 
 // An edit the model refuses shows the model's reason and leaves the frame, the current
 // point and the modified flag as they were.
+// A frame chosen in a dialog redraws nothing: a press in the body plan edits the frame it
+// shows, not the one the dialog made current.
+TEST_F(ViewsTest, APressEditsTheFrameTheBodyPlanShows)
+{
+    EditFrame(4, 0);
+    const unsigned n = Frame(4).GetOffsetCount();
+    app::EnsureAppForms();
+    app::SplitDialog->OnChoose({core::AppendageIndex{0}, core::FrameIndex{7}});
+    ASSERT_EQ(main->Model().CurrentFrame(), 7);
+    Press(mbLeft, ssCtrl, 2, 1);
+    EXPECT_EQ(Frame(4).GetOffsetCount(), n + 1);
+    EXPECT_EQ(Frame(7).GetOffsetCount(), n);
+}
+
 TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
 {
     std::vector<app::PointEdit> asked;
