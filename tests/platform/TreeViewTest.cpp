@@ -444,6 +444,39 @@ TEST(TreeWork, ChangesOfManyNodesLayTheRowsOutOnce)
     }
 }
 
+// The sideways range is the widest row's measured width, found measuring only the rows
+// whose characters could make them that wide: four times the rows measure no more texts.
+TEST(TreeWork, TheWidestRowIsFoundMeasuringOnlyTheRowsThatMayBeIt)
+{
+    auto expand = [](int groups) {
+        auto owner = std::make_unique<TComponent>();
+        auto* tree = new TTreeView(owner.get());
+        tree->SetBounds(0, 0, 200, 120);
+        tree->HandleNeeded();
+        TTreeNodes* n = tree->Items();
+        n->BeginUpdate();
+        TTreeNode* root = n->Add(nullptr, "root");
+        TTreeNode* wide = nullptr;
+        for (int g = 0; g < groups; ++g) {
+            TTreeNode* group = n->AddChild(root, "group " + std::to_string(g));
+            n->AddChild(group, g == groups / 2 ? "the one row far wider than all the others" : "first");
+            if (g == groups / 2) wide = group->GetFirstChild();
+            n->AddChild(group, "second");
+        }
+        n->EndUpdate();
+        const std::size_t before = tree->LayoutWork().textsMeasured;
+        tree->FullExpand();
+        const std::size_t measured = tree->LayoutWork().textsMeasured - before;
+        HostScroll(tree, SB_HORZ, SB_RIGHT);
+        EXPECT_EQ(wide->DisplayRect(true).Right, tree->ClientWidth());
+        return measured;
+    };
+    const std::size_t small = expand(500), large = expand(2000);
+    EXPECT_GE(small, 1u);
+    EXPECT_LE(large, small);
+    EXPECT_LE(large, 10u);
+}
+
 // The selection a collapse hides moves up, and is brought into view when the rows are
 // laid out at the end.
 TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)
