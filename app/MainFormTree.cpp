@@ -422,6 +422,7 @@ void TMainForm::SelectAppendageNode(int i, bool expand)
     const core::Hullform& Hull = model_.Hull();
     if (!Hull.IsAppendageIndexValid(core::AppendageIndex(i))) i = int(Hull.GetAppendageCount()) - 1;
     if (i < 0) return;
+    const TTreeNodesUpdate once(HullTreeView->Items());  // the rows laid out once, the node shown then
     if (TTreeNode* node = SelectAppendageOf(i)) node->SetExpanded(expand);
 }
 
@@ -449,6 +450,7 @@ void TMainForm::SelectFrameNode(int i, int j)
             return;
         }
     }
+    const TTreeNodesUpdate once(HullTreeView->Items());
     TTreeNode* node = SelectAppendageOf(i);
     if (!node) return;
     node->Expand(false);
