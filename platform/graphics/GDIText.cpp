@@ -386,7 +386,7 @@ int TextWidthBound(HDC dc, const std::string& text)
         GetTextExtentPoint32(dc, text, -1, size);
         return size.cx;
     }
-    FontRuns& runs = RunsOf(dc->charExtra ? DCFont(*dc) : dc->font);
+    FontRuns& runs = RunsOf(dc->font);
     if (runs.advances.empty()) {
         const QFontMetricsF fm(runs.font);
         std::string page(256, '\0');
@@ -395,7 +395,7 @@ int TextWidthBound(HDC dc, const std::string& text)
         runs.advances.resize(256);
         for (int c = 0; c < 256; ++c) runs.advances[std::size_t(c)] = fm.horizontalAdvance(chars[c]);
     }
-    qreal w = 0;
+    qreal w = qreal(std::max(0, dc->charExtra)) * qreal(text.size());
     for (unsigned char c : text) w += runs.advances[c];
     // Kerning moves a pair by a fraction of a pixel at most, rounding each by half of one.
     return int(std::ceil(w + 0.5 * qreal(text.size()))) + 2;
