@@ -46,7 +46,16 @@ std::string Markup(const std::string& name) { return edit::HTMLPrep(name); }
 
 std::string Extent(int picture, const char* label, double v)
 {
-    return "<IMG src=\"idx:" + std::to_string(picture) + "\"> " + label + " = " + Length(v) + " m";
+    std::string out;
+    out.reserve(48);
+    out += "<IMG src=\"idx:";
+    out += std::to_string(picture);
+    out += "\"> ";
+    out += label;
+    out += " = ";
+    out += Length(v);
+    out += " m";
+    return out;
 }
 
 }  // namespace

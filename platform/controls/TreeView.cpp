@@ -138,7 +138,8 @@ int TCustomTreeView::TextLeft(const TTreeNode* Node) const
 
 std::string TCustomTreeView::DisplayText(TTreeNode* Node)
 {
-    char buffer[1024] = {};
+    char buffer[1024];
+    buffer[0] = '\0';
     NMTVDISPINFO info;
     info.item.mask = TVIF_TEXT;
     info.item.hItem = Node;
