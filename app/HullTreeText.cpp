@@ -11,9 +11,32 @@ namespace app {
 
 namespace {
 
+// An anchor's opening tag, appended to out; its text and "</A>" follow.
+void OpenAnchor(std::string& out, std::string_view href, bool editing)
+{
+    out += "<A href=\"";
+    out += href;
+    out += editing ? "\" class=\"EDIT\">" : "\">";
+}
+
 std::string Anchor(const std::string& href, const std::string& text, bool editing)
 {
-    return "<A href=\"" + href + "\"" + (editing ? " class=\"EDIT\">" : ">") + text + "</A>";
+    std::string out;
+    out.reserve(href.size() + text.size() + 32);
+    OpenAnchor(out, href, editing);
+    out += text;
+    out += "</A>";
+    return out;
+}
+
+// What a row shows of a name (ShownName), without a copy.
+std::string_view ShownPart(const std::string& name)
+{
+    if (name.size() <= edit::kRowTextScan) return name;
+    // Not in the middle of a character's bytes.
+    std::size_t n = edit::kRowTextScan;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return std::string_view(name).substr(0, n);
 }
 
 std::string Length(double v) { return base::FormatFloat("0.000", v); }
@@ -23,19 +46,21 @@ std::string Markup(const std::string& name) { return edit::HTMLPrep(name); }
 
 std::string Extent(int picture, const char* label, double v)
 {
-    return "<IMG src=\"idx:" + std::to_string(picture) + "\"> " + label + " = " + Length(v) + " m";
+    std::string out;
+    out.reserve(48);
+    out += "<IMG src=\"idx:";
+    out += std::to_string(picture);
+    out += "\"> ";
+    out += label;
+    out += " = ";
+    out += Length(v);
+    out += " m";
+    return out;
 }
 
 }  // namespace
 
-std::string ShownName(const std::string& name)
-{
-    if (name.size() <= edit::kRowTextScan) return name;
-    // Not in the middle of a character's bytes.
-    std::size_t n = edit::kRowTextScan;
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    return name.substr(0, n);
-}
+std::string ShownName(const std::string& name) { return std::string(ShownPart(name)); }
 
 std::string HullNodeText(const core::Hullform& hull, bool editing)
 {
@@ -101,11 +126,24 @@ std::string FramesNodeText(unsigned count) { return "Frames [" + std::to_string(
 
 std::string FrameNodeText(const core::Section& s, core::FrameIndex j, core::AppendageIndex i, bool editing)
 {
-    const std::string name = Anchor("appendage " + std::to_string(i.value) + " frame " + std::to_string(j.value),
-                                    Markup(ShownName(s.name)), editing);
-    const std::string y = Length(s.GetY());
-    return "<IMG src=\"idx:20\"> " + name + " @ " +
-           (editing ? Anchor("frame " + std::to_string(j.value) + " ycoord", y, true) : y) + " m";
+    // Built in one string: a hull of hundreds of thousands of frames makes as many.
+    const std::string frame = std::to_string(j.value), y = Length(s.GetY());
+    const std::string_view name = ShownPart(s.name);
+    std::string out;
+    out.reserve(120 + name.size());
+    out += "<IMG src=\"idx:20\"> ";
+    OpenAnchor(out, "appendage " + std::to_string(i.value) + " frame " + frame, editing);
+    edit::AppendHTMLPrep(out, name);
+    out += "</A> @ ";
+    if (editing) {
+        OpenAnchor(out, "frame " + frame + " ycoord", true);
+        out += y;
+        out += "</A>";
+    } else {
+        out += y;
+    }
+    out += " m";
+    return out;
 }
 
 std::string AppendagePropertiesText() { return "<IMG src=\"idx:1\"> Appendage Properties"; }

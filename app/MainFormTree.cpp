@@ -411,6 +411,7 @@ void TMainForm::SelectAppendageNode(core::AppendageIndex i, bool expand)
     const core::Hullform& Hull = model_.Hull();
     if (Hull.GetAppendageCount() == 0) return;
     if (!Hull.IsAppendageIndexValid(i)) i = core::AppendageIndex{Hull.GetAppendageCount() - 1};
+    const TTreeNodesUpdate once(HullTreeView->Items());  // the rows laid out once, the node shown then
     if (TTreeNode* node = SelectAppendageOf(i)) node->SetExpanded(expand);
 }
 
@@ -438,6 +439,7 @@ void TMainForm::SelectFrameNode(core::AppendageIndex i, core::FrameIndex j)
             return;
         }
     }
+    const TTreeNodesUpdate once(HullTreeView->Items());
     TTreeNode* node = SelectAppendageOf(i);
     if (!node) return;
     node->Expand(false);

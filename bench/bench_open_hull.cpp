@@ -330,7 +330,8 @@ void BM_IssueFileInWindow(benchmark::State& state)
             break;
         }
         platform::Application->ProcessMessages();
-        if (file.then != Then::Nothing) {
+        // Back to the tree's page after the pages that left it (Expand All stays on it).
+        if (file.then == Then::FramesPage || file.then == Then::OffsetsPage) {
             main->ModelInspector->SetActivePageIndex(0);
             main->ModelInspectorChange(main->ModelInspector);
         }

@@ -129,11 +129,11 @@ char UnicodeToAnsiChar(char16_t u)
 }
 }  // namespace
 
-QString AnsiToQString(const std::string& s)
+QString AnsiToQString(std::string_view s)
 {
-    QString out;
-    out.reserve(qsizetype(s.size()));
-    for (unsigned char ch : s) out.append(QChar(AnsiCharToUnicode(ch)));
+    QString out(qsizetype(s.size()), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (unsigned char ch : s) *to++ = QChar(AnsiCharToUnicode(ch));
     return out;
 }
 

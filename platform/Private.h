@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,7 @@ class QWidget;
 
 namespace platform {
 
-QString AnsiToQString(const std::string& s);
+QString AnsiToQString(std::string_view s);
 std::string QStringToAnsi(const QString& s);
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }

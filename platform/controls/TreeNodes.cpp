@@ -17,6 +17,7 @@ void TTreeNode::SetText(const std::string& s)
     if (s == text_) return;
     text_ = s;
     textWidth_ = -1;
+    textBound_ = -1;
     owner_->Owner()->NodesChanged();
 }
 

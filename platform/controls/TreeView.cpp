@@ -138,7 +138,8 @@ int TCustomTreeView::TextLeft(const TTreeNode* Node) const
 
 std::string TCustomTreeView::DisplayText(TTreeNode* Node)
 {
-    char buffer[1024] = {};
+    char buffer[1024];
+    buffer[0] = '\0';
     NMTVDISPINFO info;
     info.item.mask = TVIF_TEXT;
     info.item.hItem = Node;
@@ -157,6 +158,12 @@ int TCustomTreeView::TextWidthOf(const TTreeNode* Node)
         Node->textWidth_ = Canvas()->TextWidth(DisplayText(const_cast<TTreeNode*>(Node)));
     }
     return Node->textWidth_;
+}
+
+int TCustomTreeView::TextBoundOf(const TTreeNode* Node)
+{
+    if (Node->textBound_ < 0) Node->textBound_ = Canvas()->TextWidthBound(DisplayText(const_cast<TTreeNode*>(Node)));
+    return Node->textBound_;
 }
 
 TRect TCustomTreeView::NodeRect(const TTreeNode* Node, bool TextOnly)
@@ -209,9 +216,28 @@ void TCustomTreeView::UpdateScrollBars()
     const auto rows = Rows();
     ++work_.layouts;
     work_.rowsMeasured += rows.size();
-    // The widest row, unscrolled.
-    int widest = 0;
-    for (TTreeNode* n : rows) widest = std::max(widest, TextLeft(n) + scrollX_ + TextWidthOf(n) + 2 * kTextPad);
+    // The widest row, unscrolled. A row measured before counts as it is; of the others,
+    // found from their characters' widths alone, only those that may pass the widest so far
+    // are measured, the one that may be widest first.
+    Canvas()->Font().Assign(*Font());
+    std::vector<int> lefts(rows.size());
+    int widest = 0, first = -1, firstBound = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TTreeNode* n = rows[r];
+        lefts[r] = TextLeft(n) + scrollX_ + 2 * kTextPad;
+        if (n->textWidth_ >= 0) {
+            widest = std::max(widest, lefts[r] + n->textWidth_);
+        } else if (const int bound = lefts[r] + TextBoundOf(n); bound > firstBound) {
+            first = int(r);
+            firstBound = bound;
+        }
+    }
+    if (first >= 0 && firstBound > widest)
+        widest = std::max(widest, lefts[std::size_t(first)] + TextWidthOf(rows[std::size_t(first)]));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TTreeNode* n = rows[r];
+        if (n->textWidth_ < 0 && lefts[r] + n->textBound_ > widest) widest = std::max(widest, lefts[r] + TextWidthOf(n));
+    }
     // A bar that comes or goes changes the room for the other: settle in a few rounds.
     for (int round = 0; round < 3; ++round) {
         const TRect before = ClientRect();
@@ -297,7 +323,7 @@ bool TCustomTreeView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mou
 void TCustomTreeView::CMFontChanged(TMessage& m)
 {
     TCustomControl::CMFontChanged(m);
-    for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNext()) n->textWidth_ = -1;
+    for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNext()) n->textWidth_ = n->textBound_ = -1;
     UpdateScrollBars();
 }
 

@@ -80,6 +80,7 @@ private:
     bool expanded_ = false;
     bool hasChildren_ = false;
     mutable int textWidth_ = -1;  // of the shown text, measured once
+    mutable int textBound_ = -1;  // a width the shown text does not pass, found once
     mutable int indexHint_ = -1;  // where the node last stood among its siblings
 };
 
@@ -260,6 +261,7 @@ protected:
     TRect NodeRect(const TTreeNode* Node, bool TextOnly);
     int TextLeft(const TTreeNode* Node) const;
     int TextWidthOf(const TTreeNode* Node);
+    int TextBoundOf(const TTreeNode* Node);  // the font set on the canvas
     int VisibleRowCount() const;  // rows that fit wholly
 
 private:

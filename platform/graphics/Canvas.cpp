@@ -209,11 +209,26 @@ HDC TCanvas::MeasuringHandle()
     if (dc_) return Handle();
     // Measuring takes the font only: a canvas without a surface gets none for it (a
     // control's canvas would make the control's window and its image).
+    // Only text is measured on it, which changes none of its state: the font is set again
+    // only when another is asked for.
     thread_local DeviceContext measure;
-    measure.ResetState();
-    measure.font = MakeQFont(font_.Name(), font_.Height(), font_.Style(), font_.Pitch());
+    thread_local std::string name;
+    thread_local int height = 0;
+    thread_local TFontStyles style;
+    thread_local TFontPitch pitch{};
+    thread_local bool set = false;
+    if (!set || height != font_.Height() || style != font_.Style() || pitch != font_.Pitch() || name != font_.Name()) {
+        name = font_.Name();
+        height = font_.Height();
+        style = font_.Style();
+        pitch = font_.Pitch();
+        set = true;
+        measure.font = MakeQFont(name, height, style, pitch);
+    }
     return &measure;
 }
+
+int TCanvas::TextWidthBound(const std::string& text) { return platform::TextWidthBound(MeasuringHandle(), text); }
 
 TSize TCanvas::TextExtent(const std::string& text)
 {

@@ -52,6 +52,10 @@ bool GetTextExtentPoint32(HDC dc, const std::string& text, int count, TSize& siz
 // what painting costs the host, for tests that bound it.
 std::uint64_t TextCharactersHandled();
 bool GetTextExtentPoint32W(HDC dc, const std::u16string& text, int count, TSize& size);
+// A width the text does not pass in the DC's font, found from the widths of its characters
+// alone without laying it out: near the measured width, for callers that want the widest of
+// many texts and measure only those that may be it.
+int TextWidthBound(HDC dc, const std::string& text);
 enum : UINT { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
 bool ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const std::string& text, int count,
                 const int* dx = nullptr);

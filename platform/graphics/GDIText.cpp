@@ -181,29 +181,44 @@ struct ShapedRun {
     QList<QGlyphRun> glyphs;
 };
 
-ShapedRun& Shaped(const QFont& font, const QString& s)
+// The runs known in one font, its line height and the advances of the code page's
+// characters.
+struct FontRuns {
+    QFont font;
+    QHash<QString, ShapedRun> of;
+    int height = -1;
+    std::vector<qreal> advances;
+};
+
+FontRuns& RunsOf(const QFont& font)
 {
-    struct Runs {
-        QFont font;
-        QHash<QString, ShapedRun> of;
-    };
     // Glyphs hold the host's font engines: never freed, so that none is released after the
-    // host's font data at exit.
-    thread_local auto* known = new std::vector<Runs>;
-    Runs* r = nullptr;
-    for (Runs& k : *known)
-        if (k.font == font) {
-            r = &k;
-            break;
+    // host's font data at exit. The font last asked for stands first.
+    thread_local auto* known = new std::vector<FontRuns>;
+    for (std::size_t k = 0; k < known->size(); ++k)
+        if ((*known)[k].font == font) {
+            if (k > 0) std::swap((*known)[0], (*known)[k]);
+            return known->front();
         }
-    if (!r) {
-        if (known->size() >= 8) known->erase(known->begin());
-        known->push_back({font, {}});
-        r = &known->back();
-    }
-    if (const auto it = r->of.find(s); it != r->of.end()) return *it;
-    if (r->of.size() >= 4096) r->of.clear();
-    return r->of[s];
+    if (known->size() >= 8) known->pop_back();
+    known->insert(known->begin(), FontRuns{font, {}, -1, {}});
+    return known->front();
+}
+
+ShapedRun& Shaped(FontRuns& r, const QString& s)
+{
+    if (const auto it = r.of.find(s); it != r.of.end()) return *it;
+    if (r.of.size() >= 4096) r.of.clear();
+    return r.of[s];
+}
+
+ShapedRun& Shaped(const QFont& font, const QString& s) { return Shaped(RunsOf(font), s); }
+
+int RunWidth(FontRuns& runs, const QString& s)
+{
+    ShapedRun& run = Shaped(runs, s);
+    if (run.width < 0) run.width = QFontMetrics(runs.font).horizontalAdvance(s);
+    return run.width;
 }
 
 int RunWidth(const QFont& font, const QFontMetrics& fm, const QString& s)
@@ -328,7 +343,7 @@ QString Part(const std::string& text, int count)
 {
     const std::size_t n = count < 0 ? text.size() : std::min<std::size_t>(std::size_t(count), text.size());
     textCharacters += n;
-    return AnsiToQString(n == text.size() ? text : text.substr(0, n));
+    return AnsiToQString(std::string_view(text.data(), n));
 }
 
 QString Part(const std::u16string& text, int count)
@@ -349,10 +364,10 @@ bool TextExtent(HDC dc, const QString& s, TSize& size)
     }
     // Controls measure the same captions again and again (a height is the extent of "Wg"):
     // the width is kept with the run, as drawing it keeps it.
-    const QFont f = DCFont(*dc);
-    QFontMetrics fm(f);
-    size.cx = RunWidth(f, fm, s);
-    size.cy = fm.height();
+    FontRuns& runs = RunsOf(dc->charExtra ? DCFont(*dc) : dc->font);
+    if (runs.height < 0) runs.height = QFontMetrics(runs.font).height();
+    size.cx = RunWidth(runs, s);
+    size.cy = runs.height;
     return true;
 }
 
@@ -362,6 +377,29 @@ int DrawTextQ(HDC dc, const QString& raw, TRect* rect, UINT fmt);
 }  // namespace
 
 std::uint64_t TextCharactersHandled() { return textCharacters; }
+
+int TextWidthBound(HDC dc, const std::string& text)
+{
+    if (!dc) return 0;
+    if (dc->Scaled()) {
+        TSize size;
+        GetTextExtentPoint32(dc, text, -1, size);
+        return size.cx;
+    }
+    FontRuns& runs = RunsOf(dc->font);
+    if (runs.advances.empty()) {
+        const QFontMetricsF fm(runs.font);
+        std::string page(256, '\0');
+        for (int c = 0; c < 256; ++c) page[std::size_t(c)] = char(c);
+        const QString chars = AnsiToQString(page);
+        runs.advances.resize(256);
+        for (int c = 0; c < 256; ++c) runs.advances[std::size_t(c)] = fm.horizontalAdvance(chars[c]);
+    }
+    qreal w = qreal(std::max(0, dc->charExtra)) * qreal(text.size());
+    for (unsigned char c : text) w += runs.advances[c];
+    // Kerning moves a pair by a fraction of a pixel at most, rounding each by half of one.
+    return int(std::ceil(w + 0.5 * qreal(text.size()))) + 2;
+}
 
 bool GetTextExtentPoint32(HDC dc, const std::string& text, int count, TSize& size)
 {

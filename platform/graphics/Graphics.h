@@ -190,6 +190,8 @@ public:
     void TextRect(const TRect& r, int x, int y, const std::string& text);
     TSize TextExtent(const std::string& text);
     int TextWidth(const std::string& text) { return TextExtent(text).cx; }
+    // A width the text does not pass, from its characters' widths alone (TextWidthBound).
+    int TextWidthBound(const std::string& text);
     int TextHeight(const std::string& text) { return TextExtent(text).cy; }
     // Wide text (UTF-16), drawn and measured with all its characters.
     void TextOutW(int x, int y, const std::u16string& text);

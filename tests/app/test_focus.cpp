@@ -18,6 +18,7 @@
 #include "widgets/edit/ExToolBtn.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/WindowActivation.h"
+#include "platform/graphics/GDI.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
@@ -278,6 +279,112 @@ TEST_P(FocusTest, ShiftF10ReachesAddAppendageInTheTree)
     }));
     ASSERT_TRUE(Keys({"Return"}));
     EXPECT_TRUE(Until([&] { return main->Model().Hull().GetAppendageCount() == before + 1; }));
+}
+
+// Expand All picked from the tree's pop-up menu with the keys (Shift+F10, Down to it,
+// Return) on a hull of many one-frame appendages shows every node, laid out as once as the
+// item's click lays it out.
+TEST_P(FocusTest, ExpandAllPickedWithTheKeysShowsEveryNodeLaidOutOnce)
+{
+    constexpr int kAppendages = 4000;
+    auto load = [&] {
+        LoadHull([](core::Hullform& h) {
+            core::Appendage& first = hulls::NewHull(h, "Many", "A0");
+            for (int i = 0; i < kAppendages; ++i) {
+                if (i > 0) h.AddAppendage("A" + std::to_string(i));
+                core::Appendage& a = i == 0 ? first : modeltest::Appendages(h).back();
+                modeltest::SetFrames(a, {});
+                core::Section s = hulls::NewFrame(0, 1);
+                for (auto [x, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}}) s.AddOffset(x, z);
+                a.InsertSection(s);
+            }
+        });
+    };
+    edit::TParamTree* tree = main->HullTreeView;
+    using Work = TTreeView::TLayoutWork;
+    auto since = [&](const Work& before) {
+        const Work& now = tree->LayoutWork();
+        return Work{now.layouts - before.layouts, now.rowsListed - before.rowsListed,
+                    now.rowsMeasured - before.rowsMeasured, now.textsMeasured - before.textsMeasured};
+    };
+    auto everyNodeShown = [&] {
+        const int rows = 1 + 13 + 1 + kAppendages * (1 + 1 + 8 + 1 + 1);
+        if (tree->Items()->Count() != rows) return false;
+        for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext())
+            if (n->HasChildren() && !n->Expanded()) return false;
+        return true;
+    };
+    // The item's click, as the mouse picks it.
+    load();
+    Work before = tree->LayoutWork();
+    main->ExpandAll1->Click();
+    const Work clicked = since(before);
+    ASSERT_TRUE(everyNodeShown());
+
+    load();
+    ASSERT_FALSE(everyNodeShown());
+    tree->SetFocus();
+    ASSERT_TRUE(Until([&] { return main->Active() && tree->Focused(); }));
+    ASSERT_TRUE(Keys({"shift+F10"}));
+    ASSERT_TRUE(Until([&] { return MenuWindowOf(main->HullTreePopup->Items()) != nullptr; }));
+    ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->HullTreePopup->Items())) == main->AllowEditing1; }));
+    for (TMenuItem* next : {main->WordWrap1, main->ExpandAll1}) {
+        SCOPED_TRACE(next->Caption());
+        ASSERT_TRUE(Keys({"Down"}));
+        ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->HullTreePopup->Items())) == next; }));
+    }
+    before = tree->LayoutWork();
+    ASSERT_TRUE(Keys({"Return"}));
+    ASSERT_TRUE(Until([&] { return !MenuActive() && everyNodeShown(); }));
+    const Work picked = since(before);
+    EXPECT_EQ(picked.layouts, clicked.layouts);
+    EXPECT_LE(picked.layouts, 2u);
+    EXPECT_EQ(picked.rowsListed, clicked.rowsListed);
+    EXPECT_EQ(picked.rowsMeasured, clicked.rowsMeasured);
+    EXPECT_EQ(picked.textsMeasured, clicked.textsMeasured);
+    // A layout lists the rows once.
+    EXPECT_LE(picked.rowsListed, 2u * std::size_t(tree->Items()->Count()));
+}
+
+// The pointer on a hull name of megabytes in the tree: the hover over its anchor lays out
+// and draws what the row shows, the same characters for twice the name; a hint the tree
+// shows there holds what a hint window can.
+TEST_P(FocusTest, HoverOnAHugeNameInTheTreeCostsWhatTheRowShows)
+{
+    edit::TParamTree* tree = main->HullTreeView;
+    auto hover = [&](std::size_t length) {
+        std::string name = "Keel ";
+        while (name.size() < length) name += "Chine W ";
+        Model().SetHullName(name);
+        // A point on the name's anchor, found by the tree's own hit test.
+        TTreeNode* row = tree->Items()->Item(0);
+        const TRect text = tree->NodeTextRect(row);
+        TPoint at{-1, -1};
+        for (int x = text.Left; x < std::min(text.Right, tree->ClientWidth()) && at.X < 0; x += 2) {
+            edit::TParamHit hit;
+            if (tree->IsParam(Point(x, (text.Top + text.Bottom) / 2), row, false, hit) && hit.Href == "hull name")
+                at = tree->ClientToScreen(Point(x + 4, (text.Top + text.Bottom) / 2));
+        }
+        EXPECT_GE(at.X, 0);
+        // First onto the next row's text, which holds no parameter: the pointer moves inside
+        // the tree from there.
+        const TRect info = tree->NodeTextRect(row->Item(0));
+        EXPECT_TRUE(MoveTo(tree->ClientToScreen(Point(info.Left + 4, (info.Top + info.Bottom) / 2))));
+        EXPECT_TRUE(Until([&] { return tree->HoverHref().empty() && tree->HoverNode() == nullptr; }));
+        const std::uint64_t before = TextCharactersHandled();
+        EXPECT_TRUE(MoveTo(at));
+        EXPECT_TRUE(Until([&] { return base::SameText(tree->HoverHref(), "hull name"); }));
+        tree->Update();  // the hovered anchor drawn
+        const std::uint64_t work = TextCharactersHandled() - before;
+        if (THintWindow* hint = Application->HintWindow(); hint && hint->Shown()) {
+            EXPECT_LE(hint->Caption().size(), kShownWindowText + 3);
+        }
+        return work;
+    };
+    const std::uint64_t small = hover(std::size_t{1} << 20), large = hover(std::size_t{2} << 20);
+    EXPECT_GT(small, 0u);
+    EXPECT_LE(large, small + small / 10);
+    EXPECT_LT(large, 4 * edit::kRowTextScan);
 }
 
 // The Menu key on a frame node opens the tree's pop-up menu at that node with its first item

@@ -1198,9 +1198,10 @@ TEST_F(Inspector, AChangeOfEveryAppendageRedrawsEachViewOnce)
     }
 }
 
-// Expand All and Collapse All on a hull of many one-frame appendages lay the tree's rows out
-// once: four times the appendages cost about four times the rows listed and measured.
-TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
+// Expand All, Collapse All, a rebuild, the add and delete commands, a frame node selected
+// and a rename on a hull of many one-frame appendages lay the tree's rows out a few times
+// at most: four times the appendages cost about four times the rows listed and measured.
+TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
 {
     // A hull file of `count` appendages of one frame of three offsets.
     auto open = [&](int count) {
@@ -1220,7 +1221,8 @@ TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
     struct Work {
         std::size_t layouts, listed, measured, texts;
     };
-    enum Step { kExpandAll, kCollapseAll, kRebuild, kRename };
+    enum Step { kExpandAll, kCollapseAll, kRebuild, kRename, kAddAppendage, kDeleteAppendage, kAddFrame, kDeleteFrame,
+                kSelectFrame };
     auto command = [&](int count, Step step) {
         open(count);
         if (step != kExpandAll) main->ExpandAll1Click(main->ExpandAll1);
@@ -1230,6 +1232,11 @@ TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
         case kCollapseAll: main->CollapseAll1Click(main->CollapseAll1); break;
         case kRebuild: main->BuildHullTree(); break;
         case kRename: Edit(AppNode(0), "appendage 0 name", "Renamed"); break;
+        case kAddAppendage: main->AddAppendage1->Click(); break;
+        case kDeleteAppendage: main->Model().Select(core::AppendageIndex(count / 2), core::FrameIndex(0)); main->DeleteAppendage1->Click(); break;
+        case kAddFrame: main->Model().Select(core::AppendageIndex(count / 2), core::FrameIndex(0)); main->AddFrame1->Click(); break;
+        case kDeleteFrame: main->Model().Select(core::AppendageIndex(count / 2), core::FrameIndex(0)); main->DeleteFrame1->Click(); break;
+        case kSelectFrame: main->SelectFrameNode(core::AppendageIndex(count - 1), core::FrameIndex(0)); break;
         }
         const auto after = main->HullTreeView->LayoutWork();
         if (step == kExpandAll || step == kCollapseAll) {
@@ -1245,12 +1252,23 @@ TEST_F(Inspector, ExpandAllAndCollapseAllLayTheRowsOutOnce)
         const char* what;
         Step step;
         std::size_t texts;  // node texts measured at most, 0: any number
-    } steps[] = {{"Expand All", kExpandAll, 0}, {"Collapse All", kCollapseAll, 0}, {"rebuild", kRebuild, 0},
-                 {"a rename", kRename, 4}};
+        // Layouts at most: a change of the hull's structure rebuilds the tree (collapsed),
+        // then shows the node it selects; each as one change of the rows.
+        std::size_t layouts;
+    } steps[] = {{"Expand All", kExpandAll, 0, 3},
+                 {"Collapse All", kCollapseAll, 0, 3},
+                 {"rebuild", kRebuild, 0, 3},
+                 {"Add Appendage", kAddAppendage, 0, 4},
+                 {"Delete Appendage", kDeleteAppendage, 0, 4},
+                 {"Add Frame", kAddFrame, 0, 4},
+                 {"Delete Frame", kDeleteFrame, 0, 4},
+                 {"a frame node selected", kSelectFrame, 0, 3},
+                 {"a rename", kRename, 4, 3}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         const Work small = command(250, s.step), large = command(1000, s.step);
-        EXPECT_LE(large.layouts, 3u);
+        EXPECT_LE(large.layouts, s.layouts);
+        EXPECT_LE(small.layouts, s.layouts);
         EXPECT_LE(large.listed, 5 * std::max<std::size_t>(small.listed, 1));
         EXPECT_LE(large.measured, 5 * std::max<std::size_t>(small.measured, 1));
         EXPECT_LE(large.texts, 5 * std::max<std::size_t>(small.texts, 1));

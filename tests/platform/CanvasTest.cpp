@@ -352,6 +352,30 @@ TEST(Canvas, TextExtentAndDrawTextMeasuring)
     EXPECT_EQ(r.Width(), 8 * tm.tmAveCharWidth + c->TextWidth("b"));
 }
 
+// A width bound from the characters alone is never below the measured width, and near it:
+// kerned pairs, code-page letters, wider spacing and a font of another size and style.
+TEST(Canvas, TextWidthBoundIsAtLeastTheMeasuredWidthAndNearIt)
+{
+    auto b = White(200, 40);
+    TCanvas* c = b->Canvas();
+    const std::string texts[] = {"", "Hello world", "AVAVAVAV To Ty WAVE", "\xC4\xE9\xF1\x80\x99 \xDF", "iiiiiiii",
+                                 "WWWWWWWW", "<IMG src=\"idx:20\"> F @ 1.000 m"};
+    for (int style = 0; style < 2; ++style)
+        for (const int extra : {0, 3}) {
+            c->Font().SetName("Arial");
+            c->Font().SetSize(style ? 14 : 8);
+            c->Font().SetStyle(style ? TFontStyles(fsBold) : TFontStyles(0));
+            SetTextCharacterExtra(c->Handle(), extra);
+            for (const std::string& t : texts) {
+                SCOPED_TRACE(t + " " + std::to_string(style) + " " + std::to_string(extra));
+                const int measured = c->TextWidth(t), bound = c->TextWidthBound(t);
+                EXPECT_GE(bound, measured);
+                EXPECT_LE(bound, measured + 3 * int(t.size()) / 2 + 3);
+            }
+            SetTextCharacterExtra(c->Handle(), 0);
+        }
+}
+
 // A text measured again in the same font measures the same; any change of the font (or of the
 // spacing between characters) measures afresh, also when the text was measured before.
 TEST(Canvas, TextExtentFollowsEachChangeOfTheFont)

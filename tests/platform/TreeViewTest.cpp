@@ -394,6 +394,27 @@ TEST(TreeCustomDraw, EventsSeeTheStateAndMaySkipTheDefaultDrawing)
 
 }  // namespace
 
+namespace {
+// A tree of 200 by 120 with its window, collapsed: a root over `groups` nodes of two
+// children each, "first" and "second"; the middle group's first child is `middle` when given.
+TTreeView* GroupTree(TComponent* owner, int groups, const std::string& middle = "")
+{
+    auto* tree = new TTreeView(owner);
+    tree->SetBounds(0, 0, 200, 120);
+    tree->HandleNeeded();
+    TTreeNodes* n = tree->Items();
+    n->BeginUpdate();
+    TTreeNode* root = n->Add(nullptr, "root");
+    for (int g = 0; g < groups; ++g) {
+        TTreeNode* group = n->AddChild(root, "group " + std::to_string(g));
+        n->AddChild(group, g == groups / 2 && !middle.empty() ? middle : "first");
+        n->AddChild(group, "second");
+    }
+    n->EndUpdate();
+    return tree;
+}
+}  // namespace
+
 // A change of many nodes lays the rows out once: expanding or collapsing everything, a
 // branch with its descendants, or deleting a node's children costs rows in proportion to
 // the tree, so four times the nodes cost about four times the rows, not sixteen.
@@ -414,18 +435,7 @@ TEST(TreeWork, ChangesOfManyNodesLayTheRowsOutOnce)
     // each, under one root, the tree expanded before collapsing and deleting.
     auto work = [](const Step& s, int groups) {
         auto owner = std::make_unique<TComponent>();
-        auto* tree = new TTreeView(owner.get());
-        tree->SetBounds(0, 0, 200, 120);
-        tree->HandleNeeded();
-        TTreeNodes* n = tree->Items();
-        n->BeginUpdate();
-        TTreeNode* root = n->Add(nullptr, "root");
-        for (int g = 0; g < groups; ++g) {
-            TTreeNode* group = n->AddChild(root, "group " + std::to_string(g));
-            n->AddChild(group, "first");
-            n->AddChild(group, "second");
-        }
-        n->EndUpdate();
+        TTreeView* tree = GroupTree(owner.get(), groups);
         if (std::string(s.what).find("expand") == std::string::npos) tree->FullExpand();
         const auto before = tree->LayoutWork();
         s.run(tree);
@@ -442,6 +452,27 @@ TEST(TreeWork, ChangesOfManyNodesLayTheRowsOutOnce)
         // Once: the rows are no more than a few layouts of the whole tree.
         EXPECT_LE(large.first, 3u * (1 + 3 * 2000));
     }
+}
+
+// The sideways range is the widest row's measured width, found measuring only the rows
+// whose characters could make them that wide: four times the rows measure no more texts.
+TEST(TreeWork, TheWidestRowIsFoundMeasuringOnlyTheRowsThatMayBeIt)
+{
+    auto expand = [](int groups) {
+        auto owner = std::make_unique<TComponent>();
+        TTreeView* tree = GroupTree(owner.get(), groups, "the one row far wider than all the others");
+        TTreeNode* wide = tree->Items()->GetFirstNode()->Item(groups / 2)->GetFirstChild();
+        const std::size_t before = tree->LayoutWork().textsMeasured;
+        tree->FullExpand();
+        const std::size_t measured = tree->LayoutWork().textsMeasured - before;
+        HostScroll(tree, SB_HORZ, SB_RIGHT);
+        EXPECT_EQ(wide->DisplayRect(true).Right, tree->ClientWidth());
+        return measured;
+    };
+    const std::size_t small = expand(500), large = expand(2000);
+    EXPECT_GE(small, 1u);
+    EXPECT_LE(large, small);
+    EXPECT_LE(large, 10u);
 }
 
 // The selection a collapse hides moves up, and is brought into view when the rows are

@@ -79,9 +79,8 @@ bool SetHREFValue(std::string& s, const std::string& href, const std::string& va
     return true;
 }
 
-std::string HTMLPrep(const std::string& s)
+void AppendHTMLPrep(std::string& out, std::string_view s)
 {
-    std::string out;
     for (char c : s) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -91,6 +90,12 @@ std::string HTMLPrep(const std::string& s)
         default: out += c;
         }
     }
+}
+
+std::string HTMLPrep(const std::string& s)
+{
+    std::string out;
+    AppendHTMLPrep(out, s);
     return out;
 }
 
