@@ -633,18 +633,21 @@ void TExMemoStrings::PutObject(int index, void* obj)
         l.object = obj;
 }
 
-void TExMemoStrings::DoDelete(int index)
+void TExMemoStrings::DoDelete(int index, int count)
 {
     if (index < 0 || index >= Count()) return;
+    count = std::clamp(count, 0, Count() - index);
+    if (count == 0) return;
     CloseGap();
-    const int old = int(lines_[std::size_t(index)].text.size());
-    if (lines_[std::size_t(index)].wrapped) --wrappedCount_;
+    for (int k = index; k < index + count; ++k) {
+        Shrank(int(lines_[std::size_t(k)].text.size()));
+        if (lines_[std::size_t(k)].wrapped) --wrappedCount_;
+    }
     RetreatAsked(index);
     ForgetColumn(index);
-    lines_.erase(lines_.begin() + index);
-    ReplaceMarks(carry_, index, 1, 0);
-    ReplaceMarks(shortPieces_, index, 1, 0);
-    Shrank(old);
+    lines_.erase(lines_.begin() + index, lines_.begin() + index + count);
+    ReplaceMarks(carry_, index, count, 0);
+    ReplaceMarks(shortPieces_, index, count, 0);
     Touched(index);
     Changed();
 }

@@ -39,7 +39,7 @@ public:
     // by DoInsert when there is an editor).
     int DoAdd(const std::string& s);
     void DoInsert(int index, const std::string& s);
-    void DoDelete(int index);
+    void DoDelete(int index, int count = 1);  // count lines from index, in one move
     void DoPut(int index, const std::string& s);
     // Replaces erase characters of line index at column at by text, in place: the line is
     // not copied, and what was read of it before at (resume points, the start states of the
