@@ -31,6 +31,19 @@ std::vector<int>::iterator ReplaceMarks(std::vector<int>& marks, int from, int c
     return marks.erase(lo, hi);
 }
 
+// The first mark at or after from (none when there is none), the last one before before (-1).
+int NextMark(const std::vector<int>& marks, int from, int none)
+{
+    const auto it = std::lower_bound(marks.begin(), marks.end(), from);
+    return it == marks.end() ? none : *it;
+}
+
+int PrevMark(const std::vector<int>& marks, int before)
+{
+    const auto it = std::lower_bound(marks.begin(), marks.end(), before);
+    return it == marks.begin() ? -1 : *(it - 1);
+}
+
 }  // namespace
 
 TExMemoStrings::TExMemoStrings(TExCustomMemo* memo) : memo_(memo) {}
@@ -319,17 +332,9 @@ void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_vie
     if (tookChar || brokeOpener) MarkCarry(index);
 }
 
-int TExMemoStrings::NextCarryLine(int from) const
-{
-    const auto it = std::lower_bound(carry_.begin(), carry_.end(), from);
-    return it == carry_.end() ? Count() : *it;
-}
+int TExMemoStrings::NextCarryLine(int from) const { return NextMark(carry_, from, Count()); }
 
-int TExMemoStrings::PrevCarryLine(int before) const
-{
-    const auto it = std::lower_bound(carry_.begin(), carry_.end(), before);
-    return it == carry_.begin() ? -1 : *(it - 1);
-}
+int TExMemoStrings::PrevCarryLine(int before) const { return PrevMark(carry_, before); }
 
 bool TExMemoStrings::IsCarryLine(int index) const
 {
@@ -347,17 +352,9 @@ void TExMemoStrings::UnmarkShortPieces(int from, int to)
     ReplaceMarks(shortPieces_, from, std::max(0, to - from), std::max(0, to - from));
 }
 
-int TExMemoStrings::NextShortPiece(int from) const
-{
-    const auto it = std::lower_bound(shortPieces_.begin(), shortPieces_.end(), from);
-    return it == shortPieces_.end() ? Count() : *it;
-}
+int TExMemoStrings::NextShortPiece(int from) const { return NextMark(shortPieces_, from, Count()); }
 
-int TExMemoStrings::PrevShortPiece(int before) const
-{
-    const auto it = std::lower_bound(shortPieces_.begin(), shortPieces_.end(), before);
-    return it == shortPieces_.begin() ? -1 : *(it - 1);
-}
+int TExMemoStrings::PrevShortPiece(int before) const { return PrevMark(shortPieces_, before); }
 
 const std::string& TExMemoStrings::Get(int index) const
 {
