@@ -343,6 +343,8 @@ public:
     // Cuts again the paragraphs of lines from .. to where a piece was left cut short at or
     // above them (done for the view before each paint, and for printing).
     void CutShortPieces(int from, int to);
+    // Pieces cut again past the view after an edit, beyond what it changed.
+    static constexpr int kCutAhead = 256;
     // Characters word wrap has read to cut lines into pieces.
     long long WrappedChars() const { return wrappedChars_; }
     TExGutter* Gutter() const { return gutter_.get(); }
@@ -521,8 +523,6 @@ protected:
     // Pieces after line cutTo that the new ones do not meet are left as they are, the rest
     // of a stored line becoming a piece cut short (see TExMemoStrings::MarkShortPiece).
     int RewrapParagraph(int y, int last, int w, int cutTo, platform::TPoint* caret, bool& aligned);
-    // Pieces cut again past the view after an edit, beyond what it changed.
-    static constexpr int kCutAhead = 256;
     const std::string& LineText(int y) const;     // "" outside the range
     int LineCount() const;
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation

@@ -478,9 +478,16 @@ TEST(MemoLongLines, AnEditInTheMiddleOfAWrappedParagraphCutsOnlyNearTheView)
             e.memo->Redo();
             PaintToBitmap(e.memo);
             EXPECT_TRUE(Unwrapped(*e.memo) == after);
-            e.memo->SetTopLine(e.memo->Lines()->Count() - 3);
-            PaintToBitmap(e.memo);
-            EXPECT_TRUE(Stored(*e.memo) == Stored(*WrapEditor(after).memo));
+            // A view a little past the pieces cut, and one near the end, draw what an editor
+            // that wrapped the text afresh draws there.
+            WrapEditor fresh(after);
+            for (int top : {mid + TExCustomMemo::kCutAhead + 5, e.memo->Lines()->Count() - 20}) {
+                e.memo->SetTopLine(top);
+                fresh.memo->SetTopLine(top);
+                auto seen = PaintToBitmap(e.memo);
+                EXPECT_TRUE(SamePixels(*seen, *PaintToBitmap(fresh.memo), e.memo->EditorRect())) << top;
+            }
+            EXPECT_TRUE(Stored(*e.memo) == Stored(*fresh.memo));
         }
         // Eight times the paragraph, about the same work.
         EXPECT_LT(written[1], 2 * written[0] + 1000);
