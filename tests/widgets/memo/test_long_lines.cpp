@@ -496,6 +496,21 @@ TEST(MemoLongLines, AnEditInTheMiddleOfAWrappedParagraphCutsOnlyNearTheView)
     }
 }
 
+// Printing cuts the pieces an edit left cut short: the pages hold a fresh wrap's pieces.
+TEST(MemoLongLines, PrintingCutsThePiecesAnEditLeftShort)
+{
+    std::string para(std::size_t(1) << 18, 'a');
+    for (std::size_t i = 0; i < para.size(); ++i) para[i] = char('a' + i % 23);
+    WrapEditor e({"head", para, "tail"});
+    e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
+    SendChar(e.memo, 'x');
+    ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+    TBitmap page(500, 500);
+    EXPECT_GT(e.memo->NumberOfPages(page.Canvas(), 500, 500), 1);
+    EXPECT_FALSE(e.memo->Lines()->HasShortPieces());
+    EXPECT_TRUE(Stored(*e.memo) == Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
+}
+
 // The longest line is known at every change, from lengths counted per line and not per
 // character of the longest.
 TEST(MemoLongLines, TheLongestLineCostsNoMemoryByItsLength)
