@@ -240,13 +240,14 @@ void BM_PassOverHalfLine(benchmark::State& state)
 BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 
 // Editing a long line: one line of n characters (100 for the short line beside it), in
-// four set-ups: no wrap without URL detection, the log window as it is (wrap at the right
-// margin, URL detection on), no wrap with URL detection on, and the same with a line that
-// is one URL (no blank, quote or comma in it). Load (the line added and painted), a
+// five set-ups: no wrap without URL detection, the log window as it is (wrap at the right
+// margin, URL detection on), no wrap with URL detection on, the same with a line that is one
+// URL (no blank, quote or comma in it), and that line in the log window (wrapped by hard cuts). Load (the line added and painted), a
 // keystroke at the line's end with its paint, and its undo with its paint; and the heap
 // the editor holds beyond the text.
-enum EditSetup { kNoWrap, kLogWrap, kUrls, kOneUrl };
-const char* const kSetupNames[] = {"no wrap", "log window wrap", "URL detection", "URL detection, one URL"};
+enum EditSetup { kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl };
+const char* const kSetupNames[] = {"no wrap", "log window wrap", "URL detection", "URL detection, one URL",
+                                   "log window wrap, one URL"};
 
 // A URL of n characters: the log's lines with their blanks, quotes and commas made dots.
 std::string OneUrl(std::size_t n)
@@ -261,7 +262,7 @@ std::string OneUrl(std::size_t n)
 struct LongLineView : LogView {
     explicit LongLineView(int setup)
     {
-        memo->SetWordWrap(setup == kLogWrap ? memo::wwRightMargin : memo::wwNone);
+        memo->SetWordWrap(setup == kLogWrap || setup == kWrapOneUrl ? memo::wwRightMargin : memo::wwNone);
         memo->SetUrlAware(setup != kNoWrap);
     }
     void Load(const std::string& line)
@@ -396,7 +397,8 @@ void BM_LongLineEdit(benchmark::State& state)
     const int setup = int(state.range(0));
     const long n = long(state.range(1));
     const int path = int(state.range(2));
-    const std::string line = setup == kOneUrl ? OneUrl(std::size_t(n)) : LongLine(std::size_t(n));
+    const std::string line =
+        setup == kOneUrl || setup == kWrapOneUrl ? OneUrl(std::size_t(n)) : LongLine(std::size_t(n));
     EditCosts c;
     const double heap = HeapBytes();
     LongLineView view(setup);
@@ -439,7 +441,7 @@ void BM_LongLineEdit(benchmark::State& state)
     state.counters["lines"] = double(view.memo->Lines()->Count());
 }
 BENCHMARK(BM_LongLineEdit)
-    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl},
+    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
                    {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
                     kPasteMiddle}})
@@ -562,7 +564,7 @@ int main(int argc, char** argv)
         // text. The goal: every ratio to 1 MB under 3 at 60 MB.
         const auto& costs = Costs();
         double worst = 0;
-        for (int setup : {kNoWrap, kLogWrap, kUrls, kOneUrl}) {
+        for (int setup : {kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl}) {
             for (int path = 0; path < kPathCount; ++path) {
                 const auto shortLine = costs.find({setup, path, 100}), oneMB = costs.find({setup, path, 1L << 20});
                 if (shortLine == costs.end() || oneMB == costs.end()) continue;

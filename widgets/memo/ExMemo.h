@@ -340,6 +340,11 @@ public:
     // Re-wraps after an edit of lines first .. last: from a little above them, on until the
     // new pieces meet the stored ones again. A caret given moves with the text it is in.
     void UpdateWrapLines(int first, int last, platform::TPoint* caret = nullptr);
+    // Cuts again the paragraphs of lines from .. to where a piece was left cut short at or
+    // above them (done for the view before each paint, and for printing).
+    void CutShortPieces(int from, int to);
+    // Pieces cut again past the view after an edit, beyond what it changed.
+    static constexpr int kCutAhead = 256;
     // Characters word wrap has read to cut lines into pieces.
     long long WrappedChars() const { return wrappedChars_; }
     TExGutter* Gutter() const { return gutter_.get(); }
@@ -515,7 +520,9 @@ protected:
     void ReplaceInLine(int y, int x, std::size_t count, const std::string& s);
     // Re-wraps the paragraph of line y after an edit up to line last; true in aligned when
     // it met the stored pieces again after last. Returns the line after the new pieces.
-    int RewrapParagraph(int y, int last, int w, platform::TPoint* caret, bool& aligned);
+    // Pieces after line cutTo that the new ones do not meet are left as they are, the rest
+    // of a stored line becoming a piece cut short (see TExMemoStrings::MarkShortPiece).
+    int RewrapParagraph(int y, int last, int w, int cutTo, platform::TPoint* caret, bool& aligned);
     const std::string& LineText(int y) const;     // "" outside the range
     int LineCount() const;
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation

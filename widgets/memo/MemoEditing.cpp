@@ -244,8 +244,16 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
     // after the end column, edited in place.
     const int length = lines_->LineLength(sy);
     const int head = std::clamp(sx, 0, length);
+    // Inside a wrapped paragraph (not up to its end) the pieces after the first are emptied
+    // instead: the rewrap then puts the new pieces in their place in one move of the lines.
+    bool emptied = wordWrap_ != wwNone && sy != ey && HasContinuation(ey);
+    for (int y = sy + 1; emptied && y <= ey; ++y) emptied = Wrapped(y);
     if (sy == ey) {
         lines_->Splice(sy, std::size_t(head), std::size_t(std::max(0, std::min(ex, length) - head)), {});
+    } else if (emptied) {
+        lines_->Splice(sy, std::size_t(head), std::size_t(length - head), {});
+        for (int y = sy + 1; y < ey; ++y) lines_->Splice(y, 0, std::size_t(lines_->LineLength(y)), {});
+        lines_->Splice(ey, 0, std::size_t(std::clamp(ex, 0, lines_->LineLength(ey))), {});
     } else {
         const std::string& last = lines_->Get(ey);
         const std::string tail = ex < int(last.size()) ? last.substr(std::size_t(ex)) : std::string();
@@ -264,14 +272,12 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
     curX_ = sx;
     curY_ = sy;
     ClearSelection();
-    for (int y = ey; y > sy; --y) {
-        ClearLineErrors(y);
-        lines_->DoDelete(y);
-    }
+    for (int y = ey; y > sy; --y) ClearLineErrors(y);
+    if (!emptied) lines_->DoDelete(sy + 1, ey - sy);
     SelectionChanged();
     if (repaint) Invalidate();
     TPoint p{sx, sy};
-    UpdateWrapLines(sy, sy, &p);
+    UpdateWrapLines(sy, emptied ? ey : sy, &p);
     curX_ = p.X;
     curY_ = p.Y;
     notify_ = n;

@@ -79,6 +79,7 @@ void TExCustomMemo::Paint()
 {
     if (lines_->LockCount() > 0) return;
     if (charHeight_ == 0) ApplyFont();
+    CutShortPieces(topLine_, topLine_ + GetVisible(1));
     TCanvas* c = Canvas();
     const TRect r = EditorRect();
     // The line bitmap: as wide as the text area, one line high.

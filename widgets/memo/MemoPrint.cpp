@@ -54,6 +54,7 @@ void DrawCentred(TCanvas* canvas, const TRect& r, const std::string& text)
 
 int TExCustomMemo::NumberOfPages(TCanvas* canvas, int pageWidth, int pageHeight)
 {
+    CutShortPieces(0, lines_->Count() - 1);
     const PageLayout l = LayOut(canvas, *Font(), *printOptions_, pageWidth, pageHeight);
     if (l.linesPerPage <= 0) throw base::EInvalidOperation("The page has no room for a line of text");
     return (lines_->Count() - 1) / l.linesPerPage + 1;
@@ -61,6 +62,7 @@ int TExCustomMemo::NumberOfPages(TCanvas* canvas, int pageWidth, int pageHeight)
 
 void TExCustomMemo::PrintToCanvas(TCanvas* canvas, int pageWidth, int pageHeight, int pageNr)
 {
+    CutShortPieces(0, lines_->Count() - 1);
     const PageLayout l = LayOut(canvas, *Font(), *printOptions_, pageWidth, pageHeight);
     if (l.linesPerPage <= 0) throw base::EInvalidOperation("The page has no room for a line of text");
     TRect line = Rect(l.area.Left, l.top, l.area.Right, l.top + l.lineHeight);

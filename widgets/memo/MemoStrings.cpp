@@ -20,6 +20,30 @@ namespace {
     throw base::EStringListError(base::Format("List index out of bounds (%d)", index));
 }
 
+// Line marks (ascending indexes) after count lines from from were replaced by added lines:
+// the marks of the lines replaced go, those after them move. Returns where the first
+// replaced line's mark would stand.
+std::vector<int>::iterator ReplaceMarks(std::vector<int>& marks, int from, int count, int added)
+{
+    const auto lo = std::lower_bound(marks.begin(), marks.end(), from);
+    const auto hi = std::lower_bound(lo, marks.end(), from + count);
+    for (auto j = hi; j != marks.end(); ++j) *j += added - count;
+    return marks.erase(lo, hi);
+}
+
+// The first mark at or after from (none when there is none), the last one before before (-1).
+int NextMark(const std::vector<int>& marks, int from, int none)
+{
+    const auto it = std::lower_bound(marks.begin(), marks.end(), from);
+    return it == marks.end() ? none : *it;
+}
+
+int PrevMark(const std::vector<int>& marks, int before)
+{
+    const auto it = std::lower_bound(marks.begin(), marks.end(), before);
+    return it == marks.begin() ? -1 : *(it - 1);
+}
+
 }  // namespace
 
 TExMemoStrings::TExMemoStrings(TExCustomMemo* memo) : memo_(memo) {}
@@ -78,6 +102,8 @@ void TExMemoStrings::ResetMax()
     lengthCount_.clear();
     maxLen_ = 0;
     wrappedCount_ = 0;
+    shortPieces_.clear();
+    styledTo_ = Count();
     for (const Line& l : lines_) {
         Grew(int(l.text.size()));
         if (l.wrapped) ++wrappedCount_;
@@ -123,7 +149,6 @@ void TExMemoStrings::RetreatColumn(int index) const
     if (colIndex_ < 0 || index >= colIndex_) return;
     index = std::max(index, 0);
     // Far back, or in another paragraph, the place is simply forgotten.
-    constexpr int kNear = 4096;
     int v = colValue_;
     for (int k = colIndex_; k > index; --k) {
         if (colIndex_ - k > kNear || !lines_[std::size_t(k)].wrapped) {
@@ -134,6 +159,18 @@ void TExMemoStrings::RetreatColumn(int index) const
     }
     colIndex_ = index;
     colValue_ = v;
+}
+
+void TExMemoStrings::RetreatAsked(int index) const
+{
+    if (askedIndex_ < 0 || index >= askedIndex_) return;
+    index = std::max(index, 0);
+    if (askedIndex_ - index > kNear) {
+        askedIndex_ = -1;
+        return;
+    }
+    for (int k = index; k < askedIndex_; ++k) askedUnwrapped_ -= lines_[std::size_t(k)].wrapped ? 0 : 1;
+    askedIndex_ = index;
 }
 
 void TExMemoStrings::TextPos(int x, int y, int& col, int& paragraph) const
@@ -231,11 +268,13 @@ void TExMemoStrings::Touched(int index)
 void TExMemoStrings::DropStylesFrom(int index)
 {
     // The resume points inside a line hold for its start state, which may change too.
-    for (std::size_t i = std::size_t(std::max(0, index)); i < lines_.size(); ++i)
+    index = std::max(0, index);
+    for (std::size_t i = std::size_t(index); i < std::min(lines_.size(), std::size_t(styledTo_)); ++i)
         if (lines_[i].prop) {
             lines_[i].prop->FHasStyle = false;
             lines_[i].prop->FMarks.Drop();
         }
+    styledTo_ = std::min(styledTo_, index);
 }
 
 bool TExMemoStrings::Carries(const std::string& text) const
@@ -293,22 +332,29 @@ void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_vie
     if (tookChar || brokeOpener) MarkCarry(index);
 }
 
-int TExMemoStrings::NextCarryLine(int from) const
-{
-    const auto it = std::lower_bound(carry_.begin(), carry_.end(), from);
-    return it == carry_.end() ? Count() : *it;
-}
+int TExMemoStrings::NextCarryLine(int from) const { return NextMark(carry_, from, Count()); }
 
-int TExMemoStrings::PrevCarryLine(int before) const
-{
-    const auto it = std::lower_bound(carry_.begin(), carry_.end(), before);
-    return it == carry_.begin() ? -1 : *(it - 1);
-}
+int TExMemoStrings::PrevCarryLine(int before) const { return PrevMark(carry_, before); }
 
 bool TExMemoStrings::IsCarryLine(int index) const
 {
     return std::binary_search(carry_.begin(), carry_.end(), index);
 }
+
+void TExMemoStrings::MarkShortPiece(int index)
+{
+    const auto it = std::lower_bound(shortPieces_.begin(), shortPieces_.end(), index);
+    if (it == shortPieces_.end() || *it != index) shortPieces_.insert(it, index);
+}
+
+void TExMemoStrings::UnmarkShortPieces(int from, int to)
+{
+    ReplaceMarks(shortPieces_, from, std::max(0, to - from), std::max(0, to - from));
+}
+
+int TExMemoStrings::NextShortPiece(int from) const { return NextMark(shortPieces_, from, Count()); }
+
+int TExMemoStrings::PrevShortPiece(int before) const { return PrevMark(shortPieces_, before); }
 
 const std::string& TExMemoStrings::Get(int index) const
 {
@@ -370,11 +416,12 @@ void TExMemoStrings::InsertLine(int index, std::string text)
     const int len = int(text.size());
     const bool carries = Carries(text);
     ForgetColumn(index);
+    RetreatAsked(index);
     lines_.insert(lines_.begin() + index, Line{std::move(text), nullptr, nullptr, false});
-    auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
-    for (auto j = it; j != carry_.end(); ++j) ++*j;
+    const auto it = ReplaceMarks(carry_, index, 0, 1);
     if (carries) carry_.insert(it, index);
-    if (index <= askedIndex_) askedIndex_ = -1;
+    ReplaceMarks(shortPieces_, index, 0, 1);
+    if (index < styledTo_) ++styledTo_;
     Grew(len);
     Touched(index);
     Changed();
@@ -527,16 +574,15 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     const int added = int(texts.size());
     const int keep = std::min(count, added);
     RetreatColumn(from);
+    RetreatAsked(from);
+    if (from < styledTo_) styledTo_ += std::max(0, added - count);
     for (int k = 0; k < count; ++k) {
         const Line& l = lines_[std::size_t(from + k)];
         Shrank(int(l.text.size()));
         if (l.wrapped) --wrappedCount_;
     }
-    // The marks of the lines replaced go, those after them move.
-    auto lo = std::lower_bound(carry_.begin(), carry_.end(), from);
-    auto hi = std::lower_bound(lo, carry_.end(), from + count);
-    for (auto j = hi; j != carry_.end(); ++j) *j += added - count;
-    const auto at = carry_.erase(lo, hi) - carry_.begin();
+    const auto at = ReplaceMarks(carry_, from, count, added) - carry_.begin();
+    ReplaceMarks(shortPieces_, from, count, added);
     std::vector<int> carrying;
     for (int k = 0; k < added; ++k)
         if (Carries(texts[std::size_t(k)])) carrying.push_back(from + k);
@@ -561,7 +607,6 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
         if (l.wrapped) ++wrappedCount_;
         charsWritten_ += (long long)l.text.size();
     }
-    if (from <= askedIndex_) askedIndex_ = -1;
     if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !lines_[std::size_t(from)].wrapped)))
         colIndex_ = -1;
     Touched(from);
@@ -585,19 +630,21 @@ void TExMemoStrings::PutObject(int index, void* obj)
         l.object = obj;
 }
 
-void TExMemoStrings::DoDelete(int index)
+void TExMemoStrings::DoDelete(int index, int count)
 {
     if (index < 0 || index >= Count()) return;
+    count = std::clamp(count, 0, Count() - index);
+    if (count == 0) return;
     CloseGap();
-    const int old = int(lines_[std::size_t(index)].text.size());
-    if (lines_[std::size_t(index)].wrapped) --wrappedCount_;
-    if (index < askedIndex_) askedIndex_ = -1;
+    for (int k = index; k < index + count; ++k) {
+        Shrank(int(lines_[std::size_t(k)].text.size()));
+        if (lines_[std::size_t(k)].wrapped) --wrappedCount_;
+    }
+    RetreatAsked(index);
     ForgetColumn(index);
-    lines_.erase(lines_.begin() + index);
-    auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
-    if (it != carry_.end() && *it == index) it = carry_.erase(it);
-    for (; it != carry_.end(); ++it) --*it;
-    Shrank(old);
+    lines_.erase(lines_.begin() + index, lines_.begin() + index + count);
+    ReplaceMarks(carry_, index, count, 0);
+    ReplaceMarks(shortPieces_, index, count, 0);
     Touched(index);
     Changed();
 }
@@ -701,6 +748,7 @@ TLineProp* TExMemoStrings::CreateProp(int index)
     p->FObject = l.prop ? l.prop->FObject : l.object;
     l.prop = p.get();
     l.object = nullptr;
+    Styled(index);
     linesProp_.push_back(std::move(p));
     return l.prop;
 }
@@ -708,6 +756,7 @@ TLineProp* TExMemoStrings::CreateProp(int index)
 TLineProp* TExMemoStrings::GetLineProp(int index) const
 {
     if (index < 0 || index >= Count()) return nullptr;
+    Styled(index);
     return lines_[std::size_t(index)].prop;
 }
 
@@ -716,6 +765,7 @@ void TExMemoStrings::SetLineProp(int index, TLineProp* prop)
     if (index < 0 || index >= Count()) return;
     lines_[std::size_t(index)].prop = prop;
     if (prop) prop->FMarks.Drop();
+    Styled(index);
 }
 
 void TExMemoStrings::RestoreObject(int index, TLineProp* prop)
@@ -723,6 +773,7 @@ void TExMemoStrings::RestoreObject(int index, TLineProp* prop)
     if (index < 0 || index >= Count()) return;
     lines_[std::size_t(index)].prop = prop;
     if (prop) prop->FMarks.Drop();
+    Styled(index);
 }
 
 void TExMemoStrings::ClearLinesProp()

@@ -39,7 +39,7 @@ public:
     // by DoInsert when there is an editor).
     int DoAdd(const std::string& s);
     void DoInsert(int index, const std::string& s);
-    void DoDelete(int index);
+    void DoDelete(int index, int count = 1);  // count lines from index, in one move
     void DoPut(int index, const std::string& s);
     // Replaces erase characters of line index at column at by text, in place: the line is
     // not copied, and what was read of it before at (resume points, the start states of the
@@ -95,6 +95,15 @@ public:
     int NextCarryLine(int from) const;    // the first marked line at or after from, or Count()
     int PrevCarryLine(int before) const;  // the last marked line before before, or -1
     bool IsCarryLine(int index) const;
+    // Word-wrap pieces cut short of the wrap width so that an edit need not cut every
+    // piece after it: the pieces after such a piece are cut from its end, and the paragraph
+    // from it on is cut again where it is needed (the view, printing). The marks follow
+    // the lines; a whole new set of lines has none.
+    void MarkShortPiece(int index);
+    void UnmarkShortPieces(int from, int to);  // lines from to to - 1
+    int NextShortPiece(int from) const;        // the first marked at or after from, or Count()
+    int PrevShortPiece(int before) const;      // the last marked before before, or -1
+    bool HasShortPieces() const { return !shortPieces_.empty(); }
     int PropCount() const { return int(linesProp_.size()); }
 
     // 0 for an empty text or a text of one line break, else Count.
@@ -154,6 +163,7 @@ private:
     int wrappedCount_ = 0;  // continuation lines
     std::string carryOpener_, carryChars_;
     std::vector<int> carry_;  // the marked lines, ascending
+    std::vector<int> shortPieces_;  // pieces cut short, ascending
     // The last answer of UnwrappedBefore, valid while the lines' order and flags stay.
     mutable int askedIndex_ = -1, askedUnwrapped_ = 0;
     // The last place asked in text coordinates: stored line colIndex_ starts at column
@@ -172,6 +182,14 @@ private:
     void MoveGap(std::size_t to) const;  // the gap to column to of its line
     std::string Slice(int index, std::size_t from, std::size_t count) const;  // in place of a gap
     void RetreatColumn(int index) const;
+    // Before a change at index: the last answer of UnwrappedBefore moves back to index when
+    // near (the lines above a change keep their count), else it is forgotten.
+    void RetreatAsked(int index) const;
+    static constexpr int kNear = 4096;  // lines a remembered place is moved back at most
+    // Lines from styledTo_ on hold no kept style state or resume points: a property handed
+    // out moves the bound past its line, a drop of the styles from a line moves it back.
+    mutable int styledTo_ = 0;
+    void Styled(int index) const { styledTo_ = std::max(styledTo_, index + 1); }
     void ForgetColumn(int index) const { if (index <= colIndex_) colIndex_ = -1; }
 };
 

@@ -137,7 +137,7 @@ void TExCustomMemo::UndoWrap()
     wrapping_ = false;
 }
 
-int TExCustomMemo::RewrapParagraph(int y, int last, int w, TPoint* caret, bool& aligned)
+int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, TPoint* caret, bool& aligned)
 {
     // The pieces above y hold unless the edit lets a word move up into them; two pieces
     // up are always enough, as a piece reads no further than the start of the one after next.
@@ -158,6 +158,7 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, TPoint* caret, bool& 
     std::vector<std::size_t> ends;
     std::size_t pos = 0, line = 0;
     aligned = false;
+    bool cutShort = false;
     for (;;) {
         while (buf.size() < pos + std::size_t(w) + 1 && more()) {}
         pos = PieceEnd(buf, pos, std::size_t(w));
@@ -166,6 +167,14 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, TPoint* caret, bool& 
         while (line < starts.size() && starts[line] < pos) ++line;
         if (line < starts.size() && starts[line] == pos && a + int(line) > last) {
             aligned = true;
+            break;
+        }
+        // Past cutTo the rest of the stored line the cut fell in becomes a piece cut short,
+        // and the stored pieces after it stay: in a text where the cuts never meet the stored
+        // ones again, an edit would otherwise cut every piece after it.
+        if (a + int(ends.size()) > cutTo && a + int(line) > last && (line < starts.size() || more())) {
+            ends.push_back(starts[line]);
+            aligned = cutShort = true;
             break;
         }
     }
@@ -205,11 +214,13 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, TPoint* caret, bool& 
     while (tail < room &&
            lines_->Get(a + have - 1 - tail) == pieces[std::size_t(need - 1 - tail)])
         ++tail;
+    lines_->UnmarkShortPieces(a, a + have);
     if (head < need || head < have) {
         pieces.erase(pieces.end() - tail, pieces.end());
         pieces.erase(pieces.begin(), pieces.begin() + head);
         lines_->ReplaceWrapped(a + head, have - head - tail, std::move(pieces));
     }
+    if (cutShort) lines_->MarkShortPiece(a + need - 1);
     return a + need;
 }
 
@@ -224,10 +235,12 @@ void TExCustomMemo::UpdateWrapLines(int first, int last, TPoint* caret)
         first = std::clamp(first, 0, lines_->Count() - 1);
         last = std::clamp(last, first, lines_->Count() - 1);
         // Paragraph by paragraph; the one that meets its stored pieces again ends the range.
+        // Pieces past the view are cut only a little way on.
+        const int view = topLine_ + GetVisible(1);
         for (int y = first; y <= last && y < lines_->Count();) {
             const int count = lines_->Count();
             bool aligned = false;
-            const int after = RewrapParagraph(y, last, w, caret, aligned);
+            const int after = RewrapParagraph(y, last, w, std::max(last, view) + kCutAhead, caret, aligned);
             if (aligned) break;
             last += lines_->Count() - count;
             y = after;
@@ -240,6 +253,46 @@ void TExCustomMemo::UpdateWrapLines(int first, int last, TPoint* caret)
     const TPoint text = caret ? TextPos(caret->X, caret->Y) : TPoint{};
     ResizeScrollBars(true);
     if (caret) *caret = StoredPos(text.X, text.Y);
+}
+
+void TExCustomMemo::CutShortPieces(int from, int to)
+{
+    if (wordWrap_ == wwNone || wrapping_ || !lines_->HasShortPieces()) return;
+    const int w = WrapWidth(*this, wordWrap_, rightMargin_);
+    if (w <= 0) return;
+    const int count = lines_->Count();
+    for (;;) {
+        // The last piece cut short at or above from, when its paragraph reaches from; else
+        // the first one below it up to to.
+        int m = lines_->PrevShortPiece(from + 1);
+        for (int i = m + 1; m >= 0 && i <= from; ++i)
+            if (!lines_->IsWrapped(i)) m = -1;
+        if (m < 0) m = lines_->NextShortPiece(from);
+        if (m > to || m >= lines_->Count()) break;
+        // The caret and the selection keep their places in the text.
+        int* const points[][2] = {{&curX_, &curY_}, {&selStartX_, &selStartY_}, {&selEndX_, &selEndY_},
+                                  {&selCaretX_, &selCaretY_}};
+        TPoint text[4];
+        for (int k = 0; k < 4; ++k)
+            if (*points[k][1] >= m) text[k] = TextPos(*points[k][0], *points[k][1]);
+        const bool n = notify_;
+        notify_ = false;
+        wrapping_ = true;
+        bool aligned = false;
+        RewrapParagraph(m, m, w, std::max(m, to) + kCutAhead, nullptr, aligned);
+        wrapping_ = false;
+        notify_ = n;
+        for (int k = 0; k < 4; ++k)
+            if (*points[k][1] >= m) {
+                const TPoint p = StoredPos(text[k].X, text[k].Y);
+                *points[k][0] = p.X;
+                *points[k][1] = std::clamp(p.Y, 0, lines_->Count() - 1);
+            }
+    }
+    if (lines_->Count() != count) {
+        topLine_ = std::clamp(topLine_, 0, lines_->Count() - 1);
+        ResizeScrollBars(true);
+    }
 }
 
 void TExCustomMemo::UpdateWrap()

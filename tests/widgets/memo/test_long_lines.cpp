@@ -414,6 +414,103 @@ TEST(MemoLongLines, AnEditInAWrappedParagraphLeavesTheFreshWrap)
     }
 }
 
+// An edit in the middle of a long wrapped paragraph cuts pieces anew only a little past
+// the view, also where the new cuts never meet the stored ones again (a line with no
+// blank, a repeating text): the pieces written do not grow with the paragraph. The rest is
+// cut when the view reaches it, and then the pieces are those of a fresh wrap.
+TEST(MemoLongLines, AnEditInTheMiddleOfAWrappedParagraphCutsOnlyNearTheView)
+{
+    auto noBlank = [](std::size_t size) {
+        std::string s(size, 'a');
+        for (std::size_t i = 0; i < size; ++i) s[i] = char('a' + i % 23);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        bool words;
+        std::function<void(TExMemo&)> edit;
+        std::function<void(std::string&, std::size_t)> model;  // the same on the paragraph at a column
+    };
+    const std::string paste(100, 'p');
+    const Case cases[] = {
+        {"a keystroke, no blank", false, [](TExMemo& m) { SendChar(&m, 'x'); },
+         [](std::string& t, std::size_t at) { t.insert(at, 1, 'x'); }},
+        {"a paste, no blank", false, [&](TExMemo& m) { m.InsertText(paste); },
+         [&](std::string& t, std::size_t at) { t.insert(at, paste); }},
+        {"a paste, words", true, [&](TExMemo& m) { m.InsertText(paste); },
+         [&](std::string& t, std::size_t at) { t.insert(at, paste); }},
+        {"a backspace, no blank", false, [](TExMemo& m) { SendKey(&m, VK_BACK); },
+         [](std::string& t, std::size_t at) { t.erase(at - 1, 1); }},
+        {"a selection deleted, words", true,
+         [](TExMemo& m) {
+             const TPoint from = m.TextPos(m.CurX(), m.CurY()), to = m.StoredPos(from.X + 160, from.Y);
+             m.SetSelection(m.CurX(), m.CurY(), to.X, to.Y);
+             m.DeleteSelection();
+         },
+         [](std::string& t, std::size_t at) { t.erase(at, 160); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long long written[2] = {}, cut[2] = {};
+        const std::size_t sizes[] = {std::size_t(1) << 18, std::size_t(1) << 21};
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(sizes[k]);
+            const std::string para = c.words ? Words(sizes[k]) : noBlank(sizes[k]);
+            WrapEditor e({"head", para, "tail"});
+            const int mid = e.memo->Lines()->Count() / 2;
+            e.memo->SetCursor(7, mid);
+            PaintToBitmap(e.memo);
+            const std::size_t at = std::size_t(e.memo->TextPos(7, mid).X);
+            const long long w0 = e.memo->Lines()->CharsWritten(), c0 = e.memo->WrappedChars();
+            c.edit(*e.memo);
+            PaintToBitmap(e.memo);
+            written[k] = e.memo->Lines()->CharsWritten() - w0;
+            cut[k] = e.memo->WrappedChars() - c0;
+            std::string edited = para;
+            c.model(edited, at);
+            const std::vector<std::string> before = {"head", para, "tail"}, after = {"head", edited, "tail"};
+            ASSERT_TRUE(Unwrapped(*e.memo) == after);
+            // Undo and redo give the texts back; a view at the paragraph's end then shows the
+            // pieces of a fresh wrap.
+            e.memo->Undo();
+            PaintToBitmap(e.memo);
+            EXPECT_TRUE(Unwrapped(*e.memo) == before);
+            e.memo->Redo();
+            PaintToBitmap(e.memo);
+            EXPECT_TRUE(Unwrapped(*e.memo) == after);
+            // A view a little past the pieces cut, and one near the end, draw what an editor
+            // that wrapped the text afresh draws there.
+            WrapEditor fresh(after);
+            for (int top : {mid + TExCustomMemo::kCutAhead + 5, e.memo->Lines()->Count() - 20}) {
+                e.memo->SetTopLine(top);
+                fresh.memo->SetTopLine(top);
+                auto seen = PaintToBitmap(e.memo);
+                EXPECT_TRUE(SamePixels(*seen, *PaintToBitmap(fresh.memo), e.memo->EditorRect())) << top;
+            }
+            EXPECT_TRUE(Stored(*e.memo) == Stored(*fresh.memo));
+        }
+        // Eight times the paragraph, about the same work.
+        EXPECT_LT(written[1], 2 * written[0] + 1000);
+        EXPECT_LT(cut[1], 2 * cut[0] + 1000);
+        EXPECT_LT(written[1], (long long)(sizes[1] / 8));
+    }
+}
+
+// Printing cuts the pieces an edit left cut short: the pages hold a fresh wrap's pieces.
+TEST(MemoLongLines, PrintingCutsThePiecesAnEditLeftShort)
+{
+    std::string para(std::size_t(1) << 18, 'a');
+    for (std::size_t i = 0; i < para.size(); ++i) para[i] = char('a' + i % 23);
+    WrapEditor e({"head", para, "tail"});
+    e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
+    SendChar(e.memo, 'x');
+    ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+    TBitmap page(500, 500);
+    EXPECT_GT(e.memo->NumberOfPages(page.Canvas(), 500, 500), 1);
+    EXPECT_FALSE(e.memo->Lines()->HasShortPieces());
+    EXPECT_TRUE(Stored(*e.memo) == Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
+}
+
 // The longest line is known at every change, from lengths counted per line and not per
 // character of the longest.
 TEST(MemoLongLines, TheLongestLineCostsNoMemoryByItsLength)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -82,6 +83,7 @@ struct Editor {
 // One random edit at random places, made the same way in every editor given.
 struct RandomEdit {
     std::mt19937& rnd;
+    bool enter = true;  // Enter among the edits (else Backspace in its place)
     int Pick(int n) { return int(rnd() % unsigned(std::max(1, n))); }
     std::string Word()
     {
@@ -124,7 +126,7 @@ struct RandomEdit {
                 break;
             case 2: SendKey(m, VK_DELETE); break;
             case 3: SendKey(m, VK_BACK); break;
-            case 4: SendKey(m, VK_RETURN); break;
+            case 4: SendKey(m, enter ? VK_RETURN : VK_BACK); break;
             case 5: m->InsertText(s); break;
             case 6: {
                 const TPoint a = StoredAt(*m, line, col), b = StoredAt(*m, line2, col2);
@@ -320,6 +322,86 @@ std::string StyledPiece(RandomEdit& r)
 }
 
 }  // namespace
+
+// The same in a paragraph far longer than the view, where an edit leaves the pieces well
+// past the view as they were: every row a paint shows is a piece a fresh wrap of its
+// paragraph has at the same place, and once every piece is cut the pieces are a fresh wrap's.
+TEST(MemoRandomEdits, EditsInALongWrappedParagraphGoAsWithout)
+{
+    EnsurePlatform();
+    auto owner = std::make_unique<TComponent>(nullptr);
+    Editor wrapped(owner.get(), true), plain(owner.get(), false);
+    const std::vector<Editor*> eds = {&wrapped, &plain};
+    // The pieces of a fresh wrap of the text, by their place in it.
+    auto freshPieces = [&owner](const std::vector<std::string>& text) {
+        Editor fresh(owner.get(), true);
+        fresh.Load(text);
+        std::map<std::pair<int, int>, std::string> at;
+        for (int y = 0; y < fresh.memo->Lines()->Count(); ++y) {
+            const TPoint t = fresh.memo->TextPos(0, y);
+            at[{t.Y, t.X}] = fresh.memo->Lines()->Get(y);
+        }
+        delete fresh.memo;
+        return at;
+    };
+    int failures = 0, cutShort = 0;
+    for (unsigned run = 0; run < 300 && failures < 3; ++run) {
+        std::mt19937 rnd(run);
+        // A new line made with Enter is not cut into pieces until the next edit in it.
+        RandomEdit edit{rnd, false};
+        std::string para;
+        while (para.size() < 12000)
+            para += edit.Pick(4) ? edit.Word() + " " : std::string(std::size_t(20 + edit.Pick(6000)), char('a' + edit.Pick(26)));
+        para += "end";
+        const std::vector<std::string> text = {"first", para, "last"};
+        for (Editor* e : eds) {
+            e->memo->TrimTrailingSpaces = false;
+            e->Load(text);
+        }
+        std::string wrong;
+        const int edits = 5 + edit.Pick(10);
+        for (int i = 0; i < edits && wrong.empty(); ++i) {
+            edit(eds);
+            TExMemo* m = wrapped.memo;
+            if (m->Lines()->HasShortPieces()) ++cutShort;
+            const std::vector<std::string> now = Unwrapped(*plain.memo);
+            if (Unwrapped(*m) != now) wrong = "text after edit " + std::to_string(i);
+            m->SetTopLine(edit.Pick(m->Lines()->Count()));
+            PaintToBitmap(m);
+            const auto fresh = freshPieces(now);
+            for (int y = m->TopLine(); y < std::min(m->Lines()->Count(), m->TopLine() + 14) && wrong.empty(); ++y) {
+                const TPoint t = m->TextPos(0, y);
+                const auto it = fresh.find({t.Y, t.X});
+                if (it == fresh.end() || it->second != m->Lines()->Get(y))
+                    wrong = "row " + std::to_string(y) + " after edit " + std::to_string(i) + ": " + m->Lines()->Get(y);
+            }
+        }
+        const std::vector<std::string> editedLines = Unwrapped(*plain.memo);
+        if (wrong.empty()) {
+            wrapped.memo->CutShortPieces(0, wrapped.memo->Lines()->Count() - 1);
+            Editor fresh(owner.get(), true);
+            fresh.Load(editedLines);
+            for (int y = 0; y < fresh.memo->Lines()->Count() && wrong.empty(); ++y)
+                if (y >= wrapped.memo->Lines()->Count() || wrapped.memo->Lines()->Get(y) != fresh.memo->Lines()->Get(y))
+                    wrong = "pieces differ from a fresh wrap at " + std::to_string(y);
+            if (wrong.empty() && wrapped.memo->Lines()->Count() != fresh.memo->Lines()->Count()) wrong = "piece count";
+            delete fresh.memo;
+        }
+        for (Editor* e : eds)
+            while (e->memo->CanUndo()) e->memo->Undo();
+        if (wrong.empty() && (Unwrapped(*wrapped.memo) != text || Unwrapped(*plain.memo) != text)) wrong = "undo";
+        for (Editor* e : eds)
+            while (e->memo->CanRedo()) e->memo->Redo();
+        if (wrong.empty() && Unwrapped(*wrapped.memo) != Unwrapped(*plain.memo)) wrong = "redo";
+        if (wrong.empty() && Trimmed(Unwrapped(*plain.memo)) != Trimmed(editedLines)) wrong = "redo without wrap";
+        if (!wrong.empty()) {
+            ++failures;
+            ADD_FAILURE() << "seed " << run << ", " << edits << " edits; " << wrong;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(cutShort, 50);   // edits that left pieces cut short
+}
 
 // After random edits anywhere in the text, the view drawn from any first line is the one an
 // editor that never drew the text draws: no state kept for a line above the view outlives
