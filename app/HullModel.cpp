@@ -35,6 +35,8 @@ void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), 
 
 void THullModel::SelectPoint(core::OffsetIndex point) { Select(AppendageIndex(), FrameIndex(), point); }
 
+void THullModel::ShowCurrent() { Notify(HullChange::Shown); }
+
 void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 
 void THullModel::SetHullName(const std::string& name)
@@ -127,11 +129,17 @@ core::Result THullModel::ImportAppendage(const std::string& path)
     return Change(HullChange::Structure, [&](core::Hullform& h) { return h.ImportAppFile(path); });
 }
 
-void THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks)
+bool THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks)
 {
-    if (!hull_.IsAppendageIndexValid(appendage)) return;
+    if (!hull_.IsAppendageIndexValid(appendage)) return false;
     core::Appendage& a = hull_.EditAppendage(appendage);
-    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(core::FrameIndex{k}).checked = marks[k];
+    bool changed = false;
+    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) {
+        core::SectionShape& f = a.EditFrame(core::FrameIndex{k});
+        changed = changed || f.checked != marks[k];
+        f.checked = marks[k];
+    }
+    return changed;
 }
 
 void THullModel::Reset(bool unsaved)

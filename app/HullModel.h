@@ -22,6 +22,7 @@ enum class HullChange : unsigned {
     Values = 1u << 0,     // names, settings, flags, colours, offsets, a frame's Y
     Structure = 1u << 1,  // appendages or frames added, removed or replaced: views rebuild
     Selection = 1u << 2,  // the current appendage, frame or point
+    Shown = 1u << 3,      // the views show the current element, though it may be current already
 };
 
 constexpr HullChange operator|(HullChange a, HullChange b) { return HullChange(unsigned(a) | unsigned(b)); }
@@ -70,6 +71,9 @@ public:
     bool Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
     void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
     void SelectPoint(core::OffsetIndex point);
+    // The views show the current element again (Shown): no change of the hull. With a change
+    // of structure in one batch, the rebuilt views show it rather than the whole hull.
+    void ShowCurrent();
 
     // --- Changes ---
     // Views are told in the order they were added, after each change.
@@ -127,8 +131,8 @@ public:
     };
 
     // The frames the body plan shows in grey beside the current one: marks of the view,
-    // no change of the model.
-    void MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks);
+    // no change of the model. True when a mark changed.
+    bool MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks);
 
     // --- The file ---
     // New: the hull emptied, the first element current, no unsaved changes.

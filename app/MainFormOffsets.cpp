@@ -91,6 +91,7 @@ void TMainForm::FillOffsetGrid() { FillOffsetGridWith(CurrentFrameShown()); }
 
 void TMainForm::FillOffsetGridWith(const Shown& shown)
 {
+    Redrawn(HullView::Offsets);
     // What the table showed belongs to the frame it was filled from.
     OffsetGrid->CancelEdit();
     OffsetGrid->SetRowCountEx(2);
@@ -124,6 +125,7 @@ void TMainForm::RefreshOffsetGrid()
         return;
     }
     // The same points: their values in place, so an edit in the table goes on.
+    Redrawn(HullView::Offsets);
     OffsetGrid->RefreshPoints();
 }
 

@@ -125,6 +125,7 @@ core::FrameIndex NoFrameOf(const core::Appendage& a) { return core::FrameIndex{u
 
 void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
 {
+    Redrawn(HullView::Views2D);
     SetViewMode3D(true);
     SeriesBatch batch{SectionView, SideView, PlanView};
     for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
@@ -200,6 +201,7 @@ void TMainForm::DrawEditedFrame()
 
 void TMainForm::DrawAllViews()
 {
+    Redrawn(HullView::Views2D);
     const core::Hullform& hull = model_.Hull();
     SetViewMode3D(false);
     const bool always = AlwaysZoomAll1->Checked();
@@ -219,6 +221,7 @@ void TMainForm::DrawBodyPlan() { DrawBodyPlanOf(CurrentFrameShown()); }
 
 void TMainForm::DrawBodyPlanOf(const Shown& shown)
 {
+    Redrawn(HullView::Views2D);
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
     bodyPlanShown_ = true;

@@ -1102,6 +1102,8 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         bool selection = false;  // a new current frame: only the views that show it redraw
         std::function<void()> before = {};  // done before the redraws are counted
     };
+    // The node an edit is typed into, selected first as the user selects it.
+    auto select = [&](std::function<TTreeNode*()> node) { return [this, node] { main->HullTreeView->SetSelected(node()); }; };
     // A click on a line of the frames list, as the user clicks it.
     auto clickFrame = [&](int k) {
         main->FramesListBox->SetItemIndex(k);
@@ -1112,10 +1114,15 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         {"Add Frame", [&] { main->AddFrame1Click(main->AddFrame1); }},
         {"Delete Frame", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
         {"Delete Appendage", [&] { main->DeleteAppendage1Click(main->DeleteAppendage1); }},
-        {"hull name typed", [&] { Edit(main->HullTreeView->Items()->Item(0), "hull name", "Renamed"); }},
-        {"density typed", [&] { Edit(Info(0), "density", "1.1"); }},
-        {"density 0 refused", [&] { Edit(Info(0), "density", "0"); }, 0},
-        {"appendage name typed", [&] { Edit(AppNode(0), "appendage 0 name", "Keel"); }},
+        // The new last appendage deleted: the one before it becomes current, its node selected.
+        {"Delete Appendage of two", [&] { main->DeleteAppendage1Click(main->DeleteAppendage1); }, 1, false,
+         [&] { main->AddAppendage1Click(main->AddAppendage1); }},
+        {"hull name typed", [&] { Edit(main->HullTreeView->Items()->Item(0), "hull name", "Renamed"); }, 1, false,
+         select([&] { return main->HullTreeView->Items()->Item(0); })},
+        {"density typed", [&] { Edit(Info(0), "density", "1.1"); }, 1, false, select([&] { return Info(0); })},
+        {"density 0 refused", [&] { Edit(Info(0), "density", "0"); }, 0, false, select([&] { return Info(0); })},
+        {"appendage name typed", [&] { Edit(AppNode(0), "appendage 0 name", "Keel"); }, 1, false,
+         select([&] { return AppNode(0); })},
         {"frame Y typed", [&] { Edit(FrameNode(0, 2), "frame 2 ycoord", "7.5"); }, 1, false,
          [&] { main->HullTreeView->SetSelected(FrameNode(0, 2)); }},
         {"Active clicked", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }},
