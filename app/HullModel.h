@@ -54,9 +54,6 @@ public:
     bool Modified() const { return modified_; }
 
     // --- The selection, read here and changed only by the operations below ---
-    int CurrentAppendage() const { return int(selection_.appendage.value); }
-    int CurrentFrame() const { return int(selection_.frame.value); }
-    int CurrentPoint() const { return int(selection_.point.value); }
     core::AppendageIndex AppendageIndex() const { return selection_.appendage; }
     core::FrameIndex FrameIndex() const { return selection_.frame; }
     core::OffsetIndex PointIndex() const { return selection_.point; }

@@ -174,7 +174,7 @@ void TMainForm::FramesListBoxClick(TObject*)
     for (unsigned k = 0; k < marks.size(); ++k) marks[k] = FramesListBox->GetChecked(int(k));
     const bool marked = model_.MarkFrames(framesListOf_, marks);
     const int i = FramesListBox->ItemIndex();
-    const bool current = int(framesListOf_.value) == model_.CurrentAppendage() && i == model_.CurrentFrame();
+    const bool current = framesListOf_.value == model_.AppendageIndex().value && i == int(model_.FrameIndex().value);
     // The same frame: only the marks may have changed, which the body plan shows.
     if (!h.IsFrameIndexValid(framesListOf_, core::FrameIndex(unsigned(i))) || current) {
         if (marked) DrawBodyPlan();

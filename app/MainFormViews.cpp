@@ -325,13 +325,12 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         const Shown shown = MouseFrame();
         auto ready = [&]() {
             const core::Section* f = FrameShown(shown);
-            const int p = model_.CurrentPoint();
-            return f && p >= 0 && unsigned(p) + 1 <= f->GetOffsetCount();
+            return f && model_.PointIndex().value < f->GetOffsetCount();
         };
         auto edit = [&](PointEdit::Kind kind) {
             PointEdit e;
             e.kind = kind;
-            e.point = unsigned(model_.CurrentPoint());
+            e.point = model_.PointIndex().value;
             e.x = x;
             e.z = z;
             e.snap = snap;
@@ -372,7 +371,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         if (edits) ShowPoint(model_.PointIndex());
         if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && FrameShown(shown)) {
             model_.SelectPoint(model_.Hull().FindNearestOffset(shown->appendage, shown->frame, x, z));
-            SetOffsetGridRows(OffsetGridTopRow(), model_.CurrentPoint() + 1);
+            SetOffsetGridRows(OffsetGridTopRow(), int(model_.PointIndex().value) + 1);
         }
     });
     // A failed edit leaves the model as the steps before it left it.
