@@ -402,18 +402,22 @@ private:
     void DrawBodyPlanOf(const Shown& shown);
     // The frame the body plan's mouse edits change: the one it shows, else the current one.
     Shown MouseFrame() const;
-    Shown offsetsFrame_, bodyPlanFrame_;
+    Shown offsetsFrame_;
     // The appendage whose frames the frames list shows.
     core::AppendageIndex framesListOf_{0};
     // Shows the point's row of the table, where it is scrolled.
     void ShowPoint(core::OffsetIndex point);
     // The side and plan views' outlines of appendage i, frame hi marked red.
     void AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi);
-    // What the side and plan views were last filled with: one appendage and its marked
-    // frame, or all active appendages (no outlinesOf_).
-    std::optional<core::AppendageIndex> outlinesOf_;
-    core::FrameIndex outlinesMarked_{0};
-    bool bodyPlanShown_ = false;  // the section view shows the body plan (DrawBodyPlan)
+    // What the 2D views show, one value that every redraw of them keeps: the side and plan
+    // views one appendage, frame marked red, or every active appendage (no outlinesOf); the
+    // section view the same, or the body plan of a frame (bodyPlan, empty when of none).
+    struct Shown2D {
+        std::optional<core::AppendageIndex> outlinesOf;
+        core::FrameIndex marked{0};
+        std::optional<Shown> bodyPlan;
+    };
+    Shown2D shown2D_;
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
     bool quietSelection_ = false;  // a dialog's choice: a new selection redraws nothing

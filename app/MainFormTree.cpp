@@ -153,7 +153,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
     const core::Hullform& Hull = model_.Hull();
     const std::string href = base::LowerCase(HullTreeView->GetParamItemRefs(Node->AbsoluteIndex(), 0));
-    if (HasWords(href, "hull", "name") && (outlinesOf_ || bodyPlanShown_)) DrawAllViews();
+    if (HasWords(href, "hull", "name") && (shown2D_.outlinesOf || shown2D_.bodyPlan)) DrawAllViews();
     if (HasWords(href, "appendage", "name")) ShowElement(AppendageOf(Node), core::FrameIndex{0});
     if (HasWords(href, "appendage", "frame")) ShowElement(OwnerOf(Node), FrameOf(Node));
     // Active and colour act only on a click on their link, never on a selection that the

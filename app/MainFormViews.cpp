@@ -135,17 +135,14 @@ void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi
 
 void TMainForm::ShowInViews(std::optional<core::AppendageIndex> i, core::FrameIndex hi)
 {
-    outlinesOf_ = i;
-    outlinesMarked_ = hi;
-    bodyPlanShown_ = false;
-    bodyPlanFrame_.reset();
+    shown2D_ = {i, hi, std::nullopt};
 }
 
 void TMainForm::RedrawViews2D()
 {
-    if (bodyPlanShown_) DrawEditedFrame();
-    else if (!outlinesOf_) DrawAllViews();
-    else ShowAppendageInViews(*outlinesOf_, outlinesMarked_);
+    if (shown2D_.bodyPlan) DrawEditedFrame();
+    else if (!shown2D_.outlinesOf) DrawAllViews();
+    else ShowAppendageInViews(*shown2D_.outlinesOf, shown2D_.marked);
 }
 
 void TMainForm::ShowSelectionIn2D()
@@ -189,10 +186,10 @@ void TMainForm::AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi)
 void TMainForm::DrawEditedFrame()
 {
     const core::Hullform& hull = model_.Hull();
-    DrawBodyPlanOf(bodyPlanFrame_);
+    DrawBodyPlanOf(shown2D_.bodyPlan.value_or(std::nullopt));
     for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
-    if (outlinesOf_) {
-        if (hull.IsAppendageIndexValid(*outlinesOf_)) AddSideAndPlan(*outlinesOf_, outlinesMarked_);
+    if (const std::optional<core::AppendageIndex> of = shown2D_.outlinesOf) {
+        if (hull.IsAppendageIndexValid(*of)) AddSideAndPlan(*of, shown2D_.marked);
         return;
     }
     for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
@@ -224,8 +221,7 @@ void TMainForm::DrawBodyPlanOf(const Shown& shown)
     Redrawn(HullView::Views2D);
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
-    bodyPlanShown_ = true;
-    bodyPlanFrame_ = shown;
+    shown2D_.bodyPlan = shown;
     const core::Section* frame = FrameShown(shown);
     if (!frame) return;
     const core::Appendage* a = &model_.Hull().Appendages()[shown->appendage.value];
@@ -240,7 +236,7 @@ void TMainForm::DrawBodyPlanOf(const Shown& shown)
     if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a->GetMinX(), a->GetMaxX(), a->GetMinZ(), a->GetMaxZ()));
 }
 
-TMainForm::Shown TMainForm::MouseFrame() const { return bodyPlanShown_ ? bodyPlanFrame_ : CurrentFrameShown(); }
+TMainForm::Shown TMainForm::MouseFrame() const { return shown2D_.bodyPlan ? *shown2D_.bodyPlan : CurrentFrameShown(); }
 
 // --- Zoom ---
 
