@@ -24,10 +24,20 @@ const core::Section* THullModel::Frame() const
 
 bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    const bool moved = appendage.value != selection_.appendage.value || frame.value != selection_.frame.value;
-    selection_ = {appendage, frame, point};
+    return SelectTelling(HullChange::Selection, {appendage, frame, point});
+}
+
+bool THullModel::Choose(core::AppendageIndex appendage, core::FrameIndex frame)
+{
+    return SelectTelling(HullChange::Chosen, {appendage, frame, core::OffsetIndex{0}});
+}
+
+bool THullModel::SelectTelling(HullChange what, const HullSelection& to)
+{
+    const bool moved = to.appendage.value != selection_.appendage.value || to.frame.value != selection_.frame.value;
+    selection_ = to;
     // The point alone is the offsets table's, which set it: nothing else shows it.
-    if (moved) Notify(HullChange::Selection);
+    if (moved) Notify(what);
     return moved;
 }
 

@@ -23,6 +23,7 @@ enum class HullChange : unsigned {
     Structure = 1u << 1,  // appendages or frames added, removed or replaced: views rebuild
     Selection = 1u << 2,  // the current appendage, frame or point
     Shown = 1u << 3,      // the views show the current element, though it may be current already
+    Chosen = 1u << 4,     // a new current element a dialog chose: no view shows it
 };
 
 constexpr HullChange operator|(HullChange a, HullChange b) { return HullChange(unsigned(a) | unsigned(b)); }
@@ -68,6 +69,9 @@ public:
     bool Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
     void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
     void SelectPoint(core::OffsetIndex point);
+    // A dialog's choice of the current element: told as Chosen, which the views leave as
+    // they are. True when the appendage or the frame changed.
+    bool Choose(core::AppendageIndex appendage, core::FrameIndex frame);
     // The views show the current element again (Shown): no change of the hull. With a change
     // of structure in one batch, the rebuilt views show it rather than the whole hull.
     void ShowCurrent();
@@ -152,6 +156,8 @@ private:
     // Ends a change begun by ++depth_: what it did is told when no change is under way.
     void EndChange(HullChange what);
     void Notify(HullChange what);
+    // The selection set to to; what told when its appendage or frame changed.
+    bool SelectTelling(HullChange what, const HullSelection& to);
     // A hull of its own: the first element current, every view rebuilt.
     void Reset(bool unsaved);
     void Tell(HullChange what);

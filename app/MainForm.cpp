@@ -588,10 +588,9 @@ void TMainForm::HullChanged(HullChange what)
         {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
     };
     const bool structure = Has(what, HullChange::Structure), values = Has(what, HullChange::Values);
-    // A dialog's choice redraws nothing; an element shown again is shown in each view.
+    // An element shown again is shown in each view; a dialog's choice (Chosen) in none.
     const bool shown = Has(what, HullChange::Shown);
     const bool chosen = Has(what, HullChange::Selection) || shown;
-    const bool quiet = chosen && quietSelection_ && !structure && !values && !shown;
     const bool outer = redrawing_;
     redrawing_ = true;
     const base::ScopeExit done([this, outer] { redrawing_ = outer; });
@@ -599,7 +598,7 @@ void TMainForm::HullChanged(HullChange what)
         void (TMainForm::*redraw)() = nullptr;
         // Rebuilt 2D views show the whole hull, or the current element when it is shown.
         if (structure) redraw = shown && r.view == HullView::Views2D ? r.select : r.rebuild;
-        else if (chosen && !quiet && r.select) redraw = r.select;
+        else if (chosen && r.select) redraw = r.select;
         else if (values) redraw = r.refresh;
         if (redraw) (this->*redraw)();
     }

@@ -420,7 +420,6 @@ private:
     Shown2D shown2D_;
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
-    bool quietSelection_ = false;  // a dialog's choice: a new selection redraws nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.
     bool ExportWith(platform::TSaveDialog* dialog, const std::string& what,
                     const std::function<core::Result(const std::string&)>& write);

@@ -69,10 +69,7 @@ void TMainForm::Split1Click(TObject*)
 void TMainForm::Choose(const ElementChoice& choice)
 {
     // A dialog's choice changes the selection at once and redraws nothing.
-    const bool was = quietSelection_;
-    quietSelection_ = true;
-    model_.Select(choice.appendage, choice.frame);
-    quietSelection_ = was;
+    model_.Choose(choice.appendage, choice.frame);
 }
 
 void TMainForm::Apply(const ArrayRequest& request)

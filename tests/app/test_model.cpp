@@ -295,6 +295,18 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
     EXPECT_EQ(int(model.AppendageIndex().value), 1);
 }
 
+// A dialog's choice and an element shown again are told as such, not as a new selection;
+// neither modifies the hull.
+TEST_F(HullModelTest, AChoiceAndAShownElementAreToldAsSuch)
+{
+    EXPECT_TRUE(model.Choose(core::AppendageIndex(0), core::FrameIndex(4)));
+    EXPECT_FALSE(model.Choose(core::AppendageIndex(0), core::FrameIndex(4)));
+    model.ShowCurrent();
+    EXPECT_EQ(told, (std::vector<HullChange>{HullChange::Chosen, HullChange::Shown}));
+    EXPECT_EQ(model.FrameIndex().value, 4u);
+    EXPECT_FALSE(model.Modified());
+}
+
 TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
 {
     model.Select(core::AppendageIndex(0), core::FrameIndex(3));
