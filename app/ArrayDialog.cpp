@@ -78,20 +78,19 @@ void TArrayDialog::FillElementCombo(bool quiet)
 {
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
-    const int app = Model->CurrentAppendage();
     ElementComboBox->Items().Clear();
     if (!Model->HasAppendage()) {
-        if (!quiet) ShowMessage("Invalid Appendage Index - " + std::to_string(app));
+        if (!quiet) ShowMessage("Invalid Appendage Index - " + std::to_string(Model->AppendageIndex().value));
         return;
     }
     if (Operand() == ArrayRequest::Of::Frame) {
         NewAppendageCheckBox->SetEnabled(true);
         for (const core::Section& s : Model->Appendage()->Frames()) ElementComboBox->Items().Add(ShownName(s.name));
-        ElementComboBox->SetItemIndex(Model->CurrentFrame());
+        ElementComboBox->SetItemIndex(int(Model->FrameIndex().value));
     } else {
         NewAppendageCheckBox->SetEnabled(false);
         for (const core::Appendage& a : h.Appendages()) ElementComboBox->Items().Add(ShownName(a.name));
-        ElementComboBox->SetItemIndex(app);
+        ElementComboBox->SetItemIndex(int(Model->AppendageIndex().value));
     }
 }
 
@@ -131,13 +130,12 @@ void TArrayDialog::EditClickBtn(edit::TExEditBtn* e)
 void TArrayDialog::ExecuteBtnClick(TObject*)
 {
     if (!Model) return;
-    const int app = Model->CurrentAppendage(), frame = Model->CurrentFrame();
     if (!Model->HasAppendage()) {
-        ShowMessage("Invalid Appendage Index - " + std::to_string(app));
+        ShowMessage("Invalid Appendage Index - " + std::to_string(Model->AppendageIndex().value));
         return;
     }
     if (!Model->HasFrame()) {
-        ShowMessage("Invalid Frame Index - " + std::to_string(frame));
+        ShowMessage("Invalid Frame Index - " + std::to_string(Model->FrameIndex().value));
         return;
     }
     const int n = CopyCountEdit->GetInt();

@@ -9,6 +9,16 @@ using namespace platform;
 
 namespace app {
 
+CheckedElements Checked(TransformRequest::Target target, const std::vector<unsigned>& lines)
+{
+    CheckedElements c;
+    for (unsigned k : lines) {
+        if (target == TransformRequest::Target::Frame) c.frames.push_back(core::FrameIndex{k});
+        if (target == TransformRequest::Target::Appendage) c.appendages.push_back(core::AppendageIndex{k});
+    }
+    return c;
+}
+
 void SetupToolDialog(TForm& form, const std::string& name, const std::string& caption, int width, int height)
 {
     form.SetName(name);

@@ -47,29 +47,40 @@ struct SplitRequest {
 };
 using TSplitEvent = std::function<void(const SplitRequest&)>;
 
+// The frames of an appendage or the appendages of the hull checked in the transform
+// dialog's list, whichever it shows.
+struct CheckedElements {
+    std::vector<core::FrameIndex> frames;
+    std::vector<core::AppendageIndex> appendages;
+};
+
 // What the transform dialog's user asked for: a scale (factors), a move (distances) or a
-// rotation (y, in degrees) of the current frame or appendage, of the checked ones
-// (`range`, their lines in `items`), or of the hull; `copy` works on copies.
+// rotation (angle) of the current frame or appendage, of the checked ones (`range`), or of
+// the hull; `copy` works on copies.
 struct TransformRequest {
     enum class Target { Frame, Appendage, Hull };
     enum class Operation { Scale, Move, Rotate };
     Target target = Target::Hull;
     Operation operation = Operation::Scale;
     double x = 0, y = 0, z = 0;
+    core::Degrees angle{0};
     bool copy = false;
     bool range = false;
     core::AppendageIndex appendage{0};
     core::FrameIndex frame{0};
-    std::vector<unsigned> items;
+    CheckedElements checked;
 };
+
+// The checked lines of a list of target's elements as their indexes.
+CheckedElements Checked(TransformRequest::Target target, const std::vector<unsigned>& lines);
 using TTransformEvent = std::function<void(const TransformRequest&)>;
 
 // What the transform dialog's delete asked for: the checked frames of `appendage` or the
-// checked appendages (their lines in `items`), or the whole hull.
+// checked appendages (`checked`), or the whole hull.
 struct DeleteRequest {
     TransformRequest::Target target = TransformRequest::Target::Hull;
     core::AppendageIndex appendage{0};
-    std::vector<unsigned> items;
+    CheckedElements checked;
 };
 using TDeleteEvent = std::function<void(const DeleteRequest&)>;
 

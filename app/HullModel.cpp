@@ -24,16 +24,28 @@ const core::Section* THullModel::Frame() const
 
 bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    const bool moved = appendage.value != selection_.appendage.value || frame.value != selection_.frame.value;
-    selection_ = {appendage, frame, point};
+    return SelectTelling(HullChange::Selection, {appendage, frame, point});
+}
+
+bool THullModel::Choose(core::AppendageIndex appendage, core::FrameIndex frame)
+{
+    return SelectTelling(HullChange::Chosen, {appendage, frame, core::OffsetIndex{0}});
+}
+
+bool THullModel::SelectTelling(HullChange what, const HullSelection& to)
+{
+    const bool moved = to.appendage.value != selection_.appendage.value || to.frame.value != selection_.frame.value;
+    selection_ = to;
     // The point alone is the offsets table's, which set it: nothing else shows it.
-    if (moved) Notify(HullChange::Selection);
+    if (moved) Notify(what);
     return moved;
 }
 
 void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), frame); }
 
 void THullModel::SelectPoint(core::OffsetIndex point) { Select(AppendageIndex(), FrameIndex(), point); }
+
+void THullModel::ShowCurrent() { Notify(HullChange::Shown); }
 
 void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 
@@ -127,11 +139,17 @@ core::Result THullModel::ImportAppendage(const std::string& path)
     return Change(HullChange::Structure, [&](core::Hullform& h) { return h.ImportAppFile(path); });
 }
 
-void THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks)
+bool THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks)
 {
-    if (!hull_.IsAppendageIndexValid(appendage)) return;
+    if (!hull_.IsAppendageIndexValid(appendage)) return false;
     core::Appendage& a = hull_.EditAppendage(appendage);
-    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) a.EditFrame(core::FrameIndex{k}).checked = marks[k];
+    bool changed = false;
+    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) {
+        core::SectionShape& f = a.EditFrame(core::FrameIndex{k});
+        changed = changed || f.checked != marks[k];
+        f.checked = marks[k];
+    }
+    return changed;
 }
 
 void THullModel::Reset(bool unsaved)

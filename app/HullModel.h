@@ -22,6 +22,8 @@ enum class HullChange : unsigned {
     Values = 1u << 0,     // names, settings, flags, colours, offsets, a frame's Y
     Structure = 1u << 1,  // appendages or frames added, removed or replaced: views rebuild
     Selection = 1u << 2,  // the current appendage, frame or point
+    Shown = 1u << 3,      // the views show the current element, though it may be current already
+    Chosen = 1u << 4,     // a new current element a dialog chose: no view shows it
 };
 
 constexpr HullChange operator|(HullChange a, HullChange b) { return HullChange(unsigned(a) | unsigned(b)); }
@@ -53,9 +55,6 @@ public:
     bool Modified() const { return modified_; }
 
     // --- The selection, read here and changed only by the operations below ---
-    int CurrentAppendage() const { return int(selection_.appendage.value); }
-    int CurrentFrame() const { return int(selection_.frame.value); }
-    int CurrentPoint() const { return int(selection_.point.value); }
     core::AppendageIndex AppendageIndex() const { return selection_.appendage; }
     core::FrameIndex FrameIndex() const { return selection_.frame; }
     core::OffsetIndex PointIndex() const { return selection_.point; }
@@ -70,6 +69,12 @@ public:
     bool Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
     void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
     void SelectPoint(core::OffsetIndex point);
+    // A dialog's choice of the current element: told as Chosen, which the views leave as
+    // they are. True when the appendage or the frame changed.
+    bool Choose(core::AppendageIndex appendage, core::FrameIndex frame);
+    // The views show the current element again (Shown): no change of the hull. With a change
+    // of structure in one batch, the rebuilt views show it rather than the whole hull.
+    void ShowCurrent();
 
     // --- Changes ---
     // Views are told in the order they were added, after each change.
@@ -127,8 +132,8 @@ public:
     };
 
     // The frames the body plan shows in grey beside the current one: marks of the view,
-    // no change of the model.
-    void MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks);
+    // no change of the model. True when a mark changed.
+    bool MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks);
 
     // --- The file ---
     // New: the hull emptied, the first element current, no unsaved changes.
@@ -151,6 +156,8 @@ private:
     // Ends a change begun by ++depth_: what it did is told when no change is under way.
     void EndChange(HullChange what);
     void Notify(HullChange what);
+    // The selection set to to; what told when its appendage or frame changed.
+    bool SelectTelling(HullChange what, const HullSelection& to);
     // A hull of its own: the first element current, every view rebuilt.
     void Reset(bool unsaved);
     void Tell(HullChange what);

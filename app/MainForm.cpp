@@ -588,32 +588,22 @@ void TMainForm::HullChanged(HullChange what)
         {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
     };
     const bool structure = Has(what, HullChange::Structure), values = Has(what, HullChange::Values);
-    // A dialog's choice redraws nothing.
-    const bool chosen = Has(what, HullChange::Selection);
-    const bool quiet = chosen && quietSelection_ && !structure && !values;
+    // An element shown again is shown in each view; a dialog's choice (Chosen) in none.
+    const bool shown = Has(what, HullChange::Shown);
+    const bool chosen = Has(what, HullChange::Selection) || shown;
     const bool outer = redrawing_;
     redrawing_ = true;
     const base::ScopeExit done([this, outer] { redrawing_ = outer; });
     for (const Redraw& r : kViews) {
         void (TMainForm::*redraw)() = nullptr;
-        if (structure) redraw = r.rebuild;
-        else if (chosen && !quiet && r.select) redraw = r.select;
+        // Rebuilt 2D views show the whole hull, or the current element when it is shown.
+        if (structure) redraw = shown && r.view == HullView::Views2D ? r.select : r.rebuild;
+        else if (chosen && r.select) redraw = r.select;
         else if (values) redraw = r.refresh;
-        if (!redraw) continue;
-        (this->*redraw)();
-        // The frames list counts its own refill; a new highlight alone is no redraw.
-        if (redraw != &TMainForm::ShowSelectionInFramesList) Redrawn(r.view);
+        if (redraw) (this->*redraw)();
     }
     // The open dialogs read the hull and the selection again.
     SelectionChanged();
-}
-
-void TMainForm::ShowSelection()
-{
-    ShowSelectionInFramesList();
-    FillOffsetGrid();
-    ShowSelectionIn2D();
-    ShowCurrentNames();
 }
 
 

@@ -129,7 +129,7 @@ public:
 
     // The views of the hull, each redrawn from it when the model tells of a change.
     enum class HullView { Tree, FramesList, Offsets, Views2D, View3D, StatusBar, Count };
-    // The times a view was redrawn for a change of the hull.
+    // The times a view was filled or drawn again, counted where the work is done.
     unsigned Redraws(HullView view) const { return redraws_[std::size_t(view)]; }
 
     // Views the later parts of the window fill; each is rebuilt from the hull.
@@ -210,7 +210,11 @@ public:
     bool ContextTried3D() const { return contextTried3D_; }
     // The hull changed: the next idle pass draws the 3D view again. The model's changes
     // call it; the idle pass itself does not look into the hull.
-    void SceneChanged3D() { ++sceneChanges3D_; }
+    void SceneChanged3D()
+    {
+        ++sceneChanges3D_;
+        Redrawn(HullView::View3D);
+    }
     // The times the 3D scene has been drawn.
     unsigned long SceneDraws3D() const { return sceneDraws3D_; }
 
@@ -307,9 +311,6 @@ private:
     void HullChanged(HullChange what);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};
-    // The views that show the current frame show it: the whole of what a new selection
-    // redraws.
-    void ShowSelection();
     // The frames list at a new current frame: refilled for another appendage, else the
     // frame's line highlighted.
     void ShowSelectionInFramesList();
@@ -317,8 +318,9 @@ private:
     void ShowElement(core::AppendageIndex i, core::FrameIndex j);
     // The tree's texts again from the hull, its nodes kept (an edit may be under way in one).
     void RefreshTreeTexts();
-    // The frames list's texts again, its marks kept.
+    // The frames list's texts again, its marks kept (refilled when its frames came or went).
     void RefreshFramesList();
+    void RefreshFramesListTexts();
     static std::string FramesListText(const core::Section& frame);
     // The offsets table again, its scroll kept and the current point's row current.
     void RefreshOffsetGrid();
@@ -380,6 +382,9 @@ private:
     frame::TExPopupMenu* MakePopup(const std::string& name);
     // Selects appendage i's node (null, with the appendages node expanded, when it has none).
     platform::TTreeNode* SelectAppendageOf(core::AppendageIndex i);
+    // After a command: the current frame's node (frame) or the current appendage's,
+    // expanded, selected without showing the element again.
+    void ShowCurrentNode(bool frame);
     // A frame a view shows. The offsets table and the body plan read and edit the frame they
     // were drawn from, which a dialog's choice (it redraws nothing) leaves as it was.
     struct ShownFrame {
@@ -397,21 +402,24 @@ private:
     void DrawBodyPlanOf(const Shown& shown);
     // The frame the body plan's mouse edits change: the one it shows, else the current one.
     Shown MouseFrame() const;
-    Shown offsetsFrame_, bodyPlanFrame_;
+    Shown offsetsFrame_;
     // The appendage whose frames the frames list shows.
     core::AppendageIndex framesListOf_{0};
     // Shows the point's row of the table, where it is scrolled.
     void ShowPoint(core::OffsetIndex point);
     // The side and plan views' outlines of appendage i, frame hi marked red.
     void AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi);
-    // What the side and plan views were last filled with: one appendage and its marked
-    // frame, or all active appendages (no outlinesOf_).
-    std::optional<core::AppendageIndex> outlinesOf_;
-    core::FrameIndex outlinesMarked_{0};
-    bool bodyPlanShown_ = false;  // the section view shows the body plan (DrawBodyPlan)
+    // What the 2D views show, one value that every redraw of them keeps: the side and plan
+    // views one appendage, frame marked red, or every active appendage (no outlinesOf); the
+    // section view the same, or the body plan of a frame (bodyPlan, empty when of none).
+    struct Shown2D {
+        std::optional<core::AppendageIndex> outlinesOf;
+        core::FrameIndex marked{0};
+        std::optional<Shown> bodyPlan;
+    };
+    Shown2D shown2D_;
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
-    bool quietSelection_ = false;  // a dialog's choice: a new selection redraws nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.
     bool ExportWith(platform::TSaveDialog* dialog, const std::string& what,
                     const std::function<core::Result(const std::string&)>& write);

@@ -69,10 +69,7 @@ void TMainForm::Split1Click(TObject*)
 void TMainForm::Choose(const ElementChoice& choice)
 {
     // A dialog's choice changes the selection at once and redraws nothing.
-    const bool was = quietSelection_;
-    quietSelection_ = true;
-    model_.Select(choice.appendage, choice.frame);
-    quietSelection_ = was;
+    model_.Choose(choice.appendage, choice.frame);
 }
 
 void TMainForm::Apply(const ArrayRequest& request)
@@ -164,7 +161,8 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
         if (!y)
             Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
         else if (move && !step.copy)
-            out.moved = ElementChoice{r.appendage, core::FrameIndex(unsigned(FrameIndexAtY(h.Appendages()[app], *y)))};
+            if (const std::optional<core::FrameIndex> at = FrameIndexAtY(h.Appendages()[app], *y))
+                out.moved = ElementChoice{r.appendage, *at};
         return out;
     }
     if (!h.IsAppendageIndexValid(r.appendage)) return out;
@@ -172,10 +170,10 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
     // change the indexes of the others; lines beyond the frames name none.
     std::vector<unsigned> lines;
     std::vector<double> ys;
-    for (unsigned k : r.items) {
-        if (k >= h.Appendages()[app].GetFrameCount()) continue;
-        lines.push_back(k);
-        ys.push_back(h.Appendages()[app].Frames()[k].GetY());
+    for (core::FrameIndex k : r.checked.frames) {
+        if (k.value >= h.Appendages()[app].GetFrameCount()) continue;
+        lines.push_back(k.value);
+        ys.push_back(h.Appendages()[app].Frames()[k.value].GetY());
     }
     std::vector<std::size_t> order(lines.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
@@ -184,9 +182,9 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
     if (move && !step.copy && step.b > 0) std::reverse(order.begin(), order.end());
     const std::string verb = move ? "Moving" : "Scaling";
     for (std::size_t p : order) {
-        const int j = FrameIndexAtY(h.Appendages()[app], ys[p]);
-        if (j < 0) continue;
-        const base::Result<double> res = step.Run(h, r.appendage, core::FrameIndex(unsigned(j)));
+        const std::optional<core::FrameIndex> j = FrameIndexAtY(h.Appendages()[app], ys[p]);
+        if (!j) continue;
+        const base::Result<double> res = step.Run(h, r.appendage, *j);
         out.Count(bool(res));
         if (res) continue;
         const std::string k = std::to_string(step.copy ? p : lines[p]);
@@ -208,31 +206,25 @@ Outcome TransformIn(core::Hullform& h, const TransformRequest& r)
         switch (r.operation) {
         case Operation::Scale: report("Scale Hull", h.Scale(x, y, z)); break;
         case Operation::Move: report("Move Hull", h.Move(x, y, z)); break;
-        case Operation::Rotate: report("Rotate Hull", h.Rotate(core::Degrees{y})); break;
+        case Operation::Rotate: report("Rotate Hull", h.Rotate(r.angle)); break;
         }
         return out;
     }
-    std::vector<unsigned> items;
-    if (r.range)
-        items = r.items;
-    else
-        items.push_back(r.target == Target::Frame ? r.frame.value : r.appendage.value);
     if (r.target == Target::Frame) {
         if (r.operation != Operation::Rotate) return FramesOperation(h, r);
-        for (unsigned j : items)
-            report("Rotating Frame[" + std::to_string(j) + "]",
-                   h.RotateFrame(r.appendage, core::FrameIndex(j), core::Degrees{y}));
+        const std::vector<core::FrameIndex> frames = r.range ? r.checked.frames : std::vector{r.frame};
+        for (core::FrameIndex j : frames)
+            report("Rotating Frame[" + std::to_string(j.value) + "]", h.RotateFrame(r.appendage, j, r.angle));
         return out;
     }
     // Copies go to the end of the list, so the checked indexes stay put.
-    for (unsigned i : items) {
-        const std::string k = "Appendage[" + std::to_string(i) + "]";
+    const std::vector<core::AppendageIndex> appendages = r.range ? r.checked.appendages : std::vector{r.appendage};
+    for (core::AppendageIndex i : appendages) {
+        const std::string k = "Appendage[" + std::to_string(i.value) + "]";
         switch (r.operation) {
-        case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(core::AppendageIndex(i), x, y, z, r.copy)); break;
-        case Operation::Move: report("Moving " + k, h.MoveAppendage(core::AppendageIndex(i), x, y, z, r.copy)); break;
-        case Operation::Rotate:
-            report("Rotating " + k, h.RotateAppendage(core::AppendageIndex(i), core::Degrees{y}, r.copy));
-            break;
+        case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(i, x, y, z, r.copy)); break;
+        case Operation::Move: report("Moving " + k, h.MoveAppendage(i, x, y, z, r.copy)); break;
+        case Operation::Rotate: report("Rotating " + k, h.RotateAppendage(i, r.angle, r.copy)); break;
         }
     }
     return out;
@@ -262,13 +254,16 @@ void TMainForm::Apply(const DeleteRequest& request)
             return true;
         }
         unsigned deleted = 0;
-        for (auto k = request.items.rbegin(); k != request.items.rend(); ++k) {
-            core::Result r = core::Result::Success();
-            if (request.target == Target::Frame) r = h.DeleteFrame(request.appendage, core::FrameIndex(*k));
-            if (request.target == Target::Appendage) r = h.DeleteAppendage(core::AppendageIndex(*k));
+        // From the last, so that the indexes before stay put.
+        auto count = [&](const core::Result& r) {
             if (r) ++deleted;
             else if (firstRefusal) firstRefusal = r;
-        }
+        };
+        const CheckedElements& c = request.checked;
+        if (request.target == Target::Frame)
+            for (auto k = c.frames.rbegin(); k != c.frames.rend(); ++k) count(h.DeleteFrame(request.appendage, *k));
+        if (request.target == Target::Appendage)
+            for (auto k = c.appendages.rbegin(); k != c.appendages.rend(); ++k) count(h.DeleteAppendage(*k));
         return deleted > 0;
     });
     if (!firstRefusal) Report("Delete", firstRefusal.Reason());

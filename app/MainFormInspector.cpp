@@ -95,6 +95,7 @@ void TMainForm::SetupInspector()
 
 void TMainForm::FillFramesList()
 {
+    Redrawn(HullView::FramesList);
     FramesListBox->Clear();
     const core::Appendage* a = model_.Appendage();
     if (!a || a->Frames().empty()) return;
@@ -110,11 +111,11 @@ void TMainForm::ShowSelectionInFramesList()
     const core::Appendage* a = model_.Appendage();
     if (!a || framesListOf_.value != model_.AppendageIndex().value || int(a->Frames().size()) != FramesListBox->Items().Count()) {
         FillFramesList();
-        Redrawn(HullView::FramesList);
         return;
     }
-    // The same frames: their texts again (a name or a Y may have changed with it).
-    RefreshFramesList();
+    // The same frames: their texts again (a name or a Y may have changed with it); a new
+    // highlight alone is no redraw.
+    RefreshFramesListTexts();
     FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
 }
 
@@ -124,6 +125,15 @@ std::string TMainForm::FramesListText(const core::Section& f)
 }
 
 void TMainForm::RefreshFramesList()
+{
+    const core::Hullform& h = model_.Hull();
+    if (h.IsAppendageIndexValid(framesListOf_) &&
+        int(h.Appendages()[framesListOf_.value].Frames().size()) == FramesListBox->Items().Count())
+        Redrawn(HullView::FramesList);
+    RefreshFramesListTexts();
+}
+
+void TMainForm::RefreshFramesListTexts()
 {
     const core::Hullform& h = model_.Hull();
     const core::Appendage* a = h.IsAppendageIndexValid(framesListOf_) ? &h.Appendages()[framesListOf_.value] : nullptr;
@@ -140,12 +150,13 @@ void TMainForm::RefreshFramesList()
     for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
     for (unsigned k = 0; k < a->Frames().size(); ++k)
         if (a->Frames()[k].checked) FramesListBox->SetChecked(int(k), true);
-    FramesListBox->SetItemIndex(model_.CurrentFrame());
+    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
 }
 
 void TMainForm::ShowCurrentNames()
 {
     // A hull without appendages (File > New) has no names to show.
+    Redrawn(HullView::StatusBar);
     const core::Appendage* a = model_.Appendage();
     StatusBar->Panels().Items(1)->SetText(a ? a->name : "");
     StatusBar->Panels().Items(3)->SetText(model_.HasFrame() ? model_.Frame()->name : "");
@@ -161,12 +172,12 @@ void TMainForm::FramesListBoxClick(TObject*)
     // The marks choose the frames the body plan shows in grey.
     std::vector<bool> marks(a.Frames().size());
     for (unsigned k = 0; k < marks.size(); ++k) marks[k] = FramesListBox->GetChecked(int(k));
-    model_.MarkFrames(framesListOf_, marks);
+    const bool marked = model_.MarkFrames(framesListOf_, marks);
     const int i = FramesListBox->ItemIndex();
-    const bool current = int(framesListOf_.value) == model_.CurrentAppendage() && i == model_.CurrentFrame();
-    // The same frame: only the marks changed, which the body plan shows.
+    const bool current = framesListOf_.value == model_.AppendageIndex().value && i == int(model_.FrameIndex().value);
+    // The same frame: only the marks may have changed, which the body plan shows.
     if (!h.IsFrameIndexValid(framesListOf_, core::FrameIndex(unsigned(i))) || current) {
-        DrawBodyPlan();
+        if (marked) DrawBodyPlan();
         return;
     }
     OffsetGrid->EndEdit();

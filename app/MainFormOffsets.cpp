@@ -91,6 +91,7 @@ void TMainForm::FillOffsetGrid() { FillOffsetGridWith(CurrentFrameShown()); }
 
 void TMainForm::FillOffsetGridWith(const Shown& shown)
 {
+    Redrawn(HullView::Offsets);
     // What the table showed belongs to the frame it was filled from.
     OffsetGrid->CancelEdit();
     OffsetGrid->SetRowCountEx(2);
@@ -100,7 +101,7 @@ void TMainForm::FillOffsetGridWith(const Shown& shown)
     const core::SectionShape* f = FrameShown(offsetsFrame_);
     if (!f) return;
     const int n = int(f->GetOffsetCount());
-    if (n == 0 || model_.CurrentPoint() > n - 1) return;
+    if (n == 0 || model_.PointIndex().value >= unsigned(n)) return;
     OffsetGrid->SetRowCountEx(n + 1);
     // The rows are filled as they show, from the frame the table shows.
     OffsetGrid->ShowPoints(n, [this](int i, double& x, double& z) {
@@ -120,10 +121,11 @@ void TMainForm::RefreshOffsetGrid()
         // Points came or went: the table anew, where it was scrolled, the current point's row current.
         const int top = OffsetGridTopRow();
         FillOffsetGridWith(offsetsFrame_);
-        SetOffsetGridRows(top, model_.CurrentPoint() + 1);
+        SetOffsetGridRows(top, int(model_.PointIndex().value) + 1);
         return;
     }
     // The same points: their values in place, so an edit in the table goes on.
+    Redrawn(HullView::Offsets);
     OffsetGrid->RefreshPoints();
 }
 

@@ -5,6 +5,7 @@
 #include "app/HullTreeText.h"
 #include "app/MainForm.h"
 #include "app/OffsetsTable.h"
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "core/ModelText.h"
 #include "platform/controls/Menus.h"
@@ -57,6 +58,7 @@ void TMainForm::BuildHullTree()
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     const core::Hullform& Hull = model_.Hull();
     TTreeNodes* items = HullTreeView->Items();
+    Redrawn(HullView::Tree);
     building_ = true;
     items->BeginUpdate();
     items->Clear();
@@ -108,6 +110,7 @@ void TMainForm::RefreshTreeTexts()
         BuildHullTree();
         return;
     }
+    Redrawn(HullView::Tree);
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     auto update = [](TTreeNode* node, const std::string& text) {
         if (node->Text() != text) node->SetText(text);
@@ -150,7 +153,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
     const core::Hullform& Hull = model_.Hull();
     const std::string href = base::LowerCase(HullTreeView->GetParamItemRefs(Node->AbsoluteIndex(), 0));
-    if (HasWords(href, "hull", "name")) DrawAllViews();
+    if (HasWords(href, "hull", "name") && (shown2D_.outlinesOf || shown2D_.bodyPlan)) DrawAllViews();
     if (HasWords(href, "appendage", "name")) ShowElement(AppendageOf(Node), core::FrameIndex{0});
     if (HasWords(href, "appendage", "frame")) ShowElement(OwnerOf(Node), FrameOf(Node));
     // Active and colour act only on a click on their link, never on a selection that the
@@ -158,30 +161,22 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     const bool colour = HasWords(href, "appendage", "colour"), active = HasWords(href, "appendage", "active");
     const core::AppendageIndex owner = OwnerOf(Node);
     if ((colour || active) && Hull.IsAppendageIndexValid(owner)) {
-        model_.Select(owner, model_.FrameIndex(), model_.PointIndex());
-        const core::AppendageIndex i = model_.AppendageIndex();
-        const core::Appendage& a = *model_.Appendage();
-        // The views show the appendage, or every appendage after its Active changed.
-        const bool toggle = active && clicked;
-        ShowInViews(toggle ? std::nullopt : std::optional{owner}, core::FrameIndex{0});
-        bool changed = false;
-        if (colour && clicked) {
-            ColorDialog->Color = TColor(a.colour);
-            if (ColorDialog->Execute() && std::uint32_t(ColorDialog->Color) != a.colour) {
-                const std::uint32_t picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
-                model_.SetAppendageColour(i, picked);
-                changed = true;
-            }
-        }
-        if (toggle) {
-            model_.SetAppendageActive(i, !a.active);
-            changed = true;
-        }
-        // Nothing changed: the views show the appendage chosen.
-        if (!changed) {
-            RedrawViews2D();
-            FillFramesList();
-            FillOffsetGrid();
+        if (active && clicked) {
+            // The appendage becomes current, then every active appendage shows.
+            model_.Select(owner, model_.FrameIndex(), model_.PointIndex());
+            ShowInViews(std::nullopt, core::FrameIndex{0});
+            model_.SetAppendageActive(owner, !model_.Appendage()->active);
+        } else {
+            // The appendage is shown, with the colour picked for it.
+            std::optional<std::uint32_t> picked;
+            const std::uint32_t was = Hull.Appendages()[owner.value].colour;
+            ColorDialog->Color = TColor(was);
+            if (colour && clicked && ColorDialog->Execute() && std::uint32_t(ColorDialog->Color) != was)
+                picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
+            THullModel::Batch batch(model_);
+            model_.Select(owner, model_.FrameIndex(), model_.PointIndex());
+            model_.ShowCurrent();
+            if (picked) model_.SetAppendageColour(owner, *picked);
         }
     }
     HullTreeView->Invalidate();
@@ -191,7 +186,7 @@ void TMainForm::ShowElement(core::AppendageIndex i, core::FrameIndex j)
 {
     // A new current element is shown by the model's notice; the same one is shown again
     // here, as the views may show something else (the whole hull, after its node).
-    if (!model_.Select(i, j)) ShowSelection();
+    if (!model_.Select(i, j)) model_.ShowCurrent();
 }
 
 void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const std::string&, std::string&)
@@ -346,10 +341,12 @@ void TMainForm::AddAppendage1Click(TObject*)
     const std::string name = "New Appendage [" + std::to_string(count) + "]";
     {
         THullModel::Batch batch(model_);
-        if (model_.AddAppendage(name))
+        if (model_.AddAppendage(name)) {
             model_.Select(core::AppendageIndex{count}, model_.FrameIndex());
+            model_.ShowCurrent();
+        }
     }
-    SelectAppendageNode(model_.AppendageIndex(), true);
+    ShowCurrentNode(false);
 }
 
 void TMainForm::AddFrame1Click(TObject*)
@@ -362,16 +359,24 @@ void TMainForm::AddFrame1Click(TObject*)
     frame.SetY(0);
     frame.AddOffset(0, 0);
     const core::AppendageIndex i = model_.AppendageIndex();
-    model_.AppendFrame(i, frame);
-    SelectFrameNode(model_.AppendageIndex(), model_.FrameIndex());
+    {
+        THullModel::Batch batch(model_);
+        if (model_.AppendFrame(i, frame)) model_.ShowCurrent();
+    }
+    ShowCurrentNode(true);
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
     const core::AppendageIndex i = model_.AppendageIndex();
-    const core::Result r = model_.DeleteAppendage(i);
-    if (!r) ShowMessage("No Appendages to Delete...");
-    SelectAppendageNode(model_.AppendageIndex(), true);
+    bool deleted = false;
+    {
+        THullModel::Batch batch(model_);
+        deleted = bool(model_.DeleteAppendage(i));
+        if (deleted) model_.ShowCurrent();
+    }
+    if (!deleted) ShowMessage("No Appendages to Delete...");
+    ShowCurrentNode(false);
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)
@@ -380,12 +385,10 @@ void TMainForm::DeleteFrame1Click(TObject*)
         THullModel::Batch batch(model_);
         const core::AppendageIndex i = model_.AppendageIndex();
         const core::FrameIndex j = model_.FrameIndex();
-        if (model_.DeleteFrame(i, j)) {
-            const unsigned left = unsigned(model_.Appendage()->Frames().size());
-            if (model_.FrameIndex().value >= left && left > 0) model_.SelectFrame(core::FrameIndex{left - 1});
-        }
+        // The model keeps the selection on a frame that is there.
+        if (model_.DeleteFrame(i, j)) model_.ShowCurrent();
     }
-    SelectFrameNode(model_.AppendageIndex(), model_.FrameIndex());
+    ShowCurrentNode(true);
 }
 
 void TMainForm::AllowEditing1Click(TObject*)
@@ -405,6 +408,16 @@ void TMainForm::ExpandAll1Click(TObject*) { HullTreeView->FullExpand(); }
 void TMainForm::CollapseAll1Click(TObject*) { HullTreeView->FullCollapse(); }
 
 // --- Selecting nodes from code ---
+
+void TMainForm::ShowCurrentNode(bool frame)
+{
+    // The views show the current element already: the node's selection tells them nothing.
+    const bool was = building_;
+    building_ = true;
+    const base::ScopeExit done([this, was] { building_ = was; });
+    if (frame) SelectFrameNode(model_.AppendageIndex(), model_.FrameIndex());
+    else SelectAppendageNode(model_.AppendageIndex(), true);
+}
 
 void TMainForm::SelectAppendageNode(core::AppendageIndex i, bool expand)
 {

@@ -125,6 +125,7 @@ core::FrameIndex NoFrameOf(const core::Appendage& a) { return core::FrameIndex{u
 
 void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
 {
+    Redrawn(HullView::Views2D);
     SetViewMode3D(true);
     SeriesBatch batch{SectionView, SideView, PlanView};
     for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
@@ -134,17 +135,14 @@ void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi
 
 void TMainForm::ShowInViews(std::optional<core::AppendageIndex> i, core::FrameIndex hi)
 {
-    outlinesOf_ = i;
-    outlinesMarked_ = hi;
-    bodyPlanShown_ = false;
-    bodyPlanFrame_.reset();
+    shown2D_ = {i, hi, std::nullopt};
 }
 
 void TMainForm::RedrawViews2D()
 {
-    if (bodyPlanShown_) DrawEditedFrame();
-    else if (!outlinesOf_) DrawAllViews();
-    else ShowAppendageInViews(*outlinesOf_, outlinesMarked_);
+    if (shown2D_.bodyPlan) DrawEditedFrame();
+    else if (!shown2D_.outlinesOf) DrawAllViews();
+    else ShowAppendageInViews(*shown2D_.outlinesOf, shown2D_.marked);
 }
 
 void TMainForm::ShowSelectionIn2D()
@@ -188,10 +186,10 @@ void TMainForm::AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi)
 void TMainForm::DrawEditedFrame()
 {
     const core::Hullform& hull = model_.Hull();
-    DrawBodyPlanOf(bodyPlanFrame_);
+    DrawBodyPlanOf(shown2D_.bodyPlan.value_or(std::nullopt));
     for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
-    if (outlinesOf_) {
-        if (hull.IsAppendageIndexValid(*outlinesOf_)) AddSideAndPlan(*outlinesOf_, outlinesMarked_);
+    if (const std::optional<core::AppendageIndex> of = shown2D_.outlinesOf) {
+        if (hull.IsAppendageIndexValid(*of)) AddSideAndPlan(*of, shown2D_.marked);
         return;
     }
     for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
@@ -200,6 +198,7 @@ void TMainForm::DrawEditedFrame()
 
 void TMainForm::DrawAllViews()
 {
+    Redrawn(HullView::Views2D);
     const core::Hullform& hull = model_.Hull();
     SetViewMode3D(false);
     const bool always = AlwaysZoomAll1->Checked();
@@ -219,10 +218,10 @@ void TMainForm::DrawBodyPlan() { DrawBodyPlanOf(CurrentFrameShown()); }
 
 void TMainForm::DrawBodyPlanOf(const Shown& shown)
 {
+    Redrawn(HullView::Views2D);
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
-    bodyPlanShown_ = true;
-    bodyPlanFrame_ = shown;
+    shown2D_.bodyPlan = shown;
     const core::Section* frame = FrameShown(shown);
     if (!frame) return;
     const core::Appendage* a = &model_.Hull().Appendages()[shown->appendage.value];
@@ -237,7 +236,7 @@ void TMainForm::DrawBodyPlanOf(const Shown& shown)
     if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a->GetMinX(), a->GetMaxX(), a->GetMinZ(), a->GetMaxZ()));
 }
 
-TMainForm::Shown TMainForm::MouseFrame() const { return bodyPlanShown_ ? bodyPlanFrame_ : CurrentFrameShown(); }
+TMainForm::Shown TMainForm::MouseFrame() const { return shown2D_.bodyPlan ? *shown2D_.bodyPlan : CurrentFrameShown(); }
 
 // --- Zoom ---
 
@@ -322,13 +321,12 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         const Shown shown = MouseFrame();
         auto ready = [&]() {
             const core::Section* f = FrameShown(shown);
-            const int p = model_.CurrentPoint();
-            return f && p >= 0 && unsigned(p) + 1 <= f->GetOffsetCount();
+            return f && model_.PointIndex().value < f->GetOffsetCount();
         };
         auto edit = [&](PointEdit::Kind kind) {
             PointEdit e;
             e.kind = kind;
-            e.point = unsigned(model_.CurrentPoint());
+            e.point = model_.PointIndex().value;
             e.x = x;
             e.z = z;
             e.snap = snap;
@@ -369,7 +367,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         if (edits) ShowPoint(model_.PointIndex());
         if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && FrameShown(shown)) {
             model_.SelectPoint(model_.Hull().FindNearestOffset(shown->appendage, shown->frame, x, z));
-            SetOffsetGridRows(OffsetGridTopRow(), model_.CurrentPoint() + 1);
+            SetOffsetGridRows(OffsetGridTopRow(), int(model_.PointIndex().value) + 1);
         }
     });
     // A failed edit leaves the model as the steps before it left it.

@@ -9,9 +9,11 @@
 
 namespace app {
 
-int FrameIndexAtY(const core::Appendage& a, double y)
+std::optional<core::FrameIndex> FrameIndexAtY(const core::Appendage& a, double y)
 {
-    return a.FrameAtY(y, core::FrameIndex{a.GetFrameCount()});
+    const int j = a.FrameAtY(y, core::FrameIndex{a.GetFrameCount()});
+    if (j < 0) return std::nullopt;
+    return core::FrameIndex{unsigned(j)};
 }
 
 bool FrameYHeld(const core::Appendage& a, double y, std::optional<core::FrameIndex> except)

@@ -14,8 +14,8 @@ class SectionShape;
 
 namespace app {
 
-// Index of the first frame of a at Y y, or -1.
-int FrameIndexAtY(const core::Appendage& a, double y);
+// The first frame of a at Y y; none when no frame stands there.
+std::optional<core::FrameIndex> FrameIndexAtY(const core::Appendage& a, double y);
 // Whether a frame other than frame except holds Y y (no except: any frame).
 bool FrameYHeld(const core::Appendage& a, double y, std::optional<core::FrameIndex> except);
 

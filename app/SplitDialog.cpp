@@ -19,8 +19,8 @@ namespace {
 
 std::string OutOfBounds(const THullModel& model, const std::string& where)
 {
-    return "ERROR: In " + where + ", appendage[" + std::to_string(model.CurrentAppendage()) + "] or frame [" +
-           std::to_string(model.CurrentFrame()) + "] found out of bounds";
+    return "ERROR: In " + where + ", appendage[" + std::to_string(model.AppendageIndex().value) + "] or frame [" +
+           std::to_string(model.FrameIndex().value) + "] found out of bounds";
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void TSplitDialog::UpdateList(bool frames)
     } else {
         for (const core::Appendage& a : h.Appendages()) c->Items().Add(ShownName(a.name));
     }
-    c->SetItemIndex(frames ? Model->CurrentFrame() : Model->CurrentAppendage());
+    c->SetItemIndex(int(frames ? Model->FrameIndex().value : Model->AppendageIndex().value));
 }
 
 void TSplitDialog::UpdateAppListBox() { UpdateOrLog(false, "TSplitForm::UpdateAppListBox()"); }

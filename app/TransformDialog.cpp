@@ -99,7 +99,6 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
 {
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
-    const int app = Model->CurrentAppendage(), frame = Model->CurrentFrame();
     const std::optional<Target> kind = SelectedTarget();
     auto enable = [this](bool on) {
         ExecuteBtn->SetEnabled(on);
@@ -112,8 +111,8 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
     };
     if (kind == Target::Frame) {
         if (Model->HasFrame()) {
-            const core::Appendage& a = h.Appendages()[std::size_t(app)];
-            const core::Section& s = a.Frames()[std::size_t(frame)];
+            const core::Appendage& a = *Model->Appendage();
+            const core::Section& s = *Model->Frame();
             SelectedLabel->SetCaption("App = " + ShownName(a.name) + ", Fr = " + ShownName(s.name));
             enable(true);
             setExtents(s.GetMaxX(), s.GetY(), s.GetMaxZ(), s.GetMinX(), s.GetY(), s.GetMinZ());
@@ -125,7 +124,7 @@ void TTransformDialog::UpdateSelectionInfo(bool keepMarks)
         FillCheckList(keepMarks);
     } else if (kind == Target::Appendage) {
         if (Model->HasAppendage()) {
-            const core::Appendage& a = h.Appendages()[std::size_t(app)];
+            const core::Appendage& a = *Model->Appendage();
             SelectedLabel->SetCaption("App = " + ShownName(a.name));
             enable(true);
             setExtents(a.GetMaxX(), a.GetMaxY(), a.GetMaxZ(), a.GetMinX(), a.GetMinY(), a.GetMinZ());
@@ -159,15 +158,16 @@ void TTransformDialog::FillCheckList(bool keepMarks)
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
     const std::optional<Target> kind = SelectedTarget();
-    const int app = Model->CurrentAppendage();
     std::vector<std::string> names;
     if (kind == Target::Frame && Model->HasFrame()) {
-        for (const core::Section& s : h.Appendages()[std::size_t(app)].Frames()) names.push_back(ShownName(s.name));
+        for (const core::Section& s : Model->Appendage()->Frames()) names.push_back(ShownName(s.name));
     } else if (kind == Target::Appendage && Model->HasAppendage()) {
         for (const core::Appendage& a : h.Appendages()) names.push_back(ShownName(a.name));
     }
-    const int listedApp = kind == Target::Frame ? app : -1;
-    if (keepMarks && kind == listedKind_ && listedApp == listedApp_ && names == listedNames_) return;
+    const std::optional<core::AppendageIndex> listedApp =
+        kind == Target::Frame ? std::optional{Model->AppendageIndex()} : std::nullopt;
+    const bool sameApp = listedApp.has_value() == listedApp_.has_value() && (!listedApp || listedApp->value == listedApp_->value);
+    if (keepMarks && kind == listedKind_ && sameApp && names == listedNames_) return;
     CheckListBox->Clear();
     for (const std::string& n : names) CheckListBox->Items().Add(n);
     listedKind_ = kind;
@@ -182,10 +182,11 @@ std::vector<unsigned> TTransformDialog::MarkedLines() const
     const core::Hullform& h = Model->Hull();
     const std::optional<Target> kind = SelectedTarget();
     // A list filled for another element names nothing of the current one.
-    if (kind != listedKind_ || (kind == Target::Frame && listedApp_ != Model->CurrentAppendage())) return marked;
+    if (kind != listedKind_ || (kind == Target::Frame && (!listedApp_ || listedApp_->value != Model->AppendageIndex().value)))
+        return marked;
     unsigned count = 0;
-    if (kind == Target::Frame && h.IsAppendageIndexValid(core::AppendageIndex{unsigned(listedApp_)}))
-        count = h.Appendages()[std::size_t(listedApp_)].GetFrameCount();
+    if (kind == Target::Frame && h.IsAppendageIndexValid(*listedApp_))
+        count = h.Appendages()[listedApp_->value].GetFrameCount();
     else if (kind == Target::Appendage)
         count = h.GetAppendageCount();
     for (unsigned k = 0; k < count && k < unsigned(CheckListBox->Items().Count()); ++k)
@@ -233,7 +234,8 @@ void TTransformDialog::Transform(Operation op)
     r.range = *kind != Target::Hull && RangeCheckBox->Checked();
     r.appendage = Model->AppendageIndex();
     r.frame = Model->FrameIndex();
-    if (r.range) r.items = MarkedLines();
+    if (op == Operation::Rotate) r.angle = core::Degrees{r.y};
+    if (r.range) r.checked = Checked(*kind, MarkedLines());
     OnExecute(r);
 }
 
@@ -262,8 +264,7 @@ void TTransformDialog::DeleteCheckedBtnClick(TObject*)
         return;
     const std::optional<Target> kind = SelectedTarget();
     if (kind != Target::Hull) FillCheckList(true);
-    const std::vector<unsigned> lines = MarkedLines();
-    if (kind && OnDelete) OnDelete({*kind, Model->AppendageIndex(), lines});
+    if (kind && OnDelete) OnDelete({*kind, Model->AppendageIndex(), Checked(*kind, MarkedLines())});
     AfterChange();
 }
 

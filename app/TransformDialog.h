@@ -86,7 +86,7 @@ private:
 
     // What the check list names: the operate-on choice and appendage it was filled for.
     std::optional<Target> listedKind_;
-    int listedApp_ = -1;
+    std::optional<core::AppendageIndex> listedApp_;
     std::vector<std::string> listedNames_;
 };
 

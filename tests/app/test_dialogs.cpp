@@ -247,7 +247,7 @@ TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 4, 0, false, {});
     d->ExecuteBtn->Click();
-    EXPECT_EQ(main->Model().CurrentFrame(), 2);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 2);
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 1");
     EXPECT_EQ(d->Extents[1], 7);
 }
@@ -307,8 +307,8 @@ TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
         c.act();
         *c.event = owner;
         EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{c.appendage, c.frame}}));
-        EXPECT_EQ(main->Model().CurrentAppendage(), 0);
-        EXPECT_EQ(main->Model().CurrentFrame(), 3);
+        EXPECT_EQ(int(main->Model().AppendageIndex().value), 0);
+        EXPECT_EQ(int(main->Model().FrameIndex().value), 3);
     }
 }
 
@@ -339,15 +339,20 @@ TEST_F(DialogTest, TransformHandsTheRequestToItsOwner)
     const app::TransformRequest& r = asked[0];
     EXPECT_EQ(r.target, app::TransformRequest::Target::Frame);
     EXPECT_EQ(r.operation, app::TransformRequest::Operation::Rotate);
-    EXPECT_EQ(r.y, 4);
+    EXPECT_EQ(r.angle.value, 4);
     EXPECT_FALSE(r.copy);  // no copies of a rotated frame
     EXPECT_TRUE(r.range);
-    EXPECT_EQ(r.items, (std::vector<unsigned>{1, 4}));
+    ASSERT_EQ(r.checked.frames.size(), 2u);
+    EXPECT_EQ(r.checked.frames[0].value, 1u);
+    EXPECT_EQ(r.checked.frames[1].value, 4u);
+    EXPECT_TRUE(r.checked.appendages.empty());
     EXPECT_EQ(r.appendage.value, 0u);
     EXPECT_EQ(r.frame.value, 2u);
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].target, app::TransformRequest::Target::Appendage);
-    EXPECT_EQ(deletes[0].items, (std::vector<unsigned>{0}));
+    ASSERT_EQ(deletes[0].checked.appendages.size(), 1u);
+    EXPECT_EQ(deletes[0].checked.appendages[0].value, 0u);
+    EXPECT_TRUE(deletes[0].checked.frames.empty());
 }
 
 // Requests the model refuses whole change nothing: the hull is not modified and no view is
@@ -387,7 +392,7 @@ TEST_F(DialogTest, RefusedRequestsDoNotModifyTheHull)
          "Frame Array Failed. Creating copy 3 of frame [0] of appendage[0] at Y=9. During frame copy -1 index "
          "returned"},
         {"a frame that is not there deleted",
-         [&] { main->Apply(app::DeleteRequest{app::TransformRequest::Target::Frame, core::AppendageIndex{0}, {50}}); },
+         [&] { main->Apply(app::DeleteRequest{app::TransformRequest::Target::Frame, core::AppendageIndex{0}, {{core::FrameIndex{50}}, {}}}); },
          "Delete Failed. Tried deleting frame [50] of appendage[0] but found out of bounds"},
     };
     for (const Case& c : cases) {
@@ -420,12 +425,12 @@ TEST_F(DialogTest, ARequestNamingFramesThatAreNotThereIsRefused)
     EXPECT_NE(boxes[0].find("[50]"), std::string::npos) << boxes[0];
     EXPECT_FALSE(main->Modified());
     r.range = true;
-    r.items = {3, 50, 4000000};
+    r.checked.frames = {core::FrameIndex{3}, core::FrameIndex{50}, core::FrameIndex{4000000}};
     main->Apply(r);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(FrameYs(), (Ys{0, 3, 6, 10, 12, 15, 18, 21, 24, 27, 30}));
     r.appendage = core::AppendageIndex{7};
-    r.items = {0};
+    r.checked.frames = {core::FrameIndex{0}};
     main->Apply(r);
     EXPECT_EQ(Barge().Frames()[0].GetY(), 0);
 }
@@ -442,7 +447,7 @@ TEST_F(DialogTest, DeletingTheCurrentFrameMakesAFrameThatIsThereCurrent)
     boxAnswers = {platform::mrOk};
     d->DeleteCheckedBtn->Click();
     ASSERT_EQ(Barge().GetFrameCount(), 9u);
-    EXPECT_EQ(main->Model().CurrentFrame(), 8);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 8);
     EXPECT_EQ(main->FramesListBox->ItemIndex(), 8);
     EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "Frame 8");
     EXPECT_EQ(d->SelectedLabel->Caption(), "App = Barge, Fr = Frame 8");
@@ -452,8 +457,8 @@ TEST_F(DialogTest, DeletingTheCurrentFrameMakesAFrameThatIsThereCurrent)
     FillIn(d, 2, 0, 1, 1, 1, false, {});
     boxAnswers = {platform::mrOk};
     d->DeleteCheckedBtn->Click();
-    EXPECT_EQ(main->Model().CurrentAppendage(), 0);
-    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(int(main->Model().AppendageIndex().value), 0);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
 }
 
 TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)
@@ -600,7 +605,7 @@ TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
     // The frame chosen in the list is the one copied.
     d->ElementComboBox->SetItemIndex(0);
     d->ElementComboBox->OnChange(d->ElementComboBox);
-    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
     d->CopyCountEdit->SetText("1");
     d->YEdit->SetCaption("pitch");
     d->YEdit->SetFloat(-2);
@@ -712,12 +717,12 @@ TEST_F(DialogTest, SplitAtAFrame)
     // Another appendage chosen: the frame list follows it.
     d->AppComboBox->SetItemIndex(1);
     d->AppComboBox->OnChange(d->AppComboBox);
-    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
-    EXPECT_EQ(main->Model().CurrentFrame(), 4);
+    EXPECT_EQ(int(main->Model().AppendageIndex().value), 1);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 4);
     EXPECT_EQ(d->FrameComboBox->Items().Count(), 5);
     d->FrameComboBox->SetItemIndex(2);
     d->FrameComboBox->OnChange(d->FrameComboBox);
-    EXPECT_EQ(main->Model().CurrentFrame(), 2);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 2);
     d->DeleteOriginalCheckBox->SetChecked(true);
     d->SplitYBtn->Click();
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 4u);

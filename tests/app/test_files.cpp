@@ -1312,8 +1312,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
 
         // Selecting one of them makes that frame current, as any frame node does.
         main->HullTreeView->SetSelected(frames->Item(999));
-        EXPECT_EQ(main->Model().CurrentAppendage(), i);
-        EXPECT_EQ(main->Model().CurrentFrame(), 999);
+        EXPECT_EQ(int(main->Model().AppendageIndex().value), i);
+        EXPECT_EQ(int(main->Model().FrameIndex().value), 999);
         EXPECT_EQ(main->FramesListBox->Items().Count(), c.frames);
         EXPECT_EQ(main->FramesListBox->ItemIndex(), 999);
         EXPECT_EQ(main->SectionView->Series().Count(), c.frames);
@@ -1401,8 +1401,8 @@ TEST_F(FileCommands, AGfImportAtTheCapCostsEachViewItsOwnWork)
     frames->Expand(false);
     EXPECT_EQ(items->Count(), 15 + kShapes * 11 + kFrames);
     main->HullTreeView->SetSelected(frames->Item(kFrames - 1));
-    EXPECT_EQ(main->Model().CurrentAppendage(), kShapes - 1);
-    EXPECT_EQ(main->Model().CurrentFrame(), kFrames - 1);
+    EXPECT_EQ(int(main->Model().AppendageIndex().value), kShapes - 1);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), kFrames - 1);
     EXPECT_EQ(CountSeries(main->SectionView, points, room), kFrames);
     EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
     EXPECT_EQ(CountSeries(main->SideView, points, room), 2);  // the outline and the red mark
@@ -1454,7 +1454,7 @@ TEST_F(FileCommands, AGfImportOfAHundredThousandFramesOpensAndReachesTheLastFram
     SendKey(tree, VK_END);
     ASSERT_EQ(tree->Selected(), frames->Item(kFrames - 1));
     EXPECT_EQ(Shown(tree->Selected()), " 30479.695 @ 30479.695 m");
-    EXPECT_EQ(main->Model().CurrentFrame(), kFrames - 1);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), kFrames - 1);
     EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "30479.695");
     EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
 }

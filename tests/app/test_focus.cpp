@@ -397,8 +397,8 @@ TEST_P(FocusTest, TheMenuKeyOnAFrameNodeOpensTheTreeMenuThereAndAddsOneFrame)
     TTreeNode* node = frames->Item(1);
     tree->SetSelected(node);
     tree->SetFocus();
-    ASSERT_TRUE(Until([&] { return main->Active() && tree->Focused() && main->Model().CurrentFrame() == 1; }));
-    auto frameCount = [&] { return main->Model().Hull().Appendages()[std::size_t(main->Model().CurrentAppendage())].Frames().size(); };
+    ASSERT_TRUE(Until([&] { return main->Active() && tree->Focused() && int(main->Model().FrameIndex().value) == 1; }));
+    auto frameCount = [&] { return main->Model().Hull().Appendages()[std::size_t(int(main->Model().AppendageIndex().value))].Frames().size(); };
     const std::size_t before = frameCount();
     ASSERT_TRUE(MoveTo(Point(2, 2)));
     const TRect text = node->DisplayRect(true);
@@ -441,7 +441,7 @@ TEST_P(FocusTest, TwoPressesOnExecuteMoveTheFrameTwice)
     d->YEdit->SetValue(0);
     d->ZEdit->SetValue(0);
     auto maxX = [&] {
-        return main->Model().Hull().Appendages()[std::size_t(main->Model().CurrentAppendage())].Frames()[std::size_t(main->Model().CurrentFrame())].GetMaxX();
+        return main->Model().Hull().Appendages()[std::size_t(int(main->Model().AppendageIndex().value))].Frames()[std::size_t(int(main->Model().FrameIndex().value))].GetMaxX();
     };
     TButton* execute = d->ExecuteBtn;
     for (int delay : {80, 200}) {

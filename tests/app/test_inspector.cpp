@@ -188,8 +188,8 @@ protected:
 TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
 {
     main->HullTreeView->SetSelected(FrameNode(0, 2));
-    EXPECT_EQ(main->Model().CurrentAppendage(), 0);
-    EXPECT_EQ(main->Model().CurrentFrame(), 2);
+    EXPECT_EQ(int(main->Model().AppendageIndex().value), 0);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 2);
     EXPECT_EQ(Panel(1), "Barge");
     EXPECT_EQ(Panel(3), "Frame 2");
     ASSERT_EQ(main->FramesListBox->Items().Count(), 11);
@@ -201,7 +201,7 @@ TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
         PaintToBitmap(main->HullTreeView)->SaveToFile(std::string(dir) + "/hulltree.bmp");
 
     main->HullTreeView->SetSelected(AppNode(0));
-    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_FALSE(main->Modified());
 }
@@ -254,7 +254,7 @@ TEST_F(Inspector, FrameNodesAreMadeWhenTheirNodeOpens)
     }
     // A frame selected among them acts as before.
     tree->SetSelected(FrameNode(0, 11));
-    EXPECT_EQ(main->Model().CurrentFrame(), 11);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 11);
     EXPECT_EQ(Panel(3), "New Section");
 }
 
@@ -396,7 +396,7 @@ TEST_F(Inspector, ViewingModeKeepsTheSelectionAndActsOnLinks)
     main->HullTreeView->SetSelected(FrameNode(0, 1));
     EXPECT_EQ(main->HullTreeView->Selected(), before);
     main->HullTreeView->StartParamEdit("appendage 0 frame 1", FrameNode(0, 1), TRect{});
-    EXPECT_EQ(main->Model().CurrentFrame(), 1);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 1);
     main->HullTreeView->StartParamEdit("appendage 0 active", Prop(0, 6), TRect{});
     main->HullTreeView->StartParamEdit("appendage 0 active", Prop(0, 6), TRect{});
     EXPECT_TRUE(Barge().active);  // flipped twice
@@ -527,7 +527,7 @@ TEST_F(Inspector, ANewFramePositionMovesItsNodeAndTheCurrentFrameFollows)
     ASSERT_EQ(Barge().Frames().size(), 11u);
     EXPECT_EQ(Barge().Frames()[10].name, "Frame 0");
     EXPECT_DOUBLE_EQ(Barge().Frames()[10].GetY(), 100);
-    EXPECT_EQ(main->Model().CurrentFrame(), 10);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 10);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_EQ(Shown(FrameNode(0, 10)), " Frame 0 @ 100.000 m");
     EXPECT_EQ(Shown(FrameNode(0, 0)), " Frame 1 @ 3.000 m");
@@ -537,7 +537,7 @@ TEST_F(Inspector, ANewFramePositionMovesItsNodeAndTheCurrentFrameFollows)
     // Back to the front, between two others, and onto a taken position.
     Edit(FrameNode(0, 10), "frame 10 ycoord", "-1");
     EXPECT_EQ(Barge().Frames()[0].name, "Frame 0");
-    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
     Edit(FrameNode(0, 1), "frame 1 ycoord", "6");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "A frame of this appendage already lies at Y = 6.000 m.");
@@ -557,7 +557,7 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     main->AddAppendage1Click(main->AddAppendage1);
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 2u);
     EXPECT_EQ(main->Model().Hull().Appendages()[1].name, "New Appendage [1]");
-    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
+    EXPECT_EQ(int(main->Model().AppendageIndex().value), 1);
     EXPECT_EQ(main->HullTreeView->Selected(), AppNode(1));
     EXPECT_EQ(Shown(Apps()), " Appendages [2]");
     EXPECT_TRUE(main->Modified());
@@ -572,8 +572,8 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     EXPECT_EQ(added.Frames()[1].name, "New Section");
     EXPECT_DOUBLE_EQ(added.Frames()[1].GetY(), 0);
     EXPECT_EQ(added.Frames()[1].GetOffsetCount(), 1u);
-    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
-    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(int(main->Model().AppendageIndex().value), 1);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
     EXPECT_EQ(Shown(Frames(1)), "Frames [2]");
     EXPECT_EQ(Shown(FrameNode(1, 1)), " New Section @ 0.000 m");
 
@@ -625,7 +625,7 @@ TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
     main->FramesListBox->SetChecked(4, true);
     main->FramesListBox->SetItemIndex(5);
     main->FramesListBoxClick(main->FramesListBox);
-    EXPECT_EQ(main->Model().CurrentFrame(), 5);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 5);
     EXPECT_EQ(Panel(3), "Frame 5");
     EXPECT_TRUE(Barge().Frames()[4].checked);
     EXPECT_FALSE(Barge().Frames()[5].checked);
@@ -729,7 +729,7 @@ TEST_F(Inspector, AnEditEndedByMovingOnGoesToTheEditedRow)
     ShowOffsets(2);
     TypeCell(1, 2, "-3", VK_DOWN);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);
-    EXPECT_EQ(main->Model().CurrentPoint(), 2);
+    EXPECT_EQ(int(main->Model().PointIndex().value), 2);
     EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(1)), -3);
     EXPECT_DOUBLE_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(2)), 5);
 }
@@ -778,7 +778,7 @@ TEST_F(Inspector, InsertAndDeletePoint)
     ASSERT_EQ(f.GetOffsetCount(), 6u);
     EXPECT_DOUBLE_EQ(f.GetX(core::OffsetIndex(4)), 0);
     EXPECT_DOUBLE_EQ(f.GetZ(core::OffsetIndex(4)), 4);
-    EXPECT_EQ(main->Model().CurrentPoint(), 4);
+    EXPECT_EQ(int(main->Model().PointIndex().value), 4);
 
     main->InsertAtMidpoint1->Click();
     EXPECT_FALSE(main->InsertAtMidpoint1->Checked());
@@ -807,7 +807,7 @@ TEST_F(Inspector, DeletingTheLastPointMakesThePointBeforeItCurrent)
     main->OffsetGrid->SetRowEx(4);
     main->DeletePoint1Click(main->DeletePoint1);
     EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), 3u);
-    EXPECT_EQ(main->Model().CurrentPoint(), 2);
+    EXPECT_EQ(int(main->Model().PointIndex().value), 2);
     EXPECT_EQ(main->OffsetGrid->RowCount(), 4);
     EXPECT_EQ(main->OffsetGrid->Row(), 3);
 }
@@ -975,7 +975,7 @@ TEST_F(Inspector, TypedYsPlaceFramesAmongTheOthers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setup();
-        ASSERT_EQ(main->Model().CurrentAppendage(), c.app);
+        ASSERT_EQ(int(main->Model().AppendageIndex().value), c.app);
         const core::Appendage& a = main->Model().Hull().Appendages().at(std::size_t(c.app));
         std::vector<std::size_t> counts;
         for (const core::Appendage& other : main->Model().Hull().Appendages()) counts.push_back(other.Frames().size());
@@ -1102,6 +1102,8 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         bool selection = false;  // a new current frame: only the views that show it redraw
         std::function<void()> before = {};  // done before the redraws are counted
     };
+    // The node an edit is typed into, selected first as the user selects it.
+    auto select = [&](std::function<TTreeNode*()> node) { return [this, node] { main->HullTreeView->SetSelected(node()); }; };
     // A click on a line of the frames list, as the user clicks it.
     auto clickFrame = [&](int k) {
         main->FramesListBox->SetItemIndex(k);
@@ -1112,10 +1114,15 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         {"Add Frame", [&] { main->AddFrame1Click(main->AddFrame1); }},
         {"Delete Frame", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
         {"Delete Appendage", [&] { main->DeleteAppendage1Click(main->DeleteAppendage1); }},
-        {"hull name typed", [&] { Edit(main->HullTreeView->Items()->Item(0), "hull name", "Renamed"); }},
-        {"density typed", [&] { Edit(Info(0), "density", "1.1"); }},
-        {"density 0 refused", [&] { Edit(Info(0), "density", "0"); }, 0},
-        {"appendage name typed", [&] { Edit(AppNode(0), "appendage 0 name", "Keel"); }},
+        // The new last appendage deleted: the one before it becomes current, its node selected.
+        {"Delete Appendage of two", [&] { main->DeleteAppendage1Click(main->DeleteAppendage1); }, 1, false,
+         [&] { main->AddAppendage1Click(main->AddAppendage1); }},
+        {"hull name typed", [&] { Edit(main->HullTreeView->Items()->Item(0), "hull name", "Renamed"); }, 1, false,
+         select([&] { return main->HullTreeView->Items()->Item(0); })},
+        {"density typed", [&] { Edit(Info(0), "density", "1.1"); }, 1, false, select([&] { return Info(0); })},
+        {"density 0 refused", [&] { Edit(Info(0), "density", "0"); }, 0, false, select([&] { return Info(0); })},
+        {"appendage name typed", [&] { Edit(AppNode(0), "appendage 0 name", "Keel"); }, 1, false,
+         select([&] { return AppNode(0); })},
         {"frame Y typed", [&] { Edit(FrameNode(0, 2), "frame 2 ycoord", "7.5"); }, 1, false,
          [&] { main->HullTreeView->SetSelected(FrameNode(0, 2)); }},
         {"Active clicked", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }},
@@ -1156,7 +1163,7 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
          }, 0},
         {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({core::AppendageIndex{0}, core::FrameIndex{3}}); }, 0},
         {"a frame clicked in the frames list", [&] { clickFrame(4); }, 1, true},
-        {"the current frame clicked again", [&] { clickFrame(main->Model().CurrentFrame()); }, 0},
+        {"the current frame clicked again", [&] { clickFrame(int(main->Model().FrameIndex().value)); }, 0},
     };
     auto showsSelection = [](View v) { return v == View::Offsets || v == View::Views2D || v == View::StatusBar; };
     for (const Case& c : cases) {
@@ -1341,12 +1348,12 @@ TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)
     EXPECT_EQ(g->Row(), 80000);
     PaintToBitmap(g);
     EXPECT_EQ(g->Cells(1, 79999), "19999.500");
-    EXPECT_EQ(main->Model().CurrentPoint(), 79999);
+    EXPECT_EQ(int(main->Model().PointIndex().value), 79999);
     // A row far down, selected: filled, and made the current point.
     g->SetTopRow(1);
     g->SetRowEx(50001);
     EXPECT_EQ(g->Cells(1, 50001), "12500.000");
-    EXPECT_EQ(main->Model().CurrentPoint(), 50000);
+    EXPECT_EQ(int(main->Model().PointIndex().value), 50000);
     EXPECT_LT(g->RowsFilled(), std::size_t(80000));
 }
 
@@ -1397,7 +1404,7 @@ TEST_F(ShownFrame, AFrameMovedInTheTransformDialogIsTheOneTheViewsShowAndEdit)
     d->RangeCheckBox->SetChecked(false);
     d->ExecuteBtn->Click();
     ASSERT_EQ(Barge().Frames()[2].name, "Frame 1");
-    EXPECT_EQ(main->Model().CurrentFrame(), 2);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 2);
     EXPECT_EQ(main->FramesListBox->ItemIndex(), 2);
     EXPECT_EQ(main->OffsetGrid->Cells(1, 2), "6.000");
     EXPECT_EQ(Panel(3), "Frame 1");
@@ -1425,7 +1432,7 @@ TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
     app::SplitDialog->UpdateFrameListBox();
     app::SplitDialog->FrameComboBox->SetItemIndex(5);
     app::SplitDialog->FrameComboBox->OnChange(app::SplitDialog->FrameComboBox);
-    ASSERT_EQ(main->Model().CurrentFrame(), 5);
+    ASSERT_EQ(int(main->Model().FrameIndex().value), 5);
     // The last rows, scrolled to: frame 2's.
     g->SetTopRow(kPoints + 1 - g->VisibleRowCount());
     PaintToBitmap(g);
@@ -1482,8 +1489,8 @@ TEST_F(Inspector, ATreeClickOnAnAppendageFillsEachViewOnce)
     for (View v : views) before[v] = main->Redraws(v);
     const std::size_t rows = main->OffsetGrid->RowsFilled();
     main->HullTreeView->SetSelected(AppNode(1));
-    EXPECT_EQ(main->Model().CurrentAppendage(), 1);
-    EXPECT_EQ(main->Model().CurrentFrame(), 0);
+    EXPECT_EQ(int(main->Model().AppendageIndex().value), 1);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
     EXPECT_EQ(main->OffsetGrid->RowsFilled() - rows, 4u);
     for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], 1u) << int(v);
     EXPECT_EQ(main->FramesListBox->Items().Count(), 11);

@@ -143,7 +143,7 @@ TEST_P(KeyboardTest, AddFrameAndATypedYPutTheNewFrameInPlace)
     ASSERT_TRUE(Click(tree->ClientToScreen(picture)));
     ASSERT_TRUE(Until([&] { return tree->Selected() == node; }));
     EXPECT_FALSE(tree->PopupEdit()->Visible());
-    EXPECT_EQ(main->Model().CurrentFrame(), count);
+    EXPECT_EQ(int(main->Model().FrameIndex().value), count);
     ASSERT_TRUE(Keys({"Right"}));
     ASSERT_TRUE(Until([&] { return tree->FocusIndex() == 1; }));
     ASSERT_TRUE(Keys({"Return"}));

@@ -43,13 +43,16 @@ static_assert(!PushesOntoAppendageList<core::Hullform>);
 static_assert(!PushesThroughTheReader<core::Hullform>);
 
 template <class M>
-concept ReadsSelection = requires(const M& m) { m.CurrentFrame() + m.CurrentAppendage(); };
+concept ReadsSelection = requires(const M& m) { m.FrameIndex().value + m.AppendageIndex().value; };
 template <class M>
 concept WritesSelectionField = requires(M& m) { m.Selection().frame = core::FrameIndex{1}; };
 template <class M>
 concept WritesSelectionMember = requires(M& m) { m.selection_.appendage = core::AppendageIndex{1}; };
 template <class M>
-concept WritesCurrentFrame = requires(M& m) { m.CurrentFrame() = 1; };
+concept WritesCurrentFrame = requires(M& m) { m.FrameIndex().value = 1u; };
+// The selection is read as typed indexes only: no bare number stands for one.
+template <class M>
+concept ReadsSelectionAsInt = requires(const M& m) { m.CurrentFrame() + m.CurrentAppendage() + m.CurrentPoint(); };
 template <class M>
 concept WritesOwnersHull = requires(M& m) { m.Hull().name = "x"; };
 template <class M>
@@ -58,6 +61,7 @@ static_assert(ReadsSelection<app::THullModel>);
 static_assert(!WritesSelectionField<app::THullModel>);
 static_assert(!WritesSelectionMember<app::THullModel>);
 static_assert(!WritesCurrentFrame<app::THullModel>);
+static_assert(!ReadsSelectionAsInt<app::THullModel>);
 static_assert(!WritesOwnersHull<app::THullModel>);
 static_assert(!WritesOwnersHullMember<app::THullModel>);
 // The selection names its appendage, frame and point each by its own type.
@@ -112,6 +116,21 @@ static_assert(!std::is_convertible_v<int, app::ArrayRequest::Of> &&
 // A request's indexes, count and placement each have their own type.
 static_assert(!std::is_convertible_v<unsigned, core::CopyCount> &&
               !std::is_assignable_v<core::AppendageIndex&, core::FrameIndex>);
+// The transform's checked frames and appendages, and its angle, take no bare number nor
+// each other's index.
+template <class R>
+concept ChecksFrameByNumber = requires(R& r) { r.checked.frames.push_back(3u); };
+template <class R>
+concept ChecksFrameByAppendage = requires(R& r) { r.checked.frames.push_back(core::AppendageIndex{3}); };
+template <class R>
+concept ChecksAppendageByFrame = requires(R& r) { r.checked.appendages.push_back(core::FrameIndex{3}); };
+static_assert(!ChecksFrameByNumber<app::TransformRequest> && !ChecksFrameByNumber<app::DeleteRequest>);
+static_assert(!ChecksFrameByAppendage<app::TransformRequest> && !ChecksAppendageByFrame<app::DeleteRequest>);
+static_assert(std::is_same_v<decltype(app::TransformRequest::angle), core::Degrees> &&
+              !std::is_assignable_v<core::Degrees&, double> && !std::is_assignable_v<core::Degrees&, core::FrameIndex>);
+// The frame found at a Y is a frame index or none, never a number.
+static_assert(std::is_same_v<decltype(app::FrameIndexAtY(std::declval<const core::Appendage&>(), 0.0)),
+                             std::optional<core::FrameIndex>>);
 
 // The selection, the tree's texts, the views and the point and frame helpers take each index
 // as its own type: exchanged, or given as bare numbers, they do not compile.
@@ -273,7 +292,19 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Values) &&
                 Has(told[0], HullChange::Selection));
-    EXPECT_EQ(model.CurrentAppendage(), 1);
+    EXPECT_EQ(int(model.AppendageIndex().value), 1);
+}
+
+// A dialog's choice and an element shown again are told as such, not as a new selection;
+// neither modifies the hull.
+TEST_F(HullModelTest, AChoiceAndAShownElementAreToldAsSuch)
+{
+    EXPECT_TRUE(model.Choose(core::AppendageIndex(0), core::FrameIndex(4)));
+    EXPECT_FALSE(model.Choose(core::AppendageIndex(0), core::FrameIndex(4)));
+    model.ShowCurrent();
+    EXPECT_EQ(told, (std::vector<HullChange>{HullChange::Chosen, HullChange::Shown}));
+    EXPECT_EQ(model.FrameIndex().value, 4u);
+    EXPECT_FALSE(model.Modified());
 }
 
 TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
@@ -283,11 +314,11 @@ TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
     model.SelectPoint(core::OffsetIndex(2));  // the offsets table's alone
     model.Select(core::AppendageIndex(0), core::FrameIndex(3), core::OffsetIndex(2));
     EXPECT_EQ(told.size(), 1u);
-    EXPECT_EQ(model.CurrentPoint(), 2);
+    EXPECT_EQ(int(model.PointIndex().value), 2);
     EXPECT_FALSE(model.Modified());
     // A change of structure starts the frame's points again.
     model.AddAppendage("Keel");
-    EXPECT_EQ(model.CurrentPoint(), 0);
+    EXPECT_EQ(int(model.PointIndex().value), 0);
 }
 
 // A selection may name an element the hull lacks (the dialogs say so: "Invalid Frame Index"):
@@ -312,7 +343,7 @@ TEST_F(HullModelTest, ASelectionOfAnElementTheHullLacksReadsNone)
     ASSERT_TRUE(model.AddAppendage("Empty"));
     ASSERT_TRUE(model.DeleteFrame(core::AppendageIndex{1}, core::FrameIndex{0}));
     model.Select(core::AppendageIndex{1}, core::FrameIndex{0});
-    EXPECT_EQ(model.CurrentAppendage(), 1);
+    EXPECT_EQ(int(model.AppendageIndex().value), 1);
     EXPECT_TRUE(model.HasAppendage());
     EXPECT_EQ(model.Frame(), nullptr);
 
@@ -399,9 +430,9 @@ TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
         model.Replace(std::move(barge), false);
         model.Select(core::AppendageIndex(unsigned(c.appendage)), core::FrameIndex(unsigned(c.frame)), core::OffsetIndex{2});
         model.Reshape(c.edit);
-        EXPECT_EQ(model.CurrentAppendage(), c.wantAppendage);
-        EXPECT_EQ(model.CurrentFrame(), c.wantFrame);
-        EXPECT_EQ(model.CurrentPoint(), 0);
+        EXPECT_EQ(int(model.AppendageIndex().value), c.wantAppendage);
+        EXPECT_EQ(int(model.FrameIndex().value), c.wantFrame);
+        EXPECT_EQ(int(model.PointIndex().value), 0);
     }
 }
 

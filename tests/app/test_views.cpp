@@ -235,7 +235,7 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 1);
     EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(1)), 2, 0.1);
     EXPECT_NEAR(Frame(4).GetZ(core::OffsetIndex(1)), 1, 0.1);
-    EXPECT_EQ(main->Model().CurrentPoint(), 1);  // the highlighted new point is the current one
+    EXPECT_EQ(int(main->Model().PointIndex().value), 1);  // the highlighted new point is the current one
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);  // the table's row of the new point
     EXPECT_TRUE(main->Modified());
     // With the last point current it is appended.
@@ -251,7 +251,7 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     EXPECT_EQ(Frame(4).GetOffsetCount(), n + 2);
     // Ctrl+right picks the nearest point.
     Press(mbRight, ssCtrl, 2.1, 1.1);
-    EXPECT_EQ(main->Model().CurrentPoint(), 1);
+    EXPECT_EQ(int(main->Model().PointIndex().value), 1);
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);
     // The body plan shows the new outline and its first point again.
     EXPECT_EQ(main->SectionView->Series().GetSeries(main->SectionView->Series().Count() - 1).Count(), int(n) + 3);
@@ -281,7 +281,7 @@ TEST_F(ViewsTest, APressEditsTheFrameTheBodyPlanShows)
     const unsigned n = Frame(4).GetOffsetCount();
     app::EnsureAppForms();
     app::SplitDialog->OnChoose({core::AppendageIndex{0}, core::FrameIndex{7}});
-    ASSERT_EQ(main->Model().CurrentFrame(), 7);
+    ASSERT_EQ(int(main->Model().FrameIndex().value), 7);
     Press(mbLeft, ssCtrl, 2, 1);
     EXPECT_EQ(Frame(4).GetOffsetCount(), n + 1);
     EXPECT_EQ(Frame(7).GetOffsetCount(), n);
@@ -328,7 +328,7 @@ TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
         }
         EXPECT_EQ(Frame(4).Xs(), xs);
         EXPECT_EQ(Frame(4).Zs(), zs);
-        EXPECT_EQ(main->Model().CurrentPoint(), 1);
+        EXPECT_EQ(int(main->Model().PointIndex().value), 1);
         EXPECT_FALSE(main->Modified());
     }
 }
@@ -463,7 +463,7 @@ TEST_F(ViewsTest, ShiftClickMovesThePointAddedLast)
     ASSERT_EQ(Frame(4).GetOffsetCount(), n + 2);
     EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(1)), 3, 0.1);
     EXPECT_NEAR(Frame(4).GetX(core::OffsetIndex(2)), 3, 0.1);
-    EXPECT_EQ(main->Model().CurrentPoint(), 1);
+    EXPECT_EQ(int(main->Model().PointIndex().value), 1);
     EXPECT_EQ(main->OffsetGrid->GetRowEx(), 2);
 }
 
