@@ -203,7 +203,11 @@ void TPasteUndo::PerformUndo()
 {
     const platform::TPoint a = FMemo->StoredPos(FBeforeX, FBeforeY), b = FMemo->StoredPos(FAfterX, FAfterY);
     FMemo->SetSelection(a.X, a.Y, b.X, b.Y);
+    // Only the pasted text goes: blanks before it stay, as they were before the paste.
+    const bool trim = FMemo->TrimTrailingSpaces;
+    FMemo->TrimTrailingSpaces = false;
     FMemo->DeleteSelection();
+    FMemo->TrimTrailingSpaces = trim;
 }
 
 void TPasteUndo::PerformRedo()

@@ -355,7 +355,7 @@ TEST(MemoRandomEdits, EditsInALongWrappedParagraphGoAsWithout)
         para += "end";
         const std::vector<std::string> text = {"first", para, "last"};
         for (Editor* e : eds) {
-            e->memo->TrimTrailingSpaces = false;
+            e->memo->TrimTrailingSpaces = run % 2 == 0;
             e->Load(text);
         }
         std::string wrong;
@@ -401,6 +401,34 @@ TEST(MemoRandomEdits, EditsInALongWrappedParagraphGoAsWithout)
     }
     EXPECT_EQ(failures, 0);
     EXPECT_GT(cutShort, 50);   // edits that left pieces cut short
+}
+
+// With trailing blanks trimmed, the undo of a paste takes out only the pasted text: blanks
+// typed before it stay, with word wrap or without, and the undo of the typing then takes
+// only what was typed.
+TEST(MemoRandomEdits, UndoOfAPasteKeepsTheBlanksBeforeIt)
+{
+    EnsurePlatform();
+    auto owner = std::make_unique<TComponent>(nullptr);
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "with wrap" : "without wrap");
+        Editor e(owner.get(), wrap);
+        e.memo->TrimTrailingSpaces = true;
+        e.Load({"tix"});
+        e.Caret(0, 3);
+        SendChar(e.memo, 'a');
+        SendChar(e.memo, ' ');
+        e.memo->InsertText("kx\r\njglr\r\n");
+        const std::vector<std::string> pasted = {"tixa kx", "jglr", ""};
+        EXPECT_EQ(Unwrapped(*e.memo), pasted);
+        e.memo->Undo();
+        EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{"tixa "});
+        e.memo->Undo();
+        EXPECT_EQ(Unwrapped(*e.memo), std::vector<std::string>{"tix"});
+        e.memo->Redo();
+        e.memo->Redo();
+        EXPECT_EQ(Unwrapped(*e.memo), pasted);
+    }
 }
 
 // After random edits anywhere in the text, the view drawn from any first line is the one an
