@@ -373,4 +373,52 @@ TEST_P(Keyboard, UndoOfADeleteInAWrappedParagraphPutsTheLetterBack)
     EXPECT_TRUE(Until([&] { return text() == deleted; })) << text();
 }
 
+// A selection deleted and a letter typed on the next line, by real keys, in an editor that
+// wraps at its width; then the window is made narrower through the server, so the editor
+// wraps again: undo and redo still give back each text exactly, line by line.
+TEST_P(Keyboard, UndoAndRedoHoldAcrossAResizeOfAWrappedEditor)
+{
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetAlign(alClient);
+    m->SetWordWrap(memo::wwClientWidth);
+    const std::vector<std::string> text = {"v n lrybmdv kph reym ", "qw lufsa"};
+    m->Lines()->Clear();
+    for (const auto& line : text) m->Lines()->Add(line);
+    auto paragraphs = [m] {
+        std::vector<std::string> out;
+        for (int i = 0; i < m->Lines()->Count(); ++i) {
+            if (m->Lines()->IsWrapped(i) && !out.empty()) out.back() += m->Lines()->Get(i);
+            else out.push_back(m->Lines()->Get(i));
+        }
+        return out;
+    };
+    ShowForm();
+    m->SetFocus();
+    ASSERT_TRUE(Until([&] { return m->Focused(); }));
+    // "ym" selected, then Delete.
+    const TPoint a = m->StoredPos(18, 0), b = m->StoredPos(20, 0);
+    m->SetSelection(a.X, a.Y, b.X, b.Y);
+    ASSERT_TRUE(Keys({"Delete"}));
+    ASSERT_TRUE(Until([&] { return paragraphs()[0].rfind("v n lrybmdv kph re", 0) == 0 && paragraphs()[0].size() <= 19; }))
+        << "[" << paragraphs()[0] << "] " << m->SelText();
+    const TPoint at = m->StoredPos(3, 1);
+    m->SetCursor(at.X, at.Y);
+    ASSERT_TRUE(Type("B"));
+    ASSERT_TRUE(Until([&] { return paragraphs().size() == 2 && paragraphs()[1] == "qw Blufsa"; }));
+    const std::vector<std::string> edited = paragraphs();
+    // The window made narrow: the editor's rows are cut again.
+    const int rowsBefore = m->Lines()->Count();
+    const std::string id = WindowIdOf("keys");
+    ASSERT_FALSE(id.empty());
+    const int narrow = form->Width() - (m->GetVisible(0) - 12) * m->CharWidth();  // twelve columns shown
+    ASSERT_TRUE(XdoSynced({"windowsize", id, std::to_string(narrow), "300"}));
+    ASSERT_TRUE(Until([&] { return m->Lines()->Count() > rowsBefore; })) << m->Lines()->Count() << " " << m->GetVisible(0);
+    ASSERT_EQ(paragraphs(), edited);
+    ASSERT_TRUE(Keys({"alt+BackSpace", "alt+BackSpace"}));
+    EXPECT_TRUE(Until([&] { return paragraphs() == text; })) << paragraphs()[0] << "|" << paragraphs().back();
+    ASSERT_TRUE(Keys({"alt+shift+BackSpace", "alt+shift+BackSpace"}));
+    EXPECT_TRUE(Until([&] { return paragraphs() == edited; })) << paragraphs()[0] << "|" << paragraphs().back();
+}
+
 INSTANTIATE_TEST_SUITE_P(X, Keyboard, ::testing::Bool(), WithOrWithout);
