@@ -421,4 +421,49 @@ TEST_P(Keyboard, UndoAndRedoHoldAcrossAResizeOfAWrappedEditor)
     EXPECT_TRUE(Until([&] { return paragraphs() == edited; })) << paragraphs()[0] << "|" << paragraphs().back();
 }
 
+// A hundred characters near the end of a 16 MB line dragged with the mouse, through the
+// server, fifty columns to the left: the text moves exactly; undo puts it back and redo
+// moves it again, by real keys.
+TEST_P(Keyboard, TextDraggedWithTheMouseInALongLineMovesExactly)
+{
+    form->SetBounds(100, 100, 820, 300);
+    auto* m = new memo::TExMemo(form);
+    m->SetParent(form);
+    m->SetBounds(10, 10, 780, 200);
+    std::string line;
+    line.reserve(16u << 20);
+    while (line.size() < (16u << 20)) line += "abcd ";
+    m->Lines()->Clear();
+    m->Lines()->Add(line);
+    ShowForm();
+    m->SetFocus();
+    ASSERT_TRUE(Until([&] { return m->Focused(); }));
+    const int from = int(line.size()) - 150, to = from - 50;
+    m->SetSelection(from, 0, from + 100, 0);
+    m->SetLeftCol(to - 10);
+    ASSERT_TRUE(Until([&] { return m->LeftCol() == to - 10; }));
+    ASSERT_GT(m->GetVisible(0), 80);
+    auto screenAt = [&](int col) {
+        const TRect r = m->CellRect(col - m->LeftCol(), 0);
+        return m->ClientToScreen(Point(r.Left + 1, (r.Top + r.Bottom) / 2));
+    };
+    const TPoint press = screenAt(from + 10), drop = screenAt(to + 10);
+    const TPoint mid{(press.X + drop.X) / 2, press.Y};
+    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(press.X), std::to_string(press.Y), "mousedown", "1"}));
+    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(mid.X), std::to_string(mid.Y)}));
+    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(drop.X), std::to_string(drop.Y)}));
+    ASSERT_TRUE(XdoSynced({"mouseup", "1"}));
+    std::string moved = line;
+    const std::string piece = moved.substr(std::size_t(from), 100);
+    moved.erase(std::size_t(from), 100);
+    moved.insert(std::size_t(to), piece);
+    auto whole = [m] { return m->Lines()->Count() == 1 ? m->Lines()->Get(0) : std::string(); };
+    EXPECT_TRUE(Until([&] { return whole() == moved; })) << m->Lines()->Count();
+    // The move is a delete and an insertion: two steps back, two again.
+    ASSERT_TRUE(Keys({"alt+BackSpace", "alt+BackSpace"}));
+    EXPECT_TRUE(Until([&] { return whole() == line; }));
+    ASSERT_TRUE(Keys({"alt+shift+BackSpace", "alt+shift+BackSpace"}));
+    EXPECT_TRUE(Until([&] { return whole() == moved; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(X, Keyboard, ::testing::Bool(), WithOrWithout);
