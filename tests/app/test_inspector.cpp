@@ -1101,6 +1101,7 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         unsigned redraws = 1;  // of each view
         bool selection = false;  // a new current frame: only the views that show it redraw
         std::function<void()> before = {};  // done before the redraws are counted
+        std::function<void()> after = {};   // what the views show after it
     };
     // The node an edit is typed into, selected first as the user selects it.
     auto select = [&](std::function<TTreeNode*()> node) { return [this, node] { main->HullTreeView->SetSelected(node()); }; };
@@ -1126,6 +1127,19 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         {"frame Y typed", [&] { Edit(FrameNode(0, 2), "frame 2 ycoord", "7.5"); }, 1, false,
          [&] { main->HullTreeView->SetSelected(FrameNode(0, 2)); }},
         {"Active clicked", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }},
+        // Of another appendage than the current one: it becomes current, and the 2D views show
+        // every active appendage (the other one only, its outline with no frame marked red).
+        {"Active of another appendage clicked",
+         [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }, 1, false,
+         [&] {
+             array(1, "1");
+             main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{0});
+         },
+         [&] {
+             EXPECT_EQ(main->Model().AppendageIndex().value, 0u);
+             ASSERT_EQ(main->SideView->Series().Count(), 1);
+             EXPECT_NE(main->SideView->Series().GetSeries(0).Color(), 0x0000FFu);
+         }},
         {"offset typed",
          [&] {
              std::string value = "4.5";
@@ -1182,6 +1196,7 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         if (c.redraws > 0) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }
+        if (c.after) c.after();
     }
 }
 
