@@ -1220,6 +1220,33 @@ TEST_F(Inspector, AChangeOfEveryAppendageRedrawsEachViewOnce)
     }
 }
 
+// A click on an appendage's name and the rename typed into it are two actions of the user,
+// each redrawing once: the click shows the appendage in the views that show the current
+// element (the tree and the 3D view as they were), the rename redraws every view once.
+TEST_F(Inspector, AClickOnANameThenItsRenameRedrawEachViewOnceEach)
+{
+    using View = app::TMainForm::HullView;
+    LoadHull([](core::Hullform& h) {
+        hulls::MakeBoxBarge(h);
+        h.AppendAppendage(h.Appendages()[0]);
+    });
+    std::vector<unsigned> counts(std::size_t(View::Count));
+    auto redrawn = [&](View v) { return main->Redraws(v) - counts[std::size_t(v)]; };
+    auto count = [&] {
+        for (int v = 0; v < int(View::Count); ++v) counts[std::size_t(v)] = main->Redraws(View(v));
+    };
+    count();
+    ClickLink(AppNode(0), "appendage 0 name");
+    for (View v : {View::Tree, View::View3D}) EXPECT_EQ(redrawn(v), 0u) << int(v);
+    for (View v : {View::FramesList, View::Offsets, View::Views2D, View::StatusBar}) EXPECT_LE(redrawn(v), 1u) << int(v);
+    EXPECT_EQ(redrawn(View::Views2D), 1u);  // from the whole hull to the appendage
+    count();
+    main->HullTreeView->ControlUpdate(main->HullTreeView, "appendage 0 name", "Keel");
+    for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(redrawn(View(v)), 1u) << v;
+    EXPECT_EQ(Hull().Appendages()[0].name, "Keel");
+    EXPECT_EQ(main->StatusBar->Panels()[1]->Text(), "Keel");
+}
+
 // Expand All, Collapse All, a rebuild, the add and delete commands, a frame node selected
 // and a rename on a hull of many one-frame appendages lay the tree's rows out a few times
 // at most: four times the appendages cost about four times the rows listed and measured.
