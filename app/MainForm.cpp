@@ -600,8 +600,10 @@ void TMainForm::HullChanged(HullChange what)
         if (structure) redraw = shown && r.view == HullView::Views2D ? r.select : r.rebuild;
         else if (chosen && r.select) redraw = r.select;
         else if (values) redraw = r.refresh;
+        if (redraw && r.view == HullView::Views2D && showWholeHull2D_) redraw = &TMainForm::DrawAllViews;
         if (redraw) (this->*redraw)();
     }
+    showWholeHull2D_ = false;
     // The open dialogs read the hull and the selection again.
     SelectionChanged();
 }

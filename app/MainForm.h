@@ -418,6 +418,9 @@ private:
         std::optional<Shown> bodyPlan;
     };
     Shown2D shown2D_;
+    // The next notice of the model draws the 2D views of every active appendage, whatever
+    // element it made current (set inside a batch, with the change it is for).
+    bool showWholeHull2D_ = false;
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.

@@ -162,10 +162,12 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     const core::AppendageIndex owner = OwnerOf(Node);
     if ((colour || active) && Hull.IsAppendageIndexValid(owner)) {
         if (active && clicked) {
-            // The appendage becomes current, then every active appendage shows.
+            // The appendage becomes current and every active appendage shows, as one change.
+            const base::ScopeExit shown([this] { showWholeHull2D_ = false; });
+            THullModel::Batch batch(model_);
             model_.Select(owner, model_.FrameIndex(), model_.PointIndex());
-            ShowInViews(std::nullopt, core::FrameIndex{0});
-            model_.SetAppendageActive(owner, !model_.Appendage()->active);
+            showWholeHull2D_ = true;
+            model_.SetAppendageActive(owner, !Hull.Appendages()[owner.value].active);
         } else {
             // The appendage is shown, with the colour picked for it.
             std::optional<std::uint32_t> picked;

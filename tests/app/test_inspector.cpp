@@ -1101,6 +1101,7 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         unsigned redraws = 1;  // of each view
         bool selection = false;  // a new current frame: only the views that show it redraw
         std::function<void()> before = {};  // done before the redraws are counted
+        std::function<void()> after = {};   // what the views show after it
     };
     // The node an edit is typed into, selected first as the user selects it.
     auto select = [&](std::function<TTreeNode*()> node) { return [this, node] { main->HullTreeView->SetSelected(node()); }; };
@@ -1126,6 +1127,19 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         {"frame Y typed", [&] { Edit(FrameNode(0, 2), "frame 2 ycoord", "7.5"); }, 1, false,
          [&] { main->HullTreeView->SetSelected(FrameNode(0, 2)); }},
         {"Active clicked", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }},
+        // Of another appendage than the current one: it becomes current, and the 2D views show
+        // every active appendage (the other one only, its outline with no frame marked red).
+        {"Active of another appendage clicked",
+         [&] { main->HullTreeViewChange(main->HullTreeView, Prop(0, 6), true); }, 1, false,
+         [&] {
+             array(1, "1");
+             main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{0});
+         },
+         [&] {
+             EXPECT_EQ(main->Model().AppendageIndex().value, 0u);
+             ASSERT_EQ(main->SideView->Series().Count(), 1);
+             EXPECT_NE(main->SideView->Series().GetSeries(0).Color(), 0x0000FFu);
+         }},
         {"offset typed",
          [&] {
              std::string value = "4.5";
@@ -1182,6 +1196,7 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         if (c.redraws > 0) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }
+        if (c.after) c.after();
     }
 }
 
@@ -1203,6 +1218,33 @@ TEST_F(Inspector, AChangeOfEveryAppendageRedrawsEachViewOnce)
         ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Scale(2, 1, 1); }));
         for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)) - before[std::size_t(v)], 1u) << v;
     }
+}
+
+// A click on an appendage's name and the rename typed into it are two actions of the user,
+// each redrawing once: the click shows the appendage in the views that show the current
+// element (the tree and the 3D view as they were), the rename redraws every view once.
+TEST_F(Inspector, AClickOnANameThenItsRenameRedrawEachViewOnceEach)
+{
+    using View = app::TMainForm::HullView;
+    LoadHull([](core::Hullform& h) {
+        hulls::MakeBoxBarge(h);
+        h.AppendAppendage(h.Appendages()[0]);
+    });
+    std::vector<unsigned> counts(std::size_t(View::Count));
+    auto redrawn = [&](View v) { return main->Redraws(v) - counts[std::size_t(v)]; };
+    auto count = [&] {
+        for (int v = 0; v < int(View::Count); ++v) counts[std::size_t(v)] = main->Redraws(View(v));
+    };
+    count();
+    ClickLink(AppNode(0), "appendage 0 name");
+    for (View v : {View::Tree, View::View3D}) EXPECT_EQ(redrawn(v), 0u) << int(v);
+    for (View v : {View::FramesList, View::Offsets, View::Views2D, View::StatusBar}) EXPECT_LE(redrawn(v), 1u) << int(v);
+    EXPECT_EQ(redrawn(View::Views2D), 1u);  // from the whole hull to the appendage
+    count();
+    main->HullTreeView->ControlUpdate(main->HullTreeView, "appendage 0 name", "Keel");
+    for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(redrawn(View(v)), 1u) << v;
+    EXPECT_EQ(Hull().Appendages()[0].name, "Keel");
+    EXPECT_EQ(main->StatusBar->Panels()[1]->Text(), "Keel");
 }
 
 // Expand All, Collapse All, a rebuild, the add and delete commands, a frame node selected
