@@ -1,9 +1,11 @@
 // Clicks and focus around windows that close: the first click after a file dialog, a
 // message box or a menu item chosen with the keys acts, and the keys come back to the
-// window that had them. Real clicks and keys through the X server (xdotool), with and
+// window that had them; commands picked from menus and lists redraw what they change once.
+// Real clicks and keys through the X server (xdotool), with and
 // without a window manager.
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "base/ScopeGuard.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
+#include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/StdCtrls.h"
@@ -20,6 +23,7 @@
 #include "platform/forms/WindowActivation.h"
 #include "platform/graphics/GDI.h"
 #include "support/XInput.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/MoneyEdit.h"
@@ -576,6 +580,151 @@ TEST_P(FocusTest, ShiftTabBackIntoStartDraughtEntersOnceAndSelectsTheValue)
     EXPECT_EQ(start->SelText(), "0.750") << start->Text();
     ASSERT_TRUE(Type("2"));
     EXPECT_TRUE(Until([&] { return start->Text() == "2 m"; })) << start->Text();
+}
+
+namespace {
+using View = app::TMainForm::HullView;
+constexpr View kViews[] = {View::Tree, View::FramesList, View::Offsets, View::Views2D, View::View3D, View::StatusBar};
+std::map<View, unsigned> RedrawCounts(const app::TMainForm* main)
+{
+    std::map<View, unsigned> counts;
+    for (View v : kViews) counts[v] = main->Redraws(v);
+    return counts;
+}
+}  // namespace
+
+// Each command of the tree's pop-up menu, picked with the mouse (a right click on the node,
+// a click on the item) and with the keys (Shift+F10, Down to it, Return), on a hull of three
+// appendages: every view redraws exactly once.
+TEST_P(FocusTest, EachTreeMenuCommandPickedRedrawsEachViewOnce)
+{
+    edit::TParamTree* tree = main->HullTreeView;
+    using Count = std::function<std::size_t()>;
+    const Count appendages = [&] { return std::size_t(Hull().GetAppendageCount()); };
+    const Count frames = [&] { return Hull().Appendages()[std::size_t(Model().AppendageIndex().value)].Frames().size(); };
+    struct Case {
+        TMenuItem* item;
+        Count count;
+        int by;  // the count's change
+    };
+    const Case cases[] = {
+        {main->AddAppendage1, appendages, +1},
+        {main->DeleteAppendage1, appendages, -1},
+        {main->AddFrame1, frames, +1},
+        {main->DeleteFrame1, frames, -1},
+    };
+    // The items in the order Down walks them from the first.
+    TMenuItem* const walk[] = {main->WordWrap1, main->ExpandAll1, main->CollapseAll1, main->AddAppendage1,
+                               main->AddFrame1, main->DeleteAppendage1, main->DeleteFrame1};
+    for (const bool byKeys : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.item->Caption() + (byKeys ? " by the keys" : " by the mouse"));
+            LoadHull([](core::Hullform& h) {
+                hulls::MakeBoxBarge(h);
+                const core::Appendage barge = h.Appendages()[0];
+                h.AppendAppendage(barge);
+                h.AppendAppendage(barge);
+            });
+            ASSERT_EQ(Hull().GetAppendageCount(), 3u);
+            // Frame 1 of appendage 1 selected in the tree.
+            TTreeNode* framesNode = tree->Items()->Item(0)->Item(1)->Item(1)->Item(1);
+            framesNode->Expand(false);
+            TTreeNode* node = framesNode->Item(1);
+            tree->SetSelected(node);
+            tree->SetFocus();
+            ASSERT_TRUE(Until([&] {
+                return main->Active() && tree->Focused() && Model().AppendageIndex().value == 1 &&
+                       Model().FrameIndex().value == 1;
+            }));
+            const std::size_t count = c.count();
+            TCustomControl* menu = nullptr;
+            if (byKeys) {
+                ASSERT_TRUE(Keys({"shift+F10"}));
+                ASSERT_TRUE(Until([&] { return (menu = MenuWindowOf(main->HullTreePopup->Items())) != nullptr; }));
+                for (TMenuItem* next : walk) {
+                    if (SelectedMenuItem(menu) == c.item) break;
+                    ASSERT_TRUE(Keys({"Down"}));
+                    ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->HullTreePopup->Items())) == next; }));
+                }
+            } else {
+                const TRect r = node->DisplayRect(true);
+                const TPoint at = tree->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+                ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "3"}));
+                ASSERT_TRUE(Until([&] { return (menu = MenuWindowOf(main->HullTreePopup->Items())) != nullptr; }));
+                ASSERT_FALSE(IsRectEmpty(GetMenuItemRect(c.item)));
+            }
+            ASSERT_EQ(tree->Selected(), node);
+            ASSERT_EQ(c.count(), count);
+            const std::map<View, unsigned> before = RedrawCounts(main);
+            if (byKeys) {
+                ASSERT_TRUE(Keys({"Return"}));
+            } else {
+                const TRect r = GetMenuItemRect(c.item);
+                ASSERT_TRUE(Click(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
+            }
+            ASSERT_TRUE(Until([&] { return !MenuActive() && c.count() == std::size_t(std::ptrdiff_t(count) + c.by); }));
+            ASSERT_TRUE(SyncWithServer());
+            Application->ProcessMessages();
+            EXPECT_EQ(c.count(), std::size_t(std::ptrdiff_t(count) + c.by));
+            const std::map<View, unsigned> after = RedrawCounts(main);
+            for (View v : kViews) EXPECT_EQ(after.at(v) - before.at(v), 1u) << int(v);
+            if (c.item == main->AddAppendage1) {
+                EXPECT_EQ(Hull().Appendages()[3].name, "New Appendage [3]");
+                EXPECT_EQ(Model().AppendageIndex().value, 3u);
+            }
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+    }
+}
+
+// Appendage 1 chosen in the split window's appendage list, with the mouse and with the keys
+// (F4, Down, Return), becomes the current appendage at once, and nothing is redrawn.
+TEST_P(FocusTest, AnAppendageChosenInTheSplitWindowIsCurrentAtOnceAndRedrawsNothing)
+{
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "by the keys" : "by the mouse");
+        LoadHull([](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            const core::Appendage barge = h.Appendages()[0];
+            h.AppendAppendage(barge);
+            h.AppendAppendage(barge);
+        });
+        Model().Select(core::AppendageIndex{0}, core::FrameIndex{2});
+        main->Split1->Click();
+        app::TSplitDialog* d = app::SplitDialog;
+        ASSERT_NE(d, nullptr);
+        edit::TExComboBox* combo = d->AppComboBox;
+        ASSERT_TRUE(Until([&] { return d->Visible() && d->Active(); }));
+        ASSERT_EQ(combo->Items().Count(), 3);
+        ASSERT_EQ(combo->ItemIndex(), 0);
+        if (byKeys) {
+            combo->SetFocus();
+            ASSERT_TRUE(Until([&] { return d->Active() && combo->ComboFocused(); }));
+            ASSERT_TRUE(Keys({"F4"}));
+        } else {
+            ASSERT_TRUE(Click(combo->ClientToScreen(Point(combo->Width() - 6, combo->Height() / 2))));
+        }
+        ASSERT_TRUE(Until([&] { return combo->DroppedDown() && combo->ListControl() && combo->ListControl()->Showing(); }));
+        const std::map<View, unsigned> before = RedrawCounts(main);
+        if (byKeys) {
+            ASSERT_TRUE(Keys({"Down", "Return"}));
+        } else {
+            TCustomListBox* list = combo->ListControl();
+            const TRect r = list->ItemRect(1);
+            ASSERT_TRUE(Click(list->ClientToScreen(Point(r.Left + 10, (r.Top + r.Bottom) / 2))));
+        }
+        EXPECT_TRUE(Until([&] { return !combo->DroppedDown() && Model().AppendageIndex().value == 1; }))
+            << Model().AppendageIndex().value;
+        ASSERT_TRUE(SyncWithServer());
+        Application->ProcessMessages();
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_EQ(Model().AppendageIndex().value, 1u);
+        EXPECT_EQ(Model().FrameIndex().value, 2u);
+        const std::map<View, unsigned> after = RedrawCounts(main);
+        for (View v : kViews) EXPECT_EQ(after.at(v), before.at(v)) << int(v);
+        d->Hide();
+        ASSERT_TRUE(Until([&] { return !d->Visible() && main->Active(); }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FocusTest, ::testing::Bool(), WithOrWithout);
