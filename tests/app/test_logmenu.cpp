@@ -43,9 +43,7 @@ TEST_P(LogMenuTest, TheLogWindowsMenuTakesTheMouse)
         m->Lines()->Clear();
         m->Lines()->Add("first line of the log");
         m->Lines()->Add("second line of the log");
-        auto rightClick = [](TPoint p) {
-            return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y), "click", "3"});
-        };
+        auto rightClick = [](TPoint p) { return Click(p, {"3"}); };
         auto menuShown = [&] { return m->ContextMenu() && MenuWindowOf(m->ContextMenu()->Items()) != nullptr; };
         const TPoint text = m->ClientToScreen(Point(m->ClientWidth() / 2, 8));
         ASSERT_TRUE(rightClick(text));

@@ -390,9 +390,7 @@ TEST_P(PopupPicks, TheContextMenusOfAModalWindowTakeTheMouse)
     popup->Items()->Add(mark);
     SetPopupMenu(e, popup);
     auto middle = [](const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
-    auto rightClick = [](TPoint p) {
-        return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y), "click", "3"});
-    };
+    auto rightClick = [](TPoint p) { return Click(p, {"3"}); };
     TTimer user(nullptr);
     user.SetInterval(50);
     user.SetOnTimer([&](TObject*) {
