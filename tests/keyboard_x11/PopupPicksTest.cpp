@@ -166,7 +166,7 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
 // A selector's drop-down (pen styles, colours, table sizes) opened while an edit has the
 // focus: the drop-down has the keys while it shows; an item picked by the mouse, Esc, or
 // another program taking the keyboard closes it, and then the edit has the keyboard again,
-// with no exit or enter notice on the way.
+// with no exit or enter notice on the way. The form keeps its active caption meanwhile.
 TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
 {
     auto* pen = new flat::TExPenStyleSelector(form);
@@ -186,6 +186,15 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     brush->OnSelect = [&](TObject*, int, flat::TExSelectorItem*) { ++picks; };
     colour->OnSelect = [&](TObject*, int, flat::TExSelectorItem*) { ++picks; };
     table->OnSelect = [&](TObject*) { ++picks; };
+    // The form's caption is told to show active (a non-client activation) while a drop-down
+    // has the keyboard.
+    int captionsActive = 0;
+    const TWinControl::TWndMethod formProc = form->WindowProc;
+    form->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_NCACTIVATE && m.WParam) ++captionsActive;
+        formProc(m);
+    };
+    const base::ScopeExit unhook([&] { form->WindowProc = formProc; });
     ShowForm();
     ASSERT_TRUE(Click(field->ClientToScreen(Point(30, 12))));
     ASSERT_TRUE(Until([&] { return field->Focused(); }));
@@ -225,8 +234,10 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
             ASSERT_TRUE(Type("a"));
             ASSERT_TRUE(Until([&] { return field->Text() == typed; })) << field->Text();
             const TPoint on = sel.s->ClientToScreen(Point(sel.s->Width() / 2 - 4, sel.s->Height() / 2));
+            const int activeBefore = captionsActive;
             ASSERT_TRUE(Click(on));
             ASSERT_TRUE(Until([&] { return sel.s->DropDownWindow()->Visible() && sel.s->DropDownWindow()->Active(); }));
+            EXPECT_GT(captionsActive, activeBefore) << "the form's caption was not kept active";
             EXPECT_EQ(exits, 0) << "opening the drop-down left the field";
             EXPECT_EQ(form->ActiveControl(), field);
             const int picksBefore = picks;
