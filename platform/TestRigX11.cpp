@@ -277,11 +277,12 @@ bool ServerShowsTheProgramAt(TPoint p)
     if (holding.empty()) return true;
     const std::vector<xcb_window_t> chain = WindowsAt(conn, p);
     if (chain.empty()) return false;
-    // The deepest window there, or the top-level window of the program that holds it.
+    // The top-level window of the program that the deepest window there is or lies in.
     for (QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && xcb_window_t(w->winId()) == chain.back())
-            return std::find(holding.begin(), holding.end(), w) != holding.end() ||
-                   std::find(holding.begin(), holding.end(), w->parent()) != holding.end();
+        if (w->handle() && xcb_window_t(w->winId()) == chain.back()) {
+            while (w->parent()) w = w->parent();
+            return std::find(holding.begin(), holding.end(), w) != holding.end();
+        }
     return false;
 }
 

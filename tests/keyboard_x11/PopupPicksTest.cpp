@@ -28,6 +28,8 @@
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoStrings.h"
+#include "widgets/plot/PlotGraph.h"
+#include "widgets/plot/PlotHint.h"
 
 using namespace platform;
 using namespace xinput;
@@ -161,6 +163,46 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
     ASSERT_TRUE(Keys({"Tab"}));
     EXPECT_TRUE(Until([&] { return next->Focused(); }));
     EXPECT_EQ(exits, 1);
+}
+
+// The plot's value hint, a window of its own shown while Shift and the left button are held
+// on the plot: it takes neither the keyboard nor the focus, so the edit that had them has them
+// throughout and after, with no exit or enter notice, and the keys typed next reach it.
+TEST_P(PopupPicks, ThePlotsHintLeavesTheKeysInTheField)
+{
+    auto* graph = new plot::TPlotGraph(form);
+    graph->SetParent(form);
+    graph->SetBounds(220, 20, 300, 200);
+    graph->SetZoomTime(0);
+    graph->SetVisRect(plot::Rect2D(0, 0, 299, 199));
+    graph->Series().Add();
+    graph->Series().GetSeries(0).SetCaption("Hull");
+    graph->Series().GetSeries(0).Add(0, 100);
+    graph->Series().GetSeries(0).Add(299, 100);
+    ShowForm();
+    ASSERT_TRUE(Click(field->ClientToScreen(Point(30, 12))));
+    ASSERT_TRUE(Until([&] { return field->Focused(); }));
+    ASSERT_TRUE(Type("a"));
+    ASSERT_TRUE(Until([&] { return field->Text() == "a"; })) << field->Text();
+    const std::string formWindow = WindowIdOf("picks");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const TPoint on = graph->ClientToScreen(Point(100 + 30 * round, 90));
+        WaitForTheWindowAt(on);
+        ASSERT_TRUE(
+            XdoSynced({"mousemove", std::to_string(on.X), std::to_string(on.Y), "keydown", "shift", "mousedown", "1"}));
+        EXPECT_TRUE(Until([&] { return graph->HintForm()->Visible(); })) << "no hint";
+        ASSERT_TRUE(SyncWithServer());
+        EXPECT_EQ(OtherProgram::FocusWindow(), formWindow) << "the hint took the keyboard";
+        EXPECT_TRUE(field->Focused());
+        ASSERT_TRUE(XdoSynced({"mouseup", "1", "keyup", "shift"}));
+        EXPECT_TRUE(Until([&] { return !graph->HintForm()->Visible(); })) << "the hint stayed";
+        ExpectFieldTakesKeys();
+        ASSERT_TRUE(Type("b"));
+        EXPECT_TRUE(Until([&] { return field->Text() == "a" + std::string(round + 1, 'b'); })) << field->Text();
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 0);
+    }
 }
 
 // A selector's drop-down (pen styles, colours, table sizes) opened while an edit has the
