@@ -189,6 +189,9 @@ protected:
     }
     void ClickAnchor(TTreeNode* node)
     {
+        // What the last editor or dialog left to do (its close, the tree's new layout) is done
+        // before the anchor's place is read.
+        ASSERT_TRUE(SyncWithServer());
         tree->SetSelected(node);
         tree->SetFocusIndex(0);
         TRect r;
