@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <QDialog>
 #include <QFileDialog>
 
 #include "platform/TestRig.h"
@@ -561,6 +562,17 @@ std::string ShownFolderBrowserChoice()
             return QStringToAnsi(chosen.isEmpty() ? d->directory().absolutePath() : chosen.front());
         }
     return "";
+}
+
+int CloseHostDialogs()
+{
+    int closed = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+            d->reject();
+            ++closed;
+        }
+    return closed;
 }
 
 }  // namespace platform

@@ -135,6 +135,12 @@ struct TXdndPlace {
     unsigned long awareWindow = 0;  // the X window that takes drops there, 0 for none
 };
 TXdndPlace XdndPlaceAt(TPoint p);
+// On a real X server: whether the window the server shows at screen point p, where a press
+// there goes, is one that the program shows there (a shown window whose client area holds p),
+// when it shows any: not a window manager's frame left by a window it has just hidden, nor a
+// window it has hidden whose unmapping the server has not seen yet, nor what lies under a
+// window it has shown that is not mapped yet. True when no window of the program holds p.
+bool ServerShowsTheProgramAt(TPoint p);
 
 // Lets messages run until pred holds; false if it still does not after maxRounds rounds
 // of ProcessMessages. Between rounds it sleeps 1 ms, or with the test clock on, moves that
@@ -182,5 +188,8 @@ bool AfterTimerOf(UINT ms);
 // The folder a shown folder browser would return now (its selection, else the folder it
 // shows), or "" when none shows.
 std::string ShownFolderBrowserChoice();
+// Closes every shown dialog of the host's own (a folder browser, a file dialog, a message
+// box) as its cancel does, ending its loop; how many there were.
+int CloseHostDialogs();
 
 }  // namespace platform

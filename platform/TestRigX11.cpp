@@ -2,11 +2,13 @@
 // server had made for this program has been handled, the window manager's first answer, and
 // what the desktop's drag and drop says to this program and finds on the screen.
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -17,6 +19,7 @@
 
 #include "platform/TestRig.h"
 #include "platform/XServer.h"
+#include "platform/controls/ControlsPrivate.h"
 #include "platform/forms/Forms.h"
 
 namespace platform {
@@ -203,26 +206,22 @@ TXdndSeen XdndSeen()
     return watch->seen;
 }
 
-TXdndPlace XdndPlaceAt(TPoint p)
+namespace {
+
+// The windows of this program that the server has.
+std::vector<xcb_window_t> OwnWindows()
 {
-    EnsurePlatform();
-    TXdndPlace place;
-    xcb_connection_t* conn = Connection();
-    if (!conn) return place;
-    static const xcb_atom_t aware = Atom(conn, "XdndAware");
     std::vector<xcb_window_t> own;
     for (QWindow* w : QGuiApplication::allWindows())
         if (w->handle()) own.push_back(xcb_window_t(w->winId()));
-    auto isOwn = [&](xcb_window_t w) { return std::find(own.begin(), own.end(), w) != own.end(); };
-    auto carriesAware = [&](xcb_window_t w) {
-        xcb_get_property_reply_t* r =
-            xcb_get_property_reply(conn, xcb_get_property(conn, 0, w, aware, XCB_ATOM_ANY, 0, 1), nullptr);
-        const bool there = r && r->type != XCB_ATOM_NONE;
-        std::free(r);
-        return there;
-    };
-    // Down from the root through the mapped window that holds p at each level, the topmost
-    // of its siblings; the first that takes drops is the one a drag talks to.
+    return own;
+}
+
+// Down from the root through the mapped window that holds screen point p at each level, the
+// topmost of its siblings: the windows a press there meets, the deepest last.
+std::vector<xcb_window_t> WindowsAt(xcb_connection_t* conn, TPoint p)
+{
+    std::vector<xcb_window_t> chain;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
     xcb_window_t at = root;
     for (int depth = 0; depth < 64; ++depth) {
@@ -232,6 +231,31 @@ TXdndPlace XdndPlaceAt(TPoint p)
         std::free(r);
         if (child == XCB_WINDOW_NONE) break;
         at = child;
+        chain.push_back(at);
+    }
+    return chain;
+}
+
+}  // namespace
+
+TXdndPlace XdndPlaceAt(TPoint p)
+{
+    EnsurePlatform();
+    TXdndPlace place;
+    xcb_connection_t* conn = Connection();
+    if (!conn) return place;
+    static const xcb_atom_t aware = Atom(conn, "XdndAware");
+    const std::vector<xcb_window_t> own = OwnWindows();
+    auto isOwn = [&](xcb_window_t w) { return std::find(own.begin(), own.end(), w) != own.end(); };
+    auto carriesAware = [&](xcb_window_t w) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(conn, xcb_get_property(conn, 0, w, aware, XCB_ATOM_ANY, 0, 1), nullptr);
+        const bool there = r && r->type != XCB_ATOM_NONE;
+        std::free(r);
+        return there;
+    };
+    // The first window down from the root that takes drops is the one a drag talks to.
+    for (const xcb_window_t at : WindowsAt(conn, p)) {
         if (isOwn(at)) place.ownWindow = true;
         if (place.aware == TXdndAware::None && carriesAware(at)) {
             place.aware = isOwn(at) ? TXdndAware::Own : TXdndAware::Other;
@@ -239,6 +263,27 @@ TXdndPlace XdndPlaceAt(TPoint p)
         }
     }
     return place;
+}
+
+bool ServerShowsTheProgramAt(TPoint p)
+{
+    EnsurePlatform();
+    xcb_connection_t* conn = Connection();
+    if (!conn) return true;
+    std::vector<QWindow*> holding;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle() && w->geometry().contains(QPoint(p.X, p.Y)))
+            holding.push_back(w->windowHandle());
+    if (holding.empty()) return true;
+    const std::vector<xcb_window_t> chain = WindowsAt(conn, p);
+    if (chain.empty()) return false;
+    // The top-level window of the program that the deepest window there is or lies in.
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == chain.back()) {
+            while (w->parent()) w = w->parent();
+            return std::find(holding.begin(), holding.end(), w) != holding.end();
+        }
+    return false;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/XServer.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -43,6 +45,51 @@ bool KeyboardOnAnotherProgram()
     const bool own = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
     return own;
+}
+
+void WatchForMissedActivation()
+{
+    if (!X11Connection()) return;
+    static QTimer* check = [] {
+        auto* t = new QTimer(qApp);
+        t->setInterval(250);
+        static int rounds = 0;
+        QObject::connect(t, &QTimer::timeout, [t] {
+            // Looked for a few seconds after the activation went: longer, the keyboard is elsewhere.
+            if (QGuiApplication::focusWindow() || ++rounds > 20) {
+                t->stop();
+                return;
+            }
+            xcb_connection_t* conn = X11Connection();
+            xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr);
+            const xcb_window_t focus = f ? f->focus : XCB_NONE;
+            std::free(f);
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || !w->windowHandle() || !w->windowHandle()->handle() ||
+                    xcb_window_t(w->windowHandle()->winId()) != focus)
+                    continue;
+                t->stop();
+                xcb_focus_in_event_t in{};
+                in.response_type = XCB_FOCUS_IN;
+                in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+                in.event = focus;
+                in.mode = XCB_NOTIFY_MODE_NORMAL;
+                xcb_send_event(conn, 0, focus, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&in));
+                xcb_flush(conn);
+                return;
+            }
+        });
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, t, [t](QWindow* w) {
+            if (w) {
+                t->stop();
+                return;
+            }
+            rounds = 0;
+            t->start();
+        });
+        return t;
+    }();
+    (void)check;
 }
 
 void TakeAwayResizeFunction(QWidget* window)

@@ -18,5 +18,10 @@ bool KeyboardOnAnotherProgram();
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);
+// Keeps the toolkit's active window in step with the server: when the toolkit has had no
+// active window for a moment while the server's keyboard is on a shown window of this
+// program (its focus-in came while the toolkit still took another window as active, on a
+// busy machine), that window is told its focus-in again.
+void WatchForMissedActivation();
 
 }  // namespace platform

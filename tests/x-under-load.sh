@@ -9,7 +9,8 @@
 #             without it the loops load every core and the suites run anywhere
 #   -l LOOPS  how many busy loops (one per core used, twice that with -c)
 #   BUILD_DIR the build folder (build); SUITE: binaries in BUILD_DIR/tests
-#             (keyboard_x11_tests dragdrop_x11_tests)
+#             (keyboard_x11_tests dragdrop_x11_tests), each run as ctest runs it (its X
+#             server, its time limit: a run that hangs counts as failed)
 #
 # Exits with the number of failed runs (capped at 100). Every run's output is kept in
 # BUILD_DIR/x-under-load/.
@@ -66,11 +67,15 @@ for run in $(seq "$runs"); do
     for s in "${suites[@]}"; do
         log="$out/$s.$run.log"
         start=$(date +%s)
-        (cd "$build" && "${pin[@]}" xvfb-run -a "./tests/$s") >"$log" 2>&1
+        # As ctest runs them (tests/CMakeLists.txt, cmake/Korvelo.cmake), its time limit too:
+        # a run that hangs ends and counts as failed.
+        (cd "$build/tests" && LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
+            timeout -k 10 900 "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "./$s") >"$log" 2>&1
         rc=$?
         load=$(cut -d' ' -f1 /proc/loadavg)
         passed=$(grep -c '^\[       OK \]' "$log")
-        bad=$(grep '^\[  FAILED  \] .*(' "$log" | sed 's/^\[  FAILED  \] //; s/, where.*//; s/ (.*//')
+        # Each failed case once: its own line ends with its time, the summary's do not.
+        bad=$(grep -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log" | sed 's/^\[  FAILED  \] //; s/, where.*//; s/ (.*//')
         nbad=$(printf '%s' "$bad" | grep -c . || true)
         printf 'run %d %s: rc %d, %d passed, %d failed, %ds, load %s\n' "$run" "$s" "$rc" "$passed" "$nbad" \
             "$(($(date +%s) - start))" "$load"

@@ -24,6 +24,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/Private.h"
+#include "platform/XServer.h"
 #include "platform/TestRig.h"
 #include "platform/system/Thread.h"
 #include "base/ScopeGuard.h"
@@ -194,6 +195,7 @@ void InitPlatform(int& argc, char** argv)
             app->setQuitOnLastWindowClosed(false);
         }
         WatchPressesForKeyboard();
+        WatchForMissedActivation();
     }
     SetGuiThread();
     if (!Application) Application = new TApplication;
@@ -570,7 +572,9 @@ THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)
     Canvas()->Font().SetColor(clInfoText);
 }
 
-unsigned THintWindow::TopLevelFlags() const { return unsigned(Qt::ToolTip | Qt::FramelessWindowHint); }
+unsigned ToolTipWindowFlags() { return unsigned(Qt::ToolTip | Qt::FramelessWindowHint); }
+
+unsigned THintWindow::TopLevelFlags() const { return ToolTipWindowFlags(); }
 
 void THintWindow::CreateParams(TCreateParams& params)
 {

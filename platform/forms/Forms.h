@@ -162,6 +162,10 @@ protected:
     unsigned TopLevelFlags() const override;
 };
 
+// The top-level flags (TopLevelFlags) of a tool-tip window: no frame, never activated, so the
+// control that has the focus keeps it and the keyboard while the window shows.
+unsigned ToolTipWindowFlags();
+
 // Makes the hint windows of the whole application; the next hint uses it.
 using THintWindowClass = std::function<THintWindow*(TComponent* owner)>;
 void SetHintWindowClass(THintWindowClass make);

@@ -452,8 +452,7 @@ TEST_P(FocusTest, TwoPressesOnExecuteMoveTheFrameTwice)
         SCOPED_TRACE(delay);
         const double before = maxX();
         const TPoint at = execute->ClientToScreen(Point(execute->Width() / 2, execute->Height() / 2));
-        ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "--repeat", "2",
-                               "--delay", std::to_string(delay), "1"}));
+        ASSERT_TRUE(Click(at, {"--repeat", "2", "--delay", std::to_string(delay), "1"}));
         EXPECT_TRUE(Until([&] { return std::abs(maxX() - (before + 0.2)) < 1e-9; })) << maxX() - before;
     }
     EXPECT_TRUE(d->Active());

@@ -236,7 +236,7 @@ TEST_P(Leaving, TheWheelOverTheTreeCommitsTheDensityOnce)
     ASSERT_TRUE(Type("1.1"));
     ASSERT_TRUE(Until([&] { return ed->Text() == "1.1"; })) << ed->Text();
     const TPoint over = tree->ClientToScreen(Point(tree->ClientWidth() / 2, tree->ClientHeight() - 20));
-    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(over.X), std::to_string(over.Y), "click", "5"}));
+    ASSERT_TRUE(Click(over, {"5"}));
     EXPECT_TRUE(Until([&] { return !ed->Visible(); })) << "the editor stayed";
     EXPECT_TRUE(Until([&] { return changed > 0; }));
     ASSERT_TRUE(SyncWithServer());

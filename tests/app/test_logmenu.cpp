@@ -23,7 +23,8 @@ class LogMenuTest : public XAppTest {};
 
 // Model > View Log File..., a right click on the text: "Select All" clicked selects the whole
 // log; opened again, a click elsewhere in the text closes the menu, and the next click moves
-// the caret; Esc closes it too. The log window keeps the keyboard throughout.
+// the caret; Esc closes it too, and so does another program taking the keyboard, with
+// nothing chosen. The log window keeps the keyboard throughout, and has it again after.
 TEST_P(LogMenuTest, TheLogWindowsMenuTakesTheMouse)
 {
     AwaitMainActive();
@@ -43,9 +44,7 @@ TEST_P(LogMenuTest, TheLogWindowsMenuTakesTheMouse)
         m->Lines()->Clear();
         m->Lines()->Add("first line of the log");
         m->Lines()->Add("second line of the log");
-        auto rightClick = [](TPoint p) {
-            return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y), "click", "3"});
-        };
+        auto rightClick = [](TPoint p) { return Click(p, {"3"}); };
         auto menuShown = [&] { return m->ContextMenu() && MenuWindowOf(m->ContextMenu()->Items()) != nullptr; };
         const TPoint text = m->ClientToScreen(Point(m->ClientWidth() / 2, 8));
         ASSERT_TRUE(rightClick(text));
@@ -74,6 +73,21 @@ TEST_P(LogMenuTest, TheLogWindowsMenuTakesTheMouse)
         ASSERT_TRUE(Keys({"Escape"}));
         EXPECT_TRUE(Until([&] { return !MenuActive(); })) << "the menu stayed open";
         EXPECT_TRUE(Until([&] { return TakesKeys(app::LogForm) && app::LogForm->Visible(); }));
+        // Open when another program takes the keyboard, it closes with nothing chosen; back
+        // with a click on the text, the log window has the keyboard and no menu is open.
+        const int caret = m->SelStart();
+        ASSERT_TRUE(rightClick(text));
+        ASSERT_TRUE(Until(menuShown));
+        OtherProgram program;
+        ASSERT_TRUE(program.TakeKeyboard(GetParam()));
+        EXPECT_TRUE(Until([&] { return !MenuActive() && !menuShown(); })) << "the menu stayed open";
+        EXPECT_EQ(m->SelLength(), 0) << "an item was chosen";
+        EXPECT_EQ(m->SelStart(), caret);
+        EXPECT_EQ(m->Lines()->Count(), 2);
+        ASSERT_TRUE(Click(m->ClientToScreen(Point(m->ClientWidth() / 3, 8))));
+        EXPECT_TRUE(Until([&] { return TakesKeys(app::LogForm) && m->Focused(); }));
+        EXPECT_FALSE(MenuActive());
+        EXPECT_EQ(m->SelLength(), 0);
     });
     user.SetEnabled(true);
     main->ShowLogFile1->Click();

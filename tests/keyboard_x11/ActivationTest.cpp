@@ -204,7 +204,7 @@ TEST_P(Activation, AClickOnAnotherWindowClosesTheMenuAndActsThere)
         ASSERT_TRUE(Until([&] { return form->Active() && button->Focused(); }));
         if (w.rightClick) {
             const TPoint at = Middle(button);
-            ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "3"}));
+            ASSERT_TRUE(Click(at, {"3"}));
         } else if (w.keys.empty()) {
             ASSERT_TRUE(Click(BarPoint()));
         } else {
@@ -406,6 +406,10 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
     mask->OnExit = [&](TObject*) { ++exits; };
     for (auto* e : {range, next}) e->OnEnter = [&](TObject*) { ++enters; };
     RealBoxes shown;
+    // Where the presses went, should the click show no message.
+    int nextPresses = 0, maskPresses = 0;
+    next->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++nextPresses; };
+    mask->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++maskPresses; };
     ShowForm();
     mask->SetFocus();
     ASSERT_TRUE(Until([&] { return mask->Focused(); }));
@@ -421,7 +425,8 @@ TEST_P(Activation, AnIncompleteMaskRefusesToBeLeftForAnotherControl)
         } else {
             ASSERT_TRUE(Click(Middle(next)));
         }
-        EXPECT_TRUE(Until([&] { return !shown.texts.empty(); })) << "no message";
+        EXPECT_TRUE(Until([&] { return !shown.texts.empty(); }))
+            << "no message; presses on Next " << nextPresses << ", on the mask " << maskPresses;
         EXPECT_TRUE(KeyboardOn("activation"));
         EXPECT_TRUE(Until([&] { return mask->Focused(); }));
         ASSERT_TRUE(SyncWithServer());
@@ -874,8 +879,7 @@ TEST_P(Activation, TwoPressesOnAButtonAreTwoClicks)
         clicks = 0;
         seen.clear();
         const TPoint at = Middle(button);
-        ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "--repeat", "2",
-                               "--delay", std::to_string(delay), "1"}));
+        ASSERT_TRUE(Click(at, {"--repeat", "2", "--delay", std::to_string(delay), "1"}));
         EXPECT_TRUE(Until([&] { return clicks == 2; })) << clicks << " " << seen;
     }
 }
@@ -1045,7 +1049,7 @@ TEST_P(Activation, TheWheelOverTheTreeLeavesAnOpenEditor)
     ASSERT_TRUE(Keys({"ctrl+a"}));
     ASSERT_TRUE(Type("Barge"));
     const TPoint over = tree->ClientToScreen(Point(150, 60));
-    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(over.X), std::to_string(over.Y), "click", "5"}));
+    ASSERT_TRUE(Click(over, {"5"}));
     EXPECT_TRUE(Until([&] { return !ed->Visible(); })) << "the editor stayed";
     EXPECT_EQ(tree->GetNodeParameter(nodes.name, "name"), "Barge");
 }

@@ -163,7 +163,7 @@ protected:
         case PressF4: ASSERT_TRUE(Keys({"F4"})); break;
         case WheelOverTree: {
             const TPoint over = tree->ClientToScreen(Point(150, 200));
-            ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(over.X), std::to_string(over.Y), "click", "5"}));
+            ASSERT_TRUE(Click(over, {"5"}));
             break;
         }
         case PressAltF: ASSERT_TRUE(Keys({"alt+f"})); break;
@@ -189,6 +189,9 @@ protected:
     }
     void ClickAnchor(TTreeNode* node)
     {
+        // What the last editor or dialog left to do (its close, the tree's new layout) is done
+        // before the anchor's place is read.
+        ASSERT_TRUE(SyncWithServer());
         tree->SetSelected(node);
         tree->SetFocusIndex(0);
         TRect r;
@@ -435,8 +438,10 @@ TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
              ASSERT_TRUE(Keys({"Return"}));
              // The next parameter of the tree, the unit's list, opens for editing in place of
              // the edit, and stays open.
-             EXPECT_TRUE(Until([&] { return list->Visible() && list->Focused() && !edit->Visible(); }))
-                 << "no next editor";
+             // Its window has the server's keyboard before keys are sent to it.
+             EXPECT_TRUE(Until([&] {
+                 return list->Visible() && list->Focused() && !edit->Visible() && WindowHasKeyboard(list);
+             })) << "no next editor";
              EXPECT_EQ(done, 1);
              EXPECT_EQ(commits, 1);
              EXPECT_EQ(changes, 1);
@@ -446,8 +451,9 @@ TEST_P(Transitions, TheListAndTheCalendarByMouseAndKeys)
              // Return there commits the choice and opens the copies' spin edit, which has the
              // keyboard too: Up steps it.
              ASSERT_TRUE(Keys({"Return"}));
-             EXPECT_TRUE(Until([&] { return spin->Visible() && spin->Focused() && !list->Visible(); }))
-                 << "no editor after the list";
+             EXPECT_TRUE(Until([&] {
+                 return spin->Visible() && spin->Focused() && !list->Visible() && WindowHasKeyboard(spin);
+             })) << "no editor after the list";
              EXPECT_EQ(tree->GetNodeParameter(unit, "u"), "mm");
              EXPECT_EQ(done, 2);
              const int was = spin->Value();
@@ -621,14 +627,13 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                 EXPECT_TRUE(Keys({w.close == PressEscape ? "Escape" : "Return"}));
                 driven = true;
             });
-            // A dialog the keys never closed is closed after a while.
+            // A dialog the keys never closed is closed after a while (again, should one show
+            // late): the run goes on to fail instead of hanging.
             TTimer stop(nullptr);
             stop.SetInterval(60000);
             stop.SetOnTimer([&](TObject*) {
-                stop.SetEnabled(false);
                 if (TCustomForm* f = dialogForm(k.caption)) f->Close();
-                Spawn({"sh", "-c",
-                       std::string("xdotool search --onlyvisible --name '^") + k.caption + "$' windowfocus key Escape"});
+                CloseHostDialogs();
             });
             drive.SetEnabled(true);
             stop.SetEnabled(true);

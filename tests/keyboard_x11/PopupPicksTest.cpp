@@ -28,6 +28,8 @@
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoStrings.h"
+#include "widgets/plot/PlotGraph.h"
+#include "widgets/plot/PlotHint.h"
 
 using namespace platform;
 using namespace xinput;
@@ -163,10 +165,50 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
     EXPECT_EQ(exits, 1);
 }
 
+// The plot's value hint, a window of its own shown while Shift and the left button are held
+// on the plot: it takes neither the keyboard nor the focus, so the edit that had them has them
+// throughout and after, with no exit or enter notice, and the keys typed next reach it.
+TEST_P(PopupPicks, ThePlotsHintLeavesTheKeysInTheField)
+{
+    auto* graph = new plot::TPlotGraph(form);
+    graph->SetParent(form);
+    graph->SetBounds(220, 20, 300, 200);
+    graph->SetZoomTime(0);
+    graph->SetVisRect(plot::Rect2D(0, 0, 299, 199));
+    graph->Series().Add();
+    graph->Series().GetSeries(0).SetCaption("Hull");
+    graph->Series().GetSeries(0).Add(0, 100);
+    graph->Series().GetSeries(0).Add(299, 100);
+    ShowForm();
+    ASSERT_TRUE(Click(field->ClientToScreen(Point(30, 12))));
+    ASSERT_TRUE(Until([&] { return field->Focused(); }));
+    ASSERT_TRUE(Type("a"));
+    ASSERT_TRUE(Until([&] { return field->Text() == "a"; })) << field->Text();
+    const std::string formWindow = WindowIdOf("picks");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const TPoint on = graph->ClientToScreen(Point(100 + 30 * round, 90));
+        WaitForTheWindowAt(on);
+        ASSERT_TRUE(
+            XdoSynced({"mousemove", std::to_string(on.X), std::to_string(on.Y), "keydown", "shift", "mousedown", "1"}));
+        EXPECT_TRUE(Until([&] { return graph->HintForm()->Visible(); })) << "no hint";
+        ASSERT_TRUE(SyncWithServer());
+        EXPECT_EQ(OtherProgram::FocusWindow(), formWindow) << "the hint took the keyboard";
+        EXPECT_TRUE(field->Focused());
+        ASSERT_TRUE(XdoSynced({"mouseup", "1", "keyup", "shift"}));
+        EXPECT_TRUE(Until([&] { return !graph->HintForm()->Visible(); })) << "the hint stayed";
+        ExpectFieldTakesKeys();
+        ASSERT_TRUE(Type("b"));
+        EXPECT_TRUE(Until([&] { return field->Text() == "a" + std::string(round + 1, 'b'); })) << field->Text();
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 0);
+    }
+}
+
 // A selector's drop-down (pen styles, colours, table sizes) opened while an edit has the
 // focus: the drop-down has the keys while it shows; an item picked by the mouse, Esc, or
 // another program taking the keyboard closes it, and then the edit has the keyboard again,
-// with no exit or enter notice on the way.
+// with no exit or enter notice on the way. The form keeps its active caption meanwhile.
 TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
 {
     auto* pen = new flat::TExPenStyleSelector(form);
@@ -186,6 +228,15 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
     brush->OnSelect = [&](TObject*, int, flat::TExSelectorItem*) { ++picks; };
     colour->OnSelect = [&](TObject*, int, flat::TExSelectorItem*) { ++picks; };
     table->OnSelect = [&](TObject*) { ++picks; };
+    // The form's caption is told to show active (a non-client activation) while a drop-down
+    // has the keyboard.
+    int captionsActive = 0;
+    const TWinControl::TWndMethod formProc = form->WindowProc;
+    form->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_NCACTIVATE && m.WParam) ++captionsActive;
+        formProc(m);
+    };
+    const base::ScopeExit unhook([&] { form->WindowProc = formProc; });
     ShowForm();
     ASSERT_TRUE(Click(field->ClientToScreen(Point(30, 12))));
     ASSERT_TRUE(Until([&] { return field->Focused(); }));
@@ -225,8 +276,10 @@ TEST_P(PopupPicks, ASelectorsDropDownGivesTheKeysBackToTheField)
             ASSERT_TRUE(Type("a"));
             ASSERT_TRUE(Until([&] { return field->Text() == typed; })) << field->Text();
             const TPoint on = sel.s->ClientToScreen(Point(sel.s->Width() / 2 - 4, sel.s->Height() / 2));
+            const int activeBefore = captionsActive;
             ASSERT_TRUE(Click(on));
             ASSERT_TRUE(Until([&] { return sel.s->DropDownWindow()->Visible() && sel.s->DropDownWindow()->Active(); }));
+            EXPECT_GT(captionsActive, activeBefore) << "the form's caption was not kept active";
             EXPECT_EQ(exits, 0) << "opening the drop-down left the field";
             EXPECT_EQ(form->ActiveControl(), field);
             const int picksBefore = picks;
@@ -390,9 +443,7 @@ TEST_P(PopupPicks, TheContextMenusOfAModalWindowTakeTheMouse)
     popup->Items()->Add(mark);
     SetPopupMenu(e, popup);
     auto middle = [](const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
-    auto rightClick = [](TPoint p) {
-        return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y), "click", "3"});
-    };
+    auto rightClick = [](TPoint p) { return Click(p, {"3"}); };
     TTimer user(nullptr);
     user.SetInterval(50);
     user.SetOnTimer([&](TObject*) {

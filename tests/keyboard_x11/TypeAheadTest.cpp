@@ -171,7 +171,11 @@ TEST_P(TypeAhead, KeysTypedAfterReturnOpensTheTreesEditArriveInOrder)
         TypeBusy(keys, p.delay);
         EXPECT_TRUE(Until([&] { return !tree->PopupEdit()->Visible() && tree->GetNodeParameter(nodes.name, "name") == text; }));
         EXPECT_EQ(tree->GetNodeParameter(nodes.name, "name"), text);
-        ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused(); }));
+        ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused(); }))
+            << "active " << form->Active() << ", focused "
+            << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none") << ", editor shown "
+            << tree->PopupEdit()->Visible() << ", keyboard on " << OtherProgram::FocusWindow() << ", form "
+            << WindowIdOf("type ahead");
     }
 }
 

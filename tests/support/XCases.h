@@ -94,6 +94,20 @@ inline std::string WithOrWithout(const ::testing::TestParamInfo<bool>& p)
     return p.param ? "WindowManager" : "NoWindowManager";
 }
 
+// The first window that `xdotool search` finds with the given terms (its number), "" for
+// none. A search that meets a window going away while it walks the windows fails with an X
+// error: it is made again.
+inline std::string FirstWindowFound(const std::string& terms)
+{
+    std::string out;
+    for (int i = 0; i < 50; ++i) {
+        out = testsupport::RunCapture("xdotool search " + terms + " 2>&1");
+        if (out.find("X Error") == std::string::npos) break;
+    }
+    if (out.find("X Error") != std::string::npos) return "";
+    return base::Trim(out.substr(0, out.find('\n')));
+}
+
 // Another program's window on the display while it lives (xmessage).
 class OtherProgram {
 public:
@@ -117,10 +131,7 @@ public:
     }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
-    std::string Id() const
-    {
-        return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --classname '^other-program$' | head -n1"));
-    }
+    std::string Id() const { return FirstWindowFound("--onlyvisible --classname '^other-program$'"); }
     // Given the keyboard as a user would: through the manager when there is one.
     bool TakeKeyboard(bool managed)
     {
@@ -182,7 +193,7 @@ inline pid_t UserAt(const std::string& title, const std::string& keys)
 // The X window (number) of the top-level window captioned caption.
 inline std::string WindowIdOf(const std::string& caption)
 {
-    return base::Trim(testsupport::RunCapture("xdotool search --onlyvisible --name '^" + caption + "$' | head -n1"));
+    return FirstWindowFound("--onlyvisible --name '^" + caption + "$'");
 }
 
 // A point in the middle of the title bar the window manager put over the X window id: its

@@ -67,10 +67,22 @@ inline bool Xdo(std::vector<std::string> args)
 // made (the server's barrier): the caller then waits for the effect it expects.
 inline bool XdoSynced(std::vector<std::string> args) { return Xdo(std::move(args)) && platform::SyncWithServer(); }
 
-// A left click at screen point p.
-inline bool Click(platform::TPoint p)
+// Waits until the server shows at screen point p the window that the program shows there (a
+// box or a menu that has just closed may still be there for a moment, a window just shown not
+// yet): a press there goes where the user sees it go. Bounded; the press goes ahead after.
+inline void WaitForTheWindowAt(platform::TPoint p)
 {
-    return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
+    Until([&] { return platform::ServerShowsTheProgramAt(p); }, 10);
+}
+
+// A click at screen point p, on what the program shows there: of the left button, or of
+// button ("3" the right one, "5" the wheel down), with "--repeat", "2" and the like first.
+inline bool Click(platform::TPoint p, std::vector<std::string> button = {"1"})
+{
+    WaitForTheWindowAt(p);
+    std::vector<std::string> args{"mousemove", std::to_string(p.X), std::to_string(p.Y), "click"};
+    args.insert(args.end(), button.begin(), button.end());
+    return XdoSynced(std::move(args));
 }
 
 // The pointer moved to screen point p.

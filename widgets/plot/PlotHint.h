@@ -25,6 +25,10 @@ public:
     void Paint() override;
     void CreateParams(platform::TCreateParams& Params) override;
 
+protected:
+    // A tool-tip window: shown under the mouse, it never takes the keyboard.
+    unsigned TopLevelFlags() const override { return platform::ToolTipWindowFlags(); }
+
 private:
     std::unique_ptr<platform::TBitmap> bitmap_;
 };
