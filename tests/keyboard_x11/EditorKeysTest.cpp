@@ -449,6 +449,7 @@ TEST_P(Keyboard, TextDraggedWithTheMouseInALongLineMovesExactly)
     };
     const TPoint press = screenAt(from + 10), drop = screenAt(to + 10);
     const TPoint mid{(press.X + drop.X) / 2, press.Y};
+    WaitForTheWindowAt(press);
     ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(press.X), std::to_string(press.Y), "mousedown", "1"}));
     ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(mid.X), std::to_string(mid.Y)}));
     ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(drop.X), std::to_string(drop.Y)}));
