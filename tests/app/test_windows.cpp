@@ -17,6 +17,7 @@
 #include "widgets/html/HtmlLabel.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/MemoFixture.h"
 
 using namespace platform;
 
@@ -54,14 +55,7 @@ TEST_F(AppTest, LogWindowShowsEveryLineWithErrorRedAndNoteBlue)
     closer.SetEnabled(false);
     memo::TExMemo* m = app::LogForm->LogMemo;
     // The memo wraps long lines at its margin: join the continuations again.
-    auto shown = [m] {
-        std::vector<std::string> lines;
-        for (int i = 0; i < m->Lines()->Count(); ++i) {
-            if (m->Lines()->IsWrapped(i) && !lines.empty()) lines.back() += m->Lines()->Get(i);
-            else lines.push_back(m->Lines()->Get(i));
-        }
-        return lines;
-    };
+    auto shown = [m] { return memotest::Unwrapped(*m); };
     EXPECT_EQ(shown(), main->Model().Log().Lines());
     // Typed text and a caret left further down are gone at the next opening: the log
     // as it is, with no empty line above it.

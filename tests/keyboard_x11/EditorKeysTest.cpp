@@ -19,6 +19,7 @@
 #include "EditorTree.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
+#include "widgets/memo/MemoFixture.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExInputQuery.h"
 #include "widgets/edit/ParamTree.h"
@@ -385,14 +386,7 @@ TEST_P(Keyboard, UndoAndRedoHoldAcrossAResizeOfAWrappedEditor)
     const std::vector<std::string> text = {"v n lrybmdv kph reym ", "qw lufsa"};
     m->Lines()->Clear();
     for (const auto& line : text) m->Lines()->Add(line);
-    auto paragraphs = [m] {
-        std::vector<std::string> out;
-        for (int i = 0; i < m->Lines()->Count(); ++i) {
-            if (m->Lines()->IsWrapped(i) && !out.empty()) out.back() += m->Lines()->Get(i);
-            else out.push_back(m->Lines()->Get(i));
-        }
-        return out;
-    };
+    auto paragraphs = [m] { return memotest::Unwrapped(*m); };
     ShowForm();
     m->SetFocus();
     ASSERT_TRUE(Until([&] { return m->Focused(); }));
