@@ -1230,7 +1230,7 @@ TEST_F(Inspector, AClickOnANameThenItsRenameRedrawEachViewOnceEach)
         hulls::MakeBoxBarge(h);
         h.AppendAppendage(h.Appendages()[0]);
     });
-    std::vector<unsigned> counts(std::size_t(View::Count));
+    std::vector<unsigned> counts(static_cast<std::size_t>(View::Count));
     auto redrawn = [&](View v) { return main->Redraws(v) - counts[std::size_t(v)]; };
     auto count = [&] {
         for (int v = 0; v < int(View::Count); ++v) counts[std::size_t(v)] = main->Redraws(View(v));
