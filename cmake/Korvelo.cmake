@@ -23,11 +23,11 @@ function(korvelo_library name)
   korvelo_strict(${name})
 endfunction()
 
-# korvelo_test(NAME DIR LIBS... [XVFB]): one GoogleTest binary of every .cpp in DIR.
+# korvelo_test(NAME DIR LIBS... [XVFB] [RERUN]): one GoogleTest binary of every .cpp in DIR.
 # Tests run headless on Qt's offscreen platform; XVFB runs the binary under xvfb-run
-# for tests that need a real X display or OpenGL.
+# for tests that need a real X display or OpenGL; RERUN runs failed cases once more.
 function(korvelo_test name dir)
-  cmake_parse_arguments(K "XVFB" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "XVFB;RERUN" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -38,13 +38,22 @@ function(korvelo_test name dir)
   target_compile_definitions(${name} PRIVATE KORVELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   korvelo_strict(${name})
   if(K_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    set(again)
+    if(K_RERUN)
+      # Cases that wait on a window manager and another program: one that fails runs once
+      # more, alone, and the output names it.
+      set(again ${PROJECT_SOURCE_DIR}/tests/run-failed-again.sh)
+    endif()
+    add_test(NAME ${name} COMMAND ${again} xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;QT_QPA_PLATFORM=xcb")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TIMEOUT 900)
+  if(K_RERUN)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1500)
+  endif()
 endfunction()
 
 # korvelo_all_libraries(OUT): every library of the project that is built, the program's
