@@ -75,6 +75,18 @@ struct Case {
     P to;  // for the judging phases: when the judgement has ended, kept
 };
 
+// An open edit of cell (2, 3) after change: the edited cell is at (col, row), still due.
+void ExpectEditedCellAfter(const std::function<void(TGridEditState&)>& change, int col, int row)
+{
+    TGridEditState e;
+    e.Target(2, 3, "cedar", u"cedar");
+    e.Begin();
+    change(e);
+    EXPECT_EQ(e.Col(), col);
+    EXPECT_EQ(e.Row(), row);
+    EXPECT_EQ(e.Phase(), P::Due);
+}
+
 }  // namespace
 
 // The table of (phase, event) -> phase, refused events included. In the judging phases the
@@ -205,13 +217,7 @@ TEST(GridEditState, TheEditedCellFollowsItsRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TGridEditState e;
-        e.Target(2, 3, "cedar", u"cedar");
-        e.Begin();
-        c.rows(e);
-        EXPECT_EQ(e.Row(), c.row);
-        EXPECT_EQ(e.Col(), 2);
-        EXPECT_EQ(e.Phase(), P::Due);
+        ExpectEditedCellAfter(c.rows, 2, c.row);
     }
 }
 
@@ -249,13 +255,7 @@ TEST(GridEditState, TheEditedCellFollowsItsColumnAndAHiddenRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TGridEditState e;
-        e.Target(2, 3, "cedar", u"cedar");
-        e.Begin();
-        c.change(e);
-        EXPECT_EQ(e.Col(), c.col);
-        EXPECT_EQ(e.Row(), c.row);
-        EXPECT_EQ(e.Phase(), P::Due);
+        ExpectEditedCellAfter(c.change, c.col, c.row);
     }
     TGridEditState e;
     e.Target(2, 3, "cedar", u"cedar");
