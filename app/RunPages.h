@@ -38,6 +38,9 @@ namespace app {
 class TMainForm;
 namespace runs {
 struct CrossSettings;
+struct HydroSettings;
+struct LongSettings;
+struct LongLayout;
 struct TrimInput;
 struct ReportCell;
 using ReportRow = std::vector<ReportCell>;
@@ -95,7 +98,9 @@ public:
 
     // Event handlers.
     void RunClick(TRunKind kind);
+    void RunHydrosButtonClick(platform::TObject* Sender);
     void RunCrossCurvesButtonClick(platform::TObject* Sender);
+    void RunLongBuoyancyBtnClick(platform::TObject* Sender);
     void StopButtonClick(platform::TObject* Sender);
     void TrimEditClickBtn(platform::TObject* Sender);
     void OtherAngleEditClickBtn(platform::TObject* Sender);
@@ -104,12 +109,19 @@ public:
     void ReportCopyClick(TRunKind kind);
     void GraphSaveClick(TRunKind kind);
     void GraphCopyClick(TRunKind kind);
+    // Shows or hides the graph's legend after its Legend Visible item.
     void LegendVisibleClick(TRunKind kind);
 
     // The runs and their steps, each on the GUI thread.
     void ShowProgress(int position, const std::string& text);
     void FinishRun(TRunKind kind);
+    // The hydrostatics run: its inputs (refused: nothing), the table made ready, the loop
+    // over the draughts with the header rows, and its end.
     void HydroRun(TRunControl& c);
+    std::optional<runs::HydroSettings> GetHydroUserData(TRunControl& c, const runs::TrimInput& trim);
+    void PrepareHydroGrid(const runs::HydroSettings& s);
+    void HydroDraughtLoop(TRunControl& c, const runs::HydroSettings& s, const runs::TrimInput& trim);
+    void FinishHydroRun();
     // The cross-curves run: its inputs (refused: nothing), the table made ready, the loop
     // over the angles and displacements with the header rows, and its end.
     void CrossCurveRun(TRunControl& c);
@@ -117,7 +129,13 @@ public:
     void PrepareCrossCurveGrid(const runs::CrossSettings& s);
     void CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, const runs::TrimInput& trim);
     void FinishCrossCurveRun();
+    // The longitudinal run: its inputs, then the loop, which calculates the curve and
+    // makes the table ready for its points; and its end.
     void LongCurveRun(TRunControl& c);
+    std::optional<runs::LongSettings> GetLongCurveUserData(TRunControl& c, const runs::TrimInput& trim);
+    void PrepareLongCurveGrid(const runs::LongLayout& layout);
+    void LongCurveLoop(TRunControl& c, const runs::LongSettings& s, const runs::TrimInput& trim);
+    void FinishLongCurveRun();
 
 private:
     void BuildHydroPage();
