@@ -375,14 +375,12 @@ void TMainForm::BuildMenus()
     GHSGFFile1 = AddMenuItem(this, Export1, "GHS GF File...", click(&TMainForm::GHSGFFile1Click));
     RecentFiles1 = AddMenuItem(this, File1, "Recent Files");
     RecentDirs1 = AddMenuItem(this, File1, "Recent Directories");
-    static const char* const recentFiles[5] = {"RF01", "RF02", "RF03", "RF04", "RF05"};
-    static const char* const recentDirs[5] = {"RD01", "RD02", "RD03", "RD04", "RD05"};
     for (int k = 0; k < 5; ++k) {
         RF[k] = AddMenuItem(this, RecentFiles1, "- empty -", click(&TMainForm::RF01Click));
-        RF[k]->SetName(recentFiles[k]);
+        RF[k]->SetName("RF0" + std::to_string(k + 1));
         RF[k]->Tag = k;
         RD[k] = AddMenuItem(this, RecentDirs1, "- empty -", click(&TMainForm::RD01Click));
-        RD[k]->SetName(recentDirs[k]);
+        RD[k]->SetName("RD0" + std::to_string(k + 1));
         RD[k]->Tag = k;
     }
     AddMenuItem(this, File1, "-");

@@ -33,7 +33,7 @@ void TMainForm::SetupInspector()
         return TNotifyEvent([this, handler](TObject* s) { (this->*handler)(s); });
     };
     THullTree* t = HullTreeView;
-    t->SetImages(HullTreeImageList);
+    t->SetHTMLImages(HullTreeImageList);
     t->EmptyParam = "?";
     t->HoverColor = clGrayText;
     t->SetItemHeightEx(18);

@@ -125,20 +125,14 @@ void TPrefForm::OKButtonClick(TObject*)
     if (WriteSettings()) Close();
 }
 
-namespace {
-// The settings keys of the recent lists' places.
-const char* const kRecentFileKeys[kRecentCount] = {"RecentFile0", "RecentFile1", "RecentFile2", "RecentFile3", "RecentFile4"};
-const char* const kRecentDirKeys[kRecentCount] = {"RecentDir0", "RecentDir1", "RecentDir2", "RecentDir3", "RecentDir4"};
-}  // namespace
-
 void TPrefForm::ReadSettings()
 {
     const base::TIniFile ini(SettingsFile());
     ZoomInFactorEdit->SetFloat(ini.ReadFloat("General", "ZoomInFactor", 1.1));
     ZoomOutFactorEdit->SetFloat(ini.ReadFloat("General", "ZoomOutFactor", 0.9));
     for (int k = 0; k < kRecentCount; ++k) {
-        RecentFiles.Set(k, ini.ReadString("General", kRecentFileKeys[k], kEmptyRecent));
-        RecentDirs.Set(k, ini.ReadString("General", kRecentDirKeys[k], kEmptyRecent));
+        RecentFiles.Set(k, ini.ReadString("General", "RecentFile" + std::to_string(k), kEmptyRecent));
+        RecentDirs.Set(k, ini.ReadString("General", "RecentDir" + std::to_string(k), kEmptyRecent));
     }
     ShowIndexCheckBox->SetChecked(ini.ReadBool("2D", "ShowIndex", true));
     AlwaysZoomAllCheckBox->SetChecked(ini.ReadBool("2D", "AlwaysZoomAll", false));
@@ -203,8 +197,8 @@ bool TPrefForm::WriteSettings()
     ini.WriteFloat("General", "ZoomInFactor", ZoomInFactorEdit->GetFloat());
     ini.WriteFloat("General", "ZoomOutFactor", ZoomOutFactorEdit->GetFloat());
     for (int k = 0; k < kRecentCount; ++k) {
-        ini.WriteString("General", kRecentFileKeys[k], RecentFiles.Item(k));
-        ini.WriteString("General", kRecentDirKeys[k], RecentDirs.Item(k));
+        ini.WriteString("General", "RecentFile" + std::to_string(k), RecentFiles.Item(k));
+        ini.WriteString("General", "RecentDir" + std::to_string(k), RecentDirs.Item(k));
     }
     if (MainForm) {
         const TMainForm& m = *MainForm;

@@ -301,6 +301,7 @@ TEST_F(RunsTest, PagesAndItemsAreFoundByTheirNames)
     EXPECT_EQ(main->FindComponent("ExTabSheet6"), main->CrossCurvesSheet);
     EXPECT_EQ(main->FindComponent("ExTabSheet9"), main->LongCurvesSheet);
     EXPECT_EQ(main->FindComponent("AppendageSheet"), main->AppendageSheet);
+    EXPECT_EQ(main->HullTreeView->HTMLImages(), main->FindComponent("HullTreeImageList"));
     EXPECT_EQ(main->FindComponent("AppendHydroReport"), main->AppendHydroReport);
     EXPECT_EQ(main->FindComponent("AppendCCReport"), main->AppendCCReport);
     EXPECT_EQ(main->FindComponent("AppendReport1"), main->AppendReport1);

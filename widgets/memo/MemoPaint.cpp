@@ -507,7 +507,7 @@ void TExCustomMemo::ThemeAdapt()
 {
     int scheme = 0;
     try {
-        scheme = html::CurrentXPColorScheme();
+        scheme = html::GetXPColorScheme();
     } catch (const base::Exception&) {
         scheme = 0;
     }
