@@ -19,6 +19,7 @@
 #include "platform/Streaming.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Thread.h"
 #include "platform/controls/StdCtrls.h"
@@ -301,7 +302,8 @@ TEST_F(RunsTest, PagesAndItemsAreFoundByTheirNames)
     EXPECT_EQ(main->FindComponent("ExTabSheet6"), main->CrossCurvesSheet);
     EXPECT_EQ(main->FindComponent("ExTabSheet9"), main->LongCurvesSheet);
     EXPECT_EQ(main->FindComponent("AppendageSheet"), main->AppendageSheet);
-    EXPECT_EQ(main->HullTreeView->HTMLImages(), main->FindComponent("HullTreeImageList"));
+    EXPECT_EQ(static_cast<platform::TComponent*>(main->HullTreeView->HTMLImages()),
+              main->FindComponent("HullTreeImageList"));
     EXPECT_EQ(main->FindComponent("AppendHydroReport"), main->AppendHydroReport);
     EXPECT_EQ(main->FindComponent("AppendCCReport"), main->AppendCCReport);
     EXPECT_EQ(main->FindComponent("AppendReport1"), main->AppendReport1);
