@@ -710,6 +710,17 @@ void TRunPages::Refuse(TRunControl& c, const std::string& message)
     ShowProgress(0, "Progress: Error getting user data.");
 }
 
+template <class Settings>
+std::optional<Settings> TRunPages::Accepted(TRunControl& c, const base::Result<Settings, runs::Refusal>& read,
+                                            std::optional<runs::Refusal> stepRefusal, edit::TExEdit* stepField)
+{
+    if (read) return *read;
+    // A step typed finer than its field holds read as zero: that is what is said.
+    const bool below = stepRefusal && read.FailureKind() == *stepRefusal && StepBelowField(stepField);
+    Refuse(c, below ? std::string(runs::kStepBelowField) : read.Reason());
+    return std::nullopt;
+}
+
 void TRunPages::PrepareTable(grid::TExStringGrid* g, int rows, int cols, bool append)
 {
     if (append) {
@@ -757,18 +768,10 @@ void TRunPages::HydroRun(TRunControl& c)
 
 std::optional<runs::HydroSettings> TRunPages::GetHydroUserData(TRunControl& c, const runs::TrimInput& trim)
 {
-    const auto read = runs::ReadHydroInputs(
-        form_.Model().Hull(), {StartDraftEdit->GetText(), EndDraftEdit->GetText(), DraftStepEdit->GetFloat(), trim,
-                     form_.DraughtMarkComboBox->ItemIndex()});
-    if (!read && read.FailureKind() == runs::Refusal::BadStep && StepBelowField(DraftStepEdit)) {
-        Refuse(c, runs::kStepBelowField);
-        return std::nullopt;
-    }
-    if (!read) {
-        Refuse(c, read.Reason());
-        return std::nullopt;
-    }
-    return *read;
+    return Accepted(c, runs::ReadHydroInputs(form_.Model().Hull(),
+                                             {StartDraftEdit->GetText(), EndDraftEdit->GetText(),
+                                              DraftStepEdit->GetFloat(), trim, form_.DraughtMarkComboBox->ItemIndex()}),
+                    runs::Refusal::BadStep, DraftStepEdit);
 }
 
 void TRunPages::PrepareHydroGrid(const runs::HydroSettings& s)
@@ -867,15 +870,7 @@ std::optional<runs::CrossSettings> TRunPages::GetCrossCurveUserData(TRunControl&
         warning);
     // The note on the tolerance comes first, also when a later check refuses.
     if (!warning.empty()) ShowMessage(warning);
-    if (!read && read.FailureKind() == runs::Refusal::DispStepTooSmall && StepBelowField(DispStep)) {
-        Refuse(c, runs::kStepBelowField);
-        return std::nullopt;
-    }
-    if (!read) {
-        Refuse(c, read.Reason());
-        return std::nullopt;
-    }
-    return *read;
+    return Accepted(c, read, runs::Refusal::DispStepTooSmall, DispStep);
 }
 
 void TRunPages::PrepareCrossCurveGrid(const runs::CrossSettings& s)
@@ -948,13 +943,10 @@ void TRunPages::LongCurveRun(TRunControl& c)
 
 std::optional<runs::LongSettings> TRunPages::GetLongCurveUserData(TRunControl& c, const runs::TrimInput& trim)
 {
-    const auto read = runs::ReadLongInputs(
-        form_.Model().Hull(), {CurveDraughtEdit->GetText(), trim, form_.DraughtMarkComboBox->ItemIndex()});
-    if (!read) {
-        Refuse(c, read.Reason());
-        return std::nullopt;
-    }
-    return *read;
+    return Accepted(c,
+                    runs::ReadLongInputs(form_.Model().Hull(), {CurveDraughtEdit->GetText(), trim,
+                                                                form_.DraughtMarkComboBox->ItemIndex()}),
+                    std::nullopt, nullptr);
 }
 
 void TRunPages::PrepareLongCurveGrid(const runs::LongLayout& layout)

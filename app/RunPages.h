@@ -37,6 +37,7 @@ namespace app {
 
 class TMainForm;
 namespace runs {
+enum class Refusal;
 struct CrossSettings;
 struct HydroSettings;
 struct LongSettings;
@@ -147,6 +148,11 @@ private:
     // once the table has its header rows, the progress saying where the run ended.
     void StepFailed(TRunControl& c, const std::string& reason, const std::string& terminated);
     void Refuse(TRunControl& c, const std::string& message);
+    // The inputs read, or nothing after their refusal was shown; stepRefusal is the
+    // refusal of a step too small, named as such when stepField could not hold it.
+    template <class Settings>
+    std::optional<Settings> Accepted(TRunControl& c, const base::Result<Settings, runs::Refusal>& read,
+                                     std::optional<runs::Refusal> stepRefusal, edit::TExEdit* stepField);
     // A run's loop shows its progress, table and graph at most once per screen frame;
     // every row still lets the waiting messages run, so Stop is live after each.
     friend struct TPacedLoop;
