@@ -213,7 +213,7 @@ void TParamTree::SetLineSpacing(int v)
     Invalidate();
 }
 
-void TParamTree::SetImages(TImageList* images)
+void TParamTree::SetHTMLImages(TImageList* images)
 {
     images_ = images;
     Invalidate();

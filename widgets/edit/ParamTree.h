@@ -118,7 +118,9 @@ public:
     // Extra pixels between the text lines of a node.
     int LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(int v);
-    void SetImages(platform::TImageList* images);
+    // The picture list that the texts' "idx:" pictures index.
+    platform::TImageList* HTMLImages() const { return images_; }
+    void SetHTMLImages(platform::TImageList* images);
     void SetShadowColor(platform::TColor c);
     void SetShadowOffset(int v);
     platform::TColor ParamColor() const { return paramColor_; }

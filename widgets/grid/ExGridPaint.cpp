@@ -718,7 +718,7 @@ void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TExStringGrid::ThemeAdapt()
 {
-    switch (html::CurrentXPColorScheme(html::XPColorSchemeTest::Grid)) {
+    switch (html::GetXPColorScheme(html::XPColorSchemeTest::Grid)) {
     case 1:
         gradFrom_ = 0xFCE1CB, gradTo_ = 0xE0A57D, activeCellColor_ = 0x94E6FB, activeCellColorTo_ = 0x1595EE;
         break;
