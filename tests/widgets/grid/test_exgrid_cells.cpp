@@ -12,6 +12,7 @@
 #include "widgets/grid/ExGrid.h"
 #include "GridWindow.h"
 #include "widgets/grid/ExObj.h"
+#include "widgets/grid/FloatingFooter.h"
 
 using namespace platform;
 using namespace grid;
@@ -235,6 +236,49 @@ TEST_F(CellsTest, HeadersMarksAndFills)
     EXPECT_EQ(g->Selection(), (TGridRect{g->FixedCols(), 3, 1, 4}));
 }
 
+TEST_F(CellsTest, RowHeadersFollowTheirListAndClearColumnZero)
+{
+    g->SetFixedCols(1);
+    base::TStringList h;
+    h.SetText("A\nB\\nC\n");
+    g->SetRowHeaders(h);
+    EXPECT_EQ(g->GetCellEx(0, 0), "A");
+    EXPECT_EQ(g->GetCellEx(0, 1), "B\rC");
+    g->RowHeaders().Add("D");  // the list's own change shows it
+    EXPECT_EQ(g->GetCellEx(0, 2), "D");
+    g->ClearRowHeaders();
+    for (int r = 0; r < g->RowCount(); ++r) EXPECT_EQ(g->GetCellEx(0, r), "") << r;
+    g->RowHeaderChanged();
+    EXPECT_EQ(g->GetCellEx(0, 2), "D");
+    g->SetFixedCols(0);
+    g->ClearRowHeaders();  // no fixed column: nothing to clear
+    EXPECT_EQ(g->GetCellEx(0, 2), "D");
+}
+
+TEST_F(CellsTest, FixedSizesReadTheGridAndDefaultRowHeightSizesTheFooter)
+{
+    g->SetFixedCols(1);
+    g->SetColWidths(0, 37);
+    EXPECT_EQ(g->GetFixedColWidth(), 37);
+    g->SetFixedColWidth(80);  // a design-time act: the run-time widths stay
+    EXPECT_EQ(g->FixedColWidth(), 37);
+    EXPECT_EQ(g->GetFixedRowHeight(), 21);
+    g->SetFixedRowHeight(30);
+    EXPECT_EQ(g->GetFixedRowHeight(), 30);
+    g->SetDefRowHeightEx(26);
+    EXPECT_EQ(g->GetDefRowHeightEx(), 26);
+    EXPECT_EQ(g->DefaultRowHeight(), 26);
+    EXPECT_EQ(g->FloatingFooter().Height(), 26);
+    EXPECT_EQ(g->GetInplaceEditor(), nullptr);  // not made before the first edit
+    g->SetGridLineWidth(2);
+    EXPECT_EQ(g->GetGridLineWidth(), 2);
+    EXPECT_EQ(&g->SortSettings().GetUpGlyph(), &g->SortSettings().UpGlyph());
+    EXPECT_EQ(&g->SortSettings().GetDownGlyph(), &g->SortSettings().DownGlyph());
+    EXPECT_NE(&g->SortSettings().GetUpGlyph(), &g->SortSettings().GetDownGlyph());
+    g->SetWideCells(1, 1, u"\u00e9t\u00e9");
+    EXPECT_EQ(g->WideCells(1, 1), u"\u00e9t\u00e9");
+}
+
 TEST_F(CellsTest, ControlsOnCellsAreCounted)
 {
     auto* ctl = new TPanel(form);
@@ -258,6 +302,7 @@ TEST(GridSupport, IntListsRaiseChangesAndReadText)
     };
     l.SetStrValue("3,-1,20");
     EXPECT_EQ(l.StrValue(), "3,-1,20");
+    EXPECT_EQ(l.GetStrValue(), "3,-1,20");
     EXPECT_EQ(changes, 3);
     l.Insert(0, 9);
     EXPECT_EQ(changes, 3);
@@ -274,11 +319,29 @@ TEST(GridSupport, IntListsRaiseChangesAndReadText)
     s.ToggleIndex(5);
     EXPECT_FALSE(s.SortDirections(0));
     EXPECT_EQ(s.FindIndex(7), -1);
+    EXPECT_EQ(s.GetSortColumns(1), 2);
+    EXPECT_FALSE(s.GetSortDirections(1));
+    s.SetSortDirections(1, false);
+    EXPECT_TRUE(s.GetSortDirections(1));
+    EXPECT_EQ(s.GetSortColumns(1), 2);
 
     TControlList cl;
     EXPECT_EQ(cl.ControlIndex(1, 1), -1);
     cl.AddControl(1, 1, nullptr);
     EXPECT_EQ(cl.ControlIndex(1, 1), 0);
+    EnsurePlatform();
+    auto* form = Construct<TForm>(Application);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* other = new TPanel(form);
+    other->SetParent(form);
+    cl.AddControl(2, 2, panel);
+    EXPECT_TRUE(cl.HasHandle(panel->Handle()));
+    EXPECT_FALSE(cl.HasHandle(other->Handle()));
+    EXPECT_FALSE(cl.HasHandle(nullptr));
+    cl.RemoveControl(1);
+    EXPECT_FALSE(cl.HasHandle(panel->Handle()));
+    form->Free();
     cl.RemoveControl(0);
     EXPECT_EQ(cl.Count(), 0);
 
