@@ -599,6 +599,9 @@ public:
     void AddProgressPie(int ACol, int ARow, platform::TColor Color, int Value);
     void AddComment(int ACol, int ARow, const std::string& Comment);
     platform::TSize GetCellGraphicSize(int ACol, int ARow);
+    // The cell's graphic: its size, whether the cell's text is drawn with it, and its
+    // alignment. Without a graphic: 0 x 0, text drawn, left and top.
+    void GetGraphicDetails(int ACol, int ARow, int& W, int& H, bool& DrawText, TCellHAlign& HA, TCellVAlign& VA);
     // The size a graphic takes on the page: bitmaps, icons and buttons at their own size,
     // pictures fitted into CellWidth x CellHeight and divided by Factor.
     virtual platform::TSize GetPrintGraphicSize(int ACol, int ARow, int CellWidth, int CellHeight, double Factor);
