@@ -38,6 +38,16 @@ struct CellsTest : ::testing::Test, gridtest::GridWindow {
         base::SetThousandSeparator(thou);
         base::SetShortDateFormat(dateFmt);
     }
+    // Header lines go to row 0 (or column 0), "\n" becoming a line break.
+    void ExpectHeadersShown(bool rows)
+    {
+        base::TStringList h;
+        h.SetText("One\nTwo\\nlines\nThree\n");
+        rows ? g->SetRowHeaders(h) : g->SetColumnHeaders(h);
+        auto at = [&](int i) { return rows ? g->GetCellEx(0, i) : g->GetCellEx(i, 0); };
+        EXPECT_EQ(at(0), "One");
+        EXPECT_EQ(at(1), "Two\rlines");
+    }
 };
 
 }  // namespace
@@ -220,11 +230,7 @@ TEST_F(CellsTest, HeadersMarksAndFills)
 {
     g->SetColCount(2);
     g->SetFixedRows(1);
-    base::TStringList h;
-    h.SetText("One\nTwo\\nlines\nThree\n");
-    g->SetColumnHeaders(h);
-    EXPECT_EQ(g->GetCellEx(0, 0), "One");
-    EXPECT_EQ(g->GetCellEx(1, 0), "Two\rlines");
+    ExpectHeadersShown(false);  // "Three" has no column
     g->SetCellEx(1, 2, "hull length");
     g->HilightInCell(false, 1, 2, "length");
     EXPECT_NE(g->GetCellEx(1, 2), "hull length");
@@ -239,20 +245,17 @@ TEST_F(CellsTest, HeadersMarksAndFills)
 TEST_F(CellsTest, RowHeadersFollowTheirListAndClearColumnZero)
 {
     g->SetFixedCols(1);
-    base::TStringList h;
-    h.SetText("A\nB\\nC\n");
-    g->SetRowHeaders(h);
-    EXPECT_EQ(g->GetCellEx(0, 0), "A");
-    EXPECT_EQ(g->GetCellEx(0, 1), "B\rC");
+    ExpectHeadersShown(true);
+    EXPECT_EQ(g->GetCellEx(0, 2), "Three");
     g->RowHeaders().Add("D");  // the list's own change shows it
-    EXPECT_EQ(g->GetCellEx(0, 2), "D");
+    EXPECT_EQ(g->GetCellEx(0, 3), "D");
     g->ClearRowHeaders();
     for (int r = 0; r < g->RowCount(); ++r) EXPECT_EQ(g->GetCellEx(0, r), "") << r;
     g->RowHeaderChanged();
-    EXPECT_EQ(g->GetCellEx(0, 2), "D");
+    EXPECT_EQ(g->GetCellEx(0, 3), "D");
     g->SetFixedCols(0);
     g->ClearRowHeaders();  // no fixed column: nothing to clear
-    EXPECT_EQ(g->GetCellEx(0, 2), "D");
+    EXPECT_EQ(g->GetCellEx(0, 3), "D");
 }
 
 TEST_F(CellsTest, FixedSizesReadTheGridAndDefaultRowHeightSizesTheFooter)
