@@ -219,13 +219,15 @@ protected:
 TEST(ChartClasses, ShapesTakeTheBrushClassTheyAnswer)
 {
     TChartShape plain(nullptr);
-    EXPECT_EQ(typeid(plain.Brush()), typeid(TChartBrush));
+    const TChartBrush& plainBrush = plain.Brush();
+    EXPECT_EQ(typeid(plainBrush), typeid(TChartBrush));
     TMarkedShape marked(nullptr);
     EXPECT_NE(dynamic_cast<TMarkedBrush*>(&marked.Brush()), nullptr);
     marked.Brush().SetColor(clRed);
     plain.Assign(marked);  // the brush's settings, not its class
     EXPECT_EQ(plain.Brush().Color(), clRed);
-    EXPECT_EQ(typeid(plain.Brush()), typeid(TChartBrush));
+    const TChartBrush& assignedBrush = plain.Brush();
+    EXPECT_EQ(typeid(assignedBrush), typeid(TChartBrush));
 }
 
 TEST(ChartClasses, PanelsShowNoCaptionAndRunTimeChartsCallNoDesignHook)
