@@ -55,6 +55,15 @@ void TPoints::Grow() {
     Reallocate(static_cast<int>(std::min<long long>(wanted, INT_MAX)));
 }
 
+// Room for at least `least` points: at once the number asked for, or half as many again
+// as there were, whichever is more.
+void TPoints::Reserve(long long least) {
+    if (least <= capacity_) return;
+    if (least > INT_MAX) throw base::EOutOfMemory("Out of memory");
+    const long long wanted = std::max(least, static_cast<long long>(capacity_) + capacity_ / 2);
+    Reallocate(static_cast<int>(std::min<long long>(wanted, INT_MAX)));
+}
+
 void TPoints::AddSimple(Extended X, Extended Y) {
     Grow();
     points_[count_] = TPoint2D{X, Y};

@@ -43,6 +43,17 @@ public:
 
     void Add(Extended X, Extended Y);
     void AddSimple(Extended X, Extended Y);
+    // Appends n points, the k-th point(k), with one change notice: room is made once,
+    // exactly n more on an empty series.
+    template <class PointOf>
+    void AddPoints(int n, PointOf point)
+    {
+        if (n <= 0) return;
+        Reserve(static_cast<long long>(count_) + n);
+        for (int k = 0; k < n; ++k) points_[count_ + k] = point(k);
+        count_ += n;
+        Changed();
+    }
     TPoint2D GetPoints(int Index) const;  // Exception with an empty message when out of range
     void Delete(int Index);               // Exception "Index is greater than Count!"
     void Clear();
@@ -86,6 +97,7 @@ private:
     };
     void Changed();
     void Grow();
+    void Reserve(long long least);
     void Reallocate(int newCapacity);
     TextPart& Text();
 

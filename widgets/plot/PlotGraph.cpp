@@ -920,7 +920,10 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
     const Extended by0 = -kMargin, by1 = Extended(B - T) + kMargin;
     line.clear();
     auto flush = [&] {
-        if (line.size() >= 2) t.Polyline(line.data(), int(line.size()));
+        if (line.size() >= 2) {
+            t.Polyline(line.data(), int(line.size()));
+            lineCorners_ += line.size();
+        }
         line.clear();
     };
     // Each point is mapped once: a segment starts where the one before it ended.
@@ -929,6 +932,14 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
         const Extended ax = ex, ay = ey;
         ex = gx(pts[i]);
         ey = gy(pts[i]);
+        // Both ends inside the grown plot: nothing to cut (the common case).
+        if (ax >= bx0 && ax <= bx1 && ay >= by0 && ay <= by1 && ex >= bx0 && ex <= bx1 && ey >= by0 && ey <= by1) {
+            if (line.empty()) line.push_back({PixelPlus(L, ax), PixelMinus(B, ay)});
+            // A point on the pixel of the one before adds no pixel to the line.
+            if (const TPoint b{PixelPlus(L, ex), PixelMinus(B, ey)}; b.X != line.back().X || b.Y != line.back().Y)
+                line.push_back(b);
+            continue;
+        }
         const Extended dx = ex - ax, dy = ey - ay;
         Extended t0 = 0, t1 = 1;
         auto edge = [&](Extended p, Extended q) {
