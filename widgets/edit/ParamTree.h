@@ -145,6 +145,7 @@ public:
     TParamCustomEditEvent OnParamCustomEdit;
 
     void CNNotify(platform::TMessage& m) override;
+    std::string DisplayText(platform::TTreeNode* Node) override;
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;
