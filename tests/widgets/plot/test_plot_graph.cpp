@@ -906,6 +906,34 @@ TEST(PlotGraphSeries, LinesAreClippedToThePlot)
     EXPECT_EQ(Px(*g, MapX(*g, 0), MapY(*g, -3)), kSeries);
 }
 
+// Lines start and end on the pixels the mapping rounds to, also for points that lie on or
+// a hair from a half pixel, where rounding may go either way.
+TEST(PlotGraphSeries, LinesEndOnTheMappedPixelsNearHalfPixelsToo)
+{
+    auto probe = Bare(241, 181, Rect2D(-3, -2, 9, 7));
+    const auto& p = probe->PlotRect();
+    const long double w = p.Right - p.Left, h = p.Bottom - p.Top;
+    std::vector<std::pair<long double, long double>> points;
+    for (int k = 10; k < 40; k += 3)
+        for (long double nudge : {0.0L, 1e-9L, -1e-9L, 1e-15L, -1e-15L, 0.25L}) {
+            const long double x = -3 + (k + 0.5L) * 12 / w + nudge, y = -2 + (k + 0.5L) * 9 / h - nudge;
+            points.push_back({x, y});
+        }
+    for (const auto& [x, y] : points) {
+        auto g = Bare(241, 181, Rect2D(-3, -2, 9, 7));
+        TPoints& s = AddSeries(*g, kSeries);
+        s.AddSimple(x, y);
+        s.AddSimple(x + 2, y);
+        g->Paint();
+        const int row = MapY(*g, y), from = MapX(*g, x), to = MapX(*g, x + 2);
+        EXPECT_EQ(Px(*g, from, row), kSeries) << double(x) << ", " << double(y);
+        EXPECT_EQ(Px(*g, from - 1, row), kBg) << double(x) << ", " << double(y);
+        EXPECT_EQ(Px(*g, to - 1, row), kSeries) << double(x) << ", " << double(y);
+        EXPECT_EQ(Px(*g, to, row), kBg) << double(x) << ", " << double(y);
+        EXPECT_EQ(CountColor(*g, kSeries), to - from) << double(x) << ", " << double(y);
+    }
+}
+
 // Points that fall on one pixel add nothing to a line: a series of many of them on a few
 // pixels hands the canvas as many corners as a series of those pixels, and draws the same.
 TEST(PlotGraphSeries, PointsOnOnePixelAreHandedOnce)
