@@ -26,7 +26,9 @@ void TPoints::Reallocate(int newCapacity) {
         points_.reset();
         return;
     }
-    std::unique_ptr<TPoint2D[]> fresh(new TPoint2D[static_cast<std::size_t>(newCapacity)]);
+    // A series of two million points would otherwise clear 64 MB before filling it.
+    std::unique_ptr<TPoint2D[], FreeSlots> fresh(
+        static_cast<TPoint2D*>(::operator new(sizeof(TPoint2D) * static_cast<std::size_t>(newCapacity))));
     for (int i = 0; i < count_ && i < newCapacity; ++i) fresh[i] = points_[i];
     points_ = std::move(fresh);
     capacity_ = newCapacity;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,11 @@ private:
     char pointSymbol_ = 0;
     TDrawStyle drawStyle_ = dsLines;
     bool visible_ = true;
-    std::unique_ptr<TPoint2D[]> points_;  // exactly Capacity slots
+    // Slots are written before they are read: the storage is not cleared first.
+    struct FreeSlots {
+        void operator()(TPoint2D* p) const { ::operator delete(p); }
+    };
+    std::unique_ptr<TPoint2D[], FreeSlots> points_;  // exactly Capacity slots
     std::unique_ptr<TextPart> text_;      // made when one of its values is first set
 };
 
