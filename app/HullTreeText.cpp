@@ -1,6 +1,8 @@
 #include "app/HullTreeText.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "base/StrUtils.h"
 #include "core/Hullform.h"
@@ -11,13 +13,16 @@ namespace app {
 
 namespace {
 
-// An anchor's opening tag, appended to out; its text and "</A>" follow.
-void OpenAnchor(std::string& out, std::string_view href, bool editing)
+// An anchor's opening tag, appended to out, its href the parts in order; its text and
+// "</A>" follow.
+void OpenAnchor(std::string& out, std::initializer_list<std::string_view> href, bool editing)
 {
     out += "<A href=\"";
-    out += href;
+    for (std::string_view part : href) out += part;
     out += editing ? "\" class=\"EDIT\">" : "\">";
 }
+
+void OpenAnchor(std::string& out, std::string_view href, bool editing) { OpenAnchor(out, {href}, editing); }
 
 std::string Anchor(const std::string& href, const std::string& text, bool editing)
 {
@@ -132,11 +137,11 @@ std::string FrameNodeText(const core::Section& s, core::FrameIndex j, core::Appe
     std::string out;
     out.reserve(120 + name.size());
     out += "<IMG src=\"idx:20\"> ";
-    OpenAnchor(out, "appendage " + std::to_string(i.value) + " frame " + frame, editing);
+    OpenAnchor(out, {"appendage ", std::to_string(i.value), " frame ", frame}, editing);
     edit::AppendHTMLPrep(out, name);
     out += "</A> @ ";
     if (editing) {
-        OpenAnchor(out, "frame " + frame + " ycoord", true);
+        OpenAnchor(out, {"frame ", frame, " ycoord"}, true);
         out += y;
         out += "</A>";
     } else {
@@ -165,14 +170,25 @@ std::string AppendagePropertyText(const core::Appendage& a, core::AppendageIndex
 
 std::string ActiveNodeText(bool active, core::AppendageIndex i)
 {
-    return "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage " + std::to_string(i.value) + " active\">" +
-           (active ? "True" : "False") + "</A></B>";
+    std::string out;
+    out.reserve(80);
+    out += "<IMG src=\"idx:7\"> Active: <B>";
+    OpenAnchor(out, {"appendage ", std::to_string(i.value), " active"}, false);
+    out += active ? "True" : "False";
+    out += "</A></B>";
+    return out;
 }
 
 std::string ColourNodeText(std::uint32_t colour, core::AppendageIndex i)
 {
-    return "<IMG src=\"idx:5\"><A href=\"appendage " + std::to_string(i.value) + " colour\"><FONT color=\"#" +
-           HtmlColour(colour) + "\"> Change Colour</FONT></A>";
+    std::string out;
+    out.reserve(96);
+    out += "<IMG src=\"idx:5\">";
+    OpenAnchor(out, {"appendage ", std::to_string(i.value), " colour"}, false);
+    out += "<FONT color=\"#";
+    out += HtmlColour(colour);
+    out += "\"> Change Colour</FONT></A>";
+    return out;
 }
 
 std::string HullValueRestoreText(const core::Hullform& hull, int child)

@@ -1,7 +1,6 @@
 #include "app/ViewGeometry.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "base/StrUtils.h"
@@ -39,35 +38,16 @@ plot::TRect2D ZoomAllBox(double minH, double maxH, double minV, double maxV)
     return Box(minH, maxH, minV, maxV, 0.1);
 }
 
-namespace {
 
-// Makes room for n more points at once where the series has none to spare: a series grows
-// by a hundred points, which a hull of many small frames would hold mostly empty, and a
-// long outline would be copied as it grows.
-class RoomFor {
-public:
-    RoomFor(plot::TPoints& s, std::size_t n) : s_(s), step_(s.AllocBy())
-    {
-        if (n > 0 && s.Count() == s.Capacity()) s.SetAllocBy(int(std::min<std::size_t>(n, INT_MAX)));
-    }
-    ~RoomFor() { s_.SetAllocBy(step_); }
-    RoomFor(const RoomFor&) = delete;
-    RoomFor& operator=(const RoomFor&) = delete;
-
-private:
-    plot::TPoints& s_;
-    const int step_;
-};
-
-}  // namespace
-
+// Each outline is added in one go: room made once, one change notice, however many points.
 void AddFrameOutline(plot::TPoints& s, const core::Section& f)
 {
     const unsigned n = f.GetOffsetCount();
     if (n == 0) return;
-    RoomFor room(s, std::size_t(n) + 1);
-    for (unsigned k = 0; k < n; ++k) s.AddSimple(f.GetX(core::OffsetIndex(k)), f.GetZ(core::OffsetIndex(k)));
-    s.AddSimple(f.GetX(core::OffsetIndex(0)), f.GetZ(core::OffsetIndex(0)));
+    s.AddPoints(int(n) + 1, [&](int k) {
+        const core::OffsetIndex o(unsigned(k) % n);  // the last point closes on the first
+        return plot::TPoint2D{f.GetX(o), f.GetZ(o)};
+    });
 }
 
 void AddExtentOutline(plot::TPoints& s, const core::Appendage& a, bool plan)
@@ -76,11 +56,14 @@ void AddExtentOutline(plot::TPoints& s, const core::Appendage& a, bool plan)
     if (fs.empty()) return;
     auto hi = [plan](const core::Section& f) { return plan ? f.GetMaxX() : f.GetMaxZ(); };
     auto lo = [plan](const core::Section& f) { return plan ? f.GetMinX() : f.GetMinZ(); };
-    RoomFor room(s, 2 * fs.size() + 2);
-    s.AddSimple(fs.front().GetY(), hi(fs.front()));
-    for (const auto& f : fs) s.AddSimple(f.GetY(), lo(f));
-    for (auto it = fs.rbegin(); it != fs.rend(); ++it) s.AddSimple(it->GetY(), hi(*it));
-    s.AddSimple(fs.front().GetY(), hi(fs.front()));
+    // The highs of the first frame, the lows forward, the highs back, closed on the first.
+    const int n = int(fs.size());
+    s.AddPoints(2 * n + 2, [&](int k) {
+        if (k == 0 || k == 2 * n + 1) return plot::TPoint2D{fs.front().GetY(), hi(fs.front())};
+        if (k <= n) return plot::TPoint2D{fs[std::size_t(k - 1)].GetY(), lo(fs[std::size_t(k - 1)])};
+        const core::Section& f = fs[std::size_t(2 * n - k)];
+        return plot::TPoint2D{f.GetY(), hi(f)};
+    });
 }
 
 std::string CursorText(TViewKind view, bool valid, double h, double v)

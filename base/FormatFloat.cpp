@@ -41,20 +41,34 @@ bool TakeQuoted(char c, char& quote) {
     return false;
 }
 
-// Splits at ';' outside quotes.
-std::vector<std::string_view> Sections(std::string_view f) {
-    std::vector<std::string_view> out;
+// The sections split at ';' outside quotes: the first three (the only ones read), how
+// many there are, and whether any is not empty. Kept in place: a number is formatted often.
+struct SectionList {
+    std::string_view part[3];
+    size_t count = 0;
+    bool anyText = false;
+    size_t size() const { return count; }
+    std::string_view operator[](size_t i) const { return part[i]; }
+};
+
+SectionList Sections(std::string_view f) {
+    SectionList out;
+    auto add = [&](std::string_view sec) {
+        if (out.count < 3) out.part[out.count] = sec;
+        ++out.count;
+        if (!sec.empty()) out.anyText = true;
+    };
     size_t start = 0;
     char quote = 0;
     for (size_t i = 0; i < f.size(); ++i) {
         const char c = f[i];
         if (TakeQuoted(c, quote)) continue;
         if (c == ';') {
-            out.push_back(f.substr(start, i - start));
+            add(f.substr(start, i - start));
             start = i + 1;
         }
     }
-    out.push_back(f.substr(start));
+    add(f.substr(start));
     return out;
 }
 
@@ -277,11 +291,8 @@ std::string Apply(const Picture& p, const Rendered& r, bool negative) {
 String FormatFloat(std::string_view format, double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    std::vector<std::string_view> sections = Sections(format);
-    bool allEmpty = true;
-    for (auto sec : sections)
-        if (!sec.empty()) allEmpty = false;
-    if (format.empty() || allEmpty) return FloatToStr(value);
+    const SectionList sections = Sections(format);
+    if (format.empty() || !sections.anyText) return FloatToStr(value);
 
     const bool negative = value < 0;
     std::string_view sec = sections[0];

@@ -74,9 +74,11 @@ void TIniFile::Parse(const std::string& data) {
 }
 
 Result<> TIniFile::Reload() {
+    onDisk_.reset();
     const Result<std::string> read = ReadFileLimited(fileName_, kMaxIniFileSize);
     if (read) {
         Parse(*read);
+        onDisk_ = *read;
         loaded_ = true;
         return Result<>::Success();
     }
@@ -102,7 +104,10 @@ Result<> TIniFile::Save() {
             out += lineEnd;
         }
     }
+    // The file already holds these very bytes: left as it is.
+    if (onDisk_ && *onDisk_ == out) return Result<>::Success();
     if (const auto written = WriteFileAtomic(fileName_, out); !written) return Result<>::Failure(written.Reason());
+    onDisk_ = std::move(out);
     return Result<>::Success();
 }
 
@@ -313,6 +318,7 @@ Result<> TIniFile::UpdateFile() {
     // A memory copy that never held the file would save an empty file over it.
     if (!loaded_)
         BASE_TRY(Reload());
+    onDisk_.reset();  // asked for: written even if the file seems to hold it
     return Save();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // INI files: [Section] headers and Key=Value lines, names compared without case.
 // Writes change the file at once, whole or not at all.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ private:
     std::vector<Section> sections_;
     bool crlf_ = true;  // line ends as found in the file, CRLF for a new one
     bool loaded_ = false;  // the memory copy was read from the file, or the file was missing
+    std::optional<std::string> onDisk_;  // the file's bytes as last read or written; none: missing
     int updateCount_ = 0;
     std::string batchError_;  // why the running batch cannot be saved
     std::string batchRefusal_;

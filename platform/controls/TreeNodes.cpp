@@ -7,6 +7,10 @@
 
 namespace platform {
 
+namespace {
+constexpr std::size_t kFirstChildRoom = 8;
+}  // namespace
+
 TTreeNode::TTreeNode(TTreeNodes* owner) : owner_(owner) {}
 TTreeNode::~TTreeNode() = default;
 
@@ -257,45 +261,48 @@ TTreeNode* TTreeNodes::GetFirstNode() const { return root_->GetFirstChild(); }
 
 TTreeNode* TTreeNodes::ParentOf(TTreeNode* sibling) const { return sibling ? sibling->parent_ : root_.get(); }
 
-TTreeNode* TTreeNodes::AttachNew(TTreeNode* parent, int index, const std::string& s, void* ptr)
+TTreeNode* TTreeNodes::AttachNew(TTreeNode* parent, int index, std::string s, void* ptr)
 {
     if (parent->owner_ != this) throw base::EInvalidOperation("The node belongs to another tree view");
     auto node = std::unique_ptr<TTreeNode>(new TTreeNode(this));
-    node->text_ = s;
+    node->text_ = std::move(s);
     node->data_ = ptr;
     node->parent_ = parent;
     TTreeNode* raw = node.get();
-    parent->children_.insert(parent->children_.begin() + std::clamp(index, 0, parent->Count()), std::move(node));
+    // A parent's first child brings room for a few: most parents have several.
+    auto& children = parent->children_;
+    if (children.capacity() == 0) children.reserve(kFirstChildRoom);
+    children.insert(children.begin() + std::clamp(index, 0, parent->Count()), std::move(node));
     owner_->NodesChanged();
     return raw;
 }
 
-TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, const std::string& S, void* Ptr)
+TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, std::string S, void* Ptr)
 {
     TTreeNode* parent = ParentOf(Sibling);
-    return AttachNew(parent, parent->Count(), S, Ptr);
+    return AttachNew(parent, parent->Count(), std::move(S), Ptr);
 }
 
-TTreeNode* TTreeNodes::AddObjectFirst(TTreeNode* Sibling, const std::string& S, void* Ptr)
+TTreeNode* TTreeNodes::AddObjectFirst(TTreeNode* Sibling, std::string S, void* Ptr)
 {
-    return AttachNew(ParentOf(Sibling), 0, S, Ptr);
+    return AttachNew(ParentOf(Sibling), 0, std::move(S), Ptr);
 }
 
-TTreeNode* TTreeNodes::AddChildObject(TTreeNode* Parent, const std::string& S, void* Ptr)
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* Parent, std::string S, void* Ptr)
 {
     TTreeNode* parent = Parent ? Parent : root_.get();
-    return AttachNew(parent, parent->Count(), S, Ptr);
+    return AttachNew(parent, parent->Count(), std::move(S), Ptr);
 }
 
-TTreeNode* TTreeNodes::AddChildObjectFirst(TTreeNode* Parent, const std::string& S, void* Ptr)
+TTreeNode* TTreeNodes::AddChildObjectFirst(TTreeNode* Parent, std::string S, void* Ptr)
 {
-    return AttachNew(Parent ? Parent : root_.get(), 0, S, Ptr);
+    return AttachNew(Parent ? Parent : root_.get(), 0, std::move(S), Ptr);
 }
 
-TTreeNode* TTreeNodes::InsertObject(TTreeNode* Sibling, const std::string& S, void* Ptr)
+TTreeNode* TTreeNodes::InsertObject(TTreeNode* Sibling, std::string S, void* Ptr)
 {
-    if (!Sibling) return AddObject(nullptr, S, Ptr);
-    return AttachNew(Sibling->parent_, Sibling->Index(), S, Ptr);
+    if (!Sibling) return AddObject(nullptr, std::move(S), Ptr);
+    return AttachNew(Sibling->parent_, Sibling->Index(), std::move(S), Ptr);
 }
 
 void TTreeNodes::Delete(TTreeNode* Node)

@@ -97,17 +97,18 @@ public:
     TTreeNode* GetFirstNode() const;
 
     // Sibling adds go after the last sibling of sibling (top level without one).
-    TTreeNode* Add(TTreeNode* Sibling, const std::string& S) { return AddObject(Sibling, S, nullptr); }
-    TTreeNode* AddObject(TTreeNode* Sibling, const std::string& S, void* Ptr);
-    TTreeNode* AddFirst(TTreeNode* Sibling, const std::string& S) { return AddObjectFirst(Sibling, S, nullptr); }
-    TTreeNode* AddObjectFirst(TTreeNode* Sibling, const std::string& S, void* Ptr);
-    TTreeNode* AddChild(TTreeNode* Parent, const std::string& S) { return AddChildObject(Parent, S, nullptr); }
-    TTreeNode* AddChildObject(TTreeNode* Parent, const std::string& S, void* Ptr);
-    TTreeNode* AddChildFirst(TTreeNode* Parent, const std::string& S) { return AddChildObjectFirst(Parent, S, nullptr); }
-    TTreeNode* AddChildObjectFirst(TTreeNode* Parent, const std::string& S, void* Ptr);
+    // The text is taken over: a tree of many nodes copies none of them.
+    TTreeNode* Add(TTreeNode* Sibling, std::string S) { return AddObject(Sibling, std::move(S), nullptr); }
+    TTreeNode* AddObject(TTreeNode* Sibling, std::string S, void* Ptr);
+    TTreeNode* AddFirst(TTreeNode* Sibling, std::string S) { return AddObjectFirst(Sibling, std::move(S), nullptr); }
+    TTreeNode* AddObjectFirst(TTreeNode* Sibling, std::string S, void* Ptr);
+    TTreeNode* AddChild(TTreeNode* Parent, std::string S) { return AddChildObject(Parent, std::move(S), nullptr); }
+    TTreeNode* AddChildObject(TTreeNode* Parent, std::string S, void* Ptr);
+    TTreeNode* AddChildFirst(TTreeNode* Parent, std::string S) { return AddChildObjectFirst(Parent, std::move(S), nullptr); }
+    TTreeNode* AddChildObjectFirst(TTreeNode* Parent, std::string S, void* Ptr);
     // Before Sibling (at the end of the top level without one).
-    TTreeNode* Insert(TTreeNode* Sibling, const std::string& S) { return InsertObject(Sibling, S, nullptr); }
-    TTreeNode* InsertObject(TTreeNode* Sibling, const std::string& S, void* Ptr);
+    TTreeNode* Insert(TTreeNode* Sibling, std::string S) { return InsertObject(Sibling, std::move(S), nullptr); }
+    TTreeNode* InsertObject(TTreeNode* Sibling, std::string S, void* Ptr);
     void Delete(TTreeNode* Node);
     void Clear();
     void BeginUpdate();
@@ -116,7 +117,7 @@ public:
 private:
     friend class TTreeNode;
     friend class TCustomTreeView;
-    TTreeNode* AttachNew(TTreeNode* parent, int index, const std::string& s, void* ptr);
+    TTreeNode* AttachNew(TTreeNode* parent, int index, std::string s, void* ptr);
     TTreeNode* ParentOf(TTreeNode* sibling) const;
     TCustomTreeView* owner_;
     std::unique_ptr<TTreeNode> root_;
@@ -237,8 +238,9 @@ public:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void CMFontChanged(TMessage& m) override;
 
-    // The text the control shows for a node: asked through TVN_GETDISPINFO.
-    std::string DisplayText(TTreeNode* Node);
+    // The text the control shows for a node: asked through TVN_GETDISPINFO. A control
+    // that answers that notice itself may give the same text here without it.
+    virtual std::string DisplayText(TTreeNode* Node);
     int ScrollPosH() const { return scrollX_; }
     void ScrollToH(int x);
 

@@ -765,7 +765,10 @@ void TWinControl::AlignControls(TControl*, TRect& r)
 void TWinControl::Invalidate()
 {
     if (impl_->widget) {
-        impl_->invalid |= QRect(0, 0, Width(), Height());
+        const QRect all(0, 0, Width(), Height());
+        // All of it already waits for a paint: many changes in a row ask for it once.
+        if (!all.isEmpty() && impl_->invalid.contains(all)) return;
+        impl_->invalid |= all;
         if (!impl_->redrawOff) impl_->widget->update();
     }
 }

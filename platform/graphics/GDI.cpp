@@ -331,13 +331,13 @@ std::uint32_t Mix(int rop2, std::uint32_t p, std::uint32_t d)
     return r | 0xFF000000u;
 }
 
-// Plots logical pixels with the pen colour and mix mode.
-void PlotPixels(DeviceContext& dc, const QPolygon& pts)
+// Plots logical pixels with the pen colour and mix mode; clip is the context's
+// EffectiveClip, found once by the caller.
+void PlotPixels(DeviceContext& dc, const QPolygon& pts, const QRegion& clip)
 {
     if (pts.isEmpty()) return;
     if (dc.image && dc.image->format() == QImage::Format_RGB32) {
         // Straight into the pixels: one call per line would otherwise cost a painter.
-        const QRegion clip = dc.EffectiveClip();
         if (clip.isEmpty()) return;
         const bool simple = clip.rectCount() == 1;
         const QRect box = clip.boundingRect();
@@ -386,6 +386,11 @@ void PlotPixels(DeviceContext& dc, const QPolygon& pts)
     p.drawPoints(pts);
     p.end();
     dc.Drawn(pts.boundingRect().translated(dc.Offset()).adjusted(-1, -1, 1, 1));
+}
+
+void PlotPixels(DeviceContext& dc, const QPolygon& pts)
+{
+    if (!pts.isEmpty()) PlotPixels(dc, pts, dc.EffectiveClip());
 }
 
 }  // namespace
@@ -485,7 +490,10 @@ bool Polyline(HDC dc, const TPoint* pts, int count)
     if (ThinPen(*dc)) {
         DashState dash(dc->penStyle);
         QPolygon out;
-        const QRect keep = VisibleBounds(*dc);
+        // The clip is found once: a view draws many short polylines.
+        const QRegion clip = dc->EffectiveClip();
+        if (clip.isEmpty()) return true;
+        const QRect keep = clip.boundingRect().translated(-dc->Offset());
         // Room for every segment's walk at once: one allocation per polyline, not several.
         // A walk never takes more than its major-axis steps, nor, cut near keep, more than
         // about keep's perimeter.
@@ -497,7 +505,7 @@ bool Polyline(HDC dc, const TPoint* pts, int count)
         out.reserve(qsizetype(std::min(room, most)));
         for (int i = 1; i < count; ++i)
             LinePixels(QPoint(pts[i - 1].X, pts[i - 1].Y), QPoint(pts[i].X, pts[i].Y), dash, out, keep);
-        PlotPixels(*dc, out);
+        PlotPixels(*dc, out, clip);
         return true;
     }
     QPolygon poly;

@@ -361,6 +361,52 @@ TEST_F(IniTest, BatchedWritesSaveOnce) {
     EXPECT_TRUE(ini.UpdateFile());
 }
 
+// A batch or a single write that leaves the file's bytes as they were does not write the
+// file again (the whole file is replaced on a write, so its inode tells); one that changes a
+// value does, and UpdateFile writes whatever the file holds.
+TEST_F(IniTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    {
+        TIniUpdate first(file_);
+        first.WriteInteger("S", "a", 1);
+        first.WriteString("S", "b", "two");
+        ASSERT_TRUE(first.End());
+    }
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    // A file left alone keeps its inode; one written again gets a new one. The first
+    // file's inode is held by a link so that it cannot be reused.
+    const std::string held = file_ + ".held";
+    ASSERT_EQ(::link(file_.c_str(), held.c_str()), 0);
+    {
+        TIniUpdate same(file_);
+        same.WriteInteger("S", "a", 1);
+        same.WriteString("S", "b", "two");
+        ASSERT_TRUE(same.End());
+    }
+    TIniFile single(file_);
+    EXPECT_TRUE(single.WriteInteger("S", "a", 1));
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(Contents(), "[S]\r\na=1\r\nb=two\r\n");
+    {
+        TIniUpdate changed(file_);
+        changed.WriteInteger("S", "a", 3);
+        ASSERT_TRUE(changed.End());
+    }
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(Contents(), "[S]\r\na=3\r\nb=two\r\n");
+    const ino_t rewritten = inode();
+    const std::string held2 = file_ + ".held2";
+    ASSERT_EQ(::link(file_.c_str(), held2.c_str()), 0);
+    TIniFile flushed(file_);
+    EXPECT_TRUE(flushed.UpdateFile());
+    EXPECT_NE(inode(), rewritten);
+    EXPECT_EQ(Contents(), "[S]\r\na=3\r\nb=two\r\n");
+}
+
 // A batch keeps the first refused write's reason past later good writes and its end; the
 // next batch starts without one.
 TEST_F(IniTest, BatchKeepsItsFirstRefusal) {

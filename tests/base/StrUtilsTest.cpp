@@ -245,6 +245,10 @@ TEST(FormatFloat, Table) {
         {"0.00;(0.00);'zero'", 2.0, "2.00"},
         {"0.00;(0.00)", -0.001, "0.00"},
         {"0.00;(0.00);'zero'", -0.001, "zero"},
+        {"0.0;(0.0);'zero';0.000", -2.0, "(2.0)"},  // a fourth section is not read
+        {"0.0;(0.0);'zero';0.000", 0.0, "zero"},
+        {";;", 1.5, "1.5"},                          // no picture: the plain number
+        {";;;0", 2.0, ""},                           // a picture, but not in the first section
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFloat(c.picture, c.value), c.text) << c.picture << " " << c.value;

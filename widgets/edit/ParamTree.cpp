@@ -46,6 +46,8 @@ std::vector<std::string> Hrefs(const std::string& s)
     return out;
 }
 
+std::string ShownText(const TTreeNode& node) { return html::HTMLStrip(node.Text(), html::HTMLVariant::Tree, 255); }
+
 }  // namespace
 
 TParamTree::TParamTree(TComponent* AOwner) : TCustomTreeView(AOwner), cache_(std::make_unique<html::THTMLPictureCache>())
@@ -390,6 +392,15 @@ void TParamTree::DrawItem(NMTVCUSTOMDRAW& cd)
     c->Brush().SetStyle(bsSolid);
 }
 
+// The text a row shows: its markup stripped, at most 255 characters, up to a null.
+std::string TParamTree::DisplayText(TTreeNode* Node)
+{
+    if (!Node) return {};
+    std::string s = ShownText(*Node);
+    if (const std::size_t end = s.find('\0'); end != std::string::npos) s.resize(end);
+    return s;
+}
+
 void TParamTree::CNNotify(TMessage& m)
 {
     NMHDR* h = NMHdrOf(m);
@@ -414,7 +425,7 @@ void TParamTree::CNNotify(TMessage& m)
         auto* info = reinterpret_cast<NMTVDISPINFO*>(m.LParam);
         auto* node = reinterpret_cast<TTreeNode*>(info->item.hItem);
         if (node && (info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
-            const std::string s = html::HTMLStrip(node->Text(), html::HTMLVariant::Tree, 255);
+            const std::string s = ShownText(*node);
             const std::size_t n = std::min<std::size_t>(s.size(), std::size_t(info->item.cchTextMax - 1));
             std::copy_n(s.data(), n, info->item.pszText);
             info->item.pszText[n] = '\0';

@@ -150,6 +150,7 @@ public:
 
     void CNNotify(platform::TMessage& m) override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
+    std::string DisplayText(platform::TTreeNode* Node) override;
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;

@@ -196,10 +196,18 @@ thread_local std::uint64_t stripCharacters = 0;
 std::string StripStart(std::string_view s, std::size_t maxLength)
 {
     std::string out;
+    out.reserve(std::min(s.size(), maxLength));
     std::size_t i = 0;
     std::size_t read = 0;  // the characters looked at
     bool inTag = true;     // false once a "<" is found without its ">"
     while (i < s.size() && out.size() < maxLength) {
+        if (s[i] != '<') {  // the text up to the next tag, at once
+            const std::size_t next = std::min(s.find('<', i), s.size());
+            const std::size_t n = std::min(next - i, maxLength - out.size());
+            out.append(s.substr(i, n));
+            i += n;
+            continue;
+        }
         if (LineBreakTagAt(s, i)) {
             out += "\r\n";
             i += 4;

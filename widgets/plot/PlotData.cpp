@@ -26,7 +26,9 @@ void TPoints::Reallocate(int newCapacity) {
         points_.reset();
         return;
     }
-    std::unique_ptr<TPoint2DArray> fresh(new TPoint2D[static_cast<std::size_t>(newCapacity)]);
+    // A series of two million points would otherwise clear 64 MB before filling it.
+    std::unique_ptr<TPoint2DArray, FreeSlots> fresh(
+        static_cast<TPoint2D*>(::operator new(sizeof(TPoint2D) * static_cast<std::size_t>(newCapacity))));
     for (int i = 0; i < count_ && i < newCapacity; ++i) fresh[i] = points_[i];
     points_ = std::move(fresh);
     capacity_ = newCapacity;
@@ -50,6 +52,15 @@ const std::string& TPoints::FilteredFunc() const { return text_ ? text_->filtere
 void TPoints::Grow() {
     if (count_ < capacity_) return;
     const long long least = static_cast<long long>(capacity_) + allocBy_;
+    if (least > INT_MAX) throw base::EOutOfMemory("Out of memory");
+    const long long wanted = std::max(least, static_cast<long long>(capacity_) + capacity_ / 2);
+    Reallocate(static_cast<int>(std::min<long long>(wanted, INT_MAX)));
+}
+
+// Room for at least `least` points: at once the number asked for, or half as many again
+// as there were, whichever is more.
+void TPoints::Reserve(long long least) {
+    if (least <= capacity_) return;
     if (least > INT_MAX) throw base::EOutOfMemory("Out of memory");
     const long long wanted = std::max(least, static_cast<long long>(capacity_) + capacity_ / 2);
     Reallocate(static_cast<int>(std::min<long long>(wanted, INT_MAX)));

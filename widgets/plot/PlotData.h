@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ public:
 
     void Add(Extended X, Extended Y);
     void AddSimple(Extended X, Extended Y);
+    // Appends n points, the k-th point(k), with one change notice: room is made once,
+    // exactly n more on an empty series.
+    template <class PointOf>
+    void AddPoints(int n, PointOf point)
+    {
+        if (n <= 0) return;
+        Reserve(static_cast<long long>(count_) + n);
+        for (int k = 0; k < n; ++k) points_[count_ + k] = point(k);
+        count_ += n;
+        Changed();
+    }
     TPoint2D GetPoints(int Index) const;  // Exception with an empty message when out of range
     void Delete(int Index);               // Exception "Index is greater than Count!"
     void Clear();
@@ -87,6 +99,7 @@ private:
     };
     void Changed();
     void Grow();
+    void Reserve(long long least);
     void Reallocate(int newCapacity);
     TextPart& Text();
 
@@ -97,7 +110,11 @@ private:
     char pointSymbol_ = 0;
     TDrawStyle drawStyle_ = dsLines;
     bool visible_ = true;
-    std::unique_ptr<TPoint2DArray> points_;  // exactly Capacity slots
+    // Slots are written before they are read: the storage is not cleared first.
+    struct FreeSlots {
+        void operator()(TPoint2D* p) const { ::operator delete(p); }
+    };
+    std::unique_ptr<TPoint2DArray, FreeSlots> points_;  // exactly Capacity slots
     std::unique_ptr<TextPart> text_;      // made when one of its values is first set
 };
 

@@ -901,6 +901,37 @@ void TPlotGraph::DrawFunction(TCanvas& t, TPoints& s)
     if (down) t.SetPixel(prev.X, prev.Y, color);
 }
 
+namespace {
+
+// One axis of the mapping of point lines, in double arithmetic: offset = (v - origin) *
+// scale. Where the double offset lies far enough from a half pixel and from the ends of
+// [lo, hi] that its error cannot matter, it gives the pixel the long double mapping
+// rounds to; elsewhere (near them, outside, or not finite) that mapping decides.
+struct FastAxis {
+    enum Where { kUnsure, kInside, kBelow, kAbove };
+    double origin, scale, lo, hi;
+    // Where the offset surely lies, with its rounding when inside [lo, hi].
+    Where Place(Extended v, int& pixel) const
+    {
+        const double d = double(v);
+        const double off = (d - origin) * scale;
+        if (std::isnan(off)) return kUnsure;
+        // The double's error: its rounding of v and of origin, and of the steps.
+        const double err = ((std::fabs(d) + std::fabs(origin)) * std::fabs(scale) + std::fabs(off)) * 1e-15;
+        if (!(err < 0.25)) return kUnsure;
+        if (off + err < lo) return kBelow;
+        if (off - err > hi) return kAbove;
+        if (off - err < lo || off + err > hi) return kUnsure;
+        long long n = (long long)(off + 0.5);
+        if (double(n) > off + 0.5) --n;
+        if (off - (double(n) - 0.5) <= err || (double(n) + 0.5) - off <= err) return kUnsure;
+        pixel = int(n);
+        return kInside;
+    }
+};
+
+}  // namespace
+
 // The lines between a series' points; line is scratch room for the polylines.
 void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& line)
 {
@@ -918,17 +949,52 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
     // every pixel of a line: a far point must not cost billions of them.
     const Extended bx0 = -kMargin, bx1 = Extended(R - L) + kMargin;
     const Extended by0 = -kMargin, by1 = Extended(B - T) + kMargin;
+    const FastAxis fx{double(x1), double(Extended(R - L) / (x2 - x1)), double(bx0), double(bx1)};
+    const FastAxis fy{double(y1), double(Extended(B - T) / (y2 - y1)), double(by0), double(by1)};
     line.clear();
     auto flush = [&] {
-        if (line.size() >= 2) t.Polyline(line.data(), int(line.size()));
+        if (line.size() >= 2) {
+            t.Polyline(line.data(), int(line.size()));
+            lineCorners_ += line.size();
+        }
         line.clear();
     };
+    // A point on the pixel of the one before adds no pixel to the line.
+    auto extend = [&](TPoint b) {
+        if (b.X != line.back().X || b.Y != line.back().Y) line.push_back(b);
+    };
     // Each point is mapped once: a segment starts where the one before it ended.
-    Extended ex = count > 0 ? gx(pts[0]) : 0, ey = count > 0 ? gy(pts[0]) : 0;
+    using W = FastAxis::Where;
+    int apx = 0, apy = 0;
+    W awx = count > 0 ? fx.Place(pts[0].x, apx) : W::kUnsure, awy = count > 0 ? fy.Place(pts[0].y, apy) : W::kUnsure;
     for (int i = 1; i < count; ++i) {
-        const Extended ax = ex, ay = ey;
-        ex = gx(pts[i]);
-        ey = gy(pts[i]);
+        int epx = 0, epy = 0;
+        const W ewx = fx.Place(pts[i].x, epx), ewy = fy.Place(pts[i].y, epy);
+        const bool bothInside = awx == W::kInside && awy == W::kInside && ewx == W::kInside && ewy == W::kInside;
+        // Both ends surely past the same edge of the grown plot: nothing of it shows.
+        const bool beyond = (awx == ewx && (awx == W::kBelow || awx == W::kAbove)) ||
+                            (awy == ewy && (awy == W::kBelow || awy == W::kAbove));
+        const int spx = apx, spy = apy;
+        apx = epx;
+        apy = epy;
+        awx = ewx;
+        awy = ewy;
+        // Both ends surely inside the grown plot: nothing to cut (the common case).
+        if (bothInside) {
+            if (line.empty()) line.push_back({L + spx, B - spy});
+            extend({L + epx, B - epy});
+            continue;
+        }
+        if (beyond) {
+            flush();
+            continue;
+        }
+        const Extended ax = gx(pts[i - 1]), ay = gy(pts[i - 1]), ex = gx(pts[i]), ey = gy(pts[i]);
+        if (ax >= bx0 && ax <= bx1 && ay >= by0 && ay <= by1 && ex >= bx0 && ex <= bx1 && ey >= by0 && ey <= by1) {
+            if (line.empty()) line.push_back({PixelPlus(L, ax), PixelMinus(B, ay)});
+            extend({PixelPlus(L, ex), PixelMinus(B, ey)});
+            continue;
+        }
         const Extended dx = ex - ax, dy = ey - ay;
         Extended t0 = 0, t1 = 1;
         auto edge = [&](Extended p, Extended q) {

@@ -69,6 +69,9 @@ public:
     // Left, Top, Right, Bottom in pixels, set by each render; Right and Bottom are
     // the last columns and rows of the plot.
     const platform::TRect& PlotRect() const { return plot_; }
+    // The corners of the lines of point series handed to the canvas so far: a point on the
+    // pixel of the one before is not handed again.
+    std::size_t LineCornersDrawn() const { return lineCorners_; }
     bool Dirty() const { return dirty_; }
     platform::DWORD LastRenderTime() const { return lastRenderTime_; }
     // The off-screen picture, null before the first render.
@@ -197,6 +200,7 @@ private:
     std::unique_ptr<platform::TBitmap> background_;
     platform::TPictureFileCache bgPicture_;  // BgImage, read again only when its file changes
     TRect2D bgImageRect_{-1, -1, 1, 1};
+    std::size_t lineCorners_ = 0;
     Extended aspectRatio_ = 1;
     std::string axisXLabel_, axisYLabel_, bgImage_;
     TBgStyle bgStyle_ = bgsSolid;

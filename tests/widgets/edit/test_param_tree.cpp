@@ -602,6 +602,27 @@ std::pair<int, int> LinesThatDiffer(TBitmap& a, TBitmap& b, int top, int bottom)
 
 }  // namespace
 
+// The control gives a row's text without a round of notices, the same text the notice
+// gives: stripped of its markup, its line breaks made CR LF, cut at 255 characters and at
+// a null.
+TEST_F(TreeTest, TheRowTextIsTheTextTheNoticeGives)
+{
+    const std::string texts[] = {
+        "Name <a href=\"name\">Keel</a>",
+        "<B><IMG src=\"idx:21\"> <A href=\"appendage 0 name\" class=\"EDIT\">A &amp; B</A></B>",
+        "Two<BR>lines<hr>three",
+        "a < b and no tag after",
+        "<unclosed",
+        std::string(300, 'x') + "<B>tail</B>",
+        std::string("before") + '\0' + "after",
+        "",
+    };
+    for (const std::string& t : texts) {
+        plain->SetText(t);
+        EXPECT_EQ(tree->DisplayText(plain), tree->TCustomTreeView::DisplayText(plain)) << t;
+    }
+}
+
 // The native text of a node is cut before it is stripped: a name of 10 MB is read as far
 // as its first 255 characters need, and the tree measures and lays out no more of it than
 // a row can show.

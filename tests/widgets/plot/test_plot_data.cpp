@@ -122,6 +122,37 @@ TEST(PlotData, CapacityGrowsAndShrinksByAllocBy) {
     EXPECT_EQ(p.Points(), nullptr);
 }
 
+// Points added in one go take one array and give one notice, however many: an outline of
+// a thousand points and one of eight thousand cost the same work per point. On a series
+// that has points, the room grows by half again when that is more than asked for.
+TEST(PlotData, PointsAddedInOneGoTakeOneArrayAndOneNotice) {
+    for (int n : {1000, 8000}) {
+        SCOPED_TRACE(n);
+        TPoints p;
+        int notices = 0, arrays = 0;
+        const TPoint2D* at = nullptr;
+        p.OnChange = [&](TPoints& sender) {
+            ++notices;
+            if (sender.Points() != at) ++arrays;
+            at = sender.Points();
+        };
+        p.AddPoints(n, [](int k) { return TPoint2D{Extended(k), Extended(-k)}; });
+        EXPECT_EQ(notices, 1);
+        EXPECT_EQ(arrays, 1);
+        EXPECT_EQ(p.Count(), n);
+        EXPECT_EQ(p.Capacity(), n);
+        EXPECT_EQ(p.GetPoints(n - 1).x, n - 1);
+        EXPECT_EQ(p.GetPoints(n - 1).y, -(n - 1));
+        p.AddPoints(2, [](int k) { return TPoint2D{Extended(-k), 0}; });
+        EXPECT_EQ(p.Count(), n + 2);
+        EXPECT_EQ(p.Capacity(), n + n / 2);
+        EXPECT_EQ(p.GetPoints(n - 1).x, n - 1);
+        EXPECT_EQ(p.GetPoints(n + 1).x, -1);
+        p.AddPoints(0, [](int) { return TPoint2D{}; });
+        EXPECT_EQ(notices, 2);
+    }
+}
+
 // A long series grows and shrinks by a share of its size, not by AllocBy alone: a
 // series of 200,000 points takes a few dozen new arrays, not two thousand.
 TEST(PlotData, LongSeriesGrowsAndShrinksGeometrically) {

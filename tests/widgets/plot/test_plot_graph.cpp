@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -903,6 +904,60 @@ TEST(PlotGraphSeries, LinesAreClippedToThePlot)
     EXPECT_EQ(CountColor(*g, kSeries, 0, 0, p.Left, 150), 0);
     EXPECT_EQ(CountColor(*g, kSeries, 0, p.Bottom + 1, 200, 150), 0);
     EXPECT_EQ(Px(*g, MapX(*g, 0), MapY(*g, -3)), kSeries);
+}
+
+// Lines start and end on the pixels the mapping rounds to, also for points that lie on or
+// a hair from a half pixel, where rounding may go either way.
+TEST(PlotGraphSeries, LinesEndOnTheMappedPixelsNearHalfPixelsToo)
+{
+    auto probe = Bare(241, 181, Rect2D(-3, -2, 9, 7));
+    const auto& p = probe->PlotRect();
+    const long double w = p.Right - p.Left, h = p.Bottom - p.Top;
+    std::vector<std::pair<long double, long double>> points;
+    for (int k = 10; k < 40; k += 3)
+        for (long double nudge : {0.0L, 1e-9L, -1e-9L, 1e-15L, -1e-15L, 0.25L}) {
+            const long double x = -3 + (k + 0.5L) * 12 / w + nudge, y = -2 + (k + 0.5L) * 9 / h - nudge;
+            points.push_back({x, y});
+        }
+    for (const auto& [x, y] : points) {
+        auto g = Bare(241, 181, Rect2D(-3, -2, 9, 7));
+        TPoints& s = AddSeries(*g, kSeries);
+        s.AddSimple(x, y);
+        s.AddSimple(x + 2, y);
+        g->Paint();
+        const int row = MapY(*g, y), from = MapX(*g, x), to = MapX(*g, x + 2);
+        EXPECT_EQ(Px(*g, from, row), kSeries) << double(x) << ", " << double(y);
+        EXPECT_EQ(Px(*g, from - 1, row), kBg) << double(x) << ", " << double(y);
+        EXPECT_EQ(Px(*g, to - 1, row), kSeries) << double(x) << ", " << double(y);
+        EXPECT_EQ(Px(*g, to, row), kBg) << double(x) << ", " << double(y);
+        EXPECT_EQ(CountColor(*g, kSeries), to - from) << double(x) << ", " << double(y);
+    }
+}
+
+// Points that fall on one pixel add nothing to a line: a series of many of them on a few
+// pixels hands the canvas as many corners as a series of those pixels, and draws the same.
+TEST(PlotGraphSeries, PointsOnOnePixelAreHandedOnce)
+{
+    auto drawn = [](int crowd) {
+        auto g = Bare(200, 150, Rect2D(0, 0, 20, 15));
+        TPoints& s = AddSeries(*g, kSeries);
+        s.AddSimple(1, 1);
+        for (int k = 0; k < crowd; ++k) s.AddSimple(10.3L + k * 1e-7L, 7.3L - k * 1e-7L);
+        s.AddSimple(18, 2);
+        s.AddSimple(18, 2);
+        g->Paint();
+        std::vector<PColor> pixels;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) pixels.push_back(Px(*g, x, y));
+        return std::pair{g->LineCornersDrawn(), pixels};
+    };
+    const auto one = drawn(1), some = drawn(1000), more = drawn(8000);
+    EXPECT_EQ(one.first, 3u);
+    EXPECT_EQ(some.first, 3u);
+    EXPECT_EQ(more.first, 3u);
+    EXPECT_EQ(some.second, one.second);
+    EXPECT_EQ(more.second, one.second);
+    EXPECT_GT(std::count(one.second.begin(), one.second.end(), kSeries), 10);
 }
 
 TEST(PlotGraphSeries, HiddenSeriesAndOnePointLinesDrawNothing)
