@@ -29,17 +29,42 @@ std::uint32_t XAtom(xcb_connection_t* conn, const char* name)
     return a;
 }
 
+namespace {
+xcb_window_t ServerFocusWindow(xcb_connection_t* conn)
+{
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr);
+    const xcb_window_t focus = f ? f->focus : XCB_NONE;
+    std::free(f);
+    return focus;
+}
+
+bool OwnWindow(xcb_window_t id)
+{
+    for (const QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == id) return true;
+    return false;
+}
+}  // namespace
+
+bool KeyboardElsewhereInProgram(const QWindow* window)
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window || !window->handle()) return false;
+    const xcb_window_t focus = ServerFocusWindow(conn);
+    if (focus == xcb_window_t(window->winId())) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || (screen && focus == screen->root)) return true;
+    return OwnWindow(focus);
+}
+
 bool KeyboardOnAnotherProgram()
 {
     xcb_connection_t* conn = X11Connection();
     if (!conn) return true;
-    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr);
-    const xcb_window_t focus = f ? f->focus : XCB_NONE;
-    std::free(f);
+    const xcb_window_t focus = ServerFocusWindow(conn);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
     // One of ours still has it: a window of this program that is hiding.
-    for (const QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && xcb_window_t(w->winId()) == focus) return false;
+    if (OwnWindow(focus)) return false;
     xcb_get_window_attributes_reply_t* a =
         xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, focus), nullptr);
     const bool own = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;

@@ -5,6 +5,7 @@
 
 struct xcb_connection_t;
 class QWidget;
+class QWindow;
 
 namespace platform {
 
@@ -15,6 +16,10 @@ std::uint32_t XAtom(xcb_connection_t* conn, const char* name);
 // Another client's window has the X server's keyboard (a window of its own, not the window
 // manager's hidden one); true off X, where the toolkit's word is all there is.
 bool KeyboardOnAnotherProgram();
+// The toolkit is behind the server about window: the server has given the keyboard to
+// another window of this program, or to none or the root (where it goes back when the window
+// that had it hides), and the toolkit has not heard yet. False off X.
+bool KeyboardElsewhereInProgram(const QWindow* window);
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);

@@ -598,8 +598,11 @@ void ActivateWindowOf(TWinControl* c)
 {
     QWidget* w = c ? HostWidget(c) : nullptr;
     if (!w || !w->window()->isVisible()) return;
-    // On a display the window asks the server (or its window manager) for the keyboard.
-    if (OnScreen() && HasKeyboard(w->window())) return;
+    // On a display the window asks the server (or its window manager) for the keyboard. The
+    // toolkit may still name it its focus window when, on a busy machine, the server has
+    // already given the keyboard to a pop-up of the program: asked, it takes the keyboard
+    // before the pop-up hides, which would leave it to the root.
+    if (OnScreen() && HasKeyboard(w->window()) && !KeyboardElsewhereInProgram(w->window()->windowHandle())) return;
     RequestKeyboard(w->window());
 }
 

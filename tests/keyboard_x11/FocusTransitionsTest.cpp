@@ -556,6 +556,9 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
             TTimer drive(nullptr);
             drive.SetInterval(50);
             drive.SetOnTimer([&](TObject*) {
+                // The timer may fire in the loop that sends the click, before the dialog's own
+                // loop runs: it drives once the dialog shows, from inside that loop.
+                if (WindowIdOf(k.caption).empty()) return;
                 drive.SetEnabled(false);
                 std::string id;
                 const bool shown = Until([&] {

@@ -13,6 +13,7 @@
 
 #include "base/StrUtils.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/WindowActivation.h"
 #include "platform/system/Thread.h"
 #include "platform/TestRig.h"
 #include "EditorTree.h"
@@ -177,6 +178,46 @@ TEST_P(TypeAhead, KeysTypedAfterReturnOpensTheTreesEditArriveInOrder)
             << tree->PopupEdit()->Visible() << ", keyboard on " << OtherProgram::FocusWindow() << ", form "
             << WindowIdOf("type ahead");
     }
+}
+
+// On a busy machine the server may give a pop-up editor the keyboard while the program still
+// has the tree's window as the one with it (the pop-up's focus-in is not read yet), and the
+// editor then closes: the tree's window takes the keyboard back before the editor hides, so
+// that the keyboard does not go back to the root with it. The program's loop does not run
+// between the steps here, which holds the program's view behind the server's.
+TEST_P(TypeAhead, APopupClosingBeforeTheProgramHeardItHadTheKeyboardLeavesItToTheTree)
+{
+    // With a window manager the server's keyboard moves only once the manager acts.
+    if (GetParam()) GTEST_SKIP() << "the server's keyboard moves at once only without a window manager";
+    auto* tree = new edit::TParamTree(form);
+    tree->SetParent(form);
+    tree->SetBounds(10, 10, 380, 240);
+    ShowForm();
+    tree->SetFocus();
+    const std::string formId = WindowIdOf("type ahead");
+    ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused() && OtherProgram::FocusWindow() == formId; }));
+    auto* popup = new edit::TPopupEdit(form);
+    popup->SetText("pop-up");
+    popup->Link.Tree = tree;
+    edit::PlacePopup(popup, form->Left() + 40, form->Top() + 60, 120, form->Top() + 60);
+    popup->Show();
+    const TPoint at = popup->ClientToScreen(Point(20, 5));
+    // Shown, and the program has read that it is.
+    ASSERT_TRUE(Until([&] { return ServerShowsTheProgramAt(at); }));
+    ASSERT_TRUE(SyncWithServer());
+    ASSERT_TRUE(Until([&] { return form->Active() && OtherProgram::FocusWindow() == formId; }));
+    const std::string popupId = WindowIdOf("pop-up");
+    ASSERT_FALSE(popupId.empty());
+    // The server gives the pop-up the keyboard; the program hears nothing of it yet.
+    ActivateWindowOf(popup);
+    ASSERT_EQ(OtherProgram::FocusWindow(), popupId);
+    ASSERT_TRUE(form->Active());
+    // The editor closes as it does on Return: the focus back to the tree, the editor hidden.
+    tree->SetFocus();
+    popup->Hide();
+    EXPECT_EQ(OtherProgram::FocusWindow(), formId) << "the keyboard went with the pop-up";
+    EXPECT_TRUE(Until([&] { return form->Active() && tree->Focused() && OtherProgram::FocusWindow() == formId; }))
+        << "keyboard on " << OtherProgram::FocusWindow() << ", form " << formId;
 }
 
 
