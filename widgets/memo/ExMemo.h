@@ -337,6 +337,9 @@ public:
     void DoWrapLines(int first, int last);
     void UndoWrap();
     void UpdateWrap();
+    // Unwraps the text, runs use on its paragraphs (none: nothing), and wraps it afresh; the
+    // caret and the selection keep their places in the text.
+    void RewrapKeepingPlaces(const std::function<void()>& use);
     // Re-wraps after an edit of lines first .. last: from a little above them, on until the
     // new pieces meet the stored ones again. A caret given moves with the text it is in.
     void UpdateWrapLines(int first, int last, platform::TPoint* caret = nullptr);

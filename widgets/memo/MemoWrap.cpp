@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ScopeGuard.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/MemoStrings.h"
@@ -297,14 +298,20 @@ void TExCustomMemo::CutShortPieces(int from, int to)
 
 void TExCustomMemo::UpdateWrap()
 {
-    if (wordWrap_ != wwNone && !wrapping_ && lines_->Count() > 0) {
-        const bool n = notify_;
-        notify_ = false;
-        // The caret and the selection stay at their places in the text, wherever the new
-        // pieces put them.
-        const TPoint caret = TextPos(curX_, curY_), a = TextPos(selStartX_, selStartY_),
-                     b = TextPos(selEndX_, selEndY_), c = TextPos(selCaretX_, selCaretY_);
-        UndoWrap();
+    if (wordWrap_ != wwNone && !wrapping_ && lines_->Count() > 0) RewrapKeepingPlaces({});
+    ResizeScrollBars(true);
+}
+
+void TExCustomMemo::RewrapKeepingPlaces(const std::function<void()>& use)
+{
+    const bool n = notify_;
+    notify_ = false;
+    // The caret and the selection stay at their places in the text, wherever the new
+    // pieces put them.
+    const TPoint caret = TextPos(curX_, curY_), a = TextPos(selStartX_, selStartY_),
+                 b = TextPos(selEndX_, selEndY_), c = TextPos(selCaretX_, selCaretY_);
+    UndoWrap();
+    const base::ScopeExit rewrap([&] {
         DoWrap();
         auto place = [this](const TPoint& t, int& x, int& y) {
             const TPoint p = StoredPos(t.X, t.Y);
@@ -316,8 +323,8 @@ void TExCustomMemo::UpdateWrap()
         place(b, selEndX_, selEndY_);
         place(c, selCaretX_, selCaretY_);
         notify_ = n;
-    }
-    ResizeScrollBars(true);
+    });
+    if (use) use();
 }
 
 void TExCustomMemo::UpdateGutter()

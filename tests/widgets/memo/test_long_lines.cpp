@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -509,6 +510,75 @@ TEST(MemoLongLines, PrintingCutsThePiecesAnEditLeftShort)
     EXPECT_GT(e.memo->NumberOfPages(page.Canvas(), 500, 500), 1);
     EXPECT_FALSE(e.memo->Lines()->HasShortPieces());
     EXPECT_TRUE(Stored(*e.memo) == Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
+}
+
+// Saving the text, and putting it out as HTML, unwrap and wrap it again: the caret and the
+// selection keep their places in the text though an edit left pieces cut short.
+TEST(MemoLongLines, SavingKeepsTheCaretAndSelectionOverPiecesCutShort)
+{
+    std::string para(std::size_t(1) << 18, 'a');
+    for (std::size_t i = 0; i < para.size(); ++i) para[i] = char('a' + i % 23);
+    const std::string path = testing::TempDir() + "cut_short.txt";
+    const std::function<void(TExMemo&)> saves[] = {
+        [&](TExMemo& m) { m.Lines()->SaveToFile(path); },
+        [&](TExMemo& m) { m.SaveToHTML(path, false); },
+    };
+    for (const auto& save : saves) {
+        WrapEditor e({"head", para, "tail"});
+        e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
+        SendChar(e.memo, 'x');
+        ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+        // From the caret to the paragraph's end, the caret there.
+        const int last = e.memo->Lines()->Count() - 2;
+        const int endX = e.memo->Lines()->LineLength(last);
+        e.memo->SetSelection(e.memo->CurX(), e.memo->CurY(), endX, last);
+        e.memo->SetCursor(endX, last);
+        const TPoint caret = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
+        const std::string selected = e.memo->SelText();
+        save(*e.memo);
+        std::remove(path.c_str());
+        EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), caret);
+        EXPECT_TRUE(e.memo->SelText() == selected);
+    }
+}
+
+// A search reads the pieces a fresh wrap has: a text that lies inside one of them is found
+// though an edit above left the pieces there cut short.
+TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
+{
+    // No blank, and no run of letters that comes twice.
+    std::mt19937 rnd(7);
+    std::string para(std::size_t(1) << 18, 'a');
+    for (char& c : para) c = char('a' + rnd() % 26);
+    WrapEditor e({"head", para, "tail"});
+    e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
+    SendChar(e.memo, 'x');
+    PaintToBitmap(e.memo);
+    const int cut = e.memo->Lines()->NextShortPiece(0);
+    ASSERT_LT(cut, e.memo->Lines()->Count());
+    // Where the piece cut short ends: inside a piece of a fresh wrap.
+    const TPoint end = e.memo->TextPos(0, cut + 1);
+    const std::string edited = Unwrapped(*e.memo)[std::size_t(end.Y)];
+    const std::string needle = edited.substr(std::size_t(end.X) - 1, 16);
+    const std::vector<std::string> text = Unwrapped(*e.memo);
+    // Down from the start, and up from the end of the text.
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        WrapEditor again({"head", para, "tail"});
+        again.memo->SetCursor(7, again.memo->Lines()->Count() / 2);
+        SendChar(again.memo, 'x');
+        PaintToBitmap(again.memo);
+        ASSERT_TRUE(Unwrapped(*again.memo) == text);
+        WrapEditor fresh(text);
+        for (TExMemo* m : {fresh.memo, again.memo}) {
+            const int last = m->Lines()->Count() - 1;
+            if (down) m->SetCursor(0, 0);
+            else m->SetCursor(m->Lines()->LineLength(last), last);
+            ASSERT_GE(m->FindText(needle, TFindOptions((down ? int(frDown) : 0) | int(frMatchCase))), 0) << (m == fresh.memo ? "fresh" : "edited");
+            EXPECT_EQ(m->TextPos(m->CurX(), m->CurY()), TPoint(end.X - 1, end.Y));
+            EXPECT_TRUE(m->SelText() == needle);
+        }
+    }
 }
 
 // The longest line is known at every change, from lengths counted per line and not per
