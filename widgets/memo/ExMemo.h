@@ -2,6 +2,7 @@
 // The text editor control: a fixed-pitch multi-line editor with a gutter, styling by a
 // styler, URL detection, undo, word wrap and its own scroll bars.
 #include <array>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -346,6 +347,8 @@ public:
     // Cuts again the paragraphs of lines from .. to where a piece was left cut short at or
     // above them (done for the view before each paint, and for printing).
     void CutShortPieces(int from, int to);
+    // The same for the lines between the caret and line to, before the caret moves there.
+    void CutShortPiecesTo(int to) { CutShortPieces(std::min(curY_, to), std::max(curY_, to)); }
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
     // Characters word wrap has read to cut lines into pieces.

@@ -581,6 +581,52 @@ TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
     }
 }
 
+// The keys that move the caret by rows cut the pieces they cross first: pressed with a paint
+// after each, past the pieces an edit left cut short, they move the caret, the selection and
+// the view as in an editor that wrapped the text afresh.
+TEST(MemoLongLines, CaretKeysPastPiecesCutShortMoveAsOverAFreshWrap)
+{
+    std::mt19937 rnd(7);
+    std::string para(std::size_t(1) << 18, 'a');
+    for (char& c : para) c = char('a' + rnd() % 26);
+    const struct {
+        const char* name;
+        Word key;
+        TShiftState shift;
+        int times;
+        bool fromRowEnd;
+    } cases[] = {
+        {"Ctrl+End", VK_END, ssCtrl, 1, false},
+        {"Shift+Ctrl+End", VK_END, ssCtrl | ssShift, 1, false},
+        {"Page Down", VK_NEXT, 0, 60, false},
+        {"Shift+Page Down", VK_NEXT, ssShift, 60, false},
+        {"Down at a row's end", VK_DOWN, 0, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WrapEditor e({"head", para, "tail"});
+        e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
+        SendChar(e.memo, 'x');
+        PaintToBitmap(e.memo);
+        ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+        WrapEditor fresh(Unwrapped(*e.memo));
+        fresh.memo->SetTopLine(e.memo->TopLine());
+        fresh.memo->SetCursor(e.memo->CurX(), e.memo->CurY());
+        for (TExMemo* m : {e.memo, fresh.memo}) {
+            if (c.fromRowEnd) SendKey(m, VK_END);
+            PaintToBitmap(m);
+        }
+        for (int i = 0; i < c.times; ++i)
+            for (TExMemo* m : {e.memo, fresh.memo}) {
+                SendKey(m, c.key, c.shift);
+                PaintToBitmap(m);
+            }
+        EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), fresh.memo->TextPos(fresh.memo->CurX(), fresh.memo->CurY()));
+        EXPECT_EQ(e.memo->TopLine(), fresh.memo->TopLine());
+        EXPECT_TRUE(e.memo->SelText() == fresh.memo->SelText());
+    }
+}
+
 // The longest line is known at every change, from lengths counted per line and not per
 // character of the longest.
 TEST(MemoLongLines, TheLongestLineCostsNoMemoryByItsLength)
