@@ -316,7 +316,7 @@ void TExCustomMemo::RewrapKeepingPlaces(const std::function<void()>& use)
         auto place = [this](const TPoint& t, int& x, int& y) {
             const TPoint p = StoredPos(t.X, t.Y);
             x = p.X;
-            y = std::clamp(p.Y, 0, lines_->Count() - 1);
+            y = std::max(0, std::min(p.Y, lines_->Count() - 1));  // an empty text has line 0
         };
         place(caret, curX_, curY_);
         place(a, selStartX_, selStartY_);
