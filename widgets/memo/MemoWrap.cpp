@@ -261,7 +261,7 @@ void TExCustomMemo::CutShortPieces(int from, int to)
     if (wordWrap_ == wwNone || wrapping_ || !lines_->HasShortPieces()) return;
     const int w = WrapWidth(*this, wordWrap_, rightMargin_);
     if (w <= 0) return;
-    const int count = lines_->Count();
+    const int count = lines_->Count(), bottom = BarMaxPos(SB_VERT);
     for (;;) {
         // The last piece cut short at or above from, when its paragraph reaches from; else
         // the first one below it up to to.
@@ -291,7 +291,8 @@ void TExCustomMemo::CutShortPieces(int from, int to)
             }
     }
     if (lines_->Count() != count) {
-        topLine_ = std::clamp(topLine_, 0, lines_->Count() - 1);
+        // A view scrolled to the end stays there: its last page, as over a fresh wrap.
+        topLine_ = topLine_ == bottom ? BarMaxPos(SB_VERT) : std::clamp(topLine_, 0, lines_->Count() - 1);
         ResizeScrollBars(true);
     }
 }

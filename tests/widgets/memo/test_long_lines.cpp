@@ -627,6 +627,27 @@ TEST(MemoLongLines, CaretKeysPastPiecesCutShortMoveAsOverAFreshWrap)
     }
 }
 
+// The scroll bar taken to its end past the pieces an edit left cut short shows the last page,
+// as over a fresh wrap: no empty row below the text.
+TEST(MemoLongLines, TheScrollBarAtTheEndPastPiecesCutShortShowsTheLastPage)
+{
+    std::mt19937 rnd(7);
+    std::string para(std::size_t(1) << 18, 'a');
+    for (char& c : para) c = char('a' + rnd() % 26);
+    WrapEditor e({"head", para, "tail"});
+    e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
+    SendChar(e.memo, 'x');
+    PaintToBitmap(e.memo);
+    ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+    WrapEditor fresh(Unwrapped(*e.memo));
+    for (TExMemo* m : {e.memo, fresh.memo}) {
+        HostScroll(m, SB_VERT, SB_BOTTOM);
+        PaintToBitmap(m);
+    }
+    EXPECT_EQ(e.memo->TopLine(), fresh.memo->TopLine());
+    EXPECT_EQ(e.memo->TopLine() + e.memo->GetVisible(1), e.memo->Lines()->Count());
+}
+
 // The longest line is known at every change, from lengths counted per line and not per
 // character of the longest.
 TEST(MemoLongLines, TheLongestLineCostsNoMemoryByItsLength)
