@@ -284,6 +284,9 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
             CutShortPieces(y, y);
             GetSelection(sx, sy, ex, ey);
             oneLineSel = HasSelection() && sy == ey;
+            // Upward, the pieces after it in its paragraph were read as they lay: again.
+            if (!down)
+                while (y + 1 < lines_->Count() && lines_->IsWrapped(y + 1)) ++y;
         }
         // The line in place, its trailing blanks left out unless a continuation follows.
         std::string_view text = lines_->Get(y);

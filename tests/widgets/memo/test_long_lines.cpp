@@ -543,40 +543,43 @@ TEST(MemoLongLines, SavingKeepsTheCaretAndSelectionOverPiecesCutShort)
 }
 
 // A search reads the pieces a fresh wrap has: a text that lies inside one of them is found
-// though an edit above left the pieces there cut short.
+// though an edit above left the pieces there cut short, down from the start and up from the
+// end: at the end of the piece cut short, and at the end of the piece after it.
 TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
 {
     // No blank, and no run of letters that comes twice.
     std::mt19937 rnd(7);
     std::string para(std::size_t(1) << 18, 'a');
     for (char& c : para) c = char('a' + rnd() % 26);
+    auto edited = [&](WrapEditor& e) {
+        e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
+        SendChar(e.memo, 'x');
+        PaintToBitmap(e.memo);
+    };
     WrapEditor e({"head", para, "tail"});
-    e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
-    SendChar(e.memo, 'x');
-    PaintToBitmap(e.memo);
+    edited(e);
     const int cut = e.memo->Lines()->NextShortPiece(0);
-    ASSERT_LT(cut, e.memo->Lines()->Count());
-    // Where the piece cut short ends: inside a piece of a fresh wrap.
-    const TPoint end = e.memo->TextPos(0, cut + 1);
-    const std::string edited = Unwrapped(*e.memo)[std::size_t(end.Y)];
-    const std::string needle = edited.substr(std::size_t(end.X) - 1, 16);
+    ASSERT_LT(cut, e.memo->Lines()->Count() - 3);
     const std::vector<std::string> text = Unwrapped(*e.memo);
-    // Down from the start, and up from the end of the text.
-    for (const bool down : {true, false}) {
-        SCOPED_TRACE(down ? "down" : "up");
-        WrapEditor again({"head", para, "tail"});
-        again.memo->SetCursor(7, again.memo->Lines()->Count() / 2);
-        SendChar(again.memo, 'x');
-        PaintToBitmap(again.memo);
-        ASSERT_TRUE(Unwrapped(*again.memo) == text);
-        WrapEditor fresh(text);
-        for (TExMemo* m : {fresh.memo, again.memo}) {
-            const int last = m->Lines()->Count() - 1;
-            if (down) m->SetCursor(0, 0);
-            else m->SetCursor(m->Lines()->LineLength(last), last);
-            ASSERT_GE(m->FindText(needle, TFindOptions((down ? int(frDown) : 0) | int(frMatchCase))), 0) << (m == fresh.memo ? "fresh" : "edited");
-            EXPECT_EQ(m->TextPos(m->CurX(), m->CurY()), TPoint(end.X - 1, end.Y));
-            EXPECT_TRUE(m->SelText() == needle);
+    // Where a piece ends, one character before it: inside a piece of a fresh wrap.
+    for (const int after : {cut + 1, cut + 2}) {
+        const TPoint end = e.memo->TextPos(0, after);
+        const std::string needle = text[std::size_t(end.Y)].substr(std::size_t(end.X) - 1, 16);
+        for (const bool down : {true, false}) {
+            SCOPED_TRACE(std::string(down ? "down" : "up") + (after == cut + 1 ? ", the piece cut short" : ", the piece after it"));
+            WrapEditor again({"head", para, "tail"});
+            edited(again);
+            ASSERT_TRUE(Unwrapped(*again.memo) == text);
+            WrapEditor fresh(text);
+            for (TExMemo* m : {fresh.memo, again.memo}) {
+                const int last = m->Lines()->Count() - 1;
+                if (down) m->SetCursor(0, 0);
+                else m->SetCursor(m->Lines()->LineLength(last), last);
+                ASSERT_GE(m->FindText(needle, TFindOptions((down ? int(frDown) : 0) | int(frMatchCase))), 0)
+                    << (m == fresh.memo ? "fresh" : "edited");
+                EXPECT_EQ(m->TextPos(m->CurX(), m->CurY()), TPoint(end.X - 1, end.Y));
+                EXPECT_TRUE(m->SelText() == needle);
+            }
         }
     }
 }
