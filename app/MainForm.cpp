@@ -185,7 +185,7 @@ void TMainForm::BuildInspector()
     ModelInspector->SetTabWidth(70);
     ModelInspector->SetTabStyle(frame::tsDotNet);
     HullSheet = AddSheet(this, ModelInspector, "HullSheet", "Hull");
-    FramesSheet = AddSheet(this, ModelInspector, "FramesSheet", "Frames");
+    AppendageSheet = AddSheet(this, ModelInspector, "AppendageSheet", "Frames");
     OffsetsSheet = AddSheet(this, ModelInspector, "OffsetsSheet", "Offsets");
     StatusBar1 = Make<TStatusBar>(this, HullSheet, "StatusBar1");
     StatusBar1->SetAlign(alBottom);
@@ -193,7 +193,7 @@ void TMainForm::BuildInspector()
     StatusBar1->SetSizeGrip(false);
     HullTreeView = Make<THullTree>(this, HullSheet, "HullTreeView");
     HullTreeView->SetAlign(alClient);
-    FramesListBox = Make<flat::TFlatCheckListBox>(this, FramesSheet, "FramesListBox");
+    FramesListBox = Make<flat::TFlatCheckListBox>(this, AppendageSheet, "FramesListBox");
     FramesListBox->SetAlign(alClient);
     // The offsets table goes on OffsetsSheet.
     ModelInspector->SetActivePage(HullSheet);
@@ -299,8 +299,8 @@ void TMainForm::BuildCalculations()
     ExPageControl2->SetExTabPosition(tpBottom);
     // The three calculation pages fill these sheets.
     HydroSheet = AddSheet(this, ExPageControl2, "ExTabSheet4", "Hydrostatics");
-    CrossCurvesSheet = AddSheet(this, ExPageControl2, "ExTabSheet5", "Cross Curves");
-    LongCurvesSheet = AddSheet(this, ExPageControl2, "ExTabSheet6", "Longitudinal Area");
+    CrossCurvesSheet = AddSheet(this, ExPageControl2, "ExTabSheet6", "Cross Curves");
+    LongCurvesSheet = AddSheet(this, ExPageControl2, "ExTabSheet9", "Longitudinal Area");
     ExPageControl2->SetActivePage(HydroSheet);
     Runs = std::make_unique<TRunPages>(*this);
 }
@@ -408,35 +408,65 @@ void TMainForm::BuildMenus()
     ClearRefImage1 = AddMenuItem(this, View1, "Clear Ref Image");
     AddMenuItem(this, View1, "-");
     ShowIndex1 = CheckItem(this, View1, "Show Index", true);
-    AlwaysZoomAll1 = CheckItem(this, View1, "Always Zoom All", false);
+    AlwaysZoomAll1 = AddMenuItem(this, View1, "Always Zoom All", click(&TMainForm::AlwaysZoomAll1Click));
     AddMenuItem(this, View1, "-");
     ZoomAll1 = AddMenuItem(this, View1, "Zoom All");
     ZoomActiveAppendage1 = AddMenuItem(this, View1, "Zoom Active Appendage");
     ZoomActiveFrame1 = AddMenuItem(this, View1, "Zoom Active Frame");
     AddMenuItem(this, View1, "-");
-    SnapOffset1 = AddMenuItem(this, View1, "Snap Offset");
+    SnapOffset1 = AddMenuItem(this, View1, "Snap Offset", click(&TMainForm::SnapOffset1Click));
 
     // The calculation pages attach their Save and Copy commands here.
     Calculations1 = AddMenuItem(this, root, "&Calculations");
     const char* pages[3] = {"Hydrostatics", "Cross Curves", "Longitudinal Curves"};
+    // Each page's commands, in the order of the menus: report save, copy, append, show
+    // active appendages; graph save, copy, legend visible.
+    using Handler = void (TMainForm::*)(TObject*);
+    struct PageCommands {
+        Handler reportSave, reportCopy, append, showActive, graphSave, graphCopy, legend;
+        const char* appendName;
+    };
+    const PageCommands commands[3] = {
+        {&TMainForm::Save4Click, &TMainForm::CopytoClipboard2Click, &TMainForm::AppendHydroReportClick,
+         &TMainForm::ShowActiveAppendages1Click, &TMainForm::Save2Click, &TMainForm::CopytoClipboardraster1Click,
+         &TMainForm::LegendVisible1Click, "AppendHydroReport"},
+        {&TMainForm::Save5Click, &TMainForm::CopytoClipboard3Click, &TMainForm::AppendCCReportClick,
+         &TMainForm::ShowActiveAppendages2Click, &TMainForm::Save3Click, &TMainForm::Copytoclipboard1Click,
+         &TMainForm::LegendVisible2Click, "AppendCCReport"},
+        {&TMainForm::Save7Click, &TMainForm::CopySelectiontoClipboard1Click, &TMainForm::AppendReport1Click, nullptr,
+         &TMainForm::Save6Click, &TMainForm::CopytoClipboard4Click, nullptr, "AppendReport1"},
+    };
     for (int i = 0; i < 3; ++i) {
+        const PageCommands& c = commands[i];
         CalcMenu[i] = AddMenuItem(this, Calculations1, pages[i]);
         ReportMenu[i] = AddMenuItem(this, CalcMenu[i], "Report");
-        ReportSave[i] = AddMenuItem(this, ReportMenu[i], "Save");
-        ReportCopy[i] = AddMenuItem(this, ReportMenu[i], "Copy Selection to Clipboard");
-        AppendReport[i] = CheckItem(this, ReportMenu[i], "Append Report", false);
-        ShowActiveAppendages[i] = CheckItem(this, ReportMenu[i], "Show Active Appendages", false);
-        GraphMenu[i] = AddMenuItem(this, CalcMenu[i], "Graph");
-        GraphSave[i] = AddMenuItem(this, GraphMenu[i], "Save");
-        GraphCopy[i] = AddMenuItem(this, GraphMenu[i], "Copy to Clipboard");
-        LegendVisible[i] = CheckItem(this, GraphMenu[i], "Legend Visible", true);
-    }
-    ShowAllDraughts1 = CheckItem(this, ReportMenu[0], "Show All Draughts", false);
-    // A menu change reaches the preferences window and the file at once, so the three never disagree.
-    for (TMenuItem* m : {ShowIndex1, AlwaysZoomAll1, AppendReport[0], AppendReport[1], ShowAllDraughts1})
-        m->OnClick = [](TObject*) {
-            if (PrefForm) PrefForm->TakeMenuChecks();
+        ReportSave[i] = AddMenuItem(this, ReportMenu[i], "Save", click(c.reportSave));
+        ReportCopy[i] = AddMenuItem(this, ReportMenu[i], "Copy Selection to Clipboard", click(c.reportCopy));
+        AppendReport[i] = AddMenuItem(this, ReportMenu[i], "Append Report", click(c.append));
+        AppendReport[i]->SetName(c.appendName);
+        ShowActiveAppendages[i] = AddMenuItem(this, ReportMenu[i], "Show Active Appendages");
+        ShowActiveAppendages[i]->OnClick = c.showActive ? click(c.showActive) : [this](TObject*) {
+            ToggleCheck(ShowActiveAppendages[rkLongCurves]);
         };
+        GraphMenu[i] = AddMenuItem(this, CalcMenu[i], "Graph");
+        GraphSave[i] = AddMenuItem(this, GraphMenu[i], "Save", click(c.graphSave));
+        GraphCopy[i] = AddMenuItem(this, GraphMenu[i], "Copy to Clipboard", click(c.graphCopy));
+        LegendVisible[i] = AddMenuItem(this, GraphMenu[i], "Legend Visible");
+        LegendVisible[i]->OnClick = c.legend ? click(c.legend) : [this](TObject*) { ToggleLegend(rkLongCurves); };
+        LegendVisible[i]->SetChecked(true);
+    }
+    AppendHydroReport = AppendReport[0];
+    AppendCCReport = AppendReport[1];
+    AppendReport1 = AppendReport[2];
+    ShowActiveAppendages3 = ShowActiveAppendages[2];
+    ShowActiveAppendages3->SetName("ShowActiveAppendages3");
+    LegendVisible3 = LegendVisible[2];
+    LegendVisible3->SetName("LegendVisible3");
+    ShowAllDraughts1 = AddMenuItem(this, ReportMenu[0], "Show All Draughts", click(&TMainForm::ShowAllDraughts1Click));
+    // A menu change reaches the preferences window and the file at once, so the three never disagree.
+    ShowIndex1->OnClick = [](TObject*) {
+        if (PrefForm) PrefForm->TakeMenuChecks();
+    };
 
     Help2 = AddMenuItem(this, root, "&Help");
     About2 = AddMenuItem(this, Help2, "About", click(&TMainForm::About2Click));
@@ -525,7 +555,7 @@ void TMainForm::ApplyGeometry(int left, int top, int width, int height, int body
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose)
 {
-    if (liveRuns_ > 0) {
+    if (AppState.Running()) {
         // The run unwinds first; its end closes the window.
         StopRequested = true;
         if (Runs) Runs->StopRun();
@@ -538,8 +568,8 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose)
 
 void TMainForm::EndRun()
 {
-    if (liveRuns_ > 0) --liveRuns_;
-    if (liveRuns_ == 0 && closeAfterRun_) {
+    AppState.SetRunning(false);
+    if (closeAfterRun_) {
         closeAfterRun_ = false;
         Close();
     }
@@ -608,5 +638,54 @@ void TMainForm::HullChanged(HullChange what)
     SelectionChanged();
 }
 
+
+// --- The calculation pages' Report and Graph commands ---
+
+void TMainForm::Save4Click(TObject*) { Runs->ReportSaveClick(rkHydros); }
+void TMainForm::Save5Click(TObject*) { Runs->ReportSaveClick(rkCrossCurves); }
+void TMainForm::Save7Click(TObject*) { Runs->ReportSaveClick(rkLongCurves); }
+void TMainForm::CopytoClipboard2Click(TObject*) { Runs->ReportCopyClick(rkHydros); }
+void TMainForm::CopytoClipboard3Click(TObject*) { Runs->ReportCopyClick(rkCrossCurves); }
+void TMainForm::CopySelectiontoClipboard1Click(TObject*) { Runs->ReportCopyClick(rkLongCurves); }
+void TMainForm::Save2Click(TObject*) { Runs->GraphSaveClick(rkHydros); }
+void TMainForm::Save3Click(TObject*) { Runs->GraphSaveClick(rkCrossCurves); }
+void TMainForm::Save6Click(TObject*) { Runs->GraphSaveClick(rkLongCurves); }
+void TMainForm::CopytoClipboardraster1Click(TObject*) { Runs->GraphCopyClick(rkHydros); }
+void TMainForm::Copytoclipboard1Click(TObject*) { Runs->GraphCopyClick(rkCrossCurves); }
+void TMainForm::CopytoClipboard4Click(TObject*) { Runs->GraphCopyClick(rkLongCurves); }
+
+void TMainForm::ToggleCheck(TMenuItem* item) { item->SetChecked(!item->Checked()); }
+
+void TMainForm::ToggleLegend(int page)
+{
+    ToggleCheck(LegendVisible[page]);
+    Runs->LegendVisibleClick(TRunKind(page));
+}
+
+void TMainForm::LegendVisible1Click(TObject*) { ToggleLegend(rkHydros); }
+void TMainForm::LegendVisible2Click(TObject*) { ToggleLegend(rkCrossCurves); }
+
+// The stored items reach the preferences window and the file at once, so the three never disagree.
+void TMainForm::AppendHydroReportClick(TObject*)
+{
+    ToggleCheck(AppendHydroReport);
+    if (PrefForm) PrefForm->TakeMenuChecks();
+}
+
+void TMainForm::AppendCCReportClick(TObject*)
+{
+    ToggleCheck(AppendCCReport);
+    if (PrefForm) PrefForm->TakeMenuChecks();
+}
+
+void TMainForm::ShowAllDraughts1Click(TObject*)
+{
+    ToggleCheck(ShowAllDraughts1);
+    if (PrefForm) PrefForm->TakeMenuChecks();
+}
+
+void TMainForm::AppendReport1Click(TObject*) { ToggleCheck(AppendReport1); }
+void TMainForm::ShowActiveAppendages1Click(TObject*) { ToggleCheck(ShowActiveAppendages[rkHydros]); }
+void TMainForm::ShowActiveAppendages2Click(TObject*) { ToggleCheck(ShowActiveAppendages[rkCrossCurves]); }
 
 }  // namespace app

@@ -54,6 +54,16 @@ namespace app {
 class TRunPages;
 class TOffsetGrid;
 
+// Whether a calculation run is live: set when a run starts, cleared by its end step.
+class ApplicationState {
+public:
+    bool Running() const { return running_; }
+    void SetRunning(bool running) { running_ = running; }
+
+private:
+    bool running_ = false;
+};
+
 class TMainForm : public platform::TForm {
 public:
     explicit TMainForm(platform::TComponent* AOwner);
@@ -66,7 +76,7 @@ public:
         *ToolButton7, *ToolButton9, *ToolButton10, *ToolButton12, *FitViewsBtn;
     platform::TStatusBar* StatusBar;
     TAppPageControl* ModelInspector = nullptr;
-    TAppTabSheet *HullSheet, *FramesSheet, *OffsetsSheet;
+    TAppTabSheet *HullSheet, *AppendageSheet, *OffsetsSheet;
     THullTree* HullTreeView;
     platform::TStatusBar* StatusBar1;
     flat::TFlatCheckListBox* FramesListBox;
@@ -103,6 +113,10 @@ public:
     platform::TMenuItem *CalcMenu[3], *ReportMenu[3], *GraphMenu[3], *ReportSave[3], *ReportCopy[3],
         *AppendReport[3], *ShowActiveAppendages[3], *GraphSave[3], *GraphCopy[3], *LegendVisible[3];
     platform::TMenuItem* ShowAllDraughts1;
+    // The Report and Graph items the commands below name: the hydrostatics, cross-curves
+    // and longitudinal "Append Report", the longitudinal "Show Active Appendages" and
+    // "Legend Visible".
+    platform::TMenuItem *AppendHydroReport, *AppendCCReport, *AppendReport1, *ShowActiveAppendages3, *LegendVisible3;
     platform::TMenuItem *Help2, *About2, *Help1;
 
     platform::TOpenDialog *OpenHullDialog, *ImportAppendageDialog, *ImportDialog;
@@ -113,6 +127,7 @@ public:
     std::unique_ptr<TRunPages> Runs;
 
     // --- Shared state ---
+    ApplicationState AppState;
     // The hull and the selection: read through it, changed only by its operations, which
     // tell this window's views what changed.
     THullModel& Model() { return model_; }
@@ -147,7 +162,7 @@ public:
     void Apply(const DeleteRequest& request);
 
     // A calculation run in progress: while any is live, closing stops it first.
-    void BeginRun() { ++liveRuns_; }
+    void BeginRun() { AppState.SetRunning(true); }
     void EndRun();
 
     // Asks before something would lose unsaved changes: true to go on (after a
@@ -187,6 +202,28 @@ public:
     void Help1Click(platform::TObject* Sender);
     void ModelData1Click(platform::TObject* Sender);
     void ToolButton14Click(platform::TObject* Sender);
+    // The calculation pages' Report and Graph commands (hydrostatics, cross curves,
+    // longitudinal curves): report save and copy, graph save and copy, the check items.
+    void Save4Click(platform::TObject* Sender);
+    void Save5Click(platform::TObject* Sender);
+    void Save7Click(platform::TObject* Sender);
+    void CopytoClipboard2Click(platform::TObject* Sender);
+    void CopytoClipboard3Click(platform::TObject* Sender);
+    void CopySelectiontoClipboard1Click(platform::TObject* Sender);
+    void Save2Click(platform::TObject* Sender);
+    void Save3Click(platform::TObject* Sender);
+    void Save6Click(platform::TObject* Sender);
+    void CopytoClipboardraster1Click(platform::TObject* Sender);
+    void Copytoclipboard1Click(platform::TObject* Sender);
+    void CopytoClipboard4Click(platform::TObject* Sender);
+    void LegendVisible1Click(platform::TObject* Sender);
+    void LegendVisible2Click(platform::TObject* Sender);
+    void AppendHydroReportClick(platform::TObject* Sender);
+    void AppendCCReportClick(platform::TObject* Sender);
+    void AppendReport1Click(platform::TObject* Sender);
+    void ShowActiveAppendages1Click(platform::TObject* Sender);
+    void ShowActiveAppendages2Click(platform::TObject* Sender);
+    void ShowAllDraughts1Click(platform::TObject* Sender);
     void ToolButton5Click(platform::TObject* Sender);
     void Split1Click(platform::TObject* Sender);
     void RenderOnIdle(platform::TObject* Sender, bool& Done);
@@ -237,6 +274,9 @@ public:
     void ZoomActiveFrame1Click(platform::TObject* Sender);
     void FitViewsBtnClick(platform::TObject* Sender);
     void ShowIndex1Click(platform::TObject* Sender);
+    // Toggle their check marks; Always Zoom All also reaches the preferences.
+    void AlwaysZoomAll1Click(platform::TObject* Sender);
+    void SnapOffset1Click(platform::TObject* Sender);
     void SectionViewMouseDown(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                               int X, int Y);
     void SectionViewMouseMove(platform::TObject* Sender, platform::TShiftState Shift, int X, int Y);
@@ -283,6 +323,7 @@ public:
     // colour dialog.
     void HullTreeViewChange(platform::TObject* Sender, platform::TTreeNode* Node, bool clicked = false);
     void HullTreeViewChanging(platform::TObject* Sender, platform::TTreeNode* Node, bool& AllowChange);
+    void HullTreeViewExpanded(platform::TObject* Sender, platform::TTreeNode* Node);
     void HullTreeViewParamClick(platform::TObject* Sender, platform::TTreeNode* ANode, const std::string& href,
                                 std::string& value);
     // A node holds what of a name a row shows: the name's editor starts with the whole name.
@@ -303,6 +344,7 @@ public:
     void OffsetGridSelectCell(platform::TObject* Sender, int ACol, int ARow, bool& CanSelect);
     void OffsetGridCellValidate(platform::TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
     void InsertPoint1Click(platform::TObject* Sender);
+    void InsertAtMidpoint1Click(platform::TObject* Sender);  // toggles its check mark
     void DeletePoint1Click(platform::TObject* Sender);
 
 private:
@@ -431,12 +473,14 @@ private:
     // Before a half-frame export (format names the file): logs a warning for each
     // appendage whose offsets at X < 0 the file cannot carry and asks whether to go on.
     bool ConfirmHalfFrames(const std::vector<const core::Appendage*>& appendages, const std::string& format);
+    static void ToggleCheck(platform::TMenuItem* item);
+    // Toggles a calculation page's Legend Visible and shows or hides its graph's legend.
+    void ToggleLegend(int page);
     // Shows what failed, with the reason when there is one.
     void ShowFailure(const std::string& what, const std::string& reason);
 
     // The file the hull was opened from or last saved to; empty for a new or imported hull.
     std::string hullPath_;
-    int liveRuns_ = 0;
     bool closeAfterRun_ = false;
 };
 

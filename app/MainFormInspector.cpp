@@ -33,7 +33,7 @@ void TMainForm::SetupInspector()
         return TNotifyEvent([this, handler](TObject* s) { (this->*handler)(s); });
     };
     THullTree* t = HullTreeView;
-    t->SetImages(HullTreeImageList);
+    t->SetHTMLImages(HullTreeImageList);
     t->EmptyParam = "?";
     t->HoverColor = clGrayText;
     t->SetItemHeightEx(18);
@@ -61,7 +61,7 @@ void TMainForm::SetupInspector()
     t->OnParamChanged = [this](TObject* s, TTreeNode* n, const std::string& h, const std::string& o,
                                const std::string& v) { HullTreeViewParamChanged(s, n, h, o, v); };
     t->OnExpanding = [this](TObject*, TTreeNode* n, bool&) { MakeFrameNodes(n); };
-    t->OnExpanded = [this](TObject*, TTreeNode*) { HullTreeView->Invalidate(); };
+    t->OnExpanded = [this](TObject* s, TTreeNode* n) { HullTreeViewExpanded(s, n); };
 
     HullTreePopup = MakePopup("HullTreePopup");
     TMenuItem* items = HullTreePopup->Items();

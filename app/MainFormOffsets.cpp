@@ -63,8 +63,7 @@ void TMainForm::SetupOffsetGrid()
     AddPoint1 = item("Add Point", {}, ShortCut('A', ssCtrl | ssAlt));
     CompleteFrame2 = item("Complete Frame", {}, 0);
     item("-", {}, 0);
-    InsertAtMidpoint1 = item("Insert At Midpoint", {}, 0);
-    InsertAtMidpoint1->AutoCheck = true;
+    InsertAtMidpoint1 = item("Insert At Midpoint", click(&TMainForm::InsertAtMidpoint1Click), 0);
     InsertAtMidpoint1->SetChecked(true);
     SetPopupMenu(g, OffsetGridPopupMenu);
 }
@@ -175,6 +174,8 @@ void TMainForm::SetOffsetGridRows(int topRow, int row)
 }
 
 void TMainForm::ShowPoint(core::OffsetIndex point) { SetOffsetGridRows(OffsetGridTopRow(), int(point.value) + 1); }
+
+void TMainForm::InsertAtMidpoint1Click(TObject*) { ToggleCheck(InsertAtMidpoint1); }
 
 void TMainForm::InsertPoint1Click(TObject*)
 {

@@ -146,6 +146,8 @@ void TMainForm::HullTreeViewChanging(TObject*, TTreeNode*, bool& AllowChange)
     AllowChange = AllowEditing1->Checked();
 }
 
+void TMainForm::HullTreeViewExpanded(TObject*, TTreeNode*) { HullTreeView->Invalidate(); }
+
 void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
 {
     if (building_) return;

@@ -103,7 +103,6 @@ void TMainForm::SetupViews()
     ZoomActiveAppendage1->OnClick = click(&TMainForm::ZoomActiveAppendage1Click);
     ZoomActiveFrame1->OnClick = click(&TMainForm::ZoomActiveFrame1Click);
     FitViewsBtn->OnClick = click(&TMainForm::FitViewsBtnClick);
-    SnapOffset1->AutoCheck = true;
     // The menu's own handler keeps the preferences in step; the body plan follows.
     TNotifyEvent toPrefs = ShowIndex1->OnClick;
     ShowIndex1->OnClick = [this, toPrefs](TObject* s) {
@@ -281,6 +280,14 @@ void TMainForm::ShowIndex1Click(TObject*)
     const int page = ModelInspector->GetActivePageIndex();
     if (page == 1 || page == kOffsetsPage) DrawBodyPlan();
 }
+
+void TMainForm::AlwaysZoomAll1Click(TObject*)
+{
+    ToggleCheck(AlwaysZoomAll1);
+    if (PrefForm) PrefForm->TakeMenuChecks();
+}
+
+void TMainForm::SnapOffset1Click(TObject*) { ToggleCheck(SnapOffset1); }
 
 // --- Mouse ---
 

@@ -75,8 +75,11 @@ protected:
             if (!run) Control.outcome = run;
         });
         Synchronize([this] {
-            if (kind_ == rkCrossCurves) pages_.FinishCrossCurveRun();
-            else pages_.FinishRun(kind_);
+            switch (kind_) {
+            case rkHydros: pages_.FinishHydroRun(); break;
+            case rkCrossCurves: pages_.FinishCrossCurveRun(); break;
+            case rkLongCurves: pages_.FinishLongCurveRun(); break;
+            }
         });
     }
 
@@ -488,19 +491,11 @@ void TRunPages::BuildLongCurvesPage()
 
 void TRunPages::BuildCommands()
 {
-    RunHydrosButton->OnClick = [this](TObject*) { RunClick(rkHydros); };
+    RunHydrosButton->OnClick = [this](TObject* s) { RunHydrosButtonClick(s); };
     RunCrossCurvesButton->OnClick = [this](TObject* s) { RunCrossCurvesButtonClick(s); };
-    RunLongBuoyancyBtn->OnClick = [this](TObject*) { RunClick(rkLongCurves); };
+    RunLongBuoyancyBtn->OnClick = [this](TObject* s) { RunLongBuoyancyBtnClick(s); };
     form_.StopButton->OnClick = [this](TObject* s) { StopButtonClick(s); };
     form_.TrimEdit->OnClickBtn = [this](TObject* s) { TrimEditClickBtn(s); };
-    for (int i = 0; i < 3; ++i) {
-        const auto k = TRunKind(i);
-        form_.ReportSave[i]->OnClick = [this, k](TObject*) { ReportSaveClick(k); };
-        form_.ReportCopy[i]->OnClick = [this, k](TObject*) { ReportCopyClick(k); };
-        form_.GraphSave[i]->OnClick = [this, k](TObject*) { GraphSaveClick(k); };
-        form_.GraphCopy[i]->OnClick = [this, k](TObject*) { GraphCopyClick(k); };
-        form_.LegendVisible[i]->OnClick = [this, k](TObject*) { LegendVisibleClick(k); };
-    }
     TMenuItem* clear = new TMenuItem(&form_);
     clear->SetName("Clear1");
     clear->SetCaption("Clear Angle List");
@@ -569,7 +564,9 @@ void TRunPages::SetCommandsEnabled(bool enabled)
     form_.StopButton->SetEnabled(!enabled);
 }
 
+void TRunPages::RunHydrosButtonClick(TObject*) { RunClick(rkHydros); }
 void TRunPages::RunCrossCurvesButtonClick(TObject*) { RunClick(rkCrossCurves); }
+void TRunPages::RunLongBuoyancyBtnClick(TObject*) { RunClick(rkLongCurves); }
 
 void TRunPages::RunClick(TRunKind kind)
 {
@@ -713,6 +710,17 @@ void TRunPages::Refuse(TRunControl& c, const std::string& message)
     ShowProgress(0, "Progress: Error getting user data.");
 }
 
+template <class Settings>
+std::optional<Settings> TRunPages::Accepted(TRunControl& c, const base::Result<Settings, runs::Refusal>& read,
+                                            std::optional<runs::Refusal> stepRefusal, edit::TExEdit* stepField)
+{
+    if (read) return *read;
+    // A step typed finer than its field holds read as zero: that is what is said.
+    const bool below = stepRefusal && read.FailureKind() == *stepRefusal && StepBelowField(stepField);
+    Refuse(c, below ? std::string(runs::kStepBelowField) : read.Reason());
+    return std::nullopt;
+}
+
 void TRunPages::PrepareTable(grid::TExStringGrid* g, int rows, int cols, bool append)
 {
     if (append) {
@@ -750,22 +758,37 @@ runs::TrimInput ReadTrim(TMainForm& f)
 void TRunPages::HydroRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
-    const auto read = runs::ReadHydroInputs(
-        form_.Model().Hull(), {StartDraftEdit->GetText(), EndDraftEdit->GetText(), DraftStepEdit->GetFloat(), trim,
-                     form_.DraughtMarkComboBox->ItemIndex()});
-    if (!read && read.FailureKind() == runs::Refusal::BadStep && StepBelowField(DraftStepEdit))
-        return Refuse(c, runs::kStepBelowField);
-    if (!read) return Refuse(c, read.Reason());
-    const runs::HydroSettings& s = *read;
+    const std::optional<runs::HydroSettings> read = GetHydroUserData(c, trim);
+    if (!read) return;
     ShowProgress(0, "Progress:");
+    PrepareHydroGrid(*read);
+    HydroDraughtLoop(c, *read, trim);
+    if (c.outcome && !c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
+}
+
+std::optional<runs::HydroSettings> TRunPages::GetHydroUserData(TRunControl& c, const runs::TrimInput& trim)
+{
+    return Accepted(c, runs::ReadHydroInputs(form_.Model().Hull(),
+                                             {StartDraftEdit->GetText(), EndDraftEdit->GetText(),
+                                              DraftStepEdit->GetFloat(), trim, form_.DraughtMarkComboBox->ItemIndex()}),
+                    runs::Refusal::BadStep, DraftStepEdit);
+}
+
+void TRunPages::PrepareHydroGrid(const runs::HydroSettings& s)
+{
     grid::TExStringGrid* g = HydroGrid;
-    PrepareTable(g, s.rows + 2, 15, form_.AppendReport[0]->Checked());
+    PrepareTable(g, s.rows + 2, 15, form_.AppendHydroReport->Checked());
     for (int col = 0; col < 15; ++col) {
         g->SetCellsEx(col, 0, runs::kHydroHeads[std::size_t(col)]);
         g->SetCellsEx(col, 1, runs::kHydroUnits[std::size_t(col)]);
     }
     for (int k = 0; k < 9; ++k)
         HydroChart->GetSeries(k)->Clear();
+}
+
+void TRunPages::HydroDraughtLoop(TRunControl& c, const runs::HydroSettings& s, const runs::TrimInput& trim)
+{
+    grid::TExStringGrid* g = HydroGrid;
     int failed = 0;
     // Why rows were left empty: an overflow is said above any other reason.
     std::optional<core::HydroFault> fault;
@@ -796,12 +819,13 @@ void TRunPages::HydroRun(TRunControl& c)
     }
     EndPacing();
     InsertHeaderRows(g, runs::HydroHeaderRows(form_.Model().Hull(), runs::RunStamp::Now(), trim, s.density,
-                                              form_.ShowActiveAppendages[0]->Checked()));
+                                              form_.ShowActiveAppendages[rkHydros]->Checked()));
     HydroChart->Title().SetText({"Hydrostatic Properties for " + ShownName(form_.Model().Hull().name)});
     if (!c.outcome) return;
     if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
-    if (!c.stopped) ShowProgress(0, "Progress: Completed hydrostatic analysis run.");
 }
+
+void TRunPages::FinishHydroRun() { FinishRun(rkHydros); }
 
 void TRunPages::CrossCurveRun(TRunControl& c)
 {
@@ -846,21 +870,13 @@ std::optional<runs::CrossSettings> TRunPages::GetCrossCurveUserData(TRunControl&
         warning);
     // The note on the tolerance comes first, also when a later check refuses.
     if (!warning.empty()) ShowMessage(warning);
-    if (!read && read.FailureKind() == runs::Refusal::DispStepTooSmall && StepBelowField(DispStep)) {
-        Refuse(c, runs::kStepBelowField);
-        return std::nullopt;
-    }
-    if (!read) {
-        Refuse(c, read.Reason());
-        return std::nullopt;
-    }
-    return *read;
+    return Accepted(c, read, runs::Refusal::DispStepTooSmall, DispStep);
 }
 
 void TRunPages::PrepareCrossCurveGrid(const runs::CrossSettings& s)
 {
     grid::TExStringGrid* g = CrossCurvesGrid;
-    PrepareTable(g, s.rows + 2, int(form_.RunAngles.size()) + 1, form_.AppendReport[1]->Checked());
+    PrepareTable(g, s.rows + 2, int(form_.RunAngles.size()) + 1, form_.AppendCCReport->Checked());
     g->SetCellsEx(0, 0, "<B>Displacement");
     g->SetCellsEx(0, 1, "<B>(Te)");
 }
@@ -918,23 +934,41 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
 void TRunPages::LongCurveRun(TRunControl& c)
 {
     const runs::TrimInput trim = ReadTrim(form_);
-    const auto read = runs::ReadLongInputs(
-        form_.Model().Hull(), {CurveDraughtEdit->GetText(), trim, form_.DraughtMarkComboBox->ItemIndex()});
-    if (!read) return Refuse(c, read.Reason());
-    const runs::LongSettings& s = *read;
+    const std::optional<runs::LongSettings> read = GetLongCurveUserData(c, trim);
+    if (!read) return;
     ShowProgress(0, "Progress: Starting long buoyancy analysis.");
+    LongCurveLoop(c, *read, trim);
+    if (c.outcome && !c.stopped) ShowProgress(0, "Progress: Completed long buoyancy analysis run.");
+}
+
+std::optional<runs::LongSettings> TRunPages::GetLongCurveUserData(TRunControl& c, const runs::TrimInput& trim)
+{
+    return Accepted(c,
+                    runs::ReadLongInputs(form_.Model().Hull(), {CurveDraughtEdit->GetText(), trim,
+                                                                form_.DraughtMarkComboBox->ItemIndex()}),
+                    std::nullopt, nullptr);
+}
+
+void TRunPages::PrepareLongCurveGrid(const runs::LongLayout& layout)
+{
+    grid::TExStringGrid* g = LongBendingGrid;
+    PrepareTable(g, layout.RowCount(), 15, form_.AppendReport1->Checked());
+    SetHeaderRow(g, 0, {"<B>Y Position", "<B>Area", "<B>Displacement"});
+    SetHeaderRow(g, 1, {"<B>(m)", "<B>(m<SUP>2</SUP>)", "<B>(Te/m)"});
+    // The graph shows only this run, appended or not.
+    for (int k = 0; k < 2; ++k)
+        LongBendingChart->GetSeries(k)->Clear();
+}
+
+void TRunPages::LongCurveLoop(TRunControl& c, const runs::LongSettings& s, const runs::TrimInput& trim)
+{
     const auto calculated = form_.Model().Hull().Hydrostatics(s.draught, s.trim);
     const bool ok = calculated.Ok();
     const core::HydroData h = ok ? *calculated : core::HydroData{};
     const core::LongitudinalCurve& curve = h.areaCurves.finalCurve;
     const runs::LongLayout layout{int(curve.Y.size())};
     grid::TExStringGrid* g = LongBendingGrid;
-    PrepareTable(g, layout.RowCount(), 15, form_.AppendReport[2]->Checked());
-    SetHeaderRow(g, 0, {"<B>Y Position", "<B>Area", "<B>Displacement"});
-    SetHeaderRow(g, 1, {"<B>(m)", "<B>(m<SUP>2</SUP>)", "<B>(Te/m)"});
-    // The graph shows only this run, appended or not.
-    for (int k = 0; k < 2; ++k)
-        LongBendingChart->GetSeries(k)->Clear();
+    PrepareLongCurveGrid(layout);
     TPacedLoop paced(*this, {g, LongBendingChart});
     for (int i = 0; i < layout.points && !c.stopped; ++i) {
         const double y = curve.Y[std::size_t(i)];
@@ -980,8 +1014,9 @@ void TRunPages::LongCurveRun(TRunControl& c)
     FitValueAxis(LongBendingChart);
     if (!c.outcome) return;
     if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
-    if (!c.stopped) ShowProgress(0, "Progress: Completed long buoyancy analysis run.");
 }
+
+void TRunPages::FinishLongCurveRun() { FinishRun(rkLongCurves); }
 
 // --- Commands ---
 
@@ -1081,7 +1116,6 @@ void TRunPages::GraphCopyClick(TRunKind kind)
 
 void TRunPages::LegendVisibleClick(TRunKind kind)
 {
-    // The item checks itself when clicked.
     Chart(kind)->Legend().SetVisible(form_.LegendVisible[kind]->Checked());
 }
 

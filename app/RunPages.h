@@ -37,7 +37,11 @@ namespace app {
 
 class TMainForm;
 namespace runs {
+enum class Refusal;
 struct CrossSettings;
+struct HydroSettings;
+struct LongSettings;
+struct LongLayout;
 struct TrimInput;
 struct ReportCell;
 using ReportRow = std::vector<ReportCell>;
@@ -95,7 +99,9 @@ public:
 
     // Event handlers.
     void RunClick(TRunKind kind);
+    void RunHydrosButtonClick(platform::TObject* Sender);
     void RunCrossCurvesButtonClick(platform::TObject* Sender);
+    void RunLongBuoyancyBtnClick(platform::TObject* Sender);
     void StopButtonClick(platform::TObject* Sender);
     void TrimEditClickBtn(platform::TObject* Sender);
     void OtherAngleEditClickBtn(platform::TObject* Sender);
@@ -104,12 +110,19 @@ public:
     void ReportCopyClick(TRunKind kind);
     void GraphSaveClick(TRunKind kind);
     void GraphCopyClick(TRunKind kind);
+    // Shows or hides the graph's legend after its Legend Visible item.
     void LegendVisibleClick(TRunKind kind);
 
     // The runs and their steps, each on the GUI thread.
     void ShowProgress(int position, const std::string& text);
     void FinishRun(TRunKind kind);
+    // The hydrostatics run: its inputs (refused: nothing), the table made ready, the loop
+    // over the draughts with the header rows, and its end.
     void HydroRun(TRunControl& c);
+    std::optional<runs::HydroSettings> GetHydroUserData(TRunControl& c, const runs::TrimInput& trim);
+    void PrepareHydroGrid(const runs::HydroSettings& s);
+    void HydroDraughtLoop(TRunControl& c, const runs::HydroSettings& s, const runs::TrimInput& trim);
+    void FinishHydroRun();
     // The cross-curves run: its inputs (refused: nothing), the table made ready, the loop
     // over the angles and displacements with the header rows, and its end.
     void CrossCurveRun(TRunControl& c);
@@ -117,7 +130,13 @@ public:
     void PrepareCrossCurveGrid(const runs::CrossSettings& s);
     void CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, const runs::TrimInput& trim);
     void FinishCrossCurveRun();
+    // The longitudinal run: its inputs, then the loop, which calculates the curve and
+    // makes the table ready for its points; and its end.
     void LongCurveRun(TRunControl& c);
+    std::optional<runs::LongSettings> GetLongCurveUserData(TRunControl& c, const runs::TrimInput& trim);
+    void PrepareLongCurveGrid(const runs::LongLayout& layout);
+    void LongCurveLoop(TRunControl& c, const runs::LongSettings& s, const runs::TrimInput& trim);
+    void FinishLongCurveRun();
 
 private:
     void BuildHydroPage();
@@ -129,6 +148,11 @@ private:
     // once the table has its header rows, the progress saying where the run ended.
     void StepFailed(TRunControl& c, const std::string& reason, const std::string& terminated);
     void Refuse(TRunControl& c, const std::string& message);
+    // The inputs read, or nothing after their refusal was shown; stepRefusal is the
+    // refusal of a step too small, named as such when stepField could not hold it.
+    template <class Settings>
+    std::optional<Settings> Accepted(TRunControl& c, const base::Result<Settings, runs::Refusal>& read,
+                                     std::optional<runs::Refusal> stepRefusal, edit::TExEdit* stepField);
     // A run's loop shows its progress, table and graph at most once per screen frame;
     // every row still lets the waiting messages run, so Stop is live after each.
     friend struct TPacedLoop;

@@ -463,7 +463,15 @@ void TControl::WMRButtonUp(TWMMouse& m)
 {
     AliveWatch live(this);
     MouseButtonMessage(m, mbRight, false, false);
-    if (live.alive && gContextMenuHook) gContextMenuHook(this, ClientToScreen(m.Pos()));
+    if (!live.alive) return;
+    bool handled = false;
+    DoContextPopup(m.Pos(), handled);
+    if (live.alive && !handled && gContextMenuHook) gContextMenuHook(this, ClientToScreen(m.Pos()));
+}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
 }
 void TControl::WMRButtonDblClk(TWMMouse& m) { MouseButtonMessage(m, mbRight, true, true); }
 void TControl::WMMButtonDown(TWMMouse& m) { MouseButtonMessage(m, mbMiddle, true, false); }

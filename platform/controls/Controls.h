@@ -70,6 +70,9 @@ public:
 };
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+// Before a pop-up menu shows: MousePos in client coordinates, (-1, -1) when asked from the
+// keyboard; Handled keeps the menu closed.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
@@ -225,6 +228,9 @@ public:
 
     TNotifyEvent OnClick, OnDblClick, OnResize;
     TMouseEvent OnMouseDown, OnMouseUp;
+    TContextPopupEvent OnContextPopup;
+    // Raises OnContextPopup; called before the pop-up menu of the control or its parents shows.
+    virtual void DoContextPopup(TPoint MousePos, bool& Handled);
     TMouseMoveEvent OnMouseMove;
     TMouseWheelEvent OnMouseWheel;
 

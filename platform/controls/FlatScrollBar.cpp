@@ -69,7 +69,7 @@ bool InitializeFlatSB(HWND h)
     return true;
 }
 
-bool UninitializeFlatSB(HWND h)
+bool UnInitializeFlatSB(HWND h)
 {
     TWinControl* c = TWinControl::FromHandle(h);
     if (!c) return false;

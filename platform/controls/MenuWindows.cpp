@@ -779,6 +779,10 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         // Shift+F10 and the Menu key: the pop-up menu of the control or its parents, at
         // the focused item.
         if ((key == VK_F10 && shift == ssShift) || (key == VK_APPS && shift == 0)) {
+            bool handled = false;
+            AliveWatch live(target);
+            target->DoContextPopup(Point(-1, -1), handled);
+            if (handled || !live.alive) return true;
             for (TWinControl* c = target; c; c = c->Parent())
                 if (TPopupMenu* p = GetPopupMenu(c); p && p->AutoPopup) {
                     const TPoint at = target->ClientToScreen(target->KeyboardMenuPoint());

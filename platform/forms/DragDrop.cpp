@@ -259,7 +259,7 @@ HRESULT TDropTarget::DragEnter(const TDataObject& data, unsigned keys, TPoint sc
         if (formats.HasText()) offered_ |= dfText;
         if (formats.HasFile()) offered_ |= dfFile;
         if (formats.HasRTF()) offered_ |= dfRTF;
-        if (formats.HasFormat(ColFormat())) offered_ |= dfCol;
+        if (formats.HasCol(ColFormat())) offered_ |= dfCol;
         acceptable_ = ((offered_ & dfText) && AcceptText) || ((offered_ & dfFile) && AcceptFiles) ||
                       ((offered_ & dfRTF) && RTFAware() && AcceptText) || ((offered_ & dfCol) && AcceptCols);
     });
@@ -296,7 +296,7 @@ HRESULT TDropTarget::Drop(const TDataObject& data, unsigned keys, TPoint screen,
             return;
         }
         const unsigned colFormat = ColFormat();
-        if (AcceptCols && formats.HasFormat(colFormat)) {
+        if (AcceptCols && formats.HasCol(colFormat)) {
             const int col = formats.SomeInt(colFormat);
             if (col < 0) Refuse();  // a column format without a column
             else DropCol(screen, col);

@@ -106,6 +106,8 @@ public:
     bool HasText() const { return HasFormat(1); }
     bool HasRTF() const { return HasFormat(CF_RTF()); }
     bool HasFile() const { return HasFormat(CF_HDROP); }
+    // A column under the family's column format (0: the family carries no columns).
+    bool HasCol(unsigned colFormat) const { return HasFormat(colFormat); }
     std::string SomeText(unsigned format) const;  // up to the first zero; empty when absent
     std::string Text() const { return SomeText(1); }
     std::string RTF() const { return SomeText(CF_RTF()); }

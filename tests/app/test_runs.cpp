@@ -19,11 +19,13 @@
 #include "platform/Streaming.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Thread.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdBtn.h"
@@ -182,6 +184,135 @@ TEST_F(RunsTest, RunDisablesTheOtherCommandsAndStopEndsIt)
     onProgress = {};
     Hydro("0", "1", "0.5");
     EXPECT_EQ(Label(), "Progress: Completed hydrostatic analysis run.");
+}
+
+TEST_F(RunsTest, TheApplicationStateIsRunningFromTheStartOfARunToItsEndStep)
+{
+    EXPECT_FALSE(main->AppState.Running());
+    for (auto* button : {R().RunHydrosButton, R().RunCrossCurvesButton, R().RunLongBuoyancyBtn}) {
+        int seen = 0, running = 0;
+        // Every progress of the run itself, after the button's first text.
+        onProgress = [&](int, const std::string& text) {
+            if (text == "Progress: Initialising calculation thread....") return;
+            ++seen;
+            if (main->AppState.Running()) ++running;
+        };
+        if (button == R().RunCrossCurvesButton) {
+            R().StartDisp->SetText("0");
+            R().EndDisp->SetText("1000");
+            R().DispStep->SetText("500");
+            R().AngleStepEdit->SetText("10");
+            R().EndAngleEdit->SetText("20");
+        }
+        R().StartDraftEdit->SetText("0");
+        R().EndDraftEdit->SetText("1");
+        R().DraftStepEdit->SetText("0.5");
+        R().CurveDraughtEdit->SetText("1");
+        Run(button);
+        EXPECT_GT(seen, 2) << button->Name();
+        EXPECT_EQ(running, seen) << button->Name();
+        EXPECT_FALSE(main->AppState.Running()) << button->Name();
+    }
+    onProgress = {};
+}
+
+// Each page's Report and Graph command reaches its own table or chart through the
+// handler named for it, whether the item is clicked or the handler called.
+TEST_F(RunsTest, ResultPageCommandsReachTheirOwnPage)
+{
+    RunHydroAndCrossCurves();
+    R().CurveDraughtEdit->SetText("1");
+    Run(R().RunLongBuoyancyBtn);
+    using Handler = void (app::TMainForm::*)(platform::TObject*);
+    struct Row {
+        app::TRunKind page;
+        platform::TMenuItem* item;
+        Handler handler;
+    };
+    const Row legends[] = {{app::rkHydros, main->LegendVisible[0], &app::TMainForm::LegendVisible1Click},
+                           {app::rkCrossCurves, main->LegendVisible[1], &app::TMainForm::LegendVisible2Click}};
+    for (const Row& r : legends) {
+        chart::TChart* c = R().Chart(r.page);
+        ASSERT_TRUE(r.item->Checked());
+        r.item->Click();
+        EXPECT_FALSE(r.item->Checked()) << r.page;
+        EXPECT_FALSE(c->Legend().Visible()) << r.page;
+        (main->*r.handler)(nullptr);
+        EXPECT_TRUE(r.item->Checked()) << r.page;
+        EXPECT_TRUE(c->Legend().Visible()) << r.page;
+    }
+    const Row copies[] = {{app::rkHydros, main->ReportCopy[0], &app::TMainForm::CopytoClipboard2Click},
+                          {app::rkCrossCurves, main->ReportCopy[1], &app::TMainForm::CopytoClipboard3Click},
+                          {app::rkLongCurves, main->ReportCopy[2], &app::TMainForm::CopySelectiontoClipboard1Click}};
+    for (const Row& r : copies) {
+        grid::TExStringGrid* g = R().Grid(r.page);
+        const std::string marker = "page" + std::to_string(r.page);
+        g->SetCellsEx(1, 1, marker);
+        g->SelectRange(1, 1, 1, 1);
+        platform::Clipboard()->SetAsText("");
+        (main->*r.handler)(nullptr);
+        EXPECT_NE(platform::Clipboard()->AsText().find(marker), std::string::npos) << r.page;
+        platform::Clipboard()->SetAsText("");
+        r.item->Click();
+        EXPECT_NE(platform::Clipboard()->AsText().find(marker), std::string::npos) << r.page;
+    }
+}
+
+// A check item toggles once per click, and its handler toggles it alone.
+TEST_F(RunsTest, CheckItemsToggleOncePerClick)
+{
+    using Handler = void (app::TMainForm::*)(platform::TObject*);
+    const std::pair<platform::TMenuItem*, Handler> items[] = {
+        {main->AppendHydroReport, &app::TMainForm::AppendHydroReportClick},
+        {main->AppendCCReport, &app::TMainForm::AppendCCReportClick},
+        {main->AppendReport1, &app::TMainForm::AppendReport1Click},
+        {main->ShowActiveAppendages[0], &app::TMainForm::ShowActiveAppendages1Click},
+        {main->ShowActiveAppendages[1], &app::TMainForm::ShowActiveAppendages2Click},
+        {main->ShowAllDraughts1, &app::TMainForm::ShowAllDraughts1Click},
+        {main->AlwaysZoomAll1, &app::TMainForm::AlwaysZoomAll1Click},
+        {main->SnapOffset1, &app::TMainForm::SnapOffset1Click},
+        {main->InsertAtMidpoint1, &app::TMainForm::InsertAtMidpoint1Click},
+    };
+    for (const auto& [item, handler] : items) {
+        const bool was = item->Checked();
+        item->Click();
+        EXPECT_EQ(item->Checked(), !was) << item->Caption();
+        (main->*handler)(nullptr);
+        EXPECT_EQ(item->Checked(), was) << item->Caption();
+    }
+    for (platform::TMenuItem* item : {main->ShowActiveAppendages3, main->LegendVisible3}) {
+        const bool was = item->Checked();
+        item->Click();
+        EXPECT_EQ(item->Checked(), !was) << item->Name();
+    }
+    // The stored ones reach the preferences window at once.
+    main->AppendHydroReport->Click();
+    EXPECT_TRUE(app::PrefForm->AppendHydroReportCheckBox->Checked());
+    main->AppendCCReportClick(nullptr);
+    EXPECT_TRUE(app::PrefForm->AppendCCCheckBox->Checked());
+    main->ShowAllDraughts1Click(nullptr);
+    EXPECT_TRUE(app::PrefForm->ShowAllDraughtsCheckBox->Checked());
+    main->AlwaysZoomAll1Click(nullptr);
+    EXPECT_EQ(app::PrefForm->AlwaysZoomAllCheckBox->Checked(), main->AlwaysZoomAll1->Checked());
+}
+
+TEST_F(RunsTest, PagesAndItemsAreFoundByTheirNames)
+{
+    EXPECT_EQ(main->FindComponent("ExTabSheet4"), main->HydroSheet);
+    EXPECT_EQ(main->FindComponent("ExTabSheet6"), main->CrossCurvesSheet);
+    EXPECT_EQ(main->FindComponent("ExTabSheet9"), main->LongCurvesSheet);
+    EXPECT_EQ(main->FindComponent("AppendageSheet"), main->AppendageSheet);
+    EXPECT_EQ(static_cast<platform::TComponent*>(main->HullTreeView->HTMLImages()),
+              main->FindComponent("HullTreeImageList"));
+    EXPECT_EQ(main->FindComponent("AppendHydroReport"), main->AppendHydroReport);
+    EXPECT_EQ(main->FindComponent("AppendCCReport"), main->AppendCCReport);
+    EXPECT_EQ(main->FindComponent("AppendReport1"), main->AppendReport1);
+    EXPECT_EQ(main->FindComponent("ShowActiveAppendages3"), main->ShowActiveAppendages3);
+    EXPECT_EQ(main->FindComponent("LegendVisible3"), main->LegendVisible3);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(main->FindComponent("RF0" + std::to_string(k + 1)), main->RF[k]);
+        EXPECT_EQ(main->FindComponent("RD0" + std::to_string(k + 1)), main->RD[k]);
+    }
 }
 
 TEST_F(RunsTest, AThreadThatCannotBeMadeIsReportedAndTheWindowGivenBack)

@@ -260,7 +260,7 @@ TEST_F(AppTest, TheCompletionListHasNoCaptionUnderAWindowManager)
     editor->SetParent(form);
     editor->SetAlign(alClient);
     auto* styler = new memo::TExCustomMemoStyler(owner.get());
-    editor->SetSyntaxStyles(styler);
+    editor->SetMemoStyler(styler);
     styler->listAuto.Add("alert");
     form->Show();
     Application->ProcessMessages();

@@ -16,7 +16,7 @@ inline memo::TExMemo* AddCompletionMemo(platform::TForm* form, int left, int top
     m->SetParent(form);
     m->SetBounds(left, top, width, height);
     auto* styler = new memo::TExCustomMemoStyler(form);
-    m->SetSyntaxStyles(styler);
+    m->SetMemoStyler(styler);
     for (const char* w : {"alert", "confirm", "prompt"}) styler->listAuto.AddObject(w, nullptr);
     return m;
 }

@@ -198,6 +198,33 @@ TEST_F(MenuFixture, RightClickOnAControlShowsItsPopupMenu)
     EXPECT_FALSE(MenuActive());
 }
 
+TEST_F(MenuFixture, ContextPopupEventComesFirstAndMayKeepTheMenuClosed)
+{
+    auto* menu = new TPopupMenu(form);
+    Item(menu->Items(), "Copy");
+    auto* button = Add<TButton>(10, 40, 80, 24);
+    SetPopupMenu(button, menu);
+    std::vector<TPoint> asked;
+    bool handle = true;
+    button->OnContextPopup = [&](TObject* sender, TPoint pos, bool& handled) {
+        EXPECT_EQ(sender, button);
+        EXPECT_FALSE(MenuActive());  // before the menu
+        asked.push_back(pos);
+        handled = handle;
+    };
+    SendMouse(button, WM_RBUTTONUP, 5, 6);
+    EXPECT_FALSE(MenuActive());
+    handle = false;
+    SendMouse(button, WM_RBUTTONUP, 7, 8);
+    EXPECT_TRUE(MenuActive());
+    CloseMenus();
+    button->SetFocus();
+    handle = true;
+    SendKey(button, VK_APPS);
+    EXPECT_FALSE(MenuActive());
+    EXPECT_EQ(asked, (std::vector<TPoint>{Point(5, 6), Point(7, 8), Point(-1, -1)}));
+}
+
 TEST_F(MenuFixture, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers)
 {
     auto* menu = new TPopupMenu(form);

@@ -23,6 +23,8 @@ using namespace platform;
 double AnimatedZoomFactor = 3.0;
 TShiftState ChartScrollKeyShift = 0;
 bool ChartUseMouseWheel = true;
+std::function<void(TCustomChart*)> ChartNewChartHook;
+std::function<void()> ChartThemeSelectorHook;
 
 TCustomChart::TCustomChart(TComponent* owner) : TCustomAxisPanel(owner)
 {

@@ -52,6 +52,10 @@ using TChartMouseWheelUpDownEvent =
 extern double AnimatedZoomFactor;
 extern platform::TShiftState ChartScrollKeyShift;
 extern bool ChartUseMouseWheel;
+// Called with a chart made while a form is designed; charts made at run time never call it.
+extern std::function<void(TCustomChart*)> ChartNewChartHook;
+// Set by a theme editor; the engine itself never calls it.
+extern std::function<void()> ChartThemeSelectorHook;
 
 class TCustomChart : public TCustomAxisPanel {
 public:

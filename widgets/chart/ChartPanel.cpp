@@ -128,7 +128,7 @@ void TChartZoom::Assign(const TChartZoom& s)
 
 // ---------------------------------------------------------------- TCustomChartPanel
 
-TCustomChartPanel::TCustomChartPanel(TComponent* owner) : TCustomControl(owner)
+TCustomChartPanel::TCustomChartPanel(TComponent* owner) : TCustomPanelNoCaption(owner)
 {
     SetBounds(Left(), Top(), 400, 250);
     SetColor(clBtnFace);

@@ -120,7 +120,20 @@ private:
     std::unique_ptr<TChartZoomPen> pen_;
 };
 
-class TCustomChartPanel : public platform::TCustomControl, public platform::IStreamReadHooks, public TStreamDefaults {
+// A panel that never shows its caption text.
+class TCustomPanelNoCaption : public platform::TCustomControl {
+public:
+    explicit TCustomPanelNoCaption(platform::TComponent* owner) : platform::TCustomControl(owner)
+    {
+        ControlStyle &= ~platform::csSetCaption;
+    }
+};
+
+class TCustomChartPanel;
+// May change the rectangle (in the chart's units) the chart is printed into.
+using TChartPrintEvent = std::function<void(TCustomChartPanel* Sender, platform::TCanvas* Canvas, TRect& R)>;
+
+class TCustomChartPanel : public TCustomPanelNoCaption, public platform::IStreamReadHooks, public TStreamDefaults {
 public:
     explicit TCustomChartPanel(platform::TComponent* owner);
     ~TCustomChartPanel() override;
@@ -233,8 +246,7 @@ public:
     // chart's size less PrintDetail percent, the view extent r's size.
     void CalcMetaBounds(TRect& r, const TRect& chartRect, int& winWidth, int& winHeight, int& viewWidth,
                         int& viewHeight);
-    // May change the rectangle (in the chart's units) the chart is drawn into.
-    std::function<void(TCustomChartPanel*, platform::TCanvas*, TRect&)> OnBeforePrint;
+    TChartPrintEvent OnBeforePrint;
 
     // Store-and-repaint setters: only a changed value is stored, then the chart repaints.
     void SetStringProperty(std::string& field, const std::string& v);

@@ -61,6 +61,8 @@ TChartSeriesTypes& ChartSeriesTypes()
     return types;
 }
 
+TChartToolClass ChartPageNumToolClass = nullptr;
+
 TChartToolTypes& ChartToolTypes()
 {
     static TChartToolTypes types;

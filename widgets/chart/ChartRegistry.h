@@ -89,6 +89,8 @@ private:
 
 TChartSeriesTypes& ChartSeriesTypes();
 TChartToolTypes& ChartToolTypes();
+// The page-number tool's class, for an editor that offers it; the engine does not use it.
+extern TChartToolClass ChartPageNumToolClass;
 
 void RegisterChartSeriesFunction(TChartSeriesClass s, TChartFunctionClass f, const std::string* description,
                                  const std::string* galleryPage, int count);

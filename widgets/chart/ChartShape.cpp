@@ -16,11 +16,22 @@ using namespace platform;
 
 TChartCustomShapeBrushPen::TChartCustomShapeBrushPen(TCustomChartPanel* parent) : parent_(parent)
 {
-    brush_ = std::make_unique<TChartBrush>([this](TObject* s) { CanvasChanged(s); });
     pen_ = std::make_unique<TChartPen>([this](TObject* s) { CanvasChanged(s); });
 }
 
 TChartCustomShapeBrushPen::~TChartCustomShapeBrushPen() = default;
+
+TChartBrush& TChartCustomShapeBrushPen::Brush() const
+{
+    auto* self = const_cast<TChartCustomShapeBrushPen*>(this);
+    if (!brush_) brush_ = GetBrushClass([self](TObject* s) { self->CanvasChanged(s); });
+    return *brush_;
+}
+
+std::unique_ptr<TChartBrush> TChartCustomShapeBrushPen::GetBrushClass(TNotifyEvent change) const
+{
+    return std::make_unique<TChartBrush>(std::move(change));
+}
 
 void TChartCustomShapeBrushPen::Assign(const TPersistent& source)
 {
@@ -29,7 +40,7 @@ void TChartCustomShapeBrushPen::Assign(const TPersistent& source)
         TPersistent::Assign(source);
         return;
     }
-    brush_->Assign(*s->brush_);
+    Brush().Assign(s->Brush());
     pen_->Assign(*s->pen_);
     visible_ = s->visible_;
 }

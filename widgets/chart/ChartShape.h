@@ -24,7 +24,8 @@ public:
     ~TChartCustomShapeBrushPen() override;
     void Assign(const platform::TPersistent& source) override;
 
-    TChartBrush& Brush() { return *brush_; }
+    // Made on first use, of the class GetBrushClass answers.
+    TChartBrush& Brush() const;
     TChartPen& Pen() { return *pen_; }
     TChartPen& Frame() { return *pen_; }
     TCustomChartPanel* Parent() const { return parent_; }
@@ -37,10 +38,12 @@ public:
     void CanvasChanged(platform::TObject*) { Repaint(); }
 
 protected:
+    // A new brush of the shape's own brush class, telling change of its changes.
+    virtual std::unique_ptr<TChartBrush> GetBrushClass(platform::TNotifyEvent change) const;
     TCustomChartPanel* parent_ = nullptr;
 
 private:
-    std::unique_ptr<TChartBrush> brush_;
+    mutable std::unique_ptr<TChartBrush> brush_;
     std::unique_ptr<TChartPen> pen_;
     bool visible_ = true;
 };

@@ -346,7 +346,7 @@ void TEditListBox::SetScrollStyle(TScrollStyle v)
     scrollStyle_ = v;
     if (HandleAllocated()) {
         if (v != ssNormal) InitializeFlatSB(Handle());
-        else UninitializeFlatSB(Handle());
+        else UnInitializeFlatSB(Handle());
     }
     UpdateStyle();
 }

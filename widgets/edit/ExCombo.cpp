@@ -67,13 +67,13 @@ void TExCustomCombo::SetFlatParentColor(bool v)
     Invalidate();
 }
 
-void TExCustomCombo::SetColor(TColor c)
+void TExCustomCombo::SetColorEx(TColor c)
 {
     TControl::SetColor(c);
     designColor_ = c;
 }
 
-void TExCustomCombo::SetEnabled(bool e)
+void TExCustomCombo::SetEnabledEx(bool e)
 {
     const bool changed = e != Enabled();
     TCustomComboBox::SetEnabled(e);
@@ -99,6 +99,11 @@ void TExCustomCombo::SetVisible(bool v)
 }
 
 void TExCustomCombo::SetLabelCaption(const std::string& s) { label_.SetCaption(s); }
+
+void TExCustomCombo::SetLabelFont(const TFont& f)
+{
+    label_.Font()->Assign(f);  // its change event places the label
+}
 
 void TExCustomCombo::SetLabelPosition(TLabelPosition p) { label_.SetPosition(p); }
 

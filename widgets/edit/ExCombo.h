@@ -31,17 +31,25 @@ public:
     bool MouseInside() const { return mouseInside_; }
     bool ButtonHot() const { return buttonHot_; }
 
-    std::string LabelCaption() const { return label_.Caption(); }
+    std::string GetLabelCaption() const { return label_.Caption(); }
+    std::string LabelCaption() const { return GetLabelCaption(); }
     void SetLabelCaption(const std::string& s);
     void SetLabelPosition(TLabelPosition p);
     void SetLabelMargin(int m);
     void SetLabelTransparent(bool v);
     void SetLabelAlwaysEnabled(bool v);
     platform::TFont* LabelFont() { return label_.Font(); }
+    // Copies f; the label takes it and is placed again.
+    void SetLabelFont(const platform::TFont& f);
     platform::TLabel* Label() const { return label_.Label(); }
 
-    void SetColor(platform::TColor c);  // also the colour the flat look returns to
-    void SetEnabled(bool e) override;
+    platform::TColor GetColorEx() const { return Color(); }
+    void SetColorEx(platform::TColor c);  // also the colour the flat look returns to
+    void SetColor(platform::TColor c) { SetColorEx(c); }
+    bool GetEnabledEx() const { return Enabled(); }
+    // The label follows unless LabelAlwaysEnabled.
+    void SetEnabledEx(bool e);
+    void SetEnabled(bool e) override { SetEnabledEx(e); }
     void SetBounds(int l, int t, int w, int h) override;
     void SetParent(platform::TWinControl* p) override;
     void SetVisible(bool v) override;
@@ -49,6 +57,7 @@ public:
     platform::TNotifyEvent OnDropUp;
     virtual std::uint32_t GetVersionNr() const { return 0x01010000; }
     std::string GetVersion() const;
+    std::string GetVersionEx() const { return GetVersion(); }
 
     void Paint() override;
     void WMNCPaint(platform::TMessage& m) override;

@@ -100,6 +100,8 @@ private:
 };
 
 // The unit selector: the button offers Units in a menu; the chosen one is UnitID.
+using TUnitChangeEvent = std::function<void(platform::TObject* Sender, const std::string& NewUnit)>;
+
 class TUnitExEditBtn : public TExEditBtn {
 public:
     explicit TUnitExEditBtn(platform::TComponent* AOwner);
@@ -109,9 +111,10 @@ public:
     void SetUnits(const base::TStrings* list);  // copies; nothing for an absent list
     const std::string& UnitID() const { return unitID_; }
     void SetUnitID(const std::string& s);
-    int UnitSpace() const { return unitSpace_; }
+    int GetUnitSize() const { return unitSpace_; }
+    int UnitSpace() const { return GetUnitSize(); }
     void SetUnitSize(int n);
-    std::function<void(platform::TObject* Sender, const std::string& NewUnit)> OnUnitChanged;
+    TUnitChangeEvent OnUnitChanged;
 
     // The menu of units, while it is or was last shown.
     platform::TPopupMenu* UnitMenu() const { return menu_; }

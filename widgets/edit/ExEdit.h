@@ -146,7 +146,9 @@ public:
 
     void SetColor(platform::TColor c);  // also the normal colour
     platform::TColor NormalColor() const { return normalColor_; }
-    void SetEnabled(bool e) override;
+    // Enabling brings back the normal colour, disabling paints DisabledColor; the label follows.
+    void SetEnabledEx(bool e);
+    void SetEnabled(bool e) override { SetEnabledEx(e); }
     void SetVisible(bool v) override;
     void SetBounds(int l, int t, int w, int h) override;
     void SetParent(platform::TWinControl* p) override;

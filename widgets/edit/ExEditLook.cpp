@@ -74,7 +74,7 @@ void TExEdit::SetColor(TColor c)
     normalColor_ = c;
 }
 
-void TExEdit::SetEnabled(bool e)
+void TExEdit::SetEnabledEx(bool e)
 {
     const bool was = Enabled();
     TCustomEdit::SetEnabled(e);

@@ -316,7 +316,7 @@ void TExToolButton::ThemeAdapt()
 {
     int scheme = 0;
     try {
-        scheme = html::CurrentXPColorScheme();
+        scheme = html::GetXPColorScheme();
     } catch (const std::exception&) {
         scheme = 0;  // no scheme to follow
     }

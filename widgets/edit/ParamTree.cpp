@@ -10,6 +10,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/graphics/GDI.h"
+#include "platform/graphics/ImageList.h"
 #include "widgets/edit/ParamMarkup.h"
 #include "widgets/edit/PopupEditors.h"
 #include "widgets/html/HtmlEngine.h"
@@ -213,10 +214,18 @@ void TParamTree::SetLineSpacing(int v)
     Invalidate();
 }
 
-void TParamTree::SetImages(TImageList* images)
+void TParamTree::SetHTMLImages(TImageList* images)
 {
+    if (images_ && images_ != images) images_->RemoveFreeNotification(this);
     images_ = images;
+    if (images) images->FreeNotification(this);
     Invalidate();
+}
+
+void TParamTree::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomTreeView::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == images_) images_ = nullptr;
 }
 
 void TParamTree::SetShadowColor(TColor c)
@@ -235,6 +244,8 @@ void TParamTree::SetItemHeightEx(int h)
 {
     if (h != ItemHeight()) SetItemHeight(h);
 }
+
+int TParamTree::GetItemHeight() { return int(Perform(TVM_GETITEMHEIGHT, 0, 0)); }
 
 void TParamTree::BeginUpdate()
 {

@@ -118,11 +118,15 @@ public:
     // Extra pixels between the text lines of a node.
     int LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(int v);
-    void SetImages(platform::TImageList* images);
+    // Pictures of "idx:" sources; referenced, cleared when the list is removed.
+    platform::TImageList* HTMLImages() const { return images_; }
+    void SetHTMLImages(platform::TImageList* images);
     void SetShadowColor(platform::TColor c);
     void SetShadowOffset(int v);
     platform::TColor ParamColor() const { return paramColor_; }
     void SetItemHeightEx(int h);
+    // The height the window uses.
+    int GetItemHeight();
     void BeginUpdate();
     void EndUpdate();
     virtual std::uint32_t GetVersionNr() const { return 0x01030000; }
@@ -145,6 +149,7 @@ public:
     TParamCustomEditEvent OnParamCustomEdit;
 
     void CNNotify(platform::TMessage& m) override;
+    void Notification(platform::TComponent* AComponent, TOperation Operation) override;
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;

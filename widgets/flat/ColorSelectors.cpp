@@ -207,17 +207,24 @@ void TExColorCubePanel::DrawColorCube(int i)
     c->Brush().SetStyle(bsSolid);
     c->Brush().SetColor(cell.Color);
     DrawHexagon(c, cell.Center, W_, H_);
-    auto border = [&](TColor outer) {
-        c->Brush().SetStyle(bsClear);
-        c->Pen().SetColor(outer);
-        DrawHexagon(c, cell.Center, 5, 3);
-        c->Pen().SetColor(clWhite);
-        DrawHexagon(c, cell.Center, 4, 2);
-        c->Brush().SetStyle(bsSolid);
-    };
-    if (i == hot_) border(clRed);
-    if (i == selected_) border(clBlack);
+    if (i == hot_) DrawHotBorder(i);
+    if (i == selected_) DrawSelectedBorder(i);
 }
+
+void TExColorCubePanel::DrawCellBorder(int i, TColor outer)
+{
+    TCanvas* c = Canvas();
+    const TColorCubeCell& cell = Cell(i);
+    c->Brush().SetStyle(bsClear);
+    c->Pen().SetColor(outer);
+    DrawHexagon(c, cell.Center, 5, 3);
+    c->Pen().SetColor(clWhite);
+    DrawHexagon(c, cell.Center, 4, 2);
+    c->Brush().SetStyle(bsSolid);
+}
+
+void TExColorCubePanel::DrawHotBorder(int i) { DrawCellBorder(i, clRed); }
+void TExColorCubePanel::DrawSelectedBorder(int i) { DrawCellBorder(i, clBlack); }
 
 void TExColorCubePanel::DrawAllColorCube()
 {
@@ -345,9 +352,12 @@ void TExColorSpectrumPanel::Paint()
     c->Rectangle(p.Left - 1, p.Top - 1, p.Right + 1, p.Bottom + 1);
     c->Pen().SetColor(clGray);
     c->Rectangle(p.Left - 2, p.Top - 2, p.Right + 2, p.Bottom + 2);
-    DrawSwatch(selectedRect_, selectedColor_);
-    DrawSwatch(hotRect_, hotColor_);
+    DrawSelectedRect();
+    DrawHotRect();
 }
+
+void TExColorSpectrumPanel::DrawHotRect() { DrawSwatch(hotRect_, hotColor_); }
+void TExColorSpectrumPanel::DrawSelectedRect() { DrawSwatch(selectedRect_, selectedColor_); }
 
 void TExColorSpectrumPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {

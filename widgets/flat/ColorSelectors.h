@@ -47,6 +47,9 @@ public:
 
     void DrawColorCube(int i);
     void DrawAllColorCube();
+    // The marks around cell i: red for the hot cell, black for the selected one.
+    void DrawHotBorder(int i);
+    void DrawSelectedBorder(int i);
     void Paint() override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
@@ -54,6 +57,7 @@ public:
 
 private:
     void Initialize();
+    void DrawCellBorder(int i, TColor outer);
     TColorCubeCell cells_[CellCount];
     int W_ = 6, H_ = 3;
     TColor selectedColor_ = platform::clNone;
@@ -77,6 +81,9 @@ public:
     TRect HotRect() const { return hotRect_; }
     void SetItemsPosition();
     platform::TNotifyEvent OnSelect;
+    // The two swatches: the colour under the pointer and the selected colour.
+    void DrawHotRect();
+    void DrawSelectedRect();
     void Paint() override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
 

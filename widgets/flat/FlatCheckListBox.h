@@ -14,7 +14,8 @@ public:
     void SetChecked(int i, bool value);
     int GetSelCount() const { return checks_.Count(); }
     void Clear();
-    int ItemIndex() const { return itemIndex_; }
+    int GetItemIndex() const { return itemIndex_; }
+    int ItemIndex() const { return GetItemIndex(); }
     void SetItemIndex(int i);
     // 0 ColorArrow, 1 ColorBorder, 2 ColorItemsRect, 3 ColorItemsSelect, 4 ColorCheck.
     void SetColors(int index, TColor value) override;

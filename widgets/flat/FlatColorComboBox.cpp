@@ -184,6 +184,30 @@ void TFlatColorComboBox::RedrawBorders(TCanvas* c)
     if (Style() != csSimple) PaintButton(c);
 }
 
+bool TFlatColorComboBox::GetSolidBorder() const { return DroppedDown() || ComboFocused(); }
+
+void TFlatColorComboBox::SetSolidBorder()
+{
+    const bool solid = GetSolidBorder();
+    if (solid == solidBorder_) return;
+    solidBorder_ = solid;
+    Invalidate();  // the borders are drawn again
+}
+
+void TFlatColorComboBox::WMSetFocus(TWMSetFocus& m)
+{
+    TCustomComboBox::WMSetFocus(m);
+    SetSolidBorder();
+    Invalidate();
+}
+
+void TFlatColorComboBox::WMKillFocus(TWMKillFocus& m)
+{
+    TCustomComboBox::WMKillFocus(m);
+    SetSolidBorder();
+    Invalidate();
+}
+
 void TFlatColorComboBox::Paint()
 {
     TCanvas* c = Canvas();

@@ -43,6 +43,12 @@ public:
     void SetBoxWidth(int value);
     platform::TColorDialog* ColorDialog() const { return dialog_; }
 
+    // True while the list is dropped down or the control or its edit part has the focus.
+    bool GetSolidBorder() const;
+    // Kept by the focus changes: a changed GetSolidBorder is stored and the borders redrawn.
+    bool SolidBorder() const { return solidBorder_; }
+    void SetSolidBorder();
+
     platform::TRect GetButtonRect() const;
     void PaintButton(platform::TCanvas* c);
     void PaintBorder(platform::TCanvas* c);
@@ -55,6 +61,8 @@ public:
     void Paint() override;
     void Dispatch(platform::TMessage& m) override;
     void CMFontChanged(platform::TMessage& m) override;
+    void WMSetFocus(platform::TWMSetFocus& m) override;
+    void WMKillFocus(platform::TWMKillFocus& m) override;
     void CMParentColorChanged(platform::TMessage& m) override;
 
 private:
@@ -68,6 +76,7 @@ private:
     int boxWidth_ = 12;
     platform::TColorDialog* dialog_;
     bool filling_ = false;
+    bool solidBorder_ = false;
 };
 
 }  // namespace flat

@@ -41,7 +41,7 @@ void TFlatListBox::SetSelected(int index, bool value)
     Invalidate();
 }
 
-int TFlatListBox::SelCount() const
+int TFlatListBox::GetSelCount() const
 {
     if (multiSelect_) return selection_.Count();
     return selection_.Get(itemIndex_) ? 1 : 0;

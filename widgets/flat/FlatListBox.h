@@ -11,9 +11,12 @@ public:
 
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int value);
-    bool Selected(int index) const { return selection_.Get(index); }
+    // False for an index that cannot be selected (outside 0..255).
+    bool GetSelected(int index) const { return selection_.Get(index); }
+    bool Selected(int index) const { return GetSelected(index); }
     void SetSelected(int index, bool value);
-    int SelCount() const;
+    int GetSelCount() const;
+    int SelCount() const { return GetSelCount(); }
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool value);
 

@@ -32,7 +32,7 @@ TRepeatTimer::TRepeatTimer() : timer(std::make_unique<TTimer>(nullptr))
     timer->SetEnabled(false);
     timer->SetInterval(600);
     timer->SetOnTimer([this](TObject*) {
-        if (target) target->RepeatTick();
+        if (target) target->ScrollTimerHandler();
     });
 }
 
@@ -278,7 +278,7 @@ bool TFlatRowList::StripPress(int x, int y)
     return true;
 }
 
-void TFlatRowList::RepeatTick()
+void TFlatRowList::ScrollTimerHandler()
 {
     repeat_->timer->SetInterval(100);
     if (scrollingDown_) {

@@ -121,7 +121,7 @@ protected:
 
 private:
     friend struct TRepeatTimer;
-    void RepeatTick();
+    void ScrollTimerHandler();
     void SnapHeight();
     TRepeatTimer* repeat_;
     bool scrollingDown_ = false;

@@ -94,7 +94,7 @@ void TExCustomSelector::SetAutoThemeAdapt(bool v)
 
 void TExCustomSelector::ThemeAdapt()
 {
-    switch (html::CurrentXPColorScheme(html::XPColorSchemeTest::NoVersionCheck)) {
+    switch (html::GetXPColorScheme(html::XPColorSchemeTest::NoVersionCheck)) {
     case 1: SetAppearanceStyle(esOffice2003Blue); break;
     case 2: SetAppearanceStyle(esOffice2003Olive); break;
     case 3: SetAppearanceStyle(esOffice2003Silver); break;

@@ -79,6 +79,12 @@ void TExTableSelectorPanel::InvalidateSelection(int oldCols, int oldRows)
 void TExTableSelectorPanel::Paint()
 {
     TExCustomSelectorPanel::Paint();
+    DrawAllCells();
+    DrawLabel();
+}
+
+void TExTableSelectorPanel::DrawAllCells()
+{
     TCanvas* c = Canvas();
     c->Pen().SetColor(WindowBorderColor);
     c->Brush().SetStyle(bsSolid);
@@ -87,6 +93,11 @@ void TExTableSelectorPanel::Paint()
             c->Brush().SetColor(col <= selectedCols_ && row <= selectedRows_ ? SelectionColor : clWhite);
             c->Rectangle(CellRect(col, row));
         }
+}
+
+void TExTableSelectorPanel::DrawLabel()
+{
+    TCanvas* c = Canvas();
     c->Font().Assign(*Font());
     c->Brush().SetStyle(bsClear);
     TRect label = LabelRect();

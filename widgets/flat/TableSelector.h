@@ -23,6 +23,9 @@ public:
     TRect CellRect(int col, int row) const;
     TRect LabelRect() const;
     std::string LabelText() const;
+    // Paint's two parts: every cell (the chosen block in the selection colour), the label.
+    void DrawAllCells();
+    void DrawLabel();
     void InvalidateSelection(int oldCols, int oldRows);
 
     void Paint() override;

@@ -628,7 +628,7 @@ void TExMenuOfficeStyler::Loaded()
 void TExMenuOfficeStyler::ThemeChanged(TObject*)
 {
     if (!AutoThemeAdapt) return;
-    switch (html::CurrentXPColorScheme()) {
+    switch (html::GetXPColorScheme()) {
     case 1: SetStyle(osOffice2003Blue); break;
     case 2: SetStyle(osOffice2003Olive); break;
     case 3: SetStyle(osOffice2003Silver); break;

@@ -35,6 +35,8 @@ public:
     void SetColor(TColor c) { SetGradientColor(0, c); }
     void SetColorTo(TColor c) { SetGradientColor(1, c); }
     TGradientDirection GradientDirection = gdVertical;
+    // Stores only, as the colour setters do: the menu is not refreshed.
+    void SetGradientDirection(TGradientDirection d) { GradientDirection = d; }
     platform::TMenu* Menu = nullptr;
 
 protected:

@@ -128,8 +128,9 @@ void WindowListProc(platform::TWinControl* client, platform::TMessage& m);
 // The menus change no desktop setting: menu animation stays as the desktop has it.
 void DisableMenuAnimation();
 void RestoreMenuAnimation();
-// Layered menu windows do not exist here: both do nothing.
-void SetMenuOpacity(TMenu* menu, platform::TWinControl* window, TOpacity opacity);
+// Layered menu windows do not exist here: both do nothing. The Opacity argument is not
+// used; the menu's own GetOpacity is.
+void SetMenuOpacity(TMenu* menu, platform::TWinControl* window, TOpacity Opacity);
 void SetMenuOpacity(TMenuItem* item, TCanvas* canvas);
 
 // Item predicates.

@@ -390,7 +390,7 @@ public:
     void SetVertPadding(int v);
     TExPanelSettings& DefaultPanel() { return *defaultPanel_; }
     void SetDefaultPanel(const TExPanelSettings& s);
-    platform::TScrollBar* ScrollBar() const { return scrollBar_; }
+    platform::TScrollBar* GroupScrollBar() const { return scrollBar_; }
 
     void ArrangeControls();
     void ChildPanelChanged(TCustomExPanel* panel);
@@ -409,9 +409,12 @@ public:
     TCustomExPanel* InsertPanel(int index);
     void RemovePanel(int index);
     void MovePanel(int from, int to);
-    TCustomExPanel* Panels(int index) const;
+    // EListError for an index outside the list.
+    TCustomExPanel* GetPanel(int index) const;
+    TCustomExPanel* Panels(int index) const { return GetPanel(index); }
     void SetPanel(int index, TCustomExPanel* panel);
-    int PanelCount() const { return int(panels_.size()); }
+    int GetPanelCount() const { return int(panels_.size()); }
+    int PanelCount() const { return GetPanelCount(); }
     void BeginUpdate();
     void EndUpdate();
 

@@ -308,9 +308,9 @@ void TExPanelGroup::MovePanel(int from, int to)
     arrangeByIndex_ = false;
 }
 
-TCustomExPanel* TExPanelGroup::Panels(int index) const
+TCustomExPanel* TExPanelGroup::GetPanel(int index) const
 {
-    if (index < 0 || index >= PanelCount()) throw base::EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= GetPanelCount()) throw base::EListError("List index out of bounds (" + std::to_string(index) + ")");
     return panels_[std::size_t(index)];
 }
 

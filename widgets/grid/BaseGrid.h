@@ -85,7 +85,8 @@ public:
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool v);
     // The lines the grid draws inside its cells; the platform's own lines stay at 0.
-    int GridLineWidth() const { return gridLineWidth_; }
+    int GetGridLineWidth() const { return gridLineWidth_; }
+    int GridLineWidth() const { return GetGridLineWidth(); }
     void SetGridLineWidth(int v);
     platform::TColor GridLineColor() const { return gridLineColor_; }
     void SetGridLineColor(platform::TColor v);

@@ -37,24 +37,18 @@ TExStringGrid::TExStringGrid(TComponent* AOwner) : TBaseGrid(AOwner)
     cellNode_ = std::make_unique<TCellNode>(this);
     bands_ = std::make_unique<TBands>(this);
     columnHeaders_ = std::make_unique<base::TStringList>();
-    columnHeaders_->OnChange = [this](base::TStringList&) {
-        UpdateColHeaders();
-        ShowColumnHeaders();
-    };
+    columnHeaders_->OnChange = [this](base::TStringList&) { ColHeaderChanged(); };
     fixedFont_ = std::make_unique<TFont>();
     fixedFont_->SetName("Tahoma");
     fixedFont_->SetStyle(fsBold);
-    fixedFont_->OnChange = [this](TObject*) { Invalidate(); };
+    fixedFont_->OnChange = [this](TObject*) { FixedFontChanged(); };
     activeCellFont_ = std::make_unique<TFont>();
     activeCellFont_->SetStyle(fsBold);
-    activeCellFont_->OnChange = [this](TObject*) { Invalidate(); };
+    activeCellFont_->OnChange = [this](TObject*) { FixedFontChanged(); };
     rowHeaders_ = std::make_unique<base::TStringList>();
-    rowHeaders_->OnChange = [this](base::TStringList&) { ShowRowHeaders(); };
+    rowHeaders_->OnChange = [this](base::TStringList&) { RowHeaderChanged(); };
     lookupItems_ = std::make_unique<base::TStringList>();
-    mergedColumns_.OnChange = [this](TIntList*, int, int) {
-        UndoColumnMerge();
-        ApplyColumnMerge();
-    };
+    mergedColumns_.OnChange = [this](TIntList*, int, int) { MergedColumnsChanged(); };
     background_ = std::make_unique<TBackGround>(this);
     rowIndicator_ = std::make_unique<TBitmap>();
     filter_ = std::make_unique<TFilter>(this);
@@ -224,7 +218,7 @@ int TExStringGrid::GetFixedColsEx() const
     return fixed_.ColsShown(TBaseGrid::FixedCols());
 }
 
-void TExStringGrid::SetDefaultRowHeight(int v)
+void TExStringGrid::SetDefRowHeightEx(int v)
 {
     TBaseGrid::SetDefaultRowHeight(v);
     floatingFooter_->SetHeight(v);
@@ -361,6 +355,24 @@ void TExStringGrid::ShowColumnHeaders()
 
 void TExStringGrid::SetRowHeaders(const base::TStrings& v) { rowHeaders_->Assign(v); }
 
+void TExStringGrid::ClearRowHeaders()
+{
+    if (FixedCols() > 0)
+        for (int r = 0; r < RowCount(); ++r) SetCellEx(0, r, std::string());
+}
+
+void TExStringGrid::ColHeaderChanged()
+{
+    UpdateColHeaders();
+    ShowColumnHeaders();
+}
+
+void TExStringGrid::MergedColumnsChanged()
+{
+    UndoColumnMerge();
+    ApplyColumnMerge();
+}
+
 void TExStringGrid::ShowRowHeaders()
 {
     if (FixedCols() <= 0) return;
@@ -381,8 +393,7 @@ void TExStringGrid::SetMergedColumns(const std::vector<int>& Cols)
 {
     mergedColumns_.Clear();
     for (int c : Cols) mergedColumns_.Insert(mergedColumns_.Count(), c);
-    UndoColumnMerge();
-    ApplyColumnMerge();
+    MergedColumnsChanged();
 }
 
 void TExStringGrid::UndoColumnMerge()

@@ -211,10 +211,21 @@ public:
     void SetFixedColsEx(int v) { TBaseGrid::SetFixedCols(v); }
     int FixedCols() const { return GetFixedColsEx(); }
     void SetFixedCols(int v) { SetFixedColsEx(v); }
-    void SetDefaultRowHeight(int v);
-    int FixedRowHeight() const { return fixed_.fixedRowHeight; }
+    int GetDefRowHeightEx() const { return TBaseGrid::DefaultRowHeight(); }
+    // Also the floating footer's height.
+    void SetDefRowHeightEx(int v);
+    int DefaultRowHeight() const { return GetDefRowHeightEx(); }
+    void SetDefaultRowHeight(int v) { SetDefRowHeightEx(v); }
+    // Stored only: applying it to the fixed rows is a design-time act, and the grid has no
+    // design mode.
+    int GetFixedRowHeight() const { return fixed_.fixedRowHeight; }
     void SetFixedRowHeight(int v) { fixed_.fixedRowHeight = v; }
-    int FixedColWidth() const { return ColWidths(0); }
+    int FixedRowHeight() const { return GetFixedRowHeight(); }
+    // The width of column 0. Writing it widens the fixed columns only at design time, so at
+    // run time it leaves the widths as they are.
+    int GetFixedColWidth() const { return ColWidths(0); }
+    void SetFixedColWidth(int v) { (void)v; }
+    int FixedColWidth() const { return GetFixedColWidth(); }
     int StoreColCount() const override { return ColCount() + NumHiddenColumns(); }
 
     // ---- version
@@ -232,6 +243,7 @@ public:
     void SetObjectsEx(int ACol, int ARow, platform::TObject* AObject);
     std::u16string GetWideCells(int ACol, int ARow);
     void SetWideCells(int ACol, int ARow, const std::u16string& Value);
+    std::u16string WideCells(int ACol, int ARow) { return GetWideCells(ACol, ARow); }
     virtual std::string GetCurrentCell();
     virtual void SetCurrentCell(const std::string& Value);
     std::string GetStrippedCell(int ACol, int ARow);
@@ -313,6 +325,8 @@ public:
     void ShowColumnHeaders();
     base::TStringList& RowHeaders() const { return *rowHeaders_; }
     void SetRowHeaders(const base::TStrings& v);
+    // Empties column 0 when there are fixed columns.
+    void ClearRowHeaders();
     void ShowRowHeaders();
     base::TStringList& LookupItems() const { return *lookupItems_; }
     void SetLookupItems(const base::TStrings* v);
@@ -490,6 +504,11 @@ public:
     virtual void UpdateCell(int ACol, int ARow) { (void)ARow, CalcFooter(ACol); }
     // The column header list changed; ShowColumnHeaders follows.
     virtual void UpdateColHeaders() {}
+    // Change events of the header lists, the fonts and the merged columns.
+    void ColHeaderChanged();
+    void RowHeaderChanged() { ShowRowHeaders(); }
+    void FixedFontChanged() { Invalidate(); }
+    void MergedColumnsChanged();
     // Whether a row may be inserted at ARow (OnCanInsertRow) or added at the end (OnCanAddRow).
     virtual bool QueryInsertRow(int ARow)
     {
@@ -580,6 +599,9 @@ public:
     void AddProgressPie(int ACol, int ARow, platform::TColor Color, int Value);
     void AddComment(int ACol, int ARow, const std::string& Comment);
     platform::TSize GetCellGraphicSize(int ACol, int ARow);
+    // The cell's graphic: its size, whether the cell's text is drawn with it, and its
+    // alignment. Without a graphic: 0 x 0, text drawn, left and top.
+    void GetGraphicDetails(int ACol, int ARow, int& W, int& H, bool& DrawText, TCellHAlign& HA, TCellVAlign& VA);
     // The size a graphic takes on the page: bitmaps, icons and buttons at their own size,
     // pictures fitted into CellWidth x CellHeight and divided by Factor.
     virtual platform::TSize GetPrintGraphicSize(int ACol, int ARow, int CellWidth, int CellHeight, double Factor);
@@ -1058,6 +1080,8 @@ public:
     void TabEdit(bool Backward);
     void ShowInplaceEdit();
     void HideInplaceEdit();
+    // The platform grid's in-place editor; nullptr until it is first made.
+    platform::TInplaceEdit* GetInplaceEditor() const { return InplaceEditor(); }
     void DoneEditing();
     // Validates the open text editor's value; false (editor kept open) when it is refused.
     bool CommitEdit();

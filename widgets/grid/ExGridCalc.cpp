@@ -469,7 +469,7 @@ void TExStringGrid::FlatDone()
 {
     if (!flatScroll_.flatActive) return;
     flatScroll_.flatActive = false;
-    if (HandleAllocated()) UninitializeFlatSB(Handle());
+    if (HandleAllocated()) UnInitializeFlatSB(Handle());
 }
 
 void TExStringGrid::FlatSetScrollInfo(int Bar, const SCROLLINFO& Info, bool Redraw)

@@ -243,25 +243,18 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
         content.Right -= 16;
     }
     TCellGraphic* g = GetCellGraphic(c, ARow);
+    int gw = 0, gh = 0;
     bool drawText = true;
-    if (g) {
-        switch (g->CellType) {
-        case ctDataCheckBox: case ctVirtCheckBox: case ctProgress: case ctRadio: case ctRotated: case ctDataImage:
-            drawText = false;
-            break;
-        default: break;
-        }
-    }
+    TCellHAlign gha = haLeft;
+    TCellVAlign gva = vaTop;
+    GetGraphicDetails(c, ARow, gw, gh, drawText, gha, gva);
     if (drawText) {
         // A graphic beside the text takes its room from the text.
         TRect text = content;
-        if (g) {
-            const TSize gs = GetCellGraphicSize(c, ARow);
-            if (g->CellHAlign == haBeforeText) text.Left += gs.cx;
-            else if (g->CellHAlign == haAfterText) text.Right -= gs.cx;
-            if (g->CellVAlign == vaAboveText) text.Top += gs.cy;
-            else if (g->CellVAlign == vaUnderText) text.Bottom -= gs.cy;
-        }
+        if (gha == haBeforeText) text.Left += gw;
+        else if (gha == haAfterText) text.Right -= gw;
+        if (gva == vaAboveText) text.Top += gh;
+        else if (gva == vaUnderText) text.Bottom -= gh;
         DrawCellText(Canvas, c, ARow, text, ha, va, selected, selText);
     }
     if (c == 0 && ARow >= FixedRows() && HasNodes() && CellNode().ShowTree())
@@ -541,6 +534,27 @@ void TExStringGrid::DrawTreeLines(TCanvas* Canvas, int ARow, const TRect& cell)
     DrawLine(*Canvas, tc, x, mid, CellNode().ShowTreeFull() ? cell.Left + level * I : x + 4, mid);
 }
 
+void TExStringGrid::GetGraphicDetails(int ACol, int ARow, int& W, int& H, bool& DrawText, TCellHAlign& HA,
+                                      TCellVAlign& VA)
+{
+    W = H = 0;
+    DrawText = true;
+    HA = haLeft;
+    VA = vaTop;
+    const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+    if (!g) return;
+    HA = g->CellHAlign;
+    VA = g->CellVAlign;
+    switch (g->CellType) {
+    case ctRotated: case ctRadio: case ctProgress: DrawText = false; return;
+    case ctDataImage: case ctDataCheckBox: case ctVirtCheckBox: DrawText = false; break;
+    default: break;
+    }
+    const TSize s = GetCellGraphicSize(ACol, ARow);
+    W = s.cx;
+    H = s.cy;
+}
+
 TSize TExStringGrid::GetCellGraphicSize(int ACol, int ARow)
 {
     const TCellGraphic* g = GetCellGraphic(ACol, ARow);
@@ -718,7 +732,7 @@ void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TExStringGrid::ThemeAdapt()
 {
-    switch (html::CurrentXPColorScheme(html::XPColorSchemeTest::Grid)) {
+    switch (html::GetXPColorScheme(html::XPColorSchemeTest::Grid)) {
     case 1:
         gradFrom_ = 0xFCE1CB, gradTo_ = 0xE0A57D, activeCellColor_ = 0x94E6FB, activeCellColorTo_ = 0x1595EE;
         break;

@@ -123,7 +123,7 @@ int TExStringGrid::Compare(int ACol, int ARow1, int ARow2, TSortDirection Direct
     case ssAlphaNoCase: res = Bytewise(UpperAZ(t1), UpperAZ(t2)); break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase: res = Locale(AnsiToWide(t1), AnsiToWide(t2), style == ssAnsiAlphaNoCase); break;
-    case ssUnicode: res = Locale(GetWideCells(ACol, ARow1), GetWideCells(ACol, ARow2), true); break;
+    case ssUnicode: res = Locale(WideCells(ACol, ARow1), WideCells(ACol, ARow2), true); break;
     case ssHTML: res = Bytewise(html::HTMLStrip(t1), html::HTMLStrip(t2)); break;
     case ssCheckBox: {
         bool s1 = false, s2 = false;
@@ -434,7 +434,7 @@ void TExStringGrid::SetFilterActive(bool v)
 bool TExStringGrid::MatchCell(int ACol, int ARow, bool Wide)
 {
     const int col = (find_.findParams & fnIncludeHiddenColumns) ? ACol : RemapCol(ACol);
-    return Wide ? find_.Matches(GetWideCells(col, ARow)) : find_.Matches(GetCellEx(col, ARow));
+    return Wide ? find_.Matches(WideCells(col, ARow)) : find_.Matches(GetCellEx(col, ARow));
 }
 
 static_assert(TFindState::kMatchCase == TExStringGrid::fnMatchCase && TFindState::kMatchFull == TExStringGrid::fnMatchFull &&

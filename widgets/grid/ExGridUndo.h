@@ -16,6 +16,9 @@ struct TUndoRedoItem {
     std::string Value, OrigValue;
 };
 
+// The registered changes, oldest first.
+using TUndoRedoCollection = std::vector<TUndoRedoItem>;
+
 class TExGridUndoRedo : public platform::TComponent {
 public:
     explicit TExGridUndoRedo(platform::TComponent* AOwner);
@@ -37,7 +40,7 @@ public:
 
 private:
     void Apply(const TUndoRedoItem& item, const std::string& text);
-    std::vector<TUndoRedoItem> items_;
+    TUndoRedoCollection items_;
     int position_ = 0;
     TExStringGrid* grid_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "base/Exception.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
+#include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/PictureFile.h"
 
@@ -61,7 +62,7 @@ int TIntList::IndexOf(int Value) const
     return -1;
 }
 
-std::string TIntList::StrValue() const
+std::string TIntList::GetStrValue() const
 {
     std::string s;
     for (int i = 0; i < Count(); ++i) {
@@ -128,6 +129,15 @@ int TControlList::ControlIndex(int ACol, int ARow) const
 void TControlList::RemoveControl(int Index)
 {
     if (Index >= 0 && Index < Count()) items_.erase(items_.begin() + Index);
+}
+
+bool TControlList::HasHandle(platform::HWND AHandle) const
+{
+    for (const TControlItem& it : items_) {
+        auto* w = dynamic_cast<platform::TWinControl*>(it.Control);
+        if (w && w->HandleAllocated() && w->Handle() == AHandle) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- TFilePicture

@@ -38,7 +38,8 @@ public:
     void Clear() { items_.clear(); }
     int IndexOf(int Value) const;
     // "3,-1,20"; writing clears the list and adds each number (EConvertError for one that is none).
-    std::string StrValue() const;
+    std::string GetStrValue() const;
+    std::string StrValue() const { return GetStrValue(); }
     void SetStrValue(const std::string& Value);
     TImageChangeEvent OnChange;
 
@@ -55,10 +56,12 @@ public:
     using TIntList::TIntList;
     void AddIndex(int ACol, bool Ascending);
     int FindIndex(int ACol) const;
-    int SortColumns(int Index) const { return Items(Index) & 0x7FFFFFFF; }
+    int GetSortColumns(int Index) const { return Items(Index) & 0x7FFFFFFF; }
+    int SortColumns(int Index) const { return GetSortColumns(Index); }
     void SetSortColumns(int Index, int ACol);
     // True for a descending key.
-    bool SortDirections(int Index) const { return (unsigned(Items(Index)) & 0x80000000u) != 0; }
+    bool GetSortDirections(int Index) const { return (unsigned(Items(Index)) & 0x80000000u) != 0; }
+    bool SortDirections(int Index) const { return GetSortDirections(Index); }
     void SetSortDirections(int Index, bool Ascending);
     void ToggleIndex(int ACol);
 };
@@ -76,6 +79,8 @@ public:
     TControlItem& GetControl(int Index) { return items_.at(std::size_t(Index)); }
     int Count() const { return int(items_.size()); }
     void RemoveControl(int Index);
+    // Whether an item's control is a windowed control with that window.
+    bool HasHandle(platform::HWND AHandle) const;
 
 private:
     std::vector<TControlItem> items_;

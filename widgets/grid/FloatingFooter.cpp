@@ -27,7 +27,10 @@ private:
     // The footer's colour under the columns, the grid's colour right of them; the columns' width.
     int FillBack();
     void PaintLastRow();
-    void PaintPreview(bool custom);
+    // The raised frame of a preview; the rectangle inside it.
+    TRect PreviewFrame();
+    void PaintColPreview();
+    void PaintCustomPreview();
     TExStringGrid* grid_;
     TFloatingFooter* footer_;
 };
@@ -59,8 +62,8 @@ void TFooterPanel::Paint()
 {
     switch (footer_->FooterStyle()) {
     case fsFixedLastRow: PaintLastRow(); break;
-    case fsColumnPreview: PaintPreview(false); break;
-    case fsCustomPreview: PaintPreview(true); break;
+    case fsColumnPreview: PaintColPreview(); break;
+    case fsCustomPreview: PaintCustomPreview(); break;
     }
 }
 
@@ -102,7 +105,7 @@ void TFooterPanel::PaintLastRow()
     }
 }
 
-void TFooterPanel::PaintPreview(bool custom)
+TRect TFooterPanel::PreviewFrame()
 {
     TCanvas* cv = Canvas();
     const TRect cr = ClientRect();
@@ -114,20 +117,28 @@ void TFooterPanel::PaintPreview(bool custom)
     cv->Pen().SetColor(clWhite);
     cv->LineTo(cr.Left, cr.Top);
     cv->LineTo(cr.Left, cr.Bottom - 1);
-    const TRect r{cr.Left + 1, cr.Top + 1, W - 1, cr.Bottom - 1};
-    if (!custom) {
-        // Selected or not, the preview's text stays black.
-        grid_->DrawGridCellAs(cv, grid_->RemapColInv(footer_->Column()), grid_->Row(), r, 0, clBlack);
-    } else {
-        const std::string t = footer_->HTMLColReplace(footer_->CustomTemplate());
-        cv->Font().Assign(*grid_->Font());
-        cv->Brush().SetStyle(bsClear);
-        html::HTMLDrawParams p = grid_->HTMLCellParams(cv, t);
-        p.TextRect = {r.Left, r.Top + 2, r.Right, r.Bottom + 2};
-        html::HTMLDrawResult res;
-        html::HTMLDrawEx(p, res);
-        cv->Brush().SetStyle(bsSolid);
-    }
+    return {cr.Left + 1, cr.Top + 1, W - 1, cr.Bottom - 1};
+}
+
+void TFooterPanel::PaintColPreview()
+{
+    const TRect r = PreviewFrame();
+    // Selected or not, the preview's text stays black.
+    grid_->DrawGridCellAs(Canvas(), grid_->RemapColInv(footer_->Column()), grid_->Row(), r, 0, clBlack);
+}
+
+void TFooterPanel::PaintCustomPreview()
+{
+    const TRect r = PreviewFrame();
+    TCanvas* cv = Canvas();
+    const std::string t = footer_->HTMLColReplace(footer_->CustomTemplate());
+    cv->Font().Assign(*grid_->Font());
+    cv->Brush().SetStyle(bsClear);
+    html::HTMLDrawParams p = grid_->HTMLCellParams(cv, t);
+    p.TextRect = {r.Left, r.Top + 2, r.Right, r.Bottom + 2};
+    html::HTMLDrawResult res;
+    html::HTMLDrawEx(p, res);
+    cv->Brush().SetStyle(bsSolid);
 }
 
 TFloatingFooter::TFloatingFooter(TExStringGrid* AGrid) : grid_(AGrid)

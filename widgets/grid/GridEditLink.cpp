@@ -156,7 +156,7 @@ std::string TGridLinkHost::CellValue() { return g_.GetCellEx(g_.GetRealCol(), g_
 
 void TGridLinkHost::SetCellValue(const std::string& Value) { g_.UpdateEditingCell(g_.GetRealCol(), g_.Row(), Value); }
 
-int TGridLinkHost::LineWidth() const { return g_.GridLineWidth(); }
+int TGridLinkHost::LineWidth() const { return g_.GetGridLineWidth(); }
 void TGridLinkHost::PopupLeft() { g_.LinkFormLeft(); }
 
 void TGridLinkHost::HookControl(TWinControl* Control)

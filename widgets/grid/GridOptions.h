@@ -160,8 +160,10 @@ public:
     TSortBlankPosition BlankPos = blFirst;
     bool AutoFormat = true;
     TSortDirection Direction = sdAscending, InitSortDirection = sdAscending;
-    platform::TBitmap& UpGlyph() const { return *glyphs_[0]; }
-    platform::TBitmap& DownGlyph() const { return *glyphs_[1]; }
+    platform::TBitmap& GetUpGlyph() const { return *glyphs_[0]; }
+    platform::TBitmap& GetDownGlyph() const { return *glyphs_[1]; }
+    platform::TBitmap& UpGlyph() const { return GetUpGlyph(); }
+    platform::TBitmap& DownGlyph() const { return GetDownGlyph(); }
     platform::TBitmap& IndexUpGlyph() const { return *glyphs_[2]; }
     platform::TBitmap& IndexDownGlyph() const { return *glyphs_[3]; }
     bool FixedCols = false, NormalCellsOnly = false, UndoSort = false;

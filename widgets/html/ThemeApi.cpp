@@ -176,7 +176,7 @@ ThemeApi& ThemeApiOf(ThemeUnit unit)
     return ACXPVS();
 }
 
-int CurrentXPColorScheme(XPColorSchemeTest copy)
+int GetXPColorScheme(XPColorSchemeTest copy)
 {
     if (copy == XPColorSchemeTest::Grid) {
         if (!grdhtmle::IsWinXP)

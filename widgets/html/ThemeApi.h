@@ -121,6 +121,6 @@ enum class XPColorSchemeTest { Standing, NoVersionCheck, Grid };
 
 // 0: no XP colour scheme; 1 "NormalColor", 2 "HomeStead", 3 "Metallic" (exact case).
 // A failing name query raises EOleSysError.
-int CurrentXPColorScheme(XPColorSchemeTest copy = XPColorSchemeTest::Standing);
+int GetXPColorScheme(XPColorSchemeTest copy = XPColorSchemeTest::Standing);
 
 }  // namespace html

@@ -1,10 +1,10 @@
 // The editor control's core. A map of this file, top to bottom:
 // - Construction and destruction; the version strings.
-// - Lines and undo: SetLines, the undo entry points, RecordUndo.
+// - Lines and undo: SetInternalLines, the undo entry points, RecordUndo.
 // - Store hooks (called by the line store): LinesTouched, LineEndsAsBefore,
 //   LinesAdded, LinesCleared, DeleteStoreLine, BeforeLoad and AfterLoad.
 // - Notices and layout: LinesChanged, ResizeEditor, the scroll bars (ResizeScrollBars,
-//   ReadBarsBack, UpdateBars), Clear.
+//   ReadBarsBack, ScrollVChange, ScrollHChange, UpdateBars), Clear.
 // - Geometry: EditorRect, GetVisible, CellRect, LineRect, ColRect, CellFromPos.
 // - Caret: LineText, TrimmedLine, StoreLine, SetCurX/ApplyCurX, SetCurY, MakeVisible,
 //   ShowCaret; scrolling (SetTopLine, SetLeftCol, scroll bar and mouse wheel).
@@ -101,7 +101,7 @@ std::string TExCustomMemo::GetVersionString() const { return Version() + " Janua
 
 // ---------------------------------------------------------------- lines and undo
 
-void TExCustomMemo::SetLines(const base::TStrings& source)
+void TExCustomMemo::SetInternalLines(const base::TStrings& source)
 {
     upStyleLine_ = -1;
     lines_->Clear();
@@ -331,25 +331,35 @@ void TExCustomMemo::ResizeScrollBars(bool repaint)
     ReadBarsBack();
 }
 
+bool TExCustomMemo::ReadBarBack(int bar)
+{
+    if (!HandleAllocated() || !barVisible_[bar]) return false;
+    const int pos = std::min(GetScrollPos(Handle(), bar), BarMaxPos(bar));
+    if (bar == SB_VERT) {
+        if (pos == topLine_ || topLine_ > BarMaxPos(SB_VERT)) return false;
+        topLine_ = pos;
+        return true;
+    }
+    if (pos == leftCol_) return false;
+    leftCol_ = pos;
+    return true;
+}
+
 void TExCustomMemo::ReadBarsBack()
 {
-    if (!HandleAllocated()) return;
-    bool changed = false;
-    if (barVisible_[SB_VERT]) {
-        const int pos = std::min(GetScrollPos(Handle(), SB_VERT), BarMaxPos(SB_VERT));
-        if (pos != topLine_ && topLine_ <= BarMaxPos(SB_VERT)) {
-            topLine_ = pos;
-            changed = true;
-        }
-    }
-    if (barVisible_[SB_HORZ]) {
-        const int pos = std::min(GetScrollPos(Handle(), SB_HORZ), BarMaxPos(SB_HORZ));
-        if (pos != leftCol_) {
-            leftCol_ = pos;
-            changed = true;
-        }
-    }
-    if (changed && OnTopLeftChanged) OnTopLeftChanged(this);
+    const bool v = ReadBarBack(SB_VERT);
+    const bool h = ReadBarBack(SB_HORZ);
+    if ((v || h) && OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TExCustomMemo::ScrollVChange(TObject*)
+{
+    if (ReadBarBack(SB_VERT) && OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TExCustomMemo::ScrollHChange(TObject*)
+{
+    if (ReadBarBack(SB_HORZ) && OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
 void TExCustomMemo::UpdateBars()
@@ -1015,7 +1025,7 @@ void TExCustomMemo::SetCursorShape(TCursor c)
     defaultCursor_ = c;
 }
 
-void TExCustomMemo::SetSyntaxStyles(TExCustomMemoStyler* s)
+void TExCustomMemo::SetMemoStyler(TExCustomMemoStyler* s)
 {
     if (styler_ && styler_ != s && styler_->AllStyles().Memo() == this) styler_->AllStyles().SetMemo(nullptr);
     styler_ = s;
@@ -1078,12 +1088,12 @@ bool ReadFlag(const TExMemoStrings* lines, int line, Field f)
         p->field = v;                                                         \
         if (repaint) Invalidate();                                            \
     }
-MEMO_FLAG(BreakPoint, SetBreakPoint, FBreakPoint, true)
-MEMO_FLAG(Executable, SetExecutable, FExecutable, true)
-MEMO_FLAG(Bookmark, SetBookmark, FBookmark, true)
+MEMO_FLAG(GetBreakPoint, SetBreakPoint, FBreakPoint, true)
+MEMO_FLAG(GetExecutable, SetExecutable, FExecutable, true)
+MEMO_FLAG(GetBookmark, SetBookmark, FBookmark, true)
 #undef MEMO_FLAG
 
-bool TExCustomMemo::Wrapped(int line) const { return lines_->IsWrapped(line); }
+bool TExCustomMemo::GetWrapped(int line) const { return lines_->IsWrapped(line); }
 void TExCustomMemo::SetWrapped(int line, bool v) { lines_->SetWrapped(line, v); }
 
 bool TExCustomMemo::GetLineStyle(int line, TStyle& style) const
@@ -1341,10 +1351,14 @@ TExMemo::TExMemo(TComponent* owner) : TExCustomMemo(owner)
 {
     SetBounds(0, 0, 350, 250);
     DoubleBuffered = true;
-    OnGutterClick = [this](TObject*, int line) { SetCurY(line); };
-    OnGutterDraw = [this](TObject*, TCanvas* c, int line, const TRect& r) { DefaultGutterDraw(c, line, r); };
-    OnChange = [this](TObject*) { Invalidate(); };
+    OnGutterClick = [this](TObject* s, int line) { ExSyntaxMemoGutterClick(s, line); };
+    OnGutterDraw = [this](TObject* s, TCanvas* c, int line, const TRect& r) { ExSyntaxMemoGutterDraw(s, c, line, r); };
+    OnChange = [this](TObject* s) { ExSyntaxMemoChange(s); };
 }
+
+void TExMemo::ExSyntaxMemoChange(TObject*) { Invalidate(); }
+
+void TExMemo::ExSyntaxMemoGutterClick(TObject*, int line) { SetCurY(line); }
 
 void TExMemo::Loaded()
 {
@@ -1402,7 +1416,7 @@ void SetupLogMemo(TExMemo& m, TExCustomMemoStyler& styler)
     m.UrlStyle()->BkColor = clWhite;
     m.UrlStyle()->Style = fsUnderline;
     SetupLogStyler(styler);
-    m.SetSyntaxStyles(&styler);
+    m.SetMemoStyler(&styler);
     m.SetWordWrap(wwRightMargin);
     m.AutoCorrect().Active = true;
     m.ReadOnly = false;

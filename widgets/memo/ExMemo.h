@@ -80,7 +80,10 @@ public:
 
     // ---- lines and undo
     TExMemoStrings* Lines() const { return lines_; }
-    void SetLines(const base::TStrings& lines);
+    // The Lines setter: the text goes into the lines the editor shows, an attached
+    // source's or its own (SetInternalLines).
+    void SetLines(const base::TStrings& lines) { SetInternalLines(lines); }
+    void SetInternalLines(const base::TStrings& lines);
     TExUndoList* UndoList() const { return undo_; }
     void Undo();
     void Redo();
@@ -125,6 +128,10 @@ public:
     void ResizeScrollBars(bool repaint);
     void Clear();
     void ScrollBarScroll(int bar, int code, int& pos);
+    // A visible bar's position read back into TopLine or LeftCol; OnTopLeftChanged tells
+    // of a change.
+    void ScrollVChange(platform::TObject* Sender);
+    void ScrollHChange(platform::TObject* Sender);
     void DoScroll(int bar, int delta);
     void DoScrollPage(int bar, int pages);
 
@@ -170,6 +177,11 @@ public:
     void BackWord();
     void DeleteLine();
     void TabLine(platform::TShiftState shift);
+    // The client area repainted without erasing.
+    void LineRefresh();
+    // Raise OnFind and OnReplace (Ctrl+F, Ctrl+H).
+    void DoFind();
+    void DoReplace();
     std::string IndentCurrLine() const;
     int AddString(const std::string& s);
     void InsertString(int line, const std::string& s);
@@ -209,19 +221,25 @@ public:
     void MenuCommand(int id);
 
     // ---- per-line marks
-    bool BreakPoint(int line) const;
+    bool GetBreakPoint(int line) const;
+    bool BreakPoint(int line) const { return GetBreakPoint(line); }
     void SetBreakPoint(int line, bool v);
-    bool Executable(int line) const;
+    bool GetExecutable(int line) const;
+    bool Executable(int line) const { return GetExecutable(line); }
     void SetExecutable(int line, bool v);
-    bool Bookmark(int line) const;
+    bool GetBookmark(int line) const;
+    bool Bookmark(int line) const { return GetBookmark(line); }
     void SetBookmark(int line, bool v);
-    bool Wrapped(int line) const;
-    void SetWrapped(int line, bool v);
+    bool GetWrapped(int line) const;
+    bool Wrapped(int line) const { return GetWrapped(line); }
+    void SetWrapped(int line, bool v);  // without a repaint
     bool GetLineStyle(int line, TStyle& style) const;
     void SetLineStyle(int line, const TStyle& style);
     void ClearLineStyles();
     void ClearBreakpoints();
     void ClearExecutableLines();
+    // Swaps the brush and font colours of the canvas, the line bitmap's by default.
+    void SwapColors(platform::TCanvas* canvas = nullptr);
 
     // ---- block matching, error marks, bookmarks, state
     struct TBlockMark {
@@ -370,7 +388,7 @@ public:
 
     // ---- styler
     TExCustomMemoStyler* SyntaxStyles() const { return styler_; }
-    void SetSyntaxStyles(TExCustomMemoStyler* s);
+    void SetMemoStyler(TExCustomMemoStyler* s);
     bool UseStyler() const { return useStyler_; }
     void SetUseStyler(bool v);
     virtual bool IsWordBoundary(char ch) const { return ch == ' '; }
@@ -537,7 +555,8 @@ protected:
     int TrimParagraphEnd(int y);  // the blanks at the end of y's paragraph go; how many
     bool SameParagraph(int a, int b) const;  // the two lines are pieces of one paragraph
     void ApplyCurX(int x);  // the column setter without its early return
-    void ReadBarsBack();
+    void ReadBarsBack();  // both bars, told once
+    bool ReadBarBack(int bar);  // true when TopLine or LeftCol changed
     int BarMaxPos(int bar) const;
     void FinishMove(bool extend);
     bool NoteShift(platform::TShiftState shift) const;
@@ -549,8 +568,11 @@ protected:
                    platform::TColor& brush);
     void DrawRun(std::string_view text, const TStyle& st, int lineNo, int& counter, int& x, platform::TCanvas* c,
                  int charW, TDrawMode mode, bool customKeyword, const platform::TRect& textRect);
-    void DrawMarginAndBorder();
-    void DefaultGutterDraw(platform::TCanvas* canvas, int line, const platform::TRect& r);
+    // Paint's steps: the line bitmap sized to the text area and given the font, the gutter,
+    // the margins and strips around the text with the border.
+    void FreshLineBitmap();
+    void DrawGutter();
+    void DrawMargin();
     void BlockMatch();
     void SetBlockMark(TBlockMark& mark, int line, int col, int len);
     void InvalidateLine(int line);
@@ -646,6 +668,12 @@ class TExMemo : public TExCustomMemo {
 public:
     explicit TExMemo(platform::TComponent* owner);
     void Loaded() override;
+    // Its own handlers, set when it is made: a change repaints, a gutter click moves the
+    // caret to the line, the gutter shows each line's marker, bookmark, number and marks.
+    void ExSyntaxMemoChange(platform::TObject* Sender);
+    void ExSyntaxMemoGutterClick(platform::TObject* Sender, int line);
+    void ExSyntaxMemoGutterDraw(platform::TObject* Sender, platform::TCanvas* ACanvas, int LineNo,
+                                const platform::TRect& rct);
     bool IsWordBoundary(char ch) const override;
     void RefreshMemo();
 };

@@ -728,7 +728,7 @@ void TExCustomMemo::TabLine(TShiftState shift)
             RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, blanks));
         } else {
             InsertChar('\t');
-            Invalidate();
+            LineRefresh();
         }
         LinesChanged();
         return;
@@ -739,7 +739,19 @@ void TExCustomMemo::TabLine(TShiftState shift)
         return;
     }
     InsertChar('\t');
-    Invalidate();
+    LineRefresh();
+}
+
+void TExCustomMemo::LineRefresh() { Invalidate(); }
+
+void TExCustomMemo::DoFind()
+{
+    if (OnFind) OnFind(this);
+}
+
+void TExCustomMemo::DoReplace()
+{
+    if (OnReplace) OnReplace(this);
 }
 
 int TExCustomMemo::AddString(const std::string& s)
@@ -995,10 +1007,10 @@ void TExCustomMemo::KeyDown(Word& key, TShiftState shift)
         }
         break;
     case 'F':
-        if ((shift & ssCtrl) && OnFind) OnFind(this);
+        if (shift & ssCtrl) DoFind();
         break;
     case 'H':
-        if ((shift & ssCtrl) && OnReplace) OnReplace(this);
+        if (shift & ssCtrl) DoReplace();
         break;
     default: break;
     }

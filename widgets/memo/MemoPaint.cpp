@@ -82,15 +82,9 @@ void TExCustomMemo::Paint()
     CutShortPieces(topLine_, topLine_ + GetVisible(1));
     TCanvas* c = Canvas();
     const TRect r = EditorRect();
-    // The line bitmap: as wide as the text area, one line high.
-    const int bw = std::max(1, r.Width()), bh = std::max(1, charHeight_);
-    if (lineBitmap_->Width() != bw || lineBitmap_->Height() != bh) lineBitmap_->SetSize(bw, bh);
-    lineBitmap_->Canvas()->Font().Assign(*Font());
-    if (gutter_->Visible() && gutter_->GutterWidth() >= 2) {
-        UpdateGutter();
-        gutter_->PaintTo(c);
-    }
-    DrawMarginAndBorder();
+    FreshLineBitmap();
+    DrawGutter();
+    DrawMargin();
     if (topLine_ != upStyleLine_) {
         GetUpStyle(topLine_, upStyle_);
         upStyleLine_ = topLine_;
@@ -122,7 +116,31 @@ void TExCustomMemo::Paint()
     }
 }
 
-void TExCustomMemo::DrawMarginAndBorder()
+void TExCustomMemo::FreshLineBitmap()
+{
+    // As wide as the text area, one line high.
+    const TRect r = EditorRect();
+    const int bw = std::max(1, r.Width()), bh = std::max(1, charHeight_);
+    if (lineBitmap_->Width() != bw || lineBitmap_->Height() != bh) lineBitmap_->SetSize(bw, bh);
+    lineBitmap_->Canvas()->Font().Assign(*Font());
+}
+
+void TExCustomMemo::DrawGutter()
+{
+    if (!gutter_->Visible() || gutter_->GutterWidth() < 2) return;
+    UpdateGutter();
+    gutter_->PaintTo(Canvas());
+}
+
+void TExCustomMemo::SwapColors(TCanvas* canvas)
+{
+    TCanvas* c = canvas ? canvas : lineBitmap_->Canvas();
+    const TColor font = c->Font().Color();
+    c->Font().SetColor(c->Brush().Color());
+    c->Brush().SetColor(font);
+}
+
+void TExCustomMemo::DrawMargin()
 {
     TCanvas* c = Canvas();
     const TRect r = EditorRect();
@@ -245,17 +263,12 @@ void TExCustomMemo::DrawRun(std::string_view text, const TStyle& st, int lineNo,
     c->Brush().SetStyle(bsSolid);
     auto part = [&](int from, int to, bool selected) {
         if (to <= from) return;
-        TColor f = font, bg = brush;
-        if (selected) {
-            if (active || breakpoint)
-                std::swap(f, bg);
-            else {
-                f = selColor_;
-                bg = selBkColor_;
-            }
-        }
-        c->Font().SetColor(f);
-        c->Brush().SetColor(bg);
+        // A selection on the active or a breakpoint line shows that line's colours swapped.
+        const bool swapped = selected && (active || breakpoint);
+        const bool plainSelection = selected && !swapped;
+        c->Font().SetColor(plainSelection ? selColor_ : font);
+        c->Brush().SetColor(plainSelection ? selBkColor_ : brush);
+        if (swapped) SwapColors(c);
         const bool keyword = customKeyword && styler_ && !selected;
         // On screen only the columns that can show are drawn: a line may be far longer
         // than the view. A keyword the styler draws is drawn whole or not at all.
@@ -445,7 +458,7 @@ std::string TExCustomMemo::FormatLineNumber(int& x, int number) const
     return s;
 }
 
-void TExCustomMemo::DefaultGutterDraw(TCanvas* c, int line, const TRect& r)
+void TExMemo::ExSyntaxMemoGutterDraw(TObject*, TCanvas* c, int line, const TRect& r)
 {
     int left = r.Left;
     const TExMarkers& markers = markerList_->Markers();
@@ -507,7 +520,7 @@ void TExCustomMemo::ThemeAdapt()
 {
     int scheme = 0;
     try {
-        scheme = html::CurrentXPColorScheme();
+        scheme = html::GetXPColorScheme();
     } catch (const base::Exception&) {
         scheme = 0;
     }

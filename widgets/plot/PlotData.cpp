@@ -26,7 +26,7 @@ void TPoints::Reallocate(int newCapacity) {
         points_.reset();
         return;
     }
-    std::unique_ptr<TPoint2D[]> fresh(new TPoint2D[static_cast<std::size_t>(newCapacity)]);
+    std::unique_ptr<TPoint2DArray> fresh(new TPoint2D[static_cast<std::size_t>(newCapacity)]);
     for (int i = 0; i < count_ && i < newCapacity; ++i) fresh[i] = points_[i];
     points_ = std::move(fresh);
     capacity_ = newCapacity;

@@ -26,6 +26,7 @@ struct TPoint2D {
     Extended y = 0;
 };
 
+using TPoint2DArray = TPoint2D[];
 using PPoint2DArray = TPoint2D*;
 
 enum TDrawStyle : std::uint8_t { dsLines = 0, dsPoints = 1, dsNumber = 2 };
@@ -96,9 +97,12 @@ private:
     char pointSymbol_ = 0;
     TDrawStyle drawStyle_ = dsLines;
     bool visible_ = true;
-    std::unique_ptr<TPoint2D[]> points_;  // exactly Capacity slots
+    std::unique_ptr<TPoint2DArray> points_;  // exactly Capacity slots
     std::unique_ptr<TextPart> text_;      // made when one of its values is first set
 };
+
+using TPointsArr = std::vector<TPoints*>;
+using PPointsArr = TPointsArr*;
 
 // The owned, ordered series of one control; the last is drawn on top.
 class TSeries {
@@ -126,7 +130,7 @@ public:
 private:
     void Changed();
 
-    std::vector<TPoints*> items_;
+    TPointsArr items_;
     bool changed_ = false;
     int updateCount_ = 0;
 };

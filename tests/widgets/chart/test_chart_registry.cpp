@@ -1,7 +1,13 @@
 // Registries of series and tool types, changing a series' type, and chart tools.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "TestChart.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartShape.h"
+#include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
@@ -191,4 +197,52 @@ TEST(ChartTools, AxisToolStreamsItsAxisByPosition)
     copy->ReadAxisID(tool->AxisID());
     EXPECT_EQ(copy->Axis(), b.AxisList().Get(8));
     // The chart's destruction frees its tools.
+}
+
+namespace {
+class TMarkedBrush : public TChartBrush {
+public:
+    using TChartBrush::TChartBrush;
+};
+class TMarkedShape : public TChartShape {
+public:
+    using TChartShape::TChartShape;
+
+protected:
+    std::unique_ptr<TChartBrush> GetBrushClass(TNotifyEvent change) const override
+    {
+        return std::make_unique<TMarkedBrush>(std::move(change));
+    }
+};
+}  // namespace
+
+TEST(ChartClasses, ShapesTakeTheBrushClassTheyAnswer)
+{
+    TChartShape plain(nullptr);
+    const TChartBrush& plainBrush = plain.Brush();
+    EXPECT_EQ(typeid(plainBrush), typeid(TChartBrush));
+    TMarkedShape marked(nullptr);
+    EXPECT_NE(dynamic_cast<TMarkedBrush*>(&marked.Brush()), nullptr);
+    marked.Brush().SetColor(clRed);
+    plain.Assign(marked);  // the brush's settings, not its class
+    EXPECT_EQ(plain.Brush().Color(), clRed);
+    const TChartBrush& assignedBrush = plain.Brush();
+    EXPECT_EQ(typeid(assignedBrush), typeid(TChartBrush));
+}
+
+TEST(ChartClasses, PanelsShowNoCaptionAndRunTimeChartsCallNoDesignHook)
+{
+    int hooked = 0;
+    ChartNewChartHook = [&](TCustomChart*) { ++hooked; };
+    TChart chart(nullptr);
+    EXPECT_EQ(chart.ControlStyle & csSetCaption, 0u);
+    EXPECT_EQ(hooked, 0);
+    ChartNewChartHook = nullptr;
+    EXPECT_FALSE(ChartThemeSelectorHook);
+    EXPECT_EQ(ChartPageNumToolClass, nullptr);
+    TChartPrintEvent print = [](TCustomChartPanel*, TCanvas*, TRect& r) { r.Right = r.Left + 10; };
+    chart.OnBeforePrint = print;
+    TRect r{5, 5, 100, 100};
+    chart.OnBeforePrint(&chart, nullptr, r);
+    EXPECT_EQ(r.Right, 15);
 }

@@ -124,4 +124,24 @@ TEST_F(EditButtonTest, UnitSelectorChoosesAndShowsTheUnit)
     EXPECT_GT(inked, 5);
 }
 
+TEST_F(EditButtonTest, UnitSpaceStartsAt20AndNarrowsTheTextArea)
+{
+    auto* u = new TUnitExEditBtn(form);
+    u->SetParent(form);
+    u->SetBounds(150, 100, 150, 21);
+    EXPECT_EQ(u->GetUnitSize(), 20);
+    TUnitChangeEvent changed = [](TObject*, const std::string&) {};
+    u->OnUnitChanged = changed;
+    auto right = [&] {
+        TRect r{};
+        u->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r.Right;
+    };
+    const int before = right();
+    u->SetUnitSize(40);
+    EXPECT_EQ(u->GetUnitSize(), 40);
+    EXPECT_EQ(u->UnitSpace(), 40);
+    EXPECT_EQ(right(), before - 20);
+}
+
 }  // namespace

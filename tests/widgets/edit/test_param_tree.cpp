@@ -10,6 +10,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/graphics/GDI.h"
+#include "platform/graphics/ImageList.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/edit/PopupEditors.h"
 #include "widgets/html/HtmlEngine.h"
@@ -315,6 +316,19 @@ TEST_F(TreeTest, UpdateCountAndVersion)
     EXPECT_FALSE(tree->RedrawEnabled());
     tree->EndUpdate();
     EXPECT_TRUE(tree->RedrawEnabled());
+}
+
+TEST_F(TreeTest, ItemHeightIsTheWindowsAndImagesAreDroppedWithTheirList)
+{
+    EXPECT_EQ(tree->GetItemHeight(), 18);
+    tree->SetItemHeightEx(24);
+    EXPECT_EQ(tree->GetItemHeight(), 24);
+    auto* images = new TImageList(form);
+    tree->SetHTMLImages(images);
+    EXPECT_EQ(tree->HTMLImages(), images);
+    images->Free();  // the tree no longer points at it
+    EXPECT_EQ(tree->HTMLImages(), nullptr);
+    PaintToBitmap(tree);
 }
 
 TEST_F(TreeTest, SelectAndChangedCarryTheEscapedTextAndMenuChoicesGoInAsTheyStand)

@@ -250,6 +250,27 @@ TEST_F(ComboTest, LabelFollowsAndPropertiesKeepTheirLimits)
     EXPECT_EQ(combo->DroppedWidth(), 240);
 }
 
+TEST_F(ComboTest, AccessorsOfColourStateLabelAndVersion)
+{
+    EXPECT_EQ(combo->GetVersionEx(), "1.1.0.0");
+    combo->SetLabelCaption("Draught");
+    EXPECT_EQ(combo->GetLabelCaption(), "Draught");
+    const int before = combo->Label()->Height();
+    TFont big;
+    big.SetSize(20);
+    combo->SetLabelFont(big);
+    EXPECT_EQ(combo->LabelFont()->Size(), 20);
+    EXPECT_EQ(combo->Label()->Font()->Size(), 20);
+    EXPECT_GT(combo->Label()->Height(), before);
+    combo->SetColorEx(clYellow);
+    EXPECT_EQ(combo->GetColorEx(), clYellow);
+    combo->SetEnabledEx(false);
+    EXPECT_FALSE(combo->GetEnabledEx());
+    EXPECT_FALSE(combo->Label()->Enabled());
+    combo->SetEnabledEx(true);
+    EXPECT_TRUE(combo->Label()->Enabled());
+}
+
 TEST_F(ComboTest, FlatLookOnPixels)
 {
     combo->SetFlatLineColor(clRed);

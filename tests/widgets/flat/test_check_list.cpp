@@ -104,6 +104,7 @@ TEST_F(CheckListTest, MouseChecksAndSelects)
     EXPECT_EQ(list->ItemIndex(), -1);
     ClickAt(list, 60, list->RowRect(2).Top + 5);
     EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(list->GetItemIndex(), 2);
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(clicks, 2);
     // An empty row reacts to nothing.

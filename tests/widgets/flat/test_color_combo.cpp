@@ -119,3 +119,26 @@ TEST_F(ColorComboTest, Pixels)
     EXPECT_GT(Count(*l, Rect(row.Left + 3, row.Top + 3, row.Left + 13, row.Bottom - 3), clBlue), 10);
     combo->SetDroppedDown(false);
 }
+
+TEST_F(ColorComboTest, TheSolidBorderFollowsTheFocusAndTheDroppedList)
+{
+    auto* other = new TFlatColorComboBox(form);
+    other->SetParent(form);
+    other->SetBounds(10, 40, 120, 20);
+    other->HandleNeeded();
+    EXPECT_FALSE(combo->GetSolidBorder());
+    EXPECT_FALSE(combo->SolidBorder());
+    combo->SetDroppedDown(true);
+    EXPECT_TRUE(combo->GetSolidBorder());
+    combo->SetDroppedDown(false);
+    EXPECT_FALSE(combo->GetSolidBorder());
+    combo->Perform(WM_SETFOCUS, 0);
+    EXPECT_EQ(combo->SolidBorder(), combo->GetSolidBorder());
+    combo->SetFocus();
+    EXPECT_TRUE(combo->GetSolidBorder());
+    EXPECT_TRUE(combo->SolidBorder());
+    other->SetFocus();
+    EXPECT_FALSE(combo->GetSolidBorder());
+    EXPECT_FALSE(combo->SolidBorder());
+    EXPECT_TRUE(other->SolidBorder());
+}

@@ -100,6 +100,7 @@ TEST_F(ColorSelectorTest, PickFromTheCube)
     SendMouse(cube, WM_MOUSEMOVE, c.X, c.Y);
     EXPECT_EQ(cube->HotCell(), 20);
     EXPECT_EQ(cube->Hint(), "Red: 0,  Green: 153,  Blue: 255");
+    EXPECT_EQ(At(*PaintToBitmap(cube), c.X - 5, c.Y), COLORREF(clRed));  // the hot cell's border
     ClickAt(cube, c.X + 2, c.Y + 2);
     EXPECT_FALSE(Open());
     EXPECT_EQ(sel->GetSelectedColor(), 0xFF9900);
@@ -130,6 +131,7 @@ TEST_F(ColorSelectorTest, PickFromTheSpectrum)
     const COLORREF hot = COLORREF(s->HotColor());
     EXPECT_GT(GetRValue(hot), 200);
     EXPECT_LT(GetGValue(hot), 40);
+    EXPECT_EQ(At(*PaintToBitmap(s), s->HotRect().Left + 5, s->HotRect().Top + 5), hot);  // the hot swatch
     ClickAt(s, pic.Left + 1, pic.Top + 64);
     EXPECT_FALSE(Open());
     EXPECT_EQ(sel->GetSelectedColor(), TColor(hot));

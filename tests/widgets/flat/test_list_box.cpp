@@ -72,6 +72,10 @@ TEST_F(ListBoxTest, MultipleSelection)
     list->SetSelected(2, true);
     EXPECT_EQ(list->ItemIndex(), 2);
     EXPECT_EQ(list->SelCount(), 2);
+    EXPECT_EQ(list->GetSelCount(), 2);
+    EXPECT_TRUE(list->GetSelected(2));
+    EXPECT_FALSE(list->GetSelected(1));
+    EXPECT_FALSE(list->GetSelected(-1));
     list->Items().Add("more");  // a change of the lines clears the selection
     EXPECT_EQ(list->SelCount(), 0);
 }

@@ -91,6 +91,17 @@ TEST(MenuStylers, OfficeLooks)
     EXPECT_EQ(s.Style(), osOfficeXP);
 }
 
+TEST(MenuStylers, EachColouredPartStoresItsGradientDirection)
+{
+    TExMenuStyler s(nullptr);
+    for (TGradientBar* bar : std::initializer_list<TGradientBar*>{&s.IconBar(), &s.SelectedItem(), &s.RootItem(),
+                                                                  &s.Separator(), &s.Background()}) {
+        const TGradientDirection other = bar->GradientDirection == gdVertical ? gdHorizontal : gdVertical;
+        bar->SetGradientDirection(other);
+        EXPECT_EQ(bar->GradientDirection, other);
+    }
+}
+
 TEST(MenuStylers, AssignCopiesWhatEachPartLists)
 {
     TSelectedItem a, b;

@@ -483,13 +483,18 @@ TEST_F(PanelFixture, GroupArrangesItsPanels)
     group->SetColumns(1);
     group->SetHeight(150);
     group->UpdateScrollbar();
-    EXPECT_TRUE(group->ScrollBar()->Visible());
-    EXPECT_EQ(group->ScrollBar()->Width(), 16);
+    EXPECT_TRUE(group->GroupScrollBar()->Visible());
+    EXPECT_EQ(group->GroupScrollBar()->Width(), 16);
     // The list: added panels take the default settings; bad indexes do nothing.
     group->DefaultPanel().Height = 33;
     TCustomExPanel* added = group->AddPanel();
     EXPECT_EQ(added->Height(), 33);
     EXPECT_EQ(group->PanelCount(), 1);
+    EXPECT_EQ(group->GetPanelCount(), 1);
+    EXPECT_EQ(group->GetPanel(0), added);
+    EXPECT_EQ(group->Panels(0), added);
+    EXPECT_THROW(group->GetPanel(1), base::EListError);
+    EXPECT_THROW(group->GetPanel(-1), base::EListError);
     group->RemovePanel(-1);
     group->RemovePanel(1);
     EXPECT_EQ(group->PanelCount(), 1);
@@ -592,7 +597,7 @@ TEST_F(PanelFixture, GroupWheelAndCollapseAll)
     group->ArrangeControls();
     group->UpdateScrollbar();
     group->ArrangeControls();
-    ASSERT_TRUE(group->ScrollBar()->Visible());
+    ASSERT_TRUE(group->GroupScrollBar()->Visible());
     const int top = ps[0]->Top();
     EXPECT_TRUE(group->DoMouseWheelDown(0, Point(10, 10)));  // one notch: 4 pixels
     EXPECT_EQ(ps[0]->Top(), top - 4);

@@ -12,6 +12,7 @@
 #include "widgets/grid/ExGrid.h"
 #include "GridWindow.h"
 #include "widgets/grid/ExObj.h"
+#include "widgets/grid/FloatingFooter.h"
 
 using namespace platform;
 using namespace grid;
@@ -36,6 +37,16 @@ struct CellsTest : ::testing::Test, gridtest::GridWindow {
         base::SetDecimalSeparator(dec);
         base::SetThousandSeparator(thou);
         base::SetShortDateFormat(dateFmt);
+    }
+    // Header lines go to row 0 (or column 0), "\n" becoming a line break.
+    void ExpectHeadersShown(bool rows)
+    {
+        base::TStringList h;
+        h.SetText("One\nTwo\\nlines\nThree\n");
+        rows ? g->SetRowHeaders(h) : g->SetColumnHeaders(h);
+        auto at = [&](int i) { return rows ? g->GetCellEx(0, i) : g->GetCellEx(i, 0); };
+        EXPECT_EQ(at(0), "One");
+        EXPECT_EQ(at(1), "Two\rlines");
     }
 };
 
@@ -219,11 +230,7 @@ TEST_F(CellsTest, HeadersMarksAndFills)
 {
     g->SetColCount(2);
     g->SetFixedRows(1);
-    base::TStringList h;
-    h.SetText("One\nTwo\\nlines\nThree\n");
-    g->SetColumnHeaders(h);
-    EXPECT_EQ(g->GetCellEx(0, 0), "One");
-    EXPECT_EQ(g->GetCellEx(1, 0), "Two\rlines");
+    ExpectHeadersShown(false);  // "Three" has no column
     g->SetCellEx(1, 2, "hull length");
     g->HilightInCell(false, 1, 2, "length");
     EXPECT_NE(g->GetCellEx(1, 2), "hull length");
@@ -233,6 +240,46 @@ TEST_F(CellsTest, HeadersMarksAndFills)
     EXPECT_EQ(g->GetCellEx(1, 3), "1:3");
     g->SelectRows(3, 2);
     EXPECT_EQ(g->Selection(), (TGridRect{g->FixedCols(), 3, 1, 4}));
+}
+
+TEST_F(CellsTest, RowHeadersFollowTheirListAndClearColumnZero)
+{
+    g->SetFixedCols(1);
+    ExpectHeadersShown(true);
+    EXPECT_EQ(g->GetCellEx(0, 2), "Three");
+    g->RowHeaders().Add("D");  // the list's own change shows it
+    EXPECT_EQ(g->GetCellEx(0, 3), "D");
+    g->ClearRowHeaders();
+    for (int r = 0; r < g->RowCount(); ++r) EXPECT_EQ(g->GetCellEx(0, r), "") << r;
+    g->RowHeaderChanged();
+    EXPECT_EQ(g->GetCellEx(0, 3), "D");
+    g->SetFixedCols(0);
+    g->ClearRowHeaders();  // no fixed column: nothing to clear
+    EXPECT_EQ(g->GetCellEx(0, 3), "D");
+}
+
+TEST_F(CellsTest, FixedSizesReadTheGridAndDefaultRowHeightSizesTheFooter)
+{
+    g->SetFixedCols(1);
+    g->SetColWidths(0, 37);
+    EXPECT_EQ(g->GetFixedColWidth(), 37);
+    g->SetFixedColWidth(80);  // a design-time act: the run-time widths stay
+    EXPECT_EQ(g->FixedColWidth(), 37);
+    EXPECT_EQ(g->GetFixedRowHeight(), 21);
+    g->SetFixedRowHeight(30);
+    EXPECT_EQ(g->GetFixedRowHeight(), 30);
+    g->SetDefRowHeightEx(26);
+    EXPECT_EQ(g->GetDefRowHeightEx(), 26);
+    EXPECT_EQ(g->DefaultRowHeight(), 26);
+    EXPECT_EQ(g->FloatingFooter().Height(), 26);
+    EXPECT_EQ(g->GetInplaceEditor(), nullptr);  // not made before the first edit
+    g->SetGridLineWidth(2);
+    EXPECT_EQ(g->GetGridLineWidth(), 2);
+    EXPECT_EQ(&g->SortSettings().GetUpGlyph(), &g->SortSettings().UpGlyph());
+    EXPECT_EQ(&g->SortSettings().GetDownGlyph(), &g->SortSettings().DownGlyph());
+    EXPECT_NE(&g->SortSettings().GetUpGlyph(), &g->SortSettings().GetDownGlyph());
+    g->SetWideCells(1, 1, u"\u00e9t\u00e9");
+    EXPECT_EQ(g->WideCells(1, 1), u"\u00e9t\u00e9");
 }
 
 TEST_F(CellsTest, ControlsOnCellsAreCounted)
@@ -258,6 +305,7 @@ TEST(GridSupport, IntListsRaiseChangesAndReadText)
     };
     l.SetStrValue("3,-1,20");
     EXPECT_EQ(l.StrValue(), "3,-1,20");
+    EXPECT_EQ(l.GetStrValue(), "3,-1,20");
     EXPECT_EQ(changes, 3);
     l.Insert(0, 9);
     EXPECT_EQ(changes, 3);
@@ -274,11 +322,29 @@ TEST(GridSupport, IntListsRaiseChangesAndReadText)
     s.ToggleIndex(5);
     EXPECT_FALSE(s.SortDirections(0));
     EXPECT_EQ(s.FindIndex(7), -1);
+    EXPECT_EQ(s.GetSortColumns(1), 2);
+    EXPECT_FALSE(s.GetSortDirections(1));
+    s.SetSortDirections(1, false);
+    EXPECT_TRUE(s.GetSortDirections(1));
+    EXPECT_EQ(s.GetSortColumns(1), 2);
 
     TControlList cl;
     EXPECT_EQ(cl.ControlIndex(1, 1), -1);
     cl.AddControl(1, 1, nullptr);
     EXPECT_EQ(cl.ControlIndex(1, 1), 0);
+    EnsurePlatform();
+    auto* form = Construct<TForm>(Application);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* other = new TPanel(form);
+    other->SetParent(form);
+    cl.AddControl(2, 2, panel);
+    EXPECT_TRUE(cl.HasHandle(panel->Handle()));
+    EXPECT_FALSE(cl.HasHandle(other->Handle()));
+    EXPECT_FALSE(cl.HasHandle(nullptr));
+    cl.RemoveControl(1);
+    EXPECT_FALSE(cl.HasHandle(panel->Handle()));
+    form->Free();
     cl.RemoveControl(0);
     EXPECT_EQ(cl.Count(), 0);
 

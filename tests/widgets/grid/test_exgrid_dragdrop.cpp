@@ -532,6 +532,9 @@ TEST(GridDataObject, TextAndColumnObjectsOfferTheirFormats)
     EXPECT_EQ(column.GetData(ColumnFormat(), block), S_OK);
     EXPECT_EQ(block, std::string("\x07\0\0\0", 4));
     EXPECT_EQ(TEnumFormats(column).SomeInt(ColumnFormat()), 7);
+    EXPECT_TRUE(TEnumFormats(column).HasCol(ColumnFormat()));
+    EXPECT_FALSE(TEnumFormats(column).HasCol(0));  // a family without columns
+    EXPECT_FALSE(TEnumFormats(text).HasCol(ColumnFormat()));
 
     auto e = text.EnumFormatEtc();
     ASSERT_TRUE(e);

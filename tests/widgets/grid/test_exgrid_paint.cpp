@@ -186,6 +186,41 @@ TEST_F(PaintTest, CheckBoxesAndProgressBars)
     EXPECT_EQ(At(*b, p.Right - 10, p.Bottom - 5), RGBOf(clWhite));
 }
 
+TEST_F(PaintTest, GraphicDetailsGiveSizeTextAndAlignment)
+{
+    TBitmap bmp(12, 9);
+    g->AddBitmap(1, 1, &bmp, false, haBeforeText, vaCenter);
+    g->AddCheckBox(1, 2, true, true);
+    g->SetCells(2, 1, "50");
+    g->AddProgress(2, 1, clRed, clWhite);
+    g->AddButton(2, 2, 30, 14, "Go", haLeft, vaTop);
+    const int check = g->ControlLook().CheckSize();
+    const struct {
+        int col, row, w, h;
+        bool text;
+        TCellHAlign ha;
+        TCellVAlign va;
+    } cases[] = {
+        {1, 1, 12, 9, true, haBeforeText, vaCenter},  // a bitmap beside the text
+        {1, 2, check, check, false, haLeft, vaTop},   // a data check box shows no text
+        {2, 1, 0, 0, false, haLeft, vaTop},           // a progress bar fills the cell
+        {2, 2, 30, 14, true, haLeft, vaTop},          // a button: its own size
+        {3, 3, 0, 0, true, haLeft, vaTop},            // no graphic
+    };
+    for (const auto& k : cases) {
+        int w = -1, h = -1;
+        bool text = !k.text;
+        TCellHAlign ha = haFull;
+        TCellVAlign va = vaFull;
+        g->GetGraphicDetails(k.col, k.row, w, h, text, ha, va);
+        EXPECT_EQ(w, k.w) << k.col << "," << k.row;
+        EXPECT_EQ(h, k.h) << k.col << "," << k.row;
+        EXPECT_EQ(text, k.text) << k.col << "," << k.row;
+        EXPECT_EQ(ha, k.ha) << k.col << "," << k.row;
+        EXPECT_EQ(va, k.va) << k.col << "," << k.row;
+    }
+}
+
 TEST_F(PaintTest, WrappedAndClippedText)
 {
     g->SetCells(1, 1, "a long text that wraps onto more lines than fit");

@@ -87,8 +87,8 @@ TEST_F(ThemeApiTest, MissingLibraryLeavesEveryVariableEmpty)
     EXPECT_FALSE(api.ThemeLibraryLoaded);
     EXPECT_EQ(Filled(api), 0);
     api.FreeThemeApi();
-    EXPECT_EQ(CurrentXPColorScheme(), 0);
-    EXPECT_EQ(CurrentXPColorScheme(XPColorSchemeTest::NoVersionCheck), 0);
+    EXPECT_EQ(GetXPColorScheme(), 0);
+    EXPECT_EQ(GetXPColorScheme(XPColorSchemeTest::NoVersionCheck), 0);
 }
 
 TEST_F(ThemeApiTest, MissingEntryPointIsAnAssertionFailure)
@@ -143,9 +143,9 @@ TEST_F(ThemeApiTest, ColourSchemeTest)
         platform::SetOsVersionForTesting(c.version);
         grdhtmle::IsWinXP = c.winXP;
         const int loads = platform::VisualStylesLibraryLoadCount();
-        EXPECT_EQ(CurrentXPColorScheme(), c.standing) << c.version.major << "." << c.version.minor;
-        EXPECT_EQ(CurrentXPColorScheme(XPColorSchemeTest::NoVersionCheck), c.noCheck);
-        EXPECT_EQ(CurrentXPColorScheme(XPColorSchemeTest::Grid), c.grid);
+        EXPECT_EQ(GetXPColorScheme(), c.standing) << c.version.major << "." << c.version.minor;
+        EXPECT_EQ(GetXPColorScheme(XPColorSchemeTest::NoVersionCheck), c.noCheck);
+        EXPECT_EQ(GetXPColorScheme(XPColorSchemeTest::Grid), c.grid);
         EXPECT_EQ(platform::VisualStylesLibraryLoadCount(), loads);  // freed on every path
     }
 }
@@ -154,8 +154,8 @@ TEST_F(ThemeApiTest, DesktopWithoutWindowsSchemeAnswersZero)
 {
     // the desktop style is active but its scheme is none of the three
     ASSERT_EQ(platform::uxtheme::IsThemeActive(), 1);
-    EXPECT_EQ(CurrentXPColorScheme(), 0);
-    EXPECT_EQ(CurrentXPColorScheme(XPColorSchemeTest::Grid), 0);
+    EXPECT_EQ(GetXPColorScheme(), 0);
+    EXPECT_EQ(GetXPColorScheme(XPColorSchemeTest::Grid), 0);
 }
 
 TEST_F(ThemeApiTest, FailingNameQueryRaisesOleError)
@@ -164,13 +164,13 @@ TEST_F(ThemeApiTest, FailingNameQueryRaisesOleError)
     platform::SetVisualStylesNameQueryResult(platform::E_FAIL);
     const int loads = platform::VisualStylesLibraryLoadCount();
     try {
-        CurrentXPColorScheme();
+        GetXPColorScheme();
         FAIL() << "no exception";
     } catch (const EOleSysError& e) {
         EXPECT_EQ(e.ErrorCode, platform::E_FAIL);
     }
     EXPECT_EQ(platform::VisualStylesLibraryLoadCount(), loads);
-    EXPECT_THROW(CurrentXPColorScheme(XPColorSchemeTest::Grid), EOleSysError);
+    EXPECT_THROW(GetXPColorScheme(XPColorSchemeTest::Grid), EOleSysError);
 }
 
 TEST_F(ThemeApiTest, ConsumersDrawThemedOnlyWhileActive)

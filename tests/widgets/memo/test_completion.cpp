@@ -22,7 +22,7 @@ protected:
     {
         MemoTest::SetUp();
         styler = new TExCustomMemoStyler(owner.get());
-        memo->SetSyntaxStyles(styler);
+        memo->SetMemoStyler(styler);
         styler->HintParameter.Parameters.Add("alert(message)");
         styler->HintParameter.Parameters.Add("prompt(message,defaultvalue)");
         Focus();

@@ -186,6 +186,17 @@ TEST_F(MemoTest, PerLineMarksAsATable)
         {"bookmark", [&](int l, bool v) { memo->SetBookmark(l, v); }, [&](int l) { return memo->Bookmark(l); }},
         {"wrapped", [&](int l, bool v) { memo->SetWrapped(l, v); }, [&](int l) { return memo->Wrapped(l); }},
     };
+    // The Get form reads what the property form reads.
+    const std::vector<std::function<bool(int)>> getters = {
+        [&](int l) { return memo->GetBreakPoint(l); }, [&](int l) { return memo->GetExecutable(l); },
+        [&](int l) { return memo->GetBookmark(l); }, [&](int l) { return memo->GetWrapped(l); }};
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        marks[k].set(2, true);
+        EXPECT_TRUE(getters[k](2)) << marks[k].name;
+        EXPECT_FALSE(getters[k](1)) << marks[k].name;
+        marks[k].set(2, false);
+        EXPECT_FALSE(getters[k](2)) << marks[k].name;
+    }
     for (const Mark& m : marks) {
         EXPECT_FALSE(m.get(1)) << m.name;
         m.set(1, true);

@@ -243,7 +243,7 @@ TEST_F(MemoTest, BookmarksAndErrorMarks)
 TEST_F(MemoTest, BlockMatchingFindsTheEnclosingBraces)
 {
     TExWebMemoStyler styler;
-    memo->SetSyntaxStyles(&styler);
+    memo->SetMemoStyler(&styler);
     SetText({"f {", "  x", "}", "g"});
     memo->SetCursor(0, 0);
     memo->SetCursor(1, 1);
@@ -253,7 +253,7 @@ TEST_F(MemoTest, BlockMatchingFindsTheEnclosingBraces)
     EXPECT_EQ(memo->BlockMatchEnd().Col, 2);
     memo->SetCursor(0, 3);
     EXPECT_EQ(memo->BlockMatchStart().Line, -1);
-    memo->SetSyntaxStyles(nullptr);
+    memo->SetMemoStyler(nullptr);
 }
 
 TEST_F(MemoTest, MemoStateRoundTrips)
@@ -274,26 +274,26 @@ TEST_F(MemoTest, AttachingALogStylerLowerCasesItsKeywords)
 {
     TExHTMLMemoStyler styler;
     SetupLogStyler(styler);
-    memo->SetSyntaxStyles(&styler);
+    memo->SetMemoStyler(&styler);
     EXPECT_TRUE(memo->UseStyler());
     EXPECT_EQ(styler.AllStyles().Items(0)->KeyWords().Get(0), "error");
     EXPECT_EQ(styler.AllStyles().Items(4)->KeyWords().Get(0), "note");
     EXPECT_TRUE(styler.AllStyles().Items(0)->HasKeyword("ERROR"));
-    memo->SetSyntaxStyles(nullptr);
+    memo->SetMemoStyler(nullptr);
     EXPECT_FALSE(memo->UseStyler());
     memo->SetCaseSensitive(true);
     TExHTMLMemoStyler cased;
     SetupLogStyler(cased);
-    memo->SetSyntaxStyles(&cased);
+    memo->SetMemoStyler(&cased);
     EXPECT_EQ(cased.AllStyles().Items(0)->KeyWords().Get(0), "ERROR");
     EXPECT_TRUE(cased.AllStyles().Items(0)->HasKeyword("Error"));
-    memo->SetSyntaxStyles(nullptr);
+    memo->SetMemoStyler(nullptr);
 }
 
 TEST_F(MemoTest, AStylerThatGoesIsForgotten)
 {
     auto* styler = new TExHTMLMemoStyler(nullptr);
-    memo->SetSyntaxStyles(styler);
+    memo->SetMemoStyler(styler);
     delete styler;
     EXPECT_EQ(memo->SyntaxStyles(), nullptr);
     EXPECT_FALSE(memo->UseStyler());

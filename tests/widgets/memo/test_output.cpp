@@ -123,7 +123,7 @@ TEST_F(OutputTest, HtmlRunsAreTheStylersRunsAndEscapedText)
 
 TEST_F(OutputTest, AdjacentRunsWithTheSameColoursShareOneFontElement)
 {
-    memo->SetSyntaxStyles(nullptr);
+    memo->SetMemoStyler(nullptr);
     SetText({"one two", "three"});
     memo->OutputHTML(false);
     const auto& l = memo->HTMLOutput();
@@ -191,7 +191,7 @@ TEST_F(OutputTest, ClipboardHoldsTheHtmlFormatWithItsOffsetsAndTheText)
 
 TEST_F(OutputTest, EmptyTextGivesTheFrameOfTheDocument)
 {
-    memo->SetSyntaxStyles(nullptr);
+    memo->SetMemoStyler(nullptr);
     memo->Lines()->Clear();
     memo->OutputHTML(false);
     const std::vector<std::string> want = {"<!-- saved from TExMemo -->",

@@ -367,3 +367,48 @@ TEST_F(LogMemoTest, FirstCtrlEndKeepsACommentOpenedFarAbove)
     auto closed = PaintToBitmap(memo);
     EXPECT_GT(Count(*closed, Cells(0, 0, 4), clBlue), 10);
 }
+
+TEST_F(MemoTest, SwapColorsSwapsTheBrushAndFontColours)
+{
+    TBitmap b;
+    b.SetSize(4, 4);
+    b.Canvas()->Font().SetColor(clRed);
+    b.Canvas()->Brush().SetColor(clBlue);
+    memo->SwapColors(b.Canvas());
+    EXPECT_EQ(b.Canvas()->Font().Color(), clBlue);
+    EXPECT_EQ(b.Canvas()->Brush().Color(), clRed);
+    memo->SwapColors(b.Canvas());
+    EXPECT_EQ(b.Canvas()->Font().Color(), clRed);
+    EXPECT_EQ(b.Canvas()->Brush().Color(), clBlue);
+}
+
+// The editor's own handlers: a gutter click moves the caret to the line, the gutter draws
+// through the default drawing, Ctrl+F and Ctrl+H raise the find and replace events.
+TEST_F(MemoTest, TheEditorsOwnHandlersAndTheFindAndReplaceEvents)
+{
+    SetText({"a", "b", "c", "d"});
+    memo->OnGutterClick(memo, 2);
+    EXPECT_EQ(memo->CurY(), 2);
+    memo->ExSyntaxMemoGutterClick(memo, 3);
+    EXPECT_EQ(memo->CurY(), 3);
+    memo->SetBookmark(1, true);
+    TBitmap b;
+    b.SetSize(40, 20);
+    b.Canvas()->Brush().SetColor(clWhite);
+    b.Canvas()->FillRect(Rect(0, 0, 40, 20));
+    memo->ExSyntaxMemoGutterDraw(memo, b.Canvas(), 1, Rect(0, 0, 40, 20));
+    int blue = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) blue += ColorToRGB(b.Canvas()->Pixel(x, y)) == ColorToRGB(clBlue);
+    EXPECT_GT(blue, 3);  // the bookmark's flag
+    int finds = 0, replaces = 0;
+    memo->DoFind();  // no handler: nothing
+    memo->OnFind = [&](TObject* s) { finds += s == memo; };
+    memo->OnReplace = [&](TObject* s) { replaces += s == memo; };
+    Focus();
+    Key('F', ssCtrl);
+    Key('H', ssCtrl);
+    Key('F');
+    EXPECT_EQ(finds, 1);
+    EXPECT_EQ(replaces, 1);
+}

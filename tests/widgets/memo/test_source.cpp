@@ -52,6 +52,23 @@ TEST_F(MemoTest, SourceLendsItsDocumentAndKeepsItsViewAndHistory)
     EXPECT_EQ(Text(), "own text");
 }
 
+TEST_F(MemoTest, LinesSetWhileASourceIsAttachedGoToTheSource)
+{
+    SetText({"own text"});
+    TExMemoSource src(owner.get());
+    memo->SetMemoSource(&src);
+    base::TStringList doc;
+    doc.Add("into the source");
+    memo->SetInternalLines(doc);
+    EXPECT_EQ(src.Lines()->Get(0), "into the source");
+    memo->SetMemoSource(nullptr);
+    EXPECT_EQ(Text(), "own text");
+    doc.Add("second");
+    memo->SetLines(doc);  // the Lines setter, now into the editor's own
+    EXPECT_EQ(Text(), "into the source|second");
+    EXPECT_EQ(src.Lines()->Count(), 1);
+}
+
 TEST_F(MemoTest, ASourceNeverDetachedLeavesTheBookmarksAndReadOnlyTravels)
 {
     memo->SetBookmarks(0, 0);

@@ -130,7 +130,7 @@ TEST_P(ScriptStylerTest, ShowsTheHintsAndWordsOfItsOwn)
 {
     TExCustomMemoStyler* s = GetParam() == 0 ? static_cast<TExCustomMemoStyler*>(new TExWebMemoStyler(owner.get()))
                                              : new TExJSMemoStyler(owner.get());
-    memo->SetSyntaxStyles(s);
+    memo->SetMemoStyler(s);
     Focus();
     const struct {
         std::string line;
@@ -167,7 +167,7 @@ class SortedCompletionTest : public MemoTest {};
 TEST_F(SortedCompletionTest, EntriesAreOfferedInTheOrderOfTheComparison)
 {
     auto* s = new TExCustomMemoStyler(owner.get());
-    memo->SetSyntaxStyles(s);
+    memo->SetMemoStyler(s);
     Focus();
     for (const char* e : {"function zeta(a)", "Beta", "var alpha", "gamma;"}) s->listAuto.Add(e);
     auto open = [&] {

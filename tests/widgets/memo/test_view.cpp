@@ -85,6 +85,41 @@ TEST_F(MemoTest, TheScrollBarMovesTheView)
     EXPECT_EQ(memo->TopLine(), 0);
 }
 
+// A bar's position, set from outside, is read back into the view by its change handler:
+// each bar only into its own value, each change told once, a hidden bar not at all.
+TEST_F(MemoTest, ABarsChangeReadsItsPositionBackIntoTheView)
+{
+    std::vector<std::string> longLines;
+    for (int i = 0; i < 100; ++i) longLines.push_back(std::string(200, 'x'));
+    SetText(longLines);
+    memo->ResizeScrollBars(false);
+    int told = 0;
+    memo->OnTopLeftChanged = [&](TObject*) { ++told; };
+    SetScrollPos(memo->Handle(), SB_VERT, 30, false);
+    SetScrollPos(memo->Handle(), SB_HORZ, 12, false);
+    memo->ScrollVChange(memo);
+    EXPECT_EQ(memo->TopLine(), 30);
+    EXPECT_EQ(memo->LeftCol(), 0);
+    EXPECT_EQ(told, 1);
+    memo->ScrollHChange(memo);
+    EXPECT_EQ(memo->LeftCol(), 12);
+    EXPECT_EQ(told, 2);
+    memo->ScrollVChange(memo);  // nothing moved: nothing told
+    EXPECT_EQ(told, 2);
+    // Far past the end: the last page.
+    SetScrollPos(memo->Handle(), SB_VERT, 100000, false);
+    memo->ScrollVChange(memo);
+    EXPECT_EQ(memo->TopLine() + memo->GetVisible(1), 100);
+    // A hidden bar is not read.
+    SetText({"short"});
+    memo->ResizeScrollBars(false);
+    told = 0;
+    SetScrollPos(memo->Handle(), SB_VERT, 5, false);
+    memo->ScrollVChange(memo);
+    EXPECT_EQ(memo->TopLine(), 0);
+    EXPECT_EQ(told, 0);
+}
+
 TEST_F(MemoTest, MovingTheCaretKeepsItInView)
 {
     SetText(Numbered(100));
