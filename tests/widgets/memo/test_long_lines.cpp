@@ -309,6 +309,25 @@ std::string MixedWords(std::size_t size)
     return s;
 }
 
+// A paragraph of 256 KB of random letters (no blank, and no run of letters that comes twice)
+// between two short lines, wrapped; a keystroke in its middle, painted, leaves the pieces well
+// past the view cut short.
+struct CutShortEditor : WrapEditor {
+    CutShortEditor() : WrapEditor({"head", Letters(), "tail"})
+    {
+        memo->SetCursor(7, memo->Lines()->Count() / 2);
+        SendChar(memo, 'x');
+        PaintToBitmap(memo);
+    }
+    static std::string Letters()
+    {
+        std::mt19937 rnd(7);
+        std::string para(std::size_t(1) << 18, 'a');
+        for (char& c : para) c = char('a' + rnd() % 26);
+        return para;
+    }
+};
+
 }  // namespace
 
 // A keystroke at the end of a long wrapped paragraph, and its undo, cut only the last
@@ -516,17 +535,13 @@ TEST(MemoLongLines, PrintingCutsThePiecesAnEditLeftShort)
 // selection keep their places in the text though an edit left pieces cut short.
 TEST(MemoLongLines, SavingKeepsTheCaretAndSelectionOverPiecesCutShort)
 {
-    std::string para(std::size_t(1) << 18, 'a');
-    for (std::size_t i = 0; i < para.size(); ++i) para[i] = char('a' + i % 23);
     const std::string path = testing::TempDir() + "cut_short.txt";
     const std::function<void(TExMemo&)> saves[] = {
         [&](TExMemo& m) { m.Lines()->SaveToFile(path); },
         [&](TExMemo& m) { m.SaveToHTML(path, false); },
     };
     for (const auto& save : saves) {
-        WrapEditor e({"head", para, "tail"});
-        e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
-        SendChar(e.memo, 'x');
+        CutShortEditor e;
         ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
         // From the caret to the paragraph's end, the caret there.
         const int last = e.memo->Lines()->Count() - 2;
@@ -547,17 +562,7 @@ TEST(MemoLongLines, SavingKeepsTheCaretAndSelectionOverPiecesCutShort)
 // end: at the end of the piece cut short, and at the end of the piece after it.
 TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
 {
-    // No blank, and no run of letters that comes twice.
-    std::mt19937 rnd(7);
-    std::string para(std::size_t(1) << 18, 'a');
-    for (char& c : para) c = char('a' + rnd() % 26);
-    auto edited = [&](WrapEditor& e) {
-        e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
-        SendChar(e.memo, 'x');
-        PaintToBitmap(e.memo);
-    };
-    WrapEditor e({"head", para, "tail"});
-    edited(e);
+    CutShortEditor e;
     const int cut = e.memo->Lines()->NextShortPiece(0);
     ASSERT_LT(cut, e.memo->Lines()->Count() - 3);
     const std::vector<std::string> text = Unwrapped(*e.memo);
@@ -567,8 +572,7 @@ TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
         const std::string needle = text[std::size_t(end.Y)].substr(std::size_t(end.X) - 1, 16);
         for (const bool down : {true, false}) {
             SCOPED_TRACE(std::string(down ? "down" : "up") + (after == cut + 1 ? ", the piece cut short" : ", the piece after it"));
-            WrapEditor again({"head", para, "tail"});
-            edited(again);
+            CutShortEditor again;
             ASSERT_TRUE(Unwrapped(*again.memo) == text);
             WrapEditor fresh(text);
             for (TExMemo* m : {fresh.memo, again.memo}) {
@@ -589,9 +593,6 @@ TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
 // the view as in an editor that wrapped the text afresh.
 TEST(MemoLongLines, CaretKeysPastPiecesCutShortMoveAsOverAFreshWrap)
 {
-    std::mt19937 rnd(7);
-    std::string para(std::size_t(1) << 18, 'a');
-    for (char& c : para) c = char('a' + rnd() % 26);
     const struct {
         const char* name;
         Word key;
@@ -607,10 +608,7 @@ TEST(MemoLongLines, CaretKeysPastPiecesCutShortMoveAsOverAFreshWrap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WrapEditor e({"head", para, "tail"});
-        e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
-        SendChar(e.memo, 'x');
-        PaintToBitmap(e.memo);
+        CutShortEditor e;
         ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
         WrapEditor fresh(Unwrapped(*e.memo));
         fresh.memo->SetTopLine(e.memo->TopLine());
@@ -634,13 +632,7 @@ TEST(MemoLongLines, CaretKeysPastPiecesCutShortMoveAsOverAFreshWrap)
 // as over a fresh wrap: no empty row below the text.
 TEST(MemoLongLines, TheScrollBarAtTheEndPastPiecesCutShortShowsTheLastPage)
 {
-    std::mt19937 rnd(7);
-    std::string para(std::size_t(1) << 18, 'a');
-    for (char& c : para) c = char('a' + rnd() % 26);
-    WrapEditor e({"head", para, "tail"});
-    e.memo->SetCursor(7, e.memo->Lines()->Count() / 2);
-    SendChar(e.memo, 'x');
-    PaintToBitmap(e.memo);
+    CutShortEditor e;
     ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
     WrapEditor fresh(Unwrapped(*e.memo));
     for (TExMemo* m : {e.memo, fresh.memo}) {
