@@ -72,6 +72,30 @@ bool KeyboardOnAnotherProgram()
     return own;
 }
 
+namespace {
+
+// Whether another client holds the keyboard grabbed (a menu of another program is open): the
+// window with the input focus then gets no keys. Asked by trying a grab of our own from a
+// connection of its own, let go at once; a grab this program holds counts as elsewhere too.
+bool KeyboardGrabbedElsewhere(xcb_window_t focus)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool elsewhere = false;
+    if (!xcb_connection_has_error(c)) {
+        const auto cookie = xcb_grab_keyboard(c, 0, focus, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        if (auto* r = xcb_grab_keyboard_reply(c, cookie, nullptr)) {
+            elsewhere = r->status == XCB_GRAB_STATUS_ALREADY_GRABBED || r->status == XCB_GRAB_STATUS_FROZEN;
+            std::free(r);
+        }
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
+    return elsewhere;
+}
+
+}  // namespace
+
 void WatchForMissedActivation()
 {
     if (!X11Connection()) return;
@@ -93,6 +117,9 @@ void WatchForMissedActivation()
                 if (!w->isVisible() || !w->windowHandle() || !w->windowHandle()->handle() ||
                     xcb_window_t(w->windowHandle()->winId()) != focus)
                     continue;
+                // Another program has the keyboard while the grab lasts; its end gives the
+                // window its focus-in.
+                if (KeyboardGrabbedElsewhere(focus)) return;
                 t->stop();
                 xcb_focus_in_event_t in{};
                 in.response_type = XCB_FOCUS_IN;

@@ -26,7 +26,8 @@ void TakeAwayResizeFunction(QWidget* window);
 // Keeps the toolkit's active window in step with the server: when the toolkit has had no
 // active window for a moment while the server's keyboard is on a shown window of this
 // program (its focus-in came while the toolkit still took another window as active, on a
-// busy machine), that window is told its focus-in again.
+// busy machine), that window is told its focus-in again; not while another program holds the
+// keyboard grabbed.
 void WatchForMissedActivation();
 
 }  // namespace platform

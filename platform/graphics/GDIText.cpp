@@ -381,7 +381,8 @@ std::uint64_t TextCharactersHandled() { return textCharacters; }
 int TextWidthBound(HDC dc, const std::string& text)
 {
     if (!dc) return 0;
-    if (dc->Scaled()) {
+    // A tab reaches the next tab stop, which no width of it alone bounds: such a text is measured.
+    if (dc->Scaled() || text.find('\t') != std::string::npos) {
         TSize size;
         GetTextExtentPoint32(dc, text, -1, size);
         return size.cx;

@@ -3,8 +3,11 @@
 // with and without a window manager. "Another program" is an xmessage window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 #include "base/ScopeGuard.h"
 #include "platform/controls/ComboBox.h"
@@ -1122,3 +1125,28 @@ TEST_P(Activation, AFixedBorderStyleFixesTheSizeHints)
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Activation, ::testing::Bool(), WithOrWithout);
+
+// While another program holds the keyboard grabbed, as its open menu does, the input focus
+// stays on the program's window but no key reaches it: the window stays inactive until the
+// grab ends, and is active again then.
+TEST_P(Activation, AKeyboardGrabOfAnotherProgramLeavesTheWindowInactiveUntilItEnds)
+{
+    auto* button = Add<TButton>(20, 60, 90, 28);
+    ShowForm();
+    button->SetFocus();
+    ASSERT_TRUE(Until([&] { return form->Active(); }));
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    auto* grab = xcb_grab_keyboard_reply(
+        other, xcb_grab_keyboard(other, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+    EXPECT_TRUE(Until([&] { return !form->Active(); })) << "the grab left the window active";
+    EXPECT_FALSE(Until([&] { return form->Active(); }, 2)) << "activated while another program had the keyboard";
+    xcb_ungrab_keyboard(other, XCB_CURRENT_TIME);
+    xcb_flush(other);
+    xcb_disconnect(other);
+    EXPECT_TRUE(Until([&] { return form->Active(); }));
+    EXPECT_TRUE(button->Focused());
+}

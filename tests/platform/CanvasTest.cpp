@@ -353,13 +353,13 @@ TEST(Canvas, TextExtentAndDrawTextMeasuring)
 }
 
 // A width bound from the characters alone is never below the measured width, and near it:
-// kerned pairs, code-page letters, wider spacing and a font of another size and style.
+// kerned pairs, code-page letters, tabs, wider spacing and a font of another size and style.
 TEST(Canvas, TextWidthBoundIsAtLeastTheMeasuredWidthAndNearIt)
 {
     auto b = White(200, 40);
     TCanvas* c = b->Canvas();
     const std::string texts[] = {"", "Hello world", "AVAVAVAV To Ty WAVE", "\xC4\xE9\xF1\x80\x99 \xDF", "iiiiiiii",
-                                 "WWWWWWWW", "<IMG src=\"idx:20\"> F @ 1.000 m"};
+                                 "WWWWWWWW", "<IMG src=\"idx:20\"> F @ 1.000 m", "x\t\tx"};
     for (int style = 0; style < 2; ++style)
         for (const int extra : {0, 3}) {
             c->Font().SetName("Arial");

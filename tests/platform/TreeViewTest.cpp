@@ -475,6 +475,19 @@ TEST(TreeWork, TheWidestRowIsFoundMeasuringOnlyTheRowsThatMayBeIt)
     EXPECT_LE(large, 10u);
 }
 
+// A row whose characters alone look narrow may still be the widest: tabs stand for tab
+// stops. The sideways range reaches its end.
+TEST_F(TreeTest, TheSidewaysRangeReachesARowWidenedByTabs)
+{
+    TTreeNode* plain = tree->Items()->AddChild(c1, "a line of text wider than the tree");
+    TTreeNode* tabbed = tree->Items()->AddChild(c1, "x\t\t\t\t\t\tx");
+    tree->FullExpand();
+    tree->HandleNeeded();
+    ASSERT_GT(TextWidth(tabbed->Text()), TextWidth(plain->Text()));
+    HostScroll(tree, SB_HORZ, SB_RIGHT);
+    EXPECT_EQ(tabbed->DisplayRect(true).Right, tree->ClientWidth());
+}
+
 // The selection a collapse hides moves up, and is brought into view when the rows are
 // laid out at the end.
 TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)

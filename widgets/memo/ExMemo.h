@@ -2,6 +2,7 @@
 // The text editor control: a fixed-pitch multi-line editor with a gutter, styling by a
 // styler, URL detection, undo, word wrap and its own scroll bars.
 #include <array>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -355,12 +356,17 @@ public:
     void DoWrapLines(int first, int last);
     void UndoWrap();
     void UpdateWrap();
+    // Unwraps the text, runs use on its paragraphs (none: nothing), and wraps it afresh; the
+    // caret and the selection keep their places in the text.
+    void RewrapKeepingPlaces(const std::function<void()>& use);
     // Re-wraps after an edit of lines first .. last: from a little above them, on until the
     // new pieces meet the stored ones again. A caret given moves with the text it is in.
     void UpdateWrapLines(int first, int last, platform::TPoint* caret = nullptr);
     // Cuts again the paragraphs of lines from .. to where a piece was left cut short at or
     // above them (done for the view before each paint, and for printing).
     void CutShortPieces(int from, int to);
+    // The same for the lines between the caret and line to, before the caret moves there.
+    void CutShortPiecesTo(int to) { CutShortPieces(std::min(curY_, to), std::max(curY_, to)); }
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
     // Characters word wrap has read to cut lines into pieces.

@@ -370,6 +370,7 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
 {
     const bool extend = NoteShift(shift);
     if (!(shift & ssCtrl)) {
+        if (dy) CutShortPiecesTo(curY_ + dy);
         if (dy) SetCurY(curY_ + dy);
         if (dx) SetCurX(curX_ + dx);
     } else if (dx > 0) {
@@ -400,6 +401,7 @@ void TExCustomMemo::MovePage(int direction, TShiftState shift)
     const bool extend = NoteShift(shift);
     const TRect r = EditorRect();
     const int rows = r.Height() / charHeight_ - 1;
+    CutShortPiecesTo((shift & ssCtrl) && direction > 0 ? lines_->Count() - 1 : curY_ + direction * rows);
     SetCurY(curY_ + direction * rows);
     if (shift & ssCtrl) {
         if (direction <= 0) {
@@ -437,6 +439,7 @@ void TExCustomMemo::GoHome(TShiftState shift)
 void TExCustomMemo::GoEnd(TShiftState shift)
 {
     if ((shift & ssCtrl) && lines_->Count() > 0) {
+        CutShortPiecesTo(lines_->Count() - 1);
         SetCurY(lines_->Count() - 1);
         SetCurX(lines_->LineLength(lines_->Count() - 1));
     }

@@ -273,10 +273,21 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
     if (s.empty()) return false;
     const bool down = options & frDown, matchCase = options & frMatchCase, whole = options & frWholeWord;
     const std::string needle = matchCase ? s : LowerAscii(s);
+    // Each line read is a piece of a fresh wrap: a paragraph an edit left cut short is cut
+    // again as the search reaches it (the caret and the selection keep their places).
+    CutShortPieces(curY_, curY_);
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
-    const bool oneLineSel = HasSelection() && sy == ey;
+    bool oneLineSel = HasSelection() && sy == ey;
     for (int y = curY_; y >= 0 && y < lines_->Count(); y += down ? 1 : -1) {
+        if (lines_->NextShortPiece(y) == y) {
+            CutShortPieces(y, y);
+            GetSelection(sx, sy, ex, ey);
+            oneLineSel = HasSelection() && sy == ey;
+            // Upward, the pieces after it in its paragraph were read as they lay: again.
+            if (!down)
+                while (y + 1 < lines_->Count() && lines_->IsWrapped(y + 1)) ++y;
+        }
         // The line in place, its trailing blanks left out unless a continuation follows.
         std::string_view text = lines_->Get(y);
         if (!HasContinuation(y)) text = text.substr(0, text.find_last_not_of(' ') + 1);

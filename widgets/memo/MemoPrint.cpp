@@ -177,28 +177,32 @@ void TExCustomMemo::DrawHTML(std::string_view text, const TStyle& st, int /*line
 
 void TExCustomMemo::OutputHTML(bool withFontSize)
 {
-    const bool wrapped = wordWrap_ != wwNone;
-    if (wrapped) UndoWrap();
-    const TColor u = urlStyle_->TextColor;
-    html_ = {"<!-- saved from TExMemo -->", "<HTML>",
-             "<BODY bgColor=" + HtmlColor(bkColor_) + " LINK=" + HtmlColor(u) + " VLINK=" + HtmlColor(u) +
-                 " ALINK=" + HtmlColor(u) + ">",
-             "<PRE>"};
-    const std::string family = EscapeHtml(Font()->Name());
-    html_.push_back(withFontSize
-                        ? "<FONT style=\"font-family:" + family + "; font-size:" + std::to_string(Font()->Size()) + "\">"
-                        : "<FONT style=\"font-family:" + family + ";\">");
-    htmlTag_.clear();
-    TStyle st;
-    PrepareTokenizer();
-    for (int i = 0; i < lines_->Count(); ++i) {
-        html_.emplace_back();
-        DrawLine(Canvas(), i, st, dmHTML, TRect{});
-    }
-    if (!htmlTag_.empty()) html_.push_back("</FONT>");
-    htmlTag_.clear();
-    for (const char* s : {"</FONT>", "</PRE>", "</BODY>", "</HTML>"}) html_.emplace_back(s);
-    if (wrapped) DoWrap();
+    // The document holds the paragraphs.
+    auto output = [&] {
+        const TColor u = urlStyle_->TextColor;
+        html_ = {"<!-- saved from TExMemo -->", "<HTML>",
+                 "<BODY bgColor=" + HtmlColor(bkColor_) + " LINK=" + HtmlColor(u) + " VLINK=" + HtmlColor(u) +
+                     " ALINK=" + HtmlColor(u) + ">",
+                 "<PRE>"};
+        const std::string family = EscapeHtml(Font()->Name());
+        html_.push_back(withFontSize
+                            ? "<FONT style=\"font-family:" + family + "; font-size:" + std::to_string(Font()->Size()) + "\">"
+                            : "<FONT style=\"font-family:" + family + ";\">");
+        htmlTag_.clear();
+        TStyle st;
+        PrepareTokenizer();
+        for (int i = 0; i < lines_->Count(); ++i) {
+            html_.emplace_back();
+            DrawLine(Canvas(), i, st, dmHTML, TRect{});
+        }
+        if (!htmlTag_.empty()) html_.push_back("</FONT>");
+        htmlTag_.clear();
+        for (const char* s : {"</FONT>", "</PRE>", "</BODY>", "</HTML>"}) html_.emplace_back(s);
+    };
+    if (wordWrap_ != wwNone)
+        RewrapKeepingPlaces(output);
+    else
+        output();
 }
 
 bool TExCustomMemo::SaveToHTML(const std::string& fileName, bool withFontSize)

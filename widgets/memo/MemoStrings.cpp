@@ -734,10 +734,11 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
 
 void TExMemoStrings::SaveToFile(const std::string& path)
 {
-    const bool wrapped = memo_ && memo_->WordWrap() != wwNone;
-    if (wrapped) memo_->UndoWrap();
-    base::ScopeExit restore([&] { if (wrapped) memo_->DoWrap(); });
-    base::TStrings::SaveToFile(path);
+    // The file holds the paragraphs.
+    if (memo_ && memo_->WordWrap() != wwNone)
+        memo_->RewrapKeepingPlaces([&] { base::TStrings::SaveToFile(path); });
+    else
+        base::TStrings::SaveToFile(path);
 }
 
 TLineProp* TExMemoStrings::CreateProp(int index)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ScopeGuard.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/MemoStrings.h"
@@ -260,7 +261,7 @@ void TExCustomMemo::CutShortPieces(int from, int to)
     if (wordWrap_ == wwNone || wrapping_ || !lines_->HasShortPieces()) return;
     const int w = WrapWidth(*this, wordWrap_, rightMargin_);
     if (w <= 0) return;
-    const int count = lines_->Count();
+    const int count = lines_->Count(), bottom = BarMaxPos(SB_VERT);
     for (;;) {
         // The last piece cut short at or above from, when its paragraph reaches from; else
         // the first one below it up to to.
@@ -290,34 +291,41 @@ void TExCustomMemo::CutShortPieces(int from, int to)
             }
     }
     if (lines_->Count() != count) {
-        topLine_ = std::clamp(topLine_, 0, lines_->Count() - 1);
+        // A view scrolled to the end stays there: its last page, as over a fresh wrap.
+        topLine_ = topLine_ == bottom ? BarMaxPos(SB_VERT) : std::clamp(topLine_, 0, lines_->Count() - 1);
         ResizeScrollBars(true);
     }
 }
 
 void TExCustomMemo::UpdateWrap()
 {
-    if (wordWrap_ != wwNone && !wrapping_ && lines_->Count() > 0) {
-        const bool n = notify_;
-        notify_ = false;
-        // The caret and the selection stay at their places in the text, wherever the new
-        // pieces put them.
-        const TPoint caret = TextPos(curX_, curY_), a = TextPos(selStartX_, selStartY_),
-                     b = TextPos(selEndX_, selEndY_), c = TextPos(selCaretX_, selCaretY_);
-        UndoWrap();
+    if (wordWrap_ != wwNone && !wrapping_ && lines_->Count() > 0) RewrapKeepingPlaces({});
+    ResizeScrollBars(true);
+}
+
+void TExCustomMemo::RewrapKeepingPlaces(const std::function<void()>& use)
+{
+    const bool n = notify_;
+    notify_ = false;
+    // The caret and the selection stay at their places in the text, wherever the new
+    // pieces put them.
+    const TPoint caret = TextPos(curX_, curY_), a = TextPos(selStartX_, selStartY_),
+                 b = TextPos(selEndX_, selEndY_), c = TextPos(selCaretX_, selCaretY_);
+    UndoWrap();
+    const base::ScopeExit rewrap([&] {
         DoWrap();
         auto place = [this](const TPoint& t, int& x, int& y) {
             const TPoint p = StoredPos(t.X, t.Y);
             x = p.X;
-            y = std::clamp(p.Y, 0, lines_->Count() - 1);
+            y = std::max(0, std::min(p.Y, lines_->Count() - 1));  // an empty text has line 0
         };
         place(caret, curX_, curY_);
         place(a, selStartX_, selStartY_);
         place(b, selEndX_, selEndY_);
         place(c, selCaretX_, selCaretY_);
         notify_ = n;
-    }
-    ResizeScrollBars(true);
+    });
+    if (use) use();
 }
 
 void TExCustomMemo::UpdateGutter()

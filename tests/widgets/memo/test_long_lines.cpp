@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -308,6 +309,25 @@ std::string MixedWords(std::size_t size)
     return s;
 }
 
+// A paragraph of 256 KB of random letters (no blank, and no run of letters that comes twice)
+// between two short lines, wrapped; a keystroke in its middle, painted, leaves the pieces well
+// past the view cut short.
+struct CutShortEditor : WrapEditor {
+    CutShortEditor() : WrapEditor({"head", Letters(), "tail"})
+    {
+        memo->SetCursor(7, memo->Lines()->Count() / 2);
+        SendChar(memo, 'x');
+        PaintToBitmap(memo);
+    }
+    static std::string Letters()
+    {
+        std::mt19937 rnd(7);
+        std::string para(std::size_t(1) << 18, 'a');
+        for (char& c : para) c = char('a' + rnd() % 26);
+        return para;
+    }
+};
+
 }  // namespace
 
 // A keystroke at the end of a long wrapped paragraph, and its undo, cut only the last
@@ -509,6 +529,118 @@ TEST(MemoLongLines, PrintingCutsThePiecesAnEditLeftShort)
     EXPECT_GT(e.memo->NumberOfPages(page.Canvas(), 500, 500), 1);
     EXPECT_FALSE(e.memo->Lines()->HasShortPieces());
     EXPECT_TRUE(Stored(*e.memo) == Stored(*WrapEditor(Unwrapped(*e.memo)).memo));
+}
+
+// Saving the text, and putting it out as HTML, unwrap and wrap it again: the caret and the
+// selection keep their places in the text though an edit left pieces cut short.
+TEST(MemoLongLines, SavingKeepsTheCaretAndSelectionOverPiecesCutShort)
+{
+    const std::string path = testing::TempDir() + "cut_short.txt";
+    const std::function<void(TExMemo&)> saves[] = {
+        [&](TExMemo& m) { m.Lines()->SaveToFile(path); },
+        [&](TExMemo& m) { m.SaveToHTML(path, false); },
+    };
+    for (const auto& save : saves) {
+        CutShortEditor e;
+        ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+        // From the caret to the paragraph's end, the caret there.
+        const int last = e.memo->Lines()->Count() - 2;
+        const int endX = e.memo->Lines()->LineLength(last);
+        e.memo->SetSelection(e.memo->CurX(), e.memo->CurY(), endX, last);
+        e.memo->SetCursor(endX, last);
+        const TPoint caret = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
+        const std::string selected = e.memo->SelText();
+        save(*e.memo);
+        std::remove(path.c_str());
+        EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), caret);
+        EXPECT_TRUE(e.memo->SelText() == selected);
+    }
+}
+
+// A search reads the pieces a fresh wrap has: a text that lies inside one of them is found
+// though an edit above left the pieces there cut short, down from the start and up from the
+// end: at the end of the piece cut short, and at the end of the piece after it.
+TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
+{
+    CutShortEditor e;
+    const int cut = e.memo->Lines()->NextShortPiece(0);
+    ASSERT_LT(cut, e.memo->Lines()->Count() - 3);
+    const std::vector<std::string> text = Unwrapped(*e.memo);
+    // Where a piece ends, one character before it: inside a piece of a fresh wrap.
+    for (const int after : {cut + 1, cut + 2}) {
+        const TPoint end = e.memo->TextPos(0, after);
+        const std::string needle = text[std::size_t(end.Y)].substr(std::size_t(end.X) - 1, 16);
+        for (const bool down : {true, false}) {
+            SCOPED_TRACE(std::string(down ? "down" : "up") + (after == cut + 1 ? ", the piece cut short" : ", the piece after it"));
+            CutShortEditor again;
+            ASSERT_TRUE(Unwrapped(*again.memo) == text);
+            WrapEditor fresh(text);
+            for (TExMemo* m : {fresh.memo, again.memo}) {
+                const int last = m->Lines()->Count() - 1;
+                if (down) m->SetCursor(0, 0);
+                else m->SetCursor(m->Lines()->LineLength(last), last);
+                ASSERT_GE(m->FindText(needle, TFindOptions((down ? int(frDown) : 0) | int(frMatchCase))), 0)
+                    << (m == fresh.memo ? "fresh" : "edited");
+                EXPECT_EQ(m->TextPos(m->CurX(), m->CurY()), TPoint(end.X - 1, end.Y));
+                EXPECT_TRUE(m->SelText() == needle);
+            }
+        }
+    }
+}
+
+// The keys that move the caret by rows cut the pieces they cross first: pressed with a paint
+// after each, past the pieces an edit left cut short, they move the caret, the selection and
+// the view as in an editor that wrapped the text afresh.
+TEST(MemoLongLines, CaretKeysPastPiecesCutShortMoveAsOverAFreshWrap)
+{
+    const struct {
+        const char* name;
+        Word key;
+        TShiftState shift;
+        int times;
+        bool fromRowEnd;
+    } cases[] = {
+        {"Ctrl+End", VK_END, ssCtrl, 1, false},
+        {"Shift+Ctrl+End", VK_END, ssCtrl | ssShift, 1, false},
+        {"Page Down", VK_NEXT, 0, 60, false},
+        {"Shift+Page Down", VK_NEXT, ssShift, 60, false},
+        {"Down at a row's end", VK_DOWN, 0, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CutShortEditor e;
+        ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+        WrapEditor fresh(Unwrapped(*e.memo));
+        fresh.memo->SetTopLine(e.memo->TopLine());
+        fresh.memo->SetCursor(e.memo->CurX(), e.memo->CurY());
+        for (TExMemo* m : {e.memo, fresh.memo}) {
+            if (c.fromRowEnd) SendKey(m, VK_END);
+            PaintToBitmap(m);
+        }
+        for (int i = 0; i < c.times; ++i)
+            for (TExMemo* m : {e.memo, fresh.memo}) {
+                SendKey(m, c.key, c.shift);
+                PaintToBitmap(m);
+            }
+        EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), fresh.memo->TextPos(fresh.memo->CurX(), fresh.memo->CurY()));
+        EXPECT_EQ(e.memo->TopLine(), fresh.memo->TopLine());
+        EXPECT_TRUE(e.memo->SelText() == fresh.memo->SelText());
+    }
+}
+
+// The scroll bar taken to its end past the pieces an edit left cut short shows the last page,
+// as over a fresh wrap: no empty row below the text.
+TEST(MemoLongLines, TheScrollBarAtTheEndPastPiecesCutShortShowsTheLastPage)
+{
+    CutShortEditor e;
+    ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+    WrapEditor fresh(Unwrapped(*e.memo));
+    for (TExMemo* m : {e.memo, fresh.memo}) {
+        HostScroll(m, SB_VERT, SB_BOTTOM);
+        PaintToBitmap(m);
+    }
+    EXPECT_EQ(e.memo->TopLine(), fresh.memo->TopLine());
+    EXPECT_EQ(e.memo->TopLine() + e.memo->GetVisible(1), e.memo->Lines()->Count());
 }
 
 // The longest line is known at every change, from lengths counted per line and not per
