@@ -581,7 +581,7 @@ TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
                 else m->SetCursor(m->Lines()->LineLength(last), last);
                 ASSERT_GE(m->FindText(needle, TFindOptions((down ? int(frDown) : 0) | int(frMatchCase))), 0)
                     << (m == fresh.memo ? "fresh" : "edited");
-                EXPECT_EQ(m->TextPos(m->CurX(), m->CurY()), TPoint(end.X - 1, end.Y));
+                EXPECT_EQ(m->TextPos(m->CurX(), m->CurY()), (TPoint{end.X - 1, end.Y}));
                 EXPECT_TRUE(m->SelText() == needle);
             }
         }
