@@ -1470,8 +1470,7 @@ TEST_F(FileCommands, AHugeHullNameCostsEachOpenTheSame)
         std::uint64_t measured;
     };
     auto open = [&](std::size_t length) {
-        std::string name = "Keel";
-        while (name.size() < length) name += " Chine W";
+        const std::string name = hulls::LongName(length);
         LoadHull([&](core::Hullform& h) {
             hulls::MakeBoxBarge(h);
             h.name = name;
@@ -1517,8 +1516,7 @@ TEST_F(FileCommands, AHugeHullNameCostsEachOpenTheSame)
 TEST_F(FileCommands, AnExportRefusalNamingHugeNamesShowsTheSameBox)
 {
     auto refuse = [&](std::size_t length) {
-        std::string name = "Keel ";
-        while (name.size() < length) name += "Chine W ";
+        const std::string name = hulls::LongName(length);
         LoadHull([&](core::Hullform& h) {
             hulls::MakeBoxBarge(h);
             core::Appendage& a = h.EditAppendage(core::AppendageIndex{0});

@@ -1356,8 +1356,7 @@ TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)
 TEST_F(Inspector, AHugeFrameNameCostsTheOffsetsPageWhatShows)
 {
     auto show = [&](std::size_t length) {
-        std::string name = "Keel ";
-        while (name.size() < length) name += "Chine W ";
+        const std::string name = hulls::LongName(length);
         EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
         main->ModelInspector->SetActivePageIndex(2);
         main->ModelInspectorChange(main->ModelInspector);

@@ -447,8 +447,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 TEST_F(RunsTest, FramesOutOfOrderWithHugeNamesShowTheSameBoxAndTitle)
 {
     auto run = [&](std::size_t length) {
-        std::string name = "Keel ";
-        while (name.size() < length) name += "Chine W ";
+        const std::string name = hulls::LongName(length);
         LoadHull([&](core::Hullform& h) {
             hulls::MakeBoxBarge(h);
             h.name = name;
