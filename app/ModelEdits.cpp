@@ -39,11 +39,11 @@ namespace {
 core::Result Refused(const core::SectionShape& f, const PointEdit& e)
 {
     if (e.kind == PointEdit::kMove && e.point >= f.GetOffsetCount())
-        return core::Result::Failure("Frame " + f.name + " has no point " + base::UIntToStr(e.point));
+        return core::Result::Failure("Frame " + core::CutForLog(f.name) + " has no point " + base::UIntToStr(e.point));
     for (const auto& [v, what] : {std::pair{e.x, "X"}, std::pair{e.z, "Z"}}) {
         BASE_TRY(core::CheckFinite(v, what));
     }
-    return core::Result::Failure("Frame " + f.name + " refused the point");
+    return core::Result::Failure("Frame " + core::CutForLog(f.name) + " refused the point");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/DraughtSearch.h"
 #include "core/Hullform.h"
 #include "core/HydroData.h"
+#include "core/ModelText.h"
 #include "widgets/edit/ParamMarkup.h"
 
 namespace app::runs {
@@ -39,10 +40,10 @@ std::string NoHydrostaticsText(const core::Hullform& hull, core::HydroFault faul
         if (k < a.GetFrameCount()) {
             const core::Section& before = a.Frames()[k - 1];
             const core::Section& frame = a.Frames()[k];
-            return "No hydrostatics could be calculated: the frames of appendage \"" + a.name +
-                   "\" are not in ascending Y (frame \"" + frame.name + "\" at Y = " +
-                   base::FormatFloat("0.000", frame.GetY()) + " m comes after \"" + before.name + "\" at Y = " +
-                   base::FormatFloat("0.000", before.GetY()) +
+            return "No hydrostatics could be calculated: the frames of appendage " + core::QuoteForLog(a.name) +
+                   " are not in ascending Y (frame " + core::QuoteForLog(frame.name) +
+                   " at Y = " + base::FormatFloat("0.000", frame.GetY()) + " m comes after " +
+                   core::QuoteForLog(before.name) + " at Y = " + base::FormatFloat("0.000", before.GetY()) +
                    " m). Type the frame's Y in the hull tree to move it into place. Rows without results are left "
                    "empty.";
         }

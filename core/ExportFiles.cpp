@@ -34,7 +34,7 @@ Result Appendage::ExportFrameToCrd(const std::string& path, FrameIndex index, Er
     const unsigned j = index.value;
     if (j >= frames.size()) {
         return LoggedFailure(log, "ERROR: Failure exporting CRD file to " + path + ". Frame [" + base::UIntToStr(j) +
-                     "] of appendage " + name + " does not exist");
+                                      "] of appendage " + CutForLog(name) + " does not exist");
     }
     const Section& frame = frames[j];
     const std::size_t n = std::min(frame.X.size(), frame.Z.size());

@@ -66,4 +66,12 @@ inline void MakeWigley(core::Hullform& h)
     }
 }
 
+// A name of words at least length bytes long, with no blank at its ends (a hull file keeps it).
+inline std::string LongName(std::size_t length)
+{
+    std::string name = "Keel";
+    while (name.size() < length) name += " Chine W";
+    return name;
+}
+
 }  // namespace hulls

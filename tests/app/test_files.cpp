@@ -23,6 +23,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/GDI.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTitles.h"
@@ -1457,4 +1458,87 @@ TEST_F(FileCommands, AGfImportOfAHundredThousandFramesOpensAndReachesTheLastFram
     EXPECT_EQ(int(main->Model().FrameIndex().value), kFrames - 1);
     EXPECT_EQ(main->StatusBar->Panels()[3]->Text(), "30479.695");
     EXPECT_EQ(main->SectionView->Series().GetSeries(kFrames - 1).Color(), 0x0000FFu);
+}
+
+// A hull name of megabytes, opened ten times: the window's title stays the program's, and
+// each open logs, measures and adds to the log window the same few characters at both
+// sizes; the log holds the start of the name.
+TEST_F(FileCommands, AHugeHullNameCostsEachOpenTheSame)
+{
+    struct Cost {
+        std::size_t logged, listed;
+        std::uint64_t measured;
+    };
+    auto open = [&](std::size_t length) {
+        const std::string name = hulls::LongName(length);
+        LoadHull([&](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            h.name = name;
+        });
+        const std::string path = dir.file("named.hll");
+        EXPECT_TRUE(main->Model().Hull().SaveHullFile(path));
+        auto listed = [&] {
+            std::size_t n = 0;
+            for (const std::string& l : LogWindowLines()) n += l.size();
+            return n;
+        };
+        auto opened = [&] {
+            AnswerDialog(path);
+            main->Open1->Click();
+            PaintToBitmap(main->HullTreeView);
+            PaintToBitmap(main->StatusBar);
+        };
+        boxes.clear();
+        opened();
+        const std::size_t logBefore = LogFile().size(), listedBefore = listed();
+        const std::uint64_t measuredBefore = TextCharactersHandled();
+        for (int k = 0; k < 10; ++k) opened();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(main->Model().Hull().name, name);
+        EXPECT_EQ(main->Caption(), "Korvelo");
+        EXPECT_EQ(Application->Title(), "Korvelo");
+        EXPECT_TRUE(Logged("NOTE: Hull name - " + core::CutForLog(name)));
+        EXPECT_NE(Shown(main->HullTreeView->Items()->Item(0)).find(app::ShownName(name)), std::string::npos);
+        return Cost{(LogFile().size() - logBefore) / 10, (listed() - listedBefore) / 10,
+                    (TextCharactersHandled() - measuredBefore) / 10};
+    };
+    const Cost small = open(std::size_t{1} << 20), large = open(std::size_t{2} << 20);
+    EXPECT_EQ(large.logged, small.logged);
+    EXPECT_EQ(large.listed, small.listed);
+    EXPECT_EQ(large.measured, small.measured);
+    EXPECT_LT(large.logged, 2000u);
+    EXPECT_LT(large.listed, 2000u);
+    EXPECT_LT(large.measured, 100000u);
+}
+
+// An export refused for a frame of an appendage whose names are megabytes: the box holds the
+// start of each name and is the same at both sizes.
+TEST_F(FileCommands, AnExportRefusalNamingHugeNamesShowsTheSameBox)
+{
+    auto refuse = [&](std::size_t length) {
+        const std::string name = hulls::LongName(length);
+        LoadHull([&](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            core::Appendage& a = h.EditAppendage(core::AppendageIndex{0});
+            a.name = name;
+            core::SectionShape& f = a.EditFrame(core::FrameIndex(2));
+            f.name = name;
+            f.ClearOffsets();
+            for (int k = 0; k < 300; ++k) f.AddOffset(k * 0.01, k * 0.01);
+        });
+        boxes.clear();
+        boxAnswers = {mrOk};
+        AnswerDialog(dir.file("refused.gf"));
+        main->GHSGFFile1->Click();
+        EXPECT_FALSE(boxes.empty());
+        std::string shown;
+        for (const std::string& b : boxes) shown += b;
+        EXPECT_NE(shown.find("Exporting Appendage: " + core::CutForLog(name) + ", frame " + core::CutForLog(name)),
+                  std::string::npos)
+            << shown.substr(0, 2000);
+        return shown;
+    };
+    const std::string small = refuse(std::size_t{1} << 20), large = refuse(std::size_t{2} << 20);
+    EXPECT_EQ(large, small);
+    EXPECT_LT(large.size(), 2000u);
 }

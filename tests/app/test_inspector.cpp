@@ -1351,6 +1351,28 @@ TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)
     EXPECT_EQ(large, small);
 }
 
+// A frame name of megabytes costs the Offsets page and the status bar what shows: twice
+// the name measures and draws the same characters when the frame is selected.
+TEST_F(Inspector, AHugeFrameNameCostsTheOffsetsPageWhatShows)
+{
+    auto show = [&](std::size_t length) {
+        const std::string name = hulls::LongName(length);
+        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        const std::uint64_t before = TextCharactersHandled();
+        main->HullTreeView->SetSelected(FrameNode(0, 2));
+        PaintToBitmap(main->OffsetGrid);
+        PaintToBitmap(main->StatusBar);
+        EXPECT_EQ(Panel(3), name);
+        EXPECT_EQ(main->OffsetGrid->Cells(1, 1), "-5.000");
+        return TextCharactersHandled() - before;
+    };
+    const std::uint64_t small = show(std::size_t{1} << 20), large = show(std::size_t{2} << 20);
+    EXPECT_LT(large, 20000u);
+    EXPECT_EQ(large, small);
+}
+
 // A frame of many points costs the offsets table the rows that show: four times the points
 // fill the same rows; a row scrolled to, edited or selected is filled when it is reached.
 TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)

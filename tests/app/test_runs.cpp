@@ -7,17 +7,22 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "AppFixture.h"
 #include "Hulls.h"
+#include "app/HullTreeText.h"
 #include "app/RunLogic.h"
 #include "app/RunPages.h"
 #include "base/StrUtils.h"
+#include "core/ModelText.h"
 #include "widgets/frame/ExPanel.h"
 #include "widgets/frame/ExPageControl.h"
 #include "core/Section.h"
 #include "platform/Streaming.h"
 #include "platform/controls/Menus.h"
+#include "platform/TestRig.h"
+#include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/system/Clipboard.h"
@@ -30,6 +35,7 @@
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExToolBtn.h"
+#include "widgets/edit/ParamTree.h"
 #include "widgets/grid/ExGrid.h"
 
 namespace {
@@ -433,6 +439,45 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     Hydro("1", "2", "0.5");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_NE(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
+}
+
+// Names of megabytes in a run that gives no result: the box names the start of the
+// appendage's and the frames' names, the chart's title what a row shows of the hull's,
+// each the same at both sizes.
+TEST_F(RunsTest, FramesOutOfOrderWithHugeNamesShowTheSameBoxAndTitle)
+{
+    auto run = [&](std::size_t length) {
+        const std::string name = hulls::LongName(length);
+        LoadHull([&](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            h.name = name;
+            core::Appendage& a = h.EditAppendage(core::AppendageIndex{0});
+            a.name = name;
+            a.EditFrame(core::FrameIndex(a.GetFrameCount() - 1)).name = name;
+        });
+        main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
+        main->AddFrame1Click(main->AddFrame1);
+        main->Model().SetFrameName(core::AppendageIndex(0), core::FrameIndex(11), name + "!");
+        boxes.clear();
+        Hydro("1", "2", "0.5");
+        EXPECT_EQ(boxes.size(), 1u);
+        const std::string box = boxes.empty() ? std::string() : boxes[0];
+        const std::string cut = core::QuoteForLog(name);
+        const std::string start = "No hydrostatics could be calculated: the frames of appendage " + cut +
+                                  " are not in ascending Y (frame " + core::QuoteForLog(name + "!") + " at Y = 0.000";
+        EXPECT_EQ(box.substr(0, start.size()), start);
+        EXPECT_NE(box.find(" m comes after " + cut + " at Y = 30.000 m)."), std::string::npos) << box.substr(0, 2000);
+        const std::vector<std::string>& title = R().HydroChart->Title().Text();
+        EXPECT_EQ(title, std::vector<std::string>{"Hydrostatic Properties for " + app::ShownName(name)});
+        const std::uint64_t before = platform::TextCharactersHandled();
+        platform::PaintToBitmap(R().HydroChart);
+        return std::tuple{box, title.empty() ? std::string() : title[0], platform::TextCharactersHandled() - before};
+    };
+    const auto small = run(std::size_t{1} << 20), large = run(std::size_t{2} << 20);
+    EXPECT_EQ(large, small);
+    EXPECT_LT(std::get<0>(large).size(), 2000u);
+    // The title holds what a row shows of the name; its chart measures and draws it.
+    EXPECT_LT(std::get<2>(large), 3 * edit::kRowTextScan);
 }
 
 TEST_F(RunsTest, TheCrossCurvesTestButtonIsHiddenAndDoesNothing)

@@ -15,6 +15,7 @@
 #include "app/RefImageForm.h"
 #include "app/SplitDialog.h"
 #include "app/ViewGeometry.h"
+#include "core/ModelText.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
@@ -441,6 +442,28 @@ TEST(PointEdits, RefusalsSayWhy)
         EXPECT_FALSE(r);
         EXPECT_EQ(r.Reason(), c.reason);
     }
+}
+
+// A refusal names a frame of megabytes by the start of its name, the same at both sizes.
+TEST(PointEdits, ARefusalNamesAHugeFrameByItsStart)
+{
+    auto refuse = [](std::size_t length) {
+        core::Section f;
+        while (f.name.size() < length) f.name += "Mid ";
+        for (auto [x, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}}) f.AddOffset(x, z);
+        app::PointEdit e;
+        e.kind = app::PointEdit::kMove;
+        e.point = 3;
+        e.x = 4;
+        e.z = 5;
+        const core::Result r = app::ApplyPointEdit(f, e);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.Reason(), "Frame " + core::CutForLog(f.name) + " has no point 3");
+        return r.Reason();
+    };
+    const std::string small = refuse(std::size_t{1} << 20), large = refuse(std::size_t{2} << 20);
+    EXPECT_EQ(large, small);
+    EXPECT_LT(large.size(), 1000u);
 }
 
 // The point highlighted after Ctrl+click is the one Shift+click moves; Ctrl+Shift inserts

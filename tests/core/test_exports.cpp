@@ -12,6 +12,7 @@
 #include "support/ModelAccess.h"
 #include "HullFixtures.h"
 #include "support/TestSupport.h"
+#include "core/ModelText.h"
 #include "core/Appendage.h"
 #include "core/ErrorLog.h"
 #include "core/Hullform.h"
@@ -81,6 +82,25 @@ TEST_F(ExportTest, CrdOfAFrameThatDoesNotExistWritesNothing) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "ERROR: Failure exporting CRD file to " + path + ". Frame [4] of appendage Keel does not exist");
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The refusal names an appendage of megabytes by the start of its name, the same at both sizes.
+TEST_F(ExportTest, CrdRefusalNamesAHugeAppendageByItsStart) {
+    const std::string path = File("none.crd");
+    auto refuse = [&](std::size_t length) {
+        core::Appendage a = SmallKeel();
+        while (a.name.size() < length) a.name += " Keel";
+        const core::Result r = a.ExportFrameToCrd(path, core::FrameIndex(4), &log);
+        EXPECT_FALSE(r);
+        const std::vector<std::string> lines = NewLog();
+        EXPECT_EQ(lines.empty() ? std::string() : lines.back(), "ERROR: Failure exporting CRD file to " + path +
+                                                                     ". Frame [4] of appendage " + core::CutForLog(a.name) +
+                                                                     " does not exist");
+        return r.Reason();
+    };
+    const std::string small = refuse(std::size_t{1} << 20), large = refuse(std::size_t{2} << 20);
+    EXPECT_EQ(large, small);
+    EXPECT_LT(large.size(), 1000u);
 }
 
 TEST_F(ExportTest, ObjOfTheExampleKeel) {
