@@ -240,7 +240,7 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
 
 TTreeNodes::TTreeNodes(TCustomTreeView* owner) : owner_(owner), root_(new TTreeNode(this)) { root_->expanded_ = true; }
 
-TTreeNodes::~TTreeNodes() = default;
+TTreeNodes::~TTreeNodes() { FreeSpares(); }
 
 int TTreeNodes::Count() const
 {
@@ -264,7 +264,14 @@ TTreeNode* TTreeNodes::ParentOf(TTreeNode* sibling) const { return sibling ? sib
 TTreeNode* TTreeNodes::AttachNew(TTreeNode* parent, int index, std::string s, void* ptr)
 {
     if (parent->owner_ != this) throw base::EInvalidOperation("The node belongs to another tree view");
-    auto node = std::unique_ptr<TTreeNode>(new TTreeNode(this));
+    std::unique_ptr<TTreeNode> node;
+    if (TTreeNode* kept = spare_) {
+        spare_ = kept->parent_;
+        node.reset(kept);
+    } else {
+        node.reset(new TTreeNode(this));
+        ++owner_->work_.nodesMade;
+    }
     node->text_ = std::move(s);
     node->data_ = ptr;
     node->parent_ = parent;
@@ -324,12 +331,47 @@ void TTreeNodes::Delete(TTreeNode* Node)
     owner_->SelectionMoved(moveTo);
 }
 
+// Everything goes at once: each node still hears of its deletion, children before their
+// parent, but none is unlinked from its siblings or looked for one by one.
 void TTreeNodes::Clear()
 {
     owner_->selected_ = nullptr;  // no selection moves while everything goes
     BeginUpdate();
-    while (TTreeNode* n = root_->GetLastChild()) Delete(n);
+    std::vector<std::unique_ptr<TTreeNode>> gone;
+    gone.swap(root_->children_);
+    while (!gone.empty()) {
+        std::unique_ptr<TTreeNode> last = std::move(gone.back());
+        gone.pop_back();
+        Retire(std::move(last));
+    }
     EndUpdate();
+}
+
+// A node is kept for the nodes added before the update ends, its room for children with it:
+// a tree cleared and built again in one update makes and frees no node.
+void TTreeNodes::Retire(std::unique_ptr<TTreeNode> node)
+{
+    auto& children = node->children_;
+    while (!children.empty()) {
+        std::unique_ptr<TTreeNode> last = std::move(children.back());
+        children.pop_back();
+        Retire(std::move(last));
+    }
+    owner_->NodeGone(node.get());
+    TTreeNode* n = node.release();
+    n->data_ = nullptr;
+    n->expanded_ = n->hasChildren_ = false;
+    n->textWidth_ = n->textBound_ = n->indexHint_ = -1;
+    n->parent_ = spare_;  // the next kept node
+    spare_ = n;
+}
+
+void TTreeNodes::FreeSpares()
+{
+    while (TTreeNode* n = spare_) {
+        spare_ = n->parent_;
+        delete n;
+    }
 }
 
 void TTreeNodes::BeginUpdate() { ++updateCount_; }
@@ -337,7 +379,9 @@ void TTreeNodes::BeginUpdate() { ++updateCount_; }
 void TTreeNodes::EndUpdate()
 {
     if (updateCount_ == 0) return;
-    if (--updateCount_ == 0) owner_->NodesChanged();
+    if (--updateCount_ > 0) return;
+    FreeSpares();
+    owner_->NodesChanged();
 }
 
 }  // namespace platform

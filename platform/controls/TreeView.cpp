@@ -160,9 +160,11 @@ int TCustomTreeView::TextWidthOf(const TTreeNode* Node)
     return Node->textWidth_;
 }
 
+int TCustomTreeView::DisplayTextBound(TTreeNode* Node) { return Canvas()->TextWidthBound(DisplayText(Node)); }
+
 int TCustomTreeView::TextBoundOf(const TTreeNode* Node)
 {
-    if (Node->textBound_ < 0) Node->textBound_ = Canvas()->TextWidthBound(DisplayText(const_cast<TTreeNode*>(Node)));
+    if (Node->textBound_ < 0) Node->textBound_ = DisplayTextBound(const_cast<TTreeNode*>(Node));
     return Node->textBound_;
 }
 
@@ -213,7 +215,8 @@ void TCustomTreeView::UpdateScrollBars()
 {
     if (!HandleAllocated() || updatingBars_ || destroying_ || Updating()) return;
     updatingBars_ = true;
-    const auto rows = Rows();
+    const auto& rows = Rows();
+    const int rowCount = int(rows.size());
     ++work_.layouts;
     work_.rowsMeasured += rows.size();
     // The widest row, unscrolled. A row measured before counts as it is; of the others,
@@ -248,10 +251,10 @@ void TCustomTreeView::UpdateScrollBars()
         scrollX_ = std::clamp(scrollX_, 0, std::max(0, widest - ClientWidth()));
         h.nPos = scrollX_;
         SetScrollInfo(Handle(), SB_HORZ, h, true);
-        topRow_ = std::clamp(topRow_, 0, std::max(0, int(rows.size()) - VisibleRowCount()));
+        topRow_ = std::clamp(topRow_, 0, std::max(0, rowCount - VisibleRowCount()));
         SCROLLINFO v;
         v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        v.nMax = std::max(0, int(rows.size()) - 1);
+        v.nMax = std::max(0, rowCount - 1);
         v.nPage = UINT(VisibleRowCount());
         v.nPos = topRow_;
         SetScrollInfo(Handle(), SB_VERT, v, true);
@@ -403,12 +406,18 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node)
 {
     if (destroying_) return;
     for (TTreeNode* c = Node->GetLastChild(); c; c = Node->GetLastChild()) items_->Delete(c);
+    NodeGone(Node);
+    rowsValid_ = false;
+}
+
+void TCustomTreeView::NodeGone(TTreeNode* Node)
+{
+    if (destroying_) return;
     NMTREEVIEW nm;
     nm.itemOld.hItem = Node;
     nm.itemOld.lParam = LPARAM(Node);
     SendNotify(TVN_DELETEITEM, &nm);
     if (pendingScroll_ == Node) pendingScroll_ = nullptr;
-    rowsValid_ = false;
 }
 
 void TCustomTreeView::SelectionMoved(TTreeNode* Node)
@@ -731,10 +740,14 @@ void TCustomTreeView::Paint()
     cd.nmcd.rc = ClientRect();
     const LRESULT control = SendNotify(NM_CUSTOMDRAW, &cd);
     if (control & CDRF_SKIPDEFAULT) return;
-    const auto rows = Rows();
+    // The rows that show, held apart from the list the handlers' changes may rebuild.
+    const auto& all = Rows();
+    const std::size_t first = std::min(all.size(), std::size_t(std::max(0, topRow_)));
+    const std::vector<TTreeNode*> shown(all.begin() + std::ptrdiff_t(first),
+                                        all.begin() + std::ptrdiff_t(std::min(all.size(), first + std::size_t(VisibleRowCount()) + 2)));
     const bool focused = Focused();
-    for (int r = topRow_; r < int(rows.size()); ++r) {
-        TTreeNode* node = rows[std::size_t(r)];
+    for (int r = topRow_; r < topRow_ + int(shown.size()); ++r) {
+        TTreeNode* node = shown[std::size_t(r - topRow_)];
         const TRect row = Rect(0, (r - topRow_) * itemHeight_, ClientWidth(), (r - topRow_ + 1) * itemHeight_);
         if (row.Top >= ClientHeight()) break;
         UINT state = 0;

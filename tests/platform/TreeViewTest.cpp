@@ -475,6 +475,65 @@ TEST(TreeWork, TheWidestRowIsFoundMeasuringOnlyTheRowsThatMayBeIt)
     EXPECT_LE(large, 10u);
 }
 
+// Clearing a tree tells each node it goes, children before their parent and the last
+// sibling first, as deleting them one by one does; a tree cleared and built again in one
+// update makes no node, however many it holds, and lays its rows out once.
+TEST(TreeWork, AClearTellsEachNodeAndARebuildInOneUpdateMakesNoNode)
+{
+    auto owner = std::make_unique<TComponent>();
+    auto* small = new TTreeView(owner.get());
+    TTreeNodes* n = small->Items();
+    TTreeNode* a = n->Add(nullptr, "A");
+    n->AddChild(n->AddChild(a, "A1"), "A1a");
+    n->AddChild(a, "A2");
+    n->AddChild(n->Add(nullptr, "B"), "B1");
+    std::vector<std::string> gone;
+    small->OnDeletion = [&](TObject*, TTreeNode* node) { gone.push_back(node->Text()); };
+    n->Clear();
+    EXPECT_EQ(gone, (std::vector<std::string>{"B1", "B", "A2", "A1a", "A1", "A"}));
+    EXPECT_EQ(n->Count(), 0);
+
+    auto rebuild = [](int groups) {
+        auto own = std::make_unique<TComponent>();
+        TTreeView* tree = GroupTree(own.get(), groups);
+        tree->FullExpand();
+        std::size_t notices = 0;
+        tree->OnDeletion = [&](TObject*, TTreeNode*) { ++notices; };
+        const auto before = tree->LayoutWork();
+        {
+            const TTreeNodesUpdate update(tree->Items());
+            tree->Items()->Clear();
+            TTreeNode* root = tree->Items()->Add(nullptr, "root");
+            for (int g = 0; g < groups; ++g) {
+                TTreeNode* group = tree->Items()->AddChild(root, "group " + std::to_string(g));
+                tree->Items()->AddChild(group, "first");
+                tree->Items()->AddChild(group, "second");
+            }
+        }
+        const auto after = tree->LayoutWork();
+        EXPECT_EQ(notices, std::size_t(1 + 3 * groups));
+        EXPECT_EQ(tree->Items()->Count(), 1 + 3 * groups);
+        EXPECT_EQ(tree->Items()->GetFirstNode()->Item(groups - 1)->GetLastChild()->Text(), "second");
+        EXPECT_FALSE(tree->Items()->GetFirstNode()->Expanded());
+        EXPECT_EQ(after.layouts - before.layouts, 1u);
+        return after.nodesMade - before.nodesMade;
+    };
+    EXPECT_EQ(rebuild(500), 0u);
+    EXPECT_EQ(rebuild(2000), 0u);
+    // A larger tree built after a clear makes only the nodes beyond the old count.
+    auto grow = std::make_unique<TComponent>();
+    TTreeView* tree = GroupTree(grow.get(), 10);
+    const std::size_t made = tree->LayoutWork().nodesMade;
+    {
+        const TTreeNodesUpdate update(tree->Items());
+        tree->Items()->Clear();
+        for (int i = 0; i < 40; ++i) tree->Items()->Add(nullptr, "n" + std::to_string(i));
+    }
+    EXPECT_EQ(tree->LayoutWork().nodesMade - made, 40u - 31u);
+    EXPECT_EQ(tree->Items()->Item(39)->Text(), "n39");
+    EXPECT_EQ(tree->Items()->Item(39)->Count(), 0);
+}
+
 // The selection a collapse hides moves up, and is brought into view when the rows are
 // laid out at the end.
 TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)
