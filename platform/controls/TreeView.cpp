@@ -225,9 +225,18 @@ void TCustomTreeView::UpdateScrollBars()
     Canvas()->Font().Assign(*Font());
     std::vector<int> lefts(rows.size());
     int widest = 0, first = -1, firstBound = 0;
+    // The rows come in order, each after its parent: a row's level is the length of the
+    // chain of rows above it that are its parents, kept as the rows go.
+    std::vector<const TTreeNode*> chain;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TTreeNode* n = rows[r];
-        lefts[r] = TextLeft(n) + scrollX_ + 2 * kTextPad;
+        const TTreeNode* parent = n->Parent();
+        while (!chain.empty() && chain.back() != parent) chain.pop_back();
+        if (parent && chain.empty())
+            for (const TTreeNode* p = parent; p; p = p->Parent()) chain.insert(chain.begin(), p);
+        const int level = int(chain.size());
+        chain.push_back(n);
+        lefts[r] = (level + (showRoot_ ? 1 : 0)) * indent_ + 2 * kTextPad;
         if (n->textWidth_ >= 0) {
             widest = std::max(widest, lefts[r] + n->textWidth_);
         } else if (const int bound = lefts[r] + TextBoundOf(n); bound > firstBound) {
