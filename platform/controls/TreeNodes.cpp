@@ -240,7 +240,7 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
 
 TTreeNodes::TTreeNodes(TCustomTreeView* owner) : owner_(owner), root_(new TTreeNode(this)) { root_->expanded_ = true; }
 
-TTreeNodes::~TTreeNodes() { FreeSpares(); }
+TTreeNodes::~TTreeNodes() = default;
 
 int TTreeNodes::Count() const
 {
@@ -264,14 +264,8 @@ TTreeNode* TTreeNodes::ParentOf(TTreeNode* sibling) const { return sibling ? sib
 TTreeNode* TTreeNodes::AttachNew(TTreeNode* parent, int index, std::string s, void* ptr)
 {
     if (parent->owner_ != this) throw base::EInvalidOperation("The node belongs to another tree view");
-    std::unique_ptr<TTreeNode> node;
-    if (TTreeNode* kept = spare_) {
-        spare_ = kept->parent_;
-        node.reset(kept);
-    } else {
-        node.reset(new TTreeNode(this));
-        ++owner_->work_.nodesMade;
-    }
+    auto node = std::unique_ptr<TTreeNode>(new TTreeNode(this));
+    ++owner_->work_.nodesMade;
     node->text_ = std::move(s);
     node->data_ = ptr;
     node->parent_ = parent;
@@ -342,36 +336,21 @@ void TTreeNodes::Clear()
     while (!gone.empty()) {
         std::unique_ptr<TTreeNode> last = std::move(gone.back());
         gone.pop_back();
-        Retire(std::move(last));
+        Drop(std::move(last));
     }
     EndUpdate();
 }
 
-// A node is kept for the nodes added before the update ends, its room for children with it:
-// a tree cleared and built again in one update makes and frees no node.
-void TTreeNodes::Retire(std::unique_ptr<TTreeNode> node)
+// Each node goes right after its notice, while it is still at hand: one walk over the branch.
+void TTreeNodes::Drop(std::unique_ptr<TTreeNode> node)
 {
     auto& children = node->children_;
     while (!children.empty()) {
         std::unique_ptr<TTreeNode> last = std::move(children.back());
         children.pop_back();
-        Retire(std::move(last));
+        Drop(std::move(last));
     }
     owner_->NodeGone(node.get());
-    TTreeNode* n = node.release();
-    n->data_ = nullptr;
-    n->expanded_ = n->hasChildren_ = false;
-    n->textWidth_ = n->textBound_ = n->indexHint_ = -1;
-    n->parent_ = spare_;  // the next kept node
-    spare_ = n;
-}
-
-void TTreeNodes::FreeSpares()
-{
-    while (TTreeNode* n = spare_) {
-        spare_ = n->parent_;
-        delete n;
-    }
 }
 
 void TTreeNodes::BeginUpdate() { ++updateCount_; }
@@ -379,9 +358,7 @@ void TTreeNodes::BeginUpdate() { ++updateCount_; }
 void TTreeNodes::EndUpdate()
 {
     if (updateCount_ == 0) return;
-    if (--updateCount_ > 0) return;
-    FreeSpares();
-    owner_->NodesChanged();
+    if (--updateCount_ == 0) owner_->NodesChanged();
 }
 
 }  // namespace platform

@@ -64,7 +64,8 @@ void TCustomTreeView::NodesChanged()
 {
     rowsValid_ = false;
     if (destroying_ || Updating()) return;
-    SetTopRow(topRow_);
+    // The top row kept within the rows, laid out once with them.
+    topRow_ = std::clamp(topRow_, 0, std::max(0, int(Rows().size()) - VisibleRowCount()));
     UpdateScrollBars();
     Invalidate();
     if (const TTreeNode* node = pendingScroll_) {

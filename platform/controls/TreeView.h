@@ -119,10 +119,8 @@ private:
     friend class TCustomTreeView;
     TTreeNode* AttachNew(TTreeNode* parent, int index, std::string s, void* ptr);
     TTreeNode* ParentOf(TTreeNode* sibling) const;
-    void Retire(std::unique_ptr<TTreeNode> node);  // after its children, kept as a spare
-    void FreeSpares();
+    void Drop(std::unique_ptr<TTreeNode> node);  // out of the tree: its branch goes with it
     TCustomTreeView* owner_;
-    TTreeNode* spare_ = nullptr;  // nodes cleared in this update, chained through parent_
     std::unique_ptr<TTreeNode> root_;
     int updateCount_ = 0;
 };
@@ -254,7 +252,7 @@ public:
     // set), rows listed in order, rows whose width was taken for the scroll range and node
     // texts measured (each once until it or the font changes). A change of many nodes inside
     // BeginUpdate and EndUpdate, an expand or collapse with its descendants, lays out once.
-    // And the nodes made: a tree cleared and built again in one update reuses its nodes.
+    // And the nodes made.
     struct TLayoutWork {
         std::size_t layouts = 0, rowsListed = 0, rowsMeasured = 0, textsMeasured = 0, nodesMade = 0;
     };

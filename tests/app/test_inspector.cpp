@@ -1250,7 +1250,8 @@ TEST_F(Inspector, AClickOnANameThenItsRenameRedrawEachViewOnceEach)
 // Expand All, Collapse All, a rebuild, the add and delete commands, a frame node selected
 // and a rename on a hull of many one-frame appendages lay the tree's rows out a few times
 // at most: four times the appendages cost about four times the rows listed and measured.
-// Expanding or collapsing redraws no view but the tree, and a rebuild makes no new node.
+// Expanding or collapsing redraws no view but the tree, and Expand All makes only the
+// frames' nodes.
 TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
 {
     using View = app::TMainForm::HullView;
@@ -1332,13 +1333,10 @@ TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
             EXPECT_EQ(large.views, 0u);
             EXPECT_EQ(small.views, 0u);
         }
-        // Expand All makes the frames' nodes, one an appendage; a rebuild reuses the old nodes.
+        // Expand All makes the frames' nodes, one an appendage.
         if (s.step == kExpandAll) {
             EXPECT_EQ(large.made, 1000u);
-        }
-        if (s.step == kRebuild) {
-            EXPECT_EQ(large.made, 0u);
-            EXPECT_EQ(small.made, 0u);
+            EXPECT_EQ(small.made, 250u);
         }
         // A few layouts of the whole tree at most.
         EXPECT_LE(large.listed, 4u * (15 + 12 * 1000));

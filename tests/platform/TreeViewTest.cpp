@@ -476,9 +476,9 @@ TEST(TreeWork, TheWidestRowIsFoundMeasuringOnlyTheRowsThatMayBeIt)
 }
 
 // Clearing a tree tells each node it goes, children before their parent and the last
-// sibling first, as deleting them one by one does; a tree cleared and built again in one
-// update makes no node, however many it holds, and lays its rows out once.
-TEST(TreeWork, AClearTellsEachNodeAndARebuildInOneUpdateMakesNoNode)
+// sibling first, as deleting them one by one does, then lays the rows out once: four times
+// the nodes, four times the notices, and a tree built again after it is whole.
+TEST(TreeWork, AClearTellsEachNodeOnceAndLaysOutOnce)
 {
     auto owner = std::make_unique<TComponent>();
     auto* small = new TTreeView(owner.get());
@@ -497,8 +497,10 @@ TEST(TreeWork, AClearTellsEachNodeAndARebuildInOneUpdateMakesNoNode)
         auto own = std::make_unique<TComponent>();
         TTreeView* tree = GroupTree(own.get(), groups);
         tree->FullExpand();
-        std::size_t notices = 0;
+        tree->SetSelected(tree->Items()->GetFirstNode()->Item(groups / 2));
+        std::size_t notices = 0, changes = 0;
         tree->OnDeletion = [&](TObject*, TTreeNode*) { ++notices; };
+        tree->OnChange = [&](TObject*, TTreeNode*) { ++changes; };
         const auto before = tree->LayoutWork();
         {
             const TTreeNodesUpdate update(tree->Items());
@@ -512,26 +514,15 @@ TEST(TreeWork, AClearTellsEachNodeAndARebuildInOneUpdateMakesNoNode)
         }
         const auto after = tree->LayoutWork();
         EXPECT_EQ(notices, std::size_t(1 + 3 * groups));
+        EXPECT_EQ(changes, 0u);  // no selection moves while everything goes
+        EXPECT_EQ(tree->Selected(), nullptr);
         EXPECT_EQ(tree->Items()->Count(), 1 + 3 * groups);
         EXPECT_EQ(tree->Items()->GetFirstNode()->Item(groups - 1)->GetLastChild()->Text(), "second");
-        EXPECT_FALSE(tree->Items()->GetFirstNode()->Expanded());
         EXPECT_EQ(after.layouts - before.layouts, 1u);
-        return after.nodesMade - before.nodesMade;
+        EXPECT_EQ(after.nodesMade - before.nodesMade, std::size_t(1 + 3 * groups));
+        return notices;
     };
-    EXPECT_EQ(rebuild(500), 0u);
-    EXPECT_EQ(rebuild(2000), 0u);
-    // A larger tree built after a clear makes only the nodes beyond the old count.
-    auto grow = std::make_unique<TComponent>();
-    TTreeView* tree = GroupTree(grow.get(), 10);
-    const std::size_t made = tree->LayoutWork().nodesMade;
-    {
-        const TTreeNodesUpdate update(tree->Items());
-        tree->Items()->Clear();
-        for (int i = 0; i < 40; ++i) tree->Items()->Add(nullptr, "n" + std::to_string(i));
-    }
-    EXPECT_EQ(tree->LayoutWork().nodesMade - made, 40u - 31u);
-    EXPECT_EQ(tree->Items()->Item(39)->Text(), "n39");
-    EXPECT_EQ(tree->Items()->Item(39)->Count(), 0);
+    EXPECT_EQ(rebuild(2000), 4 * rebuild(500) - 3);
 }
 
 // The selection a collapse hides moves up, and is brought into view when the rows are
