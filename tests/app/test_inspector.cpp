@@ -50,6 +50,8 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
     core::Appendage& a = hull.EditAppendage(core::AppendageIndex{0});
     a.colour = 0x00336699;  // blue 33, green 66, red 99
     a.EditFrame(core::FrameIndex(1)).name = "F>1";
+    core::Appendage named = a;
+    named.name = "K&<1>";
     struct Case {
         std::string got, want;
     };
@@ -68,6 +70,9 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
         {app::AppendageNodeText(a, core::AppendageIndex(2), true),
          "<B><IMG src=\"idx:21\"> <A href=\"appendage 2 name\" class=\"EDIT\">Barge</A></B>"},
         {app::AppendageNodeText(a, core::AppendageIndex(2), false), "<B><A href=\"appendage 2 name\">Barge</A></B>"},
+        {app::AppendageNodeText(named, core::AppendageIndex(12345), true),
+         "<B><IMG src=\"idx:21\"> <A href=\"appendage 12345 name\" class=\"EDIT\">K&amp;&lt;1&gt;</A></B>"},
+        {app::AppendageNodeText(named, core::AppendageIndex(0), false), "<B><A href=\"appendage 0 name\">K&amp;&lt;1&gt;</A></B>"},
         {app::AppendagePropertyText(a, core::AppendageIndex(0), 3), "<IMG src=\"idx:10\"> Min Z = 0.000 m"},
         {app::AppendagePropertyText(a, core::AppendageIndex(0), 6),
          "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage 0 active\">True</A></B>"},
