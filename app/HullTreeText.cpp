@@ -122,9 +122,15 @@ std::string AppendagesNodeText(unsigned count) { return "<IMG src=\"idx:2\"> App
 
 std::string AppendageNodeText(const core::Appendage& a, core::AppendageIndex i, bool editing)
 {
-    const std::string href = "appendage " + std::to_string(i.value) + " name";
-    return std::string("<B>") + (editing ? "<IMG src=\"idx:21\"> " : "") + Anchor(href, Markup(ShownName(a.name)), editing) +
-           "</B>";
+    // Built in one string, as a frame's.
+    const std::string_view name = ShownPart(a.name);
+    std::string out;
+    out.reserve(80 + name.size());
+    out += editing ? "<B><IMG src=\"idx:21\"> " : "<B>";
+    OpenAnchor(out, {"appendage ", std::to_string(i.value), " name"}, editing);
+    edit::AppendHTMLPrep(out, name);
+    out += "</A></B>";
+    return out;
 }
 
 std::string FramesNodeText(unsigned count) { return "Frames [" + std::to_string(count) + "]"; }

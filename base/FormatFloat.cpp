@@ -286,11 +286,73 @@ std::string Apply(const Picture& p, const Rendered& r, bool negative) {
     return out;
 }
 
+// The decimals of "0", "0.0", "0.00", ...: one whole digit, then a point and zeros; -1
+// for any other picture.
+int PlainFixedDecimals(std::string_view f) {
+    if (f.empty() || f[0] != '0') return -1;
+    if (f.size() == 1) return 0;
+    if (f[1] != '.' || f.size() == 2) return -1;
+    for (size_t i = 2; i < f.size(); ++i)
+        if (f[i] != '0') return -1;
+    return static_cast<int>(f.size() - 2);
+}
+
+// What the general path makes of such a picture, without its strings: tree texts format
+// many numbers so.
+std::string PlainFixed(double value, int decimals) {
+    char buf[64];
+    char digits[32];
+    int count = 0, point = 0;
+    if (value != 0) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+        const char* e = std::find(buf, r.ptr, 'e');
+        for (const char* c = buf; c < e; ++c)
+            if (*c != '.') digits[count++] = *c;
+        int exp = 0;
+        std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exp);
+        point = exp + 1;
+        while (count > 0 && digits[count - 1] == '0') --count;
+    }
+    // Rounded half away from zero at the last decimal, as RoundDigits rounds.
+    const int keep = point + decimals;
+    if (keep < 0) {
+        count = 0;
+    } else if (count > keep) {
+        const bool up = digits[keep] >= '5';
+        count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+            if (i < 0) {
+                std::copy_backward(digits, digits + count, digits + count + 1);
+                digits[0] = '1';
+                ++count;
+                ++point;
+            } else {
+                ++digits[i];
+            }
+        }
+        while (count > 0 && digits[count - 1] == '0') --count;
+    }
+    if (count == 0) point = 0;
+    std::string out;
+    out.reserve(static_cast<size_t>(std::max(point, 1) + decimals + 2));
+    if (value < 0 && count > 0) out.push_back('-');
+    if (point <= 0 || count == 0) out.push_back('0');
+    for (int i = 0; i < point && count > 0; ++i) out.push_back(i < count ? digits[i] : '0');
+    if (decimals > 0) {
+        out.push_back(DecimalSeparator());
+        for (int i = point; i < point + decimals; ++i) out.push_back(i >= 0 && i < count ? digits[i] : '0');
+    }
+    return out;
+}
+
 }  // namespace
 
 String FormatFloat(std::string_view format, double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (const int decimals = PlainFixedDecimals(format); decimals >= 0) return PlainFixed(value, decimals);
     const SectionList sections = Sections(format);
     if (format.empty() || !sections.anyText) return FloatToStr(value);
 

@@ -265,6 +265,7 @@ TTreeNode* TTreeNodes::AttachNew(TTreeNode* parent, int index, std::string s, vo
 {
     if (parent->owner_ != this) throw base::EInvalidOperation("The node belongs to another tree view");
     auto node = std::unique_ptr<TTreeNode>(new TTreeNode(this));
+    ++owner_->work_.nodesMade;
     node->text_ = std::move(s);
     node->data_ = ptr;
     node->parent_ = parent;
@@ -324,12 +325,32 @@ void TTreeNodes::Delete(TTreeNode* Node)
     owner_->SelectionMoved(moveTo);
 }
 
+// Everything goes at once: each node still hears of its deletion, children before their
+// parent, but none is unlinked from its siblings or looked for one by one.
 void TTreeNodes::Clear()
 {
     owner_->selected_ = nullptr;  // no selection moves while everything goes
     BeginUpdate();
-    while (TTreeNode* n = root_->GetLastChild()) Delete(n);
+    std::vector<std::unique_ptr<TTreeNode>> gone;
+    gone.swap(root_->children_);
+    while (!gone.empty()) {
+        std::unique_ptr<TTreeNode> last = std::move(gone.back());
+        gone.pop_back();
+        Drop(std::move(last));
+    }
     EndUpdate();
+}
+
+// Each node goes right after its notice, while it is still at hand: one walk over the branch.
+void TTreeNodes::Drop(std::unique_ptr<TTreeNode> node)
+{
+    auto& children = node->children_;
+    while (!children.empty()) {
+        std::unique_ptr<TTreeNode> last = std::move(children.back());
+        children.pop_back();
+        Drop(std::move(last));
+    }
+    owner_->NodeGone(node.get());
 }
 
 void TTreeNodes::BeginUpdate() { ++updateCount_; }

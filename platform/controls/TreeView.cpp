@@ -64,7 +64,8 @@ void TCustomTreeView::NodesChanged()
 {
     rowsValid_ = false;
     if (destroying_ || Updating()) return;
-    SetTopRow(topRow_);
+    // The top row kept within the rows, laid out once with them.
+    topRow_ = std::clamp(topRow_, 0, std::max(0, int(Rows().size()) - VisibleRowCount()));
     UpdateScrollBars();
     Invalidate();
     if (const TTreeNode* node = pendingScroll_) {
@@ -160,9 +161,11 @@ int TCustomTreeView::TextWidthOf(const TTreeNode* Node)
     return Node->textWidth_;
 }
 
+int TCustomTreeView::DisplayTextBound(TTreeNode* Node) { return Canvas()->TextWidthBound(DisplayText(Node)); }
+
 int TCustomTreeView::TextBoundOf(const TTreeNode* Node)
 {
-    if (Node->textBound_ < 0) Node->textBound_ = Canvas()->TextWidthBound(DisplayText(const_cast<TTreeNode*>(Node)));
+    if (Node->textBound_ < 0) Node->textBound_ = DisplayTextBound(const_cast<TTreeNode*>(Node));
     return Node->textBound_;
 }
 
@@ -213,7 +216,8 @@ void TCustomTreeView::UpdateScrollBars()
 {
     if (!HandleAllocated() || updatingBars_ || destroying_ || Updating()) return;
     updatingBars_ = true;
-    const auto rows = Rows();
+    const auto& rows = Rows();
+    const int rowCount = int(rows.size());
     ++work_.layouts;
     work_.rowsMeasured += rows.size();
     // The widest row, unscrolled. A row measured before counts as it is; of the others,
@@ -222,9 +226,18 @@ void TCustomTreeView::UpdateScrollBars()
     Canvas()->Font().Assign(*Font());
     std::vector<int> lefts(rows.size());
     int widest = 0, first = -1, firstBound = 0;
+    // The rows come in order, each after its parent: a row's level is the length of the
+    // chain of rows above it that are its parents, kept as the rows go.
+    std::vector<const TTreeNode*> chain;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TTreeNode* n = rows[r];
-        lefts[r] = TextLeft(n) + scrollX_ + 2 * kTextPad;
+        const TTreeNode* parent = n->Parent();
+        while (!chain.empty() && chain.back() != parent) chain.pop_back();
+        if (parent && chain.empty())
+            for (const TTreeNode* p = parent; p; p = p->Parent()) chain.insert(chain.begin(), p);
+        const int level = int(chain.size());
+        chain.push_back(n);
+        lefts[r] = (level + (showRoot_ ? 1 : 0)) * indent_ + 2 * kTextPad;
         if (n->textWidth_ >= 0) {
             widest = std::max(widest, lefts[r] + n->textWidth_);
         } else if (const int bound = lefts[r] + TextBoundOf(n); bound > firstBound) {
@@ -248,10 +261,10 @@ void TCustomTreeView::UpdateScrollBars()
         scrollX_ = std::clamp(scrollX_, 0, std::max(0, widest - ClientWidth()));
         h.nPos = scrollX_;
         SetScrollInfo(Handle(), SB_HORZ, h, true);
-        topRow_ = std::clamp(topRow_, 0, std::max(0, int(rows.size()) - VisibleRowCount()));
+        topRow_ = std::clamp(topRow_, 0, std::max(0, rowCount - VisibleRowCount()));
         SCROLLINFO v;
         v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        v.nMax = std::max(0, int(rows.size()) - 1);
+        v.nMax = std::max(0, rowCount - 1);
         v.nPage = UINT(VisibleRowCount());
         v.nPos = topRow_;
         SetScrollInfo(Handle(), SB_VERT, v, true);
@@ -403,12 +416,18 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node)
 {
     if (destroying_) return;
     for (TTreeNode* c = Node->GetLastChild(); c; c = Node->GetLastChild()) items_->Delete(c);
+    NodeGone(Node);
+    rowsValid_ = false;
+}
+
+void TCustomTreeView::NodeGone(TTreeNode* Node)
+{
+    if (destroying_) return;
     NMTREEVIEW nm;
     nm.itemOld.hItem = Node;
     nm.itemOld.lParam = LPARAM(Node);
     SendNotify(TVN_DELETEITEM, &nm);
     if (pendingScroll_ == Node) pendingScroll_ = nullptr;
-    rowsValid_ = false;
 }
 
 void TCustomTreeView::SelectionMoved(TTreeNode* Node)
@@ -731,10 +750,14 @@ void TCustomTreeView::Paint()
     cd.nmcd.rc = ClientRect();
     const LRESULT control = SendNotify(NM_CUSTOMDRAW, &cd);
     if (control & CDRF_SKIPDEFAULT) return;
-    const auto rows = Rows();
+    // The rows that show, held apart from the list the handlers' changes may rebuild.
+    const auto& all = Rows();
+    const std::size_t first = std::min(all.size(), std::size_t(std::max(0, topRow_)));
+    const std::vector<TTreeNode*> shown(all.begin() + std::ptrdiff_t(first),
+                                        all.begin() + std::ptrdiff_t(std::min(all.size(), first + std::size_t(VisibleRowCount()) + 2)));
     const bool focused = Focused();
-    for (int r = topRow_; r < int(rows.size()); ++r) {
-        TTreeNode* node = rows[std::size_t(r)];
+    for (int r = topRow_; r < topRow_ + int(shown.size()); ++r) {
+        TTreeNode* node = shown[std::size_t(r - topRow_)];
         const TRect row = Rect(0, (r - topRow_) * itemHeight_, ClientWidth(), (r - topRow_ + 1) * itemHeight_);
         if (row.Top >= ClientHeight()) break;
         UINT state = 0;

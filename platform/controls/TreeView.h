@@ -119,6 +119,7 @@ private:
     friend class TCustomTreeView;
     TTreeNode* AttachNew(TTreeNode* parent, int index, std::string s, void* ptr);
     TTreeNode* ParentOf(TTreeNode* sibling) const;
+    void Drop(std::unique_ptr<TTreeNode> node);  // out of the tree: its branch goes with it
     TCustomTreeView* owner_;
     std::unique_ptr<TTreeNode> root_;
     int updateCount_ = 0;
@@ -241,6 +242,9 @@ public:
     // The text the control shows for a node: asked through TVN_GETDISPINFO. A control
     // that answers that notice itself may give the same text here without it.
     virtual std::string DisplayText(TTreeNode* Node);
+    // A width DisplayText's text does not pass in the tree's font, which is set on the canvas.
+    // A control may find it without making the text.
+    virtual int DisplayTextBound(TTreeNode* Node);
     int ScrollPosH() const { return scrollX_; }
     void ScrollToH(int x);
 
@@ -248,8 +252,9 @@ public:
     // set), rows listed in order, rows whose width was taken for the scroll range and node
     // texts measured (each once until it or the font changes). A change of many nodes inside
     // BeginUpdate and EndUpdate, an expand or collapse with its descendants, lays out once.
+    // And the nodes made.
     struct TLayoutWork {
-        std::size_t layouts = 0, rowsListed = 0, rowsMeasured = 0, textsMeasured = 0;
+        std::size_t layouts = 0, rowsListed = 0, rowsMeasured = 0, textsMeasured = 0, nodesMade = 0;
     };
     const TLayoutWork& LayoutWork() const { return work_; }
 
@@ -259,6 +264,7 @@ protected:
     void NodesChanged();  // rows to lay out again
     bool Updating() const;
     void NodeRemoving(TTreeNode* Node);  // before Node goes: its children first, then OnDeletion
+    void NodeGone(TTreeNode* Node);  // out of the tree, its children gone: OnDeletion
     void SelectionMoved(TTreeNode* Node);  // the selected node went; Node takes its place
     TRect NodeRect(const TTreeNode* Node, bool TextOnly);
     int TextLeft(const TTreeNode* Node) const;

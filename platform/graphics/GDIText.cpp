@@ -187,7 +187,8 @@ struct FontRuns {
     QFont font;
     QHash<QString, ShapedRun> of;
     int height = -1;
-    std::vector<qreal> advances;
+    // Each advance in 64ths of a pixel, rounded up: sums of many are whole numbers.
+    std::vector<std::int64_t> advances64;
 };
 
 FontRuns& RunsOf(const QFont& font)
@@ -388,16 +389,17 @@ int TextWidthBound(HDC dc, const std::string& text)
         return size.cx;
     }
     FontRuns& runs = RunsOf(dc->font);
-    if (runs.advances.empty()) {
+    if (runs.advances64.empty()) {
         const QFontMetricsF fm(runs.font);
         std::string page(256, '\0');
         for (int c = 0; c < 256; ++c) page[std::size_t(c)] = char(c);
         const QString chars = AnsiToQString(page);
-        runs.advances.resize(256);
-        for (int c = 0; c < 256; ++c) runs.advances[std::size_t(c)] = fm.horizontalAdvance(chars[c]);
+        runs.advances64.resize(256);
+        for (int c = 0; c < 256; ++c) runs.advances64[std::size_t(c)] = std::int64_t(std::ceil(fm.horizontalAdvance(chars[c]) * 64));
     }
-    qreal w = qreal(std::max(0, dc->charExtra)) * qreal(text.size());
-    for (unsigned char c : text) w += runs.advances[c];
+    std::int64_t sum64 = 0;
+    for (unsigned char c : text) sum64 += runs.advances64[c];
+    const qreal w = qreal(std::max(0, dc->charExtra)) * qreal(text.size()) + qreal(sum64) / 64;
     // Kerning moves a pair by a fraction of a pixel at most, rounding each by half of one.
     return int(std::ceil(w + 0.5 * qreal(text.size()))) + 2;
 }

@@ -50,6 +50,8 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
     core::Appendage& a = hull.EditAppendage(core::AppendageIndex{0});
     a.colour = 0x00336699;  // blue 33, green 66, red 99
     a.EditFrame(core::FrameIndex(1)).name = "F>1";
+    core::Appendage named = a;
+    named.name = "K&<1>";
     struct Case {
         std::string got, want;
     };
@@ -68,6 +70,9 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
         {app::AppendageNodeText(a, core::AppendageIndex(2), true),
          "<B><IMG src=\"idx:21\"> <A href=\"appendage 2 name\" class=\"EDIT\">Barge</A></B>"},
         {app::AppendageNodeText(a, core::AppendageIndex(2), false), "<B><A href=\"appendage 2 name\">Barge</A></B>"},
+        {app::AppendageNodeText(named, core::AppendageIndex(12345), true),
+         "<B><IMG src=\"idx:21\"> <A href=\"appendage 12345 name\" class=\"EDIT\">K&amp;&lt;1&gt;</A></B>"},
+        {app::AppendageNodeText(named, core::AppendageIndex(0), false), "<B><A href=\"appendage 0 name\">K&amp;&lt;1&gt;</A></B>"},
         {app::AppendagePropertyText(a, core::AppendageIndex(0), 3), "<IMG src=\"idx:10\"> Min Z = 0.000 m"},
         {app::AppendagePropertyText(a, core::AppendageIndex(0), 6),
          "<IMG src=\"idx:7\"> Active: <B><A href=\"appendage 0 active\">True</A></B>"},
@@ -1250,8 +1255,11 @@ TEST_F(Inspector, AClickOnANameThenItsRenameRedrawEachViewOnceEach)
 // Expand All, Collapse All, a rebuild, the add and delete commands, a frame node selected
 // and a rename on a hull of many one-frame appendages lay the tree's rows out a few times
 // at most: four times the appendages cost about four times the rows listed and measured.
+// Expanding or collapsing redraws no view but the tree, and Expand All makes only the
+// frames' nodes.
 TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
 {
+    using View = app::TMainForm::HullView;
     // A hull file of `count` appendages of one frame of three offsets.
     auto open = [&](int count) {
         std::string text = "<HULL>\r\n<HULL_NAME>\r\nMany\r\n</HULL_NAME>\r\n";
@@ -1268,7 +1276,7 @@ TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
         ASSERT_EQ(main->Model().Hull().GetAppendageCount(), std::size_t(count));
     };
     struct Work {
-        std::size_t layouts, listed, measured, texts;
+        std::size_t layouts, listed, measured, texts, made, views;
     };
     enum Step { kExpandAll, kCollapseAll, kRebuild, kRename, kAddAppendage, kDeleteAppendage, kAddFrame, kDeleteFrame,
                 kSelectFrame };
@@ -1276,6 +1284,7 @@ TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
         open(count);
         if (step != kExpandAll) main->ExpandAll1Click(main->ExpandAll1);
         const auto before = main->HullTreeView->LayoutWork();
+        const std::size_t viewsBefore = main->Redraws(View::Views2D);
         switch (step) {
         case kExpandAll: main->ExpandAll1Click(main->ExpandAll1); break;
         case kCollapseAll: main->CollapseAll1Click(main->CollapseAll1); break;
@@ -1294,8 +1303,9 @@ TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
             EXPECT_EQ(main->HullTreeView->Items()->Count(), rows);
             EXPECT_EQ(AppNode(count - 1)->Item(1)->Expanded(), step == kExpandAll);
         }
-        return Work{after.layouts - before.layouts, after.rowsListed - before.rowsListed,
-                    after.rowsMeasured - before.rowsMeasured, after.textsMeasured - before.textsMeasured};
+        return Work{after.layouts - before.layouts,           after.rowsListed - before.rowsListed,
+                    after.rowsMeasured - before.rowsMeasured, after.textsMeasured - before.textsMeasured,
+                    after.nodesMade - before.nodesMade,       main->Redraws(View::Views2D) - viewsBefore};
     };
     const struct {
         const char* what;
@@ -1323,6 +1333,15 @@ TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
         EXPECT_LE(large.texts, 5 * std::max<std::size_t>(small.texts, 1));
         if (s.texts) {
             EXPECT_LE(large.texts, s.texts);
+        }
+        if (s.step == kExpandAll || s.step == kCollapseAll) {
+            EXPECT_EQ(large.views, 0u);
+            EXPECT_EQ(small.views, 0u);
+        }
+        // Expand All makes the frames' nodes, one an appendage.
+        if (s.step == kExpandAll) {
+            EXPECT_EQ(large.made, 1000u);
+            EXPECT_EQ(small.made, 250u);
         }
         // A few layouts of the whole tree at most.
         EXPECT_LE(large.listed, 4u * (15 + 12 * 1000));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "base/Exception.h"
 #include "base/StrUtils.h"
@@ -261,6 +262,32 @@ TEST(FormatFloat, SeparatorsAndSpecialValues) {
     SeparatorGuard g(',');
     EXPECT_EQ(FormatFloat("0.000", 2.5), "2,500");
     EXPECT_EQ(FormatFloat("#,##0.00", 1234.5), "1.234,50");
+}
+
+// Pictures of one whole digit and zero or more decimals take a shorter way: they give what
+// the same picture gives through the general way (an empty literal in front sends it there).
+TEST(FormatFloat, PlainFixedPicturesGiveWhatTheGeneralWayGives) {
+    std::mt19937_64 rng(7);
+    std::vector<double> values = {0.0, -0.0, 0.0005, -0.0005, 0.00049999, 1.0005, 2.0005, 0.9995, 9.9995, -9.9995,
+                                  99999.9999, 0.5, -0.5, 1.5, 2.5, 1e-7, -1e-7, 123456789.0, 1e22, 1e300, -1e300,
+                                  4.9406564584124654e-324, 1.7976931348623157e308, 0.1 + 0.2, 1234.5678, 999.9996};
+    std::uniform_real_distribution<double> unit(-1000.0, 1000.0);
+    for (int i = 0; i < 20000; ++i) values.push_back(unit(rng));
+    for (int i = 0; i < 2000; ++i) values.push_back(std::round(unit(rng) * 1000) / 1000 + 0.0005);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 2000; ++i) {
+        const std::uint64_t b = bits(rng);
+        double v = 0;
+        std::memcpy(&v, &b, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    for (const char* picture : {"0", "0.0", "0.00", "0.000", "0.0000", "0.000000"}) {
+        const std::string general = std::string("''") + picture;
+        for (double v : values) ASSERT_EQ(FormatFloat(picture, v), FormatFloat(general, v)) << picture << " " << v;
+    }
+    SeparatorGuard g(',');
+    EXPECT_EQ(FormatFloat("0.000", -2.5), FormatFloat("''0.000", -2.5));
+    EXPECT_EQ(FormatFloat("0.000", -2.5), "-2,500");
 }
 
 TEST(FloatToStrFixed, Table) {

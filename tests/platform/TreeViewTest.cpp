@@ -488,6 +488,56 @@ TEST_F(TreeTest, TheSidewaysRangeReachesARowWidenedByTabs)
     EXPECT_EQ(tabbed->DisplayRect(true).Right, tree->ClientWidth());
 }
 
+// Clearing a tree tells each node it goes, children before their parent and the last
+// sibling first, as deleting them one by one does, then lays the rows out once: four times
+// the nodes, four times the notices, and a tree built again after it is whole.
+TEST(TreeWork, AClearTellsEachNodeOnceAndLaysOutOnce)
+{
+    auto owner = std::make_unique<TComponent>();
+    auto* small = new TTreeView(owner.get());
+    TTreeNodes* n = small->Items();
+    TTreeNode* a = n->Add(nullptr, "A");
+    n->AddChild(n->AddChild(a, "A1"), "A1a");
+    n->AddChild(a, "A2");
+    n->AddChild(n->Add(nullptr, "B"), "B1");
+    std::vector<std::string> gone;
+    small->OnDeletion = [&](TObject*, TTreeNode* node) { gone.push_back(node->Text()); };
+    n->Clear();
+    EXPECT_EQ(gone, (std::vector<std::string>{"B1", "B", "A2", "A1a", "A1", "A"}));
+    EXPECT_EQ(n->Count(), 0);
+
+    auto rebuild = [](int groups) {
+        auto own = std::make_unique<TComponent>();
+        TTreeView* tree = GroupTree(own.get(), groups);
+        tree->FullExpand();
+        tree->SetSelected(tree->Items()->GetFirstNode()->Item(groups / 2));
+        std::size_t notices = 0, changes = 0;
+        tree->OnDeletion = [&](TObject*, TTreeNode*) { ++notices; };
+        tree->OnChange = [&](TObject*, TTreeNode*) { ++changes; };
+        const auto before = tree->LayoutWork();
+        {
+            const TTreeNodesUpdate update(tree->Items());
+            tree->Items()->Clear();
+            TTreeNode* root = tree->Items()->Add(nullptr, "root");
+            for (int g = 0; g < groups; ++g) {
+                TTreeNode* group = tree->Items()->AddChild(root, "group " + std::to_string(g));
+                tree->Items()->AddChild(group, "first");
+                tree->Items()->AddChild(group, "second");
+            }
+        }
+        const auto after = tree->LayoutWork();
+        EXPECT_EQ(notices, std::size_t(1 + 3 * groups));
+        EXPECT_EQ(changes, 0u);  // no selection moves while everything goes
+        EXPECT_EQ(tree->Selected(), nullptr);
+        EXPECT_EQ(tree->Items()->Count(), 1 + 3 * groups);
+        EXPECT_EQ(tree->Items()->GetFirstNode()->Item(groups - 1)->GetLastChild()->Text(), "second");
+        EXPECT_EQ(after.layouts - before.layouts, 1u);
+        EXPECT_EQ(after.nodesMade - before.nodesMade, std::size_t(1 + 3 * groups));
+        return notices;
+    };
+    EXPECT_EQ(rebuild(2000), 4 * rebuild(500) - 3);
+}
+
 // The selection a collapse hides moves up, and is brought into view when the rows are
 // laid out at the end.
 TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)

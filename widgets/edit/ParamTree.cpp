@@ -46,7 +46,9 @@ std::vector<std::string> Hrefs(const std::string& s)
     return out;
 }
 
-std::string ShownText(const TTreeNode& node) { return html::HTMLStrip(node.Text(), html::HTMLVariant::Tree, 255); }
+constexpr std::size_t kShownLength = 255;
+
+std::string ShownText(const TTreeNode& node) { return html::HTMLStrip(node.Text(), html::HTMLVariant::Tree, kShownLength); }
 
 }  // namespace
 
@@ -399,6 +401,15 @@ std::string TParamTree::DisplayText(TTreeNode* Node)
     std::string s = ShownText(*Node);
     if (const std::size_t end = s.find('\0'); end != std::string::npos) s.resize(end);
     return s;
+}
+
+// The rows of a tree are bounded one after another: the text is made in the same room.
+int TParamTree::DisplayTextBound(TTreeNode* Node)
+{
+    if (!Node) return 0;
+    html::HTMLStripInto(boundText_, Node->Text(), html::HTMLVariant::Tree, kShownLength);
+    if (const std::size_t end = boundText_.find('\0'); end != std::string::npos) boundText_.resize(end);
+    return Canvas()->TextWidthBound(boundText_);
 }
 
 void TParamTree::CNNotify(TMessage& m)

@@ -151,6 +151,7 @@ public:
     void CNNotify(platform::TMessage& m) override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
     std::string DisplayText(platform::TTreeNode* Node) override;
+    int DisplayTextBound(platform::TTreeNode* Node) override;
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;
@@ -185,6 +186,7 @@ private:
     platform::TTreeNode* hoverNode_ = nullptr;
     int hoverAnchor_ = -1, hoverNodeIndex_ = -1;
     std::string hoverHref_, hotControlID_;
+    std::string boundText_;  // the text last bounded, its room kept for the next
     platform::TRect hoverRect_, hotControlRect_, pressedControlRect_{-1, -1, -1, -1};
     platform::TCursor savedCursor_ = platform::crDefault;
     bool handCursor_ = false;

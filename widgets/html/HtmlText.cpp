@@ -193,9 +193,9 @@ bool LineBreakTagAt(std::string_view s, std::size_t i)
 // text.
 thread_local std::uint64_t stripCharacters = 0;
 
-std::string StripStart(std::string_view s, std::size_t maxLength)
+void StripStart(std::string& out, std::string_view s, std::size_t maxLength)
 {
-    std::string out;
+    out.clear();
     out.reserve(std::min(s.size(), maxLength));
     std::size_t i = 0;
     std::size_t read = 0;  // the characters looked at
@@ -230,7 +230,6 @@ std::string StripStart(std::string_view s, std::size_t maxLength)
     stripCharacters += std::max(read, std::min(s.size(), i + 3));
     if (out.size() > maxLength)
         out.resize(maxLength);
-    return out;
 }
 
 bool DetectFromPlatform()
@@ -245,8 +244,11 @@ std::uint64_t StripCharacters() { return stripCharacters; }
 
 std::string HTMLStrip(std::string_view text, HTMLVariant variant, std::size_t maxLength)
 {
-    if (variant != HTMLVariant::Panel)
-        return StripStart(text, maxLength);
+    std::string out;
+    if (variant != HTMLVariant::Panel) {
+        StripStart(out, text, maxLength);
+        return out;
+    }
     stripCharacters += text.size();
     std::string s = ReplaceAllNoCase(text, "<BR>", "\r\n");
     s = ReplaceAllNoCase(s, "<HR>", "\r\n");
@@ -256,6 +258,12 @@ std::string HTMLStrip(std::string_view text, HTMLVariant variant, std::size_t ma
     if (s.size() > maxLength)
         s.resize(maxLength);
     return s;
+}
+
+void HTMLStripInto(std::string& out, std::string_view text, HTMLVariant variant, std::size_t maxLength)
+{
+    if (variant != HTMLVariant::Panel) StripStart(out, text, maxLength);
+    else out = HTMLStrip(text, variant, maxLength);
 }
 
 std::string HiLight(std::string_view text, std::string_view hiText, std::string_view tag, bool doCase)

@@ -15,6 +15,9 @@ namespace html {
 // At most maxLength characters; the grid and tree variants read only as far as those need.
 std::string HTMLStrip(std::string_view text, HTMLVariant variant = HTMLVariant::Grid,
                       std::size_t maxLength = std::string_view::npos);
+// The same into out, whose room is kept: many texts stripped in turn allocate nothing.
+void HTMLStripInto(std::string& out, std::string_view text, HTMLVariant variant,
+                   std::size_t maxLength = std::string_view::npos);
 // The characters HTMLStrip has looked at on this thread, for tests of its work.
 std::uint64_t StripCharacters();
 

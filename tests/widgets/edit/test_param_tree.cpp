@@ -617,10 +617,42 @@ TEST_F(TreeTest, TheRowTextIsTheTextTheNoticeGives)
         std::string("before") + '\0' + "after",
         "",
     };
+    tree->Canvas()->Font().Assign(*tree->Font());
     for (const std::string& t : texts) {
         plain->SetText(t);
         EXPECT_EQ(tree->DisplayText(plain), tree->TCustomTreeView::DisplayText(plain)) << t;
+        // Its width bound is the bound of that text, found without making it anew.
+        EXPECT_EQ(tree->DisplayTextBound(plain), tree->Canvas()->TextWidthBound(tree->DisplayText(plain))) << t;
     }
+}
+
+// Expanding everything strips each node text once, for its width bound, and once more
+// each row measured: four times the nodes read about four times the characters.
+TEST_F(TreeTest, ExpandingEverythingStripsEachNodeTextOnce)
+{
+    auto expand = [&](int groups) {
+        tree->Items()->Clear();
+        std::uint64_t characters = 0;
+        {
+            const TTreeNodesUpdate update(tree->Items());
+            TTreeNode* root = tree->Items()->Add(nullptr, "<B>Hull <A href=\"hull name\">Keel</A></B>");
+            for (int g = 0; g < groups; ++g) {
+                TTreeNode* group = tree->Items()->AddChild(root, "<IMG src=\"idx:2\"> Group [" + std::to_string(g) + "]");
+                tree->Items()->AddChild(group, "Y = <A href=\"frame " + std::to_string(g) + " ycoord\">1.000</A> m");
+            }
+        }
+        for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext()) characters += n->Text().size();
+        const std::uint64_t before = html::StripCharacters();
+        const std::size_t measuredBefore = tree->LayoutWork().textsMeasured;
+        tree->FullExpand();
+        const std::uint64_t stripped = html::StripCharacters() - before;
+        const std::size_t measured = tree->LayoutWork().textsMeasured - measuredBefore;
+        EXPECT_GE(stripped, characters / 2);
+        EXPECT_LE(stripped, characters + 64 * measured);  // no text is over 64 characters
+        return stripped;
+    };
+    const std::uint64_t small = expand(500), large = expand(2000);
+    EXPECT_LE(large, 5 * small);
 }
 
 // The native text of a node is cut before it is stripped: a name of 10 MB is read as far
