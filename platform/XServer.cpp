@@ -1,5 +1,6 @@
 #include "platform/XServer.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
@@ -8,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -94,6 +97,47 @@ bool KeyboardGrabbedElsewhere(xcb_window_t focus)
     return elsewhere;
 }
 
+// The toolkit's focus window is one that shows.
+bool HasShownFocusWindow()
+{
+    const QWindow* w = QGuiApplication::focusWindow();
+    return w && w->isVisible();
+}
+
+// Calls back when the toolkit's focus window hides while it still names it.
+class FocusWindowHides : public QObject {
+public:
+    FocusWindowHides(QObject* parent, std::function<void()> hidden) : QObject(parent), hidden_(std::move(hidden)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && o->isWindowType() && o == QGuiApplication::focusWindow()) hidden_();
+        return false;
+    }
+
+private:
+    std::function<void()> hidden_;
+};
+
+// The toolkit takes an activation message about one of its windows as that window's
+// focus-in. On a busy machine the message asking for a pop-up's activation can come back
+// after the pop-up has hidden, and the server's keyboard never left the window it was on:
+// such a message is dropped.
+class StaleActivationFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+        static const xcb_atom_t activeWindow = XAtom(X11Connection(), "_NET_ACTIVE_WINDOW");
+        if (m->type != activeWindow) return false;
+        for (const QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == m->window) return !w->isVisible();
+        return false;
+    }
+};
+
 }  // namespace
 
 void WatchForMissedActivation()
@@ -105,7 +149,7 @@ void WatchForMissedActivation()
         static int rounds = 0;
         QObject::connect(t, &QTimer::timeout, [t] {
             // Looked for a few seconds after the activation went: longer, the keyboard is elsewhere.
-            if (QGuiApplication::focusWindow() || ++rounds > 20) {
+            if (HasShownFocusWindow() || ++rounds > 20) {
                 t->stop();
                 return;
             }
@@ -131,8 +175,16 @@ void WatchForMissedActivation()
                 return;
             }
         });
+        qApp->installNativeEventFilter(new StaleActivationFilter);
+        // A window the toolkit names active without the server's keyboard (a pop-up that the
+        // window manager had not focused yet) stays its focus window when it hides: no
+        // focus-out tells the toolkit otherwise.
+        qApp->installEventFilter(new FocusWindowHides(qApp, [t] {
+            rounds = 0;
+            t->start();
+        }));
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, t, [t](QWindow* w) {
-            if (w) {
+            if (w && w->isVisible()) {
                 t->stop();
                 return;
             }

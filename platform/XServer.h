@@ -24,10 +24,11 @@ bool KeyboardElsewhereInProgram(const QWindow* window);
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);
 // Keeps the toolkit's active window in step with the server: when the toolkit has had no
-// active window for a moment while the server's keyboard is on a shown window of this
-// program (its focus-in came while the toolkit still took another window as active, on a
-// busy machine), that window is told its focus-in again; not while another program holds the
-// keyboard grabbed.
+// active window, or only a hidden one, for a moment while the server's keyboard is on a shown
+// window of this program (its focus-in came while the toolkit still took another window as
+// active, on a busy machine), that window is told its focus-in again; not while another
+// program holds the keyboard grabbed. An activation message about a hidden window of the
+// program, which the toolkit would take as its focus-in, is dropped.
 void WatchForMissedActivation();
 
 }  // namespace platform

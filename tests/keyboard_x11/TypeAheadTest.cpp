@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 #include "base/StrUtils.h"
 #include "platform/forms/Forms.h"
@@ -220,6 +223,52 @@ TEST_P(TypeAhead, APopupClosingBeforeTheProgramHeardItHadTheKeyboardLeavesItToTh
         << "keyboard on " << OtherProgram::FocusWindow() << ", form " << formId;
 }
 
+
+// On a busy machine the activation a pop-up editor asked for can come back to the program
+// after the editor has closed, while the server's keyboard stayed on the form: the form stays
+// the active window, with the tree focused.
+TEST_P(TypeAhead, AnActivationComingBackAfterThePopupClosedLeavesTheFormActive)
+{
+    auto* tree = new edit::TParamTree(form);
+    tree->SetParent(form);
+    tree->SetBounds(10, 10, 380, 240);
+    ShowForm();
+    tree->SetFocus();
+    const std::string formId = WindowIdOf("type ahead");
+    ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused() && OtherProgram::FocusWindow() == formId; }));
+    auto* popup = new edit::TPopupEdit(form);
+    popup->SetText("pop-up");
+    popup->Link.Tree = tree;
+    edit::PlacePopup(popup, form->Left() + 40, form->Top() + 60, 120, form->Top() + 60);
+    popup->Show();
+    const TPoint at = popup->ClientToScreen(Point(20, 5));
+    ASSERT_TRUE(Until([&] { return ServerShowsTheProgramAt(at); }));
+    const std::string popupId = WindowIdOf("pop-up");
+    ASSERT_FALSE(popupId.empty());
+    tree->SetFocus();
+    popup->Hide();
+    ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused() && OtherProgram::FocusWindow() == formId; }));
+    // The activation message about the pop-up, as it comes back late.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const char name[] = "_NET_ACTIVE_WINDOW";
+    auto* atom = xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, sizeof name - 1, name), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = xcb_window_t(std::stoul(popupId));
+    m.type = atom->atom;
+    m.data.data32[0] = 1;  // a program asking for its own window
+    std::free(atom);
+    xcb_send_event(other, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    xcb_disconnect(other);
+    ASSERT_TRUE(SyncWithServer());
+    EXPECT_TRUE(form->Active());
+    EXPECT_TRUE(tree->Focused());
+    EXPECT_EQ(OtherProgram::FocusWindow(), formId);
+}
 
 // A spin editor and a combo that completes from its items: the keys typed ahead onto their
 // cells arrive in order, and the completion follows the letters as typed.
