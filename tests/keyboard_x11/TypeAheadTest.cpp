@@ -65,6 +65,30 @@ protected:
         return g;
     }
     void Block() { std::this_thread::sleep_for(std::chrono::milliseconds(block)); }
+    // A tree with the keyboard in the shown form, and a pop-up editor of it shown over the
+    // form as the server shows it; the form's and the pop-up's window ids.
+    struct TreeAndPopup {
+        edit::TParamTree* tree = nullptr;
+        edit::TPopupEdit* popup = nullptr;
+        std::string formId, popupId;
+    };
+    void ShowTreeAndPopup(TreeAndPopup& t)
+    {
+        t.tree = new edit::TParamTree(form);
+        t.tree->SetParent(form);
+        t.tree->SetBounds(10, 10, 380, 240);
+        ShowForm();
+        t.tree->SetFocus();
+        t.formId = WindowIdOf("type ahead");
+        ASSERT_TRUE(Until([&] { return form->Active() && t.tree->Focused() && OtherProgram::FocusWindow() == t.formId; }));
+        t.popup = new edit::TPopupEdit(form);
+        t.popup->SetText("pop-up");
+        t.popup->Link.Tree = t.tree;
+        edit::PlacePopup(t.popup, form->Left() + 40, form->Top() + 60, 120, form->Top() + 60);
+        t.popup->Show();
+        const TPoint at = t.popup->ClientToScreen(Point(20, 5));
+        ASSERT_TRUE(Until([&] { return ServerShowsTheProgramAt(at); }));
+    }
     // The keys sent `delay` ms apart while the program is busy, from the first key on.
     void TypeBusy(const std::vector<std::string>& keys, int delay)
     {
@@ -192,21 +216,12 @@ TEST_P(TypeAhead, APopupClosingBeforeTheProgramHeardItHadTheKeyboardLeavesItToTh
 {
     // With a window manager the server's keyboard moves only once the manager acts.
     if (GetParam()) GTEST_SKIP() << "the server's keyboard moves at once only without a window manager";
-    auto* tree = new edit::TParamTree(form);
-    tree->SetParent(form);
-    tree->SetBounds(10, 10, 380, 240);
-    ShowForm();
-    tree->SetFocus();
-    const std::string formId = WindowIdOf("type ahead");
-    ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused() && OtherProgram::FocusWindow() == formId; }));
-    auto* popup = new edit::TPopupEdit(form);
-    popup->SetText("pop-up");
-    popup->Link.Tree = tree;
-    edit::PlacePopup(popup, form->Left() + 40, form->Top() + 60, 120, form->Top() + 60);
-    popup->Show();
-    const TPoint at = popup->ClientToScreen(Point(20, 5));
+    TreeAndPopup t;
+    ASSERT_NO_FATAL_FAILURE(ShowTreeAndPopup(t));
+    auto* tree = t.tree;
+    auto* popup = t.popup;
+    const std::string& formId = t.formId;
     // Shown, and the program has read that it is.
-    ASSERT_TRUE(Until([&] { return ServerShowsTheProgramAt(at); }));
     ASSERT_TRUE(SyncWithServer());
     ASSERT_TRUE(Until([&] { return form->Active() && OtherProgram::FocusWindow() == formId; }));
     const std::string popupId = WindowIdOf("pop-up");
@@ -229,20 +244,11 @@ TEST_P(TypeAhead, APopupClosingBeforeTheProgramHeardItHadTheKeyboardLeavesItToTh
 // the active window, with the tree focused.
 TEST_P(TypeAhead, AnActivationComingBackAfterThePopupClosedLeavesTheFormActive)
 {
-    auto* tree = new edit::TParamTree(form);
-    tree->SetParent(form);
-    tree->SetBounds(10, 10, 380, 240);
-    ShowForm();
-    tree->SetFocus();
-    const std::string formId = WindowIdOf("type ahead");
-    ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused() && OtherProgram::FocusWindow() == formId; }));
-    auto* popup = new edit::TPopupEdit(form);
-    popup->SetText("pop-up");
-    popup->Link.Tree = tree;
-    edit::PlacePopup(popup, form->Left() + 40, form->Top() + 60, 120, form->Top() + 60);
-    popup->Show();
-    const TPoint at = popup->ClientToScreen(Point(20, 5));
-    ASSERT_TRUE(Until([&] { return ServerShowsTheProgramAt(at); }));
+    TreeAndPopup t;
+    ASSERT_NO_FATAL_FAILURE(ShowTreeAndPopup(t));
+    auto* tree = t.tree;
+    auto* popup = t.popup;
+    const std::string& formId = t.formId;
     const std::string popupId = WindowIdOf("pop-up");
     ASSERT_FALSE(popupId.empty());
     tree->SetFocus();
