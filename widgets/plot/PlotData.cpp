@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <type_traits>
 
 #include "base/Exception.h"
 #include "base/ScopeGuard.h"
@@ -23,15 +25,26 @@ void TPoints::Changed() {
 void TPoints::Reallocate(int newCapacity) {
     if (newCapacity <= 0) {
         capacity_ = 0;
-        points_.reset();
+        slots_.reset();
+        wide_ = false;
         return;
     }
-    // A series of two million points would otherwise clear 64 MB before filling it.
-    std::unique_ptr<TPoint2DArray, FreeSlots> fresh(
-        static_cast<TPoint2D*>(::operator new(sizeof(TPoint2D) * static_cast<std::size_t>(newCapacity))));
-    for (int i = 0; i < count_ && i < newCapacity; ++i) fresh[i] = points_[i];
-    points_ = std::move(fresh);
+    // A series of two million points would otherwise clear 32 MB before filling it.
+    const std::size_t size = wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint);
+    std::unique_ptr<void, FreeSlots> fresh(::operator new(size * static_cast<std::size_t>(newCapacity)));
+    if (count_ > 0)
+        std::memcpy(fresh.get(), slots_.get(), size * static_cast<std::size_t>(std::min(count_, newCapacity)));
+    slots_ = std::move(fresh);
     capacity_ = newCapacity;
+}
+
+void TPoints::Widen(int kept) {
+    std::unique_ptr<void, FreeSlots> fresh(::operator new(sizeof(TPoint2D) * static_cast<std::size_t>(capacity_)));
+    auto* to = static_cast<TPoint2D*>(fresh.get());
+    const TDoublePoint* from = DoublePoints();
+    for (int i = 0; i < kept; ++i) to[i] = TPoint2D{from[i].x, from[i].y};
+    slots_ = std::move(fresh);
+    wide_ = true;
 }
 
 TPoints::TextPart& TPoints::Text() {
@@ -68,44 +81,60 @@ void TPoints::Reserve(long long least) {
 
 void TPoints::AddSimple(Extended X, Extended Y) {
     Grow();
-    points_[count_] = TPoint2D{X, Y};
+    Put(count_, TPoint2D{X, Y});
     ++count_;
     Changed();
 }
 
 void TPoints::Add(Extended X, Extended Y) {
-    if (count_ == 0 || X > points_[count_ - 1].x) {
+    if (count_ == 0 || X > GetPoints(count_ - 1).x) {
         AddSimple(X, Y);
         return;
     }
-    int lo = 0;
-    int hi = count_ - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (points_[mid].x >= X)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    if (points_[lo].x == X) {
-        points_[lo].y = Y;
-    } else {
+    if (!wide_ && !(IsDouble(X) && IsDouble(Y))) Widen(count_);
+    // The search and the move, on the slots the series keeps.
+    auto insert = [&](auto* pts) {
+        using P = std::remove_pointer_t<decltype(pts)>;
+        using V = decltype(P::x);
+        int lo = 0;
+        int hi = count_ - 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (pts[mid].x >= X)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (pts[lo].x == X) {
+            pts[lo].y = V(Y);
+            return;
+        }
         Grow();
-        for (int i = count_; i > lo; --i) points_[i] = points_[i - 1];
-        points_[lo] = TPoint2D{X, Y};
+        pts = static_cast<P*>(slots_.get());
+        for (int i = count_; i > lo; --i) pts[i] = pts[i - 1];
+        pts[lo] = P{V(X), V(Y)};
         ++count_;
-    }
+    };
+    if (wide_)
+        insert(WidePoints());
+    else
+        insert(DoublePoints());
     Changed();
 }
 
 TPoint2D TPoints::GetPoints(int Index) const {
     if (Index < 0 || Index >= count_) throw base::Exception();
-    return points_[Index];
+    if (wide_) return WidePoints()[Index];
+    const TDoublePoint p = DoublePoints()[Index];
+    return TPoint2D{p.x, p.y};
 }
 
 void TPoints::Delete(int Index) {
     if (Index < 0 || Index >= count_) throw base::Exception("Index is greater than Count!");
-    for (int i = Index; i < count_ - 1; ++i) points_[i] = points_[i + 1];
+    const std::size_t size = wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint);
+    auto* bytes = static_cast<unsigned char*>(slots_.get());
+    std::memmove(bytes + size * std::size_t(Index), bytes + size * std::size_t(Index + 1),
+                 size * std::size_t(count_ - 1 - Index));
     --count_;
     // Shrinks by AllocBy, or by a quarter of a large capacity, so deleting stays linear too.
     const long long step = std::max(allocBy_, capacity_ / 4);

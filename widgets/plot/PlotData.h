@@ -1,5 +1,6 @@
 #pragma once
 // World data of the plot control: rectangles, points, point series and the series list.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,13 @@ struct TPoint2D {
 using TPoint2DArray = TPoint2D[];
 using PPoint2DArray = TPoint2D*;
 
+// A point whose coordinates are doubles: how a series keeps its points while every one
+// of them is exactly a double.
+struct TDoublePoint {
+    double x = 0;
+    double y = 0;
+};
+
 enum TDrawStyle : std::uint8_t { dsLines = 0, dsPoints = 1, dsNumber = 2 };
 
 // Bounds that stand for an unbounded function domain.
@@ -45,14 +53,14 @@ public:
 
     void Add(Extended X, Extended Y);
     void AddSimple(Extended X, Extended Y);
-    // Appends n points, the k-th point(k), with one change notice: room is made once,
-    // exactly n more on an empty series.
+    // Appends n points, the k-th point(k) (a TPoint2D or a TDoublePoint), with one change
+    // notice: room is made once, exactly n more on an empty series.
     template <class PointOf>
     void AddPoints(int n, PointOf point)
     {
         if (n <= 0) return;
         Reserve(static_cast<long long>(count_) + n);
-        for (int k = 0; k < n; ++k) points_[count_ + k] = point(k);
+        for (int k = 0; k < n; ++k) Put(count_ + k, point(k));
         count_ += n;
         Changed();
     }
@@ -64,8 +72,25 @@ public:
     void SetAllocBy(int Value);
     int Count() const { return count_; }
     int Capacity() const { return capacity_; }
-    // The first Count points, contiguous; null when nothing is allocated.
-    const TPoint2D* Points() const { return points_.get(); }
+    // The point array's storage; null when nothing is allocated.
+    const void* Points() const { return slots_.get(); }
+    // While every point added is exactly a double (as when it came from one), the points
+    // are kept as TDoublePoint, half the memory; the first that is not turns the whole
+    // array into TPoint2D for good (Clear starts afresh).
+    bool Wide() const { return wide_; }
+    // Bytes the point array takes: Capacity slots of the kind kept.
+    std::size_t ArrayBytes() const
+    {
+        return std::size_t(capacity_) * (wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint));
+    }
+    // visit(first, Count) with the first of the Count points, contiguous: a const
+    // TDoublePoint* or a const TPoint2D*, whichever the series keeps.
+    template <class Visit>
+    decltype(auto) VisitPoints(Visit visit) const
+    {
+        if (wide_) return visit(static_cast<const TPoint2D*>(slots_.get()), count_);
+        return visit(static_cast<const TDoublePoint*>(slots_.get()), count_);
+    }
 
     TColor Color() const { return color_; }
     void SetColor(TColor Value);
@@ -98,6 +123,30 @@ private:
         Extended funcDomX2 = UnboundedDomain;
     };
     void Changed();
+    static bool IsDouble(Extended v) { return Extended(double(v)) == v; }
+    TPoint2D* WidePoints() const { return static_cast<TPoint2D*>(slots_.get()); }
+    TDoublePoint* DoublePoints() const { return static_cast<TDoublePoint*>(slots_.get()); }
+    // Writes slot i (below Capacity); the points before it are kept.
+    void Put(int i, TDoublePoint p)
+    {
+        if (wide_)
+            WidePoints()[i] = TPoint2D{p.x, p.y};
+        else
+            DoublePoints()[i] = p;
+    }
+    void Put(int i, const TPoint2D& p)
+    {
+        if (!wide_) {
+            if (IsDouble(p.x) && IsDouble(p.y)) {
+                DoublePoints()[i] = TDoublePoint{double(p.x), double(p.y)};
+                return;
+            }
+            Widen(i);
+        }
+        WidePoints()[i] = p;
+    }
+    // Turns the first `kept` points into TPoint2D slots, Capacity of them.
+    void Widen(int kept);
     void Grow();
     void Reserve(long long least);
     void Reallocate(int newCapacity);
@@ -110,12 +159,13 @@ private:
     char pointSymbol_ = 0;
     TDrawStyle drawStyle_ = dsLines;
     bool visible_ = true;
+    bool wide_ = false;  // the slots are TPoint2D, else TDoublePoint
     // Slots are written before they are read: the storage is not cleared first.
     struct FreeSlots {
-        void operator()(TPoint2D* p) const { ::operator delete(p); }
+        void operator()(void* p) const { ::operator delete(p); }
     };
-    std::unique_ptr<TPoint2DArray, FreeSlots> points_;  // exactly Capacity slots
-    std::unique_ptr<TextPart> text_;      // made when one of its values is first set
+    std::unique_ptr<void, FreeSlots> slots_;  // exactly Capacity slots
+    std::unique_ptr<TextPart> text_;          // made when one of its values is first set
 };
 
 using TPointsArr = std::vector<TPoints*>;

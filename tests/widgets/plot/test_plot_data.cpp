@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,7 +133,7 @@ TEST(PlotData, PointsAddedInOneGoTakeOneArrayAndOneNotice) {
         SCOPED_TRACE(n);
         TPoints p;
         int notices = 0, arrays = 0;
-        const TPoint2D* at = nullptr;
+        const void* at = nullptr;
         p.OnChange = [&](TPoints& sender) {
             ++notices;
             if (sender.Points() != at) ++arrays;
@@ -151,6 +154,58 @@ TEST(PlotData, PointsAddedInOneGoTakeOneArrayAndOneNotice) {
         p.AddPoints(0, [](int) { return TPoint2D{}; });
         EXPECT_EQ(notices, 2);
     }
+}
+
+// Points that are doubles are kept as doubles, half the room of extended ones: a series of
+// 1,000 and one of 8,000 take 16 bytes a point. The first point a double cannot hold turns
+// the whole array extended, every point keeping its value, in each way a point is added.
+TEST(PlotData, PointsThatAreDoublesTakeHalfTheRoomUntilOneIsNot) {
+    const Extended tiny = 1.0L / 9223372036854775808.0L;  // 1 + tiny is no double
+    for (int n : {1000, 8000}) {
+        SCOPED_TRACE(n);
+        TPoints p;
+        p.AddPoints(n, [](int k) { return TDoublePoint{k * 0.1, -k * 0.1}; });
+        EXPECT_FALSE(p.Wide());
+        EXPECT_EQ(p.ArrayBytes(), std::size_t(n) * 16);
+        EXPECT_EQ(p.GetPoints(n - 1).x, Extended((n - 1) * 0.1));
+    }
+    struct Case {
+        const char* how;
+        std::function<void(TPoints&, Extended, Extended)> add;
+    };
+    const Case cases[] = {
+        {"AddSimple", [](TPoints& p, Extended x, Extended y) { p.AddSimple(x, y); }},
+        {"Add", [](TPoints& p, Extended x, Extended y) { p.Add(x, y); }},
+        {"AddPoints", [](TPoints& p, Extended x, Extended y) { p.AddPoints(1, [&](int) { return TPoint2D{x, y}; }); }},
+    };
+    const std::pair<Extended, Extended> odd[] = {
+        {1 + tiny, 0}, {0, 1 + tiny}, {1e4000L, 1}, {1e-4000L, 2}, {std::numeric_limits<Extended>::quiet_NaN(), 3}};
+    for (const Case& c : cases)
+        for (const auto& [x, y] : odd) {
+            SCOPED_TRACE(c.how);
+            TPoints p;
+            for (int k = 0; k < 5; ++k) c.add(p, -10 + k * 0.5, k * 0.25);
+            c.add(p, -1, 7);  // a double: still narrow
+            EXPECT_FALSE(p.Wide());
+            c.add(p, x, y);
+            EXPECT_TRUE(p.Wide());
+            EXPECT_EQ(p.ArrayBytes(), std::size_t(p.Capacity()) * sizeof(TPoint2D));
+            ASSERT_EQ(p.Count(), 7);
+            for (int k = 0; k < 5; ++k) {
+                EXPECT_EQ(p.GetPoints(k).x, -10 + k * 0.5);
+                EXPECT_EQ(p.GetPoints(k).y, k * 0.25);
+            }
+            // The odd point is stored as given (NaN as a NaN); Add places a NaN x before the last.
+            const int at = std::string(c.how) == "Add" && std::isnan(x) ? 5 : 6;
+            const TPoint2D got = p.GetPoints(at);
+            EXPECT_TRUE(got.x == x || (std::isnan(got.x) && std::isnan(x)));
+            EXPECT_EQ(got.y, y);
+            p.Delete(0);
+            EXPECT_EQ(p.GetPoints(0).x, -9.5);
+            p.Clear();
+            p.AddSimple(1, 2);
+            EXPECT_FALSE(p.Wide());
+        }
 }
 
 // A long series grows and shrinks by a share of its size, not by AllocBy alone: a
