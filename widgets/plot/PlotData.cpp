@@ -25,25 +25,34 @@ void TPoints::Changed() {
 void TPoints::Reallocate(int newCapacity) {
     if (newCapacity <= 0) {
         capacity_ = 0;
-        slots_.reset();
+        Release();
         wide_ = false;
         return;
     }
-    // A series of two million points would otherwise clear 32 MB before filling it.
     const std::size_t size = wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint);
-    std::unique_ptr<void, FreeSlots> fresh(::operator new(size * static_cast<std::size_t>(newCapacity)));
-    if (count_ > 0)
-        std::memcpy(fresh.get(), slots_.get(), size * static_cast<std::size_t>(std::min(count_, newCapacity)));
-    slots_ = std::move(fresh);
+    const std::size_t bytes = size * static_cast<std::size_t>(newCapacity);
+    if (slots_ == inline_ && bytes <= sizeof(inline_)) {
+        capacity_ = newCapacity;  // the same room holds the points
+        return;
+    }
+    // A series of two million points would otherwise clear 32 MB before filling it.
+    void* fresh = Allocate(bytes);
+    if (count_ > 0) std::memcpy(fresh, slots_, size * static_cast<std::size_t>(std::min(count_, newCapacity)));
+    Release();
+    slots_ = fresh;
     capacity_ = newCapacity;
 }
 
 void TPoints::Widen(int kept) {
-    std::unique_ptr<void, FreeSlots> fresh(::operator new(sizeof(TPoint2D) * static_cast<std::size_t>(capacity_)));
-    auto* to = static_cast<TPoint2D*>(fresh.get());
+    // Points in the inline room are moved aside first: the wide ones may take it over.
+    TDoublePoint held[sizeof(inline_) / sizeof(TDoublePoint)];
     const TDoublePoint* from = DoublePoints();
+    if (slots_ == inline_) from = std::copy(from, from + kept, held) - kept;
+    void* fresh = Allocate(sizeof(TPoint2D) * static_cast<std::size_t>(capacity_));
+    auto* to = static_cast<TPoint2D*>(fresh);
     for (int i = 0; i < kept; ++i) to[i] = TPoint2D{from[i].x, from[i].y};
-    slots_ = std::move(fresh);
+    if (slots_ != fresh) Release();
+    slots_ = fresh;
     wide_ = true;
 }
 
@@ -110,7 +119,7 @@ void TPoints::Add(Extended X, Extended Y) {
             return;
         }
         Grow();
-        pts = static_cast<P*>(slots_.get());
+        pts = static_cast<P*>(slots_);
         for (int i = count_; i > lo; --i) pts[i] = pts[i - 1];
         pts[lo] = P{V(X), V(Y)};
         ++count_;
@@ -132,7 +141,7 @@ TPoint2D TPoints::GetPoints(int Index) const {
 void TPoints::Delete(int Index) {
     if (Index < 0 || Index >= count_) throw base::Exception("Index is greater than Count!");
     const std::size_t size = wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint);
-    auto* bytes = static_cast<unsigned char*>(slots_.get());
+    auto* bytes = static_cast<unsigned char*>(slots_);
     std::memmove(bytes + size * std::size_t(Index), bytes + size * std::size_t(Index + 1),
                  size * std::size_t(count_ - 1 - Index));
     --count_;
@@ -205,8 +214,39 @@ void TPoints::SetFuncDomX2(Extended Value) {
 
 // ---- TSeries ----
 
-TSeries::~TSeries() {
-    for (TPoints* p : items_) delete p;
+TSeries::~TSeries() { FreeAll(); }
+
+TPoints* TSeries::Make() {
+    void* room = nullptr;
+    if (!freed_.empty()) {
+        room = freed_.back();
+        freed_.pop_back();
+    } else {
+        if (usedInLast_ == lastSize_) {
+            const int size = std::min(4096, std::max(8, lastSize_ * 2));
+            blocks_.reserve(blocks_.size() + 1);
+            blocks_.push_back(std::make_unique_for_overwrite<Room[]>(std::size_t(size)));
+            lastSize_ = size;
+            usedInLast_ = 0;
+        }
+        room = &blocks_.back()[std::size_t(usedInLast_++)];
+    }
+    return new (room) TPoints();
+}
+
+// The room for p is in freed_ already.
+void TSeries::Free(TPoints* p) {
+    p->~TPoints();
+    freed_.push_back(p);
+}
+
+// Every series in index order, then their rooms.
+void TSeries::FreeAll() {
+    for (TPoints* p : items_) p->~TPoints();
+    std::vector<TPoints*>().swap(items_);
+    blocks_.clear();
+    std::vector<void*>().swap(freed_);
+    usedInLast_ = lastSize_ = 0;
 }
 
 void TSeries::Changed() {
@@ -217,10 +257,10 @@ void TSeries::Changed() {
 }
 
 void TSeries::Add() {
-    auto* p = new TPoints();
+    TPoints* p = Make();
     p->OnChange = [this](TPoints& sender) { PointsChange(sender); };
     {
-        base::ScopeFail undo([&] { delete p; });
+        base::ScopeFail undo([&] { p->~TPoints(); });  // its room comes back with Clear
         items_.push_back(p);  // grows by a share of its size, so adding n series stays linear
     }
     Changed();
@@ -233,7 +273,8 @@ TPoints& TSeries::GetSeries(int Index) const {
 
 void TSeries::Delete(int Index) {
     if (Index < 0 || Index >= Count()) throw base::Exception();
-    delete items_[Index];
+    if (freed_.size() == freed_.capacity()) freed_.reserve(std::max<std::size_t>(8, 2 * freed_.capacity()));
+    Free(items_[Index]);
     items_.erase(items_.begin() + Index);
     // Given back only when at most a quarter is used, so deleting n series stays linear too.
     if (items_.empty())
@@ -244,8 +285,7 @@ void TSeries::Delete(int Index) {
 }
 
 void TSeries::Clear() {
-    for (TPoints* p : items_) delete p;
-    std::vector<TPoints*>().swap(items_);
+    FreeAll();
     Changed();
 }
 

@@ -48,6 +48,7 @@ inline constexpr Extended UnboundedDomain = 1.1e4932L;
 class TPoints {
 public:
     TPoints() = default;
+    ~TPoints() { Release(); }
     TPoints(const TPoints&) = delete;
     TPoints& operator=(const TPoints&) = delete;
 
@@ -73,7 +74,7 @@ public:
     int Count() const { return count_; }
     int Capacity() const { return capacity_; }
     // The point array's storage; null when nothing is allocated.
-    const void* Points() const { return slots_.get(); }
+    const void* Points() const { return slots_; }
     // While every point added is exactly a double (as when it came from one), the points
     // are kept as TDoublePoint, half the memory; the first that is not turns the whole
     // array into TPoint2D for good (Clear starts afresh).
@@ -88,8 +89,8 @@ public:
     template <class Visit>
     decltype(auto) VisitPoints(Visit visit) const
     {
-        if (wide_) return visit(static_cast<const TPoint2D*>(slots_.get()), count_);
-        return visit(static_cast<const TDoublePoint*>(slots_.get()), count_);
+        if (wide_) return visit(static_cast<const TPoint2D*>(slots_), count_);
+        return visit(static_cast<const TDoublePoint*>(slots_), count_);
     }
 
     TColor Color() const { return color_; }
@@ -124,8 +125,15 @@ private:
     };
     void Changed();
     static bool IsDouble(Extended v) { return Extended(double(v)) == v; }
-    TPoint2D* WidePoints() const { return static_cast<TPoint2D*>(slots_.get()); }
-    TDoublePoint* DoublePoints() const { return static_cast<TDoublePoint*>(slots_.get()); }
+    TPoint2D* WidePoints() const { return static_cast<TPoint2D*>(slots_); }
+    TDoublePoint* DoublePoints() const { return static_cast<TDoublePoint*>(slots_); }
+    // Room for `bytes`: the series' own few bytes when they suffice, else the heap.
+    void* Allocate(std::size_t bytes) { return bytes <= sizeof(inline_) ? inline_ : ::operator new(bytes); }
+    void Release()
+    {
+        if (slots_ != inline_) ::operator delete(slots_);
+        slots_ = nullptr;
+    }
     // Writes slot i (below Capacity); the points before it are kept.
     void Put(int i, TDoublePoint p)
     {
@@ -160,11 +168,11 @@ private:
     TDrawStyle drawStyle_ = dsLines;
     bool visible_ = true;
     bool wide_ = false;  // the slots are TPoint2D, else TDoublePoint
-    // Slots are written before they are read: the storage is not cleared first.
-    struct FreeSlots {
-        void operator()(void* p) const { ::operator delete(p); }
-    };
-    std::unique_ptr<void, FreeSlots> slots_;  // exactly Capacity slots
+    // Exactly Capacity slots, null without; written before they are read, so the storage
+    // is not cleared first. A short series (a frame of a few offsets, mirrored and closed)
+    // keeps them in inline_, without an array of its own.
+    void* slots_ = nullptr;
+    alignas(TPoint2D) unsigned char inline_[8 * sizeof(TDoublePoint)];
     std::unique_ptr<TextPart> text_;          // made when one of its values is first set
 };
 
@@ -182,6 +190,8 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     // Slots of the array; it grows and shrinks by a share of Count.
     int Capacity() const { return static_cast<int>(items_.capacity()); }
+    // Blocks of room the series are made in.
+    int Blocks() const { return static_cast<int>(blocks_.size()); }
     void Add();
     TPoints& GetSeries(int Index) const;  // Exception with an empty message when out of range
     void Delete(int Index);               // same test
@@ -196,8 +206,20 @@ public:
 
 private:
     void Changed();
+    // Series are made in blocks of room that Clear gives back whole: a view of hundreds
+    // of thousands of series costs a few allocations, not one per series.
+    TPoints* Make();
+    void Free(TPoints* p);  // its room is taken by the next Make
+    void FreeAll();
 
     TPointsArr items_;
+    struct Room {
+        alignas(TPoints) unsigned char bytes[sizeof(TPoints)];
+    };
+    std::vector<std::unique_ptr<Room[]>> blocks_;
+    int usedInLast_ = 0;  // rooms of the last block handed out
+    int lastSize_ = 0;    // rooms in the last block
+    std::vector<void*> freed_;
     bool changed_ = false;
     int updateCount_ = 0;
 };

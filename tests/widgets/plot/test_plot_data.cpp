@@ -208,6 +208,42 @@ TEST(PlotData, PointsThatAreDoublesTakeHalfTheRoomUntilOneIsNot) {
         }
 }
 
+// A series of up to eight points that are doubles keeps them in itself, with no array of
+// its own; more, or wider points, move them to one, every point keeping its value.
+TEST(PlotData, AFewPointsAreKeptInTheSeriesItself) {
+    auto inside = [](const TPoints& p) {
+        const auto* at = static_cast<const unsigned char*>(p.Points());
+        const auto* self = reinterpret_cast<const unsigned char*>(&p);
+        return at >= self && at < self + sizeof(TPoints);
+    };
+    const Extended tiny = 1.0L / 9223372036854775808.0L;
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        TPoints p;
+        p.AddPoints(n, [](int k) { return TDoublePoint{k + 0.5, -k - 0.25}; });
+        EXPECT_EQ(inside(p), n <= 8);
+        p.AddSimple(1 + tiny, 3);  // wide, and room for AllocBy more
+        EXPECT_TRUE(p.Wide());
+        EXPECT_FALSE(inside(p));
+        ASSERT_EQ(p.Count(), n + 1);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(p.GetPoints(k).x, k + 0.5);
+            EXPECT_EQ(p.GetPoints(k).y, -k - 0.25);
+        }
+        EXPECT_EQ(p.GetPoints(n).x, 1 + tiny);
+        while (p.Count() > 1) p.Delete(0);
+        EXPECT_EQ(p.GetPoints(0).x, 1 + tiny);
+    }
+    // Two wide points fit inside too, and widening in place keeps the narrow ones.
+    TPoints q;
+    q.AddPoints(2, [](int k) { return TDoublePoint{k * 1.5, 7}; });
+    q.AddPoints(1, [&](int) { return TPoint2D{1 + tiny, 8}; });
+    EXPECT_TRUE(q.Wide());
+    EXPECT_EQ(q.GetPoints(0).x, 0);
+    EXPECT_EQ(q.GetPoints(1).x, 1.5);
+    EXPECT_EQ(q.GetPoints(2).x, 1 + tiny);
+}
+
 // A long series grows and shrinks by a share of its size, not by AllocBy alone: a
 // series of 200,000 points takes a few dozen new arrays, not two thousand.
 TEST(PlotData, LongSeriesGrowsAndShrinksGeometrically) {
@@ -454,6 +490,40 @@ TEST(PlotSeries, OrderingTable) {
         f.AddNamed(c.count);
         c.steps(f.s);
         EXPECT_EQ(f.Captions(), c.expected) << c.name;
+    }
+}
+
+// Series are made in blocks of room: 1,000 and 8,000 series take a handful of blocks, the
+// second only a few more than the first. A deleted series' room serves the next one made,
+// which starts as new; Clear gives every block back.
+TEST(PlotSeries, ManySeriesTakeFewBlocksOfRoom) {
+    int blocks1000 = 0;
+    for (int n : {1000, 8000}) {
+        SCOPED_TRACE(n);
+        TSeries s;
+        for (int i = 0; i < n; ++i) {
+            s.Add();
+            TPoints& p = s.GetSeries(i);
+            p.SetCaption(std::to_string(i));
+            p.SetColor(0x123456);
+            p.AddSimple(i, -i);
+        }
+        const int blocks = s.Blocks();
+        EXPECT_LE(blocks, 10);
+        if (n == 1000) blocks1000 = blocks;
+        else EXPECT_LE(blocks, blocks1000 + 3);
+        for (int i = n - 1; i >= 0; i -= 2) s.Delete(i);
+        for (int i = 0; i < n / 2; ++i) s.Add();
+        EXPECT_EQ(s.Blocks(), blocks);
+        EXPECT_EQ(s.Count(), n);
+        EXPECT_EQ(s.GetSeries(1).Caption(), "2");
+        EXPECT_EQ(s.GetSeries(1).GetPoints(0).x, 2);
+        const TPoints& reused = s.GetSeries(n - 1);
+        EXPECT_EQ(reused.Caption(), "");
+        EXPECT_EQ(reused.Count(), 0);
+        EXPECT_EQ(reused.Color(), 0x000000FFu);
+        s.Clear();
+        EXPECT_EQ(s.Blocks(), 0);
     }
 }
 
