@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace plot {
@@ -61,6 +62,15 @@ public:
     {
         if (n <= 0) return;
         Reserve(static_cast<long long>(count_) + n);
+        if constexpr (std::is_same_v<decltype(point(0)), TDoublePoint>) {
+            if (!wide_) {
+                TDoublePoint* to = DoublePoints() + count_;
+                for (int k = 0; k < n; ++k) to[k] = point(k);
+                count_ += n;
+                Changed();
+                return;
+            }
+        }
         for (int k = 0; k < n; ++k) Put(count_ + k, point(k));
         count_ += n;
         Changed();

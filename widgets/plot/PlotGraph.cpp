@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/StrUtils.h"
@@ -952,6 +953,18 @@ struct FastAxis {
     }
 };
 
+// The largest double not above v, and the smallest not below it.
+double DoubleAtMost(Extended v)
+{
+    const double d = double(v);
+    return Extended(d) > v ? std::nextafter(d, -HUGE_VAL) : d;
+}
+double DoubleAtLeast(Extended v)
+{
+    const double d = double(v);
+    return Extended(d) < v ? std::nextafter(d, HUGE_VAL) : d;
+}
+
 }  // namespace
 
 // The lines between a series' points; line is scratch room for the polylines.
@@ -1066,8 +1079,15 @@ void TPlotGraph::DrawPointSymbols(TCanvas& t, TCanvas& m, TPoints& s)
     const std::string text(1, symbol);
     const TSize e = m.TextExtent(text);
     const int w = e.cx / 2, h = e.cy / 2;
+    // Points kept as doubles are first held against the nearest doubles inside the bounds:
+    // most points of a long series lie outside, and are passed over without extended
+    // arithmetic.
+    const double dx1 = DoubleAtLeast(x1), dy1 = DoubleAtLeast(y1), dy2 = DoubleAtMost(y2);
     s.VisitPoints([&](const auto* pts, int) {
         for (int i = 0; i < count; ++i) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(pts[i])>, TDoublePoint>) {
+                if (!(pts[i].x >= dx1 && pts[i].y >= dy1 && pts[i].y <= dy2)) continue;
+            }
             const Extended x = pts[i].x, y = pts[i].y;
             if (!(x >= x1 && y >= y1 && y <= y2)) continue;
             const int X = px(x), Y = py(y);

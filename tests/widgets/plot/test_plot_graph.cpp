@@ -995,12 +995,15 @@ TEST(PlotGraphSeries, PointsKeptAsDoublesDrawTheSamePixelsAsExtendedOnes)
     for (int k = 0; k < 400; ++k) pts.push_back({next() * 20 - 10, next() * 14 - 7});
     for (int k = 0; k < 40; ++k) pts.push_back({-3 + (k + 0.5) * 12 / 240.0, -2 + (k + 0.5) * 9 / 180.0});
     const TDoublePoint far[] = {{1e12, 0}, {-1e12, 3}, {0, 1e300}, {1e300, -1e300}, {5, -1e15}, {1e22, 1e22},
-                                {1e22 + 4096, 1e22 + 2048}, {-4, 1e-300}, {3, 2}};
+                                {1e22 + 4096, 1e22 + 2048}, {-4, 1e-300}, {3, 2}, {-10, 7}, {10, -7},
+                                {0.05, 0.1}, {0.05, std::nextafter(0.1, 0.0)}, {0.05, std::nextafter(0.1, 1.0)},
+                                {-0.1, 0.05}, {std::nextafter(-0.1, 0.0), -0.1}, {-0.1, -0.1}};
     for (const TDoublePoint& q : far) pts.push_back(q);
     const TRect2D views[] = {Rect2D(-3, -2, 9, 7),          Rect2D(-10, -7, 10, 7),
                              Rect2D(-0.01L, -0.01L, 0.01L, 0.01L), Rect2D(1.234567L, 0.5L, 1.2346L, 0.50003L),
                              Rect2D(-1e6L, -1e6L, 1e6L, 1e6L), Rect2D(1e22L, 1e22L, 1e22L + 4096, 1e22L + 4096),
-                             Rect2D(-1e300L, -1e300L, 1e300L, 1e300L), Rect2D(2.5L, -6.5L, 2.75L, -6.25L)};
+                             Rect2D(-1e300L, -1e300L, 1e300L, 1e300L), Rect2D(2.5L, -6.5L, 2.75L, -6.25L),
+                             Rect2D(-0.1L, -0.1L, 0.1L, 0.1L),       Rect2D(-0.1, -0.1, 0.1, 0.1)};
     struct Style {
         TDrawStyle style;
         char symbol;
