@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -27,6 +28,8 @@ void TPoints::Reallocate(int newCapacity) {
         capacity_ = 0;
         Release();
         wide_ = false;
+        std::vector<TRunBox>().swap(runs_);
+        bounding_ = true;
         return;
     }
     const std::size_t size = wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint);
@@ -43,6 +46,38 @@ void TPoints::Reallocate(int newCapacity) {
     capacity_ = newCapacity;
 }
 
+void TPoints::StopBounding(int i) {
+    bounding_ = false;
+    if (std::size_t(i / kRunPoints) < runs_.size()) runs_.resize(std::size_t(i / kRunPoints));
+}
+
+void TPoints::BoundRuns(int upTo) {
+    if (wide_ || !bounding_) return;
+    const TDoublePoint* pts = DoublePoints();
+    for (std::size_t r = runs_.size(); (r + 1) * kRunPoints <= std::size_t(upTo); ++r) {
+        const TDoublePoint* p = pts + r * kRunPoints;
+        TRunBox b{p[0].x, p[0].y, p[0].x, p[0].y};
+        bool nan = false;
+        for (int k = 0; k < kRunPoints; ++k) {
+            nan |= std::isnan(p[k].x) || std::isnan(p[k].y);
+            b.x1 = std::min(b.x1, p[k].x);
+            b.x2 = std::max(b.x2, p[k].x);
+            b.y1 = std::min(b.y1, p[k].y);
+            b.y2 = std::max(b.y2, p[k].y);
+        }
+        if (nan) b = TRunBox{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        if (runs_.size() == runs_.capacity()) {
+            try {
+                runs_.reserve(std::max<std::size_t>(16, 2 * runs_.capacity()));
+            } catch (const std::bad_alloc&) {
+                StopBounding(upTo);  // the bounds only spare work: the points are kept all the same
+                return;
+            }
+        }
+        runs_.push_back(b);
+    }
+}
+
 void TPoints::Widen(int kept) {
     // Points in the inline room are moved aside first: the wide ones may take it over.
     TDoublePoint held[sizeof(inline_) / sizeof(TDoublePoint)];
@@ -54,6 +89,7 @@ void TPoints::Widen(int kept) {
     if (slots_ != fresh) Release();
     slots_ = fresh;
     wide_ = true;
+    StopBounding(0);
 }
 
 TPoints::TextPart& TPoints::Text() {
@@ -92,6 +128,7 @@ void TPoints::AddSimple(Extended X, Extended Y) {
     Grow();
     Put(count_, TPoint2D{X, Y});
     ++count_;
+    if (count_ % kRunPoints == 0) BoundRuns(count_);
     Changed();
 }
 
@@ -101,6 +138,7 @@ void TPoints::Add(Extended X, Extended Y) {
         return;
     }
     if (!wide_ && !(IsDouble(X) && IsDouble(Y))) Widen(count_);
+    StopBounding(0);  // points move or change
     // The search and the move, on the slots the series keeps.
     auto insert = [&](auto* pts) {
         using P = std::remove_pointer_t<decltype(pts)>;
@@ -145,6 +183,7 @@ void TPoints::Delete(int Index) {
     std::memmove(bytes + size * std::size_t(Index), bytes + size * std::size_t(Index + 1),
                  size * std::size_t(count_ - 1 - Index));
     --count_;
+    StopBounding(Index);
     // Shrinks by AllocBy, or by a quarter of a large capacity, so deleting stays linear too.
     const long long step = std::max(allocBy_, capacity_ / 4);
     if (static_cast<long long>(capacity_) - 2LL * step > count_) Reallocate(static_cast<int>(capacity_ - step));

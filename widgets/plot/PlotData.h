@@ -41,6 +41,12 @@ struct TDoublePoint {
 
 enum TDrawStyle : std::uint8_t { dsLines = 0, dsPoints = 1, dsNumber = 2 };
 
+// The bounds of a run of a series' points kept as doubles; a run holding a NaN has
+// unbounded bounds.
+struct TRunBox {
+    double x1, y1, x2, y2;
+};
+
 // Bounds that stand for an unbounded function domain.
 inline constexpr Extended UnboundedDomain = 1.1e4932L;
 
@@ -64,8 +70,18 @@ public:
         Reserve(static_cast<long long>(count_) + n);
         if constexpr (std::is_same_v<decltype(point(0)), TDoublePoint>) {
             if (!wide_) {
-                TDoublePoint* to = DoublePoints() + count_;
-                for (int k = 0; k < n; ++k) to[k] = point(k);
+                // Each run is bounded as soon as it is whole, while its points are at hand;
+                // a point that cannot be had leaves no bounds past the series' points.
+                TDoublePoint* to = DoublePoints();
+                try {
+                    for (int k = 0; k < n; ++k) {
+                        to[count_ + k] = point(k);
+                        if ((count_ + k + 1) % kRunPoints == 0) BoundRuns(count_ + k + 1);
+                    }
+                } catch (...) {
+                    StopBounding(count_);
+                    throw;
+                }
                 count_ += n;
                 Changed();
                 return;
@@ -73,6 +89,7 @@ public:
         }
         for (int k = 0; k < n; ++k) Put(count_ + k, point(k));
         count_ += n;
+        BoundRuns(count_);
         Changed();
     }
     TPoint2D GetPoints(int Index) const;  // Exception with an empty message when out of range
@@ -94,6 +111,13 @@ public:
     {
         return std::size_t(capacity_) * (wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint));
     }
+    // Points kept as doubles come in runs of kRunPoints, the bounds of each whole run kept
+    // as the points arrive: the drawing passes over a run that lies off the view at once.
+    // Run r holds points r * kRunPoints to (r + 1) * kRunPoints - 1. Changing or removing a
+    // point that is there already drops the bounds from its run on, until Clear.
+    static constexpr int kRunPoints = 256;
+    int BoundedRuns() const { return static_cast<int>(runs_.size()); }
+    const TRunBox& RunBounds(int r) const { return runs_[static_cast<std::size_t>(r)]; }
     // visit(first, Count) with the first of the Count points, contiguous: a const
     // TDoublePoint* or a const TPoint2D*, whichever the series keeps.
     template <class Visit>
@@ -165,6 +189,10 @@ private:
     }
     // Turns the first `kept` points into TPoint2D slots, Capacity of them.
     void Widen(int kept);
+    // Bounds the whole runs among the first `upTo` points, while they are doubles.
+    void BoundRuns(int upTo);
+    // Drops the bounds of the runs from the one holding point i on, for good.
+    void StopBounding(int i);
     void Grow();
     void Reserve(long long least);
     void Reallocate(int newCapacity);
@@ -182,6 +210,8 @@ private:
     // is not cleared first. A short series (a frame of a few offsets, mirrored and closed)
     // keeps them in inline_, without an array of its own.
     void* slots_ = nullptr;
+    std::vector<TRunBox> runs_;  // the first BoundedRuns runs
+    bool bounding_ = true;       // every whole run is in runs_, and so are those to come
     alignas(TPoint2D) unsigned char inline_[8 * sizeof(TDoublePoint)];
     std::unique_ptr<TextPart> text_;          // made when one of its values is first set
 };

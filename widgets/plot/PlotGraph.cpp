@@ -1002,7 +1002,24 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
         int apx = 0, apy = 0;
         W awx = count > 0 ? fx.Place(pts[0].x, apx) : W::kUnsure,
           awy = count > 0 ? fy.Place(pts[0].y, apy) : W::kUnsure;
+        constexpr int run = TPoints::kRunPoints;
         for (int i = 1; i < count; ++i) {
+            // A bounded run past one edge of the grown plot: each of its segments would be
+            // dropped as beyond; the next segment starts at its last point.
+            if constexpr (std::is_same_v<std::decay_t<decltype(*pts)>, TDoublePoint>) {
+                if (i % run == 1 && i / run < s.BoundedRuns()) {
+                    const TRunBox& box = s.RunBounds(i / run);
+                    if (gx(TDoublePoint{box.x2, 0}) < bx0 || gx(TDoublePoint{box.x1, 0}) > bx1 ||
+                        gy(TDoublePoint{0, box.y2}) < by0 || gy(TDoublePoint{0, box.y1}) > by1) {
+                        flush();
+                        i += run - 2;
+                        awx = fx.Place(pts[i].x, apx);
+                        awy = fy.Place(pts[i].y, apy);
+                        continue;
+                    }
+                }
+            }
+            ++linePoints_;
             int epx = 0, epy = 0;
             const W ewx = fx.Place(pts[i].x, epx), ewy = fy.Place(pts[i].y, epy);
             const bool bothInside = awx == W::kInside && awy == W::kInside && ewx == W::kInside && ewy == W::kInside;
@@ -1086,6 +1103,14 @@ void TPlotGraph::DrawPointSymbols(TCanvas& t, TCanvas& m, TPoints& s)
     s.VisitPoints([&](const auto* pts, int) {
         for (int i = 0; i < count; ++i) {
             if constexpr (std::is_same_v<std::decay_t<decltype(pts[i])>, TDoublePoint>) {
+                // A bounded run wholly left of, below or above the view has no symbol.
+                if (i % TPoints::kRunPoints == 0 && i / TPoints::kRunPoints < s.BoundedRuns()) {
+                    const TRunBox& box = s.RunBounds(i / TPoints::kRunPoints);
+                    if (box.x2 < x1 || box.y2 < y1 || box.y1 > y2) {
+                        i += TPoints::kRunPoints - 1;
+                        continue;
+                    }
+                }
                 if (!(pts[i].x >= dx1 && pts[i].y >= dy1 && pts[i].y <= dy2)) continue;
             }
             const Extended x = pts[i].x, y = pts[i].y;

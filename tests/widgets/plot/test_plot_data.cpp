@@ -244,6 +244,39 @@ TEST(PlotData, AFewPointsAreKeptInTheSeriesItself) {
     EXPECT_EQ(q.GetPoints(2).x, 1 + tiny);
 }
 
+// A series of doubles bounds each whole run of points as they arrive, one at a time or
+// many; changing or removing a point drops the bounds from its run on, for good until
+// Clear; a run holding a NaN is unbounded.
+TEST(PlotData, WholeRunsOfDoublesAreBounded) {
+    const int run = TPoints::kRunPoints;
+    auto pointAt = [](int k) { return TDoublePoint{k * 1.0, -k * 2.0}; };
+    TPoints p;
+    p.AddPoints(run + 10, pointAt);
+    EXPECT_EQ(p.BoundedRuns(), 1);
+    for (int k = run + 10; k < 3 * run; ++k) p.AddSimple(pointAt(k).x, pointAt(k).y);
+    ASSERT_EQ(p.BoundedRuns(), 3);
+    for (int r = 0; r < 3; ++r) {
+        const TRunBox& b = p.RunBounds(r);
+        EXPECT_EQ(b.x1, r * run);
+        EXPECT_EQ(b.x2, r * run + run - 1);
+        EXPECT_EQ(b.y1, -2.0 * (r * run + run - 1));
+        EXPECT_EQ(b.y2, -2.0 * r * run);
+    }
+    p.Delete(2 * run + 5);
+    EXPECT_EQ(p.BoundedRuns(), 2);
+    p.AddPoints(2 * run, pointAt);
+    EXPECT_EQ(p.BoundedRuns(), 2);
+    p.Add(0.5, 1);  // an insert moves every later point
+    EXPECT_EQ(p.BoundedRuns(), 0);
+    p.Clear();
+    p.AddPoints(run, [&](int k) { return k == 7 ? TDoublePoint{std::nan(""), 0} : pointAt(k); });
+    ASSERT_EQ(p.BoundedRuns(), 1);
+    EXPECT_EQ(p.RunBounds(0).x1, -HUGE_VAL);
+    EXPECT_EQ(p.RunBounds(0).y2, HUGE_VAL);
+    p.AddSimple(1.0L / 3, 0);  // no double: the series turns extended, unbounded
+    EXPECT_EQ(p.BoundedRuns(), 0);
+}
+
 // A long series grows and shrinks by a share of its size, not by AllocBy alone: a
 // series of 200,000 points takes a few dozen new arrays, not two thousand.
 TEST(PlotData, LongSeriesGrowsAndShrinksGeometrically) {

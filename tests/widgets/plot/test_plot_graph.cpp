@@ -999,6 +999,10 @@ TEST(PlotGraphSeries, PointsKeptAsDoublesDrawTheSamePixelsAsExtendedOnes)
                                 {0.05, 0.1}, {0.05, std::nextafter(0.1, 0.0)}, {0.05, std::nextafter(0.1, 1.0)},
                                 {-0.1, 0.05}, {std::nextafter(-0.1, 0.0), -0.1}, {-0.1, -0.1}};
     for (const TDoublePoint& q : far) pts.push_back(q);
+    // A long walk in and out of every view, in runs the series bounds; one holds a NaN.
+    for (int k = 0; k < 3000; ++k)
+        pts.push_back({(k % 600 - 300) * 0.05 * (1 + k / 600.0), 20 * std::sin(k * 0.013) * (1 + k / 1000.0)});
+    pts[1500].y = std::nan("");
     const TRect2D views[] = {Rect2D(-3, -2, 9, 7),          Rect2D(-10, -7, 10, 7),
                              Rect2D(-0.01L, -0.01L, 0.01L, 0.01L), Rect2D(1.234567L, 0.5L, 1.2346L, 0.50003L),
                              Rect2D(-1e6L, -1e6L, 1e6L, 1e6L), Rect2D(1e22L, 1e22L, 1e22L + 4096, 1e22L + 4096),
@@ -1020,11 +1024,33 @@ TEST(PlotGraphSeries, PointsKeptAsDoublesDrawTheSamePixelsAsExtendedOnes)
             b.AddPoints(int(pts.size()), [&](int k) { return pts[std::size_t(k)]; });
             ASSERT_FALSE(a.Wide());
             ASSERT_TRUE(b.Wide());
+            ASSERT_EQ(a.BoundedRuns(), int(pts.size()) / TPoints::kRunPoints);
             narrow->Paint();
             wide->Paint();
             EXPECT_EQ(narrow->LineCornersDrawn(), wide->LineCornersDrawn());
             EXPECT_EQ(AllPixels(*narrow), AllPixels(*wide));
         }
+}
+
+// Runs of a long series that lie off the view are passed over whole: a series of 10,000
+// and one of 80,000 points, of which the view shows the first hundred or so, look at about
+// as many points each, and draw what the same series kept extended draws.
+TEST(PlotGraphSeries, RunsOffTheViewAreNotLookedAtPointByPoint)
+{
+    auto drawn = [](int n, bool wide) {
+        auto g = Bare(200, 150, Rect2D(0, 0, 20, 15));
+        TPoints& s = AddSeries(*g, kSeries, dsNumber, 'C');
+        if (wide) MakeWide(s);
+        s.AddPoints(n, [](int k) { return TDoublePoint{5 + 3 * std::sin(k * 0.1), k * 0.1}; });
+        g->Paint();
+        return std::pair{g->LinePointsMapped(), AllPixels(*g)};
+    };
+    const auto small = drawn(10000, false), large = drawn(80000, false), extended = drawn(80000, true);
+    EXPECT_LT(small.first, 1000u);
+    EXPECT_LE(large.first, small.first + 2 * TPoints::kRunPoints);
+    EXPECT_EQ(extended.first, 79999u);
+    EXPECT_EQ(large.second, extended.second);
+    EXPECT_EQ(small.second, extended.second);
 }
 
 // A series that repeats the points and colour of the one drawn just before it sets no pixel
