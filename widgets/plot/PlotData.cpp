@@ -46,6 +46,25 @@ void TPoints::Reallocate(int newCapacity) {
     capacity_ = newCapacity;
 }
 
+namespace {
+
+// The bounds of n points, unbounded when one is a NaN; in registers, without branches.
+TRunBox Bounds(const TDoublePoint* p, int n) {
+    double x1 = p[0].x, x2 = x1, y1 = p[0].y, y2 = y1;
+    int nan = 0;
+    for (int k = 0; k < n; ++k) {
+        const double x = p[k].x, y = p[k].y;
+        nan |= int(x != x) | int(y != y);
+        x1 = x < x1 ? x : x1;
+        x2 = x > x2 ? x : x2;
+        y1 = y < y1 ? y : y1;
+        y2 = y > y2 ? y : y2;
+    }
+    return nan ? TRunBox{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL} : TRunBox{x1, y1, x2, y2};
+}
+
+}  // namespace
+
 void TPoints::StopBounding(int i) {
     bounding_ = false;
     if (std::size_t(i / kRunPoints) < runs_.size()) runs_.resize(std::size_t(i / kRunPoints));
@@ -55,17 +74,7 @@ void TPoints::BoundRuns(int upTo) {
     if (wide_ || !bounding_) return;
     const TDoublePoint* pts = DoublePoints();
     for (std::size_t r = runs_.size(); (r + 1) * kRunPoints <= std::size_t(upTo); ++r) {
-        const TDoublePoint* p = pts + r * kRunPoints;
-        TRunBox b{p[0].x, p[0].y, p[0].x, p[0].y};
-        bool nan = false;
-        for (int k = 0; k < kRunPoints; ++k) {
-            nan |= std::isnan(p[k].x) || std::isnan(p[k].y);
-            b.x1 = std::min(b.x1, p[k].x);
-            b.x2 = std::max(b.x2, p[k].x);
-            b.y1 = std::min(b.y1, p[k].y);
-            b.y2 = std::max(b.y2, p[k].y);
-        }
-        if (nan) b = TRunBox{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        const TRunBox b = Bounds(pts + r * kRunPoints, kRunPoints);
         if (runs_.size() == runs_.capacity()) {
             try {
                 runs_.reserve(std::max<std::size_t>(16, 2 * runs_.capacity()));
