@@ -205,15 +205,15 @@ private:
     char pointSymbol_ = 0;
     TDrawStyle drawStyle_ = dsLines;
     bool visible_ = true;
-    bool wide_ = false;  // the slots are TPoint2D, else TDoublePoint
+    bool wide_ = false;      // the slots are TPoint2D, else TDoublePoint
+    bool bounding_ = true;   // every whole run is in runs_, and so are those to come
+    std::vector<TRunBox> runs_;       // the first BoundedRuns runs
+    std::unique_ptr<TextPart> text_;  // made when one of its values is first set
     // Exactly Capacity slots, null without; written before they are read, so the storage
     // is not cleared first. A short series (a frame of a few offsets, mirrored and closed)
     // keeps them in inline_, without an array of its own.
     void* slots_ = nullptr;
-    std::vector<TRunBox> runs_;  // the first BoundedRuns runs
-    bool bounding_ = true;       // every whole run is in runs_, and so are those to come
     alignas(TPoint2D) unsigned char inline_[8 * sizeof(TDoublePoint)];
-    std::unique_ptr<TextPart> text_;          // made when one of its values is first set
 };
 
 using TPointsArr = std::vector<TPoints*>;
