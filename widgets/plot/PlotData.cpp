@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/Exception.h"
 #include "base/ScopeGuard.h"
@@ -50,6 +53,30 @@ namespace {
 
 // The bounds of n points, unbounded when one is a NaN; in registers, without branches.
 TRunBox Bounds(const TDoublePoint* p, int n) {
+#if defined(__SSE2__)
+    // A point's x and y at once, two points a step on their own chains.
+    __m128d lo0 = _mm_loadu_pd(&p[0].x), hi0 = lo0, lo1 = lo0, hi1 = lo0, nan = _mm_setzero_pd();
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+        const __m128d a = _mm_loadu_pd(&p[k].x), b = _mm_loadu_pd(&p[k + 1].x);
+        nan = _mm_or_pd(nan, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+        lo0 = _mm_min_pd(a, lo0);
+        hi0 = _mm_max_pd(a, hi0);
+        lo1 = _mm_min_pd(b, lo1);
+        hi1 = _mm_max_pd(b, hi1);
+    }
+    if (k < n) {
+        const __m128d a = _mm_loadu_pd(&p[k].x);
+        nan = _mm_or_pd(nan, _mm_cmpunord_pd(a, a));
+        lo0 = _mm_min_pd(a, lo0);
+        hi0 = _mm_max_pd(a, hi0);
+    }
+    if (_mm_movemask_pd(nan) != 0) return TRunBox{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    alignas(16) double lo[2], hi[2];
+    _mm_store_pd(lo, _mm_min_pd(lo0, lo1));
+    _mm_store_pd(hi, _mm_max_pd(hi0, hi1));
+    return TRunBox{lo[0], lo[1], hi[0], hi[1]};
+#else
     double x1 = p[0].x, x2 = x1, y1 = p[0].y, y2 = y1;
     int nan = 0;
     for (int k = 0; k < n; ++k) {
@@ -61,6 +88,7 @@ TRunBox Bounds(const TDoublePoint* p, int n) {
         y2 = y > y2 ? y : y2;
     }
     return nan ? TRunBox{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL} : TRunBox{x1, y1, x2, y2};
+#endif
 }
 
 }  // namespace

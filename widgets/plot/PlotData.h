@@ -1,5 +1,6 @@
 #pragma once
 // World data of the plot control: rectangles, points, point series and the series list.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -72,11 +73,12 @@ public:
             if (!wide_) {
                 // Each run is bounded as soon as it is whole, while its points are at hand;
                 // a point that cannot be had leaves no bounds past the series' points.
-                TDoublePoint* to = DoublePoints();
+                TDoublePoint* to = DoublePoints() + count_;
                 try {
-                    for (int k = 0; k < n; ++k) {
-                        to[count_ + k] = point(k);
-                        if ((count_ + k + 1) % kRunPoints == 0) BoundRuns(count_ + k + 1);
+                    for (int k = 0; k < n;) {
+                        const int runEnd = std::min(n, k + kRunPoints - (count_ + k) % kRunPoints);
+                        for (; k < runEnd; ++k) to[k] = point(k);
+                        if ((count_ + k) % kRunPoints == 0) BoundRuns(count_ + k);
                     }
                 } catch (...) {
                     StopBounding(count_);
