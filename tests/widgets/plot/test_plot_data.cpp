@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -275,6 +276,118 @@ TEST(PlotData, WholeRunsOfDoublesAreBounded) {
     EXPECT_EQ(p.RunBounds(0).y2, HUGE_VAL);
     p.AddSimple(1.0L / 3, 0);  // no double: the series turns extended, unbounded
     EXPECT_EQ(p.BoundedRuns(), 0);
+}
+
+// Whatever mix of adds, inserts, deletes and clears a series goes through, in doubles or
+// not, in one go or one by one, it holds the points a plain list would, and every run it
+// has bounds for is bounded exactly (unbounded when it holds a NaN).
+TEST(PlotData, PointsKeepTheirValuesThroughAnyMixOfChanges) {
+    unsigned seed = 7;
+    auto next = [&](unsigned m) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % m;
+    };
+    const Extended tiny = 1.0L / 9223372036854775808.0L;
+    auto value = [&]() -> Extended {
+        switch (next(60)) {
+        case 0: return 1 + tiny;
+        case 1: return std::numeric_limits<Extended>::quiet_NaN();
+        default: return Extended(int(next(2000)) - 1000) / 8;
+        }
+    };
+    auto same = [](Extended a, Extended b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    // The series against the model: the same points, each bounded run bounded exactly.
+    auto check = [&](const TPoints& p, const std::vector<TPoint2D>& model) {
+        for (int i = 0; i < p.Count(); ++i) {
+            ASSERT_TRUE(same(p.GetPoints(i).x, model[std::size_t(i)].x)) << i;
+            ASSERT_TRUE(same(p.GetPoints(i).y, model[std::size_t(i)].y)) << i;
+        }
+        ASSERT_LE(p.BoundedRuns() * TPoints::kRunPoints, p.Count());
+        for (int r = 0; r < p.BoundedRuns(); ++r) {
+            TRunBox want{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            bool nan = false;
+            for (int k = r * TPoints::kRunPoints; k < (r + 1) * TPoints::kRunPoints; ++k) {
+                const TPoint2D q = p.GetPoints(k);
+                nan |= std::isnan(q.x) || std::isnan(q.y);
+                want = {std::min(want.x1, double(q.x)), std::min(want.y1, double(q.y)), std::max(want.x2, double(q.x)),
+                        std::max(want.y2, double(q.y))};
+            }
+            if (nan) want = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+            const TRunBox& got = p.RunBounds(r);
+            EXPECT_EQ(got.x1, want.x1) << r;
+            EXPECT_EQ(got.y1, want.y1) << r;
+            EXPECT_EQ(got.x2, want.x2) << r;
+            EXPECT_EQ(got.y2, want.y2) << r;
+        }
+    };
+    int bounded = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        TPoints p;
+        std::vector<TPoint2D> model;
+        for (int step = 0; step < 60; ++step) {
+            switch (next(10)) {
+            case 0: case 1: case 2: {  // many doubles in one go
+                const int n = int(next(700));
+                const double base = double(int(next(100)));
+                const int nanAt = next(4) == 0 ? int(next(1000)) : -1;  // a NaN kept as a double
+                auto at = [&](int k) {
+                    return TDoublePoint{k == nanAt ? std::nan("") : base + k, base - k * 0.5};
+                };
+                p.AddPoints(n, at);
+                for (int k = 0; k < n; ++k) model.push_back({at(k).x, at(k).y});
+                break;
+            }
+            case 3: {  // a few of any kind in one go
+                const int n = int(next(5));
+                std::vector<TPoint2D> add;
+                for (int k = 0; k < n; ++k) add.push_back({value(), value()});
+                p.AddPoints(n, [&](int k) { return add[std::size_t(k)]; });
+                model.insert(model.end(), add.begin(), add.end());
+                break;
+            }
+            case 4: case 5: {
+                const TPoint2D q{value(), value()};
+                p.AddSimple(q.x, q.y);
+                model.push_back(q);
+                break;
+            }
+            case 6: {  // Add, its search done on the model as written out for it
+                const Extended x = value(), y = value();
+                p.Add(x, y);
+                if (model.empty() || x > model.back().x) {
+                    model.push_back({x, y});
+                    break;
+                }
+                std::size_t lo = 0, hi = model.size() - 1;
+                while (lo < hi) {
+                    const std::size_t mid = lo + (hi - lo) / 2;
+                    if (model[mid].x >= x) hi = mid;
+                    else lo = mid + 1;
+                }
+                if (model[lo].x == x) model[lo].y = y;
+                else model.insert(model.begin() + std::ptrdiff_t(lo), TPoint2D{x, y});
+                break;
+            }
+            case 7: case 8:
+                if (!model.empty()) {
+                    const int i = int(next(unsigned(model.size())));
+                    p.Delete(i);
+                    model.erase(model.begin() + i);
+                }
+                break;
+            default:
+                if (next(4) == 0) {
+                    p.Clear();
+                    model.clear();
+                }
+            }
+            ASSERT_EQ(p.Count(), int(model.size()));
+            ASSERT_NO_FATAL_FAILURE(check(p, model));
+            bounded = std::max(bounded, p.BoundedRuns());
+        }
+    }
+    EXPECT_GE(bounded, 3);
 }
 
 // A long series grows and shrinks by a share of its size, not by AllocBy alone: a
