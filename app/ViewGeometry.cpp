@@ -42,11 +42,13 @@ plot::TRect2D ZoomAllBox(double minH, double maxH, double minV, double maxV)
 // Each outline is added in one go: room made once, one change notice, however many points.
 void AddFrameOutline(plot::TPoints& s, const core::Section& f)
 {
-    const unsigned n = f.GetOffsetCount();
+    const double* xs = f.Xs().data();
+    const double* zs = f.Zs().data();
+    const int n = int(f.Xs().size());
     if (n == 0) return;
-    s.AddPoints(int(n) + 1, [&](int k) {
-        const core::OffsetIndex o(unsigned(k) % n);  // the last point closes on the first
-        return plot::TPoint2D{f.GetX(o), f.GetZ(o)};
+    s.AddPoints(n + 1, [&](int k) {
+        const int o = k < n ? k : 0;  // the last point closes on the first
+        return plot::TDoublePoint{xs[o], zs[o]};
     });
 }
 
@@ -59,10 +61,10 @@ void AddExtentOutline(plot::TPoints& s, const core::Appendage& a, bool plan)
     // The highs of the first frame, the lows forward, the highs back, closed on the first.
     const int n = int(fs.size());
     s.AddPoints(2 * n + 2, [&](int k) {
-        if (k == 0 || k == 2 * n + 1) return plot::TPoint2D{fs.front().GetY(), hi(fs.front())};
-        if (k <= n) return plot::TPoint2D{fs[std::size_t(k - 1)].GetY(), lo(fs[std::size_t(k - 1)])};
+        if (k == 0 || k == 2 * n + 1) return plot::TDoublePoint{fs.front().GetY(), hi(fs.front())};
+        if (k <= n) return plot::TDoublePoint{fs[std::size_t(k - 1)].GetY(), lo(fs[std::size_t(k - 1)])};
         const core::Section& f = fs[std::size_t(2 * n - k)];
-        return plot::TPoint2D{f.GetY(), hi(f)};
+        return plot::TDoublePoint{f.GetY(), hi(f)};
     });
 }
 

@@ -185,6 +185,38 @@ TEST_F(ViewsTest, AllViewsDrawTheHullAndOneAppendageHasItsFrameRed)
     EXPECT_EQ(main->SectionView->Series().Count() + main->SideView->Series().Count(), 0);
 }
 
+// The views keep a frame's outline as the doubles it is made of, 16 bytes a point: a frame
+// of 1,000 and one of 8,000 offsets fill the three views with about 16 bytes an offset,
+// on all the appendages' views and on the body plan of the frame alone.
+TEST_F(ViewsTest, OutlinesTakeSixteenBytesAPoint)
+{
+    auto bytes = [&](int n, bool bodyPlan) {
+        LoadHull([n](core::Hullform& h) {
+            core::Appendage& a = hulls::NewHull(h, "Long", "Long");
+            core::Section s = hulls::NewFrame(0, 1);
+            for (int k = 0; k < n; ++k) s.AddOffset(1 + k % 7 * 0.1, k * 0.01);
+            a.InsertSection(s);
+        });
+        if (bodyPlan) main->DrawBodyPlan();
+        else main->DrawAllViews();
+        std::size_t total = 0;
+        for (plot::TPlotGraph* v : {main->SectionView, main->SideView, main->PlanView})
+            for (int i = 0; i < v->Series().Count(); ++i) {
+                const plot::TPoints& s = v->Series().GetSeries(i);
+                EXPECT_FALSE(s.Wide());
+                total += s.ArrayBytes();
+            }
+        return total;
+    };
+    for (bool bodyPlan : {false, true}) {
+        SCOPED_TRACE(bodyPlan);
+        const std::size_t small = bytes(1000, bodyPlan), large = bytes(8000, bodyPlan);
+        EXPECT_GE(small, 16u * 1001);
+        EXPECT_LE(small, 16u * 1001 + 1024);
+        EXPECT_LE(large, 16u * 8001 + 1024);
+    }
+}
+
 TEST_F(ViewsTest, BodyPlanShowsTheCurrentFrameRedAndCheckedFramesGrey)
 {
     // Frame 2 narrower, so that it shows beside frame 5.

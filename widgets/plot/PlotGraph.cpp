@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/StrUtils.h"
@@ -815,6 +817,18 @@ TRect TPlotGraph::SeriesClip() const
     return clip;
 }
 
+namespace {
+
+// Whether two series' lines are drawn alike: the same colour and the same points.
+bool SameLines(const TPoints& a, const TPoints& b)
+{
+    if (a.Color() != b.Color() || a.Count() != b.Count() || a.Wide() != b.Wide()) return false;
+    const std::size_t size = a.Wide() ? sizeof(TPoint2D) : sizeof(TDoublePoint);
+    return std::memcmp(a.Points(), b.Points(), size * std::size_t(a.Count())) == 0;
+}
+
+}  // namespace
+
 void TPlotGraph::DrawSeries(TCanvas& t, TCanvas& m)
 {
     const TRect clip = SeriesClip();
@@ -822,18 +836,27 @@ void TPlotGraph::DrawSeries(TCanvas& t, TCanvas& m)
 
     PushClip(t, clip);
     std::vector<TPoint> line;
+    // The series whose lines were drawn last, with nothing drawn over them since: lines
+    // of the same points in the same colour would set the same pixels again.
+    const TPoints* lastLines = nullptr;
     for (int si = 0; si < series_->Count(); ++si) {
         TPoints& s = series_->GetSeries(si);
         if (!s.Visible()) continue;
         if (!s.FilteredFunc().empty()) {
             DrawFunction(t, s);
+            lastLines = nullptr;
             continue;
         }
-        if (s.DrawStyle() != dsPoints && s.Count() >= 2) DrawPointLines(t, s, line);
+        if (s.DrawStyle() != dsPoints && s.Count() >= 2) {
+            if (!(lastLines && t.Pen().Mode() == pmCopy && SameLines(*lastLines, s))) DrawPointLines(t, s, line);
+            lastLines = &s;
+        }
+        if (s.PointSymbol() != 0 && s.Count() > 0) lastLines = nullptr;
         DrawPointSymbols(t, m, s);
     }
     PopClip(t);
 }
+
 
 // A function series: one value per pixel column, joined or as dots.
 void TPlotGraph::DrawFunction(TCanvas& t, TPoints& s)
@@ -911,9 +934,9 @@ struct FastAxis {
     enum Where { kUnsure, kInside, kBelow, kAbove };
     double origin, scale, lo, hi;
     // Where the offset surely lies, with its rounding when inside [lo, hi].
-    Where Place(Extended v, int& pixel) const
+    Where Place(Extended v, int& pixel) const { return Place(double(v), pixel); }
+    Where Place(double d, int& pixel) const
     {
-        const double d = double(v);
         const double off = (d - origin) * scale;
         if (std::isnan(off)) return kUnsure;
         // The double's error: its rounding of v and of origin, and of the steps.
@@ -930,6 +953,18 @@ struct FastAxis {
     }
 };
 
+// The largest double not above v, and the smallest not below it.
+double DoubleAtMost(Extended v)
+{
+    const double d = double(v);
+    return Extended(d) > v ? std::nextafter(d, -HUGE_VAL) : d;
+}
+double DoubleAtLeast(Extended v)
+{
+    const double d = double(v);
+    return Extended(d) < v ? std::nextafter(d, HUGE_VAL) : d;
+}
+
 }  // namespace
 
 // The lines between a series' points; line is scratch room for the polylines.
@@ -938,13 +973,11 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
     const int L = plot_.Left, T = plot_.Top, R = plot_.Right, B = plot_.Bottom;
     const Extended x1 = visRect_.x1, y1 = visRect_.y1, x2 = visRect_.x2, y2 = visRect_.y2;
     const PColor color = PColor(s.Color());
-    const int count = s.Count();
-    const TPoint2D* pts = s.Points();
     t.Pen().SetStyle(psSolid);
     t.Pen().SetColor(color);
     // Offsets from L and B before rounding, so that rounding matches px and py.
-    auto gx = [&](const TPoint2D& q) { return (q.x - x1) * Extended(R - L) / (x2 - x1); };
-    auto gy = [&](const TPoint2D& q) { return (q.y - y1) * Extended(B - T) / (y2 - y1); };
+    auto gx = [&](const auto& q) { return (Extended(q.x) - x1) * Extended(R - L) / (x2 - x1); };
+    auto gy = [&](const auto& q) { return (Extended(q.y) - y1) * Extended(B - T) / (y2 - y1); };
     // Segments are cut to the plot grown by a margin, since the canvas walks
     // every pixel of a line: a far point must not cost billions of them.
     const Extended bx0 = -kMargin, bx1 = Extended(R - L) + kMargin;
@@ -964,65 +997,85 @@ void TPlotGraph::DrawPointLines(TCanvas& t, TPoints& s, std::vector<TPoint>& lin
         if (b.X != line.back().X || b.Y != line.back().Y) line.push_back(b);
     };
     // Each point is mapped once: a segment starts where the one before it ended.
-    using W = FastAxis::Where;
-    int apx = 0, apy = 0;
-    W awx = count > 0 ? fx.Place(pts[0].x, apx) : W::kUnsure, awy = count > 0 ? fy.Place(pts[0].y, apy) : W::kUnsure;
-    for (int i = 1; i < count; ++i) {
-        int epx = 0, epy = 0;
-        const W ewx = fx.Place(pts[i].x, epx), ewy = fy.Place(pts[i].y, epy);
-        const bool bothInside = awx == W::kInside && awy == W::kInside && ewx == W::kInside && ewy == W::kInside;
-        // Both ends surely past the same edge of the grown plot: nothing of it shows.
-        const bool beyond = (awx == ewx && (awx == W::kBelow || awx == W::kAbove)) ||
-                            (awy == ewy && (awy == W::kBelow || awy == W::kAbove));
-        const int spx = apx, spy = apy;
-        apx = epx;
-        apy = epy;
-        awx = ewx;
-        awy = ewy;
-        // Both ends surely inside the grown plot: nothing to cut (the common case).
-        if (bothInside) {
-            if (line.empty()) line.push_back({L + spx, B - spy});
-            extend({L + epx, B - epy});
-            continue;
-        }
-        if (beyond) {
-            flush();
-            continue;
-        }
-        const Extended ax = gx(pts[i - 1]), ay = gy(pts[i - 1]), ex = gx(pts[i]), ey = gy(pts[i]);
-        if (ax >= bx0 && ax <= bx1 && ay >= by0 && ay <= by1 && ex >= bx0 && ex <= bx1 && ey >= by0 && ey <= by1) {
-            if (line.empty()) line.push_back({PixelPlus(L, ax), PixelMinus(B, ay)});
-            extend({PixelPlus(L, ex), PixelMinus(B, ey)});
-            continue;
-        }
-        const Extended dx = ex - ax, dy = ey - ay;
-        Extended t0 = 0, t1 = 1;
-        auto edge = [&](Extended p, Extended q) {
-            if (std::isnan(p) || std::isnan(q)) return false;
-            if (p == 0) return q >= 0;
-            const Extended r = q / p;
-            if (p < 0) {
-                if (r > t1) return false;
-                if (r > t0) t0 = r;
-            } else {
-                if (r < t0) return false;
-                if (r < t1) t1 = r;
+    s.VisitPoints([&](const auto* pts, int count) {
+        using W = FastAxis::Where;
+        int apx = 0, apy = 0;
+        W awx = count > 0 ? fx.Place(pts[0].x, apx) : W::kUnsure,
+          awy = count > 0 ? fy.Place(pts[0].y, apy) : W::kUnsure;
+        constexpr int run = TPoints::kRunPoints;
+        for (int i = 1; i < count; ++i) {
+            // A bounded run past one edge of the grown plot: each of its segments would be
+            // dropped as beyond; the next segment starts at its last point.
+            if constexpr (std::is_same_v<std::decay_t<decltype(*pts)>, TDoublePoint>) {
+                if (i % run == 1 && i / run < s.BoundedRuns()) {
+                    const TRunBox& box = s.RunBounds(i / run);
+                    if (gx(TDoublePoint{box.x2, 0}) < bx0 || gx(TDoublePoint{box.x1, 0}) > bx1 ||
+                        gy(TDoublePoint{0, box.y2}) < by0 || gy(TDoublePoint{0, box.y1}) > by1) {
+                        flush();
+                        i += run - 2;
+                        awx = fx.Place(pts[i].x, apx);
+                        awy = fy.Place(pts[i].y, apy);
+                        continue;
+                    }
+                }
             }
-            return true;
-        };
-        if (!(edge(-dx, ax - bx0) && edge(dx, bx1 - ax) && edge(-dy, ay - by0) && edge(dy, by1 - ay))) {
-            flush();
-            continue;
+            ++linePoints_;
+            int epx = 0, epy = 0;
+            const W ewx = fx.Place(pts[i].x, epx), ewy = fy.Place(pts[i].y, epy);
+            const bool bothInside = awx == W::kInside && awy == W::kInside && ewx == W::kInside && ewy == W::kInside;
+            // Both ends surely past the same edge of the grown plot: nothing of it shows.
+            const bool beyond = (awx == ewx && (awx == W::kBelow || awx == W::kAbove)) ||
+                                (awy == ewy && (awy == W::kBelow || awy == W::kAbove));
+            const int spx = apx, spy = apy;
+            apx = epx;
+            apy = epy;
+            awx = ewx;
+            awy = ewy;
+            // Both ends surely inside the grown plot: nothing to cut (the common case).
+            if (bothInside) {
+                if (line.empty()) line.push_back({L + spx, B - spy});
+                extend({L + epx, B - epy});
+                continue;
+            }
+            if (beyond) {
+                flush();
+                continue;
+            }
+            const Extended ax = gx(pts[i - 1]), ay = gy(pts[i - 1]), ex = gx(pts[i]), ey = gy(pts[i]);
+            if (ax >= bx0 && ax <= bx1 && ay >= by0 && ay <= by1 && ex >= bx0 && ex <= bx1 && ey >= by0 && ey <= by1) {
+                if (line.empty()) line.push_back({PixelPlus(L, ax), PixelMinus(B, ay)});
+                extend({PixelPlus(L, ex), PixelMinus(B, ey)});
+                continue;
+            }
+            const Extended dx = ex - ax, dy = ey - ay;
+            Extended t0 = 0, t1 = 1;
+            auto edge = [&](Extended p, Extended q) {
+                if (std::isnan(p) || std::isnan(q)) return false;
+                if (p == 0) return q >= 0;
+                const Extended r = q / p;
+                if (p < 0) {
+                    if (r > t1) return false;
+                    if (r > t0) t0 = r;
+                } else {
+                    if (r < t0) return false;
+                    if (r < t1) t1 = r;
+                }
+                return true;
+            };
+            if (!(edge(-dx, ax - bx0) && edge(dx, bx1 - ax) && edge(-dy, ay - by0) && edge(dy, by1 - ay))) {
+                flush();
+                continue;
+            }
+            // The start is rounded only where a new line begins; otherwise the line holds it.
+            if (line.empty() || t0 > 0) {
+                flush();
+                line.push_back({PixelPlus(L, t0 == 0 ? ax : ax + t0 * dx), PixelMinus(B, t0 == 0 ? ay : ay + t0 * dy)});
+            }
+            const TPoint b{PixelPlus(L, t1 == 1 ? ex : ax + t1 * dx), PixelMinus(B, t1 == 1 ? ey : ay + t1 * dy)};
+            line.push_back(b);
+            if (t1 < 1) flush();
         }
-        // The start is rounded only where a new line begins; otherwise the line holds it.
-        if (line.empty() || t0 > 0) {
-            flush();
-            line.push_back({PixelPlus(L, t0 == 0 ? ax : ax + t0 * dx), PixelMinus(B, t0 == 0 ? ay : ay + t0 * dy)});
-        }
-        const TPoint b{PixelPlus(L, t1 == 1 ? ex : ax + t1 * dx), PixelMinus(B, t1 == 1 ? ey : ay + t1 * dy)};
-        line.push_back(b);
-        if (t1 < 1) flush();
-    }
+    });
     flush();
 }
 
@@ -1033,7 +1086,6 @@ void TPlotGraph::DrawPointSymbols(TCanvas& t, TCanvas& m, TPoints& s)
     const Extended x1 = visRect_.x1, y1 = visRect_.y1, x2 = visRect_.x2, y2 = visRect_.y2;
     const PColor color = PColor(s.Color());
     const int count = s.Count();
-    const TPoint2D* pts = s.Points();
     auto px = [&](Extended x) { return PixelPlus(L, (x - x1) * Extended(R - L) / (x2 - x1)); };
     auto py = [&](Extended y) { return PixelMinus(B, (y - y1) * Extended(B - T) / (y2 - y1)); };
     const char symbol = s.PointSymbol();
@@ -1044,25 +1096,42 @@ void TPlotGraph::DrawPointSymbols(TCanvas& t, TCanvas& m, TPoints& s)
     const std::string text(1, symbol);
     const TSize e = m.TextExtent(text);
     const int w = e.cx / 2, h = e.cy / 2;
-    for (int i = 0; i < count; ++i) {
-        const TPoint2D& p = pts[i];
-        if (!(p.x >= x1 && p.y >= y1 && p.y <= y2)) continue;
-        const int X = px(p.x), Y = py(p.y);
-        if (X > R + kFarSymbol) continue;  // far right of the plot: clipped away in any case
-        if (symbol == 'C') {
-            t.Brush().SetColor(PColor(0x00008000));
-            t.Brush().SetStyle(bsSolid);
-            t.Ellipse(X - 2, Y - 2, X + 2, Y + 2);
-            if (s.DrawStyle() == dsNumber) {
-                t.Pen().SetColor(clBlack);
-                t.Font().SetColor(PColor(0x000000FF));
-                t.Brush().SetStyle(bsClear);
-                if (i != count - 1) t.TextOut(X, Y, base::IntToStr(i));
+    // Points kept as doubles are first held against the nearest doubles inside the bounds:
+    // most points of a long series lie outside, and are passed over without extended
+    // arithmetic.
+    const double dx1 = DoubleAtLeast(x1), dy1 = DoubleAtLeast(y1), dy2 = DoubleAtMost(y2);
+    s.VisitPoints([&](const auto* pts, int) {
+        for (int i = 0; i < count; ++i) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(pts[i])>, TDoublePoint>) {
+                // A bounded run wholly left of, below or above the view has no symbol.
+                if (i % TPoints::kRunPoints == 0 && i / TPoints::kRunPoints < s.BoundedRuns()) {
+                    const TRunBox& box = s.RunBounds(i / TPoints::kRunPoints);
+                    if (box.x2 < x1 || box.y2 < y1 || box.y1 > y2) {
+                        i += TPoints::kRunPoints - 1;
+                        continue;
+                    }
+                }
+                if (!(pts[i].x >= dx1 && pts[i].y >= dy1 && pts[i].y <= dy2)) continue;
             }
-        } else {
-            t.TextOut(X - w, Y - h, text);
+            const Extended x = pts[i].x, y = pts[i].y;
+            if (!(x >= x1 && y >= y1 && y <= y2)) continue;
+            const int X = px(x), Y = py(y);
+            if (X > R + kFarSymbol) continue;  // far right of the plot: clipped away in any case
+            if (symbol == 'C') {
+                t.Brush().SetColor(PColor(0x00008000));
+                t.Brush().SetStyle(bsSolid);
+                t.Ellipse(X - 2, Y - 2, X + 2, Y + 2);
+                if (s.DrawStyle() == dsNumber) {
+                    t.Pen().SetColor(clBlack);
+                    t.Font().SetColor(PColor(0x000000FF));
+                    t.Brush().SetStyle(bsClear);
+                    if (i != count - 1) t.TextOut(X, Y, base::IntToStr(i));
+                }
+            } else {
+                t.TextOut(X - w, Y - h, text);
+            }
         }
-    }
+    });
     t.Font().SetColor(oldFont);
     t.Brush().SetStyle(bsSolid);
 }

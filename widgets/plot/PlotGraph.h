@@ -72,6 +72,8 @@ public:
     // The corners of the lines of point series handed to the canvas so far: a point on the
     // pixel of the one before is not handed again.
     std::size_t LineCornersDrawn() const { return lineCorners_; }
+    // Points whose segments from the point before were looked at, over all drawings.
+    std::size_t LinePointsMapped() const { return linePoints_; }
     bool Dirty() const { return dirty_; }
     platform::DWORD LastRenderTime() const { return lastRenderTime_; }
     // The off-screen picture, null before the first render.
@@ -201,6 +203,7 @@ private:
     platform::TPictureFileCache bgPicture_;  // BgImage, read again only when its file changes
     TRect2D bgImageRect_{-1, -1, 1, 1};
     std::size_t lineCorners_ = 0;
+    std::size_t linePoints_ = 0;
     Extended aspectRatio_ = 1;
     std::string axisXLabel_, axisYLabel_, bgImage_;
     TBgStyle bgStyle_ = bgsSolid;

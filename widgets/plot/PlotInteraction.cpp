@@ -271,18 +271,20 @@ bool TPlotGraph::SeriesRowAt(const TPoints& s, int c, Extended cursorY, int& row
     } else {
         const int n = s.Count();
         if (n < 2) return false;
-        const TPoint2D* p = s.Points();
-        int r = 0;
-        while (r < n && p[r].x < wx) ++r;
+        int r = s.VisitPoints([&](const auto* pts, int) {
+            int k = 0;
+            while (k < n && pts[k].x < wx) ++k;
+            return k;
+        });
         r = std::clamp(r, 1, n - 1);
-        const int pa = WorldToPixelX(p[r - 1].x), pb = WorldToPixelX(p[r].x);
-        if (pa + 1 >= c && c >= pb - 1 && cursorY >= std::min(p[r - 1].y, p[r].y) &&
-            cursorY <= std::max(p[r - 1].y, p[r].y)) {
+        const TPoint2D a = s.GetPoints(r - 1), b = s.GetPoints(r);
+        const int pa = WorldToPixelX(a.x), pb = WorldToPixelX(b.x);
+        if (pa + 1 >= c && c >= pb - 1 && cursorY >= std::min(a.y, b.y) && cursorY <= std::max(a.y, b.y)) {
             row = 0;
             verticalHit = true;
             return true;
         }
-        y = p[r - 1].y + (wx - p[r - 1].x) * (p[r].y - p[r - 1].y) / (p[r].x - p[r - 1].x);
+        y = a.y + (wx - a.x) * (b.y - a.y) / (b.x - a.x);
     }
     // A vertical segment away from the cursor has no row.
     if (!std::isfinite(y)) return false;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,7 +134,7 @@ TEST(PlotData, PointsAddedInOneGoTakeOneArrayAndOneNotice) {
         SCOPED_TRACE(n);
         TPoints p;
         int notices = 0, arrays = 0;
-        const TPoint2D* at = nullptr;
+        const void* at = nullptr;
         p.OnChange = [&](TPoints& sender) {
             ++notices;
             if (sender.Points() != at) ++arrays;
@@ -151,6 +155,239 @@ TEST(PlotData, PointsAddedInOneGoTakeOneArrayAndOneNotice) {
         p.AddPoints(0, [](int) { return TPoint2D{}; });
         EXPECT_EQ(notices, 2);
     }
+}
+
+// Points that are doubles are kept as doubles, half the room of extended ones: a series of
+// 1,000 and one of 8,000 take 16 bytes a point. The first point a double cannot hold turns
+// the whole array extended, every point keeping its value, in each way a point is added.
+TEST(PlotData, PointsThatAreDoublesTakeHalfTheRoomUntilOneIsNot) {
+    const Extended tiny = 1.0L / 9223372036854775808.0L;  // 1 + tiny is no double
+    for (int n : {1000, 8000}) {
+        SCOPED_TRACE(n);
+        TPoints p;
+        p.AddPoints(n, [](int k) { return TDoublePoint{k * 0.1, -k * 0.1}; });
+        EXPECT_FALSE(p.Wide());
+        EXPECT_EQ(p.ArrayBytes(), std::size_t(n) * 16);
+        EXPECT_EQ(p.GetPoints(n - 1).x, Extended((n - 1) * 0.1));
+    }
+    struct Case {
+        const char* how;
+        std::function<void(TPoints&, Extended, Extended)> add;
+    };
+    const Case cases[] = {
+        {"AddSimple", [](TPoints& p, Extended x, Extended y) { p.AddSimple(x, y); }},
+        {"Add", [](TPoints& p, Extended x, Extended y) { p.Add(x, y); }},
+        {"AddPoints", [](TPoints& p, Extended x, Extended y) { p.AddPoints(1, [&](int) { return TPoint2D{x, y}; }); }},
+    };
+    const std::pair<Extended, Extended> odd[] = {
+        {1 + tiny, 0}, {0, 1 + tiny}, {1e4000L, 1}, {1e-4000L, 2}, {std::numeric_limits<Extended>::quiet_NaN(), 3}};
+    for (const Case& c : cases)
+        for (const auto& [x, y] : odd) {
+            SCOPED_TRACE(c.how);
+            TPoints p;
+            for (int k = 0; k < 5; ++k) c.add(p, -10 + k * 0.5, k * 0.25);
+            c.add(p, -1, 7);  // a double: still narrow
+            EXPECT_FALSE(p.Wide());
+            c.add(p, x, y);
+            EXPECT_TRUE(p.Wide());
+            EXPECT_EQ(p.ArrayBytes(), std::size_t(p.Capacity()) * sizeof(TPoint2D));
+            ASSERT_EQ(p.Count(), 7);
+            for (int k = 0; k < 5; ++k) {
+                EXPECT_EQ(p.GetPoints(k).x, -10 + k * 0.5);
+                EXPECT_EQ(p.GetPoints(k).y, k * 0.25);
+            }
+            // The odd point is stored as given (NaN as a NaN); Add places a NaN x before the last.
+            const int at = std::string(c.how) == "Add" && std::isnan(x) ? 5 : 6;
+            const TPoint2D got = p.GetPoints(at);
+            EXPECT_TRUE(got.x == x || (std::isnan(got.x) && std::isnan(x)));
+            EXPECT_EQ(got.y, y);
+            p.Delete(0);
+            EXPECT_EQ(p.GetPoints(0).x, -9.5);
+            p.Clear();
+            p.AddSimple(1, 2);
+            EXPECT_FALSE(p.Wide());
+        }
+}
+
+// A series of up to eight points that are doubles keeps them in itself, with no array of
+// its own; more, or wider points, move them to one, every point keeping its value.
+TEST(PlotData, AFewPointsAreKeptInTheSeriesItself) {
+    auto inside = [](const TPoints& p) {
+        const auto* at = static_cast<const unsigned char*>(p.Points());
+        const auto* self = reinterpret_cast<const unsigned char*>(&p);
+        return at >= self && at < self + sizeof(TPoints);
+    };
+    const Extended tiny = 1.0L / 9223372036854775808.0L;
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        TPoints p;
+        p.AddPoints(n, [](int k) { return TDoublePoint{k + 0.5, -k - 0.25}; });
+        EXPECT_EQ(inside(p), n <= 8);
+        p.AddSimple(1 + tiny, 3);  // wide, and room for AllocBy more
+        EXPECT_TRUE(p.Wide());
+        EXPECT_FALSE(inside(p));
+        ASSERT_EQ(p.Count(), n + 1);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(p.GetPoints(k).x, k + 0.5);
+            EXPECT_EQ(p.GetPoints(k).y, -k - 0.25);
+        }
+        EXPECT_EQ(p.GetPoints(n).x, 1 + tiny);
+        while (p.Count() > 1) p.Delete(0);
+        EXPECT_EQ(p.GetPoints(0).x, 1 + tiny);
+    }
+    // Two wide points fit inside too, and widening in place keeps the narrow ones.
+    TPoints q;
+    q.AddPoints(2, [](int k) { return TDoublePoint{k * 1.5, 7}; });
+    q.AddPoints(1, [&](int) { return TPoint2D{1 + tiny, 8}; });
+    EXPECT_TRUE(q.Wide());
+    EXPECT_EQ(q.GetPoints(0).x, 0);
+    EXPECT_EQ(q.GetPoints(1).x, 1.5);
+    EXPECT_EQ(q.GetPoints(2).x, 1 + tiny);
+}
+
+// A series of doubles bounds each whole run of points as they arrive, one at a time or
+// many; changing or removing a point drops the bounds from its run on, for good until
+// Clear; a run holding a NaN is unbounded.
+TEST(PlotData, WholeRunsOfDoublesAreBounded) {
+    const int run = TPoints::kRunPoints;
+    auto pointAt = [](int k) { return TDoublePoint{k * 1.0, -k * 2.0}; };
+    TPoints p;
+    p.AddPoints(run + 10, pointAt);
+    EXPECT_EQ(p.BoundedRuns(), 1);
+    for (int k = run + 10; k < 3 * run; ++k) p.AddSimple(pointAt(k).x, pointAt(k).y);
+    ASSERT_EQ(p.BoundedRuns(), 3);
+    for (int r = 0; r < 3; ++r) {
+        const TRunBox& b = p.RunBounds(r);
+        EXPECT_EQ(b.x1, r * run);
+        EXPECT_EQ(b.x2, r * run + run - 1);
+        EXPECT_EQ(b.y1, -2.0 * (r * run + run - 1));
+        EXPECT_EQ(b.y2, -2.0 * r * run);
+    }
+    p.Delete(2 * run + 5);
+    EXPECT_EQ(p.BoundedRuns(), 2);
+    p.AddPoints(2 * run, pointAt);
+    EXPECT_EQ(p.BoundedRuns(), 2);
+    p.Add(0.5, 1);  // an insert moves every later point
+    EXPECT_EQ(p.BoundedRuns(), 0);
+    p.Clear();
+    p.AddPoints(run, [&](int k) { return k == 7 ? TDoublePoint{std::nan(""), 0} : pointAt(k); });
+    ASSERT_EQ(p.BoundedRuns(), 1);
+    EXPECT_EQ(p.RunBounds(0).x1, -HUGE_VAL);
+    EXPECT_EQ(p.RunBounds(0).y2, HUGE_VAL);
+    p.AddSimple(1.0L / 3, 0);  // no double: the series turns extended, unbounded
+    EXPECT_EQ(p.BoundedRuns(), 0);
+}
+
+// Whatever mix of adds, inserts, deletes and clears a series goes through, in doubles or
+// not, in one go or one by one, it holds the points a plain list would, and every run it
+// has bounds for is bounded exactly (unbounded when it holds a NaN).
+TEST(PlotData, PointsKeepTheirValuesThroughAnyMixOfChanges) {
+    unsigned seed = 7;
+    auto next = [&](unsigned m) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % m;
+    };
+    const Extended tiny = 1.0L / 9223372036854775808.0L;
+    auto value = [&]() -> Extended {
+        switch (next(60)) {
+        case 0: return 1 + tiny;
+        case 1: return std::numeric_limits<Extended>::quiet_NaN();
+        default: return Extended(int(next(2000)) - 1000) / 8;
+        }
+    };
+    auto same = [](Extended a, Extended b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    // The series against the model: the same points, each bounded run bounded exactly.
+    auto check = [&](const TPoints& p, const std::vector<TPoint2D>& model) {
+        for (int i = 0; i < p.Count(); ++i) {
+            ASSERT_TRUE(same(p.GetPoints(i).x, model[std::size_t(i)].x)) << i;
+            ASSERT_TRUE(same(p.GetPoints(i).y, model[std::size_t(i)].y)) << i;
+        }
+        ASSERT_LE(p.BoundedRuns() * TPoints::kRunPoints, p.Count());
+        for (int r = 0; r < p.BoundedRuns(); ++r) {
+            TRunBox want{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            bool nan = false;
+            for (int k = r * TPoints::kRunPoints; k < (r + 1) * TPoints::kRunPoints; ++k) {
+                const TPoint2D q = p.GetPoints(k);
+                nan |= std::isnan(q.x) || std::isnan(q.y);
+                want = {std::min(want.x1, double(q.x)), std::min(want.y1, double(q.y)), std::max(want.x2, double(q.x)),
+                        std::max(want.y2, double(q.y))};
+            }
+            if (nan) want = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+            const TRunBox& got = p.RunBounds(r);
+            EXPECT_EQ(got.x1, want.x1) << r;
+            EXPECT_EQ(got.y1, want.y1) << r;
+            EXPECT_EQ(got.x2, want.x2) << r;
+            EXPECT_EQ(got.y2, want.y2) << r;
+        }
+    };
+    int bounded = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        TPoints p;
+        std::vector<TPoint2D> model;
+        for (int step = 0; step < 60; ++step) {
+            switch (next(10)) {
+            case 0: case 1: case 2: {  // many doubles in one go
+                const int n = int(next(700));
+                const double base = double(int(next(100)));
+                const int nanAt = next(4) == 0 ? int(next(1000)) : -1;  // a NaN kept as a double
+                auto at = [&](int k) {
+                    return TDoublePoint{k == nanAt ? std::nan("") : base + k, base - k * 0.5};
+                };
+                p.AddPoints(n, at);
+                for (int k = 0; k < n; ++k) model.push_back({at(k).x, at(k).y});
+                break;
+            }
+            case 3: {  // a few of any kind in one go
+                const int n = int(next(5));
+                std::vector<TPoint2D> add;
+                for (int k = 0; k < n; ++k) add.push_back({value(), value()});
+                p.AddPoints(n, [&](int k) { return add[std::size_t(k)]; });
+                model.insert(model.end(), add.begin(), add.end());
+                break;
+            }
+            case 4: case 5: {
+                const TPoint2D q{value(), value()};
+                p.AddSimple(q.x, q.y);
+                model.push_back(q);
+                break;
+            }
+            case 6: {  // Add, its search done on the model as written out for it
+                const Extended x = value(), y = value();
+                p.Add(x, y);
+                if (model.empty() || x > model.back().x) {
+                    model.push_back({x, y});
+                    break;
+                }
+                std::size_t lo = 0, hi = model.size() - 1;
+                while (lo < hi) {
+                    const std::size_t mid = lo + (hi - lo) / 2;
+                    if (model[mid].x >= x) hi = mid;
+                    else lo = mid + 1;
+                }
+                if (model[lo].x == x) model[lo].y = y;
+                else model.insert(model.begin() + std::ptrdiff_t(lo), TPoint2D{x, y});
+                break;
+            }
+            case 7: case 8:
+                if (!model.empty()) {
+                    const int i = int(next(unsigned(model.size())));
+                    p.Delete(i);
+                    model.erase(model.begin() + i);
+                }
+                break;
+            default:
+                if (next(4) == 0) {
+                    p.Clear();
+                    model.clear();
+                }
+            }
+            ASSERT_EQ(p.Count(), int(model.size()));
+            ASSERT_NO_FATAL_FAILURE(check(p, model));
+            bounded = std::max(bounded, p.BoundedRuns());
+        }
+    }
+    EXPECT_GE(bounded, 3);
 }
 
 // A long series grows and shrinks by a share of its size, not by AllocBy alone: a
@@ -399,6 +636,40 @@ TEST(PlotSeries, OrderingTable) {
         f.AddNamed(c.count);
         c.steps(f.s);
         EXPECT_EQ(f.Captions(), c.expected) << c.name;
+    }
+}
+
+// Series are made in blocks of room: 1,000 and 8,000 series take a handful of blocks, the
+// second only a few more than the first. A deleted series' room serves the next one made,
+// which starts as new; Clear gives every block back.
+TEST(PlotSeries, ManySeriesTakeFewBlocksOfRoom) {
+    int blocks1000 = 0;
+    for (int n : {1000, 8000}) {
+        SCOPED_TRACE(n);
+        TSeries s;
+        for (int i = 0; i < n; ++i) {
+            s.Add();
+            TPoints& p = s.GetSeries(i);
+            p.SetCaption(std::to_string(i));
+            p.SetColor(0x123456);
+            p.AddSimple(i, -i);
+        }
+        const int blocks = s.Blocks();
+        EXPECT_LE(blocks, 10);
+        if (n == 1000) blocks1000 = blocks;
+        else EXPECT_LE(blocks, blocks1000 + 3);
+        for (int i = n - 1; i >= 0; i -= 2) s.Delete(i);
+        for (int i = 0; i < n / 2; ++i) s.Add();
+        EXPECT_EQ(s.Blocks(), blocks);
+        EXPECT_EQ(s.Count(), n);
+        EXPECT_EQ(s.GetSeries(1).Caption(), "2");
+        EXPECT_EQ(s.GetSeries(1).GetPoints(0).x, 2);
+        const TPoints& reused = s.GetSeries(n - 1);
+        EXPECT_EQ(reused.Caption(), "");
+        EXPECT_EQ(reused.Count(), 0);
+        EXPECT_EQ(reused.Color(), 0x000000FFu);
+        s.Clear();
+        EXPECT_EQ(s.Blocks(), 0);
     }
 }
 

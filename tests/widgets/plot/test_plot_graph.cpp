@@ -960,6 +960,136 @@ TEST(PlotGraphSeries, PointsOnOnePixelAreHandedOnce)
     EXPECT_GT(std::count(one.second.begin(), one.second.end(), kSeries), 10);
 }
 
+namespace {
+
+// Every pixel of a painted graph.
+std::vector<PColor> AllPixels(Graph& g)
+{
+    std::vector<PColor> pixels;
+    for (int y = 0; y < g.Height(); ++y)
+        for (int x = 0; x < g.Width(); ++x) pixels.push_back(Px(g, x, y));
+    return pixels;
+}
+
+// A series kept as extended values whatever its points: one point no double holds, added
+// and deleted again, turns its array extended for good.
+void MakeWide(TPoints& s)
+{
+    s.AddSimple(1 + 1.0L / 9223372036854775808.0L, 0);
+    s.Delete(0);
+}
+
+}  // namespace
+
+// Points kept as doubles are drawn on the very pixels the extended mapping gives them:
+// near half pixels, far outside the view, at huge coordinates, zoomed in and out, with
+// lines, dots and numbered circles.
+TEST(PlotGraphSeries, PointsKeptAsDoublesDrawTheSamePixelsAsExtendedOnes)
+{
+    std::vector<TDoublePoint> pts;
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    for (int k = 0; k < 400; ++k) pts.push_back({next() * 20 - 10, next() * 14 - 7});
+    for (int k = 0; k < 40; ++k) pts.push_back({-3 + (k + 0.5) * 12 / 240.0, -2 + (k + 0.5) * 9 / 180.0});
+    const TDoublePoint far[] = {{1e12, 0}, {-1e12, 3}, {0, 1e300}, {1e300, -1e300}, {5, -1e15}, {1e22, 1e22},
+                                {1e22 + 4096, 1e22 + 2048}, {-4, 1e-300}, {3, 2}, {-10, 7}, {10, -7},
+                                {0.05, 0.1}, {0.05, std::nextafter(0.1, 0.0)}, {0.05, std::nextafter(0.1, 1.0)},
+                                {-0.1, 0.05}, {std::nextafter(-0.1, 0.0), -0.1}, {-0.1, -0.1}};
+    for (const TDoublePoint& q : far) pts.push_back(q);
+    // A long walk in and out of every view, in runs the series bounds; one holds a NaN.
+    for (int k = 0; k < 3000; ++k)
+        pts.push_back({(k % 600 - 300) * 0.05 * (1 + k / 600.0), 20 * std::sin(k * 0.013) * (1 + k / 1000.0)});
+    pts[1500].y = std::nan("");
+    const TRect2D views[] = {Rect2D(-3, -2, 9, 7),          Rect2D(-10, -7, 10, 7),
+                             Rect2D(-0.01L, -0.01L, 0.01L, 0.01L), Rect2D(1.234567L, 0.5L, 1.2346L, 0.50003L),
+                             Rect2D(-1e6L, -1e6L, 1e6L, 1e6L), Rect2D(1e22L, 1e22L, 1e22L + 4096, 1e22L + 4096),
+                             Rect2D(-1e300L, -1e300L, 1e300L, 1e300L), Rect2D(2.5L, -6.5L, 2.75L, -6.25L),
+                             Rect2D(-0.1L, -0.1L, 0.1L, 0.1L),       Rect2D(-0.1, -0.1, 0.1, 0.1)};
+    struct Style {
+        TDrawStyle style;
+        char symbol;
+    };
+    const Style styles[] = {{dsLines, 0}, {dsPoints, '+'}, {dsNumber, 'C'}};
+    for (const TRect2D& v : views)
+        for (const Style& st : styles) {
+            SCOPED_TRACE(::testing::Message() << double(v.x1) << ".." << double(v.x2) << " style " << int(st.style));
+            auto narrow = Bare(241, 181, v), wide = Bare(241, 181, v);
+            TPoints& a = AddSeries(*narrow, kSeries, st.style, st.symbol);
+            TPoints& b = AddSeries(*wide, kSeries, st.style, st.symbol);
+            MakeWide(b);
+            a.AddPoints(int(pts.size()), [&](int k) { return pts[std::size_t(k)]; });
+            b.AddPoints(int(pts.size()), [&](int k) { return pts[std::size_t(k)]; });
+            ASSERT_FALSE(a.Wide());
+            ASSERT_TRUE(b.Wide());
+            ASSERT_EQ(a.BoundedRuns(), int(pts.size()) / TPoints::kRunPoints);
+            narrow->Paint();
+            wide->Paint();
+            EXPECT_EQ(narrow->LineCornersDrawn(), wide->LineCornersDrawn());
+            EXPECT_EQ(AllPixels(*narrow), AllPixels(*wide));
+        }
+}
+
+// Runs of a long series that lie off the view are passed over whole: a series of 10,000
+// and one of 80,000 points, of which the view shows the first hundred or so, look at about
+// as many points each, and draw what the same series kept extended draws.
+TEST(PlotGraphSeries, RunsOffTheViewAreNotLookedAtPointByPoint)
+{
+    auto drawn = [](int n, bool wide) {
+        auto g = Bare(200, 150, Rect2D(0, 0, 20, 15));
+        TPoints& s = AddSeries(*g, kSeries, dsNumber, 'C');
+        if (wide) MakeWide(s);
+        s.AddPoints(n, [](int k) { return TDoublePoint{5 + 3 * std::sin(k * 0.1), k * 0.1}; });
+        g->Paint();
+        return std::pair{g->LinePointsMapped(), AllPixels(*g)};
+    };
+    const auto small = drawn(10000, false), large = drawn(80000, false), extended = drawn(80000, true);
+    EXPECT_LT(small.first, 1000u);
+    EXPECT_LE(large.first, small.first + 2 * TPoints::kRunPoints);
+    EXPECT_EQ(extended.first, 79999u);
+    EXPECT_EQ(large.second, extended.second);
+    EXPECT_EQ(small.second, extended.second);
+}
+
+// A series that repeats the points and colour of the one drawn just before it sets no pixel
+// the first did not: its lines are left out, however many repeat, and the picture is the
+// same. Anything drawn between them, or another colour, draws it again.
+TEST(PlotGraphSeries, RepeatedLinesAreDrawnOnce)
+{
+    auto outline = [](TPoints& s) {
+        s.AddPoints(5, [](int k) { return TDoublePoint{k % 4 < 2 ? 2.0 : 8.0, (k + 1) % 4 < 2 ? 3.0 : 9.0}; });
+    };
+    auto drawn = [&](int copies, PColor between, char symbol) {
+        auto g = Bare(200, 150, Rect2D(0, 0, 20, 15));
+        for (int k = 0; k < copies; ++k) {
+            outline(AddSeries(*g, kSeries, dsLines, k == 0 ? symbol : 0));
+            if (between != kBg && k == 0) {
+                TPoints& cross = AddSeries(*g, between);
+                cross.AddSimple(0, 6);
+                cross.AddSimple(20, 6);
+            }
+        }
+        g->Paint();
+        return std::pair{g->LineCornersDrawn(), AllPixels(*g)};
+    };
+    const auto one = drawn(1, kBg, 0), two = drawn(2, kBg, 0), many = drawn(300, kBg, 0);
+    EXPECT_EQ(one.first, 5u);
+    EXPECT_EQ(two.first, 5u);
+    EXPECT_EQ(many.first, 5u);
+    EXPECT_EQ(two.second, one.second);
+    EXPECT_EQ(many.second, one.second);
+    // A line across between the copies: the second copy is drawn over it again.
+    const auto crossed = drawn(2, RGB(0, 0, 255), 0);
+    EXPECT_EQ(crossed.first, 5u + 2u + 5u);
+    auto g = Bare(200, 150, Rect2D(0, 0, 20, 15));
+    EXPECT_EQ(crossed.second[std::size_t(MapY(*g, 6) * 200 + MapX(*g, 2))], kSeries);
+    // Symbols on the first copy: the second copy's lines go over them.
+    const auto marked = drawn(2, kBg, '+');
+    EXPECT_EQ(marked.first, 10u);
+}
+
 TEST(PlotGraphSeries, HiddenSeriesAndOnePointLinesDrawNothing)
 {
     auto g = Bare(100, 100, Rect2D(-10, -10, 10, 10));
