@@ -225,8 +225,10 @@ void TTreeNode::Expand(bool Recurse)
             tree->SendNotify(TVN_ITEMEXPANDED, &nm);
         }
     }
+    // A node without children has nothing to expand and nothing to ask: it is passed over.
     if (Recurse)
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->Expand(true);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            if (children_[i]->HasChildren()) children_[i]->Expand(true);
 }
 
 void TTreeNode::Collapse(bool Recurse)
