@@ -1,6 +1,5 @@
 #include "app/HullTreeText.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
@@ -138,12 +137,13 @@ std::string FramesNodeText(unsigned count) { return "Frames [" + std::to_string(
 std::string FrameNodeText(const core::Section& s, core::FrameIndex j, core::AppendageIndex i, bool editing)
 {
     // Built in one string: a hull of hundreds of thousands of frames makes as many.
-    const std::string frame = std::to_string(j.value), y = Length(s.GetY());
+    const std::string frame = std::to_string(j.value), appendage = std::to_string(i.value), y = Length(s.GetY());
     const std::string_view name = ShownPart(s.name);
     std::string out;
-    out.reserve(120 + name.size());
+    // Room for the markup around the numbers and the name: the text is made once.
+    out.reserve(128 + appendage.size() + 2 * frame.size() + y.size() + name.size());
     out += "<IMG src=\"idx:20\"> ";
-    OpenAnchor(out, {"appendage ", std::to_string(i.value), " frame ", frame}, editing);
+    OpenAnchor(out, {"appendage ", appendage, " frame ", frame}, editing);
     edit::AppendHTMLPrep(out, name);
     out += "</A> @ ";
     if (editing) {
@@ -223,9 +223,16 @@ std::string FrameNotMovedText(double y)
 
 std::string HtmlColour(std::uint32_t colour)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    return buf;
+    // Red, green, blue: the low byte first. Written by hand, as a tree of many appendages
+    // makes as many.
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out(6, '0');
+    for (int k = 0; k < 3; ++k) {
+        const unsigned byte = (colour >> (8 * k)) & 0xFF;
+        out[std::size_t(2 * k)] = digits[byte >> 4];
+        out[std::size_t(2 * k + 1)] = digits[byte & 0xF];
+    }
+    return out;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 // The nodes of a tree view: their order, levels and the walks through them.
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <optional>
 
 #include "base/Exception.h"
@@ -11,7 +13,83 @@ namespace {
 constexpr std::size_t kFirstChildRoom = 8;
 }  // namespace
 
-TTreeNode::TTreeNode(TTreeNodes* owner) : owner_(owner) {}
+// The nodes and their child lists, carved in order from large blocks: a tree of many nodes
+// asks the heap for a few blocks instead of a piece per node, and gives them back at once
+// when the whole tree goes. A piece given back is kept, by its size, for the next of that
+// size; pieces larger than kLargest come from the heap.
+class TTreeNodes::Pool final : public std::pmr::memory_resource {
+public:
+    ~Pool() override { ReleaseBlocks(); }
+
+    // Every piece came back: the blocks go.
+    void Release()
+    {
+        if (inUse_ == 0) ReleaseBlocks();
+    }
+    std::size_t BlocksTaken() const { return blocksTaken_; }
+
+private:
+    static constexpr std::size_t kStep = alignof(std::max_align_t);
+    static constexpr std::size_t kLargest = 512;
+    static constexpr std::size_t kBlock = 64 * 1024;
+    struct FreePiece {
+        FreePiece* next;
+    };
+
+    static std::size_t ClassOf(std::size_t bytes) { return (std::max(bytes, std::size_t(1)) + kStep - 1) / kStep; }
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        if (bytes > kLargest || alignment > kStep) return ::operator new(bytes, std::align_val_t(alignment));
+        const std::size_t c = ClassOf(bytes);
+        ++inUse_;
+        if (FreePiece* p = free_[c]) {
+            free_[c] = p->next;
+            return p;
+        }
+        const std::size_t size = c * kStep;
+        if (left_ < size) {
+            blocks_.emplace_back(new std::byte[kBlock]);
+            ++blocksTaken_;
+            next_ = blocks_.back().get();
+            left_ = kBlock;
+        }
+        void* p = next_;
+        next_ += size;
+        left_ -= size;
+        return p;
+    }
+
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
+    {
+        if (bytes > kLargest || alignment > kStep) {
+            ::operator delete(p, bytes, std::align_val_t(alignment));
+            return;
+        }
+        const std::size_t c = ClassOf(bytes);
+        free_[c] = new (p) FreePiece{free_[c]};
+        --inUse_;
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    void ReleaseBlocks()
+    {
+        blocks_.clear();
+        std::fill(std::begin(free_), std::end(free_), nullptr);
+        next_ = nullptr;
+        left_ = 0;
+    }
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    FreePiece* free_[kLargest / kStep + 1] = {};
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t inUse_ = 0;
+    std::size_t blocksTaken_ = 0;
+};
+
+TTreeNode::TTreeNode(TTreeNodes* owner) : owner_(owner), children_(owner->pool_.get()) {}
 TTreeNode::~TTreeNode() = default;
 
 TCustomTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
@@ -40,12 +118,12 @@ int TTreeNode::Index() const
 {
     if (!parent_) return -1;
     const auto& sib = parent_->children_;
-    if (indexHint_ >= 0 && std::size_t(indexHint_) < sib.size() && sib[std::size_t(indexHint_)].get() == this)
+    if (indexHint_ >= 0 && std::size_t(indexHint_) < sib.size() && sib[std::size_t(indexHint_)] == this)
         return indexHint_;
     int found = -1;
     for (std::size_t i = 0; i < sib.size(); ++i) {
         sib[i]->indexHint_ = int(i);
-        if (sib[i].get() == this) found = int(i);
+        if (sib[i] == this) found = int(i);
     }
     return found;
 }
@@ -60,7 +138,7 @@ int TTreeNode::AbsoluteIndex() const
 TTreeNode* TTreeNode::Item(int i) const
 {
     if (i < 0 || i >= Count()) throw base::EListError("Tree view index out of bounds (" + std::to_string(i) + ")");
-    return children_[std::size_t(i)].get();
+    return children_[std::size_t(i)];
 }
 
 void TTreeNode::SetHasChildren(bool v)
@@ -78,24 +156,24 @@ bool TTreeNode::HasAsParent(const TTreeNode* node) const
     return false;
 }
 
-TTreeNode* TTreeNode::GetFirstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
-TTreeNode* TTreeNode::GetLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
+TTreeNode* TTreeNode::GetFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
+TTreeNode* TTreeNode::GetLastChild() const { return children_.empty() ? nullptr : children_.back(); }
 
 TTreeNode* TTreeNode::GetNextSibling() const
 {
     const int i = Index();
-    return i >= 0 && i + 1 < int(parent_->children_.size()) ? parent_->children_[std::size_t(i + 1)].get() : nullptr;
+    return i >= 0 && i + 1 < int(parent_->children_.size()) ? parent_->children_[std::size_t(i + 1)] : nullptr;
 }
 
 TTreeNode* TTreeNode::GetPrevSibling() const
 {
     const int i = Index();
-    return i > 0 ? parent_->children_[std::size_t(i - 1)].get() : nullptr;
+    return i > 0 ? parent_->children_[std::size_t(i - 1)] : nullptr;
 }
 
 TTreeNode* TTreeNode::GetNext() const
 {
-    if (!children_.empty()) return children_.front().get();
+    if (!children_.empty()) return children_.front();
     for (const TTreeNode* n = this; n; n = n->Parent())
         if (TTreeNode* s = n->GetNextSibling()) return s;
     return nullptr;
@@ -111,7 +189,7 @@ TTreeNode* TTreeNode::GetPrev() const
 
 TTreeNode* TTreeNode::GetNextVisible() const
 {
-    if (expanded_ && !children_.empty()) return children_.front().get();
+    if (expanded_ && !children_.empty()) return children_.front();
     for (const TTreeNode* n = this; n; n = n->Parent())
         if (TTreeNode* s = n->GetNextSibling()) return s;
     return nullptr;
@@ -121,7 +199,7 @@ TTreeNode* TTreeNode::GetPrevVisible() const
 {
     TTreeNode* n = GetPrevSibling();
     if (!n) return Parent();
-    while (n->expanded_ && !n->children_.empty()) n = n->children_.back().get();
+    while (n->expanded_ && !n->children_.empty()) n = n->children_.back();
     return n;
 }
 
@@ -147,8 +225,10 @@ void TTreeNode::Expand(bool Recurse)
             tree->SendNotify(TVN_ITEMEXPANDED, &nm);
         }
     }
+    // A node without children has nothing to expand and nothing to ask: it is passed over.
     if (Recurse)
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->Expand(true);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            if (children_[i]->HasChildren()) children_[i]->Expand(true);
 }
 
 void TTreeNode::Collapse(bool Recurse)
@@ -202,7 +282,7 @@ void TTreeNode::Delete() { owner_->Delete(this); }
 void TTreeNode::DeleteChildren()
 {
     const TTreeNodesUpdate update(owner_);
-    while (!children_.empty()) owner_->Delete(children_.back().get());
+    while (!children_.empty()) owner_->Delete(children_.back());
 }
 
 void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
@@ -221,9 +301,7 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
     case naInsert: parent = Destination ? Destination->parent_ : root; break;
     }
     auto& from = parent_->children_;
-    const auto it = from.begin() + Index();
-    std::unique_ptr<TTreeNode> self = std::move(*it);
-    from.erase(it);
+    from.erase(from.begin() + Index());
     switch (Mode) {
     case naAdd:
     case naAddChild: index = parent->Count(); break;
@@ -232,15 +310,22 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
     case naInsert: index = Destination ? Destination->Index() : parent->Count(); break;
     }
     parent_ = parent;
-    parent->children_.insert(parent->children_.begin() + index, std::move(self));
+    parent->children_.insert(parent->children_.begin() + index, this);
     owner_->Owner()->NodesChanged();
 }
 
 // ---------------------------------------------------------------- TTreeNodes
 
-TTreeNodes::TTreeNodes(TCustomTreeView* owner) : owner_(owner), root_(new TTreeNode(this)) { root_->expanded_ = true; }
+TTreeNodes::TTreeNodes(TCustomTreeView* owner) : owner_(owner), pool_(std::make_unique<Pool>()), root_(new TTreeNode(this))
+{
+    root_->expanded_ = true;
+}
 
-TTreeNodes::~TTreeNodes() = default;
+TTreeNodes::~TTreeNodes()
+{
+    for (TTreeNode* n : root_->children_) Destroy(n);
+    root_.reset();
+}
 
 int TTreeNodes::Count() const
 {
@@ -264,18 +349,19 @@ TTreeNode* TTreeNodes::ParentOf(TTreeNode* sibling) const { return sibling ? sib
 TTreeNode* TTreeNodes::AttachNew(TTreeNode* parent, int index, std::string s, void* ptr)
 {
     if (parent->owner_ != this) throw base::EInvalidOperation("The node belongs to another tree view");
-    auto node = std::unique_ptr<TTreeNode>(new TTreeNode(this));
+    auto& children = parent->children_;
+    // A parent's first child brings room for a few: most parents have several.
+    if (children.capacity() == 0) children.reserve(kFirstChildRoom);
+    void* place = pool_->allocate(sizeof(TTreeNode), alignof(TTreeNode));
+    auto* node = new (place) TTreeNode(this);
     ++owner_->work_.nodesMade;
+    owner_->work_.nodeBlocks = pool_->BlocksTaken();
     node->text_ = std::move(s);
     node->data_ = ptr;
     node->parent_ = parent;
-    TTreeNode* raw = node.get();
-    // A parent's first child brings room for a few: most parents have several.
-    auto& children = parent->children_;
-    if (children.capacity() == 0) children.reserve(kFirstChildRoom);
-    children.insert(children.begin() + std::clamp(index, 0, parent->Count()), std::move(node));
+    children.insert(children.begin() + std::clamp(index, 0, parent->Count()), node);
     owner_->NodesChanged();
-    return raw;
+    return node;
 }
 
 TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, std::string S, void* Ptr)
@@ -321,36 +407,47 @@ void TTreeNodes::Delete(TTreeNode* Node)
     owner_->NodeRemoving(Node);
     auto& sib = Node->parent_->children_;
     if (const int i = Node->Index(); i >= 0) sib.erase(sib.begin() + i);
+    Destroy(Node);
     owner_->NodesChanged();
     owner_->SelectionMoved(moveTo);
 }
 
 // Everything goes at once: each node still hears of its deletion, children before their
-// parent, but none is unlinked from its siblings or looked for one by one.
+// parent, but none is unlinked from its siblings or looked for one by one, and the pool's
+// blocks go together at the end.
 void TTreeNodes::Clear()
 {
     owner_->selected_ = nullptr;  // no selection moves while everything goes
     BeginUpdate();
-    std::vector<std::unique_ptr<TTreeNode>> gone;
-    gone.swap(root_->children_);
-    while (!gone.empty()) {
-        std::unique_ptr<TTreeNode> last = std::move(gone.back());
-        gone.pop_back();
-        Drop(std::move(last));
+    auto& top = root_->children_;
+    while (!top.empty()) {
+        TTreeNode* last = top.back();
+        top.pop_back();
+        Drop(last);
     }
+    std::pmr::vector<TTreeNode*>(pool_.get()).swap(top);
+    pool_->Release();
     EndUpdate();
 }
 
 // Each node goes right after its notice, while it is still at hand: one walk over the branch.
-void TTreeNodes::Drop(std::unique_ptr<TTreeNode> node)
+void TTreeNodes::Drop(TTreeNode* node)
 {
     auto& children = node->children_;
     while (!children.empty()) {
-        std::unique_ptr<TTreeNode> last = std::move(children.back());
+        TTreeNode* last = children.back();
         children.pop_back();
-        Drop(std::move(last));
+        Drop(last);
     }
-    owner_->NodeGone(node.get());
+    owner_->NodeGone(node);
+    Destroy(node);
+}
+
+void TTreeNodes::Destroy(TTreeNode* node)
+{
+    for (TTreeNode* child : node->children_) Destroy(child);
+    node->~TTreeNode();
+    pool_->deallocate(node, sizeof(TTreeNode), alignof(TTreeNode));
 }
 
 void TTreeNodes::BeginUpdate() { ++updateCount_; }

@@ -78,7 +78,24 @@ const std::vector<TTreeNode*>& TCustomTreeView::Rows() const
 {
     if (rowsValid_) return rows_;
     rows_.clear();
-    for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNextVisible()) rows_.push_back(n);
+    rowLevels_.clear();
+    // Down the child lists through the expanded nodes: no node looks for its place.
+    struct Place {
+        const TTreeNode* parent;
+        std::size_t next;
+    };
+    std::vector<Place> path{{items_->root_.get(), 0}};
+    while (!path.empty()) {
+        Place& at = path.back();
+        if (at.next == at.parent->children_.size()) {
+            path.pop_back();
+            continue;
+        }
+        TTreeNode* n = at.parent->children_[at.next++];
+        rows_.push_back(n);
+        rowLevels_.push_back(int(path.size()) - 1);
+        if (n->expanded_ && !n->children_.empty()) path.push_back({n, 0});
+    }
     rowsValid_ = true;
     work_.rowsListed += rows_.size();
     return rows_;
@@ -224,32 +241,22 @@ void TCustomTreeView::UpdateScrollBars()
     // found from their characters' widths alone, only those that may pass the widest so far
     // are measured, the one that may be widest first.
     Canvas()->Font().Assign(*Font());
-    std::vector<int> lefts(rows.size());
+    auto left = [&](std::size_t r) { return (rowLevels_[r] + (showRoot_ ? 1 : 0)) * indent_ + 2 * kTextPad; };
     int widest = 0, first = -1, firstBound = 0;
-    // The rows come in order, each after its parent: a row's level is the length of the
-    // chain of rows above it that are its parents, kept as the rows go.
-    std::vector<const TTreeNode*> chain;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TTreeNode* n = rows[r];
-        const TTreeNode* parent = n->Parent();
-        while (!chain.empty() && chain.back() != parent) chain.pop_back();
-        if (parent && chain.empty())
-            for (const TTreeNode* p = parent; p; p = p->Parent()) chain.insert(chain.begin(), p);
-        const int level = int(chain.size());
-        chain.push_back(n);
-        lefts[r] = (level + (showRoot_ ? 1 : 0)) * indent_ + 2 * kTextPad;
         if (n->textWidth_ >= 0) {
-            widest = std::max(widest, lefts[r] + n->textWidth_);
-        } else if (const int bound = lefts[r] + TextBoundOf(n); bound > firstBound) {
+            widest = std::max(widest, left(r) + n->textWidth_);
+        } else if (const int bound = left(r) + TextBoundOf(n); bound > firstBound) {
             first = int(r);
             firstBound = bound;
         }
     }
     if (first >= 0 && firstBound > widest)
-        widest = std::max(widest, lefts[std::size_t(first)] + TextWidthOf(rows[std::size_t(first)]));
+        widest = std::max(widest, left(std::size_t(first)) + TextWidthOf(rows[std::size_t(first)]));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TTreeNode* n = rows[r];
-        if (n->textWidth_ < 0 && lefts[r] + n->textBound_ > widest) widest = std::max(widest, lefts[r] + TextWidthOf(n));
+        if (n->textWidth_ < 0 && left(r) + n->textBound_ > widest) widest = std::max(widest, left(r) + TextWidthOf(n));
     }
     // A bar that comes or goes changes the room for the other: settle in a few rounds.
     for (int round = 0; round < 3; ++round) {

@@ -4,6 +4,7 @@
 // through the custom-draw notifications.
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ private:
     explicit TTreeNode(TTreeNodes* owner);
     TTreeNodes* owner_;
     TTreeNode* parent_ = nullptr;  // the hidden root for top-level nodes
-    std::vector<std::unique_ptr<TTreeNode>> children_;
+    std::pmr::vector<TTreeNode*> children_;  // in the owner's pool
     std::string text_;
     void* data_ = nullptr;
     bool expanded_ = false;
@@ -117,10 +118,13 @@ public:
 private:
     friend class TTreeNode;
     friend class TCustomTreeView;
+    class Pool;
     TTreeNode* AttachNew(TTreeNode* parent, int index, std::string s, void* ptr);
     TTreeNode* ParentOf(TTreeNode* sibling) const;
-    void Drop(std::unique_ptr<TTreeNode> node);  // out of the tree: its branch goes with it
+    void Drop(TTreeNode* node);  // out of the tree with notices: its branch goes with it
+    void Destroy(TTreeNode* node);  // its branch too, without notices
     TCustomTreeView* owner_;
+    std::unique_ptr<Pool> pool_;  // the nodes and their child lists, before the root
     std::unique_ptr<TTreeNode> root_;
     int updateCount_ = 0;
 };
@@ -252,9 +256,9 @@ public:
     // set), rows listed in order, rows whose width was taken for the scroll range and node
     // texts measured (each once until it or the font changes). A change of many nodes inside
     // BeginUpdate and EndUpdate, an expand or collapse with its descendants, lays out once.
-    // And the nodes made.
+    // And the nodes made, and the blocks their pool took from the heap for them.
     struct TLayoutWork {
-        std::size_t layouts = 0, rowsListed = 0, rowsMeasured = 0, textsMeasured = 0, nodesMade = 0;
+        std::size_t layouts = 0, rowsListed = 0, rowsMeasured = 0, textsMeasured = 0, nodesMade = 0, nodeBlocks = 0;
     };
     const TLayoutWork& LayoutWork() const { return work_; }
 
@@ -292,6 +296,7 @@ private:
     int topRow_ = 0;
     int scrollX_ = 0;
     mutable std::vector<TTreeNode*> rows_;
+    mutable std::vector<int> rowLevels_;  // each row's level
     mutable bool rowsValid_ = false;
     mutable TLayoutWork work_;
     const TTreeNode* pendingScroll_ = nullptr;  // to bring into view when an update ends

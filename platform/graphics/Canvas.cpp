@@ -229,6 +229,7 @@ HDC TCanvas::MeasuringHandle()
 }
 
 int TCanvas::TextWidthBound(const std::string& text) { return platform::TextWidthBound(MeasuringHandle(), text); }
+TTextBoundTable TCanvas::TextBoundTable() { return platform::TextBoundTable(MeasuringHandle()); }
 
 TSize TCanvas::TextExtent(const std::string& text)
 {

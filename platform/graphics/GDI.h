@@ -56,6 +56,16 @@ bool GetTextExtentPoint32W(HDC dc, const std::u16string& text, int count, TSize&
 // alone without laying it out: near the measured width, for callers that want the widest of
 // many texts and measure only those that may be it.
 int TextWidthBound(HDC dc, const std::string& text);
+// What TextWidthBound sums, for a caller that bounds a text it does not make: each
+// character's advance in the DC's font, in 64ths of a pixel rounded up, and the extra space
+// after each. No table where a text must be measured (a scaled DC).
+struct TTextBoundTable {
+    const std::int64_t* advances64 = nullptr;
+    int charExtra = 0;
+};
+TTextBoundTable TextBoundTable(HDC dc);
+// The bound of count characters whose advances by the table sum to sum64.
+int TextWidthBoundOf(const TTextBoundTable& table, std::int64_t sum64, std::size_t count);
 enum : UINT { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
 bool ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const std::string& text, int count,
                 const int* dx = nullptr);

@@ -379,15 +379,9 @@ int DrawTextQ(HDC dc, const QString& raw, TRect* rect, UINT fmt);
 
 std::uint64_t TextCharactersHandled() { return textCharacters; }
 
-int TextWidthBound(HDC dc, const std::string& text)
+TTextBoundTable TextBoundTable(HDC dc)
 {
-    if (!dc) return 0;
-    // A tab reaches the next tab stop, which no width of it alone bounds: such a text is measured.
-    if (dc->Scaled() || text.find('\t') != std::string::npos) {
-        TSize size;
-        GetTextExtentPoint32(dc, text, -1, size);
-        return size.cx;
-    }
+    if (!dc || dc->Scaled()) return {};
     FontRuns& runs = RunsOf(dc->font);
     if (runs.advances64.empty()) {
         const QFontMetricsF fm(runs.font);
@@ -397,11 +391,29 @@ int TextWidthBound(HDC dc, const std::string& text)
         runs.advances64.resize(256);
         for (int c = 0; c < 256; ++c) runs.advances64[std::size_t(c)] = std::int64_t(std::ceil(fm.horizontalAdvance(chars[c]) * 64));
     }
-    std::int64_t sum64 = 0;
-    for (unsigned char c : text) sum64 += runs.advances64[c];
-    const qreal w = qreal(std::max(0, dc->charExtra)) * qreal(text.size()) + qreal(sum64) / 64;
+    return {runs.advances64.data(), dc->charExtra};
+}
+
+int TextWidthBoundOf(const TTextBoundTable& table, std::int64_t sum64, std::size_t count)
+{
+    const qreal w = qreal(std::max(0, table.charExtra)) * qreal(count) + qreal(sum64) / 64;
     // Kerning moves a pair by a fraction of a pixel at most, rounding each by half of one.
-    return int(std::ceil(w + 0.5 * qreal(text.size()))) + 2;
+    return int(std::ceil(w + 0.5 * qreal(count))) + 2;
+}
+
+int TextWidthBound(HDC dc, const std::string& text)
+{
+    if (!dc) return 0;
+    // A tab reaches the next tab stop, which no width of it alone bounds: such a text is measured.
+    const TTextBoundTable table = TextBoundTable(dc);
+    if (!table.advances64 || text.find('\t') != std::string::npos) {
+        TSize size;
+        GetTextExtentPoint32(dc, text, -1, size);
+        return size.cx;
+    }
+    std::int64_t sum64 = 0;
+    for (unsigned char c : text) sum64 += table.advances64[c];
+    return TextWidthBoundOf(table, sum64, text.size());
 }
 
 bool GetTextExtentPoint32(HDC dc, const std::string& text, int count, TSize& size)

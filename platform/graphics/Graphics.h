@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct TTextBoundTable;
+
 class TCanvas;
 class TBitmap;
 
@@ -192,6 +194,7 @@ public:
     int TextWidth(const std::string& text) { return TextExtent(text).cx; }
     // A width the text does not pass, from its characters' widths alone (TextWidthBound).
     int TextWidthBound(const std::string& text);
+    TTextBoundTable TextBoundTable();  // what TextWidthBound sums, in the font
     int TextHeight(const std::string& text) { return TextExtent(text).cy; }
     // Wide text (UTF-16), drawn and measured with all its characters.
     void TextOutW(int x, int y, const std::u16string& text);

@@ -561,3 +561,39 @@ TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)
     GetScrollInfo(tree->Handle(), SB_VERT, si);
     EXPECT_EQ(si.nMax, 0);
 }
+
+// Nodes come from a pool of large blocks, not one heap piece each: four times the nodes
+// take about four times the blocks, each block holds many nodes, a cleared tree gives its
+// blocks back and takes as many again to be built again, and nodes added and deleted one
+// by one take the places of those gone.
+TEST(TreeWork, NodesComeFromAPoolOfFewBlocks)
+{
+    auto blocks = [](int groups) {
+        auto owner = std::make_unique<TComponent>();
+        TTreeView* tree = GroupTree(owner.get(), groups);
+        const auto built = tree->LayoutWork();
+        const std::size_t nodes = std::size_t(1 + 3 * groups);
+        EXPECT_EQ(built.nodesMade, nodes);
+        EXPECT_GE(built.nodeBlocks, 1u);
+        EXPECT_LE(built.nodeBlocks * 100, nodes + 100);
+        // Built again after a clear: the same blocks again, none kept from before.
+        tree->Items()->Clear();
+        TTreeNode* root = tree->Items()->Add(nullptr, "root");
+        {
+            const TTreeNodesUpdate update(tree->Items());
+            for (int g = 0; g < groups; ++g) {
+                TTreeNode* group = tree->Items()->AddChild(root, "group " + std::to_string(g));
+                tree->Items()->AddChild(group, "first");
+                tree->Items()->AddChild(group, "second");
+            }
+        }
+        EXPECT_LE(tree->LayoutWork().nodeBlocks, 2 * built.nodeBlocks + 1);
+        // One by one: each new node takes the place of the one deleted before it.
+        const std::size_t before = tree->LayoutWork().nodeBlocks;
+        for (int k = 0; k < 5 * groups; ++k) tree->Items()->AddChild(root, "passing")->Delete();
+        EXPECT_EQ(tree->LayoutWork().nodeBlocks, before);
+        return built.nodeBlocks;
+    };
+    const std::size_t small = blocks(2000), large = blocks(8000);
+    EXPECT_LE(large, 5 * small);
+}

@@ -403,10 +403,17 @@ std::string TParamTree::DisplayText(TTreeNode* Node)
     return s;
 }
 
-// The rows of a tree are bounded one after another: the text is made in the same room.
+// The rows of a tree are bounded one after another: their shown texts are summed without
+// being made, or, where one must be measured, made in the same room.
 int TParamTree::DisplayTextBound(TTreeNode* Node)
 {
     if (!Node) return 0;
+    if (const TTextBoundTable table = Canvas()->TextBoundTable();
+        table.advances64 && Node->Text().find('\t') == std::string::npos) {
+        std::size_t count = 0;
+        const std::int64_t sum64 = html::HTMLStripWeight(Node->Text(), kShownLength, table.advances64, count);
+        return TextWidthBoundOf(table, sum64, count);
+    }
     html::HTMLStripInto(boundText_, Node->Text(), html::HTMLVariant::Tree, kShownLength);
     if (const std::size_t end = boundText_.find('\0'); end != std::string::npos) boundText_.resize(end);
     return Canvas()->TextWidthBound(boundText_);

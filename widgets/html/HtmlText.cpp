@@ -188,32 +188,38 @@ bool LineBreakTagAt(std::string_view s, std::size_t i)
 }
 
 // The first maxLength characters of the text with its line-break tags made CR LF and
-// then every other tag removed, read only as far as they need: a tag runs from "<" to
-// the next ">" that ends no line-break tag, and a "<" without one leaves the rest as
-// text.
+// then every other tag removed, read only as far as they need, handed on in runs to piece,
+// which returns false to stop: a tag runs from "<" to the next ">" that ends no line-break
+// tag, and a "<" without one leaves the rest as text.
 thread_local std::uint64_t stripCharacters = 0;
 
-void StripStart(std::string& out, std::string_view s, std::size_t maxLength)
+template <class Piece>
+void StripPieces(std::string_view s, std::size_t maxLength, Piece&& piece)
 {
-    out.clear();
-    out.reserve(std::min(s.size(), maxLength));
     std::size_t i = 0;
+    std::size_t size = 0;  // the characters handed on
     std::size_t read = 0;  // the characters looked at
     bool inTag = true;     // false once a "<" is found without its ">"
-    while (i < s.size() && out.size() < maxLength) {
+    auto give = [&](std::string_view run) {
+        run = run.substr(0, maxLength - size);
+        size += run.size();
+        return piece(run);
+    };
+    while (i < s.size() && size < maxLength) {
         if (s[i] != '<') {  // the text up to the next tag, at once
             const std::size_t next = std::min(s.find('<', i), s.size());
-            const std::size_t n = std::min(next - i, maxLength - out.size());
-            out.append(s.substr(i, n));
+            const std::size_t n = std::min(next - i, maxLength - size);
+            const std::string_view run = s.substr(i, n);
             i += n;
+            if (!give(run)) break;
             continue;
         }
         if (LineBreakTagAt(s, i)) {
-            out += "\r\n";
             i += 4;
+            if (!give("\r\n")) break;
             continue;
         }
-        if (s[i] == '<' && inTag) {
+        if (inTag) {
             std::size_t close = i;
             do
                 close = s.find('>', close + 1);
@@ -225,11 +231,19 @@ void StripStart(std::string& out, std::string_view s, std::size_t maxLength)
             }
             inTag = false;
         }
-        out.push_back(s[i++]);
+        if (!give(s.substr(i++, 1))) break;
     }
     stripCharacters += std::max(read, std::min(s.size(), i + 3));
-    if (out.size() > maxLength)
-        out.resize(maxLength);
+}
+
+void StripStart(std::string& out, std::string_view s, std::size_t maxLength)
+{
+    out.clear();
+    out.reserve(std::min(s.size(), maxLength));
+    StripPieces(s, maxLength, [&](std::string_view run) {
+        out.append(run);
+        return true;
+    });
 }
 
 bool DetectFromPlatform()
@@ -264,6 +278,21 @@ void HTMLStripInto(std::string& out, std::string_view text, HTMLVariant variant,
 {
     if (variant != HTMLVariant::Panel) StripStart(out, text, maxLength);
     else out = HTMLStrip(text, variant, maxLength);
+}
+
+std::int64_t HTMLStripWeight(std::string_view text, std::size_t maxLength, const std::int64_t* weights,
+                             std::size_t& count)
+{
+    std::int64_t sum = 0;
+    count = 0;
+    StripPieces(text, maxLength, [&](std::string_view run) {
+        const std::size_t end = run.find('\0');
+        const std::string_view kept = run.substr(0, end);
+        for (unsigned char c : kept) sum += weights[c];
+        count += kept.size();
+        return end == std::string_view::npos;
+    });
+    return sum;
 }
 
 std::string HiLight(std::string_view text, std::string_view hiText, std::string_view tag, bool doCase)

@@ -18,6 +18,10 @@ std::string HTMLStrip(std::string_view text, HTMLVariant variant = HTMLVariant::
 // The same into out, whose room is kept: many texts stripped in turn allocate nothing.
 void HTMLStripInto(std::string& out, std::string_view text, HTMLVariant variant,
                    std::size_t maxLength = std::string_view::npos);
+// The sum of weights[c] over the characters c of HTMLStrip's grid and tree text, up to its
+// first null, and their count, without making the text.
+std::int64_t HTMLStripWeight(std::string_view text, std::size_t maxLength, const std::int64_t* weights,
+                             std::size_t& count);
 // The characters HTMLStrip has looked at on this thread, for tests of its work.
 std::uint64_t StripCharacters();
 

@@ -615,6 +615,8 @@ TEST_F(TreeTest, TheRowTextIsTheTextTheNoticeGives)
         "<unclosed",
         std::string(300, 'x') + "<B>tail</B>",
         std::string("before") + '\0' + "after",
+        std::string("<B>be") + "<BR>fo" + '\0' + "re</B> after",
+        "a\ttab <B>\tand</B> more",
         "",
     };
     tree->Canvas()->Font().Assign(*tree->Font());

@@ -372,6 +372,17 @@ TEST(HtmlText, BrokenMarkupAlwaysEnds)
             for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(5)})
                 EXPECT_EQ(HTMLStrip(t, v, cut), stripped.substr(0, cut)) << s << " cut at " << cut;
         }
+        // Weighed without being made: the grid and tree text's characters, each its own weight.
+        std::int64_t weights[256];
+        for (int c = 0; c < 256; ++c) weights[c] = 1000 + c;
+        for (std::size_t cut : {std::size_t(1), std::size_t(5), std::string::npos}) {
+            const std::string whole = HTMLStrip(t, HTMLVariant::Tree, cut);
+            std::int64_t expected = 0;
+            for (unsigned char c : whole) expected += weights[c];
+            std::size_t count = 0;
+            EXPECT_EQ(HTMLStripWeight(t, cut, weights, count), expected) << s << " cut at " << cut;
+            EXPECT_EQ(count, whole.size()) << s;
+        }
         const std::string search = pieces[next() % pieceCount];
         ExactText h(search);
         std::string lit = HiLight(t, h, "q9", next() % 2 == 0);
