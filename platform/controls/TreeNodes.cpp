@@ -63,7 +63,7 @@ private:
     void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
     {
         if (bytes > kLargest || alignment > kStep) {
-            ::operator delete(p, bytes, std::align_val_t(alignment));
+            ::operator delete(p, std::align_val_t(alignment));
             return;
         }
         const std::size_t c = ClassOf(bytes);
