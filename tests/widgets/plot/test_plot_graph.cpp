@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <cstdio>
 #include <memory>
@@ -1088,6 +1089,45 @@ TEST(PlotGraphSeries, RepeatedLinesAreDrawnOnce)
     // Symbols on the first copy: the second copy's lines go over them.
     const auto marked = drawn(2, kBg, '+');
     EXPECT_EQ(marked.first, 10u);
+}
+
+// Copies of a series kept as extended values are left out too, whichever way each copy
+// got its points; so are copies that differ only in how NaNs are spelled or in the sign
+// of a zero, which map to the same pixels.
+TEST(PlotGraphSeries, RepeatedExtendedLinesAreDrawnOnceHoweverTheyWereAdded)
+{
+    const Extended third = 1.0L / 3;
+    const Extended nan1 = std::numeric_limits<Extended>::quiet_NaN(), nan2 = -nan1;
+    auto point = [&](int k, int way) {
+        if (k == 3) return TPoint2D{way % 2 ? -0.0L : 0.0L, 1 + third};
+        if (k == 5) return TPoint2D{6 + third, way % 2 ? nan1 : nan2};
+        return TPoint2D{k * (1 + third), (k % 3) * (2 + third)};
+    };
+    const int n = 12;
+    auto drawn = [&](int copies) {
+        auto g = Bare(200, 150, Rect2D(-1, -1, 19, 14));
+        for (int c = 0; c < copies; ++c) {
+            TPoints& s = AddSeries(*g, kSeries);
+            switch (c % 3) {
+            case 0:
+                for (int k = 0; k < n; ++k) s.AddSimple(point(k, c).x, point(k, c).y);
+                break;
+            case 1:
+                s.AddPoints(n, [&](int k) { return point(k, c); });
+                break;
+            default:
+                s.AddPoints(4, [&](int k) { return point(k, c); });
+                for (int k = 4; k < n; ++k) s.AddSimple(point(k, c).x, point(k, c).y);
+            }
+            EXPECT_TRUE(s.Wide());
+        }
+        g->Paint();
+        return std::pair{g->LineCornersDrawn(), AllPixels(*g)};
+    };
+    const auto one = drawn(1), many = drawn(6);
+    EXPECT_GT(one.first, 0u);
+    EXPECT_EQ(many.first, one.first);
+    EXPECT_EQ(many.second, one.second);
 }
 
 TEST(PlotGraphSeries, HiddenSeriesAndOnePointLinesDrawNothing)
