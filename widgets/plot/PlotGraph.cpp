@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -819,12 +818,20 @@ TRect TPlotGraph::SeriesClip() const
 
 namespace {
 
-// Whether two series' lines are drawn alike: the same colour and the same points.
+// Whether two series' lines are drawn alike: the same colour and points of equal values,
+// whichever way each keeps them (a NaN maps as any other). Values, not bytes: an extended
+// value does not fill its slot.
 bool SameLines(const TPoints& a, const TPoints& b)
 {
-    if (a.Color() != b.Color() || a.Count() != b.Count() || a.Wide() != b.Wide()) return false;
-    const std::size_t size = a.Wide() ? sizeof(TPoint2D) : sizeof(TDoublePoint);
-    return std::memcmp(a.Points(), b.Points(), size * std::size_t(a.Count())) == 0;
+    if (a.Color() != b.Color() || a.Count() != b.Count()) return false;
+    auto same = [](auto u, auto v) { return u == v || (u != u && v != v); };
+    return a.VisitPoints([&](const auto* p, int n) {
+        return b.VisitPoints([&](const auto* q, int) {
+            for (int i = 0; i < n; ++i)
+                if (!same(p[i].x, q[i].x) || !same(p[i].y, q[i].y)) return false;
+            return true;
+        });
+    });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <cstdio>
 #include <memory>
@@ -1088,6 +1089,130 @@ TEST(PlotGraphSeries, RepeatedLinesAreDrawnOnce)
     // Symbols on the first copy: the second copy's lines go over them.
     const auto marked = drawn(2, kBg, '+');
     EXPECT_EQ(marked.first, 10u);
+}
+
+// Copies of a series kept as extended values are left out too, whichever way each copy
+// got its points; so are copies that differ only in how NaNs are spelled or in the sign
+// of a zero, which map to the same pixels.
+TEST(PlotGraphSeries, RepeatedExtendedLinesAreDrawnOnceHoweverTheyWereAdded)
+{
+    const Extended third = 1.0L / 3;
+    const Extended nan1 = std::numeric_limits<Extended>::quiet_NaN(), nan2 = -nan1;
+    auto point = [&](int k, int way) {
+        if (k == 3) return TPoint2D{way % 2 ? -0.0L : 0.0L, 1 + third};
+        if (k == 5) return TPoint2D{6 + third, way % 2 ? nan1 : nan2};
+        return TPoint2D{k * (1 + third), (k % 3) * (2 + third)};
+    };
+    const int n = 12;
+    auto drawn = [&](int copies) {
+        auto g = Bare(200, 150, Rect2D(-1, -1, 19, 14));
+        for (int c = 0; c < copies; ++c) {
+            TPoints& s = AddSeries(*g, kSeries);
+            switch (c % 3) {
+            case 0:
+                for (int k = 0; k < n; ++k) s.AddSimple(point(k, c).x, point(k, c).y);
+                break;
+            case 1:
+                s.AddPoints(n, [&](int k) { return point(k, c); });
+                break;
+            default:
+                s.AddPoints(4, [&](int k) { return point(k, c); });
+                for (int k = 4; k < n; ++k) s.AddSimple(point(k, c).x, point(k, c).y);
+            }
+            EXPECT_TRUE(s.Wide());
+        }
+        g->Paint();
+        return std::pair{g->LineCornersDrawn(), AllPixels(*g)};
+    };
+    const auto one = drawn(1), many = drawn(6);
+    EXPECT_GT(one.first, 0u);
+    EXPECT_EQ(many.first, one.first);
+    EXPECT_EQ(many.second, one.second);
+}
+
+// A picture of several series, as a user builds and changes them, is the one the same
+// series give when kept as extended values and each drawn in full: copies of the series
+// before, hidden series, functions and symbols between, points changed or refused after
+// others arrived, long runs off the view, at plain, tiny and huge zooms.
+TEST(PlotGraphSeries, ScenesDrawWhatEachSeriesDrawnInFullDraws)
+{
+    unsigned seed = 2024;
+    auto next = [&](unsigned m) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % m);
+    };
+    auto unit = [&] { return next(1u << 20) / double(1u << 20); };
+    const TRect2D views[] = {Rect2D(-10, -7, 10, 7), Rect2D(1.0L / 3, -1.0L / 7, 2.0L / 3, 1.0L / 7),
+                             Rect2D(1e22L, 1e22L, 1e22L + 4096, 1e22L + 4096), Rect2D(-1e-300L, -1e-300L, 1e-300L, 1e-300L),
+                             Rect2D(0, 0, 120, 90)};
+    const PColor colors[] = {kSeries, RGB(0, 0, 255)};
+    for (int scene = 0; scene < 120; ++scene) {
+        SCOPED_TRACE(scene);
+        const TRect2D v = views[next(5)];
+        const double x1 = double(v.x1), w = double(v.x2 - v.x1), y1 = double(v.y1), h = double(v.y2 - v.y1);
+        auto fast = Bare(121, 91, v), full = Bare(121, 91, v);
+        std::vector<TDoublePoint> pts;
+        for (int si = 0, ns = 1 + next(5); si < ns; ++si) {
+            const PColor color = colors[next(2)];
+            const TDrawStyle style = TDrawStyle(next(3));
+            const char symbol = "\0\0C+"[next(4)];
+            const bool func = next(10) == 0, hidden = next(6) == 0;
+            if (pts.empty() || next(2) == 0) {  // else a copy of the series before
+                pts.clear();
+                double x = x1 + w * unit(), y = y1 + h * unit();
+                const int n = next(3) == 0 ? next(10) : next(1500);
+                int off = 0;  // a run wholly left of, right of, below or above the view
+                for (int k = 0; k < n; ++k) {
+                    if (k % TPoints::kRunPoints == 0) {
+                        off = next(2) == 0 ? 1 + next(4) : 0;
+                        if (next(2) == 0) x = x1 + w * unit(), y = y1 + h * unit();
+                    }
+                    if (off != 0) {
+                        const double far = 1.001 + unit() * (next(2) == 0 ? 0.05 : 5);
+                        pts.push_back({off == 1 ? x1 - w * far + w : off == 2 ? x1 + w * far : x,
+                                       off == 3 ? y1 - h * far + h : off == 4 ? y1 + h * far : y});
+                        continue;
+                    }
+                    switch (next(60)) {
+                    case 0: x = x1; break;
+                    case 1: y = y1 + h; break;
+                    case 2: pts.push_back({x, std::nan("")}); continue;
+                    case 3: x = x1 + w * unit(), y = y1 + h * unit(); break;
+                    default: x += w * (unit() - 0.5) * 0.1, y += h * (unit() - 0.5) * 0.1;
+                    }
+                    pts.push_back({x, y});
+                }
+            }
+            const int change = next(6), at = pts.empty() ? 0 : next(unsigned(pts.size()));
+            for (Graph* g : {fast.get(), full.get()}) {
+                // Drawn in full: extended, and a symbol series that shows nothing before it.
+                if (g == full.get()) AddSeries(*g, kSeries, dsPoints, '+').AddSimple(-HUGE_VALL, 0);
+                TPoints& s = AddSeries(*g, color, style, symbol);
+                if (g == full.get()) MakeWide(s);
+                if (func) s.SetFunc("x/2");
+                s.AddPoints(int(pts.size()), [&](int k) { return pts[std::size_t(k)]; });
+                if (change == 0 && !pts.empty()) s.Delete(at);
+                if (change == 1 && !pts.empty()) s.Add(pts[std::size_t(at)].x, pts[std::size_t(at)].y + h / 3);
+                if (change == 2) {
+                    try {
+                        s.AddPoints(600, [&](int k) {
+                            if (k == 500) throw base::Exception("no point");
+                            return TDoublePoint{x1 - w * 5, y1};
+                        });
+                    } catch (const base::Exception&) {
+                    }
+                    s.AddPoints(int(pts.size()), [&](int k) { return pts[std::size_t(k)]; });
+                }
+                if (hidden) s.SetVisible(false);
+            }
+            if (change != 2) continue;
+            const std::vector<TDoublePoint> once = pts;
+            pts.insert(pts.end(), once.begin(), once.end());
+        }
+        fast->Paint();
+        full->Paint();
+        ASSERT_EQ(AllPixels(*fast), AllPixels(*full));
+    }
 }
 
 TEST(PlotGraphSeries, HiddenSeriesAndOnePointLinesDrawNothing)
