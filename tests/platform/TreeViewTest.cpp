@@ -2,6 +2,7 @@
 // keys, scrolling, and nodes drawn by the owner through custom drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -596,4 +597,116 @@ TEST(TreeWork, NodesComeFromAPoolOfFewBlocks)
     };
     const std::size_t small = blocks(2000), large = blocks(8000);
     EXPECT_LE(large, 5 * small);
+}
+
+// Deletions that the deletion notices themselves start: the node noticed, its parent, a
+// neighbour or everything, from a single delete or from a clear. Each node hears of its
+// deletion once, nothing is freed twice or used after it went, the selection never stays
+// on a node that went, and the tree goes on working after it.
+TEST(TreeNodeLifetime, DeletionsStartedFromDeletionNoticesLeaveASoundTree)
+{
+    // Root "R" with "P" (children "c1", "c2", "c3") and "Q" (child "q1"); "S" after R.
+    struct Tree {
+        std::unique_ptr<TComponent> owner = std::make_unique<TComponent>();
+        TTreeView* view = new TTreeView(owner.get());
+        TTreeNode *r, *p, *c1, *c2, *c3, *q, *q1, *s;
+        std::vector<std::string> gone;
+        Tree()
+        {
+            view->SetBounds(0, 0, 200, 120);
+            view->HandleNeeded();
+            TTreeNodes* n = view->Items();
+            r = n->Add(nullptr, "R");
+            p = n->AddChild(r, "P");
+            c1 = n->AddChild(p, "c1");
+            c2 = n->AddChild(p, "c2");
+            c3 = n->AddChild(p, "c3");
+            q = n->AddChild(r, "Q");
+            q1 = n->AddChild(q, "q1");
+            s = n->Add(nullptr, "S");
+            view->FullExpand();
+        }
+        TTreeNode* ByText(const std::string& text) const
+        {
+            for (TTreeNode* n = view->Items()->GetFirstNode(); n; n = n->GetNext())
+                if (n->Text() == text) return n;
+            return nullptr;
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* noticed;  // the notice that starts the second deletion
+        std::function<void(Tree&)> first;
+        std::function<void(Tree&, TTreeNode*)> second;
+        std::vector<std::string> left;  // the nodes left, in order
+    };
+    const Case cases[] = {
+        {"a node deletes itself", "c2", [](Tree& t) { t.c2->Delete(); }, [](Tree&, TTreeNode* n) { n->Delete(); },
+         {"R", "P", "c1", "c3", "Q", "q1", "S"}},
+        {"a child deletes its parent", "c3", [](Tree& t) { t.c3->Delete(); },
+         [](Tree& t, TTreeNode*) { t.p->Delete(); }, {"R", "Q", "q1", "S"}},
+        {"a child of a deleted parent deletes it", "c3", [](Tree& t) { t.p->Delete(); },
+         [](Tree& t, TTreeNode*) { t.p->Delete(); }, {"R", "Q", "q1", "S"}},
+        {"a node deletes its grandparent", "c1", [](Tree& t) { t.c1->Delete(); },
+         [](Tree& t, TTreeNode*) { t.r->Delete(); }, {"S"}},
+        {"a node deletes a neighbour", "c2", [](Tree& t) { t.c2->Delete(); },
+         [](Tree& t, TTreeNode*) { t.c3->Delete(); }, {"R", "P", "c1", "Q", "q1", "S"}},
+        {"a node clears the tree", "c2", [](Tree& t) { t.c2->Delete(); },
+         [](Tree& t, TTreeNode*) { t.view->Items()->Clear(); }, {}},
+        {"a node clears the tree from a branch's deletion", "c1", [](Tree& t) { t.r->Delete(); },
+         [](Tree& t, TTreeNode*) { t.view->Items()->Clear(); }, {}},
+        {"a clear's node deletes itself", "c2", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree&, TTreeNode* n) { n->Delete(); }, {}},
+        {"a clear's node deletes its parent", "c3", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree& t, TTreeNode*) { t.p->Delete(); }, {}},
+        {"a clear's node deletes a node not reached yet", "q1", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree& t, TTreeNode*) { t.c2->Delete(); }, {}},
+        {"a clear's node clears again", "c3", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree& t, TTreeNode*) { t.view->Items()->Clear(); }, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const char* selected : {"", "c2", "c3", "P", "Q"}) {
+            SCOPED_TRACE(std::string("selected ") + selected);
+            Tree t;
+            if (*selected) t.view->SetSelected(t.ByText(selected));
+            bool once = false;
+            t.view->OnDeletion = [&](TObject*, TTreeNode* node) {
+                t.gone.push_back(node->Text());
+                if (node->Text() == k.noticed && !once) {
+                    once = true;
+                    k.second(t, node);
+                }
+            };
+            k.first(t);
+            EXPECT_TRUE(once);
+            std::vector<std::string> left;
+            for (TTreeNode* n = t.view->Items()->GetFirstNode(); n; n = n->GetNext()) left.push_back(n->Text());
+            EXPECT_EQ(left, k.left);
+            // Each node that went was told once.
+            std::vector<std::string> told = t.gone;
+            std::sort(told.begin(), told.end());
+            EXPECT_EQ(std::adjacent_find(told.begin(), told.end()), told.end()) << ::testing::PrintToString(t.gone);
+            EXPECT_EQ(t.gone.size() + left.size(), 8u);
+            // The selection is a node still in the tree.
+            if (TTreeNode* sel = t.view->Selected()) {
+                EXPECT_NE(std::find(left.begin(), left.end(), sel->Text()), left.end()) << sel->Text();
+            }
+            // The tree goes on: new nodes are whole and each in its own place.
+            t.view->OnDeletion = nullptr;
+            TTreeNodes* n = t.view->Items();
+            std::vector<TTreeNode*> made;
+            TTreeNode* top = n->Add(nullptr, "new");
+            made.push_back(top);
+            for (int i = 0; i < 8; ++i) made.push_back(n->AddChild(top, "new " + std::to_string(i)));
+            std::vector<TTreeNode*> sorted = made;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+            EXPECT_EQ(n->Count(), int(left.size()) + 9);
+            top->Expand(false);
+            EXPECT_EQ(t.view->GetNodeAt(0, 0), n->GetFirstNode());
+            n->Clear();
+            EXPECT_EQ(n->Count(), 0);
+        }
+    }
 }
