@@ -716,3 +716,37 @@ TEST_F(TreeTest, WrappedHugeNamesCostWhatShowsAndStayInTheirRow)
         EXPECT_EQ(LinesThatDiffer(*cut, *huge, 0, huge->Height()), std::make_pair(-1, -1));
     }
 }
+
+// A hovered node that goes takes its hover with it: a node made after it, which may take
+// its place in memory, shows no hover and is not the hovered node, in whatever row.
+TEST_F(TreeTest, ANodeMadeAfterTheHoveredNodeWentIsNotHovered)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"deleted", [&] { density->Delete(); }},
+        {"its parent deleted", [&] { hull->Delete(); }},
+        {"cleared", [&] { tree->Items()->Clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree->Items()->Clear();
+        hull = tree->Items()->Add(nullptr, "<b>Hull</b>");
+        density = tree->Items()->AddChild(hull, "Density <A href=\"density\" class=\"EDIT\">1.025</A> Te/m<SUP>3</SUP>");
+        hull->Expand(false);
+        const TPoint p = AnchorPoint(density, 0);
+        SendMouse(tree, WM_MOUSEMOVE, p.X, p.Y);
+        ASSERT_EQ(tree->HoverNode(), density);
+        c.remove();
+        EXPECT_EQ(tree->HoverNode(), nullptr);
+        // New nodes, the one in the hovered row among them.
+        TTreeNode* top = tree->Items()->GetFirstNode() ? tree->Items()->GetFirstNode() : tree->Items()->Add(nullptr, "<b>Hull</b>");
+        std::vector<TTreeNode*> made;
+        for (int k = 0; k < 4; ++k)
+            made.push_back(tree->Items()->AddChild(top, "Draught <A href=\"d" + std::to_string(k) + "\" class=\"EDIT\">2.5</A> m"));
+        top->Expand(false);
+        for (TTreeNode* n : made) EXPECT_NE(tree->HoverNode(), n);
+    }
+}
