@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -709,4 +710,84 @@ TEST(TreeNodeLifetime, DeletionsStartedFromDeletionNoticesLeaveASoundTree)
             EXPECT_EQ(n->Count(), 0);
         }
     }
+}
+
+// The rows after any run of changes are the nodes reached through the expanded ones, in
+// order, with the top row among them, each row at its place under the top one, the hidden
+// ones showing no row, and the sideways range reaching the end of the widest row at its
+// level: adding in the middle, deleting, moving branches, expanding and collapsing.
+TEST(TreeRows, RowsFollowEveryKindOfChange)
+{
+    auto owner = std::make_unique<TComponent>();
+    auto* tree = new TTreeView(owner.get());
+    tree->SetBounds(0, 0, 160, 100);
+    tree->HandleNeeded();
+    TTreeNodes* items = tree->Items();
+    std::mt19937 random(20261213);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto all = [&] {
+        std::vector<TTreeNode*> nodes;
+        for (TTreeNode* n = items->GetFirstNode(); n; n = n->GetNext()) nodes.push_back(n);
+        return nodes;
+    };
+    auto text = [&] { return std::string(std::size_t(1 + pick(30)), char('a' + pick(26))); };
+    for (int k = 0; k < 12; ++k) items->Add(nullptr, text());
+    int scrolled = 0, deepest = 0, hidden = 0;
+    for (int step = 0; step < 2000; ++step) {
+        std::vector<TTreeNode*> nodes = all();
+        TTreeNode* n = nodes.empty() ? nullptr : nodes[std::size_t(pick(int(nodes.size())))];
+        const int what = nodes.size() < 8 ? 0 : pick(9);
+        std::string did;
+        switch (what) {
+        case 0: did = "add child"; items->AddChild(n, text()); break;
+        case 1: did = "insert"; items->Insert(n, text()); break;
+        case 2: did = "add first"; items->AddChildFirst(n, text()); break;
+        case 3: did = "delete"; n->Delete(); break;
+        case 4: did = "toggle"; n->SetExpanded(!n->Expanded()); break;
+        case 5: did = "expand or collapse a branch"; pick(2) ? n->Expand(true) : n->Collapse(true); break;
+        case 6: {
+            did = "move";
+            TTreeNode* to = nodes[std::size_t(pick(int(nodes.size())))];
+            if (to != n && !to->HasAsParent(n)) n->MoveTo(to, TNodeAttachMode(pick(5)));
+            break;
+        }
+        case 7: did = "scroll"; HostScroll(tree, SB_VERT, pick(2) ? SB_PAGEDOWN : SB_LINEUP); break;
+        case 8: did = "select"; tree->SetSelected(n); break;
+        }
+        SCOPED_TRACE(std::to_string(step) + " " + did);
+        std::vector<TTreeNode*> shown;
+        for (TTreeNode* r = items->GetFirstNode(); r; r = r->GetNextVisible()) shown.push_back(r);
+        TTreeNode* top = tree->TopItem();
+        const auto at = std::find(shown.begin(), shown.end(), top);
+        ASSERT_EQ(top == nullptr, shown.empty());
+        if (shown.empty()) continue;
+        ASSERT_NE(at, shown.end());
+        const int topRow = int(at - shown.begin());
+        for (std::size_t r = 0; r < shown.size(); ++r) {
+            ASSERT_EQ(shown[r]->DisplayRect(false).Top, (int(r) - topRow) * tree->ItemHeight()) << r;
+            if (r >= std::size_t(topRow)) {
+                ASSERT_EQ(tree->GetNodeAt(0, (int(r) - topRow) * tree->ItemHeight()), shown[r]) << r;
+            }
+        }
+        for (TTreeNode* h : all()) {
+            deepest = std::max(deepest, h->Level());
+            hidden += !h->IsVisible();
+            if (!h->IsVisible()) {
+                ASSERT_EQ(h->DisplayRect(false), TRect{});
+            }
+        }
+        if (step % 20 == 0 && !shown.empty()) {
+            HostScroll(tree, SB_HORZ, SB_RIGHT);
+            int right = 0;
+            for (TTreeNode* r : shown) right = std::max(right, int(r->DisplayRect(true).Right));
+            scrolled += tree->ScrollPosH() > 0;
+            if (tree->ScrollPosH() > 0) EXPECT_EQ(right, tree->ClientWidth());
+            else EXPECT_LE(right, tree->ClientWidth());
+            HostScroll(tree, SB_HORZ, SB_LEFT);
+        }
+    }
+    // The run reached deep levels, hidden branches and rows wider than the tree.
+    EXPECT_GE(deepest, 4);
+    EXPECT_GT(hidden, 100);
+    EXPECT_GE(scrolled, 5);
 }

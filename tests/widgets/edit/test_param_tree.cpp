@@ -618,13 +618,32 @@ TEST_F(TreeTest, TheRowTextIsTheTextTheNoticeGives)
         std::string("<B>be") + "<BR>fo" + '\0' + "re</B> after",
         "a\ttab <B>\tand</B> more",
         "",
+        // Tabs only in a tag, after a null or past what shows; a null in a tag.
+        "<A href=\"x\ty\">link</A> plain",
+        std::string("shown") + '\0' + "\thidden",
+        std::string(260, 'w') + "\tpast",
+        std::string("<A href=\"a") + '\0' + "b\">in tag</A> after",
+        // Entities stay as they are; multibyte and high characters, line breaks in the text.
+        "A &amp; B &lt;C&gt; &#9; &nbsp;",
+        "Caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x9a\xa2 \xff\x80\x01",
+        "one\r\ntwo\nthree\rfour",
+        // A line break that straddles the cut, a cut inside a tag, a "<" without its ">".
+        std::string(254, 'y') + "<BR>z",
+        std::string(253, 'y') + "<B>" + "zz",
+        std::string(255, 'y'),
+        "x < y <BR> z <hr",
+        std::string(100000, 'm') + "<B>far</B>",
     };
-    tree->Canvas()->Font().Assign(*tree->Font());
-    for (const std::string& t : texts) {
-        plain->SetText(t);
-        EXPECT_EQ(tree->DisplayText(plain), tree->TCustomTreeView::DisplayText(plain)) << t;
-        // Its width bound is the bound of that text, found without making it anew.
-        EXPECT_EQ(tree->DisplayTextBound(plain), tree->Canvas()->TextWidthBound(tree->DisplayText(plain))) << t;
+    for (const int size : {0, 15}) {  // the tree's own font, then a larger one
+        if (size) tree->Font()->SetSize(size);
+        tree->Canvas()->Font().Assign(*tree->Font());
+        for (const std::string& t : texts) {
+            plain->SetText(t);
+            EXPECT_EQ(tree->DisplayText(plain), tree->TCustomTreeView::DisplayText(plain)) << t;
+            // Its width bound is the bound of that text, found without making it anew.
+            EXPECT_EQ(tree->DisplayTextBound(plain), tree->Canvas()->TextWidthBound(tree->DisplayText(plain)))
+                << t.substr(0, 300) << " size " << size;
+        }
     }
 }
 
