@@ -9,6 +9,7 @@
 #endif
 
 #include "base/Exception.h"
+#include "base/ScopeGuard.h"
 #include "platform/controls/TreeView.h"
 
 namespace platform {
@@ -433,7 +434,16 @@ void TTreeNodes::Delete(TTreeNode* Node)
         if (!moveTo) moveTo = Node->Parent();
         owner_->selected_ = nullptr;
     }
-    owner_->NodeRemoving(Node);
+    {
+        // A notice that throws stops the deletion: the node stays, unless a clear took it
+        // out meanwhile.
+        const base::ScopeFail stays([&] {
+            Node->going_ = false;
+            --deleting_;
+            Free(Node->Index() >= 0 ? nullptr : Node);
+        });
+        owner_->NodeRemoving(Node);
+    }
     // The notices may have deleted that neighbour too.
     if (moveTo && moveTo->going_) moveTo = StayingNeighbour(Node);
     auto& sib = Node->parent_->children_;
@@ -451,6 +461,7 @@ void TTreeNodes::Clear()
 {
     owner_->selected_ = nullptr;  // no selection moves while everything goes
     BeginUpdate();
+    const base::ScopeExit ended([this] { EndUpdate(); });
     auto& top = root_->children_;
     while (!top.empty()) {
         TTreeNode* last = top.back();
@@ -459,7 +470,6 @@ void TTreeNodes::Clear()
     }
     std::pmr::vector<TTreeNode*>(pool_.get()).swap(top);
     pool_->Release();
-    EndUpdate();
 }
 
 // Each node goes right after its notice, while it is still at hand: one walk over the branch.
@@ -467,6 +477,7 @@ void TTreeNodes::Clear()
 void TTreeNodes::Drop(TTreeNode* node)
 {
     node->going_ = true;
+    const base::ScopeFail freed([&] { Free(node); });  // a notice threw: it goes all the same
     auto& children = node->children_;
     while (!children.empty()) {
         TTreeNode* last = children.back();
@@ -480,13 +491,15 @@ void TTreeNodes::Drop(TTreeNode* node)
 void TTreeNodes::Free(TTreeNode* node)
 {
     if (deleting_ > 0) {
-        doomed_.push_back(node);
+        if (node) doomed_.push_back(node);
         return;
     }
-    Destroy(node);
-    std::vector<TTreeNode*> doomed;
-    doomed.swap(doomed_);
-    for (TTreeNode* n : doomed) Destroy(n);
+    if (node) Destroy(node);
+    while (!doomed_.empty()) {  // no notice comes from here: nothing is added meanwhile
+        TTreeNode* n = doomed_.back();
+        doomed_.pop_back();
+        Destroy(n);
+    }
 }
 
 void TTreeNodes::Destroy(TTreeNode* node)

@@ -791,3 +791,48 @@ TEST(TreeRows, RowsFollowEveryKindOfChange)
     EXPECT_GT(hidden, 100);
     EXPECT_GE(scrolled, 5);
 }
+
+// A deletion notice that throws stops that deletion and the exception reaches the caller:
+// the node stays in the tree and can be deleted again, a clear leaves the tree laid out as
+// usual after it, and the nodes deleted later are freed as before.
+TEST(TreeNodeLifetime, ANoticeThatThrowsLeavesTheTreeWorking)
+{
+    auto owner = std::make_unique<TComponent>();
+    auto* tree = new TTreeView(owner.get());
+    tree->SetBounds(0, 0, 200, 120);
+    tree->HandleNeeded();
+    TTreeNodes* n = tree->Items();
+    TTreeNode* root = n->Add(nullptr, "root");
+    TTreeNode* x = n->AddChild(root, "x");
+    n->AddChild(x, "x1");
+    n->AddChild(root, "y");
+    root->Expand(true);
+    std::string refuse = "x";
+    std::vector<std::string> gone;
+    tree->OnDeletion = [&](TObject*, TTreeNode* node) {
+        if (node->Text() == refuse) {
+            refuse.clear();
+            throw base::EInvalidOperation("not now");
+        }
+        gone.push_back(node->Text());
+    };
+    EXPECT_THROW(x->Delete(), base::EInvalidOperation);
+    EXPECT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->Item(0), x);
+    x->Delete();
+    EXPECT_EQ(root->Count(), 1);
+    EXPECT_EQ(gone, (std::vector<std::string>{"x1", "x"}));
+    // Nodes deleted one by one after it take the places of those gone.
+    const std::size_t blocks = tree->LayoutWork().nodeBlocks;
+    for (int k = 0; k < 3000; ++k) n->AddChild(root, "passing")->Delete();
+    EXPECT_EQ(tree->LayoutWork().nodeBlocks, blocks);
+    // A clear whose notice throws leaves the rows laid out after a change as before.
+    refuse = "y";
+    EXPECT_THROW(n->Clear(), base::EInvalidOperation);
+    const std::size_t layouts = tree->LayoutWork().layouts;
+    TTreeNode* z = n->Add(nullptr, "z");
+    EXPECT_GT(tree->LayoutWork().layouts, layouts);
+    EXPECT_EQ(tree->GetNodeAt(0, (n->Count() - 1) * tree->ItemHeight()), z);
+    n->Clear();
+    EXPECT_EQ(n->Count(), 0);
+}
