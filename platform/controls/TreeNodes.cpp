@@ -307,6 +307,13 @@ void TTreeNode::Delete() { owner_->Delete(this); }
 void TTreeNode::DeleteChildren()
 {
     const TTreeNodesUpdate update(owner_);
+    // A handler may clear the tree meanwhile: what goes is freed when the loop ends.
+    TTreeNodes* owner = owner_;
+    ++owner->deleting_;
+    const base::ScopeExit freed([owner] {
+        --owner->deleting_;
+        owner->Free(nullptr);
+    });
     while (TTreeNode* last = owner_->LastStaying(this)) owner_->Delete(last);
 }
 

@@ -836,3 +836,27 @@ TEST(TreeNodeLifetime, ANoticeThatThrowsLeavesTheTreeWorking)
     n->Clear();
     EXPECT_EQ(n->Count(), 0);
 }
+
+// A selection handler that clears the tree while a node's children are deleted one by one
+// (the selected child moving to its neighbour each time) ends the deletion with the tree
+// empty and nothing used after it went.
+TEST(TreeNodeLifetime, ASelectionHandlerClearingTheTreeEndsADeletionOfChildren)
+{
+    auto owner = std::make_unique<TComponent>();
+    auto* tree = new TTreeView(owner.get());
+    tree->HandleNeeded();
+    TTreeNodes* n = tree->Items();
+    TTreeNode* root = n->Add(nullptr, "root");
+    for (int k = 0; k < 5; ++k) n->AddChild(root, "c" + std::to_string(k));
+    tree->SetSelected(root->GetLastChild());
+    int changes = 0;
+    tree->OnChange = [&](TObject*, TTreeNode*) {
+        if (++changes == 1) n->Clear();
+    };
+    root->DeleteChildren();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(n->Count(), 0);
+    EXPECT_EQ(tree->Selected(), nullptr);
+    TTreeNode* again = n->Add(nullptr, "again");
+    EXPECT_EQ(tree->GetNodeAt(0, 0), again);
+}
