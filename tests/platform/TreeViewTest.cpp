@@ -399,11 +399,18 @@ TEST(TreeCustomDraw, EventsSeeTheStateAndMaySkipTheDefaultDrawing)
 namespace {
 // A tree of 200 by 120 with its window, collapsed: a root over `groups` nodes of two
 // children each, "first" and "second"; the middle group's first child is `middle` when given.
-TTreeView* GroupTree(TComponent* owner, int groups, const std::string& middle = "")
+// An empty tree of the size given, with its window.
+TTreeView* ShownTree(TComponent* owner, int width = 200, int height = 120)
 {
     auto* tree = new TTreeView(owner);
-    tree->SetBounds(0, 0, 200, 120);
+    tree->SetBounds(0, 0, width, height);
     tree->HandleNeeded();
+    return tree;
+}
+
+TTreeView* GroupTree(TComponent* owner, int groups, const std::string& middle = "")
+{
+    TTreeView* tree = ShownTree(owner);
     TTreeNodes* n = tree->Items();
     n->BeginUpdate();
     TTreeNode* root = n->Add(nullptr, "root");
@@ -545,9 +552,7 @@ TEST(TreeWork, AClearTellsEachNodeOnceAndLaysOutOnce)
 TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)
 {
     auto owner = std::make_unique<TComponent>();
-    auto* tree = new TTreeView(owner.get());
-    tree->SetBounds(0, 0, 200, 68);
-    tree->HandleNeeded();
+    TTreeView* tree = ShownTree(owner.get(), 200, 68);
     TTreeNodes* n = tree->Items();
     TTreeNode* root = n->Add(nullptr, "root");
     for (int g = 0; g < 40; ++g) n->AddChild(n->AddChild(root, "g" + std::to_string(g)), "leaf");
@@ -609,13 +614,11 @@ TEST(TreeNodeLifetime, DeletionsStartedFromDeletionNoticesLeaveASoundTree)
     // Root "R" with "P" (children "c1", "c2", "c3") and "Q" (child "q1"); "S" after R.
     struct Tree {
         std::unique_ptr<TComponent> owner = std::make_unique<TComponent>();
-        TTreeView* view = new TTreeView(owner.get());
+        TTreeView* view = ShownTree(owner.get());
         TTreeNode *r, *p, *c1, *c2, *c3, *q, *q1, *s;
         std::vector<std::string> gone;
         Tree()
         {
-            view->SetBounds(0, 0, 200, 120);
-            view->HandleNeeded();
             TTreeNodes* n = view->Items();
             r = n->Add(nullptr, "R");
             p = n->AddChild(r, "P");
@@ -719,9 +722,7 @@ TEST(TreeNodeLifetime, DeletionsStartedFromDeletionNoticesLeaveASoundTree)
 TEST(TreeRows, RowsFollowEveryKindOfChange)
 {
     auto owner = std::make_unique<TComponent>();
-    auto* tree = new TTreeView(owner.get());
-    tree->SetBounds(0, 0, 160, 100);
-    tree->HandleNeeded();
+    TTreeView* tree = ShownTree(owner.get(), 160, 100);
     TTreeNodes* items = tree->Items();
     std::mt19937 random(20261213);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -798,9 +799,7 @@ TEST(TreeRows, RowsFollowEveryKindOfChange)
 TEST(TreeNodeLifetime, ANoticeThatThrowsLeavesTheTreeWorking)
 {
     auto owner = std::make_unique<TComponent>();
-    auto* tree = new TTreeView(owner.get());
-    tree->SetBounds(0, 0, 200, 120);
-    tree->HandleNeeded();
+    TTreeView* tree = ShownTree(owner.get());
     TTreeNodes* n = tree->Items();
     TTreeNode* root = n->Add(nullptr, "root");
     TTreeNode* x = n->AddChild(root, "x");
@@ -843,8 +842,7 @@ TEST(TreeNodeLifetime, ANoticeThatThrowsLeavesTheTreeWorking)
 TEST(TreeNodeLifetime, ASelectionHandlerClearingTheTreeEndsADeletionOfChildren)
 {
     auto owner = std::make_unique<TComponent>();
-    auto* tree = new TTreeView(owner.get());
-    tree->HandleNeeded();
+    TTreeView* tree = ShownTree(owner.get());
     TTreeNodes* n = tree->Items();
     TTreeNode* root = n->Add(nullptr, "root");
     for (int k = 0; k < 5; ++k) n->AddChild(root, "c" + std::to_string(k));
