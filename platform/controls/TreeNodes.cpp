@@ -4,13 +4,33 @@
 #include <new>
 #include <optional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "base/Exception.h"
+#include "base/ScopeGuard.h"
 #include "platform/controls/TreeView.h"
 
 namespace platform {
 
 namespace {
 constexpr std::size_t kFirstChildRoom = 8;
+
+// Under the address sanitizer the pool's pieces not in use are out of bounds, as freed
+// heap pieces are: a node used after it went is caught.
+void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(p, n);
+#endif
+}
+void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#endif
+}
 }  // namespace
 
 // The nodes and their child lists, carved in order from large blocks: a tree of many nodes
@@ -42,21 +62,24 @@ private:
     {
         if (bytes > kLargest || alignment > kStep) return ::operator new(bytes, std::align_val_t(alignment));
         const std::size_t c = ClassOf(bytes);
+        const std::size_t size = c * kStep;
         ++inUse_;
         if (FreePiece* p = free_[c]) {
+            Unpoison(p, size);
             free_[c] = p->next;
             return p;
         }
-        const std::size_t size = c * kStep;
         if (left_ < size) {
             blocks_.emplace_back(new std::byte[kBlock]);
             ++blocksTaken_;
             next_ = blocks_.back().get();
             left_ = kBlock;
+            Poison(next_, kBlock);
         }
         void* p = next_;
         next_ += size;
         left_ -= size;
+        Unpoison(p, size);
         return p;
     }
 
@@ -68,6 +91,7 @@ private:
         }
         const std::size_t c = ClassOf(bytes);
         free_[c] = new (p) FreePiece{free_[c]};
+        Poison(p, c * kStep);
         --inUse_;
     }
 
@@ -75,6 +99,7 @@ private:
 
     void ReleaseBlocks()
     {
+        for (const auto& block : blocks_) Unpoison(block.get(), kBlock);
         blocks_.clear();
         std::fill(std::begin(free_), std::end(free_), nullptr);
         next_ = nullptr;
@@ -282,7 +307,14 @@ void TTreeNode::Delete() { owner_->Delete(this); }
 void TTreeNode::DeleteChildren()
 {
     const TTreeNodesUpdate update(owner_);
-    while (!children_.empty()) owner_->Delete(children_.back());
+    // A handler may clear the tree meanwhile: what goes is freed when the loop ends.
+    TTreeNodes* owner = owner_;
+    ++owner->deleting_;
+    const base::ScopeExit freed([owner] {
+        --owner->deleting_;
+        owner->Free(nullptr);
+    });
+    while (TTreeNode* last = owner_->LastStaying(this)) owner_->Delete(last);
 }
 
 void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
@@ -323,6 +355,7 @@ TTreeNodes::TTreeNodes(TCustomTreeView* owner) : owner_(owner), pool_(std::make_
 
 TTreeNodes::~TTreeNodes()
 {
+    for (TTreeNode* n : doomed_) Destroy(n);
     for (TTreeNode* n : root_->children_) Destroy(n);
     root_.reset();
 }
@@ -394,7 +427,11 @@ TTreeNode* TTreeNodes::InsertObject(TTreeNode* Sibling, std::string S, void* Ptr
 
 void TTreeNodes::Delete(TTreeNode* Node)
 {
-    if (!Node || Node->owner_ != this || Node == root_.get()) return;
+    // A node already going (deleted from a notice of its own deletion, or a clear's) is
+    // left to the deletion under way.
+    if (!Node || Node->owner_ != this || Node == root_.get() || Node->going_) return;
+    Node->going_ = true;
+    ++deleting_;
     // A selection inside the deleted branch moves to a neighbour of the branch.
     TTreeNode* moveTo = nullptr;
     TTreeNode* sel = owner_->selected_;
@@ -404,10 +441,22 @@ void TTreeNodes::Delete(TTreeNode* Node)
         if (!moveTo) moveTo = Node->Parent();
         owner_->selected_ = nullptr;
     }
-    owner_->NodeRemoving(Node);
+    {
+        // A notice that throws stops the deletion: the node stays, unless a clear took it
+        // out meanwhile.
+        const base::ScopeFail stays([&] {
+            Node->going_ = false;
+            --deleting_;
+            Free(Node->Index() >= 0 ? nullptr : Node);
+        });
+        owner_->NodeRemoving(Node);
+    }
+    // The notices may have deleted that neighbour too.
+    if (moveTo && moveTo->going_) moveTo = StayingNeighbour(Node);
     auto& sib = Node->parent_->children_;
     if (const int i = Node->Index(); i >= 0) sib.erase(sib.begin() + i);
-    Destroy(Node);
+    --deleting_;
+    Free(Node);
     owner_->NodesChanged();
     owner_->SelectionMoved(moveTo);
 }
@@ -419,28 +468,45 @@ void TTreeNodes::Clear()
 {
     owner_->selected_ = nullptr;  // no selection moves while everything goes
     BeginUpdate();
+    const base::ScopeExit ended([this] { EndUpdate(); });
     auto& top = root_->children_;
     while (!top.empty()) {
         TTreeNode* last = top.back();
         top.pop_back();
-        Drop(last);
+        if (!last->going_) Drop(last);
     }
     std::pmr::vector<TTreeNode*>(pool_.get()).swap(top);
     pool_->Release();
-    EndUpdate();
 }
 
 // Each node goes right after its notice, while it is still at hand: one walk over the branch.
+// A node whose own deletion is under way is left to it.
 void TTreeNodes::Drop(TTreeNode* node)
 {
+    node->going_ = true;
+    const base::ScopeFail freed([&] { Free(node); });  // a notice threw: it goes all the same
     auto& children = node->children_;
     while (!children.empty()) {
         TTreeNode* last = children.back();
         children.pop_back();
-        Drop(last);
+        if (!last->going_) Drop(last);
     }
     owner_->NodeGone(node);
-    Destroy(node);
+    Free(node);
+}
+
+void TTreeNodes::Free(TTreeNode* node)
+{
+    if (deleting_ > 0) {
+        if (node) doomed_.push_back(node);
+        return;
+    }
+    if (node) Destroy(node);
+    while (!doomed_.empty()) {  // no notice comes from here: nothing is added meanwhile
+        TTreeNode* n = doomed_.back();
+        doomed_.pop_back();
+        Destroy(n);
+    }
 }
 
 void TTreeNodes::Destroy(TTreeNode* node)
@@ -448,6 +514,28 @@ void TTreeNodes::Destroy(TTreeNode* node)
     for (TTreeNode* child : node->children_) Destroy(child);
     node->~TTreeNode();
     pool_->deallocate(node, sizeof(TTreeNode), alignof(TTreeNode));
+}
+
+TTreeNode* TTreeNodes::LastStaying(const TTreeNode* parent) const
+{
+    const auto& c = parent->children_;
+    for (auto it = c.rbegin(); it != c.rend(); ++it)
+        if (!(*it)->going_) return *it;
+    return nullptr;
+}
+
+TTreeNode* TTreeNodes::StayingNeighbour(const TTreeNode* node) const
+{
+    const auto& sib = node->parent_->children_;
+    const int i = node->Index();
+    if (i >= 0) {
+        for (std::size_t k = std::size_t(i) + 1; k < sib.size(); ++k)
+            if (!sib[k]->going_) return sib[k];
+        for (std::size_t k = std::size_t(i); k-- > 0;)
+            if (!sib[k]->going_) return sib[k];
+    }
+    TTreeNode* parent = node->Parent();
+    return parent && !parent->going_ ? parent : nullptr;
 }
 
 void TTreeNodes::BeginUpdate() { ++updateCount_; }

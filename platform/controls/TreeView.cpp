@@ -422,7 +422,7 @@ bool TCustomTreeView::ToggleNode(TTreeNode* Node)
 void TCustomTreeView::NodeRemoving(TTreeNode* Node)
 {
     if (destroying_) return;
-    for (TTreeNode* c = Node->GetLastChild(); c; c = Node->GetLastChild()) items_->Delete(c);
+    for (TTreeNode* c = items_->LastStaying(Node); c; c = items_->LastStaying(Node)) items_->Delete(c);
     NodeGone(Node);
     rowsValid_ = false;
 }

@@ -80,6 +80,7 @@ private:
     void* data_ = nullptr;
     bool expanded_ = false;
     bool hasChildren_ = false;
+    bool going_ = false;  // its deletion has begun: it is told once and freed once
     mutable int textWidth_ = -1;  // of the shown text, measured once
     mutable int textBound_ = -1;  // a width the shown text does not pass, found once
     mutable int indexHint_ = -1;  // where the node last stood among its siblings
@@ -123,10 +124,17 @@ private:
     TTreeNode* ParentOf(TTreeNode* sibling) const;
     void Drop(TTreeNode* node);  // out of the tree with notices: its branch goes with it
     void Destroy(TTreeNode* node);  // its branch too, without notices
+    void Free(TTreeNode* node);  // now, or when the outermost deletion ends
+    TTreeNode* LastStaying(const TTreeNode* parent) const;  // the last child not going
+    TTreeNode* StayingNeighbour(const TTreeNode* node) const;  // where a selection moves
     TCustomTreeView* owner_;
     std::unique_ptr<Pool> pool_;  // the nodes and their child lists, before the root
     std::unique_ptr<TTreeNode> root_;
     int updateCount_ = 0;
+    // Deletions under way: a notice may delete or clear more, so nodes out of the tree are
+    // freed when the outermost deletion ends.
+    int deleting_ = 0;
+    std::vector<TTreeNode*> doomed_;
 };
 
 // Holds the nodes' update from its making to its end, so that many changes lay the rows

@@ -5,6 +5,8 @@
 #include <map>
 #include <fstream>
 #include <functional>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "AppFixture.h"
@@ -92,6 +94,25 @@ TEST(HullTreeTexts, NodeTextsInBothModes)
          "<IMG src=\"idx:14\"> Density = <A href=\"density\" class=\"EDIT\">1.0250</A> Te/m^3"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// A colour is written red, green, blue in upper-case pairs from its low byte up, its high
+// byte left out: the same text as formatted, for every byte value in each place.
+TEST(HullTreeTexts, AColourIsItsLowThreeBytesRedFirst)
+{
+    auto formatted = [](std::uint32_t c) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        return std::string(buf);
+    };
+    for (std::uint32_t v = 0; v < 256; ++v)
+        for (int place = 0; place < 4; ++place) {
+            const std::uint32_t c = (v << (8 * place)) | (place == 3 ? 0x00A5C3E1u : 0x80000000u);
+            ASSERT_EQ(app::HtmlColour(c), formatted(c)) << std::hex << c;
+        }
+    EXPECT_EQ(app::HtmlColour(0x00336699u), "996633");
+    EXPECT_EQ(app::HtmlColour(std::uint32_t(-1)), "FFFFFF");
+    EXPECT_EQ(app::HtmlColour(std::uint32_t(std::int32_t(-16777201))), "0F0000");  // a system colour's bits
 }
 
 TEST(HullTreeTexts, AnEmptyHullShowsZeroExtents)

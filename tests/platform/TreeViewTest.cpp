@@ -2,8 +2,10 @@
 // keys, scrolling, and nodes drawn by the owner through custom drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -397,11 +399,18 @@ TEST(TreeCustomDraw, EventsSeeTheStateAndMaySkipTheDefaultDrawing)
 namespace {
 // A tree of 200 by 120 with its window, collapsed: a root over `groups` nodes of two
 // children each, "first" and "second"; the middle group's first child is `middle` when given.
-TTreeView* GroupTree(TComponent* owner, int groups, const std::string& middle = "")
+// An empty tree of the size given, with its window.
+TTreeView* ShownTree(TComponent* owner, int width = 200, int height = 120)
 {
     auto* tree = new TTreeView(owner);
-    tree->SetBounds(0, 0, 200, 120);
+    tree->SetBounds(0, 0, width, height);
     tree->HandleNeeded();
+    return tree;
+}
+
+TTreeView* GroupTree(TComponent* owner, int groups, const std::string& middle = "")
+{
+    TTreeView* tree = ShownTree(owner);
     TTreeNodes* n = tree->Items();
     n->BeginUpdate();
     TTreeNode* root = n->Add(nullptr, "root");
@@ -543,9 +552,7 @@ TEST(TreeWork, AClearTellsEachNodeOnceAndLaysOutOnce)
 TEST(TreeWork, ACollapseOfEverythingMovesAHiddenSelectionUpAndShowsIt)
 {
     auto owner = std::make_unique<TComponent>();
-    auto* tree = new TTreeView(owner.get());
-    tree->SetBounds(0, 0, 200, 68);
-    tree->HandleNeeded();
+    TTreeView* tree = ShownTree(owner.get(), 200, 68);
     TTreeNodes* n = tree->Items();
     TTreeNode* root = n->Add(nullptr, "root");
     for (int g = 0; g < 40; ++g) n->AddChild(n->AddChild(root, "g" + std::to_string(g)), "leaf");
@@ -596,4 +603,258 @@ TEST(TreeWork, NodesComeFromAPoolOfFewBlocks)
     };
     const std::size_t small = blocks(2000), large = blocks(8000);
     EXPECT_LE(large, 5 * small);
+}
+
+// Deletions that the deletion notices themselves start: the node noticed, its parent, a
+// neighbour or everything, from a single delete or from a clear. Each node hears of its
+// deletion once, nothing is freed twice or used after it went, the selection never stays
+// on a node that went, and the tree goes on working after it.
+TEST(TreeNodeLifetime, DeletionsStartedFromDeletionNoticesLeaveASoundTree)
+{
+    // Root "R" with "P" (children "c1", "c2", "c3") and "Q" (child "q1"); "S" after R.
+    struct Tree {
+        std::unique_ptr<TComponent> owner = std::make_unique<TComponent>();
+        TTreeView* view = ShownTree(owner.get());
+        TTreeNode *r, *p, *c1, *c2, *c3, *q, *q1, *s;
+        std::vector<std::string> gone;
+        Tree()
+        {
+            TTreeNodes* n = view->Items();
+            r = n->Add(nullptr, "R");
+            p = n->AddChild(r, "P");
+            c1 = n->AddChild(p, "c1");
+            c2 = n->AddChild(p, "c2");
+            c3 = n->AddChild(p, "c3");
+            q = n->AddChild(r, "Q");
+            q1 = n->AddChild(q, "q1");
+            s = n->Add(nullptr, "S");
+            view->FullExpand();
+        }
+        TTreeNode* ByText(const std::string& text) const
+        {
+            for (TTreeNode* n = view->Items()->GetFirstNode(); n; n = n->GetNext())
+                if (n->Text() == text) return n;
+            return nullptr;
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* noticed;  // the notice that starts the second deletion
+        std::function<void(Tree&)> first;
+        std::function<void(Tree&, TTreeNode*)> second;
+        std::vector<std::string> left;  // the nodes left, in order
+    };
+    const Case cases[] = {
+        {"a node deletes itself", "c2", [](Tree& t) { t.c2->Delete(); }, [](Tree&, TTreeNode* n) { n->Delete(); },
+         {"R", "P", "c1", "c3", "Q", "q1", "S"}},
+        {"a child deletes its parent", "c3", [](Tree& t) { t.c3->Delete(); },
+         [](Tree& t, TTreeNode*) { t.p->Delete(); }, {"R", "Q", "q1", "S"}},
+        {"a child of a deleted parent deletes it", "c3", [](Tree& t) { t.p->Delete(); },
+         [](Tree& t, TTreeNode*) { t.p->Delete(); }, {"R", "Q", "q1", "S"}},
+        {"a node deletes its grandparent", "c1", [](Tree& t) { t.c1->Delete(); },
+         [](Tree& t, TTreeNode*) { t.r->Delete(); }, {"S"}},
+        {"a node deletes a neighbour", "c2", [](Tree& t) { t.c2->Delete(); },
+         [](Tree& t, TTreeNode*) { t.c3->Delete(); }, {"R", "P", "c1", "Q", "q1", "S"}},
+        {"a node clears the tree", "c2", [](Tree& t) { t.c2->Delete(); },
+         [](Tree& t, TTreeNode*) { t.view->Items()->Clear(); }, {}},
+        {"a node clears the tree from a branch's deletion", "c1", [](Tree& t) { t.r->Delete(); },
+         [](Tree& t, TTreeNode*) { t.view->Items()->Clear(); }, {}},
+        {"a clear's node deletes itself", "c2", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree&, TTreeNode* n) { n->Delete(); }, {}},
+        {"a clear's node deletes its parent", "c3", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree& t, TTreeNode*) { t.p->Delete(); }, {}},
+        {"a clear's node deletes a node not reached yet", "q1", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree& t, TTreeNode*) { t.c2->Delete(); }, {}},
+        {"a clear's node clears again", "c3", [](Tree& t) { t.view->Items()->Clear(); },
+         [](Tree& t, TTreeNode*) { t.view->Items()->Clear(); }, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const char* selected : {"", "c2", "c3", "P", "Q"}) {
+            SCOPED_TRACE(std::string("selected ") + selected);
+            Tree t;
+            if (*selected) t.view->SetSelected(t.ByText(selected));
+            bool once = false;
+            t.view->OnDeletion = [&](TObject*, TTreeNode* node) {
+                t.gone.push_back(node->Text());
+                if (node->Text() == k.noticed && !once) {
+                    once = true;
+                    k.second(t, node);
+                }
+            };
+            k.first(t);
+            EXPECT_TRUE(once);
+            std::vector<std::string> left;
+            for (TTreeNode* n = t.view->Items()->GetFirstNode(); n; n = n->GetNext()) left.push_back(n->Text());
+            EXPECT_EQ(left, k.left);
+            // Each node that went was told once.
+            std::vector<std::string> told = t.gone;
+            std::sort(told.begin(), told.end());
+            EXPECT_EQ(std::adjacent_find(told.begin(), told.end()), told.end()) << ::testing::PrintToString(t.gone);
+            EXPECT_EQ(t.gone.size() + left.size(), 8u);
+            // The selection is a node still in the tree.
+            if (TTreeNode* sel = t.view->Selected()) {
+                EXPECT_NE(std::find(left.begin(), left.end(), sel->Text()), left.end()) << sel->Text();
+            }
+            // The tree goes on: new nodes are whole and each in its own place.
+            t.view->OnDeletion = nullptr;
+            TTreeNodes* n = t.view->Items();
+            std::vector<TTreeNode*> made;
+            TTreeNode* top = n->Add(nullptr, "new");
+            made.push_back(top);
+            for (int i = 0; i < 8; ++i) made.push_back(n->AddChild(top, "new " + std::to_string(i)));
+            std::vector<TTreeNode*> sorted = made;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+            EXPECT_EQ(n->Count(), int(left.size()) + 9);
+            top->Expand(false);
+            EXPECT_EQ(t.view->GetNodeAt(0, 0), n->GetFirstNode());
+            n->Clear();
+            EXPECT_EQ(n->Count(), 0);
+        }
+    }
+}
+
+// The rows after any run of changes are the nodes reached through the expanded ones, in
+// order, with the top row among them, each row at its place under the top one, the hidden
+// ones showing no row, and the sideways range reaching the end of the widest row at its
+// level: adding in the middle, deleting, moving branches, expanding and collapsing.
+TEST(TreeRows, RowsFollowEveryKindOfChange)
+{
+    auto owner = std::make_unique<TComponent>();
+    TTreeView* tree = ShownTree(owner.get(), 160, 100);
+    TTreeNodes* items = tree->Items();
+    std::mt19937 random(20261213);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto all = [&] {
+        std::vector<TTreeNode*> nodes;
+        for (TTreeNode* n = items->GetFirstNode(); n; n = n->GetNext()) nodes.push_back(n);
+        return nodes;
+    };
+    auto text = [&] { return std::string(std::size_t(1 + pick(30)), char('a' + pick(26))); };
+    for (int k = 0; k < 12; ++k) items->Add(nullptr, text());
+    int scrolled = 0, deepest = 0, hidden = 0;
+    for (int step = 0; step < 2000; ++step) {
+        std::vector<TTreeNode*> nodes = all();
+        TTreeNode* n = nodes.empty() ? nullptr : nodes[std::size_t(pick(int(nodes.size())))];
+        const int what = nodes.size() < 8 ? 0 : pick(9);
+        std::string did;
+        switch (what) {
+        case 0: did = "add child"; items->AddChild(n, text()); break;
+        case 1: did = "insert"; items->Insert(n, text()); break;
+        case 2: did = "add first"; items->AddChildFirst(n, text()); break;
+        case 3: did = "delete"; n->Delete(); break;
+        case 4: did = "toggle"; n->SetExpanded(!n->Expanded()); break;
+        case 5: did = "expand or collapse a branch"; pick(2) ? n->Expand(true) : n->Collapse(true); break;
+        case 6: {
+            did = "move";
+            TTreeNode* to = nodes[std::size_t(pick(int(nodes.size())))];
+            if (to != n && !to->HasAsParent(n)) n->MoveTo(to, TNodeAttachMode(pick(5)));
+            break;
+        }
+        case 7: did = "scroll"; HostScroll(tree, SB_VERT, pick(2) ? SB_PAGEDOWN : SB_LINEUP); break;
+        case 8: did = "select"; tree->SetSelected(n); break;
+        }
+        SCOPED_TRACE(std::to_string(step) + " " + did);
+        std::vector<TTreeNode*> shown;
+        for (TTreeNode* r = items->GetFirstNode(); r; r = r->GetNextVisible()) shown.push_back(r);
+        TTreeNode* top = tree->TopItem();
+        const auto at = std::find(shown.begin(), shown.end(), top);
+        ASSERT_EQ(top == nullptr, shown.empty());
+        if (shown.empty()) continue;
+        ASSERT_NE(at, shown.end());
+        const int topRow = int(at - shown.begin());
+        for (std::size_t r = 0; r < shown.size(); ++r) {
+            ASSERT_EQ(shown[r]->DisplayRect(false).Top, (int(r) - topRow) * tree->ItemHeight()) << r;
+            if (r >= std::size_t(topRow)) {
+                ASSERT_EQ(tree->GetNodeAt(0, (int(r) - topRow) * tree->ItemHeight()), shown[r]) << r;
+            }
+        }
+        for (TTreeNode* h : all()) {
+            deepest = std::max(deepest, h->Level());
+            hidden += !h->IsVisible();
+            if (!h->IsVisible()) {
+                ASSERT_EQ(h->DisplayRect(false), TRect{});
+            }
+        }
+        if (step % 20 == 0 && !shown.empty()) {
+            HostScroll(tree, SB_HORZ, SB_RIGHT);
+            int right = 0;
+            for (TTreeNode* r : shown) right = std::max(right, int(r->DisplayRect(true).Right));
+            scrolled += tree->ScrollPosH() > 0;
+            if (tree->ScrollPosH() > 0) EXPECT_EQ(right, tree->ClientWidth());
+            else EXPECT_LE(right, tree->ClientWidth());
+            HostScroll(tree, SB_HORZ, SB_LEFT);
+        }
+    }
+    // The run reached deep levels, hidden branches and rows wider than the tree.
+    EXPECT_GE(deepest, 4);
+    EXPECT_GT(hidden, 100);
+    EXPECT_GE(scrolled, 5);
+}
+
+// A deletion notice that throws stops that deletion and the exception reaches the caller:
+// the node stays in the tree and can be deleted again, a clear leaves the tree laid out as
+// usual after it, and the nodes deleted later are freed as before.
+TEST(TreeNodeLifetime, ANoticeThatThrowsLeavesTheTreeWorking)
+{
+    auto owner = std::make_unique<TComponent>();
+    TTreeView* tree = ShownTree(owner.get());
+    TTreeNodes* n = tree->Items();
+    TTreeNode* root = n->Add(nullptr, "root");
+    TTreeNode* x = n->AddChild(root, "x");
+    n->AddChild(x, "x1");
+    n->AddChild(root, "y");
+    root->Expand(true);
+    std::string refuse = "x";
+    std::vector<std::string> gone;
+    tree->OnDeletion = [&](TObject*, TTreeNode* node) {
+        if (node->Text() == refuse) {
+            refuse.clear();
+            throw base::EInvalidOperation("not now");
+        }
+        gone.push_back(node->Text());
+    };
+    EXPECT_THROW(x->Delete(), base::EInvalidOperation);
+    EXPECT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->Item(0), x);
+    x->Delete();
+    EXPECT_EQ(root->Count(), 1);
+    EXPECT_EQ(gone, (std::vector<std::string>{"x1", "x"}));
+    // Nodes deleted one by one after it take the places of those gone.
+    const std::size_t blocks = tree->LayoutWork().nodeBlocks;
+    for (int k = 0; k < 3000; ++k) n->AddChild(root, "passing")->Delete();
+    EXPECT_EQ(tree->LayoutWork().nodeBlocks, blocks);
+    // A clear whose notice throws leaves the rows laid out after a change as before.
+    refuse = "y";
+    EXPECT_THROW(n->Clear(), base::EInvalidOperation);
+    const std::size_t layouts = tree->LayoutWork().layouts;
+    TTreeNode* z = n->Add(nullptr, "z");
+    EXPECT_GT(tree->LayoutWork().layouts, layouts);
+    EXPECT_EQ(tree->GetNodeAt(0, (n->Count() - 1) * tree->ItemHeight()), z);
+    n->Clear();
+    EXPECT_EQ(n->Count(), 0);
+}
+
+// A selection handler that clears the tree while a node's children are deleted one by one
+// (the selected child moving to its neighbour each time) ends the deletion with the tree
+// empty and nothing used after it went.
+TEST(TreeNodeLifetime, ASelectionHandlerClearingTheTreeEndsADeletionOfChildren)
+{
+    auto owner = std::make_unique<TComponent>();
+    TTreeView* tree = ShownTree(owner.get());
+    TTreeNodes* n = tree->Items();
+    TTreeNode* root = n->Add(nullptr, "root");
+    for (int k = 0; k < 5; ++k) n->AddChild(root, "c" + std::to_string(k));
+    tree->SetSelected(root->GetLastChild());
+    int changes = 0;
+    tree->OnChange = [&](TObject*, TTreeNode*) {
+        if (++changes == 1) n->Clear();
+    };
+    root->DeleteChildren();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(n->Count(), 0);
+    EXPECT_EQ(tree->Selected(), nullptr);
+    TTreeNode* again = n->Add(nullptr, "again");
+    EXPECT_EQ(tree->GetNodeAt(0, 0), again);
 }

@@ -450,6 +450,9 @@ void TParamTree::CNNotify(TMessage& m)
             info->item.mask |= TVIF_DI_SETITEM;
         }
         return;
+    } else if (h->code == TVN_DELETEITEM) {
+        // A node made later may take the place of the one that goes: the hover goes with it.
+        if (reinterpret_cast<NMTREEVIEW*>(m.LParam)->itemOld.hItem == hoverNode_) hoverNode_ = nullptr;
     }
     TCustomTreeView::CNNotify(m);
 }

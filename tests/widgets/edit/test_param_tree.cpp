@@ -618,13 +618,32 @@ TEST_F(TreeTest, TheRowTextIsTheTextTheNoticeGives)
         std::string("<B>be") + "<BR>fo" + '\0' + "re</B> after",
         "a\ttab <B>\tand</B> more",
         "",
+        // Tabs only in a tag, after a null or past what shows; a null in a tag.
+        "<A href=\"x\ty\">link</A> plain",
+        std::string("shown") + '\0' + "\thidden",
+        std::string(260, 'w') + "\tpast",
+        std::string("<A href=\"a") + '\0' + "b\">in tag</A> after",
+        // Entities stay as they are; multibyte and high characters, line breaks in the text.
+        "A &amp; B &lt;C&gt; &#9; &nbsp;",
+        "Caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x9a\xa2 \xff\x80\x01",
+        "one\r\ntwo\nthree\rfour",
+        // A line break that straddles the cut, a cut inside a tag, a "<" without its ">".
+        std::string(254, 'y') + "<BR>z",
+        std::string(253, 'y') + "<B>" + "zz",
+        std::string(255, 'y'),
+        "x < y <BR> z <hr",
+        std::string(100000, 'm') + "<B>far</B>",
     };
-    tree->Canvas()->Font().Assign(*tree->Font());
-    for (const std::string& t : texts) {
-        plain->SetText(t);
-        EXPECT_EQ(tree->DisplayText(plain), tree->TCustomTreeView::DisplayText(plain)) << t;
-        // Its width bound is the bound of that text, found without making it anew.
-        EXPECT_EQ(tree->DisplayTextBound(plain), tree->Canvas()->TextWidthBound(tree->DisplayText(plain))) << t;
+    for (const int size : {0, 15}) {  // the tree's own font, then a larger one
+        if (size) tree->Font()->SetSize(size);
+        tree->Canvas()->Font().Assign(*tree->Font());
+        for (const std::string& t : texts) {
+            plain->SetText(t);
+            EXPECT_EQ(tree->DisplayText(plain), tree->TCustomTreeView::DisplayText(plain)) << t;
+            // Its width bound is the bound of that text, found without making it anew.
+            EXPECT_EQ(tree->DisplayTextBound(plain), tree->Canvas()->TextWidthBound(tree->DisplayText(plain)))
+                << t.substr(0, 300) << " size " << size;
+        }
     }
 }
 
@@ -714,5 +733,39 @@ TEST_F(TreeTest, WrappedHugeNamesCostWhatShowsAndStayInTheirRow)
         EXPECT_GE(first, border + row.Top);
         EXPECT_LT(last, border + row.Bottom);
         EXPECT_EQ(LinesThatDiffer(*cut, *huge, 0, huge->Height()), std::make_pair(-1, -1));
+    }
+}
+
+// A hovered node that goes takes its hover with it: a node made after it, which may take
+// its place in memory, shows no hover and is not the hovered node, in whatever row.
+TEST_F(TreeTest, ANodeMadeAfterTheHoveredNodeWentIsNotHovered)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"deleted", [&] { density->Delete(); }},
+        {"its parent deleted", [&] { hull->Delete(); }},
+        {"cleared", [&] { tree->Items()->Clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree->Items()->Clear();
+        hull = tree->Items()->Add(nullptr, "<b>Hull</b>");
+        density = tree->Items()->AddChild(hull, "Density <A href=\"density\" class=\"EDIT\">1.025</A> Te/m<SUP>3</SUP>");
+        hull->Expand(false);
+        const TPoint p = AnchorPoint(density, 0);
+        SendMouse(tree, WM_MOUSEMOVE, p.X, p.Y);
+        ASSERT_EQ(tree->HoverNode(), density);
+        c.remove();
+        EXPECT_EQ(tree->HoverNode(), nullptr);
+        // New nodes, the one in the hovered row among them.
+        TTreeNode* top = tree->Items()->GetFirstNode() ? tree->Items()->GetFirstNode() : tree->Items()->Add(nullptr, "<b>Hull</b>");
+        std::vector<TTreeNode*> made;
+        for (int k = 0; k < 4; ++k)
+            made.push_back(tree->Items()->AddChild(top, "Draught <A href=\"d" + std::to_string(k) + "\" class=\"EDIT\">2.5</A> m"));
+        top->Expand(false);
+        for (TTreeNode* n : made) EXPECT_NE(tree->HoverNode(), n);
     }
 }
