@@ -1,6 +1,7 @@
 #include "core/Appendage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/Extent.h"
@@ -124,23 +125,55 @@ Appendage Appendage::BlankCopy() const {
     return a;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> framesWalked{0};
+
+const std::vector<Section>& Walked(const std::vector<Section>& frames) {
+    framesWalked.fetch_add(frames.size(), std::memory_order_relaxed);
+    return frames;
+}
+
+}  // namespace
+
+std::uint64_t FramesWalkedForExtents() { return framesWalked.load(std::memory_order_relaxed); }
+
 double Appendage::GetMaxX() const {
-    return MaxOf(frames, [](const Section& s) { return s.maxX; });
+    return MaxOf(Walked(frames), [](const Section& s) { return s.maxX; });
 }
 double Appendage::GetMinX() const {
-    return MinOf(frames, [](const Section& s) { return s.minX; });
+    return MinOf(Walked(frames), [](const Section& s) { return s.minX; });
 }
 double Appendage::GetMaxZ() const {
-    return MaxOf(frames, [](const Section& s) { return s.maxZ; });
+    return MaxOf(Walked(frames), [](const Section& s) { return s.maxZ; });
 }
 double Appendage::GetMinZ() const {
-    return MinOf(frames, [](const Section& s) { return s.minZ; });
+    return MinOf(Walked(frames), [](const Section& s) { return s.minZ; });
 }
 double Appendage::GetMaxY() const {
-    return MaxOf(frames, [](const Section& s) { return s.Y; });
+    return MaxOf(Walked(frames), [](const Section& s) { return s.Y; });
 }
 double Appendage::GetMinY() const {
-    return MinOf(frames, [](const Section& s) { return s.Y; });
+    return MinOf(Walked(frames), [](const Section& s) { return s.Y; });
+}
+
+// Each extent starts at the first frame's and moves only for a strictly greater (or
+// less) value, as Extent does: a NaN first stays, a NaN later never wins.
+Extents Appendage::GetExtents() const {
+    Extents e;
+    if (Walked(frames).empty()) return e;
+    const Section& first = frames[0];
+    e = {first.maxX, first.minX, first.maxZ, first.minZ, first.Y, first.Y};
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        const Section& s = frames[k];
+        if (s.maxX > e.maxX) e.maxX = s.maxX;
+        if (s.minX < e.minX) e.minX = s.minX;
+        if (s.maxZ > e.maxZ) e.maxZ = s.maxZ;
+        if (s.minZ < e.minZ) e.minZ = s.minZ;
+        if (s.Y > e.maxY) e.maxY = s.Y;
+        if (s.Y < e.minY) e.minY = s.Y;
+    }
+    return e;
 }
 
 }  // namespace core

@@ -1,8 +1,18 @@
 #pragma once
 // The greatest or least of a value over the items of a list; 0 for an empty list.
 #include <cstddef>
+#include <cstdint>
 
 namespace core {
+
+// The six extents of a body, found in one walk over its frames; all 0 without frames.
+struct Extents {
+    double maxX = 0, minX = 0, maxZ = 0, minZ = 0, maxY = 0, minY = 0;
+};
+
+// Frames read so far by the walks that find extents, one or six at a time (a count for
+// tests that check how often a hull is walked).
+std::uint64_t FramesWalkedForExtents();
 
 template <class List, class Value, class Better>
 double Extent(const List& items, Value value, Better better) {
