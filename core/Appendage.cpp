@@ -157,21 +157,14 @@ double Appendage::GetMinY() const {
     return MinOf(Walked(frames), [](const Section& s) { return s.Y; });
 }
 
-// Each extent starts at the first frame's and moves only for a strictly greater (or
-// less) value, as Extent does: a NaN first stays, a NaN later never wins.
 Extents Appendage::GetExtents() const {
     Extents e;
-    if (Walked(frames).empty()) return e;
-    const Section& first = frames[0];
-    e = {first.maxX, first.minX, first.maxZ, first.minZ, first.Y, first.Y};
-    for (std::size_t k = 1; k < frames.size(); ++k) {
-        const Section& s = frames[k];
-        if (s.maxX > e.maxX) e.maxX = s.maxX;
-        if (s.minX < e.minX) e.minX = s.minX;
-        if (s.maxZ > e.maxZ) e.maxZ = s.maxZ;
-        if (s.minZ < e.minZ) e.minZ = s.minZ;
-        if (s.Y > e.maxY) e.maxY = s.Y;
-        if (s.Y < e.minY) e.minY = s.Y;
+    const std::vector<Section>& walked = Walked(frames);
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        const Section& s = walked[k];
+        const Extents one{s.maxX, s.minX, s.maxZ, s.minZ, s.Y, s.Y};
+        if (k == 0) e = one;
+        else Widen(e, one);
     }
     return e;
 }

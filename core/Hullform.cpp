@@ -133,16 +133,8 @@ Extents Hullform::GetExtents() const {
     Extents e;
     for (std::size_t k = 0; k < appendages.size(); ++k) {
         const Extents a = appendages[k].GetExtents();
-        if (k == 0) {
-            e = a;
-            continue;
-        }
-        if (a.maxX > e.maxX) e.maxX = a.maxX;
-        if (a.minX < e.minX) e.minX = a.minX;
-        if (a.maxZ > e.maxZ) e.maxZ = a.maxZ;
-        if (a.minZ < e.minZ) e.minZ = a.minZ;
-        if (a.maxY > e.maxY) e.maxY = a.maxY;
-        if (a.minY < e.minY) e.minY = a.minY;
+        if (k == 0) e = a;
+        else Widen(e, a);
     }
     return e;
 }
