@@ -77,24 +77,18 @@ std::string HullInfoText(const core::Hullform& h, int child, bool editing)
     struct Value {
         int picture;
         const char* label;
-        const char* href;  // null: plain text
+        const char* href;
     };
-    static const Value values[kHullInfoCount] = {
+    static const Value values[kFirstHullExtent] = {
         {14, "Density", "density"},
         {15, "AP", "ap"},
         {16, "FP", "fp"},
         {17, "Aft Draught Mark Y", "aftdraught"},
         {18, "Mid Draught Mark Y", "middraught"},
         {19, "Fwd Draught Mark Y", "fwddraught"},
-        {11, "Max X", nullptr},
-        {8, "Min X", nullptr},
-        {13, "Max Z", nullptr},
-        {10, "Min Z", nullptr},
-        {12, "Max Y", nullptr},
-        {9, "Min Y", nullptr},
     };
+    if (child >= kFirstHullExtent) return ExtentNodeText(h.GetExtents(), child - kFirstHullExtent);
     const Value& v = values[child];
-    // An extent walks every frame of the hull: only the one asked for is taken.
     const double value = [&] {
         switch (child) {
         case 0: return h.waterDensity;
@@ -102,16 +96,9 @@ std::string HullInfoText(const core::Hullform& h, int child, bool editing)
         case 2: return h.fp;
         case 3: return h.aftMarkY;
         case 4: return h.midMarkY;
-        case 5: return h.fwdMarkY;
-        case 6: return h.GetMaxX();
-        case 7: return h.GetMinX();
-        case 8: return h.GetMaxZ();
-        case 9: return h.GetMinZ();
-        case 10: return h.GetMaxY();
-        default: return h.GetMinY();
+        default: return h.fwdMarkY;
         }
     }();
-    if (!v.href) return Extent(v.picture, v.label, value);
     const std::string head = "<IMG src=\"idx:" + std::to_string(v.picture) + "\"> " + v.label + " = ";
     if (child == 0) return head + Anchor(v.href, base::FormatFloat("0.0000", value), editing) + " Te/m<SUP>3";
     return head + Anchor(v.href, Length(value), editing) + " m";
@@ -159,19 +146,23 @@ std::string FrameNodeText(const core::Section& s, core::FrameIndex j, core::Appe
 
 std::string AppendagePropertiesText() { return "<IMG src=\"idx:1\"> Appendage Properties"; }
 
+std::string ExtentNodeText(const core::Extents& e, int k)
+{
+    switch (k) {
+    case 0: return Extent(11, "Max X", e.maxX);
+    case 1: return Extent(8, "Min X", e.minX);
+    case 2: return Extent(13, "Max Z", e.maxZ);
+    case 3: return Extent(10, "Min Z", e.minZ);
+    case 4: return Extent(12, "Max Y", e.maxY);
+    default: return Extent(9, "Min Y", e.minY);
+    }
+}
+
 std::string AppendagePropertyText(const core::Appendage& a, core::AppendageIndex i, int child)
 {
-    const bool any = !a.Frames().empty();
-    switch (child) {
-    case 0: return Extent(11, "Max X", any ? a.GetMaxX() : 0);
-    case 1: return Extent(8, "Min X", any ? a.GetMinX() : 0);
-    case 2: return Extent(13, "Max Z", any ? a.GetMaxZ() : 0);
-    case 3: return Extent(10, "Min Z", any ? a.GetMinZ() : 0);
-    case 4: return Extent(12, "Max Y", any ? a.GetMaxY() : 0);
-    case 5: return Extent(9, "Min Y", any ? a.GetMinY() : 0);
-    case 6: return ActiveNodeText(a.active, i);
-    default: return ColourNodeText(a.colour, i);
-    }
+    if (child >= 0 && child < kExtentCount) return ExtentNodeText(a.GetExtents(), child);
+    if (child == kExtentCount) return ActiveNodeText(a.active, i);
+    return ColourNodeText(a.colour, i);
 }
 
 std::string ActiveNodeText(bool active, core::AppendageIndex i)

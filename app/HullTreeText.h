@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Extent.h"
 #include "core/Quantities.h"
 
 namespace core {
@@ -26,6 +27,12 @@ std::string HullNodeText(const core::Hullform& hull, bool editing);
 // then max X, min X, max Z, min Z, max Y, min Y.
 std::string HullInfoText(const core::Hullform& hull, int child, bool editing);
 inline constexpr int kHullInfoCount = 12;
+// The extents' nodes, of the hull's information (its children from kFirstHullExtent) and
+// of an appendage's properties (its first six): k from 0, max X, min X, max Z, min Z,
+// max Y, min Y. The hull's and each appendage's are found in one walk and shown so.
+inline constexpr int kFirstHullExtent = 6;
+inline constexpr int kExtentCount = 6;
+std::string ExtentNodeText(const core::Extents& e, int k);
 std::string AppendagesNodeText(unsigned count);
 std::string AppendageNodeText(const core::Appendage& a, core::AppendageIndex i, bool editing);
 std::string FramesNodeText(unsigned count);

@@ -65,13 +65,18 @@ void TMainForm::BuildHullTree()
     HullNode = items->Add(nullptr, HullNodeText(Hull, editing));
     HullNode->Expand(false);
     InfoNode = items->AddChild(HullNode, "<IMG src=\"idx:1\"> Hull Information");
-    for (int k = 0; k < kHullInfoCount; ++k) items->AddChild(InfoNode, HullInfoText(Hull, k, editing));
+    for (int k = 0; k < kFirstHullExtent; ++k) items->AddChild(InfoNode, HullInfoText(Hull, k, editing));
+    const core::Extents hullExtents = Hull.GetExtents();
+    for (int k = 0; k < kExtentCount; ++k) items->AddChild(InfoNode, ExtentNodeText(hullExtents, k));
     AppendagesNode = items->AddChild(HullNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
         const core::Appendage& a = Hull.Appendages()[i];
         TTreeNode* an = items->AddChild(AppendagesNode, AppendageNodeText(a, core::AppendageIndex{i}, editing));
         AppPropsNode = items->AddChild(an, AppendagePropertiesText());
-        for (int k = 0; k < kAppendagePropertyCount; ++k) items->AddChild(AppPropsNode, AppendagePropertyText(a, core::AppendageIndex{i}, k));
+        const core::Extents extents = a.GetExtents();
+        for (int k = 0; k < kAppendagePropertyCount; ++k)
+            items->AddChild(AppPropsNode, k < kExtentCount ? ExtentNodeText(extents, k)
+                                                           : AppendagePropertyText(a, core::AppendageIndex{i}, k));
         // The frames' own nodes are made when their node is first expanded.
         FramesNode = items->AddChild(an, FramesNodeText(unsigned(a.Frames().size())));
         FramesNode->SetHasChildren(!a.Frames().empty());
@@ -118,9 +123,10 @@ void TMainForm::RefreshTreeTexts()
     update(HullNode, HullNodeText(Hull, editing));
     // Of the hull's values only the computed extents: the values the user types keep the
     // text their editors wrote.
-    constexpr int kFirstExtent = 6;
-    if (InfoNode->Count() == kHullInfoCount)
-        for (int k = kFirstExtent; k < kHullInfoCount; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, false));
+    if (InfoNode->Count() == kHullInfoCount) {
+        const core::Extents e = Hull.GetExtents();
+        for (int k = 0; k < kExtentCount; ++k) update(InfoNode->Item(kFirstHullExtent + k), ExtentNodeText(e, k));
+    }
     const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     update(AppendagesNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
@@ -129,8 +135,12 @@ void TMainForm::RefreshTreeTexts()
         update(an, AppendageNodeText(a, core::AppendageIndex{i}, editing));
         if (an->Count() < 2) continue;
         TTreeNode* props = an->Item(0);
-        if (props->Count() == kAppendagePropertyCount)
-            for (int k = 0; k < kAppendagePropertyCount; ++k) update(props->Item(k), AppendagePropertyText(a, core::AppendageIndex{i}, k));
+        if (props->Count() == kAppendagePropertyCount) {
+            const core::Extents e = a.GetExtents();
+            for (int k = 0; k < kAppendagePropertyCount; ++k)
+                update(props->Item(k), k < kExtentCount ? ExtentNodeText(e, k)
+                                                        : AppendagePropertyText(a, core::AppendageIndex{i}, k));
+        }
         // The frames' nodes, once made, show their frames in order.
         TTreeNode* frames = an->Item(1);
         update(frames, FramesNodeText(unsigned(a.Frames().size())));

@@ -160,7 +160,10 @@ void TMainForm::DrawAppendageInViews(core::AppendageIndex i, core::FrameIndex hi
     for (unsigned f = 0; f < n; ++f)
         AddFrameOutline(NewSeries(SectionView, f == hi.value ? kRed : TColor(a.colour)), a.Frames()[f]);
     AddSideAndPlan(i, hi);
-    if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a.GetMinX(), a.GetMaxX(), a.GetMinZ(), a.GetMaxZ()));
+    if (AlwaysZoomAll1->Checked()) {
+        const core::Extents e = a.GetExtents();
+        SectionView->SetVisRect(ZoomBox(e.minX, e.maxX, e.minZ, e.maxZ));
+    }
 }
 
 void TMainForm::AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi)
@@ -210,7 +213,10 @@ void TMainForm::DrawAllViews()
             if (hull.Appendages()[i].active) DrawAppendageInViews(core::AppendageIndex{i}, NoFrameOf(hull.Appendages()[i]));
         AlwaysZoomAll1->SetChecked(always);
     }
-    if (always) SectionView->SetVisRect(ZoomBox(hull.GetMinX(), hull.GetMaxX(), hull.GetMinZ(), hull.GetMaxZ()));
+    if (always) {
+        const core::Extents e = hull.GetExtents();
+        SectionView->SetVisRect(ZoomBox(e.minX, e.maxX, e.minZ, e.maxZ));
+    }
 }
 
 void TMainForm::DrawBodyPlan() { DrawBodyPlanOf(CurrentFrameShown()); }
@@ -232,7 +238,10 @@ void TMainForm::DrawBodyPlanOf(const Shown& shown)
     series.SetPointSymbol(char(67));
     series.SetDrawStyle(ShowIndex1->Checked() ? plot::dsNumber : plot::dsLines);
     AddFrameOutline(series, *frame);
-    if (AlwaysZoomAll1->Checked()) SectionView->SetVisRect(ZoomBox(a->GetMinX(), a->GetMaxX(), a->GetMinZ(), a->GetMaxZ()));
+    if (AlwaysZoomAll1->Checked()) {
+        const core::Extents e = a->GetExtents();
+        SectionView->SetVisRect(ZoomBox(e.minX, e.maxX, e.minZ, e.maxZ));
+    }
 }
 
 TMainForm::Shown TMainForm::MouseFrame() const { return shown2D_.bodyPlan ? *shown2D_.bodyPlan : CurrentFrameShown(); }
@@ -242,9 +251,10 @@ TMainForm::Shown TMainForm::MouseFrame() const { return shown2D_.bodyPlan ? *sho
 void TMainForm::ZoomAll1Click(TObject*)
 {
     const core::Hullform& hull = model_.Hull();
-    SectionView->SetVisRect(ZoomAllBox(hull.GetMinX(), hull.GetMaxX(), hull.GetMinZ(), hull.GetMaxZ()));
-    SideView->SetVisRect(ZoomAllBox(hull.GetMinY(), hull.GetMaxY(), hull.GetMinZ(), hull.GetMaxZ()));
-    PlanView->SetVisRect(ZoomAllBox(hull.GetMinY(), hull.GetMaxY(), hull.GetMinX(), hull.GetMaxX()));
+    const core::Extents e = hull.GetExtents();
+    SectionView->SetVisRect(ZoomAllBox(e.minX, e.maxX, e.minZ, e.maxZ));
+    SideView->SetVisRect(ZoomAllBox(e.minY, e.maxY, e.minZ, e.maxZ));
+    PlanView->SetVisRect(ZoomAllBox(e.minY, e.maxY, e.minX, e.maxX));
     SetProjection3D();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -297,9 +298,40 @@ int PlainFixedDecimals(std::string_view f) {
     return static_cast<int>(f.size() - 2);
 }
 
+// PlainFixed from value * 10^decimals rounded to a whole number, where that gives what
+// rounding the value's shortest digits gives: below 2^40 the product is within a few
+// 2^-12 of the shortest digits', so only a product near a half may round otherwise.
+// False, with out untouched, for such a product or a larger one.
+bool ScaledFixed(double value, int decimals, std::string& out) {
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr std::uint64_t kWhole[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9) return false;
+    const double scaled = std::fabs(value) * kScale[decimals];
+    if (!(scaled < 0x1p40)) return false;
+    const double whole = std::floor(scaled), part = scaled - whole;
+    if (std::fabs(part - 0.5) < 0x1p-8) return false;
+    const auto n = static_cast<std::uint64_t>(whole) + (part > 0.5 ? 1 : 0);
+    char buf[40];
+    char* p = buf;
+    if (value < 0 && n > 0) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, n / kWhole[decimals]).ptr;
+    if (decimals > 0) {
+        *p++ = DecimalSeparator();
+        std::uint64_t fraction = n % kWhole[decimals];
+        for (int i = decimals - 1; i >= 0; --i) {
+            p[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += decimals;
+    }
+    out.assign(buf, p);
+    return true;
+}
+
 // What the general path makes of such a picture, without its strings: tree texts format
 // many numbers so.
 std::string PlainFixed(double value, int decimals) {
+    if (std::string fast; ScaledFixed(value, decimals, fast)) return fast;
     char buf[64];
     char digits[32];
     int count = 0, point = 0;

@@ -1,6 +1,7 @@
 #include "core/Appendage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/Extent.h"
@@ -124,23 +125,48 @@ Appendage Appendage::BlankCopy() const {
     return a;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> framesWalked{0};
+
+const std::vector<Section>& Walked(const std::vector<Section>& frames) {
+    framesWalked.fetch_add(frames.size(), std::memory_order_relaxed);
+    return frames;
+}
+
+}  // namespace
+
+std::uint64_t FramesWalkedForExtents() { return framesWalked.load(std::memory_order_relaxed); }
+
 double Appendage::GetMaxX() const {
-    return MaxOf(frames, [](const Section& s) { return s.maxX; });
+    return MaxOf(Walked(frames), [](const Section& s) { return s.maxX; });
 }
 double Appendage::GetMinX() const {
-    return MinOf(frames, [](const Section& s) { return s.minX; });
+    return MinOf(Walked(frames), [](const Section& s) { return s.minX; });
 }
 double Appendage::GetMaxZ() const {
-    return MaxOf(frames, [](const Section& s) { return s.maxZ; });
+    return MaxOf(Walked(frames), [](const Section& s) { return s.maxZ; });
 }
 double Appendage::GetMinZ() const {
-    return MinOf(frames, [](const Section& s) { return s.minZ; });
+    return MinOf(Walked(frames), [](const Section& s) { return s.minZ; });
 }
 double Appendage::GetMaxY() const {
-    return MaxOf(frames, [](const Section& s) { return s.Y; });
+    return MaxOf(Walked(frames), [](const Section& s) { return s.Y; });
 }
 double Appendage::GetMinY() const {
-    return MinOf(frames, [](const Section& s) { return s.Y; });
+    return MinOf(Walked(frames), [](const Section& s) { return s.Y; });
+}
+
+Extents Appendage::GetExtents() const {
+    Extents e;
+    const std::vector<Section>& walked = Walked(frames);
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        const Section& s = walked[k];
+        const Extents one{s.maxX, s.minX, s.maxZ, s.minZ, s.Y, s.Y};
+        if (k == 0) e = one;
+        else Widen(e, one);
+    }
+    return e;
 }
 
 }  // namespace core

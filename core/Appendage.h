@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Extent.h"
 #include "core/Quantities.h"
 #include "core/Result.h"
 #include "core/Section.h"
@@ -81,6 +82,8 @@ public:
     double GetMinZ() const;
     double GetMaxY() const;
     double GetMinY() const;
+    // All six in one walk, as the six calls above would find them.
+    Extents GetExtents() const;
 
     // Whether the frames stand in ascending Y, equal neighbours allowed.
     bool FramesAscend() const;

@@ -127,6 +127,18 @@ double Hullform::GetMinY() const {
     return MinOf(appendages, [](const Appendage& a) { return a.GetMinY(); });
 }
 
+// Over the appendages' extents as the single getters take them: an appendage without
+// frames counts with its zeros.
+Extents Hullform::GetExtents() const {
+    Extents e;
+    for (std::size_t k = 0; k < appendages.size(); ++k) {
+        const Extents a = appendages[k].GetExtents();
+        if (k == 0) e = a;
+        else Widen(e, a);
+    }
+    return e;
+}
+
 unsigned Hullform::GetTotalOffsetCount() const {
     unsigned total = 0;
     for (const Appendage& a : appendages) total += a.GetTotalOffsetCount();
@@ -138,9 +150,10 @@ bool Hullform::LogSummary() const {
     log.Log("NOTE: Hull name - " + CutForLog(name));
     log.Log("NOTE: Appendage Count: " + base::UIntToStr(GetAppendageCount()));
     log.Log("NOTE: Total Number of Offset pairs - " + base::UIntToStr(GetTotalOffsetCount()));
-    log.Log("NOTE: X max and min = " + base::FloatToStr(GetMaxX()) + ", " + base::FloatToStr(GetMinX()));
-    log.Log("NOTE: Y max and min = " + base::FloatToStr(GetMaxY()) + ", " + base::FloatToStr(GetMinY()));
-    log.Log("NOTE: Z max and min = " + base::FloatToStr(GetMaxZ()) + ", " + base::FloatToStr(GetMinZ()));
+    const Extents e = GetExtents();
+    log.Log("NOTE: X max and min = " + base::FloatToStr(e.maxX) + ", " + base::FloatToStr(e.minX));
+    log.Log("NOTE: Y max and min = " + base::FloatToStr(e.maxY) + ", " + base::FloatToStr(e.minY));
+    log.Log("NOTE: Z max and min = " + base::FloatToStr(e.maxZ) + ", " + base::FloatToStr(e.minZ));
     log.WriteSeparator();
     return true;
 }

@@ -101,6 +101,8 @@ public:
     double GetMinZ() const;
     double GetMaxY() const;
     double GetMinY() const;
+    // All six in one walk, as the six calls above would find them.
+    Extents GetExtents() const;
 
     unsigned GetTotalOffsetCount() const;
     bool LogSummary() const;

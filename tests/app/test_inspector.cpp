@@ -1370,6 +1370,57 @@ TEST_F(Inspector, CommandsOfManyNodesLayTheRowsOutOnce)
     EXPECT_EQ(main->Model().Hull().Appendages()[0].name, "Renamed");
 }
 
+// Opening a hull and Expand All walk its frames for their extents a few times in all,
+// not once for each extent shown: the tree's hull and appendage values, the log's summary
+// and the views' zoom each take all six in one walk. Four times the frames, about four
+// times the frames walked; the extents shown are those of the single getters.
+TEST_F(Inspector, OpeningAHullWalksItsFramesForExtentsAFewTimes)
+{
+    auto walked = [&](int appendages, int frames) {
+        std::string text = "<HULL>\r\n<HULL_NAME>\r\nWalked\r\n</HULL_NAME>\r\n";
+        for (int i = 0; i < appendages; ++i) {
+            text += "<APPENDAGE>\r\n<APPENDAGE_NAME>\r\nA" + std::to_string(i) + "\r\n</APPENDAGE_NAME>\r\n";
+            for (int f = 0; f < frames; ++f)
+                text += "<SECTION>\r\n<SECTION_NAME>\r\nF\r\n</SECTION_NAME>\r\n<YCOORD> " + std::to_string(f + i) +
+                        " </YCOORD>\r\n<OFFSET_COUNT> 3 </OFFSET_COUNT>\r\n<OFFSETS>\r\n0 -" + std::to_string(i) +
+                        "\r\n" + std::to_string(f + 1) + " 0\r\n0 " + std::to_string(i + 1) + "\r\n</OFFSETS>\r\n</SECTION>\r\n";
+            text += "</APPENDAGE>\r\n";
+        }
+        text += "</HULL>\r\n";
+        const std::string path = dir.file("walked-" + std::to_string(appendages) + ".hll");
+        std::ofstream(path, std::ios::binary) << text;
+        MarkSaved();
+        const std::uint64_t before = core::FramesWalkedForExtents();
+        EXPECT_TRUE(main->OpenHull(path));
+        main->ExpandAll1Click(main->ExpandAll1);
+        platform::Application->ProcessMessages();
+        return core::FramesWalkedForExtents() - before;
+    };
+    const std::uint64_t small = walked(10, 5), large = walked(40, 5);
+    EXPECT_GT(small, 0u);
+    EXPECT_LE(small, 4u * 10 * 5);
+    EXPECT_LE(large, 4u * 40 * 5);
+    EXPECT_LE(large, 5 * small);
+    const core::Hullform& h = main->Model().Hull();
+    const core::Extents e = h.GetExtents();
+    const double single[] = {h.GetMaxX(), h.GetMinX(), h.GetMaxZ(), h.GetMinZ(), h.GetMaxY(), h.GetMinY()};
+    const double together[] = {e.maxX, e.minX, e.maxZ, e.minZ, e.maxY, e.minY};
+    for (int k = 0; k < app::kExtentCount; ++k) {
+        EXPECT_EQ(together[k], single[k]) << k;
+        EXPECT_EQ(main->InfoNode->Item(app::kFirstHullExtent + k)->Text(), app::HullInfoText(h, app::kFirstHullExtent + k, true)) << k;
+    }
+    EXPECT_EQ(main->InfoNode->Item(app::kFirstHullExtent)->Text(), "<IMG src=\"idx:11\"> Max X = 5.000 m");
+    EXPECT_EQ(main->InfoNode->Item(app::kFirstHullExtent + 3)->Text(), "<IMG src=\"idx:10\"> Min Z = -39.000 m");
+    const core::Appendage& last = h.Appendages()[39];
+    const core::Extents a = last.GetExtents();
+    EXPECT_EQ(a.maxX, last.GetMaxX());
+    EXPECT_EQ(a.minZ, last.GetMinZ());
+    EXPECT_EQ(a.maxY, last.GetMaxY());
+    EXPECT_EQ(a.minY, 39.0);
+    EXPECT_EQ(AppNode(39)->Item(0)->Item(3)->Text(), "<IMG src=\"idx:10\"> Min Z = -39.000 m");
+    EXPECT_EQ(AppNode(39)->Item(0)->Item(5)->Text(), "<IMG src=\"idx:9\"> Min Y = 39.000 m");
+}
+
 // A frame name of megabytes costs the Frames page what shows: its line holds what a row
 // shows of the name, and four times the name measures and draws the same characters.
 TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)

@@ -274,6 +274,22 @@ TEST(FormatFloat, PlainFixedPicturesGiveWhatTheGeneralWayGives) {
     std::uniform_real_distribution<double> unit(-1000.0, 1000.0);
     for (int i = 0; i < 20000; ++i) values.push_back(unit(rng));
     for (int i = 0; i < 2000; ++i) values.push_back(std::round(unit(rng) * 1000) / 1000 + 0.0005);
+    // Whole numbers of decimals and halves of the last decimal of each picture, short of
+    // and past the sizes where the value scaled to its decimals is rounded alone.
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(std::round(unit(rng) * 1e6) / 1000);
+        values.push_back(std::round(unit(rng) * 1e5) / 100);
+        values.push_back(std::round(unit(rng)));
+        for (double scale : {1.0, 10.0, 100.0, 1e4, 1e6}) values.push_back((std::round(unit(rng) * scale) + 0.5) / scale);
+    }
+    for (double top : {0x1p40, 0x1p50, 0x1p53, 1e15, 1e18}) {
+        for (double scale : {1.0, 10.0, 100.0, 1000.0, 1e4, 1e6}) {
+            for (double d : {-2.0, -1.0, 0.0, 1.0}) {
+                values.push_back((top + d) / scale);
+                values.push_back(-(top + d) / scale);
+            }
+        }
+    }
     std::uniform_int_distribution<std::uint64_t> bits;
     for (int i = 0; i < 2000; ++i) {
         const std::uint64_t b = bits(rng);

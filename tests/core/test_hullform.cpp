@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +193,27 @@ TEST_F(HullformTest, FindNearestOffset) {
 
 TEST_F(HullformTest, ExtentsOverAllAppendages) {
     Hullform h(dir_.File("Korvelo.log"));
+    // All six at once are what the six getters give, of the hull and of each body, NaNs
+    // where they give NaNs; and they are found in one walk of the frames.
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    auto expectSame = [&](const auto& body) {
+        const std::uint64_t before = core::FramesWalkedForExtents();
+        const core::Extents e = body.GetExtents();
+        const std::uint64_t walked = core::FramesWalkedForExtents() - before;
+        const double together[] = {e.maxX, e.minX, e.maxZ, e.minZ, e.maxY, e.minY};
+        const double single[] = {body.GetMaxX(), body.GetMinX(), body.GetMaxZ(), body.GetMinZ(), body.GetMaxY(), body.GetMinY()};
+        for (int k = 0; k < 6; ++k) EXPECT_PRED2(same, together[k], single[k]) << k;
+        return walked;
+    };
+    auto expectAllSame = [&] {
+        std::uint64_t frames = 0;
+        for (const Appendage& a : h.Appendages()) {
+            EXPECT_EQ(expectSame(a), a.Frames().size());
+            frames += a.Frames().size();
+        }
+        EXPECT_EQ(expectSame(h), frames);
+    };
+    expectAllSame();
     EXPECT_EQ(h.GetMaxX(), 0);
     EXPECT_EQ(h.GetMinX(), 0);
     EXPECT_EQ(h.GetMaxZ(), 0);
@@ -209,11 +231,19 @@ TEST_F(HullformTest, ExtentsOverAllAppendages) {
     EXPECT_EQ(h.GetMaxY(), 6);
     EXPECT_EQ(h.GetMinY(), -3);
 
+    expectAllSame();
     // A body without frames contributes 0 to every extent.
     modeltest::Appendages(h).push_back(Appendage());
     EXPECT_EQ(h.GetMinZ(), 0);
     EXPECT_EQ(h.GetMaxY(), 6);
+    expectAllSame();
     EXPECT_EQ(h.GetTotalOffsetCount(), 5u);
+    // Offsets that are no number, first in the hull and later in another body.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    modeltest::Appendages(h).insert(modeltest::Appendages(h).begin(),
+                                    MakeAppendage({MakeFrame(-9, {{nan, nan}}), MakeFrame(9, {{2, 2}})}));
+    modeltest::Appendages(h).push_back(MakeAppendage({MakeFrame(0, {{7, 7}}), MakeFrame(1, {{nan, -7}})}));
+    expectAllSame();
 }
 
 TEST_F(HullformTest, LogSummaryOfEmptyHull) {
