@@ -128,7 +128,7 @@ std::string TCustomChart::AxisTitleOrName(TChartAxis& a)
 
 void TCustomChart::SeriesRemoved(TChartSeries* s)
 {
-    if (legend_ && legend_->Series == s) legend_->Series = nullptr;
+    if (legend_ && legend_->Series() == s) legend_->SetSeries(nullptr);
 }
 
 TChartSeries* TCustomChart::GetASeries()

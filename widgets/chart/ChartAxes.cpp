@@ -181,7 +181,7 @@ void TChartCustomAxes::Clear()
 void TChartCustomAxes::ResetScales(const TChartAxis& axis)
 {
     for (auto& a : items_)
-        if (a->MasterAxis == &axis) a->SetMinMax(axis.Minimum(), axis.Maximum());
+        if (a->MasterAxis() == &axis) a->SetMinMax(axis.Minimum(), axis.Maximum());
 }
 
 void TChartCustomAxes::Assign(const TChartCustomAxes& source)

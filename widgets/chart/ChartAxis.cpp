@@ -10,6 +10,7 @@
 #include "widgets/chart/ChartConst.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartMarks.h"
+#include "widgets/chart/ChartReferences.h"
 #include "widgets/chart/ChartSeries.h"
 
 namespace chart {
@@ -54,8 +55,29 @@ TChartAxis::TChartAxis(TCustomAxisPanel* chart) : chart_(chart)
 
 TChartAxis::~TChartAxis()
 {
-    for (TChartSeries* s : chart_->SeriesList()) s->AxisRemoved(this);
+    // What refers to the axis lets go while it is whole.
+    delete notifier_;
+    notifier_ = nullptr;
+    chart_->ForgetAxis(this);
     chart_->AxisList().Remove(this);
+}
+
+TComponent& TChartAxis::FreeNotifier()
+{
+    if (!notifier_) notifier_ = new TComponent(nullptr);
+    return *notifier_;
+}
+
+void TChartAxis::SetMasterAxis(TChartAxis* a)
+{
+    if (a == masterAxis_) return;
+    if (!masterWatch_)
+        masterWatch_ = std::make_unique<TChartReferences>([this](const void* o) {
+            if (o == masterAxis_) masterAxis_ = nullptr;
+        });
+    masterWatch_->Unwatch(masterAxis_);
+    masterAxis_ = a;
+    masterWatch_->Watch(a);
 }
 
 void TChartAxis::Changed()

@@ -18,6 +18,7 @@ namespace chart {
 class TCustomAxisPanel;
 class TChartSeries;
 class TAxisItems;
+class TChartReferences;
 class TChartAxis;
 
 enum TAxisLabelStyle { talAuto, talNone, talValue, talMark, talText };
@@ -122,6 +123,9 @@ public:
     // Copies every setting of another axis (not ZPosition or OnDrawLabel).
     virtual void Assign(const TChartAxis& source);
     TCustomAxisPanel* ParentChart() const { return chart_; }
+    // Stands for the axis, which is no component, in the platform's free notification: made on
+    // first use, freed first when the axis goes.
+    platform::TComponent& FreeNotifier();
 
     // Scale.
     bool Automatic() const { return automatic_; }
@@ -173,7 +177,10 @@ public:
     int AxisLinePos = 0, LabelsLinePos = 0, TitleLinePos = 0, DepthPixel = 0;
     bool DateTimeMode = false;
     bool IsDepthAxis = false;
-    TChartAxis* MasterAxis = nullptr;
+    // Another axis whose fixed scale this one follows (TChartCustomAxes::ResetScales); none
+    // once that axis is freed.
+    TChartAxis* MasterAxis() const { return masterAxis_; }
+    void SetMasterAxis(TChartAxis* a);
     TAxisTicks TickPixels;
     // The series shown on this axis, gathered while labels are measured or drawn.
     std::vector<TChartSeries*> AxisSeries;
@@ -357,6 +364,9 @@ private:
     double zPosition_ = 0;
     bool visible_ = true;
     enum Mapping { mapChecked, mapFast, mapLog, mapDepth } mapping_ = mapChecked;
+    platform::TComponent* notifier_ = nullptr;
+    TChartAxis* masterAxis_ = nullptr;
+    std::unique_ptr<TChartReferences> masterWatch_;
     TAxisLabelStyle labelStyle_ = talAuto;
     int labelsSeparation_ = 10;
     std::string valuesFormat_, dateTimeFormat_;

@@ -147,6 +147,11 @@ void TCustomAxisPanel::FixAxisVisibility()
         axisVisibility_.push_back({axisList_->Get(i), CalcIsAxisVisible(*axisList_->Get(i))});
 }
 
+void TCustomAxisPanel::ForgetAxis(const TChartAxis* a)
+{
+    std::erase_if(axisVisibility_, [a](const auto& e) { return e.first == a; });
+}
+
 bool TCustomAxisPanel::IsAxisVisible(const TChartAxis& a) const
 {
     for (auto& e : axisVisibility_)

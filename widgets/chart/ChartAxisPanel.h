@@ -129,6 +129,8 @@ public:
     bool CalcIsAxisVisible(const TChartAxis& a) const;
     // Remembers every axis' visibility at the start of a drawing.
     void FixAxisVisibility();
+    // An axis going away leaves what the chart remembers of it.
+    void ForgetAxis(const TChartAxis* a);
     bool NoActiveSeries(const TChartAxis& a) const;
     TChartSeries* GetAxisSeries(const TChartAxis& a) const;
     TChartSeries* GetAxisSeriesMaxPoints(const TChartAxis& a) const;

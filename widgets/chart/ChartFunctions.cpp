@@ -116,6 +116,17 @@ void TChartSeries::RemoveAllLinkedSeries()
 
 // ---------------------------------------------------------------- the list of sources
 
+TDataSourcesList::TDataSourcesList(TChartSeries* series)
+    : series_(series), watch_([this](const void* freed) {
+          for (int i = 0; i < Count(); ++i)
+              if (Get(i) == freed) {
+                  Delete(i);
+                  return;
+              }
+      })
+{
+}
+
 int TDataSourcesList::IndexOf(const platform::TComponent* c) const
 {
     auto it = std::find(begin(), end(), c);
@@ -127,7 +138,19 @@ int TDataSourcesList::Add(platform::TComponent* c) { return series_->InternalSet
 int TDataSourcesList::InheritedAdd(platform::TComponent* c)
 {
     push_back(c);
+    watch_.Watch(c);
     return Count() - 1;
+}
+
+void TDataSourcesList::InheritedClear()
+{
+    for (platform::TComponent* c : *this) watch_.Unwatch(c);
+    clear();
+}
+
+void TDataSourcesList::Left(const platform::TComponent* c)
+{
+    if (IndexOf(c) < 0) watch_.Unwatch(c);
 }
 
 void TDataSourcesList::Remove(platform::TComponent* c)
@@ -140,6 +163,7 @@ void TDataSourcesList::Delete(int i)
 {
     platform::TComponent* c = Get(i);
     erase(begin() + i);
+    Left(c);
     // Without its first source the series keeps none of the others.
     if (i == 0) Clear();
     series_->InternalRemoveDataSource(c);

@@ -308,23 +308,29 @@ void TCustomChartLegend::CalcLegendStyle()
     else EffectiveStyle = chart_->CountActiveSeries() < 2 ? lsValues : lsSeries;
 }
 
-std::string TCustomChartLegend::SeriesName() const { return Series ? Series->Name() : pendingSeries_; }
+std::string TCustomChartLegend::SeriesName() const { return series_ ? series_->Name() : pendingSeries_; }
+
+void TCustomChartLegend::SetSeries(TChartSeries* s)
+{
+    pendingSeries_.clear();
+    if (s == series_) return;
+    seriesWatch_.Unwatch(series_);
+    series_ = s;
+    seriesWatch_.Watch(s);
+    Repaint();
+}
 
 void TCustomChartLegend::SetSeriesName(const std::string& name)
 {
-    pendingSeries_.clear();
-    TChartSeries* found = nullptr;
-    if (!name.empty() && chart_)
-        for (TChartSeries* s : chart_->SeriesList())
-            if (base::SameText(s->Name(), name)) found = s;
+    TChartSeries* found = chart_ ? FindSeriesByName(chart_->SeriesList(), name) : nullptr;
     if (!name.empty() && !found) {
         if (!chart_ || !(chart_->ComponentState() & platform::TComponent::csLoading))
             throw platform::EReadError("Invalid property value");
+        SetSeries(nullptr);
         pendingSeries_ = name;
+        return;
     }
-    if (Series == found) return;
-    Series = found;
-    Repaint();
+    SetSeries(found);
 }
 
 void TCustomChartLegend::ResolvePendingSeries()
@@ -332,14 +338,16 @@ void TCustomChartLegend::ResolvePendingSeries()
     if (pendingSeries_.empty()) return;
     const std::string name = pendingSeries_;
     pendingSeries_.clear();
-    for (TChartSeries* s : chart_->SeriesList())
-        if (base::SameText(s->Name(), name)) {
-            Series = s;
-            Repaint();
-        }
+    if (TChartSeries* s = FindSeriesByName(chart_->SeriesList(), name)) SetSeries(s);
 }
 
-TChartSeries* TCustomChartLegend::GetLegendSeries() { return Series ? Series : chart_->GetASeries(); }
+std::string TCustomChartLegend::StreamedSeriesName() const
+{
+    if (!series_ || !BeingWritten(chart_)) return SeriesName();
+    return NameThatFinds(chart_->SeriesList(), *series_, "Legend.Series");
+}
+
+TChartSeries* TCustomChartLegend::GetLegendSeries() { return series_ ? series_ : chart_->GetASeries(); }
 
 std::string TCustomChartLegend::FormattedValue(TChartSeries* s, int index)
 {

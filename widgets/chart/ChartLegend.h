@@ -147,11 +147,16 @@ public:
     void SetMaxNumRows(int v) { Store(maxNumRows_, v); }
     bool ResizeChart() const { return resizeChart_; }
     void SetResizeChart(bool v) { Store(resizeChart_, v); }
-    TChartSeries* Series = nullptr;
-    // Series by its name, as streams hold it ("" for none). A name read before its series
-    // waits for ResolvePendingSeries; any other unknown name is refused.
+    // The series of a value legend (none: the chart's first active series); of this chart or
+    // another, let go of when it is freed or leaves this chart.
+    TChartSeries* Series() const { return series_; }
+    void SetSeries(TChartSeries* s);
+    // Series by its name, as streams hold it ("" for none), found among the chart's series
+    // by FindSeriesByName. A name read before its series waits for ResolvePendingSeries; any
+    // other unknown name is refused. Writing a series that name does not find again refuses.
     std::string SeriesName() const;
     void SetSeriesName(const std::string& name);
+    std::string StreamedSeriesName() const;
     void ResolvePendingSeries();
     TLegendSymbol& Symbol() { return *symbol_; }
     TLegendTitle& Title() { return *title_; }
@@ -226,6 +231,10 @@ private:
     void DrawItemText(int i, int x, int y, int space);
     void ShrinkChartRect();
     TCustomChart* chart_;
+    TChartSeries* series_ = nullptr;
+    TChartReferences seriesWatch_{[this](const void* s) {
+        if (s == series_) SetSeries(nullptr);
+    }};
     std::string pendingSeries_;
     TLegendAlignment alignment_ = laRight;
     bool checkBoxes_ = false;

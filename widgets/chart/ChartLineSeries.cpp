@@ -62,6 +62,12 @@ void TCustomSeries::SetParentChart(TCustomAxisPanel* chart)
     pointer_->SetParent(chart);
 }
 
+void TCustomSeries::Removed()
+{
+    TChartSeries::Removed();
+    pointer_->SetParent(nullptr);
+}
+
 TBrushStyle TCustomSeries::GetLineBrush() { return Brush().Style(); }
 TBrushStyle TCustomSeries::GetAreaBrush() const { return areaBrush_->Style(); }
 void TCustomSeries::SetAreaBrushStyle(TBrushStyle s) { areaBrush_->SetStyle(s); }

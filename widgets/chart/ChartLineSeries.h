@@ -33,6 +33,8 @@ public:
     ~TCustomSeries() override;
     void Assign(const platform::TPersistent& source) override;
     void SetParentChart(TCustomAxisPanel* chart) override;
+    // The symbol leaves the chart with the series.
+    void Removed() override;
     std::string GetEditorClass() const override { return "TCustomSeriesEditor"; }
     void GetPublished(platform::TPropertyList& L) override;
 

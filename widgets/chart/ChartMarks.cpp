@@ -128,6 +128,12 @@ void TMarksItems::Clear()
     marks_->Repaint();
 }
 
+void TMarksItems::SetParent(TCustomChartPanel* p)
+{
+    for (auto& item : items_)
+        if (item) item->SetParent(p);
+}
+
 void TMarksItems::Delete(int i)
 {
     if (i >= 0 && i < Count()) items_.erase(items_.begin() + i);
@@ -260,7 +266,7 @@ TMarksCallout& TSeriesMarks::Callout()
     return *callout_;
 }
 
-int TSeriesMarks::CalloutLength() const { return callout_ ? callout_->Length() : 0; }
+int TSeriesMarks::CalloutLength() const { return callout_ ? callout_->Length() : TMarksCallout::NewLength; }
 int TSeriesMarks::CalloutDistance() const { return callout_ ? callout_->Distance() : 0; }
 
 void TSeriesMarks::SetCallout(const TMarksCallout* c)
@@ -274,11 +280,12 @@ void TSeriesMarks::SetParent(TCustomChartPanel* p)
     TChartCustomShape::SetParent(p);
     if (callout_) callout_->SetParent(p);
     if (symbol_) symbol_->SetParent(p);
+    Items.SetParent(p);
 }
 
 void TSeriesMarks::ApplyArrowLength(TSeriesMarkPosition& p)
 {
-    if (callout_) callout_->ApplyArrowLength(p);
+    TMarksCallout::ApplyArrowLength(p, CalloutLength(), CalloutDistance());
 }
 
 TChartCustomShape* TSeriesMarks::MarkItem(int i)
@@ -353,8 +360,13 @@ void TSeriesMarks::InternalDraw(int index, TColor color, const std::string& text
     if (!parent_) return;
     TCanvas3D& c = *parent_->ChartCanvas();
     TChartCustomShape* m = MarkItem(index);
-    if (callout_ && (callout_->Visible() || callout_->Arrow().Visible()))
-        callout_->Draw(color, p.ArrowStart, p.ArrowEnd, ZPosition);
+    TMarksCallout* callout = callout_.get();
+    if (!callout) {
+        if (!standIn_) standIn_ = std::make_unique<TMarksCallout>(nullptr);
+        standIn_->SetParent(parent_);
+        callout = standIn_.get();
+    }
+    if (callout->Visible() || callout->Arrow().Visible()) callout->Draw(color, p.ArrowStart, p.ArrowEnd, ZPosition);
     if (m->Transparent()) {
         c.Brush().SetStyle(bsClear);
         c.SetBackMode(cbmTransparent);

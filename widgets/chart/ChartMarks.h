@@ -61,6 +61,8 @@ public:
     int Count() const { return int(items_.size()); }
     void Clear();
     void Delete(int i);
+    // The items follow their series into another chart, or out of any.
+    void SetParent(TCustomChartPanel* p);
     bool LoadingCustom = false;
 
 private:
@@ -116,8 +118,8 @@ public:
     TMarksCallout& Callout();
     bool HasCallout() const { return callout_ != nullptr; }
     void SetCallout(const TMarksCallout* c);
-    // What drawing lifts a mark by: the callout's length and distance, 0 without a callout
-    // (drawing makes none).
+    // What drawing lifts a mark by: the callout's length and distance; without a callout
+    // (drawing makes none) those of a new one, which it would have made on first use.
     int CalloutLength() const;
     int CalloutDistance() const;
     // The callout's arrow length and pen; reading or setting either makes the callout.
@@ -156,6 +158,8 @@ private:
     TRect ScreenRect(int index, const TSeriesMarkPosition& p);
     TChartSeries* series_;
     std::unique_ptr<TMarksCallout> callout_;
+    // Draws the arrow a new callout would draw, where there is none; never streamed or shown.
+    std::unique_ptr<TMarksCallout> standIn_;
     std::unique_ptr<TSeriesMarksSymbol> symbol_;
     int angle_ = 0, drawEvery_ = 1;
     bool clip_ = false, multiLine_ = false;

@@ -287,7 +287,7 @@ TChartLegend& TPieOtherSlice::Legend()
     if (!legend_) {
         legend_ = std::make_unique<TChartLegend>(dynamic_cast<TCustomChart*>(owner_->ParentChart()));
         legend_->SetVisible(false);
-        legend_->Series = owner_;
+        legend_->SetSeries(owner_);
         TStreamDefaults::Keep(*legend_);
     }
     return *legend_;

@@ -245,12 +245,12 @@ void TMarksCallout::SetLength(int v)
     else length_ = v;
 }
 
-void TMarksCallout::ApplyArrowLength(TSeriesMarkPosition& p) const
+void TMarksCallout::ApplyArrowLength(TSeriesMarkPosition& p, int length, int distance)
 {
-    const int d = length_ + Distance();
+    const int d = length + distance;
     p.BoxTopLeft.Y -= d;
     p.ArrowEnd.Y -= d;
-    p.ArrowStart.Y -= Distance();
+    p.ArrowStart.Y -= distance;
 }
 
 }  // namespace chart

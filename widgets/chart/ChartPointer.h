@@ -120,7 +120,8 @@ public:
     static constexpr int NewLength = 8;  // the length of a new callout
     int DefaultLength = NewLength;
     // Lifts the box Length above a start Distance above the point.
-    void ApplyArrowLength(TSeriesMarkPosition& p) const;
+    void ApplyArrowLength(TSeriesMarkPosition& p) const { ApplyArrowLength(p, length_, Distance()); }
+    static void ApplyArrowLength(TSeriesMarkPosition& p, int length, int distance);
     void GetPublished(platform::TPropertyList& L) override;
 
 private:

@@ -519,6 +519,8 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     TPropInfo& series = Kept(L.Reference("Series", [this] { return SeriesName(); },
                                          [this](const std::string& v) { SetSeriesName(v); }),
                              *this);
+    // Written, it must find its series again: the stored test above compares plain names.
+    series.GetStr = [this] { return StreamedSeriesName(); };
     if (chart_)
         for (TChartSeries* s : chart_->SeriesList()) series.Names.push_back(s->Name());
     L.Object("Symbol", [this] { return &Symbol(); });
@@ -819,7 +821,8 @@ private:
             if (group.Series().Count() > 0) {
                 w.WriteStr("Series");
                 w.WriteListBegin();
-                for (int i = 0; i < group.Series().Count(); ++i) w.WriteString(group.Series().Get(i)->Name());
+                for (int i = 0; i < group.Series().Count(); ++i)
+                    w.WriteString(NameThatFinds(groups_.Chart()->SeriesList(), *group.Series().Get(i), "Groups.Series"));
                 w.WriteListEnd();
             }
             if (group.GetActive() != gaYes) {
@@ -1072,7 +1075,12 @@ void TChartSeries::GetPublished(TPropertyList& L)
     // A reference by name: the single source (several travel as "DataSources"); one read is
     // found once the chart is read, one set in code must be a component of the owner.
     TPropInfo& source = L.Reference(
-        "DataSource", [this] { return DataSources().size() == 1 ? DataSources().front()->Name() : std::string(); },
+        "DataSource",
+        [this] {
+            if (DataSources().size() != 1) return std::string();
+            if (BeingWritten(this)) return NameThatFinds(Owner(), *DataSources().front(), "DataSource");
+            return DataSources().front()->Name();
+        },
         [this](const std::string& name) {
             if (ComponentState() & platform::TComponent::csLoading) {
                 PendingSourceNames = std::make_unique<std::vector<std::string>>();
@@ -1083,7 +1091,7 @@ void TChartSeries::GetPublished(TPropertyList& L)
             if (!name.empty() && !c) throw platform::EReadError("Invalid property value");
             SetDataSource(c);
         });
-    source.SetStored([this] { return DataSources().size() == 1 && !DataSources().front()->Name().empty(); });
+    source.SetStored([this] { return DataSources().size() == 1; });
     if (ParentChart())
         for (TChartSeries* s : ParentChart()->SeriesList())
             if (s != this) source.Names.push_back(s->Name());

@@ -118,7 +118,10 @@ TChartSeries::~TChartSeries()
 {
     if (parentChart_) parentChart_->RemoveSeries(this);
     // Series fed by this one lose it as a source; sources forget this dependant.
-    for (TChartSeries* l : LinkedSeries) std::erase(l->dataSources_, static_cast<platform::TComponent*>(this));
+    for (TChartSeries* l : LinkedSeries) {
+        std::erase(l->dataSources_, static_cast<platform::TComponent*>(this));
+        l->dataSources_.Left(this);
+    }
     LinkedSeries.clear();
     RemoveAllLinkedSeries();
     dataSources_.InheritedClear();
@@ -472,10 +475,13 @@ void TChartSeries::AssignFormat(TChartSeries& s)
     colorEachPoint_ = s.colorEachPoint_;
     valueFormat_ = s.valueFormat_;
     percentFormat_ = s.percentFormat_;
+    TChartAxis* const oldHoriz = customHorizAxis_;
+    TChartAxis* const oldVert = customVertAxis_;
     customHorizAxis_ = s.customHorizAxis_;
     horizAxis_ = s.horizAxis_;
     customVertAxis_ = s.customVertAxis_;
     vertAxis_ = s.vertAxis_;
+    WatchAxes(oldHoriz, oldVert);
     RecalcOn = s.RecalcOn;
     Cursor = s.Cursor;
     depth_ = s.depth_;
@@ -513,7 +519,9 @@ void TChartSeries::SetHorizAxis(THorizAxis v)
 {
     if (horizAxis_ == v) return;
     horizAxis_ = v;
+    TChartAxis* const old = customHorizAxis_;
     if (v != aCustomHorizAxis) customHorizAxis_ = nullptr;
+    WatchAxes(old, customVertAxis_);
     RecalcGetAxis();
     Repaint();
 }
@@ -522,38 +530,54 @@ void TChartSeries::SetVertAxis(TVertAxis v)
 {
     if (vertAxis_ == v) return;
     vertAxis_ = v;
+    TChartAxis* const old = customVertAxis_;
     if (v != aCustomVertAxis) customVertAxis_ = nullptr;
+    WatchAxes(customHorizAxis_, old);
     RecalcGetAxis();
     Repaint();
 }
 
 void TChartSeries::SetCustomHorizAxis(TChartAxis* a)
 {
+    TChartAxis* const old = customHorizAxis_;
     customHorizAxis_ = a;
     horizAxis_ = a ? aCustomHorizAxis : aBottomAxis;
+    WatchAxes(old, customVertAxis_);
     RecalcGetAxis();
     Repaint();
 }
 
 void TChartSeries::SetCustomVertAxis(TChartAxis* a)
 {
+    TChartAxis* const old = customVertAxis_;
     customVertAxis_ = a;
     vertAxis_ = a ? aCustomVertAxis : aLeftAxis;
+    WatchAxes(customHorizAxis_, old);
     RecalcGetAxis();
     Repaint();
 }
 
-void TChartSeries::AxisRemoved(TChartAxis* a)
+void TChartSeries::WatchAxes(TChartAxis* oldHoriz, TChartAxis* oldVert)
 {
-    if (customHorizAxis_ == a) {
+    for (TChartAxis* old : {oldHoriz, oldVert})
+        if (old && old != customHorizAxis_ && old != customVertAxis_) axisWatch_.Unwatch(old);
+    axisWatch_.Watch(customHorizAxis_);
+    axisWatch_.Watch(customVertAxis_);
+}
+
+// A custom axis was freed, by its chart or any other: the series falls back on the built-in one.
+void TChartSeries::AxisFreed(const void* a)
+{
+    if (a == customHorizAxis_) {
         customHorizAxis_ = nullptr;
         horizAxis_ = aBottomAxis;
     }
-    if (customVertAxis_ == a) {
+    if (a == customVertAxis_) {
         customVertAxis_ = nullptr;
         vertAxis_ = aLeftAxis;
     }
     RecalcGetAxis();
+    Repaint();
 }
 
 bool TChartSeries::AssociatedToAxis(const TChartAxis* axis) const

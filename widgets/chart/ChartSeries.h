@@ -9,6 +9,7 @@
 #include "platform/Streaming.h"
 #include "platform/controls/Controls.h"
 #include "widgets/chart/ChartCanvas.h"
+#include "widgets/chart/ChartReferences.h"
 #include "widgets/chart/ChartValues.h"
 #include "widgets/chart/ChartStreamDefaults.h"
 
@@ -27,7 +28,7 @@ class TCustomChartLegend;
 // leaves the list (Remove, Delete, Clear) is reported to the series.
 class TDataSourcesList : public std::vector<platform::TComponent*> {
 public:
-    explicit TDataSourcesList(TChartSeries* series) : series_(series) {}
+    explicit TDataSourcesList(TChartSeries* series);
     TDataSourcesList(const TDataSourcesList&) = delete;
     TDataSourcesList& operator=(const TDataSourcesList&) = delete;
     TChartSeries* Series() const { return series_; }
@@ -38,15 +39,20 @@ public:
     int Add(platform::TComponent* c);
     // The plain list operations, with no check and no notice.
     int InheritedAdd(platform::TComponent* c);
-    void InheritedClear() { clear(); }
+    void InheritedClear();
     void Remove(platform::TComponent* c);
     void Delete(int i);
     // The series unlinks from its source series, the entries go (last first), and the series
     // loses its points unless it has data of its own.
     void Clear();
 
+    // An entry left the list some other way: the list stops watching it once it holds it no more.
+    void Left(const platform::TComponent* c);
+
 private:
     TChartSeries* series_;
+    // Every entry is watched: one freed by its owner leaves the list as Delete would take it.
+    TChartReferences watch_;
 };
 
 enum TValueEvent { veClear, veAdd, veDelete, veRefresh, veModify };
@@ -294,8 +300,6 @@ public:
     TChartAxis* ActiveHorizAxis() const { return activeHorizAxis_; }
     TChartAxis* ActiveVertAxis() const { return activeVertAxis_; }
     void RecalcGetAxis();
-    // The chart forgets an axis that is going away.
-    void AxisRemoved(TChartAxis* a);
     virtual bool UseAxis() const { return true; }
     virtual bool AssociatedToAxis(const TChartAxis* axis) const;
     virtual TChartValueList* ValueListOfAxis(const TChartAxis* axis);
@@ -402,6 +406,10 @@ private:
     TDataSourcesList dataSources_{this};
     std::string colorSource_, xLabelsSource_;
     TChartFunction* function_ = nullptr;
+    // Watches the custom axes, of this chart or another; a freed one gives way to the built-in one.
+    void WatchAxes(TChartAxis* oldHoriz, TChartAxis* oldVert);
+    void AxisFreed(const void* axis);
+    TChartReferences axisWatch_{[this](const void* a) { AxisFreed(a); }};
 };
 
 }  // namespace chart

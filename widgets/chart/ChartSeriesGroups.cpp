@@ -7,7 +7,36 @@
 
 namespace chart {
 
-void TCustomSeriesList::Remove(TChartSeries* s) { std::erase(items_, s); }
+TCustomSeriesList::TCustomSeriesList(TCustomAxisPanel* owner)
+    : owner_(owner), watch_([this](const void* s) { std::erase(items_, s); })
+{
+}
+
+void TCustomSeriesList::Put(int i, TChartSeries* s)
+{
+    TChartSeries* const old = items_[std::size_t(i)];
+    items_[std::size_t(i)] = s;
+    watch_.Watch(s);
+    if (!Contains(old)) watch_.Unwatch(old);
+}
+
+void TCustomSeriesList::Add(TChartSeries* s)
+{
+    items_.push_back(s);
+    watch_.Watch(s);
+}
+
+void TCustomSeriesList::Remove(TChartSeries* s)
+{
+    std::erase(items_, s);
+    watch_.Unwatch(s);
+}
+
+void TCustomSeriesList::Clear()
+{
+    for (TChartSeries* s : items_) watch_.Unwatch(s);
+    items_.clear();
+}
 
 bool TCustomSeriesList::Contains(const TChartSeries* s) const
 {

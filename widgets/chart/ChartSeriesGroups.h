@@ -4,21 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "widgets/chart/ChartReferences.h"
+
 namespace chart {
 
 class TChartSeries;
 class TCustomAxisPanel;
 
+// A list of series of any chart; a series freed leaves it.
 class TCustomSeriesList {
 public:
-    explicit TCustomSeriesList(TCustomAxisPanel* owner = nullptr) : owner_(owner) {}
+    explicit TCustomSeriesList(TCustomAxisPanel* owner = nullptr);
     TChartSeries* Get(int i) const { return items_[std::size_t(i)]; }
-    void Put(int i, TChartSeries* s) { items_[std::size_t(i)] = s; }
+    void Put(int i, TChartSeries* s);
     int Count() const { return int(items_.size()); }
-    void Add(TChartSeries* s) { items_.push_back(s); }
+    void Add(TChartSeries* s);
     void Remove(TChartSeries* s);
     bool Contains(const TChartSeries* s) const;
-    void Clear() { items_.clear(); }
+    void Clear();
     void ClearValues();
     void FillSampleValues(int n);
     TCustomAxisPanel* Owner() const { return owner_; }
@@ -28,6 +31,7 @@ protected:
 
 private:
     TCustomAxisPanel* owner_;
+    TChartReferences watch_;
 };
 
 enum TSeriesGroupActive { gaYes, gaNo, gaSome };
@@ -53,6 +57,7 @@ private:
 class TSeriesGroups {
 public:
     explicit TSeriesGroups(TCustomAxisPanel* chart) : chart_(chart) {}
+    TCustomAxisPanel* Chart() const { return chart_; }
     int Count() const { return int(items_.size()); }
     TSeriesGroup& Items(int i) const { return *items_[std::size_t(i)]; }
     TSeriesGroup& Add();

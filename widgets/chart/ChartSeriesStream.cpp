@@ -478,7 +478,7 @@ void TChartSeries::DefineProperties(platform::TFiler* Filer)
         },
         [this](platform::TWriter& w) {
             w.WriteListBegin();
-            for (platform::TComponent* c : DataSources()) w.WriteString(c->Name());
+            for (platform::TComponent* c : DataSources()) w.WriteString(NameThatFinds(Owner(), *c, "DataSources"));
             w.WriteListEnd();
         },
         DataSources().size() > 1);
@@ -495,14 +495,22 @@ void TChartSeries::DefineProperties(platform::TFiler* Filer)
         if (!c || i < 0 || i >= c->CustomAxes().Count()) throw platform::EReadError("Invalid property value");
         return c->CustomAxes().Get(i);
     };
+    // An axis a stream cannot name (another chart's, or a built-in one) is refused, not dropped.
+    auto writeIndex = [indexOf](platform::TWriter& w, const TChartAxis* a, const char* property) {
+        const int i = indexOf(a);
+        if (i < 0)
+            throw platform::EWriteError(std::string("Property ") + property +
+                                        " cannot be written: the axis is no custom axis of the series' chart");
+        w.WriteInteger(i);
+    };
     Filer->DefineProperty(
         "CustomHorizAxis", [this, axisAt](platform::TReader& r) { SetCustomHorizAxis(axisAt(r)); },
-        [this, indexOf](platform::TWriter& w) { w.WriteInteger(indexOf(CustomHorizAxis())); },
-        indexOf(CustomHorizAxis()) >= 0);
+        [this, writeIndex](platform::TWriter& w) { writeIndex(w, CustomHorizAxis(), "CustomHorizAxis"); },
+        CustomHorizAxis() != nullptr);
     Filer->DefineProperty(
         "CustomVertAxis", [this, axisAt](platform::TReader& r) { SetCustomVertAxis(axisAt(r)); },
-        [this, indexOf](platform::TWriter& w) { w.WriteInteger(indexOf(CustomVertAxis())); },
-        indexOf(CustomVertAxis()) >= 0);
+        [this, writeIndex](platform::TWriter& w) { writeIndex(w, CustomVertAxis(), "CustomVertAxis"); },
+        CustomVertAxis() != nullptr);
     Filer->DefineBinaryProperty(
         "Data",
         [this](platform::TStream& s) {

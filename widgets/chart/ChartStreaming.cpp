@@ -96,8 +96,7 @@ void TCustomAxisPanel::Loaded()
     for (int g = 0; g < SeriesGroups().Count(); ++g) {
         TSeriesGroup& group = SeriesGroups().Items(g);
         for (const std::string& name : group.PendingSeries)
-            for (TChartSeries* s : SeriesList())
-                if (s->Name() == name) group.Add(s);
+            if (TChartSeries* s = FindSeriesByName(SeriesList(), name)) group.Add(s);
         group.PendingSeries.clear();
     }
     if (pendingPage_ > 0) {

@@ -65,26 +65,12 @@ void TChartCustomTool::ReceiveChartEvent(TChartEvent& event)
     ChartMouseEvent(kind, m->Button, m->Shift, m->X, m->Y);
 }
 
-TChartCustomToolSeries::~TChartCustomToolSeries()
-{
-    if (series_) series_->RemoveFreeNotification(this);
-}
-
 void TChartCustomToolSeries::SetSeries(TChartSeries* s)
 {
     if (s == series_) return;
-    if (series_) series_->RemoveFreeNotification(this);
+    watch_.Unwatch(series_);
     series_ = s;
-    if (series_) series_->FreeNotification(this);
-}
-
-void TChartCustomToolSeries::Notification(platform::TComponent* c, TOperation op)
-{
-    TChartCustomTool::Notification(c, op);
-    if (op == opRemove && c == series_) {
-        series_ = nullptr;
-        SetSeries(nullptr);
-    }
+    watch_.Watch(s);
 }
 
 TChartAxis* TChartCustomToolSeries::GetHorizAxis() const
@@ -102,8 +88,18 @@ TChartAxis* TChartCustomToolSeries::GetVertAxis() const
 void TChartCustomToolAxis::SetAxis(TChartAxis* a)
 {
     if (a == axis_) return;
+    watch_.Unwatch(axis_);
     axis_ = a;
+    watch_.Watch(a);
     SetParentChart(a ? a->ParentChart() : nullptr);
+    Repaint();
+}
+
+void TChartCustomToolAxis::ForgetAxis()
+{
+    if (!axis_) return;
+    watch_.Unwatch(axis_);
+    axis_ = nullptr;
     Repaint();
 }
 

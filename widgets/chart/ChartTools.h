@@ -26,24 +26,28 @@ public:
 class TChartCustomToolSeries : public TChartCustomTool {
 public:
     using TChartCustomTool::TChartCustomTool;
-    ~TChartCustomToolSeries() override;
     TChartSeries* Series() const { return series_; }
+    // The series, of this chart or another, is let go of when it is freed.
     virtual void SetSeries(TChartSeries* s);
-    void Notification(platform::TComponent* c, TOperation op) override;
     TChartAxis* GetHorizAxis() const;
     TChartAxis* GetVertAxis() const;
     std::string GetEditorClass() const override { return "TSeriesToolEditor"; }
 
 private:
     TChartSeries* series_ = nullptr;
+    TChartReferences watch_{[this](const void* s) {
+        if (s == series_) SetSeries(nullptr);
+    }};
 };
 
 class TChartCustomToolAxis : public TChartCustomTool {
 public:
     using TChartCustomTool::TChartCustomTool;
     TChartAxis* Axis() const { return axis_; }
+    // The tool joins the axis' chart; an axis freed, by its chart or any other way, is let go
+    // of and the tool stays where it is.
     virtual void SetAxis(TChartAxis* a);
-    void ForgetAxis() { axis_ = nullptr; }
+    void ForgetAxis();
     // The "AxisID" stream property: the axis' place in its chart's axis list (-1: none).
     int AxisID() const;
     void ReadAxisID(int id);
@@ -51,6 +55,9 @@ public:
 
 private:
     TChartAxis* axis_ = nullptr;
+    TChartReferences watch_{[this](const void* a) {
+        if (a == axis_) ForgetAxis();
+    }};
 };
 
 class TChartTools {

@@ -134,7 +134,7 @@ const std::vector<Case>& Cases()
         {"the legend showing the values of the second series", kLines,
          [](TChart& c) {
              c.Legend().SetLegendStyle(lsValues);
-             c.Legend().Series = &SeriesOf(c, 1);
+             c.Legend().SetSeries(&SeriesOf(c, 1));
          },
          LegendSeries, "Point style 2"},
         {"the legend showing the values of the last series", kLines,
@@ -146,20 +146,20 @@ const std::vector<Case>& Cases()
         {"the legend's series with the last values of each", kLines,
          [](TChart& c) {
              c.Legend().SetLegendStyle(lsLastValues);
-             c.Legend().Series = &SeriesOf(c, 3);
+             c.Legend().SetSeries(&SeriesOf(c, 3));
          },
          LegendSeries, "Bars style 3"},
         {"the legend's series set, then none again", kLines,
          [](TChart& c) {
              c.Legend().SetLegendStyle(lsValues);
-             c.Legend().Series = &SeriesOf(c, 2);
+             c.Legend().SetSeries(&SeriesOf(c, 2));
              c.Legend().SetSeriesName("");
          },
          LegendSeries, " style 2"},
         {"the legend's series freed before writing", kLines,
          [](TChart& c) {
              c.Legend().SetLegendStyle(lsValues);
-             c.Legend().Series = &SeriesOf(c, 1);
+             c.Legend().SetSeries(&SeriesOf(c, 1));
              delete &SeriesOf(c, 1);
          },
          LegendSeries, " style 2"},
@@ -290,9 +290,9 @@ TEST(ChartCarriedSettings, TheLegendsSeriesIsOneOfTheChart)
     ChartOnHost h;
     TChart& c = *h.chart;
     BuildSpecimen(c, kLines);
-    c.Legend().Series = &SeriesOf(c, 1);
+    c.Legend().SetSeries(&SeriesOf(c, 1));
     EXPECT_THROW(c.Legend().SetSeriesName("Nowhere"), EReadError);
-    EXPECT_EQ(c.Legend().Series, &SeriesOf(c, 1)) << "a refused name changes nothing";
+    EXPECT_EQ(c.Legend().Series(), &SeriesOf(c, 1)) << "a refused name changes nothing";
 
     TMemoryStream m;
     m.WriteComponent(&c);
@@ -304,12 +304,12 @@ TEST(ChartCarriedSettings, TheLegendsSeriesIsOneOfTheChart)
     TMemoryStream gone(data);
     FreshChart to;
     gone.ReadComponent(to.chart);
-    EXPECT_EQ(to.chart->Legend().Series, nullptr);
+    EXPECT_EQ(to.chart->Legend().Series(), nullptr);
     EXPECT_EQ(to.chart->Legend().SeriesName(), "");
 
     TChartSeries* point = &SeriesOf(c, 1);
     c.RemoveSeries(point);
-    EXPECT_EQ(c.Legend().Series, nullptr);
+    EXPECT_EQ(c.Legend().Series(), nullptr);
     delete point;
     PixelsOf(c);
 }
@@ -397,8 +397,8 @@ TEST(ChartCarriedSettings, TheBackImagesPlaceIsWrittenWhereItIsNotAtZero)
 }
 
 // Marks of every series kind drawn without a callout: none is made, by drawing (twice), by
-// asking which mark is clicked, or by writing; the marks sit as with a callout of length and
-// distance 0 that draws nothing. Code reading the arrow length makes one.
+// asking which mark is clicked, or by writing; the marks sit and draw as with a callout made
+// on first use (length 8, distance 0, its white arrow). Code reading the arrow length makes one.
 TEST(ChartCarriedSettings, DrawingMakesNoCallout)
 {
     struct Kind {
@@ -417,24 +417,21 @@ TEST(ChartCarriedSettings, DrawingMakesNoCallout)
         {"fast line", [](TChart& c) { return NewSeries<TFastLineSeries>(c, "S"); }},
     };
     for (const Kind& k : kinds) {
-        ChartOnHost without, zero;
+        ChartOnHost without, made;
         TChartSeries* a = k.make(*without.chart);
-        TChartSeries* b = k.make(*zero.chart);
+        TChartSeries* b = k.make(*made.chart);
         for (TChartSeries* s : {a, b}) {
             for (int i = 0; i < 5; ++i) s->Add(2 + (i * 3) % 5 + 0.5);
             s->Marks().SetVisible(true);
         }
         a->Marks().SetCallout(nullptr);
-        TMarksCallout& z = b->Marks().Callout();
-        z.SetLength(0);
-        z.SetDistance(0);
-        z.SetVisible(false);
-        z.Arrow().SetVisible(false);
+        b->Marks().SetCallout(nullptr);
+        EXPECT_EQ(b->Marks().Callout().Length(), 8) << k.name << ": made on first use";
         const auto first = PixelsOf(*without.chart);
         EXPECT_FALSE(a->Marks().HasCallout()) << k.name << ": first draw";
         EXPECT_EQ(PixelsOf(*without.chart), first) << k.name;
         EXPECT_FALSE(a->Marks().HasCallout()) << k.name << ": second draw";
-        EXPECT_EQ(first, PixelsOf(*zero.chart)) << k.name << ": placed as with a callout of length 0";
+        EXPECT_EQ(first, PixelsOf(*made.chart)) << k.name << ": placed as with a callout made on first use";
         for (int x = 0; x < 400; x += 40)
             for (int y = 0; y < 300; y += 30) {
                 a->Marks().Clicked(x, y);

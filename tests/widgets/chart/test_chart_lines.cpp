@@ -148,12 +148,12 @@ TEST(ChartPointers, MarksOfAHorizontalSeriesSitBesideTheirPoints)
     EXPECT_EQ(m->BoxTopLeft.X, s->CalcXPos(1) + 8);  // right of the point by the callout's length
     EXPECT_LT(m->BoxTopLeft.Y, s->CalcYPos(1));
     EXPECT_GT(m->BoxTopLeft.Y + m->BoxHeight, s->CalcYPos(1));  // centred on it
-    // Without a callout the box starts at the point, and drawing makes none.
+    // Without a callout the box sits where a new callout would put it, and drawing makes none.
     s->Marks().SetCallout(nullptr);
     f.Paint("horizmarks-nocallout");
     m = s->Marks().Positions.Get(1);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->BoxTopLeft.X, s->CalcXPos(1));
+    EXPECT_EQ(m->BoxTopLeft.X, s->CalcXPos(1) + 8);
     EXPECT_FALSE(s->Marks().HasCallout());
 }
 

@@ -314,7 +314,7 @@ TEST(ChartPieSeries, TheOtherSliceHasItsOwnLegendOfTheGroupedPoints)
     // Made on first use: hidden, listing the pie; drawing stays as it was.
     TChartLegend& own = f.pie->OtherSlice().Legend();
     EXPECT_FALSE(own.Visible());
-    EXPECT_EQ(own.Series, f.pie);
+    EXPECT_EQ(own.Series(), f.pie);
     EXPECT_EQ(f.Pixels(), plain);
 
     TChartLegend shape(&f.c);
@@ -326,7 +326,7 @@ TEST(ChartPieSeries, TheOtherSliceHasItsOwnLegendOfTheGroupedPoints)
     EXPECT_EQ(&f.pie->OtherSlice().Legend(), &own);
     EXPECT_TRUE(own.Visible());
     EXPECT_EQ(own.Alignment(), laLeft);
-    EXPECT_EQ(own.Series, f.pie);
+    EXPECT_EQ(own.Series(), f.pie);
     const std::vector<COLORREF> both = f.Pixels();
     // The main legend's items, then the grouped points in their own legend at the left.
     std::vector<std::string> want = mainTexts;
@@ -347,7 +347,7 @@ TEST(ChartPieSeries, TheOtherSliceHasItsOwnLegendOfTheGroupedPoints)
     copy.Assign(*f.pie);
     ASSERT_TRUE(copy.OtherSlice().HasLegend());
     EXPECT_EQ(copy.OtherSlice().Legend().Alignment(), laLeft);
-    EXPECT_EQ(copy.OtherSlice().Legend().Series, &copy);
+    EXPECT_EQ(copy.OtherSlice().Legend().Series(), &copy);
     f.pie->OtherSlice().SetLegend(nullptr);
     EXPECT_FALSE(f.pie->OtherSlice().HasLegend());
     EXPECT_EQ(f.Pixels(), plain);

@@ -1130,7 +1130,7 @@ TEST(ChartStreaming, PieSettingsTravelAndDrawTheSame)
              ASSERT_TRUE(o.HasLegend());
              EXPECT_TRUE(o.Legend().Visible());
              EXPECT_EQ(o.Legend().Alignment(), laLeft);
-             EXPECT_EQ(o.Legend().Series, p[0]);
+             EXPECT_EQ(o.Legend().Series(), p[0]);
          }},
         {"UsePatterns", 1, false, [](V& p) { p[0]->SetUsePatterns(true); }, [](V& p) { EXPECT_TRUE(p[0]->UsePatterns()); }},
         {"CircleBackColor", 1, false,
