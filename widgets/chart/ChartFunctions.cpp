@@ -164,8 +164,9 @@ void TDataSourcesList::Delete(int i)
     platform::TComponent* c = Get(i);
     erase(begin() + i);
     Left(c);
-    // Without its first source the series keeps none of the others.
-    if (i == 0) Clear();
+    // Without its first source the series keeps none of the others, nor the points they gave.
+    if (i == 0 && !empty()) Clear();
+    else if (i == 0 && !series_->OwnData) series_->Clear();
     series_->InternalRemoveDataSource(c);
 }
 

@@ -117,11 +117,8 @@ TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner)
 TChartSeries::~TChartSeries()
 {
     if (parentChart_) parentChart_->RemoveSeries(this);
-    // Series fed by this one lose it as a source; sources forget this dependant.
-    for (TChartSeries* l : LinkedSeries) {
-        std::erase(l->dataSources_, static_cast<platform::TComponent*>(this));
-        l->dataSources_.Left(this);
-    }
+    // Series fed by this one hear of it going as every holder of a source does (their lists
+    // watch it) and lose it as a removed source; sources forget this dependant.
     LinkedSeries.clear();
     RemoveAllLinkedSeries();
     dataSources_.InheritedClear();

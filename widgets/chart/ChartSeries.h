@@ -46,10 +46,9 @@ public:
     // loses its points unless it has data of its own.
     void Clear();
 
-    // An entry left the list some other way: the list stops watching it once it holds it no more.
-    void Left(const platform::TComponent* c);
-
 private:
+    // The list stops watching an entry once it holds it no more.
+    void Left(const platform::TComponent* c);
     TChartSeries* series_;
     // Every entry is watched: one freed by its owner leaves the list as Delete would take it.
     TChartReferences watch_;

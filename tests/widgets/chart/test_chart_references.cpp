@@ -1,0 +1,466 @@
+// References between chart objects: every kind set inside one chart and across two, the object
+// freed by its owner, with its chart or by a stream read over its chart; the reference then
+// reads back empty (or still names the object where it lives on), the chart draws, and the
+// stream written of it reads in another process to the same reference and the same picture.
+// A reference a stream cannot name so that it reads back refuses to be written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChartOnHost.h"
+#include "ChartSettings.h"
+#include "support/PixelHash.h"
+#include "support/TestSupport.h"
+#include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartLegend.h"
+#include "widgets/chart/ChartTools.h"
+
+using namespace chart;
+using namespace platform;
+using namespace charttest;
+
+namespace {
+
+const char* const kDirVar = "CHART_REFERENCES_DIR";
+const char* const kTestName = "ChartReferences.LetGoWhenTheirObjectIsFreed";
+
+TLineSeries* LineWithPoints(TChart& c, const char* name, int shift)
+{
+    auto* s = NewSeries<TLineSeries>(c, name);
+    for (int i = 0; i < 4; ++i) s->AddXY(i, 1 + (i * 3 + shift) % 5);
+    s->Pointer().SetVisible(true);
+    s->OwnData = true;
+    return s;
+}
+
+// Chart A holds the reference; the object lives in chart B, which is A itself or another chart.
+// B holds "Target", a horizontal custom axis (0) and a vertical one (1).
+struct Charts {
+    explicit Charts(bool two)
+    {
+        a().SetName("A");
+        holder = LineWithPoints(a(), "Holder", 0);
+        if (two) {
+            other = std::make_unique<ChartOnHost>();
+            b = other->chart;
+            b->SetName("B");
+        } else {
+            b = &a();
+        }
+        target = LineWithPoints(*b, "Target", 2);
+        b->CustomAxes().Add()->SetHorizontal(true);
+        b->CustomAxes().Add();
+        asBuilt.WriteComponent(b);
+    }
+    TChart& a() { return *host.chart; }
+    bool Two() const { return b != host.chart; }
+
+    // What a pointer of A's points at, without following it.
+    std::string Name(const void* p)
+    {
+        if (!p) return "none";
+        if (p == host.chart) return "chart A";
+        for (TChart* c : {host.chart, b}) {
+            if (!c) continue;
+            if (p == c && c != host.chart) return "chart B";
+            for (TChartSeries* s : c->SeriesList())
+                if (p == s) return s->Name();
+            for (int i = 0; i < c->CustomAxes().Count(); ++i)
+                if (p == c->CustomAxes().Get(i)) return std::string(c == host.chart ? "A" : "B") + " axis " + std::to_string(i);
+        }
+        if (p == source && sourceAlive) return "source";
+        if (p == function && functionAlive) return "function";
+        if (p == mover && moverAlive) return "mover";
+        return "dangling";
+    }
+
+    ChartOnHost host;
+    std::unique_ptr<ChartOnHost> other;
+    TChart* b = nullptr;  // none once freed
+    TLineSeries* holder = nullptr;
+    TLineSeries* target = nullptr;
+    TMemoryStream asBuilt;  // B as built, before any reference
+    // Objects some kinds make.
+    TChartSeriesSource* source = nullptr;
+    bool sourceAlive = false;
+    TChartFunction* function = nullptr;
+    bool functionAlive = false;
+    TChartSeries* mover = nullptr;  // a series moved from B to A (or taken out of B)
+    bool moverAlive = false;
+    TChartCustomToolSeries* seriesTool = nullptr;
+    TChartCustomToolAxis* axisTool = nullptr;
+    TChartAxis* masterOf = nullptr;
+};
+
+enum Referent { kSeries, kAxis, kSource, kFunction, kChartPart };
+enum Freeing { kByOwner, kWithItsChart, kByStreamOver };
+const char* const kFreeing[] = {"freed by its owner", "freed with its chart", "freed by a stream read over its chart"};
+
+struct Kind {
+    const char* name;
+    Referent what;
+    bool named;                                    // written as a name, which A's stream cannot give B's objects
+    bool twoOnly;                                  // only across two charts
+    std::function<void(Charts&)> set;              // refers from A to the object in B
+    std::function<const void*(Charts&)> ref;       // the reference, not followed
+    std::function<std::string(TChart&)> readBack;  // in a chart read from A's stream; none: not streamed
+    std::string left = "none";                     // what the reference is once its object is freed
+    std::function<void(Charts&)> then = {};        // after the reference is let go of, before drawing
+};
+
+TChartSeries& SeriesNamed(TChart& c, const std::string& name)
+{
+    for (TChartSeries* s : c.SeriesList())
+        if (s->Name() == name) return *s;
+    throw std::runtime_error("no series " + name);
+}
+
+std::string AxisIndex(TChart& c, const TChartAxis* a)
+{
+    if (!a) return "none";
+    for (int i = 0; i < c.CustomAxes().Count(); ++i)
+        if (c.CustomAxes().Get(i) == a) return "A axis " + std::to_string(i);
+    return "another axis";
+}
+
+std::string GroupMembers(TChart& c)
+{
+    if (c.SeriesGroups().Count() == 0) return "no group";
+    TCustomSeriesList& l = c.SeriesGroups().Items(0).Series();
+    std::string t;
+    for (int i = 0; i < l.Count(); ++i) t += (t.empty() ? "" : " ") + l.Get(i)->Name();
+    return t.empty() ? "none" : t;
+}
+
+std::string Sources(TChart& c)
+{
+    const TDataSourcesList& l = SeriesNamed(c, "Holder").DataSources();
+    std::string t;
+    for (int i = 0; i < l.Count(); ++i) t += (t.empty() ? "" : " ") + l.Get(i)->Name();
+    return t.empty() ? "none" : t;
+}
+
+const std::vector<Kind>& Kinds()
+{
+    static const std::vector<Kind> kinds = {
+        {"a series' custom horizontal axis", kAxis, false, false,
+         [](Charts& c) { c.holder->SetCustomHorizAxis(c.b->CustomAxes().Get(0)); },
+         [](Charts& c) -> const void* { return c.holder->CustomHorizAxis(); },
+         [](TChart& r) {
+             TChartSeries& h = SeriesNamed(r, "Holder");
+             return h.HorizAxis() == aBottomAxis ? AxisIndex(r, h.CustomHorizAxis()) : "not the bottom axis";
+         }},
+        {"a series' custom vertical axis", kAxis, false, false,
+         [](Charts& c) { c.holder->SetCustomVertAxis(c.b->CustomAxes().Get(1)); },
+         [](Charts& c) -> const void* { return c.holder->CustomVertAxis(); },
+         [](TChart& r) {
+             TChartSeries& h = SeriesNamed(r, "Holder");
+             return h.VertAxis() == aLeftAxis ? AxisIndex(r, h.CustomVertAxis()) : "not the left axis";
+         }},
+        {"an axis tool's axis", kAxis, false, false,
+         [](Charts& c) {
+             c.axisTool = new TChartCustomToolAxis(nullptr);
+             c.axisTool->SetAxis(c.b->CustomAxes().Get(1));
+             c.axisTool->SetParentChart(&c.a());
+         },
+         [](Charts& c) -> const void* {
+             // Its place in the axis list is what a stream of tools would hold: none once freed.
+             if (!c.axisTool->Axis() && c.axisTool->AxisID() != -1) return &c;
+             return c.axisTool->Axis();
+         },
+         nullptr},
+        {"an axis' master axis", kAxis, false, false,
+         [](Charts& c) {
+             c.masterOf = &c.a().TopAxis();
+             c.masterOf->SetMasterAxis(c.b->CustomAxes().Get(1));
+         },
+         [](Charts& c) -> const void* { return c.masterOf->MasterAxis(); }, nullptr},
+        {"the legend's series", kSeries, true, false,
+         [](Charts& c) {
+             c.a().Legend().SetLegendStyle(lsValues);
+             c.a().Legend().SetSeries(c.target);
+         },
+         [](Charts& c) -> const void* { return c.a().Legend().Series(); },
+         [](TChart& r) { return r.Legend().Series() ? r.Legend().Series()->Name() : std::string("none"); }},
+        {"a group's series", kSeries, true, false,
+         [](Charts& c) {
+             TSeriesGroup& g = c.a().SeriesGroups().Add();
+             g.Name = "G";
+             g.Add(c.holder);
+             g.Add(c.target);
+         },
+         [](Charts& c) -> const void* {
+             TCustomSeriesList& l = c.a().SeriesGroups().Items(0).Series();
+             // The group is read (whether its series are shown) before its member is looked at.
+             (void)c.a().SeriesGroups().Items(0).GetActive();
+             return l.Count() == 2 ? l.Get(1) : nullptr;
+         },
+         [](TChart& r) {
+             const std::string m = GroupMembers(r);
+             return m == "Holder" ? std::string("none") : m.substr(m.find(' ') + 1);
+         }},
+        {"a series tool's series", kSeries, false, false,
+         [](Charts& c) {
+             c.seriesTool = new TChartCustomToolSeries(nullptr);
+             c.a().ToolList().Add(c.seriesTool);
+             c.seriesTool->SetSeries(c.target);
+         },
+         [](Charts& c) -> const void* {
+             // Without its series the tool works on the bottom and left axes of its chart.
+             if (!c.seriesTool->Series() && c.seriesTool->GetHorizAxis() != &c.a().BottomAxis()) return &c;
+             return c.seriesTool->Series();
+         },
+         nullptr},
+        {"a series fed by another", kSeries, true, false, [](Charts& c) { c.holder->SetDataSource(c.target); },
+         [](Charts& c) -> const void* { return c.holder->GetDataSource(); }, [](TChart& r) { return Sources(r); }},
+        {"a series fed by a loading source that moved on", kSource, false, false,
+         [](Charts& c) {
+             c.source = new TChartSeriesSource(c.b);
+             c.source->SetName("Source");
+             c.sourceAlive = true;
+             c.holder->SetDataSource(c.source);
+             c.source->SetSeries(c.target);
+         },
+         [](Charts& c) -> const void* { return c.holder->GetDataSource(); }, [](TChart& r) { return Sources(r); }},
+        {"a series' function", kFunction, false, false,
+         [](Charts& c) {
+             c.function = new TChartFunction(c.b);
+             c.functionAlive = true;
+             c.holder->SetFunction(c.function);
+         },
+         [](Charts& c) -> const void* { return c.holder->SeriesFunction(); },
+         [](TChart& r) { return std::string(SeriesNamed(r, "Holder").SeriesFunction() ? "function" : "none"); }},
+        {"the marks items' chart of a series moved over", kChartPart, false, true,
+         [](Charts& c) {
+             c.mover = new TLineSeries(nullptr);
+             c.mover->SetName("Mover");
+             c.moverAlive = true;
+             c.b->AddSeries(c.mover);
+             c.mover->AddXY(0, 2);
+             c.mover->AddXY(1, 3);
+             c.mover->Marks().SetVisible(true);
+             c.mover->Marks().Items.Get(0)->SetColor(clYellow);
+             c.mover->Marks().Symbol().SetVisible(true);
+             c.mover->OwnData = true;
+             c.mover->SetParentChart(&c.a());
+         },
+         [](Charts& c) -> const void* {
+             if (c.mover->Marks().Symbol().Parent() != c.mover->Marks().Items.Get(0)->Parent()) return &c;
+             return c.mover->Marks().Items.Get(0)->Parent();
+         },
+         nullptr, "chart A"},
+        {"the symbol's chart of a series taken out of its chart", kChartPart, false, true,
+         [](Charts& c) {
+             auto* line = new TLineSeries(nullptr);
+             c.mover = line;
+             c.mover->SetName("Mover");
+             c.moverAlive = true;
+             c.b->AddSeries(c.mover);
+             c.mover->AddXY(0, 2);
+             line->Pointer().SetVisible(true);
+             c.mover->OwnData = true;
+             c.b->RemoveSeries(c.mover);
+         },
+         [](Charts& c) -> const void* { return static_cast<TLineSeries*>(c.mover)->Pointer().Parent(); }, nullptr, "none",
+         // Shown again, in A, the symbol follows.
+         [](Charts& c) { c.a().AddSeries(c.mover); }},
+        {"a pie's own legend's chart", kChartPart, false, true,
+         [](Charts& c) {
+             auto* pie = new TPieSeries(nullptr);
+             pie->SetName("Mover");
+             c.mover = pie;
+             c.moverAlive = true;
+             c.b->AddSeries(pie);
+             for (int i = 0; i < 5; ++i) pie->Add(1 + i);
+             pie->OtherSlice().Legend();
+             pie->OwnData = true;
+             pie->SetParentChart(&c.a());
+         },
+         [](Charts& c) -> const void* { return static_cast<TPieSeries*>(c.mover)->OtherSlice().Legend().Parent(); },
+         nullptr, "chart A"},
+    };
+    return kinds;
+}
+
+struct Case {
+    const Kind* kind;
+    bool two;
+    Freeing freeing;
+    std::string what() const
+    {
+        return std::string(kind->name) + (two ? ", across two charts, " : ", in one chart, ") + kFreeing[freeing];
+    }
+    // The object lives on where a stream read over its chart leaves it (series are kept).
+    bool Kept() const { return freeing == kByStreamOver && kind->what == kSeries; }
+    std::string Left() const { return Kept() ? "Target" : kind->left; }
+    // A's stream cannot name an object of B.
+    bool Refused() const { return Kept() && two && kind->named; }
+};
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = [] {
+        std::vector<Case> all;
+        for (const Kind& k : Kinds())
+            for (bool two : {false, true}) {
+                if (k.twoOnly && !two) continue;
+                for (Freeing f : {kByOwner, kWithItsChart, kByStreamOver}) {
+                    if (k.what == kChartPart && f != kWithItsChart) continue;
+                    if (f == kWithItsChart && !two) continue;
+                    if (f == kByStreamOver && (k.what == kSource || k.what == kFunction)) continue;
+                    all.push_back({&k, two, f});
+                }
+            }
+        return all;
+    }();
+    return cases;
+}
+
+void Free(Charts& c, const Case& k)
+{
+    if (k.freeing == kWithItsChart) {
+        if (c.source) c.sourceAlive = false;   // B owns it
+        if (c.function) c.functionAlive = false;
+        c.other.reset();
+        c.b = nullptr;
+        return;
+    }
+    if (k.freeing == kByStreamOver) {
+        c.asBuilt.SetPosition(0);
+        c.asBuilt.ReadComponent(c.b);
+        return;
+    }
+    switch (k.kind->what) {
+    case kSeries: delete c.target; c.target = nullptr; break;
+    case kAxis: {
+        // The axis the kind refers to: 0 is horizontal, 1 vertical.
+        const bool horizontal = std::string(k.kind->name).find("horizontal") != std::string::npos;
+        c.b->CustomAxes().Delete(horizontal ? 0 : 1);
+        break;
+    }
+    case kSource: delete c.source; c.sourceAlive = false; break;
+    case kFunction: delete c.function; c.functionAlive = false; break;
+    case kChartPart: break;
+    }
+}
+
+// With KORVELO_PIXEL_OUT set, the chart as drawn is kept there for a look.
+void Look(TChart& c, const std::string& name)
+{
+    TBitmap look(400, 300);
+    c.Draw(look.Canvas(), {0, 0, 400, 300});
+    testsupport::KeepPicture(look, name);
+}
+
+std::string Dump(const std::vector<std::uint32_t>& px)
+{
+    return std::string(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(std::uint32_t));
+}
+
+std::string FileText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int PixelsDiffering(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (std::size_t k = 0; k + 4 <= a.size(); k += 4) n += a.compare(k, 4, b, k, 4) != 0;
+    return n;
+}
+
+// The second process: each stream read into a new chart, drawn, its reference read back.
+void ReadAll(const std::string& dir)
+{
+    std::ofstream out(dir + "/read");
+    for (std::size_t i = 0; i < Cases().size(); ++i) {
+        const std::string file = dir + "/" + std::to_string(i) + ".stream";
+        if (!std::filesystem::exists(file)) continue;
+        try {
+            TMemoryStream m;
+            m.LoadFromFile(file);
+            FreshChart to;
+            m.ReadComponent(to.chart);
+            std::ofstream(dir + "/" + std::to_string(i) + ".read", std::ios::binary) << Dump(Drawn(*to.chart));
+            Look(*to.chart, "references-" + std::to_string(i) + "-read");
+            const Kind& k = *Cases()[i].kind;
+            out << i << '\t' << (k.readBack ? k.readBack(*to.chart) : std::string("-")) << '\n';
+        } catch (const std::exception& x) {
+            out << i << "\trefused: " << x.what() << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ChartReferences, LetGoWhenTheirObjectIsFreed)
+{
+    if (const char* dir = std::getenv(kDirVar)) {
+        ReadAll(dir);
+        return;
+    }
+    testsupport::TempDir dir("chart-references");
+    const std::vector<Case>& cases = Cases();
+    std::vector<std::string> pictures(cases.size());
+    std::vector<std::string> refs(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        Charts c(k.two);
+        k.kind->set(c);
+        // A part follows its series at once; any other reference names its object.
+        if (k.kind->what != kChartPart && c.Name(k.kind->ref(c)) == k.kind->left) {
+            ADD_FAILURE() << k.what() << ": the reference as set";
+            continue;
+        }
+        Free(c, k);
+        refs[i] = c.Name(k.kind->ref(c));
+        // A reference left pointing at its freed object is not followed: the chart is not drawn.
+        if (refs[i] != k.Left()) {
+            ADD_FAILURE() << k.what() << ": the reference is " << refs[i] << ", not " << k.Left();
+            continue;
+        }
+        if (k.kind->then) k.kind->then(c);
+        if (c.b && c.Two()) Drawn(*c.b);
+        pictures[i] = Dump(Drawn(c.a()));
+        Look(c.a(), "references-" + std::to_string(i) + "-written");
+        TMemoryStream m;
+        std::string written = "written";
+        try {
+            m.WriteComponent(&c.a());
+            m.SaveToFile(dir.file(std::to_string(i) + ".stream"));
+        } catch (const EWriteError& x) {
+            written = std::string("refused: ") + x.what();
+        }
+        EXPECT_EQ(written.substr(0, 7), k.Refused() ? "refused" : "written") << k.what() << ": " << written;
+        if (!k.kind->then) {
+            EXPECT_EQ(c.Name(k.kind->ref(c)), k.Left()) << k.what() << ": after drawing and writing";
+        }
+    }
+    ASSERT_EQ(testsupport::RunTestInChild(kTestName, std::string(kDirVar) + "=" + dir.str()), 0);
+    std::ifstream in(dir.file("read"));
+    std::vector<std::string> read(cases.size(), "nothing");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        read[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        if (k.Refused() || refs[i] != k.Left()) {
+            EXPECT_EQ(read[i], "nothing") << k.what();
+            continue;
+        }
+        EXPECT_EQ(read[i], k.kind->readBack ? refs[i] : "-") << k.what() << ": read back in another process";
+        EXPECT_EQ(PixelsDiffering(pictures[i], FileText(dir.file(std::to_string(i) + ".read"))), 0)
+            << k.what() << ": pixels differing";
+    }
+}
