@@ -314,7 +314,7 @@ void TCustomChartLegend::SetSeries(TChartSeries* s)
 {
     pendingSeries_.clear();
     if (s == series_) return;
-    seriesWatch_.Unwatch(series_);
+    if (series_ != keptSeries_) seriesWatch_.Unwatch(series_);
     series_ = s;
     seriesWatch_.Watch(s);
     Repaint();

@@ -157,6 +157,10 @@ public:
     std::string SeriesName() const;
     void SetSeriesName(const std::string& name);
     std::string StreamedSeriesName() const;
+    // The series the legend's owner built it with (none for a chart's legend): a stream holds
+    // the series only where it is another.
+    void KeepSeries() { keptSeries_ = series_; }
+    bool SeriesStored() const { return series_ != keptSeries_; }
     void ResolvePendingSeries();
     TLegendSymbol& Symbol() { return *symbol_; }
     TLegendTitle& Title() { return *title_; }
@@ -232,7 +236,9 @@ private:
     void ShrinkChartRect();
     TCustomChart* chart_;
     TChartSeries* series_ = nullptr;
+    TChartSeries* keptSeries_ = nullptr;
     TChartReferences seriesWatch_{[this](const void* s) {
+        if (s == keptSeries_) keptSeries_ = nullptr;
         if (s == series_) SetSeries(nullptr);
     }};
     std::string pendingSeries_;

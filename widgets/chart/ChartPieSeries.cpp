@@ -288,6 +288,7 @@ TChartLegend& TPieOtherSlice::Legend()
         legend_ = std::make_unique<TChartLegend>(dynamic_cast<TCustomChart*>(owner_->ParentChart()));
         legend_->SetVisible(false);
         legend_->SetSeries(owner_);
+        legend_->KeepSeries();
         TStreamDefaults::Keep(*legend_);
     }
     return *legend_;

@@ -516,11 +516,11 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     BoxSettings(L, this);
     ShapeSettings(L, this);
     // A reference, by name; the series of the chart are the names it can take.
-    TPropInfo& series = Kept(L.Reference("Series", [this] { return SeriesName(); },
-                                         [this](const std::string& v) { SetSeriesName(v); }),
-                             *this);
-    // Written, it must find its series again: the stored test above compares plain names.
-    series.GetStr = [this] { return StreamedSeriesName(); };
+    // Written where it is not the series the legend was built with (a series without a name
+    // included), and then it must find its series again.
+    TPropInfo& series = L.Reference("Series", [this] { return StreamedSeriesName(); },
+                                    [this](const std::string& v) { SetSeriesName(v); });
+    series.SetStored([this] { return SeriesStored(); });
     if (chart_)
         for (TChartSeries* s : chart_->SeriesList()) series.Names.push_back(s->Name());
     L.Object("Symbol", [this] { return &Symbol(); });

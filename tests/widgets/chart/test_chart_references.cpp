@@ -464,3 +464,164 @@ TEST(ChartReferences, LetGoWhenTheirObjectIsFreed)
             << k.what() << ": pixels differing";
     }
 }
+
+// ---------------------------------------------------------------- names in streams
+
+namespace {
+
+const char* const kNamesDirVar = "CHART_REFERENCE_NAMES_DIR";
+const char* const kNamesTestName = "ChartReferences.NamesFindTheirSeriesByOneRule";
+
+// Series 0 "L1", 1 "l1", 2 "Holder" (fed by what a case says), 3 unnamed, 4 "Solo"; the legend
+// shows one series' values and group "G" lists what a case says.
+struct NamedChart {
+    NamedChart()
+    {
+        c().SetName("C");
+        for (const char* name : {"L1", "l1", "Holder", "", "Solo"}) LineWithPoints(c(), name, int(c().SeriesCount()));
+        c().Legend().SetLegendStyle(lsValues);
+        c().SeriesGroups().Add().Name = "G";
+    }
+    TChart& c() { return *host.chart; }
+    TChartSeries& S(int i) { return *c().SeriesList()[std::size_t(i)]; }
+    void All(int i)
+    {
+        c().Legend().SetSeries(&S(i));
+        c().SeriesGroups().Items(0).Add(&S(i));
+        S(2).SetDataSource(&S(i));
+    }
+    ChartOnHost host;
+    std::unique_ptr<ChartOnHost> other;
+};
+
+// Which series each reference of a chart finds, by place in its list.
+std::string Found(TChart& c)
+{
+    auto at = [&c](const platform::TComponent* s) {
+        for (int i = 0; i < c.SeriesCount(); ++i)
+            if (c.GetSeries(i) == s) return std::to_string(i);
+        return std::string("none");
+    };
+    std::string group;
+    TCustomSeriesList& g = c.SeriesGroups().Items(0).Series();
+    for (int i = 0; i < g.Count(); ++i) group += (group.empty() ? "" : " ") + at(g.Get(i));
+    return "legend " + at(c.Legend().Series()) + ", group " + (group.empty() ? "none" : group) + ", source " +
+           at(SeriesNamed(c, "Holder").GetDataSource());
+}
+
+// The references to `from` in a stream named `to` instead (same length); the series' own name stays.
+std::string Renamed(std::string data, const std::string& from, const std::string& to)
+{
+    const std::string was = std::string(1, char(from.size())) + from, now = std::string(1, char(to.size())) + to;
+    const std::string own = "TLineSeries" + was;
+    for (std::size_t at = 0; (at = data.find(was, at)) != std::string::npos; at += was.size())
+        if (at < 11 || data.compare(at - 11, own.size(), own) != 0) data.replace(at, was.size(), now);
+    return data;
+}
+
+struct NameCase {
+    std::string what;
+    std::function<void(NamedChart&)> set;
+    std::string written;  // "written", or the start of the refusal
+    std::string found;    // what the other process finds, when written
+    std::function<std::string(std::string)> patch = {};
+};
+
+const std::vector<NameCase>& NameCases()
+{
+    static const std::vector<NameCase> cases = {
+        {"the first of two names alike but for case", [](NamedChart& n) { n.All(0); }, "written",
+         "legend 0, group 0, source 0"},
+        {"the legend on the second of two names alike", [](NamedChart& n) { n.c().Legend().SetSeries(&n.S(1)); },
+         "Property Legend.Series cannot be written: \"l1\" would read back as another series", ""},
+        {"a group with the second of two names alike", [](NamedChart& n) { n.c().SeriesGroups().Items(0).Add(&n.S(1)); },
+         "Property Groups.Series cannot be written: \"l1\" would read back as another series", ""},
+        {"a source, the second of two names alike", [](NamedChart& n) { n.S(2).SetDataSource(&n.S(1)); },
+         "Property DataSource cannot be written: \"l1\" would read back as another component", ""},
+        {"the legend on an unnamed series", [](NamedChart& n) { n.c().Legend().SetSeries(&n.S(3)); },
+         "Property Legend.Series cannot be written: its series has no name", ""},
+        {"a group with an unnamed series", [](NamedChart& n) { n.c().SeriesGroups().Items(0).Add(&n.S(3)); },
+         "Property Groups.Series cannot be written: its series has no name", ""},
+        {"an unnamed source", [](NamedChart& n) { n.S(2).SetDataSource(&n.S(3)); },
+         "Property DataSource cannot be written: the component has no name", ""},
+        {"a series renamed after it was set", [](NamedChart& n) {
+             n.All(4);
+             n.S(4).SetName("Renamed");
+         },
+         "written", "legend 4, group 4, source 4"},
+        {"the legend on a series of another chart",
+         [](NamedChart& n) {
+             n.other = std::make_unique<ChartOnHost>();
+             n.c().Legend().SetSeries(LineWithPoints(*n.other->chart, "Away", 0));
+         },
+         "Property Legend.Series cannot be written: \"Away\" is not a series of the chart", ""},
+        {"a group with a series of another chart",
+         [](NamedChart& n) {
+             n.other = std::make_unique<ChartOnHost>();
+             n.c().SeriesGroups().Items(0).Add(LineWithPoints(*n.other->chart, "Away", 0));
+         },
+         "Property Groups.Series cannot be written: \"Away\" is not a series of the chart", ""},
+        {"a stream naming a series in capitals", [](NamedChart& n) { n.All(4); }, "written",
+         "legend 4, group 4, source 4", [](std::string d) { return Renamed(d, "Solo", "SOLO"); }},
+        {"a stream naming the second of two names alike", [](NamedChart& n) { n.All(0); }, "written",
+         "legend 0, group 0, source 0", [](std::string d) { return Renamed(d, "L1", "l1"); }},
+    };
+    return cases;
+}
+
+}  // namespace
+
+// Every reference by name (the legend's series, a group's series, a series' source) is read by
+// one rule, the first name that matches ignoring case; one that rule would not find again, or
+// that has no name, refuses to be written rather than read back as another or as none.
+TEST(ChartReferences, NamesFindTheirSeriesByOneRule)
+{
+    const std::vector<NameCase>& cases = NameCases();
+    if (const char* dir = std::getenv(kNamesDirVar)) {
+        std::ofstream out(std::string(dir) + "/read");
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const std::string file = std::string(dir) + "/" + std::to_string(i) + ".stream";
+            if (!std::filesystem::exists(file)) continue;
+            TMemoryStream m;
+            m.LoadFromFile(file);
+            FreshChart to;
+            m.ReadComponent(to.chart);
+            std::ofstream(std::string(dir) + "/" + std::to_string(i) + ".read", std::ios::binary) << Dump(Drawn(*to.chart));
+            out << i << '\t' << Found(*to.chart) << '\n';
+        }
+        return;
+    }
+    testsupport::TempDir dir("chart-reference-names");
+    std::vector<std::string> pictures(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        NamedChart n;
+        cases[i].set(n);
+        pictures[i] = Dump(Drawn(n.c()));
+        TMemoryStream m;
+        std::string written = "written";
+        try {
+            m.WriteComponent(&n.c());
+            TMemoryStream(cases[i].patch ? cases[i].patch(m.DataString()) : m.DataString())
+                .SaveToFile(dir.file(std::to_string(i) + ".stream"));
+        } catch (const EWriteError& x) {
+            written = x.what();
+        }
+        EXPECT_EQ(written, cases[i].written) << cases[i].what;
+    }
+    ASSERT_EQ(testsupport::RunTestInChild(kNamesTestName, std::string(kNamesDirVar) + "=" + dir.str()), 0);
+    std::ifstream in(dir.file("read"));
+    std::vector<std::string> read(cases.size(), "nothing");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        read[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].written != "written") {
+            EXPECT_EQ(read[i], "nothing") << cases[i].what;
+            continue;
+        }
+        EXPECT_EQ(read[i], cases[i].found) << cases[i].what << ": read back in another process";
+        EXPECT_EQ(PixelsDiffering(pictures[i], FileText(dir.file(std::to_string(i) + ".read"))), 0)
+            << cases[i].what << ": pixels differing";
+    }
+}
