@@ -117,8 +117,10 @@ TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner)
 TChartSeries::~TChartSeries()
 {
     if (parentChart_) parentChart_->RemoveSeries(this);
-    // Series fed by this one hear of it going as every holder of a source does (their lists
-    // watch it) and lose it as a removed source; sources forget this dependant.
+    // Series fed by this one drop it as a removed source (losing their points from it), also
+    // where a list took it in without watching it; sources forget this dependant.
+    const std::vector<TChartSeries*> linked = LinkedSeries;
+    for (TChartSeries* l : linked) l->dataSources_.Remove(this);
     LinkedSeries.clear();
     RemoveAllLinkedSeries();
     dataSources_.InheritedClear();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -161,6 +162,27 @@ inline std::vector<std::uint32_t> Drawn(TChart& c)
         px.insert(px.end(), row, row + 400);
     }
     return px;
+}
+
+// Pixels read row by row as bytes, to keep in a file and compare with another process's.
+inline std::string Dump(const std::vector<std::uint32_t>& px)
+{
+    return std::string(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(std::uint32_t));
+}
+
+inline std::string FileText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How many pixels two dumps of one size differ in (-1: not of one size).
+inline int PixelsDiffering(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (std::size_t k = 0; k + 4 <= a.size(); k += 4) n += a.compare(k, 4, b, k, 4) != 0;
+    return n;
 }
 
 inline bool IsSubObject(const TPropInfo& p) { return p.Kind == tkClass && !p.GetStrings && !p.GetLines; }

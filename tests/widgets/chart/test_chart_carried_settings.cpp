@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -218,25 +217,6 @@ const std::vector<Case>& Cases()
          CalloutOf(3), "callout, arrow length 30"},
     };
     return cases;
-}
-
-std::string Dump(const std::vector<std::uint32_t>& px)
-{
-    return std::string(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(std::uint32_t));
-}
-
-std::string FileText(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int PixelsDiffering(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (std::size_t k = 0; k + 4 <= a.size(); k += 4) n += a.compare(k, 4, b, k, 4) != 0;
-    return n;
 }
 
 // Each stream of dir read into a new chart, drawn, then its setting read: one line per case in

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,23 +147,30 @@ std::string Sources(TChart& c)
     return t.empty() ? "none" : t;
 }
 
+// A series drawn against B's horizontal custom axis (0) or its vertical one (1).
+Kind CustomAxisKind(bool horizontal)
+{
+    return {horizontal ? "a series' custom horizontal axis" : "a series' custom vertical axis", kAxis, false, false,
+            [horizontal](Charts& c) {
+                TChartAxis* a = c.b->CustomAxes().Get(horizontal ? 0 : 1);
+                if (horizontal) c.holder->SetCustomHorizAxis(a);
+                else c.holder->SetCustomVertAxis(a);
+            },
+            [horizontal](Charts& c) -> const void* {
+                return horizontal ? c.holder->CustomHorizAxis() : c.holder->CustomVertAxis();
+            },
+            [horizontal](TChart& r) {
+                TChartSeries& h = SeriesNamed(r, "Holder");
+                if (horizontal) return h.HorizAxis() == aBottomAxis ? AxisIndex(r, h.CustomHorizAxis()) : "not the bottom axis";
+                return h.VertAxis() == aLeftAxis ? AxisIndex(r, h.CustomVertAxis()) : "not the left axis";
+            }};
+}
+
 const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds = {
-        {"a series' custom horizontal axis", kAxis, false, false,
-         [](Charts& c) { c.holder->SetCustomHorizAxis(c.b->CustomAxes().Get(0)); },
-         [](Charts& c) -> const void* { return c.holder->CustomHorizAxis(); },
-         [](TChart& r) {
-             TChartSeries& h = SeriesNamed(r, "Holder");
-             return h.HorizAxis() == aBottomAxis ? AxisIndex(r, h.CustomHorizAxis()) : "not the bottom axis";
-         }},
-        {"a series' custom vertical axis", kAxis, false, false,
-         [](Charts& c) { c.holder->SetCustomVertAxis(c.b->CustomAxes().Get(1)); },
-         [](Charts& c) -> const void* { return c.holder->CustomVertAxis(); },
-         [](TChart& r) {
-             TChartSeries& h = SeriesNamed(r, "Holder");
-             return h.VertAxis() == aLeftAxis ? AxisIndex(r, h.CustomVertAxis()) : "not the left axis";
-         }},
+        CustomAxisKind(true),
+        CustomAxisKind(false),
         {"an axis tool's axis", kAxis, false, false,
          [](Charts& c) {
              c.axisTool = new TChartCustomToolAxis(nullptr);
@@ -360,25 +366,6 @@ void Look(TChart& c, const std::string& name)
     testsupport::KeepPicture(look, name);
 }
 
-std::string Dump(const std::vector<std::uint32_t>& px)
-{
-    return std::string(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(std::uint32_t));
-}
-
-std::string FileText(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int PixelsDiffering(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (std::size_t k = 0; k + 4 <= a.size(); k += 4) n += a.compare(k, 4, b, k, 4) != 0;
-    return n;
-}
-
 // The second process: each stream read into a new chart, drawn, its reference read back.
 void ReadAll(const std::string& dir)
 {
@@ -447,12 +434,7 @@ TEST(ChartReferences, LetGoWhenTheirObjectIsFreed)
         }
     }
     ASSERT_EQ(testsupport::RunTestInChild(kTestName, std::string(kDirVar) + "=" + dir.str()), 0);
-    std::ifstream in(dir.file("read"));
-    std::vector<std::string> read(cases.size(), "nothing");
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t tab = line.find('\t');
-        read[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
-    }
+    const std::vector<std::string> read = LinesRead(dir.str(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& k = cases[i];
         if (k.Refused() || refs[i] != k.Left()) {
@@ -609,12 +591,7 @@ TEST(ChartReferences, NamesFindTheirSeriesByOneRule)
         EXPECT_EQ(written, cases[i].written) << cases[i].what;
     }
     ASSERT_EQ(testsupport::RunTestInChild(kNamesTestName, std::string(kNamesDirVar) + "=" + dir.str()), 0);
-    std::ifstream in(dir.file("read"));
-    std::vector<std::string> read(cases.size(), "nothing");
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t tab = line.find('\t');
-        read[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
-    }
+    const std::vector<std::string> read = LinesRead(dir.str(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         if (cases[i].written != "written") {
             EXPECT_EQ(read[i], "nothing") << cases[i].what;
