@@ -151,6 +151,10 @@ void TChartSeries::Added()
 
 void TChartSeries::Removed()
 {
+    // The chart shows its own cursor again when it showed this series'.
+    if (parentChart_ && !parentChart_->Destroying() && Cursor != 0 && parentChart_->Cursor() == Cursor)
+        parentChart_->SetCursor(parentChart_->SavedCursor);
+    MouseInside = false;
     activeHorizAxis_ = activeVertAxis_ = nullptr;
     // The marks would otherwise repaint a chart that may be gone when the series goes.
     marks_->SetParent(nullptr);

@@ -66,8 +66,8 @@ std::vector<Block> BlocksOf(TBitmap& b, COLORREF colour)
     return blocks;
 }
 
-enum Kind { kLine, kArea, kHorizLine, kHorizArea };
-const char* const kKindNames[] = {"line", "area", "horizontal line", "horizontal area"};
+enum Kind { kLine, kArea, kHorizLine, kHorizArea, kPoint };
+const char* const kKindNames[] = {"line", "area", "horizontal line", "horizontal area", "point"};
 
 TCustomSeries* Make(TChart& c, Kind k)
 {
@@ -77,6 +77,7 @@ TCustomSeries* Make(TChart& c, Kind k)
     case kArea: s = new TAreaSeries(&c); break;
     case kHorizLine: s = new THorizLineSeries(&c); break;
     case kHorizArea: s = new THorizAreaSeries(&c); break;
+    case kPoint: s = new TPointSeries(&c); break;
     }
     c.AddSeries(s);
     const double values[] = {2, 5, 3};
@@ -105,12 +106,13 @@ TCustomSeries* Make(TChart& c, Kind k)
 }
 
 struct Drawing {
-    Drawing(Kind k, bool inverted, bool marks = true)
+    Drawing(Kind k, bool inverted, bool marks = true, const std::function<void(TCustomSeries&)>& also = {})
     {
         c.Legend().SetVisible(false);
         c.SetColor(kBack);  // so that the white arrow shows
         s = Make(c, k);
         s->Marks().SetVisible(marks);
+        if (also) also(*s);
         (s->ValuesVertical() ? c.LeftAxis() : c.BottomAxis()).SetInverted(inverted);
         bmp.Canvas()->Brush().SetColor(clWhite);
         bmp.Canvas()->FillRect({0, 0, 400, 300});
@@ -196,7 +198,99 @@ TEST(ChartMarkPlaces, FreshSeriesLiftTheirMarksByANewCallout)
                     EXPECT_EQ(box->left, px + L) << what;
                     EXPECT_EQ(box->top, py - H / 2) << what;
                     break;
+                case kPoint: break;  // not in this loop
                 }
             }
         }
+}
+
+namespace {
+
+// The room between the plot's edge and the outermost symbol: above, and to the right.
+std::pair<int, int> RoomBeside(Drawing& x)
+{
+    int top = 1 << 30, right = -1;
+    for (const Block& p : x.symbols) {
+        top = std::min(top, p.CentreY());
+        right = std::max(right, p.CentreX());
+    }
+    return {top - x.c.ChartRect.Top, x.c.ChartRect.Right - right};
+}
+
+// The box nearest a symbol.
+const Block& BoxOf(const Drawing& d, const Block& p)
+{
+    const Block* box = &d.boxes.front();
+    auto dist = [&p](const Block& b) { return std::abs(b.CentreX() - p.CentreX()) + std::abs(b.CentreY() - p.CentreY()); };
+    for (const Block& b : d.boxes)
+        if (dist(b) < dist(*box)) box = &b;
+    return *box;
+}
+
+}  // namespace
+
+// What marks of series without a callout are placed by: the length and distance of a callout
+// made on first use, read without making one; the room a horizontal line keeps for its widest
+// mark; a callout's distance adding to its length; a point series, whose callout has length 0,
+// keeping its boxes on the points.
+TEST(ChartMarkPlaces, WhatPlacesTheMarksOfEachKind)
+{
+    for (Kind k : {kLine, kArea, kHorizLine, kHorizArea}) {
+        Drawing d(k, false);
+        const std::string what = kKindNames[k];
+        const TSeriesMarks& m = d.s->Marks();
+        EXPECT_EQ(m.CalloutLength(), 8) << what;
+        EXPECT_EQ(m.CalloutDistance(), 0) << what;
+        EXPECT_EQ(m.StoredArrowLength(), 8) << what;
+        EXPECT_FALSE(m.HasCallout()) << what << ": reading them makes none";
+    }
+    // A horizontal line keeps room on the right for its widest mark text, on either axis.
+    for (bool inverted : {false, true}) {
+        Drawing d(kHorizLine, inverted);
+        const int symbol = d.s->Pointer().HorizSize() + 1;
+        const int widest = d.s->MaxMarkWidth();
+        EXPECT_GT(widest, 0);
+        EXPECT_EQ(RoomBeside(d).second, std::max(symbol, widest)) << (inverted ? "inverted" : "normal");
+    }
+    // A callout of length 8 and distance 2: the box 10 above the point, the arrow from 2 above it.
+    for (Kind k : {kLine, kArea}) {
+        Drawing d(k, false, true, [](TCustomSeries& s) { s.Marks().Callout().SetDistance(2); });
+        const std::string what = std::string(kKindNames[k]) + ", distance 2";
+        ASSERT_EQ(d.boxes.size(), 3u) << what;
+        EXPECT_EQ(RoomBeside(d).first, 10) << what;
+        int W = 0, H = 0;
+        for (const Block& b : d.boxes) {
+            W = std::max(W, b.Width() + 1);
+            H = std::max(H, b.Height() + 1);
+        }
+        for (const Block& p : d.symbols) {
+            const Block& box = BoxOf(d, p);
+            EXPECT_EQ(box.left, p.CentreX() - W / 2) << what;
+            EXPECT_EQ(box.top, p.CentreY() - H + 1 - 10) << what;
+            // The white arrow runs from 2 above the point's centre up to the box.
+            EXPECT_EQ(COLORREF(d.bmp.Canvas()->Pixel(p.CentreX(), p.CentreY() - 9)), RGB(255, 255, 255)) << what;
+        }
+    }
+    // A point series: callout length 0, so each box stands on its point. The box covers the
+    // symbol's upper rows, so the point is read from the axes, not from the symbol's pixels.
+    for (bool inverted : {false, true}) {
+        Drawing d(kPoint, inverted);
+        const std::string what = std::string("point") + (inverted ? ", inverted" : "");
+        ASSERT_EQ(d.boxes.size(), 3u) << what;
+        EXPECT_EQ(d.s->Marks().CalloutLength(), 0) << what;
+        int H = 0;
+        for (const Block& b : d.boxes) H = std::max(H, b.Height() + 1);
+        int highest = 1 << 30;
+        for (int i = 0; i < 3; ++i) {
+            const int px = d.s->CalcXPos(i), py = d.s->CalcYPos(i);
+            highest = std::min(highest, py);
+            const Block* box = nullptr;
+            for (const Block& b : d.boxes)
+                if (b.left <= px && px <= b.right) box = &b;
+            ASSERT_NE(box, nullptr) << what << " point " << i;
+            EXPECT_EQ(box->top, py - H + 1) << what << " point " << i;
+        }
+        // The room above the highest point is the symbol's, not a callout's.
+        EXPECT_EQ(highest - d.c.ChartRect.Top, d.s->Pointer().VertSize() + 1) << what;
+    }
 }

@@ -602,3 +602,170 @@ TEST(ChartReferences, NamesFindTheirSeriesByOneRule)
             << cases[i].what << ": pixels differing";
     }
 }
+
+// ---------------------------------------------------------------- the other ends of the links
+
+namespace {
+
+// One object's end of a link freed, then the other end used as a user would: each case frees
+// something and then reads, draws and changes what referred to it. A dangling reference shows
+// as a wrong value here, and under the address sanitizer as a read of freed memory.
+struct OtherEnd {
+    const char* what;
+    std::function<std::string()> run;  // what is left, in words
+    const char* left;
+};
+
+// A series fed by `source`, in chart `to`.
+TLineSeries* FedBy(TChart& to, TChartSeries* source)
+{
+    auto* s = NewSeries<TLineSeries>(to, "Fed");
+    s->SetDataSource(source);
+    return s;
+}
+
+const std::vector<OtherEnd>& OtherEnds()
+{
+    static const std::vector<OtherEnd> cases = {
+        {"a series fed by another is freed; its source adds, deletes and clears points",
+         [] {
+             ChartOnHost a;
+             TLineSeries* source = LineWithPoints(*a.chart, "Source", 0);
+             delete FedBy(*a.chart, source);
+             source->AddXY(9, 9);
+             source->Delete(0);
+             source->Clear();
+             Drawn(*a.chart);
+             return std::to_string(source->LinkedSeries.size()) + " linked";
+         },
+         "0 linked"},
+        {"a series of chart A fed by a series of chart B is freed; B's series changes and B draws",
+         [] {
+             ChartOnHost a, b;
+             TLineSeries* source = LineWithPoints(*b.chart, "Source", 0);
+             delete FedBy(*a.chart, source);
+             source->AddXY(9, 9);
+             source->Clear();
+             Drawn(*b.chart);
+             return std::to_string(source->LinkedSeries.size()) + " linked";
+         },
+         "0 linked"},
+        {"chart A, holding a series fed by chart B's, is freed; B's series changes",
+         [] {
+             ChartOnHost b;
+             TLineSeries* source = LineWithPoints(*b.chart, "Source", 0);
+             {
+                 ChartOnHost a;
+                 FedBy(*a.chart, source);
+             }
+             source->AddXY(9, 9);
+             Drawn(*b.chart);
+             return std::to_string(source->LinkedSeries.size()) + " linked";
+         },
+         "0 linked"},
+        {"a series with a function owned elsewhere is freed, then the function's owner",
+         [] {
+             auto owner = std::make_unique<TComponent>(nullptr);
+             ChartOnHost a;
+             TLineSeries* s = LineWithPoints(*a.chart, "S", 0);
+             auto* f = new TChartFunction(owner.get());
+             s->SetFunction(f);
+             delete s;
+             const std::string left = std::to_string(owner->ComponentCount()) + " owned";
+             owner.reset();
+             Drawn(*a.chart);
+             return left;
+         },
+         "0 owned"},
+        {"a loading source's series is freed; the source is opened, closed and freed",
+         [] {
+             ChartOnHost a;
+             auto source = std::make_unique<TChartSeriesSource>(nullptr);
+             TLineSeries* s = LineWithPoints(*a.chart, "S", 0);
+             source->SetSeries(s);
+             delete s;
+             const std::string left = source->Series() ? "a series" : "none";
+             source->Open();
+             source->Close();
+             source.reset();
+             Drawn(*a.chart);
+             return left;
+         },
+         "none"},
+        {"a series owned by another component outlives neither its chart nor its owner",
+         [] {
+             auto owner = std::make_unique<TComponent>(nullptr);
+             {
+                 ChartOnHost a;
+                 auto* s = new TLineSeries(owner.get());
+                 a.chart->AddSeries(s);
+                 s->AddXY(1, 2);
+                 s->Marks().SetVisible(true);
+                 Drawn(*a.chart);
+             }
+             const std::string left = std::to_string(owner->ComponentCount()) + " owned";
+             owner.reset();
+             return left;
+         },
+         "0 owned"},
+        {"chart A, whose axis tool is on A's own custom axis, is freed",
+         [] {
+             auto a = std::make_unique<ChartOnHost>();
+             TChartAxis* axis = a->chart->CustomAxes().Add();
+             auto* tool = new TChartCustomToolAxis(nullptr);
+             tool->SetAxis(axis);
+             const std::string left = std::to_string(a->chart->ToolList().Count()) + " tool";
+             a.reset();
+             return left;
+         },
+         "1 tool"},
+        {"an axis tool of chart A on chart B's axis, then B, then A freed",
+         [] {
+             auto a = std::make_unique<ChartOnHost>();
+             auto b = std::make_unique<ChartOnHost>();
+             auto* tool = new TChartCustomToolAxis(nullptr);
+             tool->SetAxis(b->chart->CustomAxes().Add());
+             tool->SetParentChart(a->chart);
+             b.reset();
+             const std::string left = tool->Axis() ? "an axis" : "none";
+             Drawn(*a->chart);
+             a.reset();
+             return left;
+         },
+         "none"},
+        {"a series showing its cursor over the chart is freed",
+         [] {
+             ChartOnHost a;
+             a.chart->SetCursor(crCross);
+             a.chart->SavedCursor = crCross;
+             TLineSeries* s = LineWithPoints(*a.chart, "S", 0);
+             s->Cursor = crHandPoint;
+             Drawn(*a.chart);
+             const bool over = s->CheckMouse(s->CalcXPos(1), s->CalcYPos(1));
+             const bool shown = a.chart->Cursor() == crHandPoint;
+             delete s;
+             return std::string(over && shown ? "shown, then " : "not shown, then ") +
+                    (a.chart->Cursor() == crCross ? "the chart's own" : "another");
+         },
+         "shown, then the chart's own"},
+        {"a series showing its cursor over the chart leaves it for another chart",
+         [] {
+             ChartOnHost a, b;
+             TLineSeries* s = LineWithPoints(*a.chart, "S", 0);
+             s->Cursor = crHandPoint;
+             Drawn(*a.chart);
+             s->CheckMouse(s->CalcXPos(1), s->CalcYPos(1));
+             s->SetParentChart(b.chart);
+             return std::string(a.chart->Cursor() == a.chart->SavedCursor ? "the chart's own" : "the series'");
+         },
+         "the chart's own"},
+    };
+    return cases;
+}
+
+}  // namespace
+
+TEST(ChartReferences, TheOtherEndOfEachLinkLetsGo)
+{
+    for (const OtherEnd& k : OtherEnds()) EXPECT_EQ(k.run(), k.left) << k.what;
+}
