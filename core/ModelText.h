@@ -98,7 +98,7 @@ base::Result<std::string, ModelFileFault> ReadModelFile(const std::string& path)
 std::string ModelFileText(const base::Error<ModelFileFault>& failure);
 
 // The kinds of warning a reader gives; each kind is logged a few times per file at most.
-enum class WarningKind { RepeatedY, NoPosition, OwnBody, kCount };
+enum class WarningKind { RepeatedY, NoPosition, kCount };
 
 // The "WARNING: " lines for what a reader let pass: the first shownPerKind of each kind,
 // and for each kind with more, one line that counts the rest. Why a read failed is in

@@ -89,10 +89,14 @@ TEST_F(GfTest, HalfFramesAreTakenAndTurnedAnticlockwise) {
         {"clockwise half frame is written from the last taken point",
          {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
          {"32.8084,4", "0,0", "3.28084,0", "3.28084,3.28084", "0,3.28084"}},
-        // Off the centreline: a closed outline of four points, which the reader takes as it stands.
+        // Off the centreline: a closed outline of four points, which the reader takes as one of
+        // a pair.
         {"one offset on the starboard side",
          {{0.5, 0.5}},
          {"32.8084,4", "1.64042,1.64042", "1.64042,1.64042", "1.64042,1.64042", "1.64042,1.64042"}},
+        {"a pair of loops as the reader makes it: the starboard one",
+         {{1, 0}, {2, 0}, {2, 1}, {1, 0}, {-1, 0}, {-2, 1}, {-2, 0}, {-1, 0}},
+         {"32.8084,4", "3.28084,0", "6.56168,0", "6.56168,3.28084", "3.28084,0"}},
         {"port side only", {{-1, 0}, {-1, 1}}, {"32.8084,0"}},
         {"no offsets", {}, {"32.8084,0"}},
     };
@@ -817,26 +821,22 @@ TEST_F(GfTest, FramesInDescendingYArePlacedInAscendingOrder) {
     }
 }
 
-// Each kind of warning is cut and counted on its own: closed outlines off the centreline
-// and frames at a Y already taken, in one file.
-TEST_F(GfTest, EachKindOfWarningIsCountedOnItsOwn) {
+// Closed outlines off the centreline read as pairs without a word; frames at a Y already
+// taken are dropped, a few named and the rest counted.
+TEST_F(GfTest, ClosedOutlinesReadAsPairsAndDroppedFramesAreCounted) {
     const int closed = 12, taken = 15;
     std::string text = "T\n* S " + std::to_string(closed + taken) + "\n";
     for (int k = 1; k <= closed; ++k) text += std::to_string(k) + ",5\n1,0\n2,0\n2,1\n1,1\n1,0\n";
     for (int k = 0; k < taken; ++k) text += "5,3\n1,0\n1,1\n0,1\n";
     ASSERT_TRUE(hull.ImportGfFile(Write("kinds.gf", text), true));
-    EXPECT_EQ(hull.Appendages().at(0).Frames().size(), std::size_t(closed));
+    const core::Appendage& a = hull.Appendages().at(0);
+    ASSERT_EQ(a.Frames().size(), std::size_t(closed));
+    for (const core::Section& f : a.Frames()) EXPECT_EQ(f.Xs().size(), 10u);
     const std::vector<std::string> log = NewLog();
-    ASSERT_EQ(log.size(), 2 * core::ReadReport::kFewPerKind + 2);
-    std::size_t outlines = 0, dropped = 0;
-    for (std::size_t k = 0; k < 2 * core::ReadReport::kFewPerKind; ++k) {
-        outlines += log[k].find("is a closed outline off the centreline") != std::string::npos;
-        dropped += log[k].rfind("WARNING: Dropped frame \"1.524\"", 0) == 0;
-    }
-    EXPECT_EQ(outlines, core::ReadReport::kFewPerKind);
-    EXPECT_EQ(dropped, core::ReadReport::kFewPerKind);
-    EXPECT_EQ(log[log.size() - 2], "WARNING: ... and 5 more frames at a Y already taken");
-    EXPECT_EQ(log.back(), "WARNING: ... and 2 more closed outlines off the centreline read as they stand, not mirrored");
+    ASSERT_EQ(log.size(), core::ReadReport::kFewPerKind + 1);
+    for (std::size_t k = 0; k < core::ReadReport::kFewPerKind; ++k)
+        EXPECT_EQ(log[k].rfind("WARNING: Dropped frame \"1.524\"", 0), 0u) << log[k];
+    EXPECT_EQ(log.back(), "WARNING: ... and 5 more frames at a Y already taken");
 }
 
 // Frames in any order, some at a Y already taken, are placed as one-by-one placing would
