@@ -7,6 +7,7 @@
 #include "app/LogForm.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
+#include "app/Settings.h"
 #include "app/ToolImages.h"
 #include "app/View3D.h"
 #include "base/ScopeGuard.h"
@@ -548,6 +549,11 @@ void TMainForm::FormShow(TObject*)
 void TMainForm::ApplyGeometry(int left, int top, int width, int height, int bodyPlanWidth, int bodyPlanHeight)
 {
     SetBounds(left, top, width, height);
+    // The body plan leaves the 3D view beside it and the views below it a pane's room.
+    const int wide = Panel1->Width() - SyncSplitter1->Width() - kMinPaneSize;
+    const int high = ViewMasterPanel->Height() - Splitter1->Height() - kMinPaneSize;
+    bodyPlanWidth = std::max(kMinPaneSize, std::min(bodyPlanWidth, wide));
+    bodyPlanHeight = std::max(kMinPaneSize, std::min(bodyPlanHeight, high));
     Panel3->SetWidth(bodyPlanWidth);
     Panel5->SetWidth(bodyPlanWidth);
     Panel1->SetHeight(bodyPlanHeight);
