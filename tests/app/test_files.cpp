@@ -1251,8 +1251,8 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
 
 // A GF import at the reader's offset cap makes tree nodes only for the rows the tree can show:
 // each frames node tells its count and that it has children, and the nodes of its frames are
-// made when it is first expanded. Rows: 255 shapes of 1,174 three-point frames; one shape of
-// 16,384 frames of 124 points, mirrored and with each frame's charge exactly the cap of
+// made when it is first expanded. Rows: 255 shapes of 587 three-point frames; one shape of
+// 16,384 frames of 117 points, mirrored and with each frame's charge exactly the cap of
 // 4,194,304 offsets, where one point more refuses the file and the window keeps the hull it read.
 TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
 {
@@ -1261,7 +1261,7 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         bool oneMore;  // a file of one point more follows, refused
     };
     // At the cap: each frame's offsets and its charge.
-    const Case cases[] = {{255, 1174, 3, false}, {1, 16384, 124, true}};
+    const Case cases[] = {{255, 587, 3, false}, {1, 16384, 117, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.shapes) + " x " + std::to_string(c.frames) + " x " + std::to_string(c.points));
         auto file = [&](const std::string& name, int extra) {
@@ -1328,7 +1328,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         frames->Expand(false);
         ASSERT_EQ(frames->Count(), c.frames);
         EXPECT_EQ(items->Count(), shown + c.frames);
-        for (int j : {0, 999, c.frames - 1})
+        const int pick = std::min(999, c.frames / 2);
+        for (int j : {0, pick, c.frames - 1})
             EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], core::FrameIndex(unsigned(j)), core::AppendageIndex(unsigned(i)), true))
                 << j;
         if (c.shapes > 1) {
@@ -1336,13 +1337,13 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         }
 
         // Selecting one of them makes that frame current, as any frame node does.
-        main->HullTreeView->SetSelected(frames->Item(999));
+        main->HullTreeView->SetSelected(frames->Item(pick));
         EXPECT_EQ(int(main->Model().AppendageIndex().value), i);
-        EXPECT_EQ(int(main->Model().FrameIndex().value), 999);
+        EXPECT_EQ(int(main->Model().FrameIndex().value), pick);
         EXPECT_EQ(main->FramesListBox->Items().Count(), c.frames);
-        EXPECT_EQ(main->FramesListBox->ItemIndex(), 999);
+        EXPECT_EQ(main->FramesListBox->ItemIndex(), pick);
         EXPECT_EQ(main->SectionView->Series().Count(), c.frames);
-        EXPECT_EQ(main->SectionView->Series().GetSeries(999).Color(), 0x0000FFu);
+        EXPECT_EQ(main->SectionView->Series().GetSeries(pick).Color(), 0x0000FFu);
         if (!c.oneMore) continue;
 
         // One point more is over the cap: refused with the reason, and the hull stays.

@@ -442,7 +442,7 @@ TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirRe
         {"1000 repeated names", shapes(1000, true, "* A 1 0,1 1,1\n"),
          "The file holds 1000 shapes, more than a GF file holds (255)"},
         {"a dense shape 250 times", shapes(250, true, dense),
-         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 22 "
          "beside its own)"},
         {"a dense shape 100 times", shapes(100, true, dense), ""},
         // Each frame is made up to three points and charged beside them.
@@ -452,7 +452,7 @@ TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirRe
              for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
              return text;
          }(),
-         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 22 "
          "beside its own)"},
     };
     for (const Case& c : cases) {
@@ -789,7 +789,8 @@ TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
         return text;
     };
     const std::size_t atCap = (cap - 6) / core::kFrameCharge;
-    ASSERT_EQ(core::FramesCharge(atCap, 6), cap - 2);
+    ASSERT_LE(core::FramesCharge(atCap, 6), cap);
+    ASSERT_GT(core::FramesCharge(atCap + 1, 6), cap);
     hull.name = "Old";
     ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(atCap)), false));
     EXPECT_EQ(hull.Appendages().at(0).Frames().size(), 2u);
@@ -801,7 +802,7 @@ TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
     ASSERT_FALSE(read);
     EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed reading GF file " + path +
                                                  ". The shapes of the file give more offsets than the reader "
-                                                 "allows (4194304, each frame counting as 8 beside its own)"});
+                                                 "allows (4194304, each frame counting as 22 beside its own)"});
     EXPECT_EQ(hull.name, "Old");
     EXPECT_TRUE(hull.Appendages().empty());
 }
@@ -862,4 +863,20 @@ TEST_F(GfTest, FramesInAnyOrderArePlacedAsOneByOne) {
         EXPECT_EQ(a.Frames()[f].name, expected.Frames()[f].name) << f;
         EXPECT_EQ(a.Frames()[f].Xs(), expected.Frames()[f].Xs()) << f;
     }
+}
+
+// A frame costs the window what about 22 offsets do: a file of empty frames (each read as
+// three points, five once mirrored) is read up to 155,344 frames, which cost the window no
+// more than a frame of offsets at the cap, and refused beyond.
+TEST_F(GfTest, EmptyFramesAreChargedWhatTheWindowPaysForThem) {
+    auto file = [](std::size_t frames) {
+        std::string text = "Empty\n* E " + std::to_string(frames) + "\n";
+        for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
+        return text;
+    };
+    ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(155344)), true));
+    EXPECT_EQ(hull.Appendages().at(0).Frames().size(), 155344u);
+    hull.Clear();
+    EXPECT_FALSE(hull.ImportGfFile(Write("over-cap.gf", file(155345)), true));
+    EXPECT_TRUE(hull.Appendages().empty());
 }
