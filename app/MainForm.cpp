@@ -293,6 +293,7 @@ void TMainForm::BuildCalculations()
         DraughtMarkComboBox->Items().Add(s);
     DraughtMarkComboBox->SetHint("Select locations on Y-Axis from which draughts input should be taken");
     HydroPanel->OnResize = [this](TObject*) { LayoutHydroPanel(); };
+    LayoutHydroPanel();
 
     ExPageControl2 = Make<TAppPageControl>(this, CalculationsSheet, "ExPageControl2");
     ExPageControl2->SetAlign(alClient);

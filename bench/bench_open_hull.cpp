@@ -22,6 +22,7 @@
 
 #include "BenchHull.h"
 #include "GuiBenchMain.h"
+#include "ResidentMemory.h"
 #include "app/AppForms.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
@@ -289,14 +290,7 @@ std::string DfhOneFrame(int points)
 double ResidentMB()
 {
     malloc_trim(0);
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
-    std::fclose(f);
-    return double(kb) / 1024;
+    return double(ResidentKB()) / 1024;
 }
 // What each file of kIssueFiles holds in memory: read alone and in the window, MB.
 std::map<std::size_t, double> gReadMB, gWindowMB;

@@ -77,6 +77,24 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The hull exported to a GF file at path through the menu, its warning answered OK, and
+    // imported again from it with no message; the text of the warning.
+    std::string ExportWarnedAndImportGf(const std::string& path)
+    {
+        boxes.clear();
+        boxAnswers = {mrOk};
+        AnswerDialog(path);
+        main->GHSGFFile1->Click();
+        EXPECT_EQ(boxes.size(), 1u);
+        const std::string warning = boxes.empty() ? std::string() : boxes.front();
+        EXPECT_TRUE(base::FileExists(path));
+        boxes.clear();
+        MarkSaved();
+        AnswerDialog(path);
+        main->GFFile1->Click();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        return warning;
+    }
     // Writes text to cap.gf and imports it through the menu; notices counts the change
     // notices each of the three views sends from then on.
     void ImportGfCountingViewNotices(const std::string& text, std::map<plot::TPlotGraph*, int>& notices)
@@ -962,27 +980,16 @@ TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineNamesItAndImportsBackAsAPai
 {
     LoadHull(hulls::MakeBoxBarge);
     ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 10, 0, 0, true); }));
-    const std::string path = dir.file("barges.gf");
-    boxes.clear();
-    boxAnswers = {mrOk};
-    AnswerDialog(path);
     const std::size_t logged = main->Model().Log().Lines().size();
-    main->GHSGFFile1->Click();
+    const std::string box = ExportWarnedAndImportGf(dir.file("barges.gf"));
     const std::string warning = "WARNING: Appendage \"Barge\" has 11 frames off the centreline that are not mirrored: "
                                 "the GF file holds each as a body of its own, which reads back as a pair with its mirror "
                                 "image: \"Frame 0\" at Y 0, \"Frame 1\" at Y 3, \"Frame 2\" at Y 6, \"Frame 3\" at Y 9, "
                                 "\"Frame 4\" at Y 12 and 6 more";
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], warning + ".\n\nExport anyway?");
-    ASSERT_EQ(main->Model().Log().Lines().size(), logged + 1);
-    EXPECT_EQ(main->Model().Log().Lines().back(), warning);
-    ASSERT_TRUE(base::FileExists(path));
-
-    boxes.clear();
-    MarkSaved();
-    AnswerDialog(path);
-    main->GFFile1->Click();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(box, warning + ".\n\nExport anyway?");
+    // The warning, and the summary of the file opened.
+    ASSERT_GT(main->Model().Log().Lines().size(), logged);
+    EXPECT_EQ(main->Model().Log().Lines()[logged], warning);
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 2u);
     EXPECT_EQ(main->Model().Hull().name, "Box Barge exported from Korvelo");
     for (std::size_t k = 0; k < 2; ++k) {
@@ -1049,19 +1056,9 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
         ASSERT_EQ(f.Zs(), std::vector<double>{0});
     }
 
-    const std::string path = dir.file("moved.gf");
-    boxAnswers = {mrOk};
-    AnswerDialog(path);
-    main->GHSGFFile1->Click();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("has 2 frames off the centreline that are not mirrored"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("\"Blank Frame\" at Y 0 and \"New Section\" at Y 2."), std::string::npos) << boxes[0];
-    ASSERT_TRUE(base::FileExists(path));
-    boxes.clear();
-    MarkSaved();
-    AnswerDialog(path);
-    main->GFFile1->Click();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::string box = ExportWarnedAndImportGf(dir.file("moved.gf"));
+    EXPECT_NE(box.find("has 2 frames off the centreline that are not mirrored"), std::string::npos) << box;
+    EXPECT_NE(box.find("\"Blank Frame\" at Y 0 and \"New Section\" at Y 2."), std::string::npos) << box;
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
     const core::Appendage& a = main->Model().Hull().Appendages()[0];
     ASSERT_EQ(a.Frames().size(), made.size());
