@@ -216,6 +216,12 @@ TEST_F(GfLayoutTest, ASkegsFileReadsAsAPairOfSkegs) {
     ASSERT_EQ(a.Frames().size(), 61u);
     EXPECT_NEAR(a.GetMinX(), -6.3, 1e-4);
     EXPECT_NEAR(a.GetMaxX(), 6.3, 1e-4);
+    // Read by name into an appendage of its own, the same pair.
+    core::Appendage byName;
+    ASSERT_TRUE(byName.ReadGfShape(File("skegs.gf"), "SKEGS", true));
+    ASSERT_EQ(byName.Frames().size(), 61u);
+    EXPECT_EQ(byName.Frames()[30].Xs(), a.Frames()[30].Xs());
+    EXPECT_EQ(byName.Frames()[30].Zs(), a.Frames()[30].Zs());
     const double length = 30 * kMetresPerFoot;
     const Offsets metres = InMetres(skeg);
     for (double t : {-0.85, -0.5, 0.0, 0.5}) {
