@@ -135,25 +135,33 @@ const Body kLowAft = {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))};
 // The example of a dry end: the frame at Y 0 from Z 2 to 4 beside one from Z 0 to 4.
 const Body kDryAft = {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))};
 
+// clang-format off
 std::vector<Row> Rows()
 {
     return {
         // Frames that pierce the waterline, alike: the method is exact.
         {"box", {{F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}}, 1},
-        {"box, trim 1", {{F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}}, 1, 1, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        // Trimmed, the immersed area changes along the pair: the centres at the strip's middle.
+        {"box, trim 1", {{F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}},
+         1, 1, 0, Oracle::Trapezoid, Oracle::Trapezoid},
         {"box off the centreline, heel 30", {{F(0, Rect(1, 3, 0, 2)), F(10, Rect(1, 3, 0, 2))}}, 1, 0, 30},
 
         // A dry end: the body leaves the water where the waterline meets the keel line.
         {"dry end aft", {kDryAft}, 1},
         {"dry end forward", {{F(0, Rect(-1, 1, 0, 4)), F(10, Rect(-1, 1, 2, 4))}}, 1},
-        {"dry end narrower", {{F(0, Rect(-0.5, 0.5, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end narrower", {{F(0, Rect(-0.5, 0.5, 2, 4)), F(10, Rect(-1, 1, 0, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
         {"dry end wider", {{F(0, Rect(-2, 2, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 1, 0, 0, Oracle::Ends, Oracle::Ends},
-        {"dry end narrower, forward", {{F(0, Rect(-1, 1, 0, 4)), F(10, Rect(-0.5, 0.5, 2, 4))}}, 1, 0, 0, Oracle::Ends, Oracle::Ends},
-        {"dry end off the centreline", {{F(0, Rect(0, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 1, 0, 0, Oracle::Ends, Oracle::Ends},
-        {"dry end, body off the centreline", {{F(0, Rect(2, 4, 2, 4)), F(10, Rect(2, 3, 0, 4))}}, 1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end narrower, forward", {{F(0, Rect(-1, 1, 0, 4)), F(10, Rect(-0.5, 0.5, 2, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end off the centreline", {{F(0, Rect(0, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end, body off the centreline", {{F(0, Rect(2, 4, 2, 4)), F(10, Rect(2, 3, 0, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
         {"dry end, trim 1", {kDryAft}, 1, 1},
         {"dry end, trim -1", {kDryAft}, 1, -1},
-        {"dry end narrower, trim -2", {{F(0, Rect(-0.5, 0.5, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 1.5, -2, 0, Oracle::Ends,
+        {"dry end narrower, trim -2", {{F(0, Rect(-0.5, 0.5, 2, 4)), F(10, Rect(-1, 1, 0, 4))}},
+         1.5, -2, 0, Oracle::Ends,
          Oracle::Ends},
 
         // A wholly submerged end: the whole section counts up to where the waterline meets
@@ -172,6 +180,8 @@ std::vector<Row> Rows()
         {"submerged end, lower keel", {{F(0, Rect(-1, 1, -0.5, 1)), F(10, Rect(-1, 1, 0, 3))}}, 1.5},
         {"submerged end, trim 2", {kLowAft}, 1.5, 2},
         {"submerged end, trim -2", {kLowAft}, 1.5, -2},
+        // Under trim, beside a submerged end of frames unlike in both breadth and depth, the
+        // volume keeps an error of its own against the loft: to 1 % there.
         {"submerged end narrower, off the centreline, trim 1",
          {{F(0, Rect(0.5, 1.5, 0, 1)), F(10, Rect(-1, 2, 0, 3))}}, 1.5, 1, 0, Oracle::Loft, Oracle::Ends, 1e-7, 1e-2},
 
@@ -187,8 +197,10 @@ std::vector<Row> Rows()
         // Neither frame pierces the waterline: one is dry, the other under water.
         {"dry aft, under water forward", {{F(0, Rect(-1, 1, 2, 3)), F(10, Rect(-1, 1, 0, 1))}}, 1.5},
         {"under water aft, dry forward", {{F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 2, 3))}}, 1.5},
-        {"dry aft narrower, under water forward", {{F(0, Rect(-0.5, 0.5, 2, 3)), F(10, Rect(-1, 1, 0, 1))}}, 1.5, 0, 0, Oracle::Ends, Oracle::Ends},
-        {"dry aft, under water forward wider", {{F(0, Rect(-1, 1, 2, 3)), F(10, Rect(-2, 2, 0, 1))}}, 1.5, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry aft narrower, under water forward", {{F(0, Rect(-0.5, 0.5, 2, 3)), F(10, Rect(-1, 1, 0, 1))}},
+         1.5, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry aft, under water forward wider", {{F(0, Rect(-1, 1, 2, 3)), F(10, Rect(-2, 2, 0, 1))}},
+         1.5, 0, 0, Oracle::Ends, Oracle::Ends},
         {"dry aft off the centreline, under water forward, trim 1",
          {{F(0, Rect(0, 2, 2, 3)), F(10, Rect(-1, 1, 0, 1))}}, 1.4, 1, 0, Oracle::Loft, Oracle::Ends},
 
@@ -196,6 +208,7 @@ std::vector<Row> Rows()
         {"two bodies",
          {{F(0, Rect(2, 4, 2, 4)), F(10, Rect(2, 4, 0, 4))}, {F(0, Rect(-4, -2, 0, 1)), F(10, Rect(-4, -2, 0, 3))}},
          1.5},
+        // The submerged end narrower in both ways under trim: its volume to 1 %, as above.
         {"two bodies, trim -1",
          {{F(0, Rect(2, 4, 2, 4)), F(10, Rect(2, 4, 0, 4))}, {F(0, Rect(-4, -3, 0, 1)), F(10, Rect(-4, -2, 0, 3))}},
          1.5, -1, 0, Oracle::Loft, Oracle::Ends, 1e-7, 1e-2},
@@ -210,12 +223,16 @@ std::vector<Row> Rows()
         {"both frames wholly under water", {kLowAft}, 4, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
         {"both frames wholly under water, trim 1", {kLowAft}, 4, 1, 0, Oracle::Trapezoid, Oracle::Trapezoid},
         {"a frame without area between boxes",
-         {{F(0, Rect(-1, 1, 0, 2)), F(5, {{0, 0}}), F(10, Rect(-1, 1, 0, 2))}}, 1, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
-        {"a flat plate at the end", {{F(0, {{-1, 0}, {1, 0}}), F(10, Rect(-1, 1, 0, 2))}}, 1, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
-        {"pierced pair narrower and wider, heel 10", {{F(0, Rect(-0.5, 0.5, 0, 2)), F(10, Rect(-1.5, 1.5, 0, 2))}}, 1, 0,
+         {{F(0, Rect(-1, 1, 0, 2)), F(5, {{0, 0}}), F(10, Rect(-1, 1, 0, 2))}},
+         1, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        {"a flat plate at the end", {{F(0, {{-1, 0}, {1, 0}}), F(10, Rect(-1, 1, 0, 2))}},
+         1, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        {"pierced pair narrower and wider, heel 10", {{F(0, Rect(-0.5, 0.5, 0, 2)), F(10, Rect(-1.5, 1.5, 0, 2))}},
+         1, 0,
          10, Oracle::Trapezoid, Oracle::Trapezoid},
     };
 }
+// clang-format on
 
 }  // namespace
 
@@ -308,7 +325,8 @@ TEST(HydrostaticsAgainstTheLoft, WallSidedBodiesOnTheKeelFloatTheirCentreAtHalfT
         for (int k = 0; k < frames; ++k) {
             const double width = 0.2 + 3 * unit(random), centre = 2 * unit(random) - 1;
             const double top = 0.2 + 3 * unit(random);
-            made.push_back(fixtures::MakeFrame(y, fixtures::BoxOffsets(centre - width / 2, centre + width / 2, 0, top)));
+            const double left = centre - width / 2;
+            made.push_back(fixtures::MakeFrame(y, fixtures::BoxOffsets(left, left + width, 0, top)));
             y += 0.5 + 10 * unit(random);
         }
         core::Appendage a;

@@ -31,24 +31,20 @@ struct Figures {
     double volume = 0, LCB = 0, VCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0, IT = 0, IL = 0, KMT = 0, KML = 0;
 };
 
-inline Outline Rect(double x0, double x1, double z0, double z1)
-{
-    return {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-}
+inline Outline Rect(double x0, double x1, double z0, double z1) { return {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}; }
 
 // Turned about X = 0, Z = 0 by the angle; a positive angle lowers the +X side.
 inline Outline Heeled(const Outline& o, double degrees)
 {
     const double a = degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
     Outline out;
-    for (const Point& p : o)
-        out.push_back({p.x * c + p.z * s, -p.x * s + p.z * c});
+    for (const Point& p : o) out.push_back({p.x * c + p.z * s, -p.x * s + p.z * c});
     return out;
 }
 
 // One outline cut at height w.
 struct Cut {
-    double area = 0, momentX = 0, momentZ = 0;  // the immersed area and its first moments
+    double area = 0, momentX = 0, momentZ = 0;    // the immersed area and its first moments
     double breadth = 0, firstX = 0, secondX = 0;  // waterline segments: total length, integrals of x and x^2
 };
 
@@ -56,8 +52,7 @@ inline Cut CutBelow(const Outline& o, double w)
 {
     Cut c;
     const std::size_t n = o.size();
-    if (n < 3)
-        return c;
+    if (n < 3) return c;
     // The outline's own direction, so that the immersed part counts positive.
     double whole = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -68,16 +63,13 @@ inline Cut CutBelow(const Outline& o, double w)
     const double sign = whole < 0 ? -1 : 1;
     // The part at or below w, one half-plane at a time round the outline.
     auto inside = [w](const Point& p) { return p.z <= w; };
-    auto meet = [w](const Point& p, const Point& q) {
-        return Point{p.x + (w - p.z) * (q.x - p.x) / (q.z - p.z), w};
-    };
+    auto meet = [w](const Point& p, const Point& q) { return Point{p.x + (w - p.z) * (q.x - p.x) / (q.z - p.z), w}; };
     std::vector<Point> kept;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = o[i];
         const Point& q = o[(i + 1) % n];
         if (inside(q)) {
-            if (!inside(p))
-                kept.push_back(meet(p, q));
+            if (!inside(p)) kept.push_back(meet(p, q));
             kept.push_back(q);
         } else if (inside(p)) {
             kept.push_back(meet(p, q));
@@ -100,8 +92,7 @@ inline Cut CutBelow(const Outline& o, double w)
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = o[i];
         const Point& q = o[(i + 1) % n];
-        if ((p.z < w) != (q.z < w))
-            xs.push_back(p.x + (w - p.z) * (q.x - p.x) / (q.z - p.z));
+        if ((p.z < w) != (q.z < w)) xs.push_back(p.x + (w - p.z) * (q.x - p.x) / (q.z - p.z));
     }
     std::sort(xs.begin(), xs.end());
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
@@ -115,7 +106,7 @@ inline Cut CutBelow(const Outline& o, double w)
 
 // The sums over the bodies from which every figure follows.
 struct Sums {
-    double v = 0, vy = 0, mx = 0, mz = 0;         // volume and its moments
+    double v = 0, vy = 0, mx = 0, mz = 0;            // volume and its moments
     double b = 0, by = 0, bx = 0, bxx = 0, byy = 0;  // waterplane over Y: breadth, its moments in Y and X
 };
 
@@ -178,8 +169,8 @@ inline Figures Loft(const std::vector<Body>& bodies, double draught, double trim
     const double tanT = std::tan(trimDegrees * 3.14159265358979323846 / 180);
     static const double kNode[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
                                     0.9061798459386640};
-    static const double kWeight[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                      0.4786286704993665, 0.2369268850561891};
+    static const double kWeight[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                      0.2369268850561891};
     Sums s;
     for (const Body& body : bodies) {
         for (std::size_t i = 0; i + 1 < body.size(); ++i) {
@@ -188,18 +179,15 @@ inline Figures Loft(const std::vector<Body>& bodies, double draught, double trim
             if (f0.outline.size() != f1.outline.size())
                 throw std::invalid_argument("a loft joins frames of as many points");
             const double len = f1.y - f0.y;
-            if (!(len > 0))
-                continue;
+            if (!(len > 0)) continue;
             std::vector<double> stops = {f0.y, f1.y};
             for (std::size_t k = 0; k < f0.outline.size(); ++k) {
                 // z0 + (z1 - z0) u = draught + (y0 + len u) tan(trim), u along the pair
                 const double z0 = f0.outline[k].z, z1 = f1.outline[k].z;
                 const double rate = (z1 - z0) - len * tanT;
-                if (rate == 0)
-                    continue;
+                if (rate == 0) continue;
                 const double u = (draught + f0.y * tanT - z0) / rate;
-                if (u > 0 && u < 1)
-                    stops.push_back(f0.y + len * u);
+                if (u > 0 && u < 1) stops.push_back(f0.y + len * u);
             }
             std::sort(stops.begin(), stops.end());
             for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
@@ -246,8 +234,10 @@ double Root(Fn f, double y0, double y1)
     const bool rising = f(y0) < f(y1);
     for (int k = 0; k < 200; ++k) {
         const double m = (y0 + y1) / 2;
-        if ((f(m) < 0) == rising) y0 = m;
-        else y1 = m;
+        if ((f(m) < 0) == rising)
+            y0 = m;
+        else
+            y1 = m;
     }
     return (y0 + y1) / 2;
 }
@@ -295,8 +285,7 @@ inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, do
         // the mean breadth, centred at its middle in Y and at the mean of the two waterlines'
         // first moments in X; each waterline's segments about their own centre, the strip's
         // centre about X = 0.
-        if (!whole && !(a.atWater && b.atWater))
-            return;
+        if (!whole && !(a.atWater && b.atWater)) return;
         const Cut& wa = a.waterline;
         const Cut& wb = b.waterline;
         const double breadth = (wa.breadth + wb.breadth) / 2;
@@ -316,7 +305,8 @@ inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, do
             const Frame& f1 = body[i + 1];
             const Station a = FrameStation(f0, waterAt(f0.y)), b = FrameStation(f1, waterAt(f1.y));
             const bool pierce0 = a.waterline.breadth > 1e-6, pierce1 = b.waterline.breadth > 1e-6;
-            const bool whole = ends == Ends::None || (pierce0 && pierce1) || (!pierce0 && !pierce1 && (a.area > 0) == (b.area > 0));
+            const bool whole =
+                ends == Ends::None || (pierce0 && pierce1) || (!pierce0 && !pierce1 && (a.area > 0) == (b.area > 0));
             if (whole || f0.outline.size() != f1.outline.size()) {
                 strip(a, b, true);
                 continue;
