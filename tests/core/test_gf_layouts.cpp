@@ -614,3 +614,57 @@ TEST_F(GfLayoutTest, FreeShipHalfSectionsGiveTheSectionAreas) {
 }
 
 }  // namespace
+
+// A closed outline off the centreline, read from a real file, against a fresh hull of two
+// bodies built apart: the outline and its mirror image, each an appendage of its own. Every
+// column agrees at every draught, also where the waterline runs exactly through the
+// outline's first point, its bottom or its top, wherever the outline starts.
+TEST_F(GfLayoutTest, AClosedOutlineReadsAsTheTwoBodiesItStandsFor) {
+    struct Case {
+        const char* what;
+        Offsets outline;  // feet, closed on its first point
+    };
+    const Case cases[] = {
+        {"box from its top corner", {{4, 6}, {4, 0}, {8, 0}, {8, 6}, {4, 6}}},
+        {"box from the middle of its inner side", {{4, 3}, {4, 0}, {8, 0}, {8, 6}, {4, 6}, {4, 3}}},
+        {"box from its bottom, clockwise", {{6, 0}, {4, 0}, {4, 6}, {8, 6}, {8, 0}, {6, 0}}},
+        {"round bottom from the outer side", {{9, 2}, {9, 5}, {5, 5}, {5, 2}, {6, 0.5}, {7, 0}, {8, 0.5}, {9, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        ASSERT_TRUE(hull.ImportGfFile(Write("pair.gf", PrismFile("PAIR", kStations, c.outline)), true));
+        ASSERT_EQ(hull.Appendages().size(), 1u);
+
+        fixtures::TempHull two;
+        Offsets own = InMetres(c.outline), image;
+        own.pop_back();
+        for (const auto& [x, z] : own) image.push_back({-x, z});
+        for (const Offsets& o : {own, image}) {
+            std::vector<core::Section> frames;
+            for (double y : kStations) frames.push_back(MakeFrame(y * kMetresPerFoot, o));
+            core::Appendage a;
+            modeltest::SetFrames(a, frames);
+            modeltest::Appendages(two.hull).push_back(a);
+        }
+        std::vector<double> draughts;
+        for (const auto& [x, z] : c.outline) draughts.push_back(z * kMetresPerFoot);
+        for (double t = -0.2; t < 2.2; t += 0.15) draughts.push_back(t);
+        for (double t : draughts) {
+            SCOPED_TRACE(t);
+            core::HydroData got, want;
+            ASSERT_TRUE(hull.GetHydroStatics(t, 0, got, false));
+            ASSERT_TRUE(two.hull.GetHydroStatics(t, 0, want, false));
+            const double tol = 1e-9 * (1 + want.volume);
+            EXPECT_NEAR(got.volume, want.volume, tol);
+            EXPECT_NEAR(got.VCB, want.VCB, 1e-9);
+            EXPECT_NEAR(got.TCB, 0, 1e-9);
+            EXPECT_NEAR(got.WPA, want.WPA, 1e-9 * (1 + want.WPA));
+            EXPECT_NEAR(got.LCF, want.LCF, 1e-9 * (1 + want.LCF));
+            EXPECT_NEAR(got.TCF, 0, 1e-9);
+            EXPECT_NEAR(got.I_T, want.I_T, 1e-9 * (1 + want.I_T));
+            EXPECT_NEAR(got.I_L, want.I_L, 1e-7 * (1 + want.I_L));
+            EXPECT_NEAR(got.KMT, want.KMT, 1e-9 * (1 + want.KMT));
+        }
+    }
+}
