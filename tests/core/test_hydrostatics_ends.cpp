@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct Box {
 struct Want {
     double V, LCB, VCB, TCB, WPA, LCF, TCF, IT, IL, KMT, KML;
 };
-constexpr double n = std::nan("");
+constexpr double n = std::numeric_limits<double>::quiet_NaN();
 
 struct Case {
     const char* what;
