@@ -7,6 +7,7 @@
 #include "app/LogForm.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
+#include "app/Settings.h"
 #include "app/ToolImages.h"
 #include "app/View3D.h"
 #include "base/ScopeGuard.h"
@@ -292,6 +293,7 @@ void TMainForm::BuildCalculations()
         DraughtMarkComboBox->Items().Add(s);
     DraughtMarkComboBox->SetHint("Select locations on Y-Axis from which draughts input should be taken");
     HydroPanel->OnResize = [this](TObject*) { LayoutHydroPanel(); };
+    LayoutHydroPanel();
 
     ExPageControl2 = Make<TAppPageControl>(this, CalculationsSheet, "ExPageControl2");
     ExPageControl2->SetAlign(alClient);
@@ -548,6 +550,11 @@ void TMainForm::FormShow(TObject*)
 void TMainForm::ApplyGeometry(int left, int top, int width, int height, int bodyPlanWidth, int bodyPlanHeight)
 {
     SetBounds(left, top, width, height);
+    // The body plan leaves the 3D view beside it and the views below it a pane's room.
+    const int wide = Panel1->Width() - SyncSplitter1->Width() - kMinPaneSize;
+    const int high = ViewMasterPanel->Height() - Splitter1->Height() - kMinPaneSize;
+    bodyPlanWidth = std::max(kMinPaneSize, std::min(bodyPlanWidth, wide));
+    bodyPlanHeight = std::max(kMinPaneSize, std::min(bodyPlanHeight, high));
     Panel3->SetWidth(bodyPlanWidth);
     Panel5->SetWidth(bodyPlanWidth);
     Panel1->SetHeight(bodyPlanHeight);

@@ -55,7 +55,7 @@ std::vector<std::size_t> FramesWithUnmirroredPortOffsets(const core::Appendage& 
 // Frames that reach the centreline, or cross it, with offsets at X > 0 that have no
 // mirror image: a half frame stands for the outline it makes with its image, so such a
 // frame would read back as another outline. A frame wholly to starboard is written as a
-// body of its own and reads back as it is.
+// body of its own, which reads back with its mirror image (Appendage::GfFramesReadAsPairs).
 std::vector<std::size_t> AsymmetricFrames(const core::Appendage& a)
 {
     std::vector<std::size_t> frames;
@@ -94,9 +94,11 @@ std::string FrameNames(const core::Appendage& a, const std::vector<std::size_t>&
 bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& appendages, const std::string& format)
 {
     std::string text;
-    auto warn = [&](const std::string& line) {
+    bool leftOut = false;  // a warning names what the file loses, not only how it reads back
+    auto warn = [&](const std::string& line, bool loses = true) {
         model_.Log().Log(line);
         text += line + ".\n";
+        leftOut = leftOut || loses;
     };
     const bool gf = format == "GF";
     for (const core::Appendage* a : appendages) {
@@ -117,6 +119,15 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
                  " file holds " + (one ? "its" : "their") + " starboard half, which reads back mirrored: " +
                  FrameNames(*a, m));
         }
+        // A body off the centreline that is not mirrored: written whole, it reads back as a pair.
+        if (const std::vector<std::size_t> p = gf ? a->GfFramesReadAsPairs() : std::vector<std::size_t>{}; !p.empty()) {
+            const bool one = p.size() == 1;
+            warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(p.size(), "frame", "frames") +
+                     " off the centreline that " + (one ? "is" : "are") + " not mirrored: the " + format + " file holds " +
+                     (one ? "it" : "each") + " as a body of its own, which reads back as a pair with its mirror image: " +
+                     FrameNames(*a, p),
+                 false);
+        }
         // Frames the reader refuses by the Y the file gives them.
         if (const std::vector<std::size_t> y = gf ? a->GfFramesAtATakenY() : std::vector<std::size_t>{}; !y.empty()) {
             warn("WARNING: Appendage " + core::QuoteForLog(a->name) + " has " + core::Counted(y.size(), "frame", "frames") +
@@ -125,7 +136,8 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
         }
     }
     if (text.empty()) return true;
-    return ShowMessageBox(text + "\nExport without them?", "Korvelo", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+    return ShowMessageBox(text + (leftOut ? "\nExport without them?" : "\nExport anyway?"), "Korvelo",
+                          MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 void TMainForm::ShowFailure(const std::string& what, const std::string& reason)

@@ -1,5 +1,6 @@
 #include "app/PrefForm.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/AppForms.h"
@@ -18,6 +19,11 @@ using namespace platform;
 namespace app {
 
 namespace {
+
+// What the settings file may give the number fields: the least value each shows, and a
+// bound far beyond any use.
+constexpr double kMinZoomFactor = 0.01, kMaxZoomFactor = 100;
+constexpr double kMinSnap = 0.001, kMaxSnap = 1000;
 
 template <class T>
 T* Make(TComponent* owner, TWinControl* parent, const std::string& name, const std::string& caption, int l, int t,
@@ -122,22 +128,40 @@ void TPrefForm::FormShow(TObject*)
 
 void TPrefForm::OKButtonClick(TObject*)
 {
+    ConfirmWindowValues();
     if (WriteSettings()) Close();
+}
+
+void TPrefForm::ConfirmWindowValues()
+{
+    stored_ = {ZoomInFactorEdit->GetFloat(), ZoomOutFactorEdit->GetFloat(), XSnapEdit->GetFloat(), ZSnapEdit->GetFloat(),
+               GraphClipOptions->ItemIndex()};
+    ApplyToMainForm();
 }
 
 void TPrefForm::ReadSettings()
 {
     const base::TIniFile ini(SettingsFile());
-    ZoomInFactorEdit->SetFloat(ini.ReadFloat("General", "ZoomInFactor", 1.1));
-    ZoomOutFactorEdit->SetFloat(ini.ReadFloat("General", "ZoomOutFactor", 0.9));
+    // Every number within what its field shows and its use can take.
+    auto number = [&ini](const char* section, const char* key, double def, double lo, double hi) {
+        return ClampSetting(ini.ReadFloat(section, key, def), lo, hi, def);
+    };
+    stored_.zoomIn = number("General", "ZoomInFactor", 1.1, kMinZoomFactor, kMaxZoomFactor);
+    stored_.zoomOut = number("General", "ZoomOutFactor", 0.9, kMinZoomFactor, kMaxZoomFactor);
+    stored_.xSnap = number("2D", "XSnap", 0.01, kMinSnap, kMaxSnap);
+    stored_.zSnap = number("2D", "ZSnap", 0.01, kMinSnap, kMaxSnap);
+    const long long clip = ini.ReadInteger("Calculations", "ClipboardFormat", 2);
+    stored_.clipboard = clip >= 0 && clip <= 2 ? int(clip) : 2;
+    ZoomInFactorEdit->SetFloat(stored_.zoomIn);
+    ZoomOutFactorEdit->SetFloat(stored_.zoomOut);
     for (int k = 0; k < kRecentCount; ++k) {
         RecentFiles.Set(k, ini.ReadString("General", "RecentFile" + std::to_string(k), kEmptyRecent));
         RecentDirs.Set(k, ini.ReadString("General", "RecentDir" + std::to_string(k), kEmptyRecent));
     }
     ShowIndexCheckBox->SetChecked(ini.ReadBool("2D", "ShowIndex", true));
     AlwaysZoomAllCheckBox->SetChecked(ini.ReadBool("2D", "AlwaysZoomAll", false));
-    XSnapEdit->SetFloat(ini.ReadFloat("2D", "XSnap", 0.01));
-    ZSnapEdit->SetFloat(ini.ReadFloat("2D", "ZSnap", 0.01));
+    XSnapEdit->SetFloat(stored_.xSnap);
+    ZSnapEdit->SetFloat(stored_.zSnap);
     ShowAxisCheckBox->SetChecked(ini.ReadBool("3D", "ShowAxis", true));
     ShowCLLinesCheckBox1->SetChecked(ini.ReadBool("3D", "ShowCLLines", true));
     ShowBoundingCheckBox->SetChecked(ini.ReadBool("3D", "ShowBoundingBoxes", true));
@@ -145,8 +169,7 @@ void TPrefForm::ReadSettings()
     AppendHydroReportCheckBox->SetChecked(ini.ReadBool("Calculations", "AppendHydroReports", false));
     AppendCCCheckBox->SetChecked(ini.ReadBool("Calculations", "AppendCCReports", false));
     ShowAllDraughtsCheckBox->SetChecked(ini.ReadBool("Calculations", "ShowAllDraughts", false));
-    const long long clip = ini.ReadInteger("Calculations", "ClipboardFormat", 2);
-    GraphClipOptions->SetItemIndex(clip >= 0 && clip <= 2 ? int(clip) : 2);
+    GraphClipOptions->SetItemIndex(stored_.clipboard);
     // The menu shows what was read, so the menu and this window agree from the start.
     ApplyToMainForm();
     UpdateRecentMenus();
@@ -156,9 +179,20 @@ void TPrefForm::ReadGeometry()
 {
     if (!MainForm) return;
     const base::TIniFile ini(SettingsFile());
-    auto read = [&ini](const char* key, int def) { return int(ini.ReadInteger("General", key, def)); };
-    MainForm->ApplyGeometry(read("MainFormLeft", 287), read("MainFormTop", 254), read("MainFormWidth", 700),
-                            read("MainFormHeight", 500), read("BodyPlanWidth", 209), read("BodyPlanHeight", 209));
+    auto read = [&ini](const char* key, long long def) { return ini.ReadInteger("General", key, def); };
+    const WindowGeometry asRead{read("MainFormLeft", 287),  read("MainFormTop", 254),   read("MainFormWidth", 700),
+                                read("MainFormHeight", 500), read("BodyPlanWidth", 209), read("BodyPlanHeight", 209)};
+    // On the screen the window would mostly lie on, whatever the file says: a size past the
+    // screen would take the memory of a picture that size, a place off it hides the window.
+    auto inInt = [](long long v) { return int(std::min<long long>(std::max<long long>(v, -(1 << 24)), 1 << 24)); };
+    const TRect wanted = Rect(inInt(asRead.left), inInt(asRead.top), inInt(asRead.left) + inInt(asRead.width),
+                              inInt(asRead.top) + inInt(asRead.height));
+    const TRect area = Screen ? Screen->WorkAreaFor(wanted) : TRect{};
+    const ScreenArea onto = area.Width() > 0 && area.Height() > 0 ? ScreenArea{area.Left, area.Top, area.Right, area.Bottom}
+                                                                   : ScreenArea{0, 0, 1 << 14, 1 << 14};
+    const WindowGeometry g = FitToScreen(asRead, onto, MainForm->Constraints.MinWidth, MainForm->Constraints.MinHeight);
+    MainForm->ApplyGeometry(int(g.left), int(g.top), int(g.width), int(g.height), int(g.bodyPlanWidth),
+                            int(g.bodyPlanHeight));
 }
 
 void TPrefForm::ApplyToMainForm()
@@ -190,12 +224,10 @@ void TPrefForm::TakeMenuChecks()
 
 bool TPrefForm::WriteSettings()
 {
-    // Apply first, then write what now holds, so the file never lags behind.
-    ApplyToMainForm();
     const std::string file = SettingsFile();
     base::TIniUpdate ini(file);
-    ini.WriteFloat("General", "ZoomInFactor", ZoomInFactorEdit->GetFloat());
-    ini.WriteFloat("General", "ZoomOutFactor", ZoomOutFactorEdit->GetFloat());
+    ini.WriteFloat("General", "ZoomInFactor", stored_.zoomIn);
+    ini.WriteFloat("General", "ZoomOutFactor", stored_.zoomOut);
     for (int k = 0; k < kRecentCount; ++k) {
         ini.WriteString("General", "RecentFile" + std::to_string(k), RecentFiles.Item(k));
         ini.WriteString("General", "RecentDir" + std::to_string(k), RecentDirs.Item(k));
@@ -218,9 +250,9 @@ bool TPrefForm::WriteSettings()
         ini.WriteBool("Calculations", "AppendCCReports", m.AppendReport[1]->Checked());
         ini.WriteBool("Calculations", "ShowAllDraughts", m.ShowAllDraughts1->Checked());
     }
-    ini.WriteFloat("2D", "XSnap", XSnapEdit->GetFloat());
-    ini.WriteFloat("2D", "ZSnap", ZSnapEdit->GetFloat());
-    ini.WriteInteger("Calculations", "ClipboardFormat", GraphClipOptions->ItemIndex());
+    ini.WriteFloat("2D", "XSnap", stored_.xSnap);
+    ini.WriteFloat("2D", "ZSnap", stored_.zSnap);
+    ini.WriteInteger("Calculations", "ClipboardFormat", stored_.clipboard);
     // A value the file refuses (a recent path with a line break) is said, not dropped.
     const base::Result<> saved = ini.End();
     if (saved) return true;

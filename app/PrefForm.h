@@ -39,8 +39,11 @@ public:
     void ReadSettings();
     // The main window's position and size and the body plan's size.
     void ReadGeometry();
-    // False when the file could not be written; the reason has been shown. Nothing on
-    // disk changes then.
+    // Writes the settings as they stand: the number fields and the clipboard choice as last
+    // read or confirmed with OK (a value typed without OK is not written), the main menu's
+    // check marks, the 3D view's switches, the window geometry and the recent lists. False
+    // when the file could not be written; the reason has been shown. Nothing on disk
+    // changes then.
     bool WriteSettings();
     void AddRecentFile(const std::string& path);
     void AddRecentDir(const std::string& path);
@@ -54,6 +57,14 @@ public:
 private:
     // The window's switches onto the main menu's check marks and the 3D view.
     void ApplyToMainForm();
+    // OK: the window's values become the settings, on the main window and in stored_.
+    void ConfirmWindowValues();
+
+    // The values of the number fields and the clipboard choice that the file holds.
+    struct Stored {
+        double zoomIn = 1.1, zoomOut = 0.9, xSnap = 0.01, zSnap = 0.01;
+        int clipboard = 2;
+    } stored_;
 };
 
 }  // namespace app

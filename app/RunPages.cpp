@@ -283,6 +283,8 @@ void KeepGraphSize(TComponent* owner, TWinControl* page, chart::TChart* c, int m
     page->OnResize = place;
     across->OnChange = place;
     down->OnChange = place;
+    // The page may have its size already: placed now, as at every change of it.
+    place(page);
 }
 
 // Table and graph pages of a calculation page.
@@ -370,6 +372,7 @@ void TRunPages::BuildHydroPage()
     EndDraftEdit = NumberField(&form_, panel, "EndDraftEdit", "End Draught", " m", 200, 20);
     DraftStepEdit = NumberField<TStepEdit>(&form_, panel, "DraftStepEdit", "Draught Step", " m", 320, 20);
     panel->OnResize = [this, panel](TObject*) { FlowInputs(panel, {{StartDraftEdit, EndDraftEdit, DraftStepEdit}}, 48); };
+    panel->OnResize(panel);
     ResultPages(&form_, form_.HydroSheet, "ExPageControl1", HydroGrid, "HydroGrid", 18, 90, HydroChart, "HydroChart",
                 "Hydrostatics");
     HydroGrid->SetRowCountEx(5);
@@ -456,6 +459,7 @@ void TRunPages::BuildCrossCurvesPage()
                     {StartDisp, EndDisp, DispStep, DispTolerance}},
                    96);
     };
+    panel->OnResize(panel);
     ResultPages(&form_, form_.CrossCurvesSheet, "ExPageControl3", CrossCurvesGrid, "CrossCurvesGrid", 5, 100, CCChart,
                 "CCChart", "Cross Curves of Stability");
     CCChart->BottomAxis().Title().SetCaption("Displacement (Te)");

@@ -1,5 +1,7 @@
 #include "app/Settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/FileUtils.h"
@@ -28,6 +30,27 @@ std::string SettingsFileName(const std::string& exeName)
     const std::string file = UserConfigDir() + base::ExtractFileName(beside);
     base::MakeParentFolder(file);
     return file;
+}
+
+WindowGeometry FitToScreen(const WindowGeometry& g, const ScreenArea& area, int minWidth, int minHeight)
+{
+    const long long areaWidth = std::max(1, area.right - area.left), areaHeight = std::max(1, area.bottom - area.top);
+    // Within [lo, hi], hi winning where the area is smaller than the least size.
+    auto fit = [](long long v, long long lo, long long hi) { return std::min(std::max(v, lo), hi); };
+    WindowGeometry r;
+    r.width = fit(g.width, minWidth, areaWidth);
+    r.height = fit(g.height, minHeight, areaHeight);
+    r.left = fit(g.left, area.left, area.left + areaWidth - r.width);
+    r.top = fit(g.top, area.top, area.top + areaHeight - r.height);
+    r.bodyPlanWidth = fit(g.bodyPlanWidth, kMinPaneSize, r.width);
+    r.bodyPlanHeight = fit(g.bodyPlanHeight, kMinPaneSize, r.height);
+    return r;
+}
+
+double ClampSetting(double v, double lo, double hi, double def)
+{
+    if (!std::isfinite(v)) return def;
+    return std::min(std::max(v, lo), hi);
 }
 
 void TRecentList::Add(const std::string& path)

@@ -22,6 +22,25 @@ void SetSettingsFileOverride(const std::string& path);
 std::string HelpFolder(const std::string& exeName);
 void SetHelpFolderOverride(const std::string& folder);
 
+// The main window's place and size and the body plan's size, as the settings file holds
+// them (any whole number the file gives).
+struct WindowGeometry {
+    long long left, top, width, height, bodyPlanWidth, bodyPlanHeight;
+};
+// A screen's work area in pixels, right and bottom past its last column and row.
+struct ScreenArea {
+    int left, top, right, bottom;
+};
+// The smallest view pane the settings file can ask for.
+inline constexpr int kMinPaneSize = 16;
+// The geometry brought onto the area: the window no larger than the area and no smaller
+// than minWidth x minHeight (unless the area is smaller), lying wholly within it; the body
+// plan no larger than the window and no smaller than a pane. Every value of the result
+// fits an int.
+WindowGeometry FitToScreen(const WindowGeometry& g, const ScreenArea& area, int minWidth, int minHeight);
+// A number read from the settings file kept within [lo, hi]; one that is no number gives def.
+double ClampSetting(double v, double lo, double hi, double def);
+
 // Five places, newest first; a place without a path holds "- empty -".
 class TRecentList {
 public:

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "RecordingReporter.h"
+#include "ResidentMemory.h"
 #include "app/AppForms.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
@@ -60,19 +61,6 @@ void Tell(int fd, const std::string& s)
 {
     if (write(fd, s.data(), s.size()) < 0) std::perror("write");
     close(fd);
-}
-
-// Resident memory of this process in kB, from the kernel's status of it.
-long ResidentKB()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
-    std::fclose(f);
-    return kb;
 }
 
 // A child's word when its first window shows: "shown" at once (the parent takes the time

@@ -5,17 +5,24 @@
 // name of 1 MB and of 100 MB, which should cost the same.
 // Beside them, the files of costly sizes: hulls of many one-frame appendages and a GF file at the cap with
 // Expand All, files of empty frames at and over the cap, huge frame and hull names, and one frame of two
-// million points with the Offsets page; each in the window beside the reader alone, its floor.
+// million points with the Offsets page; each in the window beside the reader alone, its floor, time and
+// memory. A file of empty frames at the offset cap is set beside a file of one frame of points at the cap:
+// the window's time and memory for the one over the other should be 1 or less.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "BenchHull.h"
 #include "GuiBenchMain.h"
+#include "ResidentMemory.h"
 #include "app/AppForms.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
@@ -269,6 +276,25 @@ std::string GfOneFrame(int points)
     });
 }
 
+// A DFH file of one frame of `points` points.
+std::string DfhOneFrame(int points)
+{
+    return Written("one-frame-" + std::to_string(points) + ".dfh", [=] {
+        std::string text = "One\n1,0\n1," + std::to_string(points) + "\n";
+        for (int k = 0; k < points; ++k) text += std::to_string(1 + k % 7) + "," + std::to_string(k) + "\n";
+        return text;
+    });
+}
+
+// Resident memory of this process in MB once the allocator has given back what it can.
+double ResidentMB()
+{
+    malloc_trim(0);
+    return double(ResidentKB()) / 1024;
+}
+// What each file of kIssueFiles holds in memory: read alone and in the window, MB.
+std::map<std::size_t, double> gReadMB, gWindowMB;
+
 enum class Then { Nothing, ExpandAll, FramesPage, OffsetsPage };
 
 struct IssueFile {
@@ -277,29 +303,49 @@ struct IssueFile {
     Then then;
 };
 
+// The files at the offset cap: frames without points (each charged what a frame costs the
+// window) and one frame of points, the most a file may give; opened and with Expand All.
+// An empty GF frame reads as three points, five once mirrored, and its charge of 22; an empty
+// DFH frame as its charge alone; a frame of n points as 2n - 1 offsets and its charge.
 const IssueFile kIssueFiles[] = {
     {"hull of 1,000 one-frame appendages, Expand All", [] { return ManyAppendages(1000); }, Then::ExpandAll},
     {"hull of 2,000 one-frame appendages, Expand All", [] { return ManyAppendages(2000); }, Then::ExpandAll},
     {"hull of 4,000 one-frame appendages, Expand All", [] { return ManyAppendages(4000); }, Then::ExpandAll},
     {"hull of 10,000 one-frame appendages, Expand All", [] { return ManyAppendages(10000); }, Then::ExpandAll},
-    {"GF at the offset cap (255 x 1174 x 3), Expand All", [] { return GfAtCap(1174, 3); }, Then::ExpandAll},
-    // An empty frame reads as three points, five once mirrored, and its charge of eight.
-    {"GF of 322,638 empty frames (at the cap)", [] { return GfEmptyFrames(322638); }, Then::Nothing},
-    {"GF of 830,000 empty frames (refused)", [] { return GfEmptyFrames(830000); }, Then::Nothing},
-    {"DFH of 524,288 empty frames (at the cap), Expand All", [] { return DfhEmptyFrames(524288); }, Then::ExpandAll},
+    {"GF at the offset cap (255 x 587 x 3), Expand All", [] { return GfAtCap(587, 3); }, Then::ExpandAll},
+    {"GF of 155,344 empty frames (at the cap)", [] { return GfEmptyFrames(155344); }, Then::Nothing},
+    {"GF of 155,344 empty frames (at the cap), Expand All", [] { return GfEmptyFrames(155344); }, Then::ExpandAll},
+    {"GF of 400,000 empty frames (refused)", [] { return GfEmptyFrames(400000); }, Then::Nothing},
+    {"GF of one frame of 2,097,141 points (at the cap)", [] { return GfOneFrame(2097141); }, Then::Nothing},
+    {"GF of one frame of 2,097,141 points (at the cap), Expand All", [] { return GfOneFrame(2097141); },
+     Then::ExpandAll},
+    {"DFH of 190,650 empty frames (at the cap)", [] { return DfhEmptyFrames(190650); }, Then::Nothing},
+    {"DFH of 190,650 empty frames (at the cap), Expand All", [] { return DfhEmptyFrames(190650); }, Then::ExpandAll},
     {"DFH of 4,000,000 empty frames (refused)", [] { return DfhEmptyFrames(4000000); }, Then::Nothing},
+    {"DFH of one frame of 2,097,141 points (at the cap)", [] { return DfhOneFrame(2097141); }, Then::Nothing},
+    {"DFH of one frame of 2,097,141 points (at the cap), Expand All", [] { return DfhOneFrame(2097141); },
+     Then::ExpandAll},
     {"frame name of 1 MB, Frames page", [] { return ManyAppendages(1, 1 << 20); }, Then::FramesPage},
     {"frame name of 5 MB, Frames page", [] { return ManyAppendages(1, 5 << 20); }, Then::FramesPage},
     {"frame name of 20 MB, Frames page", [] { return ManyAppendages(1, 20 << 20); }, Then::FramesPage},
     {"hull name of 105 MB, its open logged", [] { return ManyAppendages(1, 105 << 20); }, Then::Nothing},
     {"GF of one frame of 2,000,000 points, Offsets page", [] { return GfOneFrame(2000000); }, Then::OffsetsPage},
 };
+// Rows of kIssueFiles compared in the summary: empty frames at a cap against one frame of
+// points at the same cap, opened alike.
+struct CapPair {
+    std::size_t empty, points;
+};
+const CapPair kCapPairs[] = {{5, 8}, {6, 9}, {10, 13}, {11, 14}};
 
 
 void BM_IssueFileReadOnly(benchmark::State& state)
 {
-    const std::string path = kIssueFiles[state.range(0)].path();
+    const std::size_t file = std::size_t(state.range(0));
+    const std::string path = kIssueFiles[file].path();
+    bool first = true;
     for (auto _ : state) {
+        const double before = first ? ResidentMB() : 0;
         core::Hullform hull(std::string{});
         hull.Clear();
         const core::Result read =
@@ -307,6 +353,8 @@ void BM_IssueFileReadOnly(benchmark::State& state)
             : IsDfh(path)    ? hull.ImportDfhFile(path)
                              : hull.ImportGfFile(path, true);
         benchmark::DoNotOptimize(read);
+        if (first) gReadMB[file] = ResidentMB() - before;
+        first = false;
     }
 }
 
@@ -316,7 +364,9 @@ void BM_IssueFileInWindow(benchmark::State& state)
     const std::string path = file.path();
     const ImportingWindow window(path);
     app::TMainForm* main = window.main;
+    bool first = true;
     for (auto _ : state) {
+        const double before = first ? ResidentMB() : 0;
         if (IsHullFile(path)) main->OpenHull(path);
         else main->GFFile1Click(main->GFFile1);
         platform::Application->ProcessMessages();
@@ -330,6 +380,9 @@ void BM_IssueFileInWindow(benchmark::State& state)
             break;
         }
         platform::Application->ProcessMessages();
+        // What the window holds of the file, once it has shown it.
+        if (first) gWindowMB[std::size_t(state.range(0))] = ResidentMB() - before;
+        first = false;
         // Back to the tree's page after the pages that left it (Expand All stays on it).
         if (file.then == Then::FramesPage || file.then == Then::OffsetsPage) {
             main->ModelInspector->SetActivePageIndex(0);
@@ -357,7 +410,7 @@ BENCHMARK(BM_OpenHullInWindow)
 // the offset cap, one shape of frames x points named 255 times.
 const std::vector<std::vector<std::int64_t>> kFrames = {{25000, 50000, 100000, 200000}, {0}};
 const std::vector<std::vector<std::int64_t>> kAtCap = {{1}, {8192}};
-const std::vector<std::vector<std::int64_t>> kAtCapFrames = {{1174}, {3}};
+const std::vector<std::vector<std::int64_t>> kAtCapFrames = {{587}, {3}};
 BENCHMARK(BM_ImportGfReadOnly)->ArgsProduct(kFrames)->ArgsProduct(kAtCap)->ArgsProduct(kAtCapFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportGfInWindow)
     ->ArgsProduct(kFrames)
@@ -393,10 +446,23 @@ int main(int argc, char** argv)
         }
         for (std::size_t k = 0; k < std::size(kIssueFiles); ++k) {
             const std::string n = std::to_string(k);
-            if (line(kIssueFiles[k].what, "BM_IssueFileReadOnly/" + n, "BM_IssueFileInWindow/" + n) > 0)
+            if (line(kIssueFiles[k].what, "BM_IssueFileReadOnly/" + n, "BM_IssueFileInWindow/" + n) > 0) {
+                if (gWindowMB.count(k))
+                    std::printf("; memory in the window %.1f MB, read alone %.1f MB", gWindowMB[k], gReadMB[k]);
                 std::printf("\n");
+            }
         }
-        for (const char* cap : {"1/8192", "1174/3"}) {
+        // A file of empty frames at the cap should cost the window no more than a file of
+        // offsets at the cap: both ratios 1 or less.
+        for (const CapPair& p : kCapPairs) {
+            const double te = reporter.RealTime("BM_IssueFileInWindow/" + std::to_string(p.empty) + "/real_time");
+            const double tp = reporter.RealTime("BM_IssueFileInWindow/" + std::to_string(p.points) + "/real_time");
+            if (te > 0 && tp > 0 && gWindowMB.count(p.empty) && gWindowMB.count(p.points))
+                std::printf("%s against %s: window time %.2f x, memory %.2f x\n", kIssueFiles[p.empty].what,
+                            kIssueFiles[p.points].what, te / tp,
+                            gWindowMB[p.empty] / std::max(1.0, gWindowMB[p.points]));
+        }
+        for (const char* cap : {"1/8192", "587/3"}) {
             const std::string what = std::string("GF at the offset cap, 255 x ") + cap + " frames x points";
             if (line(what, std::string("BM_ImportGfReadOnly/") + cap, std::string("BM_ImportGfInWindow/") + cap) > 0)
                 std::printf("\n");

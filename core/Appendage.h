@@ -114,6 +114,9 @@ public:
     // The frames (positions in the list) the GF reader drops: it places each frame by the
     // Y the part writes, and refuses a Y that a frame other than the last holds.
     std::vector<std::size_t> GfFramesAtATakenY() const;
+    // The frames wholly to starboard of the centreline that are no mirrored pair: the GF
+    // file holds each as a closed outline, which reads back as itself and its mirror image.
+    std::vector<std::size_t> GfFramesReadAsPairs() const;
     // The read says why it failed; its warnings go to report.
     Result ReadGfShapeFrom(const std::string& path, const std::string& shapeName, bool mirror,
                            ReadReport* report = nullptr);

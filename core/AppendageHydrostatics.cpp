@@ -61,6 +61,8 @@ struct StripEnds {
     const ImmersedSection* wb;
     bool whole = false;
     double wholeY0 = 0, wholeY1 = 0, bend = 0, straight = 0, dry = 0, plain = 0;
+    // An end moved: the volume strips' centres follow their areas along the strip.
+    bool end = false;
 };
 
 // The full sections of a straight loft between two frames: each frame's fullness (its area
@@ -104,11 +106,12 @@ private:
     void Cut(const Section& f, double z, ImmersedSection& rec) { f.CutAtWaterline(z, rec); }
     bool FindEnds(const FramePair& p, StripEnds& e);
     void EndAtWaterline(const FramePair& p, int end, StripEnds& e);
+    void EndSections(const FramePair& p, bool keel, double t, double z);
     void ThroughPair(const FramePair& p, int wet, StripEnds& e);
     static void Whole(const FramePair& p, const Loft& loft, double y0, double y1, double t, StripEnds& e);
     void WidenY(const StripEnds& e);
     void AddStrips(const StripEnds& e, bool first, bool last);
-    void AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower = 0);
+    void AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower, bool end);
     void AddPoint(double y, double area);
     void AddWaterplane(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b);
     void WidenX(const ImmersedSection& rec);
@@ -126,7 +129,7 @@ private:
     bool xSeen_ = false;
 
     // Cuts that strip ends point to, reused from pair to pair.
-    ImmersedSection sliver_, keelSliver_, full_, between_;
+    ImmersedSection sliver0_, sliver1_, full_, between_, endWaterline_, endVanishing_, topWaterline_;
 };
 void Integrator::AddPoint(double y, double area)
 {
@@ -137,22 +140,37 @@ void Integrator::AddPoint(double y, double area)
 }
 
 // Volume, centres of buoyancy and the curve point of one strip between two cuts, its mean
-// area lowered by the given amount.
-void Integrator::AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower)
+// area lowered by the given amount. Between whole frames the centre lies where the two
+// cuts' centroids weighted by their areas put it; at a strip whose end was moved (end), the
+// area runs along the strip as the quadratic through the two cuts' areas with that mean,
+// the centroid straight from one cut's to the other's, and the strip's centre is theirs
+// together (Simpson's rule, exact for that shape).
+void Integrator::AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower,
+                          bool end)
 {
     const double dy = y1 - y0;
     const double ym = (y1 + y0) * 0.5;
     const double mean = std::max(0.0, (a.area + b.area) * 0.5 - lower);
     AddPoint(ym, mean);
     const double v = mean * dy;
-    double zs = 0, xs = 0;
-    if (a.area + b.area != 0) {
+    double zs = 0, xs = 0, ys = ym;
+    if (end) {
+        // The area at the middle; weights kept at or above zero, so that the centre lies
+        // between the cuts' centroids.
+        const double middle = std::max(0.0, (6 * mean - a.area - b.area) / 4);
+        const double wa = a.area, wm = 4 * middle, wb = b.area, w = wa + wm + wb;
+        if (w > 0) {
+            zs = (wa * a.centroidZ + wm * (a.centroidZ + b.centroidZ) * 0.5 + wb * b.centroidZ) / w;
+            xs = (wa * a.centroidX + wm * (a.centroidX + b.centroidX) * 0.5 + wb * b.centroidX) / w;
+            ys = (wa * y0 + wm * ym + wb * y1) / w;
+        }
+    } else if (a.area + b.area != 0) {
         zs = (a.centroidZ * a.area + b.centroidZ * b.area) / (a.area + b.area);
         xs = (a.centroidX * a.area + b.centroidX * b.area) / (a.area + b.area);
     }
     vcbM_ += v * zs;
     tcbM_ += v * xs;
-    lcbM_ += (y0 + y1) * v * 0.5;
+    lcbM_ += v * ys;
     v_ += mean * dy;
 }
 
@@ -189,17 +207,50 @@ void Integrator::WidenX(const ImmersedSection& rec)
     xSeen_ = true;
 }
 
-// The full section at position t between two full cuts: the loft's area; its centre from
-// the area moments taken linearly, as the strip rule takes them.
+double Lerp(double u, double v, double t) { return u + t * (v - u); }
+
+// The full section at position t between two full cuts: the loft's area, and the centroid
+// straight from one cut's to the other's, as the loft's sections carry it (a cut without
+// area has none of its own: the other's stands).
 ImmersedSection FullSectionBetween(const ImmersedSection& a, const ImmersedSection& b, const Loft& loft, double t)
 {
     ImmersedSection m;
     m.area = std::max(0.0, loft.Area(t));
-    const double weight = a.area * (1 - t) + b.area * t;
-    if (m.area > 0 && weight > 0) {
-        m.centroidZ = (a.centroidZ * a.area * (1 - t) + b.centroidZ * b.area * t) / weight;
-        m.centroidX = (a.centroidX * a.area * (1 - t) + b.centroidX * b.area * t) / weight;
+    if (m.area > 0) {
+        const ImmersedSection& from = a.area > 0 ? a : b;
+        const ImmersedSection& to = b.area > 0 ? b : a;
+        m.centroidZ = Lerp(from.centroidZ, to.centroidZ, t);
+        m.centroidX = Lerp(from.centroidX, to.centroidX, t);
     }
+    return m;
+}
+
+// Where a cut's waterline segments are centred; the middle of its extent without any.
+double WaterlineCentre(const ImmersedSection& c)
+{
+    return c.waterlineBreadth > 1e-10 ? c.breadthMoment / c.waterlineBreadth
+                                      : (c.waterlineMinX + c.waterlineMaxX) * 0.5;
+}
+
+// The waterline of the loft at position t between the waterlines of two cuts: its breadth,
+// centre and extent straight from one to the other, and so its moment and its inertia about
+// that centre (the segments' own spread beside the inertia of one segment of that breadth
+// taken straight as well).
+ImmersedSection WaterlineBetween(const ImmersedSection& a, const ImmersedSection& b, double t)
+{
+    auto spread = [](const ImmersedSection& c) {
+        const double w = c.waterlineBreadth;
+        return c.breadthInertia - w * w * w * (1.0 / 12);
+    };
+    ImmersedSection m;
+    m.waterlineZ = Lerp(a.waterlineZ, b.waterlineZ, t);
+    const double w = Lerp(a.waterlineBreadth, b.waterlineBreadth, t);
+    m.waterlineBreadth = w;
+    m.breadthMoment = w * Lerp(WaterlineCentre(a), WaterlineCentre(b), t);
+    m.breadthInertia = std::max(0.0, w * w * w * (1.0 / 12) + Lerp(spread(a), spread(b), t));
+    m.waterlineMinX = Lerp(a.waterlineMinX, b.waterlineMinX, t);
+    m.waterlineMaxX = Lerp(a.waterlineMaxX, b.waterlineMaxX, t);
+    m.crossings = std::max(a.crossings, b.crossings);
     return m;
 }
 
@@ -214,36 +265,53 @@ double LineCrossing(double y0, double w0, double y1, double w1, double r0, doubl
     return std::min(std::max(y, std::min(y0, y1)), std::max(y0, y1));
 }
 
+// The loft at position t of the pair where the waterline touches its keel (keel) or its
+// top: the waterline there, that of both frames cut just above the keel (or below the
+// top) taken at t, into endWaterline_; at the keel also the section that vanishes there,
+// no area and its centre where the keel touches the water, at height z, into endVanishing_.
+void Integrator::EndSections(const FramePair& p, bool keel, double t, double z)
+{
+    Cut(p.f0, keel ? p.k0 + kSliver : p.t0 - kSliver, sliver0_);
+    Cut(p.f1, keel ? p.k1 + kSliver : p.t1 - kSliver, sliver1_);
+    endWaterline_ = WaterlineBetween(sliver0_, sliver1_, t);
+    if (keel) {
+        endVanishing_ = endWaterline_;
+        endVanishing_.area = 0;
+        endVanishing_.centroidX = Lerp(sliver0_.centroidX, sliver1_.centroidX, t);
+        endVanishing_.centroidZ = z;
+    }
+}
+
 // One end frame is dry or wholly under water (end: 0 for f0, 1 for f1): the waterline ends
 // where it meets the keel line, or the top line.
 void Integrator::EndAtWaterline(const FramePair& p, int end, StripEnds& e)
 {
-    const Section& fe = end == 0 ? p.f0 : p.f1;
     const Section& fo = end == 0 ? p.f1 : p.f0;
-    const double ke = end == 0 ? p.k0 : p.k1, te = end == 0 ? p.t0 : p.t1, to = end == 0 ? p.t1 : p.t0;
+    const double te = end == 0 ? p.t0 : p.t1, to = end == 0 ? p.t1 : p.t0;
     const bool submerged = (end == 0 ? p.w0 : p.w1) >= te;
     const double r0 = submerged ? p.t0 : p.k0, r1 = submerged ? p.t1 : p.k1;
     double yx, zx, u, v, det;
     if (!Appendage::IntersectSegments(p.y0, p.w0, p.y1, p.w1, p.y0, r0, p.y1, r1, yx, zx, u, v, det))
         return;
+    e.end = true;
     const ImmersedSection*& ve = end == 0 ? e.va : e.vb;
     const ImmersedSection*& we = end == 0 ? e.wa : e.wb;
     double& ye = end == 0 ? e.y0 : e.y1;
     double& wye = end == 0 ? e.wy0 : e.wy1;
+    const double t = (yx - p.y0) / (p.y1 - p.y0);
     if (!submerged) {
         // The body leaves the water at yx: no immersed area there, and the
-        // waterline breadth of a sliver just above the keel.
-        Cut(fe, ke + kSliver, sliver_);
-        sliver_.area = 0;
-        ve = we = &sliver_;
+        // waterline of the loft's keel.
+        EndSections(p, true, t, zx);
+        ve = &endVanishing_;
+        we = &endWaterline_;
         ye = wye = yx;
     } else {
         // Under water up to yx the whole section counts; the waterplane ends at
-        // yx with the breadth just below the frame's top.
-        Cut(fe, te - kSliver, sliver_);
+        // yx with the waterline of the loft's top.
+        EndSections(p, false, t, zx);
         Cut(fo, to + 1, full_);
         const Loft loft = end == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
-        const double t = (yx - p.y0) / (p.y1 - p.y0);
         Whole(p, loft, end == 0 ? p.y0 : yx, end == 0 ? yx : p.y1, t, e);
         e.dry = std::max(0.0, full_.area - (end == 0 ? p.b.area : p.a.area));
         // At a frame the plain pair already holds the full section there.
@@ -252,7 +320,7 @@ void Integrator::EndAtWaterline(const FramePair& p, int end, StripEnds& e)
             e.split = true;
             e.ySplit = yx;
         }
-        we = &sliver_;
+        we = &endWaterline_;
         wye = yx;
     }
 }
@@ -273,28 +341,32 @@ void Integrator::Whole(const FramePair& p, const Loft& loft, double y0, double y
 // section counts up to yt, none beyond yk, and the waterplane runs between them.
 void Integrator::ThroughPair(const FramePair& p, int wet, StripEnds& e)
 {
-    const Section& fs = wet == 0 ? p.f0 : p.f1;
     const Section& fd = wet == 0 ? p.f1 : p.f0;
     const double yt = LineCrossing(p.y0, p.w0, p.y1, p.w1, p.t0, p.t1, wet == 0 ? p.y0 : p.y1);
     const double yk = LineCrossing(p.y0, p.w0, p.y1, p.w1, p.k0, p.k1, wet == 0 ? p.y1 : p.y0);
-    Cut(fs, (wet == 0 ? p.t0 : p.t1) - kSliver, sliver_);
-    Cut(fd, (wet == 0 ? p.k1 : p.k0) + kSliver, keelSliver_);
-    keelSliver_.area = 0;
+    const double len = p.y1 - p.y0;
+    const double t = len > 0 ? (yt - p.y0) / len : 0, tk = len > 0 ? (yk - p.y0) / len : 0;
+    e.end = true;
+    // The loft's top where the waterline leaves it, kept apart from the keel's.
+    EndSections(p, false, t, 0);
+    topWaterline_ = endWaterline_;
+    EndSections(p, true, tk, p.w0 + (yk - p.y0) * (p.w1 - p.w0) / (len > 0 ? len : 1));
     Cut(fd, (wet == 0 ? p.t1 : p.t0) + 1, full_);
-    const double t = p.y1 > p.y0 ? (yt - p.y0) / (p.y1 - p.y0) : 0;
     const Loft loft = wet == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
     between_ = wet == 0 ? FullSectionBetween(p.a, full_, loft, t) : FullSectionBetween(full_, p.b, loft, t);
     Whole(p, loft, wet == 0 ? p.y0 : yt, wet == 0 ? yt : p.y1, t, e);
-    e.dry = p.y1 > p.y0 ? loft.Area((yk - p.y0) / (p.y1 - p.y0)) : 0;  // all of it, at the keel line
+    e.dry = len > 0 ? loft.Area(tk) : 0;  // all of it, at the keel line
     if (wet == 0) {
-        e.vb = e.wb = &keelSliver_;
+        e.vb = &endVanishing_;
+        e.wb = &endWaterline_;
         e.y1 = e.wy1 = yk;
-        e.wa = &sliver_;
+        e.wa = &topWaterline_;
         e.wy0 = yt;
     } else {
-        e.va = e.wa = &keelSliver_;
+        e.va = &endVanishing_;
+        e.wa = &endWaterline_;
         e.y0 = e.wy0 = yk;
-        e.wb = &sliver_;
+        e.wb = &topWaterline_;
         e.wy1 = yt;
     }
     // Against the volume strip's new ends.
@@ -412,7 +484,7 @@ void Integrator::AddStrips(const StripEnds& e, bool first, bool last)
                 l -= (kept - loft) / (e.y1 - e.y0);
     }
     for (int k = 0; k < strips; ++k)
-        AddStrip(ys[k], ys[k + 1], *cuts[k], *cuts[k + 1], lower[k]);
+        AddStrip(ys[k], ys[k + 1], *cuts[k], *cuts[k + 1], lower[k], e.end);
     if (split)
         AddPoint(e.ySplit, between_.area);
     if (first)

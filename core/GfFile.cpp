@@ -1,5 +1,7 @@
 // The GF geometry file: one shape of half frames per appendage, lengths in feet.
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -163,18 +165,19 @@ Result ReadShapeData(std::string_view text, std::size_t pos, bool mirror, Append
                                    " feet); a GF frame holds the starboard half, X >= 0");
         }
         // A closed outline (its last point is its first) that never reaches the centreline
-        // is a body of its own, a skeg or a demihull, and is read as it stands: mirrored
-        // as a half it would be joined with its image. An open half is mirrored wherever
-        // it starts.
-        const bool ownBody = m > kMinOutlinePoints && minX > 0 && firstFeetX == lastFeetX && firstFeetZ == lastFeetZ;
-        if (mirror && ownBody)
-            report.Warn(WarningKind::OwnBody, [&] {
-                return "WARNING: Frame " + base::IntToStr(i) + " (" + QuoteForLog(frame.name) + ") of shape " +
-                       QuoteForLog(a.name) +
-                       " is a closed outline off the centreline: read as it stands, a body of its own, not mirrored";
-            });
+        // is one of a pair, a skeg or a demihull each side: it is read as itself and its
+        // mirror image, two loops in one frame. The image runs backwards from the
+        // outline's first point, so both loops turn the same way and the step between them,
+        // taken there and back, encloses nothing. An open half is mirrored wherever it
+        // starts.
+        const bool pair = m > kMinOutlinePoints && minX > 0 && firstFeetX == lastFeetX && firstFeetZ == lastFeetZ;
         for (long long k = m; k >= 0 && k < kMinOutlinePoints; ++k) frame.AddOffset(lastX, lastZ);
-        if (mirror && !ownBody) frame.MirrorHalf();
+        if (mirror && pair) {
+            const std::vector<double> xs = frame.Xs(), zs = frame.Zs();
+            for (std::size_t k = xs.size(); k-- > 0;) frame.AddOffset(-xs[k], zs[k]);
+        } else if (mirror) {
+            frame.MirrorHalf();
+        }
         // The points made up, the mirror images and every frame, dropped or not, count
         // against the budget as well.
         const std::size_t read = static_cast<std::size_t>(std::max<long long>(m, 0));
@@ -227,8 +230,8 @@ bool ReadSpecificGravity(std::string_view text, double& gravity) {
 }
 
 // True when every offset of a frame lies to starboard of the centreline, a point or a line
-// included: a body of its own, written as a closed outline so that it is not read as a
-// half to be mirrored.
+// included: a body off the centreline, written as a closed outline, which reads back as
+// itself and its mirror image.
 bool OffTheCentreline(const Section& frame) {
     if (frame.Xs().empty()) return false;
     for (double x : frame.Xs())
@@ -236,20 +239,41 @@ bool OffTheCentreline(const Section& frame) {
     return true;
 }
 
+bool Mirrors(double x, double z, double mx, double mz) {
+    return std::fabs(x + mx) <= 1e-9 * (1 + std::fabs(x)) && std::fabs(z - mz) <= 1e-9 * (1 + std::fabs(z));
+}
+
+// The number of offsets of the starboard loop of a frame that holds a closed outline off the
+// centreline and then its mirror image backwards, as the reader makes a pair; 0 for any
+// other frame.
+std::size_t PairLoop(const Section& frame) {
+    const std::vector<double>& x = frame.Xs();
+    const std::vector<double>& z = frame.Zs();
+    const std::size_t n = x.size();
+    const std::size_t m = n / 2;
+    if (n % 2 != 0 || m <= static_cast<std::size_t>(kMinOutlinePoints)) return 0;
+    if (x[m - 1] != x[0] || z[m - 1] != z[0]) return 0;
+    for (std::size_t k = 0; k < m; ++k)
+        if (!(x[k] > 0) || !Mirrors(x[k], z[k], x[n - 1 - k], z[n - 1 - k])) return 0;
+    return m;
+}
+
 // The points a frame is written with, anticlockwise: its starboard half, or, for a body
-// off the centreline, its whole outline closed on its first point.
+// off the centreline, its whole outline closed on its first point (of a pair, the
+// starboard one's).
 void TakeGfPoints(const Section& frame, std::vector<double>& xs, std::vector<double>& zs) {
-    const bool own = OffTheCentreline(frame);
+    const std::size_t loop = PairLoop(frame);
+    const bool own = loop > 0 || OffTheCentreline(frame);
     if (own) {
-        xs = frame.Xs();
-        zs = frame.Zs();
-        const std::size_t n = xs.size();
+        const std::size_t n = loop > 0 ? loop : frame.Xs().size();
+        xs.assign(frame.Xs().begin(), frame.Xs().begin() + static_cast<std::ptrdiff_t>(n));
+        zs.assign(frame.Zs().begin(), frame.Zs().begin() + static_cast<std::ptrdiff_t>(n));
         // An outline closed already is not closed again, so a round trip keeps it.
         if (n > 1 && xs.front() == xs.back() && zs.front() == zs.back()) {
             xs.pop_back();
             zs.pop_back();
         }
-        // The reader takes a closed outline as it stands only from four points: a point
+        // The reader takes a closed outline as one of a pair only from four points: a point
         // or a line repeats its last point up to three before it is closed.
         while (xs.size() < static_cast<std::size_t>(kMinOutlinePoints)) {
             xs.push_back(xs.back());
@@ -296,6 +320,13 @@ bool Appendage::WriteGfPart(std::string& out, const std::string& partName) const
     AppendLine(out, "0.00, 0.00, 0.00");
     AppendLine(out, part);
     return true;
+}
+
+std::vector<std::size_t> Appendage::GfFramesReadAsPairs() const {
+    std::vector<std::size_t> frames;
+    for (std::size_t k = 0; k < this->frames.size(); ++k)
+        if (PairLoop(this->frames[k]) == 0 && OffTheCentreline(this->frames[k])) frames.push_back(k);
+    return frames;
 }
 
 std::vector<std::size_t> Appendage::GfFramesAtATakenY() const {

@@ -91,8 +91,7 @@ void ReadReport::WarnDroppedFrame(std::string_view frameName, double y, std::str
 }
 
 std::vector<std::string> ReadReport::Lines() const {
-    static const char* const kRest[] = {"frames at a Y already taken", "frames at a Y that is no position",
-                                        "closed outlines off the centreline read as they stand, not mirrored"};
+    static const char* const kRest[] = {"frames at a Y already taken", "frames at a Y that is no position"};
     static_assert(std::size(kRest) == static_cast<std::size_t>(WarningKind::kCount));
     std::vector<std::string> lines = warnings_;
     for (std::size_t k = 0; k < std::size(kRest); ++k)

@@ -46,10 +46,10 @@ Result CheckName(std::string_view name);
 // its own offsets: far beyond any real hull, and it keeps a small file from taking
 // gigabytes.
 constexpr std::size_t kMaxForeignOffsets = std::size_t{1} << 22;
-// A frame costs the window (its outline in each view, its name, its list line) about what
-// this many offsets cost, even without offsets: a file of empty frames at the cap costs no
-// more than one of offsets.
-constexpr std::size_t kFrameCharge = 8;
+// A frame costs the window (its outline in each view, its name, its list line, and with
+// Expand All its tree node) about what this many offsets cost, even without offsets: a file
+// of empty frames at the cap costs the window no more than one of offsets at the cap.
+constexpr std::size_t kFrameCharge = 22;
 // What frames holding these offsets are charged against kMaxForeignOffsets.
 constexpr std::size_t FramesCharge(std::size_t frames, std::size_t offsets) { return offsets + frames * kFrameCharge; }
 // The reason a file over that cap is refused: "The <what> of the file give more offsets...".
@@ -98,7 +98,7 @@ base::Result<std::string, ModelFileFault> ReadModelFile(const std::string& path)
 std::string ModelFileText(const base::Error<ModelFileFault>& failure);
 
 // The kinds of warning a reader gives; each kind is logged a few times per file at most.
-enum class WarningKind { RepeatedY, NoPosition, OwnBody, kCount };
+enum class WarningKind { RepeatedY, NoPosition, kCount };
 
 // The "WARNING: " lines for what a reader let pass: the first shownPerKind of each kind,
 // and for each kind with more, one line that counts the rest. Why a read failed is in

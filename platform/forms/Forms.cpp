@@ -11,6 +11,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +260,28 @@ TRect TScreen::WorkAreaRect() const
 {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? FromQRect(s->availableGeometry()) : TRect{};
+}
+
+TRect TScreen::WorkAreaFor(const TRect& r) const
+{
+    const QRect want(r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()));
+    QScreen* best = QGuiApplication::primaryScreen();
+    long long most = -1, nearest = -1;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const QRect common = g.intersected(want);
+        const long long held = common.isEmpty() ? 0 : (long long)common.width() * common.height();
+        // How far the rectangle's centre lies from the screen, for a rectangle on none.
+        const long long dx = std::max({0LL, (long long)g.left() - want.center().x(), (long long)want.center().x() - g.right()});
+        const long long dy = std::max({0LL, (long long)g.top() - want.center().y(), (long long)want.center().y() - g.bottom()});
+        const long long away = dx * dx + dy * dy;
+        if (held > most || (held == 0 && most == 0 && away < nearest)) {
+            best = s;
+            most = held;
+            nearest = away;
+        }
+    }
+    return best ? FromQRect(best->availableGeometry()) : TRect{};
 }
 
 void TScreen::SetCursor(TCursor c)

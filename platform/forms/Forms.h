@@ -279,6 +279,9 @@ public:
     TRect WorkAreaRect() const;
     int WorkAreaWidth() const { return WorkAreaRect().Width(); }
     int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+    // The work area of the screen that holds most of r, or of the screen nearest to it when
+    // none does.
+    TRect WorkAreaFor(const TRect& r) const;
     TCursor Cursor() const { return cursor_; }
     // Anything but crDefault overrides every window's cursor.
     void SetCursor(TCursor c);

@@ -77,19 +77,23 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    // The hull exported to a GF file at path through the menu and imported again from it,
-    // each with no message.
-    void ExportAndImportGf(const std::string& path)
+    // The hull exported to a GF file at path through the menu, its warning answered OK, and
+    // imported again from it with no message; the text of the warning.
+    std::string ExportWarnedAndImportGf(const std::string& path)
     {
+        boxes.clear();
+        boxAnswers = {mrOk};
         AnswerDialog(path);
         main->GHSGFFile1->Click();
-        EXPECT_TRUE(boxes.empty()) << boxes.front();
-        ASSERT_TRUE(base::FileExists(path));
-
+        EXPECT_EQ(boxes.size(), 1u);
+        const std::string warning = boxes.empty() ? std::string() : boxes.front();
+        EXPECT_TRUE(base::FileExists(path));
+        boxes.clear();
         MarkSaved();
         AnswerDialog(path);
         main->GFFile1->Click();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
+        return warning;
     }
     // Writes text to cap.gf and imports it through the menu; notices counts the change
     // notices each of the three views sends from then on.
@@ -968,47 +972,52 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
 }
 
 // The box barge and a copy of it moved 10 m to starboard (Transform > Appendage, Move X 10,
-// Create A Copy), exported to GF and imported again through the menus: no warning, no
-// refusal, the same bodies and the same hydrostatics.
-TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineImportsBack)
+// Create A Copy), exported to GF and imported again through the menus: the export names the
+// copy's frames, a body off the centreline that is not mirrored, which reads back as a pair;
+// the import reads the barge and the copy with its mirror image, three barges' volume with
+// the centre on the centreline.
+TEST_F(FileCommands, AGfExportOfABodyOffTheCentrelineNamesItAndImportsBackAsAPair)
 {
     LoadHull(hulls::MakeBoxBarge);
     ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 10, 0, 0, true); }));
-    const double draughts[] = {1, 2.5};
-    std::vector<core::HydroData> before;
-    for (double t : draughts) {
-        before.emplace_back();
-        ASSERT_TRUE(main->Model().Hull().GetHydroStatics(t, 0, before.back(), false));
-    }
-    const std::string path = dir.file("barges.gf");
-    boxes.clear();
-    ASSERT_NO_FATAL_FAILURE(ExportAndImportGf(path));
+    const std::size_t logged = main->Model().Log().Lines().size();
+    const std::string box = ExportWarnedAndImportGf(dir.file("barges.gf"));
+    const std::string warning = "WARNING: Appendage \"Barge\" has 11 frames off the centreline that are not mirrored: "
+                                "the GF file holds each as a body of its own, which reads back as a pair with its mirror "
+                                "image: \"Frame 0\" at Y 0, \"Frame 1\" at Y 3, \"Frame 2\" at Y 6, \"Frame 3\" at Y 9, "
+                                "\"Frame 4\" at Y 12 and 6 more";
+    EXPECT_EQ(box, warning + ".\n\nExport anyway?");
+    // The warning, and the summary of the file opened.
+    ASSERT_GT(main->Model().Log().Lines().size(), logged);
+    EXPECT_EQ(main->Model().Log().Lines()[logged], warning);
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 2u);
     EXPECT_EQ(main->Model().Hull().name, "Box Barge exported from Korvelo");
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         const core::Appendage& a = main->Model().Hull().Appendages()[k];
         EXPECT_EQ(a.Frames().size(), 11u);
-        EXPECT_NEAR(a.GetMinX(), k == 0 ? -5 : 5, 1e-5);
+        EXPECT_NEAR(a.GetMinX(), k == 0 ? -5 : -15, 1e-5);
         EXPECT_NEAR(a.GetMaxX(), k == 0 ? 5 : 15, 1e-5);
+        // Read back, nothing is off the centreline without its image.
+        EXPECT_TRUE(a.GfFramesReadAsPairs().empty());
     }
-    for (std::size_t k = 0; k < std::size(draughts); ++k) {
-        SCOPED_TRACE(draughts[k]);
+    for (double t : {1.0, 2.5}) {
+        SCOPED_TRACE(t);
         core::HydroData after;
-        ASSERT_TRUE(main->Model().Hull().GetHydroStatics(draughts[k], 0, after, false));
-        // Two boxes 10 m wide and 30 m long.
-        EXPECT_NEAR(after.volume, 2 * 10 * 30 * draughts[k], 1e-3);
-        EXPECT_NEAR(after.volume, before[k].volume, 1e-3);
-        EXPECT_NEAR(after.TCB, before[k].TCB, 1e-5);
-        EXPECT_NEAR(after.KMT, before[k].KMT, 1e-3);
+        ASSERT_TRUE(main->Model().Hull().GetHydroStatics(t, 0, after, false));
+        // Three boxes 10 m wide and 30 m long, one on the centreline and two 10 m out.
+        EXPECT_NEAR(after.volume, 3 * 10 * 30 * t, 1e-3);
+        EXPECT_NEAR(after.TCB, 0, 1e-9);
+        EXPECT_NEAR(after.WPA, 3 * 10 * 30, 1e-3);
+        EXPECT_NEAR(after.I_T, 3 * 30 * 1000.0 / 12 + 2 * 300 * 100, 1e-2);
     }
 }
 
 // A body made in the window is a body of one-point frames: Add Appendage, Add Frame, a Y
-// typed for the new frame, then Transform > Appendage, Move X 10. Exported to GF and
-// imported again through the menus, each frame comes back at X 10, not mirrored to port
-// nor drawn to the centreline, with no warning.
-TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineReadsBackInPlace)
+// typed for the new frame, then Transform > Appendage, Move X 10. The GF export names its
+// frames as a body off the centreline that reads back as a pair; imported again through the
+// menus, each frame comes back at X 10 with its image at X -10, drawn to neither centreline.
+TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineReadsBackAsAPair)
 {
     MarkSaved();
     main->N1Click(main->New1);
@@ -1047,8 +1056,9 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
         ASSERT_EQ(f.Zs(), std::vector<double>{0});
     }
 
-    const std::string path = dir.file("moved.gf");
-    ASSERT_NO_FATAL_FAILURE(ExportAndImportGf(path));
+    const std::string box = ExportWarnedAndImportGf(dir.file("moved.gf"));
+    EXPECT_NE(box.find("has 2 frames off the centreline that are not mirrored"), std::string::npos) << box;
+    EXPECT_NE(box.find("\"Blank Frame\" at Y 0 and \"New Section\" at Y 2."), std::string::npos) << box;
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
     const core::Appendage& a = main->Model().Hull().Appendages()[0];
     ASSERT_EQ(a.Frames().size(), made.size());
@@ -1058,11 +1068,11 @@ TEST_F(FileCommands, AGfExportOfFramesAddedInTheWindowAndMovedOffTheCentrelineRe
         EXPECT_NEAR(f.GetY(), made[k].y, 1e-5);
         ASSERT_GT(f.GetOffsetCount(), 0u);
         for (unsigned i = 0; i < f.GetOffsetCount(); ++i) {
-            EXPECT_NEAR(f.GetX(core::OffsetIndex(i)), 10, 1e-5) << i;
+            EXPECT_NEAR(std::fabs(f.GetX(core::OffsetIndex(i))), 10, 1e-5) << i;
             EXPECT_NEAR(f.GetZ(core::OffsetIndex(i)), 0, 1e-5) << i;
         }
     }
-    EXPECT_NEAR(main->Model().Hull().GetMinX(), 10, 1e-5);
+    EXPECT_NEAR(main->Model().Hull().GetMinX(), -10, 1e-5);
     EXPECT_NEAR(main->Model().Hull().GetMaxX(), 10, 1e-5);
 }
 
@@ -1097,8 +1107,9 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
 
 // Before it writes, the GF export names each frame that will not read back where it was
 // (a few by name and Y, then how many more): offsets to port without an image, frames
-// that are not symmetric about the centreline, and frames whose Y the file writes as
-// another's. Frames that read back in place are not named; Cancel writes nothing.
+// that are not symmetric about the centreline, frames of a body off the centreline that is
+// not mirrored (they read back as pairs), and frames whose Y the file writes as another's.
+// Frames that read back in place are not named; Cancel writes nothing.
 TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
 {
     struct Frame {
@@ -1107,13 +1118,23 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
         std::vector<std::pair<double, double>> offsets;
     };
     const std::vector<std::pair<double, double>> box = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {-0.0, 2}, {-2, 2}, {-2, 0}, {-0.0, 0}};
+    // A closed loop off the centreline, then its image backwards.
+    const std::vector<std::pair<double, double>> pair = {{3, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 0},
+                                                         {-3, 0}, {-3, 1}, {-4, 1}, {-4, 0}, {-3, 0}};
     struct Case {
         const char* what;
         std::vector<Frame> frames;  // in list order
         std::vector<std::string> warnings;
+        std::string question = "Export without them?";
     };
     const Case cases[] = {
-        {"whole outlines on the centreline and a body off it", {{"M", 0, box}, {"S1", 1, {{10, 0}}}, {"S2", 2, {{10.5, 0}, {11.5, 1}}}}, {}},
+        {"whole outlines on the centreline, and a pair of loops off it as the reader makes them",
+         {{"M", 0, box}, {"S1", 1, pair}, {"S2", 2, pair}}, {}},
+        {"whole outlines on the centreline and a body off it not mirrored",
+         {{"M", 0, box}, {"S1", 1, {{10, 0}}}, {"S2", 2, {{10.5, 0}, {11.5, 1}}}},
+         {"WARNING: Appendage \"Body\" has 2 frames off the centreline that are not mirrored: the GF file holds each "
+          "as a body of its own, which reads back as a pair with its mirror image: \"S1\" at Y 1 and \"S2\" at Y 2"},
+         "Export anyway?"},
         {"a body across the centreline",
          {{"A", 0, {{-1, 0}, {3, 0}, {3, 2}, {-1, 2}, {-1, 0}}}, {"B", 1, {{-1, 0}, {3, 1}}}, {"C", 2, {{0, 0}}}},
          {"WARNING: Appendage \"Body\" has 4 offsets at X < 0 that the GF file cannot carry (it holds half frames, "
@@ -1171,7 +1192,7 @@ TEST_F(FileCommands, AGfExportNamesEachFrameThatWillNotReadBackInPlace)
         std::string text;
         for (const std::string& w : c.warnings) text += w + ".\n";
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], text + "\nExport without them?");
+        EXPECT_EQ(boxes[0], text + "\n" + c.question);
         const std::vector<std::string> log(main->Model().Log().Lines().begin() + std::ptrdiff_t(logged),
                                            main->Model().Log().Lines().end());
         EXPECT_EQ(log, c.warnings);
@@ -1227,8 +1248,8 @@ TEST_F(FileCommands, AGfImportFillsTheViewsOnceWithRoomForWhatTheyShow)
 
 // A GF import at the reader's offset cap makes tree nodes only for the rows the tree can show:
 // each frames node tells its count and that it has children, and the nodes of its frames are
-// made when it is first expanded. Rows: 255 shapes of 1,174 three-point frames; one shape of
-// 16,384 frames of 124 points, mirrored and with each frame's charge exactly the cap of
+// made when it is first expanded. Rows: 255 shapes of 587 three-point frames; one shape of
+// 16,384 frames of 117 points, mirrored and with each frame's charge exactly the cap of
 // 4,194,304 offsets, where one point more refuses the file and the window keeps the hull it read.
 TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
 {
@@ -1237,7 +1258,7 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         bool oneMore;  // a file of one point more follows, refused
     };
     // At the cap: each frame's offsets and its charge.
-    const Case cases[] = {{255, 1174, 3, false}, {1, 16384, 124, true}};
+    const Case cases[] = {{255, 587, 3, false}, {1, 16384, 117, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.shapes) + " x " + std::to_string(c.frames) + " x " + std::to_string(c.points));
         auto file = [&](const std::string& name, int extra) {
@@ -1304,7 +1325,8 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         frames->Expand(false);
         ASSERT_EQ(frames->Count(), c.frames);
         EXPECT_EQ(items->Count(), shown + c.frames);
-        for (int j : {0, 999, c.frames - 1})
+        const int pick = std::min(999, c.frames / 2);
+        for (int j : {0, pick, c.frames - 1})
             EXPECT_EQ(frames->Item(j)->Text(), app::FrameNodeText(a.Frames()[unsigned(j)], core::FrameIndex(unsigned(j)), core::AppendageIndex(unsigned(i)), true))
                 << j;
         if (c.shapes > 1) {
@@ -1312,13 +1334,13 @@ TEST_F(FileCommands, AGfImportAtTheCapMakesTreeNodesOnlyForWhatIsShown)
         }
 
         // Selecting one of them makes that frame current, as any frame node does.
-        main->HullTreeView->SetSelected(frames->Item(999));
+        main->HullTreeView->SetSelected(frames->Item(pick));
         EXPECT_EQ(int(main->Model().AppendageIndex().value), i);
-        EXPECT_EQ(int(main->Model().FrameIndex().value), 999);
+        EXPECT_EQ(int(main->Model().FrameIndex().value), pick);
         EXPECT_EQ(main->FramesListBox->Items().Count(), c.frames);
-        EXPECT_EQ(main->FramesListBox->ItemIndex(), 999);
+        EXPECT_EQ(main->FramesListBox->ItemIndex(), pick);
         EXPECT_EQ(main->SectionView->Series().Count(), c.frames);
-        EXPECT_EQ(main->SectionView->Series().GetSeries(999).Color(), 0x0000FFu);
+        EXPECT_EQ(main->SectionView->Series().GetSeries(pick).Color(), 0x0000FFu);
         if (!c.oneMore) continue;
 
         // One point more is over the cap: refused with the reason, and the hull stays.

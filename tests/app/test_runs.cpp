@@ -1049,6 +1049,60 @@ TEST_F(RunsTest, GraphSavedBeforeItsTabWasShownHasTheSizeOfItsPage)
 }
 
 
+// Each graph saved (bitmap, metafile, enhanced metafile) or copied before the Calculations
+// tab was ever shown, as the program starts: it has the size its page gives it, the size it
+// has once the tab shows, whichever page of the three is in front.
+TEST_F(RunsTest, GraphSavedBeforeTheCalculationsTabWasShownHasTheSizeOfItsPage)
+{
+    REQUIRE_TOOL("identify", "imagemagick");
+    REQUIRE_TOOL("wmf2svg", "libwmf-bin");
+    REQUIRE_TOOL("emf2svg-conv", "emf2svg");
+    ASSERT_EQ(main->ViewControl->ActivePage(), main->ModelViewSheet);
+    ASSERT_FALSE(main->CalculationsSheet->Visible());
+    chart::TChart* const charts[] = {R().HydroChart, R().CCChart, R().LongBendingChart};
+    std::vector<std::pair<std::string, std::pair<int, int>>> sizes[3];
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int filter = 1; filter <= 3; ++filter) {
+            const std::string name = dir.file("unshown" + std::to_string(kind) + std::to_string(filter));
+            dialogAnswers.push_back([name, filter](platform::TCommonDialog& d) {
+                auto& sd = dynamic_cast<platform::TSaveDialog&>(d);
+                sd.FileName = name;
+                sd.FilterIndex = filter;
+                return true;
+            });
+            main->GraphSave[kind]->Click();
+            const std::string file = name + "." + R().SaveGraphDialog->FilterExtension(filter);
+            std::pair<int, int> size = PictureSize(file);
+            // emf2svg-conv sizes the picture by its inclusive bounds, one pixel less each way.
+            if (filter == 3) size = {size.first + 1, size.second + 1};
+            sizes[kind].push_back({file, size});
+        }
+        platform::Clipboard()->Clear();
+        main->GraphCopy[kind]->Click();
+        platform::TBitmap copied;
+        ASSERT_TRUE(platform::Clipboard()->GetBitmap(copied));
+        sizes[kind].push_back({"clipboard", {copied.Width(), copied.Height()}});
+    }
+    ASSERT_FALSE(main->CalculationsSheet->Visible());
+    main->ViewControl->SetActivePage(main->CalculationsSheet);
+    const char* const controls[] = {"ExPageControl1", "ExPageControl3", "ExPageControl4"};
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(controls[kind]);
+        main->ExPageControl2->SetActivePageIndex(kind);
+        auto* tabs = dynamic_cast<frame::TExPageControl*>(main->FindComponent(controls[kind]));
+        ASSERT_TRUE(tabs);
+        tabs->SetActivePageIndex(1);
+        platform::Application->ProcessMessages();
+        const platform::TRect shown = charts[kind]->GetRectangle();
+        ASSERT_GT(shown.Width(), 100);
+        ASSERT_GT(shown.Height(), 100);
+        for (const auto& [what, size] : sizes[kind]) {
+            EXPECT_EQ(size.first, shown.Width()) << what;
+            EXPECT_EQ(size.second, shown.Height()) << what;
+        }
+    }
+}
+
 }  // namespace
 
 // A run that throws reaches the application's exception box, and its table is left as a

@@ -1,5 +1,6 @@
 // The log window, the about box and the preferences window with its settings file.
 #include <fstream>
+#include <functional>
 
 #include "../base/FileSizeLimit.h"
 #include "AppFixture.h"
@@ -191,6 +192,130 @@ TEST_F(AppTest, PreferencesAndGeometrySurviveARestart)
     EXPECT_EQ(p->GraphClipOptions->ItemIndex(), 0);
 }
 
+// Sizes and places in the settings file past the screen, or negative, open the window on
+// the screen: no larger than the work area and wholly inside it, the body plan inside the
+// window; closing writes the window as it stands, so the file holds them fitted.
+TEST_F(AppTest, SettingsOfAnyGeometryOpenTheWindowOnTheScreen)
+{
+    struct Case {
+        const char* what;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"past the screen and above it",
+         "MainFormLeft=5000\nMainFormTop=-3000\nMainFormWidth=5000\nMainFormHeight=-50\nBodyPlanWidth=99999\n"
+         "BodyPlanHeight=-7\n"},
+        {"the largest and least numbers",
+         "MainFormLeft=-2147483648\nMainFormTop=2147483647\nMainFormWidth=2147483647\nMainFormHeight=2147483647\n"
+         "BodyPlanWidth=2147483647\nBodyPlanHeight=2147483647\n"},
+        {"past any int", "MainFormLeft=99999999999999\nMainFormWidth=-99999999999999\nBodyPlanWidth=-99999999999\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stop();
+        std::ofstream(SettingsFile(), std::ios::binary) << "[General]\n" << c.lines;
+        Start();
+        const TRect area = Screen->WorkAreaRect();
+        ASSERT_GT(area.Width(), 0);
+        const int minWidth = main->Constraints.MinWidth, minHeight = main->Constraints.MinHeight;
+        auto onTheScreen = [&](long long left, long long top, long long width, long long height) {
+            EXPECT_GE(left, area.Left);
+            EXPECT_GE(top, area.Top);
+            EXPECT_LE(left + width, area.Right);
+            EXPECT_LE(top + height, area.Bottom);
+            EXPECT_GE(width, std::min(minWidth, area.Width()));
+            EXPECT_GE(height, std::min(minHeight, area.Height()));
+        };
+        onTheScreen(main->Left(), main->Top(), main->Width(), main->Height());
+        // The body plan inside the window, the 3D view and the views below it a pane each.
+        EXPECT_GE(main->Panel3->Width(), app::kMinPaneSize);
+        EXPECT_GE(main->OpenGLPanel->Width(), app::kMinPaneSize);
+        EXPECT_GE(main->Panel1->Height(), app::kMinPaneSize);
+        EXPECT_GE(main->Panel2->Height(), app::kMinPaneSize);
+        Stop();
+        base::TIniFile ini(SettingsFile());
+        onTheScreen(ini.ReadInteger("General", "MainFormLeft", 0), ini.ReadInteger("General", "MainFormTop", 0),
+                    ini.ReadInteger("General", "MainFormWidth", 0), ini.ReadInteger("General", "MainFormHeight", 0));
+        const long long bodyPlan = ini.ReadInteger("General", "BodyPlanWidth", -1);
+        EXPECT_GE(bodyPlan, 0);
+        EXPECT_LE(bodyPlan, ini.ReadInteger("General", "MainFormWidth", 0));
+        Start();
+    }
+}
+
+// The numbers the preferences window reads are kept to what their fields show and their
+// use takes: a snap step of 0 or below, a huge zoom factor or text that is no finite number.
+TEST_F(AppTest, SettingsNumbersAreKeptWithinTheirFields)
+{
+    Stop();
+    std::ofstream(SettingsFile(), std::ios::binary)
+        << "[General]\nZoomInFactor=1e300\nZoomOutFactor=-4\n[2D]\nXSnap=0\nZSnap=nan\n"
+           "[Calculations]\nClipboardFormat=-1\n";
+    Start();
+    app::TPrefForm* p = app::PrefForm;
+    EXPECT_DOUBLE_EQ(p->ZoomInFactorEdit->GetFloat(), 100);
+    EXPECT_DOUBLE_EQ(p->ZoomOutFactorEdit->GetFloat(), 0.01);
+    EXPECT_DOUBLE_EQ(p->XSnapEdit->GetFloat(), 0.001);
+    EXPECT_DOUBLE_EQ(p->ZSnapEdit->GetFloat(), 0.01);
+    EXPECT_EQ(p->GraphClipOptions->ItemIndex(), 2);
+}
+
+// A value typed into the preferences window without OK is not the setting: a View menu
+// toggle, a report menu toggle, a recent file and the closing of the main window write
+// the settings, each with the value the file held; the window, shown again, reads that
+// value back. A switch cleared without OK stays on in the 3D view.
+TEST_F(AppTest, AValueTypedWithoutOKIsNotWritten)
+{
+    app::TPrefForm* p = app::PrefForm;
+    auto stored = [this](const char* section, const char* key) {
+        return base::TIniFile(SettingsFile()).ReadFloat(section, key, -1);
+    };
+    main->Preferences1->Click();
+    p->XSnapEdit->SetFloat(0.05);
+    p->ZoomInFactorEdit->SetFloat(1.5);
+    p->OKButton->Click();
+    ASSERT_DOUBLE_EQ(stored("2D", "XSnap"), 0.05);
+
+    main->Preferences1->Click();
+    p->XSnapEdit->SetText("0.250");
+    p->ZSnapEdit->SetText("0.750");
+    p->ZoomInFactorEdit->SetText("3.00");
+    p->GraphClipOptions->SetItemIndex(0);
+    p->ShowAxisCheckBox->SetChecked(false);
+    p->Hide();
+    struct Writer {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Writer writers[] = {
+        {"Show Index", [&] { main->ShowIndex1->Click(); }},
+        {"Always Zoom All", [&] { main->AlwaysZoomAll1->Click(); }},
+        {"Append Report", [&] { main->AppendReport[0]->Click(); }},
+        {"Show All Draughts", [&] { main->ShowAllDraughts1->Click(); }},
+        {"a recent file", [&] { p->AddRecentFile(dir.file("a.hll")); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        w.act();
+        EXPECT_DOUBLE_EQ(stored("2D", "XSnap"), 0.05);
+        EXPECT_DOUBLE_EQ(stored("2D", "ZSnap"), 0.01);
+        EXPECT_DOUBLE_EQ(stored("General", "ZoomInFactor"), 1.5);
+        EXPECT_EQ(base::TIniFile(SettingsFile()).ReadInteger("Calculations", "ClipboardFormat", -1), 2);
+        EXPECT_TRUE(main->ShowAxis);
+        EXPECT_TRUE(base::TIniFile(SettingsFile()).ReadBool("3D", "ShowAxis", false));
+    }
+    // The field keeps what was typed until the window reads the file again.
+    EXPECT_EQ(p->XSnapEdit->GetText(), "0.250");
+    main->Preferences1->Click();
+    EXPECT_EQ(p->XSnapEdit->GetText(), "0.050");
+    EXPECT_TRUE(p->ShowAxisCheckBox->Checked());
+    p->XSnapEdit->SetText("0.250");
+    p->Hide();
+    Stop();
+    EXPECT_DOUBLE_EQ(stored("2D", "XSnap"), 0.05);
+    Start();
+}
+
 // A recent path the settings file cannot hold (a line break) is said when the settings
 // are written, not dropped; the window stays open.
 TEST_F(AppTest, ARecentPathWithALineBreakIsSaidWhenTheSettingsAreWritten)
@@ -229,6 +354,41 @@ TEST(RecentList, NewestFirstCaseSensitiveFiveAtMost)
     EXPECT_EQ(l.Item(1), "D:\\h1\\a.hll");
     for (const char* p : {"c", "d", "e", "f"}) l.Add(p);
     EXPECT_EQ(l.Items(), (std::vector<std::string>{"f", "e", "d", "c", "D:\\H1\\A.HLL"}));
+}
+
+// The window's geometry fitted to a screen's work area: no larger, no smaller than the least
+// size unless the area is, wholly inside it, the body plan inside the window.
+TEST(SettingsFile, GeometryIsFittedToTheScreen)
+{
+    struct Case {
+        const char* what;
+        app::WindowGeometry read;
+        app::ScreenArea area;
+        app::WindowGeometry fitted;
+    };
+    const long long big = 2147483647, huge = 99999999999999;
+    const Case cases[] = {
+        {"inside", {287, 254, 700, 500, 209, 209}, {0, 0, 1600, 900}, {287, 254, 700, 500, 209, 209}},
+        {"right of the screen", {5000, 254, 700, 500, 209, 209}, {0, 0, 1600, 900}, {900, 254, 700, 500, 209, 209}},
+        {"above and left", {-300, -40, 700, 500, 209, 209}, {0, 0, 1600, 900}, {0, 0, 700, 500, 209, 209}},
+        {"wider than the screen", {287, 254, big, big, big, big}, {0, 0, 1600, 900}, {0, 0, 1600, 900, 1600, 900}},
+        {"negative sizes", {287, 254, -5, -huge, -1, -huge}, {0, 0, 1600, 900}, {287, 254, 320, 240, 16, 16}},
+        {"a screen left of the first", {-1500, 100, 700, 500, 209, 209}, {-1280, 0, 0, 1024},
+         {-1280, 100, 700, 500, 209, 209}},
+        {"a screen smaller than the least window", {0, 0, 700, 500, 209, 209}, {10, 20, 210, 120},
+         {10, 20, 200, 100, 200, 100}},
+        {"a work area below a panel", {huge, -huge, 700, 500, 209, 209}, {0, 30, 1600, 900}, {900, 30, 700, 500, 209, 209}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const app::WindowGeometry g = app::FitToScreen(c.read, c.area, 320, 240);
+        EXPECT_EQ(g.left, c.fitted.left);
+        EXPECT_EQ(g.top, c.fitted.top);
+        EXPECT_EQ(g.width, c.fitted.width);
+        EXPECT_EQ(g.height, c.fitted.height);
+        EXPECT_EQ(g.bodyPlanWidth, c.fitted.bodyPlanWidth);
+        EXPECT_EQ(g.bodyPlanHeight, c.fitted.bodyPlanHeight);
+    }
 }
 
 TEST(SettingsFile, BesideTheProgramOrInTheUserConfigFolder)

@@ -319,7 +319,7 @@ TEST_F(DfhTest, FilesOverTheOffsetCapAreRefusedWithTheReason) {
         ASSERT_FALSE(read);
         EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed importing DFH file " + path +
                                                      ". The frames of the file give more offsets than the reader "
-                                                     "allows (4194304, each frame counting as 8 beside its own)"});
+                                                     "allows (4194304, each frame counting as 22 beside its own)"});
         EXPECT_TRUE(hull.Appendages().empty());
     }
 }
@@ -338,4 +338,20 @@ TEST_F(DfhTest, FramesInDescendingYArePlacedAndTakenOnesCounted) {
     EXPECT_EQ(log.front().rfind("WARNING: Dropped frame \"0.1\"", 0), 0u) << log.front();
     EXPECT_EQ(log.back(), "WARNING: ... and " + std::to_string(taken - core::ReadReport::kFewPerKind) +
                               " more frames at a Y already taken");
+}
+
+// A frame costs the window what about 22 offsets do (its outline in each view, its list
+// line, its tree node with Expand All): a file of empty frames is read up to 190,650 frames,
+// which cost the window no more than a frame of offsets at the cap, and refused beyond.
+TEST_F(DfhTest, EmptyFramesAreChargedWhatTheWindowPaysForThem) {
+    auto file = [](std::size_t frames) {
+        std::string text = "Empty\n" + std::to_string(frames) + ",0\n";
+        for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
+        return text;
+    };
+    ASSERT_TRUE(hull.ImportDfhFile(Write("at-cap.dfh", file(190650))));
+    EXPECT_EQ(hull.Appendages().at(0).Frames().size(), 190650u);
+    hull.Clear();
+    EXPECT_FALSE(hull.ImportDfhFile(Write("over-cap.dfh", file(190651))));
+    EXPECT_TRUE(hull.Appendages().empty());
 }

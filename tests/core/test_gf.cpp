@@ -89,10 +89,14 @@ TEST_F(GfTest, HalfFramesAreTakenAndTurnedAnticlockwise) {
         {"clockwise half frame is written from the last taken point",
          {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
          {"32.8084,4", "0,0", "3.28084,0", "3.28084,3.28084", "0,3.28084"}},
-        // Off the centreline: a closed outline of four points, which the reader takes as it stands.
+        // Off the centreline: a closed outline of four points, which the reader takes as one of
+        // a pair.
         {"one offset on the starboard side",
          {{0.5, 0.5}},
          {"32.8084,4", "1.64042,1.64042", "1.64042,1.64042", "1.64042,1.64042", "1.64042,1.64042"}},
+        {"a pair of loops as the reader makes it: the starboard one",
+         {{1, 0}, {2, 0}, {2, 1}, {1, 0}, {-1, 0}, {-2, 1}, {-2, 0}, {-1, 0}},
+         {"32.8084,4", "3.28084,0", "6.56168,0", "6.56168,3.28084", "3.28084,0"}},
         {"port side only", {{-1, 0}, {-1, 1}}, {"32.8084,0"}},
         {"no offsets", {}, {"32.8084,0"}},
     };
@@ -438,7 +442,7 @@ TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirRe
         {"1000 repeated names", shapes(1000, true, "* A 1 0,1 1,1\n"),
          "The file holds 1000 shapes, more than a GF file holds (255)"},
         {"a dense shape 250 times", shapes(250, true, dense),
-         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 22 "
          "beside its own)"},
         {"a dense shape 100 times", shapes(100, true, dense), ""},
         // Each frame is made up to three points and charged beside them.
@@ -448,7 +452,7 @@ TEST_F(GfTest, FilesOfMoreShapesOrOffsetsThanTheReaderTakesAreRefusedWithTheirRe
              for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
              return text;
          }(),
-         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 8 "
+         "The shapes of the file give more offsets than the reader allows (4194304, each frame counting as 22 "
          "beside its own)"},
     };
     for (const Case& c : cases) {
@@ -785,7 +789,8 @@ TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
         return text;
     };
     const std::size_t atCap = (cap - 6) / core::kFrameCharge;
-    ASSERT_EQ(core::FramesCharge(atCap, 6), cap - 2);
+    ASSERT_LE(core::FramesCharge(atCap, 6), cap);
+    ASSERT_GT(core::FramesCharge(atCap + 1, 6), cap);
     hull.name = "Old";
     ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(atCap)), false));
     EXPECT_EQ(hull.Appendages().at(0).Frames().size(), 2u);
@@ -797,7 +802,7 @@ TEST_F(GfTest, FramesCountAgainstTheOffsetsAFileMayGive) {
     ASSERT_FALSE(read);
     EXPECT_EQ(NewLog(), std::vector<std::string>{"ERROR: Failed reading GF file " + path +
                                                  ". The shapes of the file give more offsets than the reader "
-                                                 "allows (4194304, each frame counting as 8 beside its own)"});
+                                                 "allows (4194304, each frame counting as 22 beside its own)"});
     EXPECT_EQ(hull.name, "Old");
     EXPECT_TRUE(hull.Appendages().empty());
 }
@@ -817,26 +822,22 @@ TEST_F(GfTest, FramesInDescendingYArePlacedInAscendingOrder) {
     }
 }
 
-// Each kind of warning is cut and counted on its own: closed outlines off the centreline
-// and frames at a Y already taken, in one file.
-TEST_F(GfTest, EachKindOfWarningIsCountedOnItsOwn) {
+// Closed outlines off the centreline read as pairs without a word; frames at a Y already
+// taken are dropped, a few named and the rest counted.
+TEST_F(GfTest, ClosedOutlinesReadAsPairsAndDroppedFramesAreCounted) {
     const int closed = 12, taken = 15;
     std::string text = "T\n* S " + std::to_string(closed + taken) + "\n";
     for (int k = 1; k <= closed; ++k) text += std::to_string(k) + ",5\n1,0\n2,0\n2,1\n1,1\n1,0\n";
     for (int k = 0; k < taken; ++k) text += "5,3\n1,0\n1,1\n0,1\n";
     ASSERT_TRUE(hull.ImportGfFile(Write("kinds.gf", text), true));
-    EXPECT_EQ(hull.Appendages().at(0).Frames().size(), std::size_t(closed));
+    const core::Appendage& a = hull.Appendages().at(0);
+    ASSERT_EQ(a.Frames().size(), std::size_t(closed));
+    for (const core::Section& f : a.Frames()) EXPECT_EQ(f.Xs().size(), 10u);
     const std::vector<std::string> log = NewLog();
-    ASSERT_EQ(log.size(), 2 * core::ReadReport::kFewPerKind + 2);
-    std::size_t outlines = 0, dropped = 0;
-    for (std::size_t k = 0; k < 2 * core::ReadReport::kFewPerKind; ++k) {
-        outlines += log[k].find("is a closed outline off the centreline") != std::string::npos;
-        dropped += log[k].rfind("WARNING: Dropped frame \"1.524\"", 0) == 0;
-    }
-    EXPECT_EQ(outlines, core::ReadReport::kFewPerKind);
-    EXPECT_EQ(dropped, core::ReadReport::kFewPerKind);
-    EXPECT_EQ(log[log.size() - 2], "WARNING: ... and 5 more frames at a Y already taken");
-    EXPECT_EQ(log.back(), "WARNING: ... and 2 more closed outlines off the centreline read as they stand, not mirrored");
+    ASSERT_EQ(log.size(), core::ReadReport::kFewPerKind + 1);
+    for (std::size_t k = 0; k < core::ReadReport::kFewPerKind; ++k)
+        EXPECT_EQ(log[k].rfind("WARNING: Dropped frame \"1.524\"", 0), 0u) << log[k];
+    EXPECT_EQ(log.back(), "WARNING: ... and 5 more frames at a Y already taken");
 }
 
 // Frames in any order, some at a Y already taken, are placed as one-by-one placing would
@@ -862,4 +863,20 @@ TEST_F(GfTest, FramesInAnyOrderArePlacedAsOneByOne) {
         EXPECT_EQ(a.Frames()[f].name, expected.Frames()[f].name) << f;
         EXPECT_EQ(a.Frames()[f].Xs(), expected.Frames()[f].Xs()) << f;
     }
+}
+
+// A frame costs the window what about 22 offsets do: a file of empty frames (each read as
+// three points, five once mirrored) is read up to 155,344 frames, which cost the window no
+// more than a frame of offsets at the cap, and refused beyond.
+TEST_F(GfTest, EmptyFramesAreChargedWhatTheWindowPaysForThem) {
+    auto file = [](std::size_t frames) {
+        std::string text = "Empty\n* E " + std::to_string(frames) + "\n";
+        for (std::size_t k = 1; k <= frames; ++k) text += std::to_string(k) + ",0\n";
+        return text;
+    };
+    ASSERT_TRUE(hull.ImportGfFile(Write("at-cap.gf", file(155344)), true));
+    EXPECT_EQ(hull.Appendages().at(0).Frames().size(), 155344u);
+    hull.Clear();
+    EXPECT_FALSE(hull.ImportGfFile(Write("over-cap.gf", file(155345)), true));
+    EXPECT_TRUE(hull.Appendages().empty());
 }

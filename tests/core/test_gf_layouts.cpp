@@ -125,19 +125,17 @@ TEST_F(GfLayoutTest, HalfSectionsOfEveryLayoutGiveTheWholeSection) {
     }
 }
 
-// A closed outline (its last point is its first) that never reaches the centreline is a
-// body of its own: read as it stands, with and without mirroring, and under mirroring
-// named in a warning. A frame wholly to port cannot be a starboard half: refused.
-TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
+// A closed outline (its last point is its first) that never reaches the centreline is one
+// of a pair, a skeg or a demihull each side: read with mirroring as itself and its mirror
+// image, twice the volume with its centre on the centreline, without a word; read without
+// mirroring as it stands. A frame wholly to port cannot be a starboard half: refused.
+TEST_F(GfLayoutTest, ClosedOutlineOffTheCentrelineIsOneOfAPair) {
     const Offsets starboardSkeg = {{3, 0}, {5, 0}, {5, 4}, {3, 4}, {3, 0}};
     const Offsets portSkeg = {{-5, 0}, {-3, 0}, {-3, 4}, {-5, 4}};
     const Offsets half = {{0, 0}, {16, 0}, {16, 13}, {0, 13}};
     const Offsets whole = {{0, 0}, {16, 0}, {16, 13}, {-16, 13}, {-16, 0}};
     const std::string body = PrismFile("HULL", kStations, half);
     const double skegLength = 20 * kMetresPerFoot, hullLength = 100 * kMetresPerFoot;
-    const std::string warning =
-        ") of shape \"SKEG\" is a closed outline off the centreline: read as it stands, a body of its own, not "
-        "mirrored";
     struct Case {
         const char* what;
         std::string text;
@@ -159,26 +157,21 @@ TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
         mark = hull.log.Lines().size();
         const core::Result read = hull.ImportGfFile(Write("skeg.gf", c.text), c.mirror);
         ASSERT_TRUE(read) << read.Reason();
-        const std::vector<std::string> log = NewLog();
-        if (c.mirror) {
-            ASSERT_EQ(log.size(), 2u);
-            EXPECT_EQ(log[0], "WARNING: Frame 0 (\"12.192\"" + warning);
-            EXPECT_EQ(log[1], "WARNING: Frame 1 (\"18.288\"" + warning);
-        } else {
-            EXPECT_TRUE(log.empty());
-        }
+        EXPECT_TRUE(NewLog().empty());
         ASSERT_EQ(hull.Appendages().size(), c.withHull ? 2u : 1u);
         const core::Section& frame = hull.Appendages().back().Frames().at(0);
-        EXPECT_EQ(frame.Xs().size(), starboardSkeg.size());
+        const double skegs = c.mirror ? 2 : 1;
+        EXPECT_EQ(frame.Xs().size(), std::size_t(skegs) * starboardSkeg.size());
+        EXPECT_EQ(hull.Appendages().back().GetMinX(), c.mirror ? -5 * kMetresPerFoot : 3 * kMetresPerFoot);
         for (double t : {0.5, 1.0, 2.0}) {
             SCOPED_TRACE(t);
             const AreaAndCentre skeg = Integrate(ClipBelow(InMetres(starboardSkeg), t));
             const AreaAndCentre hullSection = Integrate(ClipBelow(InMetres(whole), t));
-            const double skegVolume = skeg.area * skegLength;
+            const double skegVolume = skegs * skeg.area * skegLength;
             const double hullVolume = c.withHull ? hullSection.area * hullLength : 0;
             const core::HydroData data = Hydrostatics(t);
             EXPECT_NEAR(data.volume, skegVolume + hullVolume, 1e-9 * (skegVolume + hullVolume));
-            EXPECT_NEAR(data.TCB, skeg.x * skegVolume / (skegVolume + hullVolume), 1e-9);
+            EXPECT_NEAR(data.TCB, c.mirror ? 0 : skeg.x, 1e-9);
         }
     }
 
@@ -193,6 +186,78 @@ TEST_F(GfLayoutTest, ClosedOutlineOffTheCentreline) {
     EXPECT_EQ(NewLog().size(), 1u);
     EXPECT_EQ(hull.name, "Old");
     EXPECT_TRUE(hull.Appendages().empty());
+}
+
+// A skegs file as another program writes it: its first line "TWOSKEGS", one shape of 61
+// closed outlines at X 5.9 to 6.3 m, each a rounded skeg, running clockwise, with a shell
+// line after its frames. It reads as the pair it means: twice the volume and waterplane of
+// one outline, centred on the centreline, the waterplane's inertia that of two strips
+// 6.1 m out; heeled 30 degrees, the lever of the two skegs, cut by the test itself.
+TEST_F(GfLayoutTest, ASkegsFileReadsAsAPairOfSkegs) {
+    // Feet: X 19.357 to 20.669 (5.9 to 6.3 m), Z -3 to 2, rounded at the bottom.
+    const Offsets skeg = {{19.357, 2}, {20.669, 2}, {20.669, -2}, {20.4, -2.8}, {20.013, -3},
+                          {19.626, -2.8}, {19.357, -2}, {19.357, 2}};
+    std::ostringstream out;
+    out << "TWOSKEGS\r\nL:30\r\nW:12.6\r\nP:M\r\n*\r\nSKEGS\r\n61\r\n";
+    std::vector<double> ys;
+    for (int k = 0; k < 61; ++k) ys.push_back(10 + k * 0.5);
+    for (double y : ys) {
+        out << y << "," << skeg.size() << "\r\n";
+        for (const auto& [x, z] : skeg) out << x << "," << z << "\r\n";
+    }
+    out << "0.,0.,0.\r\n**\r\nSKEGS\r\n0\r\n1.00\r\n0.00, 0.00, 0.00\r\nSKEGS\r\n***\r\n";
+    hull.Clear();
+    mark = hull.log.Lines().size();
+    ASSERT_TRUE(hull.ImportGfFile(Write("skegs.gf", out.str()), true));
+    EXPECT_TRUE(NewLog().empty());
+    EXPECT_EQ(hull.name, "TWOSKEGS");
+    ASSERT_EQ(hull.Appendages().size(), 1u);
+    const core::Appendage& a = hull.Appendages()[0];
+    ASSERT_EQ(a.Frames().size(), 61u);
+    EXPECT_NEAR(a.GetMinX(), -6.3, 1e-4);
+    EXPECT_NEAR(a.GetMaxX(), 6.3, 1e-4);
+    // Read by name into an appendage of its own, the same pair.
+    core::Appendage byName;
+    ASSERT_TRUE(byName.ReadGfShape(File("skegs.gf"), "SKEGS", true));
+    ASSERT_EQ(byName.Frames().size(), 61u);
+    EXPECT_EQ(byName.Frames()[30].Xs(), a.Frames()[30].Xs());
+    EXPECT_EQ(byName.Frames()[30].Zs(), a.Frames()[30].Zs());
+    const double length = 30 * kMetresPerFoot;
+    const Offsets metres = InMetres(skeg);
+    for (double t : {-0.85, -0.5, 0.0, 0.5}) {
+        SCOPED_TRACE(t);
+        const AreaAndCentre one = Integrate(ClipBelow(metres, t));
+        const core::HydroData data = Hydrostatics(t);
+        EXPECT_NEAR(data.volume, 2 * one.area * length, 1e-9 * one.area * length);
+        EXPECT_NEAR(data.TCB, 0, 1e-9);
+        if (t < -2 * kMetresPerFoot)
+            continue;
+        // Where the sides stand straight (Z above -2 ft), each skeg's waterline is 0.4 m wide.
+        const double b = 1.312 * kMetresPerFoot, centre = (19.357 + 20.669) / 2 * kMetresPerFoot;
+        EXPECT_NEAR(data.WPA, 2 * b * length, 1e-9 * b * length);
+        EXPECT_NEAR(data.I_T, 2 * length * (b * b * b / 12 + b * centre * centre), 1e-6);
+    }
+    // Heeled: each skeg turned about the origin and cut by the test, the lever theirs together.
+    const std::unique_ptr<core::Hullform> heeled = hull.HeeledCopy(core::Degrees{30});
+    ASSERT_TRUE(heeled);
+    const double c = std::cos(30 * 3.141592653589793 / 180), sn = std::sin(30 * 3.141592653589793 / 180);
+    auto turned = [&](const Offsets& o) {
+        Offsets r;
+        for (const auto& [x, z] : o) r.push_back({x * c + z * sn, -x * sn + z * c});
+        return r;
+    };
+    Offsets port;
+    for (const auto& [x, z] : metres) port.push_back({-x, z});
+    for (double t : {-3.5, -2.5, -1.0, 1.0, 3.5}) {
+        SCOPED_TRACE(t);
+        const AreaAndCentre s = Integrate(ClipBelow(turned(metres), t)), p = Integrate(ClipBelow(turned(port), t));
+        core::HydroData data;
+        ASSERT_TRUE(heeled->GetHydroStatics(t, 0, data, false));
+        EXPECT_NEAR(data.volume, (s.area + p.area) * length, 1e-9 * (1 + data.volume));
+        if (s.area + p.area > 0) {
+            EXPECT_NEAR(data.TCB, (s.area * s.x + p.area * p.x) / (s.area + p.area), 1e-9);
+        }
+    }
 }
 
 // An open half that never reaches the centreline is still a half: mirrored, it closes
@@ -244,9 +309,11 @@ TEST_F(GfLayoutTest, OpenHalvesStartingOffTheCentrelineAreMirrored) {
 }
 
 // A hull of several bodies, one of them a copy moved off the centreline and one a skeg,
-// exported and read back through the import the program uses: the same bodies, the same
-// volumes as integrations of the test's own, and the same file cycle after cycle; the
-// hull is not renamed between cycles, so each file's first line gains the export's words.
+// exported and read back through the import the program uses: the copy and the skeg are
+// bodies off the centreline that are not mirrored, named before the export, and read back as
+// pairs; the same bodies from then on, the same volumes as integrations of the test's own,
+// and the same file cycle after cycle; the hull is not renamed between cycles, so each
+// file's first line gains the export's words.
 TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
     const Offsets box = {{-2, 0}, {2, 0}, {2, 1.5}, {-2, 1.5}};
     const Offsets moved = {{8, 0}, {12, 0}, {12, 1.5}, {8, 1.5}};
@@ -265,6 +332,10 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
     const double draughts[] = {-0.1, 0.5, 1};
     // Lengths go through the file to six significant digits in feet.
     auto Close = [](double v) { return 2e-5 * (1 + std::fabs(v)); };
+    EXPECT_TRUE(hull.Appendages()[0].GfFramesReadAsPairs().empty());
+    EXPECT_EQ(hull.Appendages()[1].GfFramesReadAsPairs(), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(hull.Appendages()[2].GfFramesReadAsPairs(), (std::vector<std::size_t>{0, 1}));
+    std::vector<core::HydroData> firstRead;
 
     std::string previousName = hull.name, firstBody;
     core::Hullform* from = &hull;
@@ -277,7 +348,9 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
         const std::string text = ReadBytes(path);
         const std::string firstLine = text.substr(0, text.find("\r\n"));
         EXPECT_EQ(firstLine, previousName + " exported from Korvelo");
-        const std::string rest = text.substr(firstLine.size());
+        // From the second cycle on, the width line takes in the images read back.
+        EXPECT_EQ(text.substr(firstLine.size(), 16), cycle == 0 ? "\r\nL:10\r\nW:14\r\nP:" : "\r\nL:10\r\nW:24\r\nP:");
+        const std::string rest = text.substr(text.find("\r\nP:M"));
         if (cycle == 0) firstBody = rest;
         EXPECT_EQ(rest, firstBody);
 
@@ -287,8 +360,8 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
         const std::size_t before = back.log.Lines().size();
         const core::Result read = back.ImportGfFile(path, true);
         ASSERT_TRUE(read) << read.Reason();
-        // The copy and the skeg are bodies off the centreline, named per frame.
-        EXPECT_EQ(back.log.Lines().size() - before, 4u);
+        // The copy and the skeg are bodies off the centreline, which read back as pairs.
+        EXPECT_EQ(back.log.Lines().size() - before, 0u);
         EXPECT_EQ(back.name, firstLine);
         ASSERT_EQ(back.Appendages().size(), 3u);
         for (std::size_t k = 0; k < 3; ++k) {
@@ -298,25 +371,32 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
             ASSERT_EQ(a.Frames().size(), 2u);
             // Six significant digits in feet.
             for (std::size_t f = 0; f < 2; ++f) EXPECT_NEAR(a.Frames()[f].GetY(), hull.Appendages()[k].Frames()[f].GetY(), 1e-5 * 6);
+            EXPECT_TRUE(a.GfFramesReadAsPairs().empty());
+            const double bodiesOf = k == 0 ? 1 : 2;
             for (double t : draughts) {
                 const AreaAndCentre section = Integrate(ClipBelow(bodies[k].section, t));
                 core::HydroData own;
                 ASSERT_TRUE(a.GetHydroStatics(t, 0, own, false));
-                EXPECT_NEAR(own.volume, section.area * bodies[k].length, Close(section.area * bodies[k].length)) << t;
+                const double volume = bodiesOf * section.area * bodies[k].length;
+                EXPECT_NEAR(own.volume, volume, Close(volume)) << t;
                 if (section.area > 0) {
-                    EXPECT_NEAR(own.TCB, section.x, Close(section.x)) << t;
+                    EXPECT_NEAR(own.TCB, k == 0 ? section.x : 0, Close(section.x)) << t;
                 }
             }
         }
-        for (double t : draughts) {
-            core::HydroData original, read;
-            ASSERT_TRUE(hull.GetHydroStatics(t, 0, original, false));
-            ASSERT_TRUE(back.GetHydroStatics(t, 0, read, false));
-            EXPECT_NEAR(read.volume, original.volume, Close(original.volume)) << t;
-            EXPECT_NEAR(read.TCB, original.TCB, Close(original.TCB)) << t;
-            EXPECT_NEAR(read.LCB, original.LCB, Close(original.LCB)) << t;
-            EXPECT_NEAR(read.VCB, original.VCB, Close(original.VCB)) << t;
-            EXPECT_NEAR(read.KMT, original.KMT, Close(original.KMT)) << t;
+        for (std::size_t k = 0; k < std::size(draughts); ++k) {
+            core::HydroData read;
+            ASSERT_TRUE(back.GetHydroStatics(draughts[k], 0, read, false));
+            if (cycle == 0) {
+                firstRead.push_back(read);
+                continue;
+            }
+            const core::HydroData& first = firstRead[k];
+            EXPECT_NEAR(read.volume, first.volume, Close(first.volume)) << draughts[k];
+            EXPECT_NEAR(read.TCB, first.TCB, Close(first.TCB)) << draughts[k];
+            EXPECT_NEAR(read.LCB, first.LCB, Close(first.LCB)) << draughts[k];
+            EXPECT_NEAR(read.VCB, first.VCB, Close(first.VCB)) << draughts[k];
+            EXPECT_NEAR(read.KMT, first.KMT, Close(first.KMT)) << draughts[k];
         }
         previousName = back.name;
         from = &back;
@@ -324,9 +404,11 @@ TEST_F(GfLayoutTest, AHullOfSeveralBodiesReadsBackFromItsOwnExport) {
 }
 
 // A body off the centreline keeps every frame where it was through its own export, a
-// frame of one offset (what Add Frame gives a moved body) or two as well as an outline:
-// read back with mirroring or without, no point lands to port.
-TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
+// frame of one offset (what Add Frame gives a moved body) or two as well as an outline,
+// each named as a frame that reads back as a pair: read back without mirroring, each point
+// is one of the frame's own; with mirroring, one of the frame's own or its mirror image,
+// and the frame holds both.
+TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWereWithTheirImages) {
     const std::vector<Offsets> frames = {
         {{10, 0}},
         {{8, 0}, {12, 1}},
@@ -340,6 +422,8 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
     const core::Appendage centre =
         fixtures::MakeAppendage({MakeFrame(0, {{0, 0}}), MakeFrame(1, {{-2, 0}, {2, 0}, {2, 1}, {-2, 1}})}, "Main");
     modeltest::Appendages(hull) = {centre, body};
+    EXPECT_TRUE(centre.GfFramesReadAsPairs().empty());
+    EXPECT_EQ(body.GfFramesReadAsPairs(), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
     const std::string path = File("moved.gf");
     ASSERT_TRUE(hull.ExportGfFile(path));
     // The body's part holds a header per frame, with the Y in feet, and its points as they
@@ -380,7 +464,8 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
         ASSERT_EQ(back.Appendages().size(), 2u);
         const core::Appendage& a = back.Appendages()[1];
         ASSERT_EQ(a.GetFrameCount(), frames.size());
-        EXPECT_NEAR(a.GetMinX(), 8, 1e-5);
+        EXPECT_NEAR(a.GetMinX(), mirror ? -12 : 8, 1e-5);
+        EXPECT_TRUE(a.GfFramesReadAsPairs().empty() || !mirror);
         for (std::size_t f = 0; f < frames.size(); ++f) {
             SCOPED_TRACE(f);
             const core::Section& s = a.Frames()[f];
@@ -391,9 +476,16 @@ TEST_F(GfLayoutTest, FramesOfABodyOffTheCentrelineReadBackWhereTheyWere) {
                     if (std::fabs(in.GetX(core::OffsetIndex(k)) - x) < 1e-5 && std::fabs(in.GetZ(core::OffsetIndex(k)) - z) < 1e-5) return true;
                 return false;
             };
-            for (unsigned k = 0; k < s.GetOffsetCount(); ++k)
-                EXPECT_TRUE(has(made[f], s.GetX(core::OffsetIndex(k)), s.GetZ(core::OffsetIndex(k)))) << s.GetX(core::OffsetIndex(k)) << ", " << s.GetZ(core::OffsetIndex(k));
-            for (const auto& [x, z] : frames[f]) EXPECT_TRUE(has(s, x, z)) << x << ", " << z;
+            for (unsigned k = 0; k < s.GetOffsetCount(); ++k) {
+                const double x = s.GetX(core::OffsetIndex(k)), z = s.GetZ(core::OffsetIndex(k));
+                EXPECT_TRUE(has(made[f], x, z) || (mirror && has(made[f], -x, z))) << x << ", " << z;
+            }
+            for (const auto& [x, z] : frames[f]) {
+                EXPECT_TRUE(has(s, x, z)) << x << ", " << z;
+                if (mirror) {
+                    EXPECT_TRUE(has(s, -x, z)) << -x << ", " << z;
+                }
+            }
         }
         // The body on the centreline reads back as its open half, mirrored.
         if (mirror) {
@@ -522,3 +614,57 @@ TEST_F(GfLayoutTest, FreeShipHalfSectionsGiveTheSectionAreas) {
 }
 
 }  // namespace
+
+// A closed outline off the centreline, read from a real file, against a fresh hull of two
+// bodies built apart: the outline and its mirror image, each an appendage of its own. Every
+// column agrees at every draught, also where the waterline runs exactly through the
+// outline's first point, its bottom or its top, wherever the outline starts.
+TEST_F(GfLayoutTest, AClosedOutlineReadsAsTheTwoBodiesItStandsFor) {
+    struct Case {
+        const char* what;
+        Offsets outline;  // feet, closed on its first point
+    };
+    const Case cases[] = {
+        {"box from its top corner", {{4, 6}, {4, 0}, {8, 0}, {8, 6}, {4, 6}}},
+        {"box from the middle of its inner side", {{4, 3}, {4, 0}, {8, 0}, {8, 6}, {4, 6}, {4, 3}}},
+        {"box from its bottom, clockwise", {{6, 0}, {4, 0}, {4, 6}, {8, 6}, {8, 0}, {6, 0}}},
+        {"round bottom from the outer side", {{9, 2}, {9, 5}, {5, 5}, {5, 2}, {6, 0.5}, {7, 0}, {8, 0.5}, {9, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hull.Clear();
+        ASSERT_TRUE(hull.ImportGfFile(Write("pair.gf", PrismFile("PAIR", kStations, c.outline)), true));
+        ASSERT_EQ(hull.Appendages().size(), 1u);
+
+        fixtures::TempHull two;
+        Offsets own = InMetres(c.outline), image;
+        own.pop_back();
+        for (const auto& [x, z] : own) image.push_back({-x, z});
+        for (const Offsets& o : {own, image}) {
+            std::vector<core::Section> frames;
+            for (double y : kStations) frames.push_back(MakeFrame(y * kMetresPerFoot, o));
+            core::Appendage a;
+            modeltest::SetFrames(a, frames);
+            modeltest::Appendages(two.hull).push_back(a);
+        }
+        std::vector<double> draughts;
+        for (const auto& [x, z] : c.outline) draughts.push_back(z * kMetresPerFoot);
+        for (double t = -0.2; t < 2.2; t += 0.15) draughts.push_back(t);
+        for (double t : draughts) {
+            SCOPED_TRACE(t);
+            core::HydroData got, want;
+            ASSERT_TRUE(hull.GetHydroStatics(t, 0, got, false));
+            ASSERT_TRUE(two.hull.GetHydroStatics(t, 0, want, false));
+            const double tol = 1e-9 * (1 + want.volume);
+            EXPECT_NEAR(got.volume, want.volume, tol);
+            EXPECT_NEAR(got.VCB, want.VCB, 1e-9);
+            EXPECT_NEAR(got.TCB, 0, 1e-9);
+            EXPECT_NEAR(got.WPA, want.WPA, 1e-9 * (1 + want.WPA));
+            EXPECT_NEAR(got.LCF, want.LCF, 1e-9 * (1 + want.LCF));
+            EXPECT_NEAR(got.TCF, 0, 1e-9);
+            EXPECT_NEAR(got.I_T, want.I_T, 1e-9 * (1 + want.I_T));
+            EXPECT_NEAR(got.I_L, want.I_L, 1e-7 * (1 + want.I_L));
+            EXPECT_NEAR(got.KMT, want.KMT, 1e-9 * (1 + want.KMT));
+        }
+    }
+}

@@ -372,7 +372,10 @@ TEST(AppendageHydrostatics, DryEndHoldsTheWedgeVolume)
     EXPECT_NEAR(r.WPA, 10, kTol);
     EXPECT_NEAR(r.LCF, 7.5, kTol);
     EXPECT_NEAR(r.I_L, 2 * 125.0 / 12, 1e-10);
-    EXPECT_NEAR(r.VCB, 0.5, kTol);  // strip rule: the weight is all at frame 1
+    // The wedge's own centre: a third of the depth at frame 1 below the waterline, two
+    // thirds of the way from where the body leaves the water.
+    EXPECT_NEAR(r.VCB, 2.0 / 3, kTol);
+    EXPECT_NEAR(r.LCB, 5 + 10.0 / 3, kTol);
     EXPECT_NEAR(r.waterlineMinY, 5, kTol);
     EXPECT_EQ(r.waterlineMaxY, 10);
     ExpectPoints(r.areaCurves.finalCurve, {{5, 0}, {5 + 1e-10, 0}, {7.5, 1}, {10 - 1e-10, 2}, {10, 0}});

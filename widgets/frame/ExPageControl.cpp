@@ -421,6 +421,8 @@ void TExPageControl::InsertPage(TExTabSheet* page)
     pages_.push_back(page);
     page->control_ = this;
     page->UpdateTabShowing();
+    // A page added after the last layout takes its place now, shown or not.
+    Realign();
 }
 
 void TExPageControl::RemovePage(TExTabSheet* page)

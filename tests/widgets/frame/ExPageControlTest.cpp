@@ -101,6 +101,31 @@ TEST_F(PageFixture, MouseAndKeysSwitchPagesWithTheEventsInOrder)
     EXPECT_EQ(pc->GetActivePageIndex(), 2);
 }
 
+// Every page has the place of the page shown, and what a page holds its size, before the
+// page first shows: also a page added after the control last laid its pages out, with no
+// resize since, and what is put on it after.
+TEST_F(PageFixture, APageAddedLaterHasThePlaceOfTheShownOneBeforeItShows)
+{
+    pc->SetActivePageIndex(0);
+    const TRect shown = sheets[0]->BoundsRect();
+    ASSERT_GT(shown.Width(), 100);
+    auto* later = new TExTabSheet(form);
+    later->SetName("SheetLater");
+    later->SetCaption("Later");
+    later->SetExPageControl(pc);
+    auto* held = new TPanel(form);
+    held->SetParent(later);
+    held->SetAlign(alClient);
+    ASSERT_FALSE(later->Visible());
+    for (TExTabSheet* page : {sheets[1], sheets[2], later}) {
+        SCOPED_TRACE(page->Name());
+        EXPECT_EQ(page->BoundsRect(), sheets[0]->BoundsRect());
+    }
+    EXPECT_EQ(held->Width(), later->ClientWidth());
+    EXPECT_EQ(held->Height(), later->ClientHeight());
+    EXPECT_GT(held->Width(), 100);
+}
+
 TEST_F(PageFixture, DisabledTabCannotBecomeActive)
 {
     sheets[1]->SetTabEnable(false);

@@ -1,0 +1,169 @@
+// Bodies whose end frames stand dry or wholly under water beside a frame that pierces the
+// waterline: every column against figures of an exact loft worked out apart from the
+// program (each frame pair lofted straight, sliced finely in Y, each slice clipped at the
+// waterline), pasted here as numbers. Where the trapezoid along Y has an error of its own
+// (an area or breadth that does not run straight between the strip's ends, a waterline
+// centre that moves along the strip), the row holds the trapezoid taken with the loft's own
+// section where the waterline meets the keel or the top, worked out apart as well, and
+// gives the loft's figure in its comment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "HullFixtures.h"
+#include "core/Degrees.h"
+#include "core/HydroData.h"
+#include "core/Hullform.h"
+#include "support/ModelAccess.h"
+
+namespace {
+
+struct Box {
+    double y, x0, x1, z0, z1;
+};
+
+// Figures of the loft; NaN where a row does not hold the column.
+struct Want {
+    double V, LCB, VCB, TCB, WPA, LCF, TCF, IT, IL, KMT, KML;
+};
+constexpr double n = std::numeric_limits<double>::quiet_NaN();
+
+struct Case {
+    const char* what;
+    std::vector<std::vector<Box>> bodies;
+    double draught, trim, heel;
+    Want want;
+    double tolerance = 0.01;  // of each figure, 0.005 at least
+};
+
+std::unique_ptr<core::Hullform> Build(const Case& c, fixtures::TempHull& temp)
+{
+    temp.hull.waterDensity = 1;
+    for (const auto& body : c.bodies) {
+        std::vector<core::Section> frames;
+        for (const Box& b : body) frames.push_back(fixtures::MakeFrame(b.y, fixtures::BoxOffsets(b.x0, b.x1, b.z0, b.z1)));
+        core::Appendage a;
+        modeltest::SetFrames(a, frames);
+        modeltest::Appendages(temp.hull).push_back(a);
+    }
+    return temp.hull.HeeledCopy(core::Degrees{c.heel});
+}
+
+void Expect(const char* name, double got, double want, double tolerance)
+{
+    if (std::isnan(want)) return;
+    EXPECT_NEAR(got, want, std::max(0.005, tolerance * std::fabs(want))) << name;
+}
+
+const std::vector<Box> kLowAft = {{0, -1, 1, 0, 1}, {10, -1, 1, 0, 3}};
+
+// clang-format off
+const Case kCases[] = {
+    {"box", {{{0, -1, 1, 0, 2}, {10, -1, 1, 0, 2}}}, 1, 0, 0,
+     {20, 5, 0.5, 0, 20, 5, 0, 6.6667, 166.67, 0.83333, 8.8333}},
+    {"submerged end at 1.5", {kLowAft}, 1.5, 0, 0,
+     {28.75, 5.1812, 0.72464, 0, 15, 6.25, 0, 5, 70.312, 0.89855, 3.1703}},
+    {"submerged end at 2", {kLowAft}, 2, 0, 0,
+     {35, 5.4762, 0.90476, 0, 10, 7.5, 0, 3.3333, 20.833, 1, 1.5}},
+    {"submerged end forward", {{{0, -1, 1, 0, 3}, {10, -1, 1, 0, 1}}}, 1.5, 0, 0,
+     {28.75, 4.8188, 0.72464, 0, 15, 3.75, 0, 5, 70.312, 0.89855, 3.1703}},
+    // Loft I_T 5.7031, KMT 0.92301: the waterline centre moves along the strip.
+    {"submerged end off the centreline", {{{0, 0, 2, 0, 1}, {10, -1, 1, 0, 3}}}, 1.5, 0, 0,
+     {28.75, 5.1812, 0.72464, 0.48188, 15, 6.25, 0.375, 5, 70.312, 0.89855, 3.1703}},
+    {"submerged end, trim 1", {kLowAft}, 1.5, 1, 0,
+     {30.376, 5.28, 0.76942, 0, 14.522, 6.37, 0, 4.8407, 63.786, 0.92878, 2.8693}},
+    {"submerged end, trim -1", {kLowAft}, 1.5, -1, 0,
+     {27.105, 5.0722, 0.68127, 0, 15.402, 6.15, 0, 5.1341, 76.1, 0.87069, 3.4889}},
+    // Heeled, the frames' ends are corners: between the corner where the waterline leaves
+    // the top and the forward frame the breadth grows, then stays, which the straight strip
+    // does not follow. Loft: V 29.043, VCB 0.71882, TCB 0.1571, WPA 14.996, I_T 5.1297.
+    // The volume is held by the program to lie between the plain pair and the straight
+    // line (so that it rises without a jump as the draught does): to 4 %.
+    {"submerged end, heel 10", {kLowAft}, 1.5, 0, 10,
+     {27.792, 5.2134, 0.68764, 0.13832, 8.3935, 5.867, 0.26449, 2.8848, 47.791, n, n}, 0.04},
+    // Loft: V 31.406, VCB 0.67135, TCB 0.47732, WPA 14.641, I_T 6.0574.
+    {"submerged end, heel 30", {kLowAft}, 1.5, 0, 30,
+     {28.301, 5.3823, 0.60961, 0.41636, 10.654, 5.3868, 0.86603, 4.735, 75.579, n, n}, 0.04},
+    // Loft: V 37.06, VCB 0.83216, TCB 0.52186, WPA 7.9743, I_T 2.7185.
+    {"submerged end, heel 30 at 2", {kLowAft}, 2, 0, 30,
+     {35.622, 5.581, 0.79582, 0.49572, 7.3205, 6.8301, 1.1547, 3.2536, 24.519, n, n}, 0.04},
+    // Both frames pierce the waterline: the plain pair (loft V 22.528, TCB 0.43652).
+    {"heel 30, both frames pierce", {kLowAft}, 1, 0, 30,
+     {20.774, 5, 0.42143, 0.38279, 15.774, 5, 0.3812, 5.3837, 131.45, 0.68059, 6.749}},
+    {"dry end", {{{0, -1, 1, 2, 4}, {10, -1, 1, 0, 4}}}, 1, 0, 0,
+     {5, 8.3333, 0.66667, 0, 10, 7.5, 0, 3.3333, 20.833, 1.3333, 4.8333}},
+    // Beside a dry end of another breadth the area grows from nothing as breadth times
+    // depth, the straight strip does not (the volume from nothing to the frame's area, the
+    // centres two thirds along); the breadth's cube neither. Loft: V 4.5833, LCB 8.4091,
+    // VCB 0.65909, LCF 7.619, I_T 2.2786, KMT 1.1563.
+    {"dry end narrower", {{{0, -0.5, 0.5, 2, 4}, {10, -1, 1, 0, 4}}}, 1, 0, 0,
+     {5, 8.3333, 0.66667, 0, 8.75, 7.5, 0, 2.3698, 18.229, 1.1406, 4.3125}},
+    // Loft: V 5.8333, VCB 0.67857, LCF 7.3333, I_T 6.7708, KMT 1.8393.
+    {"dry end wider", {{{0, -2, 2, 2, 4}, {10, -1, 1, 0, 4}}}, 1, 0, 0,
+     {5, 8.3333, 0.66667, 0, 12.5, 7.5, 0, 7.2917, 26.042, 2.125, 5.875}},
+    // Loft: V 3.4513, LCB 8.5541, VCB 0.56993, WPA 8.0236, LCF 7.8348, I_T 2.1381.
+    {"dry end narrower, trim -1", {{{0, -0.5, 0.5, 2, 4}, {10, -1, 1, 0, 4}}}, 1, -1, 0,
+     {3.7326, 8.4927, 0.57661, 0, 8.0226, 7.7391, 0, 2.2063, 13.674, 1.1677, 4.24}},
+    // Loft: I_T 3.5417, KMT 1.375 (the waterline centre moves along the strip).
+    {"dry end off the centreline", {{{0, 0, 2, 2, 4}, {10, -1, 1, 0, 4}}}, 1, 0, 0,
+     {5, 8.3333, 0.66667, 0.16667, 10, 7.5, 0.25, 3.3333, 20.833, 1.3333, 4.8333}},
+    // Loft: LCF 6.5385, I_T 2.8247, I_L 56.115, KMT 0.86124 (the breadth grows along the strip).
+    {"submerged end narrower", {{{0, -0.5, 0.5, 0, 1}, {10, -1, 1, 0, 3}}}, 1.5, 0, 0,
+     {21.823, 5.7011, 0.7318, 0, 12.188, 6.25, 0, 3.1104, 57.129, 0.87433, 3.3496}},
+    {"under water aft, dry forward", {{{0, -1, 1, 0, 1}, {10, -1, 1, 2, 4}}}, 1.5, 0, 0,
+     {10.417, 2.6556, 0.97333, 0, 11.665, 4.5837, 0, 3.8883, 33.068, 1.3466, 4.1479}},
+    {"box wholly under water", {{{0, -1, 1, 0, 2}, {10, -1, 1, 0, 2}}}, 3, 0, 0,
+     {40, 5, 1, 0, 0, 0, 0, 0, 0, 1, 1}},
+    {"two bodies", {kLowAft, {{0, 3, 5, 0, 2}, {10, 3, 5, 0, 2}}}, 1.5, 0, 0,
+     {58.75, 5.0887, 0.73759, 2.0426, 35, 5.5357, 2.2857, 148.81, 250.37, 3.2705, 4.9992}},
+    {"submerged frame between two", {{{0, -1, 1, 0, 3}, {5, -1, 1, 0, 1}, {10, -1, 1, 0, 3}}}, 1.5, 0, 0,
+     {28.75, 5, 0.72464, 0, 15, 5, 0, 5, 164.06, 0.89855, 6.4312}},
+};
+// clang-format on
+
+}  // namespace
+
+TEST(HydrostaticsBesideEnds, EveryColumnMeetsTheLoft)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempHull temp;
+        const std::unique_ptr<core::Hullform> hull = Build(c, temp);
+        ASSERT_TRUE(hull);
+        core::HydroData r;
+        ASSERT_TRUE(hull->GetHydroStatics(c.draught, c.trim, r, false));
+        const Want& w = c.want;
+        Expect("V", r.volume, w.V, c.tolerance);
+        Expect("LCB", r.LCB, w.LCB, c.tolerance);
+        Expect("VCB", r.VCB, w.VCB, c.tolerance);
+        Expect("TCB", r.TCB, w.TCB, c.tolerance);
+        Expect("WPA", r.WPA, w.WPA, c.tolerance);
+        Expect("LCF", r.LCF, w.LCF, c.tolerance);
+        Expect("TCF", r.TCF, w.TCF, c.tolerance);
+        Expect("I_T", r.I_T, w.IT, c.tolerance);
+        Expect("I_L", r.I_L, w.IL, c.tolerance);
+        Expect("KMT", r.KMT, w.KMT, c.tolerance);
+        Expect("KML", r.KML, w.KML, c.tolerance);
+    }
+}
+
+// Both frames wholly under water, one deeper: the trapezoid of the two whole sections (areas
+// 2 and 6, centroids 0.5 and 1.5) gives 40 m3 and VCB (2 x 0.5 + 6 x 1.5) / 8 = 1.25, against
+// the loft's 1.0833, and LCB at the strip's middle; the method's own figures hold.
+TEST(HydrostaticsBesideEnds, BothFramesUnderWaterKeepTheTrapezoid)
+{
+    fixtures::TempHull temp;
+    const Case c{"", {kLowAft}, 4, 0, 0, {}};
+    const std::unique_ptr<core::Hullform> hull = Build(c, temp);
+    core::HydroData r;
+    ASSERT_TRUE(hull->GetHydroStatics(4, 0, r, false));
+    EXPECT_NEAR(r.volume, 40, 1e-9);
+    EXPECT_NEAR(r.VCB, 1.25, 1e-9);
+    EXPECT_NEAR(r.LCB, 5, 1e-9);  // the strip's middle
+    EXPECT_NEAR(r.KMT, r.VCB, 1e-12);
+    EXPECT_NEAR(r.KML, r.VCB, 1e-12);
+    EXPECT_EQ(r.WPA, 0);
+}

@@ -1,0 +1,342 @@
+// The hydrostatics of bodies whose frames stand dry, wholly under water or pierce the
+// waterline beside one another, against an exact loft of the same frames worked out by the
+// test (support/ExactLoft.h), every column and the righting lever of a heeled body.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HullFixtures.h"
+#include "core/HydroData.h"
+#include "core/Hullform.h"
+#include "core/Section.h"
+#include "core/Degrees.h"
+#include "support/ExactLoft.h"
+#include "support/ModelAccess.h"
+
+namespace {
+
+using exactloft::Body;
+using exactloft::Figures;
+using exactloft::Frame;
+using exactloft::Outline;
+using exactloft::Rect;
+
+// What a row's figures are held to: the exact loft, or, where the trapezoid rule has an
+// error of its own against the loft, an implementation of that rule of the test's own.
+enum class Oracle {
+    Loft,
+    // Between frames that both pierce the waterline, both lie under water, or where a frame
+    // encloses no area: frames unlike one another (areas or centroids that do not run
+    // straight along the pair, a trim) leave the rule short of the loft.
+    Trapezoid,
+    // The same with its ends where the waterline meets the keel or the top between the
+    // frames: between ends of unlike breadth (or centre), the waterplane strip takes its
+    // centre at its middle and its inertia straight between its ends, and beside a dry end
+    // the area runs straight from nothing.
+    Ends,
+    // The same, the whole sections up to where the waterline meets the top taken straight
+    // between the frames' whole sections: where one frame is wider and the other deeper, the
+    // volume beside a submerged end is held to what the rule gives between two frames under
+    // water, so that it meets the plain pair's when the waterline reaches the top.
+    StraightWhole,
+};
+
+struct Row {
+    const char* what;
+    std::vector<Body> bodies;
+    double draught;
+    double trim = 0;
+    double heel = 0;  // degrees, every frame turned about X = 0, Z = 0
+    Oracle volume = Oracle::Loft;      // V, LCB, VCB, TCB
+    Oracle waterplane = Oracle::Loft;  // WPA, LCF, TCF, I_T, I_L
+    double tolerance = 1e-7;           // of each figure, relative to it where it is above 1
+    // Of V, LCB, VCB, TCB, KMT and KML, where the volume beside a submerged end under trim
+    // keeps an error of its own against the loft.
+    double volumeTolerance = 1e-7;
+};
+
+Frame F(double y, Outline o) { return {y, std::move(o)}; }
+
+core::HydroData Solve(const Row& row, const std::vector<Body>& bodies)
+{
+    fixtures::TempHull temp;
+    for (const Body& body : bodies) {
+        std::vector<core::Section> frames;
+        for (const Frame& f : body) {
+            fixtures::Offsets o;
+            for (const exactloft::Point& p : f.outline) o.emplace_back(p.x, p.z);
+            frames.push_back(fixtures::MakeFrame(f.y, o));
+        }
+        core::Appendage a;
+        modeltest::SetFrames(a, frames);
+        modeltest::Appendages(temp.hull).push_back(a);
+    }
+    core::HydroData r;
+    EXPECT_TRUE(temp.hull.GetHydroStatics(row.draught, row.trim, r, false)) << row.what;
+    return r;
+}
+
+std::vector<Body> Heeled(const std::vector<Body>& bodies, double heel)
+{
+    std::vector<Body> out = bodies;
+    for (Body& b : out)
+        for (Frame& f : b) f.outline = exactloft::Heeled(f.outline, heel);
+    return out;
+}
+
+Figures Expected(const Row& row, const std::vector<Body>& bodies)
+{
+    auto by = [&](Oracle o) {
+        switch (o) {
+        case Oracle::Loft: return exactloft::Loft(bodies, row.draught, row.trim);
+        case Oracle::Trapezoid: return exactloft::TrapezoidRule(bodies, row.draught, row.trim);
+        case Oracle::Ends: return exactloft::TrapezoidRule(bodies, row.draught, row.trim, exactloft::Ends::Loft);
+        case Oracle::StraightWhole: break;
+        }
+        return exactloft::TrapezoidRule(bodies, row.draught, row.trim, exactloft::Ends::StraightWhole);
+    };
+    const Figures v = by(row.volume), w = by(row.waterplane);
+    Figures f = w;
+    f.volume = v.volume;
+    f.LCB = v.LCB;
+    f.VCB = v.VCB;
+    f.TCB = v.TCB;
+    // The metacentres as the program defines them, from the figures held to.
+    f.KMT = f.volume > 0 ? f.IT / f.volume + f.VCB : 0;
+    f.KML = f.volume > 0 ? f.IL / f.volume + f.VCB : 0;
+    return f;
+}
+
+void ExpectFigures(const core::HydroData& got, const Figures& want, const Row& row)
+{
+    struct Column {
+        const char* name;
+        double got, want;
+        bool volume;
+    };
+    const Column columns[] = {
+        {"V", got.volume, want.volume, true}, {"LCB", got.LCB, want.LCB, true}, {"VCB", got.VCB, want.VCB, true},
+        {"TCB", got.TCB, want.TCB, true},     {"WPA", got.WPA, want.WPA, false}, {"LCF", got.LCF, want.LCF, false},
+        {"TCF", got.TCF, want.TCF, false},    {"I_T", got.I_T, want.IT, false},  {"I_L", got.I_L, want.IL, false},
+        {"KMT", got.KMT, want.KMT, true},     {"KML", got.KML, want.KML, true},
+    };
+    for (const Column& c : columns) {
+        const double tolerance = c.volume ? row.volumeTolerance : row.tolerance;
+        EXPECT_NEAR(c.got, c.want, tolerance * std::max(1.0, std::fabs(c.want))) << c.name;
+    }
+}
+
+// Frames 2 m wide, the one at Y 0 from Z 0 to 1, the one at Y 10 from Z 0 to 3.
+const Body kLowAft = {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))};
+// The example of a dry end: the frame at Y 0 from Z 2 to 4 beside one from Z 0 to 4.
+const Body kDryAft = {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))};
+
+// clang-format off
+std::vector<Row> Rows()
+{
+    return {
+        // Frames that pierce the waterline, alike: the method is exact.
+        {"box", {{F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}}, 1},
+        // Trimmed, the immersed area changes along the pair: the centres at the strip's middle.
+        {"box, trim 1", {{F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}},
+         1, 1, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        {"box off the centreline, heel 30", {{F(0, Rect(1, 3, 0, 2)), F(10, Rect(1, 3, 0, 2))}}, 1, 0, 30},
+
+        // A dry end: the body leaves the water where the waterline meets the keel line.
+        {"dry end aft", {kDryAft}, 1},
+        {"dry end forward", {{F(0, Rect(-1, 1, 0, 4)), F(10, Rect(-1, 1, 2, 4))}}, 1},
+        {"dry end narrower", {{F(0, Rect(-0.5, 0.5, 2, 4)), F(10, Rect(-1, 1, 0, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end wider", {{F(0, Rect(-2, 2, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end narrower, forward", {{F(0, Rect(-1, 1, 0, 4)), F(10, Rect(-0.5, 0.5, 2, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end off the centreline", {{F(0, Rect(0, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end, body off the centreline", {{F(0, Rect(2, 4, 2, 4)), F(10, Rect(2, 3, 0, 4))}},
+         1, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry end, trim 1", {kDryAft}, 1, 1},
+        {"dry end, trim -1", {kDryAft}, 1, -1},
+        {"dry end narrower, trim -2", {{F(0, Rect(-0.5, 0.5, 2, 4)), F(10, Rect(-1, 1, 0, 4))}},
+         1.5, -2, 0, Oracle::Ends,
+         Oracle::Ends},
+
+        // A wholly submerged end: the whole section counts up to where the waterline meets
+        // the top line.
+        {"submerged end aft at 1.5", {kLowAft}, 1.5},
+        {"submerged end aft at 2", {kLowAft}, 2},
+        {"submerged end aft at 2.9", {kLowAft}, 2.9},
+        {"submerged end forward", {{F(0, Rect(-1, 1, 0, 3)), F(10, Rect(-1, 1, 0, 1))}}, 1.5},
+        {"submerged end narrower", {{F(0, Rect(-0.5, 0.5, 0, 1)), F(10, Rect(-1, 1, 0, 3))}}, 1.5, 0, 0, Oracle::Loft,
+         Oracle::Ends},
+        {"submerged end wider", {{F(0, Rect(-2, 2, 0, 1)), F(10, Rect(-1, 1, 0, 3))}}, 1.5, 0, 0, Oracle::StraightWhole,
+         Oracle::Ends},
+        {"submerged end off the centreline", {{F(0, Rect(0, 2, 0, 1)), F(10, Rect(-1, 1, 0, 3))}}, 1.5, 0, 0,
+         Oracle::Loft, Oracle::Ends},
+        {"submerged end, higher keel", {{F(0, Rect(-1, 1, 0.5, 1)), F(10, Rect(-1, 1, 0, 3))}}, 1.5},
+        {"submerged end, lower keel", {{F(0, Rect(-1, 1, -0.5, 1)), F(10, Rect(-1, 1, 0, 3))}}, 1.5},
+        {"submerged end, trim 2", {kLowAft}, 1.5, 2},
+        {"submerged end, trim -2", {kLowAft}, 1.5, -2},
+        // Under trim, beside a submerged end of frames unlike in both breadth and depth, the
+        // volume keeps an error of its own against the loft: to 1 % there.
+        {"submerged end narrower, off the centreline, trim 1",
+         {{F(0, Rect(0.5, 1.5, 0, 1)), F(10, Rect(-1, 2, 0, 3))}}, 1.5, 1, 0, Oracle::Loft, Oracle::Ends, 1e-7, 1e-2},
+
+        // Heeled, the frames' ends are corners: the end waterline comes from a sliver 1 mm
+        // deep, which has a breadth of its own, and the whole sections are lofted from their
+        // bounding boxes; the rule with its ends, to 2 %.
+        {"submerged end, heel 10", {kLowAft}, 1.5, 0, 10, Oracle::Ends, Oracle::Ends, 2e-2, 2e-2},
+        {"submerged end, heel 30", {kLowAft}, 1.5, 0, 30, Oracle::Ends, Oracle::Ends, 2e-2, 2e-2},
+        {"submerged end, heel -30", {kLowAft}, 1.2, 0, -30, Oracle::Ends, Oracle::Ends, 2e-2, 2e-2},
+        {"dry end, heel 10", {kDryAft}, 1, 0, 10, Oracle::Ends, Oracle::Ends, 2e-2, 2e-2},
+        {"dry end, heel 30", {kDryAft}, 1, 0, 30, Oracle::Ends, Oracle::Ends, 2e-2, 2e-2},
+
+        // Neither frame pierces the waterline: one is dry, the other under water.
+        {"dry aft, under water forward", {{F(0, Rect(-1, 1, 2, 3)), F(10, Rect(-1, 1, 0, 1))}}, 1.5},
+        {"under water aft, dry forward", {{F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 2, 3))}}, 1.5},
+        {"dry aft narrower, under water forward", {{F(0, Rect(-0.5, 0.5, 2, 3)), F(10, Rect(-1, 1, 0, 1))}},
+         1.5, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry aft, under water forward wider", {{F(0, Rect(-1, 1, 2, 3)), F(10, Rect(-2, 2, 0, 1))}},
+         1.5, 0, 0, Oracle::Ends, Oracle::Ends},
+        {"dry aft off the centreline, under water forward, trim 1",
+         {{F(0, Rect(0, 2, 2, 3)), F(10, Rect(-1, 1, 0, 1))}}, 1.4, 1, 0, Oracle::Loft, Oracle::Ends},
+
+        // Two bodies: a dry end and a submerged end either side of the centreline.
+        {"two bodies",
+         {{F(0, Rect(2, 4, 2, 4)), F(10, Rect(2, 4, 0, 4))}, {F(0, Rect(-4, -2, 0, 1)), F(10, Rect(-4, -2, 0, 3))}},
+         1.5},
+        // The submerged end narrower in both ways under trim: its volume to 1 %, as above.
+        {"two bodies, trim -1",
+         {{F(0, Rect(2, 4, 2, 4)), F(10, Rect(2, 4, 0, 4))}, {F(0, Rect(-4, -3, 0, 1)), F(10, Rect(-4, -2, 0, 3))}},
+         1.5, -1, 0, Oracle::Loft, Oracle::Ends, 1e-7, 1e-2},
+
+        // The method between whole pairs: its own error against the loft.
+        {"pierced pair narrower and wider", {{F(0, Rect(-0.5, 0.5, 0, 2)), F(10, Rect(-1.5, 1.5, 0, 2))}}, 1, 0, 0,
+         Oracle::Trapezoid, Oracle::Trapezoid},
+        {"pierced pair, keels differ", {{F(0, Rect(-1, 1, 0.5, 3)), F(10, Rect(-1, 1, 0, 3))}}, 1, 0, 0,
+         Oracle::Trapezoid, Oracle::Trapezoid},
+        {"pierced pair off the centreline, trim -1", {{F(0, Rect(0, 1, 0, 2)), F(10, Rect(1, 3, 0, 2))}}, 1, -1, 0,
+         Oracle::Trapezoid, Oracle::Trapezoid},
+        {"both frames wholly under water", {kLowAft}, 4, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        {"both frames wholly under water, trim 1", {kLowAft}, 4, 1, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        {"a frame without area between boxes",
+         {{F(0, Rect(-1, 1, 0, 2)), F(5, {{0, 0}}), F(10, Rect(-1, 1, 0, 2))}},
+         1, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        {"a flat plate at the end", {{F(0, {{-1, 0}, {1, 0}}), F(10, Rect(-1, 1, 0, 2))}},
+         1, 0, 0, Oracle::Trapezoid, Oracle::Trapezoid},
+        {"pierced pair narrower and wider, heel 10", {{F(0, Rect(-0.5, 0.5, 0, 2)), F(10, Rect(-1.5, 1.5, 0, 2))}},
+         1, 0,
+         10, Oracle::Trapezoid, Oracle::Trapezoid},
+    };
+}
+// clang-format on
+
+}  // namespace
+
+TEST(HydrostaticsAgainstTheLoft, EveryColumn)
+{
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.what);
+        const std::vector<Body> bodies = row.heel != 0 ? Heeled(row.bodies, row.heel) : row.bodies;
+        const core::HydroData got = Solve(row, bodies);
+        ExpectFigures(got, Expected(row, bodies), row);
+    }
+}
+
+// The loft itself against figures worked out by hand: a box, the dry end of 10 m (its wedge
+// holds 5 m3, its centre two thirds of the way in and 1/3 m below the waterline), the
+// submerged end at 1.5 m (VCB 0.7246) and the narrow dry end (WPA 8.75, KMT 1.1563).
+TEST(HydrostaticsAgainstTheLoft, TheLoftMeetsFiguresWorkedOutByHand)
+{
+    const Figures box = exactloft::Loft({{F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}}, 1, 0);
+    EXPECT_NEAR(box.volume, 20, 1e-12);
+    EXPECT_NEAR(box.VCB, 0.5, 1e-12);
+    EXPECT_NEAR(box.IT, 20.0 / 3, 1e-12);
+    EXPECT_NEAR(box.IL, 500.0 / 3, 1e-10);
+    EXPECT_NEAR(box.KML, 53.0 / 6, 1e-10);
+
+    const Figures dry = exactloft::Loft({kDryAft}, 1, 0);
+    EXPECT_NEAR(dry.volume, 5, 1e-12);
+    EXPECT_NEAR(dry.LCB, 5 + 10.0 / 3, 1e-12);
+    EXPECT_NEAR(dry.VCB, 2.0 / 3, 1e-12);
+    EXPECT_NEAR(dry.WPA, 10, 1e-12);
+    EXPECT_NEAR(dry.LCF, 7.5, 1e-12);
+
+    // Full sections 2 (1 + Y / 5) up to Y 2.5, then 3: 28.75 m3, moment 3.9583 + 16.875.
+    const Figures low = exactloft::Loft({kLowAft}, 1.5, 0);
+    EXPECT_NEAR(low.volume, 28.75, 1e-12);
+    EXPECT_NEAR(low.VCB, (5 * (1.5 * 1.5 * 1.5 - 1) / 3 + 16.875) / 28.75, 1e-12);
+    EXPECT_NEAR(exactloft::Loft({kLowAft}, 2, 0).VCB, (5 * 7.0 / 3 + 20) / 35, 1e-12);
+
+    const Figures narrow = exactloft::Loft({{F(0, Rect(-0.5, 0.5, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 1, 0);
+    EXPECT_NEAR(narrow.WPA, 8.75, 1e-12);
+    EXPECT_NEAR(narrow.volume, 5 * (0.75 + 1.0 / 6), 1e-12);
+    EXPECT_NEAR(narrow.IT, 10.0 / 48 * (16 - 5.0625), 1e-12);
+    EXPECT_NEAR(narrow.KMT, 1.1563, 1e-4);
+    EXPECT_NEAR(exactloft::Loft({{F(0, Rect(-2, 2, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 1, 0).WPA, 12.5, 1e-12);
+    EXPECT_NEAR(exactloft::Loft({{F(0, Rect(-0.5, 0.5, 0, 1)), F(10, Rect(-1, 1, 0, 3))}}, 1.5, 0).WPA, 12.1875, 1e-12);
+}
+
+// The righting lever of the heeled body of 2 m frames with tops at 1 and 3 m, at 30 degrees,
+// as the cross curves take it: the hull heeled, the draught found for the displacement, and
+// its TCB; against the loft heeled alike and floated at the same displacement. With the aft
+// frame under water the heeled ends are corners, which the rule takes as straight: the lever
+// meets the loft's to 5 %.
+TEST(HydrostaticsAgainstTheLoft, RightingLeverAtADisplacement)
+{
+    fixtures::TempHull temp;
+    temp.hull.waterDensity = 1;
+    core::Appendage a;
+    modeltest::SetFrames(a, {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 1)),
+                             fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 3))});
+    modeltest::Appendages(temp.hull).push_back(a);
+    const std::vector<Body> heeled = Heeled({kLowAft}, 30);
+    const std::unique_ptr<core::Hullform> hull = temp.hull.HeeledCopy(core::Degrees{30});
+    ASSERT_TRUE(hull);
+    for (double displacement : {31.0, 32.5, 34.0, 35.5, 37.0}) {
+        SCOPED_TRACE(displacement);
+        const double draught = hull->FindDraughtForDisplacement(displacement, 0, 0.001);
+        core::HydroData r;
+        ASSERT_TRUE(hull->GetHydroStatics(draught, 0, r, false));
+        double lo = -5, hi = 5;
+        for (int k = 0; k < 100; ++k) {
+            const double mid = (lo + hi) / 2;
+            (exactloft::Loft(heeled, mid, 0, 8).volume < displacement ? lo : hi) = mid;
+        }
+        const Figures loft = exactloft::Loft(heeled, (lo + hi) / 2, 0);
+        EXPECT_NEAR(r.TCB, loft.TCB, 0.05 * loft.TCB);
+    }
+}
+
+// Bodies of wall-sided frames standing on the keel (rectangles from Z 0, of any width, top
+// and place across): every immersed section has its centroid at half its depth or below, so
+// the centre of buoyancy never lies above half the draught.
+TEST(HydrostaticsAgainstTheLoft, WallSidedBodiesOnTheKeelFloatTheirCentreAtHalfTheDraughtOrBelow)
+{
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int body = 0; body < 300; ++body) {
+        const int frames = 2 + int(unit(random) * 4);
+        std::vector<core::Section> made;
+        double y = 0;
+        for (int k = 0; k < frames; ++k) {
+            const double width = 0.2 + 3 * unit(random), centre = 2 * unit(random) - 1;
+            const double top = 0.2 + 3 * unit(random);
+            const double left = centre - width / 2;
+            made.push_back(fixtures::MakeFrame(y, fixtures::BoxOffsets(left, left + width, 0, top)));
+            y += 0.5 + 10 * unit(random);
+        }
+        core::Appendage a;
+        modeltest::SetFrames(a, made);
+        for (int k = 0; k < 10; ++k) {
+            const double draught = 0.05 + 3.5 * unit(random);
+            core::HydroData r;
+            ASSERT_TRUE(a.GetHydroStatics(draught, 0, r, false));
+            ASSERT_GT(r.volume, 0);
+            EXPECT_LE(r.VCB, draught / 2 + 1e-12) << "body " << body << " at draught " << draught;
+        }
+    }
+}
