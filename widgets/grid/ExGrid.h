@@ -575,7 +575,8 @@ public:
     virtual void CalcCell(int ACol, int ARow, std::string& Text) { (void)ACol; (void)ARow; (void)Text; }
     virtual std::string SaveCell(int ACol, int ARow);
     virtual void LoadCell(int ACol, int ARow, const std::string& Text) { SetCellEx(ACol, ARow, Text); }
-    // The size the content of a cell needs (real column, display row).
+    // The size the content of a cell needs (real column, display row); a rotated cell's
+    // turned by its angle.
     platform::TSize GetCellTextSize(int ACol, int ARow, bool WordWrapWidth);
     // User text (names from a file) made safe to place inside a mini-HTML cell.
     static std::string FixMarkup(const std::string& Text);
@@ -1566,6 +1567,8 @@ public:
     void RichSelChange(platform::TObject* Sender);
     // The pixel size a rich-text cell's content asks for, wrapped at Width or not.
     platform::TSize RichTextSize(int ACol, int ARow, bool WordWrapWidth, int Width);
+    // GetCellTextSize before a rotated cell's turn.
+    platform::TSize ContentSize(int ACol, int ARow, bool WordWrapWidth);
 
 private:
     friend class TExRichEdit;

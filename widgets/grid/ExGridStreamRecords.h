@@ -27,7 +27,8 @@ class TCellGraphic;
 class TFilePicture;
 
 // The header: counts, the widths and heights as comma-separated numbers, whether the
-// block is the whole grid, and the writing grid's window handle.
+// block is the whole grid, the writing grid's window handle, and the real column and row
+// of the block's top-left cell (-1 in streams that do not name it).
 class TGridPropIO : public platform::TComponent {
 public:
     explicit TGridPropIO(platform::TComponent* AOwner) : TComponent(AOwner) {}
@@ -35,6 +36,7 @@ public:
     std::string ColWidths, RowHeights;
     bool FullGrid = false;
     int ID = 0;
+    int Left = -1, Top = -1;
     void GetPublished(platform::TPropertyList& L) override;
 };
 
