@@ -628,7 +628,9 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
             }
         }
         if (c.graphic) ApplyGraphic(this, c, tc, tr);
-        platform::TStringGrid::SetCells(tc, tr, c.text);  // the store itself: covered cells keep their own text
+        // The store itself: covered cells keep their own text. A block's empty cells, with
+        // a look of their own or none, leave the target's text.
+        if (!c.text.empty() || replace) platform::TStringGrid::SetCells(tc, tr, c.text);
     }
     if (Size) *Size = TPoint{cols, rows};
     CellsChanged(TRect{0, 0, ColCount(), RowCount()});

@@ -1,0 +1,395 @@
+// The grid's own files read by a fresh grid in a process of its own: every cell text and the
+// cells' looks come back; a grid with hidden columns writes the columns it shows (or, asked
+// to, every column); a block of cells pastes with one rule for all its empty cells; XHTML and
+// XML files are read by xmllint.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "base/FileUtils.h"
+#include "base/StrUtils.h"
+#include "base/StringList.h"
+#include "platform/Streaming.h"
+#include "support/TestSupport.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/grid/ExGridStreamRecords.h"
+#include "widgets/grid/ExObj.h"
+#include "widgets/grid/ExUtil.h"
+#include "GridWindow.h"
+
+using namespace platform;
+using namespace grid;
+using testsupport::TempDir;
+
+namespace {
+
+constexpr const char* kJobDir = "KORVELO_GRID_FILE_JOB";
+
+// What xmllint --xpath printed, without the line end it adds.
+std::string XPathText(const std::string& out) { return out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1); }
+
+std::string ReadAll(const std::string& path)
+{
+    std::string s;
+    base::ReadFile(path, s);
+    return s;
+}
+
+void WriteAll(const std::string& path, const std::string& data)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << data;
+}
+
+// A text with its control bytes and backslashes written as \xx, so that it fits on one line.
+std::string Shown(const std::string& s)
+{
+    std::string out;
+    for (char ch : s) {
+        if ((unsigned char)ch < 32 || ch == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%02x", (unsigned char)ch);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Every cell of a grid, one line each, with the look its own properties give it.
+std::vector<std::string> Describe(TExStringGrid& x, bool looks)
+{
+    std::vector<std::string> out{std::to_string(x.ColCount()) + "x" + std::to_string(x.RowCount())};
+    for (int r = 0; r < x.RowCount(); ++r)
+        for (int c = 0; c < x.ColCount(); ++c) {
+            std::string l = std::to_string(c) + "," + std::to_string(r) + "=" + Shown(x.Cells(c, r));
+            if (looks && x.HasCellProperties(c, r)) {
+                const TPoint span = x.CellSpan(c, r);
+                char buf[160];
+                std::snprintf(buf, sizeof buf, " |bg %08x fc %08x fs %u al %d fn '%s' span %d,%d base %d", unsigned(x.GetColors(c, r)),
+                              unsigned(x.GetFontColors(c, r)), unsigned(x.GetFontStyles(c, r)), int(x.GetAlignments(c, r)),
+                              x.GetFontNames(c, r).c_str(), span.X, span.Y, int(x.IsBaseCell(c, r)));
+                l += buf;
+            }
+            out.push_back(l);
+        }
+    return out;
+}
+
+// The grid a reader starts from: no fixed cells, multi-line cells, and for pasted blocks
+// every cell filled with its own text.
+void PrepareReader(TExStringGrid& x, bool filled)
+{
+    x.SetFixedRows(0);
+    x.SetFixedCols(0);
+    x.Multilinecells = true;
+    if (!filled) return;
+    x.SetColCount(6);
+    x.SetRowCount(8);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 6; ++c) x.SetCells(c, r, "old" + std::to_string(c) + std::to_string(r));
+}
+
+// What a fresh grid in another process makes of file "in" in dir, read as `format`.
+std::vector<std::string> ReadInChild(const TempDir& dir, const std::string& format)
+{
+    WriteAll(dir.file("format"), format);
+    std::remove(dir.file("out").c_str());
+    EXPECT_EQ(testsupport::RunTestInChild("GridFileChild.ReadsAndDescribes", std::string(kJobDir) + "=" + dir.str()), 0);
+    std::vector<std::string> lines;
+    std::ifstream in(dir.file("out"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+}  // namespace
+
+// Run by the tests below in a process of its own.
+TEST(GridFileChild, ReadsAndDescribes)
+{
+    const char* job = std::getenv(kJobDir);
+    if (!job) GTEST_SKIP() << "run by the tests of GridFilesInAnotherProcess";
+    const std::string dir = job, in = dir + "/in", format = ReadAll(dir + "/format");
+    gridtest::GridWindow w;
+    w.Open(500, 300, 1, 1);
+    PrepareReader(*w.g, format == "block");
+    if (format == "text") w.g->LoadFromFile(in);
+    else if (format == "stream") {
+        std::ifstream f(in, std::ios::binary);
+        w.g->LoadFromStream(f);
+    } else if (format == "binary") w.g->LoadFromBinFile(in);
+    else if (format == "block") w.g->LoadAtPointFromBinStream(TPoint{1, 1}, ReadAll(in));
+    else if (format == "csv") w.g->LoadFromCSV(in);
+    else FAIL() << format;
+    std::ofstream out(dir + "/out", std::ios::binary);
+    for (const std::string& l : Describe(*w.g, format == "binary" || format == "block")) out << l << "\n";
+    std::string widths = "widths";
+    for (int c = 0; c < w.g->ColCount(); ++c) widths += " " + std::to_string(w.g->ColWidths(c));
+    out << widths << "\n";
+    w.Close();
+}
+
+namespace {
+
+// Texts a cell may hold: line breaks of every kind, the characters the text file folds them
+// into, a leading escape, NULs, separators and the file's own line shapes.
+const std::vector<std::string> kTexts = {
+    "plain",           "lone\rcr",       "cr at the end\r", "\r",           "two\r\nlines",   "lf\nonly",
+    "\n",              "\r\r\n\n",       "lf\ncr\r",        "tab\there",    "bs\x08",          "\x1b" "esc",
+    "\x1b",            "tab\tand\r\nbreak", std::string("nul\0byte", 8), std::string(1, '\0'), "a,b,\"q\"", "cw 1,2",
+    "3,4,x",           "\x80\x93 caf\xe9", "   ",          "\t\r\n",       "x\x0b" "y",     "",
+};
+
+struct GridFilesInAnotherProcess : ::testing::Test, gridtest::GridWindow {
+    TempDir dir{"gridfiles"};
+    void SetUp() override
+    {
+        Open(500, 300, 4, 6);
+        g->SetFixedRows(0);
+        g->SetFixedCols(0);
+        g->Multilinecells = true;
+        for (size_t k = 0; k < kTexts.size(); ++k) g->SetCells(int(k % 4), int(k / 4), kTexts[k]);
+        g->SetColWidths(2, 90);
+    }
+    void TearDown() override { Close(); }
+    void SaveAs(const std::string& format)
+    {
+        const std::string in = dir.file("in");
+        if (format == "text") g->SaveToFile(in);
+        else if (format == "stream") {
+            std::ofstream f(in, std::ios::binary);
+            g->SaveToStream(f);
+        } else if (format == "binary") g->SaveToBinFile(in);
+        else if (format == "block") WriteAll(in, g->SaveRectToBinStream(TRect{0, 0, g->ColCount() - 1, g->RowCount() - 1}));
+        else if (format == "csv") g->SaveToCSV(in);
+    }
+};
+
+}  // namespace
+
+TEST_F(GridFilesInAnotherProcess, EveryCellTextComesBack)
+{
+    const std::vector<std::string> own = Describe(*g, false);
+    for (const char* format : {"text", "stream", "binary"}) {
+        SCOPED_TRACE(format);
+        SaveAs(format);
+        std::vector<std::string> read = ReadInChild(dir, format);
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(read.back(), "widths 64 64 90 64");
+        read.pop_back();
+        EXPECT_EQ(read, own);
+    }
+}
+
+// Colours, font colours, styles, faces, alignments and merged blocks travel in the binary
+// file and in a block; a block's empty cells leave the target's text, its others replace it.
+TEST_F(GridFilesInAnotherProcess, BinaryFilesAndBlocksCarryTheLookOfEveryCell)
+{
+    g->SetColors(0, 0, clRed);
+    g->SetFontColors(1, 0, clBlue);
+    g->SetFontStyles(2, 1, fsBold | fsItalic);
+    g->SetFontNames(3, 1, "Courier");
+    g->SetAlignments(0, 2, taRightJustify);
+    g->SetAlignments(1, 2, taCenter);
+    g->SetColors(3, 5, clLime);  // on an empty cell
+    g->MergeCells(1, 3, 2, 2);
+    const std::vector<std::string> own = Describe(*g, true);
+    SaveAs("binary");
+    std::vector<std::string> read = ReadInChild(dir, "binary");
+    ASSERT_FALSE(read.empty());
+    read.pop_back();
+    EXPECT_EQ(read, own);
+
+    // The block lands with its top-left cell at (1, 1) of a filled 6 x 8 grid.
+    SaveAs("block");
+    read = ReadInChild(dir, "block");
+    ASSERT_FALSE(read.empty());
+    read.pop_back();
+    gridtest::GridWindow want;
+    want.Open(500, 300, 1, 1);
+    PrepareReader(*want.g, true);
+    for (int r = 0; r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c)
+            if (!g->Cells(c, r).empty()) want.g->SetCells(1 + c, 1 + r, g->Cells(c, r));
+    std::vector<std::string> cells = Describe(*want.g, false);
+    want.Close();
+    ASSERT_EQ(read.size(), cells.size());
+    for (size_t k = 0; k < read.size(); ++k) EXPECT_EQ(read[k].substr(0, read[k].find(" |")), cells[k]);
+    for (const std::string& look : own) {
+        if (look.find(" |") == std::string::npos) continue;
+        int c = 0, r = 0;
+        ASSERT_EQ(std::sscanf(look.c_str(), "%d,%d=", &c, &r), 2);
+        const std::string at = std::to_string(c + 1) + "," + std::to_string(r + 1) + "=";
+        bool found = false;
+        for (const std::string& l : read)
+            if (l.rfind(at, 0) == 0) {
+                found = true;
+                EXPECT_EQ(l.substr(l.find(" |")), look.substr(look.find(" |"))) << at;
+            }
+        EXPECT_TRUE(found) << at;
+    }
+}
+
+// With a column hidden, the text files, the text stream, CSV, fixed-width and XML files write
+// the columns shown, the text file and CSV every real column with SaveHiddenCells; the binary
+// file keeps every column.
+TEST_F(GridFilesInAnotherProcess, HiddenColumnsAreLeftOutUnlessAskedFor)
+{
+    g->SetColCount(4);
+    g->SetRowCount(2);
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int c = 0; c < 4; ++c) {
+        g->SetCells(c, 0, names[c]);
+        g->SetCells(c, 1, std::string(names[c]) + "1");
+        g->SetColWidths(c, 50 + 10 * c);
+    }
+    g->HideColumn(1);
+    ASSERT_EQ(g->ColCount(), 3);
+    struct Case {
+        const char* format;
+        bool hidden;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"text", false, {"3x2", "0,0=a", "1,0=c", "2,0=d", "0,1=a1", "1,1=c1", "2,1=d1", "widths 50 70 80"}},
+        {"text", true, {"4x2", "0,0=a", "1,0=b", "2,0=c", "3,0=d", "0,1=a1", "1,1=b1", "2,1=c1", "3,1=d1", "widths 50 60 70 80"}},
+        {"stream", false, {"3x2", "0,0=a", "1,0=c", "2,0=d", "0,1=a1", "1,1=c1", "2,1=d1", "widths 50 70 80"}},
+        {"csv", false, {"3x2", "0,0=a", "1,0=c", "2,0=d", "0,1=a1", "1,1=c1", "2,1=d1", "widths 64 64 64"}},
+        {"csv", true, {"4x2", "0,0=a", "1,0=b", "2,0=c", "3,0=d", "0,1=a1", "1,1=b1", "2,1=c1", "3,1=d1", "widths 64 64 64 64"}},
+        {"binary", false, {"4x2", "0,0=a", "1,0=b", "2,0=c", "3,0=d", "0,1=a1", "1,1=b1", "2,1=c1", "3,1=d1", "widths 50 60 70 80"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.format) + (k.hidden ? " with hidden cells" : ""));
+        g->SaveHiddenCells = k.hidden;
+        SaveAs(k.format);
+        EXPECT_EQ(ReadInChild(dir, k.format), k.want);
+    }
+    g->SaveHiddenCells = false;
+    TIntList widths;
+    g->SaveToFixed(dir.file("fixed"), widths);
+    EXPECT_EQ(ReadAll(dir.file("fixed")), "a  c  d  \r\na1 c1 d1 \r\n");
+    REQUIRE_TOOL("xmllint", "libxml2-utils");
+    g->SaveToXML(dir.file("x.xml"), "rows", "row", nullptr);
+    int rc = 0;
+    const std::string got =
+        testsupport::RunCapture("xmllint --xpath 'concat(/rows/row[2]/FIELD0,\" \",/rows/row[2]/FIELD1,\" \",/rows/row[2]/FIELD2)' '" +
+                                    dir.file("x.xml") + "'",
+                                &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(got, "a1 c1 d1\n");
+}
+
+// XHTML is well-formed XML whatever its cells hold: with ConvertSpecialChars the header cells
+// are escaped like the body's, control characters are left out and non-breaking blanks are
+// character references. xmllint reads every cell back.
+TEST_F(GridFilesInAnotherProcess, XhtmlAndXmlCellsAreReadBackByXmllint)
+{
+    REQUIRE_TOOL("xmllint", "libxml2-utils");
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->SetFixedRows(1);
+    const std::vector<std::vector<std::string>> cells = {
+        {"R&D", "<b>bold?</b>", "a \"q\" > b"},
+        {"x & y", "bell\x07here", "two\r\nlines"},
+        {"caf\xe9 \x80", "<", "&amp;"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) g->SetCells(c, r, cells[size_t(r)][size_t(c)]);
+    g->HTMLSettings.XHTML = true;
+    g->HTMLSettings.ConvertSpecialChars = true;
+    for (const bool nonBreaking : {false, true}) {
+        SCOPED_TRACE(nonBreaking ? "non-breaking blanks" : "plain blanks");
+        g->HTMLSettings.NonBreakingText = nonBreaking;
+        const std::string path = dir.file("t.xhtml");
+        g->SaveToHTML(path);
+        int rc = 0;
+        EXPECT_EQ(testsupport::RunCapture("xmllint --noout --nonet '" + path + "' 2>&1", &rc), "");
+        EXPECT_EQ(rc, 0);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const std::string q = "string((//*[local-name()='tr'])[" + std::to_string(r + 1) + "]/*[local-name()='td'][" +
+                                      std::to_string(c + 1) + "])";
+                const std::string got = testsupport::RunCapture("xmllint --nonet --xpath \"" + q + "\" '" + path + "' 2>/dev/null");
+                const std::string want = Utf8ToAnsi(XPathText(got));
+                // the cell's text as the page shows it: no control characters, a blank for each
+                // non-breaking one, a line break for CR LF
+                std::string text;
+                for (char ch : cells[size_t(r)][size_t(c)])
+                    if ((unsigned char)ch >= 32) text += ch;
+                if (nonBreaking && r > 0) text = base::StringReplaceAll(text, " ", "\xa0");
+                EXPECT_EQ(want, text) << r << "," << c;
+            }
+    }
+    const std::string xml = dir.file("t.xml");
+    g->SaveToXML(xml, "rows", "row", nullptr);
+    int rc = 0;
+    EXPECT_EQ(testsupport::RunCapture("xmllint --noout '" + xml + "' 2>&1", &rc), "");
+    EXPECT_EQ(rc, 0);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const std::string q = "string(/rows/row[" + std::to_string(r + 1) + "]/FIELD" + std::to_string(c) + ")";
+            const std::string got = testsupport::RunCapture("xmllint --xpath '" + q + "' '" + xml + "'");
+            std::string text;
+            for (char ch : cells[size_t(r)][size_t(c)])
+                if ((unsigned char)ch >= 32 || ch == '\r' || ch == '\n') text += ch;
+            // XML readers normalise CR LF to LF
+            EXPECT_EQ(Utf8ToAnsi(XPathText(got)), base::StringReplaceAll(text, "\r\n", "\n")) << r << "," << c;
+        }
+}
+
+// A block's empty cells, its top-left one among them and those with a look of their own,
+// leave the target's text; the block still lands with its top-left cell at the target. A
+// block written before the header named its corner is placed by its first record.
+TEST_F(GridFilesInAnotherProcess, EveryEmptyCellOfABlockKeepsTheTargetsText)
+{
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) g->SetCells(c, r, "");
+    g->SetCells(2, 1, "x");
+    g->SetCells(1, 2, "y");  // the block (1,1)-(2,2): its top-left and bottom-right cells empty
+    g->SetColors(2, 2, clRed);
+    WriteAll(dir.file("in"), g->SaveRectToBinStream(TRect{1, 1, 2, 2}));
+    const std::vector<std::string> read = ReadInChild(dir, "block");
+    auto cell = [&](int c, int r) {
+        const std::string at = std::to_string(c) + "," + std::to_string(r) + "=";
+        for (const std::string& l : read)
+            if (l.rfind(at, 0) == 0) return l.substr(at.size());
+        return std::string("?");
+    };
+    EXPECT_EQ(cell(1, 1), "old11");  // the empty top-left cell
+    EXPECT_EQ(cell(2, 1), "x");
+    EXPECT_EQ(cell(1, 2), "y");
+    EXPECT_EQ(cell(2, 2).substr(0, 5), "old22");  // the empty bottom-right cell, red
+    EXPECT_NE(cell(2, 2).find("|bg 000000ff"), std::string::npos);
+    EXPECT_EQ(cell(3, 3), "old33");
+
+    // An older block: no corner in the header, its empty top-left cell written as a record.
+    TMemoryStream old;
+    TGridPropIO head(nullptr);
+    head.ColCount = 2;
+    head.RowCount = 2;
+    head.ColWidths = "64,64";
+    head.RowHeights = "24,24";
+    old.WriteComponent(&head);
+    TGridCellIO rec(nullptr);
+    for (auto [c, r, t] : {std::tuple{1, 1, ""}, std::tuple{2, 1, "x"}, std::tuple{1, 2, "y"}}) {
+        rec.Col = c;
+        rec.Row = r;
+        rec.Cell = t;
+        old.WriteComponent(&rec);
+    }
+    gridtest::GridWindow w;
+    w.Open(500, 300, 1, 1);
+    PrepareReader(*w.g, true);
+    w.g->LoadAtPointFromBinStream(TPoint{3, 4}, old.DataString());
+    EXPECT_EQ(w.g->Cells(3, 4), "old34");
+    EXPECT_EQ(w.g->Cells(4, 4), "x");
+    EXPECT_EQ(w.g->Cells(3, 5), "y");
+    EXPECT_EQ(w.g->Cells(4, 5), "old45");
+    w.Close();
+}
