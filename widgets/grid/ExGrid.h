@@ -1362,6 +1362,8 @@ private:
     // What the control shows after a kept value was loaded back into it: a list combo
     // cannot show a cell text that is not among its items, and that is no new value.
     std::optional<std::string> keptControlText_;
+    // The UTF-16 code of the character being typed when the 8-bit page lacks it, else 0.
+    char16_t typedWide_ = 0;
 public:
     // ---- in-cell editor controls, editor links and the fixed-cell editor
     // The controls are made on first use, owned by the grid and hidden between editings.
