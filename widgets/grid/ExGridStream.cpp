@@ -587,6 +587,11 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
     if (const base::Result<> fits = CheckLoadLimits(size_t(std::max(0LL, needCols)), size_t(std::max(0LL, needRows)), 0);
         !fits)
         throw EExGridError("Grid stream holds " + fits.Reason());
+    // one record a cell: a stream that names a cell twice is none the grid wrote
+    std::vector<std::pair<int, int>> named;
+    for (const CellPlan& c : cells) named.emplace_back(c.row, c.col);
+    std::sort(named.begin(), named.end());
+    if (std::adjacent_find(named.begin(), named.end()) != named.end()) throw EExGridError("Grid stream holds a cell twice");
     for (const CellPlan& c : cells) {
         // every record lies inside the block its header gives, so a block covers its own cells only
         if (c.col < origin.X || c.row < origin.Y || c.col - origin.X >= cols || c.row - origin.Y >= rows)
