@@ -393,3 +393,28 @@ TEST_F(GridFilesInAnotherProcess, EveryEmptyCellOfABlockKeepsTheTargetsText)
     EXPECT_EQ(w.g->Cells(4, 5), "old45");
     w.Close();
 }
+
+// A block whose records name one cell twice is none the grid writes: it is refused and the
+// grid keeps what it held.
+TEST(GridBlockRecords, ABlockNamingACellTwiceIsRefused)
+{
+    TMemoryStream twice;
+    TGridPropIO head(nullptr);
+    head.ColCount = 2;
+    head.RowCount = 1;
+    head.Left = 0;
+    head.Top = 0;
+    twice.WriteComponent(&head);
+    TGridCellIO rec(nullptr);
+    for (const char* t : {"first", "second"}) {
+        rec.Col = 1;
+        rec.Cell = t;
+        twice.WriteComponent(&rec);
+    }
+    gridtest::GridWindow w;
+    w.Open(500, 300, 1, 1);
+    PrepareReader(*w.g, true);
+    EXPECT_THROW(w.g->LoadAtPointFromBinStream(TPoint{2, 2}, twice.DataString()), EExGridError);
+    EXPECT_EQ(w.g->Cells(3, 2), "old32");
+    w.Close();
+}
