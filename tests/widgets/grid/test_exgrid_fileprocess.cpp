@@ -4,6 +4,7 @@
 // XML files are read by xmllint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "base/FileUtils.h"
+#include "fuzz/FuzzDriver.h"
+#include "fuzz/GridDump.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
 #include "platform/Streaming.h"
@@ -34,34 +37,10 @@ constexpr const char* kJobDir = "KORVELO_GRID_FILE_JOB";
 // What xmllint --xpath printed, without the line end it adds.
 std::string XPathText(const std::string& out) { return out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1); }
 
-std::string ReadAll(const std::string& path)
-{
-    std::string s;
-    base::ReadFile(path, s);
-    return s;
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
-
-// A text with its control bytes and backslashes written as \xx, so that it fits on one line.
-std::string Shown(const std::string& s)
-{
-    std::string out;
-    for (char ch : s) {
-        if ((unsigned char)ch < 32 || ch == '\\') {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\%02x", (unsigned char)ch);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
+// The grid's files are read and written whole; their texts shown as the fuzz targets show them.
+std::string ReadAll(const std::string& path) { return fuzz::ReadBytes(path); }
+void WriteAll(const std::string& path, const std::string& data) { fuzz::WriteBytes(path, data); }
+using fuzz::Escaped;
 
 // Every cell of a grid, one line each, with the look its own properties give it.
 std::vector<std::string> Describe(TExStringGrid& x, bool looks)
@@ -69,7 +48,7 @@ std::vector<std::string> Describe(TExStringGrid& x, bool looks)
     std::vector<std::string> out{std::to_string(x.ColCount()) + "x" + std::to_string(x.RowCount())};
     for (int r = 0; r < x.RowCount(); ++r)
         for (int c = 0; c < x.ColCount(); ++c) {
-            std::string l = std::to_string(c) + "," + std::to_string(r) + "=" + Shown(x.Cells(c, r));
+            std::string l = std::to_string(c) + "," + std::to_string(r) + "=" + Escaped(x.Cells(c, r));
             if (looks && x.HasCellProperties(c, r)) {
                 const TPoint span = x.CellSpan(c, r);
                 char buf[160];
@@ -417,4 +396,51 @@ TEST(GridBlockRecords, ABlockNamingACellTwiceIsRefused)
     EXPECT_THROW(w.g->LoadAtPointFromBinStream(TPoint{2, 2}, twice.DataString()), EExGridError);
     EXPECT_EQ(w.g->Cells(3, 2), "old32");
     w.Close();
+}
+
+// The grid text file writes a merged block's text in every cell the block covers; a fresh
+// grid in another process reads it so.
+TEST_F(GridFilesInAnotherProcess, MergedBlockIsWrittenInEachCellItCovers)
+{
+    g->SetRowCount(4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) g->SetCells(c, r, "");
+    g->SetCells(1, 0, "Title");
+    g->SetCells(2, 0, "hidden under");
+    g->MergeCells(1, 0, 3, 1);
+    g->SetCells(0, 1, "Side");
+    g->MergeCells(0, 1, 1, 2);
+    g->SetCells(3, 3, "x");
+    SaveAs("text");
+    const std::vector<std::string> want = {
+        "4x4",
+        "0,0=", "1,0=Title", "2,0=Title", "3,0=Title", "0,1=Side", "1,1=", "2,1=", "3,1=",
+        "0,2=Side", "1,2=", "2,2=", "3,2=", "0,3=", "1,3=", "2,3=", "3,3=x",
+        "widths 64 64 90 64",
+    };
+    EXPECT_EQ(ReadInChild(dir, "text"), want);
+}
+
+// With SaveFormatted off each cell gives the text stored at itself: a merged block's text
+// is written once, at its base cell, and a fresh grid in another process reads it there.
+TEST_F(GridFilesInAnotherProcess, MergedBlockWithoutFormattingIsWrittenAtItsBaseCellOnly)
+{
+    g->SetRowCount(4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) g->SetCells(c, r, "");
+    g->SetCells(1, 1, "M");
+    g->MergeCells(1, 1, 2, 2);
+    g->SaveFormatted = false;
+    SaveAs("text");
+    std::ifstream file(dir.file("in"));
+    std::vector<std::string> blockLines;
+    for (std::string l; std::getline(file, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.size() > 2 && l.compare(l.size() - 2, 2, ",M") == 0) blockLines.push_back(l);
+    }
+    EXPECT_EQ(blockLines, std::vector<std::string>{"1,1,M"});
+    const std::vector<std::string> lines = ReadInChild(dir, "text");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1,1=M"), lines.end());
+    for (const char* covered : {"2,1=M", "1,2=M", "2,2=M"})
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), covered), lines.end()) << covered;
 }
