@@ -24,15 +24,8 @@ namespace {
 struct PaintRules : ::testing::Test, gridtest::GridWindow {
     void SetUp() override
     {
-        Open(520, 320, 4, 8);
-        g->SetBorderStyle(bsNone);
-        g->SetScrollBars(ssNone);
-        g->SetFixedCols(0);
-        g->SetFixedRows(1);
-        g->SetDefaultColWidth(100);
+        OpenForPaint();
         g->SetDefaultRowHeight(24);
-        g->SetOptions(g->Options() | goFixedHorzLine | goFixedVertLine | goHorzLine | goVertLine);
-        g->HandleNeeded();
     }
     void TearDown() override { Close(); }
     std::unique_ptr<TBitmap> Shot(const std::string& name)

@@ -31,15 +31,7 @@ const std::vector<std::string> kTexts = {
 
 struct StreamTest : ::testing::Test, gridtest::GridWindow {
     TempDir dir{"gridstream"};
-    void SetUp() override
-    {
-        Open(500, 300, 4, 4);
-        g->SetFixedRows(0);
-        g->SetFixedCols(0);
-        g->Multilinecells = true;
-        for (size_t k = 0; k < kTexts.size(); ++k) g->SetCells(int(k % 4), int(k / 4), kTexts[k]);
-        g->SetColWidths(2, 90);
-    }
+    void SetUp() override { OpenWithTexts(4, 4, kTexts); }
     void TearDown() override { Close(); }
     std::vector<std::string> Snapshot(TExStringGrid& x)
     {
