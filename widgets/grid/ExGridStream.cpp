@@ -491,8 +491,12 @@ std::string TExStringGrid::SaveRectToBinStream(const TRect& R)
         head.RowHeights = JoinInts(heights);
         head.FullGrid = full;
         head.ID = int(reinterpret_cast<intptr_t>(Handle()) & 0x7FFFFFFF);
-        head.Left = left;
-        head.Top = top;
+        // A block whose top-left cell has no record names its corner; other streams keep
+        // the header as it always was.
+        if (!full && cols > 0 && rows > 0 && TBaseGrid::Cells(left, top).empty() && !CellProps(left, top)) {
+            head.Left = left;
+            head.Top = top;
+        }
         out.WriteComponent(&head);
     }
     TGridCellIO cellIO(this);

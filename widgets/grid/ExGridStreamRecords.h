@@ -28,7 +28,8 @@ class TFilePicture;
 
 // The header: counts, the widths and heights as comma-separated numbers, whether the
 // block is the whole grid, the writing grid's window handle, and the real column and row
-// of the block's top-left cell (-1 in streams that do not name it).
+// of the block's top-left cell when no record stands for that cell (-1, not written,
+// otherwise: the first record is the top-left cell).
 class TGridPropIO : public platform::TComponent {
 public:
     explicit TGridPropIO(platform::TComponent* AOwner) : TComponent(AOwner) {}

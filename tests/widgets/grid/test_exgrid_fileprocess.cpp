@@ -390,6 +390,27 @@ TEST(GridBlockRecords, ABlockNamingACellTwiceIsRefused)
     w.Close();
 }
 
+// Only a block whose top-left cell has no record names its corner in the header; whole grids
+// and blocks that start with their top-left cell's record keep the header a reader without
+// the corner fields takes.
+TEST(GridBlockRecords, OnlyABlockWithoutItsCornerRecordNamesItsCorner)
+{
+    gridtest::GridWindow w;
+    w.Open(500, 300, 4, 4);
+    PrepareReader(*w.g, false);
+    w.g->SetCells(1, 1, "x");
+    w.g->SetCells(2, 2, "y");
+    auto corner = [](const std::string& s) {
+        return s.find(std::string("\x04Left")) != std::string::npos || s.find(std::string("\x03Top")) != std::string::npos;
+    };
+    EXPECT_FALSE(corner(w.g->SaveToBinStream()));
+    EXPECT_FALSE(corner(w.g->SaveRectToBinStream(TRect{1, 1, 2, 2})));
+    EXPECT_TRUE(corner(w.g->SaveRectToBinStream(TRect{0, 0, 2, 2})));
+    w.g->SetColors(0, 0, clRed);  // a record of its look
+    EXPECT_FALSE(corner(w.g->SaveRectToBinStream(TRect{0, 0, 2, 2})));
+    w.Close();
+}
+
 // The grid text file writes a merged block's text in every cell the block covers; a fresh
 // grid in another process reads it so.
 TEST_F(GridFilesInAnotherProcess, MergedBlockIsWrittenInEachCellItCovers)
