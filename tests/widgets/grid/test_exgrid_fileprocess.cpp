@@ -457,3 +457,175 @@ TEST_F(GridFilesInAnotherProcess, MergedBlockWithoutFormattingIsWrittenAtItsBase
     for (const char* covered : {"2,1=M", "1,2=M", "2,2=M"})
         EXPECT_EQ(std::find(lines.begin(), lines.end(), covered), lines.end()) << covered;
 }
+
+// A block that does not start at the target's corner, with its empty cells in different
+// places (a whole empty first row or column, an empty top-left cell with a look of its own),
+// lands with its top-left cell at the target and leaves the target's text under every empty
+// cell, read by a fresh grid in another process.
+TEST_F(GridFilesInAnotherProcess, BlocksWithEmptyCornersLandAtTheTarget)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> block;  // 2 x 2, row by row, taken from (2,3)-(3,4)
+        bool redCorner;
+        std::vector<std::string> want;   // the target cells (1,1), (2,1), (1,2), (2,2)
+    } cases[] = {
+        {"empty first row", {"", "", "", "z"}, false, {"old11", "old21", "old12", "z"}},
+        {"empty first column", {"", "x", "", "y"}, false, {"old11", "x", "old12", "y"}},
+        {"only the corner", {"p", "", "", ""}, false, {"p", "old21", "old12", "old22"}},
+        {"empty corner with a look", {"", "x", "y", ""}, true, {"old11", "x", "y", "old22"}},
+        {"all empty", {"", "", "", ""}, false, {"old11", "old21", "old12", "old22"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 4; ++c) g->SetCells(c, r, c == 1 ? "left" : "around");
+        g->ClearRect(2, 3, 3, 4);
+        for (int k2 = 0; k2 < 4; ++k2) g->SetCells(2 + k2 % 2, 3 + k2 / 2, k.block[size_t(k2)]);
+        if (k.redCorner) g->SetColors(2, 3, clRed);
+        WriteAll(dir.file("in"), g->SaveRectToBinStream(TRect{2, 3, 3, 4}));
+        if (k.redCorner) g->ClearPropRect(2, 3, 2, 3);
+        const std::vector<std::string> read = ReadInChild(dir, "block");
+        auto cell = [&](int c, int r) {
+            const std::string at = std::to_string(c) + "," + std::to_string(r) + "=";
+            for (const std::string& l : read)
+                if (l.rfind(at, 0) == 0) return l.substr(at.size());
+            return std::string("?");
+        };
+        const TPoint at[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+        for (int n = 0; n < 4; ++n) {
+            const std::string got = cell(at[n].X, at[n].Y);
+            EXPECT_EQ(got.substr(0, got.find(" |")), k.want[size_t(n)]) << at[n].X << "," << at[n].Y;
+        }
+        EXPECT_EQ(cell(1, 1).find("|bg 000000ff") != std::string::npos, k.redCorner);
+        for (const TPoint p : {TPoint{3, 1}, TPoint{3, 3}, TPoint{0, 0}, TPoint{1, 3}})
+            EXPECT_EQ(cell(p.X, p.Y).substr(0, 3), "old") << p.X << "," << p.Y;
+    }
+}
+
+// The same block through the clipboard: a fresh grid pastes it at its selection with the
+// same rule for every empty cell.
+TEST_F(GridFilesInAnotherProcess, APastedBlockLeavesTheTextUnderItsEmptyCells)
+{
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) g->SetCells(c, r, "");
+    g->SetCells(3, 3, "x");
+    g->SetCells(2, 4, "y");
+    g->Navigation.AllowFmtClipboard = true;
+    g->SetSelection(TGridRect{2, 3, 3, 4});
+    g->CopySelectionToClipboard();
+    gridtest::GridWindow w;
+    w.Open(500, 300, 1, 1);
+    PrepareReader(*w.g, true);
+    w.g->Navigation.AllowFmtClipboard = true;
+    w.g->SetSelection(TGridRect{4, 5, 4, 5});
+    w.g->PasteSelectionFromClipboard();
+    EXPECT_EQ(w.g->Cells(4, 5), "old45");
+    EXPECT_EQ(w.g->Cells(5, 5), "x");
+    EXPECT_EQ(w.g->Cells(4, 6), "y");
+    EXPECT_EQ(w.g->Cells(5, 6), "old56");
+    EXPECT_EQ(w.g->Cells(3, 5), "old35");
+    w.Close();
+}
+
+// A hidden last column is left out of the text file unless asked for; CSV written the same
+// way is read by python's csv module; the text file's lines are read by python too, one
+// line a cell whatever line breaks the cells hold.
+TEST_F(GridFilesInAnotherProcess, OutsideReadersSeeTheShownColumnsAndOneLineACell)
+{
+    REQUIRE_TOOL("python3", "python3");
+    const std::string script = dir.file("read.py");
+    std::ofstream(script) << "import csv, sys\n"
+                             "if sys.argv[1] == 'csv':\n"
+                             "    rows = list(csv.reader(open(sys.argv[2], newline='', encoding='latin-1')))\n"
+                             "    print('|'.join(';'.join(r) for r in rows))\n"
+                             "else:\n"
+                             "    data = open(sys.argv[2], 'rb').read()\n"
+                             "    lines = data.split(b'\\r\\n')\n"
+                             "    bad = [l for l in lines if b'\\r' in l or b'\\n' in l]\n"
+                             "    print(len(lines) - 1, len(bad))\n";
+    auto python = [&](const std::string& kind, const std::string& file) {
+        int rc = 0;
+        const std::string out = testsupport::RunCapture("python3 '" + script + "' " + kind + " '" + file + "'", &rc);
+        EXPECT_EQ(rc, 0);
+        return XPathText(out);
+    };
+    // every text of the grid, line breaks of every kind among them: one line each
+    int filled = 0;
+    for (int r = 0; r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c) filled += !g->Cells(c, r).empty();
+    SaveAs("text");
+    EXPECT_EQ(python("lines", dir.file("in")), std::to_string(1 + g->ColCount() + filled) + " 0");
+
+    g->SetColCount(4);
+    g->SetRowCount(2);
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int c = 0; c < 4; ++c) {
+        g->SetCells(c, 0, names[c]);
+        g->SetCells(c, 1, std::string(names[c]) + "1");
+    }
+    g->HideColumn(3);
+    ASSERT_EQ(g->ColCount(), 3);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "with hidden cells" : "shown cells");
+        g->SaveHiddenCells = hidden;
+        SaveAs("text");
+        const std::vector<std::string> want =
+            hidden ? std::vector<std::string>{"4x2", "0,0=a", "1,0=b", "2,0=c", "3,0=d", "0,1=a1", "1,1=b1", "2,1=c1", "3,1=d1"}
+                   : std::vector<std::string>{"3x2", "0,0=a", "1,0=b", "2,0=c", "0,1=a1", "1,1=b1", "2,1=c1"};
+        std::vector<std::string> read = ReadInChild(dir, "text");
+        ASSERT_FALSE(read.empty());
+        read.pop_back();
+        EXPECT_EQ(read, want);
+        SaveAs("csv");
+        EXPECT_EQ(python("csv", dir.file("in")), hidden ? "a;b;c;d|a1;b1;c1;d1" : "a;b;c|a1;b1;c1");
+    }
+    g->SaveHiddenCells = false;
+    // HTML and plain text walk the shown columns: a hidden middle column is left out.
+    g->UnHideColumn(3);
+    g->HideColumn(1);
+    REQUIRE_TOOL("xmllint", "libxml2-utils");
+    g->HTMLSettings.XHTML = true;
+    const std::string page = dir.file("h.xhtml");
+    g->SaveToHTML(page);
+    std::string cells;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 4; ++c)
+            cells += XPathText(testsupport::RunCapture("xmllint --nonet --xpath \"string((//*[local-name()='tr'])[" +
+                                                       std::to_string(r) + "]/*[local-name()='td'][" + std::to_string(c) +
+                                                       "])\" '" + page + "' 2>/dev/null")) + ";";
+    EXPECT_EQ(cells, "a;c;d;;a1;c1;d1;;");
+    g->SaveToASCII(dir.file("a.txt"));
+    const std::string ascii = ReadAll(dir.file("a.txt"));
+    EXPECT_NE(ascii.find("c1"), std::string::npos);
+    EXPECT_EQ(ascii.find("b1"), std::string::npos) << ascii;
+}
+
+// XHTML stays well-formed where cells are empty or hold line breaks, in the header row as in
+// the body, with and without ConvertSpecialChars for texts without markup characters.
+TEST_F(GridFilesInAnotherProcess, XhtmlWithEmptyAndMultiLineCellsIsWellFormed)
+{
+    REQUIRE_TOOL("xmllint", "libxml2-utils");
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->SetFixedRows(1);
+    const std::vector<std::vector<std::string>> cells = {
+        {"", "two\rlines", "a & b"},
+        {"", "x\r\ny", "   "},
+        {"<i>", "\r", "q\"t"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) g->SetCells(c, r, cells[size_t(r)][size_t(c)]);
+    g->HTMLSettings.XHTML = true;
+    g->HTMLSettings.ConvertSpecialChars = true;
+    const std::string path = dir.file("e.xhtml");
+    g->SaveToHTML(path);
+    int rc = 0;
+    EXPECT_EQ(testsupport::RunCapture("xmllint --noout --nonet '" + path + "' 2>&1", &rc), "");
+    EXPECT_EQ(rc, 0);
+    const std::string got = testsupport::RunCapture(
+        "xmllint --nonet --xpath \"string((//*[local-name()='tr'])[1]/*[local-name()='td'][3])\" '" + path + "' 2>/dev/null");
+    EXPECT_EQ(XPathText(got), "a & b");
+    const std::string n = testsupport::RunCapture("xmllint --nonet --xpath \"count(//*[local-name()='td'])\" '" + path + "' 2>/dev/null");
+    EXPECT_EQ(XPathText(n), "9");
+}

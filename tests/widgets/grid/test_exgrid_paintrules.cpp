@@ -310,3 +310,44 @@ TEST_F(PaintRules, FormulasAndLinksAreMeasuredAsTheyAreShown)
     g->SetURLShow(false);
     EXPECT_GT(g->GetCellTextSize(0, 2, false).cx, g->GetCellTextSize(1, 2, false).cx);
 }
+
+// The sizes the automatic sizing gives a rotated cell, in pixels from the Part's numbers: a
+// row is 2 x the grid line width + the turned height + the vertical text margin, a column
+// 2 x the grid line width + the turned width + the horizontal margin + 2. The plain size
+// is that of a text cell of the same text; the turn is worked out here by hand for each angle.
+TEST_F(PaintRules, RotatedCellsSizeTheirRowAndColumnToTheTurnedText)
+{
+    const std::string text = "rotated text";
+    g->SetWordWrap(false);
+    g->SetCells(1, 2, text);
+    const TSize plain = g->GetCellTextSize(1, 2, false);
+    const int w = plain.cx, h = plain.cy;
+    ASSERT_GT(w, h);
+    // sin and cos of the four angles, cut to whole pixels as the rule asks
+    const double s45 = 0.70710678118654752;
+    struct Case {
+        int angle;
+        int cx, cy;
+    } cases[] = {
+        {0, w + 12, h + 12},
+        {90, h + 12, w + 12},
+        {270, h + 12, w + 12},
+        {45, std::abs(int(s45 * h) - int(s45 * w)) + 12, std::abs(int(s45 * h) - int(s45 * w)) + 12},
+    };
+    const int line = g->GridLineWidth(), ox = g->XYOffset().X, oy = g->XYOffset().Y;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.angle);
+        g->AddRotated(2, 4, k.angle, text);
+        const TSize got = g->GetCellTextSize(2, 4, false);
+        EXPECT_EQ(got.cx, k.cx);
+        EXPECT_EQ(got.cy, k.cy);
+        g->MinRowHeight = 0;
+        g->SetRowHeights(4, 4);
+        g->AutoSizeRow(4);
+        EXPECT_EQ(g->RowHeights(4), 2 * line + k.cy + oy);
+        g->SetColWidths(2, 4);
+        g->AutoSizeCol(2);
+        EXPECT_EQ(g->ColWidths(2), 2 * line + k.cx + ox + 2);
+        g->RemoveCellGraphic(2, 4, ctRotated);
+    }
+}

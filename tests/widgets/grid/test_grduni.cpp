@@ -287,3 +287,16 @@ TEST_F(WideEditTest, EveryTypedCharacterArrivesAsTypedInEveryWideControl)
         }
     }
 }
+
+// The 8-bit edit beside the wide ones keeps the characters its page has, those of the page's
+// 0x80-0x9F range among them, as their 8-bit codes, and OnKeyPress sees those codes.
+TEST_F(WideEditTest, APlainEditKeepsTheCharactersItsPageHas)
+{
+    auto* plain = Add<TEdit>(10, 40, 120, 22);
+    std::vector<int> seen;
+    plain->OnKeyPress = [&](TObject*, char& k) { seen.push_back((unsigned char)k); };
+    plain->SetFocus();
+    HostText(plain, u"\u20AC\u0160\u2013\u00E9");
+    EXPECT_EQ(plain->Text(), "\x80\x8a\x96\xe9");
+    EXPECT_EQ(seen, (std::vector<int>{0x80, 0x8a, 0x96, 0xe9}));
+}
