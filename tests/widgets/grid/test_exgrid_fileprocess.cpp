@@ -141,7 +141,53 @@ struct GridFilesInAnotherProcess : ::testing::Test, gridtest::GridWindow {
         else if (format == "block") WriteAll(in, g->SaveRectToBinStream(TRect{0, 0, g->ColCount() - 1, g->RowCount() - 1}));
         else if (format == "csv") g->SaveToCSV(in);
     }
+    // A 3 x 3 grid with a header row holding `cells` row by row, written as XHTML with
+    // ConvertSpecialChars.
+    void FillForXhtml(const std::vector<std::vector<std::string>>& cells)
+    {
+        g->SetColCount(3);
+        g->SetRowCount(3);
+        g->SetFixedRows(1);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) g->SetCells(c, r, cells[size_t(r)][size_t(c)]);
+        g->HTMLSettings.XHTML = true;
+        g->HTMLSettings.ConvertSpecialChars = true;
+    }
+    // A 4 x 2 grid: a b c d over a1 b1 c1 d1, the columns 50, 60, 70 and 80 pixels wide.
+    void FillFourColumns()
+    {
+        g->SetColCount(4);
+        g->SetRowCount(2);
+        const char* names[] = {"a", "b", "c", "d"};
+        for (int c = 0; c < 4; ++c) {
+            g->SetCells(c, 0, names[c]);
+            g->SetCells(c, 1, std::string(names[c]) + "1");
+            g->SetColWidths(c, 50 + 10 * c);
+        }
+    }
+    // The text xmllint reads in cell (c, r), counted from 0, of the XHTML table at path.
+    static std::string XhtmlCell(const std::string& path, int c, int r)
+    {
+        const std::string q = "string((//*[local-name()='tr'])[" + std::to_string(r + 1) + "]/*[local-name()='td'][" +
+                              std::to_string(c + 1) + "])";
+        return XPathText(testsupport::RunCapture("xmllint --nonet --xpath \"" + q + "\" '" + path + "' 2>/dev/null"));
+    }
 };
+
+// What a reader's description says of cell (c, r): its text and look, "?" when it has none.
+std::string CellOf(const std::vector<std::string>& read, int c, int r)
+{
+    const std::string at = std::to_string(c) + "," + std::to_string(r) + "=";
+    for (const std::string& l : read)
+        if (l.rfind(at, 0) == 0) return l.substr(at.size());
+    return "?";
+}
+
+// The texts of the 2 x 2 cells from (c, r) of x, row by row.
+void ExpectSquare(TExStringGrid& x, int c, int r, const std::vector<std::string>& want)
+{
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(x.Cells(c + k % 2, r + k / 2), want[size_t(k)]) << c + k % 2 << "," << r + k / 2;
+}
 
 }  // namespace
 
@@ -213,14 +259,7 @@ TEST_F(GridFilesInAnotherProcess, BinaryFilesAndBlocksCarryTheLookOfEveryCell)
 // file keeps every column.
 TEST_F(GridFilesInAnotherProcess, HiddenColumnsAreLeftOutUnlessAskedFor)
 {
-    g->SetColCount(4);
-    g->SetRowCount(2);
-    const char* names[] = {"a", "b", "c", "d"};
-    for (int c = 0; c < 4; ++c) {
-        g->SetCells(c, 0, names[c]);
-        g->SetCells(c, 1, std::string(names[c]) + "1");
-        g->SetColWidths(c, 50 + 10 * c);
-    }
+    FillFourColumns();
     g->HideColumn(1);
     ASSERT_EQ(g->ColCount(), 3);
     struct Case {
@@ -262,18 +301,12 @@ TEST_F(GridFilesInAnotherProcess, HiddenColumnsAreLeftOutUnlessAskedFor)
 TEST_F(GridFilesInAnotherProcess, XhtmlAndXmlCellsAreReadBackByXmllint)
 {
     REQUIRE_TOOL("xmllint", "libxml2-utils");
-    g->SetColCount(3);
-    g->SetRowCount(3);
-    g->SetFixedRows(1);
     const std::vector<std::vector<std::string>> cells = {
         {"R&D", "<b>bold?</b>", "a \"q\" > b"},
         {"x & y", "bell\x07here", "two\r\nlines"},
         {"caf\xe9 \x80", "<", "&amp;"},
     };
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) g->SetCells(c, r, cells[size_t(r)][size_t(c)]);
-    g->HTMLSettings.XHTML = true;
-    g->HTMLSettings.ConvertSpecialChars = true;
+    FillForXhtml(cells);
     for (const bool nonBreaking : {false, true}) {
         SCOPED_TRACE(nonBreaking ? "non-breaking blanks" : "plain blanks");
         g->HTMLSettings.NonBreakingText = nonBreaking;
@@ -284,10 +317,7 @@ TEST_F(GridFilesInAnotherProcess, XhtmlAndXmlCellsAreReadBackByXmllint)
         EXPECT_EQ(rc, 0);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
-                const std::string q = "string((//*[local-name()='tr'])[" + std::to_string(r + 1) + "]/*[local-name()='td'][" +
-                                      std::to_string(c + 1) + "])";
-                const std::string got = testsupport::RunCapture("xmllint --nonet --xpath \"" + q + "\" '" + path + "' 2>/dev/null");
-                const std::string want = Utf8ToAnsi(XPathText(got));
+                const std::string want = Utf8ToAnsi(XhtmlCell(path, c, r));
                 // the cell's text as the page shows it: no control characters, a blank for each
                 // non-breaking one, a line break for CR LF
                 std::string text;
@@ -326,12 +356,7 @@ TEST_F(GridFilesInAnotherProcess, EveryEmptyCellOfABlockKeepsTheTargetsText)
     g->SetColors(2, 2, clRed);
     WriteAll(dir.file("in"), g->SaveRectToBinStream(TRect{1, 1, 2, 2}));
     const std::vector<std::string> read = ReadInChild(dir, "block");
-    auto cell = [&](int c, int r) {
-        const std::string at = std::to_string(c) + "," + std::to_string(r) + "=";
-        for (const std::string& l : read)
-            if (l.rfind(at, 0) == 0) return l.substr(at.size());
-        return std::string("?");
-    };
+    auto cell = [&](int c, int r) { return CellOf(read, c, r); };
     EXPECT_EQ(cell(1, 1), "old11");  // the empty top-left cell
     EXPECT_EQ(cell(2, 1), "x");
     EXPECT_EQ(cell(1, 2), "y");
@@ -358,10 +383,7 @@ TEST_F(GridFilesInAnotherProcess, EveryEmptyCellOfABlockKeepsTheTargetsText)
     w.Open(500, 300, 1, 1);
     PrepareReader(*w.g, true);
     w.g->LoadAtPointFromBinStream(TPoint{3, 4}, old.DataString());
-    EXPECT_EQ(w.g->Cells(3, 4), "old34");
-    EXPECT_EQ(w.g->Cells(4, 4), "x");
-    EXPECT_EQ(w.g->Cells(3, 5), "y");
-    EXPECT_EQ(w.g->Cells(4, 5), "old45");
+    ExpectSquare(*w.g, 3, 4, {"old34", "x", "y", "old45"});
     w.Close();
 }
 
@@ -486,12 +508,7 @@ TEST_F(GridFilesInAnotherProcess, BlocksWithEmptyCornersLandAtTheTarget)
         WriteAll(dir.file("in"), g->SaveRectToBinStream(TRect{2, 3, 3, 4}));
         if (k.redCorner) g->ClearPropRect(2, 3, 2, 3);
         const std::vector<std::string> read = ReadInChild(dir, "block");
-        auto cell = [&](int c, int r) {
-            const std::string at = std::to_string(c) + "," + std::to_string(r) + "=";
-            for (const std::string& l : read)
-                if (l.rfind(at, 0) == 0) return l.substr(at.size());
-            return std::string("?");
-        };
+        auto cell = [&](int c, int r) { return CellOf(read, c, r); };
         const TPoint at[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
         for (int n = 0; n < 4; ++n) {
             const std::string got = cell(at[n].X, at[n].Y);
@@ -520,10 +537,7 @@ TEST_F(GridFilesInAnotherProcess, APastedBlockLeavesTheTextUnderItsEmptyCells)
     w.g->Navigation.AllowFmtClipboard = true;
     w.g->SetSelection(TGridRect{4, 5, 4, 5});
     w.g->PasteSelectionFromClipboard();
-    EXPECT_EQ(w.g->Cells(4, 5), "old45");
-    EXPECT_EQ(w.g->Cells(5, 5), "x");
-    EXPECT_EQ(w.g->Cells(4, 6), "y");
-    EXPECT_EQ(w.g->Cells(5, 6), "old56");
+    ExpectSquare(*w.g, 4, 5, {"old45", "x", "y", "old56"});
     EXPECT_EQ(w.g->Cells(3, 5), "old35");
     w.Close();
 }
@@ -557,13 +571,7 @@ TEST_F(GridFilesInAnotherProcess, OutsideReadersSeeTheShownColumnsAndOneLineACel
     SaveAs("text");
     EXPECT_EQ(python("lines", dir.file("in")), std::to_string(1 + g->ColCount() + filled) + " 0");
 
-    g->SetColCount(4);
-    g->SetRowCount(2);
-    const char* names[] = {"a", "b", "c", "d"};
-    for (int c = 0; c < 4; ++c) {
-        g->SetCells(c, 0, names[c]);
-        g->SetCells(c, 1, std::string(names[c]) + "1");
-    }
+    FillFourColumns();
     g->HideColumn(3);
     ASSERT_EQ(g->ColCount(), 3);
     for (const bool hidden : {false, true}) {
@@ -589,11 +597,8 @@ TEST_F(GridFilesInAnotherProcess, OutsideReadersSeeTheShownColumnsAndOneLineACel
     const std::string page = dir.file("h.xhtml");
     g->SaveToHTML(page);
     std::string cells;
-    for (int r = 1; r <= 2; ++r)
-        for (int c = 1; c <= 4; ++c)
-            cells += XPathText(testsupport::RunCapture("xmllint --nonet --xpath \"string((//*[local-name()='tr'])[" +
-                                                       std::to_string(r) + "]/*[local-name()='td'][" + std::to_string(c) +
-                                                       "])\" '" + page + "' 2>/dev/null")) + ";";
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) cells += XhtmlCell(page, c, r) + ";";
     EXPECT_EQ(cells, "a;c;d;;a1;c1;d1;;");
     g->SaveToASCII(dir.file("a.txt"));
     const std::string ascii = ReadAll(dir.file("a.txt"));
@@ -602,30 +607,22 @@ TEST_F(GridFilesInAnotherProcess, OutsideReadersSeeTheShownColumnsAndOneLineACel
 }
 
 // XHTML stays well-formed where cells are empty or hold line breaks, in the header row as in
-// the body, with and without ConvertSpecialChars for texts without markup characters.
+// the body.
 TEST_F(GridFilesInAnotherProcess, XhtmlWithEmptyAndMultiLineCellsIsWellFormed)
 {
     REQUIRE_TOOL("xmllint", "libxml2-utils");
-    g->SetColCount(3);
-    g->SetRowCount(3);
-    g->SetFixedRows(1);
-    const std::vector<std::vector<std::string>> cells = {
+    FillForXhtml({
         {"", "two\rlines", "a & b"},
         {"", "x\r\ny", "   "},
         {"<i>", "\r", "q\"t"},
-    };
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) g->SetCells(c, r, cells[size_t(r)][size_t(c)]);
-    g->HTMLSettings.XHTML = true;
-    g->HTMLSettings.ConvertSpecialChars = true;
+    });
     const std::string path = dir.file("e.xhtml");
     g->SaveToHTML(path);
     int rc = 0;
     EXPECT_EQ(testsupport::RunCapture("xmllint --noout --nonet '" + path + "' 2>&1", &rc), "");
     EXPECT_EQ(rc, 0);
-    const std::string got = testsupport::RunCapture(
-        "xmllint --nonet --xpath \"string((//*[local-name()='tr'])[1]/*[local-name()='td'][3])\" '" + path + "' 2>/dev/null");
-    EXPECT_EQ(XPathText(got), "a & b");
+    EXPECT_EQ(XhtmlCell(path, 2, 0), "a & b");
+    EXPECT_EQ(XhtmlCell(path, 1, 1), "xy");
     const std::string n = testsupport::RunCapture("xmllint --nonet --xpath \"count(//*[local-name()='td'])\" '" + path + "' 2>/dev/null");
     EXPECT_EQ(XPathText(n), "9");
 }
