@@ -155,18 +155,17 @@ private:
     std::vector<std::string> tokens_;
 };
 
-// Runs opts.inputs mutants of the seeds through check and prints the tally; the exit code
-// is the number of faults (capped at 100).
-inline int Run(const char* name, const Options& opts, const std::vector<std::string>& seeds,
-               const std::vector<std::string>& tokens, const std::function<Result(const std::string&)>& check)
+// Runs opts.inputs inputs made by next (given the input's number) through check and prints
+// the tally; the exit code is the number of faults (capped at 100). A run that accepts less
+// than minAccepted of its inputs counts that as one more fault: its inputs no longer reach
+// what they are made to test.
+inline int RunInputs(const char* name, const Options& opts, const std::function<std::string(long)>& next,
+                     const std::function<Result(const std::string&)>& check, double minAccepted = 0)
 {
-    Mutator m(opts.seed, tokens);
     long accepted = 0, refused = 0, faults = 0;
     std::map<std::string, long> kinds;
-    // The seeds themselves first, then mutants.
     for (long i = 0; i < opts.inputs; ++i) {
-        const std::string input =
-            i < long(seeds.size()) ? seeds[std::size_t(i)] : m.Mutate(seeds[m.Below(seeds.size())]);
+        const std::string input = next(i);
         Result r;
         try {
             r = check(input);
@@ -192,7 +191,21 @@ inline int Run(const char* name, const Options& opts, const std::vector<std::str
     std::printf("%s: %ld inputs, %ld accepted, %ld refused, %ld faults\n", name, opts.inputs, accepted, refused,
                 faults);
     for (const auto& [kind, n] : kinds) std::printf("%s:   %ld x %s\n", name, n, kind.c_str());
+    if (double(accepted) < minAccepted * double(opts.inputs)) {
+        std::printf("%s: accepted fewer than %.0f%% of the inputs\n", name, minAccepted * 100);
+        ++faults;
+    }
     return int(std::min<long>(faults, 100));
+}
+
+// Runs opts.inputs mutants of the seeds (the seeds themselves first) through check.
+inline int Run(const char* name, const Options& opts, const std::vector<std::string>& seeds,
+               const std::vector<std::string>& tokens, const std::function<Result(const std::string&)>& check)
+{
+    Mutator m(opts.seed, tokens);
+    return RunInputs(name, opts, [&](long i) {
+        return i < long(seeds.size()) ? seeds[std::size_t(i)] : m.Mutate(seeds[m.Below(seeds.size())]);
+    }, check);
 }
 
 }  // namespace fuzz

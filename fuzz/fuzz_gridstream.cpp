@@ -1,9 +1,17 @@
-// The grid's binary stream: an accepted stream saves and loads again to the same cells; a
-// refused one (EExGridError, EReadError) leaves the grid as it was.
+// The grid's binary stream. Inputs are the streams of random grids with fields of their
+// records changed (GridStreamFuzz.h). An accepted stream saves and loads again to the same
+// grid: texts, cell properties and graphics with their objects, merged blocks, widths,
+// heights, hidden rows and columns (GridDump.h). A refused one (EExGridError, EReadError)
+// leaves the grid as it was.
+//
+// Most inputs are accepted: a run that accepts fewer than half counts as a fault.
+// With KORVELO_FUZZ_PLANT set, the grid read back loses its cells' font names, as a reader
+// with that fault would: the run must report it.
 #include <cstdlib>
 
 #include "FuzzDriver.h"
 #include "GridDump.h"
+#include "GridStreamFuzz.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/forms/Forms.h"
@@ -12,39 +20,34 @@
 int main(int argc, char** argv)
 {
     const fuzz::Options opts = fuzz::StartOffscreen(argc, argv);
-    std::vector<std::string> seeds;
-    {
-        fuzz::GridOnForm s(4, 3);
-        s.g->SetCells(0, 0, "name");
-        s.g->SetCells(1, 0, "value");
-        s.g->SetCells(3, 2, "a\r\nlong line\twith a tab and \"quotes\"");
-        s.g->SetCells(2, 1, std::string(300, 'x'));
-        seeds.push_back(s.g->SaveToBinStream());
-        seeds.push_back(s.g->SaveRectToBinStream(platform::TRect{1, 0, 3, 2}));
-        fuzz::GridOnForm e(1, 1);
-        seeds.push_back(e.g->SaveToBinStream());
-    }
-    return fuzz::Run("gridstream", opts, seeds, {}, [&](const std::string& input) {
-        fuzz::Result r;
-        fuzz::GridOnForm w(3, 3);
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 3; ++k) w.g->SetCells(c, k, std::to_string(c * 10 + k));
-        const std::string before = fuzz::Dump(*w.g);
-        try {
-            w.g->LoadFromBinStream(input);
-        } catch (const grid::EExGridError& e) {
-            if (fuzz::Dump(*w.g) != before) r.fault = std::string("refused but changed: ") + e.what();
+    fuzz::Rng rng(opts.seed);
+    fuzz::Mutator bytes(opts.seed, {});
+    const bool plant = std::getenv("KORVELO_FUZZ_PLANT") != nullptr;
+    return fuzz::RunInputs(
+        "gridstream", opts, [&](long) { return fuzz::GenerateGridStream(rng, bytes, false); },
+        [&](const std::string& input) {
+            fuzz::Result r;
+            fuzz::GridOnForm w(3, 3);
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 3; ++k) w.g->SetCells(c, k, std::to_string(c * 10 + k));
+            const std::string before = fuzz::Dump(*w.g);
+            try {
+                w.g->LoadFromBinStream(input);
+            } catch (const grid::EExGridError& e) {
+                if (fuzz::Dump(*w.g) != before) r.fault = std::string("refused but changed: ") + e.what();
+                return r;
+            } catch (const platform::EReadError& e) {
+                if (fuzz::Dump(*w.g) != before) r.fault = std::string("refused but changed: ") + e.what();
+                return r;
+            }
+            r.outcome = fuzz::Outcome::Accepted;
+            const std::string saved = w.g->SaveToBinStream();
+            fuzz::GridOnForm back(1, 1);
+            back.g->LoadFromBinStream(saved);
+            if (plant) fuzz::PlantLostFontNames(*back.g);
+            const std::string x = fuzz::Dump(*w.g), y = fuzz::Dump(*back.g);
+            if (x != y) r.fault = "read back different: " + fuzz::FirstDifferentLine(x, y);
             return r;
-        } catch (const platform::EReadError& e) {
-            if (fuzz::Dump(*w.g) != before) r.fault = std::string("refused but changed: ") + e.what();
-            return r;
-        }
-        r.outcome = fuzz::Outcome::Accepted;
-        const std::string saved = w.g->SaveToBinStream();
-        fuzz::GridOnForm back(1, 1);
-        back.g->LoadFromBinStream(saved);
-        const std::string x = fuzz::Dump(*w.g), y = fuzz::Dump(*back.g);
-        if (x != y) r.fault = "read back different: " + x.substr(0, 200) + " | " + y.substr(0, 200);
-        return r;
-    });
+        },
+        0.5);
 }

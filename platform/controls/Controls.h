@@ -387,8 +387,9 @@ public:
     void SetTabOrder(int v);
     void GetTabOrderList(std::vector<TWinControl*>& list);
     virtual bool CanFocus() const;
-    // Typed characters the 8-bit page lacks reach WM_CHAR with their UTF-16 code (256 and
-    // up) when this answers true, and as '?' otherwise.
+    // Typed characters reach WM_CHAR with their UTF-16 code when this answers true; otherwise
+    // with their 8-bit code, one the 8-bit page lacks as '?' with its UTF-16 code in the
+    // parameter's upper word.
     virtual bool WantsWideChars() const { return false; }
     virtual void SetFocus();
     bool Focused() const;

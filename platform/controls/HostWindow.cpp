@@ -111,6 +111,17 @@ struct EventShift : TInputScope {
 // Handles the messages posted so far, before the keyboard input that follows them.
 void DeliverPostedMessages();
 
+// The WM_CHAR parameter of a typed character: its UTF-16 code for a control that wants wide
+// characters; otherwise its 8-bit code, with the UTF-16 code of a character the 8-bit page
+// lacks in the upper word (the lower holds '?').
+WPARAM CharParam(const TWinControl* to, QChar qc)
+{
+    const char16_t u = qc.unicode();
+    if (to->WantsWideChars()) return WPARAM(u);
+    const unsigned char a = (unsigned char)QStringToAnsi(QString(qc))[0];
+    return a == '?' && u != '?' ? WPARAM(a) | (WPARAM(u) << 16) : WPARAM(a);
+}
+
 }  // namespace
 
 UINT MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m)
@@ -286,10 +297,7 @@ protected:
         if (vk) Guarded([&] { to->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
         for (QChar qc : e->text()) {
             if (!gLive.count(to)) return;
-            const char16_t u = qc.unicode();
-            const char a = QStringToAnsi(QString(qc))[0];
-            const WPARAM code = a == '?' && u >= 256 && to->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
-            Guarded([&] { to->Perform(alt ? WM_SYSCHAR : WM_CHAR, code, data); });
+            Guarded([&] { to->Perform(alt ? WM_SYSCHAR : WM_CHAR, CharParam(to, qc), data); });
         }
     }
     // The composed text arrives as typed characters, one after the other; the composition
@@ -301,10 +309,7 @@ protected:
         const QString commit = e->commitString();
         for (QChar qc : commit) {
             if (!gLive.count(to)) return;
-            const char16_t u = qc.unicode();
-            const char a = QStringToAnsi(QString(qc))[0];
-            const WPARAM code = a == '?' && u >= 256 && to->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
-            Guarded([&] { to->Perform(WM_CHAR, code, 0); });
+            Guarded([&] { to->Perform(WM_CHAR, CharParam(to, qc), 0); });
         }
         e->accept();
     }

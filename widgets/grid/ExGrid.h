@@ -575,7 +575,8 @@ public:
     virtual void CalcCell(int ACol, int ARow, std::string& Text) { (void)ACol; (void)ARow; (void)Text; }
     virtual std::string SaveCell(int ACol, int ARow);
     virtual void LoadCell(int ACol, int ARow, const std::string& Text) { SetCellEx(ACol, ARow, Text); }
-    // The size the content of a cell needs (real column, display row).
+    // The size the content of a cell needs (real column, display row); a rotated cell's
+    // turned by its angle.
     platform::TSize GetCellTextSize(int ACol, int ARow, bool WordWrapWidth);
     // User text (names from a file) made safe to place inside a mini-HTML cell.
     static std::string FixMarkup(const std::string& Text);
@@ -1361,6 +1362,8 @@ private:
     // What the control shows after a kept value was loaded back into it: a list combo
     // cannot show a cell text that is not among its items, and that is no new value.
     std::optional<std::string> keptControlText_;
+    // The UTF-16 code of the character being typed when the 8-bit page lacks it, else 0.
+    char16_t typedWide_ = 0;
 public:
     // ---- in-cell editor controls, editor links and the fixed-cell editor
     // The controls are made on first use, owned by the grid and hidden between editings.
@@ -1566,6 +1569,8 @@ public:
     void RichSelChange(platform::TObject* Sender);
     // The pixel size a rich-text cell's content asks for, wrapped at Width or not.
     platform::TSize RichTextSize(int ACol, int ARow, bool WordWrapWidth, int Width);
+    // GetCellTextSize before a rotated cell's turn.
+    platform::TSize ContentSize(int ACol, int ARow, bool WordWrapWidth);
 
 private:
     friend class TExRichEdit;

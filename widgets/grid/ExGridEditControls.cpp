@@ -188,6 +188,7 @@ public:
     }
     void SetActiveControl(TWinControl* control) override { g.edit_.Attach(control); }
     char TakePendingChar() override { return g.edit_.TakeKey(); }
+    char16_t WideChar(char ch) override { return ch == '?' && g.typedWide_ ? g.typedWide_ : TGridEditorControls::WideChar(ch); }
 
 private:
     TExStringGrid& g;

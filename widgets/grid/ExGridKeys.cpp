@@ -129,6 +129,9 @@ void TExStringGrid::KeyDownAfter(Word Key, TShiftState Shift, TPoint CellBefore,
 
 void TExStringGrid::WMChar(TWMChar& m)
 {
+    // A character the 8-bit page lacks comes as '?' with its UTF-16 code beside it: a wide
+    // editor it opens takes that code.
+    typedWide_ = char16_t(m.WParamHi());
     unsigned char ch = (unsigned char)m.CharCode();
     if (Navigation.AllowClipboardShortCuts && GetKeyState(VK_CONTROL) < 0 && (ch == 3 || ch == 22 || ch == 24)) return;
     if (ExcelStyleDecimalSeparator && ch == '.' && (m.LParam & (LPARAM(1) << 22)))

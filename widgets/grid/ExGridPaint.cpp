@@ -2,6 +2,7 @@
 // content (plain and mini-HTML text) and the cell graphics.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "base/StrUtils.h"
 #include "base/StringList.h"
@@ -138,6 +139,13 @@ void TExStringGrid::Paint()
 {
     Canvas()->Pen().SetStyle(psSolid);
     TBaseGrid::Paint();
+    if (const TInplaceEdit* ed = InplaceEditor(); ed && ed->Visible()) {
+        // a frame round the cell the text editor lies on
+        const bool lines = GridLineWidth() >= 1 && (Options() & (goVertLine | goHorzLine));
+        Canvas()->Brush().SetColor(lines ? GridLineColor() : Color());
+        const TRect r = CellRect(Col(), Row());
+        Canvas()->FrameRect({r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
+    }
     if (Panning()) DrawIntelliFocusPoint();
     Canvas()->Pen().SetColor(clBlack);
 }
@@ -262,7 +270,7 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
     if (g) DrawCellGraphicAs(Canvas, *g, c, ARow, content, ha, selected, selText, 0);
     Canvas->Brush().SetColor(brush);
     Canvas->Font().SetColor(fontColor);
-    // Borders the application asks for.
+    // Borders the application asks for: inside the cell, clear of the grid lines.
     if (OnGetCellBorder) {
         TCellBorders b = 0;
         TPen pen;
@@ -273,20 +281,37 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
             TPen left, top, right, bottom;
             for (TPen* p : {&left, &top, &right, &bottom}) p->Assign(pen);
             if (OnGetCellBorderProp) OnGetCellBorderProp(this, ARow, ACol, left, top, right, bottom);
-            // a side of width w lies inside the cell from its edge
-            auto side = [&](const TPen& p, const TRect& band) {
-                Canvas->Brush().SetColor(p.Color());
-                Canvas->FillRect(band);
+            const int half = (pen.Width() + 1) / 2;
+            if (Options() & goVertLine) r.Left += half, r.Right -= half;
+            if (Options() & goHorzLine) r.Top += half, r.Bottom -= half;
+            TPen saved;
+            saved.Assign(Canvas->Pen());
+            auto side = [&](const TPen& p, int x0, int y0, int x1, int y1) {
+                Canvas->Pen().Assign(p);
+                Canvas->MoveTo(x0, y0);
+                Canvas->LineTo(x1, y1);
             };
-            auto w = [](const TPen& p) { return std::max(1, p.Width()); };
-            if (b & cbLeft) side(left, {r.Left, r.Top, r.Left + w(left), r.Bottom});
-            if (b & cbRight) side(right, {r.Right - w(right), r.Top, r.Right, r.Bottom});
-            if (b & cbTop) side(top, {r.Left, r.Top, r.Right, r.Top + w(top)});
-            if (b & cbBottom) side(bottom, {r.Left, r.Bottom - w(bottom), r.Right, r.Bottom});
-            Canvas->Brush().SetColor(brush);
+            if (b & cbLeft) side(left, r.Left, r.Top, r.Left, r.Bottom);
+            if (b & cbRight) side(right, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+            if (b & cbTop) side(top, r.Left, r.Top, r.Right, r.Top);
+            if (b & cbBottom) side(bottom, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+            Canvas->Pen().Assign(saved);
         }
     }
     if (fixed && !Flat()) DrawFixedLook(Canvas, ACol, ARow, ARect, true);
+    // A flat grid has no fixed look: its fixed right columns get grey lines of their own.
+    if (Flat() && Look() != glClassic && c >= GetAllColCount() - fixed_.fixedRightCols) {
+        const TRect r{ARect.Left - 1, ARect.Top - 1, ARect.Right + 1, ARect.Bottom + 1};
+        const TColor grey = TColor(0x808080);
+        if (Options() & goFixedHorzLine) {
+            DrawLine(*Canvas, grey, r.Left, r.Top, r.Right, r.Top);
+            DrawLine(*Canvas, grey, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+        }
+        if (Options() & goFixedVertLine) {
+            DrawLine(*Canvas, grey, r.Left, r.Top, r.Left, r.Bottom);
+            DrawLine(*Canvas, grey, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+        }
+    }
     if (SelectionRectangle() && !fixed) {
         // Two black pixels along each edge of the selected range that this cell lies on.
         const TGridRect s = Selection();
@@ -305,8 +330,9 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
     if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
     if (OnCustomCellDraw) OnCustomCellDraw(this, Canvas, c, ARow, AState, ARect, false);
     if (!HideFocusRect && !(Options() & goRowSelect) && Focused()) {
-        const TPoint b = BaseCell(ACol, ARow);
-        if (b.X == Col() && b.Y == Row()) {
+        // on the base cell of the block that holds the current cell
+        const TPoint b = BaseCell(GetRealCol(), Row());
+        if (b.X == c && b.Y == ARow) {
             const int w = GridLineWidth() - 1;
             Canvas->Brush().SetColor(brush);
             Canvas->DrawFocusRect({ARect.Left - w, ARect.Top - w, ARect.Right + w - 1, ARect.Bottom + w - 1});
@@ -644,7 +670,25 @@ TSize TExStringGrid::GetPrintGraphicSize(int ACol, int ARow, int CellWidth, int 
 
 // ---------------------------------------------------------------- measuring
 
+namespace {
+// The size (w, h) of a cell's content turned by Angle degrees, as a rotated cell measures it.
+TSize RotatedSize(TSize s, int Angle)
+{
+    const double a = Angle * std::numbers::pi / 180.0, sn = std::sin(a), cs = std::cos(a);
+    auto part = [](double v) { return std::abs(int(std::trunc(v))); };
+    return {std::abs(part(sn * s.cy) - part(cs * s.cx)) + 12, std::abs(part(cs * s.cy) - part(sn * s.cx)) + 12};
+}
+}  // namespace
+
 TSize TExStringGrid::GetCellTextSize(int ACol, int ARow, bool WordWrapWidth)
+{
+    const TSize size = ContentSize(ACol, ARow, WordWrapWidth);
+    const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+    if (g && g->CellType == ctRotated && (size.cx || size.cy)) return RotatedSize(size, g->CellAngle);
+    return size;
+}
+
+TSize TExStringGrid::ContentSize(int ACol, int ARow, bool WordWrapWidth)
 {
     std::string s = GetFormattedCell(ACol, ARow);
     TCanvas* cv = Canvas();
@@ -666,25 +710,43 @@ TSize TExStringGrid::GetCellTextSize(int ACol, int ARow, bool WordWrapWidth)
         const TSize rs = RichTextSize(ACol, ARow, WordWrapWidth, cell.Width() - 2 * ox);
         return {rs.cx + 2 * ox, rs.cy + 2 * oy};
     }
+    if (kind == TTextType::ttFormula) CalcCell(ACol, ARow, s);  // what the cell shows
     std::u16string wide;
     std::string narrow;
     if (kind == TTextType::ttUnicode) {
         wide = DecodeWideStr(s);
         s = narrow = WideStandIn(wide);
     }
-    TRect r{0, 0, WordWrapWidth ? std::max(cell.Width() - 2 * (ox + 2), 1) : 0, 0};
     UINT flags = DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT;
-    if (WordWrapWidth && wordWrap_) flags |= DT_WORDBREAK | DT_EDITCONTROL;
-    else if (!Multilinecells) {
-        std::string rest = s;
-        s = GetNextLine(rest, false);
-        flags |= DT_SINGLELINE;
+    if (WordWrapWidth && wordWrap_) {
+        TRect r{0, 0, std::max(cell.Width() - 2 * (ox + 2), 1), 0};
+        flags |= DT_WORDBREAK | DT_EDITCONTROL;
+        if (kind == TTextType::ttUnicode) DrawTextW(cv->Handle(), wide, -1, &r, flags);
+        else DrawText(cv->Handle(), s, -1, &r, flags);
+        return {r.Width() + 2 * ox, r.Bottom - r.Top + 2 * oy};
     }
-    if (kind == TTextType::ttUnicode && narrow.compare(0, s.size(), s) == 0)
-        DrawTextW(cv->Handle(), wide.substr(0, s.size()), -1, &r, flags);
-    else
-        DrawText(cv->Handle(), s, -1, &r, flags);
-    return {r.Width() + 2 * ox, r.Bottom - r.Top + 2 * oy};
+    // Line by line (a line break counts with multi-line cells only), each without the
+    // protocol of a link as it is drawn. A wide text's stand-in keeps its characters' places.
+    int widest = 0, lines = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t cr = s.find('\r', from);
+        const std::size_t end = cr == std::string::npos ? s.size() : cr;
+        TRect r{0, 0, 0, 0};
+        if (kind == TTextType::ttUnicode) {
+            DrawTextW(cv->Handle(), wide.substr(from, end - from), -1, &r, flags | DT_SINGLELINE);
+        } else {
+            std::string line = s.substr(from, end - from);
+            if (URLShow() && !URLFull() && IsURL(line)) StripURLProtocol(line);
+            DrawText(cv->Handle(), line, -1, &r, flags | DT_SINGLELINE);
+        }
+        widest = std::max(widest, r.Width());
+        ++lines;
+        if (cr == std::string::npos || !Multilinecells) break;
+        from = cr + 1 < s.size() && s[cr + 1] == '\n' ? cr + 2 : cr + 1;
+        if (from >= s.size()) break;
+    }
+    return {widest + 2 * ox, lines * cv->TextHeight("gh") + 2 * oy};
 }
 
 }  // namespace grid

@@ -307,15 +307,18 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
     const int r0 = GetSaveStartRow(), r1 = GetSaveEndRow();
     const int m = GetSaveRowCount();
     CheckSaveCounts(FileName, c1 + 1, r1 + 1);
+    // With the hidden columns the walk is over real columns, else over the shown ones.
+    auto real = [&](int c) { return SaveHiddenCells ? c : RemapCol(c); };
     std::string out = std::to_string(GetSaveColCount() + extra) + "," + std::to_string(m) + "\r\n";
-    for (int c = c0; c <= c1; ++c) out += "cw " + std::to_string(c) + "," + std::to_string(GetAllColWidths(c)) + "\r\n";
+    for (int c = c0; c <= c1; ++c)
+        out += "cw " + std::to_string(c) + "," + std::to_string(GetAllColWidths(real(c))) + "\r\n";
     ExportNotification(esExportStart, -1);
     short last = -1;
     for (int r = r0; r <= r1; ++r) {
         ExportNotification(esExportNewRow, r);
         for (int c = c0; c <= c1; ++c) {
             // every cell a merged block covers carries the block's text
-            const std::string s = SaveCell(c, r);
+            const std::string s = SaveCell(real(c), r);
             if (!s.empty()) out += std::to_string(c) + "," + std::to_string(r) + "," + LfToFile(s) + "\r\n";
         }
         if (OnFileProgress) {
@@ -396,7 +399,7 @@ void TExStringGrid::SaveToStream(std::ostream& Stream)
     for (int r = r0; r <= r1; ++r) {
         ExportNotification(esExportNewRow, r);
         for (int c = c0; c <= c1; ++c) {
-            const std::string s = SaveCell(c, r);
+            const std::string s = SaveCell(RemapCol(c), r);  // the shown columns
             if (!s.empty()) out += std::to_string(c - c0) + "," + std::to_string(r - r0) + "," + LfToFile(s) + "\r\n";
         }
     }
@@ -476,7 +479,7 @@ std::string TExStringGrid::SaveRectToBinStream(const TRect& R)
     const int cols = std::max(0, right - left + 1), rows = std::max(0, bottom - top + 1);
     const int sc = SaveFixedCells ? 0 : FixedCols(), sr = SaveFixedCells ? 0 : FixedRows();
     TMemoryStream out;
-    const bool full = left <= sc && top <= sr && right >= ColCount() - 1 && bottom >= RowCount() - 1;
+    const bool full = left <= sc && top <= sr && right >= GetAllColCount() - 1 && bottom >= RowCount() - 1;
     {
         TGridPropIO head(this);
         head.ColCount = cols;
@@ -488,6 +491,12 @@ std::string TExStringGrid::SaveRectToBinStream(const TRect& R)
         head.RowHeights = JoinInts(heights);
         head.FullGrid = full;
         head.ID = int(reinterpret_cast<intptr_t>(Handle()) & 0x7FFFFFFF);
+        // A block whose top-left cell has no record names its corner; other streams keep
+        // the header as it always was.
+        if (!full && cols > 0 && rows > 0 && TBaseGrid::Cells(left, top).empty() && !CellProps(left, top)) {
+            head.Left = left;
+            head.Top = top;
+        }
         out.WriteComponent(&head);
     }
     TGridCellIO cellIO(this);
@@ -499,8 +508,7 @@ std::string TExStringGrid::SaveRectToBinStream(const TRect& R)
         for (int c = left; c <= right; ++c) {
             const std::string text = TBaseGrid::Cells(c, r);
             const TCellProperties* p = CellProps(c, r);
-            // a block's top-left cell is always written: it tells a reader where the block starts
-            if (text.empty() && !p && (full || c != left || r != top)) continue;
+            if (text.empty() && !p) continue;  // the header tells where the block starts
             cellIO.Col = c;
             cellIO.Row = r;
             cellIO.Cell = text;
@@ -557,10 +565,16 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
         cells.push_back(std::move(plan));
     }
     // A whole grid was written from the first cell of its save range, its records at their
-    // grid positions; a block's first record is its top-left cell.
+    // grid positions; a block's header names its top-left cell (a stream without it has the
+    // top-left cell as its first record).
     const TPoint start{GetSaveStartCol(), GetSaveStartRow()};
     const bool replace = head->FullGrid && P.X == start.X && P.Y == start.Y;
-    const TPoint origin = head->FullGrid ? start : cells.empty() ? P : TPoint{cells[0].col, cells[0].row};
+    if (head->Left < -1 || head->Left > kMaxCols || head->Top < -1 || head->Top > kMaxRows || (head->Left < 0) != (head->Top < 0))
+        throw EExGridError("Grid stream holds a bad block corner");
+    const TPoint origin = head->FullGrid ? start
+                          : head->Left >= 0 ? TPoint{head->Left, head->Top}
+                          : cells.empty()   ? P
+                                            : TPoint{cells[0].col, cells[0].row};
     long long needCols = replace ? start.X + cols : GetAllColCount(), needRows = replace ? start.Y + rows : RowCount();
     if (!replace) {
         // a block may widen the grid where growing is allowed, never shrink it
@@ -577,6 +591,11 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
     if (const base::Result<> fits = CheckLoadLimits(size_t(std::max(0LL, needCols)), size_t(std::max(0LL, needRows)), 0);
         !fits)
         throw EExGridError("Grid stream holds " + fits.Reason());
+    // one record a cell: a stream that names a cell twice is none the grid wrote
+    std::vector<std::pair<int, int>> named;
+    for (const CellPlan& c : cells) named.emplace_back(c.row, c.col);
+    std::sort(named.begin(), named.end());
+    if (std::adjacent_find(named.begin(), named.end()) != named.end()) throw EExGridError("Grid stream holds a cell twice");
     for (const CellPlan& c : cells) {
         // every record lies inside the block its header gives, so a block covers its own cells only
         if (c.col < origin.X || c.row < origin.Y || c.col - origin.X >= cols || c.row - origin.Y >= rows)
@@ -597,10 +616,11 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
         // cells before the save range are not in the stream and keep their text
         if (start.X == 0 && start.Y == 0) Clear();
         else ClearRect(start.X, start.Y, StoreColCount() - 1, RowCount() - 1);
+        // the stream holds every real column, the hidden ones among them
         SetRowCount(std::max(1, int(needRows)));
-        SetColCount(std::max(1, int(needCols)));
-        for (int k = 0; k < int(widths.size()) && start.X + k < ColCount(); ++k)
-            SetColWidths(start.X + k, widths[size_t(k)]);
+        SetColCount(std::max(1, int(needCols) - NumHiddenColumns()));
+        for (int k = 0; k < int(widths.size()) && start.X + k < GetAllColCount(); ++k)
+            SetAllColWidths(start.X + k, widths[size_t(k)]);
         for (int k = 0; k < int(heights.size()) && start.Y + k < RowCount(); ++k)
             SetRowHeights(start.Y + k, heights[size_t(k)]);
     } else {
@@ -617,7 +637,9 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
             }
         }
         if (c.graphic) ApplyGraphic(this, c, tc, tr);
-        platform::TStringGrid::SetCells(tc, tr, c.text);  // the store itself: covered cells keep their own text
+        // The store itself: covered cells keep their own text. A block's empty cells, with
+        // a look of their own or none, leave the target's text.
+        if (!c.text.empty() || replace) platform::TStringGrid::SetCells(tc, tr, c.text);
     }
     if (Size) *Size = TPoint{cols, rows};
     CellsChanged(TRect{0, 0, ColCount(), RowCount()});
@@ -643,7 +665,7 @@ bool TExStringGrid::BinStreamSize(const std::string& Data, int& Cols, int& Rows)
 std::string TExStringGrid::SaveToBinStream()
 {
     const int sc = SaveFixedCells ? 0 : FixedCols(), sr = SaveFixedCells ? 0 : FixedRows();
-    return SaveRectToBinStream(TRect{sc, sr, ColCount() - 1, RowCount() - 1});
+    return SaveRectToBinStream(TRect{sc, sr, GetAllColCount() - 1, RowCount() - 1});
 }
 
 void TExStringGrid::LoadFromBinStream(const std::string& Data)

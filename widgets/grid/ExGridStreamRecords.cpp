@@ -110,6 +110,8 @@ void TGridPropIO::GetPublished(TPropertyList& L)
     L.String("RowHeights", RowHeights);
     L.Boolean("FullGrid", FullGrid);
     L.Integer("ID", ID);
+    L.Integer("Left", Left).SetDefault(-1);
+    L.Integer("Top", Top).SetDefault(-1);
 }
 
 void TGridCellIO::GetPublished(TPropertyList& L)

@@ -27,7 +27,9 @@ class TCellGraphic;
 class TFilePicture;
 
 // The header: counts, the widths and heights as comma-separated numbers, whether the
-// block is the whole grid, and the writing grid's window handle.
+// block is the whole grid, the writing grid's window handle, and the real column and row
+// of the block's top-left cell when no record stands for that cell (-1, not written,
+// otherwise: the first record is the top-left cell).
 class TGridPropIO : public platform::TComponent {
 public:
     explicit TGridPropIO(platform::TComponent* AOwner) : TComponent(AOwner) {}
@@ -35,6 +37,7 @@ public:
     std::string ColWidths, RowHeights;
     bool FullGrid = false;
     int ID = 0;
+    int Left = -1, Top = -1;
     void GetPublished(platform::TPropertyList& L) override;
 };
 

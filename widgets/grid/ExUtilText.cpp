@@ -201,11 +201,12 @@ void JavaToLineFeeds(String& s)
 }
 
 // Texts that the TAB / backspace folding cannot give back (they hold those characters,
-// a lone LF, or begin with ESC) are written as ESC and an escaped body instead.
+// line feeds without a CR or CRs without a line feed, or begin with ESC) are written as
+// ESC and an escaped body instead.
 String LfToFile(const String& s)
 {
     const bool awkward = Holds(s, '\t') || Holds(s, '\x08') || (!s.empty() && s[0] == '\x1b') ||
-                         (Holds(s, '\n') && !Holds(s, CR));
+                         Holds(s, '\n') != Holds(s, CR);
     if (awkward) return "\x1b" + MapChars(s, "\r\n\t\x08\x1b", {"\x1br", "\x1bn", "\x1bt", "\x1b" "b", "\x1b" "e"});
     return Holds(s, CR) ? MapChars(s, "\r\n", {"\t", "\x08"}) : s;
 }

@@ -257,7 +257,8 @@ void TEditorSetup::Finish()
     }
     const char ch = g_.TakePendingChar();
     if (ch && charTarget_ && charTarget_->HandleAllocated())
-        PostMessage(charTarget_->Handle(), WM_CHAR, WPARAM((unsigned char)ch), 0);
+        PostMessage(charTarget_->Handle(), WM_CHAR,
+                    charTarget_->WantsWideChars() ? WPARAM(g_.WideChar(ch)) : WPARAM((unsigned char)ch), 0);
 }
 
 }  // namespace grid

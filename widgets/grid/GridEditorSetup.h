@@ -87,6 +87,8 @@ public:
     virtual void SetActiveControl(platform::TWinControl* control) = 0;
     // The character typed to open the editor (0 when none), taken once.
     virtual char TakePendingChar() = 0;
+    // That character as a wide editor takes it: its UTF-16 code.
+    virtual char16_t WideChar(char ch) { return platform::AnsiToWide(std::string(1, ch))[0]; }
 };
 
 class TEditorSetup {

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/FileUtils.h"
@@ -86,8 +87,13 @@ std::string WriteGridHTML(TGridCellStore& cells, const TGridFileOptions& o)
         else if (va == vtaBottom) v = " valign=\"bottom\"";
     };
     // Cell text goes to the page as it stands (cells hold mini-HTML meant for it); body text is
-    // escaped with ConvertSpecialChars. Links are quoted.
-    auto cellText = [&](const std::string& raw, bool body) {
+    // escaped with ConvertSpecialChars, and in XHTML, which must be well-formed XML, the header
+    // too, with no control characters and the non-breaking blank as a character reference.
+    // Links are quoted.
+    auto cellText = [&](std::string raw, bool body) {
+        if (x) raw.erase(std::remove_if(raw.begin(), raw.end(),
+                                        [](char ch) { return (unsigned char)ch < 0x20 && ch != '\t' && ch != '\r' && ch != '\n'; }),
+                         raw.end());
         const bool markup = raw.find("</") != std::string::npos;
         std::string t;
         const size_t proto = raw.find("://"), mail = raw.find("mailto:");
@@ -96,8 +102,8 @@ std::string WriteGridHTML(TGridCellStore& cells, const TGridFileOptions& o)
             if (!cells.FullURLs()) shown = mail != std::string::npos ? raw.substr(mail + 7) : raw.substr(proto + 3, 255);
             t = "<a href=\"" + html::FixMarkup(raw) + "\">" + html::FixMarkup(shown) + "</a>";
         } else {
-            t = body && hs.ConvertSpecialChars ? html::FixMarkup(raw) : raw;
-            if (body && hs.NonBreakingText) t = html::FixNonBreaking(t);
+            t = (body || x) && hs.ConvertSpecialChars ? html::FixMarkup(raw) : raw;
+            if (body && hs.NonBreakingText) t = x ? base::StringReplaceAll(t, " ", "&#160;") : html::FixNonBreaking(t);
         }
         t = base::StringReplaceAll(t, "\r\n", br);
         t = base::StringReplaceAll(t, "\r", br);

@@ -94,7 +94,7 @@ std::string WriteGridFixedWidth(TGridCellStore& cells, TIntList& widths)
         if (c - c0 < widths.Count()) continue;
         int w = 0;
         for (int r = r0; r <= r1; ++r)
-            for (const std::string& l : TextLines(cells.CellText(c, r), true)) w = std::max(w, int(l.size()));
+            for (const std::string& l : TextLines(cells.CellText(cells.RealCol(c), r), true)) w = std::max(w, int(l.size()));
         widths.Add(w + 1);
     }
     std::string out;
@@ -103,7 +103,7 @@ std::string WriteGridFixedWidth(TGridCellStore& cells, TIntList& widths)
         cells.ExportNotification(esExportNewRow, r);
         for (int c = c0; c <= c1; ++c) {
             const int w = std::max(0, widths.Items(c - c0));
-            std::string t = cells.CellText(c, r);
+            std::string t = cells.CellText(cells.RealCol(c), r);
             std::replace(t.begin(), t.end(), '\r', ' ');
             std::replace(t.begin(), t.end(), '\n', ' ');
             t.resize(size_t(w), ' ');

@@ -62,7 +62,7 @@ std::string WriteGridXML(TGridCellStore& cells, const std::string& listName, con
             const int k = c - c0;
             const std::string name =
                 fieldNames && k < fieldNames->Count() ? XMLName((*fieldNames)[k]) : "FIELD" + std::to_string(k);
-            out += "<" + name + ">" + XMLText(cells.CellText(c, r)) + "</" + name + ">\r\n";
+            out += "<" + name + ">" + XMLText(cells.CellText(cells.RealCol(c), r)) + "</" + name + ">\r\n";
         }
         out += "</" + rec + ">\r\n";
     }

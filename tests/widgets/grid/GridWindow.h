@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // A component grid on a form of its own, for the grid's tests.
 #include "platform/TestRig.h"
@@ -42,6 +43,31 @@ struct GridWindow {
         g->SetCol(1);
         g->SetRow(1);
         return true;
+    }
+    // A grid of cols x rows cells without fixed cells, multi-line, holding `texts` row by row;
+    // column 2 is 90 pixels wide, the others keep the default width.
+    void OpenWithTexts(int cols, int rows, const std::vector<std::string>& texts)
+    {
+        Open(500, 300, cols, rows);
+        g->SetFixedRows(0);
+        g->SetFixedCols(0);
+        g->Multilinecells = true;
+        for (size_t k = 0; k < texts.size(); ++k) g->SetCells(int(k % size_t(cols)), int(k / size_t(cols)), texts[k]);
+        g->SetColWidths(2, 90);
+    }
+    // A borderless grid of 4 x 8 cells, 100 pixels wide, one fixed row, every grid line, for
+    // reading painted pixels back.
+    void OpenForPaint()
+    {
+        Open(520, 320, 4, 8);
+        g->SetBorderStyle(platform::bsNone);
+        g->SetScrollBars(platform::ssNone);
+        g->SetFixedCols(0);
+        g->SetFixedRows(1);
+        g->SetDefaultColWidth(100);
+        g->SetOptions(g->Options() | platform::goFixedHorzLine | platform::goFixedVertLine | platform::goHorzLine |
+                      platform::goVertLine);
+        g->HandleNeeded();
     }
     void Close() { form->Free(); }
     // Opens the editor of cell (col, row) with F2 and types `text` over its value; the cell

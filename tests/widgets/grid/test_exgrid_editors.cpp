@@ -856,3 +856,31 @@ TEST_F(EditorsTest, UpOnTheFirstNormalRowWithARefusedValueKeepsTheEditorOpen)
     EXPECT_EQ(g->InplaceEditor()->Text(), "77x");
     EXPECT_EQ(g->Row(), 1);
 }
+
+// A character typed on the grid opens the wide edit with that character, whatever its code:
+// of the 8-bit page's 0x80-0x9F range, of Latin-1 or outside the page. The characters typed
+// after it go to the editor and arrive as typed (into the wide combo too, which does not
+// take the opening one).
+TEST_F(EditorsTest, TypingOnTheGridOpensAWideEditorWithTheCharacterTyped)
+{
+    g->GridUniCombo()->Items().Add(u"plum");
+    const std::u16string texts[] = {u"ab", u"\u20AC1", u"\u0160\u2013x", u"\u00E9\u00FF", u"\u03A9\u65E5", u"a\u017E"};
+    for (TEditorType t : {edUniEdit, edUniComboEdit}) {
+        for (const std::u16string& text : texts) {
+            SCOPED_TRACE(std::to_string(int(t)) + ": " + WideToAnsi(text));
+            editors[1] = t;
+            At(1, 1);
+            g->SetCells(1, 1, "");
+            HostText(g, text.substr(0, 1));
+            ProcessMessages();
+            ASSERT_TRUE(g->EditActive());
+            for (char16_t ch : text.substr(1)) {
+                HostText(Focus(), std::u16string(1, ch));
+                ProcessMessages();
+            }
+            Key(VK_RETURN);
+            EXPECT_FALSE(g->EditActive());
+            EXPECT_EQ(g->GetWideCells(1, 1), t == edUniEdit ? text : text.substr(1));
+        }
+    }
+}

@@ -31,14 +31,7 @@ namespace {
 struct PaintTest : ::testing::Test, gridtest::GridWindow {
     void SetUp() override
     {
-        Open(520, 320, 4, 8);
-        g->SetBorderStyle(bsNone);
-        g->SetScrollBars(ssNone);
-        g->SetFixedCols(0);
-        g->SetFixedRows(1);
-        g->SetDefaultColWidth(100);
-        g->SetOptions(g->Options() | goFixedHorzLine | goFixedVertLine | goHorzLine | goVertLine);
-        g->HandleNeeded();
+        OpenForPaint();
         g->SetCol(3);
         g->SetRow(7);
     }

@@ -108,10 +108,12 @@ TEST_F(ScrollTest, CellBorderSidesTakeTheirOwnPens)
     const int frame = g->ClientToScreen(TPoint{0, 0}).X - form->ClientToScreen(TPoint{g->Left(), 0}).X;
     auto px = [&](int x, int y) { return ColorToRGB(shot->Canvas()->Pixel(x + frame, y + frame)); };
     const int midY = (r.Top + r.Bottom) / 2, midX = (r.Left + r.Right) / 2;
+    // inside the cell, clear of the grid lines by half the red pen's width
     for (int x : {r.Left, r.Left + 1, r.Left + 2}) EXPECT_EQ(px(x, midY), 0xFF0000u) << x - r.Left;  // blue, 3 wide
     EXPECT_NE(px(r.Left + 3, midY), 0xFF0000u);
-    EXPECT_EQ(px(midX, r.Top), 0x0000FFu);  // red, one pixel
-    EXPECT_NE(px(midX, r.Top + 1), 0x0000FFu);
+    EXPECT_EQ(px(midX, r.Top + 1), 0x0000FFu);  // red, one pixel
+    EXPECT_NE(px(midX, r.Top), 0x0000FFu);
+    EXPECT_NE(px(midX, r.Top + 2), 0x0000FFu);
 }
 
 TEST_F(ScrollTest, ComboEditorRaisesCloseUpAndEditChanges)

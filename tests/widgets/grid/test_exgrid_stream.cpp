@@ -31,15 +31,7 @@ const std::vector<std::string> kTexts = {
 
 struct StreamTest : ::testing::Test, gridtest::GridWindow {
     TempDir dir{"gridstream"};
-    void SetUp() override
-    {
-        Open(500, 300, 4, 4);
-        g->SetFixedRows(0);
-        g->SetFixedCols(0);
-        g->Multilinecells = true;
-        for (size_t k = 0; k < kTexts.size(); ++k) g->SetCells(int(k % 4), int(k / 4), kTexts[k]);
-        g->SetColWidths(2, 90);
-    }
+    void SetUp() override { OpenWithTexts(4, 4, kTexts); }
     void TearDown() override { Close(); }
     std::vector<std::string> Snapshot(TExStringGrid& x)
     {
@@ -559,80 +551,3 @@ TEST_F(StreamTest, WideGridsTravelThroughTheTextAndBinaryFiles)
     }
 }
 
-namespace {
-constexpr const char* kMergedDir = "KORVELO_GRID_MERGED_DIR";
-
-// The cells a fresh grid in another process reads from merged.grd in dir, one "c,r=text" a line.
-bool CellsReadInChild(const testsupport::TempDir& dir, std::vector<std::string>& lines)
-{
-    if (testsupport::RunTestInChild("GridTextFileChild.ReadsTheFileAndWritesItsCells",
-                                    std::string(kMergedDir) + "=" + dir.str()) != 0)
-        return false;
-    std::ifstream in(dir.file("cells.txt"));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return true;
-}
-}  // namespace
-
-// Run by the test below in a process of its own: reads the grid text file written there and
-// writes down every cell it holds.
-TEST(GridTextFileChild, ReadsTheFileAndWritesItsCells)
-{
-    const char* dir = std::getenv(kMergedDir);
-    if (!dir) GTEST_SKIP() << "run by MergedBlockIsWrittenInEachCellItCovers";
-    gridtest::GridWindow w;
-    w.Open(400, 200, 1, 1);
-    w.g->SetFixedRows(0);
-    w.g->SetFixedCols(0);
-    w.g->LoadFromFile(std::string(dir) + "/merged.grd");
-    std::ofstream out(std::string(dir) + "/cells.txt");
-    for (int r = 0; r < w.g->RowCount(); ++r)
-        for (int c = 0; c < w.g->ColCount(); ++c) out << c << "," << r << "=" << w.g->Cells(c, r) << "\n";
-    w.Close();
-}
-
-// The grid text file writes a merged block's text in every cell the block covers; a fresh
-// grid in another process reads it so.
-TEST_F(StreamTest, MergedBlockIsWrittenInEachCellItCovers)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) g->SetCells(c, r, "");
-    g->SetCells(1, 0, "Title");
-    g->SetCells(2, 0, "hidden under");
-    g->MergeCells(1, 0, 3, 1);
-    g->SetCells(0, 1, "Side");
-    g->MergeCells(0, 1, 1, 2);
-    g->SetCells(3, 3, "x");
-    g->SaveToFile(dir.file("merged.grd"));
-    std::vector<std::string> lines;
-    ASSERT_TRUE(CellsReadInChild(dir, lines));
-    const std::vector<std::string> want = {
-        "0,0=", "1,0=Title", "2,0=Title", "3,0=Title", "0,1=Side", "1,1=", "2,1=", "3,1=",
-        "0,2=Side", "1,2=", "2,2=", "3,2=", "0,3=", "1,3=", "2,3=", "3,3=x",
-    };
-    EXPECT_EQ(lines, want);
-}
-
-// With SaveFormatted off each cell gives the text stored at itself: a merged block's text
-// is written once, at its base cell, and a fresh grid in another process reads it there.
-TEST_F(StreamTest, MergedBlockWithoutFormattingIsWrittenAtItsBaseCellOnly)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) g->SetCells(c, r, "");
-    g->SetCells(1, 1, "M");
-    g->MergeCells(1, 1, 2, 2);
-    g->SaveFormatted = false;
-    g->SaveToFile(dir.file("merged.grd"));
-    std::ifstream file(dir.file("merged.grd"));
-    std::vector<std::string> blockLines;
-    for (std::string l; std::getline(file, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.size() > 2 && l.compare(l.size() - 2, 2, ",M") == 0) blockLines.push_back(l);
-    }
-    EXPECT_EQ(blockLines, std::vector<std::string>{"1,1,M"});
-    std::vector<std::string> lines;
-    ASSERT_TRUE(CellsReadInChild(dir, lines));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "1,1=M"), lines.end());
-    for (const char* covered : {"2,1=M", "1,2=M", "2,2=M"})
-        EXPECT_EQ(std::find(lines.begin(), lines.end(), covered), lines.end()) << covered;
-}

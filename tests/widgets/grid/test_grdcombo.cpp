@@ -6,6 +6,7 @@
 
 #include "platform/graphics/GDI.h"
 #include "platform/TestRig.h"
+#include "platform/controls/Edit.h"
 #include "tests/platform/ControlFixture.h"
 #include "widgets/grid/GrdCombo.h"
 
@@ -159,4 +160,66 @@ TEST_F(FlatComboTest, WithIsWinXPTheButtonIsDrawnInTheVisualStyle)
             differ += classic->Canvas()->Pixel(x, y) != themed->Canvas()->Pixel(x, y);
     EXPECT_GT(differ, 10);
     EXPECT_GT(Dark(*themed, Rect(c->Width() - c->ButtonWidth(), 0, c->Width(), c->Height())), 3);  // its arrow
+}
+
+namespace {
+
+// The pointer moved through the host to (x, y) of control c.
+void PointerTo(TWinControl* c, int x, int y) { HostMouse(c, hmMove, mbLeft, x, y); }
+
+}  // namespace
+
+// The pointer over the edit part is over the combo box: the hover look shows and stays while
+// the pointer moves between the edit part and the button, AutoFocus takes the focus, and the
+// look goes only when the pointer leaves both; for the 8-bit and the wide class alike.
+template <class T>
+void HoverOverEveryPart(FlatComboTest& t, T* c)
+{
+    TForm* form = t.form;
+    c->FocusBorder = true;
+    c->AutoFocus = true;
+    auto* other = t.template Add<TEdit>(10, 120, 100, 22);
+    other->SetFocus();
+    ASSERT_FALSE(c->ComboFocused());
+    TWinControl* edit = c->EditControl();
+    ASSERT_NE(edit, nullptr);
+    PointerTo(form, 200, 200);
+    const COLORREF idleOuter = ColorToRGB(PaintToBitmap(c)->Canvas()->Pixel(30, 0));
+    // Straight onto the text part from outside.
+    PointerTo(edit, 10, edit->Height() / 2);
+    EXPECT_TRUE(c->MouseInControl());
+    EXPECT_TRUE(c->ComboFocused());  // AutoFocus
+    auto hot = PaintToBitmap(c);
+    EXPECT_EQ(COLORREF(hot->Canvas()->Pixel(30, 0)), GetSysColor(COLOR_BTNSHADOW));  // the sunken edge
+    // Over to the button and back to the text.
+    PointerTo(c, c->ClientWidth() - c->ButtonWidth() / 2, c->ClientHeight() / 2);
+    EXPECT_TRUE(c->MouseInControl());
+    PointerTo(edit, 20, edit->Height() / 2);
+    EXPECT_TRUE(c->MouseInControl());
+    // Away: the focus keeps the sunken border; without it, the idle look again.
+    PointerTo(form, 200, 200);
+    EXPECT_FALSE(c->MouseInControl());
+    EXPECT_EQ(COLORREF(PaintToBitmap(c)->Canvas()->Pixel(30, 0)), GetSysColor(COLOR_BTNSHADOW));
+    other->SetFocus();
+    EXPECT_EQ(ColorToRGB(PaintToBitmap(c)->Canvas()->Pixel(30, 0)), idleOuter);
+    (void)form;
+}
+
+TEST_F(FlatComboTest, TheHoverLookCoversTheTextPart)
+{
+    HoverOverEveryPart(*this, Combo<TGRDComboBox>());
+    HoverOverEveryPart(*this, Combo<TGRDUniComboBox>());
+}
+
+// The wide class's button border is filled with the face colour while idle and raised while
+// the pointer is over the text part.
+TEST_F(FlatComboTest, TheWideButtonBorderRisesWithThePointerOverTheText)
+{
+    auto* c = Combo<TGRDUniComboBox>();
+    const int f = c->FrameWidth();
+    const int edgeX = c->ClientWidth() - c->ButtonWidth() - 2 + 2 + f;
+    PointerTo(form, 200, 200);
+    EXPECT_EQ(COLORREF(PaintToBitmap(c)->Canvas()->Pixel(edgeX + 1, 4)), Face());
+    PointerTo(c->EditControl(), 5, 5);
+    EXPECT_EQ(COLORREF(PaintToBitmap(c)->Canvas()->Pixel(edgeX, 4)), GetSysColor(COLOR_BTNHIGHLIGHT));
 }

@@ -2,11 +2,13 @@
 // text, typed wide characters, the selection, the items and the events.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/TestRig.h"
 #include "tests/platform/ControlFixture.h"
+#include "widgets/grid/GrdCombo.h"
 #include "widgets/grid/GrdUni.h"
 
 using namespace platform;
@@ -226,4 +228,75 @@ TEST_F(WideComboTest, TheEditPartTheListAndTheChosenItemDrawWideText)
     EXPECT_NE(Pixels(wide->ListControl()), Pixels(marks->ListControl()));
     wide->SetDroppedDown(false);
     marks->SetDroppedDown(false);
+}
+
+namespace {
+
+// Characters typed into a wide control: of the 8-bit page and of Latin-1 alike, of the page's
+// 0x80-0x9F range (which Latin-1 gives to control characters), outside the page, and what
+// the key-press handlers see of each: the 8-bit code, or 255 for a character of code 256 or
+// more.
+struct Typed {
+    const char* what;
+    std::u16string text;
+    std::vector<int> keyPress;
+};
+const std::vector<Typed> kTyped = {
+    {"Latin-1", u"\u00E9\u00E4\u00FF\u00A0", {0xE9, 0xE4, 0xFF, 0xA0}},
+    {"the page's 0x80-0x9F range", u"\u20AC\u0160\u0152\u017E\u2018\u201D\u2013\u2014", {255, 255, 255, 255, 255, 255, 255, 255}},
+    {"outside the page", u"\u03A9\u0416\u65E5", {255, 255, 255}},
+    {"mixed", u"a\u20ACb\u03A9\u00E9", {'a', 255, 'b', 255, 0xE9}},
+};
+
+}  // namespace
+
+TEST_F(WideEditTest, EveryTypedCharacterArrivesAsTypedInEveryWideControl)
+{
+    auto* edit = Add<TGrdUniEdit>(10, 10, 200, 22);
+    auto* combo = Add<TCustomUNIComboBox>(10, 40, 200, 0);
+    auto* flat = Add<TGRDUniComboBox>(10, 70, 200, 0);
+    struct Target {
+        const char* name;
+        TWinControl* focus;
+        TWinControl* typedInto;
+        std::function<std::u16string()> text;
+        std::function<void()> clear;
+    } targets[] = {
+        {"wide edit", edit, edit, [&] { return edit->Text(); }, [&] { edit->SetText(u""); }},
+        {"wide combo", combo, combo->EditControl(), [&] { return combo->Text(); }, [&] { combo->SetText(u""); }},
+        {"flat wide combo", flat, flat->EditControl(), [&] { return flat->Text(); }, [&] { flat->SetText(u""); }},
+    };
+    std::vector<int> seen;
+    auto note = [&](TObject*, char& k) { seen.push_back((unsigned char)k); };
+    edit->OnKeyPress = note;
+    combo->OnKeyPress = note;
+    flat->OnKeyPress = note;
+    for (const Target& t : targets) {
+        t.focus->SetFocus();
+        for (const Typed& k : kTyped) {
+            SCOPED_TRACE(std::string(t.name) + ", " + k.what);
+            t.clear();
+            seen.clear();
+            for (char16_t ch : k.text) HostText(t.typedInto, std::u16string(1, ch));
+            EXPECT_EQ(t.text(), k.text);
+            EXPECT_EQ(seen, k.keyPress);
+            // the same characters as an input method's result
+            t.clear();
+            HostInputMethod(t.typedInto, k.text);
+            EXPECT_EQ(t.text(), k.text);
+        }
+    }
+}
+
+// The 8-bit edit beside the wide ones keeps the characters its page has, those of the page's
+// 0x80-0x9F range among them, as their 8-bit codes, and OnKeyPress sees those codes.
+TEST_F(WideEditTest, APlainEditKeepsTheCharactersItsPageHas)
+{
+    auto* plain = Add<TEdit>(10, 40, 120, 22);
+    std::vector<int> seen;
+    plain->OnKeyPress = [&](TObject*, char& k) { seen.push_back((unsigned char)k); };
+    plain->SetFocus();
+    HostText(plain, u"\u20AC\u0160\u2013\u00E9");
+    EXPECT_EQ(plain->Text(), "\x80\x8a\x96\xe9");
+    EXPECT_EQ(seen, (std::vector<int>{0x80, 0x8a, 0x96, 0xe9}));
 }
