@@ -158,6 +158,9 @@ public:
     void InsertBlanksAt(int col, int paragraph, int count);
     void PadParagraph(int paragraph, int length);
     int ParagraphLength(int paragraph) const;
+    // The paragraphs: a line with its word-wrap continuations, as the text holds it.
+    int ParagraphCount() const;
+    std::string ParagraphText(int paragraph) const;
     void DeleteSelection() { DeleteSelectionInt(true); }
     bool HasSelection() const { return selStartX_ != selEndX_ || selStartY_ != selEndY_; }
     // Ordered selection ends.

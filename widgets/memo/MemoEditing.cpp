@@ -153,6 +153,18 @@ int TExCustomMemo::ParagraphLength(int paragraph) const
     return TextPos(lines_->LineLength(end.Y), end.Y).X;
 }
 
+int TExCustomMemo::ParagraphCount() const { return lines_->UnwrappedBefore(lines_->Count()); }
+
+std::string TExCustomMemo::ParagraphText(int paragraph) const
+{
+    std::string s;
+    for (int y = StoredPos(0, paragraph).Y; y >= 0 && y < lines_->Count(); ++y) {
+        s += lines_->Get(y);
+        if (!HasContinuation(y)) break;
+    }
+    return s;
+}
+
 void TExCustomMemo::InsertBlanksAt(int col, int paragraph, int count)
 {
     if (count <= 0) return;
