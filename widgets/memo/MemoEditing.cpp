@@ -168,14 +168,16 @@ std::string TExCustomMemo::ParagraphText(int paragraph) const
 void TExCustomMemo::InsertBlanksAt(int col, int paragraph, int count)
 {
     if (count <= 0) return;
+    const THold hold(*this);
     const TPoint caret = TextPos(curX_, curY_), at = StoredPos(col, paragraph);
     if (at.Y < 0 || at.Y >= lines_->Count()) return;
     const int length = lines_->LineLength(at.Y), x = std::min(at.X, length);
-    const bool n = notify_;
-    notify_ = false;
-    lines_->Splice(at.Y, std::size_t(x), 0, std::string(std::size_t(at.X - x + count), ' '));
-    notify_ = n;
-    UpdateWrapLines(at.Y, at.Y);
+    {
+        const TFlagFor quiet(notify_, false);
+        lines_->Splice(at.Y, std::size_t(x), 0, std::string(std::size_t(at.X - x + count), ' '));
+    }
+    LayOutRows(-1, -1);
+    // The caret keeps its column in the text.
     const TPoint p = StoredPos(caret.X, caret.Y);
     curX_ = p.X;
     curY_ = p.Y;
@@ -242,6 +244,7 @@ std::string TExCustomMemo::SelText()
 void TExCustomMemo::DeleteSelectionInt(bool repaint)
 {
     if (!EditCanModify() || !HasSelection()) return;
+    const THold hold(*this);
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
     if (sy < 0 || ey >= lines_->Count()) {
@@ -250,49 +253,42 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
     }
     const TPoint before = TextPos(curX_, curY_), from = TextPos(sx, sy), to = TextPos(ex, ey);
     const std::string text = SelText();
-    const bool n = notify_;
-    notify_ = false;
-    // The start line keeps its text before the start column and takes the end line's text
-    // after the end column, edited in place.
-    const int length = lines_->LineLength(sy);
-    const int head = std::clamp(sx, 0, length);
-    // Inside a wrapped paragraph (not up to its end) the pieces after the first are emptied
-    // instead: the rewrap then puts the new pieces in their place in one move of the lines.
-    bool emptied = wordWrap_ != wwNone && sy != ey && HasContinuation(ey);
-    for (int y = sy + 1; emptied && y <= ey; ++y) emptied = Wrapped(y);
-    if (sy == ey) {
-        lines_->Splice(sy, std::size_t(head), std::size_t(std::max(0, std::min(ex, length) - head)), {});
-    } else if (emptied) {
-        lines_->Splice(sy, std::size_t(head), std::size_t(length - head), {});
-        for (int y = sy + 1; y < ey; ++y) lines_->Splice(y, 0, std::size_t(lines_->LineLength(y)), {});
-        lines_->Splice(ey, 0, std::size_t(std::clamp(ex, 0, lines_->LineLength(ey))), {});
-    } else {
-        const std::string& last = lines_->Get(ey);
-        const std::string tail = ex < int(last.size()) ? last.substr(std::size_t(ex)) : std::string();
-        lines_->Splice(sy, std::size_t(head), std::size_t(length - head), tail);
-    }
-    // Blanks at a piece's end are inside the paragraph when a continuation follows.
     int joinedLength = 0;
-    if (TrimTrailingSpaces && !HasContinuation(ey)) {
-        const std::string& joined = lines_->Get(sy);
-        const std::size_t trimmed = joined.size() - (joined.find_last_not_of(' ') + 1);
-        if (trimmed > 0) {
-            joinedLength = TextPos(int(joined.size()), sy).X;
-            lines_->Splice(sy, joined.size() - trimmed, trimmed, {});
+    {
+        const TFlagFor quiet(notify_, false);
+        // The start line keeps its text before the start column and takes the end line's text
+        // after the end column, edited in place.
+        const int length = lines_->LineLength(sy);
+        const int head = std::clamp(sx, 0, length);
+        // Inside a wrapped paragraph (not up to its end) the pieces after the first are emptied
+        // instead: the rewrap then puts the new pieces in their place in one move of the lines.
+        bool emptied = wordWrap_ != wwNone && sy != ey && HasContinuation(ey);
+        for (int y = sy + 1; emptied && y <= ey; ++y) emptied = Wrapped(y);
+        if (sy == ey) {
+            lines_->Splice(sy, std::size_t(head), std::size_t(std::max(0, std::min(ex, length) - head)), {});
+        } else if (emptied) {
+            lines_->Splice(sy, std::size_t(head), std::size_t(length - head), {});
+            for (int y = sy + 1; y < ey; ++y) lines_->Splice(y, 0, std::size_t(lines_->LineLength(y)), {});
+            lines_->Splice(ey, 0, std::size_t(std::clamp(ex, 0, lines_->LineLength(ey))), {});
+        } else {
+            const int endLength = lines_->LineLength(ey);
+            const std::string tail = lines_->Slice(ey, std::size_t(std::clamp(ex, 0, endLength)), std::string::npos);
+            lines_->Splice(sy, std::size_t(head), std::size_t(length - head), tail);
+        }
+        for (int y = ey; y > sy; --y) ClearLineErrors(y);
+        if (!emptied) lines_->DoDelete(sy + 1, ey - sy);
+        // The joined line is the paragraph: its trailing blanks go, wherever its end lies.
+        if (TrimTrailingSpaces) {
+            const int length = ParagraphLength(from.Y);
+            if (TrimParagraphEnd(StoredPos(0, from.Y).Y) > 0) joinedLength = length;
         }
     }
     curX_ = sx;
     curY_ = sy;
     ClearSelection();
-    for (int y = ey; y > sy; --y) ClearLineErrors(y);
-    if (!emptied) lines_->DoDelete(sy + 1, ey - sy);
     SelectionChanged();
     if (repaint) Invalidate();
-    TPoint p{sx, sy};
-    UpdateWrapLines(sy, emptied ? ey : sy, &p);
-    curX_ = p.X;
-    curY_ = p.Y;
-    notify_ = n;
+    LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
     auto entry = std::make_unique<TDeleteBufUndo>(before.X, before.Y, after.X, after.Y, text, from.X, from.Y, to.X, to.Y);
@@ -311,27 +307,26 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const std::size_t at = std::size_t(std::min(curX_, length));
     const std::vector<std::string> parts = SplitLines(s);
-    const bool n = notify_;
-    notify_ = false;
+    const TFlagFor quiet(notify_, false);
     if (parts.size() == 1) {
         lines_->Splice(curY_, at, 0, pad + parts[0]);
         curX_ = int(at + pad.size() + parts[0].size());
     } else {
-        const std::string after = lines_->Get(curY_).substr(at);
+        // The rest of the line goes after the last part, read in place.
+        const std::string after = lines_->Slice(curY_, at, std::string::npos);
         lines_->Splice(curY_, at, after.size(), pad + parts[0]);
         for (std::size_t i = 1; i < parts.size(); ++i)
             lines_->DoInsert(curY_ + int(i), i + 1 == parts.size() ? parts[i] + after : parts[i]);
         curY_ += int(parts.size()) - 1;
         curX_ = int(parts.back().size());
     }
-    notify_ = n;
 }
 
 void TExCustomMemo::SetSelText(const std::string& s)
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     DeleteSelectionInt(false);
-    const TPoint from{curX_, curY_};
     // Where the text goes and where it ends, in text coordinates, which the rewrap keeps.
     const TPoint a = TextPos(curX_, curY_);
     const std::vector<std::string> parts = SplitLines(s);
@@ -339,13 +334,14 @@ void TExCustomMemo::SetSelText(const std::string& s)
     const TPoint b = multi ? TPoint{int(parts.back().size()), a.Y + int(parts.size()) - 1}
                            : TPoint{a.X + int(parts[0].size()), a.Y};
     InsertNoUndo(s);
+    LayOutRows(-1, -1);
+    RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
     if (wordWrap_ != wwNone) {
-        UpdateWrapLines(from.Y, curY_);
+        // The inserted text of one line becomes the selection.
         const TPoint pa = StoredPos(a.X, a.Y), pb = StoredPos(b.X, b.Y);
         curX_ = pb.X;
         curY_ = pb.Y;
         leftCol_ = 0;
-        RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
         if (!multi) {
             selStartX_ = pa.X;
             selStartY_ = pa.Y;
@@ -356,7 +352,6 @@ void TExCustomMemo::SetSelText(const std::string& s)
         }
     } else {
         ClearSelection();
-        RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
     }
     LinesChanged();
     MakeVisible();
@@ -380,9 +375,10 @@ void TExCustomMemo::FinishMove(bool extend)
 
 void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
 {
+    const THold hold(*this);
     const bool extend = NoteShift(shift);
     if (!(shift & ssCtrl)) {
-        if (dy) CutShortPiecesTo(curY_ + dy);
+        if (dy) LayOutRowsTo(curY_ + dy);
         if (dy) SetCurY(curY_ + dy);
         if (dx) SetCurX(curX_ + dx);
     } else if (dx > 0) {
@@ -409,11 +405,12 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
 
 void TExCustomMemo::MovePage(int direction, TShiftState shift)
 {
+    const THold hold(*this);
     if (charHeight_ == 0) return;
     const bool extend = NoteShift(shift);
     const TRect r = EditorRect();
     const int rows = r.Height() / charHeight_ - 1;
-    CutShortPiecesTo((shift & ssCtrl) && direction > 0 ? lines_->Count() - 1 : curY_ + direction * rows);
+    LayOutRowsTo((shift & ssCtrl) && direction > 0 ? lines_->Count() - 1 : curY_ + direction * rows);
     SetCurY(curY_ + direction * rows);
     if (shift & ssCtrl) {
         if (direction <= 0) {
@@ -429,6 +426,7 @@ void TExCustomMemo::MovePage(int direction, TShiftState shift)
 
 void TExCustomMemo::GoHome(TShiftState shift)
 {
+    const THold hold(*this);
     if (shift & ssCtrl) {
         SetCurX(0);
         SetCurY(0);
@@ -450,8 +448,9 @@ void TExCustomMemo::GoHome(TShiftState shift)
 
 void TExCustomMemo::GoEnd(TShiftState shift)
 {
+    const THold hold(*this);
     if ((shift & ssCtrl) && lines_->Count() > 0) {
-        CutShortPiecesTo(lines_->Count() - 1);
+        LayOutRowsTo(lines_->Count() - 1);
         SetCurY(lines_->Count() - 1);
         SetCurX(lines_->LineLength(lines_->Count() - 1));
     }
@@ -477,6 +476,7 @@ std::string TExCustomMemo::IndentCurrLine() const
 
 void TExCustomMemo::InsertChar(char ch)
 {
+    const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     const TPoint before = TextPos(curX_, curY_);
     const int length = lines_->LineLength(curY_);
@@ -497,15 +497,13 @@ void TExCustomMemo::InsertChar(char ch)
     // The line is edited in place: past its end the gap is filled with blanks first.
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const bool replace = overwrite && ch != '\t' && curX_ < length;
-    const bool n = notify_;
-    notify_ = false;
-    lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
-    notify_ = n;
+    {
+        const TFlagFor quiet(notify_, false);
+        lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
+    }
     if (wordWrap_ != wwNone) {
-        TPoint p{curX_ + int(text.size()), curY_};
-        UpdateWrapLines(curY_, curY_, &p);
-        curX_ = p.X;
-        curY_ = p.Y;
+        curX_ += int(text.size());
+        LayOutRows(-1, -1);
         leftCol_ = 0;
         MakeVisible();
         if (caretShown_) ShowCaret(true);
@@ -520,48 +518,63 @@ void TExCustomMemo::InsertChar(char ch)
 void TExCustomMemo::NewLine()
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
-    const bool n = notify_;
-    notify_ = false;
-    const TPoint before = TextPos(curX_, curY_);
-    TExMarkers& markers = markerList_->Markers();
-    if (markers.HigherMarkerThanLine(curY_)) markers.AdjustMarkerLinePlus(curY_);
-    const std::string indent = IndentCurrLine();
     if (curY_ >= lines_->Count()) curY_ = lines_->Count() - 1;
-    // At a continuation's start the line breaks at the end of the piece before.
-    if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) curX_ = lines_->LineLength(--curY_);
-    const std::string& line = lines_->Get(curY_);
-    const std::size_t cut = std::min(std::size_t(curX_), line.size());
-    std::string right = line.substr(cut);
-    // Blanks at a piece's end are inside the paragraph when a continuation follows.
-    const bool continued = HasContinuation(curY_);
+    const TPoint before = TextPos(curX_, curY_);
+    int trimmed = 0;
     std::size_t endBlanks = 0, leadBlanks = 0;
-    if (!continued) {
-        endBlanks = right.size() - (right.find_last_not_of(" \t") + 1);
-        right.erase(right.size() - endBlanks);
+    std::string indent;
+    {
+        const TFlagFor quiet(notify_, false);
+        // The markers hold lines of the text.
+        TExMarkers& markers = markerList_->Markers();
+        if (markers.HigherMarkerThanLine(before.Y)) markers.AdjustMarkerLinePlus(before.Y);
+        indent = IndentCurrLine();
+        // At a continuation's start the line breaks at the end of the piece before.
+        if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) curX_ = lines_->LineLength(--curY_);
+        const std::size_t length = std::size_t(lines_->LineLength(curY_));
+        const std::size_t cut = std::min(std::size_t(curX_), length);
+        std::string right = lines_->Slice(curY_, cut, std::string::npos);
+        // Blanks at a piece's end are inside the paragraph when a continuation follows.
+        const bool continued = HasContinuation(curY_);
+        if (!continued) {
+            endBlanks = right.size() - (right.find_last_not_of(" \t") + 1);
+            right.erase(right.size() - endBlanks);
+        }
+        if (AutoIndent) {
+            leadBlanks = std::min(right.find_first_not_of(' '), right.size());
+            right.erase(0, leadBlanks);
+            // Nothing but blanks left of the piece: those that begin its continuations go too.
+            for (int k = curY_ + 1; right.empty() && continued && k < lines_->Count() && Wrapped(k); ++k) {
+                const std::size_t n = std::size_t(lines_->LineLength(k));
+                std::size_t b = 0;
+                while (b < n && lines_->CharAt(k, b) == ' ') ++b;
+                if (b > 0) lines_->Splice(k, 0, b, {});
+                leadBlanks += b;
+                if (b < n) break;
+            }
+        }
+        // The line is cut in place; the part left behind loses its trailing blanks, as any line
+        // the caret leaves does, also those that end the pieces before it (its continuations go
+        // with the part moved down).
+        lines_->Splice(curY_, cut, length - cut, {});
+        lines_->DoInsert(curY_ + 1, indent + right);
+        trimmed = TrimParagraphEnd(curY_);
+        // The part moved down ends its paragraph in its last continuation: blanks there go too.
+        if (continued) endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1));
+        curY_ += 1;
+        curX_ = int(indent.size());
+        ClearSelection();
     }
-    if (AutoIndent) {
-        leadBlanks = std::min(right.find_first_not_of(' '), right.size());
-        right.erase(0, leadBlanks);
-    }
-    // The line is cut in place; the part left behind loses its trailing blanks, as any line
-    // the caret leaves does, also those that end the pieces before it (its continuations go
-    // with the part moved down).
-    lines_->Splice(curY_, cut, line.size() - cut, {});
-    lines_->DoInsert(curY_ + 1, indent + right);
-    const int trimmed = TrimParagraphEnd(curY_);
-    // The part moved down ends its paragraph in its last continuation: blanks there go too.
-    if (continued) endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1));
-    curY_ += 1;
-    curX_ = int(indent.size());
-    ClearSelection();
+    // The new paragraph is laid out at once (its first row was cut where the caret stood).
+    LayOutRows(-1, -1);
     const TPoint after = TextPos(curX_, curY_);
     auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, "\r" + indent);
     entry->FTrimmed = trimmed;
     entry->FLeadBlanks = int(leadBlanks);
     entry->FTrimmedEnd = int(endBlanks);
     RecordUndo(std::move(entry));
-    notify_ = n;
     LinesChanged();
     MakeVisible();
     if (caretShown_) ShowCaret(true);
@@ -571,6 +584,7 @@ void TExCustomMemo::NewLine()
 void TExCustomMemo::DeleteChar(int x, int y)
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     const bool atCaret = x < 0;
     const TPoint before = atCaret ? TextPos(curX_, curY_) : TextPos(x, y);
     ClearSelection();
@@ -578,38 +592,28 @@ void TExCustomMemo::DeleteChar(int x, int y)
     // The line is read in place: its length and the one character that goes.
     const int length = lines_->LineLength(curY_);
     std::string text;
-    if (curX_ < length) {
-        text = std::string(1, lines_->CharAt(curY_, std::size_t(curX_)));
-        const bool n = notify_;
-        notify_ = false;
-        lines_->Splice(curY_, std::size_t(curX_), 1, {});
-        notify_ = n;
-    } else if (curY_ + 1 < lines_->Count()) {
-        if (HasContinuation(curY_)) {
-            // No line break of its own: the first character of the continuation goes.
-            std::string next = LineText(curY_ + 1);
-            if (next.empty()) return;
-            text = std::string(1, next[0]);
-            const bool n = notify_;
-            notify_ = false;
-            lines_->Splice(curY_ + 1, 0, 1, {});
-            notify_ = n;
+    {
+        const TFlagFor quiet(notify_, false);
+        if (curX_ < length) {
+            text = std::string(1, lines_->CharAt(curY_, std::size_t(curX_)));
+            lines_->Splice(curY_, std::size_t(curX_), 1, {});
+        } else if (curY_ + 1 < lines_->Count()) {
+            if (HasContinuation(curY_)) {
+                // No line break of its own: the first character of the continuation goes.
+                if (lines_->LineLength(curY_ + 1) == 0) return;
+                text = std::string(1, lines_->CharAt(curY_ + 1, 0));
+                lines_->Splice(curY_ + 1, 0, 1, {});
+            } else {
+                text = "\r";
+                const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
+                lines_->Splice(curY_, std::size_t(length), 0, pad + lines_->Slice(curY_ + 1, 0, std::string::npos));
+                lines_->DoDelete(curY_ + 1);
+            }
         } else {
-            text = "\r";
-            const bool n = notify_;
-            notify_ = false;
-            const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
-            lines_->Splice(curY_, std::size_t(length), 0, pad + LineText(curY_ + 1));
-            lines_->DoDelete(curY_ + 1);
-            notify_ = n;
+            return;
         }
-    } else {
-        return;
     }
-    TPoint p{curX_, curY_};
-    UpdateWrapLines(curY_, curY_, &p);
-    curX_ = p.X;
-    curY_ = p.Y;
+    LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
     RecordUndo(std::make_unique<TDeleteCharUndo>(before.X, before.Y, after.X, after.Y, text, !atCaret));
@@ -618,6 +622,7 @@ void TExCustomMemo::DeleteChar(int x, int y)
 void TExCustomMemo::BackSpace()
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     if (SmartTabs && lines_->Count() > 0 && curX_ > 0) {
         const std::string& line = LineText(curY_);
         bool blanks = true;
@@ -639,6 +644,7 @@ void TExCustomMemo::BackSpace()
         }
     }
     const int bx = curX_, by = curY_;
+    const int paragraph = TextPos(bx, by).Y;
     if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) {
         // At the start of a continuation: the last character of the piece before goes.
         SetCurY(curY_ - 1);
@@ -649,20 +655,23 @@ void TExCustomMemo::BackSpace()
     }
     if (curX_ == bx && curY_ == by) return;
     DeleteChar(bx, by);
+    // A line joined to the one above: the markers (lines of the text) below move up.
     TExMarkers& markers = markerList_->Markers();
-    if (curY_ != by && markers.HigherMarkerThanLine(by)) markers.AdjustMarkerLineMinus(by);
+    if (TextPos(curX_, curY_).Y != paragraph && markers.HigherMarkerThanLine(paragraph))
+        markers.AdjustMarkerLineMinus(paragraph);
 }
 
 void TExCustomMemo::BackWord()
 {
+    const THold hold(*this);
     for (;;) {
         const int bx = curX_, by = curY_;
-        const std::string& line = LineText(curY_);
-        const char left = curX_ > 0 && curX_ <= int(line.size()) ? line[std::size_t(curX_ - 1)] : 0;
+        const int length = lines_->LineLength(curY_);
+        const char left = curX_ > 0 && curX_ <= length ? lines_->CharAt(curY_, std::size_t(curX_ - 1)) : 0;
         BackSpace();
         if ((curX_ == bx && curY_ == by) || left == ' ' || curX_ == 0) break;
-        const std::string& now = LineText(curY_);
-        if (curX_ > 0 && curX_ <= int(now.size()) && now[std::size_t(curX_ - 1)] == ' ') break;
+        if (curX_ > 0 && curX_ <= lines_->LineLength(curY_) && lines_->CharAt(curY_, std::size_t(curX_ - 1)) == ' ')
+            break;
     }
 }
 
@@ -670,26 +679,34 @@ void TExCustomMemo::DeleteLine()
 {
     if (!EditCanModify()) return;
     if (lines_->Count() == 0) return;
+    const THold hold(*this);
     ClearLineErrors(curY_);
-    markerList_->Markers().RemoveMarker(curY_);
-    const TPoint before = TextPos(curX_, curY_);
+    const TPoint before = TextPos(curX_, curY_), start = TextPos(0, curY_);
+    // The row goes: a line of its own, or a piece of a paragraph, whose other pieces stay.
+    const bool whole = !Wrapped(curY_) && !HasContinuation(curY_);
+    if (whole) markerList_->Markers().RemoveMarker(before.Y);
     const std::string text = LineText(curY_);
     curX_ = 0;
-    const bool n = notify_;
-    notify_ = false;
-    if (lines_->Count() == 1) {
-        lines_->DoPut(0, "");
-    } else if (curY_ == lines_->Count() - 1) {
-        curY_ -= 1;
-        lines_->DoDelete(curY_ + 1);
-    } else {
-        lines_->DoDelete(curY_);
+    {
+        const TFlagFor quiet(notify_, false);
+        if (lines_->Count() == 1) {
+            lines_->DoPut(0, "");
+        } else if (curY_ == lines_->Count() - 1) {
+            curY_ -= 1;
+            lines_->DoDelete(curY_ + 1);
+        } else {
+            // A paragraph's first piece: the next one starts the paragraph now.
+            if (!Wrapped(curY_)) lines_->SetWrapped(curY_ + 1, false);
+            lines_->DoDelete(curY_);
+        }
     }
-    notify_ = n;
     ClearSelection();
+    LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
-    RecordUndo(std::make_unique<TDeleteLineUndo>(before.X, before.Y, after.X, after.Y, text));
+    auto entry = std::make_unique<TDeleteLineUndo>(before.X, before.Y, after.X, after.Y, text);
+    entry->FPieceAt = whole ? -1 : start.X;
+    RecordUndo(std::move(entry));
     MakeVisible();
 }
 
@@ -725,6 +742,7 @@ int TExCustomMemo::SmartTarget(bool forTab) const
 
 void TExCustomMemo::TabLine(TShiftState shift)
 {
+    const THold hold(*this);
     if (!EditCanModify()) return;
     if (SmartTabs && lines_->Count() > 0) {
         const int target = SmartTarget(true);
@@ -768,6 +786,7 @@ void TExCustomMemo::DoReplace()
 
 int TExCustomMemo::AddString(const std::string& s)
 {
+    const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     MovePage(1, ssCtrl);
     if (charHeight_ == 0) {
@@ -786,6 +805,7 @@ int TExCustomMemo::AddString(const std::string& s)
 
 void TExCustomMemo::InsertString(int line, const std::string& s)
 {
+    const THold hold(*this);
     SetCurY(line);
     SetCurX(0);
     ClearSelection();
@@ -795,6 +815,7 @@ void TExCustomMemo::InsertString(int line, const std::string& s)
 
 void TExCustomMemo::InsertTemplate(const std::string& s)
 {
+    const THold hold(*this);
     const std::string indent = IndentCurrLine();
     std::string out;
     int line = curY_, col = curX_, targetX = -1, targetY = -1;
@@ -824,14 +845,13 @@ void TExCustomMemo::InsertTemplate(const std::string& s)
 
 void TExCustomMemo::ReplaceInLine(int y, int x, std::size_t count, const std::string& s)
 {
-    const bool n = notify_;
-    notify_ = false;
+    const TFlagFor quiet(notify_, false);
     lines_->Splice(y, std::size_t(x), count, s);
-    notify_ = n;
 }
 
 void TExCustomMemo::InsertTextAtXY(const std::string& s, int x, int y)
 {
+    const THold hold(*this);
     if (y < 0 || y >= lines_->Count()) return;
     x = std::max(0, x);
     const int length = lines_->LineLength(y);
@@ -841,6 +861,7 @@ void TExCustomMemo::InsertTextAtXY(const std::string& s, int x, int y)
 
 void TExCustomMemo::DeleteTextAtXY(int x, int y, int count)
 {
+    const THold hold(*this);
     if (y < 0 || y >= lines_->Count() || x < 0 || count <= 0) return;
     if (x >= lines_->LineLength(y)) return;
     lines_->Splice(y, std::size_t(x), std::size_t(count), {});
@@ -849,20 +870,22 @@ void TExCustomMemo::DeleteTextAtXY(int x, int y, int count)
 void TExCustomMemo::BlockIndent(int from, int to, int amount)
 {
     if (from > to) std::swap(from, to);
-    const bool n = notify_;
-    notify_ = false;
-    // Each line is edited in place at its start.
-    for (int y = std::max(0, from); y <= to && y < lines_->Count(); ++y) {
-        if (amount > 0) {
-            lines_->Splice(y, 0, 0, std::string(std::size_t(amount), ' '));
-        } else {
-            const std::string& line = lines_->Get(y);
-            std::size_t k = 0;
-            while (k < line.size() && int(k) < -amount && line[k] == ' ') ++k;
-            lines_->Splice(y, 0, k, {});
+    const THold hold(*this);
+    {
+        const TFlagFor quiet(notify_, false);
+        // Each line is edited in place at its start.
+        for (int y = std::max(0, from); y <= to && y < lines_->Count(); ++y) {
+            if (amount > 0) {
+                lines_->Splice(y, 0, 0, std::string(std::size_t(amount), ' '));
+            } else {
+                const std::size_t length = std::size_t(lines_->LineLength(y));
+                std::size_t k = 0;
+                while (k < length && int(k) < -amount && lines_->CharAt(y, k) == ' ') ++k;
+                lines_->Splice(y, 0, k, {});
+            }
         }
     }
-    notify_ = n;
+    LayOutRows(-1, -1);
     LinesChanged();
     Invalidate();
 }
@@ -877,6 +900,7 @@ void TExCustomMemo::CopyToClipBoard()
 
 void TExCustomMemo::CutToClipBoard()
 {
+    const THold hold(*this);
     if (ReadOnly || !EditCanModify()) return;
     CopyToClipBoard();
     DeleteSelectionInt(true);
@@ -884,6 +908,7 @@ void TExCustomMemo::CutToClipBoard()
 
 void TExCustomMemo::PasteFromClipBoard()
 {
+    const THold hold(*this);
     if (ReadOnly || !EditCanModify()) return;
     std::string text = Clipboard()->AsText();
     if (text.empty()) return;
@@ -914,6 +939,7 @@ void TExCustomMemo::PasteFromClipBoard()
 
 void TExCustomMemo::DoCommand(Word key, TShiftState shift)
 {
+    const THold hold(*this);
     const bool ctrl = shift & ssCtrl, sh = shift & ssShift;
     switch (key) {
     case 3: CopyToClipBoard(); return;
@@ -981,6 +1007,7 @@ void TExCustomMemo::DoCommand(Word key, TShiftState shift)
 
 void TExCustomMemo::KeyDown(Word& key, TShiftState shift)
 {
+    const THold hold(*this);
     if (OnKeyDown) OnKeyDown(this, key, shift);
     if (key == 0) return;
     StopCompletionTimer();
@@ -1039,6 +1066,7 @@ void TExCustomMemo::KeyUp(Word& key, TShiftState shift)
 
 void TExCustomMemo::KeyPress(char& key)
 {
+    const THold hold(*this);
     if (OnKeyPress) OnKeyPress(this, key);
     if (key == 3) {
         CopyToClipBoard();
@@ -1089,6 +1117,7 @@ namespace memo {
 
 void TExCustomMemo::RunChecker(char key)
 {
+    const THold hold(*this);
     const TAutoCorrectType type = checker_->AutoCorrectType;
     if (key == '\r') {
         if (type == acLineCorrect) {

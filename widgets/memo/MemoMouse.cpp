@@ -157,6 +157,7 @@ std::string WordAround(const std::string& line, int x, Boundary isBoundary)
 
 void TExCustomMemo::CMHintShow(TCMHintShow& m)
 {
+    const THold hold(*this);
     THintInfo* info = HintInfoOf(m);
     const TPoint cell = CellFromPos(info->CursorPos.X, info->CursorPos.Y);
     hintCell_ = Point(cell.X + leftCol_, cell.Y + topLine_);
@@ -273,20 +274,40 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
     if (s.empty()) return false;
     const bool down = options & frDown, matchCase = options & frMatchCase, whole = options & frWholeWord;
     const std::string needle = matchCase ? s : LowerAscii(s);
-    // Each line read is a piece of a fresh wrap: a paragraph an edit left cut short is cut
-    // again as the search reaches it (the caret and the selection keep their places).
-    CutShortPieces(curY_, curY_);
+    // Each row read is one of a fresh wrap: before a row in a paragraph that an edit left cut
+    // short is read, its paragraph is cut again up to it (the caret and the selection keep
+    // their places in the text).
+    LayOutRows(curY_, curY_);
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
     bool oneLineSel = HasSelection() && sy == ey;
+    int clearFrom = lines_->Count();  // upward: rows from here to the last checked are none
     for (int y = curY_; y >= 0 && y < lines_->Count(); y += down ? 1 : -1) {
-        if (lines_->NextShortPiece(y) == y) {
-            CutShortPieces(y, y);
+        bool cut = false;
+        if (down) {
+            cut = lines_->NextShortPiece(y) == y;
+            if (cut) LayOutRows(y, y);
+        } else if (y < clearFrom) {
+            // Upward the paragraph is reached at its last row: a piece cut short above it in
+            // the same paragraph, and the rows below that piece were left as they were.
+            const int m = lines_->PrevShortPiece(y + 1);
+            int k = y;
+            while (m >= 0 && k > m && lines_->IsWrapped(k)) --k;
+            if (m < 0) {
+                clearFrom = -1;
+            } else if (k == m) {
+                // The row after this one starts another paragraph, which the cut leaves as it is.
+                const TPoint next = TextPos(0, y + 1);
+                LayOutRows(y, y);
+                y = StoredPos(next.X, next.Y).Y - 1;
+                cut = true;
+            } else {
+                clearFrom = k;
+            }
+        }
+        if (cut) {
             GetSelection(sx, sy, ex, ey);
             oneLineSel = HasSelection() && sy == ey;
-            // Upward, the pieces after it in its paragraph were read as they lay: again.
-            if (!down)
-                while (y + 1 < lines_->Count() && lines_->IsWrapped(y + 1)) ++y;
         }
         // The line in place, its trailing blanks left out unless a continuation follows.
         std::string_view text = lines_->Get(y);
@@ -314,6 +335,7 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
 
 int TExCustomMemo::FindText(const std::string& s, TFindOptions options)
 {
+    const THold hold(*this);
     if (s.empty()) return -1;
     int line = 0, col = 0;
     if (!FindInLines(s, options, line, col)) {
@@ -330,6 +352,7 @@ int TExCustomMemo::FindText(const std::string& s, TFindOptions options)
 
 int TExCustomMemo::FindTextPos(const std::string& s, TFindOptions options)
 {
+    const THold hold(*this);
     int line = 0, col = 0;
     return FindInLines(s, options, line, col) ? TextFromPos(col, line) : -1;
 }
@@ -338,6 +361,7 @@ int TExCustomMemo::FindTextPos(const std::string& s, TFindOptions options)
 
 void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift, TMouseButton button)
 {
+    const THold hold(*this);
     if (!InRectInclusive(EditorRect(), x, y)) return;
     const TPoint cell = CellFromPos(x, y);
     const int ax = cell.X + leftCol_, ay = cell.Y + topLine_;
@@ -369,6 +393,7 @@ void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift
 
 void TExCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const THold hold(*this);
     TCustomControl::MouseDown(button, shift, x, y);
     dragPending_ = false;
     if (!Focused() && CanFocus()) SetFocus();
@@ -383,6 +408,7 @@ void TExCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int
 
 void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
 {
+    const THold hold(*this);
     TCustomControl::MouseMove(shift, x, y);
     TPoint cell = CellFromPos(x, y);
     // A word hint belongs to its place: moved elsewhere, the hint goes and is asked again.
@@ -422,6 +448,7 @@ void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
 
 void TExCustomMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const THold hold(*this);
     TCustomControl::MouseUp(button, shift, x, y);
     if (button == mbLeft) ShowCaret(true);
     mouseSelecting_ = false;
@@ -436,6 +463,7 @@ void TExCustomMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y
 
 void TExCustomMemo::WMLButtonDblClk(TWMMouse& m)
 {
+    const THold hold(*this);
     // Handled here whole: the second press does not place the caret again.
     if (m.XPos() < gutter_->GutterWidth() || !InRectInclusive(EditorRect(), m.XPos(), m.YPos())) return;
     DblClick();
@@ -459,6 +487,7 @@ void TExCustomMemo::DragOver(TObject* source, int x, int y, TDragState state, bo
 
 void TExCustomMemo::DragDrop(TObject* source, int x, int y)
 {
+    const THold hold(*this);
     if (source == this || (dynamic_cast<TDragObject*>(source) && static_cast<TDragObject*>(source)->Control == this)) {
         const std::string text = SelText();
         int sx, sy, ex, ey;
@@ -482,9 +511,8 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
             dy = p.Y;
         }
         dy = std::clamp(dy, 0, std::max(0, lines_->Count() - 1));
-        SetCurY(dy);
-        SetCurX(dx);
-        ClearSelection();
+        // Column 0 first, as SetCursor does, so the caret's old column pads no shorter line.
+        SetCursor(dx, dy);
         SetSelText(text);
     }
     dragging_ = false;
@@ -493,10 +521,9 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
 
 void TExCustomMemo::DropText(int x, int y, const std::string& s)
 {
+    const THold hold(*this);
     const TPoint cell = CellFromPos(x, y);
-    SetCurY(cell.Y + topLine_);
-    SetCurX(cell.X + leftCol_);
-    ClearSelection();
+    SetCursor(cell.X + leftCol_, cell.Y + topLine_);
     SetSelText(s);
 }
 
@@ -548,6 +575,7 @@ void TExCustomMemo::WMRButtonUp(TWMMouse& m)
 
 void TExCustomMemo::MenuCommand(int id)
 {
+    const THold hold(*this);
     // Only copy and select all work in a read-only editor.
     if (ReadOnly && id != 1 && id != 4) return;
     switch (id) {

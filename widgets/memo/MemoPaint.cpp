@@ -77,9 +77,10 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
 
 void TExCustomMemo::Paint()
 {
+    const THold hold(*this);
     if (lines_->LockCount() > 0) return;
     if (charHeight_ == 0) ApplyFont();
-    CutShortPieces(topLine_, topLine_ + GetVisible(1));
+    LayOutRows(topLine_, topLine_ + GetVisible(1));
     TCanvas* c = Canvas();
     const TRect r = EditorRect();
     FreshLineBitmap();

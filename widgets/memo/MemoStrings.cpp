@@ -103,6 +103,7 @@ void TExMemoStrings::ResetMax()
     maxLen_ = 0;
     wrappedCount_ = 0;
     shortPieces_.clear();
+    edited_.clear();
     styledTo_ = Count();
     for (const Line& l : lines_) {
         Grew(int(l.text.size()));
@@ -318,7 +319,7 @@ void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_vie
     const std::size_t reach = carryOpener_.empty() ? 0 : carryOpener_.size() - 1;
     const std::size_t from = at - std::min(at, reach);
     if (!marked) {
-        if (Carries(Slice(index, from, at - from + inserted + reach))) MarkCarry(index);
+        if (Carries(Copy(index, from, at - from + inserted + reach))) MarkCarry(index);
         return;
     }
     // A marked line stays marked unless the splice took a carrying character or went into
@@ -326,7 +327,7 @@ void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_vie
     const bool tookChar = !carryChars_.empty() && erased.find_first_of(carryChars_) != std::string_view::npos;
     bool brokeOpener = false;
     if (!carryOpener_.empty()) {
-        const std::string was = Slice(index, from, at - from) + std::string(erased) + Slice(index, at + inserted, reach);
+        const std::string was = Copy(index, from, at - from) + std::string(erased) + Copy(index, at + inserted, reach);
         brokeOpener = was.find(carryOpener_) != std::string::npos;
     }
     if (tookChar || brokeOpener) MarkCarry(index);
@@ -356,8 +357,45 @@ int TExMemoStrings::NextShortPiece(int from) const { return NextMark(shortPieces
 
 int TExMemoStrings::PrevShortPiece(int before) const { return PrevMark(shortPieces_, before); }
 
+std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count) const
+{
+    Fresh(index);
+    if (index < 0 || index >= Count()) IndexError(index);
+    return Copy(index, from, count);
+}
+
+void TExMemoStrings::MarkEdited(int index)
+{
+    ++editStamp_;
+    if (!memo_ || index < 0 || index >= Count()) return;
+    const auto it = std::lower_bound(edited_.begin(), edited_.end(), index);
+    if (it == edited_.end() || *it != index) edited_.insert(it, index);
+}
+
+void TExMemoStrings::UnmarkEdited(int from, int to)
+{
+    ReplaceMarks(edited_, from, std::max(0, to - from), std::max(0, to - from));
+}
+
+int TExMemoStrings::NextEdited(int from) const { return NextMark(edited_, from, Count()); }
+
+void TExMemoStrings::Fresh(int index) const
+{
+    // Rows read from outside the editor's own work are those of a fresh wrap: a paragraph an
+    // edit left to cut, or cut short at or above the row, is cut first.
+    if (!memo_ || (edited_.empty() && (shortPieces_.empty() || index < shortPieces_.front()))) return;
+    if (memo_->HoldsRows()) return;
+    memo_->LayOutRows(index, index);
+}
+
+void TExMemoStrings::EditDone() const
+{
+    if (memo_ && !memo_->HoldsRows()) memo_->LayOutRows(-1, -1);
+}
+
 const std::string& TExMemoStrings::Get(int index) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
     CloseGap();
     return lines_[std::size_t(index)].text;
@@ -365,12 +403,14 @@ const std::string& TExMemoStrings::Get(int index) const
 
 char TExMemoStrings::CharAt(int index, std::size_t x) const
 {
+    Fresh(index);
     const std::size_t k = std::size_t(index);
     return lines_[k].text[int(k) == gapLine_ && x >= gapAt_ ? x + gapLen_ : x];
 }
 
 std::string_view TExMemoStrings::Prefix(int index, std::size_t upTo, bool& whole) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
     const std::size_t len = Len(std::size_t(index));
     if (index == gapLine_ && gapAt_ < std::min(upTo, len)) MoveGap(std::min(upTo, len));
@@ -378,7 +418,7 @@ std::string_view TExMemoStrings::Prefix(int index, std::size_t upTo, bool& whole
     return std::string_view(lines_[std::size_t(index)].text).substr(0, whole ? len : gapAt_);
 }
 
-std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count) const
+std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count) const
 {
     const std::string& t = lines_[std::size_t(index)].text;
     const std::size_t len = Len(std::size_t(index));
@@ -421,6 +461,8 @@ void TExMemoStrings::InsertLine(int index, std::string text)
     const auto it = ReplaceMarks(carry_, index, 0, 1);
     if (carries) carry_.insert(it, index);
     ReplaceMarks(shortPieces_, index, 0, 1);
+    ReplaceMarks(edited_, index, 0, 1);
+    MarkEdited(index);
     if (index < styledTo_) ++styledTo_;
     Grew(len);
     Touched(index);
@@ -439,6 +481,7 @@ int TExMemoStrings::Add(const std::string& s)
     const int index = Count();
     InsertLine(index, ExpandTabs(s));
     if (memo_) memo_->LinesAdded(index);
+    EditDone();
     return index;
 }
 
@@ -454,9 +497,11 @@ void TExMemoStrings::Insert(int index, const std::string& s)
         DoInsert(index, s);
         return;
     }
+    Fresh(index);
     memo_->ClearSelection();
     DoInsert(index, s);
     memo_->RevalidateCaret();
+    EditDone();
     memo_->Invalidate();
 }
 
@@ -492,6 +537,7 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     Shrank(old);
     Grew(int(l.text.size()));
     if (!keepStyles) Touched(index);
+    MarkEdited(index);
     Changed();
 }
 
@@ -550,7 +596,7 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
     if (l.prop) l.prop->FMarks.DropFrom(at);
     MarkCarrySpliced(index, at, erased, put.size());
     Shrank(int(len));
-    Grew(LineLength(index));
+    Grew(int(Len(std::size_t(index))));
     // Blanks changed at the end of a short line may leave the scan as it was (as in DoPut).
     const bool blanksAtEnd = shortLine && erased.find_first_not_of(' ') == std::string::npos &&
                              put.find_first_not_of(' ') == std::string::npos &&
@@ -561,10 +607,16 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
         DropStylesFrom(index + 1);
         if (memo_) memo_->LinesTouched(index);
     }
+    MarkEdited(index);
     Changed();
 }
 
-void TExMemoStrings::Put(int index, const std::string& s) { DoPut(index, s); }
+void TExMemoStrings::Put(int index, const std::string& s)
+{
+    Fresh(index);
+    DoPut(index, s);
+    EditDone();
+}
 
 void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string> texts)
 {
@@ -572,6 +624,8 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     CloseGap();
     count = std::clamp(count, 0, Count() - from);
     const int added = int(texts.size());
+    // The editor keeps its places in the text over the new rows.
+    if (memo_) memo_->RowsRelaying(from, count);
     const int keep = std::min(count, added);
     RetreatColumn(from);
     RetreatAsked(from);
@@ -583,6 +637,7 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     }
     const auto at = ReplaceMarks(carry_, from, count, added) - carry_.begin();
     ReplaceMarks(shortPieces_, from, count, added);
+    ReplaceMarks(edited_, from, count, added);
     std::vector<int> carrying;
     for (int k = 0; k < added; ++k)
         if (Carries(texts[std::size_t(k)])) carrying.push_back(from + k);
@@ -609,12 +664,14 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     }
     if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !lines_[std::size_t(from)].wrapped)))
         colIndex_ = -1;
+    if (memo_) memo_->RowsRelaid(from, count, added);
     Touched(from);
     Changed();
 }
 
 void* TExMemoStrings::GetObject(int index) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return nullptr;
     const Line& l = lines_[std::size_t(index)];
     return l.prop ? l.prop->FObject : l.object;
@@ -622,6 +679,7 @@ void* TExMemoStrings::GetObject(int index) const
 
 void TExMemoStrings::PutObject(int index, void* obj)
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return;
     Line& l = lines_[std::size_t(index)];
     if (l.prop)
@@ -645,12 +703,17 @@ void TExMemoStrings::DoDelete(int index, int count)
     lines_.erase(lines_.begin() + index, lines_.begin() + index + count);
     ReplaceMarks(carry_, index, count, 0);
     ReplaceMarks(shortPieces_, index, count, 0);
+    ReplaceMarks(edited_, index, count, 0);
+    // The paragraphs on either side are cut again.
+    MarkEdited(index - 1);
+    MarkEdited(index);
     Touched(index);
     Changed();
 }
 
 void TExMemoStrings::Delete(int index)
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return;
     if (!memo_ || deleting_) {
         DoDelete(index);
@@ -705,9 +768,12 @@ void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
 {
     BeginUpdate();
     CloseGap();
+    const int count = Count();
+    if (memo_) memo_->RowsRelaying(0, count);
     lines_ = std::move(lines);
     RebuildCarry();
     ResetMax();
+    if (memo_) memo_->RowsRelaid(0, count, Count());
     Touched(0);
     EndUpdate();
 }
@@ -734,15 +800,26 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
 
 void TExMemoStrings::SaveToFile(const std::string& path)
 {
-    // The file holds the paragraphs.
-    if (memo_ && memo_->WordWrap() != wwNone)
-        memo_->RewrapKeepingPlaces([&] { base::TStrings::SaveToFile(path); });
-    else
+    if (wrappedCount_ == 0) {
         base::TStrings::SaveToFile(path);
+        return;
+    }
+    // The file holds the paragraphs: each line with its word-wrap continuations joined.
+    base::TStringList paragraphs;
+    std::string text;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        text += Copy(int(i), 0, std::string::npos);
+        if (i + 1 == lines_.size() || !lines_[i + 1].wrapped) {
+            paragraphs.Add(text);
+            text.clear();
+        }
+    }
+    paragraphs.SaveToFile(path);
 }
 
 TLineProp* TExMemoStrings::CreateProp(int index)
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
     Line& l = lines_[std::size_t(index)];
     auto p = std::make_unique<TLineProp>();
@@ -756,6 +833,7 @@ TLineProp* TExMemoStrings::CreateProp(int index)
 
 TLineProp* TExMemoStrings::GetLineProp(int index) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return nullptr;
     Styled(index);
     return lines_[std::size_t(index)].prop;

@@ -63,6 +63,7 @@ public:
     std::vector<TWorkLine> WorkLines() const;
     bool IsWrapped(int index) const
     {
+        Fresh(index);
         return index >= 0 && index < Count() && lines_[std::size_t(index)].wrapped;
     }
     void SetWrapped(int index, bool v);
@@ -104,13 +105,27 @@ public:
     int NextShortPiece(int from) const;        // the first marked at or after from, or Count()
     int PrevShortPiece(int before) const;      // the last marked before before, or -1
     bool HasShortPieces() const { return !shortPieces_.empty(); }
+    // Lines whose text changed while the editor held its rows: their paragraphs are cut
+    // again when it lets them go (or when a line is read from outside its work).
+    void MarkEdited(int index);
+    void UnmarkEdited(int from, int to);  // lines from to to - 1
+    int NextEdited(int from) const;       // the first marked at or after from, or Count()
+    bool HasEdited() const { return !edited_.empty(); }
+    // Counts the edits of the text (not the new cuts of its rows).
+    long long EditStamp() const { return editStamp_; }
     int PropCount() const { return int(linesProp_.size()); }
 
     // 0 for an empty text or a text of one line break, else Count.
     int GetRealCount() const;
-    int LineLength(int index) const { return int(Len(std::size_t(index))); }
+    int LineLength(int index) const
+    {
+        Fresh(index);
+        return int(Len(std::size_t(index)));
+    }
     // The character at column x of line index (which must hold it), read in place.
     char CharAt(int index, std::size_t x) const;
+    // count characters of line index from column from (as far as the line goes), read in place.
+    std::string Slice(int index, std::size_t from, std::size_t count) const;
     // Line index whole from its start to column upTo at least (or to its end), for a read
     // that looks no further: whole tells whether the view holds the entire line.
     std::string_view Prefix(int index, std::size_t upTo, bool& whole) const;
@@ -164,6 +179,13 @@ private:
     std::string carryOpener_, carryChars_;
     std::vector<int> carry_;  // the marked lines, ascending
     std::vector<int> shortPieces_;  // pieces cut short, ascending
+    std::vector<int> edited_;       // lines edited since their paragraph was last cut, ascending
+    long long editStamp_ = 0;
+    // A line read from outside the editor's work (or through the store's own interface) is
+    // one of a fresh wrap: the editor cuts first what an edit left to cut or cut short there.
+    void Fresh(int index) const;
+    // After a change made through the store's own interface: the editor lays out the text now.
+    void EditDone() const;
     // The last answer of UnwrappedBefore, valid while the lines' order and flags stay.
     mutable int askedIndex_ = -1, askedUnwrapped_ = 0;
     // The last place asked in text coordinates: stored line colIndex_ starts at column
@@ -180,7 +202,7 @@ private:
     std::size_t Len(std::size_t k) const { return lines_[k].text.size() - (int(k) == gapLine_ ? gapLen_ : 0); }
     void CloseGap() const;
     void MoveGap(std::size_t to) const;  // the gap to column to of its line
-    std::string Slice(int index, std::size_t from, std::size_t count) const;  // in place of a gap
+    std::string Copy(int index, std::size_t from, std::size_t count) const;  // read in place
     void RetreatColumn(int index) const;
     // Before a change at index: the last answer of UnwrappedBefore moves back to index when
     // near (the lines above a change keep their count), else it is forgotten.

@@ -44,6 +44,9 @@ struct Editor {
             styler->BracketEndsAtLineEnd = false;
         }
         m->SetUrlAware(s.urls);
+        // No scroll bars: whether one shows hangs on whether it showed before (a text that
+        // fits either way keeps the bar it had), and the width the rows are cut at with it.
+        m->SetScrollBars(ssNone);
         m->SetRightMargin(s.margin);
         m->SetWordWrap(wrap);
         m->TrimTrailingSpaces = s.trim;
@@ -160,9 +163,14 @@ struct Sequence {
         // leaves rows past the view cut short.
         if (longText) {
             std::string para;
+            if (Pick(2)) {
+                // Letters without a blank: cut hard, so that new cuts never meet the old ones.
+                para = std::string(9000, 'a');
+                for (char& c : para) c = char('a' + Pick(26));
+            }
             while (para.size() < 9000)
                 para += Pick(5) ? Word() + " " : std::string(std::size_t(20 + Pick(900)), char('a' + Pick(26))) + " ";
-            lines.insert(lines.begin() + 1, para + "end");
+            lines.insert(lines.begin() + 1, para + " end");
         }
         return lines;
     }
@@ -170,6 +178,13 @@ struct Sequence {
     TPoint TextPlace()
     {
         const std::vector<std::string> text = LinesOf(*plain);
+        // In a long text, half the places are in the first third of its longest line.
+        if (longText && Pick(2)) {
+            std::size_t line = 0;
+            for (std::size_t i = 1; i < text.size(); ++i)
+                if (text[i].size() > text[line].size()) line = i;
+            return {Pick(int(text[line].size() / 3) + 1), int(line)};
+        }
         const int line = Pick(int(text.size()));
         return {Pick(int(text[std::size_t(line)].size()) + 1), line};
     }
@@ -202,7 +217,7 @@ struct Sequence {
     // Drops the selection of m on the cell of text place t, scrolled into view first.
     static void DropAt(TExMemo* m, const TPoint& r)
     {
-        if (r.Y < m->TopLine() || r.Y >= m->TopLine() + m->GetVisible(1)) m->SetTopLine(r.Y);
+        if (r.Y < m->TopLine() || r.Y >= m->TopLine() + m->GetVisible(1)) m->DoScroll(SB_VERT, r.Y - m->TopLine());
         if (r.X < m->LeftCol() || r.X >= m->LeftCol() + m->GetVisible(0) - 1) m->SetLeftCol(std::max(0, r.X - 3));
         const TRect cell = m->CellRect(r.X - m->LeftCol(), r.Y - m->TopLine());
         m->DragDrop(m, cell.Left + 1, cell.Top + 2);
@@ -370,13 +385,6 @@ struct Sequence {
                 return "top line " + std::to_string(e.TopLine()) + " past the text";
         }
         // The same caret, selection and view in the fresh editor, by their places in the text.
-        // (A view of rows that all fit is at the top once the bars are set again.)
-        if (e.Lines()->Count() <= e.GetVisible(1) && e.TopLine() != 0) {
-            TExMemoSavePos own;
-            e.GetMemoState(own);
-            own.TopLine = 0;
-            e.ResetMemoState(own);
-        }
         int sx, sy, ex, ey;
         e.GetSelection(sx, sy, ex, ey);
         const Place caret = PlaceOf(e, e.CurX(), e.CurY()), a = PlaceOf(e, sx, sy), b = PlaceOf(e, ex, ey);
@@ -392,6 +400,8 @@ struct Sequence {
         state.SelEndX = fb.X;
         state.SelEndY = fb.Y;
         f.ResetMemoState(state);
+        // (The bar read back may have moved the column; the view is the edited editor's.)
+        f.SetLeftCol(e.LeftCol());
         auto pe = PaintToBitmap(&e);
         auto pf = PaintToBitmap(&f);
         const int rows = e.GetVisible(1) + 1;
@@ -407,7 +417,13 @@ struct Sequence {
                    std::to_string(fc.X) + ", " + std::to_string(fc.Y) + ")";
         if (TPoint{sx, sy} != fa || TPoint{ex, ey} != fb) return "selection rows";
         if (e.SelText() != f.SelText()) return "selected text \"" + e.SelText() + "\" for \"" + f.SelText() + "\"";
-        if (!SamePicture(*pe, *pf)) return "picture";
+        if (!SamePicture(*pe, *pf)) {
+            if (std::getenv("MEMO_TRACE")) {
+                pe->SaveToFile("/tmp/b108/pe.bmp");
+                pf->SaveToFile("/tmp/b108/pf.bmp");
+            }
+            return "picture";
+        }
         // What a search finds from here, down and up.
         const std::vector<std::string>& words = text;
         const std::string& line = words[std::size_t(Pick(int(words.size())))];
@@ -455,9 +471,12 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
             if (std::getenv("MEMO_TRACE")) {
                 std::vector<std::string> rows;
                 for (int r = 0; r < s.edited->Lines()->Count(); ++r) rows.push_back(Row(*s.edited, r));
-                std::fprintf(stderr, "%s\n  E %s caret %d,%d\n  P %s caret %d,%d\n", steps.c_str(), Joined(rows).c_str(),
-                             s.edited->CurX(), s.edited->CurY(), Joined(LinesOf(*s.plain)).c_str(), s.plain->CurX(),
-                             s.plain->CurY());
+                std::string e = Joined(rows), p = Joined(LinesOf(*s.plain));
+                if (e.size() > 600) e = e.substr(0, 600) + "...";
+                if (p.size() > 600) p = p.substr(0, 600) + "...";
+                std::fprintf(stderr, "%s\n  E %s caret %d,%d top %d rows %d visible %d\n  P %s caret %d,%d\n", steps.c_str(),
+                             e.c_str(), s.edited->CurX(), s.edited->CurY(), s.edited->TopLine(),
+                             s.edited->Lines()->Count(), s.edited->GetVisible(1), p.c_str(), s.plain->CurX(), s.plain->CurY());
             }
             if (s.edited->Lines()->HasShortPieces()) ++withShortPieces;
             wrong = s.Compare(i % 3 == 2 || i + 1 == count);

@@ -565,13 +565,14 @@ TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
     CutShortEditor e;
     const int cut = e.memo->Lines()->NextShortPiece(0);
     ASSERT_LT(cut, e.memo->Lines()->Count() - 3);
+    // Where a piece ends, one character before it: inside a piece of a fresh wrap. (Taken
+    // before the rows are read, which cuts them afresh.)
+    const TPoint ends[] = {e.memo->TextPos(0, cut + 1), e.memo->TextPos(0, cut + 2)};
     const std::vector<std::string> text = Unwrapped(*e.memo);
-    // Where a piece ends, one character before it: inside a piece of a fresh wrap.
-    for (const int after : {cut + 1, cut + 2}) {
-        const TPoint end = e.memo->TextPos(0, after);
+    for (const TPoint& end : ends) {
         const std::string needle = text[std::size_t(end.Y)].substr(std::size_t(end.X) - 1, 16);
         for (const bool down : {true, false}) {
-            SCOPED_TRACE(std::string(down ? "down" : "up") + (after == cut + 1 ? ", the piece cut short" : ", the piece after it"));
+            SCOPED_TRACE(std::string(down ? "down" : "up") + (&end == ends ? ", the piece cut short" : ", the piece after it"));
             CutShortEditor again;
             ASSERT_TRUE(Unwrapped(*again.memo) == text);
             WrapEditor fresh(text);

@@ -378,7 +378,7 @@ TEST(MemoRandomEdits, EditsInALongWrappedParagraphGoAsWithout)
         }
         const std::vector<std::string> editedLines = Unwrapped(*plain.memo);
         if (wrong.empty()) {
-            wrapped.memo->CutShortPieces(0, wrapped.memo->Lines()->Count() - 1);
+            wrapped.memo->LayOutRows(0, wrapped.memo->Lines()->Count() - 1);
             Editor fresh(owner.get(), true);
             fresh.Load(editedLines);
             for (int y = 0; y < fresh.memo->Lines()->Count() && wrong.empty(); ++y)
@@ -400,7 +400,9 @@ TEST(MemoRandomEdits, EditsInALongWrappedParagraphGoAsWithout)
         }
     }
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(cutShort, 50);   // edits that left pieces cut short
+    // Edits that left pieces cut short (each step reads every row after it, which cuts them
+    // afresh, so only those of the step itself count).
+    EXPECT_GT(cutShort, 30);
 }
 
 // With trailing blanks trimmed, the undo of a paste takes out only the pasted text: blanks
