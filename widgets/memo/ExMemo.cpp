@@ -20,8 +20,6 @@
 #include "widgets/memo/ExMemo.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "base/Exception.h"
 #include "base/StrUtils.h"
@@ -268,6 +266,12 @@ void TExCustomMemo::ResizeEditor()
 void TExCustomMemo::Resize()
 {
     TCustomControl::Resize();
+    // A scroll bar shown or hidden narrows or widens the text area, not the control: the rows
+    // are cut anew at the new width, with the caret and the view kept at their places.
+    if (settingBars_) {
+        if (wordWrap_ != wwNone && lines_->Count() > 0) RelayAll(WrapWidthNow() > 0);
+        return;
+    }
     ResizeEditor();
 }
 
@@ -297,6 +301,7 @@ void TExCustomMemo::ResizeScrollBars(bool repaint)
         barVisible_[SB_HORZ] = 0;
     }
     if (!notify_) return;
+    const TFlagFor bars(settingBars_, true);
     // No view past the text: at most the half page past the last line that SetTopLine allows.
     topLine_ = std::clamp(topLine_, 0, std::max(BarMaxPos(SB_VERT), lines_->Count() - GetVisible(1) / 2));
     for (int round = 0; round < 3; ++round) {
@@ -565,7 +570,6 @@ void TExCustomMemo::ApplyCurX(int x)
             if (x > length) {
                 // Blanks past a piece that a continuation follows would land inside the paragraph.
                 if (AutoExpand && !HasContinuation(curY_)) {
-                    if (getenv("MEMO_PAD")) fprintf(stderr, "pad row %d from %d to %d\n", curY_, length, x);
                     undo_->NoteEndBlanks(TextPos(0, curY_).Y, -(x - length));
                     lines_->Splice(curY_, std::size_t(length), 0, std::string(std::size_t(x - length), ' '));
                 }

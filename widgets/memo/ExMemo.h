@@ -694,6 +694,7 @@ protected:
     platform::TPoint lastCaretPos_{-1, -1};
     bool lastKeyCtrl_ = false;
     bool wrapping_ = false;
+    bool settingBars_ = false;  // the scroll bars are being set (their showing resizes the text)
     int holds_ = 0;
     // The places kept while rows are cut anew: caret, selection ends, the caret at the last
     // selection update, the view's top and the active line, with where they stand in the text.
