@@ -46,6 +46,108 @@ int PrevMark(const std::vector<int>& marks, int before)
 
 }  // namespace
 
+// ---------------------------------------------------------------- a long line in parts
+
+TExMemoStrings::TParts::TParts(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size(); pos += kPart) parts.emplace_back(text.substr(pos, kPart));
+    if (parts.empty()) parts.emplace_back();
+    Reindex();
+}
+
+void TExMemoStrings::TParts::Reindex()
+{
+    ends.resize(parts.size());
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) ends[k] = end += parts[k].size();
+}
+
+std::size_t TExMemoStrings::TParts::Find(std::size_t x) const
+{
+    const std::size_t k = std::size_t(std::upper_bound(ends.begin(), ends.end(), x) - ends.begin());
+    return std::min(k, parts.size() - 1);
+}
+
+char TExMemoStrings::TParts::At(std::size_t x) const
+{
+    const std::size_t k = Find(x);
+    return parts[k][x - Start(k)];
+}
+
+void TExMemoStrings::TParts::AppendTo(std::string& out, std::size_t from, std::size_t count) const
+{
+    from = std::min(from, Size());
+    count = std::min(count, Size() - from);
+    out.reserve(out.size() + count);
+    for (std::size_t k = Find(from); count > 0 && k < parts.size(); ++k) {
+        const std::size_t in = from - Start(k), take = std::min(count, parts[k].size() - in);
+        out.append(parts[k], in, take);
+        from += take;
+        count -= take;
+    }
+}
+
+void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::string_view text, std::string& erased,
+                                    long long& moved)
+{
+    std::size_t k = Find(at), in = at - Start(k);
+    // What goes: from this part on into the next ones.
+    for (std::size_t j = k, from = in, left = erase; left > 0 && j < parts.size(); ++j, from = 0) {
+        const std::size_t take = std::min(left, parts[j].size() - from);
+        erased.append(parts[j], from, take);
+        moved += (long long)(parts[j].size() - from - take);
+        parts[j].erase(from, take);
+        left -= take;
+    }
+    moved += (long long)(parts[k].size() - in);
+    parts[k].insert(in, text);
+    // Parts grown too long are cut; emptied parts go (one stays); short ones join the next.
+    if (parts[k].size() > 2 * kPart) {
+        std::vector<std::string> cut;
+        for (std::size_t pos = 0; pos < parts[k].size(); pos += kPart) cut.push_back(parts[k].substr(pos, kPart));
+        parts.erase(parts.begin() + std::ptrdiff_t(k));
+        parts.insert(parts.begin() + std::ptrdiff_t(k), cut.begin(), cut.end());
+    }
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }), parts.end());
+    if (parts.empty()) parts.emplace_back();
+    for (std::size_t j = std::min(k, parts.size() - 1); j + 1 < parts.size() && parts[j].size() < kPart / 4; ++j) {
+        if (parts[j].size() + parts[j + 1].size() > 2 * kPart) break;
+        moved += (long long)parts[j].size();
+        parts[j + 1].insert(0, parts[j]);
+        parts.erase(parts.begin() + std::ptrdiff_t(j));
+        break;
+    }
+    Reindex();
+}
+
+TExMemoStrings::Line::Line(std::string t, bool wrap)
+{
+    wrapped = wrap;
+    if (t.size() > kLongLine)
+        parts = std::make_unique<TParts>(t);
+    else
+        text = std::move(t);
+}
+
+TExMemoStrings::Line::Line(TWorkLine w) : Line(std::move(w.text), w.wrapped)
+{
+    object = w.object;
+    prop = w.prop;
+}
+
+void TExMemoStrings::Join(std::size_t k) const
+{
+    Line& l = const_cast<Line&>(lines_[k]);
+    if (!l.parts) return;
+    std::string whole;
+    l.parts->AppendTo(whole, 0, l.parts->Size());
+    charsMoved_ += (long long)whole.size();
+    l.text = std::move(whole);
+    l.parts.reset();
+}
+
+// ---------------------------------------------------------------- the store
+
 TExMemoStrings::TExMemoStrings(TExCustomMemo* memo) : memo_(memo) {}
 
 TExMemoStrings::~TExMemoStrings() = default;
@@ -98,16 +200,15 @@ void TExMemoStrings::Shrank(int length)
 
 void TExMemoStrings::ResetMax()
 {
-    CloseGap();
     lengthCount_.clear();
     maxLen_ = 0;
     wrappedCount_ = 0;
     shortPieces_.clear();
     edited_.clear();
     styledTo_ = Count();
-    for (const Line& l : lines_) {
-        Grew(int(l.text.size()));
-        if (l.wrapped) ++wrappedCount_;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        Grew(int(Len(k)));
+        if (lines_[k].wrapped) ++wrappedCount_;
     }
     askedIndex_ = -1;
     colIndex_ = -1;
@@ -286,11 +387,10 @@ bool TExMemoStrings::Carries(const std::string& text) const
 
 void TExMemoStrings::RebuildCarry()
 {
-    CloseGap();
     carry_.clear();
     if (carryOpener_.empty() && carryChars_.empty()) return;
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (Carries(lines_[i].text)) carry_.push_back(int(i));
+        if (Carries(lines_[i].parts ? Copy(int(i), 0, std::string::npos) : lines_[i].text)) carry_.push_back(int(i));
 }
 
 void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string& chars)
@@ -303,10 +403,10 @@ void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string&
 
 void TExMemoStrings::MarkCarry(int index)
 {
-    CloseGap();
     const auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
     const bool marked = it != carry_.end() && *it == index;
-    const bool carries = Carries(lines_[std::size_t(index)].text);
+    const Line& l = lines_[std::size_t(index)];
+    const bool carries = Carries(l.parts ? Copy(index, 0, std::string::npos) : l.text);
     if (carries && !marked) carry_.insert(it, index);
     if (!carries && marked) carry_.erase(it);
 }
@@ -397,67 +497,54 @@ const std::string& TExMemoStrings::Get(int index) const
 {
     Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
-    CloseGap();
+    Join(std::size_t(index));
     return lines_[std::size_t(index)].text;
 }
 
 char TExMemoStrings::CharAt(int index, std::size_t x) const
 {
     Fresh(index);
-    const std::size_t k = std::size_t(index);
-    return lines_[k].text[int(k) == gapLine_ && x >= gapAt_ ? x + gapLen_ : x];
+    const Line& l = lines_[std::size_t(index)];
+    return l.parts ? l.parts->At(x) : l.text[x];
 }
 
-std::string_view TExMemoStrings::Prefix(int index, std::size_t upTo, bool& whole) const
+TLineText TExMemoStrings::Stretch(int index, std::size_t from, std::size_t to, bool& whole) const
 {
     Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
-    const std::size_t len = Len(std::size_t(index));
-    if (index == gapLine_ && gapAt_ < std::min(upTo, len)) MoveGap(std::min(upTo, len));
-    whole = index != gapLine_ || gapAt_ >= len;
-    return std::string_view(lines_[std::size_t(index)].text).substr(0, whole ? len : gapAt_);
+    const Line& l = lines_[std::size_t(index)];
+    if (!l.parts) {
+        whole = true;
+        return TLineText(l.text);
+    }
+    const std::size_t len = l.parts->Size();
+    from = std::min(from, len);
+    to = std::clamp(to, from, len);
+    whole = to == len;
+    window_.clear();
+    l.parts->AppendTo(window_, from, to - from);
+    return TLineText(window_, from);
 }
 
 std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count) const
 {
-    const std::string& t = lines_[std::size_t(index)].text;
+    const Line& l = lines_[std::size_t(index)];
     const std::size_t len = Len(std::size_t(index));
     from = std::min(from, len);
     count = std::min(count, len - from);
-    if (index != gapLine_ || from + count <= gapAt_) return t.substr(from, count);
-    if (from >= gapAt_) return t.substr(from + gapLen_, count);
-    return t.substr(from, gapAt_ - from) + t.substr(gapAt_ + gapLen_, from + count - gapAt_);
-}
-
-void TExMemoStrings::CloseGap() const
-{
-    if (gapLine_ < 0) return;
-    auto& t = const_cast<std::string&>(lines_[std::size_t(gapLine_)].text);
-    charsMoved_ += (long long)(t.size() - gapAt_ - gapLen_);
-    t.erase(gapAt_, gapLen_);
-    gapLine_ = -1;
-    gapAt_ = gapLen_ = 0;
-}
-
-void TExMemoStrings::MoveGap(std::size_t to) const
-{
-    char* d = const_cast<std::string&>(lines_[std::size_t(gapLine_)].text).data();
-    if (to < gapAt_)
-        std::memmove(d + to + gapLen_, d + to, gapAt_ - to);
-    else if (to > gapAt_)
-        std::memmove(d + gapAt_, d + gapAt_ + gapLen_, to - gapAt_);
-    charsMoved_ += (long long)(to < gapAt_ ? gapAt_ - to : to - gapAt_);
-    gapAt_ = to;
+    if (!l.parts) return l.text.substr(from, count);
+    std::string out;
+    l.parts->AppendTo(out, from, count);
+    return out;
 }
 
 void TExMemoStrings::InsertLine(int index, std::string text)
 {
-    CloseGap();
     const int len = int(text.size());
     const bool carries = Carries(text);
     ForgetColumn(index);
     RetreatAsked(index);
-    lines_.insert(lines_.begin() + index, Line{std::move(text), nullptr, nullptr, false});
+    lines_.insert(lines_.begin() + index, Line(std::move(text), false));
     const auto it = ReplaceMarks(carry_, index, 0, 1);
     if (carries) carry_.insert(it, index);
     ReplaceMarks(shortPieces_, index, 0, 1);
@@ -522,20 +609,21 @@ bool SameButTrailingBlanks(const std::string& a, const std::string& b)
 void TExMemoStrings::DoPut(int index, const std::string& s)
 {
     if (index < 0 || index >= Count()) IndexError(index);
-    CloseGap();
     RetreatColumn(index);
     Line& l = lines_[std::size_t(index)];
-    const int old = int(l.text.size());
+    const int old = int(Len(std::size_t(index)));
     std::string text = ExpandTabs(s);
     // A line whose scan ends as it did keeps the style states below it.
-    const bool keepStyles = memo_ && SameButTrailingBlanks(l.text, text) &&
+    const bool keepStyles = memo_ && !l.parts && SameButTrailingBlanks(l.text, text) &&
                             (l.text == text || memo_->LineEndsAsBefore(index, l.text, text));
-    std::swap(l.text, text);
-    charsWritten_ += (long long)l.text.size();
+    charsWritten_ += (long long)text.size();
+    Line put(std::move(text), l.wrapped);
+    std::swap(l.text, put.text);
+    std::swap(l.parts, put.parts);
     if (l.prop) l.prop->FMarks.Drop();
     MarkCarry(index);
     Shrank(old);
-    Grew(int(l.text.size()));
+    Grew(int(Len(std::size_t(index))));
     if (!keepStyles) Touched(index);
     MarkEdited(index);
     Changed();
@@ -552,38 +640,16 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
     if (erase == 0 && put.empty()) return;
     RetreatColumn(index);
     const bool shortLine = len <= 2 * kSpliceCopyLimit;
-    // A long line edited before its end keeps a gap there: the next edit near it moves
-    // what lies between, not the line's tail.
-    const bool gap = !shortLine && (index == gapLine_ || (len > kGapLine && at + erase < len));
-    if (!gap || index != gapLine_) CloseGap();
-    const std::string before = shortLine ? l.text : std::string();
+    const std::string before = shortLine && !l.parts ? l.text : std::string();
     std::string erased;
-    if (gap) {
-        if (gapLine_ != index) {
-            // Opened at the edit, with the one move of the tail a plain edit makes.
-            gapLine_ = index;
-            gapAt_ = at;
-            gapLen_ = 0;
-        }
-        MoveGap(at);
-        erased = l.text.substr(gapAt_ + gapLen_, erase);
-        gapLen_ += erase;
-        if (put.size() > gapLen_) {
-            const std::size_t grow = put.size() - gapLen_ + kGapRoom;
-            if (l.text.size() + grow > l.text.capacity()) l.text.reserve(l.text.size() + grow + kSpliceCopyLimit);
-            charsMoved_ += (long long)(l.text.size() - gapAt_);
-            l.text.insert(gapAt_, grow, ' ');
-            gapLen_ += grow;
-        }
-        std::copy(put.begin(), put.end(), l.text.begin() + std::ptrdiff_t(gapAt_));
-        gapAt_ += put.size();
-        gapLen_ -= put.size();
-        // A gap that reached the end is the string's own room.
-        if (gapAt_ + gapLen_ == l.text.size()) {
-            l.text.resize(gapAt_);
-            gapLine_ = -1;
-            gapAt_ = gapLen_ = 0;
-        }
+    // A line grown long is held in parts from now on; a long one moves only the part edited.
+    if (!l.parts && len - erase + put.size() > kLongLine) {
+        l.parts = std::make_unique<TParts>(l.text);
+        charsMoved_ += (long long)len;
+        l.text = std::string();
+    }
+    if (l.parts) {
+        l.parts->Splice(at, erase, put, erased, charsMoved_);
     } else {
         erased = l.text.substr(at, erase);
         // A line that must grow grows by a little, not by half its length again.
@@ -598,7 +664,7 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
     Shrank(int(len));
     Grew(int(Len(std::size_t(index))));
     // Blanks changed at the end of a short line may leave the scan as it was (as in DoPut).
-    const bool blanksAtEnd = shortLine && erased.find_first_not_of(' ') == std::string::npos &&
+    const bool blanksAtEnd = shortLine && !l.parts && erased.find_first_not_of(' ') == std::string::npos &&
                              put.find_first_not_of(' ') == std::string::npos &&
                              l.text.find_first_not_of(' ', at + put.size()) == std::string::npos;
     const bool keepStyles = memo_ && shortLine && blanksAtEnd && memo_->LineEndsAsBefore(index, before, l.text);
@@ -621,7 +687,6 @@ void TExMemoStrings::Put(int index, const std::string& s)
 void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string> texts)
 {
     if (from < 0 || from > Count()) IndexError(from);
-    CloseGap();
     count = std::clamp(count, 0, Count() - from);
     const int added = int(texts.size());
     // The editor keeps its places in the text over the new rows.
@@ -631,9 +696,8 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     RetreatAsked(from);
     if (from < styledTo_) styledTo_ += std::max(0, added - count);
     for (int k = 0; k < count; ++k) {
-        const Line& l = lines_[std::size_t(from + k)];
-        Shrank(int(l.text.size()));
-        if (l.wrapped) --wrappedCount_;
+        Shrank(int(Len(std::size_t(from + k))));
+        if (lines_[std::size_t(from + k)].wrapped) --wrappedCount_;
     }
     const auto at = ReplaceMarks(carry_, from, count, added) - carry_.begin();
     ReplaceMarks(shortPieces_, from, count, added);
@@ -644,23 +708,25 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     carry_.insert(carry_.begin() + at, carrying.begin(), carrying.end());
     for (int k = 0; k < keep; ++k) {
         Line& l = lines_[std::size_t(from + k)];
-        l.text = std::move(texts[std::size_t(k)]);
+        Line piece(std::move(texts[std::size_t(k)]), l.wrapped);
+        std::swap(l.text, piece.text);
+        std::swap(l.parts, piece.parts);
         if (l.prop) l.prop->FMarks.Drop();
     }
     if (added > count) {
         std::vector<Line> more;
         more.reserve(std::size_t(added - count));
-        for (int k = count; k < added; ++k) more.push_back(Line{std::move(texts[std::size_t(k)]), nullptr, nullptr, true});
+        for (int k = count; k < added; ++k) more.emplace_back(std::move(texts[std::size_t(k)]), true);
         lines_.insert(lines_.begin() + from + count, std::make_move_iterator(more.begin()),
                       std::make_move_iterator(more.end()));
     } else {
         lines_.erase(lines_.begin() + from + added, lines_.begin() + from + count);
     }
     for (int k = 0; k < added; ++k) {
-        const Line& l = lines_[std::size_t(from + k)];
-        Grew(int(l.text.size()));
-        if (l.wrapped) ++wrappedCount_;
-        charsWritten_ += (long long)l.text.size();
+        const std::size_t length = Len(std::size_t(from + k));
+        Grew(int(length));
+        if (lines_[std::size_t(from + k)].wrapped) ++wrappedCount_;
+        charsWritten_ += (long long)length;
     }
     if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !lines_[std::size_t(from)].wrapped)))
         colIndex_ = -1;
@@ -693,9 +759,8 @@ void TExMemoStrings::DoDelete(int index, int count)
     if (index < 0 || index >= Count()) return;
     count = std::clamp(count, 0, Count() - index);
     if (count == 0) return;
-    CloseGap();
     for (int k = index; k < index + count; ++k) {
-        Shrank(int(lines_[std::size_t(k)].text.size()));
+        Shrank(int(Len(std::size_t(k))));
         if (lines_[std::size_t(k)].wrapped) --wrappedCount_;
     }
     RetreatAsked(index);
@@ -727,7 +792,7 @@ void TExMemoStrings::Delete(int index)
 
 void TExMemoStrings::ClearStrings()
 {
-    CloseGap();
+    ++editStamp_;
     lines_.clear();
     carry_.clear();
     ResetMax();
@@ -737,7 +802,7 @@ void TExMemoStrings::ClearStrings()
 
 void TExMemoStrings::Clear()
 {
-    CloseGap();
+    ++editStamp_;
     ClearLinesProp();
     lines_.clear();
     carry_.clear();
@@ -760,17 +825,23 @@ void TExMemoStrings::Assign(const base::TStrings& source)
 
 std::vector<TExMemoStrings::TWorkLine> TExMemoStrings::WorkLines() const
 {
-    CloseGap();
-    return lines_;
+    std::vector<TWorkLine> out;
+    out.reserve(lines_.size());
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const Line& l = lines_[k];
+        out.push_back(TWorkLine{l.parts ? Copy(int(k), 0, std::string::npos) : l.text, l.object, l.prop, l.wrapped});
+    }
+    return out;
 }
 
 void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
 {
     BeginUpdate();
-    CloseGap();
     const int count = Count();
     if (memo_) memo_->RowsRelaying(0, count);
-    lines_ = std::move(lines);
+    lines_.clear();
+    lines_.reserve(lines.size());
+    for (TWorkLine& l : lines) lines_.emplace_back(std::move(l));
     RebuildCarry();
     ResetMax();
     if (memo_) memo_->RowsRelaid(0, count, Count());
@@ -787,10 +858,10 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
         return true;
     }
     memo_->BeforeLoad();
-    CloseGap();
+    ++editStamp_;
     ClearLinesProp();
     lines_.clear();
-    for (int i = 0; i < loaded.Count(); ++i) lines_.push_back(Line{ExpandTabs(loaded.Get(i)), nullptr, nullptr, false});
+    for (int i = 0; i < loaded.Count(); ++i) lines_.emplace_back(ExpandTabs(loaded.Get(i)), false);
     RebuildCarry();
     ResetMax();
     Touched(0);

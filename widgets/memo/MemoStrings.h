@@ -42,8 +42,8 @@ public:
     void DoDelete(int index, int count = 1);  // count lines from index, in one move
     void DoPut(int index, const std::string& s);
     // Replaces erase characters of line index at column at by text, in place: the line is
-    // not copied, and what was read of it before at (resume points, the start states of the
-    // line and those above) stays.
+    // not copied (a long one moves a part of it), and what was read of it before at (resume
+    // points, the start states of the line and those above) stays.
     void Splice(int index, std::size_t at, std::size_t erase, std::string_view text);
     // Replaces count lines from index from by texts, in one move of the lines after them.
     // The first lines keep their objects and flags; lines added are word-wrap continuations.
@@ -126,10 +126,11 @@ public:
     char CharAt(int index, std::size_t x) const;
     // count characters of line index from column from (as far as the line goes), read in place.
     std::string Slice(int index, std::size_t from, std::size_t count) const;
-    // Line index whole from its start to column upTo at least (or to its end), for a read
-    // that looks no further: whole tells whether the view holds the entire line.
-    std::string_view Prefix(int index, std::size_t upTo, bool& whole) const;
-    // Characters moved inside lines to make room or close it (edits, and the gap below).
+    // The stretch of line index from column from up to column to at least (or to its end),
+    // read in place or copied out of the parts of a long line; whole tells whether it reaches
+    // the line's end. It stays as it is until the next change or stretch handed over.
+    TLineText Stretch(int index, std::size_t from, std::size_t to, bool& whole) const;
+    // Characters moved inside lines to make room or close it (edits).
     long long CharsMoved() const { return charsMoved_; }
     // Length of the longest line, kept as lines change (lines counted per length in use).
     int MaxLength() const { return maxLen_; }
@@ -154,8 +155,32 @@ protected:
     void SetUpdateState(bool updating) override;
 
 private:
-    // object is the caller's object when the line has no property object.
-    using Line = TWorkLine;
+    // The text of a long line in parts of about the same length, so that an edit anywhere
+    // in it moves the characters of one part only, and edits far apart cost no more than
+    // edits side by side.
+    struct TParts {
+        static constexpr std::size_t kPart = 16 * 1024;  // parts hold up to twice this
+        std::vector<std::string> parts;
+        std::vector<std::size_t> ends;  // where each part ends in the line
+        explicit TParts(std::string_view text);
+        std::size_t Size() const { return ends.empty() ? 0 : ends.back(); }
+        std::size_t Start(std::size_t k) const { return k ? ends[k - 1] : 0; }
+        std::size_t Find(std::size_t x) const;  // the part holding column x (the last for the end)
+        char At(std::size_t x) const;
+        void AppendTo(std::string& out, std::size_t from, std::size_t count) const;
+        // Replaces erase characters from column at by text: what went, and how many characters moved.
+        void Splice(std::size_t at, std::size_t erase, std::string_view text, std::string& erased, long long& moved);
+        void Reindex();
+    };
+    // A line: its text held whole, or in parts when long; object is the caller's object when
+    // the line has no property object.
+    struct Line : TWorkLine {
+        Line() = default;
+        Line(std::string t, bool wrap);
+        explicit Line(TWorkLine w);
+        std::unique_ptr<TParts> parts;
+    };
+    static constexpr std::size_t kLongLine = 64 * 1024;  // lines longer than this are held in parts
     void Changed();
     void Grew(int length);
     void Shrank(int length);
@@ -192,16 +217,11 @@ private:
     // colValue_ of paragraph colPara_. A change at or before it moves it back to the
     // changed line when that is near, else forgets it.
     mutable int colIndex_ = -1, colValue_ = 0, colPara_ = 0;
-    // One long line may hold a gap at the column of its last edit, so that the next edit
-    // near it moves only what lies between; every other access closes it first.
-    mutable int gapLine_ = -1;
-    mutable std::size_t gapAt_ = 0, gapLen_ = 0;
     mutable long long charsMoved_ = 0;
-    static constexpr std::size_t kGapLine = 64 * 1024;  // lines longer than this get a gap
-    static constexpr std::size_t kGapRoom = 4096;       // room a new gap gets beyond the edit
-    std::size_t Len(std::size_t k) const { return lines_[k].text.size() - (int(k) == gapLine_ ? gapLen_ : 0); }
-    void CloseGap() const;
-    void MoveGap(std::size_t to) const;  // the gap to column to of its line
+    mutable std::string window_;  // the stretch of a line in parts last handed over
+    std::size_t Len(std::size_t k) const { return lines_[k].parts ? lines_[k].parts->Size() : lines_[k].text.size(); }
+    // The line's text held whole again (Get hands it over whole).
+    void Join(std::size_t k) const;
     std::string Copy(int index, std::size_t from, std::size_t count) const;  // read in place
     void RetreatColumn(int index) const;
     // Before a change at index: the last answer of UnwrappedBefore moves back to index when

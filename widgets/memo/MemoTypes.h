@@ -1,11 +1,42 @@
 #pragma once
 // Small value types shared by the editor's line store, painter and control.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace memo {
+
+// A stretch of a line held in memory, read by the line's columns: the characters from column
+// Base() on, up to Size(). A read that resumes past Base never looks back before it.
+class TLineText {
+public:
+    static constexpr std::size_t npos = std::string_view::npos;
+    TLineText() = default;
+    TLineText(std::string_view text, std::size_t base = 0) : text_(text), base_(base) {}
+    std::size_t Base() const { return base_; }
+    std::size_t size() const { return base_ + text_.size(); }
+    char operator[](std::size_t i) const { return text_[i - base_]; }
+    std::string_view substr(std::size_t pos, std::size_t n = npos) const { return text_.substr(pos - base_, n); }
+    std::size_t find(std::string_view s, std::size_t pos) const
+    {
+        const std::size_t p = text_.find(s, pos - base_);
+        return p == npos ? npos : p + base_;
+    }
+    // The n characters from column pos on, read by columns counted from pos.
+    TLineText sub(std::size_t pos, std::size_t n) const
+    {
+        if (pos >= base_) return {text_.substr(std::min(pos - base_, text_.size()), n), 0};
+        const std::size_t skip = base_ - pos;
+        return {text_.substr(0, n == npos ? npos : n > skip ? n - skip : 0), skip};
+    }
+
+private:
+    std::string_view text_;
+    std::size_t base_ = 0;
+};
 
 // The tokenizer state carried from line to line by the painter.
 struct TStyle {

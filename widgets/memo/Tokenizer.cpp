@@ -14,9 +14,10 @@ using tokenscan::Upper;
 
 namespace {
 
-bool StartsAt(std::string_view s, std::size_t i, const std::string& marker)
+template <class Text>
+bool StartsAt(const Text& s, std::size_t i, const std::string& marker)
 {
-    return !marker.empty() && s.substr(i, marker.size()) == marker;
+    return !marker.empty() && i <= s.size() && s.substr(i, marker.size()) == marker;
 }
 
 std::string UpperString(const std::string& s)
@@ -33,8 +34,8 @@ bool IsUrlDelimiter(char c) { return c == ' ' || c == '"' || c == '\'' || c == '
 // Steps over the run of URL delimiters or of other characters that goes on at from (that
 // starts there unless continued), to where it ends or, short of that, to the first step
 // boundary at or past limit; ended tells which.
-std::size_t UrlRunScan(std::string_view s, std::size_t from, char escape, std::size_t limit, bool continued,
-                       bool& ended)
+template <class Text>
+std::size_t UrlRunScan(const Text& s, std::size_t from, char escape, std::size_t limit, bool continued, bool& ended)
 {
     std::size_t i = from;
     ended = true;
@@ -99,7 +100,7 @@ void TTokenizerSetup::Prepare()
 
 // The run being collected: a stretch of the line in one state.
 struct TLineTokenizer::Run {
-    std::string_view line;
+    TLineText line;
     std::size_t start = 0, end = 0;
     TStyle style;
     const TEmit* emit = nullptr;
@@ -160,7 +161,7 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     return Line(line, state, emit, stop, from, nullptr);
 }
 
-bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop,
+bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
                           const TTokenMark& from, std::vector<TTokenMark>* marks) const
 {
     Run run;
@@ -241,14 +242,14 @@ int KeywordElement(const TElementStyles& all, std::string_view word, bool caseSe
 // kind of run, each taking the characters it recognises at that column.
 struct TLineTokenizer::PieceScan {
     static constexpr std::size_t npos = std::string_view::npos;
-    PieceScan(const TLineTokenizer& t, std::string_view l, TStyle& state, Run& r, bool& lc, std::size_t off,
+    PieceScan(const TLineTokenizer& t, const TLineText& l, TStyle& state, Run& r, bool& lc, std::size_t off,
               std::vector<TTokenMark>* m)
         : tok(t), s(t.s_), line(l), st(state), run(r), lineComment(lc), offset(off), marks(m)
     {
     }
     const TLineTokenizer& tok;
     const TTokenizerSetup& s;
-    std::string_view line;
+    TLineText line;
     TStyle& st;
     Run& run;
     bool& lineComment;
@@ -257,7 +258,7 @@ struct TLineTokenizer::PieceScan {
     const bool urls = s.urlAware;
     const char escape = s.styler && !s.styler->EscapeChar.empty() ? s.styler->EscapeChar[0] : 0;
     // The piece as far as it is known: n characters, and whether it may go on past them.
-    std::string_view piece;
+    TLineText piece;
     std::size_t n = 0;
     bool more = false;
     std::size_t i = 0;        // the scan's column in the piece
@@ -276,7 +277,7 @@ struct TLineTokenizer::PieceScan {
         tok.pieceScanned_ += to - from;
         n = to - offset;
         more = !ended;
-        piece = line.substr(offset, n);
+        piece = line.sub(offset, n);
     }
     // Whether column p lies in the piece, finding more of it when needed.
     bool Contains(std::size_t p)
@@ -484,7 +485,7 @@ struct TLineTokenizer::PieceScan {
     }
 };
 
-std::size_t TLineTokenizer::Piece(std::string_view line, TStyle& st, Run& run, bool& lineComment,
+std::size_t TLineTokenizer::Piece(const TLineText& line, TStyle& st, Run& run, bool& lineComment,
                                   std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
 {
     PieceScan p(*this, line, st, run, lineComment, offset, marks);
@@ -497,7 +498,7 @@ std::size_t TLineTokenizer::Piece(std::string_view line, TStyle& st, Run& run, b
     } else {
         p.more = true;
     }
-    p.piece = line.substr(offset, p.n);
+    p.piece = line.sub(offset, p.n);
     if (p.urls && !resume) p.TestUrl();
     if (p.urls) p.urlSeen = s_.urlReads == PieceScan::npos ? PieceScan::npos : s_.urlReads + 1;
     p.lastMark = marks && !marks->empty() ? marks->back().at : offset + p.i;
