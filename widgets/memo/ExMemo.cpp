@@ -481,11 +481,13 @@ int TExCustomMemo::LineCount() const { return lines_->Count(); }
 
 bool TExCustomMemo::HasContinuation(int y) const { return lines_->IsWrapped(y + 1); }
 
-std::string TExCustomMemo::TrimmedLine(int y) const
+int TExCustomMemo::TrimmedLength(int y) const
 {
-    std::string s = LineText(y);
-    if (!HasContinuation(y)) s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    if (y < 0 || y >= lines_->Count()) return 0;
+    int length = lines_->LineLength(y);
+    if (!HasContinuation(y))
+        while (length > 0 && lines_->CharAt(y, std::size_t(length - 1)) == ' ') --length;
+    return length;
 }
 
 void TExCustomMemo::StoreLine(int y, const std::string& s)
@@ -536,7 +538,7 @@ void TExCustomMemo::SetCurX(int x)
     if (x < 0) {
         if (curY_ > 0) {
             SetCurY(curY_ - 1);
-            x = int(LineText(curY_).size());
+            x = lines_->LineLength(curY_);
         } else {
             x = 0;
         }

@@ -588,7 +588,7 @@ protected:
     const std::string& LineText(int y) const;     // "" outside the range
     int LineCount() const;
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
-    std::string TrimmedLine(int y) const;  // without trailing blanks unless continued
+    int TrimmedLength(int y) const;  // without trailing blanks unless continued, read in place
     void TrimLine(int y);
     int TrimParagraphEnd(int y);  // the blanks at the end of y's paragraph go; how many
     bool SameParagraph(int a, int b) const;  // the two lines are pieces of one paragraph
@@ -617,6 +617,9 @@ protected:
     int SmartTarget(bool forTab) const;
     std::string JoinedLineAbove(int y) const;
     void OpenURL(const std::string& run);
+    // The URL run (of ExtractURL) that holds column x of row y, read in place; false when the
+    // run there is no URL.
+    bool UrlRunAt(int y, int x, std::string& run);
     bool FindInLines(const std::string& s, TFindOptions options, int& line, int& col);
     void InsertNoUndo(const std::string& s);  // the text part of SetSelText
     void RunChecker(char key);

@@ -159,7 +159,7 @@ std::string TExCustomMemo::ParagraphText(int paragraph) const
 {
     std::string s;
     for (int y = StoredPos(0, paragraph).Y; y >= 0 && y < lines_->Count(); ++y) {
-        s += lines_->Get(y);
+        s += lines_->Slice(y, 0, std::string::npos);
         if (!HasContinuation(y)) break;
     }
     return s;
@@ -222,22 +222,26 @@ void TExCustomMemo::SetSelLength(int n)
 
 std::string TExCustomMemo::SelText()
 {
+    // Each line read in place, only as far as the selection goes.
+    const THold hold(*this);
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
     if (sx == ex && sy == ey) return {};
-    auto part = [](const std::string& s, int from, int to) {
-        from = std::clamp(from, 0, int(s.size()));
-        to = std::clamp(to, from, int(s.size()));
-        return s.substr(std::size_t(from), std::size_t(to - from));
+    auto part = [this](int y, int from, int to) {
+        if (y < 0 || y >= lines_->Count()) return std::string();
+        const int length = lines_->LineLength(y);
+        from = std::clamp(from, 0, length);
+        to = std::clamp(to, from, length);
+        return lines_->Slice(y, std::size_t(from), std::size_t(to - from));
     };
-    if (sy == ey) return part(LineText(sy), sx, ex);
-    std::string out = part(LineText(sy), sx, int(LineText(sy).size()));
+    if (sy == ey) return part(sy, sx, ex);
+    std::string out = part(sy, sx, std::numeric_limits<int>::max());
     for (int y = sy + 1; y < ey; ++y) {
         if (!Wrapped(y)) out += kCrLf;
-        out += LineText(y);
+        out += part(y, 0, std::numeric_limits<int>::max());
     }
     if (!Wrapped(ey)) out += kCrLf;
-    out += part(LineText(ey), 0, ex);
+    out += part(ey, 0, ex);
     return out;
 }
 
@@ -382,10 +386,12 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
         if (dy) SetCurY(curY_ + dy);
         if (dx) SetCurX(curX_ + dx);
     } else if (dx > 0) {
-        std::string line = TrimmedLine(curY_);
+        // The line read in place, its trailing blanks left out unless a continuation follows.
+        const int length = TrimmedLength(curY_);
+        auto at = [this](int i) { return lines_->CharAt(curY_, std::size_t(i)); };
         int x = curX_ + 1;
-        while (x < int(line.size()) && (!IsDelimiter(line[std::size_t(x - 1)]) || line[std::size_t(x)] == ' ')) ++x;
-        if (x > int(line.size()) && curY_ + 1 < lines_->Count()) {
+        while (x < length && (!IsDelimiter(at(x - 1)) || at(x) == ' ')) ++x;
+        if (x > length && curY_ + 1 < lines_->Count()) {
             SetCurY(curY_ + 1);
             SetCurX(0);
         } else {
@@ -393,11 +399,10 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
         }
     } else if (dx < 0) {
         SetCurX(curX_ - 1);
-        const std::string line = TrimmedLine(curY_);
+        const int length = TrimmedLength(curY_);
+        auto at = [this](int i) { return lines_->CharAt(curY_, std::size_t(i)); };
         int x = curX_;
-        while (x > 0 && x <= int(line.size()) &&
-               !(IsDelimiter(line[std::size_t(x - 1)]) && (x == int(line.size()) || line[std::size_t(x)] != ' ')))
-            --x;
+        while (x > 0 && x <= length && !(IsDelimiter(at(x - 1)) && (x == length || at(x) != ' '))) --x;
         SetCurX(x);
     }
     FinishMove(extend);
@@ -455,7 +460,7 @@ void TExCustomMemo::GoEnd(TShiftState shift)
         SetCurX(lines_->LineLength(lines_->Count() - 1));
     }
     const bool extend = NoteShift(shift);
-    SetCurX(int(TrimmedLine(curY_).size()));
+    SetCurX(TrimmedLength(curY_));
     FinishMove(extend);
 }
 
@@ -468,9 +473,9 @@ std::string TExCustomMemo::IndentCurrLine() const
     int y = curY_;
     while (y > 0 && Wrapped(y)) --y;
     const int col = y == curY_ ? curX_ : TextPos(curX_, curY_).X;
-    const std::string& line = LineText(y);
+    const int length = y < lines_->Count() ? lines_->LineLength(y) : 0;
     int n = 0;
-    while (n < col && n < int(line.size()) && line[std::size_t(n)] == ' ') ++n;
+    while (n < col && n < length && lines_->CharAt(y, std::size_t(n)) == ' ') ++n;
     return std::string(std::size_t(n), ' ');
 }
 
@@ -793,7 +798,7 @@ int TExCustomMemo::AddString(const std::string& s)
         SetCurY(lines_->Count() - 1);
         SetCurX(lines_->LineLength(lines_->Count() - 1));
     }
-    if (!(lines_->Count() == 1 && LineText(0).empty())) {
+    if (!(lines_->Count() == 1 && lines_->LineLength(0) == 0)) {
         lines_->DoAdd("");
         curY_ = lines_->Count() - 1;
         curX_ = 0;
@@ -809,7 +814,7 @@ void TExCustomMemo::InsertString(int line, const std::string& s)
     SetCurY(line);
     SetCurX(0);
     ClearSelection();
-    const bool single = lines_->Count() == 1 && LineText(0).empty();
+    const bool single = lines_->Count() == 1 && lines_->LineLength(0) == 0;
     SetSelText(single ? s : s + kCrLf);
 }
 
@@ -1122,7 +1127,7 @@ void TExCustomMemo::RunChecker(char key)
     if (key == '\r') {
         if (type == acLineCorrect) {
             checker_->CorrectLine(curY_);
-            SetCurX(int(LineText(curY_).size()));
+            SetCurX(lines_->LineLength(curY_));
         } else if (type == acLineCheck) {
             checker_->CheckLine(curY_);
         } else if (type == acWordCheck) {

@@ -143,14 +143,30 @@ bool TExCustomMemo::TestforURLMove(const std::string& lineText, int column)
 
 namespace {
 
+// The word around column x of row y of lines, bounded by isBoundary, read in place: its
+// start column in a, and the text (empty when x lies past the row's end).
 template <class Boundary>
-std::string WordAround(const std::string& line, int x, Boundary isBoundary)
+std::string WordAround(const TExMemoStrings& lines, int y, int x, Boundary isBoundary, int* a = nullptr)
 {
-    if (x < 0 || x > int(line.size())) return {};
-    int a = x, b = x;
-    while (a > 0 && !isBoundary(line[std::size_t(a - 1)])) --a;
-    while (b < int(line.size()) && !isBoundary(line[std::size_t(b)])) ++b;
-    return line.substr(std::size_t(a), std::size_t(b - a));
+    const int length = lines.LineLength(y);
+    if (x < 0 || x > length) return {};
+    int from = x, to = x;
+    while (from > 0 && !isBoundary(lines.CharAt(y, std::size_t(from - 1)))) --from;
+    while (to < length && !isBoundary(lines.CharAt(y, std::size_t(to)))) ++to;
+    if (a) *a = from;
+    return lines.Slice(y, std::size_t(from), std::size_t(to - from));
+}
+
+// Whether a run of URL delimiters or of other characters begins at column p > 0 of a line
+// read by at(): the two sides differ, and no escape keeps p with the character before it
+// (an odd run of escapes does).
+template <class At>
+bool RunStartsAt(At at, std::size_t p, char escape)
+{
+    if (IsUrlDelimiter(at(p)) == IsUrlDelimiter(at(p - 1))) return false;
+    std::size_t escapes = 0;
+    while (escape != 0 && escapes < p && at(p - 1 - escapes) == escape) ++escapes;
+    return escapes % 2 == 0;
 }
 
 }  // namespace
@@ -186,21 +202,19 @@ void TExCustomMemo::CMHintShow(TCMHintShow& m)
 std::string TExCustomMemo::WordAtXY(int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return {};
-    const std::string line = LineText(y);
-    if (x > int(line.size())) return {};
-    return WordAround(line, x, [this](char c) { return IsWordBoundary(c); });
+    return WordAround(*lines_, y, x, [this](char c) { return IsWordBoundary(c); });
 }
 
 std::string TExCustomMemo::FullWordAtXY(int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return {};
-    return WordAround(LineText(y), x, [](char c) { return c == ' '; });
+    return WordAround(*lines_, y, std::min(x, lines_->LineLength(y)), [](char c) { return c == ' '; });
 }
 
 std::string TExCustomMemo::TokenAtXY(int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return {};
-    return WordAround(LineText(y), x, [this](char c) { return IsTokenBoundary(c); });
+    return WordAround(*lines_, y, std::min(x, lines_->LineLength(y)), [this](char c) { return IsTokenBoundary(c); });
 }
 
 std::string TExCustomMemo::WordAtCursor()
@@ -212,29 +226,60 @@ std::string TExCustomMemo::WordAtCursor()
 std::string TExCustomMemo::WordAtCursorPos(int& start)
 {
     if (curY_ >= lines_->Count() && lines_->Count() > 0) curY_ = lines_->Count() - 1;
-    const std::string line = LineText(curY_);
-    int x = std::min(curX_, int(line.size()));
-    int a = x;
-    while (a > 0 && !IsWordBoundary(line[std::size_t(a - 1)])) --a;
+    if (lines_->Count() == 0) {
+        start = 1;
+        return {};
+    }
+    int a = 0;
+    std::string word = WordAround(*lines_, curY_, std::min(curX_, lines_->LineLength(curY_)),
+                                  [this](char c) { return IsWordBoundary(c); }, &a);
     start = a + 1;
-    return WordAround(line, x, [this](char c) { return IsWordBoundary(c); });
+    return word;
 }
 
 std::string TExCustomMemo::FullWordAtCursor()
 {
     if (curY_ >= lines_->Count() && lines_->Count() > 0) curY_ = lines_->Count() - 1;
-    return WordAround(LineText(curY_), std::min(curX_, int(LineText(curY_).size())),
+    if (lines_->Count() == 0) return {};
+    return WordAround(*lines_, curY_, std::min(curX_, lines_->LineLength(curY_)),
                       [](char c) { return c == ' ' || c == '(' || c == ')'; });
 }
 
 std::string TExCustomMemo::WordTillCursor()
 {
     if (curY_ >= lines_->Count() && lines_->Count() > 0) curY_ = lines_->Count() - 1;
-    const std::string line = LineText(curY_);
-    const int x = std::min(curX_, int(line.size()));
+    if (lines_->Count() == 0) return {};
+    const int x = std::min(curX_, lines_->LineLength(curY_));
     int a = x;
-    while (a > 0 && !IsWordBoundary(line[std::size_t(a - 1)])) --a;
-    return line.substr(std::size_t(a), std::size_t(x - a));
+    while (a > 0 && !IsWordBoundary(lines_->CharAt(curY_, std::size_t(a - 1)))) --a;
+    return lines_->Slice(curY_, std::size_t(a), std::size_t(x - a));
+}
+
+bool TExCustomMemo::UrlRunAt(int y, int x, std::string& run)
+{
+    if (!urlAware_ || y < 0 || y >= lines_->Count()) return false;
+    const std::size_t length = std::size_t(lines_->LineLength(y));
+    if (x < 0 || std::size_t(x) >= length) return false;
+    const char escape = styler_ && useStyler_ && !styler_->EscapeChar.empty() ? styler_->EscapeChar[0] : 0;
+    auto at = [&](std::size_t p) { return lines_->CharAt(y, p); };
+    // The run's start: where the painter found the run it drew there to begin, else back to
+    // where one begins. Its end: on to where the next begins.
+    std::size_t start = std::size_t(x);
+    bool known = false;
+    if (const TLineProp* p = lines_->GetLineProp(y))
+        for (auto it = p->FMarks.marks.rbegin(); it != p->FMarks.marks.rend() && !known; ++it)
+            if (it->inPiece && it->at <= std::size_t(x) && it->pieceKnown > std::size_t(x)) {
+                start = it->piece;
+                known = true;
+            }
+    while (!known && start > 0 && !RunStartsAt(at, start, escape)) --start;
+    std::size_t end = std::size_t(x) + 1;
+    while (end < length && !RunStartsAt(at, end, escape)) ++end;
+    // Whether it is a URL hangs on its start, which WordIsURL reads.
+    const std::size_t reads = std::min(WordIsURLReads(), end - start);
+    if (!WordIsURL(lines_->Slice(y, start, reads))) return false;
+    run = lines_->Slice(y, start, end - start);
+    return true;
 }
 
 // ---------------------------------------------------------------- search
@@ -309,20 +354,21 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
             GetSelection(sx, sy, ex, ey);
             oneLineSel = HasSelection() && sy == ey;
         }
-        // The line in place, its trailing blanks left out unless a continuation follows.
-        std::string_view text = lines_->Get(y);
-        if (!HasContinuation(y)) text = text.substr(0, text.find_last_not_of(' ') + 1);
-        int base = 0;
-        // On the line of a one-line selection only the text beyond it counts.
+        // The line read in place, its trailing blanks left out unless a continuation follows;
+        // on the line of a one-line selection only the text beyond it counts.
+        const int length = TrimmedLength(y);
+        int base = 0, end = length;
         if (oneLineSel && y == sy) {
             if (down) {
-                if (ex >= int(text.size())) continue;
+                if (ex >= length) continue;
                 base = ex;
-                text = text.substr(std::size_t(ex));
             } else {
-                text = text.substr(0, std::size_t(std::min(sx, int(text.size()))));
+                end = std::min(sx, length);
             }
         }
+        bool all = true;
+        const TLineText stretch = lines_->Stretch(y, std::size_t(base), std::size_t(end), all);
+        const std::string_view text = stretch.substr(std::size_t(base), std::size_t(end - base));
         const int p = FindIn(text, needle, down, whole, matchCase);
         if (p >= 0) {
             line = y;
@@ -388,7 +434,9 @@ void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift
     else
         ClearSelection();
     mouseSelecting_ = true;
-    TestforURLClick(LineText(curY_));
+    // The run under the caret, read in place: a URL there is opened.
+    std::string run;
+    if (UrlRunAt(curY_, curX_, run)) OpenURL(run);
 }
 
 void TExCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -428,7 +476,7 @@ void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
     TCursor want = defaultCursor_;
     if (!InRectInclusive(EditorRect(), x, y))
         want = crArrow;
-    else if (line < lines_->Count() && TestforURLMove(LineText(line), cell.X + leftCol_))
+    else if (std::string run; line < lines_->Count() && UrlRunAt(line, cell.X + leftCol_, run))
         want = crHandPoint;
     if (Cursor() != want) TControl::SetCursor(want);
     if ((shift & ssLeft) && mouseSelecting_ && !dragPending_ && !dragging_) {
@@ -467,11 +515,13 @@ void TExCustomMemo::WMLButtonDblClk(TWMMouse& m)
     // Handled here whole: the second press does not place the caret again.
     if (m.XPos() < gutter_->GutterWidth() || !InRectInclusive(EditorRect(), m.XPos(), m.YPos())) return;
     DblClick();
-    const std::string line = LineText(curY_);
-    if (curX_ < int(line.size()) && !IsWordBoundary(line[std::size_t(curX_)])) {
+    // The word read in place around the caret.
+    const int length = curY_ < lines_->Count() ? lines_->LineLength(curY_) : 0;
+    auto at = [this](int i) { return lines_->CharAt(curY_, std::size_t(i)); };
+    if (curX_ < length && !IsWordBoundary(at(curX_))) {
         int a = curX_, b = curX_;
-        while (a > 0 && !IsWordBoundary(line[std::size_t(a - 1)])) --a;
-        while (b < int(line.size()) && !IsWordBoundary(line[std::size_t(b)])) ++b;
+        while (a > 0 && !IsWordBoundary(at(a - 1))) --a;
+        while (b < length && !IsWordBoundary(at(b))) ++b;
         SetSelection(a, curY_, b, curY_);
         return;
     }
