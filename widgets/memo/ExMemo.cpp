@@ -177,6 +177,14 @@ bool TExCustomMemo::LineEndsAsBefore(int index, std::string_view before, std::st
     return a == b;
 }
 
+std::size_t TExCustomMemo::ScanSettlesAt(const std::function<char(std::size_t)>& at, std::size_t length,
+                                         std::size_t editAt, std::string_view erased, std::string_view inserted,
+                                         const std::vector<TTokenMark>& marks)
+{
+    PrepareTokenizer();
+    return SettlesAt(*tokenizer_, at, length, editAt, erased, inserted, marks);
+}
+
 void TExCustomMemo::LinesAdded(int)
 {
     // A line added with word wrap on is wrapped at once. Left unwrapped until a resize or an

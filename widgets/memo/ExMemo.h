@@ -531,6 +531,11 @@ public:
     // True when line index, rewritten from before to after, leaves the scan in the state it
     // left it before, so that the states known below it still hold.
     bool LineEndsAsBefore(int index, std::string_view before, std::string_view after);
+    // Where the scan of a line (read by at(), length long) settles again after an edit at
+    // column editAt put inserted where erased was; npos when not known (see SettlesAt).
+    std::size_t ScanSettlesAt(const std::function<char(std::size_t)>& at, std::size_t length, std::size_t editAt,
+                              std::string_view erased, std::string_view inserted,
+                              const std::vector<TTokenMark>& marks);
     void LinesAdded(int index);
     void LinesCleared();
     void RevalidateCaret();

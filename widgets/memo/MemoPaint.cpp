@@ -383,14 +383,16 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         stop != std::string_view::npos && tokenizer_->urlReads != std::string_view::npos ? stop + kReadPastView
                                                                                           : std::string_view::npos;
     const TLineText text = lines_->Stretch(lineNo, from.at > 0 ? from.at - 1 : 0, upTo, entire);
+    const std::size_t marksKept = marks ? marks->marks.size() : 0;
     const bool whole = tok.Line(text, style,
                                 [&](std::string_view run, const TStyle& st, bool custom) {
                                     DrawRun(run, st, lineNo, counter, x, c, charW, mode, custom, textRect);
                                 },
                                 stop, from, marks ? &marks->marks : nullptr) && entire;
-    // Resume points that looked as far as the end handed over hold nothing about the line.
+    // Resume points this read made that looked as far as the end handed over hold nothing
+    // about the line (those of reads before, further on, stay).
     if (!entire && marks)
-        while (!marks->marks.empty() && marks->marks.back().seen >= text.size()) marks->marks.pop_back();
+        while (marks->marks.size() > marksKept && marks->marks.back().seen >= text.size()) marks->marks.pop_back();
     tokenizedChars_ += counter - int(from.at);
     if (!whole && !lastDrawn) {
         // The state at the line's end, for the line below: a line without a mark that

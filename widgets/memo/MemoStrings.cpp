@@ -659,7 +659,21 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
         l.text.replace(at, erase, put);
     }
     charsWritten_ += (long long)put.size();
-    if (l.prop) l.prop->FMarks.DropFrom(at);
+    // Letters typed into a word leave the scan past the word as it was: the resume points
+    // there move with the text, and the states of the lines below hold.
+    std::size_t settle = std::string::npos;
+    if (memo_) {
+        static const std::vector<TTokenMark> none;
+        const Line& line = l;
+        settle = memo_->ScanSettlesAt([&line](std::size_t x) { return line.parts ? line.parts->At(x) : line.text[x]; },
+                                      Len(std::size_t(index)), at, erased, put, l.prop ? l.prop->FMarks.marks : none);
+    }
+    if (l.prop) {
+        if (settle != std::string::npos)
+            l.prop->FMarks.Shift(at, erased.size(), put.size(), settle);
+        else
+            l.prop->FMarks.DropFrom(at);
+    }
     MarkCarrySpliced(index, at, erased, put.size());
     Shrank(int(len));
     Grew(int(Len(std::size_t(index))));
@@ -667,7 +681,8 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
     const bool blanksAtEnd = shortLine && !l.parts && erased.find_first_not_of(' ') == std::string::npos &&
                              put.find_first_not_of(' ') == std::string::npos &&
                              l.text.find_first_not_of(' ', at + put.size()) == std::string::npos;
-    const bool keepStyles = memo_ && shortLine && blanksAtEnd && memo_->LineEndsAsBefore(index, before, l.text);
+    const bool keepStyles = memo_ && (settle != std::string::npos ||
+                                      (shortLine && blanksAtEnd && memo_->LineEndsAsBefore(index, before, l.text)));
     if (!keepStyles) {
         // The line's own start state does not depend on it: only the states below go.
         DropStylesFrom(index + 1);
@@ -840,7 +855,8 @@ void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
     const int count = Count();
     if (memo_) memo_->RowsRelaying(0, count);
     lines_.clear();
-    lines_.reserve(lines.size());
+    // Room to grow: a row added after the whole text was cut anew moves no line.
+    lines_.reserve(lines.size() + lines.size() / 4 + 16);
     for (TWorkLine& l : lines) lines_.emplace_back(std::move(l));
     RebuildCarry();
     ResetMax();

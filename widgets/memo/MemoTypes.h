@@ -85,6 +85,28 @@ struct TTokenMarks {
         while (!marks.empty() && marks.back().seen > at) marks.pop_back();
         hasEnd = false;
     }
+    // After erase characters at column at gave way to inserted ones, and the scan settles
+    // again at column keep of the new text: the points before the edit that read nothing of
+    // it stay, those from keep on move with the text (the line's end state holds), the rest go.
+    void Shift(std::size_t at, std::size_t erase, std::size_t inserted, std::size_t keep)
+    {
+        const std::size_t oldKeep = keep - inserted + erase;
+        auto move = [&](std::size_t& p) { p = p - erase + inserted; };
+        std::vector<TTokenMark> kept;
+        kept.reserve(marks.size());
+        for (TTokenMark m : marks) {
+            if (m.seen <= at) {
+                kept.push_back(m);
+            } else if (m.at >= oldKeep) {
+                move(m.at);
+                move(m.seen);
+                if (m.piece >= at + erase) move(m.piece);
+                if (m.pieceKnown >= at + erase) move(m.pieceKnown);
+                kept.push_back(m);
+            }
+        }
+        marks = std::move(kept);
+    }
 };
 
 // Per-line properties, made on demand and owned by the line store.

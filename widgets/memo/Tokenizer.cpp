@@ -72,6 +72,7 @@ std::vector<std::string_view> SplitUrlRuns(std::string_view s, char escape)
 
 void TTokenizerSetup::Prepare()
 {
+    lettersPlain = true;
     delimiters.clear();
     numberStart.clear();
     numberChars.clear();
@@ -96,6 +97,72 @@ void TTokenizerSetup::Prepare()
     numberStart = UpperString(styler->NumericChars + styler->HexPrefix);
     numberChars = UpperString(styler->NumericChars) + "E";
     hexPrefix = UpperString(styler->HexPrefix);
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    auto anyAlnum = [&](const std::string& t) { return std::any_of(t.begin(), t.end(), alnum); };
+    lettersPlain = !anyAlnum(delimiters) && !anyAlnum(styler->MultiCommentLeft) &&
+                   !anyAlnum(styler->MultiCommentRight) && !anyAlnum(styler->LineComment) &&
+                   !anyAlnum(styler->EscapeChar);
+    for (int i = 0; i < all.Count() && lettersPlain; ++i) {
+        const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stBracket) lettersPlain = !alnum(e->BracketStart()) && !alnum(e->BracketEnd());
+        if (e->StyleType() == stKeyword)
+            for (int k = 0; k < e->KeyWords().Count() && lettersPlain; ++k) {
+                const std::string& w = e->KeyWords().Get(k);
+                lettersPlain = std::all_of(w.begin(), w.end(), alnum);
+            }
+    }
+}
+
+std::size_t SettlesAt(const TTokenizerSetup& s, const std::function<char(std::size_t)>& at, std::size_t length,
+                      std::size_t editAt, std::string_view erased, std::string_view inserted,
+                      const std::vector<TTokenMark>& marks)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (!s.lettersPlain || !std::all_of(erased.begin(), erased.end(), alnum) ||
+        !std::all_of(inserted.begin(), inserted.end(), alnum))
+        return npos;
+    const std::size_t end = editAt + inserted.size();
+    // Inside a URL drawn whole, past what WordIsURL reads of it (no URL delimiter between the
+    // resume point in it and the edit): only the run grows or shrinks.
+    if (s.urlAware && s.urlReads != npos)
+        for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+            if (it->at <= editAt) {
+                if (it->inPiece && it->state.IsURL && it->piece + s.urlReads < editAt) {
+                    std::size_t p = it->at;
+                    while (p < editAt && !IsUrlDelimiter(at(p))) ++p;
+                    if (p == editAt) return end;
+                }
+                break;
+            }
+    // The word holding the edit: letters and digits between blanks, quotes, commas or the
+    // line's ends (with URL detection a piece of its own). Plain before the edit and after it,
+    // it leaves the scan after it as it did.
+    constexpr std::size_t kFar = 256;
+    std::size_t a = editAt, b = end;
+    while (a > 0 && alnum(at(a - 1)))
+        if (editAt - --a > kFar) return npos;
+    while (b < length && alnum(at(b)))
+        if (++b - end > kFar) return npos;
+    if ((a > 0 && !IsUrlDelimiter(at(a - 1))) || (b < length && !IsUrlDelimiter(at(b)))) return npos;
+    std::string word;
+    for (std::size_t p = a; p < b; ++p) word.push_back(at(p));
+    std::string before = word;
+    before.replace(editAt - a, inserted.size(), erased);
+    for (const std::string* w : {&word, &before}) {
+        if (w->empty()) continue;
+        if (!s.numberStart.empty() && Has(s.numberStart, Upper((*w)[0]))) return npos;
+        if (s.styler && w->size() <= s.longestKeyword &&
+            tokenscan::KeywordElement(s.styler->AllStyles(), *w, s.caseSensitive) >= 0)
+            return npos;
+    }
+    if (s.urlAware && s.isURL) {
+        auto url = [&](const std::string& w) { return s.isURL(std::string_view(w).substr(0, s.urlReads)); };
+        if (url(word) != url(before)) return npos;
+    }
+    // From the character after the word's end on (the step at that character may still
+    // see the word's end).
+    return std::min(b + 1, length);
 }
 
 // The run being collected: a stretch of the line in one state.

@@ -36,12 +36,24 @@ struct TTokenizerSetup {
     std::string carryOpener, carryChars;
     // The longest keyword: a longer word is none (npos: not known).
     std::size_t longestKeyword = std::string_view::npos;
+    // No symbol, bracket, escape or comment marker is a letter or a digit, and every keyword
+    // is made of them: letters and digits typed into a word change nothing past the word.
+    bool lettersPlain = true;
 
     // Fills the delimiters and number sets from the styler.
     void Prepare();
     // Everything the states read depend on, to tell whether saved resume points still hold.
     std::string Fingerprint() const;
 };
+
+// Where the scan of a line settles again after an edit at column editAt that put inserted
+// where erased was (the line read by at(), length long, as it is now): from the column given
+// on, every state and resume point read before the edit holds, moved by the change of length.
+// npos when that is not known: the edit is more than letters and digits, or may have made a
+// keyword, a number or a URL of what was none (or none of one), or its word runs on far.
+std::size_t SettlesAt(const TTokenizerSetup& s, const std::function<char(std::size_t)>& at, std::size_t length,
+                      std::size_t editAt, std::string_view erased, std::string_view inserted,
+                      const std::vector<TTokenMark>& marks);
 
 class TLineTokenizer {
 public:

@@ -1,6 +1,7 @@
 // Long lines: the editor draws what is in view and what carries on, and no more.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1205,4 +1206,60 @@ TEST(MemoLongLines, RandomEditsInALongLineKeepItsTextAndPicture)
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+// Keystrokes far apart in a long line, at a third and at two thirds of it, each with its paint
+// where it is: letters typed into a word leave what the scan read past the word as it was, so
+// the view at the other place resumes near it and the work does not grow with the line. With
+// URL detection on and off, in words and inside a URL; each picture is a fresh read's.
+TEST(MemoLongLines, KeystrokesFarApartReadNearEach)
+{
+    const struct {
+        const char* name;
+        bool urls;
+        bool url;  // the line is one URL
+    } kinds[] = {{"words", false, false}, {"words, URL detection", true, false}, {"one URL", true, true}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        long long readAt[2] = {0, 0};
+        for (int big = 0; big < 2; ++big) {
+            const std::size_t size = big ? 4u << 20 : 1u << 20;
+            std::string line = k.url ? OnePieceText(kOnePieceLines[0], size) : Words(size);
+            if (!k.urls)
+                for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
+            LogEditor e(520);
+            e.memo->SetUrlAware(k.urls);
+            e.SetLines({line, "short"});
+            // A letter inside a word (or the URL) near a column.
+            auto wordAt = [&](std::size_t near) {
+                std::size_t p = k.url ? near : line.find("plain", near) + 2;
+                while (!std::isalpha(static_cast<unsigned char>(line[p - 1])) ||
+                       !std::isalpha(static_cast<unsigned char>(line[p])))
+                    ++p;
+                return p;
+            };
+            auto typeAt = [&](std::size_t at, char c) {
+                e.memo->SetCursor(int(at), 0);
+                PaintToBitmap(e.memo);
+                SendChar(e.memo, c);
+                line.insert(at, 1, c);
+                PaintToBitmap(e.memo);
+            };
+            // Both places read once, then alternated.
+            typeAt(wordAt(size / 3), 'q');
+            typeAt(wordAt(2 * size / 3), 'q');
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const long long before = read();
+            for (int i = 0; i < 3; ++i) {
+                typeAt(wordAt(size / 3), 'r');
+                typeAt(wordAt(2 * size / 3), 's');
+            }
+            readAt[big] = read() - before;
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+            EXPECT_TRUE(SamePixels(*PaintToBitmap(e.memo), *FreshPaint({line, "short"}, e.memo->LeftCol(), k.urls),
+                                   e.memo->EditorRect()));
+        }
+        EXPECT_LT(readAt[1], 2 * readAt[0] + 20000);
+        EXPECT_LT(readAt[1], 400000);
+    }
 }
