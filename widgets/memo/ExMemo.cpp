@@ -1,12 +1,12 @@
 // The editor control's core. A map of this file, top to bottom:
 // - Construction and destruction; the version strings.
 // - Lines and undo: SetInternalLines, the undo entry points, RecordUndo.
-// - Store hooks (called by the line store): LinesTouched, LineEndsAsBefore,
+// - Store hooks (called by the line store): LinesTouched, LineEndsAsBefore, ScanSettlesAt,
 //   LinesAdded, LinesCleared, DeleteStoreLine, BeforeLoad and AfterLoad.
-// - Notices and layout: LinesChanged, ResizeEditor, the scroll bars (ResizeScrollBars,
+// - Notices and layout: LinesChanged, ResizeEditor, Resize, the scroll bars (ResizeScrollBars,
 //   ReadBarsBack, ScrollVChange, ScrollHChange, UpdateBars), Clear.
 // - Geometry: EditorRect, GetVisible, CellRect, LineRect, ColRect, CellFromPos.
-// - Caret: LineText, TrimmedLine, StoreLine, SetCurX/ApplyCurX, SetCurY, MakeVisible,
+// - Caret: LineText, TrimmedLength, StoreLine, SetCurX/ApplyCurX, SetCurY, MakeVisible,
 //   ShowCaret; scrolling (SetTopLine, SetLeftCol, scroll bar and mouse wheel).
 // - Focus, font and window messages (WndProc, dropped files).
 // - Options: the property setters (colours, border, margins, URLs, styler).
