@@ -874,14 +874,17 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
         return true;
     }
     memo_->BeforeLoad();
-    ++editStamp_;
-    ClearLinesProp();
-    lines_.clear();
-    for (int i = 0; i < loaded.Count(); ++i) lines_.emplace_back(ExpandTabs(loaded.Get(i)), false);
-    RebuildCarry();
-    ResetMax();
-    Touched(0);
-    memo_->AfterLoad();
+    {
+        // The editor takes its notices back whatever happens.
+        const base::ScopeExit after([this] { memo_->AfterLoad(); });
+        ++editStamp_;
+        ClearLinesProp();
+        lines_.clear();
+        for (int i = 0; i < loaded.Count(); ++i) lines_.emplace_back(ExpandTabs(loaded.Get(i)), false);
+        RebuildCarry();
+        ResetMax();
+        Touched(0);
+    }
     return true;
 }
 

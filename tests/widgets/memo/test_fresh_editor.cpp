@@ -417,13 +417,7 @@ struct Sequence {
                    std::to_string(fc.X) + ", " + std::to_string(fc.Y) + ")";
         if (TPoint{sx, sy} != fa || TPoint{ex, ey} != fb) return "selection rows";
         if (e.SelText() != f.SelText()) return "selected text \"" + e.SelText() + "\" for \"" + f.SelText() + "\"";
-        if (!SamePicture(*pe, *pf)) {
-            if (std::getenv("MEMO_TRACE")) {
-                pe->SaveToFile("/tmp/b108/pe.bmp");
-                pf->SaveToFile("/tmp/b108/pf.bmp");
-            }
-            return "picture";
-        }
+        if (!SamePicture(*pe, *pf)) return "picture";
         // What a search finds from here, down and up.
         const std::vector<std::string>& words = text;
         const std::string& line = words[std::size_t(Pick(int(words.size())))];
@@ -455,6 +449,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
 {
     EnsurePlatform();
     auto owner = std::make_unique<TComponent>(nullptr);
+    // MEMO_SEED runs the one sequence of that seed; MEMO_TRACE shows the text after each step.
     const unsigned base = std::getenv("MEMO_SEED") ? unsigned(std::atoi(std::getenv("MEMO_SEED"))) : 20241213;
     int failures = 0, withShortPieces = 0;
     const unsigned runs = std::getenv("MEMO_SEED") ? 1 : 1000;

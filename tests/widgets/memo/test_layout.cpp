@@ -321,3 +321,25 @@ TEST(MemoLayout, ASearchPastRowsCutShortFindsWhatAFreshEditorFinds)
         }
     }
 }
+
+// Bookmarks and markers hold lines of the text: with word wrap, a bookmark on a line stays on
+// it as its rows are cut anew, and going to it puts the caret on the line's first row (column
+// 1); going to a marker puts it at the start of the marker's line.
+TEST(MemoLayout, BookmarksAndMarkersHoldLinesOfTheText)
+{
+    Wrapped e(wwClientWidth, 300);
+    e.Load({Words(30), Words(40), "third line"});
+    ASSERT_GT(e.memo->Lines()->Count(), 6);
+    e.memo->SetBookmarks(0, 2);
+    e.memo->AddMarker(1, 0, "second");
+    for (int width : {600, 200}) {
+        SCOPED_TRACE(width);
+        e.memo->SetBounds(0, 0, width, e.memo->Height());
+        e.memo->GotoBookmark(0);
+        EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), (TPoint{1, 2}));
+        EXPECT_TRUE(e.memo->GetBookmark(2));
+        EXPECT_EQ(e.memo->GetBookmarks(0), 2);
+        e.memo->GoToMarkerName("second");
+        EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), (TPoint{0, 1}));
+    }
+}

@@ -1263,3 +1263,73 @@ TEST(MemoLongLines, KeystrokesFarApartReadNearEach)
         EXPECT_LT(readAt[1], 400000);
     }
 }
+
+// Every way of editing a selection in the middle of a long line, and the first keystroke in
+// its middle after it was loaded, each with its paint, moves and reads near the edit: the
+// line is neither joined nor copied whole, and the work at 4 MB is that at 1 MB. The text
+// and the picture are a fresh editor's. (The line is the last: no line below needs the state
+// it ends in, which an edit of quotes or comments would have it read on to its end for.)
+TEST(MemoLongLines, EditsOfASelectionInTheMiddleWorkNearIt)
+{
+    const struct {
+        const char* name;
+        std::size_t length;  // of the selection
+        std::function<void(TExMemo&, std::size_t)> edit;
+        std::function<void(std::string&, std::size_t)> model;
+    } paths[] = {
+        {"the first keystroke", 0, [](TExMemo& m, std::size_t) { SendChar(&m, 'x'); },
+         [](std::string& t, std::size_t at) { t.insert(at, 1, 'x'); }},
+        {"deleted", 100, [](TExMemo& m, std::size_t) { m.DeleteSelection(); },
+         [](std::string& t, std::size_t at) { t.erase(at, 100); }},
+        {"cut", 100, [](TExMemo& m, std::size_t) { m.CutToClipBoard(); },
+         [](std::string& t, std::size_t at) { t.erase(at, 100); }},
+        {"copied", 100, [](TExMemo& m, std::size_t) { m.CopyToClipBoard(); }, [](std::string&, std::size_t) {}},
+        {"typed over", 100, [](TExMemo& m, std::size_t) { SendChar(&m, 'x'); },
+         [](std::string& t, std::size_t at) { t.replace(at, 100, "x"); }},
+        {"pasted over", 100, [](TExMemo& m, std::size_t) { m.InsertText("pasted"); },
+         [](std::string& t, std::size_t at) { t.replace(at, 100, "pasted"); }},
+        {"dragged 20 to the left", 20,
+         [](TExMemo& m, std::size_t at) {
+             const TRect cell = m.CellRect(int(at - 20) - m.LeftCol(), 0);
+             m.DragDrop(&m, cell.Left + 1, cell.Top + 2);
+         },
+         [](std::string& t, std::size_t at) {
+             const std::string moved = t.substr(at, 20);
+             t.erase(at, 20);
+             t.insert(at - 20, moved);
+         }},
+    };
+    for (const auto& p : paths) {
+        for (const bool urls : {false, true}) {
+            SCOPED_TRACE(std::string(p.name) + (urls ? ", URL detection" : ""));
+            long long workAt[2] = {0, 0};
+            for (int big = 0; big < 2; ++big) {
+                const std::size_t size = big ? 4u << 20 : 1u << 20;
+                std::string line = Words(size);
+                if (!urls)
+                    for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
+                LogEditor e(520);
+                e.memo->SetUrlAware(urls);
+                e.SetLines({line});
+                const std::size_t mid = line.find("plain", size / 2);
+                e.memo->SetCursor(int(mid), 0);
+                if (p.length) e.memo->SetSelection(int(mid), 0, int(mid + p.length), 0);
+                PaintToBitmap(e.memo);
+                auto work = [&] {
+                    return e.memo->Lines()->CharsMoved() + e.memo->TokenizedChars() + e.memo->PieceScannedChars();
+                };
+                const long long before = work();
+                p.edit(*e.memo, mid);
+                PaintToBitmap(e.memo);
+                workAt[big] = work() - before;
+                p.model(line, mid);
+                ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+                e.memo->ClearSelection();
+                EXPECT_TRUE(SamePixels(*PaintToBitmap(e.memo), *FreshPaint({line}, e.memo->LeftCol(), urls),
+                                       e.memo->EditorRect()));
+            }
+            EXPECT_LT(workAt[1], 2 * workAt[0] + 20000);
+            EXPECT_LT(workAt[1], 200000);
+        }
+    }
+}
