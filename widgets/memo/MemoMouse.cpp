@@ -286,28 +286,32 @@ bool TExCustomMemo::UrlRunAt(int y, int x, std::string& run)
 
 namespace {
 
-// Index of s in text (the first, or the last when !down), with the whole-word rule; without
-// matchCase s is lower case and text is compared lower-cased. Only what the search passes is read.
-int FindIn(std::string_view text, std::string_view s, bool down, bool wholeWord, bool matchCase)
+// The first (down) or last (up) occurrence of s that lies in columns [from, to) of a line
+// read through text (which holds a column more on either side), with the whole-word rule: a
+// blank or column lo before it, a blank or column hi after it. Without matchCase s is lower
+// case and the line is compared lower-cased. Only what the search passes is read; -1: none.
+long long FindIn(const TLineText& text, std::size_t from, std::size_t to, std::size_t lo, std::size_t hi,
+                 std::string_view s, bool down, bool wholeWord, bool matchCase)
 {
     const auto same = [matchCase](char a, char b) {
         return (matchCase ? a : char(std::tolower(static_cast<unsigned char>(a)))) == b;
     };
+    const std::string_view view = text.substr(from, to - from);
     // With whole words, an occurrence inside a word is passed over for the next one.
-    auto from = text.begin(), to = text.end();
+    auto first = view.begin(), last = view.end();
     for (;;) {
-        const auto it = down ? std::search(from, text.end(), s.begin(), s.end(), same)
-                             : std::find_end(text.begin(), to, s.begin(), s.end(), same);
-        if (it == (down ? text.end() : to)) return -1;
-        const std::size_t p = std::size_t(it - text.begin());
-        const bool before = p == 0 || text[p - 1] == ' ';
-        const bool after = p + s.size() == text.size() || text[p + s.size()] == ' ';
-        if (!wholeWord || (before && after)) return int(p);
+        const auto it = down ? std::search(first, view.end(), s.begin(), s.end(), same)
+                             : std::find_end(view.begin(), last, s.begin(), s.end(), same);
+        if (it == (down ? view.end() : last)) return -1;
+        const std::size_t q = from + std::size_t(it - view.begin());
+        const bool before = q == lo || text[q - 1] == ' ';
+        const bool after = q + s.size() == hi || text[q + s.size()] == ' ';
+        if (!wholeWord || (before && after)) return (long long)q;
         if (down) {
-            from = it + 1;
+            first = it + 1;
         } else {
-            if (p == 0) return -1;
-            to = it + std::ptrdiff_t(s.size()) - 1;
+            if (it == view.begin()) return -1;
+            last = it + std::ptrdiff_t(s.size()) - 1;
         }
     }
 }
@@ -366,13 +370,28 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
                 end = std::min(sx, length);
             }
         }
-        bool all = true;
-        const TLineText stretch = lines_->Stretch(y, std::size_t(base), std::size_t(end), all);
-        const std::string_view text = stretch.substr(std::size_t(base), std::size_t(end - base));
-        const int p = FindIn(text, needle, down, whole, matchCase);
+        // A stretch at a time, each overlapping the next by the text sought, so that a long
+        // line is read in place only as far as the search goes.
+        const std::size_t lo = std::size_t(base), hi = std::size_t(end), full = std::size_t(lines_->LineLength(y));
+        constexpr std::size_t kStretch = 64 * 1024;
+        auto search = [&](std::size_t from, std::size_t to) {
+            bool all = true;
+            const TLineText text = lines_->Stretch(y, from > 0 ? from - 1 : 0, std::min(full, to + 1), all);
+            return FindIn(text, from, to, lo, hi, needle, down, whole, matchCase);
+        };
+        long long p = -1;
+        if (down) {
+            for (std::size_t c = lo; p < 0 && c < hi; c += kStretch) p = search(c, std::min(hi, c + kStretch + needle.size()));
+        } else {
+            for (std::size_t c = hi; p < 0 && c > lo;) {
+                const std::size_t from = c > lo + kStretch ? c - kStretch : lo;
+                p = search(from, std::min(hi, c + needle.size()));
+                c = from;
+            }
+        }
         if (p >= 0) {
             line = y;
-            col = base + p;
+            col = int(p);
             return true;
         }
     }

@@ -1333,3 +1333,32 @@ TEST(MemoLongLines, EditsOfASelectionInTheMiddleWorkNearIt)
         }
     }
 }
+
+// A search in a long line reads it a stretch at a time: what lies across two stretches is
+// found, down and up, with the whole-word rule, at the places a search of the line whole finds.
+TEST(MemoLongLines, ASearchFindsWhatLiesAcrossTheStretchesItReads)
+{
+    std::string line(300000, 'a');
+    for (std::size_t at = 1000; at < line.size(); at += 1000) line[at] = ' ';
+    for (std::size_t at : {65530u, 131068u, 196605u}) line.replace(at, 6, "needle");
+    line.replace(262140, 8, " needle ");
+    LogEditor e(520);
+    e.memo->SetUrlAware(false);
+    e.SetLines({line});
+    const std::size_t last = line.rfind("needle"), first = line.find("needle"), whole = line.find(" needle ") + 1;
+    const struct {
+        const char* name;
+        TFindOptions options;
+        int fromX;
+        std::size_t found;
+    } cases[] = {{"down", TFindOptions(frDown), 0, first},
+                 {"up", TFindOptions(0), int(line.size()), last},
+                 {"down, whole words", TFindOptions(int(frDown) | int(frWholeWord)), 0, whole},
+                 {"up, whole words", TFindOptions(frWholeWord), int(line.size()), whole}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.memo->SetCursor(c.fromX, 0);
+        EXPECT_EQ(e.memo->FindText("needle", c.options), int(c.found));
+        EXPECT_EQ(e.memo->CurX(), int(c.found));
+    }
+}
