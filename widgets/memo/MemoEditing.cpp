@@ -287,8 +287,11 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
             if (TrimParagraphEnd(StoredPos(0, from.Y).Y) > 0) joinedLength = length;
         }
     }
-    curX_ = sx;
-    curY_ = sy;
+    // The caret goes where the selection began in the text: past the paragraph's end when
+    // the trim took blanks before it, as without wrap, not moved back by the rows trimmed.
+    const TPoint at = StoredPos(from.X, from.Y);
+    curX_ = at.X;
+    curY_ = at.Y;
     ClearSelection();
     SelectionChanged();
     if (repaint) Invalidate();
@@ -927,9 +930,12 @@ void TExCustomMemo::PasteFromClipBoard()
     const TPoint start = HasSelection() ? TextPos(sx, sy) : TextPos(curX_, curY_);
     SetSelText(norm);
     if (wordWrap_ != wwNone) {
+        // The caret goes back to where the paste began: it leaves the line of the pasted
+        // text's end, whose trailing blanks go as when any caret move leaves a line.
         const TPoint p = StoredPos(start.X, start.Y);
         curX_ = p.X;
-        curY_ = p.Y;
+        SetCurY(p.Y);
+        curX_ = p.X;
         leftCol_ = 0;
         ClearSelection();
         MakeVisible();

@@ -135,6 +135,124 @@ TExMemoStrings::Line::Line(TWorkLine w) : Line(std::move(w.text), w.wrapped)
     prop = w.prop;
 }
 
+// ---------------------------------------------------------------- the lines in blocks
+
+std::size_t TExMemoStrings::TRows::Block(std::size_t i) const
+{
+    const std::size_t last = blocks_.size() - 1;
+    if (hint_ <= last && i >= starts_[hint_] && (i < starts_[hint_] + blocks_[hint_].size() || hint_ == last))
+        return hint_;
+    if (hint_ < last && i >= starts_[hint_ + 1] && (i < starts_[hint_ + 1] + blocks_[hint_ + 1].size() || hint_ + 1 == last))
+        return ++hint_;
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
+    hint_ = std::size_t(it - starts_.begin()) - 1;
+    return hint_;
+}
+
+void TExMemoStrings::TRows::Restart(std::size_t from)
+{
+    starts_.resize(blocks_.size());
+    for (std::size_t b = from; b < blocks_.size(); ++b) starts_[b] = b ? starts_[b - 1] + blocks_[b - 1].size() : 0;
+}
+
+void TExMemoStrings::TRows::push_back(Line line)
+{
+    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlock);
+        starts_.push_back(size_);
+    }
+    blocks_.back().push_back(std::move(line));
+    ++size_;
+}
+
+void TExMemoStrings::TRows::insert(std::size_t at, Line line)
+{
+    if (at == size_) {
+        push_back(std::move(line));
+        return;
+    }
+    const std::size_t b = Block(at);
+    std::vector<Line>& block = blocks_[b];
+    block.insert(block.begin() + std::ptrdiff_t(at - starts_[b]), std::move(line));
+    ++size_;
+    if (block.size() > 2 * kBlock) {
+        std::vector<Line> right(std::make_move_iterator(block.begin() + std::ptrdiff_t(kBlock)),
+                                std::make_move_iterator(block.end()));
+        block.erase(block.begin() + std::ptrdiff_t(kBlock), block.end());
+        blocks_.insert(blocks_.begin() + std::ptrdiff_t(b + 1), std::move(right));
+    }
+    Restart(b + 1);
+}
+
+void TExMemoStrings::TRows::insert(std::size_t at, std::vector<Line>& lines)
+{
+    if (lines.size() < kBlock) {
+        for (std::size_t k = 0; k < lines.size(); ++k) insert(at + k, std::move(lines[k]));
+        return;
+    }
+    // The block there is cut in two and the lines go between, in blocks of their own.
+    std::vector<std::vector<Line>> made;
+    std::size_t b = blocks_.size();
+    std::vector<Line> right;
+    if (at < size_) {
+        b = Block(at);
+        std::vector<Line>& block = blocks_[b];
+        const std::size_t in = at - starts_[b];
+        right.assign(std::make_move_iterator(block.begin() + std::ptrdiff_t(in)), std::make_move_iterator(block.end()));
+        block.erase(block.begin() + std::ptrdiff_t(in), block.end());
+        ++b;
+    }
+    for (std::size_t k = 0; k < lines.size(); k += kBlock) {
+        made.emplace_back(std::make_move_iterator(lines.begin() + std::ptrdiff_t(k)),
+                          std::make_move_iterator(lines.begin() + std::ptrdiff_t(std::min(lines.size(), k + kBlock))));
+    }
+    if (!right.empty()) made.push_back(std::move(right));
+    blocks_.insert(blocks_.begin() + std::ptrdiff_t(b), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    size_ += lines.size();
+    blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), [](const std::vector<Line>& v) { return v.empty(); }),
+                  blocks_.end());
+    hint_ = 0;
+    Restart(0);
+}
+
+void TExMemoStrings::TRows::erase(std::size_t from, std::size_t to)
+{
+    if (from >= to) return;
+    std::size_t b = Block(from);
+    const std::size_t first = b;
+    for (std::size_t left = to - from; left > 0; ++b) {
+        std::vector<Line>& block = blocks_[b];
+        const std::size_t in = from > starts_[b] ? from - starts_[b] : 0;
+        const std::size_t take = std::min(left, block.size() - in);
+        block.erase(block.begin() + std::ptrdiff_t(in), block.begin() + std::ptrdiff_t(in + take));
+        left -= take;
+    }
+    size_ -= to - from;
+    // Emptied blocks go; a block left small joins the next.
+    blocks_.erase(std::remove_if(blocks_.begin() + std::ptrdiff_t(first), blocks_.begin() + std::ptrdiff_t(b),
+                                 [](const std::vector<Line>& v) { return v.empty(); }),
+                  blocks_.begin() + std::ptrdiff_t(b));
+    if (first < blocks_.size() && first + 1 < blocks_.size() && blocks_[first].size() < kBlock / 4 &&
+        blocks_[first].size() + blocks_[first + 1].size() <= 2 * kBlock) {
+        std::vector<Line>& next = blocks_[first + 1];
+        next.insert(next.begin(), std::make_move_iterator(blocks_[first].begin()),
+                    std::make_move_iterator(blocks_[first].end()));
+        blocks_.erase(blocks_.begin() + std::ptrdiff_t(first));
+    }
+    hint_ = 0;
+    Restart(first > 0 ? first - 1 : 0);
+}
+
+void TExMemoStrings::TRows::clear()
+{
+    blocks_.clear();
+    starts_.clear();
+    size_ = 0;
+    hint_ = 0;
+}
+
 void TExMemoStrings::Join(std::size_t k) const
 {
     Line& l = const_cast<Line&>(lines_[k]);
@@ -544,7 +662,7 @@ void TExMemoStrings::InsertLine(int index, std::string text)
     const bool carries = Carries(text);
     ForgetColumn(index);
     RetreatAsked(index);
-    lines_.insert(lines_.begin() + index, Line(std::move(text), false));
+    lines_.insert(std::size_t(index), Line(std::move(text), false));
     const auto it = ReplaceMarks(carry_, index, 0, 1);
     if (carries) carry_.insert(it, index);
     ReplaceMarks(shortPieces_, index, 0, 1);
@@ -732,10 +850,9 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
         std::vector<Line> more;
         more.reserve(std::size_t(added - count));
         for (int k = count; k < added; ++k) more.emplace_back(std::move(texts[std::size_t(k)]), true);
-        lines_.insert(lines_.begin() + from + count, std::make_move_iterator(more.begin()),
-                      std::make_move_iterator(more.end()));
+        lines_.insert(std::size_t(from + count), more);
     } else {
-        lines_.erase(lines_.begin() + from + added, lines_.begin() + from + count);
+        lines_.erase(std::size_t(from + added), std::size_t(from + count));
     }
     for (int k = 0; k < added; ++k) {
         const std::size_t length = Len(std::size_t(from + k));
@@ -780,7 +897,7 @@ void TExMemoStrings::DoDelete(int index, int count)
     }
     RetreatAsked(index);
     ForgetColumn(index);
-    lines_.erase(lines_.begin() + index, lines_.begin() + index + count);
+    lines_.erase(std::size_t(index), std::size_t(index + count));
     ReplaceMarks(carry_, index, count, 0);
     ReplaceMarks(shortPieces_, index, count, 0);
     ReplaceMarks(edited_, index, count, 0);
@@ -855,9 +972,7 @@ void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
     const int count = Count();
     if (memo_) memo_->RowsRelaying(0, count);
     lines_.clear();
-    // Room to grow: a row added after the whole text was cut anew moves no line.
-    lines_.reserve(lines.size() + lines.size() / 4 + 16);
-    for (TWorkLine& l : lines) lines_.emplace_back(std::move(l));
+    for (TWorkLine& l : lines) lines_.push_back(Line(std::move(l)));
     RebuildCarry();
     ResetMax();
     if (memo_) memo_->RowsRelaid(0, count, Count());
@@ -880,7 +995,7 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
         ++editStamp_;
         ClearLinesProp();
         lines_.clear();
-        for (int i = 0; i < loaded.Count(); ++i) lines_.emplace_back(ExpandTabs(loaded.Get(i)), false);
+        for (int i = 0; i < loaded.Count(); ++i) lines_.push_back(Line(ExpandTabs(loaded.Get(i)), false));
         RebuildCarry();
         ResetMax();
         Touched(0);
@@ -947,7 +1062,8 @@ void TExMemoStrings::RestoreObject(int index, TLineProp* prop)
 
 void TExMemoStrings::ClearLinesProp()
 {
-    for (Line& l : lines_) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        Line& l = lines_[i];
         if (l.prop) l.object = l.prop->FObject;
         l.prop = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/StringList.h"
@@ -181,6 +182,33 @@ private:
         std::unique_ptr<TParts> parts;
     };
     static constexpr std::size_t kLongLine = 64 * 1024;  // lines longer than this are held in parts
+    // The lines in blocks, so that a line put in or taken out anywhere moves one block of
+    // them: a paragraph of many rows cut anew near its start moves a few rows, not all.
+    class TRows {
+    public:
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Line& operator[](std::size_t i) { return const_cast<Line&>(std::as_const(*this)[i]); }
+        const Line& operator[](std::size_t i) const
+        {
+            const std::size_t b = Block(i);
+            return blocks_[b][i - starts_[b]];
+        }
+        void insert(std::size_t at, Line line);
+        void insert(std::size_t at, std::vector<Line>& lines);  // moved in
+        void erase(std::size_t from, std::size_t to);           // lines from to to - 1
+        void clear();
+        void push_back(Line line);
+
+    private:
+        static constexpr std::size_t kBlock = 1024;  // blocks hold up to twice this
+        std::vector<std::vector<Line>> blocks_;
+        std::vector<std::size_t> starts_;  // the first line of each block
+        std::size_t size_ = 0;
+        mutable std::size_t hint_ = 0;  // the block found last
+        std::size_t Block(std::size_t i) const;  // the block holding line i (the last for the end)
+        void Restart(std::size_t from);          // starts_ from block from on
+    };
     void Changed();
     void Grew(int length);
     void Shrank(int length);
@@ -194,7 +222,7 @@ private:
     void RebuildCarry();
 
     TExCustomMemo* memo_;
-    std::vector<Line> lines_;
+    TRows lines_;
     std::vector<std::unique_ptr<TLineProp>> linesProp_;
     bool deleting_ = false;
     int maxLen_ = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MemoFixture.h"
+#include "platform/system/Clipboard.h"
 
 using namespace memo;
 using namespace platform;
@@ -140,6 +141,9 @@ struct Sequence {
         const std::vector<std::string> text = Text();
         Load(edited, text);
         Load(plain, text);
+        // A copy of nothing leaves the clipboard as it was: each sequence starts from an
+        // empty one, so that its seed alone replays it.
+        Clipboard()->Clear();
     }
 
     int Pick(int n) { return int(rnd() % unsigned(std::max(1, n))); }
@@ -449,10 +453,14 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
 {
     EnsurePlatform();
     auto owner = std::make_unique<TComponent>(nullptr);
-    // MEMO_SEED runs the one sequence of that seed; MEMO_TRACE shows the text after each step.
+    // MEMO_SEED runs the one sequence of that seed (MEMO_RUNS: that many from it on);
+    // MEMO_TRACE shows the text after each step.
     const unsigned base = std::getenv("MEMO_SEED") ? unsigned(std::atoi(std::getenv("MEMO_SEED"))) : 20241213;
     int failures = 0, withShortPieces = 0;
-    const unsigned runs = std::getenv("MEMO_SEED") ? 1 : 1000;
+    const unsigned runs = std::getenv("MEMO_RUNS") ? unsigned(std::atoi(std::getenv("MEMO_RUNS")))
+                          : std::getenv("MEMO_SEED") ? 1
+                                                     : 1000;
+    std::printf("first seed %u, %u sequences\n", base, runs);
     for (unsigned run = 0; run < runs && failures < 5; ++run) {
         const unsigned seed = base + run;
         Sequence s(owner.get(), seed);
@@ -484,5 +492,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
         }
     }
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(withShortPieces, 50);
+    if (runs >= 1000) {
+        EXPECT_GT(withShortPieces, int(runs / 20));
+    }
 }

@@ -231,31 +231,47 @@ TEST(MemoLayout, ReplacingALinesLastWordKeepsTheBlankBeforeIt)
 {
     const struct {
         const char* name;
-        std::function<void(TExMemo&)> replace;
+        std::function<void(TExMemo&, const std::string&)> replace;
     } paths[] = {
-        {"typed over", [](TExMemo& m) { SendChar(&m, 'x'); }},
-        {"SetSelText", [](TExMemo& m) { m.SetSelText("x"); }},
+        {"typed over", [](TExMemo& m, const std::string&) { SendChar(&m, 'x'); }},
+        {"SetSelText", [](TExMemo& m, const std::string&) { m.SetSelText("x"); }},
         {"pasted over",
-         [](TExMemo& m) {
+         [](TExMemo& m, const std::string&) {
              Clipboard()->SetAsText("x");
              m.PasteFromClipBoard();
          }},
         {"found and replaced",
-         [](TExMemo& m) {
+         [](TExMemo& m, const std::string& word) {
+             if (word.empty()) return m.SetSelText("x");
              m.SetCursor(0, 0);
-             ASSERT_GE(m.FindText("abc", TFindOptions(frDown)), 0);
+             ASSERT_GE(m.FindText(word, TFindOptions(frDown)), 0);
              m.SetSelText("x");
          }},
     };
-    for (const auto& p : paths) {
-        for (const TWordWrap wrap : {wwNone, wwRightMargin, wwClientWidth}) {
-            SCOPED_TRACE(std::string(p.name) + ", wrap " + std::to_string(int(wrap)));
-            Wrapped e(wrap, 600, 20);
-            e.memo->TrimTrailingSpaces = true;
-            e.Load({"first abc", "second"});
-            e.memo->SetSelection(6, 0, 9, 0);
-            p.replace(*e.memo);
-            EXPECT_EQ(Unwrapped(*e.memo), (std::vector<std::string>{"first x", "second"}));
+    // The word alone on a row of its own (its blank ends the row before), and a selection
+    // from it on into the lines after.
+    const struct {
+        std::vector<std::string> text;
+        TPoint from, to;
+        std::string word;
+        std::vector<std::string> after;
+    } cases[] = {
+        {{"first abc", "second"}, {6, 0}, {9, 0}, "abc", {"first x", "second"}},
+        {{"alpha beta gamma delta", "second"}, {17, 0}, {22, 0}, "delta", {"alpha beta gamma x", "second"}},
+        {{"alpha beta gamma delta", "", "second"}, {17, 0}, {0, 1}, "", {"alpha beta gamma x", "second"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& p : paths) {
+            for (const TWordWrap wrap : {wwNone, wwRightMargin, wwClientWidth}) {
+                SCOPED_TRACE(std::string(p.name) + ", wrap " + std::to_string(int(wrap)) + ", " + c.text[0]);
+                Wrapped e(wrap, 600, 20);
+                e.memo->TrimTrailingSpaces = true;
+                e.Load(c.text);
+                const TPoint a = e.memo->StoredPos(c.from.X, c.from.Y), b = e.memo->StoredPos(c.to.X, c.to.Y);
+                e.memo->SetSelection(a.X, a.Y, b.X, b.Y);
+                p.replace(*e.memo, c.word);
+                EXPECT_EQ(Unwrapped(*e.memo), c.after);
+            }
         }
     }
 }
@@ -277,6 +293,32 @@ TEST(MemoLayout, ADeletedSelectionTrimsItsParagraphsEndWithWrapAsWithout)
         e.memo->Undo();
         EXPECT_EQ(Unwrapped(*e.memo), (std::vector<std::string>{line, "next"}));
     }
+}
+
+// A paste of lines puts the caret back where the paste began with word wrap, after the text
+// without: with wrap the caret leaves the line of the pasted text's end at once, and its
+// trailing blanks go, as they go without wrap once the caret leaves it.
+TEST(MemoLayout, APasteWithWrapTrimsTheLineTheCaretLeavesAsWithout)
+{
+    std::vector<std::vector<std::string>> texts;
+    for (const TWordWrap wrap : {wwNone, wwRightMargin}) {
+        SCOPED_TRACE(int(wrap));
+        Wrapped e(wrap, 600, 20);
+        e.memo->TrimTrailingSpaces = true;
+        e.Load({"", "first words of the text", "last"});
+        Clipboard()->SetAsText("pasted words of a line  \r\nand the end ");
+        e.memo->PasteFromClipBoard();
+        const TPoint at = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
+        EXPECT_EQ(at.Y, wrap == wwNone ? 1 : 0);
+        e.memo->SetCursor(0, 0);
+        texts.push_back(Unwrapped(*e.memo));
+        EXPECT_EQ(texts.back(), (std::vector<std::string>{"pasted words of a line  ", "and the end", "first words of the text", "last"}));
+        // Undo gives the blanks back, then takes the paste out.
+        e.memo->Undo();
+        e.memo->Undo();
+        EXPECT_EQ(Unwrapped(*e.memo), (std::vector<std::string>{"", "first words of the text", "last"}));
+    }
+    EXPECT_EQ(texts[0], texts[1]);
 }
 
 // A search reads the rows of a fresh wrap though an edit left rows past the view cut short:
