@@ -198,7 +198,8 @@ struct Sequence {
         int sx, sy, ex, ey;
         edited->GetSelection(sx, sy, ex, ey);
         const TPoint c = edited->TextPos(edited->CurX(), edited->CurY());
-        plain->SetCursor(c.X, c.Y);
+        // A caret already there stays: set anew past a line's end, it would pad the line.
+        if (c.X != plain->CurX() || c.Y != plain->CurY() || plain->HasSelection()) plain->SetCursor(c.X, c.Y);
         if (edited->HasSelection()) {
             const TPoint a = edited->TextPos(sx, sy), b = edited->TextPos(ex, ey);
             plain->SetSelection(a.X, a.Y, b.X, b.Y);
@@ -313,6 +314,15 @@ struct Sequence {
             const platform::Word k = keys[Pick(8)];
             const TShiftState s = TShiftState((Pick(3) == 0 ? int(ssShift) : 0) | (Pick(3) == 0 ? int(ssCtrl) : 0));
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, k, s);
+            // A caret taken past a line's end pads it with blanks: the plain editor's caret
+            // goes where the keys padded a line, so that a later edit there finds the blanks.
+            const std::vector<std::string> plainText = LinesOf(*plain);
+            for (int y = 0; y < edited->ParagraphCount() && y < int(plainText.size()); ++y) {
+                const std::string e = edited->ParagraphText(y), &p = plainText[std::size_t(y)];
+                if (e.size() > p.size() && e.compare(0, p.size(), p) == 0 &&
+                    e.find_first_not_of(' ', p.size()) == std::string::npos)
+                    plain->SetCursor(int(e.size()), y);
+            }
             return "key " + std::to_string(k) + " shift " + std::to_string(int(s));
         }
         case 17:
