@@ -140,29 +140,33 @@ TExMemoStrings::Line::Line(TWorkLine w) : Line(std::move(w.text), w.wrapped)
 std::size_t TExMemoStrings::TRows::Block(std::size_t i) const
 {
     const std::size_t last = blocks_.size() - 1;
-    if (hint_ <= last && i >= starts_[hint_] && (i < starts_[hint_] + blocks_[hint_].size() || hint_ == last))
-        return hint_;
-    if (hint_ < last && i >= starts_[hint_ + 1] && (i < starts_[hint_ + 1] + blocks_[hint_ + 1].size() || hint_ + 1 == last))
-        return ++hint_;
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
-    hint_ = std::size_t(it - starts_.begin()) - 1;
+    auto holds = [&](std::size_t b) {
+        return i >= blocks_[b].first && (i < blocks_[b].first + blocks_[b].lines.size() || b == last);
+    };
+    if (hint_ <= last && holds(hint_)) return hint_;
+    if (hint_ < last && holds(hint_ + 1)) return ++hint_;
+    if (hint_ > 0 && hint_ <= last && holds(hint_ - 1)) return --hint_;
+    const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), i,
+                                     [](std::size_t v, const TBlock& b) { return v < b.first; });
+    hint_ = std::size_t(it - blocks_.begin()) - 1;
     return hint_;
 }
 
 void TExMemoStrings::TRows::Restart(std::size_t from)
 {
-    starts_.resize(blocks_.size());
-    for (std::size_t b = from; b < blocks_.size(); ++b) starts_[b] = b ? starts_[b - 1] + blocks_[b - 1].size() : 0;
+    for (std::size_t b = from; b < blocks_.size(); ++b)
+        blocks_[b].first = b ? blocks_[b - 1].first + blocks_[b - 1].lines.size() : 0;
 }
 
 void TExMemoStrings::TRows::push_back(Line line)
 {
-    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+    if (blocks_.empty() || blocks_.back().lines.size() >= kBlock) {
         blocks_.emplace_back();
-        blocks_.back().reserve(kBlock);
-        starts_.push_back(size_);
+        blocks_.back().lines.reserve(kBlock);
+        blocks_.back().first = size_;
     }
-    blocks_.back().push_back(std::move(line));
+    blocks_.back().lines.push_back(std::move(line));
+    blocks_.back().known = false;
     ++size_;
 }
 
@@ -173,12 +177,14 @@ void TExMemoStrings::TRows::insert(std::size_t at, Line line)
         return;
     }
     const std::size_t b = Block(at);
-    std::vector<Line>& block = blocks_[b];
-    block.insert(block.begin() + std::ptrdiff_t(at - starts_[b]), std::move(line));
+    std::vector<Line>& block = blocks_[b].lines;
+    block.insert(block.begin() + std::ptrdiff_t(at - blocks_[b].first), std::move(line));
+    blocks_[b].known = false;
     ++size_;
     if (block.size() > 2 * kBlock) {
-        std::vector<Line> right(std::make_move_iterator(block.begin() + std::ptrdiff_t(kBlock)),
-                                std::make_move_iterator(block.end()));
+        TBlock right;
+        right.lines.assign(std::make_move_iterator(block.begin() + std::ptrdiff_t(kBlock)),
+                           std::make_move_iterator(block.end()));
         block.erase(block.begin() + std::ptrdiff_t(kBlock), block.end());
         blocks_.insert(blocks_.begin() + std::ptrdiff_t(b + 1), std::move(right));
     }
@@ -192,29 +198,35 @@ void TExMemoStrings::TRows::insert(std::size_t at, std::vector<Line>& lines)
         return;
     }
     // The block there is cut in two and the lines go between, in blocks of their own.
-    std::vector<std::vector<Line>> made;
+    std::vector<TBlock> made;
     std::size_t b = blocks_.size();
-    std::vector<Line> right;
+    TBlock right;
     if (at < size_) {
         b = Block(at);
-        std::vector<Line>& block = blocks_[b];
-        const std::size_t in = at - starts_[b];
-        right.assign(std::make_move_iterator(block.begin() + std::ptrdiff_t(in)), std::make_move_iterator(block.end()));
+        std::vector<Line>& block = blocks_[b].lines;
+        const std::size_t in = at - blocks_[b].first;
+        right.lines.assign(std::make_move_iterator(block.begin() + std::ptrdiff_t(in)),
+                           std::make_move_iterator(block.end()));
         block.erase(block.begin() + std::ptrdiff_t(in), block.end());
+        blocks_[b].known = false;
         ++b;
     }
     for (std::size_t k = 0; k < lines.size(); k += kBlock) {
-        made.emplace_back(std::make_move_iterator(lines.begin() + std::ptrdiff_t(k)),
-                          std::make_move_iterator(lines.begin() + std::ptrdiff_t(std::min(lines.size(), k + kBlock))));
+        made.emplace_back();
+        made.back().lines.assign(
+            std::make_move_iterator(lines.begin() + std::ptrdiff_t(k)),
+            std::make_move_iterator(lines.begin() + std::ptrdiff_t(std::min(lines.size(), k + kBlock))));
     }
-    if (!right.empty()) made.push_back(std::move(right));
+    if (!right.lines.empty()) made.push_back(std::move(right));
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(b), std::make_move_iterator(made.begin()),
                    std::make_move_iterator(made.end()));
     size_ += lines.size();
-    blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), [](const std::vector<Line>& v) { return v.empty(); }),
+    const std::size_t from = b > 0 ? b - 1 : 0;
+    blocks_.erase(std::remove_if(blocks_.begin() + std::ptrdiff_t(from), blocks_.end(),
+                                 [](const TBlock& v) { return v.lines.empty(); }),
                   blocks_.end());
     hint_ = 0;
-    Restart(0);
+    Restart(from);
 }
 
 void TExMemoStrings::TRows::erase(std::size_t from, std::size_t to)
@@ -223,22 +235,24 @@ void TExMemoStrings::TRows::erase(std::size_t from, std::size_t to)
     std::size_t b = Block(from);
     const std::size_t first = b;
     for (std::size_t left = to - from; left > 0; ++b) {
-        std::vector<Line>& block = blocks_[b];
-        const std::size_t in = from > starts_[b] ? from - starts_[b] : 0;
+        std::vector<Line>& block = blocks_[b].lines;
+        const std::size_t in = from > blocks_[b].first ? from - blocks_[b].first : 0;
         const std::size_t take = std::min(left, block.size() - in);
         block.erase(block.begin() + std::ptrdiff_t(in), block.begin() + std::ptrdiff_t(in + take));
+        blocks_[b].known = false;
         left -= take;
     }
     size_ -= to - from;
     // Emptied blocks go; a block left small joins the next.
     blocks_.erase(std::remove_if(blocks_.begin() + std::ptrdiff_t(first), blocks_.begin() + std::ptrdiff_t(b),
-                                 [](const std::vector<Line>& v) { return v.empty(); }),
+                                 [](const TBlock& v) { return v.lines.empty(); }),
                   blocks_.begin() + std::ptrdiff_t(b));
-    if (first < blocks_.size() && first + 1 < blocks_.size() && blocks_[first].size() < kBlock / 4 &&
-        blocks_[first].size() + blocks_[first + 1].size() <= 2 * kBlock) {
-        std::vector<Line>& next = blocks_[first + 1];
-        next.insert(next.begin(), std::make_move_iterator(blocks_[first].begin()),
-                    std::make_move_iterator(blocks_[first].end()));
+    if (first + 1 < blocks_.size() && blocks_[first].lines.size() < kBlock / 4 &&
+        blocks_[first].lines.size() + blocks_[first + 1].lines.size() <= 2 * kBlock) {
+        std::vector<Line>& next = blocks_[first + 1].lines;
+        next.insert(next.begin(), std::make_move_iterator(blocks_[first].lines.begin()),
+                    std::make_move_iterator(blocks_[first].lines.end()));
+        blocks_[first + 1].known = false;
         blocks_.erase(blocks_.begin() + std::ptrdiff_t(first));
     }
     hint_ = 0;
@@ -248,7 +262,6 @@ void TExMemoStrings::TRows::erase(std::size_t from, std::size_t to)
 void TExMemoStrings::TRows::clear()
 {
     blocks_.clear();
-    starts_.clear();
     size_ = 0;
     hint_ = 0;
 }
@@ -344,11 +357,7 @@ void TExMemoStrings::SetWrapped(int index, bool v)
 int TExMemoStrings::UnwrappedBefore(int index) const
 {
     index = std::clamp(index, 0, Count());
-    auto wrappedIn = [this](int from, int to) {
-        int n = 0;
-        for (int i = from; i < to; ++i) n += lines_[std::size_t(i)].wrapped;
-        return n;
-    };
+    auto wrappedIn = [this](int from, int to) { return WrappedIn(from, to); };
     int unwrapped;
     const int fromEnd = Count() - index;
     if (askedIndex_ >= 0 && std::abs(index - askedIndex_) < std::min(index, fromEnd)) {
@@ -393,6 +402,63 @@ void TExMemoStrings::RetreatAsked(int index) const
     askedIndex_ = index;
 }
 
+int TExMemoStrings::WrappedIn(int from, int to) const
+{
+    int n = 0;
+    for (std::size_t i = std::size_t(std::max(0, from)); i < std::size_t(std::max(0, to));) {
+        const std::size_t b = lines_.BlockOf(i);
+        if (i == lines_.First(b) && lines_.End(b) <= std::size_t(to)) {
+            n += int(lines_.Wrapped(b, LineLen));
+            i = lines_.End(b);
+            continue;
+        }
+        for (const std::size_t end = std::min(std::size_t(to), lines_.End(b)); i < end; ++i)
+            n += lines_[i].wrapped ? 1 : 0;
+    }
+    return n;
+}
+
+bool TExMemoStrings::AllContinued(std::size_t b) const
+{
+    const std::size_t first = lines_.First(b);
+    return lines_.Wrapped(b, LineLen) - (lines_[first].wrapped ? 1 : 0) == lines_.End(b) - first - 1;
+}
+
+int TExMemoStrings::ParagraphFirst(int y) const
+{
+    y = std::clamp(y, 0, std::max(0, Count() - 1));
+    while (y > 0 && lines_[std::size_t(y)].wrapped) {
+        const std::size_t b = lines_.BlockOf(std::size_t(y));
+        if (std::size_t(y) == lines_.First(b) && b > 0 && AllContinued(b - 1)) {
+            y = int(lines_.First(b - 1));
+            continue;
+        }
+        --y;
+    }
+    return y;
+}
+
+int TExMemoStrings::ParagraphLast(int y) const
+{
+    const int n = Count();
+    y = std::clamp(y, 0, std::max(0, n - 1));
+    while (y + 1 < n && lines_[std::size_t(y + 1)].wrapped) {
+        const std::size_t b = lines_.BlockOf(std::size_t(y + 1));
+        if (std::size_t(y + 1) == lines_.First(b) && lines_.Wrapped(b, LineLen) == lines_.End(b) - lines_.First(b)) {
+            y = int(lines_.End(b)) - 1;
+            continue;
+        }
+        ++y;
+    }
+    return y;
+}
+
+bool TExMemoStrings::SameParagraph(int a, int b) const
+{
+    if (a > b) std::swap(a, b);
+    return WrappedIn(a + 1, b + 1) == b - a;
+}
+
 void TExMemoStrings::TextPos(int x, int y, int& col, int& paragraph) const
 {
     if (y < 0 || y >= Count()) {
@@ -411,6 +477,14 @@ void TExMemoStrings::TextPos(int x, int y, int& col, int& paragraph) const
         if (k == 0 || !lines_[std::size_t(k)].wrapped) {
             paragraph = UnwrappedBefore(k);
             break;
+        }
+        // A block before of continuations only (but its first line) is passed at once.
+        const std::size_t b = lines_.BlockOf(std::size_t(k));
+        if (std::size_t(k) == lines_.First(b) && b > 0 && AllContinued(b - 1) &&
+            !(colIndex_ > int(lines_.First(b - 1)) && colIndex_ < k)) {
+            acc += int(lines_.Chars(b - 1, LineLen));
+            k = int(lines_.First(b - 1)) + 1;
+            continue;
         }
         acc += int(Len(std::size_t(k - 1)));
     }
@@ -446,12 +520,38 @@ void TExMemoStrings::StoredPos(int col, int paragraph, int& x, int& y) const
             k = n - 1;
             p = total - 1;
         }
-        while (k > 0 && lines_[std::size_t(k)].wrapped) --k;
-        while (p < paragraph)
+        k = ParagraphFirst(k);
+        while (p < paragraph) {
+            // A block after whose paragraph starts all come before the one asked is passed.
+            const std::size_t next = std::size_t(k + 1), b = lines_.BlockOf(next);
+            if (next == lines_.First(b)) {
+                const int starts = int(lines_.End(b) - next - lines_.Wrapped(b, LineLen));
+                if (p + starts < paragraph) {
+                    p += starts;
+                    k = int(lines_.End(b)) - 1;
+                    continue;
+                }
+            }
             if (!lines_[std::size_t(++k)].wrapped) ++p;
+        }
         while (p > paragraph) {
-            --k;
-            while (k > 0 && lines_[std::size_t(k)].wrapped) --k;
+            // k is paragraph p's first line; a block before whose starts all come after the
+            // one asked is passed.
+            const std::size_t b = lines_.BlockOf(std::size_t(k));
+            if (std::size_t(k) == lines_.First(b) && b > 0) {
+                const std::size_t q = b - 1;
+                const int starts = int(lines_.End(q) - lines_.First(q) - lines_.Wrapped(q, LineLen));
+                if (p - starts > paragraph) {
+                    k = int(lines_.First(q));
+                    p -= starts;
+                    if (lines_[std::size_t(k)].wrapped) {
+                        k = ParagraphFirst(k);
+                        --p;
+                    }
+                    continue;
+                }
+            }
+            k = ParagraphFirst(k - 1);
             --p;
         }
     }
@@ -462,11 +562,27 @@ void TExMemoStrings::StoredPos(int col, int paragraph, int& x, int& y) const
             return col - c0 > len || (col - c0 == len && len > 0);
         };
         while (k + 1 < n && lines_[std::size_t(k + 1)].wrapped && past()) {
+            // A block of continuations (but its first line) that the column lies past.
+            const std::size_t b = lines_.BlockOf(std::size_t(k));
+            if (std::size_t(k) == lines_.First(b) && int(lines_.End(b)) < n && AllContinued(b) &&
+                lines_[lines_.End(b)].wrapped && col - c0 > int(lines_.Chars(b, LineLen))) {
+                c0 += int(lines_.Chars(b, LineLen));
+                k = int(lines_.End(b));
+                continue;
+            }
             c0 += int(Len(std::size_t(k)));
             ++k;
         }
     } else {
         while (c0 > col && k > 0 && lines_[std::size_t(k)].wrapped) {
+            // A block before of continuations (but its first line) that the column lies before.
+            const std::size_t b = lines_.BlockOf(std::size_t(k));
+            if (std::size_t(k) == lines_.First(b) && b > 0 && AllContinued(b - 1) &&
+                c0 - int(lines_.Chars(b - 1, LineLen)) > col) {
+                c0 -= int(lines_.Chars(b - 1, LineLen));
+                k = int(lines_.First(b - 1));
+                continue;
+            }
             --k;
             c0 -= int(Len(std::size_t(k)));
         }
@@ -585,6 +701,7 @@ std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count
 void TExMemoStrings::MarkEdited(int index)
 {
     ++editStamp_;
+    if (index >= 0 && index < Count()) lines_.Stale(std::size_t(index));
     if (!memo_ || index < 0 || index >= Count()) return;
     const auto it = std::lower_bound(edited_.begin(), edited_.end(), index);
     if (it == edited_.end() || *it != index) edited_.insert(it, index);

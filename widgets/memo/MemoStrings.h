@@ -112,6 +112,11 @@ public:
     void UnmarkEdited(int from, int to);  // lines from to to - 1
     int NextEdited(int from) const;       // the first marked at or after from, or Count()
     bool HasEdited() const { return !edited_.empty(); }
+    // The rows as they stand (not made valid first): the first and the last row of row y's
+    // paragraph, and whether rows a and b are of one paragraph.
+    int ParagraphFirst(int y) const;
+    int ParagraphLast(int y) const;
+    bool SameParagraph(int a, int b) const;
     // Counts the edits of the text (not the new cuts of its rows).
     long long EditStamp() const { return editStamp_; }
     int PropCount() const { return int(linesProp_.size()); }
@@ -183,31 +188,74 @@ private:
     };
     static constexpr std::size_t kLongLine = 64 * 1024;  // lines longer than this are held in parts
     // The lines in blocks, so that a line put in or taken out anywhere moves one block of
-    // them: a paragraph of many rows cut anew near its start moves a few rows, not all.
+    // them: a paragraph of many rows cut anew near its start moves a few rows, not all. Each
+    // block keeps the sum of its lines' lengths and its count of continuations, made again
+    // when asked after a line of it was reached for change: a walk over many rows (a place
+    // in a paragraph of many rows, a paragraph's first row) passes whole blocks at once.
     class TRows {
     public:
         std::size_t size() const { return size_; }
         bool empty() const { return size_ == 0; }
-        Line& operator[](std::size_t i) { return const_cast<Line&>(std::as_const(*this)[i]); }
+        Line& operator[](std::size_t i)
+        {
+            TBlock& b = blocks_[Block(i)];
+            b.known = false;
+            return b.lines[i - b.first];
+        }
         const Line& operator[](std::size_t i) const
         {
-            const std::size_t b = Block(i);
-            return blocks_[b][i - starts_[b]];
+            const TBlock& b = blocks_[Block(i)];
+            return b.lines[i - b.first];
         }
         void insert(std::size_t at, Line line);
         void insert(std::size_t at, std::vector<Line>& lines);  // moved in
         void erase(std::size_t from, std::size_t to);           // lines from to to - 1
         void clear();
         void push_back(Line line);
+        void Stale(std::size_t i) { blocks_[Block(i)].known = false; }  // line i was changed
+        // The blocks: the one holding line i, and a block's first line and its end.
+        std::size_t BlockOf(std::size_t i) const { return Block(i); }
+        std::size_t First(std::size_t b) const { return blocks_[b].first; }
+        std::size_t End(std::size_t b) const { return blocks_[b].first + blocks_[b].lines.size(); }
+        // A block's sums, by the lengths given for its lines.
+        template <class Length>
+        std::size_t Chars(std::size_t b, const Length& length) const
+        {
+            Sum(b, length);
+            return blocks_[b].chars;
+        }
+        template <class Length>
+        std::size_t Wrapped(std::size_t b, const Length& length) const
+        {
+            Sum(b, length);
+            return blocks_[b].wrapped;
+        }
 
     private:
+        struct TBlock {
+            std::vector<Line> lines;
+            std::size_t first = 0;  // the block's first line
+            mutable std::size_t chars = 0, wrapped = 0;
+            mutable bool known = false;
+        };
+        template <class Length>
+        void Sum(std::size_t b, const Length& length) const
+        {
+            const TBlock& k = blocks_[b];
+            if (k.known) return;
+            k.chars = k.wrapped = 0;
+            for (const Line& l : k.lines) {
+                k.chars += length(l);
+                k.wrapped += l.wrapped ? 1 : 0;
+            }
+            k.known = true;
+        }
         static constexpr std::size_t kBlock = 1024;  // blocks hold up to twice this
-        std::vector<std::vector<Line>> blocks_;
-        std::vector<std::size_t> starts_;  // the first line of each block
+        std::vector<TBlock> blocks_;
         std::size_t size_ = 0;
         mutable std::size_t hint_ = 0;  // the block found last
         std::size_t Block(std::size_t i) const;  // the block holding line i (the last for the end)
-        void Restart(std::size_t from);          // starts_ from block from on
+        void Restart(std::size_t from);          // first lines from block from on
     };
     void Changed();
     void Grew(int length);
@@ -247,7 +295,10 @@ private:
     mutable int colIndex_ = -1, colValue_ = 0, colPara_ = 0;
     mutable long long charsMoved_ = 0;
     mutable std::string window_;  // the stretch of a line in parts last handed over
-    std::size_t Len(std::size_t k) const { return lines_[k].parts ? lines_[k].parts->Size() : lines_[k].text.size(); }
+    std::size_t Len(std::size_t k) const { return LineLen(lines_[k]); }
+    static std::size_t LineLen(const Line& l) { return l.parts ? l.parts->Size() : l.text.size(); }
+    int WrappedIn(int from, int to) const;  // continuations among lines from to to - 1
+    bool AllContinued(std::size_t b) const;  // block b's lines but its first are continuations
     // The line's text held whole again (Get hands it over whole).
     void Join(std::size_t k) const;
     std::string Copy(int index, std::size_t from, std::size_t count) const;  // read in place
