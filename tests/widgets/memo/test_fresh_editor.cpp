@@ -18,6 +18,7 @@
 
 using namespace memo;
 using namespace platform;
+using memotest::SamePicture;
 
 namespace {
 
@@ -112,14 +113,6 @@ TPoint RowOf(TExMemo& m, const Place& p)
     r = m.StoredPos(p.text.X, p.text.Y);
     if (p.rowEnd && r.X == 0 && r.Y > 0) r = {m.Lines()->LineLength(r.Y - 1), r.Y - 1};
     return r;
-}
-
-bool SamePicture(TBitmap& a, TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * 4) != 0) return false;
-    return true;
 }
 
 // One sequence: the editor under test, the plain editor beside it, and what went wrong.
@@ -382,13 +375,7 @@ struct Sequence {
         Load(fresh.m, text);
         TExMemo& f = *fresh.m;
         if (allRows) {
-            std::vector<std::string> joined;
-            for (int i = 0; i < e.Lines()->Count(); ++i) {
-                if (e.Lines()->IsWrapped(i) && !joined.empty())
-                    joined.back() += e.Lines()->Get(i);
-                else
-                    joined.push_back(e.Lines()->Get(i));
-            }
+            const std::vector<std::string> joined = memotest::Unwrapped(e);
             if (joined != text) return "rows hold " + Joined(joined) + " for " + Joined(text);
             if (e.Lines()->Count() != f.Lines()->Count())
                 return "row count " + std::to_string(e.Lines()->Count()) + " for " + std::to_string(f.Lines()->Count());

@@ -20,6 +20,7 @@
 
 using namespace memo;
 using namespace platform;
+using memotest::SamePicture;
 using memotest::Unwrapped;
 
 namespace {
@@ -304,14 +305,6 @@ std::string StoredLines(TExMemo& m)
     std::string s;
     for (int i = 0; i < m.Lines()->Count(); ++i) s += (m.Lines()->IsWrapped(i) ? "+" : "") + m.Lines()->Get(i) + "|";
     return s;
-}
-
-bool SamePicture(TBitmap& a, TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * 4) != 0) return false;
-    return true;
 }
 
 // Words, blanks, quotes and comment markers: what opens and closes a state over lines.
