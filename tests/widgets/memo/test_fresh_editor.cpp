@@ -307,14 +307,17 @@ struct Sequence {
             const platform::Word k = keys[Pick(8)];
             const TShiftState s = TShiftState((Pick(3) == 0 ? int(ssShift) : 0) | (Pick(3) == 0 ? int(ssCtrl) : 0));
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, k, s);
-            // A caret taken past a line's end pads it with blanks: the plain editor's caret
-            // goes where the keys padded a line, so that a later edit there finds the blanks.
+            // A caret taken past a line's end pads it with blanks, and one passing through a
+            // line trims its blanks as it leaves: the plain editor's caret goes where the keys
+            // padded a line, and passes through a line they trimmed, so that a later edit
+            // there finds the same blanks.
             const std::vector<std::string> plainText = LinesOf(*plain);
             for (int y = 0; y < edited->ParagraphCount() && y < int(plainText.size()); ++y) {
                 const std::string e = edited->ParagraphText(y), &p = plainText[std::size_t(y)];
-                if (e.size() > p.size() && e.compare(0, p.size(), p) == 0 &&
-                    e.find_first_not_of(' ', p.size()) == std::string::npos)
-                    plain->SetCursor(int(e.size()), y);
+                const std::string &longer = e.size() > p.size() ? e : p, &shorter = e.size() > p.size() ? p : e;
+                if (longer.size() > shorter.size() && longer.compare(0, shorter.size(), shorter) == 0 &&
+                    longer.find_first_not_of(' ', shorter.size()) == std::string::npos)
+                    plain->SetCursor(&longer == &e ? int(e.size()) : 0, y);
             }
             return "key " + std::to_string(k) + " shift " + std::to_string(int(s));
         }
@@ -474,9 +477,14 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                 std::string e = Joined(rows), p = Joined(LinesOf(*s.plain));
                 if (e.size() > 600) e = e.substr(0, 600) + "...";
                 if (p.size() > 600) p = p.substr(0, 600) + "...";
-                std::fprintf(stderr, "%s\n  E %s caret %d,%d top %d rows %d visible %d\n  P %s caret %d,%d\n", steps.c_str(),
-                             e.c_str(), s.edited->CurX(), s.edited->CurY(), s.edited->TopLine(),
-                             s.edited->Lines()->Count(), s.edited->GetVisible(1), p.c_str(), s.plain->CurX(), s.plain->CurY());
+                int a[4], b[4];
+                s.edited->GetSelection(a[0], a[1], a[2], a[3]);
+                s.plain->GetSelection(b[0], b[1], b[2], b[3]);
+                std::fprintf(stderr,
+                             "%s\n  E %s caret %d,%d sel %d,%d-%d,%d top %d rows %d visible %d\n  P %s caret %d,%d sel %d,%d-%d,%d\n",
+                             steps.c_str(), e.c_str(), s.edited->CurX(), s.edited->CurY(), a[0], a[1], a[2], a[3],
+                             s.edited->TopLine(), s.edited->Lines()->Count(), s.edited->GetVisible(1), p.c_str(),
+                             s.plain->CurX(), s.plain->CurY(), b[0], b[1], b[2], b[3]);
             }
             if (s.edited->Lines()->HasShortPieces()) ++withShortPieces;
             wrong = s.Compare(i % 3 == 2 || i + 1 == count);
