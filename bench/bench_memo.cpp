@@ -297,16 +297,26 @@ double CpuMs()
 // The ways of editing the line: a keystroke at its end, a 100-character paste there, a
 // selection of 100 characters deleted there, the same cut and pasted back, a keystroke in
 // the middle of the line, 20 characters dragged 20 columns to the left and dropped, the last
-// 6 characters (as a find left them selected) replaced by 3 and the next one sought, and an
-// indent of 4 blanks at the line's start, and a 100-character paste in the middle. Each with its paint, then its undo and redo with
-// theirs (the indent's undo and redo take the blanks out and put them in again).
-enum EditPath { kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle };
+// 6 characters (as a find left them selected) replaced by 3 and the next one sought, an
+// indent of 4 blanks at the line's start, and a 100-character paste in the middle. Then every
+// way of editing a selection in the middle of the line (100 characters deleted, cut, copied,
+// typed over, and 20 dragged 20 columns to the left), the first keystroke in the middle after
+// the line was loaded, and two keystrokes far apart, at a third and at two thirds of the line,
+// each with its paint there. Each with its paint, then its undo and redo with theirs (the
+// indent's undo and redo take the blanks out and put them in again).
+enum EditPath {
+    kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle,
+    kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart
+};
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
                                   "keystroke in the middle",       "drag and drop at the end",
                                   "replace at the end",            "indent",
-                                  "paste in the middle"};
-constexpr int kPathCount = 9;
+                                  "paste in the middle",           "selection deleted in the middle",
+                                  "selection cut in the middle",   "selection copied in the middle",
+                                  "selection typed over in the middle", "drag and drop in the middle",
+                                  "first keystroke in the middle after loading", "keystrokes far apart"};
+constexpr int kPathCount = 16;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -326,24 +336,58 @@ void SelectText(memo::TExCustomMemo* m, long a, long b)
     m->SetSelection(p.X, p.Y, q.X, q.Y);
 }
 
+// The caret at text column col of the line, the view there painted.
+void CaretAt(LongLineView& view, long col)
+{
+    const platform::TPoint p = view.memo->StoredPos(int(col), 0);
+    view.memo->SetCursor(p.X, p.Y);
+    view.Paint();
+}
+
 // The edit of a path at its place, with the caret put there first (not timed).
-void PlaceFor(LongLineView& view, int path, long n)
+void PlaceFor(LongLineView& view, int path, long n, const std::string& line)
 {
     memo::TExCustomMemo* m = view.memo;
-    if (path == kTypeMiddle || path == kPasteMiddle) {
-        const platform::TPoint p = m->StoredPos(int(n / 2), 0);
-        m->SetCursor(p.X, p.Y);
-    } else if (path == kIndent) {
+    switch (path) {
+    case kTypeMiddle:
+    case kPasteMiddle: CaretAt(view, n / 2); break;
+    case kFirstMiddle:
+        view.Load(line);
+        CaretAt(view, n / 2);
+        break;
+    case kFarApart: CaretAt(view, n / 3); break;
+    case kIndent:
         // SetCursor starts from column 0 and so scrolls nowhere when asked for it.
         m->SetCursor(1, 0);
         m->SetCurX(0);
-    } else if (path == kDeleteEnd || path == kCutPasteEnd) {
-        SelectText(m, n - 100, n);
-    } else {
+        break;
+    case kDeleteEnd:
+    case kCutPasteEnd: SelectText(m, n - 100, n); break;
+    case kDeleteMiddle:
+    case kCutMiddle:
+    case kCopyMiddle:
+    case kTypeOverMiddle:
+        CaretAt(view, n / 2);
+        SelectText(m, n / 2, n / 2 + 100);
+        break;
+    case kDragMiddle:
+        CaretAt(view, n / 2);
+        SelectText(m, n / 2, n / 2 + 20);
+        break;
+    default:
         view.ToEnd();
         if (path == kDragDrop) SelectText(m, n - 20, n);
         if (path == kReplace) SelectText(m, n - 6, n);
+        break;
     }
+}
+
+// Drops the selection on the cell of text column col, as the mouse leaves it.
+void DropAt(memo::TExCustomMemo* m, long col)
+{
+    const platform::TPoint p = m->StoredPos(int(col), 0);
+    const platform::TRect r = m->CellRect(p.X - m->LeftCol(), p.Y - m->TopLine());
+    m->DragDrop(m, r.Left + 1, r.Top + 1);
 }
 
 void EditBy(LongLineView& view, int path, long n, const std::string& line)
@@ -352,23 +396,28 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
     switch (path) {
     case kPasteEnd:
     case kPasteMiddle: m->InsertText(std::string(100, 'p')); break;
-    case kDeleteEnd: m->DeleteSelection(); break;
+    case kDeleteEnd:
+    case kDeleteMiddle: m->DeleteSelection(); break;
     case kCutPasteEnd:
         m->CutToClipBoard();
         m->PasteFromClipBoard();
         break;
-    case kDragDrop: {
-        // The drop on the cell of text column n - 40, as the mouse leaves it.
-        const platform::TPoint p = m->StoredPos(int(n - 40), 0);
-        const platform::TRect r = m->CellRect(p.X - m->LeftCol(), p.Y - m->TopLine());
-        m->DragDrop(m, r.Left + 1, r.Top + 1);
-        break;
-    }
+    case kCutMiddle: m->CutToClipBoard(); break;
+    case kCopyMiddle: m->CopyToClipBoard(); break;
+    case kTypeOverMiddle: platform::SendChar(m, 'x'); break;
+    case kDragDrop: DropAt(m, n - 40); break;
+    case kDragMiddle: DropAt(m, n / 2 - 20); break;
     case kReplace:
         m->SetSelText("pin");
         m->FindText(line.substr(std::size_t(n - 6)), platform::frDown);
         break;
     case kIndent: m->BlockIndent(0, 0, 4); break;
+    case kFarApart:
+        m->InsertChar('x');
+        view.Paint();
+        CaretAt(view, 2 * n / 3);
+        m->InsertChar('y');
+        break;
     default: m->InsertChar('x'); break;
     }
 }
@@ -410,7 +459,7 @@ void BM_LongLineEdit(benchmark::State& state)
     long k = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        PlaceFor(view, path, n);
+        PlaceFor(view, path, n, line);
         view.Paint();
         state.ResumeTiming();
         t = CpuMs();
@@ -444,7 +493,8 @@ BENCHMARK(BM_LongLineEdit)
     ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
                    {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
-                    kPasteMiddle}})
+                    kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle,
+                    kFarApart}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

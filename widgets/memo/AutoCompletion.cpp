@@ -492,12 +492,15 @@ void TExCustomMemo::AcceptCompletion(bool keyboard)
         }
     }
     // The range replaced: the word around the caret, or the token typed since token mode began.
-    const std::string line = LineText(curY_);
-    int from = std::min(curX_, int(line.size())), to = from;
+    const int length = curY_ < lines_->Count() ? lines_->LineLength(curY_) : 0;
+    int from = std::min(curX_, length), to = from;
     if (!p.TokenMode || entry.find('.') != std::string::npos) {
-        auto bound = [&](char c) { return c == ' ' || (keyboard && (c == '(' || c == ')')); };
-        while (from > 0 && !bound(line[std::size_t(from - 1)])) --from;
-        while (to < int(line.size()) && !bound(line[std::size_t(to)])) ++to;
+        auto bound = [&](int i) {
+            const char c = lines_->CharAt(curY_, std::size_t(i));
+            return c == ' ' || (keyboard && (c == '(' || c == ')'));
+        };
+        while (from > 0 && !bound(from - 1)) --from;
+        while (to < length && !bound(to)) ++to;
     } else {
         from = std::min(p.TokenX, from);
     }
@@ -545,15 +548,14 @@ bool TExCustomMemo::SearchParameter(std::string& name, int& delimiters)
     const THintParameter& hp = styler_->HintParameter;
     // Only the stretch walked is read, upper-cased a character at a time, so a keystroke
     // in a long line does not copy the line.
-    static const std::string none;
-    const std::string& line = curY_ >= 0 && curY_ < lines_->Count() ? lines_->Get(curY_) : none;
+    const int length = curY_ >= 0 && curY_ < lines_->Count() ? lines_->LineLength(curY_) : 0;
     auto at = [&](int i) {
-        const char c = line[std::size_t(i)];
+        const char c = lines_->CharAt(curY_, std::size_t(i));
         return caseSensitive_ ? c : char(std::toupper(static_cast<unsigned char>(c)));
     };
     delimiters = 0;
     int blanks = 0;
-    int x = std::min(curX_, int(line.size())) - 1;
+    int x = std::min(curX_, length) - 1;
     for (; x >= 0; --x) {
         const char c = at(x);
         if (c == hp.HintCharEnd) return false;
@@ -565,7 +567,7 @@ bool TExCustomMemo::SearchParameter(std::string& name, int& delimiters)
     if (x < 0) return false;
     int from = x;
     while (from > 0 && at(from - 1) != ' ' && at(from - 1) != '(' && at(from - 1) != ')') --from;
-    name = line.substr(std::size_t(from), std::size_t(x - from));
+    name = lines_->Slice(curY_, std::size_t(from), std::size_t(x - from));
     if (!caseSensitive_) name = Upper(name);
     return true;
 }

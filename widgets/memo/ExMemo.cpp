@@ -1,12 +1,12 @@
 // The editor control's core. A map of this file, top to bottom:
 // - Construction and destruction; the version strings.
 // - Lines and undo: SetInternalLines, the undo entry points, RecordUndo.
-// - Store hooks (called by the line store): LinesTouched, LineEndsAsBefore,
+// - Store hooks (called by the line store): LinesTouched, LineEndsAsBefore, ScanSettlesAt,
 //   LinesAdded, LinesCleared, DeleteStoreLine, BeforeLoad and AfterLoad.
-// - Notices and layout: LinesChanged, ResizeEditor, the scroll bars (ResizeScrollBars,
+// - Notices and layout: LinesChanged, ResizeEditor, Resize, the scroll bars (ResizeScrollBars,
 //   ReadBarsBack, ScrollVChange, ScrollHChange, UpdateBars), Clear.
 // - Geometry: EditorRect, GetVisible, CellRect, LineRect, ColRect, CellFromPos.
-// - Caret: LineText, TrimmedLine, StoreLine, SetCurX/ApplyCurX, SetCurY, MakeVisible,
+// - Caret: LineText, TrimmedLength, StoreLine, SetCurX/ApplyCurX, SetCurY, MakeVisible,
 //   ShowCaret; scrolling (SetTopLine, SetLeftCol, scroll bar and mouse wheel).
 // - Focus, font and window messages (WndProc, dropped files).
 // - Options: the property setters (colours, border, margins, URLs, styler).
@@ -120,8 +120,17 @@ void TExCustomMemo::SetInternalLines(const base::TStrings& source)
     Invalidate();
 }
 
-void TExCustomMemo::Undo() { undo_->Undo(); }
-void TExCustomMemo::Redo() { undo_->Redo(); }
+void TExCustomMemo::Undo()
+{
+    const THold hold(*this);
+    undo_->Undo();
+}
+
+void TExCustomMemo::Redo()
+{
+    const THold hold(*this);
+    undo_->Redo();
+}
 bool TExCustomMemo::CanUndo() const { return undo_->CanUndo(); }
 bool TExCustomMemo::CanRedo() const { return undo_->CanRedo(); }
 void TExCustomMemo::ClearUndoList() { undo_->Clear(); }
@@ -168,17 +177,20 @@ bool TExCustomMemo::LineEndsAsBefore(int index, std::string_view before, std::st
     return a == b;
 }
 
-void TExCustomMemo::LinesAdded(int index)
+std::size_t TExCustomMemo::ScanSettlesAt(const std::function<char(std::size_t)>& at, std::size_t length,
+                                         std::size_t editAt, std::string_view erased, std::string_view inserted,
+                                         const std::vector<TTokenMark>& marks)
 {
-    // A line added with word wrap on is wrapped at once, on its own. Left unwrapped until a
-    // resize or an edit, its end would lie past the right edge with no horizontal scroll bar
-    // to reach it (wrap hides that bar): the log window adds its lines this way.
-    if (wordWrap_ != wwNone && !wrapping_) {
-        const bool n = notify_;
-        notify_ = false;
-        DoWrapLines(index, index + 1);
-        notify_ = n;
-    }
+    PrepareTokenizer();
+    return SettlesAt(*tokenizer_, at, length, editAt, erased, inserted, marks);
+}
+
+void TExCustomMemo::LinesAdded(int)
+{
+    // A line added with word wrap on is wrapped at once. Left unwrapped until a resize or an
+    // edit, its end would lie past the right edge with no horizontal scroll bar to reach it
+    // (wrap hides that bar): the log window adds its lines this way.
+    if (!HoldsRows()) LayOutRows(-1, -1);
     LinesChanged();
 }
 
@@ -200,6 +212,7 @@ void TExCustomMemo::RevalidateCaret()
 
 void TExCustomMemo::DeleteStoreLine(int index)
 {
+    const THold hold(*this);
     const int cx = curX_, cy = curY_, count = lines_->Count();
     SetCurY(index);
     DeleteLine();
@@ -242,15 +255,18 @@ void TExCustomMemo::LinesChanged()
 void TExCustomMemo::ResizeEditor()
 {
     if (creating_) return;
-    const int top = topLine_;
-    const int offset = TextFromPos(curX_, curY_);
+    const THold hold(*this);
+    // The new cuts keep the caret at its place in the text, and the text at the view's top
+    // at the top (no further than the last page).
     UpdateWrap();
-    const TPoint p = PosFromText(offset);
-    SetCursor(p.X, p.Y);
+    // At its offset in the text, which stops at the end of the line: no blanks are padded.
+    SetCursor(std::min(curX_, curY_ < lines_->Count() ? lines_->LineLength(curY_) : 0), curY_);
     ResizeScrollBars(false);
     ResizeGutter();
+    const int top = topLine_;
     MakeVisible();
     topLine_ = top;
+    UpdateBars();
     ReadBarsBack();
     Invalidate();
 }
@@ -258,6 +274,12 @@ void TExCustomMemo::ResizeEditor()
 void TExCustomMemo::Resize()
 {
     TCustomControl::Resize();
+    // A scroll bar shown or hidden narrows or widens the text area, not the control: the rows
+    // are cut anew at the new width, with the caret and the view kept at their places.
+    if (settingBars_) {
+        if (wordWrap_ != wwNone && lines_->Count() > 0) RelayAll(WrapWidthNow() > 0);
+        return;
+    }
     ResizeEditor();
 }
 
@@ -287,6 +309,9 @@ void TExCustomMemo::ResizeScrollBars(bool repaint)
         barVisible_[SB_HORZ] = 0;
     }
     if (!notify_) return;
+    const TFlagFor bars(settingBars_, true);
+    // No view past the text: at most the half page past the last line that SetTopLine allows.
+    topLine_ = std::clamp(topLine_, 0, std::max(BarMaxPos(SB_VERT), lines_->Count() - GetVisible(1) / 2));
     for (int round = 0; round < 3; ++round) {
         const int wasV = barVisible_[SB_VERT], wasH = barVisible_[SB_HORZ];
         if (allowV) {
@@ -373,11 +398,13 @@ void TExCustomMemo::Clear()
 {
     curX_ = curY_ = 0;
     leftCol_ = topLine_ = 0;
-    notify_ = false;
-    lines_->Clear();
-    Invalidate();
-    curX_ = curY_ = 0;
-    selStartX_ = selStartY_ = selEndX_ = selEndY_ = 0;
+    {
+        const TFlagFor quiet(notify_, false);
+        lines_->Clear();
+        Invalidate();
+        curX_ = curY_ = 0;
+        selStartX_ = selStartY_ = selEndX_ = selEndY_ = 0;
+    }
     notify_ = true;
     LinesChanged();
     ClearLineStyles();
@@ -462,19 +489,19 @@ int TExCustomMemo::LineCount() const { return lines_->Count(); }
 
 bool TExCustomMemo::HasContinuation(int y) const { return lines_->IsWrapped(y + 1); }
 
-std::string TExCustomMemo::TrimmedLine(int y) const
+int TExCustomMemo::TrimmedLength(int y) const
 {
-    std::string s = LineText(y);
-    if (!HasContinuation(y)) s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    if (y < 0 || y >= lines_->Count()) return 0;
+    int length = lines_->LineLength(y);
+    if (!HasContinuation(y))
+        while (length > 0 && lines_->CharAt(y, std::size_t(length - 1)) == ' ') --length;
+    return length;
 }
 
 void TExCustomMemo::StoreLine(int y, const std::string& s)
 {
-    const bool n = notify_;
-    notify_ = false;
+    const TFlagFor quiet(notify_, false);
     lines_->DoPut(y, s);
-    notify_ = n;
 }
 
 bool TExCustomMemo::SameParagraph(int a, int b) const
@@ -498,27 +525,28 @@ void TExCustomMemo::TrimLine(int y)
 int TExCustomMemo::TrimParagraphEnd(int y)
 {
     while (HasContinuation(y)) ++y;
-    const bool n = notify_;
-    notify_ = false;
+    const TFlagFor quiet(notify_, false);
     int trimmed = 0;
     for (; y >= 0; --y) {
-        const std::string& s = lines_->Get(y);
-        const std::size_t keep = s.find_last_not_of(' ') + 1;
-        trimmed += int(s.size() - keep);
-        if (keep < s.size()) lines_->Splice(y, keep, s.size() - keep, {});
+        // Read in place from the line's end.
+        const std::size_t length = std::size_t(lines_->LineLength(y));
+        std::size_t keep = length;
+        while (keep > 0 && lines_->CharAt(y, keep - 1) == ' ') --keep;
+        trimmed += int(length - keep);
+        if (keep < length) lines_->Splice(y, keep, length - keep, {});
         if (keep > 0 || !lines_->IsWrapped(y)) break;
     }
-    notify_ = n;
     return trimmed;
 }
 
 void TExCustomMemo::SetCurX(int x)
 {
     if (x == curX_) return;
+    const THold hold(*this);
     if (x < 0) {
         if (curY_ > 0) {
             SetCurY(curY_ - 1);
-            x = int(LineText(curY_).size());
+            x = lines_->LineLength(curY_);
         } else {
             x = 0;
         }
@@ -530,9 +558,9 @@ void TExCustomMemo::ApplyCurX(int x)
 {
     x = std::max(0, x);
     curX_ = x;
+    const int longest = maxLength_;
     if (curY_ < lines_->Count() || lines_->Count() == 0) {
-        const bool n = notify_;
-        notify_ = false;
+        const TFlagFor quiet(notify_, false);
         if (x > maxLength_) {
             leftCol_ = std::max(0, x - GetVisible(0));
             maxLength_ = x;
@@ -560,10 +588,11 @@ void TExCustomMemo::ApplyCurX(int x)
                 Invalidate();
             }
         }
-        notify_ = n;
     }
     curX_ = x;
     MakeVisible();
+    // A longer line (typed, or padded by the caret) is a longer range of the horizontal bar.
+    if (maxLength_ != longest) ResizeScrollBars(false);
     UpdateBars();
     StatusChanged();
     if (caretShown_) ShowCaret(true);
@@ -575,6 +604,7 @@ void TExCustomMemo::ApplyCurX(int x)
 void TExCustomMemo::SetCurY(int y)
 {
     if (y == curY_) return;
+    const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     y = std::clamp(y, 0, lines_->Count() - 1);
     const bool atCursor = activeLineSettings_->ActiveLineAtCursor();
@@ -589,6 +619,7 @@ void TExCustomMemo::SetCurY(int y)
 
 void TExCustomMemo::SetCursor(int x, int y)
 {
+    const THold hold(*this);
     ClearSelection();
     curX_ = 0;
     SetCurY(y);
@@ -1090,8 +1121,25 @@ bool ReadFlag(const TExMemoStrings* lines, int line, Field f)
     }
 MEMO_FLAG(GetBreakPoint, SetBreakPoint, FBreakPoint, true)
 MEMO_FLAG(GetExecutable, SetExecutable, FExecutable, true)
-MEMO_FLAG(GetBookmark, SetBookmark, FBookmark, true)
 #undef MEMO_FLAG
+
+// A bookmark is on a line of the text, kept by its first row (which keeps its property object
+// as the rows are cut anew).
+bool TExCustomMemo::GetBookmark(int line) const
+{
+    return line >= 0 && ReadFlag(lines_, StoredPos(0, line).Y, &TLineProp::FBookmark);
+}
+
+void TExCustomMemo::SetBookmark(int line, bool v)
+{
+    if (line < 0) return;
+    const int row = StoredPos(0, line).Y;
+    if (row < 0 || row >= lines_->Count()) return;
+    TLineProp* p = lines_->GetLineProp(row);
+    if (!p) p = lines_->CreateProp(row);
+    p->FBookmark = v;
+    Invalidate();
+}
 
 bool TExCustomMemo::GetWrapped(int line) const { return lines_->IsWrapped(line); }
 void TExCustomMemo::SetWrapped(int line, bool v) { lines_->SetWrapped(line, v); }
@@ -1287,12 +1335,15 @@ void TExCustomMemo::SetBookmarks(int index, int line)
 
 void TExCustomMemo::GotoBookmark(int index)
 {
+    const THold hold(*this);
     CheckBookmark(index);
     const int line = bookmarks_.GetInteger(index);
     if (line == -1) return;
-    SetTopLine(line);
+    // The bookmark's line of the text, at its first row.
+    const int row = StoredPos(0, line).Y;
+    SetTopLine(row);
     SetCurX(1);
-    SetCurY(line);
+    SetCurY(row);
 }
 
 void TExCustomMemo::ClearBookmarks()

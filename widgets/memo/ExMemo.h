@@ -61,6 +61,19 @@ public:
     std::vector<std::string> OldValue, NewValue;
 };
 
+// Gives a flag a value for a scope, and its own value back when the scope is left.
+class TFlagFor {
+public:
+    TFlagFor(bool& flag, bool value) : flag_(flag), old_(flag) { flag = value; }
+    ~TFlagFor() { flag_ = old_; }
+    TFlagFor(const TFlagFor&) = delete;
+    TFlagFor& operator=(const TFlagFor&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
 // The caret, scroll and selection state, as saved and restored together.
 struct TExMemoSavePos {
     int CurX = 0, CurY = 0, LeftCol = 0, TopLine = 0, SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;
@@ -158,6 +171,9 @@ public:
     void InsertBlanksAt(int col, int paragraph, int count);
     void PadParagraph(int paragraph, int length);
     int ParagraphLength(int paragraph) const;
+    // The paragraphs: a line with its word-wrap continuations, as the text holds it.
+    int ParagraphCount() const;
+    std::string ParagraphText(int paragraph) const;
     void DeleteSelection() { DeleteSelectionInt(true); }
     bool HasSelection() const { return selStartX_ != selEndX_ || selStartY_ != selEndY_; }
     // Ordered selection ends.
@@ -349,24 +365,42 @@ public:
     void TimerHint();  // the hint timer fired: the hint goes
 
     // ---- word wrap and gutter
+    // The rows are a layout of the text: a paragraph (a line with its word-wrap
+    // continuations) is cut into rows no wider than the wrap width, afresh after every edit.
+    // The caret, the selection and the view keep their places in the text as rows are cut
+    // anew (RowsRelaying, RowsRelaid); bookmarks and markers hold lines of the text.
     TWordWrap WordWrap() const { return wordWrap_; }
     void SetWordWrap(TWordWrap w);
+    // The whole text cut at the wrap width (DoWrap), joined into its paragraphs (UndoWrap),
+    // or both at once (UpdateWrap, which resizes and re-lays out use).
     void DoWrap();
-    // Wraps lines first .. last - 1 only (the rest stay as they are).
-    void DoWrapLines(int first, int last);
     void UndoWrap();
     void UpdateWrap();
-    // Unwraps the text, runs use on its paragraphs (none: nothing), and wraps it afresh; the
-    // caret and the selection keep their places in the text.
-    void RewrapKeepingPlaces(const std::function<void()>& use);
-    // Re-wraps after an edit of lines first .. last: from a little above them, on until the
-    // new pieces meet the stored ones again. A caret given moves with the text it is in.
-    void UpdateWrapLines(int first, int last, platform::TPoint* caret = nullptr);
-    // Cuts again the paragraphs of lines from .. to where a piece was left cut short at or
-    // above them (done for the view before each paint, and for printing).
-    void CutShortPieces(int from, int to);
-    // The same for the lines between the caret and line to, before the caret moves there.
-    void CutShortPiecesTo(int to) { CutShortPieces(std::min(curY_, to), std::max(curY_, to)); }
+    // Makes the rows from .. to those of a fresh wrap: cuts again the paragraphs the text of
+    // which changed while the rows were held, and those where an edit left a piece cut short
+    // at or above the rows (from -1: only the first). Every reader of rows goes through it:
+    // the paint for the view, the caret keys for the rows they cross, a search as it reads,
+    // printing for all, and the line store for a row read from outside the editor's work.
+    void LayOutRows(int from, int to);
+    // The cut short pieces of the rows between the caret and row to, before the caret goes there.
+    void LayOutRowsTo(int to) { LayOutRows(std::min(curY_, to), std::max(curY_, to)); }
+    // While the editor works on its rows (an edit, a paint, a key), they stay as they are; the
+    // last hold to go lays out the text that changed meanwhile.
+    class THold {
+    public:
+        explicit THold(TExCustomMemo& m) : m_(m) { ++m.holds_; }
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TExCustomMemo& m_;
+    };
+    bool HoldsRows() const { return holds_ > 0; }
+    // The line store is about to cut the rows from .. from + count - 1 of the same text anew,
+    // and has: the places kept move with their text.
+    void RowsRelaying(int from, int count);
+    void RowsRelaid(int from, int count, int added);
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
     // Characters word wrap has read to cut lines into pieces.
@@ -497,6 +531,11 @@ public:
     // True when line index, rewritten from before to after, leaves the scan in the state it
     // left it before, so that the states known below it still hold.
     bool LineEndsAsBefore(int index, std::string_view before, std::string_view after);
+    // Where the scan of a line (read by at(), length long) settles again after an edit at
+    // column editAt put inserted where erased was; npos when not known (see SettlesAt).
+    std::size_t ScanSettlesAt(const std::function<char(std::size_t)>& at, std::size_t length, std::size_t editAt,
+                              std::string_view erased, std::string_view inserted,
+                              const std::vector<TTokenMark>& marks);
     void LinesAdded(int index);
     void LinesCleared();
     void RevalidateCaret();
@@ -546,11 +585,15 @@ protected:
     // it met the stored pieces again after last. Returns the line after the new pieces.
     // Pieces after line cutTo that the new ones do not meet are left as they are, the rest
     // of a stored line becoming a piece cut short (see TExMemoStrings::MarkShortPiece).
-    int RewrapParagraph(int y, int last, int w, int cutTo, platform::TPoint* caret, bool& aligned);
+    int RewrapParagraph(int y, int last, int w, int cutTo, bool& aligned);
+    // Every paragraph joined, and cut at the wrap width when cut; in one change of the lines.
+    void RelayAll(bool cut);
+    int WrapWidthNow();
+    void ClampTopLine();  // no further than the last page
     const std::string& LineText(int y) const;     // "" outside the range
     int LineCount() const;
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
-    std::string TrimmedLine(int y) const;  // without trailing blanks unless continued
+    int TrimmedLength(int y) const;  // without trailing blanks unless continued, read in place
     void TrimLine(int y);
     int TrimParagraphEnd(int y);  // the blanks at the end of y's paragraph go; how many
     bool SameParagraph(int a, int b) const;  // the two lines are pieces of one paragraph
@@ -579,6 +622,9 @@ protected:
     int SmartTarget(bool forTab) const;
     std::string JoinedLineAbove(int y) const;
     void OpenURL(const std::string& run);
+    // The URL run (of ExtractURL) that holds column x of row y, read in place; false when the
+    // run there is no URL.
+    bool UrlRunAt(int y, int x, std::string& run);
     bool FindInLines(const std::string& s, TFindOptions options, int& line, int& col);
     void InsertNoUndo(const std::string& s);  // the text part of SetSelText
     void RunChecker(char key);
@@ -656,6 +702,22 @@ protected:
     platform::TPoint lastCaretPos_{-1, -1};
     bool lastKeyCtrl_ = false;
     bool wrapping_ = false;
+    bool settingBars_ = false;  // the scroll bars are being set (their showing resizes the text)
+    int holds_ = 0;
+    // The places kept while rows are cut anew: caret, selection ends, the caret at the last
+    // selection update, the view's top and the active line, with where they stand in the text.
+    struct TKeptPlace {
+        int* x;
+        int* y;
+        platform::TPoint text;
+        int after = -1;       // rows past the span cut anew, or -1 inside it
+        bool rowEnd = false;  // at the end of a row that a continuation follows
+    };
+    std::vector<TKeptPlace> kept_;
+    // The view's top in the text, kept over a series of new cuts with no scroll or edit between.
+    platform::TPoint topText_{0, 0};
+    int topShown_ = -1;
+    long long topStamp_ = -1;
     bool creating_ = true;
     TBlockMark blockStart_, blockEnd_;
     TIntList bookmarks_{10, -1};

@@ -153,17 +153,31 @@ int TExCustomMemo::ParagraphLength(int paragraph) const
     return TextPos(lines_->LineLength(end.Y), end.Y).X;
 }
 
+int TExCustomMemo::ParagraphCount() const { return lines_->UnwrappedBefore(lines_->Count()); }
+
+std::string TExCustomMemo::ParagraphText(int paragraph) const
+{
+    std::string s;
+    for (int y = StoredPos(0, paragraph).Y; y >= 0 && y < lines_->Count(); ++y) {
+        s += lines_->Slice(y, 0, std::string::npos);
+        if (!HasContinuation(y)) break;
+    }
+    return s;
+}
+
 void TExCustomMemo::InsertBlanksAt(int col, int paragraph, int count)
 {
     if (count <= 0) return;
+    const THold hold(*this);
     const TPoint caret = TextPos(curX_, curY_), at = StoredPos(col, paragraph);
     if (at.Y < 0 || at.Y >= lines_->Count()) return;
     const int length = lines_->LineLength(at.Y), x = std::min(at.X, length);
-    const bool n = notify_;
-    notify_ = false;
-    lines_->Splice(at.Y, std::size_t(x), 0, std::string(std::size_t(at.X - x + count), ' '));
-    notify_ = n;
-    UpdateWrapLines(at.Y, at.Y);
+    {
+        const TFlagFor quiet(notify_, false);
+        lines_->Splice(at.Y, std::size_t(x), 0, std::string(std::size_t(at.X - x + count), ' '));
+    }
+    LayOutRows(-1, -1);
+    // The caret keeps its column in the text.
     const TPoint p = StoredPos(caret.X, caret.Y);
     curX_ = p.X;
     curY_ = p.Y;
@@ -208,28 +222,33 @@ void TExCustomMemo::SetSelLength(int n)
 
 std::string TExCustomMemo::SelText()
 {
+    // Each line read in place, only as far as the selection goes.
+    const THold hold(*this);
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
     if (sx == ex && sy == ey) return {};
-    auto part = [](const std::string& s, int from, int to) {
-        from = std::clamp(from, 0, int(s.size()));
-        to = std::clamp(to, from, int(s.size()));
-        return s.substr(std::size_t(from), std::size_t(to - from));
+    auto part = [this](int y, int from, int to) {
+        if (y < 0 || y >= lines_->Count()) return std::string();
+        const int length = lines_->LineLength(y);
+        from = std::clamp(from, 0, length);
+        to = std::clamp(to, from, length);
+        return lines_->Slice(y, std::size_t(from), std::size_t(to - from));
     };
-    if (sy == ey) return part(LineText(sy), sx, ex);
-    std::string out = part(LineText(sy), sx, int(LineText(sy).size()));
+    if (sy == ey) return part(sy, sx, ex);
+    std::string out = part(sy, sx, std::numeric_limits<int>::max());
     for (int y = sy + 1; y < ey; ++y) {
         if (!Wrapped(y)) out += kCrLf;
-        out += LineText(y);
+        out += part(y, 0, std::numeric_limits<int>::max());
     }
     if (!Wrapped(ey)) out += kCrLf;
-    out += part(LineText(ey), 0, ex);
+    out += part(ey, 0, ex);
     return out;
 }
 
 void TExCustomMemo::DeleteSelectionInt(bool repaint)
 {
     if (!EditCanModify() || !HasSelection()) return;
+    const THold hold(*this);
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
     if (sy < 0 || ey >= lines_->Count()) {
@@ -238,49 +257,45 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
     }
     const TPoint before = TextPos(curX_, curY_), from = TextPos(sx, sy), to = TextPos(ex, ey);
     const std::string text = SelText();
-    const bool n = notify_;
-    notify_ = false;
-    // The start line keeps its text before the start column and takes the end line's text
-    // after the end column, edited in place.
-    const int length = lines_->LineLength(sy);
-    const int head = std::clamp(sx, 0, length);
-    // Inside a wrapped paragraph (not up to its end) the pieces after the first are emptied
-    // instead: the rewrap then puts the new pieces in their place in one move of the lines.
-    bool emptied = wordWrap_ != wwNone && sy != ey && HasContinuation(ey);
-    for (int y = sy + 1; emptied && y <= ey; ++y) emptied = Wrapped(y);
-    if (sy == ey) {
-        lines_->Splice(sy, std::size_t(head), std::size_t(std::max(0, std::min(ex, length) - head)), {});
-    } else if (emptied) {
-        lines_->Splice(sy, std::size_t(head), std::size_t(length - head), {});
-        for (int y = sy + 1; y < ey; ++y) lines_->Splice(y, 0, std::size_t(lines_->LineLength(y)), {});
-        lines_->Splice(ey, 0, std::size_t(std::clamp(ex, 0, lines_->LineLength(ey))), {});
-    } else {
-        const std::string& last = lines_->Get(ey);
-        const std::string tail = ex < int(last.size()) ? last.substr(std::size_t(ex)) : std::string();
-        lines_->Splice(sy, std::size_t(head), std::size_t(length - head), tail);
-    }
-    // Blanks at a piece's end are inside the paragraph when a continuation follows.
     int joinedLength = 0;
-    if (TrimTrailingSpaces && !HasContinuation(ey)) {
-        const std::string& joined = lines_->Get(sy);
-        const std::size_t trimmed = joined.size() - (joined.find_last_not_of(' ') + 1);
-        if (trimmed > 0) {
-            joinedLength = TextPos(int(joined.size()), sy).X;
-            lines_->Splice(sy, joined.size() - trimmed, trimmed, {});
+    {
+        const TFlagFor quiet(notify_, false);
+        // The start line keeps its text before the start column and takes the end line's text
+        // after the end column, edited in place.
+        const int length = lines_->LineLength(sy);
+        const int head = std::clamp(sx, 0, length);
+        // Inside a wrapped paragraph (not up to its end) the pieces after the first are emptied
+        // instead: the rewrap then puts the new pieces in their place in one move of the lines.
+        bool emptied = wordWrap_ != wwNone && sy != ey && HasContinuation(ey);
+        for (int y = sy + 1; emptied && y <= ey; ++y) emptied = Wrapped(y);
+        if (sy == ey) {
+            lines_->Splice(sy, std::size_t(head), std::size_t(std::max(0, std::min(ex, length) - head)), {});
+        } else if (emptied) {
+            lines_->Splice(sy, std::size_t(head), std::size_t(length - head), {});
+            for (int y = sy + 1; y < ey; ++y) lines_->Splice(y, 0, std::size_t(lines_->LineLength(y)), {});
+            lines_->Splice(ey, 0, std::size_t(std::clamp(ex, 0, lines_->LineLength(ey))), {});
+        } else {
+            const int endLength = lines_->LineLength(ey);
+            const std::string tail = lines_->Slice(ey, std::size_t(std::clamp(ex, 0, endLength)), std::string::npos);
+            lines_->Splice(sy, std::size_t(head), std::size_t(length - head), tail);
+        }
+        for (int y = ey; y > sy; --y) ClearLineErrors(y);
+        if (!emptied) lines_->DoDelete(sy + 1, ey - sy);
+        // The joined line is the paragraph: its trailing blanks go, wherever its end lies.
+        if (TrimTrailingSpaces) {
+            const int length = ParagraphLength(from.Y);
+            if (TrimParagraphEnd(StoredPos(0, from.Y).Y) > 0) joinedLength = length;
         }
     }
-    curX_ = sx;
-    curY_ = sy;
+    // The caret goes where the selection began in the text: past the paragraph's end when
+    // the trim took blanks before it, as without wrap, not moved back by the rows trimmed.
+    const TPoint at = StoredPos(from.X, from.Y);
+    curX_ = at.X;
+    curY_ = at.Y;
     ClearSelection();
-    for (int y = ey; y > sy; --y) ClearLineErrors(y);
-    if (!emptied) lines_->DoDelete(sy + 1, ey - sy);
     SelectionChanged();
     if (repaint) Invalidate();
-    TPoint p{sx, sy};
-    UpdateWrapLines(sy, emptied ? ey : sy, &p);
-    curX_ = p.X;
-    curY_ = p.Y;
-    notify_ = n;
+    LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
     auto entry = std::make_unique<TDeleteBufUndo>(before.X, before.Y, after.X, after.Y, text, from.X, from.Y, to.X, to.Y);
@@ -299,27 +314,26 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const std::size_t at = std::size_t(std::min(curX_, length));
     const std::vector<std::string> parts = SplitLines(s);
-    const bool n = notify_;
-    notify_ = false;
+    const TFlagFor quiet(notify_, false);
     if (parts.size() == 1) {
         lines_->Splice(curY_, at, 0, pad + parts[0]);
         curX_ = int(at + pad.size() + parts[0].size());
     } else {
-        const std::string after = lines_->Get(curY_).substr(at);
+        // The rest of the line goes after the last part, read in place.
+        const std::string after = lines_->Slice(curY_, at, std::string::npos);
         lines_->Splice(curY_, at, after.size(), pad + parts[0]);
         for (std::size_t i = 1; i < parts.size(); ++i)
             lines_->DoInsert(curY_ + int(i), i + 1 == parts.size() ? parts[i] + after : parts[i]);
         curY_ += int(parts.size()) - 1;
         curX_ = int(parts.back().size());
     }
-    notify_ = n;
 }
 
 void TExCustomMemo::SetSelText(const std::string& s)
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     DeleteSelectionInt(false);
-    const TPoint from{curX_, curY_};
     // Where the text goes and where it ends, in text coordinates, which the rewrap keeps.
     const TPoint a = TextPos(curX_, curY_);
     const std::vector<std::string> parts = SplitLines(s);
@@ -327,13 +341,14 @@ void TExCustomMemo::SetSelText(const std::string& s)
     const TPoint b = multi ? TPoint{int(parts.back().size()), a.Y + int(parts.size()) - 1}
                            : TPoint{a.X + int(parts[0].size()), a.Y};
     InsertNoUndo(s);
+    LayOutRows(-1, -1);
+    RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
     if (wordWrap_ != wwNone) {
-        UpdateWrapLines(from.Y, curY_);
+        // The inserted text of one line becomes the selection.
         const TPoint pa = StoredPos(a.X, a.Y), pb = StoredPos(b.X, b.Y);
         curX_ = pb.X;
         curY_ = pb.Y;
         leftCol_ = 0;
-        RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
         if (!multi) {
             selStartX_ = pa.X;
             selStartY_ = pa.Y;
@@ -344,7 +359,6 @@ void TExCustomMemo::SetSelText(const std::string& s)
         }
     } else {
         ClearSelection();
-        RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
     }
     LinesChanged();
     MakeVisible();
@@ -368,16 +382,19 @@ void TExCustomMemo::FinishMove(bool extend)
 
 void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
 {
+    const THold hold(*this);
     const bool extend = NoteShift(shift);
     if (!(shift & ssCtrl)) {
-        if (dy) CutShortPiecesTo(curY_ + dy);
+        if (dy) LayOutRowsTo(curY_ + dy);
         if (dy) SetCurY(curY_ + dy);
         if (dx) SetCurX(curX_ + dx);
     } else if (dx > 0) {
-        std::string line = TrimmedLine(curY_);
+        // The line read in place, its trailing blanks left out unless a continuation follows.
+        const int length = TrimmedLength(curY_);
+        auto at = [this](int i) { return lines_->CharAt(curY_, std::size_t(i)); };
         int x = curX_ + 1;
-        while (x < int(line.size()) && (!IsDelimiter(line[std::size_t(x - 1)]) || line[std::size_t(x)] == ' ')) ++x;
-        if (x > int(line.size()) && curY_ + 1 < lines_->Count()) {
+        while (x < length && (!IsDelimiter(at(x - 1)) || at(x) == ' ')) ++x;
+        if (x > length && curY_ + 1 < lines_->Count()) {
             SetCurY(curY_ + 1);
             SetCurX(0);
         } else {
@@ -385,11 +402,10 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
         }
     } else if (dx < 0) {
         SetCurX(curX_ - 1);
-        const std::string line = TrimmedLine(curY_);
+        const int length = TrimmedLength(curY_);
+        auto at = [this](int i) { return lines_->CharAt(curY_, std::size_t(i)); };
         int x = curX_;
-        while (x > 0 && x <= int(line.size()) &&
-               !(IsDelimiter(line[std::size_t(x - 1)]) && (x == int(line.size()) || line[std::size_t(x)] != ' ')))
-            --x;
+        while (x > 0 && x <= length && !(IsDelimiter(at(x - 1)) && (x == length || at(x) != ' '))) --x;
         SetCurX(x);
     }
     FinishMove(extend);
@@ -397,11 +413,12 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
 
 void TExCustomMemo::MovePage(int direction, TShiftState shift)
 {
+    const THold hold(*this);
     if (charHeight_ == 0) return;
     const bool extend = NoteShift(shift);
     const TRect r = EditorRect();
     const int rows = r.Height() / charHeight_ - 1;
-    CutShortPiecesTo((shift & ssCtrl) && direction > 0 ? lines_->Count() - 1 : curY_ + direction * rows);
+    LayOutRowsTo((shift & ssCtrl) && direction > 0 ? lines_->Count() - 1 : curY_ + direction * rows);
     SetCurY(curY_ + direction * rows);
     if (shift & ssCtrl) {
         if (direction <= 0) {
@@ -417,6 +434,7 @@ void TExCustomMemo::MovePage(int direction, TShiftState shift)
 
 void TExCustomMemo::GoHome(TShiftState shift)
 {
+    const THold hold(*this);
     if (shift & ssCtrl) {
         SetCurX(0);
         SetCurY(0);
@@ -438,13 +456,14 @@ void TExCustomMemo::GoHome(TShiftState shift)
 
 void TExCustomMemo::GoEnd(TShiftState shift)
 {
+    const THold hold(*this);
     if ((shift & ssCtrl) && lines_->Count() > 0) {
-        CutShortPiecesTo(lines_->Count() - 1);
+        LayOutRowsTo(lines_->Count() - 1);
         SetCurY(lines_->Count() - 1);
         SetCurX(lines_->LineLength(lines_->Count() - 1));
     }
     const bool extend = NoteShift(shift);
-    SetCurX(int(TrimmedLine(curY_).size()));
+    SetCurX(TrimmedLength(curY_));
     FinishMove(extend);
 }
 
@@ -457,14 +476,15 @@ std::string TExCustomMemo::IndentCurrLine() const
     int y = curY_;
     while (y > 0 && Wrapped(y)) --y;
     const int col = y == curY_ ? curX_ : TextPos(curX_, curY_).X;
-    const std::string& line = LineText(y);
+    const int length = y < lines_->Count() ? lines_->LineLength(y) : 0;
     int n = 0;
-    while (n < col && n < int(line.size()) && line[std::size_t(n)] == ' ') ++n;
+    while (n < col && n < length && lines_->CharAt(y, std::size_t(n)) == ' ') ++n;
     return std::string(std::size_t(n), ' ');
 }
 
 void TExCustomMemo::InsertChar(char ch)
 {
+    const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     const TPoint before = TextPos(curX_, curY_);
     const int length = lines_->LineLength(curY_);
@@ -485,15 +505,13 @@ void TExCustomMemo::InsertChar(char ch)
     // The line is edited in place: past its end the gap is filled with blanks first.
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const bool replace = overwrite && ch != '\t' && curX_ < length;
-    const bool n = notify_;
-    notify_ = false;
-    lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
-    notify_ = n;
+    {
+        const TFlagFor quiet(notify_, false);
+        lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
+    }
     if (wordWrap_ != wwNone) {
-        TPoint p{curX_ + int(text.size()), curY_};
-        UpdateWrapLines(curY_, curY_, &p);
-        curX_ = p.X;
-        curY_ = p.Y;
+        curX_ += int(text.size());
+        LayOutRows(-1, -1);
         leftCol_ = 0;
         MakeVisible();
         if (caretShown_) ShowCaret(true);
@@ -508,48 +526,63 @@ void TExCustomMemo::InsertChar(char ch)
 void TExCustomMemo::NewLine()
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
-    const bool n = notify_;
-    notify_ = false;
-    const TPoint before = TextPos(curX_, curY_);
-    TExMarkers& markers = markerList_->Markers();
-    if (markers.HigherMarkerThanLine(curY_)) markers.AdjustMarkerLinePlus(curY_);
-    const std::string indent = IndentCurrLine();
     if (curY_ >= lines_->Count()) curY_ = lines_->Count() - 1;
-    // At a continuation's start the line breaks at the end of the piece before.
-    if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) curX_ = lines_->LineLength(--curY_);
-    const std::string& line = lines_->Get(curY_);
-    const std::size_t cut = std::min(std::size_t(curX_), line.size());
-    std::string right = line.substr(cut);
-    // Blanks at a piece's end are inside the paragraph when a continuation follows.
-    const bool continued = HasContinuation(curY_);
+    const TPoint before = TextPos(curX_, curY_);
+    int trimmed = 0;
     std::size_t endBlanks = 0, leadBlanks = 0;
-    if (!continued) {
-        endBlanks = right.size() - (right.find_last_not_of(" \t") + 1);
-        right.erase(right.size() - endBlanks);
+    std::string indent;
+    {
+        const TFlagFor quiet(notify_, false);
+        // The markers hold lines of the text.
+        TExMarkers& markers = markerList_->Markers();
+        if (markers.HigherMarkerThanLine(before.Y)) markers.AdjustMarkerLinePlus(before.Y);
+        indent = IndentCurrLine();
+        // At a continuation's start the line breaks at the end of the piece before.
+        if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) curX_ = lines_->LineLength(--curY_);
+        const std::size_t length = std::size_t(lines_->LineLength(curY_));
+        const std::size_t cut = std::min(std::size_t(curX_), length);
+        std::string right = lines_->Slice(curY_, cut, std::string::npos);
+        // Blanks at a piece's end are inside the paragraph when a continuation follows.
+        const bool continued = HasContinuation(curY_);
+        if (!continued) {
+            endBlanks = right.size() - (right.find_last_not_of(" \t") + 1);
+            right.erase(right.size() - endBlanks);
+        }
+        if (AutoIndent) {
+            leadBlanks = std::min(right.find_first_not_of(' '), right.size());
+            right.erase(0, leadBlanks);
+            // Nothing but blanks left of the piece: those that begin its continuations go too.
+            for (int k = curY_ + 1; right.empty() && continued && k < lines_->Count() && Wrapped(k); ++k) {
+                const std::size_t n = std::size_t(lines_->LineLength(k));
+                std::size_t b = 0;
+                while (b < n && lines_->CharAt(k, b) == ' ') ++b;
+                if (b > 0) lines_->Splice(k, 0, b, {});
+                leadBlanks += b;
+                if (b < n) break;
+            }
+        }
+        // The line is cut in place; the part left behind loses its trailing blanks, as any line
+        // the caret leaves does, also those that end the pieces before it (its continuations go
+        // with the part moved down).
+        lines_->Splice(curY_, cut, length - cut, {});
+        lines_->DoInsert(curY_ + 1, indent + right);
+        trimmed = TrimParagraphEnd(curY_);
+        // The part moved down ends its paragraph in its last continuation: blanks there go too.
+        if (continued) endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1));
+        curY_ += 1;
+        curX_ = int(indent.size());
+        ClearSelection();
     }
-    if (AutoIndent) {
-        leadBlanks = std::min(right.find_first_not_of(' '), right.size());
-        right.erase(0, leadBlanks);
-    }
-    // The line is cut in place; the part left behind loses its trailing blanks, as any line
-    // the caret leaves does, also those that end the pieces before it (its continuations go
-    // with the part moved down).
-    lines_->Splice(curY_, cut, line.size() - cut, {});
-    lines_->DoInsert(curY_ + 1, indent + right);
-    const int trimmed = TrimParagraphEnd(curY_);
-    // The part moved down ends its paragraph in its last continuation: blanks there go too.
-    if (continued) endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1));
-    curY_ += 1;
-    curX_ = int(indent.size());
-    ClearSelection();
+    // The new paragraph is laid out at once (its first row was cut where the caret stood).
+    LayOutRows(-1, -1);
     const TPoint after = TextPos(curX_, curY_);
     auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, "\r" + indent);
     entry->FTrimmed = trimmed;
     entry->FLeadBlanks = int(leadBlanks);
     entry->FTrimmedEnd = int(endBlanks);
     RecordUndo(std::move(entry));
-    notify_ = n;
     LinesChanged();
     MakeVisible();
     if (caretShown_) ShowCaret(true);
@@ -559,6 +592,7 @@ void TExCustomMemo::NewLine()
 void TExCustomMemo::DeleteChar(int x, int y)
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     const bool atCaret = x < 0;
     const TPoint before = atCaret ? TextPos(curX_, curY_) : TextPos(x, y);
     ClearSelection();
@@ -566,38 +600,28 @@ void TExCustomMemo::DeleteChar(int x, int y)
     // The line is read in place: its length and the one character that goes.
     const int length = lines_->LineLength(curY_);
     std::string text;
-    if (curX_ < length) {
-        text = std::string(1, lines_->CharAt(curY_, std::size_t(curX_)));
-        const bool n = notify_;
-        notify_ = false;
-        lines_->Splice(curY_, std::size_t(curX_), 1, {});
-        notify_ = n;
-    } else if (curY_ + 1 < lines_->Count()) {
-        if (HasContinuation(curY_)) {
-            // No line break of its own: the first character of the continuation goes.
-            std::string next = LineText(curY_ + 1);
-            if (next.empty()) return;
-            text = std::string(1, next[0]);
-            const bool n = notify_;
-            notify_ = false;
-            lines_->Splice(curY_ + 1, 0, 1, {});
-            notify_ = n;
+    {
+        const TFlagFor quiet(notify_, false);
+        if (curX_ < length) {
+            text = std::string(1, lines_->CharAt(curY_, std::size_t(curX_)));
+            lines_->Splice(curY_, std::size_t(curX_), 1, {});
+        } else if (curY_ + 1 < lines_->Count()) {
+            if (HasContinuation(curY_)) {
+                // No line break of its own: the first character of the continuation goes.
+                if (lines_->LineLength(curY_ + 1) == 0) return;
+                text = std::string(1, lines_->CharAt(curY_ + 1, 0));
+                lines_->Splice(curY_ + 1, 0, 1, {});
+            } else {
+                text = "\r";
+                const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
+                lines_->Splice(curY_, std::size_t(length), 0, pad + lines_->Slice(curY_ + 1, 0, std::string::npos));
+                lines_->DoDelete(curY_ + 1);
+            }
         } else {
-            text = "\r";
-            const bool n = notify_;
-            notify_ = false;
-            const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
-            lines_->Splice(curY_, std::size_t(length), 0, pad + LineText(curY_ + 1));
-            lines_->DoDelete(curY_ + 1);
-            notify_ = n;
+            return;
         }
-    } else {
-        return;
     }
-    TPoint p{curX_, curY_};
-    UpdateWrapLines(curY_, curY_, &p);
-    curX_ = p.X;
-    curY_ = p.Y;
+    LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
     RecordUndo(std::make_unique<TDeleteCharUndo>(before.X, before.Y, after.X, after.Y, text, !atCaret));
@@ -606,6 +630,7 @@ void TExCustomMemo::DeleteChar(int x, int y)
 void TExCustomMemo::BackSpace()
 {
     if (!EditCanModify()) return;
+    const THold hold(*this);
     if (SmartTabs && lines_->Count() > 0 && curX_ > 0) {
         const std::string& line = LineText(curY_);
         bool blanks = true;
@@ -627,6 +652,7 @@ void TExCustomMemo::BackSpace()
         }
     }
     const int bx = curX_, by = curY_;
+    const int paragraph = TextPos(bx, by).Y;
     if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) {
         // At the start of a continuation: the last character of the piece before goes.
         SetCurY(curY_ - 1);
@@ -637,20 +663,23 @@ void TExCustomMemo::BackSpace()
     }
     if (curX_ == bx && curY_ == by) return;
     DeleteChar(bx, by);
+    // A line joined to the one above: the markers (lines of the text) below move up.
     TExMarkers& markers = markerList_->Markers();
-    if (curY_ != by && markers.HigherMarkerThanLine(by)) markers.AdjustMarkerLineMinus(by);
+    if (TextPos(curX_, curY_).Y != paragraph && markers.HigherMarkerThanLine(paragraph))
+        markers.AdjustMarkerLineMinus(paragraph);
 }
 
 void TExCustomMemo::BackWord()
 {
+    const THold hold(*this);
     for (;;) {
         const int bx = curX_, by = curY_;
-        const std::string& line = LineText(curY_);
-        const char left = curX_ > 0 && curX_ <= int(line.size()) ? line[std::size_t(curX_ - 1)] : 0;
+        const int length = lines_->LineLength(curY_);
+        const char left = curX_ > 0 && curX_ <= length ? lines_->CharAt(curY_, std::size_t(curX_ - 1)) : 0;
         BackSpace();
         if ((curX_ == bx && curY_ == by) || left == ' ' || curX_ == 0) break;
-        const std::string& now = LineText(curY_);
-        if (curX_ > 0 && curX_ <= int(now.size()) && now[std::size_t(curX_ - 1)] == ' ') break;
+        if (curX_ > 0 && curX_ <= lines_->LineLength(curY_) && lines_->CharAt(curY_, std::size_t(curX_ - 1)) == ' ')
+            break;
     }
 }
 
@@ -658,26 +687,34 @@ void TExCustomMemo::DeleteLine()
 {
     if (!EditCanModify()) return;
     if (lines_->Count() == 0) return;
+    const THold hold(*this);
     ClearLineErrors(curY_);
-    markerList_->Markers().RemoveMarker(curY_);
-    const TPoint before = TextPos(curX_, curY_);
+    const TPoint before = TextPos(curX_, curY_), start = TextPos(0, curY_);
+    // The row goes: a line of its own, or a piece of a paragraph, whose other pieces stay.
+    const bool whole = !Wrapped(curY_) && !HasContinuation(curY_);
+    if (whole) markerList_->Markers().RemoveMarker(before.Y);
     const std::string text = LineText(curY_);
     curX_ = 0;
-    const bool n = notify_;
-    notify_ = false;
-    if (lines_->Count() == 1) {
-        lines_->DoPut(0, "");
-    } else if (curY_ == lines_->Count() - 1) {
-        curY_ -= 1;
-        lines_->DoDelete(curY_ + 1);
-    } else {
-        lines_->DoDelete(curY_);
+    {
+        const TFlagFor quiet(notify_, false);
+        if (lines_->Count() == 1) {
+            lines_->DoPut(0, "");
+        } else if (curY_ == lines_->Count() - 1) {
+            curY_ -= 1;
+            lines_->DoDelete(curY_ + 1);
+        } else {
+            // A paragraph's first piece: the next one starts the paragraph now.
+            if (!Wrapped(curY_)) lines_->SetWrapped(curY_ + 1, false);
+            lines_->DoDelete(curY_);
+        }
     }
-    notify_ = n;
     ClearSelection();
+    LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
-    RecordUndo(std::make_unique<TDeleteLineUndo>(before.X, before.Y, after.X, after.Y, text));
+    auto entry = std::make_unique<TDeleteLineUndo>(before.X, before.Y, after.X, after.Y, text);
+    entry->FPieceAt = whole ? -1 : start.X;
+    RecordUndo(std::move(entry));
     MakeVisible();
 }
 
@@ -713,6 +750,7 @@ int TExCustomMemo::SmartTarget(bool forTab) const
 
 void TExCustomMemo::TabLine(TShiftState shift)
 {
+    const THold hold(*this);
     if (!EditCanModify()) return;
     if (SmartTabs && lines_->Count() > 0) {
         const int target = SmartTarget(true);
@@ -756,13 +794,14 @@ void TExCustomMemo::DoReplace()
 
 int TExCustomMemo::AddString(const std::string& s)
 {
+    const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     MovePage(1, ssCtrl);
     if (charHeight_ == 0) {
         SetCurY(lines_->Count() - 1);
         SetCurX(lines_->LineLength(lines_->Count() - 1));
     }
-    if (!(lines_->Count() == 1 && LineText(0).empty())) {
+    if (!(lines_->Count() == 1 && lines_->LineLength(0) == 0)) {
         lines_->DoAdd("");
         curY_ = lines_->Count() - 1;
         curX_ = 0;
@@ -774,15 +813,17 @@ int TExCustomMemo::AddString(const std::string& s)
 
 void TExCustomMemo::InsertString(int line, const std::string& s)
 {
+    const THold hold(*this);
     SetCurY(line);
     SetCurX(0);
     ClearSelection();
-    const bool single = lines_->Count() == 1 && LineText(0).empty();
+    const bool single = lines_->Count() == 1 && lines_->LineLength(0) == 0;
     SetSelText(single ? s : s + kCrLf);
 }
 
 void TExCustomMemo::InsertTemplate(const std::string& s)
 {
+    const THold hold(*this);
     const std::string indent = IndentCurrLine();
     std::string out;
     int line = curY_, col = curX_, targetX = -1, targetY = -1;
@@ -812,14 +853,13 @@ void TExCustomMemo::InsertTemplate(const std::string& s)
 
 void TExCustomMemo::ReplaceInLine(int y, int x, std::size_t count, const std::string& s)
 {
-    const bool n = notify_;
-    notify_ = false;
+    const TFlagFor quiet(notify_, false);
     lines_->Splice(y, std::size_t(x), count, s);
-    notify_ = n;
 }
 
 void TExCustomMemo::InsertTextAtXY(const std::string& s, int x, int y)
 {
+    const THold hold(*this);
     if (y < 0 || y >= lines_->Count()) return;
     x = std::max(0, x);
     const int length = lines_->LineLength(y);
@@ -829,6 +869,7 @@ void TExCustomMemo::InsertTextAtXY(const std::string& s, int x, int y)
 
 void TExCustomMemo::DeleteTextAtXY(int x, int y, int count)
 {
+    const THold hold(*this);
     if (y < 0 || y >= lines_->Count() || x < 0 || count <= 0) return;
     if (x >= lines_->LineLength(y)) return;
     lines_->Splice(y, std::size_t(x), std::size_t(count), {});
@@ -837,20 +878,22 @@ void TExCustomMemo::DeleteTextAtXY(int x, int y, int count)
 void TExCustomMemo::BlockIndent(int from, int to, int amount)
 {
     if (from > to) std::swap(from, to);
-    const bool n = notify_;
-    notify_ = false;
-    // Each line is edited in place at its start.
-    for (int y = std::max(0, from); y <= to && y < lines_->Count(); ++y) {
-        if (amount > 0) {
-            lines_->Splice(y, 0, 0, std::string(std::size_t(amount), ' '));
-        } else {
-            const std::string& line = lines_->Get(y);
-            std::size_t k = 0;
-            while (k < line.size() && int(k) < -amount && line[k] == ' ') ++k;
-            lines_->Splice(y, 0, k, {});
+    const THold hold(*this);
+    {
+        const TFlagFor quiet(notify_, false);
+        // Each line is edited in place at its start.
+        for (int y = std::max(0, from); y <= to && y < lines_->Count(); ++y) {
+            if (amount > 0) {
+                lines_->Splice(y, 0, 0, std::string(std::size_t(amount), ' '));
+            } else {
+                const std::size_t length = std::size_t(lines_->LineLength(y));
+                std::size_t k = 0;
+                while (k < length && int(k) < -amount && lines_->CharAt(y, k) == ' ') ++k;
+                lines_->Splice(y, 0, k, {});
+            }
         }
     }
-    notify_ = n;
+    LayOutRows(-1, -1);
     LinesChanged();
     Invalidate();
 }
@@ -865,6 +908,7 @@ void TExCustomMemo::CopyToClipBoard()
 
 void TExCustomMemo::CutToClipBoard()
 {
+    const THold hold(*this);
     if (ReadOnly || !EditCanModify()) return;
     CopyToClipBoard();
     DeleteSelectionInt(true);
@@ -872,6 +916,7 @@ void TExCustomMemo::CutToClipBoard()
 
 void TExCustomMemo::PasteFromClipBoard()
 {
+    const THold hold(*this);
     if (ReadOnly || !EditCanModify()) return;
     std::string text = Clipboard()->AsText();
     if (text.empty()) return;
@@ -885,9 +930,12 @@ void TExCustomMemo::PasteFromClipBoard()
     const TPoint start = HasSelection() ? TextPos(sx, sy) : TextPos(curX_, curY_);
     SetSelText(norm);
     if (wordWrap_ != wwNone) {
+        // The caret goes back to where the paste began: it leaves the line of the pasted
+        // text's end, whose trailing blanks go as when any caret move leaves a line.
         const TPoint p = StoredPos(start.X, start.Y);
         curX_ = p.X;
-        curY_ = p.Y;
+        SetCurY(p.Y);
+        curX_ = p.X;
         leftCol_ = 0;
         ClearSelection();
         MakeVisible();
@@ -902,6 +950,7 @@ void TExCustomMemo::PasteFromClipBoard()
 
 void TExCustomMemo::DoCommand(Word key, TShiftState shift)
 {
+    const THold hold(*this);
     const bool ctrl = shift & ssCtrl, sh = shift & ssShift;
     switch (key) {
     case 3: CopyToClipBoard(); return;
@@ -969,6 +1018,7 @@ void TExCustomMemo::DoCommand(Word key, TShiftState shift)
 
 void TExCustomMemo::KeyDown(Word& key, TShiftState shift)
 {
+    const THold hold(*this);
     if (OnKeyDown) OnKeyDown(this, key, shift);
     if (key == 0) return;
     StopCompletionTimer();
@@ -1027,6 +1077,7 @@ void TExCustomMemo::KeyUp(Word& key, TShiftState shift)
 
 void TExCustomMemo::KeyPress(char& key)
 {
+    const THold hold(*this);
     if (OnKeyPress) OnKeyPress(this, key);
     if (key == 3) {
         CopyToClipBoard();
@@ -1077,11 +1128,12 @@ namespace memo {
 
 void TExCustomMemo::RunChecker(char key)
 {
+    const THold hold(*this);
     const TAutoCorrectType type = checker_->AutoCorrectType;
     if (key == '\r') {
         if (type == acLineCorrect) {
             checker_->CorrectLine(curY_);
-            SetCurX(int(LineText(curY_).size()));
+            SetCurX(lines_->LineLength(curY_));
         } else if (type == acLineCheck) {
             checker_->CheckLine(curY_);
         } else if (type == acWordCheck) {

@@ -130,8 +130,10 @@ void TExCustomMemo::GoToMarker(int index)
 {
     const TExMarkers& m = markerList_->Markers();
     if (index < 0 || index >= m.Count()) throw base::Exception("Invalid marker index");
+    const THold hold(*this);
     SetCurX(0);
-    SetCurY(m.Items(index)->LineNumber);
+    // A marker holds a line of the text: the caret goes to its first row.
+    SetCurY(StoredPos(0, m.Items(index)->LineNumber).Y);
 }
 
 void TExCustomMemo::GoToMarkerName(const std::string& name)
@@ -139,8 +141,7 @@ void TExCustomMemo::GoToMarkerName(const std::string& name)
     const TExMarkers& m = markerList_->Markers();
     for (int i = 0; i < m.Count(); ++i)
         if (m.Items(i)->Text == name) {
-            SetCurX(0);
-            SetCurY(m.Items(i)->LineNumber);
+            GoToMarker(i);
             return;
         }
     throw base::Exception("Marker name not found");

@@ -143,20 +143,37 @@ bool TExCustomMemo::TestforURLMove(const std::string& lineText, int column)
 
 namespace {
 
+// The word around column x of row y of lines, bounded by isBoundary, read in place: its
+// start column in a, and the text (empty when x lies past the row's end).
 template <class Boundary>
-std::string WordAround(const std::string& line, int x, Boundary isBoundary)
+std::string WordAround(const TExMemoStrings& lines, int y, int x, Boundary isBoundary, int* a = nullptr)
 {
-    if (x < 0 || x > int(line.size())) return {};
-    int a = x, b = x;
-    while (a > 0 && !isBoundary(line[std::size_t(a - 1)])) --a;
-    while (b < int(line.size()) && !isBoundary(line[std::size_t(b)])) ++b;
-    return line.substr(std::size_t(a), std::size_t(b - a));
+    const int length = lines.LineLength(y);
+    if (x < 0 || x > length) return {};
+    int from = x, to = x;
+    while (from > 0 && !isBoundary(lines.CharAt(y, std::size_t(from - 1)))) --from;
+    while (to < length && !isBoundary(lines.CharAt(y, std::size_t(to)))) ++to;
+    if (a) *a = from;
+    return lines.Slice(y, std::size_t(from), std::size_t(to - from));
+}
+
+// Whether a run of URL delimiters or of other characters begins at column p > 0 of a line
+// read by at(): the two sides differ, and no escape keeps p with the character before it
+// (an odd run of escapes does).
+template <class At>
+bool RunStartsAt(At at, std::size_t p, char escape)
+{
+    if (IsUrlDelimiter(at(p)) == IsUrlDelimiter(at(p - 1))) return false;
+    std::size_t escapes = 0;
+    while (escape != 0 && escapes < p && at(p - 1 - escapes) == escape) ++escapes;
+    return escapes % 2 == 0;
 }
 
 }  // namespace
 
 void TExCustomMemo::CMHintShow(TCMHintShow& m)
 {
+    const THold hold(*this);
     THintInfo* info = HintInfoOf(m);
     const TPoint cell = CellFromPos(info->CursorPos.X, info->CursorPos.Y);
     hintCell_ = Point(cell.X + leftCol_, cell.Y + topLine_);
@@ -185,21 +202,19 @@ void TExCustomMemo::CMHintShow(TCMHintShow& m)
 std::string TExCustomMemo::WordAtXY(int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return {};
-    const std::string line = LineText(y);
-    if (x > int(line.size())) return {};
-    return WordAround(line, x, [this](char c) { return IsWordBoundary(c); });
+    return WordAround(*lines_, y, x, [this](char c) { return IsWordBoundary(c); });
 }
 
 std::string TExCustomMemo::FullWordAtXY(int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return {};
-    return WordAround(LineText(y), x, [](char c) { return c == ' '; });
+    return WordAround(*lines_, y, std::min(x, lines_->LineLength(y)), [](char c) { return c == ' '; });
 }
 
 std::string TExCustomMemo::TokenAtXY(int x, int y)
 {
     if (y < 0 || y >= lines_->Count()) return {};
-    return WordAround(LineText(y), x, [this](char c) { return IsTokenBoundary(c); });
+    return WordAround(*lines_, y, std::min(x, lines_->LineLength(y)), [this](char c) { return IsTokenBoundary(c); });
 }
 
 std::string TExCustomMemo::WordAtCursor()
@@ -211,57 +226,92 @@ std::string TExCustomMemo::WordAtCursor()
 std::string TExCustomMemo::WordAtCursorPos(int& start)
 {
     if (curY_ >= lines_->Count() && lines_->Count() > 0) curY_ = lines_->Count() - 1;
-    const std::string line = LineText(curY_);
-    int x = std::min(curX_, int(line.size()));
-    int a = x;
-    while (a > 0 && !IsWordBoundary(line[std::size_t(a - 1)])) --a;
+    if (lines_->Count() == 0) {
+        start = 1;
+        return {};
+    }
+    int a = 0;
+    std::string word = WordAround(*lines_, curY_, std::min(curX_, lines_->LineLength(curY_)),
+                                  [this](char c) { return IsWordBoundary(c); }, &a);
     start = a + 1;
-    return WordAround(line, x, [this](char c) { return IsWordBoundary(c); });
+    return word;
 }
 
 std::string TExCustomMemo::FullWordAtCursor()
 {
     if (curY_ >= lines_->Count() && lines_->Count() > 0) curY_ = lines_->Count() - 1;
-    return WordAround(LineText(curY_), std::min(curX_, int(LineText(curY_).size())),
+    if (lines_->Count() == 0) return {};
+    return WordAround(*lines_, curY_, std::min(curX_, lines_->LineLength(curY_)),
                       [](char c) { return c == ' ' || c == '(' || c == ')'; });
 }
 
 std::string TExCustomMemo::WordTillCursor()
 {
     if (curY_ >= lines_->Count() && lines_->Count() > 0) curY_ = lines_->Count() - 1;
-    const std::string line = LineText(curY_);
-    const int x = std::min(curX_, int(line.size()));
+    if (lines_->Count() == 0) return {};
+    const int x = std::min(curX_, lines_->LineLength(curY_));
     int a = x;
-    while (a > 0 && !IsWordBoundary(line[std::size_t(a - 1)])) --a;
-    return line.substr(std::size_t(a), std::size_t(x - a));
+    while (a > 0 && !IsWordBoundary(lines_->CharAt(curY_, std::size_t(a - 1)))) --a;
+    return lines_->Slice(curY_, std::size_t(a), std::size_t(x - a));
+}
+
+bool TExCustomMemo::UrlRunAt(int y, int x, std::string& run)
+{
+    if (!urlAware_ || y < 0 || y >= lines_->Count()) return false;
+    const std::size_t length = std::size_t(lines_->LineLength(y));
+    if (x < 0 || std::size_t(x) >= length) return false;
+    const char escape = styler_ && useStyler_ && !styler_->EscapeChar.empty() ? styler_->EscapeChar[0] : 0;
+    auto at = [&](std::size_t p) { return lines_->CharAt(y, p); };
+    // The run's start: where the painter found the run it drew there to begin, else back to
+    // where one begins. Its end: on to where the next begins.
+    std::size_t start = std::size_t(x);
+    bool known = false;
+    if (const TLineProp* p = lines_->GetLineProp(y))
+        for (auto it = p->FMarks.marks.rbegin(); it != p->FMarks.marks.rend() && !known; ++it)
+            if (it->inPiece && it->at <= std::size_t(x) && it->pieceKnown > std::size_t(x)) {
+                start = it->piece;
+                known = true;
+            }
+    while (!known && start > 0 && !RunStartsAt(at, start, escape)) --start;
+    std::size_t end = std::size_t(x) + 1;
+    while (end < length && !RunStartsAt(at, end, escape)) ++end;
+    // Whether it is a URL hangs on its start, which WordIsURL reads.
+    const std::size_t reads = std::min(WordIsURLReads(), end - start);
+    if (!WordIsURL(lines_->Slice(y, start, reads))) return false;
+    run = lines_->Slice(y, start, end - start);
+    return true;
 }
 
 // ---------------------------------------------------------------- search
 
 namespace {
 
-// Index of s in text (the first, or the last when !down), with the whole-word rule; without
-// matchCase s is lower case and text is compared lower-cased. Only what the search passes is read.
-int FindIn(std::string_view text, std::string_view s, bool down, bool wholeWord, bool matchCase)
+// The first (down) or last (up) occurrence of s that lies in columns [from, to) of a line
+// read through text (which holds a column more on either side), with the whole-word rule: a
+// blank or column lo before it, a blank or column hi after it. Without matchCase s is lower
+// case and the line is compared lower-cased. Only what the search passes is read; -1: none.
+long long FindIn(const TLineText& text, std::size_t from, std::size_t to, std::size_t lo, std::size_t hi,
+                 std::string_view s, bool down, bool wholeWord, bool matchCase)
 {
     const auto same = [matchCase](char a, char b) {
         return (matchCase ? a : char(std::tolower(static_cast<unsigned char>(a)))) == b;
     };
+    const std::string_view view = text.substr(from, to - from);
     // With whole words, an occurrence inside a word is passed over for the next one.
-    auto from = text.begin(), to = text.end();
+    auto first = view.begin(), last = view.end();
     for (;;) {
-        const auto it = down ? std::search(from, text.end(), s.begin(), s.end(), same)
-                             : std::find_end(text.begin(), to, s.begin(), s.end(), same);
-        if (it == (down ? text.end() : to)) return -1;
-        const std::size_t p = std::size_t(it - text.begin());
-        const bool before = p == 0 || text[p - 1] == ' ';
-        const bool after = p + s.size() == text.size() || text[p + s.size()] == ' ';
-        if (!wholeWord || (before && after)) return int(p);
+        const auto it = down ? std::search(first, view.end(), s.begin(), s.end(), same)
+                             : std::find_end(view.begin(), last, s.begin(), s.end(), same);
+        if (it == (down ? view.end() : last)) return -1;
+        const std::size_t q = from + std::size_t(it - view.begin());
+        const bool before = q == lo || text[q - 1] == ' ';
+        const bool after = q + s.size() == hi || text[q + s.size()] == ' ';
+        if (!wholeWord || (before && after)) return (long long)q;
         if (down) {
-            from = it + 1;
+            first = it + 1;
         } else {
-            if (p == 0) return -1;
-            to = it + std::ptrdiff_t(s.size()) - 1;
+            if (it == view.begin()) return -1;
+            last = it + std::ptrdiff_t(s.size()) - 1;
         }
     }
 }
@@ -273,39 +323,75 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
     if (s.empty()) return false;
     const bool down = options & frDown, matchCase = options & frMatchCase, whole = options & frWholeWord;
     const std::string needle = matchCase ? s : LowerAscii(s);
-    // Each line read is a piece of a fresh wrap: a paragraph an edit left cut short is cut
-    // again as the search reaches it (the caret and the selection keep their places).
-    CutShortPieces(curY_, curY_);
+    // Each row read is one of a fresh wrap: before a row in a paragraph that an edit left cut
+    // short is read, its paragraph is cut again up to it (the caret and the selection keep
+    // their places in the text).
+    LayOutRows(curY_, curY_);
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
     bool oneLineSel = HasSelection() && sy == ey;
+    int clearFrom = lines_->Count();  // upward: rows from here to the last checked are none
     for (int y = curY_; y >= 0 && y < lines_->Count(); y += down ? 1 : -1) {
-        if (lines_->NextShortPiece(y) == y) {
-            CutShortPieces(y, y);
-            GetSelection(sx, sy, ex, ey);
-            oneLineSel = HasSelection() && sy == ey;
-            // Upward, the pieces after it in its paragraph were read as they lay: again.
-            if (!down)
-                while (y + 1 < lines_->Count() && lines_->IsWrapped(y + 1)) ++y;
-        }
-        // The line in place, its trailing blanks left out unless a continuation follows.
-        std::string_view text = lines_->Get(y);
-        if (!HasContinuation(y)) text = text.substr(0, text.find_last_not_of(' ') + 1);
-        int base = 0;
-        // On the line of a one-line selection only the text beyond it counts.
-        if (oneLineSel && y == sy) {
-            if (down) {
-                if (ex >= int(text.size())) continue;
-                base = ex;
-                text = text.substr(std::size_t(ex));
+        bool cut = false;
+        if (down) {
+            cut = lines_->NextShortPiece(y) == y;
+            if (cut) LayOutRows(y, y);
+        } else if (y < clearFrom) {
+            // Upward the paragraph is reached at its last row: a piece cut short above it in
+            // the same paragraph, and the rows below that piece were left as they were.
+            const int m = lines_->PrevShortPiece(y + 1);
+            int k = y;
+            while (m >= 0 && k > m && lines_->IsWrapped(k)) --k;
+            if (m < 0) {
+                clearFrom = -1;
+            } else if (k == m) {
+                // The row after this one starts another paragraph, which the cut leaves as it is.
+                const TPoint next = TextPos(0, y + 1);
+                LayOutRows(y, y);
+                y = StoredPos(next.X, next.Y).Y - 1;
+                cut = true;
             } else {
-                text = text.substr(0, std::size_t(std::min(sx, int(text.size()))));
+                clearFrom = k;
             }
         }
-        const int p = FindIn(text, needle, down, whole, matchCase);
+        if (cut) {
+            GetSelection(sx, sy, ex, ey);
+            oneLineSel = HasSelection() && sy == ey;
+        }
+        // The line read in place, its trailing blanks left out unless a continuation follows;
+        // on the line of a one-line selection only the text beyond it counts.
+        const int length = TrimmedLength(y);
+        int base = 0, end = length;
+        if (oneLineSel && y == sy) {
+            if (down) {
+                if (ex >= length) continue;
+                base = ex;
+            } else {
+                end = std::min(sx, length);
+            }
+        }
+        // A stretch at a time, each overlapping the next by the text sought, so that a long
+        // line is read in place only as far as the search goes.
+        const std::size_t lo = std::size_t(base), hi = std::size_t(end), full = std::size_t(lines_->LineLength(y));
+        constexpr std::size_t kStretch = 64 * 1024;
+        auto search = [&](std::size_t from, std::size_t to) {
+            bool all = true;
+            const TLineText text = lines_->Stretch(y, from > 0 ? from - 1 : 0, std::min(full, to + 1), all);
+            return FindIn(text, from, to, lo, hi, needle, down, whole, matchCase);
+        };
+        long long p = -1;
+        if (down) {
+            for (std::size_t c = lo; p < 0 && c < hi; c += kStretch) p = search(c, std::min(hi, c + kStretch + needle.size()));
+        } else {
+            for (std::size_t c = hi; p < 0 && c > lo;) {
+                const std::size_t from = c > lo + kStretch ? c - kStretch : lo;
+                p = search(from, std::min(hi, c + needle.size()));
+                c = from;
+            }
+        }
         if (p >= 0) {
             line = y;
-            col = base + p;
+            col = int(p);
             return true;
         }
     }
@@ -314,6 +400,7 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
 
 int TExCustomMemo::FindText(const std::string& s, TFindOptions options)
 {
+    const THold hold(*this);
     if (s.empty()) return -1;
     int line = 0, col = 0;
     if (!FindInLines(s, options, line, col)) {
@@ -330,6 +417,7 @@ int TExCustomMemo::FindText(const std::string& s, TFindOptions options)
 
 int TExCustomMemo::FindTextPos(const std::string& s, TFindOptions options)
 {
+    const THold hold(*this);
     int line = 0, col = 0;
     return FindInLines(s, options, line, col) ? TextFromPos(col, line) : -1;
 }
@@ -338,6 +426,7 @@ int TExCustomMemo::FindTextPos(const std::string& s, TFindOptions options)
 
 void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift, TMouseButton button)
 {
+    const THold hold(*this);
     if (!InRectInclusive(EditorRect(), x, y)) return;
     const TPoint cell = CellFromPos(x, y);
     const int ax = cell.X + leftCol_, ay = cell.Y + topLine_;
@@ -364,11 +453,14 @@ void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift
     else
         ClearSelection();
     mouseSelecting_ = true;
-    TestforURLClick(LineText(curY_));
+    // The run under the caret, read in place: a URL there is opened.
+    std::string run;
+    if (UrlRunAt(curY_, curX_, run)) OpenURL(run);
 }
 
 void TExCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const THold hold(*this);
     TCustomControl::MouseDown(button, shift, x, y);
     dragPending_ = false;
     if (!Focused() && CanFocus()) SetFocus();
@@ -383,6 +475,7 @@ void TExCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int
 
 void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
 {
+    const THold hold(*this);
     TCustomControl::MouseMove(shift, x, y);
     TPoint cell = CellFromPos(x, y);
     // A word hint belongs to its place: moved elsewhere, the hint goes and is asked again.
@@ -402,7 +495,7 @@ void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
     TCursor want = defaultCursor_;
     if (!InRectInclusive(EditorRect(), x, y))
         want = crArrow;
-    else if (line < lines_->Count() && TestforURLMove(LineText(line), cell.X + leftCol_))
+    else if (std::string run; line < lines_->Count() && UrlRunAt(line, cell.X + leftCol_, run))
         want = crHandPoint;
     if (Cursor() != want) TControl::SetCursor(want);
     if ((shift & ssLeft) && mouseSelecting_ && !dragPending_ && !dragging_) {
@@ -422,6 +515,7 @@ void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
 
 void TExCustomMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const THold hold(*this);
     TCustomControl::MouseUp(button, shift, x, y);
     if (button == mbLeft) ShowCaret(true);
     mouseSelecting_ = false;
@@ -436,14 +530,17 @@ void TExCustomMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y
 
 void TExCustomMemo::WMLButtonDblClk(TWMMouse& m)
 {
+    const THold hold(*this);
     // Handled here whole: the second press does not place the caret again.
     if (m.XPos() < gutter_->GutterWidth() || !InRectInclusive(EditorRect(), m.XPos(), m.YPos())) return;
     DblClick();
-    const std::string line = LineText(curY_);
-    if (curX_ < int(line.size()) && !IsWordBoundary(line[std::size_t(curX_)])) {
+    // The word read in place around the caret.
+    const int length = curY_ < lines_->Count() ? lines_->LineLength(curY_) : 0;
+    auto at = [this](int i) { return lines_->CharAt(curY_, std::size_t(i)); };
+    if (curX_ < length && !IsWordBoundary(at(curX_))) {
         int a = curX_, b = curX_;
-        while (a > 0 && !IsWordBoundary(line[std::size_t(a - 1)])) --a;
-        while (b < int(line.size()) && !IsWordBoundary(line[std::size_t(b)])) ++b;
+        while (a > 0 && !IsWordBoundary(at(a - 1))) --a;
+        while (b < length && !IsWordBoundary(at(b))) ++b;
         SetSelection(a, curY_, b, curY_);
         return;
     }
@@ -459,6 +556,7 @@ void TExCustomMemo::DragOver(TObject* source, int x, int y, TDragState state, bo
 
 void TExCustomMemo::DragDrop(TObject* source, int x, int y)
 {
+    const THold hold(*this);
     if (source == this || (dynamic_cast<TDragObject*>(source) && static_cast<TDragObject*>(source)->Control == this)) {
         const std::string text = SelText();
         int sx, sy, ex, ey;
@@ -482,9 +580,8 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
             dy = p.Y;
         }
         dy = std::clamp(dy, 0, std::max(0, lines_->Count() - 1));
-        SetCurY(dy);
-        SetCurX(dx);
-        ClearSelection();
+        // Column 0 first, as SetCursor does, so the caret's old column pads no shorter line.
+        SetCursor(dx, dy);
         SetSelText(text);
     }
     dragging_ = false;
@@ -493,10 +590,9 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
 
 void TExCustomMemo::DropText(int x, int y, const std::string& s)
 {
+    const THold hold(*this);
     const TPoint cell = CellFromPos(x, y);
-    SetCurY(cell.Y + topLine_);
-    SetCurX(cell.X + leftCol_);
-    ClearSelection();
+    SetCursor(cell.X + leftCol_, cell.Y + topLine_);
     SetSelText(s);
 }
 
@@ -548,6 +644,7 @@ void TExCustomMemo::WMRButtonUp(TWMMouse& m)
 
 void TExCustomMemo::MenuCommand(int id)
 {
+    const THold hold(*this);
     // Only copy and select all work in a read-only editor.
     if (ReadOnly && id != 1 && id != 4) return;
     switch (id) {

@@ -64,7 +64,8 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
         const bool carry = lines_->IsCarryLine(l);
         if (l % 20 == 0 || (carry && marked++ % 20 == 0)) SetLineStyle(l, st);
         ++upStyleScans_;
-        tok.Scan(lines_->Get(l), st);
+        bool all = true;
+        tok.Scan(lines_->Stretch(l, 0, std::string_view::npos, all).substr(0), st);
         if (carry) {
             lastScanned = l;
             afterLast = st;
@@ -77,9 +78,10 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
 
 void TExCustomMemo::Paint()
 {
+    const THold hold(*this);
     if (lines_->LockCount() > 0) return;
     if (charHeight_ == 0) ApplyFont();
-    CutShortPieces(topLine_, topLine_ + GetVisible(1));
+    LayOutRows(topLine_, topLine_ + GetVisible(1));
     TCanvas* c = Canvas();
     const TRect r = EditorRect();
     FreshLineBitmap();
@@ -340,14 +342,6 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         ColumnsInView(textRect.Left, charW, lineBitmap_->Width(), first, last);
         stop = std::size_t(std::max(0, last));
     }
-    // A read that stops at the view looks a little past it at most (a word, a step of a piece),
-    // so a line may hand over only its start up to well beyond the view: an edit before that
-    // need not have closed up the line. A read that reaches the end of what was handed over
-    // learns nothing of the line's end.
-    bool entire = true;
-    const std::string_view text = stop != std::string_view::npos && tokenizer_->urlReads != std::string_view::npos
-                                      ? lines_->Prefix(lineNo, stop + kReadPastView, entire)
-                                      : std::string_view(lines_->Get(lineNo));
     const TStyle start = style;
     // A long line keeps resume points, so that a paint scrolled far into it reads from the
     // nearest one before the view instead of from the line's start.
@@ -380,14 +374,25 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         counter = int(from.at);
         x = textRect.Left + counter * charW;
     }
+    // A read that stops at the view looks a little past it at most (a word, a step of a piece),
+    // so a line hands over only the stretch from the resume point up to well beyond the view:
+    // a long line is read, or copied out of its parts, no further. A read that reaches the end
+    // of what was handed over learns nothing of the line's end.
+    bool entire = true;
+    const std::size_t upTo =
+        stop != std::string_view::npos && tokenizer_->urlReads != std::string_view::npos ? stop + kReadPastView
+                                                                                          : std::string_view::npos;
+    const TLineText text = lines_->Stretch(lineNo, from.at > 0 ? from.at - 1 : 0, upTo, entire);
+    const std::size_t marksKept = marks ? marks->marks.size() : 0;
     const bool whole = tok.Line(text, style,
                                 [&](std::string_view run, const TStyle& st, bool custom) {
                                     DrawRun(run, st, lineNo, counter, x, c, charW, mode, custom, textRect);
                                 },
                                 stop, from, marks ? &marks->marks : nullptr) && entire;
-    // Resume points that looked as far as the end handed over hold nothing about the line.
+    // Resume points this read made that looked as far as the end handed over hold nothing
+    // about the line (those of reads before, further on, stay).
     if (!entire && marks)
-        while (!marks->marks.empty() && marks->marks.back().seen >= text.size()) marks->marks.pop_back();
+        while (marks->marks.size() > marksKept && marks->marks.back().seen >= text.size()) marks->marks.pop_back();
     tokenizedChars_ += counter - int(from.at);
     if (!whole && !lastDrawn) {
         // The state at the line's end, for the line below: a line without a mark that
@@ -400,9 +405,10 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         } else {
             TTokenMark last = from;
             if (marks && !marks->marks.empty() && marks->marks.back().at > last.at) last = marks->marks.back();
-            const std::string& all = lines_->Get(lineNo);
-            tok.Line(all, style, nullptr, std::string_view::npos, last, marks ? &marks->marks : nullptr);
-            tokenizedChars_ += (long long)(all.size() - last.at);
+            bool all = true;
+            const TLineText rest = lines_->Stretch(lineNo, last.at > 0 ? last.at - 1 : 0, std::string_view::npos, all);
+            tok.Line(rest, style, nullptr, std::string_view::npos, last, marks ? &marks->marks : nullptr);
+            tokenizedChars_ += (long long)(rest.size() - last.at);
             if (marks) {
                 marks->hasEnd = true;
                 marks->end = style;

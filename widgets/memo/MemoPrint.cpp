@@ -10,6 +10,7 @@
 #include "platform/system/Printer.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/Tokenizer.h"
 #include "widgets/memo/MemoStyler.h"
 #include "base/ScopeGuard.h"
 
@@ -54,7 +55,7 @@ void DrawCentred(TCanvas* canvas, const TRect& r, const std::string& text)
 
 int TExCustomMemo::NumberOfPages(TCanvas* canvas, int pageWidth, int pageHeight)
 {
-    CutShortPieces(0, lines_->Count() - 1);
+    LayOutRows(0, lines_->Count() - 1);
     const PageLayout l = LayOut(canvas, *Font(), *printOptions_, pageWidth, pageHeight);
     if (l.linesPerPage <= 0) throw base::EInvalidOperation("The page has no room for a line of text");
     return (lines_->Count() - 1) / l.linesPerPage + 1;
@@ -62,7 +63,7 @@ int TExCustomMemo::NumberOfPages(TCanvas* canvas, int pageWidth, int pageHeight)
 
 void TExCustomMemo::PrintToCanvas(TCanvas* canvas, int pageWidth, int pageHeight, int pageNr)
 {
-    CutShortPieces(0, lines_->Count() - 1);
+    LayOutRows(0, lines_->Count() - 1);
     const PageLayout l = LayOut(canvas, *Font(), *printOptions_, pageWidth, pageHeight);
     if (l.linesPerPage <= 0) throw base::EInvalidOperation("The page has no room for a line of text");
     TRect line = Rect(l.area.Left, l.top, l.area.Right, l.top + l.lineHeight);
@@ -177,8 +178,9 @@ void TExCustomMemo::DrawHTML(std::string_view text, const TStyle& st, int /*line
 
 void TExCustomMemo::OutputHTML(bool withFontSize)
 {
-    // The document holds the paragraphs.
-    auto output = [&] {
+    // The document holds the paragraphs (a line with its word-wrap continuations), each read
+    // whole as the rows lie, which it leaves as they are.
+    {
         const TColor u = urlStyle_->TextColor;
         html_ = {"<!-- saved from TExMemo -->", "<HTML>",
                  "<BODY bgColor=" + HtmlColor(bkColor_) + " LINK=" + HtmlColor(u) + " VLINK=" + HtmlColor(u) +
@@ -191,18 +193,19 @@ void TExCustomMemo::OutputHTML(bool withFontSize)
         htmlTag_.clear();
         TStyle st;
         PrepareTokenizer();
-        for (int i = 0; i < lines_->Count(); ++i) {
+        const TLineTokenizer tok(*tokenizer_);
+        for (int p = 0, n = ParagraphCount(); p < n; ++p) {
             html_.emplace_back();
-            DrawLine(Canvas(), i, st, dmHTML, TRect{});
+            int counter = 0, x = 0;
+            tok.Line(ParagraphText(p), st, [&](std::string_view run, const TStyle& runStyle, bool custom) {
+                DrawRun(run, runStyle, p, counter, x, Canvas(), 0, dmHTML, custom, TRect{});
+            });
+            tokenizedChars_ += counter;
         }
         if (!htmlTag_.empty()) html_.push_back("</FONT>");
         htmlTag_.clear();
         for (const char* s : {"</FONT>", "</PRE>", "</BODY>", "</HTML>"}) html_.emplace_back(s);
-    };
-    if (wordWrap_ != wwNone)
-        RewrapKeepingPlaces(output);
-    else
-        output();
+    }
 }
 
 bool TExCustomMemo::SaveToHTML(const std::string& fileName, bool withFontSize)

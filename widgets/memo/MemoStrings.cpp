@@ -46,6 +46,239 @@ int PrevMark(const std::vector<int>& marks, int before)
 
 }  // namespace
 
+// ---------------------------------------------------------------- a long line in parts
+
+TExMemoStrings::TParts::TParts(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size(); pos += kPart) parts.emplace_back(text.substr(pos, kPart));
+    if (parts.empty()) parts.emplace_back();
+    Reindex();
+}
+
+void TExMemoStrings::TParts::Reindex()
+{
+    ends.resize(parts.size());
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) ends[k] = end += parts[k].size();
+}
+
+std::size_t TExMemoStrings::TParts::Find(std::size_t x) const
+{
+    const std::size_t k = std::size_t(std::upper_bound(ends.begin(), ends.end(), x) - ends.begin());
+    return std::min(k, parts.size() - 1);
+}
+
+char TExMemoStrings::TParts::At(std::size_t x) const
+{
+    const std::size_t k = Find(x);
+    return parts[k][x - Start(k)];
+}
+
+void TExMemoStrings::TParts::AppendTo(std::string& out, std::size_t from, std::size_t count) const
+{
+    from = std::min(from, Size());
+    count = std::min(count, Size() - from);
+    out.reserve(out.size() + count);
+    for (std::size_t k = Find(from); count > 0 && k < parts.size(); ++k) {
+        const std::size_t in = from - Start(k), take = std::min(count, parts[k].size() - in);
+        out.append(parts[k], in, take);
+        from += take;
+        count -= take;
+    }
+}
+
+void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::string_view text, std::string& erased,
+                                    long long& moved)
+{
+    std::size_t k = Find(at), in = at - Start(k);
+    // What goes: from this part on into the next ones.
+    for (std::size_t j = k, from = in, left = erase; left > 0 && j < parts.size(); ++j, from = 0) {
+        const std::size_t take = std::min(left, parts[j].size() - from);
+        erased.append(parts[j], from, take);
+        moved += (long long)(parts[j].size() - from - take);
+        parts[j].erase(from, take);
+        left -= take;
+    }
+    moved += (long long)(parts[k].size() - in);
+    parts[k].insert(in, text);
+    // Parts grown too long are cut; emptied parts go (one stays); short ones join the next.
+    if (parts[k].size() > 2 * kPart) {
+        std::vector<std::string> cut;
+        for (std::size_t pos = 0; pos < parts[k].size(); pos += kPart) cut.push_back(parts[k].substr(pos, kPart));
+        parts.erase(parts.begin() + std::ptrdiff_t(k));
+        parts.insert(parts.begin() + std::ptrdiff_t(k), cut.begin(), cut.end());
+    }
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }), parts.end());
+    if (parts.empty()) parts.emplace_back();
+    for (std::size_t j = std::min(k, parts.size() - 1); j + 1 < parts.size() && parts[j].size() < kPart / 4; ++j) {
+        if (parts[j].size() + parts[j + 1].size() > 2 * kPart) break;
+        moved += (long long)parts[j].size();
+        parts[j + 1].insert(0, parts[j]);
+        parts.erase(parts.begin() + std::ptrdiff_t(j));
+        break;
+    }
+    Reindex();
+}
+
+TExMemoStrings::Line::Line(std::string t, bool wrap)
+{
+    wrapped = wrap;
+    if (t.size() > kLongLine)
+        parts = std::make_unique<TParts>(t);
+    else
+        text = std::move(t);
+}
+
+TExMemoStrings::Line::Line(TWorkLine w) : Line(std::move(w.text), w.wrapped)
+{
+    object = w.object;
+    prop = w.prop;
+}
+
+// ---------------------------------------------------------------- the lines in blocks
+
+std::size_t TExMemoStrings::TRows::Block(std::size_t i) const
+{
+    const std::size_t last = blocks_.size() - 1;
+    auto holds = [&](std::size_t b) {
+        return i >= blocks_[b].first && (i < blocks_[b].first + blocks_[b].lines.size() || b == last);
+    };
+    if (hint_ <= last && holds(hint_)) return hint_;
+    if (hint_ < last && holds(hint_ + 1)) return ++hint_;
+    if (hint_ > 0 && hint_ <= last && holds(hint_ - 1)) return --hint_;
+    const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), i,
+                                     [](std::size_t v, const TBlock& b) { return v < b.first; });
+    hint_ = std::size_t(it - blocks_.begin()) - 1;
+    return hint_;
+}
+
+void TExMemoStrings::TRows::Restart(std::size_t from)
+{
+    for (std::size_t b = from; b < blocks_.size(); ++b)
+        blocks_[b].first = b ? blocks_[b - 1].first + blocks_[b - 1].lines.size() : 0;
+}
+
+void TExMemoStrings::TRows::push_back(Line line)
+{
+    if (blocks_.empty() || blocks_.back().lines.size() >= kBlock) {
+        blocks_.emplace_back();
+        blocks_.back().lines.reserve(kBlock);
+        blocks_.back().first = size_;
+    }
+    blocks_.back().lines.push_back(std::move(line));
+    blocks_.back().known = false;
+    ++size_;
+}
+
+void TExMemoStrings::TRows::insert(std::size_t at, Line line)
+{
+    if (at == size_) {
+        push_back(std::move(line));
+        return;
+    }
+    const std::size_t b = Block(at);
+    std::vector<Line>& block = blocks_[b].lines;
+    block.insert(block.begin() + std::ptrdiff_t(at - blocks_[b].first), std::move(line));
+    blocks_[b].known = false;
+    ++size_;
+    if (block.size() > 2 * kBlock) {
+        TBlock right;
+        right.lines.assign(std::make_move_iterator(block.begin() + std::ptrdiff_t(kBlock)),
+                           std::make_move_iterator(block.end()));
+        block.erase(block.begin() + std::ptrdiff_t(kBlock), block.end());
+        blocks_.insert(blocks_.begin() + std::ptrdiff_t(b + 1), std::move(right));
+    }
+    Restart(b + 1);
+}
+
+void TExMemoStrings::TRows::insert(std::size_t at, std::vector<Line>& lines)
+{
+    if (lines.size() < kBlock) {
+        for (std::size_t k = 0; k < lines.size(); ++k) insert(at + k, std::move(lines[k]));
+        return;
+    }
+    // The block there is cut in two and the lines go between, in blocks of their own.
+    std::vector<TBlock> made;
+    std::size_t b = blocks_.size();
+    TBlock right;
+    if (at < size_) {
+        b = Block(at);
+        std::vector<Line>& block = blocks_[b].lines;
+        const std::size_t in = at - blocks_[b].first;
+        right.lines.assign(std::make_move_iterator(block.begin() + std::ptrdiff_t(in)),
+                           std::make_move_iterator(block.end()));
+        block.erase(block.begin() + std::ptrdiff_t(in), block.end());
+        blocks_[b].known = false;
+        ++b;
+    }
+    for (std::size_t k = 0; k < lines.size(); k += kBlock) {
+        made.emplace_back();
+        made.back().lines.assign(
+            std::make_move_iterator(lines.begin() + std::ptrdiff_t(k)),
+            std::make_move_iterator(lines.begin() + std::ptrdiff_t(std::min(lines.size(), k + kBlock))));
+    }
+    if (!right.lines.empty()) made.push_back(std::move(right));
+    blocks_.insert(blocks_.begin() + std::ptrdiff_t(b), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    size_ += lines.size();
+    const std::size_t from = b > 0 ? b - 1 : 0;
+    blocks_.erase(std::remove_if(blocks_.begin() + std::ptrdiff_t(from), blocks_.end(),
+                                 [](const TBlock& v) { return v.lines.empty(); }),
+                  blocks_.end());
+    hint_ = 0;
+    Restart(from);
+}
+
+void TExMemoStrings::TRows::erase(std::size_t from, std::size_t to)
+{
+    if (from >= to) return;
+    std::size_t b = Block(from);
+    const std::size_t first = b;
+    for (std::size_t left = to - from; left > 0; ++b) {
+        std::vector<Line>& block = blocks_[b].lines;
+        const std::size_t in = from > blocks_[b].first ? from - blocks_[b].first : 0;
+        const std::size_t take = std::min(left, block.size() - in);
+        block.erase(block.begin() + std::ptrdiff_t(in), block.begin() + std::ptrdiff_t(in + take));
+        blocks_[b].known = false;
+        left -= take;
+    }
+    size_ -= to - from;
+    // Emptied blocks go; a block left small joins the next.
+    blocks_.erase(std::remove_if(blocks_.begin() + std::ptrdiff_t(first), blocks_.begin() + std::ptrdiff_t(b),
+                                 [](const TBlock& v) { return v.lines.empty(); }),
+                  blocks_.begin() + std::ptrdiff_t(b));
+    if (first + 1 < blocks_.size() && blocks_[first].lines.size() < kBlock / 4 &&
+        blocks_[first].lines.size() + blocks_[first + 1].lines.size() <= 2 * kBlock) {
+        std::vector<Line>& next = blocks_[first + 1].lines;
+        next.insert(next.begin(), std::make_move_iterator(blocks_[first].lines.begin()),
+                    std::make_move_iterator(blocks_[first].lines.end()));
+        blocks_[first + 1].known = false;
+        blocks_.erase(blocks_.begin() + std::ptrdiff_t(first));
+    }
+    hint_ = 0;
+    Restart(first > 0 ? first - 1 : 0);
+}
+
+void TExMemoStrings::TRows::clear()
+{
+    blocks_.clear();
+    size_ = 0;
+    hint_ = 0;
+}
+
+void TExMemoStrings::Join(std::size_t k) const
+{
+    Line& l = const_cast<Line&>(lines_[k]);
+    if (!l.parts) return;
+    std::string whole;
+    l.parts->AppendTo(whole, 0, l.parts->Size());
+    charsMoved_ += (long long)whole.size();
+    l.text = std::move(whole);
+    l.parts.reset();
+}
+
+// ---------------------------------------------------------------- the store
+
 TExMemoStrings::TExMemoStrings(TExCustomMemo* memo) : memo_(memo) {}
 
 TExMemoStrings::~TExMemoStrings() = default;
@@ -98,15 +331,15 @@ void TExMemoStrings::Shrank(int length)
 
 void TExMemoStrings::ResetMax()
 {
-    CloseGap();
     lengthCount_.clear();
     maxLen_ = 0;
     wrappedCount_ = 0;
     shortPieces_.clear();
+    edited_.clear();
     styledTo_ = Count();
-    for (const Line& l : lines_) {
-        Grew(int(l.text.size()));
-        if (l.wrapped) ++wrappedCount_;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        Grew(int(Len(k)));
+        if (lines_[k].wrapped) ++wrappedCount_;
     }
     askedIndex_ = -1;
     colIndex_ = -1;
@@ -124,11 +357,7 @@ void TExMemoStrings::SetWrapped(int index, bool v)
 int TExMemoStrings::UnwrappedBefore(int index) const
 {
     index = std::clamp(index, 0, Count());
-    auto wrappedIn = [this](int from, int to) {
-        int n = 0;
-        for (int i = from; i < to; ++i) n += lines_[std::size_t(i)].wrapped;
-        return n;
-    };
+    auto wrappedIn = [this](int from, int to) { return WrappedIn(from, to); };
     int unwrapped;
     const int fromEnd = Count() - index;
     if (askedIndex_ >= 0 && std::abs(index - askedIndex_) < std::min(index, fromEnd)) {
@@ -173,6 +402,63 @@ void TExMemoStrings::RetreatAsked(int index) const
     askedIndex_ = index;
 }
 
+int TExMemoStrings::WrappedIn(int from, int to) const
+{
+    int n = 0;
+    for (std::size_t i = std::size_t(std::max(0, from)); i < std::size_t(std::max(0, to));) {
+        const std::size_t b = lines_.BlockOf(i);
+        if (i == lines_.First(b) && lines_.End(b) <= std::size_t(to)) {
+            n += int(lines_.Wrapped(b, LineLen));
+            i = lines_.End(b);
+            continue;
+        }
+        for (const std::size_t end = std::min(std::size_t(to), lines_.End(b)); i < end; ++i)
+            n += lines_[i].wrapped ? 1 : 0;
+    }
+    return n;
+}
+
+bool TExMemoStrings::AllContinued(std::size_t b) const
+{
+    const std::size_t first = lines_.First(b);
+    return lines_.Wrapped(b, LineLen) - (lines_[first].wrapped ? 1 : 0) == lines_.End(b) - first - 1;
+}
+
+int TExMemoStrings::ParagraphFirst(int y) const
+{
+    y = std::clamp(y, 0, std::max(0, Count() - 1));
+    while (y > 0 && lines_[std::size_t(y)].wrapped) {
+        const std::size_t b = lines_.BlockOf(std::size_t(y));
+        if (std::size_t(y) == lines_.First(b) && b > 0 && AllContinued(b - 1)) {
+            y = int(lines_.First(b - 1));
+            continue;
+        }
+        --y;
+    }
+    return y;
+}
+
+int TExMemoStrings::ParagraphLast(int y) const
+{
+    const int n = Count();
+    y = std::clamp(y, 0, std::max(0, n - 1));
+    while (y + 1 < n && lines_[std::size_t(y + 1)].wrapped) {
+        const std::size_t b = lines_.BlockOf(std::size_t(y + 1));
+        if (std::size_t(y + 1) == lines_.First(b) && lines_.Wrapped(b, LineLen) == lines_.End(b) - lines_.First(b)) {
+            y = int(lines_.End(b)) - 1;
+            continue;
+        }
+        ++y;
+    }
+    return y;
+}
+
+bool TExMemoStrings::SameParagraph(int a, int b) const
+{
+    if (a > b) std::swap(a, b);
+    return WrappedIn(a + 1, b + 1) == b - a;
+}
+
 void TExMemoStrings::TextPos(int x, int y, int& col, int& paragraph) const
 {
     if (y < 0 || y >= Count()) {
@@ -191,6 +477,14 @@ void TExMemoStrings::TextPos(int x, int y, int& col, int& paragraph) const
         if (k == 0 || !lines_[std::size_t(k)].wrapped) {
             paragraph = UnwrappedBefore(k);
             break;
+        }
+        // A block before of continuations only (but its first line) is passed at once.
+        const std::size_t b = lines_.BlockOf(std::size_t(k));
+        if (std::size_t(k) == lines_.First(b) && b > 0 && AllContinued(b - 1) &&
+            !(colIndex_ > int(lines_.First(b - 1)) && colIndex_ < k)) {
+            acc += int(lines_.Chars(b - 1, LineLen));
+            k = int(lines_.First(b - 1)) + 1;
+            continue;
         }
         acc += int(Len(std::size_t(k - 1)));
     }
@@ -226,12 +520,38 @@ void TExMemoStrings::StoredPos(int col, int paragraph, int& x, int& y) const
             k = n - 1;
             p = total - 1;
         }
-        while (k > 0 && lines_[std::size_t(k)].wrapped) --k;
-        while (p < paragraph)
+        k = ParagraphFirst(k);
+        while (p < paragraph) {
+            // A block after whose paragraph starts all come before the one asked is passed.
+            const std::size_t next = std::size_t(k + 1), b = lines_.BlockOf(next);
+            if (next == lines_.First(b)) {
+                const int starts = int(lines_.End(b) - next - lines_.Wrapped(b, LineLen));
+                if (p + starts < paragraph) {
+                    p += starts;
+                    k = int(lines_.End(b)) - 1;
+                    continue;
+                }
+            }
             if (!lines_[std::size_t(++k)].wrapped) ++p;
+        }
         while (p > paragraph) {
-            --k;
-            while (k > 0 && lines_[std::size_t(k)].wrapped) --k;
+            // k is paragraph p's first line; a block before whose starts all come after the
+            // one asked is passed.
+            const std::size_t b = lines_.BlockOf(std::size_t(k));
+            if (std::size_t(k) == lines_.First(b) && b > 0) {
+                const std::size_t q = b - 1;
+                const int starts = int(lines_.End(q) - lines_.First(q) - lines_.Wrapped(q, LineLen));
+                if (p - starts > paragraph) {
+                    k = int(lines_.First(q));
+                    p -= starts;
+                    if (lines_[std::size_t(k)].wrapped) {
+                        k = ParagraphFirst(k);
+                        --p;
+                    }
+                    continue;
+                }
+            }
+            k = ParagraphFirst(k - 1);
             --p;
         }
     }
@@ -242,11 +562,27 @@ void TExMemoStrings::StoredPos(int col, int paragraph, int& x, int& y) const
             return col - c0 > len || (col - c0 == len && len > 0);
         };
         while (k + 1 < n && lines_[std::size_t(k + 1)].wrapped && past()) {
+            // A block of continuations (but its first line) that the column lies past.
+            const std::size_t b = lines_.BlockOf(std::size_t(k));
+            if (std::size_t(k) == lines_.First(b) && int(lines_.End(b)) < n && AllContinued(b) &&
+                lines_[lines_.End(b)].wrapped && col - c0 > int(lines_.Chars(b, LineLen))) {
+                c0 += int(lines_.Chars(b, LineLen));
+                k = int(lines_.End(b));
+                continue;
+            }
             c0 += int(Len(std::size_t(k)));
             ++k;
         }
     } else {
         while (c0 > col && k > 0 && lines_[std::size_t(k)].wrapped) {
+            // A block before of continuations (but its first line) that the column lies before.
+            const std::size_t b = lines_.BlockOf(std::size_t(k));
+            if (std::size_t(k) == lines_.First(b) && b > 0 && AllContinued(b - 1) &&
+                c0 - int(lines_.Chars(b - 1, LineLen)) > col) {
+                c0 -= int(lines_.Chars(b - 1, LineLen));
+                k = int(lines_.First(b - 1));
+                continue;
+            }
             --k;
             c0 -= int(Len(std::size_t(k)));
         }
@@ -285,11 +621,10 @@ bool TExMemoStrings::Carries(const std::string& text) const
 
 void TExMemoStrings::RebuildCarry()
 {
-    CloseGap();
     carry_.clear();
     if (carryOpener_.empty() && carryChars_.empty()) return;
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (Carries(lines_[i].text)) carry_.push_back(int(i));
+        if (Carries(lines_[i].parts ? Copy(int(i), 0, std::string::npos) : lines_[i].text)) carry_.push_back(int(i));
 }
 
 void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string& chars)
@@ -302,10 +637,10 @@ void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string&
 
 void TExMemoStrings::MarkCarry(int index)
 {
-    CloseGap();
     const auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
     const bool marked = it != carry_.end() && *it == index;
-    const bool carries = Carries(lines_[std::size_t(index)].text);
+    const Line& l = lines_[std::size_t(index)];
+    const bool carries = Carries(l.parts ? Copy(index, 0, std::string::npos) : l.text);
     if (carries && !marked) carry_.insert(it, index);
     if (!carries && marked) carry_.erase(it);
 }
@@ -318,7 +653,7 @@ void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_vie
     const std::size_t reach = carryOpener_.empty() ? 0 : carryOpener_.size() - 1;
     const std::size_t from = at - std::min(at, reach);
     if (!marked) {
-        if (Carries(Slice(index, from, at - from + inserted + reach))) MarkCarry(index);
+        if (Carries(Copy(index, from, at - from + inserted + reach))) MarkCarry(index);
         return;
     }
     // A marked line stays marked unless the splice took a carrying character or went into
@@ -326,7 +661,7 @@ void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_vie
     const bool tookChar = !carryChars_.empty() && erased.find_first_of(carryChars_) != std::string_view::npos;
     bool brokeOpener = false;
     if (!carryOpener_.empty()) {
-        const std::string was = Slice(index, from, at - from) + std::string(erased) + Slice(index, at + inserted, reach);
+        const std::string was = Copy(index, from, at - from) + std::string(erased) + Copy(index, at + inserted, reach);
         brokeOpener = was.find(carryOpener_) != std::string::npos;
     }
     if (tookChar || brokeOpener) MarkCarry(index);
@@ -356,71 +691,100 @@ int TExMemoStrings::NextShortPiece(int from) const { return NextMark(shortPieces
 
 int TExMemoStrings::PrevShortPiece(int before) const { return PrevMark(shortPieces_, before); }
 
+std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count) const
+{
+    Fresh(index);
+    if (index < 0 || index >= Count()) IndexError(index);
+    return Copy(index, from, count);
+}
+
+void TExMemoStrings::MarkEdited(int index)
+{
+    ++editStamp_;
+    if (index >= 0 && index < Count()) lines_.Stale(std::size_t(index));
+    if (!memo_ || index < 0 || index >= Count()) return;
+    const auto it = std::lower_bound(edited_.begin(), edited_.end(), index);
+    if (it == edited_.end() || *it != index) edited_.insert(it, index);
+}
+
+void TExMemoStrings::UnmarkEdited(int from, int to)
+{
+    ReplaceMarks(edited_, from, std::max(0, to - from), std::max(0, to - from));
+}
+
+int TExMemoStrings::NextEdited(int from) const { return NextMark(edited_, from, Count()); }
+
+void TExMemoStrings::Fresh(int index) const
+{
+    // Rows read from outside the editor's own work are those of a fresh wrap: a paragraph an
+    // edit left to cut, or cut short at or above the row, is cut first.
+    if (!memo_ || (edited_.empty() && (shortPieces_.empty() || index < shortPieces_.front()))) return;
+    if (memo_->HoldsRows()) return;
+    memo_->LayOutRows(index, index);
+}
+
+void TExMemoStrings::EditDone() const
+{
+    if (memo_ && !memo_->HoldsRows()) memo_->LayOutRows(-1, -1);
+}
+
 const std::string& TExMemoStrings::Get(int index) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
-    CloseGap();
+    Join(std::size_t(index));
     return lines_[std::size_t(index)].text;
 }
 
 char TExMemoStrings::CharAt(int index, std::size_t x) const
 {
-    const std::size_t k = std::size_t(index);
-    return lines_[k].text[int(k) == gapLine_ && x >= gapAt_ ? x + gapLen_ : x];
+    Fresh(index);
+    const Line& l = lines_[std::size_t(index)];
+    return l.parts ? l.parts->At(x) : l.text[x];
 }
 
-std::string_view TExMemoStrings::Prefix(int index, std::size_t upTo, bool& whole) const
+TLineText TExMemoStrings::Stretch(int index, std::size_t from, std::size_t to, bool& whole) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
-    const std::size_t len = Len(std::size_t(index));
-    if (index == gapLine_ && gapAt_ < std::min(upTo, len)) MoveGap(std::min(upTo, len));
-    whole = index != gapLine_ || gapAt_ >= len;
-    return std::string_view(lines_[std::size_t(index)].text).substr(0, whole ? len : gapAt_);
+    const Line& l = lines_[std::size_t(index)];
+    if (!l.parts) {
+        whole = true;
+        return TLineText(l.text);
+    }
+    const std::size_t len = l.parts->Size();
+    from = std::min(from, len);
+    to = std::clamp(to, from, len);
+    whole = to == len;
+    window_.clear();
+    l.parts->AppendTo(window_, from, to - from);
+    return TLineText(window_, from);
 }
 
-std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count) const
+std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count) const
 {
-    const std::string& t = lines_[std::size_t(index)].text;
+    const Line& l = lines_[std::size_t(index)];
     const std::size_t len = Len(std::size_t(index));
     from = std::min(from, len);
     count = std::min(count, len - from);
-    if (index != gapLine_ || from + count <= gapAt_) return t.substr(from, count);
-    if (from >= gapAt_) return t.substr(from + gapLen_, count);
-    return t.substr(from, gapAt_ - from) + t.substr(gapAt_ + gapLen_, from + count - gapAt_);
-}
-
-void TExMemoStrings::CloseGap() const
-{
-    if (gapLine_ < 0) return;
-    auto& t = const_cast<std::string&>(lines_[std::size_t(gapLine_)].text);
-    charsMoved_ += (long long)(t.size() - gapAt_ - gapLen_);
-    t.erase(gapAt_, gapLen_);
-    gapLine_ = -1;
-    gapAt_ = gapLen_ = 0;
-}
-
-void TExMemoStrings::MoveGap(std::size_t to) const
-{
-    char* d = const_cast<std::string&>(lines_[std::size_t(gapLine_)].text).data();
-    if (to < gapAt_)
-        std::memmove(d + to + gapLen_, d + to, gapAt_ - to);
-    else if (to > gapAt_)
-        std::memmove(d + gapAt_, d + gapAt_ + gapLen_, to - gapAt_);
-    charsMoved_ += (long long)(to < gapAt_ ? gapAt_ - to : to - gapAt_);
-    gapAt_ = to;
+    if (!l.parts) return l.text.substr(from, count);
+    std::string out;
+    l.parts->AppendTo(out, from, count);
+    return out;
 }
 
 void TExMemoStrings::InsertLine(int index, std::string text)
 {
-    CloseGap();
     const int len = int(text.size());
     const bool carries = Carries(text);
     ForgetColumn(index);
     RetreatAsked(index);
-    lines_.insert(lines_.begin() + index, Line{std::move(text), nullptr, nullptr, false});
+    lines_.insert(std::size_t(index), Line(std::move(text), false));
     const auto it = ReplaceMarks(carry_, index, 0, 1);
     if (carries) carry_.insert(it, index);
     ReplaceMarks(shortPieces_, index, 0, 1);
+    ReplaceMarks(edited_, index, 0, 1);
+    MarkEdited(index);
     if (index < styledTo_) ++styledTo_;
     Grew(len);
     Touched(index);
@@ -439,6 +803,7 @@ int TExMemoStrings::Add(const std::string& s)
     const int index = Count();
     InsertLine(index, ExpandTabs(s));
     if (memo_) memo_->LinesAdded(index);
+    EditDone();
     return index;
 }
 
@@ -454,9 +819,11 @@ void TExMemoStrings::Insert(int index, const std::string& s)
         DoInsert(index, s);
         return;
     }
+    Fresh(index);
     memo_->ClearSelection();
     DoInsert(index, s);
     memo_->RevalidateCaret();
+    EditDone();
     memo_->Invalidate();
 }
 
@@ -477,21 +844,23 @@ bool SameButTrailingBlanks(const std::string& a, const std::string& b)
 void TExMemoStrings::DoPut(int index, const std::string& s)
 {
     if (index < 0 || index >= Count()) IndexError(index);
-    CloseGap();
     RetreatColumn(index);
     Line& l = lines_[std::size_t(index)];
-    const int old = int(l.text.size());
+    const int old = int(Len(std::size_t(index)));
     std::string text = ExpandTabs(s);
     // A line whose scan ends as it did keeps the style states below it.
-    const bool keepStyles = memo_ && SameButTrailingBlanks(l.text, text) &&
+    const bool keepStyles = memo_ && !l.parts && SameButTrailingBlanks(l.text, text) &&
                             (l.text == text || memo_->LineEndsAsBefore(index, l.text, text));
-    std::swap(l.text, text);
-    charsWritten_ += (long long)l.text.size();
+    charsWritten_ += (long long)text.size();
+    Line put(std::move(text), l.wrapped);
+    std::swap(l.text, put.text);
+    std::swap(l.parts, put.parts);
     if (l.prop) l.prop->FMarks.Drop();
     MarkCarry(index);
     Shrank(old);
-    Grew(int(l.text.size()));
+    Grew(int(Len(std::size_t(index))));
     if (!keepStyles) Touched(index);
+    MarkEdited(index);
     Changed();
 }
 
@@ -506,38 +875,16 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
     if (erase == 0 && put.empty()) return;
     RetreatColumn(index);
     const bool shortLine = len <= 2 * kSpliceCopyLimit;
-    // A long line edited before its end keeps a gap there: the next edit near it moves
-    // what lies between, not the line's tail.
-    const bool gap = !shortLine && (index == gapLine_ || (len > kGapLine && at + erase < len));
-    if (!gap || index != gapLine_) CloseGap();
-    const std::string before = shortLine ? l.text : std::string();
+    const std::string before = shortLine && !l.parts ? l.text : std::string();
     std::string erased;
-    if (gap) {
-        if (gapLine_ != index) {
-            // Opened at the edit, with the one move of the tail a plain edit makes.
-            gapLine_ = index;
-            gapAt_ = at;
-            gapLen_ = 0;
-        }
-        MoveGap(at);
-        erased = l.text.substr(gapAt_ + gapLen_, erase);
-        gapLen_ += erase;
-        if (put.size() > gapLen_) {
-            const std::size_t grow = put.size() - gapLen_ + kGapRoom;
-            if (l.text.size() + grow > l.text.capacity()) l.text.reserve(l.text.size() + grow + kSpliceCopyLimit);
-            charsMoved_ += (long long)(l.text.size() - gapAt_);
-            l.text.insert(gapAt_, grow, ' ');
-            gapLen_ += grow;
-        }
-        std::copy(put.begin(), put.end(), l.text.begin() + std::ptrdiff_t(gapAt_));
-        gapAt_ += put.size();
-        gapLen_ -= put.size();
-        // A gap that reached the end is the string's own room.
-        if (gapAt_ + gapLen_ == l.text.size()) {
-            l.text.resize(gapAt_);
-            gapLine_ = -1;
-            gapAt_ = gapLen_ = 0;
-        }
+    // A line grown long is held in parts from now on; a long one moves only the part edited.
+    if (!l.parts && len - erase + put.size() > kLongLine) {
+        l.parts = std::make_unique<TParts>(l.text);
+        charsMoved_ += (long long)len;
+        l.text = std::string();
+    }
+    if (l.parts) {
+        l.parts->Splice(at, erase, put, erased, charsMoved_);
     } else {
         erased = l.text.substr(at, erase);
         // A line that must grow grows by a little, not by half its length again.
@@ -547,74 +894,99 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
         l.text.replace(at, erase, put);
     }
     charsWritten_ += (long long)put.size();
-    if (l.prop) l.prop->FMarks.DropFrom(at);
+    // Letters typed into a word leave the scan past the word as it was: the resume points
+    // there move with the text, and the states of the lines below hold.
+    std::size_t settle = std::string::npos;
+    if (memo_) {
+        static const std::vector<TTokenMark> none;
+        const Line& line = l;
+        settle = memo_->ScanSettlesAt([&line](std::size_t x) { return line.parts ? line.parts->At(x) : line.text[x]; },
+                                      Len(std::size_t(index)), at, erased, put, l.prop ? l.prop->FMarks.marks : none);
+    }
+    if (l.prop) {
+        if (settle != std::string::npos)
+            l.prop->FMarks.Shift(at, erased.size(), put.size(), settle);
+        else
+            l.prop->FMarks.DropFrom(at);
+    }
     MarkCarrySpliced(index, at, erased, put.size());
     Shrank(int(len));
-    Grew(LineLength(index));
+    Grew(int(Len(std::size_t(index))));
     // Blanks changed at the end of a short line may leave the scan as it was (as in DoPut).
-    const bool blanksAtEnd = shortLine && erased.find_first_not_of(' ') == std::string::npos &&
+    const bool blanksAtEnd = shortLine && !l.parts && erased.find_first_not_of(' ') == std::string::npos &&
                              put.find_first_not_of(' ') == std::string::npos &&
                              l.text.find_first_not_of(' ', at + put.size()) == std::string::npos;
-    const bool keepStyles = memo_ && shortLine && blanksAtEnd && memo_->LineEndsAsBefore(index, before, l.text);
+    const bool keepStyles = memo_ && (settle != std::string::npos ||
+                                      (shortLine && blanksAtEnd && memo_->LineEndsAsBefore(index, before, l.text)));
     if (!keepStyles) {
         // The line's own start state does not depend on it: only the states below go.
         DropStylesFrom(index + 1);
         if (memo_) memo_->LinesTouched(index);
     }
+    MarkEdited(index);
     Changed();
 }
 
-void TExMemoStrings::Put(int index, const std::string& s) { DoPut(index, s); }
+void TExMemoStrings::Put(int index, const std::string& s)
+{
+    Fresh(index);
+    DoPut(index, s);
+    EditDone();
+}
 
 void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string> texts)
 {
     if (from < 0 || from > Count()) IndexError(from);
-    CloseGap();
     count = std::clamp(count, 0, Count() - from);
     const int added = int(texts.size());
+    // The editor keeps its places in the text over the new rows.
+    if (memo_) memo_->RowsRelaying(from, count);
     const int keep = std::min(count, added);
     RetreatColumn(from);
     RetreatAsked(from);
     if (from < styledTo_) styledTo_ += std::max(0, added - count);
     for (int k = 0; k < count; ++k) {
-        const Line& l = lines_[std::size_t(from + k)];
-        Shrank(int(l.text.size()));
-        if (l.wrapped) --wrappedCount_;
+        Shrank(int(Len(std::size_t(from + k))));
+        if (lines_[std::size_t(from + k)].wrapped) --wrappedCount_;
     }
     const auto at = ReplaceMarks(carry_, from, count, added) - carry_.begin();
     ReplaceMarks(shortPieces_, from, count, added);
+    ReplaceMarks(edited_, from, count, added);
     std::vector<int> carrying;
     for (int k = 0; k < added; ++k)
         if (Carries(texts[std::size_t(k)])) carrying.push_back(from + k);
     carry_.insert(carry_.begin() + at, carrying.begin(), carrying.end());
     for (int k = 0; k < keep; ++k) {
         Line& l = lines_[std::size_t(from + k)];
-        l.text = std::move(texts[std::size_t(k)]);
+        Line piece(std::move(texts[std::size_t(k)]), l.wrapped);
+        std::swap(l.text, piece.text);
+        std::swap(l.parts, piece.parts);
         if (l.prop) l.prop->FMarks.Drop();
     }
     if (added > count) {
         std::vector<Line> more;
         more.reserve(std::size_t(added - count));
-        for (int k = count; k < added; ++k) more.push_back(Line{std::move(texts[std::size_t(k)]), nullptr, nullptr, true});
-        lines_.insert(lines_.begin() + from + count, std::make_move_iterator(more.begin()),
-                      std::make_move_iterator(more.end()));
+        for (int k = count; k < added; ++k) more.emplace_back(std::move(texts[std::size_t(k)]), true);
+        lines_.insert(std::size_t(from + count), more);
     } else {
-        lines_.erase(lines_.begin() + from + added, lines_.begin() + from + count);
+        lines_.erase(std::size_t(from + added), std::size_t(from + count));
     }
     for (int k = 0; k < added; ++k) {
-        const Line& l = lines_[std::size_t(from + k)];
-        Grew(int(l.text.size()));
-        if (l.wrapped) ++wrappedCount_;
-        charsWritten_ += (long long)l.text.size();
+        const std::size_t length = Len(std::size_t(from + k));
+        Grew(int(length));
+        if (lines_[std::size_t(from + k)].wrapped) ++wrappedCount_;
+        charsWritten_ += (long long)length;
     }
     if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !lines_[std::size_t(from)].wrapped)))
         colIndex_ = -1;
+    if (memo_) memo_->RowsRelaid(from, count, added);
     Touched(from);
     Changed();
 }
 
 void* TExMemoStrings::GetObject(int index) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return nullptr;
     const Line& l = lines_[std::size_t(index)];
     return l.prop ? l.prop->FObject : l.object;
@@ -622,6 +994,7 @@ void* TExMemoStrings::GetObject(int index) const
 
 void TExMemoStrings::PutObject(int index, void* obj)
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return;
     Line& l = lines_[std::size_t(index)];
     if (l.prop)
@@ -635,22 +1008,26 @@ void TExMemoStrings::DoDelete(int index, int count)
     if (index < 0 || index >= Count()) return;
     count = std::clamp(count, 0, Count() - index);
     if (count == 0) return;
-    CloseGap();
     for (int k = index; k < index + count; ++k) {
-        Shrank(int(lines_[std::size_t(k)].text.size()));
+        Shrank(int(Len(std::size_t(k))));
         if (lines_[std::size_t(k)].wrapped) --wrappedCount_;
     }
     RetreatAsked(index);
     ForgetColumn(index);
-    lines_.erase(lines_.begin() + index, lines_.begin() + index + count);
+    lines_.erase(std::size_t(index), std::size_t(index + count));
     ReplaceMarks(carry_, index, count, 0);
     ReplaceMarks(shortPieces_, index, count, 0);
+    ReplaceMarks(edited_, index, count, 0);
+    // The paragraphs on either side are cut again.
+    MarkEdited(index - 1);
+    MarkEdited(index);
     Touched(index);
     Changed();
 }
 
 void TExMemoStrings::Delete(int index)
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return;
     if (!memo_ || deleting_) {
         DoDelete(index);
@@ -664,7 +1041,7 @@ void TExMemoStrings::Delete(int index)
 
 void TExMemoStrings::ClearStrings()
 {
-    CloseGap();
+    ++editStamp_;
     lines_.clear();
     carry_.clear();
     ResetMax();
@@ -674,7 +1051,7 @@ void TExMemoStrings::ClearStrings()
 
 void TExMemoStrings::Clear()
 {
-    CloseGap();
+    ++editStamp_;
     ClearLinesProp();
     lines_.clear();
     carry_.clear();
@@ -697,17 +1074,25 @@ void TExMemoStrings::Assign(const base::TStrings& source)
 
 std::vector<TExMemoStrings::TWorkLine> TExMemoStrings::WorkLines() const
 {
-    CloseGap();
-    return lines_;
+    std::vector<TWorkLine> out;
+    out.reserve(lines_.size());
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const Line& l = lines_[k];
+        out.push_back(TWorkLine{l.parts ? Copy(int(k), 0, std::string::npos) : l.text, l.object, l.prop, l.wrapped});
+    }
+    return out;
 }
 
 void TExMemoStrings::AssignEx(std::vector<TWorkLine> lines)
 {
     BeginUpdate();
-    CloseGap();
-    lines_ = std::move(lines);
+    const int count = Count();
+    if (memo_) memo_->RowsRelaying(0, count);
+    lines_.clear();
+    for (TWorkLine& l : lines) lines_.push_back(Line(std::move(l)));
     RebuildCarry();
     ResetMax();
+    if (memo_) memo_->RowsRelaid(0, count, Count());
     Touched(0);
     EndUpdate();
 }
@@ -721,28 +1106,42 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
         return true;
     }
     memo_->BeforeLoad();
-    CloseGap();
-    ClearLinesProp();
-    lines_.clear();
-    for (int i = 0; i < loaded.Count(); ++i) lines_.push_back(Line{ExpandTabs(loaded.Get(i)), nullptr, nullptr, false});
-    RebuildCarry();
-    ResetMax();
-    Touched(0);
-    memo_->AfterLoad();
+    {
+        // The editor takes its notices back whatever happens.
+        const base::ScopeExit after([this] { memo_->AfterLoad(); });
+        ++editStamp_;
+        ClearLinesProp();
+        lines_.clear();
+        for (int i = 0; i < loaded.Count(); ++i) lines_.push_back(Line(ExpandTabs(loaded.Get(i)), false));
+        RebuildCarry();
+        ResetMax();
+        Touched(0);
+    }
     return true;
 }
 
 void TExMemoStrings::SaveToFile(const std::string& path)
 {
-    // The file holds the paragraphs.
-    if (memo_ && memo_->WordWrap() != wwNone)
-        memo_->RewrapKeepingPlaces([&] { base::TStrings::SaveToFile(path); });
-    else
+    if (wrappedCount_ == 0) {
         base::TStrings::SaveToFile(path);
+        return;
+    }
+    // The file holds the paragraphs: each line with its word-wrap continuations joined.
+    base::TStringList paragraphs;
+    std::string text;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        text += Copy(int(i), 0, std::string::npos);
+        if (i + 1 == lines_.size() || !lines_[i + 1].wrapped) {
+            paragraphs.Add(text);
+            text.clear();
+        }
+    }
+    paragraphs.SaveToFile(path);
 }
 
 TLineProp* TExMemoStrings::CreateProp(int index)
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) IndexError(index);
     Line& l = lines_[std::size_t(index)];
     auto p = std::make_unique<TLineProp>();
@@ -756,6 +1155,7 @@ TLineProp* TExMemoStrings::CreateProp(int index)
 
 TLineProp* TExMemoStrings::GetLineProp(int index) const
 {
+    Fresh(index);
     if (index < 0 || index >= Count()) return nullptr;
     Styled(index);
     return lines_[std::size_t(index)].prop;
@@ -779,7 +1179,8 @@ void TExMemoStrings::RestoreObject(int index, TLineProp* prop)
 
 void TExMemoStrings::ClearLinesProp()
 {
-    for (Line& l : lines_) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        Line& l = lines_[i];
         if (l.prop) l.object = l.prop->FObject;
         l.prop = nullptr;
     }

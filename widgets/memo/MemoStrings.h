@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/StringList.h"
@@ -42,8 +43,8 @@ public:
     void DoDelete(int index, int count = 1);  // count lines from index, in one move
     void DoPut(int index, const std::string& s);
     // Replaces erase characters of line index at column at by text, in place: the line is
-    // not copied, and what was read of it before at (resume points, the start states of the
-    // line and those above) stays.
+    // not copied (a long one moves a part of it), and what was read of it before at (resume
+    // points, the start states of the line and those above) stays.
     void Splice(int index, std::size_t at, std::size_t erase, std::string_view text);
     // Replaces count lines from index from by texts, in one move of the lines after them.
     // The first lines keep their objects and flags; lines added are word-wrap continuations.
@@ -63,6 +64,7 @@ public:
     std::vector<TWorkLine> WorkLines() const;
     bool IsWrapped(int index) const
     {
+        Fresh(index);
         return index >= 0 && index < Count() && lines_[std::size_t(index)].wrapped;
     }
     void SetWrapped(int index, bool v);
@@ -104,17 +106,37 @@ public:
     int NextShortPiece(int from) const;        // the first marked at or after from, or Count()
     int PrevShortPiece(int before) const;      // the last marked before before, or -1
     bool HasShortPieces() const { return !shortPieces_.empty(); }
+    // Lines whose text changed while the editor held its rows: their paragraphs are cut
+    // again when it lets them go (or when a line is read from outside its work).
+    void MarkEdited(int index);
+    void UnmarkEdited(int from, int to);  // lines from to to - 1
+    int NextEdited(int from) const;       // the first marked at or after from, or Count()
+    bool HasEdited() const { return !edited_.empty(); }
+    // The rows as they stand (not made valid first): the first and the last row of row y's
+    // paragraph, and whether rows a and b are of one paragraph.
+    int ParagraphFirst(int y) const;
+    int ParagraphLast(int y) const;
+    bool SameParagraph(int a, int b) const;
+    // Counts the edits of the text (not the new cuts of its rows).
+    long long EditStamp() const { return editStamp_; }
     int PropCount() const { return int(linesProp_.size()); }
 
     // 0 for an empty text or a text of one line break, else Count.
     int GetRealCount() const;
-    int LineLength(int index) const { return int(Len(std::size_t(index))); }
+    int LineLength(int index) const
+    {
+        Fresh(index);
+        return int(Len(std::size_t(index)));
+    }
     // The character at column x of line index (which must hold it), read in place.
     char CharAt(int index, std::size_t x) const;
-    // Line index whole from its start to column upTo at least (or to its end), for a read
-    // that looks no further: whole tells whether the view holds the entire line.
-    std::string_view Prefix(int index, std::size_t upTo, bool& whole) const;
-    // Characters moved inside lines to make room or close it (edits, and the gap below).
+    // count characters of line index from column from (as far as the line goes), read in place.
+    std::string Slice(int index, std::size_t from, std::size_t count) const;
+    // The stretch of line index from column from up to column to at least (or to its end),
+    // read in place or copied out of the parts of a long line; whole tells whether it reaches
+    // the line's end. It stays as it is until the next change or stretch handed over.
+    TLineText Stretch(int index, std::size_t from, std::size_t to, bool& whole) const;
+    // Characters moved inside lines to make room or close it (edits).
     long long CharsMoved() const { return charsMoved_; }
     // Length of the longest line, kept as lines change (lines counted per length in use).
     int MaxLength() const { return maxLen_; }
@@ -139,8 +161,102 @@ protected:
     void SetUpdateState(bool updating) override;
 
 private:
-    // object is the caller's object when the line has no property object.
-    using Line = TWorkLine;
+    // The text of a long line in parts of about the same length, so that an edit anywhere
+    // in it moves the characters of one part only, and edits far apart cost no more than
+    // edits side by side.
+    struct TParts {
+        static constexpr std::size_t kPart = 16 * 1024;  // parts hold up to twice this
+        std::vector<std::string> parts;
+        std::vector<std::size_t> ends;  // where each part ends in the line
+        explicit TParts(std::string_view text);
+        std::size_t Size() const { return ends.empty() ? 0 : ends.back(); }
+        std::size_t Start(std::size_t k) const { return k ? ends[k - 1] : 0; }
+        std::size_t Find(std::size_t x) const;  // the part holding column x (the last for the end)
+        char At(std::size_t x) const;
+        void AppendTo(std::string& out, std::size_t from, std::size_t count) const;
+        // Replaces erase characters from column at by text: what went, and how many characters moved.
+        void Splice(std::size_t at, std::size_t erase, std::string_view text, std::string& erased, long long& moved);
+        void Reindex();
+    };
+    // A line: its text held whole, or in parts when long; object is the caller's object when
+    // the line has no property object.
+    struct Line : TWorkLine {
+        Line() = default;
+        Line(std::string t, bool wrap);
+        explicit Line(TWorkLine w);
+        std::unique_ptr<TParts> parts;
+    };
+    static constexpr std::size_t kLongLine = 64 * 1024;  // lines longer than this are held in parts
+    // The lines in blocks, so that a line put in or taken out anywhere moves one block of
+    // them: a paragraph of many rows cut anew near its start moves a few rows, not all. Each
+    // block keeps the sum of its lines' lengths and its count of continuations, made again
+    // when asked after a line of it was reached for change: a walk over many rows (a place
+    // in a paragraph of many rows, a paragraph's first row) passes whole blocks at once.
+    class TRows {
+    public:
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Line& operator[](std::size_t i)
+        {
+            TBlock& b = blocks_[Block(i)];
+            b.known = false;
+            return b.lines[i - b.first];
+        }
+        const Line& operator[](std::size_t i) const
+        {
+            const TBlock& b = blocks_[Block(i)];
+            return b.lines[i - b.first];
+        }
+        void insert(std::size_t at, Line line);
+        void insert(std::size_t at, std::vector<Line>& lines);  // moved in
+        void erase(std::size_t from, std::size_t to);           // lines from to to - 1
+        void clear();
+        void push_back(Line line);
+        void Stale(std::size_t i) { blocks_[Block(i)].known = false; }  // line i was changed
+        // The blocks: the one holding line i, and a block's first line and its end.
+        std::size_t BlockOf(std::size_t i) const { return Block(i); }
+        std::size_t First(std::size_t b) const { return blocks_[b].first; }
+        std::size_t End(std::size_t b) const { return blocks_[b].first + blocks_[b].lines.size(); }
+        // A block's sums, by the lengths given for its lines.
+        template <class Length>
+        std::size_t Chars(std::size_t b, const Length& length) const
+        {
+            Sum(b, length);
+            return blocks_[b].chars;
+        }
+        template <class Length>
+        std::size_t Wrapped(std::size_t b, const Length& length) const
+        {
+            Sum(b, length);
+            return blocks_[b].wrapped;
+        }
+
+    private:
+        struct TBlock {
+            std::vector<Line> lines;
+            std::size_t first = 0;  // the block's first line
+            mutable std::size_t chars = 0, wrapped = 0;
+            mutable bool known = false;
+        };
+        template <class Length>
+        void Sum(std::size_t b, const Length& length) const
+        {
+            const TBlock& k = blocks_[b];
+            if (k.known) return;
+            k.chars = k.wrapped = 0;
+            for (const Line& l : k.lines) {
+                k.chars += length(l);
+                k.wrapped += l.wrapped ? 1 : 0;
+            }
+            k.known = true;
+        }
+        static constexpr std::size_t kBlock = 1024;  // blocks hold up to twice this
+        std::vector<TBlock> blocks_;
+        std::size_t size_ = 0;
+        mutable std::size_t hint_ = 0;  // the block found last
+        std::size_t Block(std::size_t i) const;  // the block holding line i (the last for the end)
+        void Restart(std::size_t from);          // first lines from block from on
+    };
     void Changed();
     void Grew(int length);
     void Shrank(int length);
@@ -154,7 +270,7 @@ private:
     void RebuildCarry();
 
     TExCustomMemo* memo_;
-    std::vector<Line> lines_;
+    TRows lines_;
     std::vector<std::unique_ptr<TLineProp>> linesProp_;
     bool deleting_ = false;
     int maxLen_ = 0;
@@ -164,23 +280,28 @@ private:
     std::string carryOpener_, carryChars_;
     std::vector<int> carry_;  // the marked lines, ascending
     std::vector<int> shortPieces_;  // pieces cut short, ascending
+    std::vector<int> edited_;       // lines edited since their paragraph was last cut, ascending
+    long long editStamp_ = 0;
+    // A line read from outside the editor's work (or through the store's own interface) is
+    // one of a fresh wrap: the editor cuts first what an edit left to cut or cut short there.
+    void Fresh(int index) const;
+    // After a change made through the store's own interface: the editor lays out the text now.
+    void EditDone() const;
     // The last answer of UnwrappedBefore, valid while the lines' order and flags stay.
     mutable int askedIndex_ = -1, askedUnwrapped_ = 0;
     // The last place asked in text coordinates: stored line colIndex_ starts at column
     // colValue_ of paragraph colPara_. A change at or before it moves it back to the
     // changed line when that is near, else forgets it.
     mutable int colIndex_ = -1, colValue_ = 0, colPara_ = 0;
-    // One long line may hold a gap at the column of its last edit, so that the next edit
-    // near it moves only what lies between; every other access closes it first.
-    mutable int gapLine_ = -1;
-    mutable std::size_t gapAt_ = 0, gapLen_ = 0;
     mutable long long charsMoved_ = 0;
-    static constexpr std::size_t kGapLine = 64 * 1024;  // lines longer than this get a gap
-    static constexpr std::size_t kGapRoom = 4096;       // room a new gap gets beyond the edit
-    std::size_t Len(std::size_t k) const { return lines_[k].text.size() - (int(k) == gapLine_ ? gapLen_ : 0); }
-    void CloseGap() const;
-    void MoveGap(std::size_t to) const;  // the gap to column to of its line
-    std::string Slice(int index, std::size_t from, std::size_t count) const;  // in place of a gap
+    mutable std::string window_;  // the stretch of a line in parts last handed over
+    std::size_t Len(std::size_t k) const { return LineLen(lines_[k]); }
+    static std::size_t LineLen(const Line& l) { return l.parts ? l.parts->Size() : l.text.size(); }
+    int WrappedIn(int from, int to) const;  // continuations among lines from to to - 1
+    bool AllContinued(std::size_t b) const;  // block b's lines but its first are continuations
+    // The line's text held whole again (Get hands it over whole).
+    void Join(std::size_t k) const;
+    std::string Copy(int index, std::size_t from, std::size_t count) const;  // read in place
     void RetreatColumn(int index) const;
     // Before a change at index: the last answer of UnwrappedBefore moves back to index when
     // near (the lines above a change keep their count), else it is forgotten.

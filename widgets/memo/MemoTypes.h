@@ -1,11 +1,42 @@
 #pragma once
 // Small value types shared by the editor's line store, painter and control.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace memo {
+
+// A stretch of a line held in memory, read by the line's columns: the characters from column
+// Base() on, up to Size(). A read that resumes past Base never looks back before it.
+class TLineText {
+public:
+    static constexpr std::size_t npos = std::string_view::npos;
+    TLineText() = default;
+    TLineText(std::string_view text, std::size_t base = 0) : text_(text), base_(base) {}
+    std::size_t Base() const { return base_; }
+    std::size_t size() const { return base_ + text_.size(); }
+    char operator[](std::size_t i) const { return text_[i - base_]; }
+    std::string_view substr(std::size_t pos, std::size_t n = npos) const { return text_.substr(pos - base_, n); }
+    std::size_t find(std::string_view s, std::size_t pos) const
+    {
+        const std::size_t p = text_.find(s, pos - base_);
+        return p == npos ? npos : p + base_;
+    }
+    // The n characters from column pos on, read by columns counted from pos.
+    TLineText sub(std::size_t pos, std::size_t n) const
+    {
+        if (pos >= base_) return {text_.substr(std::min(pos - base_, text_.size()), n), 0};
+        const std::size_t skip = base_ - pos;
+        return {text_.substr(0, n == npos ? npos : n > skip ? n - skip : 0), skip};
+    }
+
+private:
+    std::string_view text_;
+    std::size_t base_ = 0;
+};
 
 // The tokenizer state carried from line to line by the painter.
 struct TStyle {
@@ -53,6 +84,28 @@ struct TTokenMarks {
     {
         while (!marks.empty() && marks.back().seen > at) marks.pop_back();
         hasEnd = false;
+    }
+    // After erase characters at column at gave way to inserted ones, and the scan settles
+    // again at column keep of the new text: the points before the edit that read nothing of
+    // it stay, those from keep on move with the text (the line's end state holds), the rest go.
+    void Shift(std::size_t at, std::size_t erase, std::size_t inserted, std::size_t keep)
+    {
+        const std::size_t oldKeep = keep - inserted + erase;
+        auto move = [&](std::size_t& p) { p = p - erase + inserted; };
+        std::vector<TTokenMark> kept;
+        kept.reserve(marks.size());
+        for (TTokenMark m : marks) {
+            if (m.seen <= at) {
+                kept.push_back(m);
+            } else if (m.at >= oldKeep) {
+                move(m.at);
+                move(m.seen);
+                if (m.piece >= at + erase) move(m.piece);
+                if (m.pieceKnown >= at + erase) move(m.pieceKnown);
+                kept.push_back(m);
+            }
+        }
+        marks = std::move(kept);
     }
 };
 

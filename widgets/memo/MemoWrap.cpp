@@ -46,99 +46,85 @@ std::vector<std::string> WrapPieces(const std::string& text, int w, long long& r
 void TExCustomMemo::SetWordWrap(TWordWrap w)
 {
     if (w == wordWrap_) return;
-    if (w == wwNone) {
-        UndoWrap();
-        wordWrap_ = w;
-    } else {
-        if (wordWrap_ != wwNone) UndoWrap();
-        wordWrap_ = w;
-        DoWrap();
-    }
+    wordWrap_ = w;
+    RelayAll(w != wwNone && WrapWidthNow() > 0);
     ResizeScrollBars(true);
     Invalidate();
 }
 
-static int WrapWidth(TExCustomMemo& m, TWordWrap mode, int rightMargin)
+int TExCustomMemo::WrapWidthNow()
 {
-    int w = m.GetVisible(0) - 1;
-    if (mode == wwRightMargin) w = std::min(w, rightMargin);
+    int w = GetVisible(0) - 1;
+    if (wordWrap_ == wwRightMargin) w = std::min(w, rightMargin_);
     return w;
 }
 
 void TExCustomMemo::DoWrap()
 {
-    if (lines_->Count() == 0 || wordWrap_ == wwNone) return;
-    const int w = WrapWidth(*this, wordWrap_, rightMargin_);
-    if (w <= 0) return;
-    std::vector<TExMemoStrings::TWorkLine> out;
-    out.reserve(std::size_t(lines_->Count()));
-    bool changed = false;
-    for (TExMemoStrings::TWorkLine& l : lines_->WorkLines()) {
-        if (int(l.text.size()) <= w) {
-            out.push_back(std::move(l));
-            continue;
-        }
-        changed = true;
-        std::vector<std::string> pieces = WrapPieces(l.text, w, wrappedChars_);
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            TExMemoStrings::TWorkLine piece;
-            piece.text = std::move(pieces[k]);
-            if (k == 0) {
-                // The first piece keeps the line's objects, so that unwrapping gives them back.
-                piece.object = l.object;
-                piece.prop = l.prop;
-                piece.wrapped = l.wrapped;
-            } else {
-                piece.wrapped = true;
-            }
-            out.push_back(std::move(piece));
-        }
-    }
-    if (!changed) return;
-    wrapping_ = true;
-    lines_->AssignEx(std::move(out));
-    wrapping_ = false;
+    if (lines_->Count() == 0 || wordWrap_ == wwNone || WrapWidthNow() <= 0) return;
+    RelayAll(true);
     Invalidate();
-}
-
-void TExCustomMemo::DoWrapLines(int first, int last)
-{
-    const int w = WrapWidth(*this, wordWrap_, rightMargin_);
-    if (w <= 0) return;
-    wrapping_ = true;
-    for (int i = std::max(0, first); i < last && i < lines_->Count(); ++i) {
-        if (lines_->LineLength(i) <= w) continue;
-        std::vector<std::string> pieces = WrapPieces(lines_->Get(i), w, wrappedChars_);
-        const int added = int(pieces.size()) - 1;
-        lines_->ReplaceWrapped(i, 1, std::move(pieces));
-        i += added;
-        last += added;
-    }
-    wrapping_ = false;
 }
 
 void TExCustomMemo::UndoWrap()
 {
     if (lines_->Count() == 0 || wordWrap_ == wwNone) return;
-    std::vector<TExMemoStrings::TWorkLine> out;
-    out.reserve(std::size_t(lines_->Count()));
-    bool changed = false;
-    for (TExMemoStrings::TWorkLine& l : lines_->WorkLines()) {
-        if (l.wrapped && !out.empty()) {
-            out.back().text += l.text;
-            changed = true;
-        } else {
-            l.wrapped = false;
-            out.push_back(std::move(l));
-        }
-    }
-    if (!changed) return;
-    wrapping_ = true;
-    lines_->AssignEx(std::move(out));
-    wrapping_ = false;
+    RelayAll(false);
 }
 
-int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, TPoint* caret, bool& aligned)
+void TExCustomMemo::UpdateWrap()
+{
+    if (wordWrap_ != wwNone && lines_->Count() > 0) RelayAll(WrapWidthNow() > 0);
+    ResizeScrollBars(true);
+}
+
+void TExCustomMemo::RelayAll(bool cut)
+{
+    if (wrapping_ || lines_->Count() == 0) return;
+    const int w = cut ? WrapWidthNow() : 0;
+    // Paragraph by paragraph: its pieces joined, then cut; the first piece keeps the line's
+    // objects, as the line had them before it was cut.
+    std::vector<TExMemoStrings::TWorkLine> in = lines_->WorkLines(), out;
+    out.reserve(in.size());
+    bool changed = false;
+    for (std::size_t i = 0; i < in.size();) {
+        std::size_t j = i + 1;
+        while (j < in.size() && in[j].wrapped) ++j;
+        std::string text = in[i].text;
+        for (std::size_t k = i + 1; k < j; ++k) text += in[k].text;
+        std::vector<std::string> pieces;
+        if (w > 0 && int(text.size()) > w)
+            pieces = WrapPieces(text, w, wrappedChars_);
+        else
+            pieces.push_back(std::move(text));
+        if (!changed) {
+            changed = pieces.size() != j - i;
+            for (std::size_t k = 0; k < pieces.size() && !changed; ++k) changed = pieces[k] != in[i + k].text;
+        }
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            TExMemoStrings::TWorkLine piece;
+            if (k == 0) {
+                piece.object = in[i].object;
+                piece.prop = in[i].prop;
+            }
+            piece.wrapped = k > 0;
+            piece.text = std::move(pieces[k]);
+            out.push_back(std::move(piece));
+        }
+        i = j;
+    }
+    // The whole text is laid out: no edit is left to cut.
+    lines_->UnmarkEdited(0, lines_->Count());
+    if (!changed) return;
+    {
+        const TFlagFor quiet(notify_, false), busy(wrapping_, true);
+        lines_->AssignEx(std::move(out));
+    }
+    ClampTopLine();
+    Invalidate();
+}
+
+int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, bool& aligned)
 {
     // The pieces above y hold unless the edit lets a word move up into them; two pieces
     // up are always enough, as a piece reads no further than the start of the one after next.
@@ -181,26 +167,6 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, TPoint* ca
     }
     wrappedChars_ += (long long)buf.size();
     const int have = (aligned ? a + int(line) : next) - a, need = int(ends.size());
-    // The caret, as an offset into the paragraph, goes to the piece that holds it.
-    if (caret && caret->Y >= a) {
-        if (caret->Y >= a + have) {
-            caret->Y += need - have;
-        } else {
-            const std::size_t stored = std::size_t(caret->Y - a);
-            const std::size_t off = starts[stored] + std::size_t(std::clamp(caret->X, 0, lines_->LineLength(caret->Y)));
-            const auto k = std::size_t(std::upper_bound(ends.begin(), ends.end(), off) - ends.begin());
-            if (k < ends.size()) {
-                caret->X = int(off - (k ? ends[k - 1] : 0));
-                caret->Y = a + int(k);
-            } else if (aligned) {
-                caret->X = 0;
-                caret->Y = a + need;
-            } else {
-                caret->X = int(off - (need > 1 ? ends[std::size_t(need - 2)] : 0));
-                caret->Y = a + need - 1;
-            }
-        }
-    }
     // Only the pieces that differ from the stored lines are written.
     std::vector<std::string> pieces;
     pieces.reserve(ends.size());
@@ -225,108 +191,121 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, TPoint* ca
     return a + need;
 }
 
-void TExCustomMemo::UpdateWrapLines(int first, int last, TPoint* caret)
+TExCustomMemo::THold::~THold()
 {
-    if (wordWrap_ == wwNone || wrapping_ || lines_->Count() == 0) return;
-    const int w = WrapWidth(*this, wordWrap_, rightMargin_);
-    if (w > 0) {
-        const bool n = notify_;
-        notify_ = false;
-        wrapping_ = true;
-        first = std::clamp(first, 0, lines_->Count() - 1);
-        last = std::clamp(last, first, lines_->Count() - 1);
-        // Paragraph by paragraph; the one that meets its stored pieces again ends the range.
-        // Pieces past the view are cut only a little way on.
-        const int view = topLine_ + GetVisible(1);
-        for (int y = first; y <= last && y < lines_->Count();) {
-            const int count = lines_->Count();
-            bool aligned = false;
-            const int after = RewrapParagraph(y, last, w, std::max(last, view) + kCutAhead, caret, aligned);
-            if (aligned) break;
-            last += lines_->Count() - count;
-            y = after;
-        }
-        wrapping_ = false;
-        notify_ = n;
-    }
-    // A scroll bar shown or hidden can cut every piece anew: the caret given keeps its place
-    // in the text.
-    const TPoint text = caret ? TextPos(caret->X, caret->Y) : TPoint{};
-    ResizeScrollBars(true);
-    if (caret) *caret = StoredPos(text.X, text.Y);
+    if (--m_.holds_ == 0 && m_.lines_->HasEdited()) m_.LayOutRows(-1, -1);
 }
 
-void TExCustomMemo::CutShortPieces(int from, int to)
+void TExCustomMemo::LayOutRows(int from, int to)
 {
-    if (wordWrap_ == wwNone || wrapping_ || !lines_->HasShortPieces()) return;
-    const int w = WrapWidth(*this, wordWrap_, rightMargin_);
-    if (w <= 0) return;
-    const int count = lines_->Count(), bottom = BarMaxPos(SB_VERT);
-    for (;;) {
-        // The last piece cut short at or above from, when its paragraph reaches from; else
-        // the first one below it up to to.
-        int m = lines_->PrevShortPiece(from + 1);
-        for (int i = m + 1; m >= 0 && i <= from; ++i)
-            if (!lines_->IsWrapped(i)) m = -1;
-        if (m < 0) m = lines_->NextShortPiece(from);
-        if (m > to || m >= lines_->Count()) break;
-        // The caret and the selection keep their places in the text.
-        int* const points[][2] = {{&curX_, &curY_}, {&selStartX_, &selStartY_}, {&selEndX_, &selEndY_},
-                                  {&selCaretX_, &selCaretY_}};
-        TPoint text[4];
-        for (int k = 0; k < 4; ++k)
-            if (*points[k][1] >= m) text[k] = TextPos(*points[k][0], *points[k][1]);
-        const bool n = notify_;
-        notify_ = false;
-        wrapping_ = true;
-        bool aligned = false;
-        RewrapParagraph(m, m, w, std::max(m, to) + kCutAhead, nullptr, aligned);
-        wrapping_ = false;
-        notify_ = n;
-        for (int k = 0; k < 4; ++k)
-            if (*points[k][1] >= m) {
-                const TPoint p = StoredPos(text[k].X, text[k].Y);
-                *points[k][0] = p.X;
-                *points[k][1] = std::clamp(p.Y, 0, lines_->Count() - 1);
-            }
+    if (wrapping_) return;
+    const int w = wordWrap_ == wwNone ? 0 : WrapWidthNow();
+    if (w <= 0 || lines_->Count() == 0) {
+        // Nothing is cut: an edit leaves nothing to do.
+        lines_->UnmarkEdited(0, lines_->Count());
+        return;
     }
+    const int count = lines_->Count();
+    long long cuts = 0;
+    {
+        const TFlagFor quiet(notify_, false), busy(wrapping_, true);
+        const THold hold(*this);
+        // The paragraphs edited, from a little above each edit on until the new pieces meet
+        // the stored ones again; pieces past the view are cut only a little way on.
+        const int view = topLine_ + GetVisible(1);
+        for (int m; (m = lines_->NextEdited(0)) < lines_->Count();) {
+            // The edits further on in the same paragraph are cut with it.
+            int last = m;
+            for (int k = lines_->NextEdited(m + 1); k < lines_->Count(); k = lines_->NextEdited(k + 1)) {
+                bool same = true;
+                for (int i = last + 1; i <= k && same; ++i) same = lines_->IsWrapped(i);
+                if (!same) break;
+                last = k;
+            }
+            lines_->UnmarkEdited(m, last + 1);
+            // A line of its own that fits is its one row.
+            if (m == last && !lines_->IsWrapped(m) && !HasContinuation(m) && lines_->LineLength(m) <= w) continue;
+            bool aligned = false;
+            RewrapParagraph(m, last, w, std::max(last, view) + kCutAhead, aligned);
+            ++cuts;
+        }
+        // The paragraphs cut short that reach the rows asked: from the last piece cut short at
+        // or above from, when its paragraph reaches from; else the first one below it up to to.
+        while (from >= 0) {
+            int m = lines_->PrevShortPiece(from + 1);
+            for (int i = m + 1; m >= 0 && i <= from; ++i)
+                if (!lines_->IsWrapped(i)) m = -1;
+            if (m < 0) m = lines_->NextShortPiece(from);
+            if (m > to || m >= lines_->Count()) break;
+            bool aligned = false;
+            RewrapParagraph(m, m, w, std::max(m, to) + kCutAhead, aligned);
+            ++cuts;
+        }
+    }
+    if (cuts == 0) return;
     if (lines_->Count() != count) {
-        // A view scrolled to the end stays there: its last page, as over a fresh wrap.
-        topLine_ = topLine_ == bottom ? BarMaxPos(SB_VERT) : std::clamp(topLine_, 0, lines_->Count() - 1);
+        ClampTopLine();
         ResizeScrollBars(true);
     }
+    Invalidate();
 }
 
-void TExCustomMemo::UpdateWrap()
+void TExCustomMemo::RowsRelaying(int from, int count)
 {
-    if (wordWrap_ != wwNone && !wrapping_ && lines_->Count() > 0) RewrapKeepingPlaces({});
-    ResizeScrollBars(true);
+    // Each place inside the rows cut anew is taken to the text; those after them keep how far
+    // past them they are. A place at the end of a row that a continuation follows stays at a
+    // row's end where it can (unless an edit just put it there).
+    kept_.clear();
+    if (topShown_ != topLine_ || topStamp_ != lines_->EditStamp()) topText_ = TextPos(0, topLine_);
+    int* const points[][2] = {{&curX_, &curY_}, {&selStartX_, &selStartY_}, {&selEndX_, &selEndY_},
+                              {&selCaretX_, &selCaretY_}, {&blockStart_.Col, &blockStart_.Line},
+                              {&blockEnd_.Col, &blockEnd_.Line}};
+    for (auto& p : points) {
+        const int x = *p[0], y = *p[1];
+        if (y < from || x < 0) continue;
+        TKeptPlace k{p[0], p[1], {}};
+        if (y >= from + count) {
+            k.after = y - (from + count);
+        } else {
+            k.text = TextPos(x, y);
+            k.rowEnd = x > 0 && y + 1 < from + count && x == lines_->LineLength(y) && lines_->IsWrapped(y + 1) &&
+                       lines_->NextEdited(y) != y;
+        }
+        kept_.push_back(k);
+    }
+    if (activeLine_ >= from) {
+        TKeptPlace k{nullptr, &activeLine_, {}};
+        if (activeLine_ >= from + count)
+            k.after = activeLine_ - (from + count);
+        else
+            k.text = TextPos(0, activeLine_);
+        kept_.push_back(k);
+    }
 }
 
-void TExCustomMemo::RewrapKeepingPlaces(const std::function<void()>& use)
+void TExCustomMemo::RowsRelaid(int from, int, int added)
 {
-    const bool n = notify_;
-    notify_ = false;
-    // The caret and the selection stay at their places in the text, wherever the new
-    // pieces put them.
-    const TPoint caret = TextPos(curX_, curY_), a = TextPos(selStartX_, selStartY_),
-                 b = TextPos(selEndX_, selEndY_), c = TextPos(selCaretX_, selCaretY_);
-    UndoWrap();
-    const base::ScopeExit rewrap([&] {
-        DoWrap();
-        auto place = [this](const TPoint& t, int& x, int& y) {
-            const TPoint p = StoredPos(t.X, t.Y);
-            x = p.X;
-            y = std::max(0, std::min(p.Y, lines_->Count() - 1));  // an empty text has line 0
-        };
-        place(caret, curX_, curY_);
-        place(a, selStartX_, selStartY_);
-        place(b, selEndX_, selEndY_);
-        place(c, selCaretX_, selCaretY_);
-        notify_ = n;
-    });
-    if (use) use();
+    for (const TKeptPlace& k : kept_) {
+        if (k.after >= 0) {
+            *k.y = from + added + k.after;
+            continue;
+        }
+        TPoint p = StoredPos(k.text.X, k.text.Y);
+        if (k.rowEnd && p.X == 0 && p.Y > 0 && lines_->IsWrapped(p.Y)) p = {lines_->LineLength(p.Y - 1), p.Y - 1};
+        if (k.x) *k.x = p.X;
+        *k.y = p.Y;
+    }
+    kept_.clear();
+    blockStart_.Shown = blockStart_.Line;
+    blockEnd_.Shown = blockEnd_.Line;
+    // The view: the text at its top stays at the top, no further than the last page.
+    topLine_ = std::max(0, StoredPos(topText_.X, topText_.Y).Y);
+    ClampTopLine();
+    topShown_ = topLine_;
+    topStamp_ = lines_->EditStamp();
 }
+
+void TExCustomMemo::ClampTopLine() { topLine_ = std::clamp(topLine_, 0, BarMaxPos(SB_VERT)); }
 
 void TExCustomMemo::UpdateGutter()
 {

@@ -14,9 +14,10 @@ using tokenscan::Upper;
 
 namespace {
 
-bool StartsAt(std::string_view s, std::size_t i, const std::string& marker)
+template <class Text>
+bool StartsAt(const Text& s, std::size_t i, const std::string& marker)
 {
-    return !marker.empty() && s.substr(i, marker.size()) == marker;
+    return !marker.empty() && i <= s.size() && s.substr(i, marker.size()) == marker;
 }
 
 std::string UpperString(const std::string& s)
@@ -33,8 +34,8 @@ bool IsUrlDelimiter(char c) { return c == ' ' || c == '"' || c == '\'' || c == '
 // Steps over the run of URL delimiters or of other characters that goes on at from (that
 // starts there unless continued), to where it ends or, short of that, to the first step
 // boundary at or past limit; ended tells which.
-std::size_t UrlRunScan(std::string_view s, std::size_t from, char escape, std::size_t limit, bool continued,
-                       bool& ended)
+template <class Text>
+std::size_t UrlRunScan(const Text& s, std::size_t from, char escape, std::size_t limit, bool continued, bool& ended)
 {
     std::size_t i = from;
     ended = true;
@@ -71,6 +72,7 @@ std::vector<std::string_view> SplitUrlRuns(std::string_view s, char escape)
 
 void TTokenizerSetup::Prepare()
 {
+    lettersPlain = true;
     delimiters.clear();
     numberStart.clear();
     numberChars.clear();
@@ -95,11 +97,77 @@ void TTokenizerSetup::Prepare()
     numberStart = UpperString(styler->NumericChars + styler->HexPrefix);
     numberChars = UpperString(styler->NumericChars) + "E";
     hexPrefix = UpperString(styler->HexPrefix);
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    auto anyAlnum = [&](const std::string& t) { return std::any_of(t.begin(), t.end(), alnum); };
+    lettersPlain = !anyAlnum(delimiters) && !anyAlnum(styler->MultiCommentLeft) &&
+                   !anyAlnum(styler->MultiCommentRight) && !anyAlnum(styler->LineComment) &&
+                   !anyAlnum(styler->EscapeChar);
+    for (int i = 0; i < all.Count() && lettersPlain; ++i) {
+        const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stBracket) lettersPlain = !alnum(e->BracketStart()) && !alnum(e->BracketEnd());
+        if (e->StyleType() == stKeyword)
+            for (int k = 0; k < e->KeyWords().Count() && lettersPlain; ++k) {
+                const std::string& w = e->KeyWords().Get(k);
+                lettersPlain = std::all_of(w.begin(), w.end(), alnum);
+            }
+    }
+}
+
+std::size_t SettlesAt(const TTokenizerSetup& s, const std::function<char(std::size_t)>& at, std::size_t length,
+                      std::size_t editAt, std::string_view erased, std::string_view inserted,
+                      const std::vector<TTokenMark>& marks)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (!s.lettersPlain || !std::all_of(erased.begin(), erased.end(), alnum) ||
+        !std::all_of(inserted.begin(), inserted.end(), alnum))
+        return npos;
+    const std::size_t end = editAt + inserted.size();
+    // Inside a URL drawn whole, past what WordIsURL reads of it (no URL delimiter between the
+    // resume point in it and the edit): only the run grows or shrinks.
+    if (s.urlAware && s.urlReads != npos)
+        for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+            if (it->at <= editAt) {
+                if (it->inPiece && it->state.IsURL && it->piece + s.urlReads < editAt) {
+                    std::size_t p = it->at;
+                    while (p < editAt && !IsUrlDelimiter(at(p))) ++p;
+                    if (p == editAt) return end;
+                }
+                break;
+            }
+    // The word holding the edit: letters and digits between blanks, quotes, commas or the
+    // line's ends (with URL detection a piece of its own). Plain before the edit and after it,
+    // it leaves the scan after it as it did.
+    constexpr std::size_t kFar = 256;
+    std::size_t a = editAt, b = end;
+    while (a > 0 && alnum(at(a - 1)))
+        if (editAt - --a > kFar) return npos;
+    while (b < length && alnum(at(b)))
+        if (++b - end > kFar) return npos;
+    if ((a > 0 && !IsUrlDelimiter(at(a - 1))) || (b < length && !IsUrlDelimiter(at(b)))) return npos;
+    std::string word;
+    for (std::size_t p = a; p < b; ++p) word.push_back(at(p));
+    std::string before = word;
+    before.replace(editAt - a, inserted.size(), erased);
+    for (const std::string* w : {&word, &before}) {
+        if (w->empty()) continue;
+        if (!s.numberStart.empty() && Has(s.numberStart, Upper((*w)[0]))) return npos;
+        if (s.styler && w->size() <= s.longestKeyword &&
+            tokenscan::KeywordElement(s.styler->AllStyles(), *w, s.caseSensitive) >= 0)
+            return npos;
+    }
+    if (s.urlAware && s.isURL) {
+        auto url = [&](const std::string& w) { return s.isURL(std::string_view(w).substr(0, s.urlReads)); };
+        if (url(word) != url(before)) return npos;
+    }
+    // From the character after the word's end on (the step at that character may still
+    // see the word's end).
+    return std::min(b + 1, length);
 }
 
 // The run being collected: a stretch of the line in one state.
 struct TLineTokenizer::Run {
-    std::string_view line;
+    TLineText line;
     std::size_t start = 0, end = 0;
     TStyle style;
     const TEmit* emit = nullptr;
@@ -160,7 +228,7 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     return Line(line, state, emit, stop, from, nullptr);
 }
 
-bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop,
+bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
                           const TTokenMark& from, std::vector<TTokenMark>* marks) const
 {
     Run run;
@@ -241,14 +309,14 @@ int KeywordElement(const TElementStyles& all, std::string_view word, bool caseSe
 // kind of run, each taking the characters it recognises at that column.
 struct TLineTokenizer::PieceScan {
     static constexpr std::size_t npos = std::string_view::npos;
-    PieceScan(const TLineTokenizer& t, std::string_view l, TStyle& state, Run& r, bool& lc, std::size_t off,
+    PieceScan(const TLineTokenizer& t, const TLineText& l, TStyle& state, Run& r, bool& lc, std::size_t off,
               std::vector<TTokenMark>* m)
         : tok(t), s(t.s_), line(l), st(state), run(r), lineComment(lc), offset(off), marks(m)
     {
     }
     const TLineTokenizer& tok;
     const TTokenizerSetup& s;
-    std::string_view line;
+    TLineText line;
     TStyle& st;
     Run& run;
     bool& lineComment;
@@ -257,7 +325,7 @@ struct TLineTokenizer::PieceScan {
     const bool urls = s.urlAware;
     const char escape = s.styler && !s.styler->EscapeChar.empty() ? s.styler->EscapeChar[0] : 0;
     // The piece as far as it is known: n characters, and whether it may go on past them.
-    std::string_view piece;
+    TLineText piece;
     std::size_t n = 0;
     bool more = false;
     std::size_t i = 0;        // the scan's column in the piece
@@ -276,7 +344,7 @@ struct TLineTokenizer::PieceScan {
         tok.pieceScanned_ += to - from;
         n = to - offset;
         more = !ended;
-        piece = line.substr(offset, n);
+        piece = line.sub(offset, n);
     }
     // Whether column p lies in the piece, finding more of it when needed.
     bool Contains(std::size_t p)
@@ -484,7 +552,7 @@ struct TLineTokenizer::PieceScan {
     }
 };
 
-std::size_t TLineTokenizer::Piece(std::string_view line, TStyle& st, Run& run, bool& lineComment,
+std::size_t TLineTokenizer::Piece(const TLineText& line, TStyle& st, Run& run, bool& lineComment,
                                   std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
 {
     PieceScan p(*this, line, st, run, lineComment, offset, marks);
@@ -497,7 +565,7 @@ std::size_t TLineTokenizer::Piece(std::string_view line, TStyle& st, Run& run, b
     } else {
         p.more = true;
     }
-    p.piece = line.substr(offset, p.n);
+    p.piece = line.sub(offset, p.n);
     if (p.urls && !resume) p.TestUrl();
     if (p.urls) p.urlSeen = s_.urlReads == PieceScan::npos ? PieceScan::npos : s_.urlReads + 1;
     p.lastMark = marks && !marks->empty() ? marks->back().at : offset + p.i;

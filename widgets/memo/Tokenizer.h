@@ -36,12 +36,24 @@ struct TTokenizerSetup {
     std::string carryOpener, carryChars;
     // The longest keyword: a longer word is none (npos: not known).
     std::size_t longestKeyword = std::string_view::npos;
+    // No symbol, bracket, escape or comment marker is a letter or a digit, and every keyword
+    // is made of them: letters and digits typed into a word change nothing past the word.
+    bool lettersPlain = true;
 
     // Fills the delimiters and number sets from the styler.
     void Prepare();
     // Everything the states read depend on, to tell whether saved resume points still hold.
     std::string Fingerprint() const;
 };
+
+// Where the scan of a line settles again after an edit at column editAt that put inserted
+// where erased was (the line read by at(), length long, as it is now): from the column given
+// on, every state and resume point read before the edit holds, moved by the change of length.
+// npos when that is not known: the edit is more than letters and digits, or may have made a
+// keyword, a number or a URL of what was none (or none of one), or its word runs on far.
+std::size_t SettlesAt(const TTokenizerSetup& s, const std::function<char(std::size_t)>& at, std::size_t length,
+                      std::size_t editAt, std::string_view erased, std::string_view inserted,
+                      const std::vector<TTokenMark>& marks);
 
 class TLineTokenizer {
 public:
@@ -58,6 +70,13 @@ public:
     // state; with marks, resume points are added every kMarkEvery characters past the last
     // (at piece starts, and inside a piece that runs on).
     bool Line(std::string_view line, TStyle& state, const TEmit& emit, std::size_t stop, const TTokenMark& from,
+              std::vector<TTokenMark>* marks) const
+    {
+        return Line(TLineText(line), state, emit, stop, from, marks);
+    }
+    // The same on a stretch of the line that holds the resume point's column (from.at) and
+    // what follows it; its end counts as the line's end.
+    bool Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop, const TTokenMark& from,
               std::vector<TTokenMark>* marks) const;
     static constexpr std::size_t kMarkEvery = 4096;
     // The same without runs: only the carried state.
@@ -73,7 +92,7 @@ private:
     // without, the rest of the line. With resume, from that point inside it; with marks,
     // adding resume points inside it as it goes. Gives the column where it stopped, the
     // piece's end unless the run reached its stop.
-    std::size_t Piece(std::string_view line, TStyle& state, Run& run, bool& lineComment, std::size_t offset,
+    std::size_t Piece(const TLineText& line, TStyle& state, Run& run, bool& lineComment, std::size_t offset,
                       const TTokenMark* resume, std::vector<TTokenMark>* marks) const;
     const TTokenizerSetup& s_;
     mutable std::size_t pieceScanned_ = 0;
@@ -86,7 +105,8 @@ namespace tokenscan {
 
 inline char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 inline bool Has(const std::string& set, char c) { return set.find(c) != std::string::npos; }
-inline bool StartsAtUpper(std::string_view s, std::size_t i, const std::string& upperMarker)
+template <class Text>
+bool StartsAtUpper(const Text& s, std::size_t i, const std::string& upperMarker)
 {
     if (upperMarker.empty() || i + upperMarker.size() > s.size()) return false;
     for (std::size_t k = 0; k < upperMarker.size(); ++k)
@@ -106,9 +126,8 @@ int KeywordElement(const TElementStyles& all, std::string_view word, bool caseSe
 // Where the number that begins at column i ends (i: none begins there): a number-start
 // character, then number characters (hexadecimal digits after the prefix), one dot at most;
 // at a second dot it ends before the first.
-template <class HasFn>
-std::size_t NumberEnd(const std::string_view& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has,
-                      std::size_t& seen)
+template <class Text, class HasFn>
+std::size_t NumberEnd(const Text& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has, std::size_t& seen)
 {
     if (!Has(s.numberStart, Upper(piece[i]))) return i;
     bool hexDigits = false;
@@ -144,9 +163,8 @@ std::size_t NumberEnd(const std::string_view& piece, std::size_t i, const TToken
 // Where the word that may be a keyword, begun at column i, ends: before a blank, ':', ';'
 // or a delimiter. A word longer than every keyword is none: it is read no further, and
 // the answer is npos.
-template <class HasFn>
-std::size_t WordEnd(const std::string_view& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has,
-                    std::size_t& seen)
+template <class Text, class HasFn>
+std::size_t WordEnd(const Text& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has, std::size_t& seen)
 {
     const std::size_t longest =
         s.longestKeyword == std::string_view::npos ? std::string_view::npos : i + s.longestKeyword + 1;

@@ -153,6 +153,12 @@ void TDeleteLineUndo::PerformUndo()
 {
     FMemo->ClearSelection();
     TExMemoStrings* lines = FMemo->Lines();
+    if (FPieceAt >= 0) {
+        // A piece goes back into its paragraph, where it began.
+        FMemo->InsertTextAtXY(FText, FMemo->StoredPos(FPieceAt, FBeforeY).X, FMemo->StoredPos(FPieceAt, FBeforeY).Y);
+        FMemo->LinesChanged();
+        return;
+    }
     const int y = FMemo->StoredPos(0, FBeforeY).Y;
     if (y < lines->Count()) {
         // A store left as one empty line takes the text back in that line.
@@ -204,10 +210,8 @@ void TPasteUndo::PerformUndo()
     const platform::TPoint a = FMemo->StoredPos(FBeforeX, FBeforeY), b = FMemo->StoredPos(FAfterX, FAfterY);
     FMemo->SetSelection(a.X, a.Y, b.X, b.Y);
     // Only the pasted text goes: blanks before it stay, as they were before the paste.
-    const bool trim = FMemo->TrimTrailingSpaces;
-    FMemo->TrimTrailingSpaces = false;
+    const TFlagFor keepBlanks(FMemo->TrimTrailingSpaces, false);
     FMemo->DeleteSelection();
-    FMemo->TrimTrailingSpaces = trim;
 }
 
 void TPasteUndo::PerformRedo()

@@ -67,12 +67,15 @@ public:
     bool FIsBackspace;
 };
 
+// A deleted row: a line of its own, or a word-wrap piece of a paragraph.
 class TDeleteLineUndo : public TUndo {
 public:
     using TUndo::TUndo;
     void PerformUndo() override;
     void PerformRedo() override;
     std::unique_ptr<TUndo> Clone() const override { return std::make_unique<TDeleteLineUndo>(*this); }
+    // For a piece: the column of its paragraph (the before line) where it began; -1 for a line.
+    int FPieceAt = -1;
 };
 
 // An entry that remembers a selection range, start not after end.

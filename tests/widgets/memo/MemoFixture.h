@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,15 @@ protected:
     std::unique_ptr<platform::TComponent> owner;
     memo::TExMemo* memo = nullptr;
 };
+
+// Two pictures alike pixel for pixel.
+inline bool SamePicture(platform::TBitmap& a, platform::TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * 4) != 0) return false;
+    return true;
+}
 
 // The lines with their continuations joined: the text as the user wrote it.
 inline std::vector<std::string> Unwrapped(memo::TExMemo& m)

@@ -1,6 +1,7 @@
 // Long lines: the editor draws what is in view and what carries on, and no more.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -565,13 +566,14 @@ TEST(MemoLongLines, ASearchFindsWhatAFreshWrapHoldsInOnePiece)
     CutShortEditor e;
     const int cut = e.memo->Lines()->NextShortPiece(0);
     ASSERT_LT(cut, e.memo->Lines()->Count() - 3);
+    // Where a piece ends, one character before it: inside a piece of a fresh wrap. (Taken
+    // before the rows are read, which cuts them afresh.)
+    const TPoint ends[] = {e.memo->TextPos(0, cut + 1), e.memo->TextPos(0, cut + 2)};
     const std::vector<std::string> text = Unwrapped(*e.memo);
-    // Where a piece ends, one character before it: inside a piece of a fresh wrap.
-    for (const int after : {cut + 1, cut + 2}) {
-        const TPoint end = e.memo->TextPos(0, after);
+    for (const TPoint& end : ends) {
         const std::string needle = text[std::size_t(end.Y)].substr(std::size_t(end.X) - 1, 16);
         for (const bool down : {true, false}) {
-            SCOPED_TRACE(std::string(down ? "down" : "up") + (after == cut + 1 ? ", the piece cut short" : ", the piece after it"));
+            SCOPED_TRACE(std::string(down ? "down" : "up") + (&end == ends ? ", the piece cut short" : ", the piece after it"));
             CutShortEditor again;
             ASSERT_TRUE(Unwrapped(*again.memo) == text);
             WrapEditor fresh(text);
@@ -1204,4 +1206,159 @@ TEST(MemoLongLines, RandomEditsInALongLineKeepItsTextAndPicture)
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+// Keystrokes far apart in a long line, at a third and at two thirds of it, each with its paint
+// where it is: letters typed into a word leave what the scan read past the word as it was, so
+// the view at the other place resumes near it and the work does not grow with the line. With
+// URL detection on and off, in words and inside a URL; each picture is a fresh read's.
+TEST(MemoLongLines, KeystrokesFarApartReadNearEach)
+{
+    const struct {
+        const char* name;
+        bool urls;
+        bool url;  // the line is one URL
+    } kinds[] = {{"words", false, false}, {"words, URL detection", true, false}, {"one URL", true, true}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        long long readAt[2] = {0, 0};
+        for (int big = 0; big < 2; ++big) {
+            const std::size_t size = big ? 4u << 20 : 1u << 20;
+            std::string line = k.url ? OnePieceText(kOnePieceLines[0], size) : Words(size);
+            if (!k.urls)
+                for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
+            LogEditor e(520);
+            e.memo->SetUrlAware(k.urls);
+            e.SetLines({line, "short"});
+            // A letter inside a word (or the URL) near a column.
+            auto wordAt = [&](std::size_t near) {
+                std::size_t p = k.url ? near : line.find("plain", near) + 2;
+                while (!std::isalpha(static_cast<unsigned char>(line[p - 1])) ||
+                       !std::isalpha(static_cast<unsigned char>(line[p])))
+                    ++p;
+                return p;
+            };
+            auto typeAt = [&](std::size_t at, char c) {
+                e.memo->SetCursor(int(at), 0);
+                PaintToBitmap(e.memo);
+                SendChar(e.memo, c);
+                line.insert(at, 1, c);
+                PaintToBitmap(e.memo);
+            };
+            // Both places read once, then alternated.
+            typeAt(wordAt(size / 3), 'q');
+            typeAt(wordAt(2 * size / 3), 'q');
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const long long before = read();
+            for (int i = 0; i < 3; ++i) {
+                typeAt(wordAt(size / 3), 'r');
+                typeAt(wordAt(2 * size / 3), 's');
+            }
+            readAt[big] = read() - before;
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+            EXPECT_TRUE(SamePixels(*PaintToBitmap(e.memo), *FreshPaint({line, "short"}, e.memo->LeftCol(), k.urls),
+                                   e.memo->EditorRect()));
+        }
+        EXPECT_LT(readAt[1], 2 * readAt[0] + 20000);
+        EXPECT_LT(readAt[1], 400000);
+    }
+}
+
+// Every way of editing a selection in the middle of a long line, and the first keystroke in
+// its middle after it was loaded, each with its paint, moves and reads near the edit: the
+// line is neither joined nor copied whole, and the work at 4 MB is that at 1 MB. The text
+// and the picture are a fresh editor's. (The line is the last: no line below needs the state
+// it ends in, which an edit of quotes or comments would have it read on to its end for.)
+TEST(MemoLongLines, EditsOfASelectionInTheMiddleWorkNearIt)
+{
+    const struct {
+        const char* name;
+        std::size_t length;  // of the selection
+        std::function<void(TExMemo&, std::size_t)> edit;
+        std::function<void(std::string&, std::size_t)> model;
+    } paths[] = {
+        {"the first keystroke", 0, [](TExMemo& m, std::size_t) { SendChar(&m, 'x'); },
+         [](std::string& t, std::size_t at) { t.insert(at, 1, 'x'); }},
+        {"deleted", 100, [](TExMemo& m, std::size_t) { m.DeleteSelection(); },
+         [](std::string& t, std::size_t at) { t.erase(at, 100); }},
+        {"cut", 100, [](TExMemo& m, std::size_t) { m.CutToClipBoard(); },
+         [](std::string& t, std::size_t at) { t.erase(at, 100); }},
+        {"copied", 100, [](TExMemo& m, std::size_t) { m.CopyToClipBoard(); }, [](std::string&, std::size_t) {}},
+        {"typed over", 100, [](TExMemo& m, std::size_t) { SendChar(&m, 'x'); },
+         [](std::string& t, std::size_t at) { t.replace(at, 100, "x"); }},
+        {"pasted over", 100, [](TExMemo& m, std::size_t) { m.InsertText("pasted"); },
+         [](std::string& t, std::size_t at) { t.replace(at, 100, "pasted"); }},
+        {"dragged 20 to the left", 20,
+         [](TExMemo& m, std::size_t at) {
+             const TRect cell = m.CellRect(int(at - 20) - m.LeftCol(), 0);
+             m.DragDrop(&m, cell.Left + 1, cell.Top + 2);
+         },
+         [](std::string& t, std::size_t at) {
+             const std::string moved = t.substr(at, 20);
+             t.erase(at, 20);
+             t.insert(at - 20, moved);
+         }},
+    };
+    for (const auto& p : paths) {
+        for (const bool urls : {false, true}) {
+            SCOPED_TRACE(std::string(p.name) + (urls ? ", URL detection" : ""));
+            long long workAt[2] = {0, 0};
+            for (int big = 0; big < 2; ++big) {
+                const std::size_t size = big ? 4u << 20 : 1u << 20;
+                std::string line = Words(size);
+                if (!urls)
+                    for (std::size_t at = 0; (at = line.find("//", at)) != std::string::npos;) line[at + 1] = '-';
+                LogEditor e(520);
+                e.memo->SetUrlAware(urls);
+                e.SetLines({line});
+                const std::size_t mid = line.find("plain", size / 2);
+                e.memo->SetCursor(int(mid), 0);
+                if (p.length) e.memo->SetSelection(int(mid), 0, int(mid + p.length), 0);
+                PaintToBitmap(e.memo);
+                auto work = [&] {
+                    return e.memo->Lines()->CharsMoved() + e.memo->TokenizedChars() + e.memo->PieceScannedChars();
+                };
+                const long long before = work();
+                p.edit(*e.memo, mid);
+                PaintToBitmap(e.memo);
+                workAt[big] = work() - before;
+                p.model(line, mid);
+                ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+                e.memo->ClearSelection();
+                EXPECT_TRUE(SamePixels(*PaintToBitmap(e.memo), *FreshPaint({line}, e.memo->LeftCol(), urls),
+                                       e.memo->EditorRect()));
+            }
+            EXPECT_LT(workAt[1], 2 * workAt[0] + 20000);
+            EXPECT_LT(workAt[1], 200000);
+        }
+    }
+}
+
+// A search in a long line reads it a stretch at a time: what lies across two stretches is
+// found, down and up, with the whole-word rule, at the places a search of the line whole finds.
+TEST(MemoLongLines, ASearchFindsWhatLiesAcrossTheStretchesItReads)
+{
+    std::string line(300000, 'a');
+    for (std::size_t at = 1000; at < line.size(); at += 1000) line[at] = ' ';
+    for (std::size_t at : {65530u, 131068u, 196605u}) line.replace(at, 6, "needle");
+    line.replace(262140, 8, " needle ");
+    LogEditor e(520);
+    e.memo->SetUrlAware(false);
+    e.SetLines({line});
+    const std::size_t last = line.rfind("needle"), first = line.find("needle"), whole = line.find(" needle ") + 1;
+    const struct {
+        const char* name;
+        TFindOptions options;
+        int fromX;
+        std::size_t found;
+    } cases[] = {{"down", TFindOptions(frDown), 0, first},
+                 {"up", TFindOptions(0), int(line.size()), last},
+                 {"down, whole words", TFindOptions(int(frDown) | int(frWholeWord)), 0, whole},
+                 {"up, whole words", TFindOptions(frWholeWord), int(line.size()), whole}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.memo->SetCursor(c.fromX, 0);
+        EXPECT_EQ(e.memo->FindText("needle", c.options), int(c.found));
+        EXPECT_EQ(e.memo->CurX(), int(c.found));
+    }
 }

@@ -20,6 +20,7 @@
 
 using namespace memo;
 using namespace platform;
+using memotest::SamePicture;
 using memotest::Unwrapped;
 
 namespace {
@@ -306,14 +307,6 @@ std::string StoredLines(TExMemo& m)
     return s;
 }
 
-bool SamePicture(TBitmap& a, TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * 4) != 0) return false;
-    return true;
-}
-
 // Words, blanks, quotes and comment markers: what opens and closes a state over lines.
 std::string StyledPiece(RandomEdit& r)
 {
@@ -378,7 +371,7 @@ TEST(MemoRandomEdits, EditsInALongWrappedParagraphGoAsWithout)
         }
         const std::vector<std::string> editedLines = Unwrapped(*plain.memo);
         if (wrong.empty()) {
-            wrapped.memo->CutShortPieces(0, wrapped.memo->Lines()->Count() - 1);
+            wrapped.memo->LayOutRows(0, wrapped.memo->Lines()->Count() - 1);
             Editor fresh(owner.get(), true);
             fresh.Load(editedLines);
             for (int y = 0; y < fresh.memo->Lines()->Count() && wrong.empty(); ++y)
@@ -400,7 +393,9 @@ TEST(MemoRandomEdits, EditsInALongWrappedParagraphGoAsWithout)
         }
     }
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(cutShort, 50);   // edits that left pieces cut short
+    // Edits that left pieces cut short (each step reads every row after it, which cuts them
+    // afresh, so only those of the step itself count).
+    EXPECT_GT(cutShort, 30);
 }
 
 // With trailing blanks trimmed, the undo of a paste takes out only the pasted text: blanks
