@@ -71,6 +71,7 @@ void TCanvas::RequiredState()
         dc.brushColor = ColorToRGB(brush_.Color());
         dc.brushStyle = brush_.Style();
         dc.brushPattern = brush_.Bitmap() && !brush_.Bitmap()->Empty() ? BitmapImage(*brush_.Bitmap()) : QImage();
+        dc.brushPatternMono = !dc.brushPattern.isNull() && brush_.Bitmap()->Monochrome();
         if (brush_.Style() == bsSolid) {
             dc.bkColor = dc.brushColor;
             dc.bkMode = OPAQUE;
@@ -130,7 +131,7 @@ void TCanvas::FillRect(const TRect& r)
         Normalize(n.Top, n.Bottom);
         if (dc->Scaled()) n = DeviceBox(*dc, n.Left, n.Top, n.Right, n.Bottom);
         DeviceSpace ds(*dc);
-        if (IsRectEmpty(n) || dc->brushStyle == bsClear) return;
+        if (IsRectEmpty(n) || !HasBrush(*dc)) return;
         if (dc->recorder) dc->recorder->FillRect(*dc, n, dc->brushColor, true);
         const QRect q = ToQRect(n);
         // A solid brush fills the rectangle's pixels as they are.
