@@ -47,7 +47,7 @@ void FillImage(TChartBrush& brush)
 
 enum class Prim { Line, Polyline, Rectangle, RoundRect, Ellipse, Polygon };
 enum class PenKind { Solid, Dot, Dash, SmallDots, SpacedDots };
-enum class BrushKind { Solid, Hatch, Image, Clear };
+enum class BrushKind { Solid, Hatch, HatchNoBack, Image, Clear };
 
 struct PenCase {
     const char* name;
@@ -114,11 +114,12 @@ void SetBrush(TChartCanvas3D& c, TChartBrush& brush, BrushKind kind)
 {
     switch (kind) {
     case BrushKind::Solid: brush.SetStyle(bsSolid); break;
-    case BrushKind::Hatch: brush.SetStyle(bsHorizontal); break;
+    case BrushKind::Hatch:
+    case BrushKind::HatchNoBack: brush.SetStyle(bsHorizontal); break;
     case BrushKind::Image: FillImage(brush); break;
     case BrushKind::Clear: brush.Clear(); break;
     }
-    c.AssignBrushColor(brush, clRed, clBlue);
+    c.AssignBrushColor(brush, clRed, kind == BrushKind::HatchNoBack ? clNone : clBlue);
 }
 
 // The lit pixels of one row between x0 and x1, as a string of '#' and '.'.
@@ -206,6 +207,11 @@ std::string CheckFill(BrushKind kind, Surface& s, const TRect& inside)
                 if (px != kRed && px != kBlue) return "neither the colour nor the back colour" + at;
                 if (px != first) return "a horizontal hatch row of two colours" + at;
                 break;
+            case BrushKind::HatchNoBack:
+                // No back colour: the gaps keep what was under them.
+                if (px != kRed && px != kWhite) return "neither the colour nor the surface" + at;
+                if (px != first) return "a horizontal hatch row of two colours" + at;
+                break;
             case BrushKind::Image:
                 if (px != (ImageDark(x % 8, y % 8) ? kRed : kBlue)) return "not the image's pattern" + at;
                 break;
@@ -216,6 +222,7 @@ std::string CheckFill(BrushKind kind, Surface& s, const TRect& inside)
         }
     }
     if (kind == BrushKind::Hatch && !(sawRed && sawBlue)) return "a hatch of one colour";
+    if (kind == BrushKind::HatchNoBack && (!sawRed || sawBlue)) return "gaps not left as they were";
     return "";
 }
 
@@ -226,7 +233,7 @@ const PenCase kPens[] = {
     {"smalldots3", PenKind::SmallDots, 3}, {"spaceddots", PenKind::SpacedDots, 1},
 };
 const BrushCase kBrushes[] = {
-    {"solid", BrushKind::Solid}, {"hatch", BrushKind::Hatch}, {"image", BrushKind::Image}, {"clear", BrushKind::Clear}};
+    {"solid", BrushKind::Solid}, {"hatch", BrushKind::Hatch}, {"hatchnoback", BrushKind::HatchNoBack}, {"image", BrushKind::Image}, {"clear", BrushKind::Clear}};
 const PrimCase kPrims[] = {{"line", Prim::Line},           {"polyline", Prim::Polyline}, {"rectangle", Prim::Rectangle},
                            {"roundrect", Prim::RoundRect}, {"ellipse", Prim::Ellipse},   {"polygon", Prim::Polygon}};
 
