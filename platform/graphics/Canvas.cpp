@@ -393,12 +393,19 @@ void TBrush::Assign(const TPersistent& source)
 }
 void TBrush::SetColor(TColor c)
 {
-    if (c == color_ && style_ != bsClear) return;
+    if (c == color_ && style_ != bsClear && !bitmap_) return;
     color_ = c;
     if (style_ == bsClear) style_ = bsSolid;  // a colour makes a clear brush solid again
+    bitmap_ = nullptr;
     Changed();
 }
-void TBrush::SetStyle(TBrushStyle s) { Change(style_, s); }
+void TBrush::SetStyle(TBrushStyle s)
+{
+    if (s == style_ && !bitmap_) return;
+    style_ = s;
+    bitmap_ = nullptr;
+    Changed();
+}
 void TBrush::SetBitmap(TBitmap* b) { bitmap_ = b; Changed(); }
 
 }  // namespace platform
