@@ -474,6 +474,61 @@ TEST(ChartPensAndBrushes, BarBrushImage)
     }
 }
 
+// The legend symbol of that bar series: the same pattern in the series' colour over the
+// chart's colour. The pattern stays with the bars: what is drawn after them (the legend's
+// frame and text, the walls, the grid) is as in the same chart with plain bars.
+TEST(ChartPensAndBrushes, BarBrushImageInTheLegend)
+{
+    auto draw = [](bool image, TBitmap& bmp, TRect& legend) {
+        charttest::ChartOnHost on;
+        TChart& c = *on.chart;
+        c.SetColor(clYellow);
+        c.Legend().SetColor(clWhite);
+        auto* bars = charttest::NewSeries<TBarSeries>(c, "B");
+        bars->SetSeriesColor(clRed);
+        bars->BarPen().Hide();
+        if (image) FillImage(bars->BarBrush());
+        bars->Marks().SetVisible(false);
+        for (int i = 0; i < 3; ++i) bars->AddXY(i, 10 + i);
+        c.Draw(bmp.Canvas(), {0, 0, 400, 300});
+        legend = c.Legend().GetRectLegend();
+    };
+    TBitmap bmp(400, 300), plain(400, 300);
+    TRect l, unused;
+    draw(true, bmp, l);
+    draw(false, plain, unused);
+    testsupport::KeepPicture(bmp, "bar_image_legend");
+    int differ = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (COLORREF(plain.Canvas()->Pixel(x, y)) != kRed && plain.Canvas()->Pixel(x, y) != bmp.Canvas()->Pixel(x, y))
+                ++differ;
+    EXPECT_EQ(differ, 0);
+    int x0 = l.Right, y0 = l.Bottom, x1 = l.Left - 1, y1 = l.Top - 1;
+    for (int y = l.Top; y < l.Bottom; ++y)
+        for (int x = l.Left; x < l.Right; ++x)
+            if (COLORREF(bmp.Canvas()->Pixel(x, y)) == kRed) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1 - x0, 2);
+    // Rows of the symbols (the rows between the items stay white): each pixel the image's.
+    int rows = 0, yellow = 0;
+    for (int y = y0; y <= y1; ++y) {
+        std::string got, want;
+        for (int x = x0; x <= x1; ++x) {
+            const COLORREF p = COLORREF(bmp.Canvas()->Pixel(x, y));
+            got += p == kRed ? 'R' : p == RGB(255, 255, 0) ? 'Y' : p == kWhite ? '.' : '?';
+            want += ImageDark(x % 8, y % 8) ? 'R' : 'Y';
+        }
+        if (got.find_first_not_of('.') == std::string::npos) continue;
+        ++rows;
+        yellow += int(std::count(got.begin(), got.end(), 'Y'));
+        EXPECT_EQ(got, want) << y;
+    }
+    EXPECT_GE(rows, 12);
+    EXPECT_GT(yellow, 0);
+}
+
 // Translucent boxes: each blend mixes at its own transparency, also when another blend
 // begins and ends inside it (a box's shadow, an offset copy, a text shadow).
 TEST(ChartPensAndBrushes, NestedBlendsKeepTheirOwnTransparency)
