@@ -51,6 +51,7 @@ struct DCState {
     COLORREF brushColor = 0xFFFFFF;
     TBrushStyle brushStyle = bsSolid;
     QImage brushPattern;
+    bool brushPatternMono = false;  // drawn in the text colour over the background colour
     QFont font;
     int escapement = 0;
     COLORREF textColor = 0;

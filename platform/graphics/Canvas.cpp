@@ -71,6 +71,7 @@ void TCanvas::RequiredState()
         dc.brushColor = ColorToRGB(brush_.Color());
         dc.brushStyle = brush_.Style();
         dc.brushPattern = brush_.Bitmap() && !brush_.Bitmap()->Empty() ? BitmapImage(*brush_.Bitmap()) : QImage();
+        dc.brushPatternMono = !dc.brushPattern.isNull() && brush_.Bitmap()->Monochrome();
         if (brush_.Style() == bsSolid) {
             dc.bkColor = dc.brushColor;
             dc.bkMode = OPAQUE;
@@ -130,7 +131,7 @@ void TCanvas::FillRect(const TRect& r)
         Normalize(n.Top, n.Bottom);
         if (dc->Scaled()) n = DeviceBox(*dc, n.Left, n.Top, n.Right, n.Bottom);
         DeviceSpace ds(*dc);
-        if (IsRectEmpty(n) || dc->brushStyle == bsClear) return;
+        if (IsRectEmpty(n) || !HasBrush(*dc)) return;
         if (dc->recorder) dc->recorder->FillRect(*dc, n, dc->brushColor, true);
         const QRect q = ToQRect(n);
         // A solid brush fills the rectangle's pixels as they are.
@@ -392,12 +393,19 @@ void TBrush::Assign(const TPersistent& source)
 }
 void TBrush::SetColor(TColor c)
 {
-    if (c == color_ && style_ != bsClear) return;
+    if (c == color_ && style_ != bsClear && !bitmap_) return;
     color_ = c;
     if (style_ == bsClear) style_ = bsSolid;  // a colour makes a clear brush solid again
+    bitmap_ = nullptr;
     Changed();
 }
-void TBrush::SetStyle(TBrushStyle s) { Change(style_, s); }
+void TBrush::SetStyle(TBrushStyle s)
+{
+    if (s == style_ && !bitmap_) return;
+    style_ = s;
+    bitmap_ = nullptr;
+    Changed();
+}
 void TBrush::SetBitmap(TBitmap* b) { bitmap_ = b; Changed(); }
 
 }  // namespace platform

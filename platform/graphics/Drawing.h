@@ -1,5 +1,6 @@
 #pragma once
 // Drawing helpers shared by the device-context calls and TCanvas (graphics/*.cpp only).
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -29,11 +30,22 @@ std::vector<TPoint> DevicePoints(const DeviceContext& dc, const TPoint* pts, int
 TRect DeviceBox(const DeviceContext& dc, int l, int t, int r, int b);
 
 inline bool HasPen(const DeviceContext& dc) { return dc.penStyle != psClear && dc.rop2 != R2_NOP; }
-inline bool HasBrush(const DeviceContext& dc) { return dc.brushStyle != bsClear; }
+// A pattern bitmap fills whatever the style says.
+inline bool HasBrush(const DeviceContext& dc) { return dc.brushStyle != bsClear || !dc.brushPattern.isNull(); }
 inline bool ThinPen(const DeviceContext& dc) { return dc.penWidth <= 1; }
 
 // A pen wider than one pixel: round ends and joins, or a geometric pen's own.
 QPen WidePen(const DeviceContext& dc, QColor color);
+// The on and off runs in pixels of a one-pixel pen (its style, the alternate style or a user
+// style), starting with an on run; empty for a solid line, {0, 1} for one that sets nothing.
+std::vector<int> ThinDashes(const DeviceContext& dc);
+// The host pen that outlines a shape: one pixel with the pen's dashes, or WidePen.
+QPen OutlinePen(const DeviceContext& dc, QColor color);
+// Plots logical pixels in the pen's colour and mix mode, within the clip.
+void PlotPoints(DeviceContext& dc, const QPolygon& pts);
+// A one-pixel dashed outline: the pixels a solid pen would set, taken in their order along
+// the curve and dashed as a line is. False when the DC needs the host's own dashing.
+bool DashedOutline(DeviceContext& dc, const QRect& bounds, const std::function<void(QPainter&)>& shape);
 
 // The path bracket is open: drawing calls add to dc.path (logical coordinates).
 bool InPath(const DeviceContext& dc);
@@ -74,28 +86,28 @@ void FillShape(DeviceContext& dc, const QRect& bounds, Fn draw, bool useRop)
         draw(p);
     }
     p.setBrush(MakeBrush(dc, color));
-    if (hatch) p.setBrushOrigin(-dc.Offset());
+    // Hatches and patterns line up with the surface's origin.
+    if (hatch || !dc.brushPattern.isNull()) p.setBrushOrigin(-dc.Offset());
     draw(p);
     p.end();
     dc.Drawn(bounds.translated(dc.Offset()).adjusted(-1, -1, 1, 1));
 }
 
-// Draws `shape` with the DC's pen and no brush; `dotted` dots a thin solid pen too. The
-// drawn area is `bounds` grown by `margin` on each side.
+// Draws `shape` with the DC's pen and no brush. The drawn area is `bounds` grown by
+// `margin` on each side.
 template <class Shape>
-void Outline(DeviceContext& dc, const QRect& bounds, Shape shape, bool dotted, int margin)
+void Outline(DeviceContext& dc, const QRect& bounds, Shape shape, int margin)
 {
     if (!HasPen(dc)) return;
     QColor color = ToQColor(dc.penColor);
     bool skip;
     auto mode = Rop2Mode(dc.rop2, color, skip);
     if (skip) return;
+    if (ThinPen(dc) && dc.penStyle != psSolid && DashedOutline(dc, bounds, shape)) return;
     QPainter p;
     if (!dc.Begin(p)) return;
     p.setCompositionMode(mode);
-    QPen pen = ThinPen(dc) ? QPen(color, 0) : WidePen(dc, color);
-    if (ThinPen(dc) && (dc.penStyle != psSolid || dotted)) pen.setStyle(Qt::DotLine);
-    p.setPen(pen);
+    p.setPen(OutlinePen(dc, color));
     p.setBrush(Qt::NoBrush);
     shape(p);
     p.end();
@@ -106,7 +118,7 @@ template <class Shape>
 void FilledOutline(DeviceContext& dc, const QRect& bounds, Shape shape)
 {
     FillShape(dc, bounds, shape, true);
-    Outline(dc, bounds, shape, false, dc.penWidth);
+    Outline(dc, bounds, shape, dc.penWidth);
 }
 
 inline void Normalize(int& a, int& b)

@@ -2,7 +2,7 @@
 // - Device context: its surface and clip (SurfaceRect, EffectiveClip), logical and device
 //   coordinates (ToDevice, ToLogical and their rectangles), Begin/BeginDevice for a painter,
 //   Drawn; DeviceSpace, drawing in device pixels on a scaled DC.
-// - Pixel rules: Rop2Mode, cosmetic dash patterns, VisibleBounds and ClipRange (Liang-Barsky),
+// - Pixel rules: Rop2Mode, DashState (a one-pixel pen's dashes), VisibleBounds and ClipRange (Liang-Barsky),
 //   LinePixels (the walk of one line, also of a line far off the surface), Mix, PlotPixels.
 // - Drawing calls: MoveToEx, LineTo, Polyline; SolidRectangle (the fast path) and
 //   BoxShapeToDraw before Rectangle, RoundRect and Ellipse; ArcGeometry, ArcShape for Arc, Pie
@@ -173,40 +173,30 @@ QPainter::CompositionMode Rop2Mode(int rop2, QColor& color, bool& skip)
 
 namespace {
 
-// Cosmetic dash patterns in pixels: on, off, on, off...
-const std::vector<int>& DashPattern(TPenStyle s)
-{
-    static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
-    switch (s) {
-    case psDash: return dash;
-    case psDot: return dot;
-    case psDashDot: return dashDot;
-    case psDashDotDot: return dashDotDot;
-    default: return solid;
-    }
-}
-
+// Where a one-pixel pen is along its dashes, a pixel at a time.
 struct DashState {
-    const std::vector<int>* pattern;
-    int index = 0, left = 0;
-    explicit DashState(TPenStyle s) : pattern(&DashPattern(s)) { left = pattern->empty() ? 0 : (*pattern)[0]; }
+    std::vector<int> pattern;  // empty: solid
+    long long period = 0, at = 0;
+    explicit DashState(const DeviceContext& dc) : pattern(ThinDashes(dc))
+    {
+        for (int v : pattern) period += v;
+        if (period == 0) pattern.clear();
+    }
+    bool Solid() const { return pattern.empty(); }
     bool Next()
     {
-        if (pattern->empty()) return true;
-        bool on = (index % 2) == 0;
-        if (--left <= 0) {
-            index = (index + 1) % int(pattern->size());
-            left = (*pattern)[std::size_t(index)];
+        if (pattern.empty()) return true;
+        long long left = at;
+        at = (at + 1) % period;
+        for (std::size_t i = 0;; i = (i + 1) % pattern.size()) {
+            if (left < pattern[i]) return i % 2 == 0;
+            left -= pattern[i];
         }
-        return on;
     }
     // Moves the pattern on by n pixels.
     void Skip(long long n)
     {
-        if (pattern->empty() || n <= 0) return;
-        long long period = 0;
-        for (int v : *pattern) period += v;
-        for (n %= period; n > 0; --n) Next();
+        if (!pattern.empty() && n > 0) at = (at + n) % period;
     }
 };
 
@@ -295,7 +285,7 @@ void LinePixels(QPoint a, QPoint b, DashState& dash, QPolygon& out, const QRect&
     out.resize(start + room);
     QPoint* const first = out.data() + start;
     QPoint* w = first;
-    const bool solid = dash.pattern->empty();
+    const bool solid = dash.Solid();
     const long long left = keep.left(), right = keep.right(), top = keep.top(), bottom = keep.bottom();
     for (long long k = kBegin; k < kEnd; ++k) {
         if ((solid || dash.Next()) && x >= left && x <= right && y >= top && y <= bottom)
@@ -395,6 +385,8 @@ void PlotPixels(DeviceContext& dc, const QPolygon& pts)
 
 }  // namespace
 
+void draw::PlotPoints(DeviceContext& dc, const QPolygon& pts) { PlotPixels(dc, pts); }
+
 // ---------------------------------------------------------------- drawing calls
 
 namespace {
@@ -453,7 +445,7 @@ bool LineTo(HDC dc, int x, int y)
     dc->penPos = b;
     if (!HasPen(*dc)) return true;
     if (ThinPen(*dc)) {
-        DashState dash(dc->penStyle);
+        DashState dash(*dc);
         QPolygon pts;
         LinePixels(a, b, dash, pts, VisibleBounds(*dc));
         PlotPixels(*dc, pts);
@@ -488,7 +480,7 @@ bool Polyline(HDC dc, const TPoint* pts, int count)
     if (dc->recorder) dc->recorder->Polyline(*dc, pts, count);
     if (!HasPen(*dc)) return true;
     if (ThinPen(*dc)) {
-        DashState dash(dc->penStyle);
+        DashState dash(*dc);
         QPolygon out;
         // The clip is found once: a view draws many short polylines.
         const QRegion clip = dc->EffectiveClip();
@@ -534,8 +526,7 @@ bool SolidRectangle(DeviceContext& dc, int l, int t, int r, int b)
     if (!dc.image || dc.image->format() != QImage::Format_RGB32 || dc.penStyle != psSolid || dc.rop2 != R2_COPYPEN)
         return false;
     const bool fill = dc.brushStyle == bsSolid;
-    if (!fill && dc.brushStyle != bsClear) return false;
-    if (fill && !dc.brushPattern.isNull()) return false;
+    if ((!fill && dc.brushStyle != bsClear) || !dc.brushPattern.isNull()) return false;
     if (r - l < 1 || b - t < 1) return false;
     const QRegion clip = dc.EffectiveClip();
     if (clip.rectCount() > 1) return false;
@@ -614,7 +605,7 @@ bool Rectangle(HDC dc, int l, int t, int r, int b)
         QRect inner(l + 1, t + 1, r - l - 2, b - t - 2);
         if (inner.isValid()) FillShape(*dc, inner, [&](QPainter& p) { p.drawRect(inner); }, true);
         if (r - l < 1 || b - t < 1) return true;
-        DashState dash(dc->penStyle);
+        DashState dash(*dc);
         QPolygon out;
         const QPoint c[5] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}, {l, t}};
         const QRect keep = VisibleBounds(*dc);
@@ -717,7 +708,7 @@ bool ArcShape(HDC dc, int kind, int x1, int y1, int x2, int y2, int x3, int y3, 
         QPainter p;
         if (!dc->Begin(p)) return true;
         p.setCompositionMode(mode);
-        p.setPen(ThinPen(*dc) ? QPen(color, 0) : WidePen(*dc, color));
+        p.setPen(OutlinePen(*dc, color));
         p.drawArc(box, start, len);
         p.end();
         dc->Drawn(box.translated(dc->Offset()).adjusted(-dc->penWidth, -dc->penWidth, dc->penWidth, dc->penWidth));
@@ -1351,6 +1342,16 @@ void FillPixels(QImage& img, const QRegion& area, QRgb pixel)
 
 QBrush draw::MakeBrush(const DeviceContext& dc, QColor color)
 {
+    if (!dc.brushPattern.isNull() && dc.brushPatternMono) {
+        // A monochrome pattern: white is the background colour, every other pixel the text colour.
+        QImage two = dc.brushPattern.convertToFormat(QImage::Format_RGB32);
+        const QRgb text = ToQColor(dc.textColor).rgb(), back = ToQColor(dc.bkColor).rgb();
+        for (int y = 0; y < two.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(two.scanLine(y));
+            for (int x = 0; x < two.width(); ++x) row[x] = (row[x] & 0xFFFFFF) == 0xFFFFFF ? back : text;
+        }
+        return QBrush(two);
+    }
     if (!dc.brushPattern.isNull()) return QBrush(dc.brushPattern);
     switch (dc.brushStyle) {
     case bsHorizontal: return QBrush(color, Qt::HorPattern);

@@ -111,7 +111,8 @@ public:
     void SetColor(TColor c);
     TBrushStyle Style() const { return style_; }
     void SetStyle(TBrushStyle s);
-    // A pattern bitmap (8 by 8 used) replaces the style while set; not owned.
+    // A pattern bitmap (8 by 8 used) replaces the style while set, until a colour or a
+    // style is set; not owned.
     TBitmap* Bitmap() const { return bitmap_; }
     void SetBitmap(TBitmap* b);
 

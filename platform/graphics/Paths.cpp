@@ -83,6 +83,153 @@ QPen draw::WidePen(const DeviceContext& dc, QColor color)
     return pen;
 }
 
+std::vector<int> draw::ThinDashes(const DeviceContext& dc)
+{
+    if (dc.penAlternate) return {1, 1};
+    if (dc.penDashes.empty()) {
+        static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+        switch (dc.penStyle) {
+        case psDash: return dash;
+        case psDot: return dot;
+        case psDashDot: return dashDot;
+        case psDashDotDot: return dashDotDot;
+        default: return solid;
+        }
+    }
+    // A user style: a round or square end reaches half a pixel past each end of a dash.
+    const int ends = dc.penGeometric && dc.penCap != PS_ENDCAP_FLAT ? 1 : 0;
+    std::vector<long long> runs;
+    // An odd count of lengths runs twice, once from an on run and once from an off run.
+    const std::size_t count = dc.penDashes.size() * (dc.penDashes.size() % 2 ? 2 : 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const long long v = dc.penDashes[i % dc.penDashes.size()];
+        runs.push_back(std::max(0LL, (i % 2 == 0) ? v + ends : v - ends));
+    }
+    long long on = 0, all = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        all += runs[i];
+        if (i % 2 == 0) on += runs[i];
+    }
+    if (on == 0) return {0, 1};
+    if (on == all) return {};
+    std::vector<int> out;
+    for (long long v : runs) out.push_back(int(std::min<long long>(v, 1 << 20)));
+    return out;
+}
+
+QPen draw::OutlinePen(const DeviceContext& dc, QColor color)
+{
+    if (!ThinPen(dc)) return WidePen(dc, color);
+    QPen pen(color, 0);
+    // The host takes runs that start with a dash and are never empty: empty runs go, runs
+    // of one kind join, and a pattern that starts with a gap is turned round by an offset.
+    std::vector<std::pair<int, bool>> runs;
+    const std::vector<int> dashes = ThinDashes(dc);
+    for (std::size_t i = 0; i < dashes.size(); ++i) {
+        if (dashes[i] == 0) continue;
+        const bool on = i % 2 == 0;
+        if (!runs.empty() && runs.back().second == on) runs.back().first += dashes[i];
+        else runs.emplace_back(dashes[i], on);
+    }
+    if (runs.empty()) return pen;
+    if (runs.size() == 1) return runs[0].second ? pen : QPen(Qt::NoPen);
+    int start = 0, period = 0;
+    for (const auto& r : runs) period += r.first;
+    if (runs.front().second == runs.back().second) {
+        start = runs.back().first;
+        runs.front().first += start;
+        runs.pop_back();
+    }
+    if (!runs.front().second) {
+        start += period - runs.front().first;
+        runs.push_back(runs.front());
+        runs.erase(runs.begin());
+    }
+    QList<qreal> pattern;
+    for (const auto& r : runs) pattern << r.first;
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(start % period);
+    return pen;
+}
+
+bool draw::DashedOutline(DeviceContext& dc, const QRect& bounds, const std::function<void(QPainter&)>& shape)
+{
+    const std::vector<int> dashes = ThinDashes(dc);
+    if (dashes.empty() || dc.Scaled() || !dc.image) return false;
+    long long period = 0;
+    for (int v : dashes) period += v;
+    // The solid outline's pixels, drawn apart the way the DC's painter would draw them.
+    const QRect area = bounds.adjusted(-2, -2, 2, 2) & dc.EffectiveClip().boundingRect().translated(-dc.Offset());
+    if (area.isEmpty()) return true;
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter m(&mask);
+        m.setRenderHint(QPainter::Antialiasing, false);
+        m.translate(-area.topLeft());
+        m.setPen(QPen(Qt::black, 0));
+        m.setBrush(Qt::NoBrush);
+        shape(m);
+    }
+    const int w = area.width(), h = area.height();
+    std::vector<char> left(std::size_t(w) * std::size_t(h), 0);
+    auto at = [&](int x, int y) -> char& { return left[std::size_t(y) * std::size_t(w) + std::size_t(x)]; };
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x) at(x, y) = qAlpha(row[x]) != 0;
+    }
+    static const QPoint kSides[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    static const QPoint kCorners[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    auto isLeft = [&](QPoint p) { return p.x() >= 0 && p.y() >= 0 && p.x() < w && p.y() < h && at(p.x(), p.y()); };
+    auto neighbours = [&](QPoint p) {
+        int n = 0;
+        for (const QPoint& d : kSides) n += isLeft(p + d);
+        for (const QPoint& d : kCorners) n += isLeft(p + d);
+        return n;
+    };
+    // Walked pixel by pixel: from an end of the curve (or its first pixel when closed), on
+    // to a pixel beside before one across a corner, to the one with fewer ways on.
+    QPolygon on;
+    long long step = 0;
+    for (;;) {
+        QPoint start(-1, -1);
+        int fewest = 9;
+        for (int y = 0; y < h && fewest > 1; ++y)
+            for (int x = 0; x < w && fewest > 1; ++x)
+                if (at(x, y)) {
+                    const int n = neighbours({x, y});
+                    if (n < fewest) fewest = n, start = {x, y};
+                }
+        if (start.x() < 0) break;
+        for (QPoint p = start;;) {
+            at(p.x(), p.y()) = 0;
+            long long pos = step++ % period;
+            for (std::size_t i = 0;; ++i) {
+                if (pos < dashes[i]) {
+                    if (i % 2 == 0) on << p + area.topLeft();
+                    break;
+                }
+                pos -= dashes[i];
+            }
+            QPoint next(-1, -1);
+            for (const QPoint* ways : {kSides, kCorners}) {
+                int best = 9;
+                for (int k = 0; k < 4; ++k) {
+                    const QPoint q = p + ways[k];
+                    if (!isLeft(q)) continue;
+                    const int n = neighbours(q);
+                    if (n < best) best = n, next = q;
+                }
+                if (next.x() >= 0) break;
+            }
+            if (next.x() < 0) break;
+            p = next;
+        }
+    }
+    PlotPoints(dc, on);
+    return true;
+}
+
 // ---------------------------------------------------------------- collecting a path
 
 bool draw::InPath(const DeviceContext& dc) { return dc.pathState == DCState::PathOpen; }
@@ -173,8 +320,7 @@ void Fill(DeviceContext& dc, const QPainterPath& path)
 
 void Stroke(DeviceContext& dc, const QPainterPath& path)
 {
-    Outline(dc, path.boundingRect().toAlignedRect(), [&](QPainter& p) { p.drawPath(path); }, dc.penAlternate,
-            dc.penWidth + 1);
+    Outline(dc, path.boundingRect().toAlignedRect(), [&](QPainter& p) { p.drawPath(path); }, dc.penWidth + 1);
 }
 
 // What a recording DC is told: the path as polygons drawn with the DC's state.

@@ -621,7 +621,14 @@ void TCustomBarSeries::PrepareLegendCanvas(int, TColor& backColor, platform::TBr
 
 void TCustomBarSeries::DrawLegendShape(int index, const TRect& r)
 {
-    if (BarBrush().HasImage() && ParentChart()) Canvas().AssignBrush(BarBrush(), LegendItemColor(index));
+    if (BarBrush().HasImage() && BarBrush().Image()->Graphic() && ParentChart()) {
+        // The pattern only: it keeps the colours the legend prepared, which taking a new
+        // brush would reset.
+        TCanvas3D& c = Canvas();
+        const TColor back = c.GetBackColor();
+        c.Brush().SetBitmap(BarBrush().Pattern());
+        c.SetBackColor(back);
+    }
     TChartSeries::DrawLegendShape(index, r);
 }
 

@@ -16,7 +16,11 @@ using namespace platform;
 
 bool AlphaBlendAvailable = false;
 
-TChartBlend::TChartBlend(TChartCanvas& canvas, const TRect& r) : canvas_(canvas) { SetRectangle(r); }
+TChartBlend::TChartBlend(TChartCanvas& canvas, const TRect& r, int transparency)
+    : canvas_(canvas), transparency_(transparency)
+{
+    SetRectangle(r);
+}
 TChartBlend::~TChartBlend() = default;
 
 namespace {

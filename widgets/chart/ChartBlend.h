@@ -11,19 +11,22 @@ class TChartCanvas;
 
 class TChartBlend {
 public:
-    TChartBlend(TChartCanvas& canvas, const platform::TRect& r);
+    // transparency: what the canvas's EndBlending mixes this blend with (0 to 127).
+    TChartBlend(TChartCanvas& canvas, const platform::TRect& r, int transparency = 0);
     ~TChartBlend();
     void SetRectangle(const platform::TRect& r);
     // Mixes what was drawn since the snapshot with it: drawn × (100 − t) % + under × t %.
     void DoBlend(int transparency);
     const platform::TRect& Rectangle() const { return rect_; }
     bool Valid() const { return valid_; }
+    int Transparency() const { return transparency_; }
 
 private:
     std::unique_ptr<platform::TBitmap> snapshot_;
     TChartCanvas& canvas_;
     platform::TRect rect_;
     bool valid_ = false;
+    int transparency_;
 };
 
 extern bool AlphaBlendAvailable;

@@ -193,7 +193,6 @@ void ChartSetChartPen(TPen& target, const TChartPen& pen, TColor color, HDC dc)
 void TChartCanvas::AssignVisiblePenColor(const TPen& pen, TColor color)
 {
     if (GetMonochrome()) color = clBlack;
-    smallDots_ = -1;
     if (auto* cp = dynamic_cast<const TChartPen*>(&pen)) {
         if (!cp->Visible()) {
             pen_->SetStyle(psClear);
@@ -206,15 +205,6 @@ void TChartCanvas::AssignVisiblePenColor(const TPen& pen, TColor color)
                 pen_->Style() == pen.Style() && pen_->Mode() == pen.Mode() &&
                 (geometric ? inForce && inForce->style == GeometricStyle(*cp) : !inForce))
                 return;  // already the pen in force
-            if (cp->SmallDots()) {
-                // Drawn dot by dot by the line operations.
-                pen_->Assign(pen);
-                pen_->SetColor(color);
-                pen_->SetWidth(1);
-                pen_->SetStyle(psDot);
-                smallDots_ = std::max(0, cp->SmallSpace());
-                return;
-            }
             ChartSetChartPen(*pen_, *cp, color, GetHandle());
             return;
         }
@@ -231,7 +221,7 @@ void TChartCanvas::AssignBrushColor(TChartBrush& brush, TColor color, TColor bac
     if (GetMonochrome()) color = clWhite;
     if (brush.HasImage() && brush.Image()->Graphic()) {
         brush_->SetStyle(bsClear);
-        brush_->SetBitmap(brush.Image()->Bitmap());
+        brush_->SetBitmap(brush.Pattern());
         SetTextColor(GetHandle(), ColorToRGB(color));
         SetBackMode(cbmOpaque);
         SetBackColor(backColor);
@@ -286,14 +276,14 @@ void TChartCanvas::InternalDark(TColor c, int amount)
 TChartBlend* TChartCanvas::BeginBlending(const TRect& r, TChartTransparency transparency)
 {
     transparency_ = transparency & 127;
-    return new TChartBlend(*this, r);
+    return new TChartBlend(*this, r, transparency_);
 }
 
 void TChartCanvas::EndBlending(TChartBlend* blend)
 {
     if (!blend) return;
     std::unique_ptr<TChartBlend> owned(blend);
-    owned->DoBlend(transparency_);
+    owned->DoBlend(owned->Transparency());  // blends nest: each keeps its own
 }
 
 void TChartCanvas::Frame3D(TRect& r, TColor topColor, TColor bottomColor, int width)

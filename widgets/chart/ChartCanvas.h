@@ -190,8 +190,6 @@ public:
     int FontZoom() const { return fontZoom_; }
     const TRect& Bounds() const { return bounds_; }
 
-    // The small-dots spacing of the pen last assigned, -1 when it draws normally.
-    int SmallDotsSpace() const { return pen_ && pen_->Style() == platform::psDot ? smallDots_ : -1; }
     int ClipDepth() const { return clipDepth_; }
 
 protected:
@@ -200,7 +198,6 @@ protected:
     void PushClip(platform::HRGN rgn);
 
     platform::TCanvas* canvas_ = nullptr;
-    int smallDots_ = -1;
     int clipDepth_ = 0;
     platform::TFont* font_ = nullptr;
     platform::TPen* pen_ = nullptr;

@@ -137,44 +137,8 @@ void TChartCanvas3D::TransferBitmap(int x, int y, TCanvas* canvas)
 
 // ---------------------------------------------------------------- 2D drawing
 
-void TChartCanvas3D::MoveTo(int x, int y)
-{
-    canvas_->MoveTo(x, y);
-    dotPhase_ = 0;
-}
-
-void TChartCanvas3D::LineTo(int x, int y)
-{
-    if (SmallDotsSpace() >= 0) {
-        DottedLine(canvas_->PenPos(), {x, y}, dotPhase_);
-        canvas_->MoveTo(x, y);
-        return;
-    }
-    canvas_->LineTo(x, y);
-}
-
-// The small-dots pen: isolated pixels space + 1 apart, the last pixel not drawn.
-void TChartCanvas3D::DottedLine(TPoint a, TPoint b, int& phase)
-{
-    const int space = SmallDotsSpace(), step = space <= 0 ? 2 : space + 1;
-    const TColor color = pen_->Color();
-    int x = a.X, y = a.Y;
-    const int dx = std::abs(b.X - x), dy = -std::abs(b.Y - y), sx = x < b.X ? 1 : -1, sy = y < b.Y ? 1 : -1;
-    int err = dx + dy;
-    while (x != b.X || y != b.Y) {
-        if (phase % step == 0) canvas_->SetPixel(x, y, color);
-        ++phase;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
+void TChartCanvas3D::MoveTo(int x, int y) { canvas_->MoveTo(x, y); }
+void TChartCanvas3D::LineTo(int x, int y) { canvas_->LineTo(x, y); }
 
 void TChartCanvas3D::Line(int x0, int y0, int x1, int y1)
 {
@@ -186,28 +150,12 @@ void TChartCanvas3D::DoVertLine(int x, int y0, int y1) { Line(x, y0, x, y1); }
 
 void TChartCanvas3D::Polyline(const TPoint* pts, int count)
 {
-    if (count < 2) return;
-    if (SmallDotsSpace() >= 0) {
-        int phase = 0;
-        for (int i = 1; i < count; ++i) DottedLine(pts[i - 1], pts[i], phase);
-        return;
-    }
-    canvas_->Polyline(pts, count);
+    if (count >= 2) canvas_->Polyline(pts, count);
 }
 
 void TChartCanvas3D::Polygon(const TPoint* pts, int count)
 {
-    if (count < 2) return;
-    if (SmallDotsSpace() >= 0) {
-        const TPenStyle keep = pen_->Style();
-        pen_->SetStyle(psClear);
-        canvas_->Polygon(pts, count);
-        pen_->SetStyle(keep);
-        int phase = 0;
-        for (int i = 1; i <= count; ++i) DottedLine(pts[i - 1], pts[i % count], phase);
-        return;
-    }
-    canvas_->Polygon(pts, count);
+    if (count >= 2) canvas_->Polygon(pts, count);
 }
 
 void TChartCanvas3D::Rectangle(int x0, int y0, int x1, int y1) { canvas_->Rectangle(x0, y0, x1, y1); }

@@ -139,7 +139,6 @@ private:
     void CalcTrigValues();
     void CalcPerspective(const TRect& r);
     long double PerspectiveScale(long double w, long double yp) const;
-    void DottedLine(TPoint a, TPoint b, int& phase);
     void InternalCylinder(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides,
                           int conePercent);
     void GetCirclePoints(TPoint (&pts)[64], int x1, int y1, int x2, int y2, int z);
@@ -151,7 +150,6 @@ private:
     TRect TextRectAt(int x, int y, const std::string& text);
 
     std::unique_ptr<platform::TBitmap> buffer_;
-    int dotPhase_ = 0;
     platform::TCanvas* defaultTarget_ = nullptr;
     bool dirty_ = true, monochrome_ = false, buffered_ = true, is3D_ = false, wasIs3D_ = false;
     bool zoomText_ = true, hasPerspective_ = false, hasTilt_ = false;

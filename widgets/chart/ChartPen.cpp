@@ -91,6 +91,23 @@ void TChartBrush::SetImage(const TPicture* picture)
     Changed();
 }
 
+TBitmap* TChartBrush::Pattern()
+{
+    TGraphic* g = image_ ? image_->Graphic() : nullptr;
+    if (!g) return nullptr;
+    if (!pattern_) pattern_ = std::make_unique<TBitmap>();
+    if (auto* b = dynamic_cast<TBitmap*>(g)) {
+        pattern_->Assign(*b);
+    } else {
+        pattern_->SetSize(g->Width(), g->Height());
+        pattern_->Canvas()->Brush().SetColor(clWhite);
+        pattern_->Canvas()->FillRect({0, 0, g->Width(), g->Height()});
+        pattern_->Canvas()->Draw(0, 0, g);
+    }
+    pattern_->SetPixelFormat(pf1bit);
+    return pattern_.get();
+}
+
 // ---------------------------------------------------------------- TView3DOptions
 
 TView3DOptions::TView3DOptions(TControl* parent) : parent_(parent) {}

@@ -81,10 +81,14 @@ public:
     platform::TPicture* Image() { return GetImage(); }
     bool HasImage() const { return image_ != nullptr; }
     void SetImage(const platform::TPicture* picture);
+    // The image as a two-colour pattern for a canvas brush: its white pixels take the
+    // background colour, all others the colour the brush is drawn in. Null without an image.
+    platform::TBitmap* Pattern();
     void GetPublished(platform::TPropertyList& L) override;
 
 private:
     std::unique_ptr<platform::TPicture> image_;
+    std::unique_ptr<platform::TBitmap> pattern_;
 };
 
 using TChartView3DScrolled = std::function<void(bool IsHoriz)>;

@@ -37,6 +37,28 @@ void Fill(TCanvas* c, const TRect& r, TColor color)
     c->FillRect(r);
 }
 
+// A tab's picture beside its caption; the caption's origin moves past it.
+void DrawTabImage(TCanvas* c, TImageList* images, int index, TTabPosition pos, int& x, int& y)
+{
+    if (!images || index < 0) return;
+    switch (pos) {
+    case tpLeft: images->Draw(c, x, y - 14, index, true), y -= images->Height(); break;
+    case tpRight: images->Draw(c, x - 14, y, index, true), y += images->Height(); break;
+    default: images->Draw(c, x - 2, y, index, true), x += images->Width(); break;
+    }
+}
+
+// The dotted focus mark inside a tab's rectangle.
+void DrawTabFocus(TCanvas* c, const TRect& r)
+{
+    c->Pen().SetColor(clBlack);
+    c->Pen().SetStyle(psDot);
+    c->Brush().SetStyle(bsClear);
+    c->Rectangle(r.Left + 5, r.Top + 3, r.Right - 5, r.Bottom - 3);
+    c->Pen().SetStyle(psSolid);
+    c->Brush().SetStyle(bsSolid);
+}
+
 // A picture drawn in three pieces along its length, its middle columns (or rows) stretched,
 // with the bottom-left pixel's colour left out.
 void DrawTabPicture(TCanvas* c, TBitmap* b, int x, int y, int length, bool vertical)
@@ -533,13 +555,7 @@ void TExPageControl::DrawTabCaption(const TabPaint& p, TabFace& f)
         turned->SetEscapement(pos == tpLeft ? -2700 : -900);
     }
     if (page->showClose_) DrawCloseButton(tr, active);
-    if (exImages_ && page->imageIndex_ >= 0) {
-        switch (pos) {
-        case tpLeft: exImages_->Draw(c, x, y - 14, page->imageIndex_, true), y -= exImages_->Height(); break;
-        case tpRight: exImages_->Draw(c, x - 14, y, page->imageIndex_, true), y += exImages_->Height(); break;
-        default: exImages_->Draw(c, x - 2, y, page->imageIndex_, true), x += exImages_->Width(); break;
-        }
-    }
+    DrawTabImage(c, exImages_, page->imageIndex_, pos, x, y);
     if ((active && pos == tpTop) || pos == tpBottom) c->Font().Assign(*activeFont_);
     else if (turned) c->Font().Assign(*turned);
     if (!((active && pos == tpTop) || pos == tpBottom)) c->Font().SetColor(page->textColor_);
@@ -553,14 +569,7 @@ void TExPageControl::DrawTabCaption(const TabPaint& p, TabFace& f)
     }
     c->Brush().SetStyle(bsSolid);
     if (active || turned) c->Font().Assign(*Font());
-    if (ShowFocus && active && Focused()) {
-        c->Pen().SetColor(clBlack);
-        c->Pen().SetStyle(psDot);
-        c->Brush().SetStyle(bsClear);
-        c->Rectangle(tr.Left + 5, tr.Top + 3, tr.Right - 5, tr.Bottom - 3);
-        c->Pen().SetStyle(psSolid);
-        c->Brush().SetStyle(bsSolid);
-    }
+    if (ShowFocus && active && Focused() && !IsDesigning()) DrawTabFocus(c, tr);
 }
 
 // The active tab with its own picture, drawn over its neighbours.
@@ -583,10 +592,7 @@ void TExPageControl::DrawActivePictureTab(const TabPaint& p, const TabFace& last
     }
     int x = last.x, y = last.y;
     if (page->showClose_) DrawCloseButton(lastRect, true);
-    if (exImages_ && page->imageIndex_ >= 0) {
-        exImages_->Draw(c, x - 2, y, page->imageIndex_, true);
-        if (!vertical) x += exImages_->Width();
-    }
+    DrawTabImage(c, exImages_, page->imageIndex_, pos, x, y);
     c->Brush().SetStyle(bsClear);
     if (!vertical) {
         c->Font().Assign(*activeFont_);
@@ -600,6 +606,13 @@ void TExPageControl::DrawActivePictureTab(const TabPaint& p, const TabFace& last
     }
     c->Font().Assign(*Font());
     c->Brush().SetStyle(bsSolid);
+    if (ShowFocus && Focused() && !IsDesigning()) {
+        // The far edge comes in by the overlap the picture reaches over the next tab.
+        TRect mark = lastRect;
+        if (vertical) mark.Bottom -= tabOverlap_;
+        else mark.Right -= tabOverlap_;
+        DrawTabFocus(c, mark);
+    }
 }
 
 // The outline of the tab under the mouse.

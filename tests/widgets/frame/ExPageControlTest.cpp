@@ -2,6 +2,8 @@
 // the painted tabs in both looks on every side, close buttons and closed tabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <limits>
 #include <string>
 #include <vector>
@@ -567,6 +569,83 @@ TEST_F(PageFixture, ColouredPagesPicturesAndRoundEdges)
     LookAt(*bmp, "tabs_pictures_back");
     const TRect r = pc->TabRectEx(2);
     EXPECT_GT(Count(*bmp, r, TColor(0x4040C0)), r.Width() * r.Height() / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The bounding box of the pixels of one colour inside r (empty when there are none).
+TRect BoxOf(TBitmap& b, const TRect& r, TColor c)
+{
+    TRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = std::max(0, r.Top); y < std::min(b.Height(), r.Bottom); ++y)
+        for (int x = std::max(0, r.Left); x < std::min(b.Width(), r.Right); ++x)
+            if (b.Canvas()->Pixel(x, y) == c) {
+                box.Left = std::min(box.Left, x), box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1), box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    return box.Left == INT_MAX ? TRect{} : box;
+}
+
+// The active tab drawn with a picture of its own: its tab picture where a tab of its side
+// has it, and its focus mark, the far edge in by the overlap. The origin of each side, from
+// the tab's rectangle: the caption's place, moved for the tab picture and the margins.
+TEST_F(PageFixture, ActivePictureTabHasItsPictureAndFocusMarkOnEverySide)
+{
+    const TColor blue = TColor(0xFF0000);
+    TImageList images(16, 16);
+    TBitmap pic(16, 16);
+    pic.Canvas()->Brush().SetColor(blue);
+    pic.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images.Add(&pic);
+    TBitmap back(20, 16), active(20, 16);
+    back.Canvas()->Brush().SetColor(TColor(0x4040C0));
+    back.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    active.Canvas()->Brush().SetColor(TColor(0x40C040));
+    active.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    back.Canvas()->SetPixel(0, 15, clWhite);  // the transparent colour
+    active.Canvas()->SetPixel(0, 15, clWhite);
+    pc->SetExImages(&images);
+    pc->SetTabBackGround(&back);
+    pc->SetTabBackGroundActive(&active);
+    pc->SetTabOverlap(4);
+    pc->SetTabSheetBorderColor(TColor(0x808080));
+    TFont green;
+    green.Assign(pc->ActiveFont());
+    green.SetColor(TColor(0x008000));
+    pc->SetActiveFont(green);
+    for (TExTabSheet* s : sheets) s->SetTextColor(TColor(0x008000)), s->SetImageIndex(-1);
+    sheets[1]->SetImageIndex(0);
+    pc->SetActivePage(sheets[1]);
+    pc->ShowFocus = true;
+    for (TTabPosition pos : {tpTop, tpBottom, tpLeft, tpRight}) {
+        pc->SetExTabPosition(pos);
+        pc->SetFocus();
+        ASSERT_TRUE(pc->Focused());
+        auto bmp = PaintToBitmap(pc);
+        LookAt(*bmp, "tabs_active_picture_" + std::to_string(int(pos)));
+        const TRect r = pc->TabRectEx(1);
+        const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom, low = pc->LowerActive(), over = pc->TabOverlap();
+        TPoint image;
+        switch (pos) {
+        case tpTop: image = Point(L + 4 - 2, T + 1 + low); break;
+        case tpBottom: image = Point(L + 4 - 2, T + low + 1 + 3); break;
+        case tpLeft: image = Point(L + 1 + low - 2, B - 4 - 3 + over + 3 - 14); break;
+        case tpRight: image = Point(R - 1 - low - pc->TabHeight() / 3 - 14, T + 4 - 3); break;
+        default: break;
+        }
+        const std::string side = std::to_string(int(pos));
+        // What of the picture lies on the control.
+        TRect want = Rect(image.X, image.Y, image.X + 16, image.Y + 16);
+        want = Rect(std::max(0, want.Left), std::max(0, want.Top), std::min(bmp->Width(), want.Right),
+                    std::min(bmp->Height(), want.Bottom));
+        EXPECT_EQ(BoxOf(*bmp, Rect(0, 0, bmp->Width(), bmp->Height()), blue), want) << side;
+        const bool vertical = pos == tpLeft || pos == tpRight;
+        const TRect focus = Rect(L + 5, T + 3, R - 5 - (vertical ? 0 : over), B - 3 - (vertical ? over : 0));
+        EXPECT_EQ(BoxOf(*bmp, r, clBlack), focus) << side;
+    }
+    pc->SetExImages(nullptr);
 }
 
 }  // namespace
