@@ -294,6 +294,20 @@ TPropInfo& TPropertyList::Reference(const std::string& Name, std::function<std::
     return p;
 }
 
+TPropInfo& TPropertyList::Component(const std::string& Name, std::function<TComponent*()> Get,
+                                    std::function<void(TComponent*)> Set)
+{
+    TPropInfo& p = Reference(
+        Name,
+        [Get] {
+            const TComponent* c = Get();
+            return c ? c->Name() : std::string();
+        },
+        nullptr);
+    p.SetComponent = std::move(Set);
+    return p;
+}
+
 TPropInfo& TPropertyList::WideString(const std::string& Name, std::function<std::u16string()> Get,
                                      std::function<void(const std::u16string&)> Set)
 {
@@ -1041,8 +1055,7 @@ void SetLoadingState(TComponent* c, unsigned s)
 {
     const bool was = c->ComponentState() & TComponent::csLoading, now = s & TComponent::csLoading;
     c->SetComponentState(s);
-    if (was != now)
-        if (auto* hooks = dynamic_cast<IStreamReadHooks*>(c)) hooks->LoadingChanged(now);
+    if (was != now) c->LoadingChanged(now);
 }
 
 }  // namespace
@@ -1059,13 +1072,38 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot)
         for (; next < loaded_.size(); ++next)
             SetLoadingState(loaded_[next], loaded_[next]->ComponentState() & ~unsigned(TComponent::csLoading));
     });
+    fixups_.clear();
+    base::ScopeExit noFixups([this] { fixups_.clear(); });
     TComponent* c = ReadComponent(ARoot);
+    ResolveFixups();
     while (next < loaded_.size()) {
         TComponent* l = loaded_[next++];
         SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
         l->Loaded();
     }
     return c;
+}
+
+namespace {
+
+TComponent* FindNamed(TComponent* in, const std::string& name)
+{
+    if (!in) return nullptr;
+    if (SameText(in->Name(), name)) return in;
+    return in->FindComponent(name);
+}
+
+}  // namespace
+
+void TReader::ResolveFixups()
+{
+    std::vector<TFixup> pending;
+    pending.swap(fixups_);
+    for (const TFixup& f : pending) {
+        TComponent* c = FindNamed(Root, f.Name);
+        if (!c && Root) c = FindNamed(Root->Owner(), f.Name);
+        if (c) f.Set(c);
+    }
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component)
@@ -1088,8 +1126,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         if (!Component) throw EClassNotFound("Class " + className + " not found");
         if (!Root) made.reset(Component);  // freed on failure; otherwise owned by Root
         if (!Root) Root = Component;
-        if (auto* hooks = dynamic_cast<IStreamReadHooks*>(Component); hooks && parent_ && parent_ != Component)
-            hooks->SetParentComponent(parent_);
+        if (parent_ && parent_ != Component) Component->SetParentComponent(parent_);
     } else if (!SameText(className, Component->ClassName())) {
         throw EReadError("Stream holds a " + className + " where a " + Component->ClassName() + " belongs");
     }
@@ -1210,6 +1247,14 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
         P.SetFloat(P.FloatType == ftSingle ? double(ReadSingle()) : P.FloatType == ftCurr ? ReadCurrency() : ReadFloat());
         return;
     case tkString:
+        if (P.SetComponent) {
+            std::string name;
+            if (NextValue() == vaNil) ReadValue();
+            else name = NextValue() == vaIdent ? (ReadValue(), ReadStr()) : ReadString();
+            if (name.empty()) P.SetComponent(nullptr);
+            else fixups_.push_back({P.SetComponent, name});
+            return;
+        }
         if (P.IsReference && (NextValue() == vaIdent || NextValue() == vaNil))
             P.SetStr(ReadValue() == vaNil ? std::string() : ReadStr());
         else

@@ -272,7 +272,8 @@ void TChartBrush::GetPublished(TPropertyList& L)
 
 void TChartFont::GetPublished(TPropertyList& L)
 {
-    platform::TFont::GetPublished(L);
+    // Its own list in place of the platform font's.
+    platform::TPersistent::GetPublished(L);
     L.Integer("Charset", [this] { return std::int64_t(Charset()); }, Within(0, 255, [this](int v) { SetCharset(v); }))
         .SetDefault(1);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
@@ -678,6 +679,9 @@ void TChartAxis::GetPublished(TPropertyList& L)
 void TCustomChartPanel::GetPublished(TPropertyList& L)
 {
     platform::TCustomControl::GetPublished(L);
+    // A chart where its constructor put it, at its size, writes neither.
+    for (auto [name, value] : {std::pair<const char*, int>{"Left", 0}, {"Top", 0}, {"Width", 400}, {"Height", 250}})
+        L.Find(name)->SetDefault(value);
     EnumSetting(L, "BevelOuter", kBevels, this, &TCustomChartPanel::BevelOuter, &TCustomChartPanel::SetBevelOuter);
     EnumSetting(L, "BevelInner", kBevels, this, &TCustomChartPanel::BevelInner, &TCustomChartPanel::SetBevelInner);
     IntegerSetting(L, "BevelWidth", this, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);

@@ -45,7 +45,7 @@ public:
 
     platform::TColor GetColorEx() const { return Color(); }
     void SetColorEx(platform::TColor c);  // also the colour the flat look returns to
-    void SetColor(platform::TColor c) { SetColorEx(c); }
+    void SetColor(platform::TColor c) override { SetColorEx(c); }
     bool GetEnabledEx() const { return Enabled(); }
     // The label follows unless LabelAlwaysEnabled.
     void SetEnabledEx(bool e);

@@ -58,7 +58,7 @@ public:
     bool MouseInside() const { return look_.mouseInside; }
 
     // Also the normal colour (while loading, the load-time colour).
-    void SetColor(platform::TColor c);
+    void SetColor(platform::TColor c) override;
     void SetEnabled(bool e) override;
     void SetVisible(bool v) override;
     void SetBounds(int l, int t, int w, int h) override;

@@ -409,8 +409,8 @@ public:
     void SetSelBkColor(platform::TColor c) { SetColorIndex(2, c); }
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle b);
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool v);
+    bool Ctl3D() const override { return ctl3D_; }
+    void SetCtl3D(bool v) override;
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle s);
     platform::TFont* MemoFont() { return Font(); }

@@ -1,0 +1,88 @@
+#pragma once
+// Where the published-property tests find each listed class: a component made by its
+// registered class name, or a part of one at a path; what a case needs set first; and the
+// names left out of a check, each with its reason.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/Streaming.h"
+#include "widgets/edit/ExEdit.h"
+
+namespace pubtest {
+
+struct Place {
+    std::string owner;  // a registered component class
+    std::string path;   // the part of it, "" for the component itself
+};
+
+inline const Place* PlaceOf(const std::string& cls)
+{
+    static const std::map<std::string, Place> m = {
+        {"TFont", {"TExEdit", "LabelFont"}},
+        {"TSizeConstraints", {"TExEdit", "Constraints"}},
+        {"TExEdit", {"TExEdit", ""}},
+        {"TLookupSettings", {"TExEdit", "Lookup"}},
+        {"TPersistence", {"TExEdit", "Persistence"}},
+    };
+    const auto it = m.find(cls);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+// Classes listed only for the rows others inherit.
+inline const std::set<std::string>& Abstract()
+{
+    static const std::set<std::string> s = {"TControl"};
+    return s;
+}
+
+// What a case ("Class.Name") needs before its value is set, on the specimen made for it.
+inline void Prepare(platform::TComponent& c, const std::string& what)
+{
+    static const std::map<std::string, std::function<void(platform::TComponent&)>> m = {
+        // Precision belongs to the number types.
+        {"TExEdit.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+    };
+    const auto it = m.find(what);
+    if (it != m.end()) it->second(c);
+}
+
+inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls, const std::string& what)
+{
+    std::unique_ptr<platform::TComponent> c(platform::FindClass(cls)(nullptr));
+    c->SetName("Specimen");
+    Prepare(*c, what);
+    return c;
+}
+
+// Settings that take no value but their own, and why.
+inline const std::map<std::string, std::string>& Untakeable()
+{
+    static const std::map<std::string, std::string> m = {};
+    return m;
+}
+
+// Names a class writes at its default, and why ("Class.Name").
+inline const std::set<std::string>& WrittenAtDefault()
+{
+    static const std::set<std::string> s = {};
+    return s;
+}
+
+// Names the code publishes beyond the list ("Class.Name" or "Name").
+inline const std::set<std::string>& BeyondTheList()
+{
+    static const std::set<std::string> s = {};
+    return s;
+}
+
+// Classes whose list gives no order.
+inline const std::set<std::string>& OrderLeftOut()
+{
+    static const std::set<std::string> s = {};
+    return s;
+}
+
+}  // namespace pubtest
