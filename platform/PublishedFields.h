@@ -12,43 +12,43 @@
 
 namespace platform::published {
 
-template <class T, class R, class A>
-TPropInfo& Int(TPropertyList& L, const std::string& Name, T* o, R (T::*get)() const, void (T::*set)(A),
+template <class O, class T, class R, class A>
+TPropInfo& Int(TPropertyList& L, const std::string& Name, O* o, R (T::*get)() const, void (T::*set)(A),
                TOrdType Type = otSLong)
 {
     return L.Integer(Name, [o, get] { return std::int64_t((o->*get)()); },
                      [o, set](std::int64_t v) { (o->*set)(static_cast<std::decay_t<A>>(v)); }, Type);
 }
 
-template <class T, class R, class A>
-TPropInfo& Bool(TPropertyList& L, const std::string& Name, T* o, R (T::*get)() const, void (T::*set)(A))
+template <class O, class T, class R, class A>
+TPropInfo& Bool(TPropertyList& L, const std::string& Name, O* o, R (T::*get)() const, void (T::*set)(A))
 {
     return L.Boolean(Name, [o, get] { return bool((o->*get)()); }, [o, set](bool v) { (o->*set)(v); });
 }
 
-template <class T, class R, class A>
-TPropInfo& Enum(TPropertyList& L, const std::string& Name, std::vector<std::string> Names, T* o, R (T::*get)() const,
+template <class O, class T, class R, class A>
+TPropInfo& Enum(TPropertyList& L, const std::string& Name, std::vector<std::string> Names, O* o, R (T::*get)() const,
                 void (T::*set)(A))
 {
     return L.Enumeration(Name, std::move(Names), [o, get] { return int((o->*get)()); },
                          [o, set](int v) { (o->*set)(static_cast<std::decay_t<A>>(v)); });
 }
 
-template <class T, class R, class A>
-TPropInfo& Col(TPropertyList& L, const std::string& Name, T* o, R (T::*get)() const, void (T::*set)(A))
+template <class O, class T, class R, class A>
+TPropInfo& Col(TPropertyList& L, const std::string& Name, O* o, R (T::*get)() const, void (T::*set)(A))
 {
     return L.Color(Name, [o, get] { return std::int64_t((o->*get)()); },
                    [o, set](std::int64_t v) { (o->*set)(static_cast<std::decay_t<A>>(v)); });
 }
 
-template <class T, class R, class A>
-TPropInfo& Str(TPropertyList& L, const std::string& Name, T* o, R (T::*get)() const, void (T::*set)(A))
+template <class O, class T, class R, class A>
+TPropInfo& Str(TPropertyList& L, const std::string& Name, O* o, R (T::*get)() const, void (T::*set)(A))
 {
     return L.String(Name, [o, get] { return std::string((o->*get)()); }, [o, set](const std::string& v) { (o->*set)(v); });
 }
 
-template <class T, class R, class A>
-TPropInfo& Flt(TPropertyList& L, const std::string& Name, T* o, R (T::*get)() const, void (T::*set)(A),
+template <class O, class T, class R, class A>
+TPropInfo& Flt(TPropertyList& L, const std::string& Name, O* o, R (T::*get)() const, void (T::*set)(A),
                TFloatType Type = ftExtended)
 {
     return L.Float(Name, [o, get] { return double((o->*get)()); }, [o, set](double v) { (o->*set)(v); }, Type);

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "base/FileUtils.h"
@@ -358,6 +359,17 @@ const TPropInfo* TPropertyList::Find(const std::string& Name) const
 TPropInfo* TPropertyList::Find(const std::string& Name)
 {
     return const_cast<TPropInfo*>(std::as_const(*this).Find(Name));
+}
+
+TPropInfo TPropertyList::Take(const std::string& Name)
+{
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+        if (SameText(it->Name, Name)) {
+            TPropInfo p = std::move(*it);
+            items_.erase(it);
+            return p;
+        }
+    throw std::logic_error("no published " + Name + " to take");
 }
 
 TPropertyList PublishedOf(TPersistent& Instance)

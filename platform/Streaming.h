@@ -194,9 +194,11 @@ public:
     const std::vector<TPropInfo>& Items() const { return items_; }
     const TPropInfo* Find(const std::string& Name) const;  // names compared without case
     TPropInfo* Find(const std::string& Name);  // to change what a base class declared
+    // Takes an entry out (to put it back later with Add, after a derived class's own).
+    TPropInfo Take(const std::string& Name);
+    TPropInfo& Add(TPropInfo p);
 
 private:
-    TPropInfo& Add(TPropInfo p);
     std::vector<TPropInfo> items_;
 };
 

@@ -383,9 +383,10 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
             .SetDefault(-1);
     }
     if (N == "ItemHeight") {
+        // A combo box's items take the font's height unless they are drawn by their owner.
         if (auto* b = dynamic_cast<TCustomComboBox*>(c))
             return L.Integer(N, [b] { return std::int64_t(b->ItemHeight()); }, Within(0, 10000, [b](int v) { b->SetItemHeight(v); }))
-                .SetDefault(16);
+                .SetStored([b] { return b->Style() == csOwnerDrawFixed || b->Style() == csOwnerDrawVariable; });
         auto& l = As<TCustomListBox>(C, N);
         return L.Integer(N, [&l] { return std::int64_t(l.ItemHeight()); }, Within(0, 10000, [&l](int v) { l.SetItemHeight(v); }))
             .SetDefault(13);
@@ -579,11 +580,12 @@ void PublishPanelProperties(TPropertyList& L, TControl& C)
 
 void PublishComboProperties(TPropertyList& L, TControl& C)
 {
+    // The items before the index and the text that choose among them.
     PublishProperties(L, C, {"Style", "Anchors", "BiDiMode", "Color", "Constraints", "Ctl3D", "DragCursor",
                              "DragKind", "DragMode", "DropDownCount", "Enabled", "Font", "ImeMode", "ImeName",
-                             "ItemHeight", "ItemIndex", "MaxLength", "ParentBiDiMode", "ParentColor", "ParentCtl3D",
-                             "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "Sorted", "TabOrder", "TabStop",
-                             "Text", "Visible", "Items"});
+                             "ItemHeight", "MaxLength", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont",
+                             "ParentShowHint", "PopupMenu", "ShowHint", "Sorted", "TabOrder", "TabStop", "Visible",
+                             "Items", "ItemIndex", "Text"});
     L.Find("TabStop")->SetDefault(1);
 }
 

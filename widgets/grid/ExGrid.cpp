@@ -784,7 +784,10 @@ namespace grid {
 TArrowWindow* TExStringGrid::ArrowWindow(TArrowDirection ADirection)
 {
     TArrowWindow*& a = arrows_[ADirection];
-    if (!a) a = new TArrowWindow(this, ADirection);
+    if (!a) {
+        a = new TArrowWindow(this, ADirection);
+        a->SetSubComponent(true);
+    }
     return a;
 }
 
@@ -797,6 +800,7 @@ TPopupButton* TExStringGrid::PopupButton()
 {
     if (!popupButton_) {
         popupButton_ = new TPopupButton(this);
+        popupButton_->SetSubComponent(true);
         popupButton_->SetVisible(false);
         if (Look() == glStudio) {
             popupButton_->GradFrom = gradFrom_;

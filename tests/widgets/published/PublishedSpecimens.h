@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/Streaming.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExToolBtn.h"
 
 namespace pubtest {
 
@@ -26,6 +28,17 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TExEdit", {"TExEdit", ""}},
         {"TLookupSettings", {"TExEdit", "Lookup"}},
         {"TPersistence", {"TExEdit", "Persistence"}},
+        {"TExEditBtn", {"TExEditBtn", ""}},
+        {"TUnitExEditBtn", {"TUnitExEditBtn", ""}},
+        {"TMoneyEdit", {"TMoneyEdit", ""}},
+        {"TExMoneyEdit", {"TExMoneyEdit", ""}},
+        {"TCalculatorLook", {"TMoneyEdit", "CalculatorLook"}},
+        {"TExtraButtons", {"TExMoneyEdit", "ExtraButtons"}},
+        {"TExMaskEdit", {"TExMaskEdit", ""}},
+        {"TExComboBox", {"TExComboBox", ""}},
+        {"TExToolButton", {"TExToolButton", ""}},
+        {"TExRepeatButton", {"TExRepeatButton", ""}},
+        {"TExProgress", {"TExProgress", ""}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -44,6 +57,23 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
     static const std::map<std::string, std::function<void(platform::TComponent&)>> m = {
         // Precision belongs to the number types.
         {"TExEdit.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        {"TExEditBtn.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        {"TUnitExEditBtn.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        {"TExMoneyEdit.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        // An index among items.
+        {"TExComboBox.ItemIndex",
+         [](platform::TComponent& x) {
+             auto& c = dynamic_cast<edit::TExComboBox&>(x);
+             c.Items().Add("Y Origin");
+             c.Items().Add("Aft Draught Mark");
+             c.Items().Add("Fwd Draught Mark");
+         }},
+        // Items have a height of their own when their owner draws them.
+        {"TExComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<edit::TExComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
+        // Down belongs to a grouped button.
+        {"TExToolButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
+        {"TExRepeatButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
     };
     const auto it = m.find(what);
     if (it != m.end()) it->second(c);
@@ -60,7 +90,9 @@ inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls
 // Settings that take no value but their own, and why.
 inline const std::map<std::string, std::string>& Untakeable()
 {
-    static const std::map<std::string, std::string> m = {};
+    static const std::map<std::string, std::string> m = {
+        {"TExComboBox.Height", "a combo box is as high as its font makes it"},
+    };
     return m;
 }
 

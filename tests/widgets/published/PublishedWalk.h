@@ -42,7 +42,8 @@ inline std::vector<std::string> Split(const std::string& line, char sep)
 }
 
 // Columns: class, name, type, default. "@inherits" names the class whose rows come first; a
-// row of the class itself replaces the inherited row of the same name.
+// row of the class itself replaces the inherited row of the same name; "@last" moves an
+// inherited row after the class's own (a text read once the settings that format it are in).
 struct NameList {
     std::map<std::string, std::vector<Row>> rows;
     std::vector<std::string> classes;
@@ -53,6 +54,7 @@ inline NameList ReadNames()
     std::ifstream in(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/published/data/published.tsv");
     std::map<std::string, std::vector<Row>> own;
     std::map<std::string, std::string> base;
+    std::map<std::string, std::vector<std::string>> last;
     NameList out;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
@@ -60,6 +62,7 @@ inline NameList ReadNames()
         f.resize(4);
         if (!own.count(f[0]) && !base.count(f[0])) out.classes.push_back(f[0]);
         if (f[1] == "@inherits") base[f[0]] = f[2];
+        else if (f[1] == "@last") last[f[0]].push_back(f[2]);
         else own[f[0]].push_back({f[0], f[1], f[2], f[3]});
     }
     std::function<std::vector<Row>(const std::string&)> resolve = [&](const std::string& cls) {
@@ -74,6 +77,14 @@ inline NameList ReadNames()
                 }
             if (!replaced) r.push_back(x);
         }
+        for (const std::string& n : last[cls])
+            for (std::size_t k = 0; k < r.size(); ++k)
+                if (r[k].name == n) {
+                    Row moved = r[k];
+                    r.erase(r.begin() + std::ptrdiff_t(k));
+                    r.push_back(moved);
+                    break;
+                }
         for (Row& y : r) y.cls = cls;
         return r;
     };
@@ -196,6 +207,44 @@ inline std::string Write(platform::TComponent& c)
     platform::TMemoryStream m;
     m.WriteComponent(&c);
     return m.DataString();
+}
+
+// The classes of the child components a stream holds for its top component, in order.
+inline std::vector<std::string> WrittenChildren(const std::string& bytes)
+{
+    platform::TMemoryStream m(bytes);
+    platform::TReader r(m);
+    r.ReadSignature();
+    std::uint8_t prefix = 0;
+    m.ReadBuffer(&prefix, 1);
+    if ((prefix & 0xF0) != 0xF0) m.Seek(-1, platform::soCurrent);
+    r.ReadStr();
+    r.ReadStr();
+    while (!r.EndOfList()) {
+        r.ReadStr();
+        r.SkipValue();
+    }
+    r.ReadListEnd();
+    std::vector<std::string> children;
+    // Each child: its class, its name, its properties, its own children; only the class is kept.
+    std::function<void()> skipComponent = [&] {
+        m.ReadBuffer(&prefix, 1);
+        if ((prefix & 0xF0) != 0xF0) m.Seek(-1, platform::soCurrent);
+        else if (prefix & 0x02) r.ReadInteger();
+        children.push_back(r.ReadStr());
+        r.ReadStr();
+        while (!r.EndOfList()) {
+            r.ReadStr();
+            r.SkipValue();
+        }
+        r.ReadListEnd();
+        const std::size_t mark = children.size();
+        while (!r.EndOfList()) skipComponent();
+        r.ReadListEnd();
+        children.resize(mark);
+    };
+    while (!r.EndOfList()) skipComponent();
+    return children;
 }
 
 // The names of the properties a stream holds for its top component, in order.

@@ -90,6 +90,8 @@ const std::map<std::string, std::string>& NotAlone()
     static const std::map<std::string, std::string> m = {
         {"TabOrder", "a component read alone has no parent to take its place in; the form test reads it under one"},
         {"PopupMenu", "names another component: the form test reads it beside its menu"},
+        {"DropDownMenu", "names another component: the form test reads it beside its menu"},
+        {"HTMLImages", "names another component: the form test reads it beside its image list"},
         {"Version", "read-only: reading it changes nothing"},
     };
     return m;
@@ -180,13 +182,16 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
         if (got == cases[i].want) continue;
         const auto want = Parse(cases[i].want), back = Parse(got);
         std::string diff;
+        if (back.empty()) diff = " " + got.substr(0, 200);
         for (const auto& [k, v] : want)
-            if (!back.count(k) || back.at(k) != v) diff += " " + k + ": " + v + " -> " + (back.count(k) ? back.at(k) : "?");
+            if (!back.empty() && (!back.count(k) || back.at(k) != v))
+                diff += " " + k + ": " + v + " -> " + (back.count(k) ? back.at(k) : "?");
         if (diff.empty()) diff = " " + got.substr(0, 200);
+        if (diff.size() > 300) diff = diff.substr(0, 300) + "...";
         problems.push_back(cases[i].what + ":" + diff);
     }
     std::string all;
-    for (const std::string& p : problems) all += "  " + p + "\n";
+    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
     EXPECT_TRUE(problems.empty()) << problems.size() << " of " << cases.size() << " cases:\n" << all;
 }
 
@@ -219,7 +224,10 @@ TEST(PublishedWalk, ANewInstanceHasTheListedDefaultsAndWritesOnlyTheAlwaysWritte
         }
         if (!where->path.empty()) continue;  // parts are written with their owner's names
         std::multiset<std::string> written;
-        for (const std::string& n : WrittenNames(Write(*owner))) written.insert(n);
+        const std::string bytes = Write(*owner);
+        for (const std::string& n : WrittenNames(bytes)) written.insert(n);
+        // Its own inner parts are not children in a stream.
+        for (const std::string& child : WrittenChildren(bytes)) problems.push_back(cls + ": writes a child " + child);
         for (const std::string& n : written)
             if (!always.count(n) && !WrittenAtDefault().count(cls + "." + n))
                 problems.push_back(cls + ": writes " + n + " at its default");
@@ -227,7 +235,7 @@ TEST(PublishedWalk, ANewInstanceHasTheListedDefaultsAndWritesOnlyTheAlwaysWritte
             if (written.count(n) != 1 && !NotAlone().count(n)) problems.push_back(cls + ": does not write " + n + " once");
     }
     std::string all;
-    for (const std::string& p : problems) all += "  " + p + "\n";
+    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
     EXPECT_TRUE(problems.empty()) << all;
 }
 
@@ -263,6 +271,6 @@ TEST(PublishedWalk, TheCodePublishesTheListedNamesInTheListedOrder)
         }
     }
     std::string all;
-    for (const std::string& p : problems) all += "  " + p + "\n";
+    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
     EXPECT_TRUE(problems.empty()) << all;
 }
