@@ -379,6 +379,52 @@ TPropertyList PublishedOf(TPersistent& Instance)
     return l;
 }
 
+void CopyPublished(const TPersistent& From, TPersistent& To)
+{
+    if (&From == &To) return;
+    const TPropertyList from = PublishedOf(const_cast<TPersistent&>(From));
+    const TPropertyList to = PublishedOf(To);
+    for (const TPropInfo& s : from.Items()) {
+        const TPropInfo* d = to.Find(s.Name);
+        if (!d || d->Kind != s.Kind) continue;
+        switch (s.Kind) {
+        case tkFloat:
+            if (d->SetFloat) d->SetFloat(s.GetFloat());
+            break;
+        case tkString:
+            if (s.SetComponent && d->SetComponent) break;  // references are not copied by name
+            if (d->SetStr) d->SetStr(s.GetStr());
+            break;
+        case tkWString:
+            if (d->SetWStr) d->SetWStr(s.GetWStr());
+            break;
+        case tkClass:
+            if (s.GetLines || s.GetStrings) {
+                std::vector<std::string> lines;
+                if (s.GetLines) lines = s.GetLines();
+                else if (base::TStrings* l = s.GetStrings())
+                    for (int i = 0; i < l->Count(); ++i) lines.push_back(l->Get(i));
+                if (d->SetLines) {
+                    d->SetLines(lines);
+                } else if (base::TStrings* l = d->GetStrings ? d->GetStrings() : nullptr) {
+                    l->BeginUpdate();
+                    l->Clear();
+                    for (const std::string& x : lines) l->Add(x);
+                    l->EndUpdate();
+                }
+            } else if (s.GetObject && d->GetObject) {
+                TPersistent* a = s.GetObject();
+                TPersistent* b = d->GetObject();
+                if (a && b && !dynamic_cast<TComponent*>(a)) b->Assign(*a);
+            }
+            break;
+        default:
+            if (d->SetOrd) d->SetOrd(s.GetOrd());
+            break;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- collections
 
 int TCollectionItem::Index() const
@@ -755,6 +801,7 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
         TPersistent* o = P.GetObject ? P.GetObject() : nullptr;
         if (!o || dynamic_cast<TComponent*>(o)) return;  // references to components are not streamed
         if (auto* c = dynamic_cast<TCollection*>(o)) {
+            if (c->Count() == 0 && !P.Stored) return;  // an empty collection is its default
             WritePropName(P.Name);
             WriteCollection(c);
             return;

@@ -204,6 +204,10 @@ private:
 
 TPropertyList PublishedOf(TPersistent& Instance);
 
+// Copies every published setting of From into To by name (texts, numbers, lists; parts
+// through their own Assign, collections item by item); To keeps what From does not publish.
+void CopyPublished(const TPersistent& From, TPersistent& To);
+
 // ---- collections
 
 class TCollection;

@@ -19,6 +19,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Edit.h"
+#include "platform/controls/Grids.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Mask.h"
@@ -149,6 +150,44 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TCom
             if (!c->IsSubComponent() && !dynamic_cast<TMenuItem*>(c) && (!control || !control->Parent())) Proc(c);
         }
     TWinControl::GetChildren(Proc, Root);
+}
+
+void TCustomGrid::DefineProperties(TFiler* Filer)
+{
+    TCustomControl::DefineProperties(Filer);
+    struct Sizes {
+        const char* name;
+        std::function<int()> count, def;
+        std::function<int(int)> get;
+        std::function<void(int, int)> set;
+    };
+    const Sizes both[] = {
+        {"ColWidths", [this] { return ColCount(); }, [this] { return DefaultColWidth(); },
+         [this](int i) { return ColWidths(i); }, [this](int i, int w) { SetColWidths(i, w); }},
+        {"RowHeights", [this] { return RowCount(); }, [this] { return DefaultRowHeight(); },
+         [this](int i) { return RowHeights(i); }, [this](int i, int h) { SetRowHeights(i, h); }},
+    };
+    for (const Sizes& s : both) {
+        bool differs = false;
+        for (int i = 0; i < s.count() && !differs; ++i) differs = s.get(i) != s.def();
+        Filer->DefineProperty(
+            s.name,
+            [s](TReader& r) {
+                r.ReadListBegin();
+                for (int i = 0; !r.EndOfList(); ++i) {
+                    const int v = r.ReadInteger();
+                    if (v < 0 || v > 100000) throw EReadError("Invalid property value");
+                    if (i < s.count()) s.set(i, v);
+                }
+                r.ReadListEnd();
+            },
+            [s](TWriter& w) {
+                w.WriteListBegin();
+                for (int i = 0; i < s.count(); ++i) w.WriteInteger(s.get(i));
+                w.WriteListEnd();
+            },
+            differs);
+    }
 }
 
 // ---------------------------------------------------------------- the catalog
@@ -316,6 +355,10 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
             return L.Enumeration(N, {"bsNone", "bsSingle"}, [p] { return int(p->BorderStyle()); },
                                  [p](int v) { p->SetBorderStyle(TBorderStyle(v)); })
                 .SetDefault(bsNone);
+        if (auto* g = dynamic_cast<TCustomGrid*>(c))
+            return L.Enumeration(N, {"bsNone", "bsSingle"}, [g] { return int(g->BorderStyle()); },
+                                 [g](int v) { g->SetBorderStyle(TBorderStyle(v)); })
+                .SetDefault(bsSingle);
         if (auto* f = dynamic_cast<TCustomForm*>(c))
             return L.Enumeration(N, kBorderStyles, [f] { return int(f->BorderStyle()); },
                                  [f](int v) { f->SetBorderStyle(TFormBorderStyle(v)); })
@@ -538,6 +581,27 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
         return L.Enumeration(N, kOrientations, [&p] { return int(p.Orientation()); },
                              [&p](int v) { p.SetOrientation(TProgressBarOrientation(v)); })
             .SetDefault(pbHorizontal);
+    }
+
+    // Grids.
+    if (N == "FixedColor") {
+        auto& g = As<TCustomGrid>(C, N);
+        return L.Color(N, [&g] { return std::int64_t(g.FixedColor()); }, [&g](std::int64_t v) { g.SetFixedColor(TColor(v)); })
+            .SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    }
+    if (N == "Options") {
+        auto& g = As<TCustomGrid>(C, N);
+        return L.Set(N, {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
+                         "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving", "goEditing",
+                         "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"},
+                     [&g] { return std::uint32_t(g.Options()); }, [&g](std::uint32_t v) { g.SetOptions(TGridOptions(v)); })
+            .SetDefault(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
+    }
+    if (N == "ScrollBars") {
+        auto& g = As<TCustomGrid>(C, N);
+        return L.Enumeration(N, {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, [&g] { return int(g.ScrollBars()); },
+                             [&g](int v) { g.SetScrollBars(TScrollStyle(v)); })
+            .SetDefault(ssBoth);
     }
 
     // Forms.

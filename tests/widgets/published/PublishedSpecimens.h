@@ -12,6 +12,7 @@
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
+#include "widgets/grid/ExGrid.h"
 
 namespace pubtest {
 
@@ -39,6 +40,22 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TExToolButton", {"TExToolButton", ""}},
         {"TExRepeatButton", {"TExRepeatButton", ""}},
         {"TExProgress", {"TExProgress", ""}},
+        {"TExStringGrid", {"TExStringGrid", ""}},
+        {"TBackGround", {"TExStringGrid", "BackGround"}},
+        {"TBands", {"TExStringGrid", "Bands"}},
+        {"TControlLook", {"TExStringGrid", "ControlLook"}},
+        {"TSortSettings", {"TExStringGrid", "SortSettings"}},
+        {"TGrouping", {"TExStringGrid", "Grouping"}},
+        {"TFilterData", {"TExStringGrid", "Filter[0]"}},
+        {"TCellNode", {"TExStringGrid", "CellNode"}},
+        {"TSizeWhileTyping", {"TExStringGrid", "SizeWhileTyping"}},
+        {"TMouseActions", {"TExStringGrid", "MouseActions"}},
+        {"TColumnSize", {"TExStringGrid", "ColumnSize"}},
+        {"TNavigation", {"TExStringGrid", "Navigation"}},
+        {"THTMLSettings", {"TExStringGrid", "HTMLSettings"}},
+        {"TDragDropSettings", {"TExStringGrid", "DragDropSettings"}},
+        {"TFloatingFooter", {"TExStringGrid", "FloatingFooter"}},
+        {"TPrintSettings", {"TExStringGrid", "PrintSettings"}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -47,7 +64,7 @@ inline const Place* PlaceOf(const std::string& cls)
 // Classes listed only for the rows others inherit.
 inline const std::set<std::string>& Abstract()
 {
-    static const std::set<std::string> s = {"TControl"};
+    static const std::set<std::string> s = {"TControl", "TBaseGrid"};
     return s;
 }
 
@@ -74,15 +91,25 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
         // Down belongs to a grouped button.
         {"TExToolButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
         {"TExRepeatButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
+        // The sort row is one of the fixed rows.
+        {"TSortSettings.Row", [](platform::TComponent& x) { dynamic_cast<grid::TExStringGrid&>(x).SetFixedRows(3); }},
     };
     const auto it = m.find(what);
     if (it != m.end()) it->second(c);
 }
 
-inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls, const std::string& what)
+// What the walk of a part's class needs on its owner: the part must exist.
+inline void PrepareFor(platform::TComponent& c, const std::string& part)
+{
+    if (part == "TFilterData") dynamic_cast<grid::TExStringGrid&>(c).Filter().Add();
+}
+
+inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls, const std::string& what,
+                                                          const std::string& part = "")
 {
     std::unique_ptr<platform::TComponent> c(platform::FindClass(cls)(nullptr));
     c->SetName("Specimen");
+    PrepareFor(*c, part);
     Prepare(*c, what);
     return c;
 }
@@ -92,6 +119,7 @@ inline const std::map<std::string, std::string>& Untakeable()
 {
     static const std::map<std::string, std::string> m = {
         {"TExComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TExStringGrid.FixedColWidth", "set only at design time, which this system has not; the widths travel as ColWidths"},
     };
     return m;
 }

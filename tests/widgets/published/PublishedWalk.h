@@ -193,11 +193,20 @@ inline TPersistent* SubAt(TPersistent& o, const std::string& path)
 {
     if (path.empty()) return &o;
     const std::size_t dot = path.find('.');
-    const std::string head = path.substr(0, dot);
+    std::string head = path.substr(0, dot);
+    int item = -1;  // "Filter[0]": an item of a collection
+    if (const std::size_t b = head.find('['); b != std::string::npos) {
+        item = std::stoi(head.substr(b + 1));
+        head = head.substr(0, b);
+    }
     const TPropertyList list = platform::PublishedOf(o);
     const TPropInfo* p = list.Find(head);
     if (!p || !IsSubObject(*p) || !p->GetObject) return nullptr;
     TPersistent* sub = p->GetObject();
+    if (sub && item >= 0) {
+        auto* c = dynamic_cast<platform::TCollection*>(sub);
+        sub = c && item < c->Count() ? c->Items(item) : nullptr;
+    }
     if (!sub) return nullptr;
     return dot == std::string::npos ? sub : SubAt(*sub, path.substr(dot + 1));
 }

@@ -92,6 +92,10 @@ const std::map<std::string, std::string>& NotAlone()
         {"PopupMenu", "names another component: the form test reads it beside its menu"},
         {"DropDownMenu", "names another component: the form test reads it beside its menu"},
         {"HTMLImages", "names another component: the form test reads it beside its image list"},
+        {"UndoRedo", "names another component: the form test reads it beside it"},
+        {"CellChecker", "names another component: the form test reads it beside it"},
+        {"GridImages", "names another component: the form test reads it beside its image list"},
+        {"PictureContainer", "names another component: the form test reads it beside it"},
         {"Version", "read-only: reading it changes nothing"},
     };
     return m;
@@ -140,7 +144,7 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
         }
         for (const Row& r : names.rows.at(cls)) {
             if (Known(NotAlone(), r) || r.type.find("(sub-object)") != std::string::npos || r.def == "object") continue;
-            std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, r.cls + "." + r.name);
+            std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, r.cls + "." + r.name, cls);
             TPersistent* part = SubAt(*owner, where->path);
             if (!part) {
                 problems.push_back(cls + ": no part at " + where->path);
@@ -205,7 +209,7 @@ TEST(PublishedWalk, ANewInstanceHasTheListedDefaultsAndWritesOnlyTheAlwaysWritte
     for (const std::string& cls : names.classes) {
         const Place* where = PlaceOf(cls);
         if (!where) continue;
-        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "");
+        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "", cls);
         TPersistent* part = SubAt(*owner, where->path);
         if (!part) continue;
         const TPropertyList list = platform::PublishedOf(*part);
@@ -248,7 +252,7 @@ TEST(PublishedWalk, TheCodePublishesTheListedNamesInTheListedOrder)
     for (const std::string& cls : names.classes) {
         const Place* where = PlaceOf(cls);
         if (!where) continue;
-        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "");
+        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "", cls);
         TPersistent* part = SubAt(*owner, where->path);
         if (!part) continue;
         const TPropertyList list = platform::PublishedOf(*part);
