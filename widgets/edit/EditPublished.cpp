@@ -1,10 +1,12 @@
 // The published properties of the edit controls, in the order their Parts list them, and the
 // classes a form may hold.
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/StringList.h"
 #include "platform/PublishedFields.h"
+#include "widgets/edit/Classes.h"
 #include "platform/controls/Published.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
@@ -551,9 +553,12 @@ void One(const char* name)
     platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
 }
 
-const struct Registrar {
-    Registrar()
-    {
+}  // namespace
+
+void RegisterClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
         One<TExEdit>("TExEdit");
         One<TExEditBtn>("TExEditBtn");
         One<TUnitExEditBtn>("TUnitExEditBtn");
@@ -566,7 +571,13 @@ const struct Registrar {
         One<TExProgress>("TExProgress");
         One<TEditListBox>("TEditListBox");
         One<TParamTree>("TParamTree");
-    }
+    });
+}
+
+namespace {
+
+const struct Registrar {
+    Registrar() { RegisterClasses(); }
 } registrar;
 
 }  // namespace

@@ -268,7 +268,9 @@ TExPageControl::TExPageControl(TComponent* AOwner)
 {
     ControlStyle |= csOpaque | csDoubleClicks;
     Font()->SetName("Tahoma");
+    Font()->KeepAsDefault();
     activeFont_->SetName("Tahoma");
+    activeFont_->KeepAsDefault();
     activeFont_->OnChange = [this](TObject*) {
         UpdateTabForActiveFont(activePage_);
         Invalidate();

@@ -1,10 +1,12 @@
 // The published properties of the grid, its option objects and the grid's editor controls,
 // and the grid classes a form may hold.
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/StringList.h"
 #include "platform/PublishedFields.h"
+#include "widgets/grid/Classes.h"
 #include "platform/controls/Published.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
@@ -558,13 +560,22 @@ void One(const char* name)
     platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
 }
 
-const struct Registrar {
-    Registrar()
-    {
+}  // namespace
+
+void RegisterClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
         One<TExStringGrid>("TExStringGrid");
         One<TExGridUndoRedo>("TExGridUndoRedo");
         One<TExStringGridCheck>("TExStringGridCheck");
-    }
+    });
+}
+
+namespace {
+
+const struct Registrar {
+    Registrar() { RegisterClasses(); }
 } registrar;
 
 }  // namespace

@@ -22,10 +22,7 @@ class DecodedImage;
 
 namespace html {
 
-class EInvalidCast : public base::Exception {
-public:
-    using base::Exception::Exception;
-};
+using EInvalidCast = base::EInvalidCast;
 
 using TDownloadProgressEvent = std::function<void(platform::TObject* Sender, std::uint32_t dwSize, std::uint32_t dwTotSize)>;
 using TDownloadCancelEvent = std::function<void(platform::TObject* Sender, bool& Cancel)>;

@@ -56,6 +56,14 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TDragDropSettings", {"TExStringGrid", "DragDropSettings"}},
         {"TFloatingFooter", {"TExStringGrid", "FloatingFooter"}},
         {"TPrintSettings", {"TExStringGrid", "PrintSettings"}},
+        {"TExPanel", {"TExPanel", ""}},
+        {"TPanelCaption", {"TExPanel", "Caption"}},
+        {"TPanelPosition", {"TExPanel", "Position"}},
+        {"TAutoSize", {"TExPanel", "AutoSize"}},
+        {"TExPageControl", {"TExPageControl", ""}},
+        {"TTabMargin", {"TExPageControl", "TabMargin"}},
+        {"TExMenuOfficeStyler", {"TExMenuOfficeStyler", ""}},
+        {"TExMainMenu", {"TExMainMenu", ""}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -124,11 +132,22 @@ inline const std::map<std::string, std::string>& Untakeable()
     return m;
 }
 
-// Names a class writes at its default, and why ("Class.Name").
+// Names a class writes at its default ("Class.Name"): stream properties of its own that are
+// always stored, and the always stored names of its parts.
 inline const std::set<std::string>& WrittenAtDefault()
 {
-    static const std::set<std::string> s = {};
+    static const std::set<std::string> s = {"TExPanel.FullHeight", "TExPageControl.TabMargin.RightMargin"};
     return s;
+}
+
+// Cases ("Class.Name") that read back changed by the class's Loaded, as its description says.
+inline const std::map<std::string, std::string>& ChangedByLoaded()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TExMenuOfficeStyler.AutoThemeAdapt", "Loaded adapts the style to the desktop's colour scheme"},
+        {"TExMainMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
+    };
+    return m;
 }
 
 // Names the code publishes beyond the list ("Class.Name" or "Name").

@@ -96,6 +96,10 @@ const std::map<std::string, std::string>& NotAlone()
         {"CellChecker", "names another component: the form test reads it beside it"},
         {"GridImages", "names another component: the form test reads it beside its image list"},
         {"PictureContainer", "names another component: the form test reads it beside it"},
+        {"Images", "names another component: the form test reads it beside its image list"},
+        {"Styler", "names another component: the form test reads it beside its styler"},
+        {"ActivePage", "names a page: the form test reads it with its pages"},
+        {"MenuStyler", "names another component: the form test reads it beside its styler"},
         {"Version", "read-only: reading it changes nothing"},
     };
     return m;
@@ -183,7 +187,7 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
     ASSERT_TRUE(InChild("PublishedWalk.EveryListedNameTravelsToANewInstanceOfAnotherProcess", kWalkDir, dir.str()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string got = Load(dir.file(std::to_string(i)) + ".got");
-        if (got == cases[i].want) continue;
+        if (got == cases[i].want || ChangedByLoaded().count(cases[i].what)) continue;
         const auto want = Parse(cases[i].want), back = Parse(got);
         std::string diff;
         if (back.empty()) diff = " " + got.substr(0, 200);
