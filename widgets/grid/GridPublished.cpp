@@ -16,6 +16,8 @@
 #include "widgets/grid/ExGridCheck.h"
 #include "widgets/grid/ExGridUndo.h"
 #include "widgets/grid/FloatingFooter.h"
+#include "widgets/grid/GrdCombo.h"
+#include "widgets/grid/GrdUni.h"
 #include "widgets/grid/GridOptions.h"
 #include "widgets/grid/PrintSettings.h"
 #include "widgets/html/PictureContainer.h"
@@ -552,6 +554,64 @@ void TExStringGrid::GetPublished(TPropertyList& L)
     L.Find("ScrollBars")->SetOrd = [this](std::int64_t v) { SetScrollBarsEx(platform::TScrollStyle(v)); };
 }
 
+// ---------------------------------------------------------------- wide and flat editors
+
+void TGrdUniEdit::GetPublished(TPropertyList& L)
+{
+    TCustomUNIEdit::GetPublished(L);
+    platform::PublishEditProperties(L, *this);
+    L.Take("Text");
+    L.WideString("Text", [this] { return Text(); }, [this](const WideString& v) { SetText(v); });
+}
+
+namespace {
+
+// What the two flat combo boxes publish beside their items, text and version.
+template <class C>
+void FlatComboSettings(TPropertyList& L, C* c)
+{
+    L.Boolean("AutoFocus", c->AutoFocus).SetDefault(0);
+    L.Integer("ButtonWidth", [c] { return std::int64_t(c->ButtonWidth()); },
+              [c](std::int64_t v) { c->SetButtonWidth(int(v)); })
+        .SetDefault(platform::GetSystemMetrics(platform::SM_CXVSCROLL) + 4);
+    platform::PublishProperty(L, *c, "Style");
+    L.Boolean("Flat", [c] { return c->Flat(); }, [c](bool v) { c->SetFlat(v); }).SetDefault(1);
+    L.Boolean("Etched", [c] { return c->Etched(); }, [c](bool v) { c->SetEtched(v); }).SetDefault(0);
+    L.Boolean("FocusBorder", c->FocusBorder).SetDefault(0);
+    platform::PublishProperty(L, *c, "DropDownCount");
+    L.Integer("DropWidth", [c] { return std::int64_t(c->DropWidth()); }, [c](std::int64_t v) { c->SetDropWidth(int(v)); })
+        .SetDefault(0);
+    platform::PublishProperties(L, *c, {"ItemHeight", "MaxLength", "Sorted", "Anchors", "BiDiMode", "Color",
+                                        "Constraints", "Ctl3D", "DragCursor", "DragKind", "DragMode", "Enabled", "Font",
+                                        "ImeMode", "ImeName", "ParentBiDiMode", "ParentColor", "ParentCtl3D",
+                                        "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
+                                        "Visible"});
+    L.Find("TabStop")->SetDefault(1);
+    // Flat sets Ctl3D to its opposite: Ctl3D is written where it differs from that.
+    TPropInfo* ctl3D = L.Find("Ctl3D");
+    ctl3D->Default.reset();
+    ctl3D->SetStored([c] { return c->Ctl3D() == c->Flat(); });
+}
+
+}  // namespace
+
+void TGRDComboBox::GetPublished(TPropertyList& L)
+{
+    TGRDCustomCombo::GetPublished(L);
+    FlatComboSettings(L, this);
+    platform::PublishProperties(L, *this, {"Items", "ItemIndex", "Text"});
+    platform::published::Version(L, Version());
+}
+
+void TGRDUniComboBox::GetPublished(TPropertyList& L)
+{
+    TGRDUniCustomCombo::GetPublished(L);
+    FlatComboSettings(L, this);
+    L.Object("Items", [this] { return &Items(); });
+    platform::PublishProperty(L, *this, "ItemIndex");
+    L.WideString("Text", [this] { return Text(); }, [this](const WideString& v) { SetText(v); });
+}
+
 namespace {
 
 template <class T>
@@ -569,6 +629,9 @@ void RegisterClasses()
         One<TExStringGrid>("TExStringGrid");
         One<TExGridUndoRedo>("TExGridUndoRedo");
         One<TExStringGridCheck>("TExStringGridCheck");
+        One<TGrdUniEdit>("TGrdUniEdit");
+        One<TGRDComboBox>("TGRDComboBox");
+        One<TGRDUniComboBox>("TGRDUniComboBox");
     });
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/grid/GrdCombo.h"
 
 namespace pubtest {
 
@@ -64,6 +65,9 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TTabMargin", {"TExPageControl", "TabMargin"}},
         {"TExMenuOfficeStyler", {"TExMenuOfficeStyler", ""}},
         {"TExMainMenu", {"TExMainMenu", ""}},
+        {"TGrdUniEdit", {"TGrdUniEdit", ""}},
+        {"TGRDComboBox", {"TGRDComboBox", ""}},
+        {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -93,6 +97,14 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
              c.Items().Add("Aft Draught Mark");
              c.Items().Add("Fwd Draught Mark");
          }},
+        {"TGRDComboBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).Items().Add("one"); }},
+        {"TGRDUniComboBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<grid::TGRDUniComboBox&>(x).Items().Add(u"\u4e2d"); }},
+        {"TGRDComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
+        {"TGRDUniComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
         // Items have a height of their own when their owner draws them.
         {"TExComboBox.ItemHeight",
          [](platform::TComponent& x) { dynamic_cast<edit::TExComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
@@ -127,6 +139,8 @@ inline const std::map<std::string, std::string>& Untakeable()
 {
     static const std::map<std::string, std::string> m = {
         {"TExComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TGRDComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TGRDUniComboBox.Height", "a combo box is as high as its font makes it"},
         {"TExStringGrid.FixedColWidth", "set only at design time, which this system has not; the widths travel as ColWidths"},
     };
     return m;
