@@ -665,12 +665,19 @@ void TWriter::WriteBinary(const TStreamProc& WriteData)
 
 void TWriter::WriteCollection(TCollection* Value)
 {
+    std::vector<TPersistent*> items;
+    for (int i = 0; Value && i < Value->Count(); ++i) items.push_back(Value->Items(i));
+    WriteItems(items);
+}
+
+void TWriter::WriteItems(const std::vector<TPersistent*>& Items)
+{
     WriteValue(vaCollection);
     const std::string saved = propPath_;
     propPath_.clear();  // items' properties stand without the collection's path
-    for (int i = 0; Value && i < Value->Count(); ++i) {
+    for (TPersistent* item : Items) {
         WriteListBegin();
-        WriteProperties(Value->Items(i));
+        WriteProperties(item);
         WriteListEnd();
     }
     propPath_ = saved;
@@ -1087,12 +1094,17 @@ std::string TReader::ReadBinary()
 
 void TReader::ReadCollection(TCollection* Value)
 {
-    if (++depth_ > kMaxDepth) throw EReadError("Stream nests too deeply");
     Value->Clear();
+    ReadItems([Value] { return Value->Add(); });
+}
+
+void TReader::ReadItems(const std::function<TPersistent*()>& AddItem)
+{
+    if (++depth_ > kMaxDepth) throw EReadError("Stream nests too deeply");
     while (!EndOfList()) {
         const TValueType t = NextValue();
         if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadInteger();  // the item's order: not kept
-        TCollectionItem* item = Value->Add();
+        TPersistent* item = AddItem();
         ReadListBegin();
         while (!EndOfList()) ReadProperty(item);
         ReadListEnd();

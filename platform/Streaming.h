@@ -306,6 +306,8 @@ public:
     void WriteListBegin() { WriteValue(vaList); }
     void WriteListEnd() { WriteValue(vaNull); }
     void WriteCollection(TCollection* Value);
+    // Items of a list that is no collection, in a collection's form.
+    void WriteItems(const std::vector<TPersistent*>& Items);
 
 private:
     void WriteProperty(TPersistent* Instance, const TPropInfo& P);
@@ -348,6 +350,8 @@ public:
     // The bytes of a binary value.
     std::string ReadBinary();
     void ReadCollection(TCollection* Value);
+    // A collection's form read into items that AddItem makes, one per item.
+    void ReadItems(const std::function<TPersistent*()>& AddItem);
     // Bytes left in the stream.
     std::int64_t Remaining();
 

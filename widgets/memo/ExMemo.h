@@ -668,6 +668,7 @@ class TExMemo : public TExCustomMemo {
 public:
     explicit TExMemo(platform::TComponent* owner);
     void Loaded() override;
+    void GetPublished(platform::TPropertyList& L) override;
     // Its own handlers, set when it is made: a change repaints, a gutter click moves the
     // caret to the line, the gutter shows each line's marker, bookmark, number and marks.
     void ExSyntaxMemoChange(platform::TObject* Sender);

@@ -68,6 +68,8 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TGrdUniEdit", {"TGrdUniEdit", ""}},
         {"TGRDComboBox", {"TGRDComboBox", ""}},
         {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
+        {"TExHTMLMemoStyler", {"TExHTMLMemoStyler", ""}},
+        {"TCharStyle", {"TExHTMLMemoStyler", "CommentStyle"}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -150,7 +152,13 @@ inline const std::map<std::string, std::string>& Untakeable()
 // always stored, and the always stored names of its parts.
 inline const std::set<std::string>& WrittenAtDefault()
 {
-    static const std::set<std::string> s = {"TExPanel.FullHeight", "TExPageControl.TabMargin.RightMargin"};
+    static const std::set<std::string> s = {"TExPanel.FullHeight", "TExPageControl.TabMargin.RightMargin",
+                                            // a predefined styler's elements, and their look
+                                            "TExHTMLMemoStyler.AllStyles", "TExHTMLMemoStyler.CommentStyle.TextColor",
+                                            "TExHTMLMemoStyler.CommentStyle.BkColor",
+                                            "TExHTMLMemoStyler.CommentStyle.Style",
+                                            "TExHTMLMemoStyler.NumberStyle.TextColor",
+                                            "TExHTMLMemoStyler.NumberStyle.BkColor"};
     return s;
 }
 

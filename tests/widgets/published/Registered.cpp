@@ -5,6 +5,7 @@
 #include "widgets/edit/Classes.h"
 #include "widgets/frame/Classes.h"
 #include "widgets/grid/Classes.h"
+#include "widgets/memo/Classes.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ const bool kRegistered = [] {
     edit::RegisterClasses();
     grid::RegisterClasses();
     frame::RegisterClasses();
+    memo::RegisterClasses();
     return true;
 }();
 
