@@ -16,6 +16,7 @@
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
+#include "widgets/chart/ChartColorButton.h"
 #include "widgets/chart/ChartFastLine.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartLegend.h"
@@ -226,6 +227,7 @@ struct Register {
         One<TPieSeries>("TPieSeries");
         One<TFastLineSeries>("TFastLineSeries");
         One<TChart>("TChart");
+        One<TComboFlat>("TComboFlat");
     }
 } registerSeries;
 
@@ -1315,6 +1317,18 @@ void TPieSeries::GetPublished(TPropertyList& L)
         .SetDefault(0);
     L.Object("Shadow", [this] { return &Shadow(); });
     BooleanSetting(L, "UsePatterns", this, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);
+}
+
+void TComboFlat::GetPublished(TPropertyList& L)
+{
+    platform::TComboBox::GetPublished(L);
+    // Stored only when it differs from the width, which goes before it.
+    L.Integer("DropDownWidth", [this] { return std::int64_t(DropDownWidth()); },
+              [this](std::int64_t v) { SetDropDownWidth(int(v)); })
+        .SetStored([this] { return IsDropDownWidthStored(); });
+    L.Find("Height")->SetDefault(21);
+    L.Find("ItemHeight")->SetDefault(13).Stored = nullptr;
+    L.Find("Style")->SetDefault(platform::csDropDownList);
 }
 
 void TChartSeries::SetParentComponent(platform::TComponent* Parent)

@@ -83,6 +83,8 @@ public:
     void DownLoadError(const std::string& err);
 
     const std::string& ImageData() const { return imageData_; }
+    // Streamed: Stretch and Frame, then the bytes as "Data".
+    void GetPublished(platform::TPropertyList& L) override;
     bool Stretch() const { return stretch_; }
     void SetStretch(bool v) { stretch_ = v; }
     const platform::DecodedImage* OlePicture() const { return olePicture_.get(); }
