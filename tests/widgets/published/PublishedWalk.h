@@ -374,4 +374,89 @@ inline std::map<std::string, std::string> Parse(const std::string& text)
     return m;
 }
 
+// Values to try in turn for a setting; the first that the setter takes is the case.
+inline std::vector<std::function<void(const TPropInfo&)>> Candidates(const TPropInfo& p)
+{
+    std::vector<std::function<void(const TPropInfo&)>> c;
+    switch (p.Kind) {
+    case platform::tkEnumeration: {
+        const std::int64_t now = p.GetOrd();
+        for (std::size_t k = 1; k < p.Names.size(); ++k) {
+            const std::int64_t v = (now + std::int64_t(k)) % std::int64_t(p.Names.size());
+            c.push_back([v](const TPropInfo& q) { q.SetOrd(v); });
+        }
+        break;
+    }
+    case platform::tkSet: {
+        const std::int64_t now = p.GetOrd();
+        for (std::size_t k = 0; k < p.Names.size() && k < 32; ++k)
+            c.push_back([v = now ^ (std::int64_t(1) << k)](const TPropInfo& q) { q.SetOrd(v); });
+        break;
+    }
+    case platform::tkFloat: {
+        const double now = p.GetFloat();
+        for (double v : {now + 1.25, 2.5, 0.5, now - 1.25, 40.0})
+            c.push_back([v](const TPropInfo& q) { q.SetFloat(v); });
+        break;
+    }
+    case platform::tkString:
+        for (const char* v : {"Wq", "5", "3.5", "x=y", "7"})
+            c.push_back([v](const TPropInfo& q) { q.SetStr(v); });
+        break;
+    case platform::tkWString:
+        c.push_back([](const TPropInfo& q) { q.SetWStr(u"\u03a9\u20ac\u4e2d"); });
+        break;
+    case platform::tkClass:
+        c.push_back([](const TPropInfo& q) {
+            if (q.SetLines) {
+                q.SetLines({"one", "two three"});
+            } else if (base::TStrings* s = q.GetStrings()) {
+                s->Clear();
+                s->Add("one");
+                s->Add("two three");
+            }
+        });
+        break;
+    default: {
+        const std::int64_t now = p.GetOrd();
+        std::vector<std::int64_t> vs;
+        if (p.IsColor) vs = {0x00123456, 0x000000FF, 0x00008000, now + 1};
+        else vs = {now + 3, now + 1, now - 1, 7, 20, 40, 100, 1, 2, 300};
+        for (std::int64_t v : vs) c.push_back([v](const TPropInfo& q) { q.SetOrd(v); });
+        break;
+    }
+    }
+    return c;
+}
+
+// Every setting of o that takes another value set to one, sub-objects walked (not the
+// components it names); the paths of the settings changed.
+inline void SetAllOther(TPersistent& o, const std::string& prefix, std::set<std::string>& changed,
+                        std::set<TPersistent*>& seen)
+{
+    if (!seen.insert(&o).second) return;
+    const TPropertyList list = platform::PublishedOf(o);
+    for (const TPropInfo& p : list.Items()) {
+        if (IsSubObject(p)) {
+            TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
+            if (sub && !dynamic_cast<platform::TComponent*>(sub) && !dynamic_cast<platform::TCollection*>(sub))
+                SetAllOther(*sub, prefix + p.Name + ".", changed, seen);
+            continue;
+        }
+        if (!p.GetOrd && !p.GetFloat && !p.GetStr && !p.GetWStr && !p.GetStrings && !p.GetLines) continue;
+        const std::string before = ValueText(p);
+        for (auto& set : Candidates(p)) {
+            try {
+                set(p);
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (ValueText(p) != before) {
+                changed.insert(prefix + p.Name);
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace pubtest

@@ -24,61 +24,6 @@ namespace {
 
 const char* const kWalkDir = "PUBLISHED_WALK_DIR";
 
-// Values to try in turn for a setting; the first that the setter takes is the case.
-std::vector<std::function<void(const TPropInfo&)>> Candidates(const TPropInfo& p)
-{
-    std::vector<std::function<void(const TPropInfo&)>> c;
-    switch (p.Kind) {
-    case platform::tkEnumeration: {
-        const std::int64_t now = p.GetOrd();
-        for (std::size_t k = 1; k < p.Names.size(); ++k) {
-            const std::int64_t v = (now + std::int64_t(k)) % std::int64_t(p.Names.size());
-            c.push_back([v](const TPropInfo& q) { q.SetOrd(v); });
-        }
-        break;
-    }
-    case platform::tkSet: {
-        const std::int64_t now = p.GetOrd();
-        for (std::size_t k = 0; k < p.Names.size() && k < 32; ++k)
-            c.push_back([v = now ^ (std::int64_t(1) << k)](const TPropInfo& q) { q.SetOrd(v); });
-        break;
-    }
-    case platform::tkFloat: {
-        const double now = p.GetFloat();
-        for (double v : {now + 1.25, 2.5, 0.5, now - 1.25, 40.0})
-            c.push_back([v](const TPropInfo& q) { q.SetFloat(v); });
-        break;
-    }
-    case platform::tkString:
-        for (const char* v : {"Wq", "5", "3.5", "x=y", "7"})
-            c.push_back([v](const TPropInfo& q) { q.SetStr(v); });
-        break;
-    case platform::tkWString:
-        c.push_back([](const TPropInfo& q) { q.SetWStr(u"\u03a9\u20ac\u4e2d"); });
-        break;
-    case platform::tkClass:
-        c.push_back([](const TPropInfo& q) {
-            if (q.SetLines) {
-                q.SetLines({"one", "two three"});
-            } else if (base::TStrings* s = q.GetStrings()) {
-                s->Clear();
-                s->Add("one");
-                s->Add("two three");
-            }
-        });
-        break;
-    default: {
-        const std::int64_t now = p.GetOrd();
-        std::vector<std::int64_t> vs;
-        if (p.IsColor) vs = {0x00123456, 0x000000FF, 0x00008000, now + 1};
-        else vs = {now + 3, now + 1, now - 1, 7, 20, 40, 100, 1, 2, 300};
-        for (std::int64_t v : vs) c.push_back([v](const TPropInfo& q) { q.SetOrd(v); });
-        break;
-    }
-    }
-    return c;
-}
-
 struct Case {
     std::string what;  // "Class.Name"
     std::string want;  // the specimen's settings once set
