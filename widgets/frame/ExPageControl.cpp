@@ -427,7 +427,7 @@ void TExPageControl::InsertPage(TExTabSheet* page)
 
 void TExPageControl::RemovePage(TExTabSheet* page)
 {
-    TExTabSheet* next = FindNextPage(page, true, !IsDesigning());
+    TExTabSheet* next = FindNextPage(page, true, true);
     if (next == page) next = nullptr;
     page->SetTabShowing(false);
     page->control_ = nullptr;

@@ -188,7 +188,6 @@ public:
     void GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root) override;
     static unsigned GetVersionNr() { return 0x01040002u; }
     int HoverTab() const { return hoverTab_; }
-    bool IsDesigning() const { return false; }
 
     TCanChangeEvent OnCanChange;
 
