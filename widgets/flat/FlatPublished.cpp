@@ -72,6 +72,36 @@ void TExCustomSelector::GetPublished(TPropertyList& L)
     platform::PublishProperties(L, *this, {"ShowHint", "TabOrder", "TabStop"});
 }
 
+void TExCustomColorSelector::GetPublished(TPropertyList& L)
+{
+    TExCustomSelector::GetPublished(L);
+    for (const char* n : {"ButtonsPerRow", "Images", "SelectedIndex"}) L.Take(n);
+    Enum(L, "SelectionStyle", {"csDiscrete", "csColorCube", "csSpectrum"}, this, &TExCustomColorSelector::SelectionStyle,
+         &TExCustomColorSelector::SetColorSelectionStyle)
+        .SetDefault(csDiscrete);
+    Bool(L, "ShowSelectedColor", this, &TExCustomColorSelector::ShowSelectedColor,
+         &TExCustomColorSelector::SetShowSelectedColor)
+        .SetDefault(1);
+    L.Color("SelectedColor", [this] { return std::int64_t(std::int32_t(GetSelectedColor())); },
+            [this](std::int64_t v) { SetSelectedColor(TColor(v)); })
+        .SetDefault(std::int64_t(std::int32_t(platform::clNone)));
+    L.Boolean("ShowRGBHint", ShowRGBHint).SetDefault(1);
+}
+
+void TExTextColorSelector::GetPublished(TPropertyList& L)
+{
+    TExCustomColorSelector::GetPublished(L);
+    L.Take("SelectionStyle");
+    L.Take("ShowRGBHint");
+}
+
+void TExImageStyleSelector::GetPublished(TPropertyList& L)
+{
+    TExCustomSelector::GetPublished(L);
+    L.Take("ButtonsPerRow");
+    L.Take("Images");
+}
+
 void TExCustomSelector::DefineProperties(platform::TFiler* Filer)
 {
     TCustomControl::DefineProperties(Filer);

@@ -184,6 +184,22 @@ void TSizeWhileTyping::Assign(const platform::TPersistent& source)
     TPersistent::Assign(source);
 }
 
+void TExStringGridCheck::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.Boolean("GotoCell", GotoCell).SetDefault(0);
+    L.Boolean("AutoCorrect", AutoCorrect).SetDefault(0);
+    L.Boolean("AutoMarkError", AutoMarkError).SetDefault(0);
+    L.Boolean("UseCorrect", UseCorrect).SetDefault(0);
+    L.Boolean("UseMarkError", UseMarkError).SetDefault(0);
+}
+
+void TExGridUndoRedo::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.Integer("MaxLevel", MaxLevel).SetDefault(0);
+}
+
 void TSizeWhileTyping::GetPublished(TPropertyList& L)
 {
     TPersistent::GetPublished(L);
@@ -629,6 +645,7 @@ void RegisterClasses()
         One<TExStringGrid>("TExStringGrid");
         One<TExGridUndoRedo>("TExGridUndoRedo");
         One<TExStringGridCheck>("TExStringGridCheck");
+        One<TCapitalCheck>("TCapitalCheck");
         One<TGrdUniEdit>("TGrdUniEdit");
         One<TGRDComboBox>("TGRDComboBox");
         One<TGRDUniComboBox>("TGRDUniComboBox");

@@ -27,8 +27,8 @@ void THTMLImage::GetPublished(TPropertyList& L)
          {"bpTopLeft", "bpTopRight", "bpBottomLeft", "bpBottomRight", "bpCenter", "bpTiled", "bpStretched"}, this,
          &THTMLImage::PicturePosition, &THTMLImage::SetPicturePosition)
         .SetDefault(bpTopLeft);
-    platform::PublishProperties(L, *this, {"Align", "Anchors", "Constraints", "DragCursor", "DragKind", "DragMode",
-                                           "Enabled", "Hint", "ParentShowHint", "PopupMenu", "ShowHint", "Visible"});
+    platform::PublishProperties(L, *this, {"Align", "Anchors", "Constraints", "DragKind", "DragCursor", "DragMode", "Hint",
+                                           "ParentShowHint", "ShowHint", "Visible"});
 }
 
 namespace {

@@ -70,6 +70,17 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
         {"TExHTMLMemoStyler", {"TExHTMLMemoStyler", ""}},
         {"TCharStyle", {"TExHTMLMemoStyler", "CommentStyle"}},
+        {"TExStringGridCheck", {"TExStringGridCheck", ""}},
+        {"TCapitalCheck", {"TCapitalCheck", ""}},
+        {"TExGridUndoRedo", {"TExGridUndoRedo", ""}},
+        {"TExToolSelector", {"TExToolSelector", ""}},
+        {"THTMLImage", {"THTMLImage", ""}},
+        {"TExColorSelector", {"TExColorSelector", ""}},
+        {"TExTextColorSelector", {"TExTextColorSelector", ""}},
+        {"TExPenStyleSelector", {"TExPenStyleSelector", ""}},
+        {"TExPenWidthSelector", {"TExPenWidthSelector", ""}},
+        {"TExBrushStyleSelector", {"TExBrushStyleSelector", ""}},
+        {"TExShadowSelector", {"TExShadowSelector", ""}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -158,7 +169,11 @@ inline const std::set<std::string>& WrittenAtDefault()
                                             "TExHTMLMemoStyler.CommentStyle.BkColor",
                                             "TExHTMLMemoStyler.CommentStyle.Style",
                                             "TExHTMLMemoStyler.NumberStyle.TextColor",
-                                            "TExHTMLMemoStyler.NumberStyle.BkColor"};
+                                            "TExHTMLMemoStyler.NumberStyle.BkColor",
+                                            // the pickers' items, made by their constructors
+                                            "TExColorSelector.Tools", "TExTextColorSelector.Tools",
+                                            "TExPenStyleSelector.Tools", "TExPenWidthSelector.Tools",
+                                            "TExBrushStyleSelector.Tools", "TExShadowSelector.Tools"};
     return s;
 }
 

@@ -54,7 +54,7 @@ inline NameList ReadNames()
     std::ifstream in(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/published/data/published.tsv");
     std::map<std::string, std::vector<Row>> own;
     std::map<std::string, std::string> base;
-    std::map<std::string, std::vector<std::string>> last;
+    std::map<std::string, std::vector<std::string>> last, removes;
     NameList out;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
@@ -63,6 +63,7 @@ inline NameList ReadNames()
         if (!own.count(f[0]) && !base.count(f[0])) out.classes.push_back(f[0]);
         if (f[1] == "@inherits") base[f[0]] = f[2];
         else if (f[1] == "@last") last[f[0]].push_back(f[2]);
+        else if (f[1] == "@removes") removes[f[0]].push_back(f[2]);
         else own[f[0]].push_back({f[0], f[1], f[2], f[3]});
     }
     std::function<std::vector<Row>(const std::string&)> resolve = [&](const std::string& cls) {
@@ -77,6 +78,7 @@ inline NameList ReadNames()
                 }
             if (!replaced) r.push_back(x);
         }
+        for (const std::string& n : removes[cls]) std::erase_if(r, [&](const Row& y) { return y.name == n; });
         for (const std::string& n : last[cls])
             for (std::size_t k = 0; k < r.size(); ++k)
                 if (r[k].name == n) {
