@@ -74,3 +74,15 @@ inline TPropInfo& Version(TPropertyList& L, std::string Text)
 }
 
 }  // namespace platform::published
+
+namespace platform {
+
+// Registers T, made with the owner it is read into.
+template <class T>
+void RegisterComponentClass(const std::string& ClassName)
+{
+    RegisterClass(ClassName, [](TComponent* owner) -> TComponent* { return new T(owner); });
+}
+
+}  // namespace platform
+

@@ -545,32 +545,22 @@ void TParamTree::GetPublished(TPropertyList& L)
     L.Boolean("ToolTips", ToolTips).SetDefault(0);
 }
 
-namespace {
-
-template <class T>
-void One(const char* name)
-{
-    platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
-}
-
-}  // namespace
-
 void RegisterClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        One<TExEdit>("TExEdit");
-        One<TExEditBtn>("TExEditBtn");
-        One<TUnitExEditBtn>("TUnitExEditBtn");
-        One<TMoneyEdit>("TMoneyEdit");
-        One<TExMoneyEdit>("TExMoneyEdit");
-        One<TExMaskEdit>("TExMaskEdit");
-        One<TExComboBox>("TExComboBox");
-        One<TExToolButton>("TExToolButton");
-        One<TExRepeatButton>("TExRepeatButton");
-        One<TExProgress>("TExProgress");
-        One<TEditListBox>("TEditListBox");
-        One<TParamTree>("TParamTree");
+        platform::RegisterComponentClass<TExEdit>("TExEdit");
+        platform::RegisterComponentClass<TExEditBtn>("TExEditBtn");
+        platform::RegisterComponentClass<TUnitExEditBtn>("TUnitExEditBtn");
+        platform::RegisterComponentClass<TMoneyEdit>("TMoneyEdit");
+        platform::RegisterComponentClass<TExMoneyEdit>("TExMoneyEdit");
+        platform::RegisterComponentClass<TExMaskEdit>("TExMaskEdit");
+        platform::RegisterComponentClass<TExComboBox>("TExComboBox");
+        platform::RegisterComponentClass<TExToolButton>("TExToolButton");
+        platform::RegisterComponentClass<TExRepeatButton>("TExRepeatButton");
+        platform::RegisterComponentClass<TExProgress>("TExProgress");
+        platform::RegisterComponentClass<TEditListBox>("TEditListBox");
+        platform::RegisterComponentClass<TParamTree>("TParamTree");
     });
 }
 

@@ -120,27 +120,17 @@ void TExCustomSelector::DefineProperties(platform::TFiler* Filer)
         tools_.Count() > 0);
 }
 
-namespace {
-
-template <class T>
-void One(const char* name)
-{
-    platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
-}
-
-}  // namespace
-
 void RegisterClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        One<TExToolSelector>("TExToolSelector");
-        One<TExColorSelector>("TExColorSelector");
-        One<TExTextColorSelector>("TExTextColorSelector");
-        One<TExPenStyleSelector>("TExPenStyleSelector");
-        One<TExPenWidthSelector>("TExPenWidthSelector");
-        One<TExBrushStyleSelector>("TExBrushStyleSelector");
-        One<TExShadowSelector>("TExShadowSelector");
+        platform::RegisterComponentClass<TExToolSelector>("TExToolSelector");
+        platform::RegisterComponentClass<TExColorSelector>("TExColorSelector");
+        platform::RegisterComponentClass<TExTextColorSelector>("TExTextColorSelector");
+        platform::RegisterComponentClass<TExPenStyleSelector>("TExPenStyleSelector");
+        platform::RegisterComponentClass<TExPenWidthSelector>("TExPenWidthSelector");
+        platform::RegisterComponentClass<TExBrushStyleSelector>("TExBrushStyleSelector");
+        platform::RegisterComponentClass<TExShadowSelector>("TExShadowSelector");
     });
 }
 

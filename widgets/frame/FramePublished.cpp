@@ -532,30 +532,20 @@ void TExPopupMenu::GetPublished(TPropertyList& L)
     MenuSettings(L, this);
 }
 
-namespace {
-
-template <class T>
-void One(const char* name)
-{
-    platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
-}
-
-}  // namespace
-
 void RegisterClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        One<TExPanel>("TExPanel");
-        One<TExPanelGroup>("TExPanelGroup");
-        One<TExPanelStyler>("TExPanelStyler");
-        One<TExPageControl>("TExPageControl");
-        One<TExTabSheet>("TExTabSheet");
-        One<TExMainMenu>("TExMainMenu");
-        One<TExPopupMenu>("TExPopupMenu");
-        One<TExMenuStyler>("TExMenuStyler");
-        One<TExMenuOfficeStyler>("TExMenuOfficeStyler");
-        One<TExMenuFantasyStyler>("TExMenuFantasyStyler");
+        platform::RegisterComponentClass<TExPanel>("TExPanel");
+        platform::RegisterComponentClass<TExPanelGroup>("TExPanelGroup");
+        platform::RegisterComponentClass<TExPanelStyler>("TExPanelStyler");
+        platform::RegisterComponentClass<TExPageControl>("TExPageControl");
+        platform::RegisterComponentClass<TExTabSheet>("TExTabSheet");
+        platform::RegisterComponentClass<TExMainMenu>("TExMainMenu");
+        platform::RegisterComponentClass<TExPopupMenu>("TExPopupMenu");
+        platform::RegisterComponentClass<TExMenuStyler>("TExMenuStyler");
+        platform::RegisterComponentClass<TExMenuOfficeStyler>("TExMenuOfficeStyler");
+        platform::RegisterComponentClass<TExMenuFantasyStyler>("TExMenuFantasyStyler");
     });
 }
 

@@ -628,27 +628,17 @@ void TGRDUniComboBox::GetPublished(TPropertyList& L)
     L.WideString("Text", [this] { return Text(); }, [this](const WideString& v) { SetText(v); });
 }
 
-namespace {
-
-template <class T>
-void One(const char* name)
-{
-    platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
-}
-
-}  // namespace
-
 void RegisterClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        One<TExStringGrid>("TExStringGrid");
-        One<TExGridUndoRedo>("TExGridUndoRedo");
-        One<TExStringGridCheck>("TExStringGridCheck");
-        One<TCapitalCheck>("TCapitalCheck");
-        One<TGrdUniEdit>("TGrdUniEdit");
-        One<TGRDComboBox>("TGRDComboBox");
-        One<TGRDUniComboBox>("TGRDUniComboBox");
+        platform::RegisterComponentClass<TExStringGrid>("TExStringGrid");
+        platform::RegisterComponentClass<TExGridUndoRedo>("TExGridUndoRedo");
+        platform::RegisterComponentClass<TExStringGridCheck>("TExStringGridCheck");
+        platform::RegisterComponentClass<TCapitalCheck>("TCapitalCheck");
+        platform::RegisterComponentClass<TGrdUniEdit>("TGrdUniEdit");
+        platform::RegisterComponentClass<TGRDComboBox>("TGRDComboBox");
+        platform::RegisterComponentClass<TGRDUniComboBox>("TGRDUniComboBox");
     });
 }
 

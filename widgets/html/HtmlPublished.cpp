@@ -31,20 +31,10 @@ void THTMLImage::GetPublished(TPropertyList& L)
                                            "ParentShowHint", "ShowHint", "Visible"});
 }
 
-namespace {
-
-template <class T>
-void One(const char* name)
-{
-    platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
-}
-
-}  // namespace
-
 void RegisterClasses()
 {
     static std::once_flag once;
-    std::call_once(once, [] { One<THTMLImage>("THTMLImage"); });
+    std::call_once(once, [] { platform::RegisterComponentClass<THTMLImage>("THTMLImage"); });
 }
 
 namespace {

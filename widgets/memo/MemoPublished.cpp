@@ -244,24 +244,14 @@ void TExMemo::GetPublished(TPropertyList& L)
     L.Find("Font")->Stored = nullptr;
 }
 
-namespace {
-
-template <class T>
-void One(const char* name)
-{
-    platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
-}
-
-}  // namespace
-
 void RegisterClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        One<TExMemo>("TExMemo");
-        One<TExHTMLMemoStyler>("TExHTMLMemoStyler");
-        One<TExWebMemoStyler>("TExWebMemoStyler");
-        One<TExJSMemoStyler>("TExJSMemoStyler");
+        platform::RegisterComponentClass<TExMemo>("TExMemo");
+        platform::RegisterComponentClass<TExHTMLMemoStyler>("TExHTMLMemoStyler");
+        platform::RegisterComponentClass<TExWebMemoStyler>("TExWebMemoStyler");
+        platform::RegisterComponentClass<TExJSMemoStyler>("TExJSMemoStyler");
     });
 }
 

@@ -311,3 +311,23 @@ TEST(Assign, ASeriesCopiesStyleDataFunctionAndSources)
     EXPECT_EQ(f->ParentSeries(), &own);
 }
 
+// A copy tells its owner: the caption's notices repaint the panel, a font's one notice.
+TEST(Assign, CopiesRaiseTheirChangeNotices)
+{
+    platform::EnsurePlatform();
+    frame::TExPanel a(nullptr), b(nullptr);
+    a.Caption().SetColor(platform::TColor(0x123456));
+    int changes = 0, shades = 0;
+    b.Caption().OnChange = [&](platform::TObject*) { ++changes; };
+    b.Caption().OnShadeChange = [&](platform::TObject*) { ++shades; };
+    b.Caption().Assign(a.Caption());
+    EXPECT_GE(changes, 1);
+    EXPECT_GE(shades, 1);  // the colour differs
+    platform::TFont f, g;
+    f.SetName("Courier New");
+    int fontChanges = 0;
+    g.OnChange = [&](platform::TObject*) { ++fontChanges; };
+    static_cast<TPersistent&>(g).Assign(f);
+    EXPECT_EQ(fontChanges, 1);
+    EXPECT_EQ(g.Name(), "Courier New");
+}
