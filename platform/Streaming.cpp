@@ -808,7 +808,6 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
         TPersistent* o = P.GetObject ? P.GetObject() : nullptr;
         if (!o || dynamic_cast<TComponent*>(o)) return;  // references to components are not streamed
         if (auto* c = dynamic_cast<TCollection*>(o)) {
-            if (c->Count() == 0 && !P.Stored) return;  // an empty collection is its default
             WritePropName(P.Name);
             WriteCollection(c);
             return;

@@ -484,7 +484,8 @@ void TExStringGrid::GetPublished(TPropertyList& L)
     L.Boolean("EnhRowColMove", EnhRowColMove).SetDefault(1);
     L.Boolean("EnhTextSize", EnhTextSize).SetDefault(0);
     L.Boolean("ExcelStyleDecimalSeparator", ExcelStyleDecimalSeparator).SetDefault(0);
-    L.Object("Filter", [this] { return &Filter(); });
+    // Written once it holds a condition.
+    L.Object("Filter", [this] { return &Filter(); }).SetStored([this] { return Filter().Count() > 0; });
     Bool(L, "FilterActive", this, &TExStringGrid::FilterActive, &TExStringGrid::SetFilterActive).SetDefault(0);
     L.Boolean("FixedAsButtons", FixedAsButtons).SetDefault(0);
     L.Boolean("FixedColAlways", [this] { return FixedColAlways(); }, [this](bool v) { SetFixedColAlways(v); })
