@@ -44,6 +44,7 @@ void TMainForm::SetupOffsetGrid()
     g->Bands().SetPrimaryLength(1);
     g->Bands().SetSecondaryLength(1);
     g->Bands().SetActive(true);
+    g->ControlLook().SetProgressXP(true);
     g->SetSelectionColor(RGB(182, 203, 234));
     g->SetSelectionTextColor(clBlack);
     g->Font()->SetName("Tahoma");

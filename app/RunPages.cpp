@@ -220,6 +220,7 @@ grid::TExStringGrid* ResultGrid(TComponent* owner, TWinControl* parent, const st
     g->Bands().SetActive(true);
     g->Bands().SetPrimaryColor(clInfoBk);
     g->Bands().SetSecondaryColor(clWindow);
+    g->ControlLook().SetProgressXP(true);
     g->Font()->SetName("Tahoma");
     g->Font()->SetSize(8);
     g->SetOptions(g->Options() | goRangeSelect);

@@ -29,6 +29,7 @@ KORVELO_EXCEPTION(EInOutError, Exception)
 KORVELO_EXCEPTION(EOutOfMemory, Exception)
 KORVELO_EXCEPTION(EInvalidOperation, Exception)
 KORVELO_EXCEPTION(EInvalidPointer, Exception)
+KORVELO_EXCEPTION(EInvalidCast, Exception)  // "Invalid class typecast"
 KORVELO_EXCEPTION(EIntError, Exception)
 KORVELO_EXCEPTION(EDivByZero, EIntError)
 KORVELO_EXCEPTION(ERangeError, EIntError)

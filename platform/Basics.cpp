@@ -229,7 +229,15 @@ std::string Utf8ToAnsi(const std::string& s) { return QStringToAnsi(QString::fro
 
 // Object model.
 
-void TPersistent::Assign(const TPersistent&) { throw base::EConvertError("Cannot assign"); }
+void TPersistent::Assign(const TPersistent& source) { source.AssignTo(*this); }
+
+void TPersistent::AssignTo(TPersistent& dest) const { dest.AssignError(this); }
+
+void TPersistent::AssignError(const TPersistent* source) const
+{
+    throw base::EConvertError("Cannot assign a " + (source ? source->ClassName() : std::string("nil")) + " to a " +
+                              ClassName());
+}
 
 std::string TObject::ClassName() const
 {

@@ -28,8 +28,14 @@ class TPropertyList;
 
 class TPersistent : public TObject {
 public:
-    // Copies what the two types share; the base raises EConvertError.
+    // Copies source into this object. An override takes the sources it knows and hands any
+    // other to the base, which lets the source copy itself through its AssignTo.
     virtual void Assign(const TPersistent& source);
+    // Copies this object into dest, for a dest that does not know this class. The base
+    // raises EConvertError "Cannot assign a <this class> to a <dest class>".
+    virtual void AssignTo(TPersistent& dest) const;
+    // Raises EConvertError "Cannot assign a <source class, or nil> to a <this class>".
+    [[noreturn]] void AssignError(const TPersistent* source) const;
     // Component streaming (Streaming.h): the published properties in declaration
     // order, and data of the class's own beyond them. Overrides call the base first.
     virtual void GetPublished(TPropertyList&) {}
@@ -53,6 +59,10 @@ public:
     const std::string& Name() const { return name_; }
     virtual void SetName(const std::string& n) { name_ = n; }
     long Tag = 0;
+    // An inner part of its owner (a combo's edit, a grid's editor): streamed by its owner's
+    // published properties, if at all, never as a child component of its own.
+    bool IsSubComponent() const { return subComponent_; }
+    void SetSubComponent(bool v) { subComponent_ = v; }
 
     bool Destroying() const { return destroying_; }
     // csLoading while a stream is read into the component, until just before Loaded.
@@ -67,6 +77,11 @@ public:
     }
     // Loaded is called once the component's properties are set up.
     virtual void Loaded() {}
+    // While a stream is read: the component whose child this new one is (before its
+    // properties are read), and when its loading starts and ends (ends just before Loaded,
+    // or when the read fails).
+    virtual void SetParentComponent(TComponent* Parent) { (void)Parent; }
+    virtual void LoadingChanged(bool Loading) { (void)Loading; }
     // A component arrived in or left the owner, or one this asked about is going away.
     // The base passes it on to every owned component; overrides call it too.
     enum TOperation { opInsert, opRemove };
@@ -82,6 +97,7 @@ private:
     std::vector<TComponent*> freeNotifies_;
     std::string name_;
     bool destroying_ = false;
+    bool subComponent_ = false;
     unsigned state_ = 0;
 };
 

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "base/FileUtils.h"
@@ -294,6 +295,20 @@ TPropInfo& TPropertyList::Reference(const std::string& Name, std::function<std::
     return p;
 }
 
+TPropInfo& TPropertyList::Component(const std::string& Name, std::function<TComponent*()> Get,
+                                    std::function<void(TComponent*)> Set)
+{
+    TPropInfo& p = Reference(
+        Name,
+        [Get] {
+            const TComponent* c = Get();
+            return c ? c->Name() : std::string();
+        },
+        nullptr);
+    p.SetComponent = std::move(Set);
+    return p;
+}
+
 TPropInfo& TPropertyList::WideString(const std::string& Name, std::function<std::u16string()> Get,
                                      std::function<void(const std::u16string&)> Set)
 {
@@ -346,11 +361,68 @@ TPropInfo* TPropertyList::Find(const std::string& Name)
     return const_cast<TPropInfo*>(std::as_const(*this).Find(Name));
 }
 
+TPropInfo TPropertyList::Take(const std::string& Name)
+{
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+        if (SameText(it->Name, Name)) {
+            TPropInfo p = std::move(*it);
+            items_.erase(it);
+            return p;
+        }
+    throw std::logic_error("no published " + Name + " to take");
+}
+
 TPropertyList PublishedOf(TPersistent& Instance)
 {
     TPropertyList l;
     Instance.GetPublished(l);
     return l;
+}
+
+void CopyPublished(const TPersistent& From, TPersistent& To)
+{
+    if (&From == &To) return;
+    const TPropertyList from = PublishedOf(const_cast<TPersistent&>(From));
+    const TPropertyList to = PublishedOf(To);
+    for (const TPropInfo& s : from.Items()) {
+        const TPropInfo* d = to.Find(s.Name);
+        if (!d || d->Kind != s.Kind) continue;
+        switch (s.Kind) {
+        case tkFloat:
+            if (d->SetFloat) d->SetFloat(s.GetFloat());
+            break;
+        case tkString:
+            if (s.SetComponent && d->SetComponent) break;  // references are not copied by name
+            if (d->SetStr) d->SetStr(s.GetStr());
+            break;
+        case tkWString:
+            if (d->SetWStr) d->SetWStr(s.GetWStr());
+            break;
+        case tkClass:
+            if (s.GetLines || s.GetStrings) {
+                std::vector<std::string> lines;
+                if (s.GetLines) lines = s.GetLines();
+                else if (base::TStrings* l = s.GetStrings())
+                    for (int i = 0; i < l->Count(); ++i) lines.push_back(l->Get(i));
+                if (d->SetLines) {
+                    d->SetLines(lines);
+                } else if (base::TStrings* l = d->GetStrings ? d->GetStrings() : nullptr) {
+                    l->BeginUpdate();
+                    l->Clear();
+                    for (const std::string& x : lines) l->Add(x);
+                    l->EndUpdate();
+                }
+            } else if (s.GetObject && d->GetObject) {
+                TPersistent* a = s.GetObject();
+                TPersistent* b = d->GetObject();
+                if (a && b && !dynamic_cast<TComponent*>(a)) b->Assign(*a);
+            }
+            break;
+        default:
+            if (d->SetOrd) d->SetOrd(s.GetOrd());
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- collections
@@ -593,12 +665,19 @@ void TWriter::WriteBinary(const TStreamProc& WriteData)
 
 void TWriter::WriteCollection(TCollection* Value)
 {
+    std::vector<TPersistent*> items;
+    for (int i = 0; Value && i < Value->Count(); ++i) items.push_back(Value->Items(i));
+    WriteItems(items);
+}
+
+void TWriter::WriteItems(const std::vector<TPersistent*>& Items)
+{
     WriteValue(vaCollection);
     const std::string saved = propPath_;
     propPath_.clear();  // items' properties stand without the collection's path
-    for (int i = 0; Value && i < Value->Count(); ++i) {
+    for (TPersistent* item : Items) {
         WriteListBegin();
-        WriteProperties(Value->Items(i));
+        WriteProperties(item);
         WriteListEnd();
     }
     propPath_ = saved;
@@ -1014,12 +1093,17 @@ std::string TReader::ReadBinary()
 
 void TReader::ReadCollection(TCollection* Value)
 {
-    if (++depth_ > kMaxDepth) throw EReadError("Stream nests too deeply");
     Value->Clear();
+    ReadItems([Value] { return Value->Add(); });
+}
+
+void TReader::ReadItems(const std::function<TPersistent*()>& AddItem)
+{
+    if (++depth_ > kMaxDepth) throw EReadError("Stream nests too deeply");
     while (!EndOfList()) {
         const TValueType t = NextValue();
         if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadInteger();  // the item's order: not kept
-        TCollectionItem* item = Value->Add();
+        TPersistent* item = AddItem();
         ReadListBegin();
         while (!EndOfList()) ReadProperty(item);
         ReadListEnd();
@@ -1041,8 +1125,7 @@ void SetLoadingState(TComponent* c, unsigned s)
 {
     const bool was = c->ComponentState() & TComponent::csLoading, now = s & TComponent::csLoading;
     c->SetComponentState(s);
-    if (was != now)
-        if (auto* hooks = dynamic_cast<IStreamReadHooks*>(c)) hooks->LoadingChanged(now);
+    if (was != now) c->LoadingChanged(now);
 }
 
 }  // namespace
@@ -1059,13 +1142,38 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot)
         for (; next < loaded_.size(); ++next)
             SetLoadingState(loaded_[next], loaded_[next]->ComponentState() & ~unsigned(TComponent::csLoading));
     });
+    fixups_.clear();
+    base::ScopeExit noFixups([this] { fixups_.clear(); });
     TComponent* c = ReadComponent(ARoot);
+    ResolveFixups();
     while (next < loaded_.size()) {
         TComponent* l = loaded_[next++];
         SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
         l->Loaded();
     }
     return c;
+}
+
+namespace {
+
+TComponent* FindNamed(TComponent* in, const std::string& name)
+{
+    if (!in) return nullptr;
+    if (SameText(in->Name(), name)) return in;
+    return in->FindComponent(name);
+}
+
+}  // namespace
+
+void TReader::ResolveFixups()
+{
+    std::vector<TFixup> pending;
+    pending.swap(fixups_);
+    for (const TFixup& f : pending) {
+        TComponent* c = FindNamed(Root, f.Name);
+        if (!c && Root) c = FindNamed(Root->Owner(), f.Name);
+        if (c) f.Set(c);
+    }
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component)
@@ -1088,8 +1196,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         if (!Component) throw EClassNotFound("Class " + className + " not found");
         if (!Root) made.reset(Component);  // freed on failure; otherwise owned by Root
         if (!Root) Root = Component;
-        if (auto* hooks = dynamic_cast<IStreamReadHooks*>(Component); hooks && parent_ && parent_ != Component)
-            hooks->SetParentComponent(parent_);
+        if (parent_ && parent_ != Component) Component->SetParentComponent(parent_);
     } else if (!SameText(className, Component->ClassName())) {
         throw EReadError("Stream holds a " + className + " where a " + Component->ClassName() + " belongs");
     }
@@ -1210,6 +1317,14 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
         P.SetFloat(P.FloatType == ftSingle ? double(ReadSingle()) : P.FloatType == ftCurr ? ReadCurrency() : ReadFloat());
         return;
     case tkString:
+        if (P.SetComponent) {
+            std::string name;
+            if (NextValue() == vaNil) ReadValue();
+            else name = NextValue() == vaIdent ? (ReadValue(), ReadStr()) : ReadString();
+            if (name.empty()) P.SetComponent(nullptr);
+            else fixups_.push_back({P.SetComponent, name});
+            return;
+        }
         if (P.IsReference && (NextValue() == vaIdent || NextValue() == vaNil))
             P.SetStr(ReadValue() == vaNil ? std::string() : ReadStr());
         else

@@ -104,6 +104,9 @@ struct TPropInfo {
     bool IsColor = false;            // written as its name ("clRed") where it has one
     // A text that names another component: written as an identifier, or nil for none.
     bool IsReference = false;
+    // A reference held as the component itself (TPropertyList::Component): a name read is
+    // looked up once the whole stream is read, before Loaded.
+    std::function<void(TComponent*)> SetComponent;
     std::vector<std::string> Names;  // of an enumeration's values or a set's elements
     std::function<std::int64_t()> GetOrd;
     std::function<void(std::int64_t)> SetOrd;
@@ -176,6 +179,11 @@ public:
     // A component by its name ("" for none); Names may list the components it can name.
     TPropInfo& Reference(const std::string& Name, std::function<std::string()> Get,
                          std::function<void(const std::string&)> Set);
+    // A component this one refers to and does not own: written as its name, nil for none;
+    // read, the name is found among the stream's components (or the reading root's owner's)
+    // once all of them are read, before Loaded. A name found nowhere leaves it unset.
+    TPropInfo& Component(const std::string& Name, std::function<TComponent*()> Get,
+                         std::function<void(TComponent*)> Set);
     TPropInfo& WideString(const std::string& Name, std::function<std::u16string()> Get,
                           std::function<void(const std::u16string&)> Set);
     TPropInfo& Object(const std::string& Name, std::function<TPersistent*()> Get);
@@ -186,13 +194,19 @@ public:
     const std::vector<TPropInfo>& Items() const { return items_; }
     const TPropInfo* Find(const std::string& Name) const;  // names compared without case
     TPropInfo* Find(const std::string& Name);  // to change what a base class declared
+    // Takes an entry out (to put it back later with Add, after a derived class's own).
+    TPropInfo Take(const std::string& Name);
+    TPropInfo& Add(TPropInfo p);
 
 private:
-    TPropInfo& Add(TPropInfo p);
     std::vector<TPropInfo> items_;
 };
 
 TPropertyList PublishedOf(TPersistent& Instance);
+
+// Copies every published setting of From into To by name (texts, numbers, lists; parts
+// through their own Assign, collections item by item); To keeps what From does not publish.
+void CopyPublished(const TPersistent& From, TPersistent& To);
 
 // ---- collections
 
@@ -292,6 +306,8 @@ public:
     void WriteListBegin() { WriteValue(vaList); }
     void WriteListEnd() { WriteValue(vaNull); }
     void WriteCollection(TCollection* Value);
+    // Items of a list that is no collection, in a collection's form.
+    void WriteItems(const std::vector<TPersistent*>& Items);
 
 private:
     void WriteProperty(TPersistent* Instance, const TPropInfo& P);
@@ -334,6 +350,8 @@ public:
     // The bytes of a binary value.
     std::string ReadBinary();
     void ReadCollection(TCollection* Value);
+    // A collection's form read into items that AddItem makes, one per item.
+    void ReadItems(const std::function<TPersistent*()>& AddItem);
     // Bytes left in the stream.
     std::int64_t Remaining();
 
@@ -346,12 +364,18 @@ private:
     bool propHandled_ = false;
     int depth_ = 0;
     std::vector<TComponent*> loaded_;
+    // References read by name, set once the whole stream is read.
+    struct TFixup {
+        std::function<void(TComponent*)> Set;
+        std::string Name;
+    };
+    std::vector<TFixup> fixups_;
+    void ResolveFixups();
     TComponent* parent_ = nullptr;  // whose children are being read
 };
 
-// What a component may want to hear while a stream is read into it: the component whose
-// child it is (before its properties are read), and when its loading starts and ends
-// (ends just before Loaded, or when the read fails).
+// The stream hooks of TComponent (SetParentComponent, LoadingChanged) named as an interface,
+// for classes that declare them so.
 class IStreamReadHooks {
 public:
     virtual ~IStreamReadHooks() = default;

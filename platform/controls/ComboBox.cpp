@@ -224,6 +224,7 @@ void TCustomComboBox::RecreateParts()
     }
     if (!edit_ && EditStyle()) {
         edit_ = new TComboEdit(this);
+        edit_->SetSubComponent(true);
         if (style_ == csSimple) edit_->SetBorderStyle(bsSingle);
         edit_->SetMaxLength(maxLength_);
         edit_->SetText(Text());
@@ -234,7 +235,10 @@ void TCustomComboBox::RecreateParts()
         delete list_;
         list_ = nullptr;
     }
-    if (!list_) list_ = new TComboList(this, wantPopup);
+    if (!list_) {
+        list_ = new TComboList(this, wantPopup);
+        list_->SetSubComponent(true);
+    }
     list_->SetStyle(style_ == csOwnerDrawVariable ? lbOwnerDrawVariable
                     : OwnerDrawn()                ? lbOwnerDrawFixed
                                                   : lbStandard);

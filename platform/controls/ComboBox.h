@@ -68,8 +68,8 @@ public:
     // The list in its drop-down window (the list below the edit for csSimple).
     TCustomListBox* ListControl() const;
     // The sunken frame; without it a flat one-pixel line.
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool Value);
+    bool Ctl3D() const override { return ctl3D_; }
+    void SetCtl3D(bool Value) override;
     // The control or its edit has the focus.
     bool ComboFocused() const;
 
@@ -154,6 +154,7 @@ private:
 class TComboBox : public TCustomComboBox {
 public:
     using TCustomComboBox::TCustomComboBox;
+    void GetPublished(TPropertyList& L) override;
 };
 
 }  // namespace platform

@@ -47,6 +47,9 @@ enum TDragMode { dmManual, dmAutomatic };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 // A drag moves data (dkDrag) or the control itself to a dock site or into the open (dkDock).
 enum TDragKind { dkDrag, dkDock };
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
 
 // What is being dragged within the application; the source control unless OnStartDrag
 // gives an object of its own.
@@ -128,9 +131,12 @@ private:
     bool inPaint_ = false;
 };
 
-// Limits of a control's size; 0 means none.
-struct TSizeConstraints {
+// Limits of a control's size; 0 means none. Streamed as MaxHeight, MaxWidth, MinHeight, MinWidth.
+class TSizeConstraints : public TPersistent {
+public:
     int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    void Assign(const TPersistent& source) override;
+    void GetPublished(TPropertyList& L) override;
 };
 
 class TControl : public TComponent {
@@ -170,7 +176,7 @@ public:
     virtual void SetEnabled(bool e);
 
     TColor Color() const { return color_; }
-    void SetColor(TColor c);
+    virtual void SetColor(TColor c);
     bool ParentColor() const { return parentColor_; }
     void SetParentColor(bool v);
     TFont* Font() { return &font_; }
@@ -200,6 +206,19 @@ public:
     TSizeConstraints Constraints;  // applied by SetBounds
     TDragMode DragMode = dmManual;
     TCursor DragCursor = crDrag;
+    // Kept for forms and copies; the host draws no 3D frames, no right-to-left layout and
+    // has no help contexts.
+    virtual bool Ctl3D() const { return ctl3D_; }
+    virtual void SetCtl3D(bool v) { ctl3D_ = v; }
+    bool ParentCtl3D = true;
+    TBiDiMode BiDiMode = bdLeftToRight;
+    bool ParentBiDiMode = true;
+    int HelpContext = 0;
+
+    // Component streaming: Left, Top, Width and Height (Published.h gives a class the rest of
+    // its names); read as a child, the control goes into the parent it is read under.
+    void GetPublished(TPropertyList& L) override;
+    void SetParentComponent(TComponent* Parent) override;
 
     TControlStyle ControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     TControlState ControlState = 0;
@@ -344,6 +363,7 @@ private:
     // Distances to the parent's right and bottom, kept for right and bottom anchors.
     int anchorRight_ = -1, anchorBottom_ = -1;
     TWinControl* hostDockSite_ = nullptr;
+    bool ctl3D_ = true;
     bool floatingAlone_ = false;  // floated as a window of its own
     bool docking_ = false;        // inside Dock: a new parent does not undock
     friend class TControlCanvas;
@@ -383,6 +403,10 @@ public:
 
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v) { tabStop_ = v; }
+    TImeMode ImeMode = imDontCare;  // kept; the host's input method is not switched
+    std::string ImeName;
+    // The child controls a stream holds: those the root owns that are not inner parts.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
     int TabOrder() const;
     void SetTabOrder(int v);
     void GetTabOrderList(std::vector<TWinControl*>& list);

@@ -88,8 +88,8 @@ public:
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle s);  // bsNone or bsSingle
     // The single border sunken in 3D (two pixels) or flat (one pixel).
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool v);
+    bool Ctl3D() const override { return ctl3D_; }
+    void SetCtl3D(bool v) override;
     bool AutoSelect = true;   // entering by keyboard selects everything (single-line only)
     bool HideSelection() const { return hideSelection_; }
     void SetHideSelection(bool v);
@@ -177,6 +177,7 @@ private:
 class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
+    void GetPublished(TPropertyList& L) override;
 };
 
 }  // namespace platform

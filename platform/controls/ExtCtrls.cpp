@@ -207,6 +207,7 @@ void TCustomRadioGroup::UpdateButtons()
     }
     while (int(buttons_.size()) < items_.Count()) {
         auto* b = new TRadioButton(this);
+        b->SetSubComponent(true);
         b->SetParent(this);
         b->OnClick = [this](TObject* s) { ButtonClick(s); };
         buttons_.push_back(b);

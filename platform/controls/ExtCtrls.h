@@ -53,6 +53,7 @@ private:
 class TPanel : public TCustomPanel {
 public:
     using TCustomPanel::TCustomPanel;
+    void GetPublished(TPropertyList& L) override;
 };
 
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };

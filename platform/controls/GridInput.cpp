@@ -200,6 +200,7 @@ void TCustomGrid::UpdateEdit()
     if (!CanEditShow()) return;
     if (!inplaceEdit_) {
         inplaceEdit_ = CreateEditor();
+        inplaceEdit_->SetSubComponent(true);
         inplaceEdit_->SetGrid(this);
         inplaceEdit_->SetParent(this);
         inplaceEdit_->Font()->Assign(*Font());

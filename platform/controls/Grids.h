@@ -114,6 +114,9 @@ public:
     void SetDefaultRowHeight(int v);
     int ColWidths(int i) const;
     void SetColWidths(int i, int w);
+    // Streamed: "ColWidths" and "RowHeights" as lists of integers, each written when a size
+    // differs from the default.
+    void DefineProperties(TFiler* Filer) override;
     int RowHeights(int i) const;
     void SetRowHeights(int i, int h);
     bool TabStops(int i) const;

@@ -197,6 +197,7 @@ private:
 class TListBox : public TCustomListBox {
 public:
     using TCustomListBox::TCustomListBox;
+    void GetPublished(TPropertyList& L) override;
 };
 
 }  // namespace platform

@@ -114,6 +114,10 @@ public:
     // The platform's look of the item.
     void DefaultDraw(TCanvas* ACanvas, TRect ARect, TOwnerDrawState State, bool Top) const;
     bool OwnerDrawn() const;
+    // Streamed: its settings, its sub-items as children; read, it joins its parent item or menu.
+    void GetPublished(TPropertyList& L) override;
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+    void SetParentComponent(TComponent* Parent) override;
 
 protected:
     void MenuChanged(bool Rebuild);
@@ -156,6 +160,9 @@ public:
     // Told of every change of an item (Source) or of the item list (Source nullptr).
     virtual void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild);
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Streamed: OwnerDraw; the items as children.
+    void GetPublished(TPropertyList& L) override;
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
 private:
     std::unique_ptr<TMenuItem> items_;

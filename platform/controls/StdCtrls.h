@@ -59,6 +59,7 @@ private:
 class TLabel : public TCustomLabel {
 public:
     using TCustomLabel::TCustomLabel;
+    void GetPublished(TPropertyList& L) override;
 };
 
 // Base of the clickable buttons: Checked state, drawing helpers for the caption.
@@ -93,6 +94,7 @@ using TModalResult = int;
 class TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* AOwner);
+    void GetPublished(TPropertyList& L) override;
     bool Default() const { return default_; }
     void SetDefault(bool v);
     bool Cancel = false;  // Escape on the form clicks it
@@ -137,6 +139,7 @@ private:
 class TCheckBox : public TCustomCheckBox {
 public:
     using TCustomCheckBox::TCustomCheckBox;
+    void GetPublished(TPropertyList& L) override;
 };
 
 // Checking one radio button clears the others with the same parent. The buttons of one
@@ -145,6 +148,7 @@ public:
 class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(TComponent* AOwner);
+    void GetPublished(TPropertyList& L) override;
     ~TRadioButton() override;
     bool Checked() const { return checked_; }
     void SetChecked(bool v);  // checking raises the click
@@ -176,6 +180,7 @@ protected:
 class TGroupBox : public TCustomGroupBox {
 public:
     using TCustomGroupBox::TCustomGroupBox;
+    void GetPublished(TPropertyList& L) override;
 };
 
 enum TScrollBarKind { sbHorizontal, sbVertical };

@@ -92,6 +92,10 @@ public:
     int FrameWidth() const override;
     void WMNCPaint(TMessage& m) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Streamed: the form's own settings, then the components it holds without a window of
+    // theirs (menus, stylers), then its controls.
+    void GetPublished(TPropertyList& L) override;
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
 protected:
     void PaintWindow(HDC dc) override;

@@ -281,7 +281,10 @@ void TCustomForm::SetFormStyle(TFormStyle s)
         SetParent(nullptr);
         RecreateWnd();
     }
-    if (s == fsMDIForm) mdiClient_ = new TMDIClient(this);
+    if (s == fsMDIForm) {
+        mdiClient_ = new TMDIClient(this);
+        mdiClient_->SetSubComponent(true);
+    }
 }
 
 HWND TCustomForm::ClientHandle() const { return mdiClient_ ? mdiClient_->Handle() : nullptr; }

@@ -60,6 +60,11 @@ public:
     void SetPitch(TFontPitch p);
     int PixelsPerInch() const { return 96; }
     bool SameAs(const TFont& o) const;
+    // Streamed: Color, Height, Name, Pitch and Style, each only where it differs from the
+    // font as its owner built it (KeepAsDefault; until then the platform's font); Size is
+    // read, never written.
+    void GetPublished(TPropertyList& L) override;
+    void KeepAsDefault();
 
 private:
     std::string name_ = "MS Sans Serif";
@@ -68,6 +73,13 @@ private:
     TColor color_ = clWindowText;
     int escapement_ = 0;
     TFontPitch pitch_ = fpDefault;
+    struct BuiltAs {
+        std::string name = "MS Sans Serif";
+        int height = -11;
+        TFontStyles style = 0;
+        TColor color = clWindowText;
+        TFontPitch pitch = fpDefault;
+    } default_;
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };

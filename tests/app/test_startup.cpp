@@ -6,6 +6,9 @@
 #include "app/AboutForm.h"
 #include "app/ArrayDialog.h"
 #include "app/LogForm.h"
+#include "app/OffsetsTable.h"
+#include "app/RunPages.h"
+#include "widgets/grid/GridOptions.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "base/FileUtils.h"
@@ -51,6 +54,12 @@ TEST_F(AppTest, FirstStartWithoutSettingsFile)
     EXPECT_EQ(Shown(hullNode->Item(0)->Item(0)), " Density = 1.0250 Te/m3");
     EXPECT_EQ(Shown(hullNode->Item(1)), " Appendages [0]");
     EXPECT_EQ(main->DraughtMarkComboBox->ItemIndex(), 0);
+    // The program's grids: alternating rows and progress cells in the XP look.
+    for (app::TRunKind k : {app::rkHydros, app::rkCrossCurves, app::rkLongCurves}) {
+        EXPECT_TRUE(main->Runs->Grid(k)->Bands().Active()) << k;
+        EXPECT_TRUE(main->Runs->Grid(k)->ControlLook().ProgressXP()) << k;
+    }
+    EXPECT_TRUE(main->OffsetGrid->ControlLook().ProgressXP());
 
     for (int k = 0; k < 5; ++k) {
         EXPECT_FALSE(main->RF[k]->Enabled()) << k;

@@ -57,6 +57,7 @@ public:
     int DropDownWidth();
     void SetDropDownWidth(int w);
     bool IsDropDownWidthStored() { return DropDownWidth() != Width(); }
+    void GetPublished(platform::TPropertyList& L) override;
     void AddItem(const std::string& text, platform::TObject* object);
     bool MouseOver() const { return mouseOver_; }
     void Paint() override;

@@ -77,10 +77,20 @@ void TCustomChartPanel::CopyToClipboardBitmap(const TRect& r)
     Clipboard()->Assign(*bmp);
 }
 
-void TCustomChartPanel::AssignTo(TPicture& dest)
+void TCustomChartPanel::AssignTo(platform::TPersistent& dest) const
 {
-    auto bmp = ChartCreateBitmap();
-    dest.SetGraphic(bmp.get());  // a bitmap is copied
+    auto* self = const_cast<TCustomChartPanel*>(this);
+    if (auto* picture = dynamic_cast<TPicture*>(&dest)) {
+        auto bmp = self->ChartCreateBitmap();
+        picture->SetGraphic(bmp.get());  // a bitmap is copied
+        return;
+    }
+    if (auto* graphic = dynamic_cast<TGraphic*>(&dest)) {
+        auto bmp = self->ChartCreateBitmap();
+        graphic->Assign(*bmp);
+        return;
+    }
+    TCustomPanelNoCaption::AssignTo(dest);
 }
 
 std::unique_ptr<TMetafile> TCustomChartPanel::ChartCreateMetafile(bool enhanced, const TRect& r)

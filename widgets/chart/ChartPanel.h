@@ -219,7 +219,8 @@ public:
     void SaveToBitmapFile(const std::string& fileName, const TRect& r);
     void CopyToClipboardBitmap();
     void CopyToClipboardBitmap(const TRect& r);
-    void AssignTo(platform::TPicture& dest);
+    // A picture or a graphic takes a bitmap of the chart; any other the platform's refusal.
+    void AssignTo(platform::TPersistent& dest) const override;
     std::unique_ptr<platform::TMetafile> ChartCreateMetafile(bool enhanced, const TRect& r);
     void SaveToMetafile(const std::string& fileName);
     void SaveToMetafileEnh(const std::string& fileName);

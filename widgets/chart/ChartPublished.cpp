@@ -16,6 +16,7 @@
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
+#include "widgets/chart/ChartColorButton.h"
 #include "widgets/chart/ChartFastLine.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartLegend.h"
@@ -226,6 +227,7 @@ struct Register {
         One<TPieSeries>("TPieSeries");
         One<TFastLineSeries>("TFastLineSeries");
         One<TChart>("TChart");
+        One<TComboFlat>("TComboFlat");
     }
 } registerSeries;
 
@@ -272,7 +274,8 @@ void TChartBrush::GetPublished(TPropertyList& L)
 
 void TChartFont::GetPublished(TPropertyList& L)
 {
-    platform::TFont::GetPublished(L);
+    // Its own list in place of the platform font's.
+    platform::TPersistent::GetPublished(L);
     L.Integer("Charset", [this] { return std::int64_t(Charset()); }, Within(0, 255, [this](int v) { SetCharset(v); }))
         .SetDefault(1);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }), *this);
@@ -680,6 +683,9 @@ void TChartAxis::GetPublished(TPropertyList& L)
 void TCustomChartPanel::GetPublished(TPropertyList& L)
 {
     platform::TCustomControl::GetPublished(L);
+    // A chart where its constructor put it, at its size, writes neither.
+    for (auto [name, value] : {std::pair<const char*, int>{"Left", 0}, {"Top", 0}, {"Width", 400}, {"Height", 250}})
+        L.Find(name)->SetDefault(value);
     EnumSetting(L, "BevelOuter", kBevels, this, &TCustomChartPanel::BevelOuter, &TCustomChartPanel::SetBevelOuter);
     EnumSetting(L, "BevelInner", kBevels, this, &TCustomChartPanel::BevelInner, &TCustomChartPanel::SetBevelInner);
     IntegerSetting(L, "BevelWidth", this, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);
@@ -1319,6 +1325,18 @@ void TPieSeries::GetPublished(TPropertyList& L)
         .SetDefault(0);
     L.Object("Shadow", [this] { return &Shadow(); });
     BooleanSetting(L, "UsePatterns", this, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);
+}
+
+void TComboFlat::GetPublished(TPropertyList& L)
+{
+    platform::TComboBox::GetPublished(L);
+    // Stored only when it differs from the width, which goes before it.
+    L.Integer("DropDownWidth", [this] { return std::int64_t(DropDownWidth()); },
+              [this](std::int64_t v) { SetDropDownWidth(int(v)); })
+        .SetStored([this] { return IsDropDownWidthStored(); });
+    L.Find("Height")->SetDefault(21);
+    L.Find("ItemHeight")->SetDefault(13).Stored = nullptr;
+    L.Find("Style")->SetDefault(platform::csDropDownList);
 }
 
 void TChartSeries::SetParentComponent(platform::TComponent* Parent)

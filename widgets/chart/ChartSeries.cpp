@@ -82,6 +82,7 @@ void TCustomChartSeries::Assign(const TPersistent& source)
     if (auto* s = dynamic_cast<const TCustomChartSeries*>(&source)) {
         showInLegend_ = s->showInLegend_;
         title_ = s->title_;
+        Style = s->Style;
         Identifier = s->Identifier;
     }
     TCustomChartElement::Assign(source);
@@ -498,7 +499,17 @@ void TChartSeries::Assign(const TPersistent& source)
     if (!s) return;
     auto& src = const_cast<TChartSeries&>(*s);
     AssignFormat(src);
-    AssignValues(src);
+    // The source's function moves here when this series has none.
+    if (src.SeriesFunction() && !SeriesFunction()) src.SeriesFunction()->SetParentSeries(this);
+    OwnData = src.OwnData;
+    if (src.DataSources().empty() || src.OwnData) {
+        AssignValues(src);
+    } else {
+        // Fed by the same sources as the source.
+        for (platform::TComponent* c : src.DataSources()) InternalAddDataSource(c);
+        OwnData = false;
+    }
+    CheckDataSource();
 }
 
 // ---------------------------------------------------------------- axes

@@ -38,6 +38,7 @@ void TAttachedLabel::SetCaption(const std::string& s)
 {
     if (!label_) {
         label_ = new TLabel(control_);
+        label_->SetSubComponent(true);
         label_->Font()->Assign(*font_);
         label_->SetParentFont(control_->ParentFont());
         label_->SetFocusControl(control_);

@@ -125,22 +125,16 @@ void TTabPositionItem::SetTabType(TTabType v)
     owner_->Changed();
 }
 
-TTabPositionItem* TTabPositionCollection::Add()
-{
-    items_.push_back(std::make_unique<TTabPositionItem>(this));
-    return items_.back().get();
-}
-
 void TTabPositionCollection::Delete(int i)
 {
     if (i < 0 || i >= Count()) return;
-    items_.erase(items_.begin() + i);
+    TCollection::Delete(i);
     Changed();
 }
 
 void TTabPositionCollection::Clear()
 {
-    items_.clear();
+    TCollection::Clear();
     Changed();
 }
 
@@ -157,6 +151,7 @@ TEditListBox::TEditListBox(TComponent* AOwner)
     : TListBox(AOwner), scrollWidth_(GetSystemMetrics(SM_CXVSCROLL))
 {
     edit_ = new TSizeEdit(this);
+    edit_->SetSubComponent(true);
 }
 
 void TEditListBox::CreateParams(TCreateParams& params)

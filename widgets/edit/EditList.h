@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/controls/Edit.h"
+#include "platform/Streaming.h"
 #include "platform/controls/ListBox.h"
 
 namespace edit {
@@ -45,9 +46,11 @@ enum TTabType { tableft, tabright };
 class TTabPositionCollection;
 
 // One column tab stop, in pixels from the list's left edge.
-class TTabPositionItem {
+class TTabPositionItem : public platform::TCollectionItem {
 public:
     explicit TTabPositionItem(TTabPositionCollection* owner) : owner_(owner) {}
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     int TabPosition() const { return position_; }
     void SetTabPosition(int v);
     TTabType TabType() const { return type_; }
@@ -60,12 +63,14 @@ private:
 };
 
 // The list's tab stops; a change to any of them re-applies them to the list.
-class TTabPositionCollection {
+class TTabPositionCollection : public platform::TCollection {
 public:
-    explicit TTabPositionCollection(TEditListBox* list) : list_(list) {}
-    int Count() const { return int(items_.size()); }
-    TTabPositionItem* Items(int i) const { return items_.at(std::size_t(i)).get(); }
-    TTabPositionItem* Add();
+    explicit TTabPositionCollection(TEditListBox* list)
+        : TCollection([this] { return new TTabPositionItem(this); }), list_(list)
+    {
+    }
+    TTabPositionItem* Items(int i) const { return static_cast<TTabPositionItem*>(TCollection::Items(i)); }
+    TTabPositionItem* Add() { return static_cast<TTabPositionItem*>(TCollection::Add()); }
     void Delete(int i);
     void Clear();
     TEditListBox* Owner() const { return list_; }
@@ -73,10 +78,12 @@ public:
 
 private:
     TEditListBox* list_;
-    std::vector<std::unique_ptr<TTabPositionItem>> items_;
 };
 
-struct TELPersist {
+class TELPersist : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool Enable = false;
     TELStorage Storage = stInifile;
     std::string Key, Section;
@@ -144,6 +151,7 @@ public:
     bool AllowEdit() const { return allowEdit_; }
     virtual std::uint32_t GetVersionNr() const { return 0x02010000; }
     std::string GetVersion() const;
+    void GetPublished(platform::TPropertyList& L) override;
 
     bool ReturnIsTab = false, ReturnIsClick = false, ReturnIsDblClick = false;
     bool AutoInsert = false, AutoDelete = false;

@@ -13,7 +13,7 @@ namespace edit {
 using namespace platform;
 
 TExCustomCombo::TExCustomCombo(TComponent* AOwner)
-    : TCustomComboBox(AOwner), label_(this), buttonWidth_(GetSystemMetrics(SM_CXVSCROLL) + 2)
+    : TCustomComboBox(AOwner), label_(this), buttonWidth_(DefaultButtonWidth())
 {
     SetCtl3D(false);
     TControl::SetColor(clWindow);
@@ -65,6 +65,18 @@ void TExCustomCombo::SetFlatParentColor(bool v)
 {
     flatParentColor_ = v;
     Invalidate();
+}
+
+int TExCustomCombo::DefaultButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL) + 2; }
+
+void TExCustomCombo::Loaded()
+{
+    TCustomComboBox::Loaded();
+    label_.Place();
+    if (dropWidth_ > 0) SetDropWidth(dropWidth_);
+    savedColor_ = designColor_;
+    if (!flatParentColor_ || flat_) TControl::SetColor(designColor_);
+    if (Label() && !label_.AlwaysEnabled) Label()->SetEnabled(Enabled());
 }
 
 void TExCustomCombo::SetColorEx(TColor c)

@@ -20,6 +20,7 @@ public:
     bool Etched() const { return etched_; }
     void SetEtched(bool v);
     int ButtonWidth() const { return buttonWidth_; }
+    static int DefaultButtonWidth();
     void SetButtonWidth(int w);  // 14 to 32; others are ignored
     bool FocusBorder = false;
     int DropWidth() const { return dropWidth_; }
@@ -42,10 +43,15 @@ public:
     // Copies f; the label takes it and is placed again.
     void SetLabelFont(const platform::TFont& f);
     platform::TLabel* Label() const { return label_.Label(); }
+    const TAttachedLabel& AttachedLabel() const { return label_; }
+    // Read from a form: the label placed and enabled as the control, the list width applied,
+    // the design colour (the one read) given back.
+    void Loaded() override;
+    void GetPublished(platform::TPropertyList& L) override;
 
     platform::TColor GetColorEx() const { return Color(); }
     void SetColorEx(platform::TColor c);  // also the colour the flat look returns to
-    void SetColor(platform::TColor c) { SetColorEx(c); }
+    void SetColor(platform::TColor c) override { SetColorEx(c); }
     bool GetEnabledEx() const { return Enabled(); }
     // The label follows unless LabelAlwaysEnabled.
     void SetEnabledEx(bool e);

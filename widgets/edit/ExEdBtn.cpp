@@ -123,6 +123,7 @@ TEditButton::TEditButton(TComponent* AOwner) : TWinControl(AOwner)
 {
     ControlStyle = (ControlStyle & ~(csAcceptsControls | csSetCaption)) | csFramed | csOpaque;
     button_ = new TExSpeedButton(this);
+    button_->SetSubComponent(true);
     button_->SetParent(this);
     TWinControl::SetBounds(0, 0, 16, 25);
     button_->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) {
@@ -151,6 +152,7 @@ void TEditButton::WMSize(TWMSize& m)
 TExEditBtn::TExEditBtn(TComponent* AOwner) : TExEdit(AOwner)
 {
     holder_ = new TEditButton(this);
+    holder_->SetSubComponent(true);
     holder_->SetBounds(0, 0, 15, 17);
     holder_->SetParent(this);
     holder_->FocusControl = this;

@@ -67,6 +67,7 @@ public:
     bool Etched() const { return etched_; }
     void SetEtched(bool v);
     bool EditorEnabled = true;  // off: cut and paste are refused
+    void GetPublished(platform::TPropertyList& L) override;
     TEditButton* ButtonHolder() const { return holder_; }
 
     platform::TNotifyEvent OnClickBtn;
@@ -111,6 +112,7 @@ public:
     void SetUnits(const base::TStrings* list);  // copies; nothing for an absent list
     const std::string& UnitID() const { return unitID_; }
     void SetUnitID(const std::string& s);
+    void GetPublished(platform::TPropertyList& L) override;
     int GetUnitSize() const { return unitSpace_; }
     int UnitSpace() const { return GetUnitSize(); }
     void SetUnitSize(int n);

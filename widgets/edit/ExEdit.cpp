@@ -172,7 +172,7 @@ void TExEdit::AutoSeparators()
 
 void TExEdit::SetModified(bool v)
 {
-    if (ReadOnly()) return;
+    if (Loading() || ReadOnly()) return;
     if (ShowModified) Font()->SetColor(v ? ModifiedColor : normalFontColor_);
     TCustomEdit::SetModified(v);
     modifiedFlag_ = v;
@@ -180,7 +180,7 @@ void TExEdit::SetModified(bool v)
 
 void TExEdit::SetError(bool v)
 {
-    if (v == error_) return;
+    if (Loading() || v == error_) return;
     error_ = v;
     if (!ShowError) return;
     if (v) {
@@ -215,6 +215,7 @@ void TExEdit::Change()
     TCustomEdit::Change();
     if (transparent_) Invalidate();  // the old text's pixels are not painted over
     if (showURL_ && TestURL() != urlShown_) ApplyURL(!urlShown_);
+    if (Loading()) return;
     const bool valid = DoValidate(GetText());
     if (ShowError) SetError(!valid);
 }
@@ -326,7 +327,7 @@ void TExEdit::WMSetFocus(TWMSetFocus& m)
 {
     TCustomEdit::WMSetFocus(m);
     // Back from another program: the field was never left; its text, caret and looks stay.
-    if (m.LParam == FOCUS_PROGRAM_SWITCH) return;
+    if (m.LParam == FOCUS_PROGRAM_SWITCH || Loading()) return;
     focusInText_ = GetText();
     if (FocusColor != clNone) TControl::SetColor(FocusColor);
     if (!((error_ && ShowError) || ShowModified)) {
@@ -350,7 +351,7 @@ void TExEdit::WMKillFocus(TWMKillFocus& m)
 {
     HideLookup();
     // Another program takes the keyboard: the field is not left, nothing is formatted or checked.
-    if (m.LParam == FOCUS_PROGRAM_SWITCH) {
+    if (m.LParam == FOCUS_PROGRAM_SWITCH || Loading()) {
         TCustomEdit::WMKillFocus(m);
         return;
     }

@@ -23,9 +23,15 @@ class TEditDropTarget;
 class TListHintWindow;
 
 // The auto-completion list of a typed edit.
-struct TLookupSettings {
+class TLookupSettings : public platform::TPersistent {
+public:
     TLookupSettings();
-    ~TLookupSettings();
+    ~TLookupSettings() override;
+    TLookupSettings(const TLookupSettings&) = delete;
+    TLookupSettings& operator=(const TLookupSettings&) = delete;
+    // Copies every setting, the two lists by copy.
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     std::unique_ptr<base::TStringList> DisplayList, ValueList;
     int DisplayCount = 4;
     platform::TColor Color = platform::clWindow;
@@ -55,7 +61,10 @@ enum TEditAlign { eaLeft, eaRight, eaDefault, eaCenter };
 enum TPersistenceLocation { plInifile, plRegistry };
 
 // Where the edit keeps its text between runs.
-struct TPersistence {
+class TPersistence : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool Enable = false;
     std::string Key;  // the INI file; empty: the executable's path with ".INI"
     std::string Section;
@@ -140,11 +149,13 @@ public:
     void SetLabelMargin(int m);
     void SetLabelTransparent(bool v);
     void SetLabelAlwaysEnabled(bool v);
+    bool LabelTransparent() const { return label_.Transparent; }
+    bool LabelAlwaysEnabled() const { return label_.AlwaysEnabled; }
     platform::TFont* LabelFont() { return label_.Font(); }
     platform::TLabel* Label() const { return label_.Label(); }
     void UpdateLabel() { label_.Place(); }
 
-    void SetColor(platform::TColor c);  // also the normal colour
+    void SetColor(platform::TColor c) override;  // also the normal colour
     platform::TColor NormalColor() const { return normalColor_; }
     // Enabling brings back the normal colour, disabling paints DisabledColor; the label follows.
     void SetEnabledEx(bool e);
@@ -157,6 +168,7 @@ public:
     bool Flat() const { return flat_; }
     virtual void SetFlat(bool v);
     void SetFlatLineColor(platform::TColor c);
+    platform::TColor FlatLineColor() const { return flatLineColor_; }
     bool FlatParentColor = true;
     bool SoftBorder() const { return softBorder_; }
     void SetSoftBorder(bool v);
@@ -180,6 +192,12 @@ public:
     bool MouseInside() const { return mouseInside_; }
     // Runs the end-of-loading steps: remembers colours and border, applies Flat, places the label.
     void Init();
+    // Read from a form: Init, the height read, the stored text, the label's state and font.
+    void Loaded() override;
+    // Read as the Part lists them; Text last, through SetText, once the type, precision,
+    // prefix and suffix are in.
+    void GetPublished(platform::TPropertyList& L) override;
+    bool Loading() const { return ComponentState() & csLoading; }
 
     // ---- drag and drop of text
     bool OleDropSource = false;
@@ -282,6 +300,7 @@ private:
     bool flat_ = false, softBorder_ = false, focusBorder_ = false, border3D_ = false;
     bool mouseInside_ = false, showURL_ = false, urlShown_ = false;
     int errorMarkerPos_ = 0, errorMarkerLen_ = 0;
+    int loadHeight_ = 0;
     bool dropTargetOn_ = false, dropRegistered_ = false, ownDrag_ = false, dragArmed_ = false;
     platform::TPoint insertCaret_{-1, -1};
     std::shared_ptr<TEditDropTarget> dropTarget_;

@@ -49,6 +49,7 @@ void TExEdit::SetLabelAlwaysEnabled(bool v)
 
 void TExEdit::SetBounds(int l, int t, int w, int h)
 {
+    if (Loading() && h != Height()) loadHeight_ = h;
     TCustomEdit::SetBounds(l, t, w, h);
     label_.Place();
     if (HandleAllocated()) SetFlatRect(flat_);
@@ -78,7 +79,7 @@ void TExEdit::SetEnabledEx(bool e)
 {
     const bool was = Enabled();
     TCustomEdit::SetEnabled(e);
-    if (was == e) return;
+    if (was == e || Loading()) return;
     ShowEnabledColor(this, e, normalColor_, disabledColor_);
     label_.SetEnabled(e);
 }
@@ -128,6 +129,17 @@ void TExEdit::SetErrorMarker(int pos, int len)
     Invalidate();
 }
 
+void TExEdit::Loaded()
+{
+    TCustomEdit::Loaded();
+    Init();
+    if (loadHeight_ > 0) SetBounds(Left(), Top(), Width(), loadHeight_);
+    loadHeight_ = 0;
+    LoadPersist();
+    if (!label_.AlwaysEnabled) label_.SetEnabled(Enabled());
+    if (Label() && ParentFont()) Label()->Font()->Assign(*Font());
+}
+
 void TExEdit::Init()
 {
     normalColor_ = Color();
@@ -145,6 +157,10 @@ void TExEdit::Init()
 
 void TExEdit::SetFlat(bool v)
 {
+    if (Loading()) {
+        flat_ = v;
+        return;
+    }
     if (v == flat_) return;
     flat_ = v;
     if (v) {

@@ -32,6 +32,7 @@ public:
     explicit TListHintWindow(TExEdit* edit) : THintWindow(edit), edit_(edit)
     {
         list_ = new TListBox(this);
+        list_->SetSubComponent(true);
         list_->SetParent(this);
         list_->SetAlign(alClient);
         list_->SetItemHeight(kRow);

@@ -76,7 +76,7 @@ void TExMaskEdit::SetVisible(bool v)
 void TExMaskEdit::SetColor(TColor c)
 {
     TControl::SetColor(c);
-    if (loading_) loadColor_ = c;
+    if (Loading()) loadColor_ = c;
     else normalColor_ = c;
 }
 
@@ -100,7 +100,7 @@ void TExMaskEdit::SetFlat(bool v)
 {
     look_.flat = v;
     if (v) {
-        if (!loading_ && FlatParentColor && Parent()) TControl::SetColor(Parent()->Color());
+        if (!Loading() && FlatParentColor && Parent()) TControl::SetColor(Parent()->Color());
         SetBorderStyle(bsNone);
     } else {
         TControl::SetColor(clWindow);
@@ -150,6 +150,7 @@ void TExMaskEdit::SetModifiedFlag(bool v)
 
 void TExMaskEdit::Loaded()
 {
+    TMaskEdit::Loaded();
     normalFontColor_ = Font()->Color();
     savedBorder_ = BorderStyle();
     loading_ = true;
@@ -231,7 +232,7 @@ void TExMaskEdit::WMSetFocus(TWMSetFocus& m)
     TMaskEdit::WMSetFocus(m);
     // Back from another program or a message box: the edit was never left; its text, caret
     // and looks stay.
-    if (loading_ || m.LParam == FOCUS_PROGRAM_SWITCH) return;
+    if (Loading() || m.LParam == FOCUS_PROGRAM_SWITCH) return;
     TControl::SetColor(FocusColor);
     focusInText_ = EditText();
     Font()->SetColor(FocusFontColor);

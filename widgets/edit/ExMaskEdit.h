@@ -56,9 +56,11 @@ public:
     platform::TColor DisabledColor() const { return disabledColor_; }
     void SetDisabledColor(platform::TColor c);
     bool MouseInside() const { return look_.mouseInside; }
+    const TFlatLook& FlatLook() const { return look_; }
+    void GetPublished(platform::TPropertyList& L) override;
 
     // Also the normal colour (while loading, the load-time colour).
-    void SetColor(platform::TColor c);
+    void SetColor(platform::TColor c) override;
     void SetEnabled(bool e) override;
     void SetVisible(bool v) override;
     void SetBounds(int l, int t, int w, int h) override;
@@ -67,6 +69,8 @@ public:
     void SetModifiedFlag(bool v);
     // The end of loading: colours, border and flat look taken, the label placed.
     void Loaded() override;
+    // While read from a form, or while Loaded applies the flat look.
+    bool Loading() const { return loading_ || (ComponentState() & csLoading); }
 
     virtual std::uint32_t GetVersionNr() const { return 0x02060201; }
     std::string GetVersion() const;

@@ -18,6 +18,7 @@ public:
     void SetProBkColor(platform::TColor c);
     virtual std::uint32_t GetVersionNr() const { return 0x01020000; }
     std::string GetVersion() const;
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     platform::TColor barColor_ = platform::clHighlight, bkColor_ = platform::clWindow;

@@ -238,6 +238,19 @@ void TExToolButton::SetGlyph(const TBitmap* b)
     Invalidate();
 }
 
+void TExToolButton::Loaded()
+{
+    TGraphicControl::Loaded();
+    // The glyph was read into its bitmap: its picture count and shade follow it here.
+    TBitmap read;
+    read.Assign(*glyph_.Glyph());
+    const int count = glyph_.NumGlyphs();
+    glyph_.SetGlyph(&read);
+    if (read.Empty()) glyph_.SetNumGlyphs(count);
+    if (shaded_) MakeShade();
+    Invalidate();
+}
+
 void TExToolButton::SetGlyphDisabled(const TBitmap* b) { glyphDisabled_.SetGlyph(b); }
 void TExToolButton::SetGlyphHot(const TBitmap* b) { glyphHot_.SetGlyph(b); }
 void TExToolButton::SetGlyphDown(const TBitmap* b) { glyphDown_.SetGlyph(b); }

@@ -82,6 +82,11 @@ public:
     void SetDropDownMenu(platform::TPopupMenu* menu);
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
     virtual std::uint32_t GetVersionNr() const { return 0x01020001; }
+    platform::TBitmap* GlyphHot() { return glyphHot_.Glyph(); }
+    platform::TBitmap* GlyphDown() { return glyphDown_.Glyph(); }
+    void GetPublished(platform::TPropertyList& L) override;
+    // Read from a form: the glyph read makes its shade and grey glyph as setting it does.
+    void Loaded() override;
     std::string GetVersion() const;
 
     void Paint() override;
@@ -122,6 +127,7 @@ public:
     ~TExRepeatButton() override;
     int InitRepeatPause = 400;
     int RepeatPause = 100;
+    void GetPublished(platform::TPropertyList& L) override;
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
 

@@ -442,6 +442,7 @@ void DropClick(TCalculator& calc, const TNotifyEvent& onClick, TObject* sender)
 TDropCalculatorButton* MakeDropButton(TWinControl* e, const std::function<void(TObject*)>& click)
 {
     auto* b = new TDropCalculatorButton(e);
+    b->SetSubComponent(true);
     b->SetBounds(0, 0, 15, 17);
     b->SetMargin(0);
     b->SetSpacing(0);

@@ -15,7 +15,12 @@
 
 namespace edit {
 
-struct TCalculatorLook {
+class TCalculatorLook : public platform::TPersistent {
+public:
+    // Copies the bitmap, the sizes, the colours, the font and Flat from another look; any
+    // other source does nothing.
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     std::shared_ptr<platform::TBitmap> ButtonBkg;  // empty: none
     int ButtonWidth = 24, ButtonHeight = 24;
     platform::TColor ButtonColor = platform::clSilver, Color = platform::clWhite;
@@ -25,7 +30,10 @@ struct TCalculatorLook {
 
 // Captions of the extra buttons 1 to 4 in the calculator's sixth column; an empty
 // caption has no button.
-struct TExtraButtons {
+class TExtraButtons : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     std::string Extra1, Extra2, Extra3, Extra4;
     // Caption n (1..4); empty for other numbers.
     const std::string& Caption(int n) const;
@@ -158,6 +166,7 @@ public:
     // Runs first on every calculator button click and calculator key press.
     virtual void CalcChange() {}
     std::string GetVersion() const;
+    void GetPublished(platform::TPropertyList& L) override;
     void SetEditRect();
     int GetMinHeight();
 
@@ -192,6 +201,7 @@ public:
     void SetEditorEnabled(bool v);
     void SetButtonCaption(const std::string& s);
     void SetButtonHint(const std::string& s);
+    void GetPublished(platform::TPropertyList& L) override;
     // The calculator's look and the captions of its extra buttons; setting copies them.
     TCalculatorLook& CalculatorLook() { return calc_->Look; }
     void SetCalculatorLook(const TCalculatorLook& look);

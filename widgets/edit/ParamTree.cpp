@@ -57,14 +57,19 @@ TParamTree::TParamTree(TComponent* AOwner) : TCustomTreeView(AOwner), cache_(std
     ReadOnly = true;
     ToolTips = false;
     edit_ = new TPopupEdit(this);
+    edit_->SetSubComponent(true);
     edit_->SetVisible(false);
     list_ = new TPopupListBox(this);
+    list_->SetSubComponent(true);
     list_->SetVisible(false);
     spin_ = new TPopupSpinEdit(this);
+    spin_->SetSubComponent(true);
     spin_->SetVisible(false);
     mask_ = new TPopupMaskEdit(this);
+    mask_->SetSubComponent(true);
     mask_->SetVisible(false);
     date_ = new TPopupDatePicker(this);
+    date_->SetSubComponent(true);
     date_->SetVisible(false);
     menu_ = new TPopupMenu(this);
 }

@@ -124,6 +124,9 @@ public:
     void SetShadowColor(platform::TColor c);
     void SetShadowOffset(int v);
     platform::TColor ParamColor() const { return paramColor_; }
+    platform::TColor ShadowColor() const { return shadowColor_; }
+    int ShadowOffset() const { return shadowOffset_; }
+    void GetPublished(platform::TPropertyList& L) override;
     void SetItemHeightEx(int h);
     // The height the window uses.
     int GetItemHeight();

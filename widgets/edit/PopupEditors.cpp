@@ -206,6 +206,7 @@ void TPopupSpinEdit::SetValue(int v)
 TPopupSpinEdit::TPopupSpinEdit(TComponent* AOwner) : TPopupEdit(AOwner)
 {
     button_ = new grid::TGrdSpinButton(this);
+    button_->SetSubComponent(true);
     button_->SetBounds(0, 0, 15, 17);
     button_->SetParent(this);
     button_->SetFocusControl(this);

@@ -297,6 +297,7 @@ void MakeSpectrum(TBitmap& b, int width, int height)
 TExColorSpectrumPanel::TExColorSpectrumPanel(TComponent* AOwner)
     : TExCustomSelectorPanel(AOwner), picture_(new TImage(this))
 {
+    picture_->SetSubComponent(true);
     picture_->SetParent(this);
     picture_->SetBounds(0, 10, 128, 128);
     MakeSpectrum(*picture_->Picture()->Bitmap(), 128, 128);

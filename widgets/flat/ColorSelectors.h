@@ -111,6 +111,7 @@ public:
     TExColorCubePanel* CubePanel() const { return cube_; }
     TExColorSpectrumPanel* SpectrumPanel() const { return spectrum_; }
     virtual void Initialize() {}
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     void OnToolSelect() override;
@@ -138,6 +139,7 @@ class TExTextColorSelector : public TExCustomColorSelector {
 public:
     explicit TExTextColorSelector(platform::TComponent* AOwner);
     void Initialize() override;
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 }  // namespace flat

@@ -64,7 +64,11 @@ public:
 
     void DoDropDown();
     void HideDropDown();
+    // Read from a form: the theme adapted, the recorded selected index applied to the tools read.
     void Loaded() override;
+    // Streamed: the selector's settings, then its tools in a collection's form.
+    void GetPublished(platform::TPropertyList& L) override;
+    void DefineProperties(platform::TFiler* Filer) override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
     void WndProc(platform::TMessage& m) override;

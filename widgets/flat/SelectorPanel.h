@@ -40,6 +40,7 @@ class TExSelectorItem : public platform::TPersistent {
 public:
     // Copies everything but Enable (and the rectangle) from another item.
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     TRect ItemRect;  // the button in its panel, set by the panel's layout
     std::string Caption;
     bool Enable = true;

@@ -9,6 +9,7 @@ namespace flat {
 class TExImageStyleSelector : public TExCustomSelector {
 public:
     platform::TImageList* ImageList() const { return imageList_; }
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     // An image list of count pictures of w x h, each drawn by draw on white.

@@ -69,6 +69,11 @@ void TExImage::Assign(const TPersistent& source)
     picture_.reset();
     auto* s = dynamic_cast<const TExImage*>(&source);
     if (!s) return;  // another kind of graphic: empty, the bytes kept, no event
+    if (s->data_.empty()) {  // an empty picture copies as an empty one: there is nothing to build
+        data_.clear();
+        Changed();
+        return;
+    }
     data_ = s->data_;
     empty_ = false;
     LoadPicture();

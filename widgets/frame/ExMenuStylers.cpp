@@ -1,7 +1,5 @@
 #include "widgets/frame/ExMenuStylers.h"
 
-#include <typeinfo>
-
 #include "platform/controls/Menus.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
@@ -12,11 +10,6 @@ namespace frame {
 using namespace platform;
 
 namespace {
-
-[[noreturn]] void CannotAssign(const TPersistent& source, const TPersistent& target)
-{
-    throw base::Exception(std::string("Cannot assign a ") + typeid(source).name() + " to a " + typeid(target).name());
-}
 
 void CheckIndex(int index)
 {
@@ -110,7 +103,7 @@ TGradientBar::TGradientBar() = default;
 void TGradientBar::Assign(const TPersistent& source)
 {
     auto* s = dynamic_cast<const TGradientBar*>(&source);
-    if (!s) CannotAssign(source, *this);
+    if (!s) return TPersistent::Assign(source);
     color_ = s->color_;
     colorTo_ = s->colorTo_;
     GradientDirection = s->GradientDirection;
@@ -400,7 +393,7 @@ TMenuGlyphs::~TMenuGlyphs() = default;
 void TMenuGlyphs::Assign(const TPersistent& source)
 {
     auto* s = dynamic_cast<const TMenuGlyphs*>(&source);
-    if (!s) CannotAssign(source, *this);
+    if (!s) return TPersistent::Assign(source);
     SetSubMenu(s->subMenu_.get());
     SetCheck(s->check_.get());
     SetRadio(s->radio_.get());
@@ -432,7 +425,7 @@ TBarCaption::~TBarCaption() = default;
 void TBarCaption::Assign(const TPersistent& source)
 {
     auto* s = dynamic_cast<const TBarCaption*>(&source);
-    if (!s) CannotAssign(source, *this);
+    if (!s) return TPersistent::Assign(source);
     StartOffset = s->StartOffset;
     Alignment = s->Alignment;
     Caption = s->Caption;
@@ -502,7 +495,7 @@ TCustomExMenuStyler::~TCustomExMenuStyler() = default;
 void TCustomExMenuStyler::Assign(const TPersistent& source)
 {
     auto* s = dynamic_cast<const TExMenuStyler*>(&source);
-    if (!s) CannotAssign(source, *this);
+    if (!s) return TPersistent::Assign(source);
     auto* src = const_cast<TExMenuStyler*>(s);
     SetBackground(src->Background());
     SetIconBar(src->IconBar());

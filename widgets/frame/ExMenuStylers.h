@@ -66,6 +66,7 @@ protected:
 
 class TIconBar : public TCheckRadioBar {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TIconBar();
     void Assign(const TPersistent& source) override;
     int Size() const { return size_; }
@@ -77,6 +78,7 @@ private:
 
 class TSelectedItem : public TCheckRadioBar {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TSelectedItem();
     ~TSelectedItem() override;
     void Assign(const TPersistent& source) override;
@@ -93,6 +95,7 @@ private:
 
 class TRootItem : public TGradientBar {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TRootItem();
     ~TRootItem() override;
     void Assign(const TPersistent& source) override;
@@ -121,6 +124,7 @@ private:
 
 class TSeparator : public TGradientBar {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TSeparator();
     void Assign(const TPersistent& source) override;
     int Width = 1;
@@ -131,6 +135,7 @@ public:
 
 class TBackground : public TGradientBar {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TBackground();
     ~TBackground() override;
     void Assign(const TPersistent& source) override;
@@ -154,6 +159,7 @@ void DrawImage(TCanvas* canvas, TRect r, TBackground& background, bool drawColor
 
 class TMenuGlyphs : public TPersistent {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TMenuGlyphs();
     ~TMenuGlyphs() override;
     void Assign(const TPersistent& source) override;
@@ -174,6 +180,7 @@ enum TSideBarVisibleIn { viFirstVisible, viFirstLevel, viAnyLevel };
 
 class TBarCaption : public TPersistent {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TBarCaption();
     ~TBarCaption() override;
     void Assign(const TPersistent& source) override;
@@ -194,6 +201,7 @@ private:
 
 class TSideBar : public TBarCaption {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     TSideBar();
     ~TSideBar() override;
     void Assign(const TPersistent& source) override;
@@ -249,6 +257,7 @@ public:
     platform::TBitmap* WorkBitmap();
     // True while the styler is read from a form.
     bool Loading = false;
+    void LoadingChanged(bool loading) override { Loading = loading; }
 
 protected:
     // Asks the menu's platform to redraw its bar (main menus).
@@ -270,6 +279,7 @@ private:
 
 class TExMenuStyler : public TCustomExMenuStyler {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     using TCustomExMenuStyler::TCustomExMenuStyler;
 };
 
@@ -277,6 +287,7 @@ enum TOfficeStyle { osOffice2003Blue, osOffice2003Olive, osOffice2003Silver, osO
 
 class TExMenuOfficeStyler : public TCustomExMenuStyler {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     explicit TExMenuOfficeStyler(platform::TComponent* AOwner);
     void Loaded() override;
     TOfficeStyle Style() const { return style_; }
@@ -297,6 +308,7 @@ enum TFantasyStyle {
 
 class TExMenuFantasyStyler : public TCustomExMenuStyler {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     explicit TExMenuFantasyStyler(platform::TComponent* AOwner);
     TFantasyStyle Style() const { return style_; }
     void SetStyle(TFantasyStyle value);

@@ -69,6 +69,8 @@ protected:
 
 class TExMainMenu : public platform::TMainMenu, public TExMenuLink {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
+    void LoadingChanged(bool loading) override { Loading = loading; }
     explicit TExMainMenu(platform::TComponent* AOwner);
     ~TExMainMenu() override;
     TMenu* GetSelf() override { return this; }
@@ -93,6 +95,8 @@ private:
 
 class TExPopupMenu : public platform::TPopupMenu, public TExMenuLink {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
+    void LoadingChanged(bool loading) override { Loading = loading; }
     explicit TExPopupMenu(platform::TComponent* AOwner);
     ~TExPopupMenu() override;
     TMenu* GetSelf() override { return this; }

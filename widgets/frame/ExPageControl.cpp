@@ -268,7 +268,9 @@ TExPageControl::TExPageControl(TComponent* AOwner)
 {
     ControlStyle |= csOpaque | csDoubleClicks;
     Font()->SetName("Tahoma");
+    Font()->KeepAsDefault();
     activeFont_->SetName("Tahoma");
+    activeFont_->KeepAsDefault();
     activeFont_->OnChange = [this](TObject*) {
         UpdateTabForActiveFont(activePage_);
         Invalidate();
@@ -427,7 +429,7 @@ void TExPageControl::InsertPage(TExTabSheet* page)
 
 void TExPageControl::RemovePage(TExTabSheet* page)
 {
-    TExTabSheet* next = FindNextPage(page, true, !IsDesigning());
+    TExTabSheet* next = FindNextPage(page, true, true);
     if (next == page) next = nullptr;
     page->SetTabShowing(false);
     page->control_ = nullptr;

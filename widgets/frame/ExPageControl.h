@@ -39,6 +39,7 @@ public:
     void SetLeftMargin(TMarginSize v) { SetMargin(0, v); }
     void SetTopMargin(TMarginSize v) { SetMargin(1, v); }
     void SetRightMargin(TMarginSize v) { SetMargin(2, v); }
+    void GetPublished(platform::TPropertyList& L) override;
     std::function<void(int newValue, int oldValue, int index)> OnMarginChange;
 
 private:
@@ -85,6 +86,9 @@ public:
     TGradientDirection HoverGradientDirection = gdVertical;
     TColor TextColor() const { return textColor_; }
     void SetTextColor(TColor c);
+    void GetPublished(platform::TPropertyList& L) override;
+    // Read under a page control, the sheet becomes its page.
+    void SetParentComponent(platform::TComponent* Parent) override;
     // The text the platform tab is sized from (the caption itself is drawn).
     const std::string& MeasuringText() const { return measuring_; }
     int TabImageIndex() const { return imageIndex_ < 0 ? 0 : imageIndex_; }
@@ -179,9 +183,11 @@ public:
     void SetExTabPosition(platform::TTabPosition p);
     std::string Version() const { return "1.4.0.2"; }
     void SetVersion(const std::string&) {}
+    void GetPublished(platform::TPropertyList& L) override;
+    // The pages, in their order.
+    void GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root) override;
     static unsigned GetVersionNr() { return 0x01040002u; }
     int HoverTab() const { return hoverTab_; }
-    bool IsDesigning() const { return false; }
 
     TCanChangeEvent OnCanChange;
 

@@ -9,6 +9,7 @@
 #include "base/FileUtils.h"
 #include "base/IniFile.h"
 #include "platform/Streaming.h"
+#include "platform/controls/Menus.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/ImageList.h"
@@ -712,7 +713,7 @@ void TCustomExPanel::DoAutoSize()
 void TCustomExPanel::Assign(const TPersistent& source)
 {
     auto* s = dynamic_cast<const TCustomExPanel*>(&source);
-    if (!s) return TCustomPanel::Assign(source);
+    if (!s) throw base::EInvalidCast("Invalid class typecast");
     auto* src = const_cast<TCustomExPanel*>(s);
     AnchorHint = s->AnchorHint;
     AutoHideChildren = s->AutoHideChildren;
@@ -738,6 +739,7 @@ void TCustomExPanel::Assign(const TPersistent& source)
     FixedTop = s->FixedTop, FixedLeft = s->FixedLeft, FixedHeight = s->FixedHeight, FixedWidth = s->FixedWidth;
     FreeOnClose = s->FreeOnClose;
     SetHeightEx(src->Height());
+    HelpContext = s->HelpContext;
     SetHint(src->Hint());
     Hover = s->Hover;
     HoverColor = s->HoverColor;
@@ -747,6 +749,7 @@ void TCustomExPanel::Assign(const TPersistent& source)
     SetParentFont(src->ParentFont());
     SetParentShowHint(src->ParentShowHint());
     PictureContainer = s->PictureContainer;
+    platform::SetPopupMenu(this, platform::GetPopupMenu(src));
     position_->Assign(*s->position_);
     shadowColor_ = s->shadowColor_;
     shadowOffset_ = s->shadowOffset_;

@@ -72,6 +72,7 @@ public:
     void SetColor(TColor c);
     TColor ColorTo() const { return colorTo_; }
     void SetColorTo(TColor c);
+    void GetPublished(platform::TPropertyList& L) override;
     TColor CloseColor() const { return closeColor_; }
     void SetCloseColor(TColor c);
     bool CloseButton() const { return closeButton_; }
@@ -129,6 +130,7 @@ private:
 class TPanelPosition : public platform::TPersistent {
 public:
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool Save = false;
     std::string Key, Section;
     TPanelPositionLocation Location = clRegistry;
@@ -138,6 +140,7 @@ class TAutoSize : public platform::TPersistent {
 public:
     explicit TAutoSize(TCustomExPanel* owner) : owner_(owner) {}
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool v);  // on: the owner sizes itself at once
     bool Height = true, Width = true;
@@ -256,6 +259,8 @@ public:
     TColor SavedColor() const { return savedColor_; }
     // Writes FullHeight with the panel's stream data.
     void DefineProperties(platform::TFiler* Filer) override;
+    void GetPublished(platform::TPropertyList& L) override;
+    void LoadingChanged(bool loading) override { Loading = loading; }
 
     void Loaded() override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
@@ -332,6 +337,7 @@ public:
     TExPanelSettings();
     ~TExPanelSettings() override;
     void Assign(const platform::TPersistent& source) override;  // copies nothing
+    void GetPublished(platform::TPropertyList& L) override;
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
     void Changed();
@@ -389,6 +395,7 @@ public:
     int VertPadding() const { return vertPadding_; }
     void SetVertPadding(int v);
     TExPanelSettings& DefaultPanel() { return *defaultPanel_; }
+    void GetPublished(platform::TPropertyList& L) override;
     void SetDefaultPanel(const TExPanelSettings& s);
     platform::TScrollBar* GroupScrollBar() const { return scrollBar_; }
 
@@ -452,6 +459,8 @@ public:
     void SetStyle(TExPanelStyle s);
     std::string Comments;
     bool Loading = false;
+    void GetPublished(platform::TPropertyList& L) override;
+    void LoadingChanged(bool loading) override { Loading = loading; }
     void Changed(platform::TObject* Sender);
 
 private:

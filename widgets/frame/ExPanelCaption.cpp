@@ -19,6 +19,7 @@ TPanelCaption::TPanelCaption()
       min_(std::make_unique<TBitmap>()), max_(std::make_unique<TBitmap>()), background_(std::make_unique<TBitmap>())
 {
     font_->SetColor(clHighlightText);
+    font_->KeepAsDefault();
     font_->OnChange = [this](TObject*) { Changed(); };
 }
 

@@ -51,6 +51,7 @@ TExPanelGroup::TExPanelGroup(TComponent* AOwner) : TExPanel(AOwner), defaultPane
 {
     ControlStyle |= csAcceptsControls;
     scrollBar_ = new TScrollBar(this);
+    scrollBar_->SetSubComponent(true);
     scrollBar_->SetParent(this);
     scrollBar_->SetKind(sbVertical);
     scrollBar_->SetAlign(alRight);

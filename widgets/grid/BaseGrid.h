@@ -84,6 +84,7 @@ public:
 
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool v);
+    void GetPublished(platform::TPropertyList& L) override;
     // The lines the grid draws inside its cells; the platform's own lines stay at 0.
     int GetGridLineWidth() const { return gridLineWidth_; }
     int GridLineWidth() const { return GetGridLineWidth(); }

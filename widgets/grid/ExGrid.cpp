@@ -41,9 +41,11 @@ TExStringGrid::TExStringGrid(TComponent* AOwner) : TBaseGrid(AOwner)
     fixedFont_ = std::make_unique<TFont>();
     fixedFont_->SetName("Tahoma");
     fixedFont_->SetStyle(fsBold);
+    fixedFont_->KeepAsDefault();
     fixedFont_->OnChange = [this](TObject*) { FixedFontChanged(); };
     activeCellFont_ = std::make_unique<TFont>();
     activeCellFont_->SetStyle(fsBold);
+    activeCellFont_->KeepAsDefault();
     activeCellFont_->OnChange = [this](TObject*) { FixedFontChanged(); };
     rowHeaders_ = std::make_unique<base::TStringList>();
     rowHeaders_->OnChange = [this](base::TStringList&) { RowHeaderChanged(); };
@@ -210,7 +212,8 @@ int TExStringGrid::GetFixedRowsEx() const
 void TExStringGrid::SetFixedRowsEx(int v)
 {
     TBaseGrid::SetFixedRows(v);
-    fixed_.rememberedFixedRows = v;
+    // Loaded remembers the count a form sets, once the row count is in too.
+    if (!(ComponentState() & csLoading)) fixed_.rememberedFixedRows = v;
 }
 
 int TExStringGrid::GetFixedColsEx() const
@@ -784,7 +787,10 @@ namespace grid {
 TArrowWindow* TExStringGrid::ArrowWindow(TArrowDirection ADirection)
 {
     TArrowWindow*& a = arrows_[ADirection];
-    if (!a) a = new TArrowWindow(this, ADirection);
+    if (!a) {
+        a = new TArrowWindow(this, ADirection);
+        a->SetSubComponent(true);
+    }
     return a;
 }
 
@@ -797,6 +803,7 @@ TPopupButton* TExStringGrid::PopupButton()
 {
     if (!popupButton_) {
         popupButton_ = new TPopupButton(this);
+        popupButton_->SetSubComponent(true);
         popupButton_->SetVisible(false);
         if (Look() == glStudio) {
             popupButton_->GradFrom = gradFrom_;

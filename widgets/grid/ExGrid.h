@@ -230,6 +230,8 @@ public:
 
     // ---- version
     virtual int GetVersionNr() const { return 0x02080702; }
+    // Read as a form holds them: the counts before the fixed rows and columns they bound.
+    void GetPublished(platform::TPropertyList& L) override;
     virtual std::string GetVersionString() const;
     std::string GetVersion() const;
 

@@ -15,6 +15,7 @@ public:
     bool AutoMarkError = false;  // the grid marks the errors of every validated edit
     bool UseCorrect = false;     // CheckCell corrects
     bool UseMarkError = false;   // CheckCell marks errors
+    void GetPublished(platform::TPropertyList& L) override;
 
     virtual std::string MarkError(int ACol, int ARow, const std::string& Value);
     virtual std::string Correct(int ACol, int ARow, const std::string& Value);

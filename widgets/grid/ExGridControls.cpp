@@ -24,6 +24,7 @@ TMaskEdit* TExStringGrid::ControlEdit()
 {
     if (!htmlControl_.controlEdit) {
         htmlControl_.controlEdit = Construct<TControlEdit>(this);
+        htmlControl_.controlEdit->SetSubComponent(true);
         htmlControl_.controlEdit->SetVisible(false);
         htmlControl_.controlEdit->SetBorderStyle(bsNone);
         htmlControl_.controlEdit->OnExit = [this](TObject* Sender) { ControlExit(Sender); };
@@ -35,6 +36,7 @@ TComboBox* TExStringGrid::ControlCombo()
 {
     if (!htmlControl_.controlCombo) {
         htmlControl_.controlCombo = Construct<TControlCombo>(this);
+        htmlControl_.controlCombo->SetSubComponent(true);
         htmlControl_.controlCombo->SetVisible(false);
         htmlControl_.controlCombo->OnExit = [this](TObject* Sender) { ControlExit(Sender); };
     }

@@ -36,6 +36,7 @@ T* Made(T*& slot, TExStringGrid* g)
 {
     if (!slot) {
         slot = new T(g);
+        slot->SetSubComponent(true);
         slot->SetVisible(false);
         slot->SetEnabled(false);
         slot->SetParent(g);
@@ -81,6 +82,7 @@ TGridTransEdit* TExStringGrid::FixedCellEditor()
 {
     if (!editControls_.transEdit) {
         editControls_.transEdit = new TGridTransEdit(this);
+        editControls_.transEdit->SetSubComponent(true);
         editControls_.transEdit->SetBorderStyle(bsNone);
         editControls_.transEdit->SetParent(this);
     }

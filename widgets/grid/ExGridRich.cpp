@@ -15,6 +15,7 @@ namespace {
 TExRichEdit* NewRichEdit(TExStringGrid* grid)
 {
     auto* e = new TExRichEdit(grid);
+    e->SetSubComponent(true);
     e->SetVisible(false);
     e->SetBorderStyle(bsNone);
     e->Perform(EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);

@@ -24,6 +24,7 @@ public:
     explicit TExGridUndoRedo(platform::TComponent* AOwner);
     ~TExGridUndoRedo() override;
     int MaxLevel = 0;  // most items kept; 0: no limit
+    void GetPublished(platform::TPropertyList& L) override;
     TExStringGrid* Grid() const { return grid_; }
     // Attaches to g (nullptr detaches); the grid then registers every validated edit.
     void SetGrid(TExStringGrid* g);

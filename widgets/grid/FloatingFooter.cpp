@@ -144,6 +144,7 @@ void TFooterPanel::PaintCustomPreview()
 TFloatingFooter::TFloatingFooter(TExStringGrid* AGrid) : grid_(AGrid)
 {
     panel_ = new TFooterPanel(AGrid, this);
+    panel_->SetSubComponent(true);
     panel_->SetAlign(alBottom);
     panel_->SetVisible(false);
 }

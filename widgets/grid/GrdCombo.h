@@ -78,6 +78,7 @@ class TGRDComboBox : public TGRDCustomCombo {
 public:
     using TGRDCustomCombo::TGRDCustomCombo;
     std::string Version() const;  // "1.2.0.0"
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 class TGRDUniCustomCombo : public TFlatCombo<TCustomUNIComboBox> {
@@ -88,6 +89,8 @@ public:
 class TGRDUniComboBox : public TGRDUniCustomCombo {
 public:
     using TGRDUniCustomCombo::TGRDUniCustomCombo;
+    // The items and the text as wide texts.
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 extern template class TFlatCombo<platform::TCustomComboBox>;

@@ -86,6 +86,7 @@ void TButtonWindow::TakeFocusAfterPress()
 TGrdEditButton::TGrdEditButton(TComponent* AOwner) : TButtonWindow(AOwner)
 {
     button_ = new TExSpeedButton(this);
+    button_->SetSubComponent(true);
     button_->SetParent(this);
     button_->SetCaption("");
     button_->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) { ButtonMouseDown(b); };
@@ -165,6 +166,7 @@ bool SizeEdgeButton(TCustomEdit& edit, TWinControl* button, int buttonWidth, int
 TGrdEditBtn::TGrdEditBtn(TComponent* AOwner) : TCustomEdit(AOwner)
 {
     button_ = new TGrdEditButton(this);
+    button_->SetSubComponent(true);
     button_->SetBounds(0, 0, 18, 18);
     button_->SetParent(this);
     button_->SetFocusControl(this);

@@ -148,6 +148,7 @@ TGrdSpinButton::TGrdSpinButton(TComponent* AOwner) : TButtonWindow(AOwner)
 TExTimerSpeedButton* TGrdSpinButton::CreateButton()
 {
     auto* b = new TExTimerSpeedButton(this);
+    b->SetSubComponent(true);
     b->TimeBtnState = tbAllowTimer;
     b->SetParent(this);
     b->OnClick = [this](TObject* s) { ButtonClick(s); };
@@ -305,6 +306,7 @@ base::TDateTime IncMonth(base::TDateTime d, int months)
 TGrdSpinEdit::TGrdSpinEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner)
 {
     button_ = new TGrdSpinButton(this);
+    button_->SetSubComponent(true);
     button_->SetBounds(0, 0, 15, 17);
     button_->SetParent(this);
     button_->SetFocusControl(this);

@@ -57,6 +57,8 @@ private:
 class TGrdUniEdit : public TCustomUNIEdit {
 public:
     using TCustomUNIEdit::TCustomUNIEdit;
+    // Text as a wide text.
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 class TCustomUNIComboBox;

@@ -20,10 +20,7 @@ namespace grid {
 
 namespace {
 
-class EInvalidCast : public base::Exception {
-public:
-    using base::Exception::Exception;
-};
+using base::EInvalidCast;
 
 // Editing ends and the grid takes the focus.
 void CloseToGrid(TExStringGrid* g)

@@ -94,23 +94,17 @@ void TSortSettings::SetSortRow(int v)
 
 // ---------------------------------------------------------------- TFilter
 
-TFilterData& TFilter::Add()
-{
-    items_.push_back(std::make_unique<TFilterData>());
-    return *items_.back();
-}
-
-TFilterData& TFilter::Items(int Index)
+TFilterData& TFilter::Items(int Index) const
 {
     if (Index < 0 || Index >= Count())
         throw base::EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return *items_[std::size_t(Index)];
+    return *static_cast<TFilterData*>(TCollection::Items(Index));
 }
 
 TFilterData& TFilter::GetColFilter(int Col)
 {
-    for (auto& f : items_)
-        if (f->Column == Col) return *f;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i).Column == Col) return Items(i);
     TFilterData& f = Add();
     f.Column = short(Col);
     return f;

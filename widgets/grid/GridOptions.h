@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/Streaming.h"
 #include "platform/Types.h"
 #include "widgets/grid/GridTypes.h"
 
@@ -26,6 +27,8 @@ namespace grid {
 class TGridOption : public platform::TPersistent {
 public:
     explicit TGridOption(platform::TControl* AGrid) : grid_(AGrid) {}
+    // Copies the published settings of another option of the same class.
+    void Assign(const platform::TPersistent& source) override;
     platform::TControl* Grid() const { return grid_; }
 
 protected:
@@ -58,6 +61,7 @@ public:
     void SetBitmap(const platform::TBitmap& b);
     TBackGroundCells Cells() const { return cells_; }
     void SetCells(TBackGroundCells v) { Store(cells_, v); }
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     int top_ = 0, left_ = 0;
@@ -82,6 +86,7 @@ public:
     void SetSecondaryLength(int v);
     int TotalLength() const { return primaryLength_ + secondaryLength_; }
     bool Print = false;
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     void ChangedIfActive() const;
@@ -129,6 +134,7 @@ public:
     void SetProgressMarginY(int v) { Store(progressMarginY_, v); }
     bool ProgressXP() const { return progressXP_; }
     void SetProgressXP(bool v) { Store(progressXP_, v); }
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     void SetGlyph(int i, const platform::TBitmap& b);
@@ -170,6 +176,7 @@ public:
     int Row() const { return row_; }
     // Refuses a row that is not a fixed row: "Sort row should be smaller than number of fixed rows".
     void SetSortRow(int v);
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     std::function<int()> fixedRows_;
@@ -178,7 +185,10 @@ private:
     std::unique_ptr<platform::TBitmap> glyphs_[4];
 };
 
-struct TGrouping {
+class TGrouping : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     platform::TColor HeaderColor = platform::clNone, HeaderColorTo = platform::clNone,
                      HeaderTextColor = platform::clNone;
     bool MergeHeader = false, MergeSummary = false, Summary = false;
@@ -188,7 +198,10 @@ struct TGrouping {
 
 enum TFilterOperation { foSHORT, foNONE, foAND, foXOR, foOR };
 
-struct TFilterData {
+class TFilterData : public platform::TCollectionItem {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     short Column = 0;
     std::string Condition;
     bool CaseSensitive = true;
@@ -196,22 +209,23 @@ struct TFilterData {
     TFilterOperation Operation = foSHORT;
 };
 
-class TFilter {
+class TFilter : public platform::TCollection {
 public:
-    explicit TFilter(platform::TControl* AGrid) : grid_(AGrid) {}
+    explicit TFilter(platform::TControl* AGrid)
+        : TCollection([] { return new TFilterData; }), grid_(AGrid)
+    {
+    }
     platform::TControl* GetOwner() const { return grid_; }
-    TFilterData& Add();
+    TFilterData& Add() { return *static_cast<TFilterData*>(TCollection::Add()); }
     TFilterData& Insert(int) { return Add(); }  // appends: the position is not used
-    int Count() const { return int(items_.size()); }
-    TFilterData& Items(int Index);
-    void SetItem(int Index, const TFilterData& Value) { Items(Index) = Value; }
+    // EListError "List index out of bounds (n)" outside the list.
+    TFilterData& Items(int Index) const;
+    void SetItem(int Index, const TFilterData& Value) { Items(Index).Assign(Value); }
     // The first item of the column; one is added when there is none.
     TFilterData& GetColFilter(int Col);
-    void Clear() { items_.clear(); }
 
 private:
     platform::TControl* grid_;
-    std::vector<std::unique_ptr<TFilterData>> items_;
 };
 
 // Hears of cell changes once it is registered with a grid.
@@ -243,6 +257,7 @@ public:
     void SetNodeIndent(int v);
     platform::TColor TreeColor() const { return treeColor_; }
     void SetTreeColor(platform::TColor v);
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     template <class T>
@@ -257,13 +272,19 @@ private:
     platform::TColor treeColor_ = 0x00C0C0C0;
 };
 
-struct TSizeWhileTyping {
+class TSizeWhileTyping : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool Height = false, Width = false;
 };
 
 enum TGridFixedCellEdit { fceNone, fceDblClick, fceLeftClick, fceRightClick };
 
-struct TMouseActions {
+class TMouseActions : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool ColSelect = false, RowSelect = false, AllSelect = false, DirectEdit = false, DirectComboDrop = false,
          DirectDateDrop = false, DisjunctRowSelect = false, DisjunctColSelect = false, AllColumnSize = false,
          AllRowSize = false, CaretPositioning = false, SizeFixedCol = false, DisjunctCellSelect = false;
@@ -275,10 +296,12 @@ struct TMouseActions {
 
 enum TColumnSizeLocation { clRegistry, clIniFile };
 
-class TColumnSize {
+class TColumnSize : public platform::TPersistent {
 public:
     // onStretch stretches the grid's StretchColumn (when the grid has a parent).
     explicit TColumnSize(std::function<void()> onStretch) : onStretch_(std::move(onStretch)) {}
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool Save = false;
     std::string Key, Section;
     bool Stretch() const { return stretch_; }
@@ -296,7 +319,10 @@ enum TAdvanceDirection { adLeftRight, adTopBottom };
 enum TInsertPosition { pInsertBefore, pInsertAfter };
 enum THomeEndAction { heFirstLastColumn, heFirstLastRow };
 
-struct TNavigation {
+class TNavigation : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool AllowInsertRow = false, AllowDeleteRow = false, AdvanceOnEnter = false, AdvanceInsert = false,
          AutoGotoWhenSorted = false, AutoGotoIncremental = false, AutoComboDropSize = false,
          AllowClipboardShortCuts = false, AllowRTFClipboard = false, AllowSmartClipboard = false,
@@ -313,7 +339,10 @@ struct TNavigation {
     bool SkipFixedCells = true, AllowCtrlEnter = true, AppendOnArrowDown = false;
 };
 
-struct THTMLSettings {
+class THTMLSettings : public platform::TPersistent {
+public:
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     bool AutoPreview = false, ConvertSpecialChars = false, NonBreakingText = false, SaveColor = true,
          SaveFonts = true;
     std::string FooterFile, HeaderFile;
@@ -329,9 +358,11 @@ class TGridDropTarget;
 
 // How the grid drags its cells, rows and columns and takes drops (from the program's
 // own windows).
-class TDragDropSettings {
+class TDragDropSettings : public platform::TPersistent {
 public:
     explicit TDragDropSettings(TExStringGrid* AOwner) : owner_(AOwner) {}
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     ~TDragDropSettings();
     TDragDropSettings(const TDragDropSettings&) = delete;
     TDragDropSettings& operator=(const TDragDropSettings&) = delete;

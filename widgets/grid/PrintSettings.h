@@ -26,6 +26,7 @@ public:
     TPrintSettings();
     ~TPrintSettings() override;
     void Assign(const platform::TPersistent& Source) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
     TPrintPosition Time = ppNone, Date = ppNone, PageNr = ppNone, Title = ppNone;
     std::string PageNumSep = "/", DateFormat = "dd/mm/yyyy";

@@ -188,6 +188,7 @@ void TWideStrings::Assign(const platform::TPersistent& source)
         AddStrings(*w);
         return;
     }
+    if (const auto* s = dynamic_cast<const base::TStrings*>(&source)) return Assign(*s);
     platform::TPersistent::Assign(source);
 }
 
@@ -206,6 +207,13 @@ void TWideStrings::AssignTo(base::TStrings& dest) const
 }
 
 void TWideStrings::AssignTo(TWideStrings& dest) const { dest.Assign(*this); }
+
+void TWideStrings::AssignTo(platform::TPersistent& dest) const
+{
+    if (auto* w = dynamic_cast<TWideStrings*>(&dest)) return AssignTo(*w);
+    if (auto* s = dynamic_cast<base::TStrings*>(&dest)) return AssignTo(*s);
+    platform::TPersistent::AssignTo(dest);
+}
 
 void TWideStrings::BeginUpdate()
 {
@@ -322,7 +330,8 @@ namespace grid {
 void TWideStrings::GetPublished(platform::TPropertyList& L)
 {
     TPersistent::GetPublished(L);
-    L.Strings("AnsiStrings", [this] { return ansi_.get(); });
+    // Read from old streams; never written, as the wide texts travel whole in "WideStrings".
+    L.Strings("AnsiStrings", [this] { return ansi_.get(); }).SetStored([] { return false; });
 }
 
 void TWideStrings::DefineProperties(platform::TFiler* Filer)

@@ -78,6 +78,8 @@ public:
     // Fills an 8-bit list or another wide list with this one.
     void AssignTo(base::TStrings& dest) const;
     void AssignTo(TWideStrings& dest) const;
+    // The same through the base interface (an 8-bit list that is persistent, or a wide list).
+    void AssignTo(platform::TPersistent& dest) const override;
 
     void BeginUpdate();
     void EndUpdate();

@@ -37,9 +37,10 @@ THTMLImage::~THTMLImage()
 void THTMLImage::Loaded()
 {
     platform::TGraphicControl::Loaded();
-    platform::HDC dc = Canvas()->Handle();
-    if (!dc)
+    // Read on its own, with no window to draw in, it keeps the picture's own resolution.
+    if (!HostWindow())
         return;
+    platform::HDC dc = Canvas()->Handle();
     htmlPicture_->PixelsPerInchX = platform::GetDeviceCaps(dc, platform::LOGPIXELSX);
     htmlPicture_->PixelsPerInchY = platform::GetDeviceCaps(dc, platform::LOGPIXELSY);
 }

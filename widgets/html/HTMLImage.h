@@ -22,6 +22,8 @@ public:
     void SetHTMLPicture(const THTMLPicture& Value);
     TPicturePosition PicturePosition() const { return picturePosition_; }
     void SetPicturePosition(TPicturePosition Value);
+    // The picture with its bytes, its place and the usual control settings.
+    void GetPublished(platform::TPropertyList& L) override;
 
     TDownloadCancelEvent OnDownLoadCancel;
     TDownloadCompleteEvent OnDownLoadComplete;

@@ -22,10 +22,7 @@ class DecodedImage;
 
 namespace html {
 
-class EInvalidCast : public base::Exception {
-public:
-    using base::Exception::Exception;
-};
+using EInvalidCast = base::EInvalidCast;
 
 using TDownloadProgressEvent = std::function<void(platform::TObject* Sender, std::uint32_t dwSize, std::uint32_t dwTotSize)>;
 using TDownloadCancelEvent = std::function<void(platform::TObject* Sender, bool& Cancel)>;
@@ -86,6 +83,8 @@ public:
     void DownLoadError(const std::string& err);
 
     const std::string& ImageData() const { return imageData_; }
+    // Streamed: Stretch and Frame, then the bytes as "Data".
+    void GetPublished(platform::TPropertyList& L) override;
     bool Stretch() const { return stretch_; }
     void SetStretch(bool v) { stretch_ = v; }
     const platform::DecodedImage* OlePicture() const { return olePicture_.get(); }

@@ -54,6 +54,7 @@ TExCustomMemo::TExCustomMemo(TComponent* owner) : TCustomControl(owner)
     Font()->SetName("COURIER NEW");
     Font()->SetHeight(-13);
     Font()->SetColor(clBlack);
+    Font()->KeepAsDefault();
     ownLines_ = std::make_unique<TExMemoStrings>(this);
     lines_ = ownLines_.get();
     lines_->DoAdd("");

@@ -443,8 +443,8 @@ public:
     void SetSelBkColor(platform::TColor c) { SetColorIndex(2, c); }
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle b);
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool v);
+    bool Ctl3D() const override { return ctl3D_; }
+    void SetCtl3D(bool v) override;
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle s);
     platform::TFont* MemoFont() { return Font(); }
@@ -730,6 +730,7 @@ class TExMemo : public TExCustomMemo {
 public:
     explicit TExMemo(platform::TComponent* owner);
     void Loaded() override;
+    void GetPublished(platform::TPropertyList& L) override;
     // Its own handlers, set when it is made: a change repaints, a gutter click moves the
     // caret to the line, the gutter shows each line's marker, bookmark, number and marks.
     void ExSyntaxMemoChange(platform::TObject* Sender);

@@ -12,6 +12,7 @@ class TExCustomMemo;
 
 class TExGutter : public platform::TPersistent {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     explicit TExGutter(TExCustomMemo* memo);
 
     bool Visible() const { return visible_; }
@@ -65,6 +66,7 @@ private:
 
 class TExActiveLineSettings : public platform::TPersistent {
 public:
+    void GetPublished(platform::TPropertyList& L) override;
     explicit TExActiveLineSettings(TExCustomMemo* memo) : memo_(memo) {}
     bool ShowActiveLine() const { return showActiveLine_; }
     void SetShowActiveLine(bool v);

@@ -25,7 +25,7 @@ void TExMemoAction::SetControl(TExCustomMemo* editor)
 TExCustomMemo* TExMemoAction::GetControl(TObject* Target)
 {
     auto* m = dynamic_cast<TExCustomMemo*>(Target);
-    if (!m) throw base::Exception("Invalid class typecast");
+    if (!m) throw base::EInvalidCast("Invalid class typecast");
     return m;
 }
 

@@ -22,6 +22,7 @@ public:
     TCharStyle(platform::TColor text, platform::TColor bk, platform::TFontStyles style)
         : TextColor(text), BkColor(bk), Style(style) {}
     void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
     platform::TColor TextColor = platform::clBlack;
     platform::TColor BkColor = platform::clNone;
     platform::TFontStyles Style = 0;
@@ -30,9 +31,10 @@ public:
 enum TStyleType { stKeyword, stBracket, stSymbol };
 
 // One element of a styler: a keyword list, a bracket pair or a set of symbols.
-class TElementStyle {
+class TElementStyle : public platform::TPersistent {
 public:
     explicit TElementStyle(TElementStyles* collection);
+    void GetPublished(platform::TPropertyList& L) override;
     ~TElementStyle();
     TElementStyle(const TElementStyle&) = delete;
     TElementStyle& operator=(const TElementStyle&) = delete;
@@ -57,6 +59,8 @@ public:
     void SetInfo(const std::string& s);
     std::string DisplayName() const;
     void Assign(const TElementStyle& source);
+    // From another element its settings; from anything else nothing.
+    void Assign(const platform::TPersistent& source) override;
 
     // Keyword lookup that ignores letter case (the list must be sorted).
     bool HasKeyword(const std::string& key) const;
@@ -126,6 +130,9 @@ public:
 
     void Loaded() override;
     void Notification(platform::TComponent* c, TOperation op) override;
+    // What every styler of this folder publishes; AllStyles travels as a collection of its own.
+    void GetPublished(platform::TPropertyList& L) override;
+    void DefineProperties(platform::TFiler* Filer) override;
     void Update();
 
     std::string LineComment, MultiCommentLeft, MultiCommentRight;
@@ -153,16 +160,19 @@ private:
 class TExHTMLMemoStyler : public TExCustomMemoStyler {
 public:
     explicit TExHTMLMemoStyler(platform::TComponent* owner = nullptr);
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 class TExWebMemoStyler : public TExCustomMemoStyler {
 public:
     explicit TExWebMemoStyler(platform::TComponent* owner = nullptr);
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 class TExJSMemoStyler : public TExCustomMemoStyler {
 public:
     explicit TExJSMemoStyler(platform::TComponent* owner = nullptr);
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 // The program's log window styler: ERROR and NOTE words, quoted text and punctuation;

@@ -225,8 +225,6 @@ const std::map<std::string, std::string>& NamesLeftOut()
         {"Data", "a stream entry of its own (the points), with its own tests"},
         {"TSeriesMarks.Items", "a stream entry of its own; its items are walked as TMarksItem"},
         {"ParentChart", "never written: a series travels as its chart's child, and one taken out of its chart is in no chart's stream"},
-        {"TChart.Width", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
-        {"TChart.Height", "set by the chart's constructor, not among the panel's published settings: the window that holds the chart sizes it"},
         {"TBackImage.(picture data)", "no name of its own: the graphic, walked as the picture of the chart's BackImage"},
         {"TBackImage.Inside", "not published by the picture: the chart publishes it as BackImageInside, walked there"},
         {"TBackImage.Mode", "not published by the picture: the chart publishes it as BackImageMode, walked there"},
@@ -410,6 +408,8 @@ const std::map<std::string, std::string>& KnownToFollow()
         {"TChartDepthAxis.ZPosition: other", "a depth axis computes its place and never writes it"},
         {"TChartDepthAxis.Logarithmic: other", "a depth axis is never logarithmic"},
         {"TPieSeries.DataSource: other", "the pie chart's lone series has no other series to feed it"},
+        {"TChart.Height: listed default",
+         "the constructor's height is not written, and the chart the other process reads into is 300 high on its host"},
     };
     return m;
 }

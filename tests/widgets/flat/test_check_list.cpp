@@ -244,7 +244,7 @@ TEST_F(CheckListTest, TransparentModesShowTheParent)
 TEST_F(CheckListTest, RightToLeftPutsTheSquaresOnTheRight)
 {
     Fill(3);
-    list->SetBiDiMode(bdRightToLeft);
+    list->SetBiDiMode(flat::bdRightToLeft);
     const TRect row = list->RowRect(0);
     EXPECT_EQ(list->CheckRect(0), Rect(row.Right - 14, row.Top + 3, row.Right - 3, row.Top + 14));
     ClickAt(list, row.Right - 8, row.Top + 8);
@@ -261,7 +261,7 @@ TEST_F(CheckListTest, RightToLeftPutsTheSquaresOnTheRight)
 TEST_F(CheckListTest, AHugeLineCostsAPaintWhatShows)
 {
     for (bool enabled : {true, false})
-        for (TFlatBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+        for (TFlatBiDiMode mode : {flat::bdLeftToRight, flat::bdRightToLeft}) {
             SCOPED_TRACE(std::to_string(enabled) + " " + std::to_string(int(mode)));
             list->SetEnabled(enabled);
             list->SetBiDiMode(mode);

@@ -204,16 +204,24 @@ TEST(WideStrings, FormDataIsAListOfWideStrings)
     h.List.Add(u"\u03a9 star\u2019board");
     platform::TMemoryStream m;
     m.WriteComponent(&h);
-    const std::string expected = "TPF0" + Short("TListHolder") + Short("") + Short("Items.AnsiStrings.Strings") +
-                                 "\x01" + "\x06" + Short("port") + "\x06" + Short("? star\x92" "board") +
-                                 std::string(1, '\0') + Short("Items.WideStrings") + "\x01" + Wide(u"port") +
-                                 Wide(u"\u03a9 star\u2019board") + std::string(3, '\0');
+    // One stream property: no 8-bit copy, which would turn the omega into "?", goes before it.
+    const std::string expected = "TPF0" + Short("TListHolder") + Short("") + Short("Items.WideStrings") + "\x01" +
+                                 Wide(u"port") + Wide(u"\u03a9 star\u2019board") + std::string(3, '\0');
     EXPECT_EQ(m.DataString(), expected);
     m.SetPosition(0);
     TListHolder q;
     q.List.Add(u"old");
     m.ReadComponent(&q);
     EXPECT_EQ(Items(q.List), (std::vector<WideString>{u"port", u"\u03a9 star\u2019board"}));
+
+    // A stream that holds the 8-bit copy before the wide list still reads as the wide list.
+    TListHolder old;
+    platform::TMemoryStream withCopy("TPF0" + Short("TListHolder") + Short("") + Short("Items.AnsiStrings.Strings") +
+                                     "\x01" + "\x06" + Short("port") + "\x06" + Short("? star\x92" "board") +
+                                     std::string(1, '\0') + Short("Items.WideStrings") + "\x01" + Wide(u"port") +
+                                     Wide(u"\u03a9 star\u2019board") + std::string(3, '\0'));
+    withCopy.ReadComponent(&old);
+    EXPECT_EQ(Items(old.List), (std::vector<WideString>{u"port", u"\u03a9 star\u2019board"}));
 
     // 8-bit values are widened; an empty list writes nothing
     TListHolder r;

@@ -1,0 +1,842 @@
+// Published properties of the platform's controls, fonts, size constraints and menus, the
+// child components a stream holds, and the classes a stream may create. A map of this file:
+// - Helpers: the names of the enumerations and sets.
+// - TFont, TSizeConstraints: their lists.
+// - TControl, TWinControl, TCustomForm: position and size, the parent a child is read under,
+//   the children written.
+// - PublishProperty: one entry by its class-library name (the catalog), then the standard
+//   controls' lists (PublishEditProperties...).
+// - Menus: items as children of their menu or item.
+// - Registration of the platform's control classes.
+#include "platform/controls/Published.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "base/StringList.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/Grids.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/ListBox.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Forms.h"
+
+namespace platform {
+
+namespace {
+
+const std::vector<std::string> kAligns{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+const std::vector<std::string> kAnchors{"akLeft", "akTop", "akRight", "akBottom"};
+const std::vector<std::string> kBiDiModes{"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+                                          "bdRightToLeftReadingOnly"};
+const std::vector<std::string> kDragKinds{"dkDrag", "dkDock"};
+const std::vector<std::string> kDragModes{"dmManual", "dmAutomatic"};
+const std::vector<std::string> kBorderStyles{"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
+                                             "bsSizeToolWin"};
+const std::vector<std::string> kCharCases{"ecNormal", "ecUpperCase", "ecLowerCase"};
+const std::vector<std::string> kImeModes{"imDisable", "imClose",  "imOpen",  "imDontCare", "imSAlpha",   "imAlpha",
+                                         "imHira",    "imSKata",  "imKata",  "imChinese",  "imSHanguel", "imHanguel"};
+const std::vector<std::string> kAlignments{"taLeftJustify", "taRightJustify", "taCenter"};
+const std::vector<std::string> kBevels{"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+const std::vector<std::string> kComboStyles{"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
+                                            "csOwnerDrawVariable"};
+const std::vector<std::string> kListStyles{"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"};
+const std::vector<std::string> kLayouts{"tlTop", "tlCenter", "tlBottom"};
+const std::vector<std::string> kCheckStates{"cbUnchecked", "cbChecked", "cbGrayed"};
+const std::vector<std::string> kButtonLayouts{"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
+const std::vector<std::string> kOrientations{"pbHorizontal", "pbVertical"};
+const std::vector<std::string> kFontStyles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+const std::vector<std::string> kPitches{"fpDefault", "fpVariable", "fpFixed"};
+const std::vector<std::string> kBreaks{"mbNone", "mbBreak", "mbBarBreak"};
+
+// A setter that refuses what lies outside lo..hi, as a bad stream value.
+std::function<void(std::int64_t)> Within(std::int64_t lo, std::int64_t hi, std::function<void(int)> set)
+{
+    return [lo, hi, set](std::int64_t v) {
+        if (v < lo || v > hi) throw EReadError("Invalid property value");
+        set(int(v));
+    };
+}
+
+template <class T>
+T& As(TControl& c, const std::string& name)
+{
+    auto* t = dynamic_cast<T*>(&c);
+    if (!t) throw std::logic_error("a " + c.ClassName() + " has no published " + name);
+    return *t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- fonts and size constraints
+
+void TFont::KeepAsDefault() { default_ = {name_, height_, style_, color_, pitch_}; }
+
+void TFont::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
+        .SetDefault(std::int64_t(std::int32_t(std::uint32_t(default_.color))));
+    L.Integer("Height", [this] { return std::int64_t(Height()); }, Within(-1400, 1400, [this](int v) { SetHeight(v); }))
+        .SetDefault(default_.height);
+    L.String("Name", [this] { return Name(); }, [this](const std::string& v) { SetName(v); })
+        .SetStored([this] { return Name() != default_.name; });
+    L.Enumeration("Pitch", kPitches, [this] { return int(Pitch()); }, [this](int v) { SetPitch(TFontPitch(v)); })
+        .SetDefault(default_.pitch);
+    L.Integer("Size", [this] { return std::int64_t(Size()); }, Within(-1000, 1000, [this](int v) { SetSize(v); }))
+        .SetStored([] { return false; });
+    L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style()); },
+          [this](std::uint32_t v) { SetStyle(TFontStyles(v & 15u)); })
+        .SetDefault(default_.style);
+}
+
+void TSizeConstraints::Assign(const TPersistent& source)
+{
+    if (auto* s = dynamic_cast<const TSizeConstraints*>(&source)) {
+        MinWidth = s->MinWidth;
+        MinHeight = s->MinHeight;
+        MaxWidth = s->MaxWidth;
+        MaxHeight = s->MaxHeight;
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TSizeConstraints::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    for (auto [name, field] : {std::pair<const char*, int*>{"MaxHeight", &MaxHeight}, {"MaxWidth", &MaxWidth},
+                               {"MinHeight", &MinHeight}, {"MinWidth", &MinWidth}})
+        L.Integer(name, [field] { return std::int64_t(*field); }, Within(0, 1000000, [field](int v) { *field = v; }))
+            .SetDefault(0);
+}
+
+// ---------------------------------------------------------------- controls
+
+void TControl::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.Integer("Left", [this] { return std::int64_t(Left()); }, Within(-1000000, 1000000, [this](int v) { SetLeft(v); }));
+    L.Integer("Top", [this] { return std::int64_t(Top()); }, Within(-1000000, 1000000, [this](int v) { SetTop(v); }));
+    L.Integer("Width", [this] { return std::int64_t(Width()); }, Within(0, 1000000, [this](int v) { SetWidth(v); }));
+    L.Integer("Height", [this] { return std::int64_t(Height()); },
+              Within(0, 1000000, [this](int v) { SetHeight(v); }));
+}
+
+void TControl::SetParentComponent(TComponent* Parent)
+{
+    if (auto* p = dynamic_cast<TWinControl*>(Parent)) SetParent(p);
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    for (TControl* c : std::vector<TControl*>(controls_))
+        if (c->Owner() == Root && !c->IsSubComponent()) Proc(c);
+}
+
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    // The components the form holds without a window of theirs (menus, stylers) first.
+    if (Root == this)
+        for (int i = 0; i < ComponentCount(); ++i) {
+            TComponent* c = Components(i);
+            auto* control = dynamic_cast<TControl*>(c);
+            if (!c->IsSubComponent() && !dynamic_cast<TMenuItem*>(c) && (!control || !control->Parent())) Proc(c);
+        }
+    TWinControl::GetChildren(Proc, Root);
+}
+
+void TCustomGrid::DefineProperties(TFiler* Filer)
+{
+    TCustomControl::DefineProperties(Filer);
+    struct Sizes {
+        const char* name;
+        std::function<int()> count, def;
+        std::function<int(int)> get;
+        std::function<void(int, int)> set;
+    };
+    const Sizes both[] = {
+        {"ColWidths", [this] { return ColCount(); }, [this] { return DefaultColWidth(); },
+         [this](int i) { return ColWidths(i); }, [this](int i, int w) { SetColWidths(i, w); }},
+        {"RowHeights", [this] { return RowCount(); }, [this] { return DefaultRowHeight(); },
+         [this](int i) { return RowHeights(i); }, [this](int i, int h) { SetRowHeights(i, h); }},
+    };
+    for (const Sizes& s : both) {
+        bool differs = false;
+        for (int i = 0; i < s.count() && !differs; ++i) differs = s.get(i) != s.def();
+        Filer->DefineProperty(
+            s.name,
+            [s](TReader& r) {
+                r.ReadListBegin();
+                for (int i = 0; !r.EndOfList(); ++i) {
+                    const int v = r.ReadInteger();
+                    if (v < 0 || v > 100000) throw EReadError("Invalid property value");
+                    if (i < s.count()) s.set(i, v);
+                }
+                r.ReadListEnd();
+            },
+            [s](TWriter& w) {
+                w.WriteListBegin();
+                for (int i = 0; i < s.count(); ++i) w.WriteInteger(s.get(i));
+                w.WriteListEnd();
+            },
+            differs);
+    }
+}
+
+// ---------------------------------------------------------------- the catalog
+
+TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
+{
+    TControl* c = &C;
+    if (N == "Align")
+        return L.Enumeration(N, kAligns, [c] { return int(c->Align()); }, [c](int v) { c->SetAlign(TAlign(v)); })
+            .SetDefault(alNone);
+    if (N == "Anchors")
+        return L.Set(N, kAnchors, [c] { return std::uint32_t(c->Anchors()); },
+                     [c](std::uint32_t v) { c->SetAnchors(TAnchors(v & 15u)); })
+            .SetDefault(akLeft | akTop);
+    if (N == "BiDiMode")
+        return L.Enumeration(N, kBiDiModes, [c] { return int(c->BiDiMode); },
+                             [c](int v) {
+                                 c->BiDiMode = TBiDiMode(v);
+                                 c->ParentBiDiMode = false;
+                             })
+            .SetDefault(bdLeftToRight);
+    if (N == "ParentBiDiMode")
+        return L.Boolean(N, [c] { return c->ParentBiDiMode; }, [c](bool v) { c->ParentBiDiMode = v; }).SetDefault(1);
+    if (N == "Caption" || N == "Text")
+        return L.String(N, [c] { return c->Text(); }, [c](const std::string& v) { c->SetText(v); });
+    if (N == "Color")
+        return L.Color(N, [c] { return std::int64_t(c->Color()); }, [c](std::int64_t v) { c->SetColor(TColor(v)); })
+            .SetDefault(std::int64_t(std::int32_t(std::uint32_t(clWindow))))
+            .SetStored([c] { return !c->ParentColor(); });
+    if (N == "ParentColor")
+        return L.Boolean(N, [c] { return c->ParentColor(); }, [c](bool v) { c->SetParentColor(v); }).SetDefault(0);
+    if (N == "Constraints") return L.Object(N, [c] { return &c->Constraints; });
+    if (N == "Ctl3D")
+        return L.Boolean(N, [c] { return c->Ctl3D(); },
+                         [c](bool v) {
+                             c->SetCtl3D(v);
+                             c->ParentCtl3D = false;
+                         })
+            .SetDefault(1);
+    if (N == "ParentCtl3D")
+        return L.Boolean(N, [c] { return c->ParentCtl3D; }, [c](bool v) { c->ParentCtl3D = v; }).SetDefault(1);
+    if (N == "Cursor")
+        return L.Integer(N, [c] { return std::int64_t(c->Cursor()); }, [c](std::int64_t v) { c->SetCursor(TCursor(v)); },
+                         otSWord)
+            .SetDefault(crDefault);
+    if (N == "DragCursor")
+        return L.Integer(N, [c] { return std::int64_t(c->DragCursor); }, [c](std::int64_t v) { c->DragCursor = TCursor(v); },
+                         otSWord)
+            .SetDefault(crDrag);
+    if (N == "DragKind")
+        return L.Enumeration(N, kDragKinds, [c] { return int(c->DragKind); }, [c](int v) { c->DragKind = TDragKind(v); })
+            .SetDefault(dkDrag);
+    if (N == "DragMode")
+        return L.Enumeration(N, kDragModes, [c] { return int(c->DragMode); }, [c](int v) { c->DragMode = TDragMode(v); })
+            .SetDefault(dmManual);
+    if (N == "Enabled")
+        return L.Boolean(N, [c] { return c->Enabled(); }, [c](bool v) { c->SetEnabled(v); }).SetDefault(1);
+    if (N == "Visible")
+        return L.Boolean(N, [c] { return c->Visible(); }, [c](bool v) { c->SetVisible(v); }).SetDefault(1);
+    if (N == "Font")
+        return L.Object(N, [c] { return c->Font(); }).SetStored([c] { return !c->ParentFont(); });
+    if (N == "ParentFont")
+        return L.Boolean(N, [c] { return c->ParentFont(); }, [c](bool v) { c->SetParentFont(v); }).SetDefault(1);
+    if (N == "HelpContext")
+        return L.Integer(N, [c] { return std::int64_t(c->HelpContext); }, [c](std::int64_t v) { c->HelpContext = int(v); })
+            .SetDefault(0);
+    if (N == "Hint") return L.String(N, [c] { return c->Hint(); }, [c](const std::string& v) { c->SetHint(v); });
+    if (N == "ShowHint")
+        return L.Boolean(N, [c] { return c->ShowHint(); }, [c](bool v) { c->SetShowHint(v); })
+            .SetDefault(0)
+            .SetStored([c] { return !c->ParentShowHint(); });
+    if (N == "ParentShowHint")
+        return L.Boolean(N, [c] { return c->ParentShowHint(); }, [c](bool v) { c->SetParentShowHint(v); }).SetDefault(1);
+    if (N == "PopupMenu")
+        return L.Component(N, [c] { return static_cast<TComponent*>(GetPopupMenu(c)); },
+                           [c](TComponent* m) { SetPopupMenu(c, dynamic_cast<TPopupMenu*>(m)); });
+    if (N == "Tag")
+        return L.Integer(N, [c] { return std::int64_t(c->Tag); }, [c](std::int64_t v) { c->Tag = long(v); }).SetDefault(0);
+
+    // Windowed controls.
+    if (N == "TabOrder") {
+        auto& w = As<TWinControl>(C, N);
+        return L.Integer(N, [&w] { return std::int64_t(w.TabOrder()); }, [&w](std::int64_t v) { w.SetTabOrder(int(v)); })
+            .SetDefault(-1);
+    }
+    if (N == "TabStop") {
+        auto& w = As<TWinControl>(C, N);
+        return L.Boolean(N, [&w] { return w.TabStop(); }, [&w](bool v) { w.SetTabStop(v); }).SetDefault(0);
+    }
+    if (N == "BorderWidth") {
+        auto& w = As<TWinControl>(C, N);
+        return L.Integer(N, [&w] { return std::int64_t(w.BorderWidth()); }, Within(0, 10000, [&w](int v) { w.SetBorderWidth(v); }))
+            .SetDefault(0);
+    }
+    if (N == "DockSite") {
+        auto& w = As<TWinControl>(C, N);
+        return L.Boolean(N, [&w] { return w.DockSite; }, [&w](bool v) { w.DockSite = v; }).SetDefault(0);
+    }
+    if (N == "ImeMode") {
+        auto& w = As<TWinControl>(C, N);
+        return L.Enumeration(N, kImeModes, [&w] { return int(w.ImeMode); }, [&w](int v) { w.ImeMode = TImeMode(v); })
+            .SetDefault(imDontCare);
+    }
+    if (N == "ImeName") {
+        auto& w = As<TWinControl>(C, N);
+        return L.String(N, [&w] { return w.ImeName; }, [&w](const std::string& v) { w.ImeName = v; });
+    }
+
+    // Edits.
+    if (N == "AutoSelect") {
+        auto& e = As<TCustomEdit>(C, N);
+        return L.Boolean(N, [&e] { return e.AutoSelect; }, [&e](bool v) { e.AutoSelect = v; }).SetDefault(1);
+    }
+    if (N == "HideSelection") {
+        auto& e = As<TCustomEdit>(C, N);
+        return L.Boolean(N, [&e] { return e.HideSelection(); }, [&e](bool v) { e.SetHideSelection(v); }).SetDefault(1);
+    }
+    if (N == "OEMConvert") {
+        auto& e = As<TCustomEdit>(C, N);
+        return L.Boolean(N, [&e] { return e.OEMConvert; }, [&e](bool v) { e.OEMConvert = v; }).SetDefault(0);
+    }
+    if (N == "PasswordChar") {
+        auto& e = As<TCustomEdit>(C, N);
+        TPropInfo& p = L.Integer(N, [&e] { return std::int64_t(static_cast<unsigned char>(e.PasswordChar())); },
+                                 [&e](std::int64_t v) { e.SetPasswordChar(char(v)); }, otUByte);
+        p.Kind = tkChar;
+        return p.SetDefault(0);
+    }
+    if (N == "ReadOnly") {
+        auto& e = As<TCustomEdit>(C, N);
+        return L.Boolean(N, [&e] { return e.ReadOnly(); }, [&e](bool v) { e.SetReadOnly(v); }).SetDefault(0);
+    }
+    if (N == "CharCase") {
+        auto& e = As<TCustomEdit>(C, N);
+        return L.Enumeration(N, kCharCases, [&e] { return int(e.CharCase()); },
+                             [&e](int v) { e.SetCharCase(TEditCharCase(v)); })
+            .SetDefault(ecNormal);
+    }
+    if (N == "EditMask") {
+        auto& e = As<TCustomMaskEdit>(C, N);
+        return L.String(N, [&e] { return e.EditMask(); }, [&e](const std::string& v) { e.SetEditMask(v); });
+    }
+    if (N == "MaxLength") {
+        if (auto* e = dynamic_cast<TCustomEdit*>(c))
+            return L.Integer(N, [e] { return std::int64_t(e->MaxLength()); }, Within(0, INT32_MAX, [e](int v) { e->SetMaxLength(v); }))
+                .SetDefault(0);
+        auto& b = As<TCustomComboBox>(C, N);
+        return L.Integer(N, [&b] { return std::int64_t(b.MaxLength()); }, Within(0, INT32_MAX, [&b](int v) { b.SetMaxLength(v); }))
+            .SetDefault(0);
+    }
+    if (N == "AutoSize") {
+        if (auto* e = dynamic_cast<TCustomEdit*>(c))
+            return L.Boolean(N, [e] { return e->AutoSize(); }, [e](bool v) { e->SetAutoSize(v); }).SetDefault(1);
+        if (auto* l = dynamic_cast<TCustomLabel*>(c))
+            return L.Boolean(N, [l] { return l->AutoSize(); }, [l](bool v) { l->SetAutoSize(v); }).SetDefault(1);
+        auto& i = As<TImage>(C, N);
+        return L.Boolean(N, [&i] { return i.AutoSize(); }, [&i](bool v) { i.SetAutoSize(v); }).SetDefault(0);
+    }
+    if (N == "BorderStyle") {
+        if (auto* e = dynamic_cast<TCustomEdit*>(c))
+            return L.Enumeration(N, {"bsNone", "bsSingle"}, [e] { return int(e->BorderStyle()); },
+                                 [e](int v) { e->SetBorderStyle(TBorderStyle(v)); })
+                .SetDefault(bsSingle);
+        if (auto* p = dynamic_cast<TCustomPanel*>(c))
+            return L.Enumeration(N, {"bsNone", "bsSingle"}, [p] { return int(p->BorderStyle()); },
+                                 [p](int v) { p->SetBorderStyle(TBorderStyle(v)); })
+                .SetDefault(bsNone);
+        if (auto* g = dynamic_cast<TCustomGrid*>(c))
+            return L.Enumeration(N, {"bsNone", "bsSingle"}, [g] { return int(g->BorderStyle()); },
+                                 [g](int v) { g->SetBorderStyle(TBorderStyle(v)); })
+                .SetDefault(bsSingle);
+        if (auto* f = dynamic_cast<TCustomForm*>(c))
+            return L.Enumeration(N, kBorderStyles, [f] { return int(f->BorderStyle()); },
+                                 [f](int v) { f->SetBorderStyle(TFormBorderStyle(v)); })
+                .SetDefault(bsSizeable);
+        auto& b = As<TCustomListBox>(C, N);
+        return L.Enumeration(N, {"bsNone", "bsSingle"}, [&b] { return int(b.BorderStyle()); },
+                             [&b](int v) { b.SetBorderStyle(TListBorderStyle(v)); })
+            .SetDefault(bsSingle);
+    }
+
+    // Panels.
+    if (N == "BevelInner" || N == "BevelOuter") {
+        auto& p = As<TCustomPanel>(C, N);
+        const bool inner = N == "BevelInner";
+        return L.Enumeration(N, kBevels, [&p, inner] { return int(inner ? p.BevelInner() : p.BevelOuter()); },
+                             [&p, inner](int v) {
+                                 if (inner) p.SetBevelInner(TPanelBevel(v));
+                                 else p.SetBevelOuter(TPanelBevel(v));
+                             })
+            .SetDefault(inner ? bvNone : bvRaised);
+    }
+    if (N == "BevelWidth") {
+        auto& p = As<TCustomPanel>(C, N);
+        return L.Integer(N, [&p] { return std::int64_t(p.BevelWidth()); }, Within(1, 10000, [&p](int v) { p.SetBevelWidth(v); }))
+            .SetDefault(1);
+    }
+    if (N == "FullRepaint") {
+        auto& p = As<TCustomPanel>(C, N);
+        return L.Boolean(N, [&p] { return p.FullRepaint; }, [&p](bool v) { p.FullRepaint = v; }).SetDefault(1);
+    }
+    if (N == "Locked") {
+        auto& p = As<TCustomPanel>(C, N);
+        return L.Boolean(N, [&p] { return p.Locked; }, [&p](bool v) { p.Locked = v; }).SetDefault(0);
+    }
+    if (N == "Alignment") {
+        if (auto* p = dynamic_cast<TCustomPanel*>(c))
+            return L.Enumeration(N, kAlignments, [p] { return int(p->Alignment()); },
+                                 [p](int v) { p->SetAlignment(TAlignment(v)); })
+                .SetDefault(taCenter);
+        if (auto* l = dynamic_cast<TCustomLabel*>(c))
+            return L.Enumeration(N, kAlignments, [l] { return int(l->Alignment()); },
+                                 [l](int v) { l->SetAlignment(TAlignment(v)); })
+                .SetDefault(taLeftJustify);
+        if (auto* b = dynamic_cast<TCustomCheckBox*>(c))
+            return L.Enumeration(N, {"taLeftJustify", "taRightJustify"}, [b] { return int(b->Alignment()); },
+                                 [b](int v) { b->SetAlignment(TAlignment(v)); })
+                .SetDefault(taRightJustify);
+        auto& e = As<TCustomEdit>(C, N);
+        return L.Enumeration(N, kAlignments, [&e] { return int(e.Alignment()); }, [&e](int v) { e.SetAlignment(TAlignment(v)); })
+            .SetDefault(taLeftJustify);
+    }
+
+    // Combo boxes and list boxes.
+    if (N == "Items") {
+        if (auto* b = dynamic_cast<TCustomComboBox*>(c)) return L.Strings(N, [b] { return static_cast<base::TStrings*>(&b->Items()); });
+        auto& l = As<TCustomListBox>(C, N);
+        return L.Strings(N, [&l] { return static_cast<base::TStrings*>(&l.Items()); });
+    }
+    if (N == "ItemIndex") {
+        if (auto* b = dynamic_cast<TCustomComboBox*>(c))
+            return L.Integer(N, [b] { return std::int64_t(b->ItemIndex()); }, [b](std::int64_t v) { b->SetItemIndex(int(v)); })
+                .SetDefault(-1);
+        auto& l = As<TCustomListBox>(C, N);
+        return L.Integer(N, [&l] { return std::int64_t(l.ItemIndex()); }, [&l](std::int64_t v) { l.SetItemIndex(int(v)); })
+            .SetDefault(-1);
+    }
+    if (N == "ItemHeight") {
+        // A combo box's items take the font's height unless they are drawn by their owner.
+        if (auto* b = dynamic_cast<TCustomComboBox*>(c))
+            return L.Integer(N, [b] { return std::int64_t(b->ItemHeight()); }, Within(0, 10000, [b](int v) { b->SetItemHeight(v); }))
+                .SetStored([b] { return b->Style() == csOwnerDrawFixed || b->Style() == csOwnerDrawVariable; });
+        auto& l = As<TCustomListBox>(C, N);
+        return L.Integer(N, [&l] { return std::int64_t(l.ItemHeight()); }, Within(0, 10000, [&l](int v) { l.SetItemHeight(v); }))
+            .SetDefault(13);
+    }
+    if (N == "Sorted") {
+        if (auto* b = dynamic_cast<TCustomComboBox*>(c))
+            return L.Boolean(N, [b] { return b->Sorted(); }, [b](bool v) { b->SetSorted(v); }).SetDefault(0);
+        auto& l = As<TCustomListBox>(C, N);
+        return L.Boolean(N, [&l] { return l.Sorted(); }, [&l](bool v) { l.SetSorted(v); }).SetDefault(0);
+    }
+    if (N == "Style") {
+        if (auto* b = dynamic_cast<TCustomComboBox*>(c))
+            return L.Enumeration(N, kComboStyles, [b] { return int(b->Style()); },
+                                 [b](int v) { b->SetStyle(TComboBoxStyle(v)); })
+                .SetDefault(csDropDown);
+        auto& l = As<TCustomListBox>(C, N);
+        return L.Enumeration(N, kListStyles, [&l] { return int(l.Style()); }, [&l](int v) { l.SetStyle(TListBoxStyle(v)); })
+            .SetDefault(lbStandard);
+    }
+    if (N == "DropDownCount") {
+        auto& b = As<TCustomComboBox>(C, N);
+        return L.Integer(N, [&b] { return std::int64_t(b.DropDownCount()); }, Within(1, 10000, [&b](int v) { b.SetDropDownCount(v); }))
+            .SetDefault(8);
+    }
+    if (N == "MultiSelect" || N == "ExtendedSelect") {
+        auto& l = As<TCustomListBox>(C, N);
+        if (N == "MultiSelect")
+            return L.Boolean(N, [&l] { return l.MultiSelect(); }, [&l](bool v) { l.SetMultiSelect(v); }).SetDefault(0);
+        return L.Boolean(N, [&l] { return l.ExtendedSelect(); }, [&l](bool v) { l.SetExtendedSelect(v); }).SetDefault(1);
+    }
+
+    // Labels, buttons and check boxes.
+    if (N == "FocusControl") {
+        auto& l = As<TCustomLabel>(C, N);
+        return L.Component(N, [&l] { return static_cast<TComponent*>(l.FocusControl()); },
+                           [&l](TComponent* w) { l.SetFocusControl(dynamic_cast<TWinControl*>(w)); });
+    }
+    if (N == "Layout") {
+        if (auto* l = dynamic_cast<TCustomLabel*>(c))
+            return L.Enumeration(N, kLayouts, [l] { return int(l->Layout()); }, [l](int v) { l->SetLayout(TTextLayout(v)); })
+                .SetDefault(tlTop);
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Enumeration(N, kButtonLayouts, [&b] { return int(b.Layout()); },
+                             [&b](int v) { b.SetLayout(TButtonLayout(v)); })
+            .SetDefault(blGlyphLeft);
+    }
+    if (N == "ShowAccelChar") {
+        auto& l = As<TCustomLabel>(C, N);
+        return L.Boolean(N, [&l] { return l.ShowAccelChar(); }, [&l](bool v) { l.SetShowAccelChar(v); }).SetDefault(1);
+    }
+    if (N == "Transparent") {
+        if (auto* l = dynamic_cast<TCustomLabel*>(c))
+            return L.Boolean(N, [l] { return l->Transparent(); }, [l](bool v) { l->SetTransparent(v); }).SetDefault(0);
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Boolean(N, [&b] { return b.Transparent(); }, [&b](bool v) { b.SetTransparent(v); }).SetDefault(1);
+    }
+    if (N == "WordWrap") {
+        auto& l = As<TCustomLabel>(C, N);
+        return L.Boolean(N, [&l] { return l.WordWrap(); }, [&l](bool v) { l.SetWordWrap(v); }).SetDefault(0);
+    }
+    if (N == "Cancel") {
+        auto& b = As<TButton>(C, N);
+        return L.Boolean(N, [&b] { return b.Cancel; }, [&b](bool v) { b.Cancel = v; }).SetDefault(0);
+    }
+    if (N == "Default") {
+        auto& b = As<TButton>(C, N);
+        return L.Boolean(N, [&b] { return b.Default(); }, [&b](bool v) { b.SetDefault(v); }).SetDefault(0);
+    }
+    if (N == "ModalResult") {
+        auto& b = As<TButton>(C, N);
+        return L.Integer(N, [&b] { return std::int64_t(b.ModalResult); }, [&b](std::int64_t v) { b.ModalResult = TModalResult(v); })
+            .SetDefault(0);
+    }
+    if (N == "AllowGrayed") {
+        auto& b = As<TCustomCheckBox>(C, N);
+        return L.Boolean(N, [&b] { return b.AllowGrayed; }, [&b](bool v) { b.AllowGrayed = v; }).SetDefault(0);
+    }
+    if (N == "State") {
+        auto& b = As<TCustomCheckBox>(C, N);
+        return L.Enumeration(N, kCheckStates, [&b] { return int(b.State()); },
+                             [&b](int v) { b.SetState(TCheckBoxState(v)); })
+            .SetDefault(cbUnchecked);
+    }
+    if (N == "Checked") {
+        if (auto* b = dynamic_cast<TCustomCheckBox*>(c))
+            return L.Boolean(N, [b] { return b->Checked(); }, [b](bool v) { b->SetChecked(v); })
+                .SetDefault(0)
+                .SetStored([] { return false; });
+        auto& r = As<TRadioButton>(C, N);
+        return L.Boolean(N, [&r] { return r.Checked(); }, [&r](bool v) { r.SetChecked(v); }).SetDefault(0);
+    }
+
+    // Speed buttons.
+    if (N == "AllowAllUp") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Boolean(N, [&b] { return b.AllowAllUp(); }, [&b](bool v) { b.SetAllowAllUp(v); }).SetDefault(0);
+    }
+    if (N == "GroupIndex") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Integer(N, [&b] { return std::int64_t(b.GroupIndex()); }, [&b](std::int64_t v) { b.SetGroupIndex(int(v)); })
+            .SetDefault(0);
+    }
+    if (N == "Down") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Boolean(N, [&b] { return b.Down(); }, [&b](bool v) { b.SetDown(v); }).SetDefault(0);
+    }
+    if (N == "Flat") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Boolean(N, [&b] { return b.Flat(); }, [&b](bool v) { b.SetFlat(v); }).SetDefault(0);
+    }
+    if (N == "Glyph") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Object(N, [&b] { return static_cast<TPersistent*>(b.Glyph()); });
+    }
+    if (N == "NumGlyphs") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Integer(N, [&b] { return std::int64_t(b.NumGlyphs()); }, Within(1, 4, [&b](int v) { b.SetNumGlyphs(v); }))
+            .SetDefault(1);
+    }
+    if (N == "Margin") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Integer(N, [&b] { return std::int64_t(b.Margin()); }, Within(-1, 10000, [&b](int v) { b.SetMargin(v); }))
+            .SetDefault(-1);
+    }
+    if (N == "Spacing") {
+        auto& b = As<TSpeedButton>(C, N);
+        return L.Integer(N, [&b] { return std::int64_t(b.Spacing()); }, Within(-1, 10000, [&b](int v) { b.SetSpacing(v); }))
+            .SetDefault(4);
+    }
+
+    // Progress bars.
+    if (N == "Min" || N == "Max" || N == "Position" || N == "Step") {
+        auto& p = As<TProgressBar>(C, N);
+        if (N == "Min")
+            return L.Integer(N, [&p] { return std::int64_t(p.Min()); }, [&p](std::int64_t v) { p.SetMin(int(v)); }).SetDefault(0);
+        if (N == "Max")
+            return L.Integer(N, [&p] { return std::int64_t(p.Max()); }, [&p](std::int64_t v) { p.SetMax(int(v)); }).SetDefault(100);
+        if (N == "Position")
+            return L.Integer(N, [&p] { return std::int64_t(p.Position()); }, [&p](std::int64_t v) { p.SetPosition(int(v)); })
+                .SetDefault(0);
+        return L.Integer(N, [&p] { return std::int64_t(p.Step()); }, [&p](std::int64_t v) { p.SetStep(int(v)); }).SetDefault(10);
+    }
+    if (N == "Smooth") {
+        auto& p = As<TProgressBar>(C, N);
+        return L.Boolean(N, [&p] { return p.Smooth(); }, [&p](bool v) { p.SetSmooth(v); }).SetDefault(0);
+    }
+    if (N == "Orientation") {
+        auto& p = As<TProgressBar>(C, N);
+        return L.Enumeration(N, kOrientations, [&p] { return int(p.Orientation()); },
+                             [&p](int v) { p.SetOrientation(TProgressBarOrientation(v)); })
+            .SetDefault(pbHorizontal);
+    }
+
+    // Grids.
+    if (N == "FixedColor") {
+        auto& g = As<TCustomGrid>(C, N);
+        return L.Color(N, [&g] { return std::int64_t(g.FixedColor()); }, [&g](std::int64_t v) { g.SetFixedColor(TColor(v)); })
+            .SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    }
+    if (N == "Options") {
+        auto& g = As<TCustomGrid>(C, N);
+        return L.Set(N, {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
+                         "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving", "goEditing",
+                         "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"},
+                     [&g] { return std::uint32_t(g.Options()); }, [&g](std::uint32_t v) { g.SetOptions(TGridOptions(v)); })
+            .SetDefault(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
+    }
+    if (N == "ScrollBars") {
+        auto& g = As<TCustomGrid>(C, N);
+        return L.Enumeration(N, {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, [&g] { return int(g.ScrollBars()); },
+                             [&g](int v) { g.SetScrollBars(TScrollStyle(v)); })
+            .SetDefault(ssBoth);
+    }
+
+    // Forms.
+    if (N == "KeyPreview") {
+        auto& f = As<TCustomForm>(C, N);
+        return L.Boolean(N, [&f] { return f.KeyPreview; }, [&f](bool v) { f.KeyPreview = v; }).SetDefault(0);
+    }
+    if (N == "ActiveControl") {
+        auto& f = As<TCustomForm>(C, N);
+        return L.Component(N, [&f] { return static_cast<TComponent*>(f.ActiveControl()); },
+                           [&f](TComponent* w) { f.SetActiveControl(dynamic_cast<TWinControl*>(w)); });
+    }
+    throw std::logic_error("no published property " + N + " in the catalog (" + C.ClassName() + ")");
+}
+
+void PublishProperties(TPropertyList& L, TControl& C, std::initializer_list<const char*> Names)
+{
+    for (const char* n : Names) PublishProperty(L, C, n);
+}
+
+void PublishEditProperties(TPropertyList& L, TControl& C)
+{
+    PublishProperties(L, C, {"Anchors", "AutoSelect", "AutoSize", "BiDiMode", "BorderStyle", "CharCase", "Color",
+                             "Constraints", "Ctl3D", "DragCursor", "DragKind", "DragMode", "Enabled", "Font",
+                             "HideSelection", "ImeMode", "ImeName", "MaxLength", "OEMConvert", "ParentBiDiMode",
+                             "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PasswordChar", "PopupMenu",
+                             "ReadOnly", "ShowHint", "TabOrder", "TabStop", "Text", "Visible"});
+    L.Find("TabStop")->SetDefault(1);
+}
+
+void PublishPanelProperties(TPropertyList& L, TControl& C)
+{
+    PublishProperties(L, C, {"Align", "Alignment", "Anchors", "BevelInner", "BevelOuter", "BevelWidth", "BiDiMode",
+                             "BorderWidth", "BorderStyle", "Caption", "Color", "Constraints", "Ctl3D",
+                             "DockSite", "DragCursor", "DragKind", "DragMode", "Enabled", "FullRepaint", "Font",
+                             "Locked", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint",
+                             "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible"});
+    L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+}
+
+void PublishComboProperties(TPropertyList& L, TControl& C)
+{
+    // The items before the index and the text that choose among them.
+    PublishProperties(L, C, {"Style", "Anchors", "BiDiMode", "Color", "Constraints", "Ctl3D", "DragCursor",
+                             "DragKind", "DragMode", "DropDownCount", "Enabled", "Font", "ImeMode", "ImeName",
+                             "ItemHeight", "MaxLength", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont",
+                             "ParentShowHint", "PopupMenu", "ShowHint", "Sorted", "TabOrder", "TabStop", "Visible",
+                             "Items", "ItemIndex", "Text"});
+    L.Find("TabStop")->SetDefault(1);
+}
+
+void PublishListBoxProperties(TPropertyList& L, TControl& C)
+{
+    PublishProperties(L, C, {"Align", "Anchors", "BiDiMode", "BorderStyle", "Color", "Constraints", "Ctl3D",
+                             "DragCursor", "DragKind", "DragMode", "Enabled", "ExtendedSelect", "Font", "ImeMode",
+                             "ImeName", "ItemHeight", "Items", "MultiSelect", "ParentBiDiMode", "ParentColor",
+                             "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "Sorted", "Style",
+                             "TabOrder", "TabStop", "Visible"});
+    L.Find("TabStop")->SetDefault(1);
+}
+
+// ---------------------------------------------------------------- standard controls
+
+void TEdit::GetPublished(TPropertyList& L)
+{
+    TCustomEdit::GetPublished(L);
+    PublishEditProperties(L, *this);
+}
+
+void TPanel::GetPublished(TPropertyList& L)
+{
+    TCustomPanel::GetPublished(L);
+    PublishPanelProperties(L, *this);
+}
+
+void TComboBox::GetPublished(TPropertyList& L)
+{
+    TCustomComboBox::GetPublished(L);
+    PublishComboProperties(L, *this);
+}
+
+void TListBox::GetPublished(TPropertyList& L)
+{
+    TCustomListBox::GetPublished(L);
+    PublishListBoxProperties(L, *this);
+}
+
+void TLabel::GetPublished(TPropertyList& L)
+{
+    TCustomLabel::GetPublished(L);
+    PublishProperties(L, *this, {"Align", "Alignment", "Anchors", "AutoSize", "BiDiMode", "Caption", "Color",
+                                 "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "FocusControl",
+                                 "Font", "ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu",
+                                 "ShowAccelChar", "ShowHint", "Transparent", "Layout", "Visible", "WordWrap"});
+    L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    L.Find("ParentColor")->SetDefault(1);
+}
+
+void TButton::GetPublished(TPropertyList& L)
+{
+    TButtonControl::GetPublished(L);
+    PublishProperties(L, *this, {"Anchors", "BiDiMode", "Cancel", "Caption", "Constraints", "Default", "DragCursor",
+                                 "DragKind", "DragMode", "Enabled", "Font", "ModalResult", "ParentBiDiMode",
+                                 "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop",
+                                 "Visible"});
+    L.Find("TabStop")->SetDefault(1);
+}
+
+void TCheckBox::GetPublished(TPropertyList& L)
+{
+    TCustomCheckBox::GetPublished(L);
+    PublishProperties(L, *this, {"Alignment", "AllowGrayed", "Anchors", "BiDiMode", "Caption", "Checked", "Color",
+                                 "Constraints", "Ctl3D", "DragCursor", "DragKind", "DragMode", "Enabled", "Font",
+                                 "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint",
+                                 "PopupMenu", "ShowHint", "State", "TabOrder", "TabStop", "Visible"});
+    L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    L.Find("TabStop")->SetDefault(1);
+}
+
+void TRadioButton::GetPublished(TPropertyList& L)
+{
+    TButtonControl::GetPublished(L);
+    PublishProperties(L, *this, {"Anchors", "BiDiMode", "Caption", "Checked", "Color", "Constraints", "Ctl3D",
+                                 "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "ParentBiDiMode",
+                                 "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                                 "TabOrder", "TabStop", "Visible"});
+    L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+}
+
+void TGroupBox::GetPublished(TPropertyList& L)
+{
+    TCustomGroupBox::GetPublished(L);
+    PublishProperties(L, *this, {"Align", "Anchors", "BiDiMode", "Caption", "Color", "Constraints", "Ctl3D",
+                                 "DockSite", "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "ParentBiDiMode",
+                                 "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                                 "TabOrder", "TabStop", "Visible"});
+    L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+}
+
+void TCustomForm::GetPublished(TPropertyList& L)
+{
+    TWinControl::GetPublished(L);
+    PublishProperties(L, *this, {"ActiveControl", "BiDiMode", "BorderStyle", "Caption", "Color", "Constraints",
+                                 "Ctl3D", "Font", "HelpContext", "Hint", "KeyPreview", "ParentBiDiMode", "PopupMenu",
+                                 "ShowHint"});
+    L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    L.Find("Color")->Stored = nullptr;
+    L.Find("Font")->Stored = nullptr;
+    L.Find("ShowHint")->Stored = nullptr;
+}
+
+// ---------------------------------------------------------------- menus
+
+void TMenu::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    for (int i = 0; i < items_->Count(); ++i)
+        if (items_->Items(i)->Owner() == Root) Proc(items_->Items(i));
+}
+
+void TMenu::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.Boolean("OwnerDraw", [this] { return OwnerDraw(); }, [this](bool v) { SetOwnerDraw(v); }).SetDefault(0);
+}
+
+void TMenuItem::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    for (TMenuItem* item : std::vector<TMenuItem*>(items_))
+        if (item->Owner() == Root) Proc(item);
+}
+
+void TMenuItem::SetParentComponent(TComponent* Parent)
+{
+    if (auto* menu = dynamic_cast<TMenu*>(Parent)) menu->Items()->Add(this);
+    else if (auto* item = dynamic_cast<TMenuItem*>(Parent)) item->Add(this);
+}
+
+void TMenuItem::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.Boolean("AutoCheck", AutoCheck).SetDefault(0);
+    L.Enumeration("Break", kBreaks, [this] { return int(Break()); }, [this](int v) { SetBreak(TMenuBreak(v)); })
+        .SetDefault(mbNone);
+    L.String("Caption", [this] { return Caption(); }, [this](const std::string& v) { SetCaption(v); });
+    L.Boolean("Checked", [this] { return Checked(); }, [this](bool v) { SetChecked(v); }).SetDefault(0);
+    L.Boolean("Default", [this] { return Default(); }, [this](bool v) { SetDefault(v); }).SetDefault(0);
+    L.Boolean("Enabled", [this] { return Enabled(); }, [this](bool v) { SetEnabled(v); }).SetDefault(1);
+    L.Integer("GroupIndex", [this] { return std::int64_t(GroupIndex()); }, Within(0, 255, [this](int v) { SetGroupIndex(v); }))
+        .SetDefault(0);
+    L.String("Hint", Hint);
+    L.Integer("ImageIndex", [this] { return std::int64_t(ImageIndex()); }, [this](std::int64_t v) { SetImageIndex(int(v)); })
+        .SetDefault(-1);
+    L.Boolean("RadioItem", [this] { return RadioItem(); }, [this](bool v) { SetRadioItem(v); }).SetDefault(0);
+    L.Integer("ShortCut", [this] { return std::int64_t(ShortCut()); }, [this](std::int64_t v) { SetShortCut(TShortCut(v)); },
+              otUWord)
+        .SetDefault(0);
+    L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(1);
+}
+
+// ---------------------------------------------------------------- registration
+
+namespace {
+
+template <class T>
+void One(const char* name)
+{
+    RegisterClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
+}
+
+}  // namespace
+
+void RegisterPlatformClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        One<TPanel>("TPanel");
+        One<TEdit>("TEdit");
+        One<TComboBox>("TComboBox");
+        One<TListBox>("TListBox");
+        One<TLabel>("TLabel");
+        One<TButton>("TButton");
+        One<TCheckBox>("TCheckBox");
+        One<TRadioButton>("TRadioButton");
+        One<TGroupBox>("TGroupBox");
+        One<TForm>("TForm");
+        One<TMainMenu>("TMainMenu");
+        One<TPopupMenu>("TPopupMenu");
+        One<TMenuItem>("TMenuItem");
+    });
+}
+
+namespace {
+const struct Registrar {
+    Registrar() { RegisterPlatformClasses(); }
+} registrar;
+}  // namespace
+
+}  // namespace platform

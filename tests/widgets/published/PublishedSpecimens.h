@@ -1,0 +1,204 @@
+#pragma once
+// Where the published-property tests find each listed class: a component made by its
+// registered class name, or a part of one at a path; what a case needs set first; and the
+// names left out of a check, each with its reason.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/Streaming.h"
+#include "widgets/edit/ExCombo.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExToolBtn.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/grid/GrdCombo.h"
+
+namespace pubtest {
+
+struct Place {
+    std::string owner;  // a registered component class
+    std::string path;   // the part of it, "" for the component itself
+};
+
+inline const Place* PlaceOf(const std::string& cls)
+{
+    static const std::map<std::string, Place> m = {
+        {"TFont", {"TExEdit", "LabelFont"}},
+        {"TSizeConstraints", {"TExEdit", "Constraints"}},
+        {"TExEdit", {"TExEdit", ""}},
+        {"TLookupSettings", {"TExEdit", "Lookup"}},
+        {"TPersistence", {"TExEdit", "Persistence"}},
+        {"TExEditBtn", {"TExEditBtn", ""}},
+        {"TUnitExEditBtn", {"TUnitExEditBtn", ""}},
+        {"TMoneyEdit", {"TMoneyEdit", ""}},
+        {"TExMoneyEdit", {"TExMoneyEdit", ""}},
+        {"TCalculatorLook", {"TMoneyEdit", "CalculatorLook"}},
+        {"TExtraButtons", {"TExMoneyEdit", "ExtraButtons"}},
+        {"TExMaskEdit", {"TExMaskEdit", ""}},
+        {"TExComboBox", {"TExComboBox", ""}},
+        {"TExToolButton", {"TExToolButton", ""}},
+        {"TExRepeatButton", {"TExRepeatButton", ""}},
+        {"TExProgress", {"TExProgress", ""}},
+        {"TExStringGrid", {"TExStringGrid", ""}},
+        {"TBackGround", {"TExStringGrid", "BackGround"}},
+        {"TBands", {"TExStringGrid", "Bands"}},
+        {"TControlLook", {"TExStringGrid", "ControlLook"}},
+        {"TSortSettings", {"TExStringGrid", "SortSettings"}},
+        {"TGrouping", {"TExStringGrid", "Grouping"}},
+        {"TFilterData", {"TExStringGrid", "Filter[0]"}},
+        {"TCellNode", {"TExStringGrid", "CellNode"}},
+        {"TSizeWhileTyping", {"TExStringGrid", "SizeWhileTyping"}},
+        {"TMouseActions", {"TExStringGrid", "MouseActions"}},
+        {"TColumnSize", {"TExStringGrid", "ColumnSize"}},
+        {"TNavigation", {"TExStringGrid", "Navigation"}},
+        {"THTMLSettings", {"TExStringGrid", "HTMLSettings"}},
+        {"TDragDropSettings", {"TExStringGrid", "DragDropSettings"}},
+        {"TFloatingFooter", {"TExStringGrid", "FloatingFooter"}},
+        {"TPrintSettings", {"TExStringGrid", "PrintSettings"}},
+        {"TExPanel", {"TExPanel", ""}},
+        {"TPanelCaption", {"TExPanel", "Caption"}},
+        {"TPanelPosition", {"TExPanel", "Position"}},
+        {"TAutoSize", {"TExPanel", "AutoSize"}},
+        {"TExPageControl", {"TExPageControl", ""}},
+        {"TTabMargin", {"TExPageControl", "TabMargin"}},
+        {"TExMenuOfficeStyler", {"TExMenuOfficeStyler", ""}},
+        {"TExMainMenu", {"TExMainMenu", ""}},
+        {"TGrdUniEdit", {"TGrdUniEdit", ""}},
+        {"TGRDComboBox", {"TGRDComboBox", ""}},
+        {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
+        {"TExHTMLMemoStyler", {"TExHTMLMemoStyler", ""}},
+        {"TCharStyle", {"TExHTMLMemoStyler", "CommentStyle"}},
+        {"TExStringGridCheck", {"TExStringGridCheck", ""}},
+        {"TCapitalCheck", {"TCapitalCheck", ""}},
+        {"TExGridUndoRedo", {"TExGridUndoRedo", ""}},
+        {"TExToolSelector", {"TExToolSelector", ""}},
+        {"THTMLImage", {"THTMLImage", ""}},
+        {"TExColorSelector", {"TExColorSelector", ""}},
+        {"TExTextColorSelector", {"TExTextColorSelector", ""}},
+        {"TExPenStyleSelector", {"TExPenStyleSelector", ""}},
+        {"TExPenWidthSelector", {"TExPenWidthSelector", ""}},
+        {"TExBrushStyleSelector", {"TExBrushStyleSelector", ""}},
+        {"TExShadowSelector", {"TExShadowSelector", ""}},
+    };
+    const auto it = m.find(cls);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+// Classes listed only for the rows others inherit.
+inline const std::set<std::string>& Abstract()
+{
+    static const std::set<std::string> s = {"TControl", "TBaseGrid"};
+    return s;
+}
+
+// What a case ("Class.Name") needs before its value is set, on the specimen made for it.
+inline void Prepare(platform::TComponent& c, const std::string& what)
+{
+    static const std::map<std::string, std::function<void(platform::TComponent&)>> m = {
+        // Precision belongs to the number types.
+        {"TExEdit.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        {"TExEditBtn.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        {"TUnitExEditBtn.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        {"TExMoneyEdit.Precision", [](platform::TComponent& x) { dynamic_cast<edit::TExEdit&>(x).SetEditType(edit::etFloat); }},
+        // An index among items.
+        {"TExComboBox.ItemIndex",
+         [](platform::TComponent& x) {
+             auto& c = dynamic_cast<edit::TExComboBox&>(x);
+             c.Items().Add("Y Origin");
+             c.Items().Add("Aft Draught Mark");
+             c.Items().Add("Fwd Draught Mark");
+         }},
+        {"TGRDComboBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).Items().Add("one"); }},
+        {"TGRDUniComboBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<grid::TGRDUniComboBox&>(x).Items().Add(u"\u4e2d"); }},
+        {"TGRDComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
+        {"TGRDUniComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
+        // Items have a height of their own when their owner draws them.
+        {"TExComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<edit::TExComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
+        // Down belongs to a grouped button.
+        {"TExToolButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
+        {"TExRepeatButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
+        // The sort row is one of the fixed rows.
+        {"TSortSettings.Row", [](platform::TComponent& x) { dynamic_cast<grid::TExStringGrid&>(x).SetFixedRows(3); }},
+    };
+    const auto it = m.find(what);
+    if (it != m.end()) it->second(c);
+}
+
+// What the walk of a part's class needs on its owner: the part must exist.
+inline void PrepareFor(platform::TComponent& c, const std::string& part)
+{
+    if (part == "TFilterData") dynamic_cast<grid::TExStringGrid&>(c).Filter().Add();
+}
+
+inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls, const std::string& what,
+                                                          const std::string& part = "")
+{
+    std::unique_ptr<platform::TComponent> c(platform::FindClass(cls)(nullptr));
+    c->SetName("Specimen");
+    PrepareFor(*c, part);
+    Prepare(*c, what);
+    return c;
+}
+
+// Settings that take no value but their own, and why.
+inline const std::map<std::string, std::string>& Untakeable()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TExComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TGRDComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TGRDUniComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TExStringGrid.FixedColWidth", "set only at design time, which this system has not; the widths travel as ColWidths"},
+    };
+    return m;
+}
+
+// Names a class writes at its default ("Class.Name"): stream properties of its own that are
+// always stored, and the always stored names of its parts.
+inline const std::set<std::string>& WrittenAtDefault()
+{
+    static const std::set<std::string> s = {"TExPanel.FullHeight", "TExPageControl.TabMargin.RightMargin",
+                                            // a predefined styler's elements, and their look
+                                            "TExHTMLMemoStyler.AllStyles", "TExHTMLMemoStyler.CommentStyle.TextColor",
+                                            "TExHTMLMemoStyler.CommentStyle.BkColor",
+                                            "TExHTMLMemoStyler.CommentStyle.Style",
+                                            "TExHTMLMemoStyler.NumberStyle.TextColor",
+                                            "TExHTMLMemoStyler.NumberStyle.BkColor",
+                                            // the pickers' items, made by their constructors
+                                            "TExColorSelector.Tools", "TExTextColorSelector.Tools",
+                                            "TExPenStyleSelector.Tools", "TExPenWidthSelector.Tools",
+                                            "TExBrushStyleSelector.Tools", "TExShadowSelector.Tools"};
+    return s;
+}
+
+// Cases ("Class.Name") that read back changed by the class's Loaded, as its description says.
+inline const std::map<std::string, std::string>& ChangedByLoaded()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TExMenuOfficeStyler.AutoThemeAdapt", "Loaded adapts the style to the desktop's colour scheme"},
+        {"TExMainMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
+    };
+    return m;
+}
+
+// Names the code publishes beyond the list ("Class.Name" or "Name").
+inline const std::set<std::string>& BeyondTheList()
+{
+    static const std::set<std::string> s = {};
+    return s;
+}
+
+// Classes whose list gives no order.
+inline const std::set<std::string>& OrderLeftOut()
+{
+    static const std::set<std::string> s = {};
+    return s;
+}
+
+}  // namespace pubtest

@@ -1,0 +1,464 @@
+#pragma once
+// Helpers of the published-property tests: the names each class publishes as
+// data/published.tsv lists them from the component descriptions (kept apart from the code's
+// own lists), every setting of an object as plain text by its path, the names a stream holds,
+// and reading streams in another process of this binary.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/StringList.h"
+#include "platform/Streaming.h"
+#include "platform/graphics/ColorNames.h"
+#include "support/TestSupport.h"
+
+namespace pubtest {
+
+using platform::TPersistent;
+using platform::TPropertyList;
+using platform::TPropInfo;
+
+struct Row {
+    std::string cls, name, type, def;
+    bool Always() const { return def == "always"; }
+};
+
+inline std::vector<std::string> Split(const std::string& line, char sep)
+{
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string x; std::getline(in, x, sep);) f.push_back(x);
+    return f;
+}
+
+// Columns: class, name, type, default. "@inherits" names the class whose rows come first; a
+// row of the class itself replaces the inherited row of the same name; "@last" moves an
+// inherited row after the class's own (a text read once the settings that format it are in).
+struct NameList {
+    std::map<std::string, std::vector<Row>> rows;
+    std::vector<std::string> classes;
+};
+
+inline NameList ReadNames()
+{
+    std::ifstream in(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/published/data/published.tsv");
+    std::map<std::string, std::vector<Row>> own;
+    std::map<std::string, std::string> base;
+    std::map<std::string, std::vector<std::string>> last, removes;
+    NameList out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f = Split(line, '\t');
+        f.resize(4);
+        if (!own.count(f[0]) && !base.count(f[0])) out.classes.push_back(f[0]);
+        if (f[1] == "@inherits") base[f[0]] = f[2];
+        else if (f[1] == "@last") last[f[0]].push_back(f[2]);
+        else if (f[1] == "@removes") removes[f[0]].push_back(f[2]);
+        else own[f[0]].push_back({f[0], f[1], f[2], f[3]});
+    }
+    std::function<std::vector<Row>(const std::string&)> resolve = [&](const std::string& cls) {
+        std::vector<Row> r;
+        if (base.count(cls)) r = resolve(base[cls]);
+        for (const Row& x : own[cls]) {
+            bool replaced = false;
+            for (Row& y : r)
+                if (y.name == x.name) {
+                    y = x;
+                    replaced = true;
+                }
+            if (!replaced) r.push_back(x);
+        }
+        for (const std::string& n : removes[cls]) std::erase_if(r, [&](const Row& y) { return y.name == n; });
+        for (const std::string& n : last[cls])
+            for (std::size_t k = 0; k < r.size(); ++k)
+                if (r[k].name == n) {
+                    Row moved = r[k];
+                    r.erase(r.begin() + std::ptrdiff_t(k));
+                    r.push_back(moved);
+                    break;
+                }
+        for (Row& y : r) y.cls = cls;
+        return r;
+    };
+    for (const std::string& c : out.classes) out.rows[c] = resolve(c);
+    return out;
+}
+
+inline bool IsSubObject(const TPropInfo& p) { return p.Kind == platform::tkClass && !p.GetStrings && !p.GetLines; }
+
+inline std::vector<std::string> LinesOf(const TPropInfo& p)
+{
+    std::vector<std::string> lines;
+    if (p.GetLines) return p.GetLines();
+    if (base::TStrings* s = p.GetStrings ? p.GetStrings() : nullptr)
+        for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
+    return lines;
+}
+
+// Control characters and the backslash as escapes, so that a value stays on one line.
+inline std::string Escape(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (static_cast<unsigned char>(c) < 32) out += "\\x" + std::to_string(int(c)) + ";";
+        else out += c;
+    }
+    return out;
+}
+
+// One setting as text: enumerations and sets by their names, colours and integers as numbers,
+// texts quoted, lists line by line, wide texts as code units.
+inline std::string ValueText(const TPropInfo& p)
+{
+    switch (p.Kind) {
+    case platform::tkEnumeration: {
+        const std::int64_t v = p.GetOrd();
+        return v >= 0 && v < std::int64_t(p.Names.size()) ? p.Names[std::size_t(v)] : "#" + std::to_string(v);
+    }
+    case platform::tkSet: {
+        const std::int64_t v = p.GetOrd();
+        std::string s = "[";
+        for (std::size_t k = 0; k < p.Names.size() && k < 32; ++k)
+            if (std::uint64_t(v) & (1ull << k)) s += (s.size() > 1 ? "," : "") + p.Names[k];
+        return s + "]";
+    }
+    case platform::tkFloat: {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.17g", p.GetFloat());
+        return b;
+    }
+    case platform::tkString: return "\"" + Escape(p.GetStr()) + "\"";
+    case platform::tkWString: {
+        std::string s = "w\"";
+        for (char16_t c : p.GetWStr()) s += "\\u" + std::to_string(unsigned(c));
+        return s + "\"";
+    }
+    case platform::tkClass: {
+        std::string s = "{";
+        for (const std::string& l : LinesOf(p)) s += "\"" + Escape(l) + "\";";
+        return s + "}";
+    }
+    default: return std::to_string(p.GetOrd());
+    }
+}
+
+// Every setting of o by its path ("Lookup.Color"), sub-objects walked (each object once).
+inline void Snapshot(TPersistent& o, const std::string& prefix, std::map<std::string, std::string>& out,
+                     std::set<TPersistent*>& seen)
+{
+    if (!seen.insert(&o).second) return;
+    const TPropertyList list = platform::PublishedOf(o);
+    for (const TPropInfo& p : list.Items()) {
+        const std::string path = prefix + p.Name;
+        if (IsSubObject(p)) {
+            if (p.Exists && !p.Exists()) {
+                out[path] = "nil";
+                continue;
+            }
+            TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
+            if (!sub || dynamic_cast<platform::TComponent*>(sub)) continue;
+            if (auto* c = dynamic_cast<platform::TCollection*>(sub)) {
+                out[path] = "items " + std::to_string(c->Count());
+                for (int i = 0; i < c->Count(); ++i)
+                    Snapshot(*c->Items(i), path + "[" + std::to_string(i) + "].", out, seen);
+                continue;
+            }
+            Snapshot(*sub, path + ".", out, seen);
+            continue;
+        }
+        if (!p.GetOrd && !p.GetFloat && !p.GetStr && !p.GetWStr && !p.GetStrings && !p.GetLines) continue;
+        out[path] = ValueText(p);
+    }
+}
+
+inline std::map<std::string, std::string> Snapshot(TPersistent& o)
+{
+    std::map<std::string, std::string> m;
+    std::set<TPersistent*> seen;
+    Snapshot(o, "", m, seen);
+    return m;
+}
+
+// The object a path names ("Lookup" of an edit), null where there is none.
+inline TPersistent* SubAt(TPersistent& o, const std::string& path)
+{
+    if (path.empty()) return &o;
+    const std::size_t dot = path.find('.');
+    std::string head = path.substr(0, dot);
+    int item = -1;  // "Filter[0]": an item of a collection
+    if (const std::size_t b = head.find('['); b != std::string::npos) {
+        item = std::stoi(head.substr(b + 1));
+        head = head.substr(0, b);
+    }
+    const TPropertyList list = platform::PublishedOf(o);
+    const TPropInfo* p = list.Find(head);
+    if (!p || !IsSubObject(*p) || !p->GetObject) return nullptr;
+    TPersistent* sub = p->GetObject();
+    if (sub && item >= 0) {
+        auto* c = dynamic_cast<platform::TCollection*>(sub);
+        sub = c && item < c->Count() ? c->Items(item) : nullptr;
+    }
+    if (!sub) return nullptr;
+    return dot == std::string::npos ? sub : SubAt(*sub, path.substr(dot + 1));
+}
+
+inline std::string Write(platform::TComponent& c)
+{
+    platform::TMemoryStream m;
+    m.WriteComponent(&c);
+    return m.DataString();
+}
+
+// The classes of the child components a stream holds for its top component, in order.
+inline std::vector<std::string> WrittenChildren(const std::string& bytes)
+{
+    platform::TMemoryStream m(bytes);
+    platform::TReader r(m);
+    r.ReadSignature();
+    std::uint8_t prefix = 0;
+    m.ReadBuffer(&prefix, 1);
+    if ((prefix & 0xF0) != 0xF0) m.Seek(-1, platform::soCurrent);
+    r.ReadStr();
+    r.ReadStr();
+    while (!r.EndOfList()) {
+        r.ReadStr();
+        r.SkipValue();
+    }
+    r.ReadListEnd();
+    std::vector<std::string> children;
+    // Each child: its class, its name, its properties, its own children; only the class is kept.
+    std::function<void()> skipComponent = [&] {
+        m.ReadBuffer(&prefix, 1);
+        if ((prefix & 0xF0) != 0xF0) m.Seek(-1, platform::soCurrent);
+        else if (prefix & 0x02) r.ReadInteger();
+        children.push_back(r.ReadStr());
+        r.ReadStr();
+        while (!r.EndOfList()) {
+            r.ReadStr();
+            r.SkipValue();
+        }
+        r.ReadListEnd();
+        const std::size_t mark = children.size();
+        while (!r.EndOfList()) skipComponent();
+        r.ReadListEnd();
+        children.resize(mark);
+    };
+    while (!r.EndOfList()) skipComponent();
+    return children;
+}
+
+// The names of the properties a stream holds for its top component, in order.
+inline std::vector<std::string> WrittenNames(const std::string& bytes)
+{
+    platform::TMemoryStream m(bytes);
+    platform::TReader r(m);
+    r.ReadSignature();
+    std::uint8_t prefix = 0;
+    m.ReadBuffer(&prefix, 1);
+    if ((prefix & 0xF0) != 0xF0) m.Seek(-1, platform::soCurrent);
+    r.ReadStr();
+    r.ReadStr();
+    std::vector<std::string> names;
+    while (!r.EndOfList()) {
+        names.push_back(r.ReadStr());
+        r.SkipValue();
+    }
+    return names;
+}
+
+// The default a row gives, as ValueText would show it; false where it names no single value.
+inline bool DefaultText(const TPropInfo& p, const std::string& def, std::string& out)
+{
+    std::string t = def;
+    t.erase(0, t.find_first_not_of(' '));
+    if (t.empty() || t == "always" || t == "none" || t == "object") return false;
+    std::smatch m;
+    switch (p.Kind) {
+    case platform::tkEnumeration: {
+        const std::string word = t.substr(0, t.find_first_of(" ("));
+        for (const std::string& n : p.Names)
+            if (n == word) {
+                out = n;
+                return true;
+            }
+        return false;
+    }
+    case platform::tkSet:
+        if (t[0] != '[') return false;
+        out = t.substr(0, t.find(']') + 1);
+        return true;
+    case platform::tkString:
+        if (!std::regex_search(t, m, std::regex("^\"([^\"]*)\""))) return false;
+        out = "\"" + std::string(m[1]) + "\"";
+        return true;
+    case platform::tkWString:
+        if (t != "\"\"") return false;
+        out = "w\"\"";
+        return true;
+    case platform::tkClass:
+        if (t != "empty") return false;
+        out = "{}";
+        return true;
+    case platform::tkFloat:
+        if (!std::regex_match(t, m, std::regex("(-?\\d+(\\.\\d+)?).*"))) return false;
+        {
+            char b[64];
+            std::snprintf(b, sizeof b, "%.17g", std::stod(m[1]));
+            out = b;
+        }
+        return true;
+    default: {
+        std::int64_t n;
+        const std::string word = t.substr(0, t.find_first_of(" ("));
+        if (std::regex_search(t, m, std::regex("\\((-?(0x[0-9A-Fa-f]+|\\d+))\\)")))
+            n = std::stoll(m[1], nullptr, 0);
+        else if (std::regex_match(word, std::regex("-?(0x[0-9A-Fa-f]+|\\d+)")))
+            n = std::stoll(word, nullptr, 0);
+        else if (word == "True" || word == "False")
+            n = word == "True";
+        else if (platform::TColor c; platform::IdentToColor(word, c))
+            n = std::int64_t(std::int32_t(c));
+        else if (word.size() == 3 && word[0] == '\'' && word[2] == '\'')
+            n = static_cast<unsigned char>(word[1]);
+        else
+            return false;
+        out = std::to_string(n);
+        return true;
+    }
+    }
+}
+
+// Runs one test of this binary in a child process with Variable=Value set; true when it passed.
+inline bool InChild(const std::string& test, const std::string& variable, const std::string& value)
+{
+    return testsupport::RunTestInChild(test, variable + "=" + value) == 0;
+}
+
+inline void Save(const std::string& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline std::string Load(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string Join(const std::map<std::string, std::string>& m)
+{
+    std::string s;
+    for (const auto& [k, v] : m) s += k + "=" + v + "\n";
+    return s;
+}
+
+inline std::map<std::string, std::string> Parse(const std::string& text)
+{
+    std::map<std::string, std::string> m;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return m;
+}
+
+// Values to try in turn for a setting; the first that the setter takes is the case.
+inline std::vector<std::function<void(const TPropInfo&)>> Candidates(const TPropInfo& p)
+{
+    std::vector<std::function<void(const TPropInfo&)>> c;
+    switch (p.Kind) {
+    case platform::tkEnumeration: {
+        const std::int64_t now = p.GetOrd();
+        for (std::size_t k = 1; k < p.Names.size(); ++k) {
+            const std::int64_t v = (now + std::int64_t(k)) % std::int64_t(p.Names.size());
+            c.push_back([v](const TPropInfo& q) { q.SetOrd(v); });
+        }
+        break;
+    }
+    case platform::tkSet: {
+        const std::int64_t now = p.GetOrd();
+        for (std::size_t k = 0; k < p.Names.size() && k < 32; ++k)
+            c.push_back([v = now ^ (std::int64_t(1) << k)](const TPropInfo& q) { q.SetOrd(v); });
+        break;
+    }
+    case platform::tkFloat: {
+        const double now = p.GetFloat();
+        for (double v : {now + 1.25, 2.5, 0.5, now - 1.25, 40.0})
+            c.push_back([v](const TPropInfo& q) { q.SetFloat(v); });
+        break;
+    }
+    case platform::tkString:
+        for (const char* v : {"Wq", "5", "3.5", "x=y", "7"})
+            c.push_back([v](const TPropInfo& q) { q.SetStr(v); });
+        break;
+    case platform::tkWString:
+        c.push_back([](const TPropInfo& q) { q.SetWStr(u"\u03a9\u20ac\u4e2d"); });
+        break;
+    case platform::tkClass:
+        c.push_back([](const TPropInfo& q) {
+            if (q.SetLines) {
+                q.SetLines({"one", "two three"});
+            } else if (base::TStrings* s = q.GetStrings()) {
+                s->Clear();
+                s->Add("one");
+                s->Add("two three");
+            }
+        });
+        break;
+    default: {
+        const std::int64_t now = p.GetOrd();
+        std::vector<std::int64_t> vs;
+        if (p.IsColor) vs = {0x00123456, 0x000000FF, 0x00008000, now + 1};
+        else vs = {now + 3, now + 1, now - 1, 7, 20, 40, 100, 1, 2, 300};
+        for (std::int64_t v : vs) c.push_back([v](const TPropInfo& q) { q.SetOrd(v); });
+        break;
+    }
+    }
+    return c;
+}
+
+// Every setting of o that takes another value set to one, sub-objects walked (not the
+// components it names); the paths of the settings changed.
+inline void SetAllOther(TPersistent& o, const std::string& prefix, std::set<std::string>& changed,
+                        std::set<TPersistent*>& seen)
+{
+    if (!seen.insert(&o).second) return;
+    const TPropertyList list = platform::PublishedOf(o);
+    for (const TPropInfo& p : list.Items()) {
+        if (IsSubObject(p)) {
+            TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
+            if (sub && !dynamic_cast<platform::TComponent*>(sub) && !dynamic_cast<platform::TCollection*>(sub))
+                SetAllOther(*sub, prefix + p.Name + ".", changed, seen);
+            continue;
+        }
+        if (!p.GetOrd && !p.GetFloat && !p.GetStr && !p.GetWStr && !p.GetStrings && !p.GetLines) continue;
+        const std::string before = ValueText(p);
+        for (auto& set : Candidates(p)) {
+            try {
+                set(p);
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (ValueText(p) != before) {
+                changed.insert(prefix + p.Name);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace pubtest

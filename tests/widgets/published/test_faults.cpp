@@ -1,0 +1,258 @@
+// Settings that did not travel through the component stream, each a case: written here, read
+// into a new component by another process, and looked at there (the settings by path, the
+// components it holds by name) and written again, which must give the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PublishedWalk.h"
+#include "base/StringList.h"
+#include "platform/TestRig.h"
+#include "platform/graphics/Graphics.h"
+#include "widgets/chart/ChartColorButton.h"
+#include "widgets/edit/ExCombo.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExMaskEdit.h"
+#include "widgets/flat/Selector.h"
+#include "widgets/frame/ExMenuStylers.h"
+#include "widgets/frame/ExMenus.h"
+#include "widgets/frame/ExPageControl.h"
+#include "widgets/frame/ExPanel.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/grid/GrdCombo.h"
+#include "widgets/grid/GrdUni.h"
+#include "widgets/grid/GridOptions.h"
+#include "widgets/html/HTMLImage.h"
+#include "widgets/html/PictureContainer.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoStyler.h"
+
+using namespace pubtest;
+using platform::TComponent;
+
+namespace {
+
+const char* const kDir = "PUBLISHED_FAULTS_DIR";
+
+// A small BMP picture, as file bytes.
+std::string PictureBytes()
+{
+    platform::TBitmap b(6, 4);
+    b.Canvas()->Brush().SetColor(platform::TColor(0x3366CC));
+    b.Canvas()->FillRect(platform::Rect(0, 0, 6, 4));
+    std::ostringstream s;
+    b.SaveToStream(s);
+    return s.str();
+}
+
+struct Fault {
+    std::string what;
+    std::function<std::unique_ptr<TComponent>()> make;
+    std::map<std::string, std::string> want;  // "path" or "Child/path" -> value text
+};
+
+template <class T>
+std::unique_ptr<T> New()
+{
+    auto c = std::make_unique<T>(nullptr);
+    c->SetName("Subject");
+    return c;
+}
+
+std::vector<Fault> Faults()
+{
+    return {
+        {"a typed edit's text goes through its type and precision",
+         [] {
+             auto e = New<edit::TExEdit>();
+             e->SetEditType(edit::etFloat);
+             e->SetPrecision(2);
+             e->SetText("3.14");
+             return std::unique_ptr<TComponent>(std::move(e));
+         },
+         {{"EditType", "etFloat"}, {"Precision", "2"}, {"Text", "\"3.14\""}}},
+        {"the grid's counts, fixed rows and option objects",
+         [] {
+             auto g = New<grid::TExStringGrid>();
+             g->SetColCountEx(9);
+             g->SetFixedRowsEx(2);
+             g->Bands().SetActive(true);
+             g->Bands().SetPrimaryLength(3);
+             g->ControlLook().SetProgressXP(true);
+             g->ControlLook().SetCheckBoxSize(20);
+             return std::unique_ptr<TComponent>(std::move(g));
+         },
+         {{"ColCount", "9"},
+          {"FixedRows", "2"},
+          {"Bands.Active", "True"},
+          {"Bands.PrimaryLength", "3"},
+          {"ControlLook.ProgressXP", "True"},
+          {"ControlLook.CheckSize", "20"}}},
+        {"a panel's text and background picture",
+         [] {
+             auto p = New<frame::TExPanel>();
+             p->SetText("Run <b>now</b>");
+             std::istringstream bytes(PictureBytes());
+             p->Background().LoadFromStream(bytes);
+             return std::unique_ptr<TComponent>(std::move(p));
+         },
+         {{"Text", "\"Run <b>now</b>\""}}},
+        {"a picture control's picture",
+         [] {
+             auto i = New<html::THTMLImage>();
+             std::istringstream bytes(PictureBytes());
+             i->HTMLPicture()->LoadFromStream(bytes);
+             return std::unique_ptr<TComponent>(std::move(i));
+         },
+         {}},
+        {"the wide combo box's items and text outside Latin-1",
+         [] {
+             auto c = New<grid::TGRDUniComboBox>();
+             c->Items().Add(u"\u4e2d");
+             c->Items().Add(u"\u03a9 star");
+             c->SetText(u"\u03a9\u4e2d");
+             return std::unique_ptr<TComponent>(std::move(c));
+         },
+         {{"Text", "w\"\\u937\\u20013\""}}},
+        {"the wide edit's text outside Latin-1",
+         [] {
+             auto e = New<grid::TGrdUniEdit>();
+             e->SetText(u"\u03a9\u20ac\u4e2d");
+             return std::unique_ptr<TComponent>(std::move(e));
+         },
+         {{"Text", "w\"\\u937\\u8364\\u20013\""}}},
+        {"a styler's comment marker, completion words and elements",
+         [] {
+             auto s = New<memo::TExHTMLMemoStyler>();
+             s->LineComment = "--";
+             s->listAuto.AddObject("alert", reinterpret_cast<platform::TObject*>(1));
+             s->listAuto.AddObject("confirm", reinterpret_cast<platform::TObject*>(2));
+             s->AllStyles().Clear();
+             s->AllStyles().Add()->SetInfo("Errors");
+             s->AllStyles().Items(0)->KeyWords().Add("ERROR");
+             s->AllStyles().Add()->SetInfo("Notes");
+             return std::unique_ptr<TComponent>(std::move(s));
+         },
+         {{"LineComment", "\"--\""}}},
+        {"the page control's right tab margin, always stored",
+         [] {
+             auto p = New<frame::TExPageControl>();
+             p->TabMargin().SetRightMargin(7);
+             return std::unique_ptr<TComponent>(std::move(p));
+         },
+         {{"TabMargin.RightMargin", "7"}}},
+        {"the flat combo's list width, stored where it differs from the width",
+         [] {
+             auto c = New<chart::TComboFlat>();
+             c->SetWidth(80);
+             c->SetDropDownWidth(150);
+             return std::unique_ptr<TComponent>(std::move(c));
+         },
+         {{"DropDownWidth", "150"}}},
+        {"the mask edit's colour given at load time",
+         [] {
+             auto e = New<edit::TExMaskEdit>();
+             e->SetColor(platform::clYellow);
+             return std::unique_ptr<TComponent>(std::move(e));
+         },
+         {{"Color", std::to_string(platform::clYellow)}}},
+        {"the combo box's colour given at load time",
+         [] {
+             auto c = New<edit::TExComboBox>();
+             c->SetColor(platform::clYellow);
+             return std::unique_ptr<TComponent>(std::move(c));
+         },
+         {{"Color", std::to_string(platform::clYellow)}}},
+        {"the gutter's margin",
+         [] {
+             auto m = New<memo::TExMemo>();
+             m->Gutter()->SetGutterMargin(60);
+             return std::unique_ptr<TComponent>(std::move(m));
+         },
+         {{"Gutter.GutterMargin", "60"}}},
+        {"a selector's border colour, tools and the index chosen among them",
+         [] {
+             auto s = New<flat::TExToolSelector>();
+             for (const char* c : {"one", "two", "three"}) s->Tools().Add()->Caption = c;
+             s->SetSelectedIndex(2);
+             s->BorderColor = platform::TColor(0x123456);
+             return std::unique_ptr<TComponent>(std::move(s));
+         },
+         {{"SelectedIndex", "2"}, {"BorderColor", std::to_string(0x123456)}}},
+        {"menus that name their styler in a form",
+         [] {
+             auto f = std::make_unique<platform::TForm>(nullptr);
+             f->SetName("Form1");
+             auto* styler = new frame::TExMenuOfficeStyler(f.get());
+             styler->SetName("ExMenuOfficeStyler1");
+             styler->SetStyle(frame::osOffice2003Silver);
+             auto* menu = new frame::TExPopupMenu(f.get());
+             menu->SetName("PopupMenu1");
+             menu->SetMenuStyler(styler);
+             return std::unique_ptr<TComponent>(std::move(f));
+         },
+         {{"ExMenuOfficeStyler1/Style", "osOffice2003Silver"}, {"PopupMenu1/MenuStyler", "\"ExMenuOfficeStyler1\""}}},
+    };
+}
+
+// The settings of a component and of each one it owns ("Name/path").
+std::map<std::string, std::string> Looks(TComponent& c)
+{
+    std::map<std::string, std::string> m = Snapshot(c);
+    for (int i = 0; i < c.ComponentCount(); ++i) {
+        TComponent* o = c.Components(i);
+        if (o->Name().empty()) continue;
+        for (const auto& [k, v] : Snapshot(*o)) m[o->Name() + "/" + k] = v;
+    }
+    return m;
+}
+
+}  // namespace
+
+TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
+{
+    platform::EnsurePlatform();
+    if (const char* dir = std::getenv(kDir)) {
+        for (int i = 0;; ++i) {
+            const std::string base = std::string(dir) + "/" + std::to_string(i);
+            if (!std::filesystem::exists(base + ".stream")) break;
+            try {
+                platform::TMemoryStream m(Load(base + ".stream"));
+                std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+                Save(base + ".got", Join(Looks(*c)));
+                Save(base + ".again", Write(*c));
+            } catch (const std::exception& e) {
+                Save(base + ".got", std::string("refused: ") + e.what());
+            }
+        }
+        return;
+    }
+    const std::vector<Fault> faults = Faults();
+    testsupport::TempDir dir("published-faults");
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        std::unique_ptr<TComponent> c = faults[i].make();
+        written.push_back(Write(*c));
+        Save(dir.file(std::to_string(i)) + ".stream", written.back());
+        for (const auto& [k, v] : faults[i].want) ASSERT_EQ(Looks(*c)[k], v) << faults[i].what << ": " << k;
+    }
+    ASSERT_TRUE(InChild("PublishedFaults.EachSettingTravelsToANewComponentOfAnotherProcess", kDir, dir.str()));
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        const std::string base = dir.file(std::to_string(i));
+        const std::string gotText = Load(base + ".got");
+        ASSERT_EQ(gotText.rfind("refused: ", 0), std::string::npos) << faults[i].what << ": " << gotText;
+        const auto got = Parse(gotText);
+        for (const auto& [k, v] : faults[i].want)
+            EXPECT_EQ(got.count(k) ? got.at(k) : "(missing)", v) << faults[i].what << ": " << k;
+        EXPECT_EQ(Load(base + ".again"), written[i]) << faults[i].what << ": written again, the bytes differ";
+    }
+    // The wide list writes its texts once, as wide texts: no 8-bit copy goes before them.
+    EXPECT_EQ(written[4].find("AnsiStrings"), std::string::npos);
+}

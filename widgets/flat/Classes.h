@@ -1,0 +1,9 @@
+#pragma once
+// The component classes of this folder that a form may hold, registered for reading.
+
+namespace flat {
+
+// Registers them (once); a stream names them by class.
+void RegisterClasses();
+
+}  // namespace flat

@@ -1,0 +1,266 @@
+// The published properties of the text editor control, its gutter and active-line settings,
+// the stylers and their elements, and the classes a form may hold.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/StringList.h"
+#include "platform/PublishedFields.h"
+#include "platform/controls/Published.h"
+#include "widgets/memo/Classes.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoStyler.h"
+
+namespace memo {
+
+using platform::TPropertyList;
+using platform::TPropInfo;
+using namespace platform::published;
+
+namespace {
+
+std::int64_t ColorValue(platform::TColor c) { return std::int64_t(std::int32_t(c)); }
+
+const std::vector<std::string> kFontStyles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+
+// A character setting written as its code.
+TPropInfo& CharSetting(TPropertyList& L, const std::string& name, std::function<char()> get,
+                       std::function<void(char)> set)
+{
+    TPropInfo& p = L.Integer(name, [get] { return std::int64_t(static_cast<unsigned char>(get())); },
+                             [set](std::int64_t v) { set(char(v)); }, platform::otUByte);
+    p.Kind = platform::tkChar;
+    return p.SetDefault(0);
+}
+
+}  // namespace
+
+void TCharStyle::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    ColField(L, "TextColor", TextColor);
+    ColField(L, "BkColor", BkColor);
+    L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style); },
+          [this](std::uint32_t v) { Style = platform::TFontStyles(v & 15u); })
+        .SetDefault(0);
+}
+
+void TElementStyle::Assign(const platform::TPersistent& source)
+{
+    if (auto* s = dynamic_cast<const TElementStyle*>(&source)) Assign(*s);
+}
+
+void TElementStyle::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    L.Strings("KeyWords", [this] { return static_cast<base::TStrings*>(&KeyWords()); });
+    L.Object("Font", [this] { return &Font(); });
+    Col(L, "BGColor", this, &TElementStyle::BGColor, &TElementStyle::SetBGColor);
+    Enum(L, "StyleType", {"stKeyword", "stBracket", "stSymbol"}, this, &TElementStyle::StyleType,
+         &TElementStyle::SetStyleType)
+        .SetDefault(stKeyword);
+    CharSetting(L, "BracketStart", [this] { return BracketStart(); }, [this](char c) { SetBracketStart(c); });
+    CharSetting(L, "BracketEnd", [this] { return BracketEnd(); }, [this](char c) { SetBracketEnd(c); });
+    Str(L, "Symbols", this, &TElementStyle::Symbols, &TElementStyle::SetSymbols);
+    Str(L, "Info", this, &TElementStyle::Info, &TElementStyle::SetInfo);
+}
+
+void TExCustomMemoStyler::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.String("LineComment", LineComment);
+    L.String("MultiCommentLeft", MultiCommentLeft);
+    L.String("MultiCommentRight", MultiCommentRight);
+    L.Object("CommentStyle", [this] { return CommentStyle(); });
+    L.Object("NumberStyle", [this] { return NumberStyle(); });
+    L.Object("listAuto", [this] { return &listAuto; });
+    platform::published::Version(L, Version());
+    L.String("Description", Description);
+    L.String("Filter", Filter);
+    L.String("DefaultExtension", DefaultExtension);
+    L.String("StylerName", StylerName);
+    L.String("Extensions", Extensions);
+}
+
+void TExCustomMemoStyler::DefineProperties(platform::TFiler* Filer)
+{
+    TComponent::DefineProperties(Filer);
+    // The elements in a collection's form: read ones replace the styler's own.
+    Filer->DefineProperty(
+        "AllStyles",
+        [this](platform::TReader& r) {
+            if (r.ReadValue() != platform::vaCollection) throw platform::EReadError("Invalid property value");
+            allStyles_.Clear();
+            allStyles_.SetModified(true);
+            r.ReadItems([this] { return static_cast<platform::TPersistent*>(allStyles_.Add()); });
+            Update();
+        },
+        [this](platform::TWriter& w) {
+            std::vector<platform::TPersistent*> items;
+            for (int i = 0; i < allStyles_.Count(); ++i) items.push_back(allStyles_.Items(i));
+            w.WriteItems(items);
+        },
+        allStyles_.Count() > 0);
+}
+
+namespace {
+
+// A predefined styler's texts are written where they differ from its constructor's.
+void Presets(TPropertyList& L, std::initializer_list<std::pair<const char*, const char*>> presets)
+{
+    for (const auto& [name, value] : presets) {
+        TPropInfo* p = L.Find(name);
+        p->SetStored([get = p->GetStr, value = std::string(value)] { return get() != value; });
+    }
+}
+
+void CommentsAndBlocks(TPropertyList& L, TExCustomMemoStyler* s, bool blocks)
+{
+    if (blocks) {
+        L.String("BlockStart", s->BlockStart);
+        L.String("BlockEnd", s->BlockEnd);
+    }
+    Presets(L, {{"LineComment", "//"}, {"MultiCommentLeft", "<!--"}, {"MultiCommentRight", "-->"}});
+    if (blocks) Presets(L, {{"BlockStart", "{"}, {"BlockEnd", "}"}});
+}
+
+}  // namespace
+
+void TExHTMLMemoStyler::GetPublished(TPropertyList& L)
+{
+    TExCustomMemoStyler::GetPublished(L);
+    CommentsAndBlocks(L, this, false);
+    Presets(L, {{"Description", "Web pages"}, {"Filter", "HTML Document (*.htm,*.html)|*.htm;*.html"},
+                {"DefaultExtension", ".html"}, {"StylerName", "HTML document"}, {"Extensions", "htm;html"}});
+}
+
+void TExWebMemoStyler::GetPublished(TPropertyList& L)
+{
+    TExCustomMemoStyler::GetPublished(L);
+    CommentsAndBlocks(L, this, false);
+    Presets(L, {{"Description", "Web pages"}, {"Filter", "HTML Document (*.htm,*.html)|*.htm;*.html"},
+                {"DefaultExtension", ".html"}, {"StylerName", "HTML document"}, {"Extensions", "html;htm"}});
+}
+
+void TExJSMemoStyler::GetPublished(TPropertyList& L)
+{
+    TExCustomMemoStyler::GetPublished(L);
+    CommentsAndBlocks(L, this, true);
+    Presets(L, {{"Description", "JavaScript"}, {"Filter", "Javascript Files (*.js)|*.js"},
+                {"DefaultExtension", ".js"}, {"StylerName", "JavaScript"}, {"Extensions", "js"}});
+}
+
+// ---------------------------------------------------------------- the editor
+
+void TExGutter::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    Bool(L, "Visible", this, &TExGutter::Visible, &TExGutter::SetVisible).SetDefault(1);
+    Int(L, "GutterWidth", this, &TExGutter::GutterWidth, &TExGutter::SetGutterWidth).SetDefault(45);
+    // Stored like any other setting: a margin other than 45 travels.
+    Int(L, "GutterMargin", this, &TExGutter::GutterMargin, &TExGutter::SetGutterMargin).SetDefault(45);
+    Col(L, "GutterColor", this, &TExGutter::GutterColor, &TExGutter::SetGutterColor)
+        .SetDefault(ColorValue(platform::clBtnFace));
+    Col(L, "GutterColorTo", this, &TExGutter::GutterColorTo, &TExGutter::SetGutterColorTo)
+        .SetDefault(ColorValue(platform::clWhite));
+    Bool(L, "ShowLineNumbers", this, &TExGutter::ShowLineNumbers, &TExGutter::SetShowLineNumbers).SetDefault(1);
+    Int(L, "LineNumberStart", this, &TExGutter::LineNumberStart, &TExGutter::SetLineNumberStart).SetDefault(1);
+    Col(L, "LineNumberTextColor", this, &TExGutter::LineNumberTextColor, &TExGutter::SetLineNumberTextColor)
+        .SetDefault(platform::clBlack);
+    Int(L, "DigitCount", this, &TExGutter::DigitCount, &TExGutter::SetDigitCount).SetDefault(4);
+    Bool(L, "ShowLeadingZeros", this, &TExGutter::ShowLeadingZeros, &TExGutter::SetShowLeadingZeros).SetDefault(0);
+    Str(L, "NumberSuffix", this, &TExGutter::NumberSuffix, &TExGutter::SetNumberSuffix);
+    L.Object("Font", [this] { return &Font(); });
+}
+
+void TExActiveLineSettings::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    Bool(L, "ShowActiveLine", this, &TExActiveLineSettings::ShowActiveLine, &TExActiveLineSettings::SetShowActiveLine);
+    Bool(L, "ShowActiveLineIndicator", this, &TExActiveLineSettings::ShowActiveLineIndicator,
+         &TExActiveLineSettings::SetShowActiveLineIndicator);
+    Col(L, "ActiveLineColor", this, &TExActiveLineSettings::ActiveLineColor,
+        &TExActiveLineSettings::SetActiveLineColor);
+    Col(L, "ActiveLineTextColor", this, &TExActiveLineSettings::ActiveLineTextColor,
+        &TExActiveLineSettings::SetActiveLineTextColor);
+    Bool(L, "ActiveLineAtCursor", this, &TExActiveLineSettings::ActiveLineAtCursor,
+         &TExActiveLineSettings::SetActiveLineAtCursor);
+}
+
+void TExMemo::GetPublished(TPropertyList& L)
+{
+    TExCustomMemo::GetPublished(L);
+    Bool(L, "AcceptFiles", this, &TExMemo::AcceptFiles, &TExMemo::SetAcceptFiles).SetDefault(0);
+    L.Object("ActiveLineSettings", [this] { return static_cast<platform::TPersistent*>(ActiveLineSettings()); });
+    L.Boolean("AutoIndent", AutoIndent).SetDefault(1);
+    L.Boolean("AutoExpand", AutoExpand).SetDefault(1);
+    L.Boolean("AutoThemeAdapt", AutoThemeAdapt).SetDefault(0);
+    L.Boolean("BlockShow", BlockShow).SetDefault(1);
+    ColField(L, "BlockColor", BlockColor).SetDefault(ColorValue(platform::clAqua));
+    ColField(L, "BlockLineColor", BlockLineColor).SetDefault(platform::clNone);
+    Col(L, "BkColor", this, &TExMemo::BkColor, &TExMemo::SetBkColor).SetDefault(ColorValue(platform::clWhite));
+    Enum(L, "BorderStyle", {"bsNone", "bsSingle"}, this, &TExMemo::BorderStyle, &TExMemo::SetBorderStyle)
+        .SetDefault(platform::bsSingle);
+    Col(L, "BreakpointColor", this, &TExMemo::BreakpointColor, &TExMemo::SetBreakpointColor)
+        .SetDefault(ColorValue(platform::clRed));
+    Col(L, "BreakpointTextColor", this, &TExMemo::BreakpointTextColor, &TExMemo::SetBreakpointTextColor)
+        .SetDefault(ColorValue(platform::clWhite));
+    Bool(L, "CaseSensitive", this, &TExMemo::CaseSensitive, &TExMemo::SetCaseSensitive).SetDefault(0);
+    L.Boolean("DelErase", DelErase).SetDefault(1);
+    L.Boolean("EnhancedHomeKey", EnhancedHomeKey).SetDefault(0);
+    L.Object("Gutter", [this] { return static_cast<platform::TPersistent*>(Gutter()); });
+    Bool(L, "HiddenCaret", this, &TExMemo::HiddenCaret, &TExMemo::SetHiddenCaret).SetDefault(0);
+    Bool(L, "HideSelection", this, &TExMemo::HideSelection, &TExMemo::SetHideSelection).SetDefault(1);
+    L.Boolean("ReadOnly", ReadOnly).SetDefault(0);
+    Int(L, "RightMargin", this, &TExMemo::RightMargin, &TExMemo::SetRightMargin).SetDefault(80);
+    Col(L, "RightMarginColor", this, &TExMemo::RightMarginColor, &TExMemo::SetRightMarginColor).SetDefault(0xE2E2E2);
+    Enum(L, "ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, this, &TExMemo::ScrollBars,
+         &TExMemo::SetScrollBars)
+        .SetDefault(ssBoth);
+    L.Boolean("ScrollHint", ScrollHint).SetDefault(0);
+    EnumField(L, "ScrollMode", {"smAuto", "smStrict"}, ScrollMode).SetDefault(smAuto);
+    Col(L, "SelColor", this, &TExMemo::SelColor, &TExMemo::SetSelColor).SetDefault(ColorValue(platform::clWhite));
+    Col(L, "SelBkColor", this, &TExMemo::SelBkColor, &TExMemo::SetSelBkColor).SetDefault(ColorValue(platform::clNavy));
+    L.Boolean("ShowRightMargin", ShowRightMargin).SetDefault(1);
+    L.Boolean("SmartTabs", SmartTabs).SetDefault(0);
+    L.Component("SyntaxStyles", [this] { return static_cast<platform::TComponent*>(SyntaxStyles()); },
+                [this](platform::TComponent* c) { SetMemoStyler(dynamic_cast<TExCustomMemoStyler*>(c)); });
+    Int(L, "TabSize", this, &TExMemo::TabSize, &TExMemo::SetTabSize).SetDefault(4);
+    L.Boolean("TrimTrailingSpaces", TrimTrailingSpaces).SetDefault(0);
+    Int(L, "UndoLimit", this, &TExMemo::UndoLimit, &TExMemo::SetUndoLimit).SetDefault(100);
+    Bool(L, "UrlAware", this, &TExMemo::UrlAware, &TExMemo::SetUrlAware).SetDefault(1);
+    L.Object("UrlStyle", [this] { return static_cast<platform::TPersistent*>(UrlStyle()); });
+    platform::published::Version(L, Version());
+    L.Boolean("WantTab", WantTab).SetDefault(1);
+    Enum(L, "WordWrap", {"wwNone", "wwClientWidth", "wwRightMargin"}, this, &TExMemo::WordWrap, &TExMemo::SetWordWrap)
+        .SetDefault(wwNone);
+    platform::PublishProperties(L, *this, {"Align", "Anchors", "Ctl3D", "Cursor", "Enabled", "Font", "PopupMenu",
+                                           "ShowHint", "TabOrder", "TabStop", "Visible"});
+    L.Find("Ctl3D")->SetDefault(0);
+    L.Find("Cursor")->SetDefault(platform::crIBeam);
+    L.Find("TabStop")->SetDefault(1);
+    // The editor's own font ("COURIER NEW"): written whenever it differs from the one it was built with.
+    L.Find("Font")->Stored = nullptr;
+}
+
+void RegisterClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::RegisterComponentClass<TExMemo>("TExMemo");
+        platform::RegisterComponentClass<TExHTMLMemoStyler>("TExHTMLMemoStyler");
+        platform::RegisterComponentClass<TExWebMemoStyler>("TExWebMemoStyler");
+        platform::RegisterComponentClass<TExJSMemoStyler>("TExJSMemoStyler");
+    });
+}
+
+namespace {
+
+const struct Registrar {
+    Registrar() { RegisterClasses(); }
+} registrar;
+
+}  // namespace
+
+}  // namespace memo
