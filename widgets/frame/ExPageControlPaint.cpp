@@ -569,7 +569,7 @@ void TExPageControl::DrawTabCaption(const TabPaint& p, TabFace& f)
     }
     c->Brush().SetStyle(bsSolid);
     if (active || turned) c->Font().Assign(*Font());
-    if (ShowFocus && active && Focused() && !IsDesigning()) DrawTabFocus(c, tr);
+    if (ShowFocus && active && Focused()) DrawTabFocus(c, tr);
 }
 
 // The active tab with its own picture, drawn over its neighbours.
@@ -606,7 +606,7 @@ void TExPageControl::DrawActivePictureTab(const TabPaint& p, const TabFace& last
     }
     c->Font().Assign(*Font());
     c->Brush().SetStyle(bsSolid);
-    if (ShowFocus && Focused() && !IsDesigning()) {
+    if (ShowFocus && Focused()) {
         // The far edge comes in by the overlap the picture reaches over the next tab.
         TRect mark = lastRect;
         if (vertical) mark.Bottom -= tabOverlap_;
