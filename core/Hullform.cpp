@@ -46,6 +46,40 @@ void Hullform::Clear() {
     heelKept_ = false;
 }
 
+Hullform::Kept Hullform::Keep() const {
+    Kept k;
+    k.name = name;
+    k.waterDensity = waterDensity;
+    k.ap = ap;
+    k.fp = fp;
+    k.fwdMarkY = fwdMarkY;
+    k.aftMarkY = aftMarkY;
+    k.midMarkY = midMarkY;
+    k.appendages = appendages;
+    k.heelUpright = heelUpright_;
+    k.heelHeeled = heelHeeled_;
+    k.heelAngleSum = heelAngleSum_;
+    k.heelAngleMagnitude = heelAngleMagnitude_;
+    k.heelKept = heelKept_;
+    return k;
+}
+
+void Hullform::Restore(Kept&& k) {
+    name = std::move(k.name);
+    waterDensity = k.waterDensity;
+    ap = k.ap;
+    fp = k.fp;
+    fwdMarkY = k.fwdMarkY;
+    aftMarkY = k.aftMarkY;
+    midMarkY = k.midMarkY;
+    appendages = std::move(k.appendages);
+    heelUpright_ = std::move(k.heelUpright);
+    heelHeeled_ = std::move(k.heelHeeled);
+    heelAngleSum_ = k.heelAngleSum;
+    heelAngleMagnitude_ = k.heelAngleMagnitude;
+    heelKept_ = k.heelKept;
+}
+
 void Hullform::TakeModel(Hullform&& from) {
     if (&from == this) return;
     Clear();
@@ -71,10 +105,10 @@ AppendageIndex Hullform::AppendAppendage(Appendage appendage) {
     return AppendageIndex{GetAppendageCount() - 1};
 }
 
-bool Hullform::IsAppendageIndexValid(AppendageIndex i) const { return i.value < appendages.size(); }
+bool Hullform::IsAppendageIndexValid(AppendageIndex i) const { return i.Below(appendages.size()); }
 
 bool Hullform::IsFrameIndexValid(AppendageIndex i, FrameIndex j) const {
-    return IsAppendageIndexValid(i) && j.value < appendages[i.value].GetFrameCount();
+    return IsAppendageIndexValid(i) && j.Below(At(i).GetFrameCount());
 }
 
 Result Hullform::DeleteAppendage(AppendageIndex appendage) {
@@ -96,16 +130,15 @@ Result Hullform::DeleteFrame(AppendageIndex appendage, FrameIndex frame) {
     return Result::Success();
 }
 
-OffsetIndex Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex frame, double x, double z) const {
-    const unsigned i = appendage.value, j = frame.value;
+std::optional<OffsetIndex> Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex frame, double x,
+                                                       double z) const {
     if (!IsFrameIndexValid(appendage, frame)) {
         log.Log("ERROR: Nearest offset to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z) +
-                " on frame [" + base::UIntToStr(j) + "] of appendage[" + base::UIntToStr(i) +
+                " on frame [" + IndexText(frame) + "] of appendage[" + IndexText(appendage) +
                 "] not found as frame or appendage does not exist");
-        return OffsetIndex{0};
+        return std::nullopt;
     }
-    if (appendages[i].GetOffsetCount(frame) == 0) return OffsetIndex{0};
-    return OffsetIndex{appendages[i].FindNearestOffset(frame, x, z)};
+    return At(appendage).FindNearestOffset(frame, x, z);
 }
 
 double Hullform::GetMaxX() const {

@@ -142,13 +142,13 @@ TEST(NewPoint, BetweenTheRightNeighboursAtBothEnds)
     for (const Case& c : cases) {
         app::TNewPoint at;
         ASSERT_TRUE(app::PlaceNewPoint(X, Z, core::OffsetIndex(unsigned(c.p)), c.midpoint, at)) << c.p;
-        EXPECT_EQ(at.index, c.index) << c.p << c.midpoint;
+        EXPECT_EQ(at.index, core::OffsetIndex{c.index}) << c.p << c.midpoint;
         EXPECT_DOUBLE_EQ(at.x, c.x) << c.p;
         EXPECT_DOUBLE_EQ(at.z, c.z) << c.p;
     }
     app::TNewPoint at;
     ASSERT_TRUE(app::PlaceNewPoint({4}, {2}, core::OffsetIndex(0), true, at));  // one point: a copy after it
-    EXPECT_EQ(at.index, 1u);
+    EXPECT_EQ(at.index, core::OffsetIndex{1});
     EXPECT_DOUBLE_EQ(at.x, 4);
     EXPECT_FALSE(app::PlaceNewPoint({}, {}, core::OffsetIndex(0), true, at));
 }
@@ -653,8 +653,10 @@ TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
     main->FramesListBoxClick(main->FramesListBox);
     EXPECT_EQ(int(main->Model().FrameIndex().value), 5);
     EXPECT_EQ(Panel(3), "Frame 5");
-    EXPECT_TRUE(Barge().Frames()[4].checked);
-    EXPECT_FALSE(Barge().Frames()[5].checked);
+    EXPECT_TRUE(main->Model().Marked(core::FrameIndex{4}));
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{5}));
+    EXPECT_TRUE(main->FramesListBox->GetChecked(4));
+    EXPECT_FALSE(main->Modified());
 }
 
 TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
@@ -1201,7 +1203,12 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
              AnswerDialog(dir.file("saved-again.hll"));
              main->Save1Click(main->Save1);
          }, 0},
-        {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({core::AppendageIndex{0}, core::FrameIndex{3}}); }, 0},
+        {"a frame chosen in the split dialog",
+         [&] {
+             app::SplitDialog->FrameComboBox->SetItemIndex(3);
+             app::SplitDialog->FrameComboBoxChange(app::SplitDialog->FrameComboBox);
+         },
+         0, false, [&] { app::SplitDialog->UpdateFrameListBox(); }},
         {"a frame clicked in the frames list", [&] { clickFrame(4); }, 1, true},
         {"the current frame clicked again", [&] { clickFrame(int(main->Model().FrameIndex().value)); }, 0},
     };
@@ -1568,9 +1575,11 @@ TEST_F(ShownFrame, AFrameMovedInTheTransformDialogIsTheOneTheViewsShowAndEdit)
     EXPECT_EQ(SecondX("Frame 2"), 7);
 }
 
-// A frame chosen in a dialog redraws nothing: the offsets table still shows the frame it
-// was filled from, and so do the rows it fills later and the values typed into it.
-TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
+// A frame chosen in a dialog is the dialog's until it acts: the selection stays, and every
+// view goes on naming the current frame, the status bar with the rest; the rows the table
+// fills later and the values typed into it are that frame's. Once the dialog acts, the frame
+// it chose is current, and every view names that one.
+TEST_F(ShownFrame, AfterADialogsChoiceEveryViewNamesTheFrameTheTableEdits)
 {
     constexpr int kPoints = 3 * app::TOffsetGrid::kFirstRows;
     EditHull([&](core::Hullform& h) {
@@ -1584,20 +1593,23 @@ TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
     app::TOffsetGrid* g = main->OffsetGrid;
     ASSERT_EQ(g->Cells(1, 1), "2000.000");
     main->Split1->Click();
-    app::SplitDialog->UpdateFrameListBox();
     app::SplitDialog->FrameComboBox->SetItemIndex(5);
     app::SplitDialog->FrameComboBox->OnChange(app::SplitDialog->FrameComboBox);
-    ASSERT_EQ(int(main->Model().FrameIndex().value), 5);
+    ASSERT_EQ(app::SplitDialog->Choice().frame, core::FrameIndex{5});
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{2});
+    EXPECT_EQ(Panel(3), "Frame 2");
+    EXPECT_TRUE(ViewsShowTheSelection());
     // The last rows, scrolled to: frame 2's.
     g->SetTopRow(kPoints + 1 - g->VisibleRowCount());
     PaintToBitmap(g);
     EXPECT_EQ(g->Cells(1, kPoints), "4999.000");
-    // A value typed into a row far down goes to the frame the table shows.
+    // A value typed into a row far down goes to the frame the table and the status bar name.
     TypeCell(1, kPoints - 1, "7.5");
     EXPECT_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 7.5);
     EXPECT_EQ(Barge().Frames()[5].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 5000.0 + kPoints - 2);
     EXPECT_EQ(g->Cells(1, kPoints - 1), "7.500");
-    // The body plan, drawn again for the edit, still shows the frame it showed.
+    EXPECT_EQ(Panel(3), "Frame 2");
+    // The body plan, drawn again for the edit, shows that frame too.
     EXPECT_EQ(BodyPlanX(), 2001);
     // So does a point inserted or deleted from the table's menu.
     g->SetRowEx(3);
@@ -1607,6 +1619,16 @@ TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
     main->DeletePoint1Click(main->DeletePoint1);
     EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), unsigned(kPoints));
     EXPECT_EQ(Barge().Frames()[5].GetOffsetCount(), unsigned(kPoints));
+    EXPECT_TRUE(ViewsShowTheSelection());
+    // The split acts on the frame the dialog chose, which becomes current.
+    app::SplitDialog->SplitYBtn->Click();
+    ASSERT_EQ(Hull().GetAppendageCount(), 3u);
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{5});
+    EXPECT_EQ(Hull().Appendages()[1].Frames().back().GetX(core::OffsetIndex{0}), 5000.0);
+    EXPECT_EQ(Panel(3), "Frame 5");
+    EXPECT_EQ(g->Cells(1, 1), "5000.000");
+    EXPECT_TRUE(ViewsShowTheSelection());
+    app::SplitDialog->Hide();
 }
 
 // The open dialogs show the hull as it is: a frame renamed in the tree or an offset typed

@@ -426,7 +426,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     EXPECT_EQ(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
 
     // Given a Y past the last frame it is in order, and the run gives its rows.
-    unsigned placed = 0;
+    std::optional<core::FrameIndex> placed;
     EditHull([&](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         core::SectionShape& added = barge.EditFrame(core::FrameIndex(barge.GetFrameCount() - 1));
@@ -434,7 +434,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
         for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
         placed = barge.MoveFrameToY(core::FrameIndex{11}, 33);
     });
-    ASSERT_EQ(placed, 11u);
+    ASSERT_EQ(placed, core::FrameIndex{11});
     boxes.clear();
     Hydro("1", "2", "0.5");
     EXPECT_TRUE(boxes.empty()) << boxes.front();

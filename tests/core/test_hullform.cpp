@@ -175,17 +175,17 @@ TEST_F(HullformTest, FindNearestOffset) {
     modeltest::Appendages(h)[2].EditFrame(core::FrameIndex(0)).ClearOffsets();
     std::size_t lines = h.log.Lines().size();
 
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 1.1, 0.9).value, 2u);
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 5, 5).value, 1u);
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{2}, core::FrameIndex{0}, 5, 5).value, 0u);  // no offsets: 0, not logged
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 1.1, 0.9), core::OffsetIndex{2});
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 5, 5), core::OffsetIndex{1});
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{2}, core::FrameIndex{0}, 5, 5), std::nullopt);  // no offsets: none, not logged
     EXPECT_EQ(h.log.Lines().size(), lines);
 
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{3}, core::FrameIndex{0}, 1.5, -2).value, 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{3}, core::FrameIndex{0}, 1.5, -2), std::nullopt);
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Nearest offset to X=1.5, Z=-2 on frame [0] of appendage[3] not "
                                         "found as frame or appendage does not exist"}));
     lines = h.log.Lines().size();
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{0}, core::FrameIndex{1}, 0.1, 1e-20).value, 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{0}, core::FrameIndex{1}, 0.1, 1e-20), std::nullopt);
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Nearest offset to X=0.1, Z=1E-20 on frame [1] of appendage[0] not "
                                         "found as frame or appendage does not exist"}));
@@ -299,7 +299,7 @@ TEST(Hullform, UnusableLogLeavesOperationsWorking) {
     h.AddAppendage("A");
     EXPECT_FALSE(h.DeleteAppendage(core::AppendageIndex{3}));
     EXPECT_FALSE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{3}));
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{4}, core::FrameIndex{4}, 0, 0).value, 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{4}, core::FrameIndex{4}, 0, 0), std::nullopt);
     EXPECT_TRUE(h.LogSummary());
     EXPECT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{0}));
     // The reasons are kept for the program to show, file or no file.
