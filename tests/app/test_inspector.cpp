@@ -659,6 +659,61 @@ TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
     EXPECT_FALSE(main->Modified());
 }
 
+// A hull opened while the offsets table shows a frame of many points, its first frame of
+// few: what the screen shows of the table is what the table paints now, with no row of the
+// frame before left on it.
+TEST_F(Inspector, AnOpenedHullLeavesNoRowOfTheFrameBeforeOnTheScreen)
+{
+    auto hull = [](int points) {
+        return [points](core::Hullform& h) {
+            core::Appendage& a = hulls::NewHull(h, "Rows", "Rows");
+            core::Section s = hulls::NewFrame(0, 0);
+            for (int k = 0; k < points; ++k) s.AddOffset(k + 0.5, k * 0.25);
+            a.InsertSection(s);
+        };
+    };
+    main->SetBounds(0, 0, 900, 700);
+    main->ModelInspector->SetActivePageIndex(2);
+    app::TOffsetGrid* grid = main->OffsetGrid;
+    // The share of the table's pixels that the screen shows as the table paints them.
+    auto shown = [&] {
+        const auto own = GrabWindow(grid);
+        const auto screen = GrabScreen();
+        // The grab is of the whole window, its border and scroll bars too.
+        const TPoint at = grid->Parent()->ClientToScreen(Point(grid->Left(), grid->Top()));
+        long same = 0, all = 0;
+        for (int y = 0; y < own->Height(); ++y)
+            for (int x = 0; x < own->Width(); ++x) {
+                const int sx = at.X + x, sy = at.Y + y;
+                if (sx < 0 || sy < 0 || sx >= screen->Width() || sy >= screen->Height()) continue;
+                ++all;
+                same += screen->Canvas()->Pixel(sx, sy) == own->Canvas()->Pixel(x, y);
+            }
+        return all ? double(same) / double(all) : 0.0;
+    };
+    LoadHull(hull(40));
+    ASSERT_EQ(grid->RowCount(), 41);
+    // Scrolled to its last rows, the last point current.
+    main->Model().SelectPoint(core::OffsetIndex{39});
+    main->SetOffsetGridRows(41 - grid->VisibleRowCount(), 40);
+    EXPECT_TRUE(ProcessUntil([&] { return shown() == 1.0; }, 20)) << shown();
+    LoadHull(hull(3));
+    ASSERT_EQ(grid->RowCount(), 4);
+    EXPECT_TRUE(ProcessUntil([&] { return shown() == 1.0; }, 20)) << shown();
+    // The same with the hull opened while the tree's page shows, the table hidden.
+    LoadHull(hull(40));
+    ASSERT_TRUE(ProcessUntil([&] { return shown() == 1.0; }, 20)) << shown();
+    main->ModelInspector->SetActivePageIndex(0);
+    ASSERT_TRUE(ProcessUntil([&] { return !grid->Showing(); }, 20));
+    LoadHull(hull(3));
+    main->ModelInspector->SetActivePageIndex(2);
+    EXPECT_TRUE(ProcessUntil([&] { return grid->Showing() && shown() == 1.0; }, 20)) << shown();
+    if (const char* dir = std::getenv("KORVELO_SNAPSHOTS")) {
+        GrabScreen()->SaveToFile(std::string(dir) + "/rows-screen.bmp");
+        GrabWindow(grid)->SaveToFile(std::string(dir) + "/rows-own.bmp");
+    }
+}
+
 TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
 {
     ShowOffsets(2);
