@@ -190,18 +190,16 @@ protected:
         } else if (!sideMarks.empty()) {
             return fail("the side view marks a frame");
         }
-        // The tree's selected node lies in the current appendage; a frame's is the current frame's.
+        // A node of an appendage selected in the tree is of the current appendage, a frame's of
+        // the current frame; the nodes of the hull's values name no element.
         platform::TTreeNode* node = main->HullTreeView->Selected();
         using Kind = app::TreeNodeKind;
-        if (m.Focus() != app::Focus::Hull) {
-            platform::TTreeNode* up = node;
-            while (up && app::TMainForm::KindOf(up) != Kind::Appendage) up = up->Parent();
-            if (!up || up->Index() != int(m.AppendageIndex().value)) return fail("the tree's selected node is of another appendage");
-        }
-        if (app::TMainForm::KindOf(node) == Kind::Frame &&
-            (node->Index() != int(m.FrameIndex().value) || node->Parent()->Parent()->Index() != int(m.AppendageIndex().value)))
+        platform::TTreeNode* up = node;
+        while (up && app::TMainForm::KindOf(up) != Kind::Appendage) up = up->Parent();
+        if (up && up->Index() != int(m.AppendageIndex().value)) return fail("the tree's selected node is of another appendage");
+        if (app::TMainForm::KindOf(node) == Kind::Frame && node->Index() != int(m.FrameIndex().value))
             return fail("the tree's selected node is frame " + Shown(node));
-        if (m.Focus() == app::Focus::Frame && app::TMainForm::KindOf(node) != Kind::Frame)
+        if (m.Focus() == app::Focus::Frame && app::TMainForm::KindOf(node) != Kind::Frame && up)
             return fail("the tree's selected node is no frame's");
         return ::testing::AssertionSuccess();
     }

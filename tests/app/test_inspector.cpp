@@ -2,6 +2,7 @@
 // user drives them.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <fstream>
 #include <functional>
@@ -230,6 +231,174 @@ TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
     EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_FALSE(main->Modified());
+}
+
+// Whatever makes another element current, and whatever changes the hull, every view names
+// the one current appendage and frame after it: the status bar, the frames list, the offsets
+// table, the body plan or the 2D views, and the tree. Each command is given as the user
+// gives it to the window, on the tree's page and on the offsets page; a dialog's choice
+// leaves the current element as it was until the dialog acts.
+TEST_F(Inspector, EveryViewNamesTheCurrentFrameAfterEachCommand)
+{
+    auto hullOfTwo = [](core::Hullform& h) {
+        hulls::MakeBoxBarge(h);
+        core::Appendage keel;
+        keel.name = "Keel";
+        for (int k = 0; k < 4; ++k) {
+            core::Section f = hulls::NewFrame(k, 2.0 + k);
+            f.name = "Keel " + std::to_string(k);
+            for (auto [x, z] : {std::pair{-0.5, 0.0}, {0.5, 0.0}, {0.5 + k, -1.0}, {0.0, -2.0 - k}}) f.AddOffset(x, z);
+            keel.InsertSection(f);
+        }
+        h.AppendAppendage(keel);
+    };
+    const std::string hll = dir.file("two.hll"), app = dir.file("keel.app"), gf = dir.file("two.gf");
+    {
+        core::Hullform h("");
+        hullOfTwo(h);
+        ASSERT_TRUE(h.SaveHullFile(hll));
+        ASSERT_TRUE(h.Appendages()[1].SaveAppFile(app));
+        ASSERT_TRUE(h.ExportGfFile(gf));
+    }
+    app::EnsureAppForms();
+    auto pick = [](edit::TExComboBox* list, int index) {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    };
+    auto clickFrameLine = [&](int k) {
+        main->FramesListBox->SetItemIndex(k);
+        main->FramesListBox->OnClick(main->FramesListBox);
+    };
+    // A page of the inspector chosen as its tab is clicked.
+    auto showPage = [&](int k) {
+        if (main->ModelInspector->GetActivePageIndex() == k) return;
+        main->ModelInspector->SetActivePageIndex(k);
+        main->ModelInspectorChange(main->ModelInspector);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"the hull's node", [&] { main->HullTreeView->SetSelected(main->HullTreeView->Items()->Item(0)); }},
+        {"an appendage's node", [&] { main->HullTreeView->SetSelected(AppNode(1)); }},
+        {"a frame's node", [&] { main->HullTreeView->SetSelected(FrameNode(0, 4)); }},
+        {"a frame's node of the other appendage", [&] { main->HullTreeView->SetSelected(FrameNode(1, 2)); }},
+        {"the colour link, the colour dialog cancelled",
+         [&] {
+             CancelDialog();
+             main->HullTreeViewChange(main->HullTreeView, Prop(1, 7), true);
+         }},
+        {"the Active link", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(1, 6), true); }},
+        {"a line of the frames list", [&] { clickFrameLine(2); }},
+        {"a mark in the frames list", [&] {
+             main->FramesListBox->SetChecked(2, true);
+             main->FramesListBox->OnClick(main->FramesListBox);
+         }},
+        {"the Frames page", [&] { showPage(1); }},
+        {"the Hull page", [&] { showPage(0); }},
+        {"Add Appendage", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
+        {"Add Frame", [&] { main->AddFrame1Click(main->AddFrame1); }},
+        {"Delete Frame", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
+        {"Delete Appendage", [&] { main->DeleteAppendage1Click(main->DeleteAppendage1); }},
+        {"a frame renamed", [&] { Edit(FrameNode(0, 3), "appendage 0 frame 3", "Renamed"); }},
+        {"a frame's Y typed", [&] { Edit(FrameNode(0, 1), "frame 1 ycoord", "7.5"); }},
+        {"an appendage renamed", [&] { Edit(AppNode(1), "appendage 1 name", "Fin"); }},
+        {"the density typed", [&] { Edit(Info(0), "density", "1.1"); }},
+        {"an offset typed", [&] {
+             std::string value = "4.5";
+             bool valid = true;
+             main->OffsetGridCellValidate(main->OffsetGrid, 1, 1, value, valid);
+         }},
+        {"Insert Point", [&] {
+             main->OffsetGrid->SetRowEx(2);
+             main->InsertPoint1Click(main->InsertPoint1);
+         }},
+        {"Delete Point", [&] { main->DeletePoint1Click(main->DeletePoint1); }},
+        {"a frame picked in the array dialog", [&] {
+             main->ElementArray1->Click();
+             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(0);
+             app::ArrayDialog->FillElementCombo();
+             pick(app::ArrayDialog->ElementComboBox, 1);
+         }},
+        {"an appendage picked in the array dialog", [&] {
+             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(1);
+             app::ArrayDialog->FillElementCombo();
+             pick(app::ArrayDialog->ElementComboBox, 1);
+         }},
+        {"the array made", [&] {
+             app::ArrayDialog->CopyCountEdit->SetText("1");
+             app::ArrayDialog->YEdit->SetFloat(80);
+             app::ArrayDialog->ExecuteBtnClick(nullptr);
+             app::ArrayDialog->Hide();
+         }},
+        {"an appendage picked in the split dialog", [&] {
+             main->Split1->Click();
+             pick(app::SplitDialog->AppComboBox, 1);
+         }},
+        {"a frame picked in the split dialog", [&] { pick(app::SplitDialog->FrameComboBox, 2); }},
+        {"the split made", [&] {
+             app::SplitDialog->SplitYBtnClick(nullptr);
+             app::SplitDialog->Hide();
+         }},
+        {"a frame moved in the transform dialog", [&] {
+             main->HullTreeView->SetSelected(FrameNode(0, 2));
+             main->Transform1->Click();
+             app::TTransformDialog* d = app::TransformDialog;
+             d->SelectionRadioGroup->SetItemIndex(0);
+             d->OperationRadioGroup->SetItemIndex(1);
+             d->XEdit->SetValue(0);
+             d->YEdit->SetValue(4);
+             d->ZEdit->SetValue(0);
+             d->ExecuteBtnClick(nullptr);
+         }},
+        {"checked appendages deleted in the transform dialog", [&] {
+             app::TTransformDialog* d = app::TransformDialog;
+             d->SelectionRadioGroup->SetItemIndex(1);
+             d->UpdateSelectionInfo();
+             d->CheckListBox->SetChecked(0, true);
+             boxAnswers = {platform::mrOk};
+             d->DeleteCheckedBtnClick(nullptr);
+             d->Hide();
+         }},
+        {"a hull opened", [&] {
+             boxAnswers = {platform::mrNo};
+             AnswerDialog(hll);
+             main->Open1Click(main->Open1);
+         }},
+        {"an appendage imported", [&] {
+             AnswerDialog(app);
+             main->Appendage1Click(main->Appendage1);
+         }},
+        {"a GF file imported", [&] {
+             boxAnswers = {platform::mrNo};
+             AnswerDialog(gf);
+             main->GFFile1Click(main->GFFile1);
+         }},
+        {"New", [&] {
+             boxAnswers = {platform::mrNo};
+             main->N1Click(main->New1);
+         }},
+    };
+    for (int page : {0, 2}) {
+        LoadHull(hullOfTwo);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "page " << page << ": " << c.what);
+            if (std::string(c.what).find(" page") == std::string::npos) showPage(page);
+            ASSERT_TRUE(ViewsShowTheSelection());
+            const std::string status = Panel(3);
+            const core::FrameIndex frame = main->Model().FrameIndex();
+            c.command();
+            EXPECT_TRUE(ViewsShowTheSelection());
+            if (std::string(c.what).find("picked in") != std::string::npos) {
+                EXPECT_EQ(Panel(3), status);
+                EXPECT_EQ(main->Model().FrameIndex(), frame);
+            }
+            boxes.clear();
+            boxAnswers.clear();
+            dialogAnswers.clear();
+        }
+    }
 }
 
 // A frames node holds no nodes of its frames until it opens, whichever way it opens; then
@@ -658,6 +827,76 @@ TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
     EXPECT_TRUE(main->FramesListBox->GetChecked(4));
     EXPECT_FALSE(main->Modified());
 }
+
+// The frames list's marks choose the frames the body plan draws grey: they are the view's,
+// kept in the selection, never the hull's. A mark changes no hull and leaves it unmodified;
+// the hull file has no place for one (a file saved with marks is the file saved without);
+// a mark goes with its frame when the frame's Y moves it, and goes when the current
+// appendage changes, frames come or go, or another hull is opened.
+TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
+{
+    const std::string plain = dir.file("plain.hll"), marked = dir.file("marked.hll");
+    ASSERT_TRUE(main->Model().Save(plain));
+    main->ModelInspector->SetActivePageIndex(1);
+    main->ModelInspectorChange(main->ModelInspector);
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{5});
+    // The grey outlines of the body plan.
+    auto grey = [&] {
+        constexpr platform::TColor kGrey = 0x808080;
+        std::size_t n = 0;
+        for (int k = 0; k < main->SectionView->Series().Count(); ++k)
+            n += main->SectionView->Series().GetSeries(k).Color() == kGrey;
+        return n;
+    };
+    // Lines 2 and 7 checked in the list, as the user clicks their boxes.
+    for (int k : {2, 7}) {
+        main->FramesListBox->SetChecked(k, true);
+        main->FramesListBox->OnClick(main->FramesListBox);
+    }
+    EXPECT_TRUE(main->Model().Marked(core::FrameIndex{2}) && main->Model().Marked(core::FrameIndex{7}));
+    EXPECT_EQ(grey(), 2u);
+    EXPECT_FALSE(main->Modified());
+    ASSERT_TRUE(main->Model().Save(marked));
+    std::ifstream a(plain, std::ios::binary), b(marked, std::ios::binary);
+    const std::string plainText((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string markedText((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(markedText, plainText);
+    // A value changed keeps the marks; a Y that moves frame 2 past frame 4 takes its mark along.
+    Edit(FrameNode(0, 3), "appendage 0 frame 3", "Renamed");
+    EXPECT_TRUE(main->FramesListBox->GetChecked(2) && main->FramesListBox->GetChecked(7));
+    Edit(FrameNode(0, 2), "frame 2 ycoord", "13.5");
+    ASSERT_EQ(Barge().Frames()[4].name, "Frame 2");
+    for (int k = 0; k < 11; ++k) {
+        EXPECT_EQ(main->FramesListBox->GetChecked(k), k == 4 || k == 7) << k;
+        EXPECT_EQ(main->Model().Marked(core::FrameIndex(unsigned(k))), k == 4 || k == 7) << k;
+    }
+    EXPECT_TRUE(ViewsShowTheSelection());
+    // Frames added: the marks go.
+    main->AddFrame1Click(main->AddFrame1);
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{7}));
+    EXPECT_FALSE(main->FramesListBox->GetChecked(7));
+    // Another appendage: none of its frames is marked.
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 0, 40, 0, true); }));
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{1});
+    main->FramesListBox->SetChecked(3, true);
+    main->FramesListBox->OnClick(main->FramesListBox);
+    ASSERT_TRUE(main->Model().Marked(core::FrameIndex{3}));
+    main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
+    EXPECT_FALSE(main->FramesListBox->GetChecked(3));
+    // Another hull opened: none either.
+    main->FramesListBox->SetChecked(3, true);
+    main->FramesListBox->OnClick(main->FramesListBox);
+    ASSERT_TRUE(main->Model().Open(marked));
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
+    EXPECT_EQ(grey(), 0u);
+    EXPECT_TRUE(ViewsShowTheSelection());
+}
+
+// A frame carries no check mark of its own: the frames list's marks are not the model's.
+template <class S>
+concept HasCheckMark = requires(S& s) { s.checked; };
+static_assert(!HasCheckMark<core::Section> && !HasCheckMark<core::SectionShape>);
 
 // A hull opened while the offsets table shows a frame of many points, its first frame of
 // few: what the screen shows of the table is what the table paints now, with no row of the
