@@ -893,6 +893,56 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
     EXPECT_TRUE(ViewsShowTheSelection());
 }
 
+// A command whose edits write and then throw, at each step: the hull is as it was (a file
+// saved before and after reads the same), it is not modified, no view is redrawn, and every
+// view names the current frame with the values it showed.
+TEST_F(Inspector, AnEditThatThrowsLeavesTheHullAndEveryViewAsTheyWere)
+{
+    using View = app::TMainForm::HullView;
+    ShowOffsets(3);
+    const std::string before = dir.file("before.hll"), after = dir.file("after.hll");
+    ASSERT_TRUE(main->Model().Save(before));
+    const std::string cell = main->OffsetGrid->Cells(1, 2), status = Panel(3), tree = Shown(FrameNode(0, 3));
+    struct Thrown {};
+    const std::vector<std::function<void()>> steps = {
+        [&] { main->Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); },
+        [&] {
+            main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3},
+                                    [](core::SectionShape& s) { return s.SetX(core::OffsetIndex{1}, 9); });
+        },
+        [&] { main->Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{6}); },
+        [&] { (void)main->Model().DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{0}); },
+        [&] { main->Model().AddAppendage("Keel"); },
+        [&] { main->Model().SetHullValue(&core::Hullform::waterDensity, 1.5); },
+    };
+    for (std::size_t done = 0; done <= steps.size(); ++done) {
+        SCOPED_TRACE(done);
+        std::vector<unsigned> redraws;
+        for (int v = 0; v < int(View::Count); ++v) redraws.push_back(main->Redraws(View(v)));
+        EXPECT_THROW(
+            {
+                app::THullModel::Batch batch(main->Model());
+                for (std::size_t k = 0; k < done; ++k) steps[k]();
+                main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3}, [](core::SectionShape& s) -> bool {
+                    s.AddOffset(1, 1);
+                    throw Thrown{};
+                });
+            },
+            Thrown);
+        for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)), redraws[std::size_t(v)]) << v;
+        EXPECT_FALSE(main->Modified());
+        EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{3});
+        EXPECT_TRUE(ViewsShowTheSelection());
+        EXPECT_EQ(main->OffsetGrid->Cells(1, 2), cell);
+        EXPECT_EQ(Panel(3), status);
+        EXPECT_EQ(Shown(FrameNode(0, 3)), tree);
+        ASSERT_TRUE(main->Model().Save(after));
+        std::ifstream a(before, std::ios::binary), b(after, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()),
+                  std::string(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>()));
+    }
+}
+
 // A frame carries no check mark of its own: the frames list's marks are not the model's.
 template <class S>
 concept HasCheckMark = requires(S& s) { s.checked; };
