@@ -401,6 +401,47 @@ TEST_F(Inspector, EveryViewNamesTheCurrentFrameAfterEachCommand)
     }
 }
 
+// Each node of the tree carries what it is, given where the builder put it; a node moved
+// with its frame stays a frame's node and, clicked, makes current the frame at its new place.
+TEST_F(Inspector, TreeNodesCarryWhatTheyAre)
+{
+    using Kind = app::TreeNodeKind;
+    EditHull([](core::Hullform& h) { h.AddAppendage("Keel"); });
+    main->ExpandAll1Click(main->ExpandAll1);
+    std::map<Kind, int> counts;
+    // The kind a node should have, from its place.
+    std::function<void(TTreeNode*, const std::vector<int>&)> walk = [&](TTreeNode* n, const std::vector<int>& at) {
+        Kind want = Kind::None;
+        const std::size_t depth = at.size();
+        if (depth == 1) want = Kind::Hull;
+        else if (depth == 2) want = at[1] == 0 ? Kind::Information : Kind::Appendages;
+        else if (depth == 3) want = at[1] == 0 ? (at[2] < 6 ? Kind::HullValue : Kind::Extent) : Kind::Appendage;
+        else if (depth == 4) want = at[3] == 0 ? Kind::AppendageProperties : Kind::Frames;
+        else if (depth == 5) want = at[3] == 1 ? Kind::Frame : at[4] < 6 ? Kind::Extent : at[4] == 6 ? Kind::Active : Kind::Colour;
+        EXPECT_EQ(int(app::TMainForm::KindOf(n)), int(want)) << Shown(n);
+        ++counts[want];
+        for (int k = 0; k < n->Count(); ++k) {
+            std::vector<int> next = at;
+            next.push_back(k);
+            walk(n->Item(k), next);
+        }
+    };
+    walk(main->HullTreeView->Items()->Item(0), {0});
+    EXPECT_EQ(counts[Kind::Frame], 12);
+    EXPECT_EQ(counts[Kind::Appendage], 2);
+    EXPECT_EQ(counts[Kind::Extent], 6 + 2 * 6);
+    EXPECT_EQ(counts[Kind::None], 0);
+    // Frame 1 given a Y past frame 3: its node moves to place 3 and is still a frame's.
+    Edit(FrameNode(0, 1), "frame 1 ycoord", "10.5");
+    ASSERT_EQ(Barge().Frames()[3].name, "Frame 1");
+    TTreeNode* moved = FrameNode(0, 3);
+    EXPECT_EQ(app::TMainForm::KindOf(moved), Kind::Frame);
+    main->HullTreeView->SetSelected(AppNode(1));
+    main->HullTreeView->SetSelected(moved);
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{3});
+    EXPECT_EQ(Panel(3), "Frame 1");
+}
+
 // A frames node holds no nodes of its frames until it opens, whichever way it opens; then
 // they carry the texts of the tree's mode. Until then it shows its count and its button.
 TEST_F(Inspector, FrameNodesAreMadeWhenTheirNodeOpens)
