@@ -143,8 +143,9 @@ void TMainForm::FramesListBoxClick(TObject*)
     const core::Appendage* a = model_.Appendage();
     if (!a) return;
     // The marks choose the frames the body plan shows in grey.
-    std::vector<bool> marks(a->Frames().size());
-    for (core::FrameIndex k : core::Indexes<core::FrameIndex>(marks.size())) marks[k.value] = FramesListBox->GetChecked(ListLine(k));
+    std::vector<bool> marks;
+    for (core::FrameIndex k : core::Indexes<core::FrameIndex>(a->GetFrameCount()))
+        marks.push_back(FramesListBox->GetChecked(ListLine(k)));
     const std::optional<core::FrameIndex> line = FrameOfLine(FramesListBox->ItemIndex());
     THullModel::Batch batch(model_);
     model_.MarkFrames(marks);

@@ -77,12 +77,12 @@ std::optional<FrameIndex> Appendage::FrameAtY(double y, std::optional<FrameIndex
 unsigned Appendage::GetFrameCount() const { return static_cast<unsigned>(frames.size()); }
 
 bool Appendage::AddOffset(FrameIndex i, double x, double z) {
-    if (i.value >= frames.size()) return false;
+    if (!i.Below(frames.size())) return false;
     return frames[i.value].AddOffset(x, z);
 }
 
 unsigned Appendage::GetOffsetCount(FrameIndex i) const {
-    return i.value < frames.size() ? frames[i.value].GetOffsetCount() : 0;
+    return i.Below(frames.size()) ? frames[i.value].GetOffsetCount() : 0;
 }
 
 unsigned Appendage::GetTotalOffsetCount() const {
@@ -92,12 +92,12 @@ unsigned Appendage::GetTotalOffsetCount() const {
 }
 
 bool Appendage::MirrorFrame(FrameIndex i) {
-    if (i.value >= frames.size()) return false;
+    if (!i.Below(frames.size())) return false;
     return frames[i.value].MirrorHalf();
 }
 
 bool Appendage::DeleteFrame(FrameIndex i) {
-    if (i.value >= frames.size()) return false;
+    if (!i.Below(frames.size())) return false;
     frames.erase(frames.begin() + i.value);
     return true;
 }

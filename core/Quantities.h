@@ -3,6 +3,7 @@
 // them, so that a call cannot take one for another: an appendage index for a frame index,
 // a count for either, or a step for a flag.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "core/Degrees.h"
@@ -83,3 +84,9 @@ struct Step {
 enum class ArrayInto { SameAppendage, NewAppendage };
 
 }  // namespace core
+
+// Indexes as keys of hashed containers and digests.
+template <class Kind>
+struct std::hash<core::Index<Kind>> {
+    std::size_t operator()(core::Index<Kind> i) const noexcept { return std::hash<unsigned>{}(i.value); }
+};
