@@ -46,38 +46,32 @@ void Hullform::Clear() {
     heelKept_ = false;
 }
 
+// Each field of the model with its place in a kept model, handed to carry(in the hull, kept).
+template <class Hull, class KeptModel, class Carry>
+void EachModelField(Hull& h, KeptModel& k, Carry carry) {
+    carry(h.name, k.name);
+    carry(h.waterDensity, k.waterDensity);
+    carry(h.ap, k.ap);
+    carry(h.fp, k.fp);
+    carry(h.fwdMarkY, k.fwdMarkY);
+    carry(h.aftMarkY, k.aftMarkY);
+    carry(h.midMarkY, k.midMarkY);
+    carry(h.appendages, k.appendages);
+    carry(h.heelUpright_, k.heelUpright);
+    carry(h.heelHeeled_, k.heelHeeled);
+    carry(h.heelAngleSum_, k.heelAngleSum);
+    carry(h.heelAngleMagnitude_, k.heelAngleMagnitude);
+    carry(h.heelKept_, k.heelKept);
+}
+
 Hullform::Kept Hullform::Keep() const {
     Kept k;
-    k.name = name;
-    k.waterDensity = waterDensity;
-    k.ap = ap;
-    k.fp = fp;
-    k.fwdMarkY = fwdMarkY;
-    k.aftMarkY = aftMarkY;
-    k.midMarkY = midMarkY;
-    k.appendages = appendages;
-    k.heelUpright = heelUpright_;
-    k.heelHeeled = heelHeeled_;
-    k.heelAngleSum = heelAngleSum_;
-    k.heelAngleMagnitude = heelAngleMagnitude_;
-    k.heelKept = heelKept_;
+    EachModelField(*this, k, [](const auto& field, auto& kept) { kept = field; });
     return k;
 }
 
 void Hullform::Restore(Kept&& k) {
-    name = std::move(k.name);
-    waterDensity = k.waterDensity;
-    ap = k.ap;
-    fp = k.fp;
-    fwdMarkY = k.fwdMarkY;
-    aftMarkY = k.aftMarkY;
-    midMarkY = k.midMarkY;
-    appendages = std::move(k.appendages);
-    heelUpright_ = std::move(k.heelUpright);
-    heelHeeled_ = std::move(k.heelHeeled);
-    heelAngleSum_ = k.heelAngleSum;
-    heelAngleMagnitude_ = k.heelAngleMagnitude;
-    heelKept_ = k.heelKept;
+    EachModelField(*this, k, [](auto& field, auto& kept) { field = std::move(kept); });
 }
 
 void Hullform::TakeModel(Hullform&& from) {

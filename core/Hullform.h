@@ -148,6 +148,8 @@ public:
 
 private:
     friend struct ModelTestAccess;  // tests make states no operation makes
+    template <class Hull, class KeptModel, class Carry>
+    friend void EachModelField(Hull& h, KeptModel& k, Carry carry);
     std::vector<Appendage> appendages;
     // Logs line and gives it, without its "ERROR: ", as the reason of a failure.
     Result Fail(const std::string& line) const;
@@ -172,6 +174,8 @@ private:
 class Hullform::Kept {
 private:
     friend class Hullform;
+    template <class Hull, class KeptModel, class Carry>
+    friend void EachModelField(Hull& h, KeptModel& k, Carry carry);
     Kept() = default;
     std::string name;
     double waterDensity = 0, ap = 0, fp = 0, fwdMarkY = 0, aftMarkY = 0, midMarkY = 0;

@@ -273,35 +273,26 @@ TEST_F(DialogTest, ADialogKeepsItsChoiceUntilItActs)
         list->SetItemIndex(index);
         list->OnChange(list);
     };
+    // The array dialog's list of frames (of 0) or appendages (of 1), item index picked; one
+    // copy 100 m further along Y.
+    auto pickInArray = [&](int of, int index) {
+        app::ArrayDialog->SelectionRadioGroup->SetItemIndex(of);
+        app::ArrayDialog->FillElementCombo();
+        pick(app::ArrayDialog->ElementComboBox, index);
+    };
+    auto makeArray = [] {
+        app::ArrayDialog->CopyCountEdit->SetText("1");
+        app::ArrayDialog->YEdit->SetFloat(100);
+        app::ArrayDialog->ExecuteBtnClick(nullptr);
+    };
     struct Case {
         const char* what;
         std::function<void()> show, choose, act;
         unsigned appendage, frame;  // the element picked
     } cases[] = {
-        {"array: a frame", [&] { main->ElementArray1->Click(); },
-         [&] {
-             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(0);
-             app::ArrayDialog->FillElementCombo();
-             pick(app::ArrayDialog->ElementComboBox, 7);
-         },
-         [&] {
-             app::ArrayDialog->CopyCountEdit->SetText("1");
-             app::ArrayDialog->YEdit->SetFloat(100);
-             app::ArrayDialog->ExecuteBtnClick(nullptr);
-         },
-         0, 7},
-        {"array: an appendage without the frame", [&] { main->ElementArray1->Click(); },
-         [&] {
-             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(1);
-             app::ArrayDialog->FillElementCombo();
-             pick(app::ArrayDialog->ElementComboBox, 1);
-         },
-         [&] {
-             app::ArrayDialog->CopyCountEdit->SetText("1");
-             app::ArrayDialog->YEdit->SetFloat(100);
-             app::ArrayDialog->ExecuteBtnClick(nullptr);
-         },
-         1, 0},
+        {"array: a frame", [&] { main->ElementArray1->Click(); }, [&] { pickInArray(0, 7); }, makeArray, 0, 7},
+        {"array: an appendage without the frame", [&] { main->ElementArray1->Click(); }, [&] { pickInArray(1, 1); },
+         makeArray, 1, 0},
         {"split: an appendage", [&] { main->Split1->Click(); }, [&] { pick(app::SplitDialog->AppComboBox, 1); },
          [&] { app::SplitDialog->SplitYBtnClick(nullptr); }, 1, 0},
         {"split: a frame", [&] { main->Split1->Click(); }, [&] { pick(app::SplitDialog->FrameComboBox, 5); },
