@@ -161,7 +161,7 @@ private:
     // back (Undoable); then tells the views what, unless commit refused. One that throws
     // tells nothing and leaves everything as it was.
     template <class Commit>
-    auto Change(HullChange what, Commit&& commit);
+    auto Change(HullChange what, Commit&& commit) -> decltype(commit());
     // A change of appendage i's field to v, refused when there is no appendage i.
     template <class T>
     bool SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v);
@@ -212,7 +212,7 @@ private:
 };
 
 template <class Commit>
-auto THullModel::Change(HullChange what, Commit&& commit)
+auto THullModel::Change(HullChange what, Commit&& commit) -> decltype(commit())
 {
     Begin();
     struct Unwinding {

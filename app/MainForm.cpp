@@ -1,3 +1,14 @@
+// The main window: its parts and its life. A map of this file, top to bottom:
+// - Builders: Make, MakeDialog, MakePanel, CheckItem.
+// - The constructor (pictures, menus, tool bar, status bar, inspector, views, dialogs, the
+//   model's view) and LogWriteFailed.
+// - Parts: BuildToolBar, BuildStatusBar, BuildInspector, BuildViews, BuildCalculations,
+//   LayoutHydroPanel, Resize, BuildMenus, BuildDialogs.
+// - Life cycle: FormCreate, the OpenGL set-up, FormShow, ApplyGeometry, FormCloseQuery,
+//   EndRun, FormClose, FormDestroy.
+// - Views: HullChanged, the window's one view of the model, and its row for each view
+//   (ShowInTree .. ShowInStatusBar).
+// - The calculation pages' Report and Graph commands.
 #include "app/MainForm.h"
 
 #include <algorithm>

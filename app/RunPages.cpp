@@ -1,3 +1,19 @@
+// The three calculation pages and their runs. A map of this file, top to bottom:
+// - The table of run kinds (kRuns) and TRunThread, the one worker of every kind, which hands
+//   its run to the GUI thread.
+// - Page parts: TStepEdit (a step field that knows a step too fine for it), NumberField,
+//   RunButton, InputPanel, FlowInputs (inputs in as few rows as the width allows),
+//   ResultGrid, ResultChart, KeepGraphSize, ResultPages, HorizSeries, FitValueAxis,
+//   SetNumber, SetHeaderRow.
+// - Building the pages (BuildHydroPage, BuildCrossCurvesPage, BuildLongCurvesPage) and their
+//   commands; ClearResults, Grid, Chart.
+// - Runs: SetCommandsEnabled, RunClick, StopRun, WaitForHandoff, ShowProgress; pacing a
+//   loop to the screen's frames (TPacedLoop, RowDone); FinishRun, StepFailed, Refuse,
+//   Accepted; PrepareTable, InsertHeaderRows.
+// - Each run's steps: HydroRun (inputs, table, the draughts' loop), CrossCurveRun (inputs,
+//   angles, the heeled hull's loop), LongCurveRun (the curve's points, totals and summary).
+// - Commands: trim units, other angles, FilterIndexForName, report and graph save and copy,
+//   legend.
 #include "app/RunPages.h"
 
 #include <algorithm>
