@@ -777,6 +777,92 @@ TEST_F(DialogTest, SplitAtAFrame)
     EXPECT_TRUE(boxes.empty());
 }
 
+// Whatever happens between a choice in the split window and Split Y, the window shows the
+// appendage and frame it then splits at: the split's aft part ends at the Y of the frame
+// shown, the other parts and the current element are the hull's own, and every view names
+// the current frame afterwards.
+TEST_F(DialogTest, TheSplitWindowSplitsAtTheFrameItShows)
+{
+    auto pick = [](edit::TExComboBox* list, int index) {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    };
+    auto shown = [](edit::TExComboBox* list) {
+        return list->ItemIndex() < 0 ? std::string() : list->Items().Get(list->ItemIndex());
+    };
+    auto* d = app::SplitDialog;
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a keel of three frames picked after frame 5", [&] { pick(d->AppComboBox, 1); }},
+        {"a keel frame picked", [&] {
+             pick(d->AppComboBox, 1);
+             pick(d->FrameComboBox, 2);
+         }},
+        {"the barge picked again", [&] {
+             pick(d->AppComboBox, 1);
+             pick(d->AppComboBox, 0);
+         }},
+        {"an offset typed into the table", [&] {
+             std::string value = "4.5";
+             bool valid = true;
+             main->OffsetGridCellValidate(main->OffsetGrid, 1, 1, value, valid);
+         }},
+        {"the current frame renamed", [&] { Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); }},
+        {"the current frame deleted", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
+        {"another frame picked in the frames list", [&] {
+             main->FramesListBox->SetItemIndex(8);
+             main->FramesListBox->OnClick(main->FramesListBox);
+         }},
+        {"an appendage added", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadHull([](core::Hullform& h) {
+            hulls::MakeBoxBarge(h);
+            core::Appendage keel;
+            keel.name = "Keel";
+            for (int k = 0; k < 3; ++k) {
+                core::Section s = hulls::NewFrame(k, 1.0 + k);
+                s.name = "Keel " + std::to_string(k);
+                for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
+                keel.InsertSection(s);
+            }
+            h.AppendAppendage(keel);
+        });
+        main->ModelInspector->SetActivePageIndex(2);
+        Model().Select(core::AppendageIndex(0), core::FrameIndex(3));
+        main->Split1->Click();
+        pick(d->FrameComboBox, 5);
+        c.between();
+        const std::string app = shown(d->AppComboBox), frame = shown(d->FrameComboBox);
+        std::optional<app::SplitRequest> asked;
+        const app::TSplitEvent split = d->OnSplit;
+        d->OnSplit = [&](const app::SplitRequest& r) {
+            asked = r;
+            split(r);
+        };
+        const std::vector<core::Appendage> before = Hull().Appendages();
+        d->SplitYBtnClick(nullptr);
+        d->OnSplit = split;
+        ASSERT_TRUE(asked.has_value()) << app << " / " << frame << ": " << (boxes.empty() ? "" : boxes.back());
+        const core::Appendage& source = before[asked->appendage.value];
+        const core::Section& at = source.Frames()[asked->frame.value];
+        EXPECT_EQ(app::ShownName(source.name), app);
+        EXPECT_EQ(app::ShownName(at.name), frame);
+        // The aft part, appended after the others, ends at the frame shown.
+        ASSERT_GT(Hull().GetAppendageCount(), before.size());
+        const core::Appendage& aft = Hull().Appendages()[before.size()];
+        EXPECT_EQ(aft.Frames().back().GetY(), at.GetY());
+        EXPECT_EQ(aft.Frames().back().name, at.name);
+        EXPECT_TRUE(ViewsShowTheSelection());
+        d->Hide();
+        boxes.clear();
+    }
+}
+
 TEST_F(DialogTest, AFailedSplitIsShownAndLogged)
 {
     main->Split1->Click();
