@@ -304,6 +304,34 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     EXPECT_EQ(Frame(4).GetOffsetCount(), n + 2);
 }
 
+// After each edit with the mouse in the body plan every view names the current frame, with
+// the values the edit left, and the table's current row is the current point's.
+TEST_F(ViewsTest, EveryViewNamesTheFrameAPressEdited)
+{
+    struct Case {
+        const char* what;
+        TMouseButton button;
+        TShiftState shift;
+        double x, z;
+    } cases[] = {
+        {"Ctrl+left adds a point", mbLeft, ssCtrl, 2, 1},
+        {"Shift+left moves the point", mbLeft, ssShift, -1, 0.5},
+        {"Ctrl+Shift+left adds and moves", mbLeft, TShiftState(ssCtrl | ssShift), 3, 2},
+        {"Ctrl+right picks the nearest", mbRight, ssCtrl, 2.1, 1.1},
+        {"Shift+right picks the nearest", mbRight, ssShift, -1, 0.5},
+    };
+    EditFrame(4, 1);
+    main->ModelInspectorChange(main->ModelInspector);
+    ASSERT_TRUE(ViewsShowTheSelection());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(c.button, c.shift, c.x, c.z);
+        EXPECT_TRUE(ViewsShowTheSelection());
+        EXPECT_EQ(main->OffsetGrid->GetRowEx(), int(main->Model().PointIndex().value) + 1);
+        EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{4});
+    }
+}
+
 // An edit the model refuses shows the model's reason and leaves the frame, the current
 // point and the modified flag as they were.
 // A frame chosen in a dialog is the dialog's until it acts: the body plan still shows the
