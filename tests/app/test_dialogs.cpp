@@ -35,6 +35,21 @@ namespace {
 
 using Ys = std::vector<double>;
 
+// The box barge and a keel of three frames, "Keel 0" to "Keel 2" at Y 1, 2 and 3.
+void BargeAndKeel(core::Hullform& h)
+{
+    hulls::MakeBoxBarge(h);
+    core::Appendage keel;
+    keel.name = "Keel";
+    for (int k = 0; k < 3; ++k) {
+        core::Section s = hulls::NewFrame(k, 1.0 + k);
+        s.name = "Keel " + std::to_string(k);
+        for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
+        keel.InsertSection(s);
+    }
+    h.AppendAppendage(keel);
+}
+
 class DialogTest : public AppTest {
 protected:
     void SetUp() override
@@ -300,17 +315,7 @@ TEST_F(DialogTest, ADialogKeepsItsChoiceUntilItActs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadHull([](core::Hullform& h) {
-            hulls::MakeBoxBarge(h);
-            core::Appendage keel;
-            keel.name = "Keel";
-            for (int k = 0; k < 3; ++k) {
-                core::Section s = hulls::NewFrame(k, 1.0 + k);
-                for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
-                keel.InsertSection(s);
-            }
-            h.AppendAppendage(keel);
-        });
+        LoadHull(BargeAndKeel);
         main->ModelInspector->SetActivePageIndex(2);
         Model().Select(core::AppendageIndex(0), core::FrameIndex(3));
         c.show();
@@ -820,18 +825,7 @@ TEST_F(DialogTest, TheSplitWindowSplitsAtTheFrameItShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadHull([](core::Hullform& h) {
-            hulls::MakeBoxBarge(h);
-            core::Appendage keel;
-            keel.name = "Keel";
-            for (int k = 0; k < 3; ++k) {
-                core::Section s = hulls::NewFrame(k, 1.0 + k);
-                s.name = "Keel " + std::to_string(k);
-                for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
-                keel.InsertSection(s);
-            }
-            h.AppendAppendage(keel);
-        });
+        LoadHull(BargeAndKeel);
         main->ModelInspector->SetActivePageIndex(2);
         Model().Select(core::AppendageIndex(0), core::FrameIndex(3));
         main->Split1->Click();
