@@ -49,9 +49,8 @@ void EnsureAppForms()
     // good part of a start (fonts of their own among them).
     if (!Application || !MainForm) return;
     // The dialogs read the hull and the selection through the main window's model and hand
-    // back what their user chose; the main window applies it.
+    // back what their user asked for; the main window applies it.
     TMainForm* owner = MainForm;
-    const TChooseEvent choose = [owner](const ElementChoice& c) { owner->Choose(c); };
     if (EnsureForm(TransformDialog)) {
         TransformDialog->Model = &owner->Model();
         TransformDialog->OnExecute = [owner](const TransformRequest& r) { owner->Apply(r); };
@@ -59,12 +58,10 @@ void EnsureAppForms()
     }
     if (EnsureForm(ArrayDialog)) {
         ArrayDialog->Model = &owner->Model();
-        ArrayDialog->OnChoose = choose;
         ArrayDialog->OnExecute = [owner](const ArrayRequest& r) { owner->Apply(r); };
     }
     if (EnsureForm(SplitDialog)) {
         SplitDialog->Model = &owner->Model();
-        SplitDialog->OnChoose = choose;
         SplitDialog->OnSplit = [owner](const SplitRequest& r) { owner->Apply(r); };
     }
     EnsureForm(LogForm);

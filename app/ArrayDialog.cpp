@@ -5,6 +5,7 @@
 #include "app/Components.h"
 #include "app/DialogControls.h"
 #include "app/HullTreeText.h"
+#include "app/ListLines.h"
 #include "app/ModelEdits.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ListBox.h"
@@ -65,7 +66,11 @@ TArrayDialog::TArrayDialog(TComponent* AOwner) : TForm(AOwner)
     OnActivate = [this](TObject*) { FillElementCombo(true); };
 }
 
-void TArrayDialog::FormShow(TObject*) { FillElementCombo(); }
+void TArrayDialog::FormShow(TObject*)
+{
+    TakeSelection();
+    FillElementCombo();
+}
 
 ArrayRequest::Of TArrayDialog::Operand() const
 {
@@ -74,23 +79,34 @@ ArrayRequest::Of TArrayDialog::Operand() const
 
 void TArrayDialog::SelectionRadioGroupClick(TObject*) { FillElementCombo(); }
 
+void TArrayDialog::TakeSelection()
+{
+    if (Model) choice_ = {Model->AppendageIndex(), Model->FrameIndex()};
+}
+
+void TArrayDialog::ModelChanged(bool current)
+{
+    if (current) TakeSelection();
+    FillElementCombo(true);
+}
+
 void TArrayDialog::FillElementCombo(bool quiet)
 {
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
     ElementComboBox->Items().Clear();
-    if (!Model->HasAppendage()) {
-        if (!quiet) ShowMessage("Invalid Appendage Index - " + std::to_string(Model->AppendageIndex().value));
+    if (!h.IsAppendageIndexValid(choice_.appendage)) {
+        if (!quiet) ShowMessage("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
         return;
     }
     if (Operand() == ArrayRequest::Of::Frame) {
         NewAppendageCheckBox->SetEnabled(true);
-        for (const core::Section& s : Model->Appendage()->Frames()) ElementComboBox->Items().Add(ShownName(s.name));
-        ElementComboBox->SetItemIndex(int(Model->FrameIndex().value));
+        for (const core::Section& s : h.At(choice_.appendage).Frames()) ElementComboBox->Items().Add(ShownName(s.name));
+        ElementComboBox->SetItemIndex(ListLine(choice_.frame));
     } else {
         NewAppendageCheckBox->SetEnabled(false);
         for (const core::Appendage& a : h.Appendages()) ElementComboBox->Items().Add(ShownName(a.name));
-        ElementComboBox->SetItemIndex(int(Model->AppendageIndex().value));
+        ElementComboBox->SetItemIndex(ListLine(choice_.appendage));
     }
 }
 
@@ -98,20 +114,16 @@ void TArrayDialog::ElementComboBoxChange(TObject*)
 {
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
-    const int k = ElementComboBox->ItemIndex();
-    const core::AppendageIndex app = Model->AppendageIndex();
-    const core::FrameIndex frame = Model->FrameIndex();
-    ElementChoice choice;
+    const int line = ElementComboBox->ItemIndex();
     if (Operand() == ArrayRequest::Of::Frame) {
-        const core::FrameIndex j{static_cast<unsigned>(k)};
-        if (!h.IsFrameIndexValid(app, j)) return;
-        choice = {app, j};
-    } else {
-        const core::AppendageIndex i{static_cast<unsigned>(k)};
-        if (!h.IsAppendageIndexValid(i)) return;
-        choice = {i, h.IsFrameIndexValid(i, frame) ? frame : core::FrameIndex{0}};
+        const std::optional<core::FrameIndex> j = FrameOfLine(line);
+        if (j && h.IsFrameIndexValid(choice_.appendage, *j)) choice_.frame = *j;
+        return;
     }
-    if (OnChoose) OnChoose(choice);
+    const std::optional<core::AppendageIndex> i = AppendageOfLine(line);
+    if (!i || !h.IsAppendageIndexValid(*i)) return;
+    // The frame goes with the appendage; one it lacks gives way to its first.
+    choice_ = {*i, h.IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0}};
 }
 
 void TArrayDialog::XEditClickBtn(TObject*) { EditClickBtn(XEdit); }
@@ -130,12 +142,13 @@ void TArrayDialog::EditClickBtn(edit::TExEditBtn* e)
 void TArrayDialog::ExecuteBtnClick(TObject*)
 {
     if (!Model) return;
-    if (!Model->HasAppendage()) {
-        ShowMessage("Invalid Appendage Index - " + std::to_string(Model->AppendageIndex().value));
+    const core::Hullform& h = Model->Hull();
+    if (!h.IsAppendageIndexValid(choice_.appendage)) {
+        ShowMessage("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
         return;
     }
-    if (!Model->HasFrame()) {
-        ShowMessage("Invalid Frame Index - " + std::to_string(Model->FrameIndex().value));
+    if (!h.IsFrameIndexValid(choice_.appendage, choice_.frame)) {
+        ShowMessage("Invalid Frame Index - " + core::IndexText(choice_.frame));
         return;
     }
     const int n = CopyCountEdit->GetInt();
@@ -152,8 +165,8 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
     auto pitch = [n](edit::TExEditBtn* e) { return PitchOf(e->GetFloat(), e->GetCaption() == "total", n); };
     ArrayRequest request;
     request.of = Operand();
-    request.appendage = Model->AppendageIndex();
-    request.frame = Model->FrameIndex();
+    request.appendage = choice_.appendage;
+    request.frame = choice_.frame;
     request.count = core::CopyCount(unsigned(n));
     request.step = {.x = pitch(XEdit), .y = pitch(YEdit), .z = pitch(ZEdit)};
     request.into = NewAppendageCheckBox->Checked() ? core::ArrayInto::NewAppendage : core::ArrayInto::SameAppendage;

@@ -32,13 +32,19 @@ public:
     // What the copies are made of: the radio group's first item or its second.
     ArrayRequest::Of Operand() const;
 
-    // Lists the frames or appendages and shows the current one; quiet shows no message
-    // when there is no current appendage.
+    // Lists the frames or appendages and shows the element the dialog works on, which is the
+    // current one until the user chooses another in the list; quiet shows no message when
+    // there is no such appendage.
     void FillElementCombo(bool quiet = false);
+    // The hull or the selection changed: with a new current element (current) the dialog
+    // works on it again, else on the element its user chose.
+    void ModelChanged(bool current);
+    // The element the dialog works on.
+    const ElementChoice& Choice() const { return choice_; }
 
     void FormShow(platform::TObject* Sender);
     void SelectionRadioGroupClick(platform::TObject* Sender);
-    // The element chosen in the list goes to OnChoose, for the main window to make current.
+    // The element chosen in the list is the one the dialog works on.
     void ElementComboBoxChange(platform::TObject* Sender);
     // The axis edits' buttons toggle the edit between "pitch" and "total".
     void XEditClickBtn(platform::TObject* Sender);
@@ -51,9 +57,13 @@ public:
 
     // The hull and the selection the dialog shows; it changes neither.
     const THullModel* Model = nullptr;
-    TChooseEvent OnChoose;
     // The copies the user asked for, for the main window to make.
     TArrayEvent OnExecute;
+
+private:
+    // The dialog's choice, taken from the selection when the dialog shows.
+    void TakeSelection();
+    ElementChoice choice_;
 };
 
 }  // namespace app

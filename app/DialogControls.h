@@ -17,16 +17,16 @@ class TRadioGroup;
 
 namespace app {
 
-// An element the user chose in a dialog, by its indexes; the main window, which owns the
-// selection, makes it the current one.
+// An element the user chose in a dialog, by its indexes: the dialog's own, until its
+// request makes it the current one.
 struct ElementChoice {
     core::AppendageIndex appendage{0};
     core::FrameIndex frame{0};
 };
-using TChooseEvent = std::function<void(const ElementChoice&)>;
 
 // What the array dialog's user asked for: count copies of frame `frame` of appendage
 // `appendage` (in it or in a new one), or of the appendage; copy k moved by k times step.
+// The element becomes the current one.
 struct ArrayRequest {
     enum class Of { Frame, Appendage };
     Of of = Of::Frame;
@@ -39,7 +39,7 @@ struct ArrayRequest {
 using TArrayEvent = std::function<void(const ArrayRequest&)>;
 
 // What the split dialog's user asked for: appendage `appendage` split in two at frame
-// `frame`, the original kept or not.
+// `frame`, the original kept or not. The element becomes the current one.
 struct SplitRequest {
     core::AppendageIndex appendage{0};
     core::FrameIndex frame{0};

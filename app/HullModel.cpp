@@ -13,75 +13,132 @@ THullModel::THullModel(const std::string& logPath) : hull_(logPath) {}
 
 const core::Appendage* THullModel::Appendage() const
 {
-    return HasAppendage() ? &hull_.Appendages()[selection_.appendage.value] : nullptr;
+    return HasAppendage() ? &hull_.At(selection_.appendage) : nullptr;
 }
 
 const core::Section* THullModel::Frame() const
 {
-    return HasFrame() ? &hull_.Appendages()[selection_.appendage.value].Frames()[selection_.frame.value]
-                      : nullptr;
+    return HasFrame() ? &hull_.At(selection_.appendage).At(selection_.frame) : nullptr;
+}
+
+bool THullModel::Marked(core::FrameIndex j) const
+{
+    return j.Below(selection_.marks.size()) && selection_.marks[j.value];
 }
 
 bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
-    return SelectTelling(HullChange::Selection, {appendage, frame, point});
+    HullSelection to = selection_;
+    to.appendage = appendage;
+    to.frame = frame;
+    to.point = point;
+    return SelectTelling(to);
 }
 
-bool THullModel::Choose(core::AppendageIndex appendage, core::FrameIndex frame)
+bool THullModel::Select(app::Focus focus, core::AppendageIndex appendage, core::FrameIndex frame)
 {
-    return SelectTelling(HullChange::Chosen, {appendage, frame, core::OffsetIndex{0}});
-}
-
-bool THullModel::SelectTelling(HullChange what, const HullSelection& to)
-{
-    const bool moved = to.appendage.value != selection_.appendage.value || to.frame.value != selection_.frame.value;
-    selection_ = to;
-    // The point alone is the offsets table's, which set it: nothing else shows it.
-    if (moved) Notify(what);
-    return moved;
+    HullSelection to = selection_;
+    to.focus = focus;
+    to.appendage = appendage;
+    to.frame = frame;
+    to.point = core::OffsetIndex{0};
+    return SelectTelling(to);
 }
 
 void THullModel::SelectFrame(core::FrameIndex frame) { Select(AppendageIndex(), frame); }
 
 void THullModel::SelectPoint(core::OffsetIndex point) { Select(AppendageIndex(), FrameIndex(), point); }
 
-void THullModel::ShowCurrent() { Notify(HullChange::Shown); }
+void THullModel::ShowWholeHull() { Select(app::Focus::Hull, AppendageIndex(), FrameIndex()); }
+
+bool THullModel::MarkFrames(const std::vector<bool>& marks)
+{
+    HullSelection to = selection_;
+    to.marks = marks;
+    // Trailing clear marks are no marks: the lists compare as the frames show.
+    while (!to.marks.empty() && !to.marks.back()) to.marks.pop_back();
+    const bool changed = to.marks != selection_.marks;
+    SelectTelling(to);
+    return changed;
+}
+
+bool THullModel::SelectTelling(const HullSelection& to)
+{
+    HullChange what = HullChange::None;
+    const bool moved = to.appendage != selection_.appendage || to.frame != selection_.frame;
+    if (moved) what = what | HullChange::Selection;
+    if (to.focus != selection_.focus) what = what | HullChange::Focus;
+    const bool otherAppendage = to.appendage != selection_.appendage;
+    const bool marks = otherAppendage ? !selection_.marks.empty() : to.marks != selection_.marks;
+    if (marks) what = what | HullChange::Marks;
+    selection_ = to;
+    // Another appendage's frames carry none of these marks.
+    if (otherAppendage) selection_.marks.clear();
+    // The point alone is the offsets table's, which set it: nothing else shows it.
+    if (what != HullChange::None) Notify(what);
+    return moved;
+}
 
 void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 
 void THullModel::SetHullName(const std::string& name)
 {
-    Change(HullChange::Values, [&](core::Hullform& h) { h.name = name; });
+    Change(HullChange::Values, [&] {
+        std::string was = hull_.name;
+        hull_.name = name;
+        Undoable([this, was = std::move(was)]() mutable { hull_.name.swap(was); });
+        return true;
+    });
 }
 
 void THullModel::SetHullValue(double core::Hullform::*value, double v)
 {
-    Change(HullChange::Values, [&](core::Hullform& h) { h.*value = v; });
+    Change(HullChange::Values, [&] {
+        const double was = hull_.*value;
+        hull_.*value = v;
+        Undoable([this, value, was] { hull_.*value = was; });
+        return true;
+    });
+}
+
+template <class T>
+bool THullModel::SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v)
+{
+    return Change(HullChange::Values, [&] {
+        if (!hull_.IsAppendageIndexValid(i)) return false;
+        T was = hull_.At(i).*field;
+        hull_.EditAppendage(i).*field = std::move(v);
+        Undoable([this, field, i, was = std::move(was)]() mutable { std::swap(hull_.EditAppendage(i).*field, was); });
+        return true;
+    });
 }
 
 bool THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i,
-                                 const std::function<void(core::Appendage&)>& edit)
+                                 const std::function<bool(core::Appendage&)>& edit)
 {
-    return Change(what, [&](core::Hullform& h) {
-        if (!h.IsAppendageIndexValid(i)) return false;
-        edit(h.EditAppendage(i));
+    return Change(what, [&] {
+        if (!hull_.IsAppendageIndexValid(i)) return false;
+        core::Appendage changed = hull_.At(i);
+        if (!edit(changed)) return false;
+        std::swap(hull_.EditAppendage(i), changed);
+        Undoable([this, i, was = std::move(changed)]() mutable { std::swap(hull_.EditAppendage(i), was); });
         return true;
     });
 }
 
 bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
 {
-    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.name = name; });
+    return SetAppendageField(&core::Appendage::name, i, name);
 }
 
 bool THullModel::SetAppendageColour(core::AppendageIndex i, std::uint32_t colour)
 {
-    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.colour = colour; });
+    return SetAppendageField(&core::Appendage::colour, i, colour);
 }
 
 bool THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
 {
-    return ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) { a.active = active; });
+    return SetAppendageField(&core::Appendage::active, i, active);
 }
 
 bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
@@ -95,82 +152,103 @@ bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const 
 std::optional<core::FrameIndex> THullModel::MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y)
 {
     std::optional<core::FrameIndex> to;
-    Change(HullChange::Values, [&](core::Hullform& h) {
-        if (!h.IsFrameIndexValid(i, j)) return false;
-        const unsigned u = h.EditAppendage(i).MoveFrameToY(j, y);
-        const std::vector<core::Section>& frames = h.Appendages()[i.value].Frames();
-        if (u >= frames.size() || frames[u].GetY() != y) return false;
-        to = core::FrameIndex{u};
-        return true;
+    Batch batch(*this);
+    ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) {
+        to = a.MoveFrameToY(j, y);
+        if (to && a.At(*to).GetY() == y) return true;
+        to.reset();
+        return false;
     });
+    // The frame's mark goes with it.
+    if (to && *to != j && i == AppendageIndex() && (Marked(j) || Marked(*to))) {
+        std::vector<bool> marks = selection_.marks;
+        marks.resize(hull_.At(i).GetFrameCount(), false);
+        const bool mark = marks[j.value];
+        marks.erase(marks.begin() + j.value);
+        marks.insert(marks.begin() + to->value, mark);
+        MarkFrames(marks);
+    }
     return to;
 }
 
 bool THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
                            const std::function<bool(core::SectionShape&)>& edit)
 {
-    return Change(HullChange::Values, [&](core::Hullform& h) {
-        return h.IsFrameIndexValid(i, j) && edit(h.EditAppendage(i).EditFrame(j));
+    return Change(HullChange::Values, [&] {
+        if (!hull_.IsFrameIndexValid(i, j)) return false;
+        core::Section changed = hull_.At(i).At(j);
+        if (!edit(changed)) return false;
+        hull_.EditAppendage(i).SwapShape(j, changed);
+        Undoable([this, i, j, was = std::move(changed)]() mutable { hull_.EditAppendage(i).SwapShape(j, was); });
+        return true;
     });
 }
 
 bool THullModel::AddAppendage(const std::string& name)
 {
-    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.AddAppendage(name); });
+    return Reshape([&](core::Hullform& h) { return h.AddAppendage(name); });
 }
 
 bool THullModel::AppendFrame(core::AppendageIndex i, const core::Section& frame)
 {
-    return ChangeAppendage(HullChange::Structure, i, [&](core::Appendage& a) { a.AppendFrame(frame); });
+    return ChangeAppendage(HullChange::Structure, i, [&](core::Appendage& a) {
+        a.AppendFrame(frame);
+        return true;
+    });
 }
 
 core::Result THullModel::DeleteAppendage(core::AppendageIndex i)
 {
-    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteAppendage(i); });
+    return Reshape([&](core::Hullform& h) { return h.DeleteAppendage(i); });
 }
 
 core::Result THullModel::DeleteFrame(core::AppendageIndex i, core::FrameIndex j)
 {
-    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.DeleteFrame(i, j); });
+    return Reshape([&](core::Hullform& h) { return h.DeleteFrame(i, j); });
 }
 
 core::Result THullModel::ImportAppendage(const std::string& path)
 {
-    return Change(HullChange::Structure, [&](core::Hullform& h) { return h.ImportAppFile(path); });
-}
-
-bool THullModel::MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks)
-{
-    if (!hull_.IsAppendageIndexValid(appendage)) return false;
-    core::Appendage& a = hull_.EditAppendage(appendage);
-    bool changed = false;
-    for (unsigned k = 0; k < a.GetFrameCount() && k < marks.size(); ++k) {
-        core::SectionShape& f = a.EditFrame(core::FrameIndex{k});
-        changed = changed || f.checked != marks[k];
-        f.checked = marks[k];
-    }
-    return changed;
+    return Reshape([&](core::Hullform& h) { return h.ImportAppFile(path); });
 }
 
 void THullModel::Reset(bool unsaved)
 {
-    Batch batch(*this);
-    selection_ = {};
+    selection_ = HullSelection{};
     modified_ = unsaved;
-    pending_ = pending_ | HullChange::Structure | HullChange::Selection;
+    pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Focus | HullChange::Marks;
+}
+
+template <class Make>
+auto THullModel::ReplaceModel(Make&& make)
+{
+    // The model as it was is kept only while an outer change lives, which may yet put it back.
+    std::optional<core::Hullform::Kept> before;
+    if (depth_ > 0) before = hull_.Keep();
+    return Change(HullChange::None, [&] {
+        auto r = make();
+        if (Succeeded(r) && before)
+            Undoable([this, kept = std::move(*before)]() mutable { hull_.Restore(std::move(kept)); });
+        return r;
+    });
 }
 
 void THullModel::New()
 {
-    hull_.Clear();
-    Reset(false);
+    (void)ReplaceModel([&] {
+        hull_.Clear();
+        Reset(false);
+        return true;
+    });
 }
 
 core::Result THullModel::Open(const std::string& path)
 {
-    BASE_TRY(hull_.OpenHullFile(path));
-    Reset(false);
-    return core::Result::Success();
+    return ReplaceModel([&]() -> core::Result {
+        BASE_TRY(hull_.OpenHullFile(path));
+        Reset(false);
+        return core::Result::Success();
+    });
 }
 
 core::Result THullModel::Save(const std::string& path)
@@ -183,27 +261,48 @@ core::Result THullModel::Save(const std::string& path)
 
 void THullModel::Replace(core::Hullform&& read, bool unsaved)
 {
-    hull_.TakeModel(std::move(read));
-    Reset(unsaved);
+    (void)ReplaceModel([&] {
+        hull_.TakeModel(std::move(read));
+        Reset(unsaved);
+        return true;
+    });
 }
 
 void THullModel::KeepSelectionValid()
 {
     const HullSelection was = selection_;
-    // The points of a frame that was replaced are not the ones the current point named.
+    // The points of a frame that was replaced are not the ones the current point named, and
+    // frames that came or went carry no marks: the views show the whole hull again.
     selection_.point = core::OffsetIndex{0};
+    selection_.marks.clear();
+    selection_.focus = app::Focus::Hull;
     const unsigned apps = hull_.GetAppendageCount();
-    selection_.appendage.value = std::min(selection_.appendage.value, apps > 0 ? apps - 1 : 0);
+    selection_.appendage = std::min(selection_.appendage, core::AppendageIndex{apps > 0 ? apps - 1 : 0});
     const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
-    selection_.frame.value = std::min(selection_.frame.value, frames > 0 ? frames - 1 : 0);
-    if (selection_.appendage.value != was.appendage.value || selection_.frame.value != was.frame.value)
+    selection_.frame = std::min(selection_.frame, core::FrameIndex{frames > 0 ? frames - 1 : 0});
+    if (selection_.appendage != was.appendage || selection_.frame != was.frame)
         pending_ = pending_ | HullChange::Selection;
+    if (selection_.focus != was.focus) pending_ = pending_ | HullChange::Focus;
+    if (!was.marks.empty()) pending_ = pending_ | HullChange::Marks;
 }
 
 void THullModel::Notify(HullChange what)
 {
-    ++depth_;
+    Begin();
     EndChange(what);
+}
+
+void THullModel::Begin()
+{
+    if (depth_++ > 0) return;
+    before_ = Before{selection_, modified_, pending_};
+    undo_.clear();
+}
+
+void THullModel::Undoable(std::function<void()> undo)
+{
+    // Alone, a change that is made stays made: nothing can put it back.
+    if (depth_ > 1) undo_.push_back(std::move(undo));
 }
 
 void THullModel::EndChange(HullChange what)
@@ -212,9 +311,25 @@ void THullModel::EndChange(HullChange what)
     if (Has(what, HullChange::Structure)) KeepSelectionValid();
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
+    undo_.clear();
+    before_.reset();
     const HullChange told = pending_;
     pending_ = HullChange::None;
     if (told != HullChange::None) Tell(told);
+}
+
+void THullModel::Abandon()
+{
+    if (--depth_ > 0) return;
+    // Last made, first put back.
+    for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
+    undo_.clear();
+    if (before_) {
+        selection_ = before_->selection;
+        modified_ = before_->modified;
+        pending_ = before_->pending;
+        before_.reset();
+    }
 }
 
 void THullModel::Tell(HullChange what)

@@ -1,7 +1,8 @@
 #pragma once
 // The one hull of the program and its current selection, with the one way to change
 // either: every change goes through an operation here, and the views are told what
-// changed, once per change, as a list model tells the lists that show it.
+// changed, once per change, as a list model tells the lists that show it. The selection is
+// the views' one selection model: each view shows what it names, none keeps a copy.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -21,20 +22,29 @@ enum class HullChange : unsigned {
     None = 0,
     Values = 1u << 0,     // names, settings, flags, colours, offsets, a frame's Y
     Structure = 1u << 1,  // appendages or frames added, removed or replaced: views rebuild
-    Selection = 1u << 2,  // the current appendage, frame or point
-    Shown = 1u << 3,      // the views show the current element, though it may be current already
-    Chosen = 1u << 4,     // a new current element a dialog chose: no view shows it
+    Selection = 1u << 2,  // the current appendage or frame
+    Focus = 1u << 3,      // what the views show of the hull beside the current element
+    Marks = 1u << 4,      // the frames marked to show in grey beside the current one
 };
 
 constexpr HullChange operator|(HullChange a, HullChange b) { return HullChange(unsigned(a) | unsigned(b)); }
 constexpr bool Has(HullChange set, HullChange bit) { return (unsigned(set) & unsigned(bit)) != 0; }
 
+// What the views show beside the current frame: the whole hull, or the current appendage
+// with its current frame marked, the user having picked the appendage or that frame.
+enum class Focus { Hull, Appendage, Frame };
+
 // The current appendage, frame and point: indexes, which need not be valid (an empty
-// hull has none).
+// hull has none); what the views show around them; and the frames of the current
+// appendage marked to be drawn in grey beside the current one (the frames list's check
+// marks, by frame). The marks are the view's, not the hull's: the hull file has no place
+// for them, and marking frames changes no hull.
 struct HullSelection {
+    Focus focus = Focus::Hull;
     core::AppendageIndex appendage{0};
     core::FrameIndex frame{0};
     core::OffsetIndex point{0};
+    std::vector<bool> marks;
 };
 
 class THullModel {
@@ -51,30 +61,33 @@ public:
     const core::Hullform& Hull() const { return hull_; }
     // The log takes lines from anyone: a line is no change of the model.
     core::ErrorLog& Log() const { return hull_.log; }
-    // Unsaved changes: set by every change of the model, cleared by a save or a fresh open.
+    // Unsaved changes: set by every change of the hull, cleared by a save or a fresh open.
     bool Modified() const { return modified_; }
 
     // --- The selection, read here and changed only by the operations below ---
     core::AppendageIndex AppendageIndex() const { return selection_.appendage; }
     core::FrameIndex FrameIndex() const { return selection_.frame; }
     core::OffsetIndex PointIndex() const { return selection_.point; }
+    app::Focus Focus() const { return selection_.focus; }
+    // Whether frame j of the current appendage is marked.
+    bool Marked(core::FrameIndex j) const;
     bool HasAppendage() const { return hull_.IsAppendageIndexValid(AppendageIndex()); }
     bool HasFrame() const { return hull_.IsFrameIndexValid(AppendageIndex(), FrameIndex()); }
     // The current appendage and frame; null when there is none.
     const core::Appendage* Appendage() const;
     const core::Section* Frame() const;
 
-    // A new appendage or frame is told to the views (Selection); a new point alone is not.
+    // A new appendage or frame is told to the views (Selection), a new focus too (Focus); a
+    // new point alone is not. Select keeps the focus. Another appendage has no marks.
     // True when the appendage or the frame changed.
     bool Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
+    bool Select(app::Focus focus, core::AppendageIndex appendage, core::FrameIndex frame);
     void SelectFrame(core::FrameIndex frame);  // of the current appendage, its first point
     void SelectPoint(core::OffsetIndex point);
-    // A dialog's choice of the current element: told as Chosen, which the views leave as
-    // they are. True when the appendage or the frame changed.
-    bool Choose(core::AppendageIndex appendage, core::FrameIndex frame);
-    // The views show the current element again (Shown): no change of the hull. With a change
-    // of structure in one batch, the rebuilt views show it rather than the whole hull.
-    void ShowCurrent();
+    // The views show the whole hull beside the current element.
+    void ShowWholeHull();
+    // The marks of the current appendage's frames, by frame; true when one changed.
+    bool MarkFrames(const std::vector<bool>& marks);
 
     // --- Changes ---
     // Views are told in the order they were added, after each change.
@@ -83,7 +96,9 @@ public:
     // Each change tells the views what it changed: a value, shown again in place, or the
     // elements, which the views are rebuilt from. One that is refused (an index that names
     // nothing, false, a failed Result) changed nothing: the views are not told and the hull
-    // is not modified.
+    // is not modified. Each is made whole or not at all: on a copy of what it changes, put
+    // in place at its end, so that one that throws leaves the hull, the selection and the
+    // modified flag as they were and tells no view.
     // Values.
     void SetHullName(const std::string& name);
     // A hull-wide number: the water density, a perpendicular, a draught mark.
@@ -93,9 +108,9 @@ public:
     bool SetAppendageActive(core::AppendageIndex i, bool active);
     bool SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name);
     // The frame's new index after it took Y = y; none when it stayed where it was (the Y
-    // refused).
+    // refused). Its mark goes with it.
     std::optional<core::FrameIndex> MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y);
-    // A frame's name, check mark or offsets changed by edit (not its Y); edit's false changed nothing.
+    // A frame's name or offsets changed by edit (not its Y); edit's false changed nothing.
     bool EditFrame(core::AppendageIndex i, core::FrameIndex j, const std::function<bool(core::SectionShape&)>& edit);
     // Elements.
     bool AddAppendage(const std::string& name);
@@ -106,21 +121,20 @@ public:
     core::Result ImportAppendage(const std::string& path);
     // Any other change made with the hull's operations (transformations, arrays, splits,
     // several deletions): told as new elements, so that every view is rebuilt. Gives what
-    // edit gives.
+    // edit gives. Made on the hull itself, which is put back as it was when edit throws or
+    // refuses.
     template <class Edit>
-    decltype(auto) Reshape(Edit&& edit)
-    {
-        return Change(HullChange::Structure, std::forward<Edit>(edit));
-    }
+    decltype(auto) Reshape(Edit&& edit);
 
-    // Changes and selections made while one lives are told once, when it ends. Left by an
-    // exception, it tells nothing: what it changed is told at the end of the next change.
+    // Changes and selections made while one lives are told once, when it ends, and are one
+    // change: left by an exception, everything they changed is put back as it was (the
+    // hull, the selection, the modified flag) and nothing is told.
     class Batch {
     public:
-        explicit Batch(THullModel& model) : model_(model) { ++model_.depth_; }
+        explicit Batch(THullModel& model) : model_(model) { model_.Begin(); }
         ~Batch() noexcept(false)
         {
-            if (std::uncaught_exceptions() > unwinding_) --model_.depth_;
+            if (std::uncaught_exceptions() > unwinding_) model_.Abandon();
             else model_.EndChange(HullChange::None);
         }
         Batch(const Batch&) = delete;
@@ -130,10 +144,6 @@ public:
         THullModel& model_;
         int unwinding_ = std::uncaught_exceptions();
     };
-
-    // The frames the body plan shows in grey beside the current one: marks of the view,
-    // no change of the model. True when a mark changed.
-    bool MarkFrames(core::AppendageIndex appendage, const std::vector<bool>& marks);
 
     // --- The file ---
     // New: the hull emptied, the first element current, no unsaved changes.
@@ -147,34 +157,37 @@ public:
     void Replace(core::Hullform&& read, bool unsaved = true);
 
 private:
-    // Runs edit on the hull, then tells the views what, unless edit refused. An edit that
-    // throws is neither told nor modifies the hull; the exception reaches the caller.
-    template <class Edit>
-    decltype(auto) Change(HullChange what, Edit&& edit);
-    // The same on appendage i; refused when there is none.
-    bool ChangeAppendage(HullChange what, core::AppendageIndex i, const std::function<void(core::Appendage&)>& edit);
-    // Ends a change begun by ++depth_: what it did is told when no change is under way.
+    // Runs commit, which changes the hull whole or not at all and says how to put its change
+    // back (Undoable); then tells the views what, unless commit refused. One that throws
+    // tells nothing and leaves everything as it was.
+    template <class Commit>
+    auto Change(HullChange what, Commit&& commit) -> decltype(commit());
+    // A change of appendage i's field to v, refused when there is no appendage i.
+    template <class T>
+    bool SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v);
+    // Runs edit on a copy of appendage i, put in place when edit gives true.
+    bool ChangeAppendage(HullChange what, core::AppendageIndex i, const std::function<bool(core::Appendage&)>& edit);
+    // A change begins: the outermost one keeps what the selection and the flags were.
+    void Begin();
+    // Ends a change begun by Begin: what it did is told when no change is under way.
     void EndChange(HullChange what);
+    // Ends a change that an exception left: the outermost puts everything back.
+    void Abandon();
+    // How to put back a change just made, kept while an outer change lives.
+    void Undoable(std::function<void()> undo);
     void Notify(HullChange what);
-    // The selection set to to; what told when its appendage or frame changed.
-    bool SelectTelling(HullChange what, const HullSelection& to);
+    // The selection set to to; what told when it changed.
+    bool SelectTelling(const HullSelection& to);
     // A hull of its own: the first element current, every view rebuilt.
     void Reset(bool unsaved);
+    // The model replaced by replace (New, Open, Replace): it can be put back while an outer
+    // change lives.
+    template <class Make>
+    auto ReplaceModel(Make&& make);
     void Tell(HullChange what);
     // After a change of structure the selection names an element that is there, or the
-    // first one of none.
+    // first one of none, and the views show the whole hull.
     void KeepSelectionValid();
-    // Runs edit; if it throws, the change it began ends untold.
-    template <class Edit>
-    decltype(auto) Run(Edit& edit)
-    {
-        try {
-            return edit(hull_);
-        } catch (...) {
-            --depth_;
-            throw;
-        }
-    }
     template <class R>
     static bool Succeeded(const R& r)
     {
@@ -188,21 +201,62 @@ private:
     HullChange pending_ = HullChange::None;
     bool telling_ = false;   // the views are being told: what changes now is told after
     std::vector<View> views_;
+    // What the outermost change under way found, and how to put back each change made in it.
+    struct Before {
+        HullSelection selection;
+        bool modified = false;
+        HullChange pending = HullChange::None;
+    };
+    std::optional<Before> before_;
+    std::vector<std::function<void()>> undo_;
 };
 
-template <class Edit>
-decltype(auto) THullModel::Change(HullChange what, Edit&& edit)
+template <class Commit>
+auto THullModel::Change(HullChange what, Commit&& commit) -> decltype(commit())
 {
-    using R = decltype(edit(hull_));
-    ++depth_;
-    if constexpr (std::is_void_v<R>) {
-        Run(edit);
-        EndChange(what);
-    } else {
-        R r = Run(edit);
-        EndChange(Succeeded(r) ? what : HullChange::None);
-        return r;
-    }
+    Begin();
+    struct Unwinding {
+        THullModel& model;
+        bool armed = true;
+        ~Unwinding()
+        {
+            if (armed) model.Abandon();
+        }
+    } unwinding{*this};
+    auto r = commit();
+    unwinding.armed = false;
+    EndChange(Succeeded(r) ? what : HullChange::None);
+    return r;
+}
+
+template <class Edit>
+decltype(auto) THullModel::Reshape(Edit&& edit)
+{
+    return Change(HullChange::Structure, [&] {
+        core::Hullform::Kept before = hull_.Keep();
+        using R = decltype(edit(hull_));
+        if constexpr (std::is_void_v<R>) {
+            try {
+                edit(hull_);
+            } catch (...) {
+                hull_.Restore(std::move(before));
+                throw;
+            }
+            Undoable([this, kept = std::move(before)]() mutable { hull_.Restore(std::move(kept)); });
+            return true;
+        } else {
+            std::optional<R> r;
+            try {
+                r.emplace(edit(hull_));
+            } catch (...) {
+                hull_.Restore(std::move(before));
+                throw;
+            }
+            if (!Succeeded(*r)) hull_.Restore(std::move(before));
+            else Undoable([this, kept = std::move(before)]() mutable { hull_.Restore(std::move(kept)); });
+            return std::move(*r);
+        }
+    });
 }
 
 }  // namespace app

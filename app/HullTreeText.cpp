@@ -113,7 +113,7 @@ std::string AppendageNodeText(const core::Appendage& a, core::AppendageIndex i, 
     std::string out;
     out.reserve(80 + name.size());
     out += editing ? "<B><IMG src=\"idx:21\"> " : "<B>";
-    OpenAnchor(out, {"appendage ", std::to_string(i.value), " name"}, editing);
+    OpenAnchor(out, {"appendage ", core::IndexText(i), " name"}, editing);
     edit::AppendHTMLPrep(out, name);
     out += "</A></B>";
     return out;
@@ -124,7 +124,7 @@ std::string FramesNodeText(unsigned count) { return "Frames [" + std::to_string(
 std::string FrameNodeText(const core::Section& s, core::FrameIndex j, core::AppendageIndex i, bool editing)
 {
     // Built in one string: a hull of hundreds of thousands of frames makes as many.
-    const std::string frame = std::to_string(j.value), appendage = std::to_string(i.value), y = Length(s.GetY());
+    const std::string frame = core::IndexText(j), appendage = core::IndexText(i), y = Length(s.GetY());
     const std::string_view name = ShownPart(s.name);
     std::string out;
     // Room for the markup around the numbers and the name: the text is made once.
@@ -170,7 +170,7 @@ std::string ActiveNodeText(bool active, core::AppendageIndex i)
     std::string out;
     out.reserve(80);
     out += "<IMG src=\"idx:7\"> Active: <B>";
-    OpenAnchor(out, {"appendage ", std::to_string(i.value), " active"}, false);
+    OpenAnchor(out, {"appendage ", core::IndexText(i), " active"}, false);
     out += active ? "True" : "False";
     out += "</A></B>";
     return out;
@@ -181,7 +181,7 @@ std::string ColourNodeText(std::uint32_t colour, core::AppendageIndex i)
     std::string out;
     out.reserve(96);
     out += "<IMG src=\"idx:5\">";
-    OpenAnchor(out, {"appendage ", std::to_string(i.value), " colour"}, false);
+    OpenAnchor(out, {"appendage ", core::IndexText(i), " colour"}, false);
     out += "<FONT color=\"#";
     out += HtmlColour(colour);
     out += "\"> Change Colour</FONT></A>";

@@ -14,6 +14,23 @@ class Section;
 
 namespace app {
 
+// What a node of the hull tree is. The tree's builder gives each node its kind, and a
+// click or an edit acts by the kind of its node, never by the text of its links.
+enum class TreeNodeKind {
+    None,                 // a node made by no builder
+    Hull,                 // the hull's name
+    HullValue,            // density, AP, FP or a draught mark: the information's first six
+    Information,          // the heading of the hull's values and extents
+    Extent,               // a computed extent of the hull or of an appendage
+    Appendages,           // the heading of the appendages, with their count
+    Appendage,            // an appendage's name
+    AppendageProperties,  // the heading of an appendage's extents, flag and colour
+    Active,               // an appendage's Active link
+    Colour,               // an appendage's colour link
+    Frames,               // the heading of an appendage's frames, with their count
+    Frame,                // a frame's name and Y
+};
+
 // What of a name a tree row can show: no row draws past the first edit::kRowTextScan
 // characters of its text, so a longer name is cut there, between characters. Lists and
 // combos, labels, chart titles and table headings show a name this far too; the status

@@ -1,3 +1,14 @@
+// The main window: its parts and its life. A map of this file, top to bottom:
+// - Builders: Make, MakeDialog, MakePanel, CheckItem.
+// - The constructor (pictures, menus, tool bar, status bar, inspector, views, dialogs, the
+//   model's view) and LogWriteFailed.
+// - Parts: BuildToolBar, BuildStatusBar, BuildInspector, BuildViews, BuildCalculations,
+//   LayoutHydroPanel, Resize, BuildMenus, BuildDialogs.
+// - Life cycle: FormCreate, the OpenGL set-up, FormShow, ApplyGeometry, FormCloseQuery,
+//   EndRun, FormClose, FormDestroy.
+// - Views: HullChanged, the window's one view of the model, and its row for each view
+//   (ShowInTree .. ShowInStatusBar).
+// - The calculation pages' Report and Graph commands.
 #include "app/MainForm.h"
 
 #include <algorithm>
@@ -499,7 +510,7 @@ void TMainForm::BuildDialogs()
 void TMainForm::FormCreate(TObject*)
 {
     // The views are first filled from the hull as the model holds it.
-    HullChanged(HullChange::Structure | HullChange::Selection);
+    HullChanged(HullChange::Structure | HullChange::Selection | HullChange::Focus);
     DraughtMarkComboBox->SetItemIndex(0);
     // The 3D view's context comes after the window is on the screen (RenderOnIdle).
 }
@@ -606,43 +617,63 @@ void TMainForm::FormDestroy(TObject*)
 
 void TMainForm::HullChanged(HullChange what)
 {
-    // Each view: how a new set of elements rebuilds it, how new values show in it as it is
-    // (an edit under way in it goes on), and how it shows a new current frame (none: it
-    // does not show it).
+    // Each view shows the hull and the selection as the model has them: rebuilt after a
+    // change of the elements, its values shown again in place after a change of values (an
+    // edit under way in it goes on), and the selection shown in it after a new one.
     struct Redraw {
         HullView view;
-        void (TMainForm::*rebuild)();
-        void (TMainForm::*refresh)();
-        void (TMainForm::*select)();
+        void (TMainForm::*show)(HullChange);
     };
     static constexpr Redraw kViews[] = {
-        {HullView::Tree, &TMainForm::BuildHullTree, &TMainForm::RefreshTreeTexts, nullptr},
-        {HullView::FramesList, &TMainForm::FillFramesList, &TMainForm::RefreshFramesList,
-         &TMainForm::ShowSelectionInFramesList},
-        {HullView::Offsets, &TMainForm::FillOffsetGrid, &TMainForm::RefreshOffsetGrid, &TMainForm::FillOffsetGrid},
-        {HullView::Views2D, &TMainForm::DrawAllViews, &TMainForm::RedrawViews2D, &TMainForm::ShowSelectionIn2D},
-        {HullView::View3D, &TMainForm::SceneChanged3D, &TMainForm::SceneChanged3D, nullptr},
-        {HullView::StatusBar, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames, &TMainForm::ShowCurrentNames},
+        {HullView::Tree, &TMainForm::ShowInTree},         {HullView::FramesList, &TMainForm::ShowInFramesList},
+        {HullView::Offsets, &TMainForm::ShowInOffsets},   {HullView::Views2D, &TMainForm::ShowIn2D},
+        {HullView::View3D, &TMainForm::ShowIn3D},         {HullView::StatusBar, &TMainForm::ShowInStatusBar},
     };
-    const bool structure = Has(what, HullChange::Structure), values = Has(what, HullChange::Values);
-    // An element shown again is shown in each view; a dialog's choice (Chosen) in none.
-    const bool shown = Has(what, HullChange::Shown);
-    const bool chosen = Has(what, HullChange::Selection) || shown;
     const bool outer = redrawing_;
     redrawing_ = true;
     const base::ScopeExit done([this, outer] { redrawing_ = outer; });
-    for (const Redraw& r : kViews) {
-        void (TMainForm::*redraw)() = nullptr;
-        // Rebuilt 2D views show the whole hull, or the current element when it is shown.
-        if (structure) redraw = shown && r.view == HullView::Views2D ? r.select : r.rebuild;
-        else if (chosen && r.select) redraw = r.select;
-        else if (values) redraw = r.refresh;
-        if (redraw && r.view == HullView::Views2D && showWholeHull2D_) redraw = &TMainForm::DrawAllViews;
-        if (redraw) (this->*redraw)();
-    }
-    showWholeHull2D_ = false;
+    for (const Redraw& r : kViews) (this->*r.show)(what);
     // The open dialogs read the hull and the selection again.
-    SelectionChanged();
+    SelectionChanged(what);
+}
+
+void TMainForm::ShowInTree(HullChange what)
+{
+    if (Has(what, HullChange::Structure)) BuildHullTree();
+    else if (Has(what, HullChange::Values)) RefreshTreeTexts();
+    if (Has(what, HullChange::Structure) || Has(what, HullChange::Selection) || Has(what, HullChange::Focus))
+        ShowSelectionInTree();
+}
+
+void TMainForm::ShowInFramesList(HullChange what)
+{
+    if (Has(what, HullChange::Structure)) {
+        FillFramesList();
+        return;
+    }
+    if (what == HullChange::Focus) return;
+    // New values are read again; a new current line or new marks alone are no redraw.
+    if (ShowFramesList() || Has(what, HullChange::Values)) Redrawn(HullView::FramesList);
+}
+
+void TMainForm::ShowInOffsets(HullChange what)
+{
+    // Another frame fills the table anew; the same one shows its values again in place.
+    if (Has(what, HullChange::Structure) || Has(what, HullChange::Selection)) FillOffsetGrid();
+    else if (Has(what, HullChange::Values)) RefreshOffsetGrid();
+}
+
+void TMainForm::ShowIn2D(HullChange) { DrawViews2D(); }
+
+void TMainForm::ShowIn3D(HullChange what)
+{
+    if (Has(what, HullChange::Structure) || Has(what, HullChange::Values)) SceneChanged3D();
+}
+
+void TMainForm::ShowInStatusBar(HullChange what)
+{
+    if (Has(what, HullChange::Structure) || Has(what, HullChange::Values) || Has(what, HullChange::Selection))
+        ShowCurrentNames();
 }
 
 

@@ -10,6 +10,7 @@
 #include "app/Components.h"
 #include "app/DialogControls.h"
 #include "app/HullModel.h"
+#include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
 #include "core/Hullform.h"
 #include "platform/forms/Forms.h"
@@ -147,14 +148,14 @@ public:
     // The times a view was filled or drawn again, counted where the work is done.
     unsigned Redraws(HullView view) const { return redraws_[std::size_t(view)]; }
 
-    // Views the later parts of the window fill; each is rebuilt from the hull.
+    // Views the later parts of the window fill; each is rebuilt from the hull and shows the
+    // model's selection.
     void BuildHullTree();
     void FillFramesList();
     void DrawAllViews();
     void FillOffsetGrid();
-    // Makes the element a dialog's user chose the current one.
-    void Choose(const ElementChoice& choice);
-    // The dialogs' requests, applied to the hull; a refusal is shown.
+    // The dialogs' requests, applied to the hull; a refusal is shown. The array and the
+    // split make the element their dialog chose the current one.
     void Apply(const ArrayRequest& request);
     void Apply(const SplitRequest& request);
     // A single moved frame stays the current one.
@@ -261,14 +262,13 @@ public:
     // Appendage i alone in the views, frame hi red (no frame when hi is out of range).
     void ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi);
     void DrawAppendageInViews(core::AppendageIndex i, core::FrameIndex hi);
-    // The current frame red over the checked frames of its appendage in grey.
+    // The current frame red over the marked frames of its appendage in grey.
     void DrawBodyPlan();
-    // What the 2D views show when they are next drawn again: appendage i, frame hi red
-    // (as ShowAppendageInViews draws them), or without i every active appendage.
-    void ShowInViews(std::optional<core::AppendageIndex> i, core::FrameIndex hi);
-    // After an edit of the current frame's offsets: the body plan, and the side and plan
-    // views again as they were last filled (all appendages or one).
-    void DrawEditedFrame();
+    // The 2D views as the selection has them: the side and plan views, and on the tree's
+    // page the section view, show every active appendage (focus on the hull) or the
+    // current appendage with its current frame red; on the other pages the section view is
+    // the body plan of the current frame.
+    void DrawViews2D();
     void ZoomAll1Click(platform::TObject* Sender);
     void ZoomActiveAppendage1Click(platform::TObject* Sender);
     void ZoomActiveFrame1Click(platform::TObject* Sender);
@@ -314,6 +314,8 @@ public:
                         *AppPropsNode = nullptr, *FramesNode = nullptr;
     void SelectAppendageNode(core::AppendageIndex i, bool expand);
     void SelectFrameNode(core::AppendageIndex i, core::FrameIndex j);
+    // What a node of the tree is, as its builder said.
+    static TreeNodeKind KindOf(const platform::TTreeNode* node);
     // A frames node holds its frames' nodes from its first expansion on; until then it only
     // shows that it has them.
     bool IsFramesNode(platform::TTreeNode* node) const;
@@ -351,28 +353,33 @@ private:
     THullModel model_;
     // What the model told: each view shows it again.
     void HullChanged(HullChange what);
+    void ShowInTree(HullChange what);
+    void ShowInFramesList(HullChange what);
+    void ShowInOffsets(HullChange what);
+    void ShowIn2D(HullChange what);
+    void ShowIn3D(HullChange what);
+    void ShowInStatusBar(HullChange what);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};
-    // The frames list at a new current frame: refilled for another appendage, else the
-    // frame's line highlighted.
-    void ShowSelectionInFramesList();
-    // A tree node's element made current, the views showing it even when it already was.
-    void ShowElement(core::AppendageIndex i, core::FrameIndex j);
     // The tree's texts again from the hull, its nodes kept (an edit may be under way in one).
     void RefreshTreeTexts();
-    // The frames list's texts again, its marks kept (refilled when its frames came or went).
-    void RefreshFramesList();
-    void RefreshFramesListTexts();
+    // The tree's selected node at the current element (unless it names it already), quietly.
+    void ShowSelectionInTree();
+    // The frames list as the selection has it: the current appendage's frames (their lines
+    // made again only when their texts changed: then true), the marks, the current frame's line.
+    bool ShowFramesList();
     static std::string FramesListText(const core::Section& frame);
     // The offsets table again, its scroll kept and the current point's row current.
     void RefreshOffsetGrid();
-    // The 2D views again as they were last filled.
-    void RedrawViews2D();
-    // The 2D views at a new current frame: on the tree's page its appendage with the frame
-    // red, on the other pages the body plan.
-    void ShowSelectionIn2D();
-    // The open model dialogs read the hull and the selection again.
-    void SelectionChanged();
+    // The 2D views' parts: appendage i's outlines (in the section view too with section),
+    // frame hi red; every active appendage's; the body plan of the current frame.
+    void AddAppendageOutlines(core::AppendageIndex i, core::FrameIndex hi, bool section);
+    void AddHullOutlines(bool section);
+    void AddBodyPlan();
+    // The body plan's box of appendage i (of the hull without one) when Always Zoom All is set.
+    void ZoomWhenAlways(std::optional<core::AppendageIndex> i);
+    // The open model dialogs read the hull and the selection again after what changed.
+    void SelectionChanged(HullChange what);
     void BuildToolBar();
     void BuildStatusBar();
     // The log file stopped taking lines: said in the status bar and the log window.
@@ -418,51 +425,19 @@ private:
     void SetupInspector();  // MainFormInspector.cpp
     void SetupOffsetGrid();  // MainFormOffsets.cpp
     void ShowCurrentNames();
-    // A frame's new Y typed into the tree: the frame and its node move into order; true when
-    // the frame moved.
+    // A frame's new Y typed into the tree: the frame and its node move into order.
     void MoveFrameTo(platform::TTreeNode* node, const std::string& typed);
+    // A hull value typed into its node of the hull's information.
+    void ChangeHullValue(platform::TTreeNode* node, const std::string& typed);
     frame::TExPopupMenu* MakePopup(const std::string& name);
     // Selects appendage i's node (null, with the appendages node expanded, when it has none).
     platform::TTreeNode* SelectAppendageOf(core::AppendageIndex i);
-    // After a command: the current frame's node (frame) or the current appendage's,
-    // expanded, selected without showing the element again.
-    void ShowCurrentNode(bool frame);
-    // A frame a view shows. The offsets table and the body plan read and edit the frame they
-    // were drawn from, which a dialog's choice (it redraws nothing) leaves as it was.
-    struct ShownFrame {
-        core::AppendageIndex appendage{0};
-        core::FrameIndex frame{0};
-    };
-    using Shown = std::optional<ShownFrame>;
-    Shown CurrentFrameShown() const;  // none when the current frame does not exist
-    const core::Section* FrameShown(const Shown& shown) const;  // null when it is gone
-    // Changes the shown frame's shape through the model; edit's false changed nothing.
-    bool EditFrameShown(const Shown& shown, const std::function<bool(core::SectionShape&)>& edit);
-    // The offsets table of the frame shown, from its first row.
-    void FillOffsetGridWith(const Shown& shown);
-    // The frame shown red over the checked frames of its appendage in grey.
-    void DrawBodyPlanOf(const Shown& shown);
-    // The frame the body plan's mouse edits change: the one it shows, else the current one.
-    Shown MouseFrame() const;
-    Shown offsetsFrame_;
-    // The appendage whose frames the frames list shows.
-    core::AppendageIndex framesListOf_{0};
+    // The tree's node selected from code: its selection tells nothing.
+    void SelectNodeQuietly(const std::function<void()>& select);
+    // The current frame's shape changed through the model; edit's false changed nothing.
+    bool EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit);
     // Shows the point's row of the table, where it is scrolled.
     void ShowPoint(core::OffsetIndex point);
-    // The side and plan views' outlines of appendage i, frame hi marked red.
-    void AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi);
-    // What the 2D views show, one value that every redraw of them keeps: the side and plan
-    // views one appendage, frame marked red, or every active appendage (no outlinesOf); the
-    // section view the same, or the body plan of a frame (bodyPlan, empty when of none).
-    struct Shown2D {
-        std::optional<core::AppendageIndex> outlinesOf;
-        core::FrameIndex marked{0};
-        std::optional<Shown> bodyPlan;
-    };
-    Shown2D shown2D_;
-    // The next notice of the model draws the 2D views of every active appendage, whatever
-    // element it made current (set inside a batch, with the change it is for).
-    bool showWholeHull2D_ = false;
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
     // Runs a save dialog; on a chosen path runs write and reports its failure.

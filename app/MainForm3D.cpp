@@ -113,7 +113,7 @@ std::size_t TMainForm::SceneKey3D() const
 {
     std::size_t h = 0;
     Mix(h, sceneChanges3D_);
-    Mix(h, std::size_t(model_.AppendageIndex().value));
+    Mix(h, std::hash<core::AppendageIndex>{}(model_.AppendageIndex()));
     const TView3D& v = *View3D;
     for (float f : {v.OrthoSize, v.Zoom, v.RotationX, v.RotationZ, v.PanX, v.PanY}) MixReal(h, f);
     Mix(h, std::size_t(ShowAxis) | std::size_t(ShowCLLines) << 1 | std::size_t(ShowBoundingBoxes) << 2 |

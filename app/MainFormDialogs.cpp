@@ -66,16 +66,12 @@ void TMainForm::Split1Click(TObject*)
     ShowDialog(SplitDialog);
 }
 
-void TMainForm::Choose(const ElementChoice& choice)
-{
-    // A dialog's choice changes the selection at once and redraws nothing.
-    model_.Choose(choice.appendage, choice.frame);
-}
-
 void TMainForm::Apply(const ArrayRequest& request)
 {
-    // The copies made stay, each refusal ends the array; a request that made none changed
-    // nothing.
+    // The element the dialog chose becomes current, and the copies made stay, each refusal
+    // ending the array: one change. A request that made none changed nothing.
+    THullModel::Batch batch(model_);
+    model_.Select(request.appendage, request.frame);
     core::Result r = core::Result::Success();
     if (request.of == ArrayRequest::Of::Frame) {
         model_.Reshape([&](core::Hullform& h) {
@@ -99,6 +95,9 @@ void TMainForm::Apply(const ArrayRequest& request)
 
 void TMainForm::Apply(const SplitRequest& request)
 {
+    // The element the dialog chose becomes current, then the hull is split: one change.
+    THullModel::Batch batch(model_);
+    model_.Select(request.appendage, request.frame);
     const core::Result r = model_.Reshape([&](core::Hullform& h) {
         return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
     });
@@ -113,7 +112,7 @@ using Operation = TransformRequest::Operation;
 // What a transform did: the steps that changed the hull, and where a single moved frame went.
 struct Outcome {
     unsigned done = 0;
-    std::optional<ElementChoice> moved;
+    std::optional<core::FrameIndex> at;
     // A step's result: counted when it changed the hull, shown when refused.
     void Count(bool ok) { done += ok ? 1 : 0; }
 };
@@ -139,8 +138,8 @@ struct FrameStep {
         auto step = [&] { return move ? h.MoveFrame(i, f, a, b, c, copy) : h.ScaleFrame(i, f, a, b, c, copy); };
         // A frame that is not there: the model's own refusal.
         if (!h.IsFrameIndexValid(i, f)) return base::Result<double>::Failure(step().Reason());
-        const core::Appendage& body = h.Appendages()[i.value];
-        const double y = TargetY(body.Frames()[f.value]);
+        const core::Appendage& body = h.At(i);
+        const double y = TargetY(body.At(f));
         if (FrameYHeld(body, y, copy ? std::nullopt : std::optional{f}))
             return base::Result<double>::Failure("Already a frame at Y=" + base::FloatToStr(y) + " m...");
         BASE_TRY(step());
@@ -153,7 +152,6 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
 {
     const bool move = r.operation == Operation::Move;
     const FrameStep step{move, r.x, r.y, r.z, r.copy};
-    const unsigned app = r.appendage.value;
     Outcome out;
     if (!r.range) {
         const base::Result<double> y = step.Run(h, r.appendage, r.frame);
@@ -161,19 +159,19 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
         if (!y)
             Report(move ? "Move Single Frame" : "Scale Single Frame", y.Reason());
         else if (move && !step.copy)
-            if (const std::optional<core::FrameIndex> at = FrameIndexAtY(h.Appendages()[app], *y))
-                out.moved = ElementChoice{r.appendage, *at};
+            out.at = FrameIndexAtY(h.At(r.appendage), *y);
         return out;
     }
     if (!h.IsAppendageIndexValid(r.appendage)) return out;
+    const core::Appendage& body = h.At(r.appendage);
     // The checked frames are taken by their Y before anything changes, as frames that move
     // change the indexes of the others; lines beyond the frames name none.
-    std::vector<unsigned> lines;
+    std::vector<core::FrameIndex> lines;
     std::vector<double> ys;
     for (core::FrameIndex k : r.checked.frames) {
-        if (k.value >= h.Appendages()[app].GetFrameCount()) continue;
-        lines.push_back(k.value);
-        ys.push_back(h.Appendages()[app].Frames()[k.value].GetY());
+        if (!k.Below(body.GetFrameCount())) continue;
+        lines.push_back(k);
+        ys.push_back(body.At(k).GetY());
     }
     std::vector<std::size_t> order(lines.size());
     for (std::size_t p = 0; p < order.size(); ++p) order[p] = p;
@@ -182,12 +180,12 @@ Outcome FramesOperation(core::Hullform& h, const TransformRequest& r)
     if (move && !step.copy && step.b > 0) std::reverse(order.begin(), order.end());
     const std::string verb = move ? "Moving" : "Scaling";
     for (std::size_t p : order) {
-        const std::optional<core::FrameIndex> j = FrameIndexAtY(h.Appendages()[app], ys[p]);
+        const std::optional<core::FrameIndex> j = FrameIndexAtY(h.At(r.appendage), ys[p]);
         if (!j) continue;
         const base::Result<double> res = step.Run(h, r.appendage, *j);
         out.Count(bool(res));
         if (res) continue;
-        const std::string k = std::to_string(step.copy ? p : lines[p]);
+        const std::string k = step.copy ? std::to_string(p) : core::IndexText(lines[p]);
         Report(step.copy ? verb + " Frame[" + k + "]" : verb + " Y location for Frame[" + k + "]", res.Reason());
     }
     return out;
@@ -214,13 +212,13 @@ Outcome TransformIn(core::Hullform& h, const TransformRequest& r)
         if (r.operation != Operation::Rotate) return FramesOperation(h, r);
         const std::vector<core::FrameIndex> frames = r.range ? r.checked.frames : std::vector{r.frame};
         for (core::FrameIndex j : frames)
-            report("Rotating Frame[" + std::to_string(j.value) + "]", h.RotateFrame(r.appendage, j, r.angle));
+            report("Rotating Frame[" + core::IndexText(j) + "]", h.RotateFrame(r.appendage, j, r.angle));
         return out;
     }
     // Copies go to the end of the list, so the checked indexes stay put.
     const std::vector<core::AppendageIndex> appendages = r.range ? r.checked.appendages : std::vector{r.appendage};
     for (core::AppendageIndex i : appendages) {
-        const std::string k = "Appendage[" + std::to_string(i.value) + "]";
+        const std::string k = "Appendage[" + core::IndexText(i) + "]";
         switch (r.operation) {
         case Operation::Scale: report("Scaling " + k, h.ScaleAppendage(i, x, y, z, r.copy)); break;
         case Operation::Move: report("Moving " + k, h.MoveAppendage(i, x, y, z, r.copy)); break;
@@ -236,13 +234,13 @@ void TMainForm::Apply(const TransformRequest& request)
 {
     // The hull and the selection change as one: a single moved frame stays the current one.
     THullModel::Batch batch(model_);
-    std::optional<ElementChoice> moved;
+    std::optional<core::FrameIndex> at;
     model_.Reshape([&](core::Hullform& h) {
         const Outcome out = TransformIn(h, request);
-        moved = out.moved;
+        at = out.at;
         return out.done > 0;
     });
-    if (moved) model_.Select(moved->appendage, moved->frame);
+    if (at) model_.Select(request.appendage, *at);
 }
 
 void TMainForm::Apply(const DeleteRequest& request)
@@ -269,11 +267,13 @@ void TMainForm::Apply(const DeleteRequest& request)
     if (!firstRefusal) Report("Delete", firstRefusal.Reason());
 }
 
-void TMainForm::SelectionChanged()
+void TMainForm::SelectionChanged(HullChange what)
 {
+    // A dialog keeps the element its user chose in it while the current one stays.
+    const bool current = Has(what, HullChange::Structure) || Has(what, HullChange::Selection);
     if (TransformDialog && TransformDialog->Visible()) TransformDialog->UpdateSelectionInfo(true);
-    if (ArrayDialog && ArrayDialog->Visible()) ArrayDialog->FillElementCombo(true);
-    if (SplitDialog && SplitDialog->Visible()) SplitDialog->SelectionChanged();
+    if (ArrayDialog && ArrayDialog->Visible()) ArrayDialog->ModelChanged(current);
+    if (SplitDialog && SplitDialog->Visible()) SplitDialog->ModelChanged(current);
 }
 
 }  // namespace app

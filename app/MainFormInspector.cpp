@@ -1,6 +1,7 @@
 // The model inspector: the tree's set-up and pop-up menu, the model commands of the tool
 // bar, the frames list, the page switch and the status bar's names.
 #include "app/HullTreeText.h"
+#include "app/ListLines.h"
 #include "app/MainForm.h"
 #include "app/OffsetsTable.h"
 #include "base/StrUtils.h"
@@ -99,58 +100,31 @@ void TMainForm::FillFramesList()
     FramesListBox->Clear();
     const core::Appendage* a = model_.Appendage();
     if (!a || a->Frames().empty()) return;
-    framesListOf_ = model_.AppendageIndex();
-    // A list filled anew has no marks, nor do its frames.
-    model_.MarkFrames(model_.AppendageIndex(), std::vector<bool>(a->Frames().size(), false));
     for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
-    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
+    ShowFramesList();
 }
 
-void TMainForm::ShowSelectionInFramesList()
+bool TMainForm::ShowFramesList()
 {
     const core::Appendage* a = model_.Appendage();
-    if (!a || framesListOf_.value != model_.AppendageIndex().value || int(a->Frames().size()) != FramesListBox->Items().Count()) {
-        FillFramesList();
-        return;
+    const std::size_t n = a ? a->Frames().size() : 0;
+    // Its lines again only when they do not read as the frames do (a name or a Y changed,
+    // another appendage): a new current line or new marks alone are no redraw.
+    bool same = int(n) == FramesListBox->Items().Count();
+    for (std::size_t k = 0; k < n && same; ++k) same = FramesListBox->Items().Get(int(k)) == FramesListText(a->Frames()[k]);
+    if (!same) {
+        FramesListBox->Clear();
+        for (std::size_t k = 0; k < n; ++k) FramesListBox->Items().Add(FramesListText(a->Frames()[k]));
     }
-    // The same frames: their texts again (a name or a Y may have changed with it); a new
-    // highlight alone is no redraw.
-    RefreshFramesListTexts();
-    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
+    for (core::FrameIndex k : core::Indexes<core::FrameIndex>(n))
+        if (FramesListBox->GetChecked(ListLine(k)) != model_.Marked(k)) FramesListBox->SetChecked(ListLine(k), model_.Marked(k));
+    if (model_.HasFrame()) FramesListBox->SetItemIndex(ListLine(model_.FrameIndex()));
+    return !same;
 }
 
 std::string TMainForm::FramesListText(const core::Section& f)
 {
     return ShownName(f.name) + ": Y = " + base::FloatToStrG(f.GetY(), 15);
-}
-
-void TMainForm::RefreshFramesList()
-{
-    const core::Hullform& h = model_.Hull();
-    if (h.IsAppendageIndexValid(framesListOf_) &&
-        int(h.Appendages()[framesListOf_.value].Frames().size()) == FramesListBox->Items().Count())
-        Redrawn(HullView::FramesList);
-    RefreshFramesListTexts();
-}
-
-void TMainForm::RefreshFramesListTexts()
-{
-    const core::Hullform& h = model_.Hull();
-    const core::Appendage* a = h.IsAppendageIndexValid(framesListOf_) ? &h.Appendages()[framesListOf_.value] : nullptr;
-    if (!a || int(a->Frames().size()) != FramesListBox->Items().Count()) {
-        FillFramesList();
-        return;
-    }
-    bool same = true;
-    for (unsigned k = 0; k < a->Frames().size() && same; ++k)
-        same = FramesListBox->Items().Get(int(k)) == FramesListText(a->Frames()[k]);
-    if (same) return;
-    // The texts again, with the marks the frames keep.
-    FramesListBox->Clear();
-    for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
-    for (unsigned k = 0; k < a->Frames().size(); ++k)
-        if (a->Frames()[k].checked) FramesListBox->SetChecked(int(k), true);
-    FramesListBox->SetItemIndex(int(model_.FrameIndex().value));
 }
 
 void TMainForm::ShowCurrentNames()
@@ -165,34 +139,31 @@ void TMainForm::ShowCurrentNames()
 void TMainForm::FramesListBoxClick(TObject*)
 {
     if (redrawing_) return;
-    // The list shows the frames of the appendage it was filled for.
-    const core::Hullform& h = model_.Hull();
-    if (!h.IsAppendageIndexValid(framesListOf_)) return;
-    const core::Appendage& a = h.Appendages()[framesListOf_.value];
+    // The list shows the current appendage's frames.
+    const core::Appendage* a = model_.Appendage();
+    if (!a) return;
     // The marks choose the frames the body plan shows in grey.
-    std::vector<bool> marks(a.Frames().size());
-    for (unsigned k = 0; k < marks.size(); ++k) marks[k] = FramesListBox->GetChecked(int(k));
-    const bool marked = model_.MarkFrames(framesListOf_, marks);
-    const int i = FramesListBox->ItemIndex();
-    const bool current = framesListOf_.value == model_.AppendageIndex().value && i == int(model_.FrameIndex().value);
-    // The same frame: only the marks may have changed, which the body plan shows.
-    if (!h.IsFrameIndexValid(framesListOf_, core::FrameIndex(unsigned(i))) || current) {
-        if (marked) DrawBodyPlan();
-        return;
-    }
+    std::vector<bool> marks;
+    for (core::FrameIndex k : core::Indexes<core::FrameIndex>(a->GetFrameCount()))
+        marks.push_back(FramesListBox->GetChecked(ListLine(k)));
+    const std::optional<core::FrameIndex> line = FrameOfLine(FramesListBox->ItemIndex());
+    THullModel::Batch batch(model_);
+    model_.MarkFrames(marks);
+    if (!line || !line->Below(a->Frames().size()) || *line == model_.FrameIndex()) return;
     OffsetGrid->EndEdit();
-    // the views that show the frame redraw on the model's notice
-    model_.Select(framesListOf_, core::FrameIndex(unsigned(i)));
+    model_.Select(model_.AppendageIndex(), *line);
 }
 
 void TMainForm::ModelInspectorChange(TObject*)
 {
     OffsetGrid->EndEdit();
     if (ModelInspector->GetActivePageIndex() == 0) {
-        DrawAllViews();
+        // The tree's page shows the whole hull.
+        if (model_.Focus() != Focus::Hull) model_.ShowWholeHull();
+        else DrawViews2D();
         return;
     }
-    DrawBodyPlan();
+    DrawViews2D();
     FillOffsetGrid();
 }
 

@@ -1,6 +1,7 @@
 // The offsets table of the current frame and its point commands.
 #include <cmath>
 
+#include "app/ListLines.h"
 #include "app/MainForm.h"
 #include "app/OffsetsTable.h"
 #include "base/StrUtils.h"
@@ -69,27 +70,12 @@ void TMainForm::SetupOffsetGrid()
     SetPopupMenu(g, OffsetGridPopupMenu);
 }
 
-TMainForm::Shown TMainForm::CurrentFrameShown() const
+bool TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit)
 {
-    if (!model_.HasFrame()) return std::nullopt;
-    return ShownFrame{model_.AppendageIndex(), model_.FrameIndex()};
+    return model_.EditFrame(model_.AppendageIndex(), model_.FrameIndex(), edit);
 }
 
-const core::Section* TMainForm::FrameShown(const Shown& shown) const
-{
-    const core::Hullform& h = model_.Hull();
-    if (!shown || !h.IsFrameIndexValid(shown->appendage, shown->frame)) return nullptr;
-    return &h.Appendages()[shown->appendage.value].Frames()[shown->frame.value];
-}
-
-bool TMainForm::EditFrameShown(const Shown& shown, const std::function<bool(core::SectionShape&)>& edit)
-{
-    return shown && model_.EditFrame(shown->appendage, shown->frame, edit);
-}
-
-void TMainForm::FillOffsetGrid() { FillOffsetGridWith(CurrentFrameShown()); }
-
-void TMainForm::FillOffsetGridWith(const Shown& shown)
+void TMainForm::FillOffsetGrid()
 {
     Redrawn(HullView::Offsets);
     // What the table showed belongs to the frame it was filled from.
@@ -97,31 +83,32 @@ void TMainForm::FillOffsetGridWith(const Shown& shown)
     OffsetGrid->SetRowCountEx(2);
     OffsetGrid->ClearRect(0, 1, 2, 1);
     OffsetGrid->ShowPoints(0, nullptr);
-    offsetsFrame_ = shown;
-    const core::SectionShape* f = FrameShown(offsetsFrame_);
+    const core::SectionShape* f = model_.Frame();
     if (!f) return;
-    const int n = int(f->GetOffsetCount());
-    if (n == 0 || model_.PointIndex().value >= unsigned(n)) return;
-    OffsetGrid->SetRowCountEx(n + 1);
-    // The rows are filled as they show, from the frame the table shows.
-    OffsetGrid->ShowPoints(n, [this](int i, double& x, double& z) {
-        const core::SectionShape* s = FrameShown(offsetsFrame_);
-        if (!s || i < 0 || unsigned(i) >= s->GetOffsetCount()) return false;
-        x = s->GetX(core::OffsetIndex(unsigned(i)));
-        z = s->GetZ(core::OffsetIndex(unsigned(i)));
+    const unsigned n = f->GetOffsetCount();
+    if (n == 0 || !model_.PointIndex().Below(n)) return;
+    OffsetGrid->SetRowCountEx(int(n) + 1);
+    // The rows are filled as they show, from the current frame: every new current frame
+    // fills the table anew.
+    OffsetGrid->ShowPoints(int(n), [this](int i, double& x, double& z) {
+        const core::SectionShape* s = model_.Frame();
+        const std::optional<core::OffsetIndex> p = ElementOfLine<core::OffsetIndex>(i);
+        if (!s || !p || !p->Below(s->GetOffsetCount())) return false;
+        x = s->GetX(*p);
+        z = s->GetZ(*p);
         return true;
     });
 }
 
 void TMainForm::RefreshOffsetGrid()
 {
-    const core::SectionShape* f = FrameShown(offsetsFrame_);
+    const core::SectionShape* f = model_.Frame();
     const int n = f ? int(f->GetOffsetCount()) : 0;
     if (!f || n == 0 || OffsetGrid->PointCount() != n || OffsetGrid->RowCount() != n + 1) {
         // Points came or went: the table anew, where it was scrolled, the current point's row current.
         const int top = OffsetGridTopRow();
-        FillOffsetGridWith(offsetsFrame_);
-        SetOffsetGridRows(top, int(model_.PointIndex().value) + 1);
+        FillOffsetGrid();
+        SetOffsetGridRows(top, RowOfPoint(model_.PointIndex()));
         return;
     }
     // The same points: their values in place, so an edit in the table goes on.
@@ -131,16 +118,17 @@ void TMainForm::RefreshOffsetGrid()
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
-    const core::SectionShape* f = FrameShown(offsetsFrame_);
-    if (f && ARow > 0 && ARow <= int(f->GetOffsetCount())) model_.SelectPoint(core::OffsetIndex(unsigned(ARow - 1)));
+    const core::SectionShape* f = model_.Frame();
+    const std::optional<core::OffsetIndex> p = PointOfRow(ARow);
+    if (f && p && p->Below(f->GetOffsetCount())) model_.SelectPoint(*p);
 }
 
 void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    const core::SectionShape* f = FrameShown(offsetsFrame_);
+    const core::SectionShape* f = model_.Frame();
     // The edited row names the point: the current point may have moved on already.
-    const int point = ARow - 1;
-    if (!f || point < 0 || point >= int(f->GetOffsetCount()) || (ACol != 1 && ACol != 2)) {
+    const std::optional<core::OffsetIndex> point = PointOfRow(ARow);
+    if (!f || !point || !point->Below(f->GetOffsetCount()) || (ACol != 1 && ACol != 2)) {
         Valid = false;
         return;
     }
@@ -150,9 +138,7 @@ void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string
         Valid = false;
         return;
     }
-    const bool done = EditFrameShown(offsetsFrame_, [&](core::SectionShape& s) {
-        return ACol == 1 ? s.SetX(core::OffsetIndex(unsigned(point)), v) : s.SetZ(core::OffsetIndex(unsigned(point)), v);
-    });
+    const bool done = EditCurrentFrame([&](core::SectionShape& s) { return ACol == 1 ? s.SetX(*point, v) : s.SetZ(*point, v); });
     if (!done) {
         Valid = false;
         return;
@@ -174,40 +160,38 @@ void TMainForm::SetOffsetGridRows(int topRow, int row)
     model_.SelectPoint(point);
 }
 
-void TMainForm::ShowPoint(core::OffsetIndex point) { SetOffsetGridRows(OffsetGridTopRow(), int(point.value) + 1); }
+void TMainForm::ShowPoint(core::OffsetIndex point) { SetOffsetGridRows(OffsetGridTopRow(), RowOfPoint(point)); }
 
 void TMainForm::InsertAtMidpoint1Click(TObject*) { ToggleCheck(InsertAtMidpoint1); }
 
 void TMainForm::InsertPoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    const Shown shown = offsetsFrame_;
-    const core::SectionShape* f = FrameShown(shown);
+    const core::SectionShape* f = model_.Frame();
     if (!f || OffsetGrid->GetRowEx() < 1) return;
     TNewPoint at;
     const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.PointIndex(), InsertAtMidpoint1->Checked(), at);
     if (!placed) at = {};  // an empty frame takes its first point
     THullModel::Batch batch(model_);
-    const bool done = EditFrameShown(shown, [&](core::SectionShape& s) {
+    const bool done = EditCurrentFrame([&](core::SectionShape& s) {
         if (!placed) return s.AddOffset(0, 0);
-        return at.index >= s.GetOffsetCount() ? s.AddOffset(at.x, at.z) : s.InsertOffset(core::OffsetIndex(at.index), at.x, at.z);
+        return at.index.Below(s.GetOffsetCount()) ? s.InsertOffset(at.index, at.x, at.z) : s.AddOffset(at.x, at.z);
     });
-    if (done) model_.SelectPoint(core::OffsetIndex{at.index});
+    if (done) model_.SelectPoint(at.index);
 }
 
 void TMainForm::DeletePoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
-    const Shown shown = offsetsFrame_;
-    if (!FrameShown(shown)) return;
+    if (!model_.Frame()) return;
     bool done = false;
     {
         THullModel::Batch batch(model_);
         const core::OffsetIndex point = model_.PointIndex();
-        done = EditFrameShown(shown, [&](core::SectionShape& s) { return s.DeleteOffset(point); });
+        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
         // After the last point the one before it becomes current.
-        const unsigned n = FrameShown(shown)->GetOffsetCount();
-        if (model_.PointIndex().value >= n) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
+        const unsigned n = model_.Frame()->GetOffsetCount();
+        if (!model_.PointIndex().Below(n)) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
     }
     if (!done) ShowPoint(model_.PointIndex());
 }

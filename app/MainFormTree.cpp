@@ -1,8 +1,11 @@
 // The hull tree of the model inspector: built from the hull, its node selection, its
 // in-place edits and the add and delete commands.
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "app/HullTreeText.h"
+#include "app/ListLines.h"
 #include "app/MainForm.h"
 #include "app/OffsetsTable.h"
 #include "base/ScopeGuard.h"
@@ -18,11 +21,6 @@ using namespace platform;
 namespace app {
 
 namespace {
-
-bool HasWords(const std::string& href, const char* a, const char* b)
-{
-    return href.find(a) != std::string::npos && href.find(b) != std::string::npos;
-}
 
 // A number typed into the tree or the table; false (after the message) when it is none.
 bool TypedNumber(const std::string& text, double& v)
@@ -43,15 +41,38 @@ bool NameRefused(const std::string& name)
 
 const char* const kDensityNotPositive = "The density must be above 0.";
 
-int IndexOf(TTreeNode* n) { return n ? n->Index() : -1; }
-int GrandparentIndex(TTreeNode* n) { return n && n->Parent() ? IndexOf(n->Parent()->Parent()) : -1; }
-// The appendage of an appendage's node, the frame of a frame's node, and the appendage two
-// levels up (a frame's, a property's); an index past the end for a node without one.
-core::AppendageIndex AppendageOf(TTreeNode* n) { return core::AppendageIndex(unsigned(IndexOf(n))); }
-core::FrameIndex FrameOf(TTreeNode* n) { return core::FrameIndex(unsigned(IndexOf(n))); }
-core::AppendageIndex OwnerOf(TTreeNode* n) { return core::AppendageIndex(unsigned(GrandparentIndex(n))); }
+// What a node is, as its builder said.
+void SetKind(TTreeNode* node, TreeNodeKind kind)
+{
+    node->SetData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(kind)));
+}
+
+TTreeNode* AddNode(TTreeNodes* items, TTreeNode* parent, const std::string& text, TreeNodeKind kind)
+{
+    TTreeNode* node = parent ? items->AddChild(parent, text) : items->Add(nullptr, text);
+    SetKind(node, kind);
+    return node;
+}
+
+// The appendage and the frame a node stands for, by where it stands: an appendage's node
+// is its appendage's line, a frame's its frame's, and a property's or a frame's appendage
+// two levels up. None for a node without one.
+std::optional<core::AppendageIndex> AppendageOf(TTreeNode* n) { return n ? AppendageOfLine(n->Index()) : std::nullopt; }
+std::optional<core::FrameIndex> FrameOf(TTreeNode* n) { return n ? FrameOfLine(n->Index()) : std::nullopt; }
+std::optional<core::AppendageIndex> OwnerOf(TTreeNode* n)
+{
+    return n && n->Parent() ? AppendageOf(n->Parent()->Parent()) : std::nullopt;
+}
+
+// The frame node's two links: its name, then its Y.
+constexpr int kFrameNameLink = 0, kFrameYLink = 1;
 
 }  // namespace
+
+TreeNodeKind TMainForm::KindOf(const TTreeNode* node)
+{
+    return node ? static_cast<TreeNodeKind>(reinterpret_cast<std::uintptr_t>(node->Data())) : TreeNodeKind::None;
+}
 
 void TMainForm::BuildHullTree()
 {
@@ -62,48 +83,46 @@ void TMainForm::BuildHullTree()
     building_ = true;
     items->BeginUpdate();
     items->Clear();
-    HullNode = items->Add(nullptr, HullNodeText(Hull, editing));
+    HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
     HullNode->Expand(false);
-    InfoNode = items->AddChild(HullNode, "<IMG src=\"idx:1\"> Hull Information");
-    for (int k = 0; k < kFirstHullExtent; ++k) items->AddChild(InfoNode, HullInfoText(Hull, k, editing));
+    InfoNode = AddNode(items, HullNode, "<IMG src=\"idx:1\"> Hull Information", TreeNodeKind::Information);
+    for (int k = 0; k < kFirstHullExtent; ++k) AddNode(items, InfoNode, HullInfoText(Hull, k, editing), TreeNodeKind::HullValue);
     const core::Extents hullExtents = Hull.GetExtents();
-    for (int k = 0; k < kExtentCount; ++k) items->AddChild(InfoNode, ExtentNodeText(hullExtents, k));
-    AppendagesNode = items->AddChild(HullNode, AppendagesNodeText(Hull.GetAppendageCount()));
-    for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
-        const core::Appendage& a = Hull.Appendages()[i];
-        TTreeNode* an = items->AddChild(AppendagesNode, AppendageNodeText(a, core::AppendageIndex{i}, editing));
-        AppPropsNode = items->AddChild(an, AppendagePropertiesText());
+    for (int k = 0; k < kExtentCount; ++k) AddNode(items, InfoNode, ExtentNodeText(hullExtents, k), TreeNodeKind::Extent);
+    AppendagesNode = AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
+    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount())) {
+        const core::Appendage& a = Hull.At(i);
+        TTreeNode* an = AddNode(items, AppendagesNode, AppendageNodeText(a, i, editing), TreeNodeKind::Appendage);
+        AppPropsNode = AddNode(items, an, AppendagePropertiesText(), TreeNodeKind::AppendageProperties);
         const core::Extents extents = a.GetExtents();
+        static constexpr TreeNodeKind kProperties[kAppendagePropertyCount - kExtentCount] = {TreeNodeKind::Active,
+                                                                                           TreeNodeKind::Colour};
         for (int k = 0; k < kAppendagePropertyCount; ++k)
-            items->AddChild(AppPropsNode, k < kExtentCount ? ExtentNodeText(extents, k)
-                                                           : AppendagePropertyText(a, core::AppendageIndex{i}, k));
+            AddNode(items, AppPropsNode, k < kExtentCount ? ExtentNodeText(extents, k) : AppendagePropertyText(a, i, k),
+                    k < kExtentCount ? TreeNodeKind::Extent : kProperties[k - kExtentCount]);
         // The frames' own nodes are made when their node is first expanded.
-        FramesNode = items->AddChild(an, FramesNodeText(unsigned(a.Frames().size())));
-        FramesNode->SetHasChildren(!a.Frames().empty());
+        FramesNode = AddNode(items, an, FramesNodeText(a.GetFrameCount()), TreeNodeKind::Frames);
+        FramesNode->SetHasChildren(a.GetFrameCount() > 0);
     }
     items->EndUpdate();
     building_ = false;
     HullTreeView->SetSelected(AppendagesNode);
 }
 
-bool TMainForm::IsFramesNode(TTreeNode* node) const
-{
-    return node && AppendagesNode && node->Parent() && node->Parent()->Parent() == AppendagesNode &&
-           node->Index() == 1;
-}
+bool TMainForm::IsFramesNode(TTreeNode* node) const { return KindOf(node) == TreeNodeKind::Frames; }
 
 void TMainForm::MakeFrameNodes(TTreeNode* frames)
 {
     if (!IsFramesNode(frames) || frames->Count() > 0) return;
-    const int i = frames->Parent()->Index();
+    const std::optional<core::AppendageIndex> i = AppendageOf(frames->Parent());
     const core::Hullform& Hull = model_.Hull();
-    if (!Hull.IsAppendageIndexValid(core::AppendageIndex{unsigned(i)})) return;
-    const core::Appendage& a = Hull.Appendages()[unsigned(i)];
+    if (!i || !Hull.IsAppendageIndexValid(*i)) return;
+    const core::Appendage& a = Hull.At(*i);
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     TTreeNodes* items = HullTreeView->Items();
     items->BeginUpdate();
-    for (unsigned j = 0; j < a.Frames().size(); ++j)
-        items->AddChild(frames, FrameNodeText(a.Frames()[j], core::FrameIndex{j}, core::AppendageIndex{unsigned(i)}, editing));
+    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(a.GetFrameCount()))
+        AddNode(items, frames, FrameNodeText(a.At(j), j, *i, editing), TreeNodeKind::Frame);
     items->EndUpdate();
 }
 
@@ -129,23 +148,22 @@ void TMainForm::RefreshTreeTexts()
     }
     const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     update(AppendagesNode, AppendagesNodeText(Hull.GetAppendageCount()));
-    for (unsigned i = 0; i < Hull.GetAppendageCount(); ++i) {
-        const core::Appendage& a = Hull.Appendages()[i];
-        TTreeNode* an = AppendagesNode->Item(int(i));
-        update(an, AppendageNodeText(a, core::AppendageIndex{i}, editing));
+    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount())) {
+        const core::Appendage& a = Hull.At(i);
+        TTreeNode* an = AppendagesNode->Item(ListLine(i));
+        update(an, AppendageNodeText(a, i, editing));
         if (an->Count() < 2) continue;
         TTreeNode* props = an->Item(0);
         if (props->Count() == kAppendagePropertyCount) {
             const core::Extents e = a.GetExtents();
             for (int k = 0; k < kAppendagePropertyCount; ++k)
-                update(props->Item(k), k < kExtentCount ? ExtentNodeText(e, k)
-                                                        : AppendagePropertyText(a, core::AppendageIndex{i}, k));
+                update(props->Item(k), k < kExtentCount ? ExtentNodeText(e, k) : AppendagePropertyText(a, i, k));
         }
         // The frames' nodes, once made, show their frames in order.
         TTreeNode* frames = an->Item(1);
-        update(frames, FramesNodeText(unsigned(a.Frames().size())));
-        for (int k = 0; k < frames->Count() && k < int(a.Frames().size()); ++k)
-            update(frames->Item(k), FrameNodeText(a.Frames()[unsigned(k)], core::FrameIndex(unsigned(k)), core::AppendageIndex{i}, editing));
+        update(frames, FramesNodeText(a.GetFrameCount()));
+        for (core::FrameIndex j : core::Indexes<core::FrameIndex>(std::min<std::size_t>(frames->Count(), a.GetFrameCount())))
+            update(frames->Item(ListLine(j)), FrameNodeText(a.At(j), j, i, editing));
     }
 }
 
@@ -164,43 +182,66 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     model_.SelectPoint(core::OffsetIndex{0});
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
     const core::Hullform& Hull = model_.Hull();
-    const std::string href = base::LowerCase(HullTreeView->GetParamItemRefs(Node->AbsoluteIndex(), 0));
-    if (HasWords(href, "hull", "name") && (shown2D_.outlinesOf || shown2D_.bodyPlan)) DrawAllViews();
-    if (HasWords(href, "appendage", "name")) ShowElement(AppendageOf(Node), core::FrameIndex{0});
-    if (HasWords(href, "appendage", "frame")) ShowElement(OwnerOf(Node), FrameOf(Node));
-    // Active and colour act only on a click on their link, never on a selection that the
-    // keyboard moved there.
-    const bool colour = HasWords(href, "appendage", "colour"), active = HasWords(href, "appendage", "active");
-    const core::AppendageIndex owner = OwnerOf(Node);
-    if ((colour || active) && Hull.IsAppendageIndexValid(owner)) {
-        if (active && clicked) {
+    switch (KindOf(Node)) {
+    case TreeNodeKind::Hull: model_.ShowWholeHull(); break;
+    case TreeNodeKind::Appendage:
+        if (const std::optional<core::AppendageIndex> i = AppendageOf(Node))
+            model_.Select(Focus::Appendage, *i, core::FrameIndex{0});
+        break;
+    case TreeNodeKind::Frame:
+        if (const std::optional<core::AppendageIndex> i = OwnerOf(Node); i && FrameOf(Node))
+            model_.Select(Focus::Frame, *i, *FrameOf(Node));
+        break;
+    case TreeNodeKind::Active:
+    case TreeNodeKind::Colour: {
+        // Active and colour act only on a click on their link, never on a selection that
+        // the keyboard moved there.
+        const std::optional<core::AppendageIndex> owner = OwnerOf(Node);
+        if (!owner || !Hull.IsAppendageIndexValid(*owner)) break;
+        if (KindOf(Node) == TreeNodeKind::Active && clicked) {
             // The appendage becomes current and every active appendage shows, as one change.
-            const base::ScopeExit shown([this] { showWholeHull2D_ = false; });
             THullModel::Batch batch(model_);
-            model_.Select(owner, model_.FrameIndex(), model_.PointIndex());
-            showWholeHull2D_ = true;
-            model_.SetAppendageActive(owner, !Hull.Appendages()[owner.value].active);
-        } else {
-            // The appendage is shown, with the colour picked for it.
-            std::optional<std::uint32_t> picked;
-            const std::uint32_t was = Hull.Appendages()[owner.value].colour;
-            ColorDialog->Color = TColor(was);
-            if (colour && clicked && ColorDialog->Execute() && std::uint32_t(ColorDialog->Color) != was)
-                picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
-            THullModel::Batch batch(model_);
-            model_.Select(owner, model_.FrameIndex(), model_.PointIndex());
-            model_.ShowCurrent();
-            if (picked) model_.SetAppendageColour(owner, *picked);
+            model_.Select(Focus::Hull, *owner, model_.FrameIndex());
+            model_.SetAppendageActive(*owner, !Hull.At(*owner).active);
+            break;
         }
+        // The appendage is shown, with the colour picked for it.
+        std::optional<std::uint32_t> picked;
+        const std::uint32_t was = Hull.At(*owner).colour;
+        ColorDialog->Color = TColor(was);
+        if (KindOf(Node) == TreeNodeKind::Colour && clicked && ColorDialog->Execute() &&
+            std::uint32_t(ColorDialog->Color) != was)
+            picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
+        THullModel::Batch batch(model_);
+        model_.Select(Focus::Appendage, *owner, model_.FrameIndex());
+        if (picked) model_.SetAppendageColour(*owner, *picked);
+        break;
+    }
+    default: break;
     }
     HullTreeView->Invalidate();
 }
 
-void TMainForm::ShowElement(core::AppendageIndex i, core::FrameIndex j)
+void TMainForm::ShowSelectionInTree()
 {
-    // A new current element is shown by the model's notice; the same one is shown again
-    // here, as the views may show something else (the whole hull, after its node).
-    if (!model_.Select(i, j)) model_.ShowCurrent();
+    if (building_ || !HullTreeView || !AppendagesNode) return;
+    TTreeNode* selected = HullTreeView->Selected();
+    const core::AppendageIndex a = model_.AppendageIndex();
+    switch (model_.Focus()) {
+    case Focus::Hull: return;  // any node of the hull names it
+    case Focus::Appendage: {
+        // A node of the appendage names it: its own, a property's, a frame's.
+        for (TTreeNode* n = selected; n; n = n->Parent())
+            if (KindOf(n) == TreeNodeKind::Appendage && AppendageOf(n) == a) return;
+        SelectNodeQuietly([&] { SelectAppendageNode(a, true); });
+        return;
+    }
+    case Focus::Frame:
+        if (KindOf(selected) == TreeNodeKind::Frame && OwnerOf(selected) == a && FrameOf(selected) == model_.FrameIndex())
+            return;
+        SelectNodeQuietly([&] { SelectFrameNode(a, model_.FrameIndex()); });
+        return;
+    }
 }
 
 void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const std::string&, std::string&)
@@ -211,114 +252,124 @@ void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const 
 
 // --- Edits ---
 
-void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::string& hrefIn, std::string& value)
+void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::string& href, std::string& value)
 {
     const core::Hullform& Hull = model_.Hull();
-    const std::string href = base::LowerCase(hrefIn);
-    if (HasWords(href, "hull", "name")) {
-        value = Hull.name;
-    } else if (HasWords(href, "appendage", "frame")) {
-        const core::AppendageIndex i = OwnerOf(ANode);
-        const core::FrameIndex j = FrameOf(ANode);
-        if (Hull.IsFrameIndexValid(i, j)) value = Hull.Appendages()[i.value].Frames()[j.value].name;
-    } else if (HasWords(href, "appendage", "name")) {
-        const core::AppendageIndex i = AppendageOf(ANode);
-        if (Hull.IsAppendageIndexValid(i)) value = Hull.Appendages()[i.value].name;
+    switch (KindOf(ANode)) {
+    case TreeNodeKind::Hull: value = Hull.name; break;
+    case TreeNodeKind::Frame: {
+        const std::optional<core::AppendageIndex> i = OwnerOf(ANode);
+        const std::optional<core::FrameIndex> j = FrameOf(ANode);
+        if (HullTreeView->GetParamNodeIndex(ANode, href) == kFrameNameLink && i && j && Hull.IsFrameIndexValid(*i, *j))
+            value = Hull.At(*i).At(*j).name;
+        break;
+    }
+    case TreeNodeKind::Appendage:
+        if (const std::optional<core::AppendageIndex> i = AppendageOf(ANode); i && Hull.IsAppendageIndexValid(*i))
+            value = Hull.At(*i).name;
+        break;
+    default: break;
     }
 }
 
-void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::string& hrefIn, const std::string&,
+void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::string& href, const std::string&,
                                          const std::string& escapedValue)
 {
     // The tree hands the value over as it stands in the node text; the model keeps it plain.
     const std::string newvalue = edit::InvHTMLPrep(escapedValue);
-    const std::string href = base::LowerCase(hrefIn);
     const core::Hullform& Hull = model_.Hull();
     {
         // The views hear of the edit once it is all done.
         THullModel::Batch batch(model_);
-        struct HullValue {
-            const char* href;
-            double core::Hullform::*field;
-            const char* warning;
-        };
-        const double minY = Hull.GetMinY(), maxY = Hull.GetMaxY();
-        static const HullValue values[] = {
-            {"density", &core::Hullform::waterDensity, "New Density High. It is accepted, but please check."},
-            {"ap", &core::Hullform::ap, "New AP outside hull frame range. It is accepted, but please check."},
-            {"fp", &core::Hullform::fp, "New FP outside hull frame range. It is accepted, but please check."},
-            {"aftdraught", &core::Hullform::aftMarkY,
-             "New Aft Draught mark Y location outside hull frame range. It is accepted, but please check."},
-            {"middraught", &core::Hullform::midMarkY,
-             "New Mid Draught mark Y location outside hull frame range. It is accepted, but please check."},
-            {"fwddraught", &core::Hullform::fwdMarkY,
-             "New Fwd Draught mark Y location outside hull frame range. It is accepted, but please check."},
-        };
-        for (int k = 0; k < 6; ++k) {
-            if (href != values[k].href) continue;
-            double v = 0;
-            if (!TypedNumber(newvalue, v)) {
-                ANode->SetText(HullValueRestoreText(Hull, k));
+        const bool editing = AllowEditing1->Checked();
+        switch (KindOf(ANode)) {
+        case TreeNodeKind::HullValue: ChangeHullValue(ANode, newvalue); break;
+        case TreeNodeKind::Frame: {
+            const std::optional<core::AppendageIndex> i = OwnerOf(ANode);
+            const std::optional<core::FrameIndex> j = FrameOf(ANode);
+            if (!i || !j) break;
+            if (HullTreeView->GetParamNodeIndex(ANode, href) == kFrameYLink) {
+                MoveFrameTo(ANode, newvalue);
                 break;
             }
-            // The hull file and the runs take no density of 0 or below.
-            if (k == 0 && !(v > 0)) {
-                ShowMessage(kDensityNotPositive);
-                ANode->SetText(HullValueRestoreText(Hull, k));
-                break;
-            }
-            const bool doubtful = k == 0 ? v > 2.0 : k == 1 ? v < minY : k == 2 ? v > maxY : v < minY || v > maxY;
-            if (doubtful) ShowMessage(values[k].warning);
-            model_.SetHullValue(values[k].field, v);
+            model_.Select(*i, *j);
+            if (!model_.HasFrame()) break;
+            // The node shows the part of the name a row shows, the editor gave the whole name:
+            // the same name again is no change.
+            if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) model_.SetFrameName(*i, *j, newvalue);
+            ANode->SetText(FrameNodeText(*model_.Frame(), *j, *i, editing));
             break;
         }
-
-        const bool editing = AllowEditing1->Checked();
-        if (HasWords(href, "appendage", "frame")) {
-            model_.Select(OwnerOf(ANode), FrameOf(ANode));
-            if (model_.HasFrame()) {
-                const core::AppendageIndex i = model_.AppendageIndex();
-                const core::FrameIndex j = model_.FrameIndex();
-                // The node shows the part of the name a row shows, the editor gave the whole name:
-                // the same name again is no change.
-                if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) {
-                    model_.SetFrameName(i, j, newvalue);
-                }
-                ANode->SetText(FrameNodeText(*model_.Frame(), j, i, editing));
-            }
+        case TreeNodeKind::Appendage: {
+            const std::optional<core::AppendageIndex> i = AppendageOf(ANode);
+            if (!i) break;
+            model_.Select(*i, core::FrameIndex{0});
+            if (!model_.HasAppendage()) break;
+            if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) model_.SetAppendageName(*i, newvalue);
+            ANode->SetText(AppendageNodeText(*model_.Appendage(), *i, editing));
+            break;
         }
-        if (HasWords(href, "appendage", "name")) {
-            model_.Select(AppendageOf(ANode), core::FrameIndex{0});
-            if (model_.HasAppendage()) {
-                const core::AppendageIndex i = model_.AppendageIndex();
-                if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) {
-                    model_.SetAppendageName(i, newvalue);
-                }
-                ANode->SetText(AppendageNodeText(*model_.Appendage(), i, editing));
-            }
-        }
-        if (HasWords(href, "hull", "name")) {
-            if (!NameRefused(newvalue) && newvalue != Hull.name) {
-                model_.SetHullName(newvalue);
-            }
+        case TreeNodeKind::Hull:
+            if (!NameRefused(newvalue) && newvalue != Hull.name) model_.SetHullName(newvalue);
             ANode->SetText(HullNodeText(Hull, editing));
+            break;
+        default: break;
         }
-        if (HasWords(href, "frame", "ycoord")) MoveFrameTo(ANode, newvalue);
     }
     HullTreeView->Invalidate();
 }
 
+void TMainForm::ChangeHullValue(TTreeNode* node, const std::string& typed)
+{
+    // The information node's first six children, in order.
+    struct HullValue {
+        double core::Hullform::*field;
+        const char* warning;
+    };
+    static const HullValue values[kFirstHullExtent] = {
+        {&core::Hullform::waterDensity, "New Density High. It is accepted, but please check."},
+        {&core::Hullform::ap, "New AP outside hull frame range. It is accepted, but please check."},
+        {&core::Hullform::fp, "New FP outside hull frame range. It is accepted, but please check."},
+        {&core::Hullform::aftMarkY,
+         "New Aft Draught mark Y location outside hull frame range. It is accepted, but please check."},
+        {&core::Hullform::midMarkY,
+         "New Mid Draught mark Y location outside hull frame range. It is accepted, but please check."},
+        {&core::Hullform::fwdMarkY,
+         "New Fwd Draught mark Y location outside hull frame range. It is accepted, but please check."},
+    };
+    const core::Hullform& Hull = model_.Hull();
+    const int k = node->Index();
+    if (k < 0 || k >= kFirstHullExtent) return;
+    double v = 0;
+    if (!TypedNumber(typed, v)) {
+        node->SetText(HullValueRestoreText(Hull, k));
+        return;
+    }
+    // The hull file and the runs take no density of 0 or below.
+    if (k == 0 && !(v > 0)) {
+        ShowMessage(kDensityNotPositive);
+        node->SetText(HullValueRestoreText(Hull, k));
+        return;
+    }
+    const double minY = Hull.GetMinY(), maxY = Hull.GetMaxY();
+    const bool doubtful = k == 0 ? v > 2.0 : k == 1 ? v < minY : k == 2 ? v > maxY : v < minY || v > maxY;
+    if (doubtful) ShowMessage(values[k].warning);
+    model_.SetHullValue(values[k].field, v);
+}
+
 void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
 {
-    model_.Select(OwnerOf(node), FrameOf(node));
+    const std::optional<core::AppendageIndex> owner = OwnerOf(node);
+    const std::optional<core::FrameIndex> frame = FrameOf(node);
+    if (!owner || !frame) return;
+    model_.Select(*owner, *frame);
     if (!model_.HasFrame()) return;
     const core::Appendage& a = *model_.Appendage();
-    const core::AppendageIndex ai = model_.AppendageIndex();
-    const core::FrameIndex fj = model_.FrameIndex();
-    const unsigned j = fj.value;
+    const core::AppendageIndex ai = *owner;
+    const core::FrameIndex fj = *frame;
     double y = 0;
     if (!TypedNumber(typed, y)) {
-        node->SetText(FrameRestoreText(a.Frames()[j], fj, ai));
+        node->SetText(FrameRestoreText(a.At(fj), fj, ai));
         return;
     }
     // The one refusal: another frame already stands at that Y (the frame's own Y may be
@@ -327,16 +378,14 @@ void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
     const std::optional<core::FrameIndex> to = held ? std::nullopt : model_.MoveFrameToY(ai, fj, y);
     if (!to) {
         ShowMessage(held ? FrameTakenText(y) : FrameNotMovedText(y));
-        node->SetText(FrameNodeText(a.Frames()[j], fj, ai, AllowEditing1->Checked()));
+        node->SetText(FrameNodeText(a.At(fj), fj, ai, AllowEditing1->Checked()));
         return;
     }
-    // The node goes with its frame; the views show each frame of the list at its place.
-    const unsigned u = to->value;
-    for (unsigned k = u; k < j; ++k) MoveNodeUp(node);
-    for (unsigned k = j; k < u; ++k)
+    // The node goes with its frame; the views show it current at its place.
+    for (core::FrameIndex k = *to; k < fj; ++k) MoveNodeUp(node);
+    for (core::FrameIndex k = fj; k < *to; ++k)
         if (TTreeNode* next = node->GetNextSibling()) MoveNodeUp(next);
-    model_.SelectFrame(*to);
-    ShowInViews(ai, *to);
+    model_.Select(Focus::Frame, ai, *to);
 }
 
 void TMainForm::MoveNodeUp(TTreeNode* node)
@@ -353,14 +402,8 @@ void TMainForm::AddAppendage1Click(TObject*)
 {
     const unsigned count = model_.Hull().GetAppendageCount();
     const std::string name = "New Appendage [" + std::to_string(count) + "]";
-    {
-        THullModel::Batch batch(model_);
-        if (model_.AddAppendage(name)) {
-            model_.Select(core::AppendageIndex{count}, model_.FrameIndex());
-            model_.ShowCurrent();
-        }
-    }
-    ShowCurrentNode(false);
+    THullModel::Batch batch(model_);
+    if (model_.AddAppendage(name)) model_.Select(Focus::Appendage, core::AppendageIndex{count}, core::FrameIndex{0});
 }
 
 void TMainForm::AddFrame1Click(TObject*)
@@ -373,36 +416,30 @@ void TMainForm::AddFrame1Click(TObject*)
     frame.SetY(0);
     frame.AddOffset(0, 0);
     const core::AppendageIndex i = model_.AppendageIndex();
-    {
-        THullModel::Batch batch(model_);
-        if (model_.AppendFrame(i, frame)) model_.ShowCurrent();
-    }
-    ShowCurrentNode(true);
+    const core::FrameIndex j = model_.FrameIndex();
+    THullModel::Batch batch(model_);
+    if (model_.AppendFrame(i, frame)) model_.Select(Focus::Frame, i, j);
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
-    const core::AppendageIndex i = model_.AppendageIndex();
     bool deleted = false;
     {
         THullModel::Batch batch(model_);
-        deleted = bool(model_.DeleteAppendage(i));
-        if (deleted) model_.ShowCurrent();
+        deleted = bool(model_.DeleteAppendage(model_.AppendageIndex()));
+        // The model keeps the selection on an appendage that is there.
+        if (deleted && model_.HasAppendage())
+            model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
     }
     if (!deleted) ShowMessage("No Appendages to Delete...");
-    ShowCurrentNode(false);
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)
 {
-    {
-        THullModel::Batch batch(model_);
-        const core::AppendageIndex i = model_.AppendageIndex();
-        const core::FrameIndex j = model_.FrameIndex();
-        // The model keeps the selection on a frame that is there.
-        if (model_.DeleteFrame(i, j)) model_.ShowCurrent();
-    }
-    ShowCurrentNode(true);
+    THullModel::Batch batch(model_);
+    // The model keeps the selection on a frame that is there.
+    if (model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex()) && model_.HasAppendage())
+        model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
 }
 
 void TMainForm::AllowEditing1Click(TObject*)
@@ -423,14 +460,13 @@ void TMainForm::CollapseAll1Click(TObject*) { HullTreeView->FullCollapse(); }
 
 // --- Selecting nodes from code ---
 
-void TMainForm::ShowCurrentNode(bool frame)
+void TMainForm::SelectNodeQuietly(const std::function<void()>& select)
 {
-    // The views show the current element already: the node's selection tells them nothing.
+    // The views show the selection already: the node's selection tells nothing.
     const bool was = building_;
     building_ = true;
     const base::ScopeExit done([this, was] { building_ = was; });
-    if (frame) SelectFrameNode(model_.AppendageIndex(), model_.FrameIndex());
-    else SelectAppendageNode(model_.AppendageIndex(), true);
+    select();
 }
 
 void TMainForm::SelectAppendageNode(core::AppendageIndex i, bool expand)
@@ -448,11 +484,11 @@ TTreeNode* TMainForm::SelectAppendageOf(core::AppendageIndex i)
     TTreeNode* info = root ? root->GetFirstChild() : nullptr;
     TTreeNode* apps = info ? info->GetNextSibling() : nullptr;
     if (!apps) return nullptr;
-    if (i.value >= unsigned(apps->Count())) {
+    if (!i.Below(std::size_t(apps->Count()))) {
         apps->Expand(false);
         return nullptr;
     }
-    TTreeNode* node = apps->Item(int(i.value));
+    TTreeNode* node = apps->Item(ListLine(i));
     HullTreeView->SetSelected(node);
     return node;
 }
@@ -461,7 +497,7 @@ void TMainForm::SelectFrameNode(core::AppendageIndex i, core::FrameIndex j)
 {
     const core::Hullform& Hull = model_.Hull();
     if (!Hull.IsFrameIndexValid(i, j)) {
-        if (!Hull.IsAppendageIndexValid(i) || Hull.Appendages()[i.value].Frames().empty()) {
+        if (!Hull.IsAppendageIndexValid(i) || Hull.At(i).GetFrameCount() == 0) {
             if (Hull.GetAppendageCount() > 0) SelectAppendageNode(i, true);
             return;
         }
@@ -474,7 +510,7 @@ void TMainForm::SelectFrameNode(core::AppendageIndex i, core::FrameIndex j)
     FramesNode = node->Item(1);
     FramesNode->Expand(false);
     // The frame itself becomes current, so that the views show it.
-    if (j.value < unsigned(FramesNode->Count())) HullTreeView->SetSelected(FramesNode->Item(int(j.value)));
+    if (j.Below(std::size_t(FramesNode->Count()))) HullTreeView->SetSelected(FramesNode->Item(ListLine(j)));
 }
 
 }  // namespace app

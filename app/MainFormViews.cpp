@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppForms.h"
+#include "app/ListLines.h"
 #include "app/MainForm.h"
 #include "app/PrefForm.h"
 #include "app/RefImageForm.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr TColor kRed = 0x0000FF;   // RGB(255, 0, 0)
 constexpr TColor kGrey = 0x808080;  // RGB(128, 128, 128)
 constexpr int kOffsetsPage = 2;
-constexpr int kLastCheckableFrame = 255;  // the frames list keeps no mark beyond it
+constexpr unsigned kCheckableFrames = 256;  // the frames list keeps no mark beyond them
 
 // The views' series filled as one change: the views hear of it, update their legends and
 // repaint once, not once for each point.
@@ -119,7 +120,7 @@ void TMainForm::SetupViews()
 
 namespace {
 // An index past the appendage's frames: its outlines with no frame marked.
-core::FrameIndex NoFrameOf(const core::Appendage& a) { return core::FrameIndex{unsigned(a.Frames().size()) + 1}; }
+core::FrameIndex NoFrameOf(const core::Appendage& a) { return core::FrameIndex{a.GetFrameCount()}.Next(); }
 }  // namespace
 
 void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
@@ -128,54 +129,29 @@ void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi
     SetViewMode3D(true);
     SeriesBatch batch{SectionView, SideView, PlanView};
     for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
-    ShowInViews(i, hi);
     DrawAppendageInViews(i, hi);
-}
-
-void TMainForm::ShowInViews(std::optional<core::AppendageIndex> i, core::FrameIndex hi)
-{
-    shown2D_ = {i, hi, std::nullopt};
-}
-
-void TMainForm::RedrawViews2D()
-{
-    if (shown2D_.bodyPlan) DrawEditedFrame();
-    else if (!shown2D_.outlinesOf) DrawAllViews();
-    else ShowAppendageInViews(*shown2D_.outlinesOf, shown2D_.marked);
-}
-
-void TMainForm::ShowSelectionIn2D()
-{
-    if (ModelInspector->GetActivePageIndex() == 0) ShowAppendageInViews(model_.AppendageIndex(), model_.FrameIndex());
-    else DrawBodyPlan();
 }
 
 void TMainForm::DrawAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
 {
-    const core::Hullform& hull = model_.Hull();
-    if (!hull.IsAppendageIndexValid(i)) return;
-    const core::Appendage& a = hull.Appendages()[i.value];
-    const unsigned n = unsigned(a.Frames().size());
-    if (n == 0) return;
-    for (unsigned f = 0; f < n; ++f)
-        AddFrameOutline(NewSeries(SectionView, f == hi.value ? kRed : TColor(a.colour)), a.Frames()[f]);
-    AddSideAndPlan(i, hi);
-    if (AlwaysZoomAll1->Checked()) {
-        const core::Extents e = a.GetExtents();
-        SectionView->SetVisRect(ZoomBox(e.minX, e.maxX, e.minZ, e.maxZ));
-    }
+    AddAppendageOutlines(i, hi, true);
+    if (model_.Hull().IsAppendageIndexValid(i) && model_.Hull().At(i).GetFrameCount() > 0) ZoomWhenAlways(i);
 }
 
-void TMainForm::AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi)
+void TMainForm::AddAppendageOutlines(core::AppendageIndex i, core::FrameIndex hi, bool section)
 {
-    const core::Appendage& a = model_.Hull().Appendages()[i.value];
-    const unsigned n = unsigned(a.Frames().size());
-    if (n == 0) return;
+    const core::Hullform& hull = model_.Hull();
+    if (!hull.IsAppendageIndexValid(i)) return;
+    const core::Appendage& a = hull.At(i);
+    if (a.GetFrameCount() == 0) return;
+    if (section)
+        for (core::FrameIndex f : core::Indexes<core::FrameIndex>(a.GetFrameCount()))
+            AddFrameOutline(NewSeries(SectionView, f == hi ? kRed : TColor(a.colour)), a.At(f));
     const TColor colour = TColor(a.colour);
     AddExtentOutline(NewSeries(SideView, colour), a, false);
     AddExtentOutline(NewSeries(PlanView, colour), a, true);
-    if (hi.value < n) {
-        const core::Section& f = a.Frames()[hi.value];
+    if (hi.Below(a.GetFrameCount())) {
+        const core::Section& f = a.At(hi);
         plot::TPoints& side = NewSeries(SideView, kRed);
         side.AddSimple(f.GetY(), f.GetMinZ());
         side.AddSimple(f.GetY(), f.GetMaxZ());
@@ -185,66 +161,73 @@ void TMainForm::AddSideAndPlan(core::AppendageIndex i, core::FrameIndex hi)
     }
 }
 
-void TMainForm::DrawEditedFrame()
+void TMainForm::AddHullOutlines(bool section)
 {
     const core::Hullform& hull = model_.Hull();
-    DrawBodyPlanOf(shown2D_.bodyPlan.value_or(std::nullopt));
-    for (plot::TPlotGraph* v : {SideView, PlanView}) v->Series().Clear();
-    if (const std::optional<core::AppendageIndex> of = shown2D_.outlinesOf) {
-        if (hull.IsAppendageIndexValid(*of)) AddSideAndPlan(*of, shown2D_.marked);
-        return;
-    }
-    for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
-        if (hull.Appendages()[i].active) AddSideAndPlan(core::AppendageIndex{i}, NoFrameOf(hull.Appendages()[i]));
+    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(hull.GetAppendageCount()))
+        if (hull.At(i).active) AddAppendageOutlines(i, NoFrameOf(hull.At(i)), section);
+}
+
+void TMainForm::ZoomWhenAlways(std::optional<core::AppendageIndex> i)
+{
+    if (!AlwaysZoomAll1->Checked()) return;
+    const core::Hullform& hull = model_.Hull();
+    const core::Extents e = i ? hull.At(*i).GetExtents() : hull.GetExtents();
+    SectionView->SetVisRect(ZoomBox(e.minX, e.maxX, e.minZ, e.maxZ));
 }
 
 void TMainForm::DrawAllViews()
 {
     Redrawn(HullView::Views2D);
-    const core::Hullform& hull = model_.Hull();
     SetViewMode3D(false);
-    const bool always = AlwaysZoomAll1->Checked();
     {
         SeriesBatch batch{SectionView, SideView, PlanView};
         for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
-        ShowInViews(std::nullopt, core::FrameIndex{0});
-        AlwaysZoomAll1->SetChecked(false);
-        for (unsigned i = 0; i < hull.GetAppendageCount(); ++i)
-            if (hull.Appendages()[i].active) DrawAppendageInViews(core::AppendageIndex{i}, NoFrameOf(hull.Appendages()[i]));
-        AlwaysZoomAll1->SetChecked(always);
+        AddHullOutlines(true);
     }
-    if (always) {
-        const core::Extents e = hull.GetExtents();
-        SectionView->SetVisRect(ZoomBox(e.minX, e.maxX, e.minZ, e.maxZ));
-    }
+    ZoomWhenAlways(std::nullopt);
 }
 
-void TMainForm::DrawBodyPlan() { DrawBodyPlanOf(CurrentFrameShown()); }
-
-void TMainForm::DrawBodyPlanOf(const Shown& shown)
+void TMainForm::DrawBodyPlan()
 {
     Redrawn(HullView::Views2D);
     SeriesBatch batch{SectionView};
     SectionView->Series().Clear();
-    shown2D_.bodyPlan = shown;
-    const core::Section* frame = FrameShown(shown);
+    AddBodyPlan();
+}
+
+void TMainForm::AddBodyPlan()
+{
+    const core::Section* frame = model_.Frame();
     if (!frame) return;
-    const core::Appendage* a = &model_.Hull().Appendages()[shown->appendage.value];
-    const int current = int(shown->frame.value);
-    for (int f = 0; f < int(a->Frames().size()); ++f)
-        if (f != current && f <= kLastCheckableFrame && a->Frames()[f].checked)
-            AddFrameOutline(NewSeries(SectionView, kGrey), a->Frames()[f]);
+    const core::Appendage& a = *model_.Appendage();
+    for (core::FrameIndex f : core::Indexes<core::FrameIndex>(a.GetFrameCount()))
+        if (f != model_.FrameIndex() && f.Below(kCheckableFrames) && model_.Marked(f))
+            AddFrameOutline(NewSeries(SectionView, kGrey), a.At(f));
     plot::TPoints& series = NewSeries(SectionView, kRed);
     series.SetPointSymbol(char(67));
     series.SetDrawStyle(ShowIndex1->Checked() ? plot::dsNumber : plot::dsLines);
     AddFrameOutline(series, *frame);
-    if (AlwaysZoomAll1->Checked()) {
-        const core::Extents e = a->GetExtents();
-        SectionView->SetVisRect(ZoomBox(e.minX, e.maxX, e.minZ, e.maxZ));
-    }
+    ZoomWhenAlways(model_.AppendageIndex());
 }
 
-TMainForm::Shown TMainForm::MouseFrame() const { return shown2D_.bodyPlan ? *shown2D_.bodyPlan : CurrentFrameShown(); }
+void TMainForm::DrawViews2D()
+{
+    Redrawn(HullView::Views2D);
+    const bool whole = model_.Focus() == Focus::Hull;
+    const bool bodyPlan = ModelInspector->GetActivePageIndex() != 0;
+    SetViewMode3D(!whole);
+    {
+        SeriesBatch batch{SectionView, SideView, PlanView};
+        for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
+        if (whole) AddHullOutlines(!bodyPlan);
+        else AddAppendageOutlines(model_.AppendageIndex(), model_.FrameIndex(), !bodyPlan);
+        if (bodyPlan) AddBodyPlan();
+    }
+    if (bodyPlan) return;
+    if (whole) ZoomWhenAlways(std::nullopt);
+    else if (model_.Appendage() && model_.Appendage()->GetFrameCount() > 0) ZoomWhenAlways(model_.AppendageIndex());
+}
 
 // --- Zoom ---
 
@@ -334,16 +317,15 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         if (!SectionView->GetGraphCoords(X, Y, gx, gz)) return;
         const double x = double(gx), z = double(gz);
         const bool snap = SnapOffset1->Checked();
-        // The frame the body plan shows, with a current point.
-        const Shown shown = MouseFrame();
+        // The current frame, with a current point.
         auto ready = [&]() {
-            const core::Section* f = FrameShown(shown);
-            return f && model_.PointIndex().value < f->GetOffsetCount();
+            const core::Section* f = model_.Frame();
+            return f && model_.PointIndex().Below(f->GetOffsetCount());
         };
         auto edit = [&](PointEdit::Kind kind) {
             PointEdit e;
             e.kind = kind;
-            e.point = model_.PointIndex().value;
+            e.point = model_.PointIndex();
             e.x = x;
             e.z = z;
             e.snap = snap;
@@ -353,7 +335,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         auto apply = [&](PointEdit::Kind kind) {
             const PointEdit e = edit(kind);
             core::Result done = core::Result::Success();
-            EditFrameShown(shown, [&](core::SectionShape& f) {
+            EditCurrentFrame([&](core::SectionShape& f) {
                 done = EditPoint(f, e);
                 return done.Ok();
             });
@@ -378,13 +360,15 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
                 // The new point is highlighted, so it is the current one; with Shift too, the
                 // point current at the press is the one moved next.
                 if (done && step.kind == PointEdit::kInsertAfter && !(Shift & ssShift))
-                    model_.SelectPoint(core::OffsetIndex{model_.PointIndex().value + 1});
+                    model_.SelectPoint(model_.PointIndex().Next());
             }
         }
         if (edits) ShowPoint(model_.PointIndex());
-        if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && FrameShown(shown)) {
-            model_.SelectPoint(model_.Hull().FindNearestOffset(shown->appendage, shown->frame, x, z));
-            SetOffsetGridRows(OffsetGridTopRow(), int(model_.PointIndex().value) + 1);
+        if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && model_.Frame()) {
+            const std::optional<core::OffsetIndex> nearest =
+                model_.Hull().FindNearestOffset(model_.AppendageIndex(), model_.FrameIndex(), x, z);
+            model_.SelectPoint(nearest.value_or(core::OffsetIndex{0}));
+            SetOffsetGridRows(OffsetGridTopRow(), RowOfPoint(model_.PointIndex()));
         }
     });
     // A failed edit leaves the model as the steps before it left it.

@@ -9,16 +9,11 @@
 
 namespace app {
 
-std::optional<core::FrameIndex> FrameIndexAtY(const core::Appendage& a, double y)
-{
-    const int j = a.FrameAtY(y, core::FrameIndex{a.GetFrameCount()});
-    if (j < 0) return std::nullopt;
-    return core::FrameIndex{unsigned(j)};
-}
+std::optional<core::FrameIndex> FrameIndexAtY(const core::Appendage& a, double y) { return a.FrameAtY(y); }
 
 bool FrameYHeld(const core::Appendage& a, double y, std::optional<core::FrameIndex> except)
 {
-    return a.FrameAtY(y, except.value_or(core::FrameIndex{a.GetFrameCount()})) >= 0;
+    return a.FrameAtY(y, except).has_value();
 }
 
 double PitchOf(double value, bool total, int n)
@@ -38,8 +33,8 @@ namespace {
 // no finite number.
 core::Result Refused(const core::SectionShape& f, const PointEdit& e)
 {
-    if (e.kind == PointEdit::kMove && e.point >= f.GetOffsetCount())
-        return core::Result::Failure("Frame " + core::CutForLog(f.name) + " has no point " + base::UIntToStr(e.point));
+    if (e.kind == PointEdit::kMove && !e.point.Below(f.GetOffsetCount()))
+        return core::Result::Failure("Frame " + core::CutForLog(f.name) + " has no point " + core::IndexText(e.point));
     for (const auto& [v, what] : {std::pair{e.x, "X"}, std::pair{e.z, "Z"}}) {
         BASE_TRY(core::CheckFinite(v, what));
     }
@@ -50,20 +45,21 @@ core::Result Refused(const core::SectionShape& f, const PointEdit& e)
 
 core::Result ApplyPointEdit(core::SectionShape& f, const PointEdit& e)
 {
-    const unsigned p = e.point;
+    const core::OffsetIndex p = e.point;
     bool done = false;
     if (e.kind == PointEdit::kInsertAfter) {
-        if (p + 1 < f.GetOffsetCount())
-            done = e.snap ? f.InsertOffsetSnapped(core::OffsetIndex(p + 1), e.x, e.z, e.xStep, e.zStep) : f.InsertOffset(core::OffsetIndex(p + 1), e.x, e.z);
+        const core::OffsetIndex after = p.Next();
+        if (after.Below(f.GetOffsetCount()))
+            done = e.snap ? f.InsertOffsetSnapped(after, e.x, e.z, e.xStep, e.zStep) : f.InsertOffset(after, e.x, e.z);
         else
             done = e.snap ? f.AddOffsetSnapped(e.x, e.z, e.xStep, e.zStep) : f.AddOffset(e.x, e.z);
         return done ? core::Result::Success() : Refused(f, e);
     }
-    const double oldX = f.GetX(core::OffsetIndex(p));
-    if (!(e.snap ? f.SetXSnapped(core::OffsetIndex(p), e.x, e.xStep) : f.SetX(core::OffsetIndex(p), e.x))) return Refused(f, e);
-    if (e.snap ? f.SetZSnapped(core::OffsetIndex(p), e.z, e.zStep) : f.SetZ(core::OffsetIndex(p), e.z)) return core::Result::Success();
+    const double oldX = f.GetX(p);
+    if (!(e.snap ? f.SetXSnapped(p, e.x, e.xStep) : f.SetX(p, e.x))) return Refused(f, e);
+    if (e.snap ? f.SetZSnapped(p, e.z, e.zStep) : f.SetZ(p, e.z)) return core::Result::Success();
     // Z refused: X goes back, so the point is not left half moved.
-    f.SetX(core::OffsetIndex(p), oldX);
+    f.SetX(p, oldX);
     return Refused(f, e);
 }
 

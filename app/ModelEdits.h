@@ -34,7 +34,7 @@ double ToggledValue(double value, bool total, int n);
 struct PointEdit {
     enum Kind { kInsertAfter, kMove };
     Kind kind = kInsertAfter;
-    unsigned point = 0;
+    core::OffsetIndex point{0};
     double x = 0, z = 0;
     bool snap = false;
     double xStep = 0, zStep = 0;

@@ -74,18 +74,18 @@ void TOffsetGrid::SelectionChanged(int ALeft, int ATop, int ARight, int ABottom)
 bool PlaceNewPoint(const std::vector<double>& X, const std::vector<double>& Z, core::OffsetIndex current, bool midpoint,
                    TNewPoint& out)
 {
-    const int n = int(std::min(X.size(), Z.size()));
+    const std::size_t n = std::min(X.size(), Z.size());
     if (n == 0) return false;
-    const int p = int(std::min<std::size_t>(current.value, std::size_t(n - 1)));
+    const core::OffsetIndex p = std::min(current, core::OffsetIndex(unsigned(n - 1)));
     if (!midpoint) {
-        out = {unsigned(p), 0, 0};
+        out = {p, 0, 0};
         return true;
     }
     // The segment before p; the first point has none, so the one after it.
-    const int a = p == 0 ? 0 : p - 1, b = std::min(a + 1, n - 1);
-    out.index = unsigned(a == b ? n : b);
-    out.x = (X[std::size_t(a)] + X[std::size_t(b)]) / 2;
-    out.z = (Z[std::size_t(a)] + Z[std::size_t(b)]) / 2;
+    const std::size_t a = p == core::OffsetIndex{0} ? 0 : p.value - 1, b = std::min(a + 1, n - 1);
+    out.index = core::OffsetIndex(unsigned(a == b ? n : b));
+    out.x = (X[a] + X[b]) / 2;
+    out.z = (Z[a] + Z[b]) / 2;
     return true;
 }
 

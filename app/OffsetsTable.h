@@ -51,7 +51,7 @@ private:
 // p (after it for the first point); otherwise it is (0, 0) before p. False when n is 0
 // and nothing can be said of neighbours; the caller then adds a first point.
 struct TNewPoint {
-    unsigned index = 0;
+    core::OffsetIndex index{0};
     double x = 0, z = 0;
 };
 bool PlaceNewPoint(const std::vector<double>& X, const std::vector<double>& Z, core::OffsetIndex p, bool midpoint,

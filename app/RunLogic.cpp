@@ -163,9 +163,7 @@ Checked<HydroSettings> ReadHydroInputs(const core::Hullform& hull, const HydroRe
     if (!base::TryStrToFloat(base::Trim(in.startText), out.start) ||
         !base::TryStrToFloat(base::Trim(in.endText), out.end))
         return Refused(Refusal::BadNumbers);
-    const Checked<double> trim = TrimDegrees(hull, in.trim);
-    BASE_TRY(trim);
-    out.trim = *trim;
+    BASE_TRY_ASSIGN(out.trim, TrimDegrees(hull, in.trim));
     out.density = hull.waterDensity;
     out.step = in.step;
     if (out.end < out.start) return Refused(Refusal::EndBeforeStart);
@@ -214,9 +212,8 @@ std::array<double, 9> HydroGraphValues(const std::array<double, 15>& r)
 
 base::Result<HydroRow, core::HydroFault> HydroStep(const core::Hullform& hull, const HydroSettings& s, int i)
 {
-    const auto h = hull.Hydrostatics(s.Draught(i), s.trim);
-    BASE_TRY(h);
-    const HydroRow values = HydroRowValues(*h, s.trim, s.refY);
+    BASE_TRY_ASSIGN(const core::HydroData h, hull.Hydrostatics(s.Draught(i), s.trim));
+    const HydroRow values = HydroRowValues(h, s.trim, s.refY);
     for (double v : values) {
         if (!std::isfinite(v)) {
             const std::string line = "Hydrostatics at draught " + base::FloatToStr(s.Draught(i)) +
@@ -261,9 +258,7 @@ Checked<CrossSettings> ReadCrossInputs(const core::Hullform& hull, const CrossRe
     out.dispStep = in.dispStep;
     out.tolerance = in.tolerance;
     if (!(out.dispStep >= 0.0001)) return Refused(Refusal::DispStepTooSmall);
-    const Checked<double> trim = TrimDegrees(hull, in.trim);
-    BASE_TRY(trim);
-    out.trim = *trim;
+    BASE_TRY_ASSIGN(out.trim, TrimDegrees(hull, in.trim));
     out.density = hull.waterDensity;
     if (!(out.tolerance >= 0.0001)) return Refused(Refusal::ToleranceTooSmall);
     if (out.tolerance < 0.01) warning = kToleranceLow;
@@ -298,9 +293,8 @@ Checked<std::vector<double>> BuildRunAngles(const std::vector<double>& additiona
 
 base::Result<double, core::HydroFault> LargestDisplacement(const core::Hullform& hull)
 {
-    const auto h = hull.Hydrostatics(hull.GetMaxZ(), 0);
-    BASE_TRY(h);
-    return h->displacement;
+    BASE_TRY_ASSIGN(const core::HydroData h, hull.Hydrostatics(hull.GetMaxZ(), 0));
+    return h.displacement;
 }
 
 CrossCell CrossStep(core::DraughtSearch& heeled, const CrossSettings& s, double largest, int i, core::Degrees angle,
@@ -334,9 +328,7 @@ Checked<LongSettings> ReadLongInputs(const core::Hullform& hull, const LongReque
 {
     LongSettings out;
     if (!base::TryStrToFloat(base::Trim(in.draughtText), out.draught)) return Refused(Refusal::BadNumbers);
-    const Checked<double> trim = TrimDegrees(hull, in.trim);
-    BASE_TRY(trim);
-    out.trim = *trim;
+    BASE_TRY_ASSIGN(out.trim, TrimDegrees(hull, in.trim));
     out.density = hull.waterDensity;
     if (!(out.density > 0)) return Refused(Refusal::BadDensity);
     out.refY = ReferenceY(hull, in.reference);

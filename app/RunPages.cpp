@@ -1,3 +1,19 @@
+// The three calculation pages and their runs. A map of this file, top to bottom:
+// - The table of run kinds (kRuns) and TRunThread, the one worker of every kind, which hands
+//   its run to the GUI thread.
+// - Page parts: TStepEdit (a step field that knows a step too fine for it), NumberField,
+//   RunButton, InputPanel, FlowInputs (inputs in as few rows as the width allows),
+//   ResultGrid, ResultChart, KeepGraphSize, ResultPages, HorizSeries, FitValueAxis,
+//   SetNumber, SetHeaderRow.
+// - Building the pages (BuildHydroPage, BuildCrossCurvesPage, BuildLongCurvesPage) and their
+//   commands; ClearResults, Grid, Chart.
+// - Runs: SetCommandsEnabled, RunClick, StopRun, WaitForHandoff, ShowProgress; pacing a
+//   loop to the screen's frames (TPacedLoop, RowDone); FinishRun, StepFailed, Refuse,
+//   Accepted; PrepareTable, InsertHeaderRows.
+// - Each run's steps: HydroRun (inputs, table, the draughts' loop), CrossCurveRun (inputs,
+//   angles, the heeled hull's loop), LongCurveRun (the curve's points, totals and summary).
+// - Commands: trim units, other angles, FilterIndexForName, report and graph save and copy,
+//   legend.
 #include "app/RunPages.h"
 
 #include <algorithm>
@@ -52,12 +68,26 @@ base::Result<> Caught(Work&& work)
     }
 }
 
-// A run's thread does no calculation: it hands the whole run to the GUI thread, where
-// every step and the end of the run happen, and ends when the run has ended there. The GUI
-// stays live because each row of the run lets the waiting messages run.
-class TRunHandoff : public TThread {
+}  // namespace
+
+// The runs, one row each, in the order of TRunKind: the run's steps on the GUI thread, and
+// the page it fills, as a page without results holds it.
+const TRunPages::RunKind TRunPages::kRuns[3] = {
+    {&TRunPages::HydroRun, &TRunPages::HydroGrid, &TRunPages::HydroChart, 18, "Hydrostatics"},
+    {&TRunPages::CrossCurveRun, &TRunPages::CrossCurvesGrid, &TRunPages::CCChart, 5, "Cross Curves of Stability"},
+    {&TRunPages::LongCurveRun, &TRunPages::LongBendingGrid, &TRunPages::LongBendingChart, 5,
+     "Longitudinal Curves of Buoyancy"},
+};
+
+namespace {
+
+// A run's worker, of whichever kind: its thread does no calculation. It hands the whole run
+// to the GUI thread, where every step and the end of the run happen, and ends when the run
+// has ended there. The GUI stays live because each row of the run lets the waiting messages
+// run.
+class TRunThread : public TThread {
 public:
-    TRunHandoff(TRunPages& pages, TRunKind kind) : TThread(true), pages_(pages), kind_(kind) {}
+    TRunThread(TRunPages& pages, TRunKind kind) : TThread(true), pages_(pages), kind_(kind) {}
     TRunControl Control;
 
 protected:
@@ -65,42 +95,15 @@ protected:
     {
         Synchronize([this] {
             // What a step did not handle itself ends the run here, as its failure.
-            const base::Result<> run = Caught([this] {
-                switch (kind_) {
-                case rkHydros: pages_.HydroRun(Control); break;
-                case rkCrossCurves: pages_.CrossCurveRun(Control); break;
-                case rkLongCurves: pages_.LongCurveRun(Control); break;
-                }
-            });
+            const base::Result<> run = Caught([this] { (pages_.*TRunPages::Run(kind_).run)(Control); });
             if (!run) Control.outcome = run;
         });
-        Synchronize([this] {
-            switch (kind_) {
-            case rkHydros: pages_.FinishHydroRun(); break;
-            case rkCrossCurves: pages_.FinishCrossCurveRun(); break;
-            case rkLongCurves: pages_.FinishLongCurveRun(); break;
-            }
-        });
+        Synchronize([this] { pages_.FinishRun(kind_); });
     }
 
 private:
     TRunPages& pages_;
     TRunKind kind_;
-};
-
-// Each run has a class of its own, named after the run; they differ only in the kind they
-// hand over.
-class RunHydros : public TRunHandoff {
-public:
-    explicit RunHydros(TRunPages& p) : TRunHandoff(p, rkHydros) {}
-};
-class RunCrossCurves : public TRunHandoff {
-public:
-    explicit RunCrossCurves(TRunPages& p) : TRunHandoff(p, rkCrossCurves) {}
-};
-class RunLongCurves : public TRunHandoff {
-public:
-    explicit RunLongCurves(TRunPages& p) : TRunHandoff(p, rkLongCurves) {}
 };
 
 // A step field: it knows when a step typed or pasted into it was too small for its
@@ -520,21 +523,13 @@ void TRunPages::BuildCommands()
 
 void TRunPages::ClearResults()
 {
-    struct Page {
-        grid::TExStringGrid* grid;
-        int cols;
-        chart::TChart* chart;
-        const char* title;
-    };
-    const Page pages[] = {{HydroGrid, 18, HydroChart, "Hydrostatics"},
-                          {CrossCurvesGrid, 5, CCChart, "Cross Curves of Stability"},
-                          {LongBendingGrid, 5, LongBendingChart, "Longitudinal Curves of Buoyancy"}};
-    for (const Page& p : pages) {
-        p.grid->SplitAllCells();
-        p.grid->Clear();
-        p.grid->SetColCountEx(p.cols);
-        p.grid->SetRowCountEx(5);
-        p.chart->Title().SetText({p.title});
+    for (TRunKind k : {rkHydros, rkCrossCurves, rkLongCurves}) {
+        grid::TExStringGrid* g = Grid(k);
+        g->SplitAllCells();
+        g->Clear();
+        g->SetColCountEx(Run(k).columns);
+        g->SetRowCountEx(5);
+        Chart(k)->Title().SetText({Run(k).title});
     }
     LongBendingChart->LeftAxis().SetAutomatic(true);
     // The cross-curve series are made per run; the others are the page's own.
@@ -543,15 +538,9 @@ void TRunPages::ClearResults()
         for (int k = 0; k < c->SeriesCount(); ++k) c->GetSeries(k)->Clear();
 }
 
-grid::TExStringGrid* TRunPages::Grid(TRunKind k) const
-{
-    return k == rkHydros ? HydroGrid : k == rkCrossCurves ? CrossCurvesGrid : LongBendingGrid;
-}
+grid::TExStringGrid* TRunPages::Grid(TRunKind k) const { return this->*Run(k).grid; }
 
-chart::TChart* TRunPages::Chart(TRunKind k) const
-{
-    return k == rkHydros ? HydroChart : k == rkCrossCurves ? CCChart : LongBendingChart;
-}
+chart::TChart* TRunPages::Chart(TRunKind k) const { return this->*Run(k).chart; }
 
 // --- Runs ---
 
@@ -578,15 +567,10 @@ void TRunPages::RunClick(TRunKind kind)
     if (Running()) return;
     WaitForHandoff();
     ShowProgress(0, "Progress: Initialising calculation thread....");
-    std::unique_ptr<TRunHandoff> w;
-    switch (kind) {
-    case rkHydros: w = std::make_unique<RunHydros>(*this); break;
-    case rkCrossCurves: w = std::make_unique<RunCrossCurves>(*this); break;
-    case rkLongCurves: w = std::make_unique<RunLongCurves>(*this); break;
-    }
+    auto w = std::make_unique<TRunThread>(*this, kind);
     live_ = &w->Control;
     liveKind_ = kind;
-    TRunHandoff* started = w.get();
+    TRunThread* started = w.get();
     handoff_ = std::move(w);
     form_.BeginRun();
     SetCommandsEnabled(false);
@@ -683,8 +667,6 @@ void TRunPages::RowDone()
     Application->ProcessMessages();
     if (frame && pacing_) SetRedraw(false);
 }
-
-void TRunPages::FinishCrossCurveRun() { FinishRun(rkCrossCurves); }
 
 void TRunPages::FinishRun(TRunKind)
 {
@@ -829,8 +811,6 @@ void TRunPages::HydroDraughtLoop(TRunControl& c, const runs::HydroSettings& s, c
     if (!c.outcome) return;
     if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
 }
-
-void TRunPages::FinishHydroRun() { FinishRun(rkHydros); }
 
 void TRunPages::CrossCurveRun(TRunControl& c)
 {
@@ -1020,8 +1000,6 @@ void TRunPages::LongCurveLoop(TRunControl& c, const runs::LongSettings& s, const
     if (!c.outcome) return;
     if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
 }
-
-void TRunPages::FinishLongCurveRun() { FinishRun(rkLongCurves); }
 
 // --- Commands ---
 

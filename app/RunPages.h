@@ -113,7 +113,18 @@ public:
     // Shows or hides the graph's legend after its Legend Visible item.
     void LegendVisibleClick(TRunKind kind);
 
-    // The runs and their steps, each on the GUI thread.
+    // A kind of run: its steps, the table and graph of its page, and how many columns and
+    // what title a page without results has.
+    struct RunKind {
+        void (TRunPages::*run)(TRunControl&);
+        grid::TExStringGrid* TRunPages::*grid;
+        chart::TChart* TRunPages::*chart;
+        int columns;
+        const char* title;
+    };
+    static const RunKind& Run(TRunKind k) { return kRuns[k]; }
+
+    // The runs and their steps, each on the GUI thread; a run's end, whatever its kind.
     void ShowProgress(int position, const std::string& text);
     void FinishRun(TRunKind kind);
     // The hydrostatics run: its inputs (refused: nothing), the table made ready, the loop
@@ -122,23 +133,21 @@ public:
     std::optional<runs::HydroSettings> GetHydroUserData(TRunControl& c, const runs::TrimInput& trim);
     void PrepareHydroGrid(const runs::HydroSettings& s);
     void HydroDraughtLoop(TRunControl& c, const runs::HydroSettings& s, const runs::TrimInput& trim);
-    void FinishHydroRun();
     // The cross-curves run: its inputs (refused: nothing), the table made ready, the loop
     // over the angles and displacements with the header rows, and its end.
     void CrossCurveRun(TRunControl& c);
     std::optional<runs::CrossSettings> GetCrossCurveUserData(TRunControl& c, const runs::TrimInput& trim);
     void PrepareCrossCurveGrid(const runs::CrossSettings& s);
     void CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, const runs::TrimInput& trim);
-    void FinishCrossCurveRun();
     // The longitudinal run: its inputs, then the loop, which calculates the curve and
     // makes the table ready for its points; and its end.
     void LongCurveRun(TRunControl& c);
     std::optional<runs::LongSettings> GetLongCurveUserData(TRunControl& c, const runs::TrimInput& trim);
     void PrepareLongCurveGrid(const runs::LongLayout& layout);
     void LongCurveLoop(TRunControl& c, const runs::LongSettings& s, const runs::TrimInput& trim);
-    void FinishLongCurveRun();
 
 private:
+    static const RunKind kRuns[3];
     void BuildHydroPage();
     void BuildCrossCurvesPage();
     void BuildLongCurvesPage();

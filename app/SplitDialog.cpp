@@ -5,6 +5,7 @@
 #include "app/Components.h"
 #include "app/DialogControls.h"
 #include "app/HullTreeText.h"
+#include "app/ListLines.h"
 #include "app/ModelEdits.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/StdCtrls.h"
@@ -17,10 +18,10 @@ namespace app {
 
 namespace {
 
-std::string OutOfBounds(const THullModel& model, const std::string& where)
+std::string OutOfBounds(const ElementChoice& e, const std::string& where)
 {
-    return "ERROR: In " + where + ", appendage[" + std::to_string(model.AppendageIndex().value) + "] or frame [" +
-           std::to_string(model.FrameIndex().value) + "] found out of bounds";
+    return "ERROR: In " + where + ", appendage[" + core::IndexText(e.appendage) + "] or frame [" +
+           core::IndexText(e.frame) + "] found out of bounds";
 }
 
 }  // namespace
@@ -47,10 +48,10 @@ TSplitDialog::TSplitDialog(TComponent* AOwner) : TForm(AOwner)
     SplitYBtn = MakeButton(this, this, "SplitYBtn", "Split Y", Bounds(150, 126, 75, 25),
                            [this](TObject* s) { SplitYBtnClick(s); });
     OnShow = [this](TObject* s) { FormShow(s); };
-    OnActivate = [this](TObject*) { SelectionChanged(); };
+    OnActivate = [this](TObject*) { ShowChoice(); };
 }
 
-bool TSplitDialog::SelectionValid() const { return Model && Model->HasFrame(); }
+bool TSplitDialog::ChoiceValid() const { return Model && Model->Hull().IsFrameIndexValid(choice_.appendage, choice_.frame); }
 
 void TSplitDialog::UpdateList(bool frames)
 {
@@ -58,11 +59,12 @@ void TSplitDialog::UpdateList(bool frames)
     edit::TExComboBox* c = frames ? FrameComboBox : AppComboBox;
     c->Items().Clear();
     if (frames) {
-        for (const core::Section& s : Model->Appendage()->Frames()) c->Items().Add(ShownName(s.name));
+        for (const core::Section& f : h.At(choice_.appendage).Frames()) c->Items().Add(ShownName(f.name));
+        c->SetItemIndex(ListLine(choice_.frame));
     } else {
         for (const core::Appendage& a : h.Appendages()) c->Items().Add(ShownName(a.name));
+        c->SetItemIndex(ListLine(choice_.appendage));
     }
-    c->SetItemIndex(int(frames ? Model->FrameIndex().value : Model->AppendageIndex().value));
 }
 
 void TSplitDialog::UpdateAppListBox() { UpdateOrLog(false, "TSplitForm::UpdateAppListBox()"); }
@@ -72,21 +74,29 @@ void TSplitDialog::UpdateFrameListBox() { UpdateOrLog(true, "TSplitForm::UpdateF
 void TSplitDialog::UpdateOrLog(bool frames, const char* where)
 {
     if (!Model) return;
-    if (SelectionValid())
+    choice_ = {Model->AppendageIndex(), Model->FrameIndex()};
+    if (ChoiceValid())
         UpdateList(frames);
     else
-        Model->Log().Log(OutOfBounds(*Model, where));
+        Model->Log().Log(OutOfBounds(choice_, where));
 }
 
-void TSplitDialog::SelectionChanged()
+void TSplitDialog::ShowChoice()
 {
-    if (SelectionValid()) {
+    if (ChoiceValid()) {
         UpdateList(false);
         UpdateList(true);
         return;
     }
     AppComboBox->Items().Clear();
     FrameComboBox->Items().Clear();
+}
+
+void TSplitDialog::ModelChanged(bool current)
+{
+    if (!Model) return;
+    if (current) choice_ = {Model->AppendageIndex(), Model->FrameIndex()};
+    ShowChoice();
 }
 
 void TSplitDialog::FormShow(TObject*)
@@ -97,31 +107,30 @@ void TSplitDialog::FormShow(TObject*)
 
 void TSplitDialog::AppComboBoxChange(TObject*)
 {
-    const core::AppendageIndex i{static_cast<unsigned>(AppComboBox->ItemIndex())};
-    if (!Model || !Model->Hull().IsAppendageIndexValid(i)) return;
+    if (!Model) return;
+    const std::optional<core::AppendageIndex> i = AppendageOfLine(AppComboBox->ItemIndex());
+    if (!i || !Model->Hull().IsAppendageIndexValid(*i)) return;
     // The frame list follows the appendage; a frame it lacks gives way to its first.
-    const core::FrameIndex frame = Model->FrameIndex();
-    if (OnChoose) OnChoose({i, Model->Hull().IsFrameIndexValid(i, frame) ? frame : core::FrameIndex{0}});
-    SelectionChanged();
+    choice_ = {*i, Model->Hull().IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0}};
+    ShowChoice();
 }
 
 void TSplitDialog::FrameComboBoxChange(TObject*)
 {
-    const core::FrameIndex j{static_cast<unsigned>(FrameComboBox->ItemIndex())};
-    if (!Model || !Model->Hull().IsFrameIndexValid(core::AppendageIndex(unsigned(AppComboBox->ItemIndex())), j))
-        return;
-    if (OnChoose) OnChoose({Model->AppendageIndex(), j});
+    if (!Model) return;
+    const std::optional<core::FrameIndex> j = FrameOfLine(FrameComboBox->ItemIndex());
+    if (j && Model->Hull().IsFrameIndexValid(choice_.appendage, *j)) choice_.frame = *j;
 }
 
 void TSplitDialog::SplitYBtnClick(TObject*)
 {
     if (!Model) return;
-    if (!SelectionValid()) {
+    if (!ChoiceValid()) {
         ShowMessage("Split Failed. " +
-                    core::LoggedFailure(&Model->Log(), OutOfBounds(*Model, "TSplitDialog::SplitYBtnClick()")).Reason());
+                    core::LoggedFailure(&Model->Log(), OutOfBounds(choice_, "TSplitDialog::SplitYBtnClick()")).Reason());
         return;
     }
-    if (OnSplit) OnSplit({Model->AppendageIndex(), Model->FrameIndex(), DeleteOriginalCheckBox->Checked()});
+    if (OnSplit) OnSplit({choice_.appendage, choice_.frame, DeleteOriginalCheckBox->Checked()});
 }
 
 }  // namespace app

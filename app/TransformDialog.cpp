@@ -166,8 +166,7 @@ void TTransformDialog::FillCheckList(bool keepMarks)
     }
     const std::optional<core::AppendageIndex> listedApp =
         kind == Target::Frame ? std::optional{Model->AppendageIndex()} : std::nullopt;
-    const bool sameApp = listedApp.has_value() == listedApp_.has_value() && (!listedApp || listedApp->value == listedApp_->value);
-    if (keepMarks && kind == listedKind_ && sameApp && names == listedNames_) return;
+    if (keepMarks && kind == listedKind_ && listedApp == listedApp_ && names == listedNames_) return;
     CheckListBox->Clear();
     for (const std::string& n : names) CheckListBox->Items().Add(n);
     listedKind_ = kind;
@@ -182,11 +181,10 @@ std::vector<unsigned> TTransformDialog::MarkedLines() const
     const core::Hullform& h = Model->Hull();
     const std::optional<Target> kind = SelectedTarget();
     // A list filled for another element names nothing of the current one.
-    if (kind != listedKind_ || (kind == Target::Frame && (!listedApp_ || listedApp_->value != Model->AppendageIndex().value)))
-        return marked;
+    if (kind != listedKind_ || (kind == Target::Frame && listedApp_ != Model->AppendageIndex())) return marked;
     unsigned count = 0;
     if (kind == Target::Frame && h.IsAppendageIndexValid(*listedApp_))
-        count = h.Appendages()[listedApp_->value].GetFrameCount();
+        count = h.At(*listedApp_).GetFrameCount();
     else if (kind == Target::Appendage)
         count = h.GetAppendageCount();
     for (unsigned k = 0; k < count && k < unsigned(CheckListBox->Items().Count()); ++k)

@@ -219,9 +219,8 @@ void TView3D::DrawAxes()
 
 void TView3D::DrawHull3D(const core::Hullform& hull, core::AppendageIndex currentAppendage)
 {
-    for (unsigned i = 0; i < hull.Appendages().size(); ++i)
-        DrawAppendage3D(hull, core::AppendageIndex{i},
-                        i == currentAppendage.value && ShowBoundingBoxes && SingleAppendageMode, ShowSelectionHandles);
+    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(hull.GetAppendageCount()))
+        DrawAppendage3D(hull, i, i == currentAppendage && ShowBoundingBoxes && SingleAppendageMode, ShowSelectionHandles);
     if (!AllAppendagesMode) return;
     const double dx = (hull.GetMaxX() - hull.GetMinX()) * 0.1, dy = (hull.GetMaxY() - hull.GetMinY()) * 0.1,
                  dz = (hull.GetMaxZ() - hull.GetMinZ()) * 0.1;
@@ -234,7 +233,7 @@ void TView3D::DrawHull3D(const core::Hullform& hull, core::AppendageIndex curren
 void TView3D::DrawAppendage3D(const core::Hullform& hull, core::AppendageIndex i, bool highlight, bool)
 {
     if (!hull.IsAppendageIndexValid(i)) return;
-    const core::Appendage& a = hull.Appendages()[i.value];
+    const core::Appendage& a = hull.At(i);
     const std::string hex = base::IntToHex(a.colour & 0xFFFFFF, 6);  // BBGGRR
     glColor3ub(GLubyte(HexTextToInt(hex.substr(4, 2))), GLubyte(HexTextToInt(hex.substr(2, 2))),
                GLubyte(HexTextToInt(hex.substr(0, 2))));

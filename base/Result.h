@@ -81,13 +81,25 @@ private:
 // Hands a failure on: when result (a Result, or an expression giving one) failed, the
 // enclosing function returns its failure, kind and reason; otherwise it goes on.
 //     BASE_TRY(ExpectKeyword(in, "END"));
-//     const auto count = ReadCount(in);
-//     BASE_TRY(count);
 #define BASE_TRY(result)                                      \
     do {                                                       \
         if (auto&& base_try_ = (result); !base_try_)            \
             return base_try_.Err();                              \
     } while (false)
+
+// The same for a result with a value, which goes on into target (a declaration or
+// anything assignable) when it succeeded:
+//     BASE_TRY_ASSIGN(const std::uint32_t count, ReadCount(in));
+//     BASE_TRY_ASSIGN(a.name, ReadName(in));
+// It is two statements: not the body of an if or a loop without braces.
+#define BASE_TRY_ASSIGN(target, result) BASE_TRY_ASSIGN_AT(target, result, __LINE__)
+#define BASE_TRY_ASSIGN_AT(target, result, line) BASE_TRY_ASSIGN_NAMED(target, result, BASE_TRY_CAT(base_try_, line))
+#define BASE_TRY_CAT(a, b) BASE_TRY_CAT_(a, b)
+#define BASE_TRY_CAT_(a, b) a##b
+#define BASE_TRY_ASSIGN_NAMED(target, result, name)        \
+    auto&& name = (result);                                  \
+    if (!name) return name.Err();                            \
+    target = *std::move(name)
 
 // Runs work; an exception of the family E (the library's and the platform's failures) that it
 // throws becomes the failure, with the exception's message as the reason. Used by the first

@@ -164,17 +164,11 @@ Result Appendage::ReadAppFile(const std::string& path, ReadReport* report) {
 
     std::uint32_t frameCount = 0;
     const auto header = [&]() -> Result {
-        auto name = AfterKeyword(in, "APPENDAGE_NAME", ExpectNameLine);
-        BASE_TRY(name);
-        a.name = std::move(*name);
+        BASE_TRY_ASSIGN(a.name, AfterKeyword(in, "APPENDAGE_NAME", ExpectNameLine));
         for (const auto& [keyword, into] : {std::pair{"AP", &a.ap}, {"FP", &a.fp}, {"DENSITY", &a.density}}) {
-            const auto value = AfterKeyword(in, keyword, ExpectNumber);
-            BASE_TRY(value);
-            *into = *value;
+            BASE_TRY_ASSIGN(*into, AfterKeyword(in, keyword, ExpectNumber));
         }
-        const auto count = AfterKeyword(in, "NUMBER_OF_FRAMES", ExpectCount);
-        BASE_TRY(count);
-        frameCount = *count;
+        BASE_TRY_ASSIGN(frameCount, AfterKeyword(in, "NUMBER_OF_FRAMES", ExpectCount));
         return Result::Success();
     };
     BASE_TRY(header());

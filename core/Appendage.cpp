@@ -3,57 +3,63 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "core/Extent.h"
 
 namespace core {
 
-int Appendage::PlaceSection(const Section& frame) {
+std::optional<FrameIndex> Appendage::PlaceSection(const Section& frame) {
     const double y = frame.Y;
     // A position that is no finite number has no place in an ascending list.
-    if (!std::isfinite(y)) return -1;
+    if (!std::isfinite(y)) return std::nullopt;
     const std::size_t n = frames.size();
     if (n == 0 || !(frames[n - 1].Y > y)) {
         frames.push_back(frame);
-        return static_cast<int>(n);
+        return FrameIndex(static_cast<unsigned>(n));
     }
     if (y < frames[0].Y) {
         frames.insert(frames.begin(), frame);
-        return 0;
+        return FrameIndex{0};
     }
     for (std::size_t k = 1; k < n; ++k) {
         if (frames[k - 1].Y < y && y < frames[k].Y) {
             frames.insert(frames.begin() + static_cast<std::ptrdiff_t>(k), frame);
-            return static_cast<int>(k);
+            return FrameIndex(static_cast<unsigned>(k));
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
-int Appendage::AddSection(const std::string& name, double y) {
+std::optional<FrameIndex> Appendage::AddSection(const std::string& name, double y) {
     Section frame;
     frame.name = name;
-    if (!std::isfinite(y)) return -1;
+    if (!std::isfinite(y)) return std::nullopt;
     frame.SetY(y);
     frame.AddOffset(0, 0);
     return PlaceSection(frame);
 }
 
-int Appendage::InsertSection(const Section& frame) { return PlaceSection(frame); }
+std::optional<FrameIndex> Appendage::InsertSection(const Section& frame) { return PlaceSection(frame); }
 
-int Appendage::CopySection(double y, FrameIndex copied) {
-    const unsigned c = copied.value;
-    if (c >= frames.size()) return 0;
-    // The source's name and offsets at the new Y, with the check mark of a new frame.
-    Section copy = frames[c];
-    if (!copy.SetY(y)) return -1;
-    copy.checked = false;
+std::optional<FrameIndex> Appendage::CopySection(double y, FrameIndex copied) {
+    if (!copied.Below(frames.size())) return std::nullopt;
+    // The source's name and offsets at the new Y.
+    Section copy = frames[copied.value];
+    if (!copy.SetY(y)) return std::nullopt;
     return PlaceSection(copy);
 }
 
-unsigned Appendage::AppendFrame(const Section& frame) {
+FrameIndex Appendage::AppendFrame(const Section& frame) {
     frames.push_back(frame);
-    return static_cast<unsigned>(frames.size() - 1);
+    return FrameIndex(static_cast<unsigned>(frames.size() - 1));
+}
+
+void Appendage::SwapShape(FrameIndex i, SectionShape& shape) {
+    SectionShape& frame = frames.at(i.value);
+    SectionShape was = std::move(frame);
+    frame = std::move(shape);
+    shape = std::move(was);
 }
 
 unsigned Appendage::PlacedFrameCount() const {
@@ -62,21 +68,21 @@ unsigned Appendage::PlacedFrameCount() const {
     return static_cast<unsigned>(std::min(k, frames.size()));
 }
 
-int Appendage::FrameAtY(double y, FrameIndex except) const {
-    for (std::size_t k = 0; k < frames.size(); ++k)
-        if (k != except.value && frames[k].Y == y) return static_cast<int>(k);
-    return -1;
+std::optional<FrameIndex> Appendage::FrameAtY(double y, std::optional<FrameIndex> except) const {
+    for (FrameIndex k : Indexes<FrameIndex>(frames.size()))
+        if (k != except && frames[k.value].Y == y) return k;
+    return std::nullopt;
 }
 
 unsigned Appendage::GetFrameCount() const { return static_cast<unsigned>(frames.size()); }
 
 bool Appendage::AddOffset(FrameIndex i, double x, double z) {
-    if (i.value >= frames.size()) return false;
+    if (!i.Below(frames.size())) return false;
     return frames[i.value].AddOffset(x, z);
 }
 
 unsigned Appendage::GetOffsetCount(FrameIndex i) const {
-    return i.value < frames.size() ? frames[i.value].GetOffsetCount() : 0;
+    return i.Below(frames.size()) ? frames[i.value].GetOffsetCount() : 0;
 }
 
 unsigned Appendage::GetTotalOffsetCount() const {
@@ -86,22 +92,21 @@ unsigned Appendage::GetTotalOffsetCount() const {
 }
 
 bool Appendage::MirrorFrame(FrameIndex i) {
-    if (i.value >= frames.size()) return false;
+    if (!i.Below(frames.size())) return false;
     return frames[i.value].MirrorHalf();
 }
 
 bool Appendage::DeleteFrame(FrameIndex i) {
-    if (i.value >= frames.size()) return false;
+    if (!i.Below(frames.size())) return false;
     frames.erase(frames.begin() + i.value);
     return true;
 }
 
-unsigned Appendage::FindNearestOffset(FrameIndex frame, double x, double z) const {
-    const unsigned i = frame.value;
-    if (i >= frames.size()) return 0;
-    const Section& f = frames[i];
+std::optional<OffsetIndex> Appendage::FindNearestOffset(FrameIndex frame, double x, double z) const {
+    if (!frame.Below(frames.size())) return std::nullopt;
+    const Section& f = frames[frame.value];
     const std::size_t n = f.X.size();
-    if (n == 0) return 0;
+    if (n == 0) return std::nullopt;
     auto distance = [&](std::size_t k) { return std::sqrt((f.X[k] - x) * (f.X[k] - x) + (f.Z[k] - z) * (f.Z[k] - z)); };
     unsigned best = 0;
     double bestDistance = distance(0);
@@ -112,7 +117,7 @@ unsigned Appendage::FindNearestOffset(FrameIndex frame, double x, double z) cons
             best = static_cast<unsigned>(k);
         }
     }
-    return best;
+    return OffsetIndex{best};
 }
 
 Appendage Appendage::BlankCopy() const {

@@ -1,6 +1,7 @@
 #pragma once
 // One body of the hull: named, coloured frames kept in ascending Y.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,21 +31,28 @@ public:
 
     // The frames, in ascending Y but for what AppendFrame put after them (PlacedFrameCount).
     const std::vector<Section>& Frames() const { return frames; }
-    // Frame i's name, check mark and offsets, to change them; its Y changes through
-    // MoveFrameToY. i must be a valid index.
+    // Frame i; i must be a valid index.
+    const Section& At(FrameIndex i) const { return frames.at(i.value); }
+    // Frame i's name and offsets, to change them; its Y changes through MoveFrameToY. i must
+    // be a valid index.
     SectionShape& EditFrame(FrameIndex i) { return frames.at(i.value); }
+    // Exchanges frame i's name and offsets with shape's, the frame keeping its Y: a frame
+    // changed on a copy is put in place so, and what it was comes back in the copy. i must
+    // be a valid index.
+    void SwapShape(FrameIndex i, SectionShape& shape);
     // Appends the frame after the last one whatever its Y (Add Frame); until it is given
     // its Y it stands out of place. Returns its index.
-    unsigned AppendFrame(const Section& frame);
+    FrameIndex AppendFrame(const Section& frame);
     // The number of leading frames in ascending Y, equal neighbours allowed: all of them
     // unless a frame was appended out of place (or read so from a file). Frame
     // PlacedFrameCount(), when there is one, lies below the frame before it.
     unsigned PlacedFrameCount() const;
 
-    // Index of the placed frame, or -1 when its Y is refused.
-    int AddSection(const std::string& name, double y);
-    int InsertSection(const Section& frame);
-    int CopySection(double y, FrameIndex c);
+    // Index of the placed frame; none when its Y is refused (or, for a copy, its source is
+    // not there).
+    std::optional<FrameIndex> AddSection(const std::string& name, double y);
+    std::optional<FrameIndex> InsertSection(const Section& frame);
+    std::optional<FrameIndex> CopySection(double y, FrameIndex c);
 
     unsigned GetFrameCount() const;
     bool AddOffset(FrameIndex i, double x, double z);
@@ -52,7 +60,8 @@ public:
     unsigned GetTotalOffsetCount() const;
     bool MirrorFrame(FrameIndex i);
     bool DeleteFrame(FrameIndex i);
-    unsigned FindNearestOffset(FrameIndex i, double x, double z) const;
+    // The point of frame i nearest to (x, z); none when the frame is not there or has none.
+    std::optional<OffsetIndex> FindNearestOffset(FrameIndex i, double x, double z) const;
 
     // Transformations of every frame; false, with the appendage unchanged, when an offset
     // or a position would not be a finite number.
@@ -64,11 +73,11 @@ public:
     bool MoveZ(double dz);
     bool Rotate(Degrees angle);
     // Frame i's index after it took Y = y, placed among the frames in order whatever the
-    // frames out of place do: 0 for an invalid i, i when the Y is refused (not a finite
+    // frames out of place do: none for an invalid i, i when the Y is refused (not a finite
     // number, or held by another frame).
-    unsigned MoveFrameToY(FrameIndex i, double y);
-    // The index of a frame other than frame except at Y = y; -1 when there is none.
-    int FrameAtY(double y, FrameIndex except) const;
+    std::optional<FrameIndex> MoveFrameToY(FrameIndex i, double y);
+    // A frame other than frame except (none: any frame) at Y = y; none when there is none.
+    std::optional<FrameIndex> FrameAtY(double y, std::optional<FrameIndex> except = std::nullopt) const;
     // count copies of frame j at Y + k * pitch, moved by k * dx and k * dz. A copy whose
     // Y is refused is skipped and its k is added to refused; false when count is 0,
     // j is invalid or any copy was refused.
@@ -137,7 +146,7 @@ private:
     friend class FramePlacer;
     friend struct ModelTestAccess;  // tests make states no operation makes
     std::vector<Section> frames;  // ascending Y up to PlacedFrameCount()
-    int PlaceSection(const Section& frame);
+    std::optional<FrameIndex> PlaceSection(const Section& frame);
     // What a file is read into, so that a failed read changes nothing: this appendage
     // without frames, with ap, fp and density 0 and the default name.
     Appendage BlankCopy() const;

@@ -53,12 +53,12 @@ bool Appendage::Rotate(Degrees angle) {
     return ChangeAllOrNone(frames, [&](Section& s) { return s.Rotate(angle); });
 }
 
-unsigned Appendage::MoveFrameToY(FrameIndex frame, double y) {
+std::optional<FrameIndex> Appendage::MoveFrameToY(FrameIndex frame, double y) {
     const unsigned i = frame.value;
     const std::size_t n = frames.size();
-    if (i >= n) return 0;
+    if (i >= n) return std::nullopt;
     // Refused when no frame can stand there: not a number, or another frame's Y.
-    if (!std::isfinite(y) || FrameAtY(y, frame) >= 0) return i;
+    if (!std::isfinite(y) || FrameAtY(y, frame)) return frame;
     // The place is found among the other frames that stand in order (those before the
     // first one out of place), whatever the frames after them do.
     std::vector<const Section*> rest;
@@ -70,17 +70,14 @@ unsigned Appendage::MoveFrameToY(FrameIndex frame, double y) {
     std::size_t place = 0;
     while (place < ordered && rest[place]->Y < y) ++place;
     if (place == i) {
-        // Its place is where it stands: the frame keeps its check mark.
         frames[i].SetY(y);
-        return i;
+        return frame;
     }
-    // Re-inserted, as a copy would be.
     Section moved = std::move(frames[i]);
     moved.SetY(y);
-    moved.checked = false;
     frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(i));
     frames.insert(frames.begin() + static_cast<std::ptrdiff_t>(place), std::move(moved));
-    return static_cast<unsigned>(place);
+    return FrameIndex(static_cast<unsigned>(place));
 }
 
 bool Appendage::ArrayFrame(FrameIndex frame, CopyCount copies, double dx, double pitch, double dz,
@@ -92,16 +89,15 @@ bool Appendage::ArrayFrame(FrameIndex frame, CopyCount copies, double dx, double
     bool all = true;
     for (unsigned k = 1; k <= count; ++k) {
         const double step = static_cast<double>(k);
-        const int r = CopySection(y0 + step * pitch, FrameIndex{j});
-        if (r < 0) {
+        const std::optional<FrameIndex> copy = CopySection(y0 + step * pitch, FrameIndex{j});
+        if (!copy) {
             // The Y is held by another frame: this copy is skipped, no frame is moved.
             all = false;
             if (refused) refused->push_back(k);
             continue;
         }
-        const unsigned copy = static_cast<unsigned>(r);
-        frames[copy].Move(step * dx, step * dz);
-        if (copy <= j) ++j;
+        frames[copy->value].Move(step * dx, step * dz);
+        if (copy->value <= j) ++j;
     }
     return all;
 }

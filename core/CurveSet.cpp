@@ -9,7 +9,7 @@ namespace core {
 double CurveSet::GetArea(double y, AppendageIndex n, std::string& message) const
 {
     if (!IsIndexValid(n)) {
-        message = "Error: Invalid Index (" + base::UIntToStr(n.value) +
+        message = "Error: Invalid Index (" + IndexText(n) +
                   ") used when getting data from longitudinal curve";
         return 0.0;
     }

@@ -17,7 +17,7 @@ public:
     CurveSet() = default;
 
     // Curve n is appendage n's.
-    bool IsIndexValid(AppendageIndex n) const { return n.value < curves.size(); }
+    bool IsIndexValid(AppendageIndex n) const { return n.Below(curves.size()); }
     double GetArea(double y, AppendageIndex n, std::string& message) const;
     // finalCurve becomes the sum over all curves of each one's value by linear
     // interpolation (0 outside a curve) at every Y that any curve holds. Fails, the final

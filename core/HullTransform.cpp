@@ -57,7 +57,7 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 bool SameFrame(const Section& a, const Section& b) {
-    return a.name == b.name && a.checked == b.checked && SameBits(a.Xs(), b.Xs()) && SameBits(a.Zs(), b.Zs()) &&
+    return a.name == b.name && SameBits(a.Xs(), b.Xs()) && SameBits(a.Zs(), b.Zs()) &&
            SameBits(a.GetMaxX(), b.GetMaxX()) && SameBits(a.GetMaxZ(), b.GetMaxZ()) &&
            SameBits(a.GetMinX(), b.GetMinX()) && SameBits(a.GetMinZ(), b.GetMinZ()) && SameBits(a.GetY(), b.GetY());
 }
@@ -139,12 +139,12 @@ Result Hullform::ScaleFrame(AppendageIndex appendage, FrameIndex frame, double f
     if (!probe.Scale(fx, fz)) {
         return Fail(outOfRange);
     }
-    const int r = a.CopySection(fy * a.frames[j].GetY(), frame);
-    if (r < 0) {
+    const std::optional<FrameIndex> r = a.CopySection(fy * a.frames[j].GetY(), frame);
+    if (!r) {
         return Fail("ERROR: Scaling frame [" + U(j) + "] of appendage[" + U(i) +
                 "]. During frame copy -1 index returned");
     }
-    Section& made = a.frames[static_cast<std::size_t>(r)];
+    Section& made = a.frames[r->value];
     made.name += " (copy)";
     // Succeeds as the probe did: the copy differs from the frame only in its Y.
     if (!made.Scale(fx, fz)) return Fail(outOfRange);
@@ -177,23 +177,22 @@ Result Hullform::MoveFrame(AppendageIndex appendage, FrameIndex frame, double dx
     if (!probe.Move(dx, dz)) {
         return Fail(outOfRange);
     }
-    unsigned e = j;
+    std::optional<FrameIndex> e = frame;
     if (copy) {
-        const int r = a.CopySection(y, frame);
-        if (r < 0) {
+        e = a.CopySection(y, frame);
+        if (!e) {
             return Fail(refused);
         }
-        e = static_cast<unsigned>(r);
     } else if (y != oldY) {
         // A frame taken past a neighbour is re-inserted in Y order; a Y held by another
         // frame refuses the move.
         e = a.MoveFrameToY(frame, y);
-        if (!(a.frames[e].GetY() == y)) {
+        if (!e || !(a.frames[e->value].GetY() == y)) {
             return Fail(refused);
         }
     }
     // Succeeds as the probe did: the frame differs from it only in its Y.
-    if (!a.frames[e].Move(dx, dz)) return Fail(outOfRange);
+    if (!a.frames[e->value].Move(dx, dz)) return Fail(outOfRange);
     return Result::Success();
 }
 

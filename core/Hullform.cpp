@@ -46,6 +46,34 @@ void Hullform::Clear() {
     heelKept_ = false;
 }
 
+// Each field of the model with its place in a kept model, handed to carry(in the hull, kept).
+template <class Hull, class KeptModel, class Carry>
+void EachModelField(Hull& h, KeptModel& k, Carry carry) {
+    carry(h.name, k.name);
+    carry(h.waterDensity, k.waterDensity);
+    carry(h.ap, k.ap);
+    carry(h.fp, k.fp);
+    carry(h.fwdMarkY, k.fwdMarkY);
+    carry(h.aftMarkY, k.aftMarkY);
+    carry(h.midMarkY, k.midMarkY);
+    carry(h.appendages, k.appendages);
+    carry(h.heelUpright_, k.heelUpright);
+    carry(h.heelHeeled_, k.heelHeeled);
+    carry(h.heelAngleSum_, k.heelAngleSum);
+    carry(h.heelAngleMagnitude_, k.heelAngleMagnitude);
+    carry(h.heelKept_, k.heelKept);
+}
+
+Hullform::Kept Hullform::Keep() const {
+    Kept k;
+    EachModelField(*this, k, [](const auto& field, auto& kept) { kept = field; });
+    return k;
+}
+
+void Hullform::Restore(Kept&& k) {
+    EachModelField(*this, k, [](auto& field, auto& kept) { field = std::move(kept); });
+}
+
 void Hullform::TakeModel(Hullform&& from) {
     if (&from == this) return;
     Clear();
@@ -71,10 +99,10 @@ AppendageIndex Hullform::AppendAppendage(Appendage appendage) {
     return AppendageIndex{GetAppendageCount() - 1};
 }
 
-bool Hullform::IsAppendageIndexValid(AppendageIndex i) const { return i.value < appendages.size(); }
+bool Hullform::IsAppendageIndexValid(AppendageIndex i) const { return i.Below(appendages.size()); }
 
 bool Hullform::IsFrameIndexValid(AppendageIndex i, FrameIndex j) const {
-    return IsAppendageIndexValid(i) && j.value < appendages[i.value].GetFrameCount();
+    return IsAppendageIndexValid(i) && j.Below(At(i).GetFrameCount());
 }
 
 Result Hullform::DeleteAppendage(AppendageIndex appendage) {
@@ -96,16 +124,15 @@ Result Hullform::DeleteFrame(AppendageIndex appendage, FrameIndex frame) {
     return Result::Success();
 }
 
-OffsetIndex Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex frame, double x, double z) const {
-    const unsigned i = appendage.value, j = frame.value;
+std::optional<OffsetIndex> Hullform::FindNearestOffset(AppendageIndex appendage, FrameIndex frame, double x,
+                                                       double z) const {
     if (!IsFrameIndexValid(appendage, frame)) {
         log.Log("ERROR: Nearest offset to X=" + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z) +
-                " on frame [" + base::UIntToStr(j) + "] of appendage[" + base::UIntToStr(i) +
+                " on frame [" + IndexText(frame) + "] of appendage[" + IndexText(appendage) +
                 "] not found as frame or appendage does not exist");
-        return OffsetIndex{0};
+        return std::nullopt;
     }
-    if (appendages[i].GetOffsetCount(frame) == 0) return OffsetIndex{0};
-    return OffsetIndex{appendages[i].FindNearestOffset(frame, x, z)};
+    return At(appendage).FindNearestOffset(frame, x, z);
 }
 
 double Hullform::GetMaxX() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The hull: its appendages, its log and its hull-wide settings.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
     Hullform(const Hullform&) = delete;
     Hullform& operator=(const Hullform&) = delete;
 
+    // The model as it stands (its name, values and appendages; not the log), kept aside so
+    // that a change can be put back: Restore(Keep()) leaves the hull as it was.
+    class Kept;
+    Kept Keep() const;
+    void Restore(Kept&& kept);
+
     // New: empties the model; keeps the log, the version texts and the draught marks.
     void Clear();
     // Replaces the model (name, appendages, density, perpendiculars) by from's, as New and
@@ -58,6 +65,8 @@ public:
     // The appendages, in order; each changes through EditAppendage, the list through the
     // operations below.
     const std::vector<Appendage>& Appendages() const { return appendages; }
+    // Appendage i; i must be a valid index.
+    const Appendage& At(AppendageIndex i) const { return appendages.at(i.value); }
     // Appendage i's name, settings and frames, to change them; i must be a valid index.
     Appendage& EditAppendage(AppendageIndex i) { return appendages.at(i.value); }
     unsigned GetAppendageCount() const;
@@ -68,7 +77,9 @@ public:
     bool IsFrameIndexValid(AppendageIndex i, FrameIndex j) const;
     Result DeleteAppendage(AppendageIndex i);
     Result DeleteFrame(AppendageIndex i, FrameIndex j);
-    OffsetIndex FindNearestOffset(AppendageIndex i, FrameIndex j, double x, double z) const;
+    // The point of frame j of appendage i nearest to (x, z); none when the frame has no
+    // points, or is not there (which is logged).
+    std::optional<OffsetIndex> FindNearestOffset(AppendageIndex i, FrameIndex j, double x, double z) const;
 
     // Transformations: factors and distances in X, Y, Z order, angles in degrees.
     // Refusals leave the hull unchanged and are logged.
@@ -137,6 +148,8 @@ public:
 
 private:
     friend struct ModelTestAccess;  // tests make states no operation makes
+    template <class Hull, class KeptModel, class Carry>
+    friend void EachModelField(Hull& h, KeptModel& k, Carry carry);
     std::vector<Appendage> appendages;
     // Logs line and gives it, without its "ERROR: ", as the reason of a failure.
     Result Fail(const std::string& line) const;
@@ -156,6 +169,20 @@ private:
     double heelAngleSum_ = 0;
     double heelAngleMagnitude_ = 0;
     bool heelKept_ = false;
+};
+
+class Hullform::Kept {
+private:
+    friend class Hullform;
+    template <class Hull, class KeptModel, class Carry>
+    friend void EachModelField(Hull& h, KeptModel& k, Carry carry);
+    Kept() = default;
+    std::string name;
+    double waterDensity = 0, ap = 0, fp = 0, fwdMarkY = 0, aftMarkY = 0, midMarkY = 0;
+    std::vector<Appendage> appendages;
+    std::vector<Appendage> heelUpright, heelHeeled;
+    double heelAngleSum = 0, heelAngleMagnitude = 0;
+    bool heelKept = false;
 };
 
 }  // namespace core

@@ -48,9 +48,9 @@ bool SectionShape::InsertOffsetSnapped(OffsetIndex i, double x, double z, double
     return InsertOffset(i, Snap(x, xStep), Snap(z, zStep));
 }
 
-double SectionShape::GetX(OffsetIndex i) const { return i.value < X.size() ? X[i.value] : 0.0; }
+double SectionShape::GetX(OffsetIndex i) const { return i.Below(X.size()) ? X[i.value] : 0.0; }
 
-double SectionShape::GetZ(OffsetIndex i) const { return i.value < Z.size() ? Z[i.value] : 0.0; }
+double SectionShape::GetZ(OffsetIndex i) const { return i.Below(Z.size()) ? Z[i.value] : 0.0; }
 
 unsigned SectionShape::GetOffsetCount() const { return static_cast<unsigned>(X.size()); }
 

@@ -15,12 +15,11 @@ class ModelTextReader;
 struct ReadReport;
 struct ImmersedSection;
 
-// A frame's name, check mark and offsets: what its appendage lets others change. Its Y,
-// which orders the appendage's frames, belongs to Section and changes through the appendage.
+// A frame's name and offsets: what its appendage lets others change. Its Y, which orders
+// the appendage's frames, belongs to Section and changes through the appendage.
 class SectionShape {
 public:
     std::string name = "Blank";
-    bool checked = false;  // check mark of the frame in the frames list
 
     // Offsets and positions that are not finite numbers are refused (false, or 0 from SetY),
     // as are transformations whose factors or results are not.

@@ -1,3 +1,14 @@
+// The combo box. A map of this file, top to bottom:
+// - Its parts: the edit (TComboEdit) and the drop-down list (TComboList).
+// - TCustomComboBox: items, the edit and list, the window's parameters, style (the parts
+//   made again), item height, bounds, the button's rectangle and the parts' layout.
+// - Text and selection: the chosen item's text shown, SetText, SetItemIndex, the edit's
+//   selection, moving the selection and choosing from the list.
+// - Dropping down and closing up; focus leaving.
+// - Notifications and events: CNCommand, Change, Select, DropDown, CloseUp, owner drawing.
+// - Messages: Dispatch, DefaultHandler, the parts' window procedure, focus, font, enabled.
+// - Mouse and keys: a press on the button, the arrows and F4, typed characters.
+// - Painting.
 #include "platform/controls/ComboBox.h"
 
 #include <QWidget>

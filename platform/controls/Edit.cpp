@@ -1,3 +1,14 @@
+// The single-line edit. A map of this file, top to bottom:
+// - Helpers: the Qt font, case changes, word characters.
+// - Construction, the window's parameters and style.
+// - Properties: text and change, the selection, clipboard and undo calls, read-only,
+//   maximum length, password character, case, alignment, border, auto size.
+// - Geometry: the text shown, the characters' offsets measured in pieces and kept,
+//   positions from characters and back, scrolling to the caret, the caret, word edges.
+// - Editing: ReplaceSelection, the native handling of characters, keys, the mouse and the
+//   edit messages (EM_SETSEL, WM_COPY, WM_PASTE ...).
+// - Messages: Dispatch, dialog codes, size, enter, font.
+// - Painting the text and selection.
 #include "platform/controls/Edit.h"
 
 #include <QFontMetrics>

@@ -1,5 +1,18 @@
 // The base grid: layout, scrolling, painting, the current cell and the selection.
 // Keys, the mouse and the editor are in GridInput.cpp.
+// A map of this file, top to bottom:
+// - Layout of one direction (Axis): fixed extent, a line's start, the line at a position,
+//   the last full and first showing lines.
+// - Construction and properties: counts, fixed lines, default and own sizes, tab stops,
+//   line width, options, colours, scroll bars, border, font.
+// - Position and geometry: the current cell, the selection, the top left, visible counts,
+//   CellRect, MouseToCell.
+// - Moving the current cell and the view (MoveCurrent, ClampInView, MoveTopLeft) and
+//   invalidating cells, rows, columns and selections.
+// - The virtual protocol's defaults (SelectCell, TopLeftChanged ...), moving and deleting
+//   rows and columns.
+// - Scroll bars: ranges, scroll messages, positions.
+// - Painting: PaintCell, Paint, WMSize.
 #include <algorithm>
 
 #include "platform/controls/Grids.h"

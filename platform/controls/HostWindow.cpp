@@ -1,5 +1,16 @@
 // Host windows: each windowed control is a QWidget that turns host events into
 // message records; posted messages, capture, focus, key state and window data.
+// A map of this file, top to bottom:
+// - The hooks other units set (hints, controls gone, menu keys, context menus, activation)
+//   and AliveWatch, which tells a handler that its control was freed under it.
+// - Keys and mouse buttons: MapKey (Qt key to virtual key), the shift and mouse-key flags
+//   and their conversions; the cursor position.
+// - The host window KWidget: host events in, message records out; its backing image
+//   (EnsureBacking, NewBacking), painting and showing it, resize and move.
+// - Posted messages: the message pump, SendMessage, PostMessage, timers, InvalidateRect.
+// - Capture and focus; RedrawWindow; registered messages, wheel lines, window data and
+//   regions.
+// - Hit tests (ChildWindowFromPoint, WindowFromPoint) and device contexts (GetDC, ReleaseDC).
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>

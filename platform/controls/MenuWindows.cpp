@@ -1,5 +1,20 @@
 // The menus' windows: the drop-downs, the menu bar of a form, pop-up menus, and the
 // menu loop that routes the mouse and the keys while a menu is open.
+// A map of this file, top to bottom:
+// - The menu loop's state (MenuLoop), the items a window shows and their drawing states.
+// - TMenuWindow, a drop-down's window: measuring, painting, the mouse and the selected item;
+//   opening one tied to its home window (OpenWindow) and freeing spent ones.
+// - Presses outside the menus: the control under a point, passing a press on to it or to
+//   another window of the program.
+// - The menu bar (TMainMenu::TMenuBar): its items, painting and mouse.
+// - The loop: opening and closing levels (OpenSubMenu, CloseFrom), choosing an item, and
+//   RouteMouse, which hands each mouse message to the menu window it belongs to.
+// - Keys: the bar activated by Alt and accelerators, moving among items, LoopKey, the menu
+//   key hook and the context-menu hook installed at start.
+// - Menus: TMenu's notices, TMainMenu's form and bar, TPopupMenu's Popup and CloseMenu,
+//   the pop-up menu of a control.
+// - Open menus, for tests and callers: MenuWindowOf, ItemWindow, GetMenuItemRect,
+//   SelectedMenuItem, CloseMenus, MenuActive.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>

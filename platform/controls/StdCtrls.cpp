@@ -1,3 +1,15 @@
+// The standard controls. A map of this file, top to bottom:
+// - Accelerators in captions: IsAccel, StripHotkey.
+// - TCustomLabel: its focus control, settings, DoDrawText, Paint, AdjustBounds, dialog
+//   characters, text and font changes.
+// - TButtonControl: accelerators, the pressed state, space and mouse presses, focus, the
+//   caption drawn.
+// - TButton: the default button, Click, dialog keys (Return and Escape), painting.
+// - Check box and radio button: their box and caption laid out and painted, the check
+//   state toggled; a radio button's group, its tab stops and arrow keys.
+// - TCustomGroupBox: the caption's height, the client rectangle, painting, accelerators.
+// - TScrollBar: kind, page and range, change and scroll events, arrows and thumb, painting,
+//   the mouse (auto-repeat on a timer) and keys.
 #include "platform/controls/StdCtrls.h"
 
 #include <algorithm>

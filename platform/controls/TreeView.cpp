@@ -1,3 +1,15 @@
+// The tree view. A map of this file, top to bottom:
+// - The keyboard's menu point, the window's parameters, notices to the parent.
+// - Rows and geometry: the rows shown (visible nodes in order, made again after a change),
+//   the top row, scrolling a node into view, the text's left and width, NodeRect, GetNodeAt,
+//   GetHitTestInfoAt.
+// - Scrolling: the scroll bars, horizontal and vertical scroll messages, size, wheel, font.
+// - Properties: indent, item height, lines, buttons, root; FullExpand and FullCollapse.
+// - Selection and expansion: SetSelected, selection by the user, nodes toggled, removed and
+//   gone, CanChange and Change, CanExpand and Expand, CanCollapse and Collapse, Delete.
+// - Mouse and keys: a press on a button or a row; the arrow, plus and minus keys.
+// - Messages: Dispatch, DefaultHandler, custom draw and CNNotify.
+// - Painting: the lines, the buttons, Paint.
 #include "platform/controls/TreeView.h"
 
 #include <algorithm>

@@ -1,4 +1,20 @@
 // Windowed controls: children, alignment, focus and tab order, painting, keys, timers.
+// A map of this file, top to bottom:
+// - Helpers: the form a control belongs to, and where focus goes when it leaves one.
+// - TWinControl's window: Handle, CreateParams, CreateHandle (size limits), DestroyHandle,
+//   ApplyGeometry, the frame and border (FrameWidth, WMNCPaint), ClientRect, SetBounds, WMSize.
+// - Visibility, enabled state and text (SetVisible moves focus out of a hidden control).
+// - Children: InsertControl, RemoveControl, ContainsControl, ControlAtPos, Broadcast; the tab
+//   order (TabOrder, SetTabOrder, GetTabOrderList) and CanFocus.
+// - Keyboard windows: asking the server for the keyboard when a window shows or is pressed
+//   (RequestKeyboard, NoteWindowShown, ActivateWindowOf, WindowHasKeyboard), modal scopes,
+//   SetFocus, ShowWithoutActivating.
+// - Alignment: EnableAlign, Realign, AlignControls.
+// - Painting: Invalidate, InvalidateRect, Update; timers; the message path (WndProc,
+//   Dispatch, DefaultHandler), WMPaint, BeginPaint/EndPaint, PaintControls, PaintTo,
+//   WMEraseBkgnd, CMHitTest.
+// - Focus messages: WMSetFocus, WMKillFocus, CMEnter/CMExit; keys: WMKeyDown, WMKeyUp,
+//   WMChar and the KeyDown, KeyUp and KeyPress events.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>

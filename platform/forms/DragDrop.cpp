@@ -1,3 +1,17 @@
+// OLE-style drag and drop over the platform's desktop drag and drop. A map of this file,
+// top to bottom:
+// - Helpers: the registration of a window's target, guarded calls, CF_RTF, StandardEffect,
+//   the error handler.
+// - Format lists (TEnumFormatEtc) and the data a drag carries: TTextDataObject,
+//   MakeFileDropBlock; reading what a drop carries (TEnumFormats: text, numbers, files).
+// - TDropTarget's DragEnter, DragOver, DragLeave and Drop; TDropSource's QueryContinueDrag
+//   and GiveFeedback.
+// - Registration (RegisterDragDrop, RevokeDragDrop) and the target under a point.
+// - The desktop's drag and drop: data fetched from another program (TFetchedMime,
+//   TMimeDataObject), the drop's finish watched, effects and actions, the filter that turns
+//   the host's drop events into the target's calls; DoDragDrop and StartDoDragDrop.
+// - Files dropped from the desktop: DragAcceptFiles, DragQueryFile, DragQueryPoint,
+//   DragFinish.
 #include "platform/forms/DragDrop.h"
 
 #include <QAbstractNativeEventFilter>

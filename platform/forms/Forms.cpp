@@ -1,4 +1,15 @@
 // Forms, the application's message loop, the screen and hints.
+// A map of this file, top to bottom:
+// - Helpers: the keyboard's heir in a form, a window tied to its owner's, the multiple-
+//   document hooks, HandleAppException.
+// - Start and end of the platform: fonts loaded aside, EnsurePlatform, InitPlatform,
+//   DonePlatform; GetSystemMetrics.
+// - TScreen: size, work area, cursor, forms and the active form.
+// - TApplication: title, help, the message loop (Run, ProcessMessages, HandleMessage, Idle,
+//   Terminate), exceptions and message boxes, hint texts and the hint shown for a control.
+// - THintWindow, TCustomDockForm.
+// - TCustomForm: life, flags and size, showing and hiding, window state, the active control
+//   and focus, closing, ShowModal, painting, messages and dialog keys, SelectNext.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>

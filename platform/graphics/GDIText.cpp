@@ -1,4 +1,14 @@
 // Fonts and text on device contexts: metrics, text output and DrawText layout.
+// A map of this file, top to bottom:
+// - Fonts: the family a font name maps to, the Qt font of a name, height, style and pitch.
+// - Text: the device context's font and its kept painter; runs of text shaped once and kept
+//   per font (RunsOf, Shaped, RunWidth, LaidOut); DrawTextRun.
+// - Metrics and extents: GetTextMetrics, TextExtent, the bound table of character widths
+//   (TextBoundTable, TextWidthBound), GetTextExtentPoint32 and its wide form.
+// - Output: ExtTextOut and TextOut (8-bit and wide), TextOutQ.
+// - DrawText: layout (TextLayout, the longest text that fits, end and path ellipses),
+//   DrawTextEx, DrawText and DrawTextW, DrawTextQ (alignment, word breaks, clipping and
+//   measuring).
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>

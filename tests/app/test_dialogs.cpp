@@ -35,6 +35,21 @@ namespace {
 
 using Ys = std::vector<double>;
 
+// The box barge and a keel of three frames, "Keel 0" to "Keel 2" at Y 1, 2 and 3.
+void BargeAndKeel(core::Hullform& h)
+{
+    hulls::MakeBoxBarge(h);
+    core::Appendage keel;
+    keel.name = "Keel";
+    for (int k = 0; k < 3; ++k) {
+        core::Section s = hulls::NewFrame(k, 1.0 + k);
+        s.name = "Keel " + std::to_string(k);
+        for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
+        keel.InsertSection(s);
+    }
+    h.AppendAppendage(keel);
+}
+
 class DialogTest : public AppTest {
 protected:
     void SetUp() override
@@ -260,55 +275,83 @@ static_assert(!std::is_convertible_v<Target, int> && !std::is_convertible_v<Oper
 static_assert(!std::is_convertible_v<Target, Operation> && !std::is_convertible_v<Operation, Target>);
 static_assert(!std::equality_comparable_with<Target, Operation>);
 
-// A dialog hands what its user chose to its owner and leaves the main window's selection
-// to it: with another receiver, the selection stays as it was.
-TEST_F(DialogTest, DialogsHandTheChoiceToTheirOwner)
+// An element the user picks in the array or split dialog is the dialog's own until it acts:
+// the selection stays, no view is redrawn and every view goes on naming the current frame.
+// The request the dialog then hands over names the element picked, and applied, it makes
+// that element current, every view naming it.
+TEST_F(DialogTest, ADialogKeepsItsChoiceUntilItActs)
 {
-    EditHull([&](core::Hullform& h) { h.AddAppendage("Keel"); });
+    using View = app::TMainForm::HullView;
     app::EnsureAppForms();
     // An item picked in one of the dialogs' lists, as the user picks it.
     auto pick = [](edit::TExComboBox* list, int index) {
         list->SetItemIndex(index);
         list->OnChange(list);
     };
-    auto pickInArray = [&](int operateOn, int index) {
-        app::ArrayDialog->SelectionRadioGroup->SetItemIndex(operateOn);
+    // The array dialog's list of frames (of 0) or appendages (of 1), item index picked; one
+    // copy 100 m further along Y.
+    auto pickInArray = [&](int of, int index) {
+        app::ArrayDialog->SelectionRadioGroup->SetItemIndex(of);
         app::ArrayDialog->FillElementCombo();
         pick(app::ArrayDialog->ElementComboBox, index);
     };
+    auto makeArray = [] {
+        app::ArrayDialog->CopyCountEdit->SetText("1");
+        app::ArrayDialog->YEdit->SetFloat(100);
+        app::ArrayDialog->ExecuteBtnClick(nullptr);
+    };
     struct Case {
         const char* what;
-        app::TChooseEvent* event;
-        std::function<void()> act;
-        int appendage, frame;
+        std::function<void()> show, choose, act;
+        unsigned appendage, frame;  // the element picked
     } cases[] = {
-        {"array: a frame", &app::ArrayDialog->OnChoose, [&] { pickInArray(0, 7); }, 0, 7},
-        {"array: an appendage without the frame", &app::ArrayDialog->OnChoose, [&] { pickInArray(1, 1); }, 1, 0},
-        {"split: an appendage", &app::SplitDialog->OnChoose,
-         [&] {
-             app::SplitDialog->UpdateAppListBox();
-             pick(app::SplitDialog->AppComboBox, 1);
-         },
-         1, 0},
-        {"split: a frame", &app::SplitDialog->OnChoose,
-         [&] {
-             app::SplitDialog->UpdateFrameListBox();
-             pick(app::SplitDialog->FrameComboBox, 5);
-         },
-         0, 5},
+        {"array: a frame", [&] { main->ElementArray1->Click(); }, [&] { pickInArray(0, 7); }, makeArray, 0, 7},
+        {"array: an appendage without the frame", [&] { main->ElementArray1->Click(); }, [&] { pickInArray(1, 1); },
+         makeArray, 1, 0},
+        {"split: an appendage", [&] { main->Split1->Click(); }, [&] { pick(app::SplitDialog->AppComboBox, 1); },
+         [&] { app::SplitDialog->SplitYBtnClick(nullptr); }, 1, 0},
+        {"split: a frame", [&] { main->Split1->Click(); }, [&] { pick(app::SplitDialog->FrameComboBox, 5); },
+         [&] { app::SplitDialog->SplitYBtnClick(nullptr); }, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
-        main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(3), main->Model().PointIndex());
-        std::vector<std::pair<int, int>> chosen;
-        const app::TChooseEvent owner = *c.event;
-        *c.event = [&](const app::ElementChoice& e) { chosen.emplace_back(e.appendage.value, e.frame.value); };
+        LoadHull(BargeAndKeel);
+        main->ModelInspector->SetActivePageIndex(2);
+        Model().Select(core::AppendageIndex(0), core::FrameIndex(3));
+        c.show();
+        ASSERT_TRUE(ViewsShowTheSelection());
+        std::vector<unsigned> before;
+        for (int v = 0; v < int(View::Count); ++v) before.push_back(main->Redraws(View(v)));
+        c.choose();
+        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{0});
+        EXPECT_EQ(Model().FrameIndex(), core::FrameIndex{3});
+        for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)), before[std::size_t(v)]) << v;
+        EXPECT_TRUE(ViewsShowTheSelection());
+        // What the dialog asks for names the element picked.
+        std::vector<std::pair<unsigned, unsigned>> asked;
+        const app::TArrayEvent array = app::ArrayDialog->OnExecute;
+        const app::TSplitEvent split = app::SplitDialog->OnSplit;
+        app::ArrayDialog->OnExecute = [&](const app::ArrayRequest& r) {
+            asked.emplace_back(r.appendage.value, r.frame.value);
+            array(r);
+        };
+        app::SplitDialog->OnSplit = [&](const app::SplitRequest& r) {
+            asked.emplace_back(r.appendage.value, r.frame.value);
+            split(r);
+        };
+        const std::size_t appendages = Hull().GetAppendageCount(), frames = Hull().Appendages()[0].Frames().size();
         c.act();
-        *c.event = owner;
-        EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{c.appendage, c.frame}}));
-        EXPECT_EQ(int(main->Model().AppendageIndex().value), 0);
-        EXPECT_EQ(int(main->Model().FrameIndex().value), 3);
+        app::ArrayDialog->OnExecute = array;
+        app::SplitDialog->OnSplit = split;
+        EXPECT_EQ(asked, (std::vector<std::pair<unsigned, unsigned>>{{c.appendage, c.frame}}));
+        EXPECT_TRUE(Hull().GetAppendageCount() != appendages || Hull().Appendages()[0].Frames().size() != frames);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        // The element acted on became current; the split appends two parts after it.
+        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{c.appendage});
+        EXPECT_TRUE(Model().HasFrame());
+        EXPECT_TRUE(ViewsShowTheSelection());
+        app::ArrayDialog->Hide();
+        app::SplitDialog->Hide();
     }
 }
 
@@ -602,15 +645,18 @@ TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
     d->YEdit->SetCaption("total");
     d->ExecuteBtn->Click();
     EXPECT_EQ(FrameYs(), (Ys{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 31.5, 33, 34.5}));
-    // The frame chosen in the list is the one copied.
+    // The frame chosen in the list is the one copied: the dialog's until it is, then current.
     d->ElementComboBox->SetItemIndex(0);
     d->ElementComboBox->OnChange(d->ElementComboBox);
-    EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
+    EXPECT_EQ(d->Choice().frame, core::FrameIndex{0});
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{10});
     d->CopyCountEdit->SetText("1");
     d->YEdit->SetCaption("pitch");
     d->YEdit->SetFloat(-2);
     d->ExecuteBtn->Click();
     EXPECT_EQ(FrameYs().front(), -2);
+    EXPECT_EQ(FrameYs()[1], 0);
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{0});
 
     d->SelectionRadioGroup->SetItemIndex(1);
     EXPECT_FALSE(d->NewAppendageCheckBox->Enabled());
@@ -714,20 +760,101 @@ TEST_F(DialogTest, SplitAtAFrame)
     EXPECT_EQ(FrameYs(2), (Ys{12, 15, 18, 21, 24, 27, 30}));
     EXPECT_EQ(d->AppComboBox->Items().Count(), 3);
 
-    // Another appendage chosen: the frame list follows it.
+    // Another appendage chosen: the frame list follows it. What is chosen is the dialog's
+    // until it splits: the current element stays.
     d->AppComboBox->SetItemIndex(1);
     d->AppComboBox->OnChange(d->AppComboBox);
-    EXPECT_EQ(int(main->Model().AppendageIndex().value), 1);
-    EXPECT_EQ(int(main->Model().FrameIndex().value), 4);
+    EXPECT_EQ(d->Choice().appendage, core::AppendageIndex{1});
+    EXPECT_EQ(d->Choice().frame, core::FrameIndex{4});
     EXPECT_EQ(d->FrameComboBox->Items().Count(), 5);
     d->FrameComboBox->SetItemIndex(2);
     d->FrameComboBox->OnChange(d->FrameComboBox);
-    EXPECT_EQ(int(main->Model().FrameIndex().value), 2);
+    EXPECT_EQ(d->Choice().frame, core::FrameIndex{2});
+    EXPECT_EQ(main->Model().AppendageIndex(), core::AppendageIndex{0});
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{4});
     d->DeleteOriginalCheckBox->SetChecked(true);
     d->SplitYBtn->Click();
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 4u);
     EXPECT_EQ(main->Model().Hull().Appendages()[2].name, "Barge-Aft-Aft");
+    EXPECT_EQ(FrameYs(2), (Ys{0, 3, 6}));
+    // The element split was current; deleted, its place holds the appendage after it.
+    EXPECT_EQ(main->Model().AppendageIndex(), core::AppendageIndex{1});
     EXPECT_TRUE(boxes.empty());
+}
+
+// Whatever happens between a choice in the split window and Split Y, the window shows the
+// appendage and frame it then splits at: the split's aft part ends at the Y of the frame
+// shown, the other parts and the current element are the hull's own, and every view names
+// the current frame afterwards.
+TEST_F(DialogTest, TheSplitWindowSplitsAtTheFrameItShows)
+{
+    auto pick = [](edit::TExComboBox* list, int index) {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    };
+    auto shown = [](edit::TExComboBox* list) {
+        return list->ItemIndex() < 0 ? std::string() : list->Items().Get(list->ItemIndex());
+    };
+    auto* d = app::SplitDialog;
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a keel of three frames picked after frame 5", [&] { pick(d->AppComboBox, 1); }},
+        {"a keel frame picked", [&] {
+             pick(d->AppComboBox, 1);
+             pick(d->FrameComboBox, 2);
+         }},
+        {"the barge picked again", [&] {
+             pick(d->AppComboBox, 1);
+             pick(d->AppComboBox, 0);
+         }},
+        {"an offset typed into the table", [&] {
+             std::string value = "4.5";
+             bool valid = true;
+             main->OffsetGridCellValidate(main->OffsetGrid, 1, 1, value, valid);
+         }},
+        {"the current frame renamed", [&] { Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); }},
+        {"the current frame deleted", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
+        {"another frame picked in the frames list", [&] {
+             main->FramesListBox->SetItemIndex(8);
+             main->FramesListBox->OnClick(main->FramesListBox);
+         }},
+        {"an appendage added", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadHull(BargeAndKeel);
+        main->ModelInspector->SetActivePageIndex(2);
+        Model().Select(core::AppendageIndex(0), core::FrameIndex(3));
+        main->Split1->Click();
+        pick(d->FrameComboBox, 5);
+        c.between();
+        const std::string app = shown(d->AppComboBox), frame = shown(d->FrameComboBox);
+        std::optional<app::SplitRequest> asked;
+        const app::TSplitEvent split = d->OnSplit;
+        d->OnSplit = [&](const app::SplitRequest& r) {
+            asked = r;
+            split(r);
+        };
+        const std::vector<core::Appendage> before = Hull().Appendages();
+        d->SplitYBtnClick(nullptr);
+        d->OnSplit = split;
+        ASSERT_TRUE(asked.has_value()) << app << " / " << frame << ": " << (boxes.empty() ? "" : boxes.back());
+        const core::Appendage& source = before[asked->appendage.value];
+        const core::Section& at = source.Frames()[asked->frame.value];
+        EXPECT_EQ(app::ShownName(source.name), app);
+        EXPECT_EQ(app::ShownName(at.name), frame);
+        // The aft part, appended after the others, ends at the frame shown.
+        ASSERT_GT(Hull().GetAppendageCount(), before.size());
+        const core::Appendage& aft = Hull().Appendages()[before.size()];
+        EXPECT_EQ(aft.Frames().back().GetY(), at.GetY());
+        EXPECT_EQ(aft.Frames().back().name, at.name);
+        EXPECT_TRUE(ViewsShowTheSelection());
+        d->Hide();
+        boxes.clear();
+    }
 }
 
 TEST_F(DialogTest, AFailedSplitIsShownAndLogged)

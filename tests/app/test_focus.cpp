@@ -677,8 +677,10 @@ TEST_P(FocusTest, EachTreeMenuCommandPickedRedrawsEachViewOnce)
 }
 
 // Appendage 1 chosen in the split window's appendage list, with the mouse and with the keys
-// (F4, Down, Return), becomes the current appendage at once, and nothing is redrawn.
-TEST_P(FocusTest, AnAppendageChosenInTheSplitWindowIsCurrentAtOnceAndRedrawsNothing)
+// (F4, Down, Return), is the window's own: the current appendage stays, nothing is redrawn
+// and every view names the current frame. "Split Y", clicked, splits appendage 1, which is
+// then current, every view naming it.
+TEST_P(FocusTest, AnAppendageChosenInTheSplitWindowIsItsOwnUntilItSplits)
 {
     for (const bool byKeys : {false, true}) {
         SCOPED_TRACE(byKeys ? "by the keys" : "by the mouse");
@@ -712,15 +714,25 @@ TEST_P(FocusTest, AnAppendageChosenInTheSplitWindowIsCurrentAtOnceAndRedrawsNoth
             const TRect r = list->ItemRect(1);
             ASSERT_TRUE(Click(list->ClientToScreen(Point(r.Left + 10, (r.Top + r.Bottom) / 2))));
         }
-        EXPECT_TRUE(Until([&] { return !combo->DroppedDown() && Model().AppendageIndex().value == 1; }))
-            << Model().AppendageIndex().value;
+        EXPECT_TRUE(Until([&] { return !combo->DroppedDown() && d->Choice().appendage == core::AppendageIndex{1}; }));
         ASSERT_TRUE(SyncWithServer());
         Application->ProcessMessages();
         EXPECT_EQ(combo->ItemIndex(), 1);
-        EXPECT_EQ(Model().AppendageIndex().value, 1u);
-        EXPECT_EQ(Model().FrameIndex().value, 2u);
+        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{0});
+        EXPECT_EQ(Model().FrameIndex(), core::FrameIndex{2});
         const std::map<View, unsigned> after = RedrawCounts(main);
         for (View v : kViews) EXPECT_EQ(after.at(v), before.at(v)) << int(v);
+        EXPECT_TRUE(ViewsShowTheSelection());
+        // Split Y acts on the appendage chosen.
+        const TPoint at = d->SplitYBtn->ClientToScreen(Point(d->SplitYBtn->Width() / 2, d->SplitYBtn->Height() / 2));
+        ASSERT_TRUE(Click(at));
+        EXPECT_TRUE(Until([&] { return Hull().GetAppendageCount() == 5u; }));
+        ASSERT_TRUE(SyncWithServer());
+        Application->ProcessMessages();
+        EXPECT_EQ(Hull().Appendages()[3].name, "Barge-Aft");
+        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{1});
+        EXPECT_EQ(Model().FrameIndex(), core::FrameIndex{2});
+        EXPECT_TRUE(ViewsShowTheSelection());
         d->Hide();
         ASSERT_TRUE(Until([&] { return !d->Visible() && main->Active(); }));
     }

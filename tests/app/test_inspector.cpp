@@ -2,6 +2,7 @@
 // user drives them.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <fstream>
 #include <functional>
@@ -142,13 +143,13 @@ TEST(NewPoint, BetweenTheRightNeighboursAtBothEnds)
     for (const Case& c : cases) {
         app::TNewPoint at;
         ASSERT_TRUE(app::PlaceNewPoint(X, Z, core::OffsetIndex(unsigned(c.p)), c.midpoint, at)) << c.p;
-        EXPECT_EQ(at.index, c.index) << c.p << c.midpoint;
+        EXPECT_EQ(at.index, core::OffsetIndex{c.index}) << c.p << c.midpoint;
         EXPECT_DOUBLE_EQ(at.x, c.x) << c.p;
         EXPECT_DOUBLE_EQ(at.z, c.z) << c.p;
     }
     app::TNewPoint at;
     ASSERT_TRUE(app::PlaceNewPoint({4}, {2}, core::OffsetIndex(0), true, at));  // one point: a copy after it
-    EXPECT_EQ(at.index, 1u);
+    EXPECT_EQ(at.index, core::OffsetIndex{1});
     EXPECT_DOUBLE_EQ(at.x, 4);
     EXPECT_FALSE(app::PlaceNewPoint({}, {}, core::OffsetIndex(0), true, at));
 }
@@ -230,6 +231,215 @@ TEST_F(Inspector, SelectingNodesMakesThemCurrentAndNamesThemInTheStatusBar)
     EXPECT_EQ(int(main->Model().FrameIndex().value), 0);
     EXPECT_EQ(Panel(3), "Frame 0");
     EXPECT_FALSE(main->Modified());
+}
+
+// Whatever makes another element current, and whatever changes the hull, every view names
+// the one current appendage and frame after it: the status bar, the frames list, the offsets
+// table, the body plan or the 2D views, and the tree. Each command is given as the user
+// gives it to the window, on the tree's page and on the offsets page; a dialog's choice
+// leaves the current element as it was until the dialog acts.
+TEST_F(Inspector, EveryViewNamesTheCurrentFrameAfterEachCommand)
+{
+    auto hullOfTwo = [](core::Hullform& h) {
+        hulls::MakeBoxBarge(h);
+        core::Appendage keel;
+        keel.name = "Keel";
+        for (int k = 0; k < 4; ++k) {
+            core::Section f = hulls::NewFrame(k, 2.0 + k);
+            f.name = "Keel " + std::to_string(k);
+            for (auto [x, z] : {std::pair{-0.5, 0.0}, {0.5, 0.0}, {0.5 + k, -1.0}, {0.0, -2.0 - k}}) f.AddOffset(x, z);
+            keel.InsertSection(f);
+        }
+        h.AppendAppendage(keel);
+    };
+    const std::string hll = dir.file("two.hll"), app = dir.file("keel.app"), gf = dir.file("two.gf");
+    {
+        core::Hullform h("");
+        hullOfTwo(h);
+        ASSERT_TRUE(h.SaveHullFile(hll));
+        ASSERT_TRUE(h.Appendages()[1].SaveAppFile(app));
+        ASSERT_TRUE(h.ExportGfFile(gf));
+    }
+    app::EnsureAppForms();
+    auto pick = [](edit::TExComboBox* list, int index) {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    };
+    auto clickFrameLine = [&](int k) {
+        main->FramesListBox->SetItemIndex(k);
+        main->FramesListBox->OnClick(main->FramesListBox);
+    };
+    // A page of the inspector chosen as its tab is clicked.
+    auto showPage = [&](int k) {
+        if (main->ModelInspector->GetActivePageIndex() == k) return;
+        main->ModelInspector->SetActivePageIndex(k);
+        main->ModelInspectorChange(main->ModelInspector);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"the hull's node", [&] { main->HullTreeView->SetSelected(main->HullTreeView->Items()->Item(0)); }},
+        {"an appendage's node", [&] { main->HullTreeView->SetSelected(AppNode(1)); }},
+        {"a frame's node", [&] { main->HullTreeView->SetSelected(FrameNode(0, 4)); }},
+        {"a frame's node of the other appendage", [&] { main->HullTreeView->SetSelected(FrameNode(1, 2)); }},
+        {"the colour link, the colour dialog cancelled",
+         [&] {
+             CancelDialog();
+             main->HullTreeViewChange(main->HullTreeView, Prop(1, 7), true);
+         }},
+        {"the Active link", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(1, 6), true); }},
+        {"a line of the frames list", [&] { clickFrameLine(2); }},
+        {"a mark in the frames list", [&] {
+             main->FramesListBox->SetChecked(2, true);
+             main->FramesListBox->OnClick(main->FramesListBox);
+         }},
+        {"the Frames page", [&] { showPage(1); }},
+        {"the Hull page", [&] { showPage(0); }},
+        {"Add Appendage", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
+        {"Add Frame", [&] { main->AddFrame1Click(main->AddFrame1); }},
+        {"Delete Frame", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
+        {"Delete Appendage", [&] { main->DeleteAppendage1Click(main->DeleteAppendage1); }},
+        {"a frame renamed", [&] { Edit(FrameNode(0, 3), "appendage 0 frame 3", "Renamed"); }},
+        {"a frame's Y typed", [&] { Edit(FrameNode(0, 1), "frame 1 ycoord", "7.5"); }},
+        {"an appendage renamed", [&] { Edit(AppNode(1), "appendage 1 name", "Fin"); }},
+        {"the density typed", [&] { Edit(Info(0), "density", "1.1"); }},
+        {"an offset typed", [&] {
+             std::string value = "4.5";
+             bool valid = true;
+             main->OffsetGridCellValidate(main->OffsetGrid, 1, 1, value, valid);
+         }},
+        {"Insert Point", [&] {
+             main->OffsetGrid->SetRowEx(2);
+             main->InsertPoint1Click(main->InsertPoint1);
+         }},
+        {"Delete Point", [&] { main->DeletePoint1Click(main->DeletePoint1); }},
+        {"a frame picked in the array dialog", [&] {
+             main->ElementArray1->Click();
+             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(0);
+             app::ArrayDialog->FillElementCombo();
+             pick(app::ArrayDialog->ElementComboBox, 1);
+         }},
+        {"an appendage picked in the array dialog", [&] {
+             app::ArrayDialog->SelectionRadioGroup->SetItemIndex(1);
+             app::ArrayDialog->FillElementCombo();
+             pick(app::ArrayDialog->ElementComboBox, 1);
+         }},
+        {"the array made", [&] {
+             app::ArrayDialog->CopyCountEdit->SetText("1");
+             app::ArrayDialog->YEdit->SetFloat(80);
+             app::ArrayDialog->ExecuteBtnClick(nullptr);
+             app::ArrayDialog->Hide();
+         }},
+        {"an appendage picked in the split dialog", [&] {
+             main->Split1->Click();
+             pick(app::SplitDialog->AppComboBox, 1);
+         }},
+        {"a frame picked in the split dialog", [&] { pick(app::SplitDialog->FrameComboBox, 2); }},
+        {"the split made", [&] {
+             app::SplitDialog->SplitYBtnClick(nullptr);
+             app::SplitDialog->Hide();
+         }},
+        {"a frame moved in the transform dialog", [&] {
+             main->HullTreeView->SetSelected(FrameNode(0, 2));
+             main->Transform1->Click();
+             app::TTransformDialog* d = app::TransformDialog;
+             d->SelectionRadioGroup->SetItemIndex(0);
+             d->OperationRadioGroup->SetItemIndex(1);
+             d->XEdit->SetValue(0);
+             d->YEdit->SetValue(4);
+             d->ZEdit->SetValue(0);
+             d->ExecuteBtnClick(nullptr);
+         }},
+        {"checked appendages deleted in the transform dialog", [&] {
+             app::TTransformDialog* d = app::TransformDialog;
+             d->SelectionRadioGroup->SetItemIndex(1);
+             d->UpdateSelectionInfo();
+             d->CheckListBox->SetChecked(0, true);
+             boxAnswers = {platform::mrOk};
+             d->DeleteCheckedBtnClick(nullptr);
+             d->Hide();
+         }},
+        {"a hull opened", [&] {
+             boxAnswers = {platform::mrNo};
+             AnswerDialog(hll);
+             main->Open1Click(main->Open1);
+         }},
+        {"an appendage imported", [&] {
+             AnswerDialog(app);
+             main->Appendage1Click(main->Appendage1);
+         }},
+        {"a GF file imported", [&] {
+             boxAnswers = {platform::mrNo};
+             AnswerDialog(gf);
+             main->GFFile1Click(main->GFFile1);
+         }},
+        {"New", [&] {
+             boxAnswers = {platform::mrNo};
+             main->N1Click(main->New1);
+         }},
+    };
+    for (int page : {0, 2}) {
+        LoadHull(hullOfTwo);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "page " << page << ": " << c.what);
+            if (std::string(c.what).find(" page") == std::string::npos) showPage(page);
+            ASSERT_TRUE(ViewsShowTheSelection());
+            const std::string status = Panel(3);
+            const core::FrameIndex frame = main->Model().FrameIndex();
+            c.command();
+            EXPECT_TRUE(ViewsShowTheSelection());
+            if (std::string(c.what).find("picked in") != std::string::npos) {
+                EXPECT_EQ(Panel(3), status);
+                EXPECT_EQ(main->Model().FrameIndex(), frame);
+            }
+            boxes.clear();
+            boxAnswers.clear();
+            dialogAnswers.clear();
+        }
+    }
+}
+
+// Each node of the tree carries what it is, given where the builder put it; a node moved
+// with its frame stays a frame's node and, clicked, makes current the frame at its new place.
+TEST_F(Inspector, TreeNodesCarryWhatTheyAre)
+{
+    using Kind = app::TreeNodeKind;
+    EditHull([](core::Hullform& h) { h.AddAppendage("Keel"); });
+    main->ExpandAll1Click(main->ExpandAll1);
+    std::map<Kind, int> counts;
+    // The kind a node should have, from its place.
+    std::function<void(TTreeNode*, const std::vector<int>&)> walk = [&](TTreeNode* n, const std::vector<int>& at) {
+        Kind want = Kind::None;
+        const std::size_t depth = at.size();
+        if (depth == 1) want = Kind::Hull;
+        else if (depth == 2) want = at[1] == 0 ? Kind::Information : Kind::Appendages;
+        else if (depth == 3) want = at[1] == 0 ? (at[2] < 6 ? Kind::HullValue : Kind::Extent) : Kind::Appendage;
+        else if (depth == 4) want = at[3] == 0 ? Kind::AppendageProperties : Kind::Frames;
+        else if (depth == 5) want = at[3] == 1 ? Kind::Frame : at[4] < 6 ? Kind::Extent : at[4] == 6 ? Kind::Active : Kind::Colour;
+        EXPECT_EQ(int(app::TMainForm::KindOf(n)), int(want)) << Shown(n);
+        ++counts[want];
+        for (int k = 0; k < n->Count(); ++k) {
+            std::vector<int> next = at;
+            next.push_back(k);
+            walk(n->Item(k), next);
+        }
+    };
+    walk(main->HullTreeView->Items()->Item(0), {0});
+    EXPECT_EQ(counts[Kind::Frame], 12);
+    EXPECT_EQ(counts[Kind::Appendage], 2);
+    EXPECT_EQ(counts[Kind::Extent], 6 + 2 * 6);
+    EXPECT_EQ(counts[Kind::None], 0);
+    // Frame 1 given a Y past frame 3: its node moves to place 3 and is still a frame's.
+    Edit(FrameNode(0, 1), "frame 1 ycoord", "10.5");
+    ASSERT_EQ(Barge().Frames()[3].name, "Frame 1");
+    TTreeNode* moved = FrameNode(0, 3);
+    EXPECT_EQ(app::TMainForm::KindOf(moved), Kind::Frame);
+    main->HullTreeView->SetSelected(AppNode(1));
+    main->HullTreeView->SetSelected(moved);
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{3});
+    EXPECT_EQ(Panel(3), "Frame 1");
 }
 
 // A frames node holds no nodes of its frames until it opens, whichever way it opens; then
@@ -653,8 +863,185 @@ TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
     main->FramesListBoxClick(main->FramesListBox);
     EXPECT_EQ(int(main->Model().FrameIndex().value), 5);
     EXPECT_EQ(Panel(3), "Frame 5");
-    EXPECT_TRUE(Barge().Frames()[4].checked);
-    EXPECT_FALSE(Barge().Frames()[5].checked);
+    EXPECT_TRUE(main->Model().Marked(core::FrameIndex{4}));
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{5}));
+    EXPECT_TRUE(main->FramesListBox->GetChecked(4));
+    EXPECT_FALSE(main->Modified());
+}
+
+// The frames list's marks choose the frames the body plan draws grey: they are the view's,
+// kept in the selection, never the hull's. A mark changes no hull and leaves it unmodified;
+// the hull file has no place for one (a file saved with marks is the file saved without);
+// a mark goes with its frame when the frame's Y moves it, and goes when the current
+// appendage changes, frames come or go, or another hull is opened.
+TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
+{
+    const std::string plain = dir.file("plain.hll"), marked = dir.file("marked.hll");
+    ASSERT_TRUE(main->Model().Save(plain));
+    main->ModelInspector->SetActivePageIndex(1);
+    main->ModelInspectorChange(main->ModelInspector);
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{5});
+    // The grey outlines of the body plan.
+    auto grey = [&] {
+        constexpr platform::TColor kGrey = 0x808080;
+        std::size_t n = 0;
+        for (int k = 0; k < main->SectionView->Series().Count(); ++k)
+            n += main->SectionView->Series().GetSeries(k).Color() == kGrey;
+        return n;
+    };
+    // Lines 2 and 7 checked in the list, as the user clicks their boxes.
+    for (int k : {2, 7}) {
+        main->FramesListBox->SetChecked(k, true);
+        main->FramesListBox->OnClick(main->FramesListBox);
+    }
+    EXPECT_TRUE(main->Model().Marked(core::FrameIndex{2}) && main->Model().Marked(core::FrameIndex{7}));
+    EXPECT_EQ(grey(), 2u);
+    EXPECT_FALSE(main->Modified());
+    ASSERT_TRUE(main->Model().Save(marked));
+    std::ifstream a(plain, std::ios::binary), b(marked, std::ios::binary);
+    const std::string plainText((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string markedText((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(markedText, plainText);
+    // A value changed keeps the marks; a Y that moves frame 2 past frame 4 takes its mark along.
+    Edit(FrameNode(0, 3), "appendage 0 frame 3", "Renamed");
+    EXPECT_TRUE(main->FramesListBox->GetChecked(2) && main->FramesListBox->GetChecked(7));
+    Edit(FrameNode(0, 2), "frame 2 ycoord", "13.5");
+    ASSERT_EQ(Barge().Frames()[4].name, "Frame 2");
+    for (int k = 0; k < 11; ++k) {
+        EXPECT_EQ(main->FramesListBox->GetChecked(k), k == 4 || k == 7) << k;
+        EXPECT_EQ(main->Model().Marked(core::FrameIndex(unsigned(k))), k == 4 || k == 7) << k;
+    }
+    EXPECT_TRUE(ViewsShowTheSelection());
+    // Frames added: the marks go.
+    main->AddFrame1Click(main->AddFrame1);
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{7}));
+    EXPECT_FALSE(main->FramesListBox->GetChecked(7));
+    // Another appendage: none of its frames is marked.
+    ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 0, 40, 0, true); }));
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{1});
+    main->FramesListBox->SetChecked(3, true);
+    main->FramesListBox->OnClick(main->FramesListBox);
+    ASSERT_TRUE(main->Model().Marked(core::FrameIndex{3}));
+    main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
+    EXPECT_FALSE(main->FramesListBox->GetChecked(3));
+    // Another hull opened: none either.
+    main->FramesListBox->SetChecked(3, true);
+    main->FramesListBox->OnClick(main->FramesListBox);
+    ASSERT_TRUE(main->Model().Open(marked));
+    EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
+    EXPECT_EQ(grey(), 0u);
+    EXPECT_TRUE(ViewsShowTheSelection());
+}
+
+// A command whose edits write and then throw, at each step: the hull is as it was (a file
+// saved before and after reads the same), it is not modified, no view is redrawn, and every
+// view names the current frame with the values it showed.
+TEST_F(Inspector, AnEditThatThrowsLeavesTheHullAndEveryViewAsTheyWere)
+{
+    using View = app::TMainForm::HullView;
+    ShowOffsets(3);
+    const std::string before = dir.file("before.hll"), after = dir.file("after.hll");
+    ASSERT_TRUE(main->Model().Save(before));
+    const std::string cell = main->OffsetGrid->Cells(1, 2), status = Panel(3), tree = Shown(FrameNode(0, 3));
+    struct Thrown {};
+    const std::vector<std::function<void()>> steps = {
+        [&] { main->Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); },
+        [&] {
+            main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3},
+                                    [](core::SectionShape& s) { return s.SetX(core::OffsetIndex{1}, 9); });
+        },
+        [&] { main->Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{6}); },
+        [&] { (void)main->Model().DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{0}); },
+        [&] { main->Model().AddAppendage("Keel"); },
+        [&] { main->Model().SetHullValue(&core::Hullform::waterDensity, 1.5); },
+    };
+    for (std::size_t done = 0; done <= steps.size(); ++done) {
+        SCOPED_TRACE(done);
+        std::vector<unsigned> redraws;
+        for (int v = 0; v < int(View::Count); ++v) redraws.push_back(main->Redraws(View(v)));
+        EXPECT_THROW(
+            {
+                app::THullModel::Batch batch(main->Model());
+                for (std::size_t k = 0; k < done; ++k) steps[k]();
+                main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3}, [](core::SectionShape& s) -> bool {
+                    s.AddOffset(1, 1);
+                    throw Thrown{};
+                });
+            },
+            Thrown);
+        for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)), redraws[std::size_t(v)]) << v;
+        EXPECT_FALSE(main->Modified());
+        EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{3});
+        EXPECT_TRUE(ViewsShowTheSelection());
+        EXPECT_EQ(main->OffsetGrid->Cells(1, 2), cell);
+        EXPECT_EQ(Panel(3), status);
+        EXPECT_EQ(Shown(FrameNode(0, 3)), tree);
+        ASSERT_TRUE(main->Model().Save(after));
+        std::ifstream a(before, std::ios::binary), b(after, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()),
+                  std::string(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>()));
+    }
+}
+
+// A frame carries no check mark of its own: the frames list's marks are not the model's.
+template <class S>
+concept HasCheckMark = requires(S& s) { s.checked; };
+static_assert(!HasCheckMark<core::Section> && !HasCheckMark<core::SectionShape>);
+
+// A hull opened while the offsets table shows a frame of many points, its first frame of
+// few: what the screen shows of the table is what the table paints now, with no row of the
+// frame before left on it.
+TEST_F(Inspector, AnOpenedHullLeavesNoRowOfTheFrameBeforeOnTheScreen)
+{
+    auto hull = [](int points) {
+        return [points](core::Hullform& h) {
+            core::Appendage& a = hulls::NewHull(h, "Rows", "Rows");
+            core::Section s = hulls::NewFrame(0, 0);
+            for (int k = 0; k < points; ++k) s.AddOffset(k + 0.5, k * 0.25);
+            a.InsertSection(s);
+        };
+    };
+    main->SetBounds(0, 0, 900, 700);
+    main->ModelInspector->SetActivePageIndex(2);
+    app::TOffsetGrid* grid = main->OffsetGrid;
+    // The share of the table's pixels that the screen shows as the table paints them.
+    auto shown = [&] {
+        const auto own = GrabWindow(grid);
+        const auto screen = GrabScreen();
+        // The grab is of the whole window, its border and scroll bars too.
+        const TPoint at = grid->Parent()->ClientToScreen(Point(grid->Left(), grid->Top()));
+        long same = 0, all = 0;
+        for (int y = 0; y < own->Height(); ++y)
+            for (int x = 0; x < own->Width(); ++x) {
+                const int sx = at.X + x, sy = at.Y + y;
+                if (sx < 0 || sy < 0 || sx >= screen->Width() || sy >= screen->Height()) continue;
+                ++all;
+                same += screen->Canvas()->Pixel(sx, sy) == own->Canvas()->Pixel(x, y);
+            }
+        return all ? double(same) / double(all) : 0.0;
+    };
+    LoadHull(hull(40));
+    ASSERT_EQ(grid->RowCount(), 41);
+    // Scrolled to its last rows, the last point current.
+    main->Model().SelectPoint(core::OffsetIndex{39});
+    main->SetOffsetGridRows(41 - grid->VisibleRowCount(), 40);
+    EXPECT_TRUE(ProcessUntil([&] { return shown() == 1.0; }, 20)) << shown();
+    LoadHull(hull(3));
+    ASSERT_EQ(grid->RowCount(), 4);
+    EXPECT_TRUE(ProcessUntil([&] { return shown() == 1.0; }, 20)) << shown();
+    // The same with the hull opened while the tree's page shows, the table hidden.
+    LoadHull(hull(40));
+    ASSERT_TRUE(ProcessUntil([&] { return shown() == 1.0; }, 20)) << shown();
+    main->ModelInspector->SetActivePageIndex(0);
+    ASSERT_TRUE(ProcessUntil([&] { return !grid->Showing(); }, 20));
+    LoadHull(hull(3));
+    main->ModelInspector->SetActivePageIndex(2);
+    EXPECT_TRUE(ProcessUntil([&] { return grid->Showing() && shown() == 1.0; }, 20)) << shown();
+    if (const char* dir = std::getenv("KORVELO_SNAPSHOTS")) {
+        GrabScreen()->SaveToFile(std::string(dir) + "/rows-screen.bmp");
+        GrabWindow(grid)->SaveToFile(std::string(dir) + "/rows-own.bmp");
+    }
 }
 
 TEST_F(Inspector, ATypedOffsetIsStoredAndALetterIsRefused)
@@ -1201,7 +1588,12 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
              AnswerDialog(dir.file("saved-again.hll"));
              main->Save1Click(main->Save1);
          }, 0},
-        {"a frame chosen in the split dialog", [&] { app::SplitDialog->OnChoose({core::AppendageIndex{0}, core::FrameIndex{3}}); }, 0},
+        {"a frame chosen in the split dialog",
+         [&] {
+             app::SplitDialog->FrameComboBox->SetItemIndex(3);
+             app::SplitDialog->FrameComboBoxChange(app::SplitDialog->FrameComboBox);
+         },
+         0, false, [&] { app::SplitDialog->UpdateFrameListBox(); }},
         {"a frame clicked in the frames list", [&] { clickFrame(4); }, 1, true},
         {"the current frame clicked again", [&] { clickFrame(int(main->Model().FrameIndex().value)); }, 0},
     };
@@ -1568,9 +1960,11 @@ TEST_F(ShownFrame, AFrameMovedInTheTransformDialogIsTheOneTheViewsShowAndEdit)
     EXPECT_EQ(SecondX("Frame 2"), 7);
 }
 
-// A frame chosen in a dialog redraws nothing: the offsets table still shows the frame it
-// was filled from, and so do the rows it fills later and the values typed into it.
-TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
+// A frame chosen in a dialog is the dialog's until it acts: the selection stays, and every
+// view goes on naming the current frame, the status bar with the rest; the rows the table
+// fills later and the values typed into it are that frame's. Once the dialog acts, the frame
+// it chose is current, and every view names that one.
+TEST_F(ShownFrame, AfterADialogsChoiceEveryViewNamesTheFrameTheTableEdits)
 {
     constexpr int kPoints = 3 * app::TOffsetGrid::kFirstRows;
     EditHull([&](core::Hullform& h) {
@@ -1584,20 +1978,23 @@ TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
     app::TOffsetGrid* g = main->OffsetGrid;
     ASSERT_EQ(g->Cells(1, 1), "2000.000");
     main->Split1->Click();
-    app::SplitDialog->UpdateFrameListBox();
     app::SplitDialog->FrameComboBox->SetItemIndex(5);
     app::SplitDialog->FrameComboBox->OnChange(app::SplitDialog->FrameComboBox);
-    ASSERT_EQ(int(main->Model().FrameIndex().value), 5);
+    ASSERT_EQ(app::SplitDialog->Choice().frame, core::FrameIndex{5});
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{2});
+    EXPECT_EQ(Panel(3), "Frame 2");
+    EXPECT_TRUE(ViewsShowTheSelection());
     // The last rows, scrolled to: frame 2's.
     g->SetTopRow(kPoints + 1 - g->VisibleRowCount());
     PaintToBitmap(g);
     EXPECT_EQ(g->Cells(1, kPoints), "4999.000");
-    // A value typed into a row far down goes to the frame the table shows.
+    // A value typed into a row far down goes to the frame the table and the status bar name.
     TypeCell(1, kPoints - 1, "7.5");
     EXPECT_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 7.5);
     EXPECT_EQ(Barge().Frames()[5].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 5000.0 + kPoints - 2);
     EXPECT_EQ(g->Cells(1, kPoints - 1), "7.500");
-    // The body plan, drawn again for the edit, still shows the frame it showed.
+    EXPECT_EQ(Panel(3), "Frame 2");
+    // The body plan, drawn again for the edit, shows that frame too.
     EXPECT_EQ(BodyPlanX(), 2001);
     // So does a point inserted or deleted from the table's menu.
     g->SetRowEx(3);
@@ -1607,6 +2004,16 @@ TEST_F(ShownFrame, AfterADialogsChoiceTheOffsetsTableShowsAndEditsItsOwnFrame)
     main->DeletePoint1Click(main->DeletePoint1);
     EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), unsigned(kPoints));
     EXPECT_EQ(Barge().Frames()[5].GetOffsetCount(), unsigned(kPoints));
+    EXPECT_TRUE(ViewsShowTheSelection());
+    // The split acts on the frame the dialog chose, which becomes current.
+    app::SplitDialog->SplitYBtn->Click();
+    ASSERT_EQ(Hull().GetAppendageCount(), 3u);
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{5});
+    EXPECT_EQ(Hull().Appendages()[1].Frames().back().GetX(core::OffsetIndex{0}), 5000.0);
+    EXPECT_EQ(Panel(3), "Frame 5");
+    EXPECT_EQ(g->Cells(1, 1), "5000.000");
+    EXPECT_TRUE(ViewsShowTheSelection());
+    app::SplitDialog->Hide();
 }
 
 // The open dialogs show the hull as it is: a frame renamed in the tree or an offset typed

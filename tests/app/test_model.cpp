@@ -24,6 +24,7 @@
 #include "app/TransformDialog.h"
 #include "app/View3D.h"
 #include "core/DraughtSearch.h"
+#include "core/test_transform_helpers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -142,8 +143,11 @@ constexpr bool kOn = std::is_invocable_v<decltype(Fn), T&, Args...>;
 template <auto Fn, class... Args>
 constexpr bool kFree = std::is_invocable_v<decltype(Fn), Args...>;
 using M = app::THullModel;
-static_assert(kOn<M, &M::Select, A, F, P> && !kOn<M, &M::Select, F, A, P> && !kOn<M, &M::Select, A, F, F> &&
-              !kOn<M, &M::Select, int, int, int>);
+template <class... Args>
+concept SelectsWith = requires(M& m, Args... args) { m.Select(args...); };
+static_assert(SelectsWith<A, F, P> && !SelectsWith<F, A, P> && !SelectsWith<A, F, F> && !SelectsWith<int, int, int>);
+static_assert(SelectsWith<app::Focus, A, F> && !SelectsWith<app::Focus, F, A> && !SelectsWith<int, A, F> &&
+              !SelectsWith<app::Focus, int, int>);
 static_assert(kOn<M, &M::SelectFrame, F> && !kOn<M, &M::SelectFrame, A> && !kOn<M, &M::SelectFrame, int>);
 static_assert(kOn<M, &M::SelectPoint, P> && !kOn<M, &M::SelectPoint, F> && !kOn<M, &M::SelectPoint, int>);
 
@@ -167,8 +171,6 @@ static_assert(kOn<W, &W::ShowAppendageInViews, A, F> && !kOn<W, &W::ShowAppendag
               !kOn<W, &W::ShowAppendageInViews, int, int>);
 static_assert(kOn<W, &W::DrawAppendageInViews, A, F> && !kOn<W, &W::DrawAppendageInViews, F, A> &&
               !kOn<W, &W::DrawAppendageInViews, int, int>);
-static_assert(kOn<W, &W::ShowInViews, A, F> && kOn<W, &W::ShowInViews, std::nullopt_t, F> &&
-              !kOn<W, &W::ShowInViews, F, A> && !kOn<W, &W::ShowInViews, int, int>);
 static_assert(kOn<W, &W::SelectAppendageNode, A, bool> && !kOn<W, &W::SelectAppendageNode, F, bool> &&
               !kOn<W, &W::SelectAppendageNode, int, bool>);
 static_assert(kOn<W, &W::SelectFrameNode, A, F> && !kOn<W, &W::SelectFrameNode, F, A> &&
@@ -295,16 +297,38 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
     EXPECT_EQ(int(model.AppendageIndex().value), 1);
 }
 
-// A dialog's choice and an element shown again are told as such, not as a new selection;
-// neither modifies the hull.
-TEST_F(HullModelTest, AChoiceAndAShownElementAreToldAsSuch)
+// What the views show around the current element and the frames marked beside it are the
+// selection's: each change of them is told as what it is, only when it changes something,
+// and none modifies the hull.
+TEST_F(HullModelTest, FocusAndMarksAreToldAsSuchAndModifyNothing)
 {
-    EXPECT_TRUE(model.Choose(core::AppendageIndex(0), core::FrameIndex(4)));
-    EXPECT_FALSE(model.Choose(core::AppendageIndex(0), core::FrameIndex(4)));
-    model.ShowCurrent();
-    EXPECT_EQ(told, (std::vector<HullChange>{HullChange::Chosen, HullChange::Shown}));
-    EXPECT_EQ(model.FrameIndex().value, 4u);
-    EXPECT_FALSE(model.Modified());
+    const core::AppendageIndex a{0};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        HullChange told;  // None: nothing told
+    } cases[] = {
+        {"the appendage picked", [&] { model.Select(app::Focus::Appendage, a, core::FrameIndex{0}); }, HullChange::Focus},
+        {"the same again", [&] { model.Select(app::Focus::Appendage, a, core::FrameIndex{0}); }, HullChange::None},
+        {"a frame picked", [&] { model.Select(app::Focus::Frame, a, core::FrameIndex{4}); },
+         HullChange::Selection | HullChange::Focus},
+        {"another frame, the focus kept", [&] { model.Select(a, core::FrameIndex{5}); }, HullChange::Selection},
+        {"frames marked", [&] { model.MarkFrames({false, true, false, true}); }, HullChange::Marks},
+        {"the same marks, with clear ones after", [&] { model.MarkFrames({false, true, false, true, false}); },
+         HullChange::None},
+        {"the whole hull shown", [&] { model.ShowWholeHull(); }, HullChange::Focus},
+        {"a point alone", [&] { model.SelectPoint(core::OffsetIndex{2}); }, HullChange::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        c.change();
+        EXPECT_EQ(told, c.told == HullChange::None ? std::vector<HullChange>{} : std::vector<HullChange>{c.told});
+        EXPECT_FALSE(model.Modified());
+    }
+    EXPECT_EQ(model.Focus(), app::Focus::Hull);
+    EXPECT_TRUE(model.Marked(core::FrameIndex{1}) && model.Marked(core::FrameIndex{3}));
+    EXPECT_FALSE(model.Marked(core::FrameIndex{0}) || model.Marked(core::FrameIndex{4}) || model.Marked(core::FrameIndex{99}));
 }
 
 TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
@@ -370,8 +394,8 @@ TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
 }
 
 // An edit that throws is told to no view and does not modify the hull; views are never told
-// while an exception unwinds, so a view that throws then cannot end the program. What a
-// batch changed before the exception is told at the end of the next change.
+// while an exception unwinds, so a view that throws then cannot end the program. A batch
+// that an exception leaves is undone whole: the next change is told alone.
 TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
 {
     std::vector<int> unwinding;
@@ -394,12 +418,117 @@ TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
         },
         std::runtime_error);
     EXPECT_TRUE(told.empty());
-    EXPECT_TRUE(model.Modified());  // the appendage was added
-    // The model goes on: the next change is told at once, with the one before it.
+    EXPECT_FALSE(model.Modified());
+    EXPECT_EQ(model.Hull().GetAppendageCount(), 1u);  // the appendage added is taken back
+    // The model goes on: the next change is told at once, alone.
     model.SetHullName("After");
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Values));
+    EXPECT_EQ(told, std::vector<HullChange>{HullChange::Values});
     EXPECT_EQ(unwinding, std::vector<int>{0});
+}
+
+// Every field of two hulls, doubles bit for bit: the model's against one built anew.
+::testing::AssertionResult SameHull(const core::Hullform& a, const core::Hullform& b)
+{
+    if (a.name != b.name) return ::testing::AssertionFailure() << "name " << a.name;
+    for (double core::Hullform::*v : {&core::Hullform::waterDensity, &core::Hullform::ap, &core::Hullform::fp,
+                                      &core::Hullform::aftMarkY, &core::Hullform::midMarkY, &core::Hullform::fwdMarkY})
+        if (!transform_test::Bits(a.*v, b.*v)) return ::testing::AssertionFailure() << "a hull value";
+    return transform_test::SameAppendages(a.Appendages(), b.Appendages());
+}
+
+// Edits that write and then throw, at each step of what they write, alone or after other
+// changes in one batch: the hull is as it was (as a barge built anew), the selection and the
+// modified flag too, and no view is told. The model goes on after each.
+TEST_F(HullModelTest, EditsThatThrowAtEachStepLeaveEverythingAsItWas)
+{
+    const core::AppendageIndex a{0};
+    const core::FrameIndex f{2};
+    core::Hullform fresh("");
+    hulls::MakeBoxBarge(fresh);
+    struct Thrown {};
+    // Writes steps changes, then throws.
+    auto frameEdit = [](int steps) {
+        return [steps](core::SectionShape& s) -> bool {
+            for (int k = 0; k < steps; ++k) {
+                if (k % 3 == 0) s.SetX(core::OffsetIndex{0}, 100.0 + k);
+                if (k % 3 == 1) s.AddOffset(k, k);
+                if (k % 3 == 2) s.name = "Changed " + std::to_string(k);
+            }
+            throw Thrown{};
+        };
+    };
+    auto hullEdit = [](int steps) {
+        return [steps](core::Hullform& h) -> core::Result {
+            for (int k = 0; k < steps; ++k) {
+                if (k == 0) (void)h.Scale(2, 2, 2);
+                if (k == 1) (void)h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{0});
+                if (k == 2) h.AddAppendage("Keel");
+                if (k == 3) h.name = "Changed";
+                if (k == 4) h.Clear();
+            }
+            throw Thrown{};
+        };
+    };
+    // What a batch may do before the edit that throws.
+    const std::vector<std::function<void()>> before = {
+        [&] { model.SetHullName("Renamed"); },
+        [&] { model.SetHullValue(&core::Hullform::waterDensity, 1.5); },
+        [&] { model.SetAppendageName(a, "Keel"); },
+        [&] { model.SetAppendageActive(a, false); },
+        [&] { model.SetAppendageColour(a, 0xFF); },
+        [&] { model.Select(app::Focus::Frame, a, core::FrameIndex{4}); },
+        [&] { model.MarkFrames({true, false, true}); },
+        [&] { model.SetFrameName(a, f, "Renamed Frame"); },
+        [&] { model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(7, 7); }); },
+        [&] { model.MoveFrameToY(a, core::FrameIndex{1}, 31.5); },
+        [&] { model.AppendFrame(a, hulls::NewFrame(99, 0)); },
+        [&] { (void)model.DeleteFrame(a, core::FrameIndex{0}); },
+        [&] { model.AddAppendage("Rudder"); },
+        [&] { (void)model.Reshape([](core::Hullform& h) { return h.Move(1, 2, 3); }); },
+        [&] { (void)model.DeleteAppendage(core::AppendageIndex{1}); },
+        [&] {
+            core::Hullform other("");
+            hulls::MakeWigley(other);
+            model.Replace(std::move(other));
+        },
+        [&] {
+            model.New();
+            model.AddAppendage("New Body");
+        },
+    };
+    for (std::size_t done = 0; done <= before.size(); ++done) {
+        for (int steps = 0; steps <= 5; ++steps) {
+            for (bool onFrame : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << done << " changes before, " << steps << " steps written, "
+                                                  << (onFrame ? "on a frame" : "on the hull"));
+                model.Select(a, core::FrameIndex{3}, core::OffsetIndex{1});
+                model.MarkFrames({false, true});
+                told.clear();
+                ASSERT_FALSE(model.Modified());
+                EXPECT_THROW(
+                    {
+                        std::optional<app::THullModel::Batch> batch;
+                        if (done > 0) batch.emplace(model);
+                        for (std::size_t k = 0; k < done; ++k) before[k]();
+                        // Frame 0 of the first appendage is there whatever came before.
+                        if (onFrame) model.EditFrame(a, core::FrameIndex{0}, frameEdit(steps));
+                        else (void)model.Reshape(hullEdit(steps));
+                    },
+                    Thrown);
+                EXPECT_TRUE(SameHull(model.Hull(), fresh));
+                EXPECT_FALSE(model.Modified());
+                EXPECT_TRUE(told.empty());
+                EXPECT_EQ(model.AppendageIndex(), a);
+                EXPECT_EQ(model.FrameIndex(), core::FrameIndex{3});
+                EXPECT_EQ(model.PointIndex(), core::OffsetIndex{1});
+                EXPECT_EQ(model.Focus(), app::Focus::Hull);
+                EXPECT_TRUE(model.Marked(core::FrameIndex{1}) && !model.Marked(core::FrameIndex{0}));
+                told.clear();
+                model.SelectPoint(core::OffsetIndex{0});
+                EXPECT_TRUE(told.empty());
+            }
+        }
+    }
 }
 
 // After a change of structure the selection names an element that is there.
@@ -476,7 +605,7 @@ TEST(HullModelSource, NoCommandRedrawsByHand)
         for (std::size_t at = code.find("SceneChanged3D"); at != std::string::npos; at = code.find("SceneChanged3D", at + 1))
             ++scene;
     }
-    EXPECT_EQ(scene, 2u);  // the 3D view's rebuild and refresh in the main window's table
+    EXPECT_EQ(scene, 1u);  // where the main window's view of the model shows a change in the 3D view
 }
 
 }  // namespace

@@ -133,6 +133,63 @@ protected:
     std::function<void(int, const std::string&)> onProgress;
 };
 
+// The three runs are one run of three kinds: each Run button fills its own page's table and
+// graph and only those, ends with the progress of its kind, and gives the window back; after
+// a new hull each page is empty again with its first title.
+TEST_F(RunsTest, EachRunButtonRunsItsKindIntoItsOwnPage)
+{
+    R().StartDraftEdit->SetText("0.5");
+    R().EndDraftEdit->SetText("2");
+    R().DraftStepEdit->SetText("0.5");
+    R().StartDisp->SetText("100");
+    R().EndDisp->SetText("600");
+    R().DispStep->SetText("500");
+    R().AngleStepEdit->SetText("10");
+    R().EndAngleEdit->SetText("20");
+    R().CurveDraughtEdit->SetText("1");
+    struct Case {
+        edit::TExToolButton* button;
+        grid::TExStringGrid* grid;
+        chart::TChart* chart;
+        const char* heading;  // the first cell of the table's first row
+        const char* done;     // the progress when it has ended
+        const char* title;    // the graph's when the page is empty
+    } cases[] = {
+        {R().RunHydrosButton, R().HydroGrid, R().HydroChart, "<B>Table of Hydrostatic Properties for Box Barge",
+         "Progress: Completed hydrostatic analysis run.", "Hydrostatics"},
+        {R().RunCrossCurvesButton, R().CrossCurvesGrid, R().CCChart, "<B>Table of Cross Curves for Box Barge",
+         "Progress: Completed cross curves analysis run.", "Cross Curves of Stability"},
+        {R().RunLongBuoyancyBtn, R().LongBendingGrid, R().LongBendingChart,
+         "<B>Longitudinal Buoyancy Curves for Box Barge", "Progress: Completed long buoyancy analysis run.",
+         "Longitudinal Curves of Buoyancy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.done);
+        std::vector<std::string> others;
+        for (const Case& o : cases)
+            if (&o != &c) others.push_back(o.grid->Cells(0, 0) + "/" + std::to_string(o.grid->RowCount()));
+        Run(c.button);
+        EXPECT_EQ(c.grid->Cells(0, 0).substr(0, std::string(c.heading).size()), c.heading);
+        EXPECT_EQ(Label(), c.done);
+        int points = 0;
+        for (int k = 0; k < c.chart->SeriesCount(); ++k) points += c.chart->GetSeries(k)->Count();
+        EXPECT_GT(points, 0);
+        std::vector<std::string> after;
+        for (const Case& o : cases)
+            if (&o != &c) after.push_back(o.grid->Cells(0, 0) + "/" + std::to_string(o.grid->RowCount()));
+        EXPECT_EQ(after, others);
+        EXPECT_FALSE(main->AppState.Running());
+        EXPECT_TRUE(c.button->Enabled());
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+    LoadHull(hulls::MakeWigley);
+    main->Runs->ClearResults();
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.grid->Cells(0, 0), "");
+        EXPECT_EQ(c.chart->Title().Text(), std::vector<std::string>{c.title});
+    }
+}
+
 TEST_F(RunsTest, HydrostaticsTableOfElevenDraughts)
 {
     Hydro("0", "1", "0.1");
@@ -426,7 +483,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
     EXPECT_EQ(R().HydroGrid->Cells(1, FindRow(R().HydroGrid, "<B>Draught") + 2), "");
 
     // Given a Y past the last frame it is in order, and the run gives its rows.
-    unsigned placed = 0;
+    std::optional<core::FrameIndex> placed;
     EditHull([&](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         core::SectionShape& added = barge.EditFrame(core::FrameIndex(barge.GetFrameCount() - 1));
@@ -434,7 +491,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
         for (auto [x, z] : {std::pair{-5.0, 0.0}, {5.0, 0.0}, {5.0, 4.0}, {-5.0, 4.0}}) added.AddOffset(x, z);
         placed = barge.MoveFrameToY(core::FrameIndex{11}, 33);
     });
-    ASSERT_EQ(placed, 11u);
+    ASSERT_EQ(placed, core::FrameIndex{11});
     boxes.clear();
     Hydro("1", "2", "0.5");
     EXPECT_TRUE(boxes.empty()) << boxes.front();

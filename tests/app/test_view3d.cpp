@@ -149,8 +149,9 @@ TEST_F(View3DTest, CentreLineSegmentsFollowTheirSwitch)
     core::Appendage& a = modeltest::Appendages(hull).back();
     modeltest::SetFrames(a, {});
     for (int k = 0; k < 2; ++k) {
-        const int j = a.AddSection("F", 10.0 * k);
-        for (double z : {0.0, 1.0, 2.0, 3.0}) a.AddOffset(core::FrameIndex{unsigned(j)}, 0.0, z);
+        const std::optional<core::FrameIndex> j = a.AddSection("F", 10.0 * k);
+        ASSERT_TRUE(j);
+        for (double z : {0.0, 1.0, 2.0, 3.0}) a.AddOffset(*j, 0.0, z);
     }
     a.colour = 0x000000FF;  // red
     view.ShowAxis = false;

@@ -22,6 +22,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Thread.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "widgets/plot/PlotGraph.h"
@@ -223,10 +224,9 @@ TEST_F(ViewsTest, BodyPlanShowsTheCurrentFrameRedAndCheckedFramesGrey)
     ScaleFrame(2, 0.5);
     std::vector<bool> marks(Hull().Appendages()[0].Frames().size());
     marks[2] = true;
-    Model().MarkFrames(core::AppendageIndex{0}, marks);
     main->ModelInspector->SetActivePageIndex(1);
-    main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
-    main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(5), main->Model().PointIndex());
+    main->Model().Select(core::AppendageIndex(0), core::FrameIndex(5));
+    Model().MarkFrames(marks);
     main->ShowIndex1->SetChecked(false);
     main->DrawBodyPlan();
     main->SectionView->SetVisRect(plot::Rect2D(-8, -2, 8, 6));
@@ -304,20 +304,52 @@ TEST_F(ViewsTest, MouseEditsPointsInTheBodyPlan)
     EXPECT_EQ(Frame(4).GetOffsetCount(), n + 2);
 }
 
+// After each edit with the mouse in the body plan every view names the current frame, with
+// the values the edit left, and the table's current row is the current point's.
+TEST_F(ViewsTest, EveryViewNamesTheFrameAPressEdited)
+{
+    struct Case {
+        const char* what;
+        TMouseButton button;
+        TShiftState shift;
+        double x, z;
+    } cases[] = {
+        {"Ctrl+left adds a point", mbLeft, ssCtrl, 2, 1},
+        {"Shift+left moves the point", mbLeft, ssShift, -1, 0.5},
+        {"Ctrl+Shift+left adds and moves", mbLeft, TShiftState(ssCtrl | ssShift), 3, 2},
+        {"Ctrl+right picks the nearest", mbRight, ssCtrl, 2.1, 1.1},
+        {"Shift+right picks the nearest", mbRight, ssShift, -1, 0.5},
+    };
+    EditFrame(4, 1);
+    main->ModelInspectorChange(main->ModelInspector);
+    ASSERT_TRUE(ViewsShowTheSelection());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(c.button, c.shift, c.x, c.z);
+        EXPECT_TRUE(ViewsShowTheSelection());
+        EXPECT_EQ(main->OffsetGrid->GetRowEx(), int(main->Model().PointIndex().value) + 1);
+        EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{4});
+    }
+}
+
 // An edit the model refuses shows the model's reason and leaves the frame, the current
 // point and the modified flag as they were.
-// A frame chosen in a dialog redraws nothing: a press in the body plan edits the frame it
-// shows, not the one the dialog made current.
+// A frame chosen in a dialog is the dialog's until it acts: the body plan still shows the
+// current frame, and a press in it edits that frame.
 TEST_F(ViewsTest, APressEditsTheFrameTheBodyPlanShows)
 {
     EditFrame(4, 0);
     const unsigned n = Frame(4).GetOffsetCount();
     app::EnsureAppForms();
-    app::SplitDialog->OnChoose({core::AppendageIndex{0}, core::FrameIndex{7}});
-    ASSERT_EQ(int(main->Model().FrameIndex().value), 7);
+    app::SplitDialog->Show();
+    app::SplitDialog->FrameComboBox->SetItemIndex(7);
+    app::SplitDialog->FrameComboBoxChange(app::SplitDialog->FrameComboBox);
+    ASSERT_EQ(app::SplitDialog->Choice().frame, core::FrameIndex{7});
+    ASSERT_EQ(main->Model().FrameIndex(), core::FrameIndex{4});
     Press(mbLeft, ssCtrl, 2, 1);
     EXPECT_EQ(Frame(4).GetOffsetCount(), n + 1);
     EXPECT_EQ(Frame(7).GetOffsetCount(), n);
+    app::SplitDialog->Hide();
 }
 
 TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
@@ -351,7 +383,7 @@ TEST_F(ViewsTest, ARefusedPointEditShowsTheReasonAndChangesNothing)
         ASSERT_EQ(boxes.size(), c.boxes.size());
         for (std::size_t k = 0; k < asked.size(); ++k) {
             EXPECT_EQ(asked[k].kind, c.kinds[k]);
-            EXPECT_EQ(asked[k].point, 1u);
+            EXPECT_EQ(asked[k].point, core::OffsetIndex{1});
             EXPECT_NEAR(asked[k].x, 2, 0.1);
             EXPECT_NEAR(asked[k].z, 1, 0.1);
             EXPECT_EQ(boxes[k].rfind(c.boxes[k], 0), 0u) << boxes[k];
@@ -398,7 +430,7 @@ TEST(PointEdits, MadeWhollyOrNotAtAll)
     auto edit = [](app::PointEdit::Kind kind, unsigned point, double x, double z, bool snap = false) {
         app::PointEdit e;
         e.kind = kind;
-        e.point = point;
+        e.point = core::OffsetIndex{point};
         e.x = x;
         e.z = z;
         e.snap = snap;
@@ -464,7 +496,7 @@ TEST(PointEdits, RefusalsSayWhy)
         for (auto [x, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}}) f.AddOffset(x, z);
         app::PointEdit e;
         e.kind = c.kind;
-        e.point = c.point;
+        e.point = core::OffsetIndex{c.point};
         e.x = c.x;
         e.z = c.z;
         e.snap = c.snap;
@@ -485,7 +517,7 @@ TEST(PointEdits, ARefusalNamesAHugeFrameByItsStart)
         for (auto [x, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}}) f.AddOffset(x, z);
         app::PointEdit e;
         e.kind = app::PointEdit::kMove;
-        e.point = 3;
+        e.point = core::OffsetIndex{3};
         e.x = 4;
         e.z = 5;
         const core::Result r = app::ApplyPointEdit(f, e);

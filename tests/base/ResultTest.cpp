@@ -173,3 +173,56 @@ TEST(Result, TryHandsTheFailureOnUnchanged)
         }
     }
 }
+
+namespace {
+
+// The same steps with the values handed on in one line each: one into a declaration,
+// one into a field, one that can only be moved.
+struct Sum {
+    int first = 0;
+    std::unique_ptr<int> second;
+};
+
+base::Result<std::unique_ptr<int>, Why> Boxed(int v)
+{
+    BASE_TRY_ASSIGN(const int parsed, Parse(v));
+    return std::make_unique<int>(parsed);
+}
+
+base::Result<int, Why> Added(int v, int& steps)
+{
+    Sum sum;
+    BASE_TRY_ASSIGN(const int parsed, Parse(v));
+    ++steps;
+    BASE_TRY_ASSIGN(sum.first, Parse(v - 10));
+    ++steps;
+    BASE_TRY_ASSIGN(sum.second, Boxed(parsed));
+    return sum.first + *sum.second;
+}
+
+}  // namespace
+
+// BASE_TRY_ASSIGN hands the failure on as BASE_TRY does, and the value on into its target.
+TEST(Result, TryAssignHandsOnTheValueOrTheFailure)
+{
+    struct Case {
+        int v;
+        bool ok;
+        int steps;
+        const char* reason;
+        int sum;
+    };
+    const Case cases[] = {{12, true, 2, "", 14}, {-1, false, 0, "negative: -1", 0}, {3, false, 1, "negative: -7", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        int steps = 0;
+        const auto r = Added(c.v, steps);
+        EXPECT_EQ(r.Ok(), c.ok);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(r.Reason(), c.reason);
+        EXPECT_EQ(r.FailureKind(), c.ok ? Why::None : Why::Bad);
+        if (c.ok) {
+            EXPECT_EQ(*r, c.sum);
+        }
+    }
+}

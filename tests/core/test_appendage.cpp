@@ -67,14 +67,13 @@ class AppendagePlace : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(AppendagePlace, AddSectionKeepsYAscending) {
     const PlaceCase& c = GetParam();
     Appendage a = FramesAt({0, 2, 4});
-    EXPECT_EQ(a.AddSection("New", c.y), c.index);
+    EXPECT_EQ(a.AddSection("New", c.y), modeltest::Maybe<core::FrameIndex>(c.index));
     EXPECT_EQ(Ys(a), c.after);
     EXPECT_TRUE(Ascending(a));
     if (c.index >= 0) {
         const Section& s = a.Frames()[static_cast<std::size_t>(c.index)];
         EXPECT_EQ(s.name, "New");
         EXPECT_EQ(OffsetsOf(s), (Offsets{{0, 0}}));
-        EXPECT_FALSE(s.checked);
     }
 }
 
@@ -87,40 +86,38 @@ INSTANTIATE_TEST_SUITE_P(Table, AppendagePlace,
 
 TEST(Appendage, AddSectionOnEmptyAndOnEqualLastY) {
     Appendage a;
-    EXPECT_EQ(a.AddSection("A", 7), 0);
-    EXPECT_EQ(a.AddSection("B", 7), 1);
+    EXPECT_EQ(a.AddSection("A", 7), core::FrameIndex{0});
+    EXPECT_EQ(a.AddSection("B", 7), core::FrameIndex{1});
     EXPECT_EQ(Ys(a), (std::vector<double>{7, 7}));
     EXPECT_EQ(Names(a), (std::vector<std::string>{"A", "B"}));
     // Equal to the last Y: accepted after it, even when earlier frames share it.
-    EXPECT_EQ(a.AddSection("C", 7), 2);
-    EXPECT_EQ(a.AddSection("D", 8), 3);
-    EXPECT_EQ(a.AddSection("E", 7), -1);
+    EXPECT_EQ(a.AddSection("C", 7), core::FrameIndex{2});
+    EXPECT_EQ(a.AddSection("D", 8), core::FrameIndex{3});
+    EXPECT_EQ(a.AddSection("E", 7), std::nullopt);
     EXPECT_EQ(a.GetFrameCount(), 4u);
     // NaN is refused even on an empty appendage.
     Appendage b;
-    EXPECT_EQ(b.AddSection("N", std::nan("")), -1);
+    EXPECT_EQ(b.AddSection("N", std::nan("")), std::nullopt);
     EXPECT_EQ(b.GetFrameCount(), 0u);
 }
 
 TEST(Appendage, InsertSectionCopiesEveryFieldAndPlacesByY) {
     Appendage a = FramesAt({0, 2});
     Section s = MakeFrame(1, {{1, -1}, {2, 3}}, "Given");
-    s.checked = true;
-    EXPECT_EQ(a.InsertSection(s), 1);
+    EXPECT_EQ(a.InsertSection(s), core::FrameIndex{1});
     const Section& got = a.Frames()[1];
     EXPECT_EQ(got.name, "Given");
-    EXPECT_TRUE(got.checked);
     EXPECT_EQ(OffsetsOf(got), OffsetsOf(s));
     EXPECT_EQ(got.GetMaxX(), 2);
     EXPECT_EQ(got.GetMinZ(), -1);
 
     s.SetY(0);  // Y of a frame that is not the last
-    EXPECT_EQ(a.InsertSection(s), -1);
+    EXPECT_EQ(a.InsertSection(s), std::nullopt);
     s.SetY(1);
-    EXPECT_EQ(a.InsertSection(s), -1);
+    EXPECT_EQ(a.InsertSection(s), std::nullopt);
     EXPECT_EQ(a.GetFrameCount(), 3u);
     s.SetY(10);
-    EXPECT_EQ(a.InsertSection(s), 3);
+    EXPECT_EQ(a.InsertSection(s), core::FrameIndex{3});
     EXPECT_TRUE(Ascending(a));
 }
 
@@ -131,18 +128,16 @@ TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     a.AddSection("B", 2);
     a.AddOffset(core::FrameIndex{1}, 2, -2);
     a.AddOffset(core::FrameIndex{1}, 3, 5);
-    a.EditFrame(core::FrameIndex(0)).checked = true;
 
     Appendage b = a;
-    EXPECT_EQ(b.CopySection(1, core::FrameIndex{0}), 1);
+    EXPECT_EQ(b.CopySection(1, core::FrameIndex{0}), core::FrameIndex{1});
     EXPECT_EQ(Ys(b), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(Names(b), (std::vector<std::string>{"A", "A", "B"}));
     EXPECT_EQ(OffsetsOf(b.Frames()[1]), OffsetsOf(a.Frames()[0]));
-    EXPECT_FALSE(b.Frames()[1].checked);
     EXPECT_EQ(b.Frames()[1].GetMaxX(), 1);
 
     Appendage c = a;
-    EXPECT_EQ(c.CopySection(-1, core::FrameIndex{1}), 0);  // source moves up to 2 after the insertion
+    EXPECT_EQ(c.CopySection(-1, core::FrameIndex{1}), core::FrameIndex{0});  // source moves up to 2 after the insertion
     EXPECT_EQ(Ys(c), (std::vector<double>{-1, 0, 2}));
     EXPECT_EQ(Names(c), (std::vector<std::string>{"B", "A", "B"}));
     EXPECT_EQ(OffsetsOf(c.Frames()[0]), OffsetsOf(a.Frames()[1]));
@@ -151,18 +146,18 @@ TEST(Appendage, CopySectionBeforeAndAfterItsSource) {
     EXPECT_EQ(c.Frames()[0].GetY(), -1);
 
     Appendage d = a;
-    EXPECT_EQ(d.CopySection(5, core::FrameIndex{0}), 2);
+    EXPECT_EQ(d.CopySection(5, core::FrameIndex{0}), core::FrameIndex{2});
     EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "B", "A"}));
 }
 
 TEST(Appendage, CopySectionFailures) {
     Appendage a = FramesAt({0, 2});
-    EXPECT_EQ(a.CopySection(1, core::FrameIndex{2}), 0);  // bad source: 0 and unchanged
+    EXPECT_EQ(a.CopySection(1, core::FrameIndex{2}), std::nullopt);  // bad source: none and unchanged
     EXPECT_EQ(a.GetFrameCount(), 2u);
-    EXPECT_EQ(a.CopySection(0, core::FrameIndex{1}), -1);  // refused Y
+    EXPECT_EQ(a.CopySection(0, core::FrameIndex{1}), std::nullopt);  // refused Y
     EXPECT_EQ(Ys(a), (std::vector<double>{0, 2}));
     Appendage empty;
-    EXPECT_EQ(empty.CopySection(0, core::FrameIndex{0}), 0);
+    EXPECT_EQ(empty.CopySection(0, core::FrameIndex{0}), std::nullopt);
     EXPECT_EQ(empty.GetFrameCount(), 0u);
 }
 
@@ -200,13 +195,13 @@ TEST(Appendage, DeleteFrame) {
     EXPECT_EQ(a.GetMaxX(), 0);
     EXPECT_EQ(a.GetMinY(), 0);
     EXPECT_FALSE(a.DeleteFrame(core::FrameIndex(0)));
-    EXPECT_EQ(a.AddSection("again", 3), 0);
+    EXPECT_EQ(a.AddSection("again", 3), core::FrameIndex{0});
 }
 
 struct NearestCase {
     unsigned frame;
     double x, z;
-    unsigned expected;
+    int expected;  // -1: none
 };
 
 class AppendageNearest : public ::testing::TestWithParam<NearestCase> {};
@@ -216,15 +211,15 @@ TEST_P(AppendageNearest, FindsLowestIndexOfNearest) {
     a.InsertSection(MakeFrame(0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
     a.InsertSection(MakeFrame(5, {}));
     const NearestCase& c = GetParam();
-    EXPECT_EQ(a.FindNearestOffset(core::FrameIndex(c.frame), c.x, c.z), c.expected);
+    EXPECT_EQ(a.FindNearestOffset(core::FrameIndex(c.frame), c.x, c.z), modeltest::Maybe<core::OffsetIndex>(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppendageNearest,
                          ::testing::Values(NearestCase{0, 0.5, 0, 0},     // tie goes to the lower index
                                            NearestCase{0, 0.9, 0.1, 1}, NearestCase{0, 2, 2, 2},
                                            NearestCase{0, -1, 0.6, 3}, NearestCase{0, 0.5, 0.5, 0},
-                                           NearestCase{1, 0, 0, 0},       // frame without offsets
-                                           NearestCase{2, 1, 1, 0}));     // no such frame
+                                           NearestCase{1, 0, 0, -1},      // frame without offsets
+                                           NearestCase{2, 1, 1, -1}));    // no such frame
 
 TEST(Appendage, ExtentsComeFromStoredFrameExtentsAndY) {
     Appendage a;

@@ -86,7 +86,6 @@ void MakeExampleHull(Hullform& h) {
 
 void ExpectSameFrame(const Section& a, const Section& b) {
     EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.checked, b.checked);
     EXPECT_SAME_DOUBLE(a.GetY(), b.GetY());
     ASSERT_EQ(a.Xs().size(), b.Xs().size());
     ASSERT_EQ(a.Zs().size(), b.Zs().size());
@@ -1095,7 +1094,7 @@ TEST_F(HullFileTest, FramesInAnyOrderArePlacedAsOneByOne) {
             text += "<SECTION> <SECTION_NAME> " + name + " </SECTION_NAME> <YCOORD> " + core::ModelNumber(c.ys[k]) +
                     " </YCOORD> <OFFSET_COUNT> 1 </OFFSET_COUNT> <OFFSETS> " + std::to_string(k) +
                     " 0 </OFFSETS> </SECTION>\n";
-            if (expected.InsertSection(MakeFrame(c.ys[k], {{double(k), 0}}, name)) < 0) ++dropped;
+            if (!expected.InsertSection(MakeFrame(c.ys[k], {{double(k), 0}}, name))) ++dropped;
         }
         text += "</APPENDAGE> </HULL>\n";
         const std::string path = dir_.File("order.hll");

@@ -11,6 +11,7 @@
 #include "HullFixtures.h"
 #include "support/ModelAccess.h"
 #include "core/Hullform.h"
+#include "test_transform_helpers.h"
 
 using core::Appendage;
 using core::AppendageIndex;
@@ -175,17 +176,17 @@ TEST_F(HullformTest, FindNearestOffset) {
     modeltest::Appendages(h)[2].EditFrame(core::FrameIndex(0)).ClearOffsets();
     std::size_t lines = h.log.Lines().size();
 
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 1.1, 0.9).value, 2u);
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 5, 5).value, 1u);
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{2}, core::FrameIndex{0}, 5, 5).value, 0u);  // no offsets: 0, not logged
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 1.1, 0.9), core::OffsetIndex{2});
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{1}, core::FrameIndex{0}, 5, 5), core::OffsetIndex{1});
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{2}, core::FrameIndex{0}, 5, 5), std::nullopt);  // no offsets: none, not logged
     EXPECT_EQ(h.log.Lines().size(), lines);
 
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{3}, core::FrameIndex{0}, 1.5, -2).value, 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{3}, core::FrameIndex{0}, 1.5, -2), std::nullopt);
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Nearest offset to X=1.5, Z=-2 on frame [0] of appendage[3] not "
                                         "found as frame or appendage does not exist"}));
     lines = h.log.Lines().size();
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{0}, core::FrameIndex{1}, 0.1, 1e-20).value, 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{0}, core::FrameIndex{1}, 0.1, 1e-20), std::nullopt);
     EXPECT_EQ(LinesSince(h, lines),
               (std::vector<std::string>{"ERROR: Nearest offset to X=0.1, Z=1E-20 on frame [1] of appendage[0] not "
                                         "found as frame or appendage does not exist"}));
@@ -299,7 +300,7 @@ TEST(Hullform, UnusableLogLeavesOperationsWorking) {
     h.AddAppendage("A");
     EXPECT_FALSE(h.DeleteAppendage(core::AppendageIndex{3}));
     EXPECT_FALSE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{3}));
-    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{4}, core::FrameIndex{4}, 0, 0).value, 0u);
+    EXPECT_EQ(h.FindNearestOffset(core::AppendageIndex{4}, core::FrameIndex{4}, 0, 0), std::nullopt);
     EXPECT_TRUE(h.LogSummary());
     EXPECT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{0}));
     // The reasons are kept for the program to show, file or no file.
@@ -421,4 +422,46 @@ TEST_F(HullformTest, AModelReadAsideLogsIntoTheHullAndReplacesItsModel) {
     EXPECT_EQ(h.aftMarkY, -1);
     EXPECT_EQ(h.coreVersion, "Core Version: 2.1");
     EXPECT_TRUE(h.log.IsUsable());
+}
+
+// A model kept aside and put back is the model as it was, whatever changed in between: every
+// field of it, a heel under way too, so that turning back after Restore is exact.
+TEST_F(HullformTest, AModelKeptAndRestoredIsAsItWas) {
+    auto make = [](Hullform& h) {
+        h.name = "Kept";
+        h.waterDensity = 1.02;
+        h.ap = 1;
+        h.fp = 9;
+        h.aftMarkY = 2;
+        h.midMarkY = 5;
+        h.fwdMarkY = 8;
+        modeltest::Appendages(h) = {fixtures::MakeBoxAppendage(10, 2, 3), fixtures::MakeVeeAppendage(6, 1, 2)};
+    };
+    Hullform h(dir_.File("kept.log")), fresh(dir_.File("fresh.log"));
+    make(h);
+    make(fresh);
+    ASSERT_TRUE(h.Rotate(core::Degrees{10}));
+    ASSERT_TRUE(fresh.Rotate(core::Degrees{10}));
+    Hullform::Kept kept = h.Keep();
+    const std::vector<std::function<void(Hullform&)>> changes = {
+        [](Hullform& m) { m.name = "Changed"; },
+        [](Hullform& m) { m.waterDensity = m.ap = m.fp = m.aftMarkY = m.midMarkY = m.fwdMarkY = -1; },
+        [](Hullform& m) { (void)m.Scale(2, 3, 4); },
+        [](Hullform& m) { (void)m.DeleteFrame(AppendageIndex{0}, FrameIndex{1}); },
+        [](Hullform& m) { m.AddAppendage("Keel"); },
+        [](Hullform& m) { (void)m.Rotate(core::Degrees{5}); },
+        [](Hullform& m) { m.Clear(); },
+    };
+    for (const auto& change : changes) change(h);
+    h.Restore(std::move(kept));
+    EXPECT_EQ(h.name, "Kept");
+    for (double Hullform::*v : {&Hullform::waterDensity, &Hullform::ap, &Hullform::fp, &Hullform::aftMarkY,
+                                &Hullform::midMarkY, &Hullform::fwdMarkY})
+        EXPECT_EQ(h.*v, fresh.*v);
+    EXPECT_TRUE(transform_test::SameAppendages(h.Appendages(), fresh.Appendages()));
+    // The heel goes on from where it stood: back by 10 degrees is the model made upright.
+    ASSERT_TRUE(h.Rotate(core::Degrees{-10}));
+    Hullform upright(dir_.File("upright.log"));
+    make(upright);
+    EXPECT_TRUE(transform_test::SameAppendages(h.Appendages(), upright.Appendages()));
 }

@@ -582,8 +582,8 @@ TEST(AppendageHydrostatics, AddedFrameInsideTheWigleyAddsNoVolume)
     Section added;
     added.SetY(0);
     added.AddOffset(0, 0);
-    const unsigned i = pinched.AppendFrame(added);
-    ASSERT_EQ(pinched.MoveFrameToY(core::FrameIndex(i), 21), 11u);
+    const core::FrameIndex i = pinched.AppendFrame(added);
+    ASSERT_EQ(pinched.MoveFrameToY(i, 21), core::FrameIndex{11});
     for (double d : {0.5, 1.0, 2.0, 3.0, 4.0}) {
         HydroData plain, with;
         ASSERT_TRUE(wigley.GetHydroStatics(d, 0, plain));

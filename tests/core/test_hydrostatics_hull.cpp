@@ -100,7 +100,7 @@ TEST_F(HullHydrostatics, PinchedBodyAddsItsPlainPairToTheHull)
     core::Appendage pinched = Prism(BoxOffsets(-1, 1, 0, 2), 2);
     core::Section point;
     point.AddOffset(0, 0);
-    ASSERT_EQ(pinched.MoveFrameToY(core::FrameIndex(pinched.AppendFrame(point)), 5), 1u);
+    ASSERT_EQ(pinched.MoveFrameToY(pinched.AppendFrame(point), 5), core::FrameIndex{1});
     hull_.AppendAppendage(pinched);
     const HydroData r = At(1);
     EXPECT_NEAR(r.volume, 30, 1e-12);

@@ -33,7 +33,6 @@ void ExpectExtents(const Section& s, Extents e) {
 TEST(Section, NewFrameIsBlank) {
     Section s;
     EXPECT_EQ(s.name, "Blank");
-    EXPECT_FALSE(s.checked);
     EXPECT_EQ(s.GetOffsetCount(), 0u);
     EXPECT_TRUE(s.Xs().empty());
     EXPECT_TRUE(s.Zs().empty());
@@ -43,11 +42,9 @@ TEST(Section, NewFrameIsBlank) {
 
 TEST(Section, CopyCopiesEveryField) {
     Section a = MakeFrame(2.5, {{1, 2}, {3, -4}}, "A");
-    a.checked = true;
     Section b = a;
     a.SetX(core::OffsetIndex(0), 9);
     EXPECT_EQ(b.name, "A");
-    EXPECT_TRUE(b.checked);
     EXPECT_EQ(OffsetsOf(b), (Offsets{{1, 2}, {3, -4}}));
     ExpectExtents(b, {3, 1, 2, -4});
     EXPECT_EQ(b.GetY(), 2.5);
@@ -128,12 +125,10 @@ TEST(Section, AddingWidensExtentsAndTheFirstPointSetsThem) {
 
 TEST(Section, FirstPointAfterClearSetsExtentsFromItself) {
     Section s = MakeFrame(3, {{-1, -1}, {4, 5}}, "Kept");
-    s.checked = true;
     EXPECT_TRUE(s.ClearOffsets());
     EXPECT_EQ(s.GetOffsetCount(), 0u);
     ExpectExtents(s, {0, 0, 0, 0});
     EXPECT_EQ(s.name, "Kept");
-    EXPECT_TRUE(s.checked);
     EXPECT_EQ(s.GetY(), 3);
     s.AddOffset(2, 3);  // both above the cleared 0 extents
     ExpectExtents(s, {2, 2, 3, 3});

@@ -20,14 +20,11 @@ using transform_test::Ys;
 TEST(AppendageScaleY, NegativeFactorReversesTheFrames) {
     Appendage a;
     modeltest::SetFrames(a, {Frame("A", 1, {{1, 0}}), Frame("B", 2, {{2, 0}}), Frame("C", 4, {{3, 0}, {4, 1}})});
-    a.EditFrame(core::FrameIndex(1)).checked = true;
     EXPECT_TRUE(a.ScaleY(-1));
     EXPECT_EQ(Ys(a), (std::vector<double>{-4, -2, -1}));
     EXPECT_EQ(Names(a), (std::vector<std::string>{"C", "B", "A"}));
     EXPECT_EQ(a.Frames()[0].Xs(), (std::vector<double>{3, 4}));
     EXPECT_EQ(a.Frames()[0].GetMaxZ(), 1);
-    EXPECT_TRUE(a.Frames()[1].checked);
-    EXPECT_FALSE(a.Frames()[0].checked);
 }
 
 TEST(AppendageScaleY, Factors) {
@@ -64,11 +61,9 @@ TEST(AppendageTransform, EveryFrameTransformed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Appendage a = start;
-        a.EditFrame(core::FrameIndex(2)).checked = true;
         EXPECT_TRUE(c.apply(a));
         EXPECT_EQ(Ys(a), c.ys);
         EXPECT_EQ(Names(a), Names(start));
-        EXPECT_TRUE(a.Frames()[2].checked);
         for (const Section& s : a.Frames()) {
             EXPECT_EQ(s.Xs(), c.x);
             EXPECT_EQ(s.Zs(), c.z);
@@ -108,7 +103,7 @@ TEST(AppendageMoveFrameToY, Table) {
         std::vector<double> ys;
         unsigned i;
         double y;
-        unsigned result;
+        int result;  // -1: none, the frame not there
         std::vector<double> after;
         std::vector<std::string> names;
     } const cases[] = {
@@ -122,17 +117,17 @@ TEST(AppendageMoveFrameToY, Table) {
         {{0, 2, 4}, 0, 10, 2, {2, 4, 10}, {"F1", "F2", "F0"}},
         {{0, 2, 4}, 2, -10, 0, {-10, 0, 2}, {"F2", "F0", "F1"}},
         {{0, 2, 4}, 0, 1.5, 0, {1.5, 2, 4}, {"F0", "F1", "F2"}},
-        {{0, 2, 4, 6, 8}, 5, 1, 0, {0, 2, 4, 6, 8}, {"F0", "F1", "F2", "F3", "F4"}},
-        {{0, 2, 4, 6, 8}, 0xFFFFFFFFu, 1, 0, {0, 2, 4, 6, 8}, {"F0", "F1", "F2", "F3", "F4"}},
+        {{0, 2, 4, 6, 8}, 5, 1, -1, {0, 2, 4, 6, 8}, {"F0", "F1", "F2", "F3", "F4"}},
+        {{0, 2, 4, 6, 8}, 0xFFFFFFFFu, 1, -1, {0, 2, 4, 6, 8}, {"F0", "F1", "F2", "F3", "F4"}},
         {{3}, 0, -7, 0, {-7}, {"F0"}},
-        {{}, 0, 1, 0, {}, {}},
+        {{}, 0, 1, -1, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.i << " to Y " << c.y);
         Appendage a = Body("B", c.ys);
         for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(core::FrameIndex(k)).AddOffset(double(k), 1);
         const Appendage before = a;
-        EXPECT_EQ(a.MoveFrameToY(core::FrameIndex(c.i), c.y), c.result);
+        EXPECT_EQ(a.MoveFrameToY(core::FrameIndex(c.i), c.y), modeltest::Maybe<core::FrameIndex>(c.result));
         EXPECT_EQ(Ys(a), c.after);
         EXPECT_EQ(Names(a), c.names);
         // Each frame carries its own offsets and extents wherever it went.
@@ -168,14 +163,11 @@ TEST(AppendageMoveFrameToY, AFrameOutOfOrderGoesToItsPlace) {
         Section added;
         added.name = "F3";
         added.AddOffset(0, 0);
-        added.checked = true;
         a.AppendFrame(added);
         ASSERT_FALSE(a.FramesAscend());
-        EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{3}, c.y), c.result);
+        EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{3}, c.y), core::FrameIndex{c.result});
         EXPECT_EQ(Ys(a), c.after);
         EXPECT_EQ(Names(a), c.names);
-        // Set in place (or refused) it keeps its check mark; re-inserted it loses it.
-        EXPECT_EQ(a.Frames()[c.result].checked, c.result == 3);
     }
 }
 
@@ -206,8 +198,9 @@ TEST(AppendageMoveFrameToY, FramesAddedInARowTakeTheirYInAnyOrder) {
             const std::string name = "New " + std::to_string(m.frame);
             const auto names = Names(a);
             const unsigned j = unsigned(std::find(names.begin(), names.end(), name) - names.begin());
-            const unsigned u = a.MoveFrameToY(core::FrameIndex(j), m.y);
-            ASSERT_LT(u, a.GetFrameCount());
+            const std::optional<core::FrameIndex> to = a.MoveFrameToY(core::FrameIndex(j), m.y);
+            ASSERT_TRUE(to && to->Below(a.GetFrameCount()));
+            const unsigned u = to->value;
             EXPECT_EQ(a.Frames()[u].name, name);
             EXPECT_EQ(a.Frames()[u].GetY(), m.y);
             EXPECT_EQ(a.Frames()[u].Xs(), std::vector<double>{double(m.frame)});
@@ -225,23 +218,13 @@ TEST(AppendageMoveFrameToY, FramesAddedInARowTakeTheirYInAnyOrder) {
 TEST(AppendageMoveFrameToY, AYHeldByAFrameOutOfPlaceIsRefused) {
     Appendage a = Body("B", {1, 2, 3, 0, 0});
     const Appendage before = a;
-    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{4}, 0), 4u);
-    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{0}, 0), 0u);
-    EXPECT_EQ(a.FrameAtY(0, core::FrameIndex(4)), 3);
-    EXPECT_EQ(a.FrameAtY(2.5, core::FrameIndex(4)), -1);
+    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{4}, 0), core::FrameIndex{4});
+    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{0}, 0), core::FrameIndex{0});
+    EXPECT_EQ(a.FrameAtY(0, core::FrameIndex(4)), core::FrameIndex{3});
+    EXPECT_EQ(a.FrameAtY(0), core::FrameIndex{3});
+    EXPECT_EQ(a.FrameAtY(2.5, core::FrameIndex(4)), std::nullopt);
     EXPECT_TRUE(SameAppendage(a, before));
     EXPECT_EQ(a.PlacedFrameCount(), 3u);
-}
-
-TEST(AppendageMoveFrameToY, ReinsertedFrameLosesItsCheckMarkInPlaceKeepsIt) {
-    Appendage a = Body("B", {0, 2, 4});
-    for (unsigned k = 0; k < a.GetFrameCount(); ++k) a.EditFrame(core::FrameIndex(k)).checked = true;
-    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{1}, 3), 1u);
-    EXPECT_TRUE(a.Frames()[1].checked);
-    EXPECT_EQ(a.MoveFrameToY(core::FrameIndex{1}, 5), 2u);
-    EXPECT_FALSE(a.Frames()[2].checked);
-    EXPECT_TRUE(a.Frames()[0].checked);
-    EXPECT_TRUE(a.Frames()[1].checked);
 }
 
 TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
@@ -249,7 +232,6 @@ TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
         SCOPED_TRACE(pitch);
         Appendage a;
         modeltest::SetFrames(a, {Frame("S", 5, {{1, 1}})});
-        a.EditFrame(core::FrameIndex(0)).checked = true;
         std::vector<unsigned> refused;
         EXPECT_TRUE(a.ArrayFrame(core::FrameIndex{0}, core::CopyCount{2}, 0.1, pitch, 0.2, &refused));
         EXPECT_TRUE(refused.empty());
@@ -257,7 +239,6 @@ TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
         const unsigned source = pitch > 0 ? 0 : 2;
         const unsigned first = 1;
         const unsigned second = pitch > 0 ? 2 : 0;
-        EXPECT_TRUE(a.Frames()[source].checked);
         EXPECT_EQ(a.Frames()[source].Xs(), (std::vector<double>{1}));
         EXPECT_EQ(a.Frames()[first].GetY(), 5 + pitch);
         EXPECT_EQ(a.Frames()[second].GetY(), 5 + 2 * pitch);
@@ -267,8 +248,6 @@ TEST(AppendageArrayFrame, PositiveAndNegativePitch) {
         EXPECT_DOUBLE_EQ(a.Frames()[second].GetZ(core::OffsetIndex(0)), 1.4);
         EXPECT_DOUBLE_EQ(a.Frames()[second].GetMaxX(), 1.2);
         for (const Section& s : a.Frames()) EXPECT_EQ(s.name, "S");
-        EXPECT_FALSE(a.Frames()[first].checked);
-        EXPECT_FALSE(a.Frames()[second].checked);
     }
 }
 

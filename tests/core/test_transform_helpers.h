@@ -61,7 +61,6 @@ inline bool Bits(const std::vector<double>& a, const std::vector<double>& b) {
 // Every field of two frames, doubles compared bit for bit.
 inline ::testing::AssertionResult SameFrame(const core::Section& a, const core::Section& b) {
     if (a.name != b.name) return ::testing::AssertionFailure() << "name " << a.name << " vs " << b.name;
-    if (a.checked != b.checked) return ::testing::AssertionFailure() << "check mark of " << a.name;
     if (!Bits(a.Xs(), b.Xs())) return ::testing::AssertionFailure() << "X of " << a.name;
     if (!Bits(a.Zs(), b.Zs())) return ::testing::AssertionFailure() << "Z of " << a.name;
     if (!Bits(a.GetMaxX(), b.GetMaxX()) || !Bits(a.GetMinX(), b.GetMinX()) || !Bits(a.GetMaxZ(), b.GetMaxZ()) ||

@@ -394,7 +394,8 @@ static_assert(kTakes<&Hullform::DeleteFrame, A, F> && !kTakes<&Hullform::DeleteF
 static_assert(kTakes<&Hullform::FindNearestOffset, A, F, double, double> &&
               !kTakes<&Hullform::FindNearestOffset, F, A, double, double> &&
               !kTakes<&Hullform::FindNearestOffset, unsigned, unsigned, double, double>);
-static_assert(std::is_same_v<decltype(std::declval<Hullform&>().FindNearestOffset(A{0}, F{0}, 0, 0)), OffsetIndex>);
+static_assert(std::is_same_v<decltype(std::declval<Hullform&>().FindNearestOffset(A{0}, F{0}, 0, 0)),
+                             std::optional<OffsetIndex>>);
 static_assert(kTakes<&Hullform::ScaleAppendage, A, double, double, double, bool> &&
               !kTakes<&Hullform::ScaleAppendage, F, double, double, double, bool> &&
               !kTakes<&Hullform::ScaleAppendage, unsigned, double, double, double, bool>);
@@ -465,6 +466,29 @@ static_assert(kFrameOnly<&Appendage::EditFrame> && kFrameOnly<&Appendage::GetOff
 static_assert(kFrameOnly<&Appendage::MirrorFrame> && kFrameOnly<&Appendage::DeleteFrame>);
 static_assert(kBodyTakes<&Appendage::FrameAtY, double, F> && !kBodyTakes<&Appendage::FrameAtY, double, unsigned> &&
               !kBodyTakes<&Appendage::FrameAtY, F, double>);
+// Indexes of one kind compare and count on; an index of another kind or a bare number
+// neither compares with one nor turns into one.
+template <class X, class Y>
+concept Compares = requires(X x, Y y) {
+    x == y;
+    x < y;
+};
+static_assert(Compares<F, F> && Compares<A, A> && Compares<OffsetIndex, OffsetIndex>);
+static_assert(!Compares<F, A> && !Compares<A, F> && !Compares<F, OffsetIndex> && !Compares<F, unsigned> &&
+              !Compares<unsigned, A> && !Compares<int, OffsetIndex>);
+static_assert(!std::is_convertible_v<unsigned, F> && !std::is_convertible_v<F, unsigned> &&
+              !std::is_convertible_v<A, F> && !std::is_assignable_v<F&, unsigned>);
+static_assert(F{2} < F{3} && F{3}.Next() == F{4} && !(A{1} == A{2}));
+// What a call gives back is typed as well: the frame or point it found or placed, or none.
+static_assert(std::is_same_v<decltype(std::declval<Appendage&>().AddSection("", 0)), std::optional<F>> &&
+              std::is_same_v<decltype(std::declval<Appendage&>().InsertSection(Section{})), std::optional<F>> &&
+              std::is_same_v<decltype(std::declval<Appendage&>().CopySection(0, F{0})), std::optional<F>> &&
+              std::is_same_v<decltype(std::declval<Appendage&>().MoveFrameToY(F{0}, 0)), std::optional<F>> &&
+              std::is_same_v<decltype(std::declval<Appendage&>().AppendFrame(Section{})), F>);
+static_assert(std::is_same_v<decltype(std::declval<const Appendage&>().FrameAtY(0, F{0})), std::optional<F>> &&
+              std::is_same_v<decltype(std::declval<const Appendage&>().FindNearestOffset(F{0}, 0, 0)),
+                             std::optional<OffsetIndex>>);
+static_assert(std::is_same_v<decltype(std::declval<Hullform&>().AppendAppendage(Appendage{})), A>);
 static_assert(kBodyTakes<&Appendage::ExportFrameToCrd, std::string, F, core::ErrorLog*> &&
               !kBodyTakes<&Appendage::ExportFrameToCrd, std::string, unsigned, core::ErrorLog*> &&
               !kBodyTakes<&Appendage::ExportFrameToCrd, std::string, A, core::ErrorLog*>);
@@ -702,7 +726,6 @@ TEST_F(HullTransformTest, SplitAppendage) {
         keel.freeFlooding = true;
         keel.colour = 0x00FF00;
         keel.density = 2;
-        keel.EditFrame(core::FrameIndex(2)).checked = true;
         const auto before = hull_.Appendages();
         Mark();
         EXPECT_TRUE(hull_.SplitAppendage(core::AppendageIndex{0}, core::FrameIndex(c.j), c.deleteOriginal));
@@ -829,7 +852,7 @@ TEST_F(HullTransformTest, NumbersThatAreNotFiniteNeverEnterTheModel) {
         {"SetX", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).SetX(core::OffsetIndex(0), -kInf); }, ""},
         {"SetZ", [](Hullform& h) { return modeltest::Appendages(h)[0].EditFrame(core::FrameIndex(0)).SetZ(core::OffsetIndex(0), kNaN); }, ""},
         {"SetY", [](Hullform& h) { return core::ModelTestAccess::Frame(modeltest::Appendages(h)[0], 0).SetY(kInf) == 1; }, ""},
-        {"AddSection", [](Hullform& h) { return modeltest::Appendages(h)[0].AddSection("Far", kInf) >= 0; }, ""},
+        {"AddSection", [](Hullform& h) { return modeltest::Appendages(h)[0].AddSection("Far", kInf).has_value(); }, ""},
         {"Appendage MoveY", [](Hullform& h) { return modeltest::Appendages(h)[0].MoveY(kNaN); }, ""},
         {"Appendage ScaleY overflow", [](Hullform& h) { return modeltest::Appendages(h)[0].ScaleY(1e308); }, ""},
         {"Move", [](Hullform& h) { return h.Move(1, kInf, 1).Ok(); },

@@ -44,7 +44,6 @@ TEST(SectionScale, OffsetsAndExtentsOverFactors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "fx " << c.fx << " fz " << c.fz);
         Section s = Frame("A", 7, start);
-        s.checked = true;
         EXPECT_TRUE(s.Scale(c.fx, c.fz));
         ASSERT_EQ(s.GetOffsetCount(), c.expected.size());
         for (unsigned k = 0; k < s.GetOffsetCount(); ++k) {
@@ -54,7 +53,6 @@ TEST(SectionScale, OffsetsAndExtentsOverFactors) {
         ExpectExtents(s, c.extents);
         EXPECT_EQ(s.GetY(), 7);
         EXPECT_EQ(s.name, "A");
-        EXPECT_TRUE(s.checked);
     }
 }
 

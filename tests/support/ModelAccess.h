@@ -1,6 +1,8 @@
 #pragma once
 // States of the model that no operation makes (values that are not finite, frames in any
 // order), for the tests of what refuses or reports them.
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "core/Appendage.h"
@@ -8,6 +10,13 @@
 #include "core/Section.h"
 
 namespace core {
+
+// Failure messages write an index as its number.
+template <class Kind>
+void PrintTo(Index<Kind> i, std::ostream* os)
+{
+    *os << i.value;
+}
 
 struct ModelTestAccess {
     static std::vector<double>& X(SectionShape& s) { return s.X; }
@@ -30,5 +39,13 @@ inline void SetFrames(core::Appendage& a, std::vector<core::Section> frames)
 }
 
 inline std::vector<core::Appendage>& Appendages(core::Hullform& h) { return core::ModelTestAccess::Appendages(h); }
+
+// What a table of cases writes as a number for an index or, as -1, for none.
+template <class I>
+std::optional<I> Maybe(int k)
+{
+    if (k < 0) return std::nullopt;
+    return I(static_cast<unsigned>(k));
+}
 
 }  // namespace modeltest

@@ -1,4 +1,13 @@
 // The chart control: titles, legend, walls, zoom, panning and clicks.
+// A map of this file, top to bottom:
+// - Construction, copying, the sources of series and values, the background colour, free
+//   series colours, legend texts, axis names, series removed, moved up and down, pages.
+// - Drawing: the walls' rectangle and sizes, the order the walls are drawn in, the back,
+//   side and bottom walls, titles and the legend.
+// - Zoom and scales: scales saved and restored, DoZoom, ZoomRect, ZoomPercent, UndoZoom,
+//   vertical axes scrolled.
+// - Mouse: the part of the chart under a point, a zoom or a pan started, pressed, dragged
+//   (pan steps) and released, the wheel.
 #include "widgets/chart/Chart.h"
 
 #include <algorithm>

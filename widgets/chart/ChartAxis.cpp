@@ -1,4 +1,18 @@
 // Axis scale, value-to-pixel mapping, label steps and label texts.
+// A map of this file, top to bottom:
+// - NextNiceStep; the axis made and told of changes.
+// - Setters of the published settings: automatic range, minimum and maximum, increment,
+//   logarithms, side, offsets and positions, labels and their formats and angle.
+// - Scale: the range from the series (CalcMinMax, AdjustMaxMin, InternalCalcRange), positions
+//   in the chart's rectangle, SetMinMax, Scroll, date-time and custom axes, the axis's edge
+//   and depth position.
+// - Mapping: value to pixel on plain and logarithmic axes (checked against overflow), pixel
+//   to value (CalcPosPoint), sizes.
+// - Label steps: the increment for a number of labels, on dates, by size; the label style;
+//   label texts and sizes, the widest label.
+// - Label sequences: stepped, logarithmic, custom and from the series' points or titles;
+//   DrawLabels.
+// - The depth axis.
 #include "widgets/chart/ChartAxis.h"
 
 #include <algorithm>

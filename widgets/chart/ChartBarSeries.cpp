@@ -1,4 +1,15 @@
 // Bar series: slot layout, stacking, the thirteen bar shapes and their click tests.
+// A map of this file, top to bottom:
+// - The bar gradient's copy.
+// - Settings (TCustomBarSeries): copying, the other bars of the chart and how they share
+//   the slot (SetOtherBars, SetMultiBar), side margins, each point's bar style.
+// - Layout: before the chart is drawn, the bar's margin, offset and edges, where a point's
+//   bar starts and ends (stacked or not), the value and position ranges, z order and depth,
+//   the visible points, sample values, the gallery.
+// - Drawing: pen and brush, the bar's rectangle, DrawValue, gradients, bevels, tick lines,
+//   DrawBar (each of the bar shapes), click tests, marks, the legend's shape, sub-galleries.
+// - Vertical bars (TBarSeries) and horizontal bars (THorizBarSeries): their width or
+//   height, margins, mark lengths, drawing order, marks and tick lines.
 #include "widgets/chart/ChartBarSeries.h"
 
 #include <algorithm>

@@ -1,4 +1,14 @@
 // The chart legend.
+// A map of this file, top to bottom:
+// - The legend's symbol (TLegendSymbol): copying, width, drawing.
+// - The legend's title (TLegendTitle): text, alignment, height and width, its box and text.
+// - The legend (TCustomChartLegend): its first item's top, gradient, symbol pen, column
+//   widths, copying, the published settings' setters, whether it is drawn and its style,
+//   the series it lists (named before it is read), item texts and height.
+// - Drawing: DrawLegend counts the items, lays their texts out, fits them in columns or
+//   rows, places the legend beside the chart (shrinking the chart's rectangle), then draws
+//   the title and each item with its symbol, check box and text.
+// - Clicks: the item at a point, a press on an item's check box.
 #include "widgets/chart/ChartLegend.h"
 
 #include <algorithm>

@@ -1,4 +1,14 @@
 // Circled and pie series.
+// A map of this file, top to bottom:
+// - Circled series (TCircledSeries): copying, the circle's settings and radii, the parent
+//   chart's settings taken over and given back, angles and positions on the circle, the
+//   circle's rectangle before the values are drawn.
+// - Slice lists and the other slice (TSliceValueList, TPieOtherSlice with its legend).
+// - Pie series (TPieSeries): copying, 3D options, counts and axis ranges, the biggest
+//   slice exploded, lists cleared and points deleted or swapped, the legend's items, order
+//   and sample values, the gallery; before and after drawing, angles and exploded slices,
+//   drawing every slice and the other slice's legend, one slice (DrawValue, DrawPie), the
+//   gradient, legend shapes, clicks, marks, the sub-gallery.
 #include "widgets/chart/ChartPieSeries.h"
 
 #include <algorithm>

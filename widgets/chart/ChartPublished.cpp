@@ -2,6 +2,19 @@
 // which the writer, the reader and the tests all go through. A setting with a fixed default
 // names it in its entry; the others are written where they differ from the value the part
 // had when its owner finished building it (TStreamDefaults).
+// A map of this file, top to bottom:
+// - Kept defaults (TStreamDefaults: Keep, KeptDefault, KeptPart) and the helpers that make a
+//   setting's entry (Kept, checked float and integer setters, IntegerSetting ..
+//   StringSetting) and register the series types.
+// - Pens, brushes and fonts; gradients and shadows.
+// - Value lists (and the multiplier older streams carry, read only).
+// - Titles, walls and the legend: what every framed part shares (ShapeSettings), boxes, text
+//   formats; positions, titles, walls, the legend, its title and symbol.
+// - Axes: grid pens, titles, TChartAxis.
+// - Panels and the chart: the panel, 3D options, zoom, back image, the extended panel, the
+//   series list in a stream (TSeriesListStream), the axis panel and its children, the chart.
+// - Series: marks and their symbol, pointers, callouts, then each series class from
+//   TChartSeries to TPieSeries; SetParentComponent.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

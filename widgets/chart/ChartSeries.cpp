@@ -1,4 +1,17 @@
 // Series: points, colours, labels, notices, axes, visible range, depth and legend.
+// A map of this file, top to bottom:
+// - TCustomChartElement: copying, active, parent chart, repaint, the setters that store a
+//   value and repaint.
+// - TCustomChartSeries: copying, active, title.
+// - TChartSeries: its chart (added, removed); values added (AddXY .. AddArray), deleted and
+//   cleared; values and colours set; colour ranges, value lists, swaps, horizontal lists;
+//   the series colour; notices of changed values.
+// - Copying values and formats from another series.
+// - Axes: the active axes, the custom ones, value-to-pixel positions and back, cursor values,
+//   value texts.
+// - Range and order: the first and last visible points and pages, drawing forward or back,
+//   drawing all values, z order and depth positions.
+// - Legend and mouse: legend strings and shapes, CheckMouse.
 #include "widgets/chart/ChartSeries.h"
 
 #include <algorithm>

@@ -1,3 +1,14 @@
+// The editable list box. A map of this file, top to bottom:
+// - The in-place edit (TSizeEdit): change, finish (commit or drop), focus, keys.
+// - Tab positions: an item and the collection of them.
+// - The list (TEditListBox): the window, Loaded, tab stops set and optimised, editing an
+//   item in place (ShowEdit, CommitEdit, the edit mode), updates, text extents, index and
+//   scroll.
+// - Scroll bars: flat or standard, colour, width, the horizontal extent, ranges and
+//   positions.
+// - Keys and mouse: editing keys, incremental lookup, presses, focus, hover on a timer,
+//   the selection, hints.
+// - Stored items: the INI file, loading and saving the items.
 #include "widgets/edit/EditList.h"
 
 #include <algorithm>

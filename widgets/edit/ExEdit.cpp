@@ -1,3 +1,13 @@
+// The typed edit. A map of this file, top to bottom:
+// - Value and text: the text without prefix and suffix, SetText, the float and integer
+//   values, thousand separators, modified and error states, validation, Change, selecting
+//   all or the parts before and after the decimal point, the settings' setters.
+// - Focus: WMSetFocus (the value shown for editing) and WMKillFocus (formatted again,
+//   validated, stored).
+// - Keys: what a deletion leaves, the sign toggled, WMChar (each character checked against
+//   the edit's type, precision and separators), WMKeyDown, special keys.
+// - Clipboard: copy, cut, and paste (TakeValue: the value a paste would leave checked).
+// - Stored text and ranges: the INI file, saving and loading the text, range lists.
 #include "widgets/edit/ExEdit.h"
 
 #include <algorithm>

@@ -1,3 +1,14 @@
+// Edits with a drop-down calculator. A map of this file, top to bottom:
+// - The extra buttons' captions and the calculator's form (TTabForm).
+// - The calculator (TCalculator): the number shown, the operations and equals, percent,
+//   clear, digits, sign and decimal point typed or clicked, keys, opening and closing the
+//   drop-down, building its buttons, showing and hiding it; the drop button.
+// - The edits' shared helpers: the drop button placed and made, keys filtered to a number,
+//   the calculator's look copied, the form of a control.
+// - TMoneyEdit: its value, focus and exit, the button, the edit's rectangle and size, keys,
+//   cut and paste.
+// - TExMoneyEdit, the same on the typed edit: value, focus, button caption and hint, rect,
+//   keys, cut and paste.
 #include "widgets/edit/MoneyEdit.h"
 
 #include <algorithm>

@@ -1,3 +1,17 @@
+// The parameter tree. A map of this file, top to bottom:
+// - Helpers: counting and listing a node text's hrefs, the text a row shows.
+// - Parameters: a node's or the tree's parameter values read and written, their info,
+//   nodes, indexes and counts (GetParamNodeIndex, GetParamItemRefs ...), their rectangles.
+// - Looks: the published settings' setters, picture list, item height, updates.
+// - Drawing: the part of a node text a row shows, NodeTextRect, DrawItem (the mini-HTML
+//   text, hover and focus), DisplayText, CNNotify (custom draw).
+// - Hit test: IsParam, the anchor and control at a point.
+// - Mouse: a press and release on an anchor (a click, or an editor started), leaving an
+//   anchor, hover, hints.
+// - Keys: dialog codes, special keys, KeyDown and KeyPress (editing and advancing), Change.
+// - Editing: PrepareParam, ControlUpdate and UpdateParam (the value written back and
+//   reported), the pop-up editors shown (StartParamEdit by the anchor's class, folders,
+//   pop-up lists), AdvanceEdit, EditParam.
 #include "widgets/edit/ParamTree.h"
 
 #include "base/DateTime.h"

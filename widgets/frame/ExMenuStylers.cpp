@@ -1,3 +1,14 @@
+// The menu stylers. A map of this file, top to bottom:
+// - Helpers: the system menu font, transparent glyphs and the default check, radio and
+//   sub-menu glyphs, the menu texture.
+// - Parts of a styler, each copied on assignment: the gradient bar, the icon bar and its
+//   check and radio colours, the selected item, the root item, the separator, the
+//   background (its picture's place, DrawImage), the glyphs, the bar caption, the side bar.
+// - The styler (TCustomExMenuStyler): Assign, the parts' setters, the menu it styles, the
+//   work bitmap, the menu bar redrawn.
+// - The office styler: it follows the desktop's colour scheme (a window told of theme
+//   changes) and sets every colour from its style.
+// - The fantasy styler: the colours of each of its looks.
 #include "widgets/frame/ExMenuStylers.h"
 
 #include "platform/controls/Menus.h"

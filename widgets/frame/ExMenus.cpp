@@ -1,3 +1,16 @@
+// Owner-drawn menus. A map of this file, top to bottom:
+// - Helpers: the measure and draw handlers put on the items, the styler of a menu.
+// - The link (TExMenuLink) each menu holds to its styler: the internal styler, updates,
+//   the items' handlers, measuring and drawing an item through the styler.
+// - The two menus: TExMainMenu (its form's client window and window list, Loaded, notices)
+//   and TExPopupMenu (Popup, PopupAtCursor).
+// - Unit routines: RefreshMenu, SetMenuItemEvents, the menu an item belongs to, the forms
+//   and windows of menus, menu animation and opacity.
+// - Predicates on items: first and last visible, levels, breaks, side bar, alignment,
+//   rectangles, shortcut texts.
+// - Measuring an item (MeasureItem).
+// - Painting: an item's background, DrawMenuItem with its glyph and text, the side bar's
+//   caption, border and splitter, the menu window's border.
 #include "widgets/frame/ExMenus.h"
 
 #include <algorithm>

@@ -1,3 +1,14 @@
+// The page control and its tab sheets. A map of this file, top to bottom:
+// - Tab margins (TTabMargin).
+// - Sheets (TExTabSheet): their control and index, caption, showing and hiding, colours,
+//   highlight, picture, close button, enabled and visible tabs, painting.
+// - The control (TExPageControl): pages and the active page (ChangeActivePage, CanChange,
+//   Change), finding and selecting the next page, tabs inserted, deleted and moved, hit tests
+//   and tab rectangles, keys, Loaded, Notification.
+// - Margins and pictures; the published properties' setters.
+// - Mouse: hover, press and release on tabs and close buttons, closing the active tab,
+//   closed tabs opened again by name.
+// - Docking: windows docked in as pages and undocked; double click, enter and exit.
 #include "widgets/frame/ExPageControl.h"
 
 #include <algorithm>

@@ -1,6 +1,13 @@
 // The page control's painting over the platform's tab drawing: the tab row, the page's
 // frame and colour ring, every tab in the classic or the flat look on any side, the
 // close buttons, and the gradient the tabs and sheets share.
+// A map of this file, top to bottom:
+// - Drawing helpers: lines, fills, a tab's picture; DrawGradient.
+// - Paint and DrawAllTabs: the tabs erased, the tab row, the colour ring, the page's frame,
+//   round edges and the line that joins the active tab to its page; each tab drawn
+//   (DrawOneTab: its face, back picture and caption), the active tab's picture, the hover
+//   outline.
+// - Close buttons: their place on a tab, the glyph, the normal, hover and pressed buttons.
 #include <algorithm>
 #include <cmath>
 

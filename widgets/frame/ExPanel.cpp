@@ -1,3 +1,15 @@
+// The panel. A map of this file, top to bottom:
+// - Colour routines (BlendColor, DrawGradient) and helpers: bevel colours, shell anchors.
+// - Settings objects: the panel's stored position and its auto-size settings.
+// - The panel (TCustomExPanel): construction, its caption's notices, the full height kept in
+//   a stream, its settings' setters, the styler; DrawHTML and Paint (background, gradient,
+//   caption bar, mini-HTML text, border), Resize, SetBounds, AlignControls.
+// - Anchors: the anchor at a point, hover, the mouse over, pressing and leaving anchors,
+//   hints.
+// - Collapse: SetCollaps (its animation), the children shown and hidden.
+// - Persistence: the panel's position saved to and loaded from the registry or an INI file,
+//   Loaded, auto size.
+// - Copying: Assign, AssignStyle, AssignSettings.
 #include "widgets/frame/ExPanel.h"
 
 #include <chrono>

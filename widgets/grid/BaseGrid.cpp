@@ -1,4 +1,16 @@
 // The grid's cell store: properties, merged blocks, display texts and the cell frame.
+// A map of this file, top to bottom:
+// - TCellGraphic: freeing, copying and cloning a cell's graphic.
+// - TCellProperties: one cell's colours, alignment, word wrap and graphic; its base cell.
+// - TBaseGrid's store: line width and colour, the per-cell properties (made, read, cleared
+//   by cell, rectangle and row).
+// - Texts and objects: GetCellEx/SetCellEx, cell objects and graphics, nil and copy of rows
+//   and columns.
+// - Merged cells: MergeCells, SplitCells, base cells, spans and extents, span comparisons.
+// - Geometry: cell rectangles and sizes, fixed sizes, repaints, IsSelected, SelectBaseCell.
+// - Hooks the component overrides: fixed cells, nodes, cell drawing, display texts, looks.
+// - Painting: orientation (right to left), shown points and rectangles, DrawCell.
+// - Input: SelectCell, KeyDown, the mouse wheel, TopLeftChanged.
 #include "widgets/grid/BaseGrid.h"
 
 #include <algorithm>

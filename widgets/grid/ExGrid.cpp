@@ -1,5 +1,19 @@
 // The grid component: construction, counts, per-cell queries, headers, marks, fills,
 // repainting, selections and change notices.
+// A map of this file, top to bottom:
+// - Construction and destruction (the form's resize hook), version texts, the fonts and
+//   looks' setters, Loaded, Resize.
+// - Counts: rows, columns, fixed rows and columns, the default row height.
+// - Per-cell queries that ask the application's events: hints, colours, borders,
+//   alignment, column formats, editors, fixed and read-only cells, passwords, combos,
+//   check texts.
+// - Column and row headers, lookup items, merged columns.
+// - Highlighting and marks of text in cells, columns, rows or the grid.
+// - Fills (text, random, linear) and the print columns' widths and offsets.
+// - Repainting a cell, a rectangle, a row or a column; selections of rows and columns.
+// - Updates and change notices (BeginUpdate, CellsChanged, notifiers, SelectionChanged).
+// - Column stretching, the clipboard format, the grid's resize, the arrow windows and popup
+//   button, the row indicator.
 #include "widgets/grid/ExGrid.h"
 
 #include <algorithm>

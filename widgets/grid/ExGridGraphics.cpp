@@ -1,5 +1,15 @@
 // Cell graphics: attaching, querying and removing them, check boxes, buttons, markers,
 // and node rows that fold the rows below them into the hidden-row store.
+// A map of this file, top to bottom:
+// - TCellGraphic: a picture's size and place in a cell, and one setter per kind (angle,
+//   bitmap, icon, picture, image index, data image, multi-image, check box, buttons).
+// - Cell graphics of the grid: made, read, freed; check boxes; progress bars and pies;
+//   comments; bitmaps, pictures, file pictures and icons; image indexes, data images and
+//   multi-images; radio groups; rotated text; error markers; buttons and bit buttons; the
+//   predicates (HasButton, HasCheckBox ...), CheckAll, ToggleCheck, IsInCheckBox.
+// - Nodes: node and summary rows, their span, state and level, expanding and contracting one
+//   or all (the rows below a contracted node go to the hidden-row store), removing nodes,
+//   child rows, the node's button.
 #include <algorithm>
 #include <cmath>
 #include <functional>

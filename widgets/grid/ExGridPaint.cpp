@@ -1,5 +1,16 @@
 // Painting: the colour rule of a cell, the fixed-cell looks, selection and focus, the
 // content (plain and mini-HTML text) and the cell graphics.
+// A map of this file, top to bottom:
+// - Markup fixed, selected cells.
+// - Alignment and texts: a cell's alignment, its formatted text, the text a save writes.
+// - The colour rule (GetVisualProperties): bands, fixed cells, selection, the active cell,
+//   the application's colour events, for the screen and for printing.
+// - Painting a cell: Paint, the fixed-cell looks, DrawGridCell and DrawGridCellAs.
+// - Content: DrawCellText (plain, wide and mini-HTML text, rotation, word wrap).
+// - Graphics: the cell graphic's view for the painting units, DrawCellGraphic, the sort
+//   indicator, backgrounds, tree lines, a graphic's details and sizes on screen and printed.
+// - Measuring: GetCellTextSize.
+// - The frame, bounds, theme, and rows inserted and deleted.
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -1,3 +1,14 @@
+// The grid's spin editor. A map of this file, top to bottom:
+// - The repeating button (TExTimerSpeedButton): click, press and release, the repeat timer,
+//   painting.
+// - The pair of buttons (TGrdSpinButton): its arrow pictures, clicks and presses, the
+//   focused button, direction and glyphs, size, keys and focus.
+// - Dates and times in the locale's form, IncMonth.
+// - The spin edit (TGrdSpinEdit): Loaded, its published settings, values checked against
+//   its range as integers, floats, dates and times, the type and precision, the buttons'
+//   settings, the window and its edit rectangle.
+// - Stepping the value or the date field at the caret up and down.
+// - Keys: the arrows, characters allowed by the spin type, paste and cut, enter and exit.
 #include "widgets/grid/GrdSpin.h"
 
 #include <algorithm>

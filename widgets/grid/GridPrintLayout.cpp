@@ -2,6 +2,14 @@
 // units of 0.1 mm, fits them to the page, splits them into column bands and pages and
 // draws the pages. Positions grow upwards from the page top (a position down the page is
 // negative) and are mapped onto the pixels of whatever canvas draws the page.
+// A map of this file, top to bottom:
+// - Positions of the header and footer, RotatedStart, digests of fonts.
+// - Layout, one run over a print job: the canvas font and text in units; what a cell shows
+//   (CellText, GraphicSize, ChildIndent); measuring cells and keeping the sizes for the next
+//   layout; the rows and columns printed and their heights; page set-up and the print units
+//   (InPrintUnits); fitting the columns and making the column bands; the header and footer;
+//   pages and their lines; rows and cells (PrintCell, DrawContent, DrawGraphic); Run.
+// - TGridPrintLayout::Run, the entry point.
 #include "widgets/grid/GridPrintLayout.h"
 
 #include <algorithm>

@@ -1,4 +1,15 @@
 // Selection, character offsets, caret movement, editing commands, clipboard and keys.
+// A map of this file, top to bottom:
+// - Helpers: SplitLines (CRLF, CR or LF), TextLength (a line break counts 2), TrimBlanks.
+// - Selection: getting, setting, clearing and expanding it; SelectAll; character offsets and
+//   positions (TextFromPos, PosFromText, TextPos, StoredPos); SelStart, SelLength, SelText;
+//   deleting and replacing the selected text.
+// - Movement: MoveCursor, MovePage, GoHome, GoEnd, with Shift extending the selection.
+// - Editing: InsertChar, NewLine, DeleteChar, BackSpace, BackWord, DeleteLine, TabLine;
+//   find and replace hand-offs; AddString, InsertString, InsertTemplate, text put or
+//   deleted at a position, BlockIndent.
+// - Clipboard: copy, cut and paste.
+// - Keys: DoCommand (the key table), KeyDown, KeyUp, KeyPress; then RunChecker.
 #include <algorithm>
 #include <limits>
 

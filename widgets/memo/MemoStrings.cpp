@@ -1,3 +1,15 @@
+// The editor's line store (TExMemoStrings). A map of this file, top to bottom:
+// - Line marks kept as sorted indexes: ReplaceMarks, NextMark, PrevMark.
+// - Tabs expanded, change notices and update state; the longest line (Grew, Shrank, ResetMax).
+// - Word wrap: wrapped flags, UnwrappedBefore, the column the caret retreats to, and the
+//   conversion between stored and shown positions (TextPos, StoredPos).
+// - Styles dropped from a touched line on; the lines that carry an open comment or string
+//   on (RebuildCarry, MarkCarry, MarkCarrySpliced), and the short pieces of wrapped lines.
+// - Reading lines (Get, CharAt, Prefix, Slice) and the gap kept in the edited line.
+// - Changing lines: InsertLine, Add, Insert, Put, Splice (an edit inside one line),
+//   ReplaceWrapped, Delete, Clear, Assign and the work lines the undo list keeps.
+// - Files: LoadFromFile, SaveToFile.
+// - Line properties: CreateProp, GetLineProp, SetLineProp, RestoreObject, ClearLinesProp.
 #include "widgets/memo/MemoStrings.h"
 
 #include <algorithm>

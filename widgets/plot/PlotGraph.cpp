@@ -1,4 +1,17 @@
 // Plot control: render pipeline (background, borders, grid, axes, numbers, series).
+// A map of this file, top to bottom:
+// - Helpers: clamped pixel arithmetic, tick starts, clips, borders; TickStep, FirstTick,
+//   StepDecimals and AxisNumber, the axis numbers' steps and texts.
+// - Construction.
+// - Notices and setters: RequestRepaint, Notice, each published setter (series, visible and
+//   background rectangles, aspect ratio, background image and style, borders, grid, numbers,
+//   quadrant, labelling events), BeginUpdate/EndUpdate, the series' change notices.
+// - Mapping: WorldToPixelX/Y, GetGraphCoords, AdjustZoom, the axis labels.
+// - Painting: Paint, the measuring canvas, DrawGradient, DrawBackground, Render (the cached
+//   bitmap), the ticks (YTicks, XTicks), Draw (grid, axes, numbers), SeriesClip.
+// - Series: DrawSeries, DrawFunction, DrawPointLines (runs of points off the view passed
+//   over whole), DrawPointSymbols.
+// - Export: SaveAsBmp, CopyToClipboard.
 #include "widgets/plot/PlotGraph.h"
 
 #include <algorithm>
