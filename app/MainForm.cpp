@@ -107,7 +107,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
-    OnFrameChanged = [this](TObject*) {
+    OnFrameChanged = [](TObject*) {
         if (PrefForm) PrefForm->FitMainFormToScreen();
     };
     OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
