@@ -118,6 +118,9 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
+    OnFrameChanged = [](TObject*) {
+        if (PrefForm) PrefForm->FitMainFormToScreen();
+    };
     OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };

@@ -182,17 +182,35 @@ void TPrefForm::ReadGeometry()
     auto read = [&ini](const char* key, long long def) { return ini.ReadInteger("General", key, def); };
     const WindowGeometry asRead{read("MainFormLeft", 287),  read("MainFormTop", 254),   read("MainFormWidth", 700),
                                 read("MainFormHeight", 500), read("BodyPlanWidth", 209), read("BodyPlanHeight", 209)};
+    PlaceMainForm(asRead);
+}
+
+void TPrefForm::FitMainFormToScreen()
+{
+    if (!MainForm || MainForm->WindowState() != wsNormal) return;
+    const TMainForm& m = *MainForm;
+    PlaceMainForm({m.Left(), m.Top(), m.Width(), m.Height(), m.Panel3->Width(), m.Panel3->Height()});
+}
+
+void TPrefForm::PlaceMainForm(const WindowGeometry& g)
+{
     // On the screen the window would mostly lie on, whatever the file says: a size past the
     // screen would take the memory of a picture that size, a place off it hides the window.
     auto inInt = [](long long v) { return int(std::min<long long>(std::max<long long>(v, -(1 << 24)), 1 << 24)); };
-    const TRect wanted = Rect(inInt(asRead.left), inInt(asRead.top), inInt(asRead.left) + inInt(asRead.width),
-                              inInt(asRead.top) + inInt(asRead.height));
+    // The frame the window manager has put around the window, none before it is framed.
+    const TRect frame = MainForm->FrameRect(), bounds = MainForm->BoundsRect();
+    const int left = bounds.Left - frame.Left, top = bounds.Top - frame.Top, right = frame.Right - bounds.Right,
+              bottom = frame.Bottom - bounds.Bottom;
+    const TRect wanted = Rect(inInt(g.left) - left, inInt(g.top) - top, inInt(g.left) + inInt(g.width) + right,
+                              inInt(g.top) + inInt(g.height) + bottom);
     const TRect area = Screen ? Screen->WorkAreaFor(wanted) : TRect{};
-    const ScreenArea onto = area.Width() > 0 && area.Height() > 0 ? ScreenArea{area.Left, area.Top, area.Right, area.Bottom}
-                                                                   : ScreenArea{0, 0, 1 << 14, 1 << 14};
-    const WindowGeometry g = FitToScreen(asRead, onto, MainForm->Constraints.MinWidth, MainForm->Constraints.MinHeight);
-    MainForm->ApplyGeometry(int(g.left), int(g.top), int(g.width), int(g.height), int(g.bodyPlanWidth),
-                            int(g.bodyPlanHeight));
+    // The window itself within what the frame leaves of the area.
+    const ScreenArea onto = area.Width() > left + right && area.Height() > top + bottom
+                                ? ScreenArea{area.Left + left, area.Top + top, area.Right - right, area.Bottom - bottom}
+                                : ScreenArea{0, 0, 1 << 14, 1 << 14};
+    const WindowGeometry fitted = FitToScreen(g, onto, MainForm->Constraints.MinWidth, MainForm->Constraints.MinHeight);
+    MainForm->ApplyGeometry(int(fitted.left), int(fitted.top), int(fitted.width), int(fitted.height),
+                            int(fitted.bodyPlanWidth), int(fitted.bodyPlanHeight));
 }
 
 void TPrefForm::ApplyToMainForm()

@@ -39,6 +39,9 @@ public:
     void ReadSettings();
     // The main window's position and size and the body plan's size.
     void ReadGeometry();
+    // The main window as it stands, with the frame the window manager has put around it,
+    // brought onto the screen.
+    void FitMainFormToScreen();
     // Writes the settings as they stand: the number fields and the clipboard choice as last
     // read or confirmed with OK (a value typed without OK is not written), the main menu's
     // check marks, the 3D view's switches, the window geometry and the recent lists. False
@@ -55,6 +58,8 @@ public:
     void OKButtonClick(platform::TObject* Sender);
 
 private:
+    // Places the main window as g asks, fitted with its frame to the screen it would mostly lie on.
+    void PlaceMainForm(const WindowGeometry& g);
     // The window's switches onto the main menu's check marks and the 3D view.
     void ApplyToMainForm();
     // OK: the window's values become the settings, on the main window and in stored_.

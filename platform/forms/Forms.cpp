@@ -11,9 +11,11 @@
 // - TCustomForm: life, flags and size, showing and hiding, window state, the active control
 //   and focus, closing, ShowModal, painting, messages and dialog keys, SelectNext.
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -21,11 +23,14 @@
 #include <QWindow>
 
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -785,6 +790,68 @@ bool TCustomForm::FixedSize() const
 
 void TCustomForm::CreateWnd() {}
 
+namespace {
+
+// The extents of the frame the window manager has put around window: left, right, top, bottom.
+bool FrameExtents(const QWidget* window, std::uint32_t (&ltrb)[4])
+{
+    xcb_connection_t* conn = OffscreenPlatform() ? nullptr : X11Connection();
+    const WId id = window ? window->internalWinId() : 0;
+    if (!conn || !id) return false;
+    static const xcb_atom_t extents = XAtom(conn, "_NET_FRAME_EXTENTS");
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn, xcb_get_property(conn, 0, xcb_window_t(id), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    const bool got = r && r->format == 32 && xcb_get_property_value_length(r) == 16;
+    if (got) std::memcpy(ltrb, xcb_get_property_value(r), 16);
+    std::free(r);
+    return got;
+}
+
+// Tells a form, once the events of the moment are handled, that the window manager has set
+// the extents of its frame.
+class FrameWatch : public QAbstractNativeEventFilter {
+public:
+    explicit FrameWatch(xcb_atom_t extents) : extents_(extents) { qApp->installNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        if (p->atom != extents_) return false;
+        for (TCustomForm* f : gForms) {
+            QWidget* w = HostWidget(f);
+            if (!w || w->internalWinId() != WId(p->window)) continue;
+            QTimer::singleShot(0, qApp, [f, host = QPointer<QWidget>(w)] {
+                if (host && gLive.count(f) && HostWidget(f) == host && f->OnFrameChanged)
+                    Guarded([f] { f->OnFrameChanged(f); });
+            });
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t extents_;
+};
+
+void WatchFrames()
+{
+    xcb_connection_t* conn = OffscreenPlatform() ? nullptr : X11Connection();
+    if (!conn) return;
+    static FrameWatch watch(XAtom(conn, "_NET_FRAME_EXTENTS"));
+}
+
+}  // namespace
+
+TRect TCustomForm::FrameRect() const
+{
+    std::uint32_t e[4] = {};
+    if (!Visible() || !FrameExtents(HostWidget(const_cast<TCustomForm*>(this)), e)) return BoundsRect();
+    // Each side within reason: a frame is never wider than a screen.
+    for (std::uint32_t& side : e) side = std::min<std::uint32_t>(side, 1U << 14);
+    return Rect(Left() - int(e[0]), Top() - int(e[2]), Left() + Width() + int(e[1]), Top() + Height() + int(e[3]));
+}
+
 void TCustomForm::SetVisible(bool v)
 {
     if (v == Visible()) {
@@ -799,6 +866,7 @@ void TCustomForm::SetVisible(bool v)
                       Height());
         }
         DoShow();
+        WatchFrames();
         TieToOwnerWindow(this);
         TWinControl::SetVisible(true);
         if (formStyle_ == fsMDIChild) MDIChildShown(this, true);

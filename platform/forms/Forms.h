@@ -75,8 +75,14 @@ public:
     // Moves the focus to the next (or previous) tab stop after cur.
     void SelectNext(TWinControl* cur, bool goForward, bool checkTabStop);
     void SetVisible(bool v) override;  // raises OnShow and OnHide
+    // The window with the frame the window manager puts around it, in screen pixels; its
+    // bounds while it has none (bare X, off screen, not framed yet).
+    TRect FrameRect() const;
 
     TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnDeactivate, OnPaint;
+    // Raised once the window manager has set the frame around the shown window, and when it
+    // sets it anew.
+    TNotifyEvent OnFrameChanged;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 

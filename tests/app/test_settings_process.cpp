@@ -1,7 +1,7 @@
 // The program itself, started as a process of its own on the test's X server with a
 // settings file beside it that holds sizes and places far past the screen: its window opens
-// on the screen without growing the process, bare and under a window manager, and closing
-// it writes the window as it stands.
+// on the screen without growing the process, bare and under a window manager (frame and
+// all), and closing it writes the window as it stands, which opens the same way again.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/IniFile.h"
 #include "support/TestSupport.h"
@@ -34,15 +36,6 @@ std::string Await(const std::string& cmd, int seconds)
     return out;
 }
 
-long long Field(const std::string& text, const std::string& key)
-{
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + "=", 0) == 0) return std::stoll(line.substr(key.size() + 1));
-    return -1;
-}
-
 // Kilobytes of the process's resident peak.
 long long PeakKb(pid_t pid)
 {
@@ -53,11 +46,47 @@ long long PeakKb(pid_t pid)
     return -1;
 }
 
+// Where the X server shows a window, in root coordinates.
+struct Box {
+    long long x = 0, y = 0, w = 0, h = 0;
+};
+Box Placed(const std::string& id)
+{
+    const std::string info = RunCapture("xwininfo -id " + id);
+    auto number = [&info](const std::string& key) {
+        const std::size_t at = info.find(key);
+        return at == std::string::npos ? -1000000LL : std::stoll(info.substr(at + key.size()));
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("\n  Width:"),
+            number("\n  Height:")};
+}
+
+// The window manager's frame around a window: its ancestor just below the root.
+Box OuterFrame(const std::string& id)
+{
+    std::string top = id;
+    for (int k = 0; k < 8; ++k) {
+        const std::string tree = RunCapture("xwininfo -tree -id " + top);
+        const std::string key = "Parent window id: ";
+        const std::size_t at = tree.find(key);
+        if (at == std::string::npos) break;
+        const std::string parent = tree.substr(at + key.size(), tree.find('\n', at) - at - key.size());
+        if (parent.find("(the root window)") != std::string::npos) break;
+        top = parent.substr(0, parent.find(' '));
+    }
+    return Placed(top);
+}
+
+bool Within(const Box& b, long long screenW, long long screenH)
+{
+    return b.x >= 0 && b.y >= 0 && b.w > 0 && b.h > 0 && b.x + b.w <= screenW && b.y + b.h <= screenH;
+}
+
 }  // namespace
 
 TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
 {
-    for (const char* tool : {"xdotool", "openbox", "xprop"}) ASSERT_TRUE(testsupport::HaveTool(tool)) << tool;
+    for (const char* tool : {"xdotool", "openbox", "xprop", "xwininfo"}) ASSERT_TRUE(testsupport::HaveTool(tool)) << tool;
     const std::string screen = RunCapture("xdotool getdisplaygeometry");
     std::istringstream dims(screen);
     long long screenW = 0, screenH = 0;
@@ -81,62 +110,98 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             }
             ASSERT_FALSE(Await("xprop -root _NET_SUPPORTING_WM_CHECK | grep -o 'window id'", 30).empty());
         }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-            if (::chdir(dir.str().c_str()) != 0) _exit(126);
-            execl("./korvelo", "korvelo", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        // The program started on the settings file in dir: its process and its window.
+        auto start = [&dir]() -> std::pair<pid_t, std::string> {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+                if (::chdir(dir.str().c_str()) != 0) _exit(126);
+                execl("./korvelo", "korvelo", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            const std::string window = Await(
+                "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Korvelo' | head -1", 60);
+            return {pid, window.substr(0, window.find('\n'))};
+        };
+        // Under the manager: until the frame it put around the window lies on the screen.
+        auto framed = [&](const std::string& id) {
+            Box frame = OuterFrame(id);
+            for (int k = 0; k < 200 && !Within(frame, screenW, screenH); ++k) {
+                Pause(100);
+                frame = OuterFrame(id);
+            }
+            return frame;
+        };
+        auto stop = [](pid_t pid) {
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        };
+        // Closed as a user closes it: the settings are written.
+        auto close = [](pid_t pid, const std::string& id) {
+            RunCapture("xdotool windowactivate --sync " + id + " key --clearmodifiers alt+F4");
+            for (int k = 0; k < 300 && waitpid(pid, nullptr, WNOHANG) == 0; ++k) Pause(100);
+        };
+        auto stored = [&dir]() {
+            const base::TIniFile ini(dir.file("korvelo.INI"));
+            std::vector<long long> v;
+            for (const char* key :
+                 {"MainFormLeft", "MainFormTop", "MainFormWidth", "MainFormHeight", "BodyPlanWidth", "BodyPlanHeight"})
+                v.push_back(ini.ReadInteger("General", key, -1));
+            return v;
+        };
+
+        const auto [pid, id] = start();
         ASSERT_GT(pid, 0);
-        const std::string window =
-            Await("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Korvelo' | head -1", 60);
-        ASSERT_FALSE(window.empty());
+        ASSERT_FALSE(id.empty());
         Pause(1000);  // the window placed by the manager
-        const std::string id = window.substr(0, window.find('\n'));
-        const std::string g = RunCapture("xdotool getwindowgeometry --shell " + id);
-        const long long x = Field(g, "X"), y = Field(g, "Y"), w = Field(g, "WIDTH"), h = Field(g, "HEIGHT");
-        EXPECT_GE(x, 0) << g;
-        EXPECT_GE(y, 0) << g;
-        EXPECT_LT(x, screenW) << g;
-        EXPECT_LT(y, screenH) << g;
-        EXPECT_LE(w, screenW) << g;
-        EXPECT_LE(h, screenH) << g;
-        // Bare, wholly on the screen. A manager's title bar and borders come on top of the
-        // size the program gives its window, and are not counted here.
-        if (!managed) {
-            EXPECT_LE(x + w, screenW) << g;
-            EXPECT_LE(y + h, screenH) << g;
+        // The whole window, the manager's title bar and borders too.
+        const Box frame = managed ? framed(id) : Box{};
+        if (managed) {
+            EXPECT_TRUE(Within(frame, screenW, screenH))
+                << frame.x << "," << frame.y << " " << frame.w << "x" << frame.h << " on " << screen;
         }
+        // The window itself, where the server shows it (xdotool counts a frame's offset twice).
+        const Box client = Placed(id);
+        EXPECT_TRUE(Within(client, screenW, screenH))
+            << client.x << "," << client.y << " " << client.w << "x" << client.h << " on " << screen;
         // A window the size the file asks for would take gigabytes for its picture alone.
         EXPECT_LT(PeakKb(pid), 1024 * 1024);
 
         if (managed) {
-            // Closed as a user closes it: the settings are written.
-            RunCapture("xdotool windowactivate --sync " + id + " key --clearmodifiers alt+F4");
-            for (int k = 0; k < 300 && waitpid(pid, nullptr, WNOHANG) == 0; ++k) Pause(100);
-            const base::TIniFile ini(dir.file("korvelo.INI"));
-            const long long left = ini.ReadInteger("General", "MainFormLeft", -1);
-            const long long top = ini.ReadInteger("General", "MainFormTop", -1);
-            const long long width = ini.ReadInteger("General", "MainFormWidth", -1);
-            const long long height = ini.ReadInteger("General", "MainFormHeight", -1);
-            EXPECT_GE(left, 0);
-            EXPECT_GE(top, 0);
-            EXPECT_LE(left + width, screenW);
-            EXPECT_LE(top + height, screenH);
-            EXPECT_GT(width, 0);
-            EXPECT_GT(height, 0);
-            const long long body = ini.ReadInteger("General", "BodyPlanWidth", -1);
-            EXPECT_GT(body, 0);
-            EXPECT_LT(body, width);
-            const long long bodyHigh = ini.ReadInteger("General", "BodyPlanHeight", -1);
-            EXPECT_GT(bodyHigh, 0);
-            EXPECT_LT(bodyHigh, height);
+            close(pid, id);
+            const std::vector<long long> written = stored();
+            const long long left = written[0], top = written[1], width = written[2], height = written[3];
+            // The window as the server showed it.
+            EXPECT_EQ(left, client.x);
+            EXPECT_EQ(top, client.y);
+            EXPECT_EQ(width, client.w);
+            EXPECT_EQ(height, client.h);
+            EXPECT_GT(written[4], 0);
+            EXPECT_LT(written[4], width);
+            EXPECT_GT(written[5], 0);
+            EXPECT_LT(written[5], height);
+
+            // What was written opens the same window again, and is written back unchanged.
+            const auto [again, againId] = start();
+            ASSERT_FALSE(againId.empty());
+            Pause(1000);
+            const Box reframed = framed(againId);
+            EXPECT_EQ(reframed.x, frame.x);
+            EXPECT_EQ(reframed.y, frame.y);
+            EXPECT_EQ(reframed.w, frame.w);
+            EXPECT_EQ(reframed.h, frame.h);
+            const Box reopened = Placed(againId);
+            EXPECT_EQ(reopened.x, client.x);
+            EXPECT_EQ(reopened.y, client.y);
+            EXPECT_EQ(reopened.w, client.w);
+            EXPECT_EQ(reopened.h, client.h);
+            close(again, againId);
+            EXPECT_EQ(stored(), written);
+            stop(again);
         }
-        if (waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        stop(pid);
         if (wm > 0) {
             kill(wm, SIGTERM);
             waitpid(wm, nullptr, 0);
