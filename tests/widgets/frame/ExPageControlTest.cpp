@@ -624,3 +624,44 @@ TEST_F(PageFixture, ActivePictureTabHasItsPictureAndFocusMarkOnEverySide)
 }
 
 }  // namespace
+
+namespace {
+
+// The active tab with a picture of its own gets no focus mark while ShowFocus is off or
+// the control has not the focus.
+TEST_F(PageFixture, ActivePictureTabWithoutFocusHasNoFocusMark)
+{
+    TBitmap back(20, 16), active(20, 16);
+    back.Canvas()->Brush().SetColor(TColor(0x4040C0));
+    back.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    active.Canvas()->Brush().SetColor(TColor(0x40C040));
+    active.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    back.Canvas()->SetPixel(0, 15, clWhite);
+    active.Canvas()->SetPixel(0, 15, clWhite);
+    pc->SetTabBackGround(&back);
+    pc->SetTabBackGroundActive(&active);
+    pc->SetTabOverlap(4);
+    pc->SetTabSheetBorderColor(TColor(0x808080));
+    TFont green;
+    green.Assign(pc->ActiveFont());
+    green.SetColor(TColor(0x008000));
+    pc->SetActiveFont(green);
+    for (TExTabSheet* s : sheets) s->SetTextColor(TColor(0x008000));
+    pc->SetActivePage(sheets[1]);
+    for (TTabPosition pos : {tpTop, tpBottom, tpLeft, tpRight}) {
+        pc->SetExTabPosition(pos);
+        const std::string side = std::to_string(int(pos));
+        // Focused but ShowFocus off.
+        pc->ShowFocus = false;
+        pc->SetFocus();
+        auto off = PaintToBitmap(pc);
+        EXPECT_EQ(BoxOf(*off, pc->TabRectEx(1), clBlack), TRect{}) << side;
+        // ShowFocus on: the mark shows, so the check above sees black when there is some.
+        pc->ShowFocus = true;
+        auto on = PaintToBitmap(pc);
+        EXPECT_NE(BoxOf(*on, pc->TabRectEx(1), clBlack), TRect{}) << side;
+    }
+    pc->ShowFocus = false;
+}
+
+}  // namespace
