@@ -226,6 +226,22 @@ std::string CheckFill(BrushKind kind, Surface& s, const TRect& inside)
     return "";
 }
 
+// A shape of its own without a shadow, drawn by its chart's canvas onto a picture of one colour.
+struct ShapeOnPicture {
+    charttest::TestChart tc;
+    TChartShape shape{&tc};
+    Surface s;
+    explicit ShapeOnPicture(int w = 160, int h = 100, TColor under = clWhite) : s(w, h)
+    {
+        s.bmp.Canvas()->Brush().SetColor(under);
+        s.bmp.Canvas()->FillRect({0, 0, w, h});
+        tc.SetBufferedDisplay(false);
+        tc.ChartCanvas()->InitWindow(s.bmp.Canvas(), nullptr, clWhite, false, {0, 0, w, h});
+        tc.ChartCanvas()->ResetState();
+        shape.Shadow()->SetSize(0);
+    }
+};
+
 const PenCase kPens[] = {
     {"solid1", PenKind::Solid, 1},     {"solid2", PenKind::Solid, 2},         {"solid3", PenKind::Solid, 3},
     {"dot1", PenKind::Dot, 1},         {"dot2", PenKind::Dot, 2},             {"dash1", PenKind::Dash, 1},
@@ -416,16 +432,10 @@ TEST(ChartPensAndBrushes, SmallDotsFramesOfShapesLegendTitleAndBorder)
     EXPECT_TRUE(EveryOther(Row(bmp, 0, 0, 399, maroon))) << Row(bmp, 0, 0, 399, maroon);
 
     // A shape of its own, rounded too.
-    charttest::TestChart tc;
-    tc.SetBufferedDisplay(false);
-    TChartShape shape(&tc);
-    TBitmap sb(120, 80);
-    sb.Canvas()->Brush().SetColor(clWhite);
-    sb.Canvas()->FillRect({0, 0, 120, 80});
-    tc.ChartCanvas()->InitWindow(sb.Canvas(), nullptr, clWhite, false, {0, 0, 120, 80});
-    tc.ChartCanvas()->ResetState();
+    ShapeOnPicture own(120, 80);
+    TChartShape& shape = own.shape;
+    TBitmap& sb = own.s.bmp;
     shape.Frame().SetSmallDots(true);
-    shape.Shadow()->SetSize(0);
     shape.ShapeBounds = {10, 10, 100, 60};
     shape.Draw();
     EXPECT_TRUE(EveryOther(Row(sb, 10, 10, 99, RGB(0, 0, 0)))) << Row(sb, 10, 10, 99, RGB(0, 0, 0));
@@ -559,14 +569,9 @@ TEST(ChartPensAndBrushes, NestedBlendsKeepTheirOwnTransparency)
         int box, shadow, shadowSize;
     } cases[] = {{30, 50, 3}, {30, 0, 3}, {30, 50, 0}, {60, 20, 5}, {0, 50, 3}};
     for (const Case& k : cases) {
-        charttest::TestChart tc;
-        tc.SetBufferedDisplay(false);
-        TChartShape shape(&tc);
-        TBitmap b(120, 80);
-        b.Canvas()->Brush().SetColor(clBlue);
-        b.Canvas()->FillRect({0, 0, 120, 80});
-        tc.ChartCanvas()->InitWindow(b.Canvas(), nullptr, clWhite, false, {0, 0, 120, 80});
-        tc.ChartCanvas()->ResetState();
+        ShapeOnPicture on(120, 80, clBlue);
+        TChartShape& shape = on.shape;
+        TBitmap& b = on.s.bmp;
         shape.SetColor(clRed);
         shape.Frame().Hide();
         shape.SetTransparency(k.box);
@@ -595,24 +600,6 @@ TEST(ChartPensAndBrushes, NestedBlendsKeepTheirOwnTransparency)
         EXPECT_EQ(s(10, 10), mixed(kRed, kBlue, 30));
     }
 }
-
-namespace {
-
-// A shape of its own, drawn by its chart's canvas onto a white picture.
-struct ShapeOnPicture {
-    charttest::TestChart tc;
-    TChartShape shape{&tc};
-    Surface s{160, 100};
-    ShapeOnPicture()
-    {
-        tc.SetBufferedDisplay(false);
-        tc.ChartCanvas()->InitWindow(s.bmp.Canvas(), nullptr, clWhite, false, {0, 0, 160, 100});
-        tc.ChartCanvas()->ResetState();
-        shape.Shadow()->SetSize(0);
-    }
-};
-
-}  // namespace
 
 // The frame of a shape with every pen and its brush of every kind: the outline as the pen
 // draws it and the inside as the brush paints it, the shape's colour over the brush's own
@@ -688,9 +675,7 @@ TEST(ChartPensAndBrushes, TranslucentShadowBesideTheBox)
         int box, shadow, blue;  // the blue left beside the box, worked out by hand
     } cases[] = {{0, 50, 127}, {0, 0, 0}, {30, 50, 63}, {30, 0, 0}};
     for (const Case& k : cases) {
-        ShapeOnPicture on;
-        on.s.bmp.Canvas()->Brush().SetColor(clBlue);
-        on.s.bmp.Canvas()->FillRect({0, 0, 160, 100});
+        ShapeOnPicture on(160, 100, clBlue);
         on.shape.SetColor(clRed);
         on.shape.Frame().Hide();
         on.shape.SetTransparency(k.box);
