@@ -226,6 +226,22 @@ std::string CheckFill(BrushKind kind, Surface& s, const TRect& inside)
     return "";
 }
 
+// A shape of its own without a shadow, drawn by its chart's canvas onto a picture of one colour.
+struct ShapeOnPicture {
+    charttest::TestChart tc;
+    TChartShape shape{&tc};
+    Surface s;
+    explicit ShapeOnPicture(int w = 160, int h = 100, TColor under = clWhite) : s(w, h)
+    {
+        s.bmp.Canvas()->Brush().SetColor(under);
+        s.bmp.Canvas()->FillRect({0, 0, w, h});
+        tc.SetBufferedDisplay(false);
+        tc.ChartCanvas()->InitWindow(s.bmp.Canvas(), nullptr, clWhite, false, {0, 0, w, h});
+        tc.ChartCanvas()->ResetState();
+        shape.Shadow()->SetSize(0);
+    }
+};
+
 const PenCase kPens[] = {
     {"solid1", PenKind::Solid, 1},     {"solid2", PenKind::Solid, 2},         {"solid3", PenKind::Solid, 3},
     {"dot1", PenKind::Dot, 1},         {"dot2", PenKind::Dot, 2},             {"dash1", PenKind::Dash, 1},
@@ -416,16 +432,10 @@ TEST(ChartPensAndBrushes, SmallDotsFramesOfShapesLegendTitleAndBorder)
     EXPECT_TRUE(EveryOther(Row(bmp, 0, 0, 399, maroon))) << Row(bmp, 0, 0, 399, maroon);
 
     // A shape of its own, rounded too.
-    charttest::TestChart tc;
-    tc.SetBufferedDisplay(false);
-    TChartShape shape(&tc);
-    TBitmap sb(120, 80);
-    sb.Canvas()->Brush().SetColor(clWhite);
-    sb.Canvas()->FillRect({0, 0, 120, 80});
-    tc.ChartCanvas()->InitWindow(sb.Canvas(), nullptr, clWhite, false, {0, 0, 120, 80});
-    tc.ChartCanvas()->ResetState();
+    ShapeOnPicture own(120, 80);
+    TChartShape& shape = own.shape;
+    TBitmap& sb = own.s.bmp;
     shape.Frame().SetSmallDots(true);
-    shape.Shadow()->SetSize(0);
     shape.ShapeBounds = {10, 10, 100, 60};
     shape.Draw();
     EXPECT_TRUE(EveryOther(Row(sb, 10, 10, 99, RGB(0, 0, 0)))) << Row(sb, 10, 10, 99, RGB(0, 0, 0));
@@ -559,14 +569,9 @@ TEST(ChartPensAndBrushes, NestedBlendsKeepTheirOwnTransparency)
         int box, shadow, shadowSize;
     } cases[] = {{30, 50, 3}, {30, 0, 3}, {30, 50, 0}, {60, 20, 5}, {0, 50, 3}};
     for (const Case& k : cases) {
-        charttest::TestChart tc;
-        tc.SetBufferedDisplay(false);
-        TChartShape shape(&tc);
-        TBitmap b(120, 80);
-        b.Canvas()->Brush().SetColor(clBlue);
-        b.Canvas()->FillRect({0, 0, 120, 80});
-        tc.ChartCanvas()->InitWindow(b.Canvas(), nullptr, clWhite, false, {0, 0, 120, 80});
-        tc.ChartCanvas()->ResetState();
+        ShapeOnPicture on(120, 80, clBlue);
+        TChartShape& shape = on.shape;
+        TBitmap& b = on.s.bmp;
         shape.SetColor(clRed);
         shape.Frame().Hide();
         shape.SetTransparency(k.box);
@@ -593,5 +598,100 @@ TEST(ChartPensAndBrushes, NestedBlendsKeepTheirOwnTransparency)
         s.canvas.TextOut(150, 40, "x");
         s.canvas.EndBlending(box);
         EXPECT_EQ(s(10, 10), mixed(kRed, kBlue, 30));
+    }
+}
+
+// The frame of a shape with every pen and its brush of every kind: the outline as the pen
+// draws it and the inside as the brush paints it, the shape's colour over the brush's own
+// colour (the back colour behind hatches and images).
+TEST(ChartPensAndBrushes, ShapeFrameEveryPenEveryBrush)
+{
+    for (TChartObjectShapeStyle style : {fosRectangle, fosRoundRectangle})
+        for (const PenCase& pc : kPens)
+            for (const BrushCase& bc : kBrushes) {
+                const std::string name = std::string(style == fosRectangle ? "shape_" : "roundshape_") + pc.name + "_" + bc.name;
+                ShapeOnPicture on;
+                TChartShape& shape = on.shape;
+                shape.SetShapeStyle(style);
+                SetPen(shape.Frame(), pc);
+                TChartBrush& brush = shape.Brush();
+                // The colour first: a colour given to a clear brush makes it solid.
+                brush.SetColor(bc.kind == BrushKind::HatchNoBack ? clNone : clBlue);
+                switch (bc.kind) {
+                case BrushKind::Solid: brush.SetStyle(bsSolid); break;
+                case BrushKind::Hatch:
+                case BrushKind::HatchNoBack: brush.SetStyle(bsHorizontal); break;
+                case BrushKind::Image: FillImage(brush); break;
+                case BrushKind::Clear: brush.Clear(); break;
+                }
+                shape.SetColor(clRed);
+                shape.ShapeBounds = {30, 10, 91, 71};
+                shape.Draw();
+                on.s.Keep(name);
+                const ::Run run = style == fosRectangle ? RunOf(Prim::Rectangle) : RunOf(Prim::RoundRect);
+                EXPECT_EQ(CheckPen(pc, OutlineRow(on.s, run)), "") << name;
+                EXPECT_EQ(CheckFill(bc.kind, on.s, {45, 25, 76, 56}), "") << name;
+            }
+}
+
+// The frames of the chart's title and legend with every pen: their top edges as the pen
+// draws a line.
+TEST(ChartPensAndBrushes, TitleAndLegendFramesEveryPen)
+{
+    for (const PenCase& pc : kPens) {
+        charttest::ChartOnHost on;
+        TChart& c = *on.chart;
+        auto* s = charttest::NewSeries<TLineSeries>(c, "S");
+        s->SetTitle("A curve with a long title");
+        for (int i = 0; i < 5; ++i) s->AddXY(i, i * i);
+        // Two series: the legend lists their titles.
+        auto* s2 = charttest::NewSeries<TLineSeries>(c, "S2");
+        s2->SetTitle("Another curve, long too");
+        for (int i = 0; i < 5; ++i) s2->AddXY(i, 2 * i);
+        c.Title().SetCaption("The frames of the title and the legend");
+        c.Title().SetTransparent(false);
+        c.Title().SetColor(clWhite);
+        c.Title().Frame().Show();
+        SetPen(c.Title().Frame(), pc);
+        SetPen(c.Legend().Frame(), pc);
+        c.Legend().SetColor(clWhite);
+        c.Legend().Shadow()->SetSize(0);
+        Surface out(400, 300);
+        c.Draw(out.bmp.Canvas(), {0, 0, 400, 300});
+        out.Keep(std::string("frames_") + pc.name);
+        const TRect t = c.Title().GetShapeBounds(), l = c.Legend().GetRectLegend();
+        ASSERT_GT(t.Right - t.Left, 60) << pc.name;
+        ASSERT_GT(l.Right - l.Left, 60) << pc.name;
+        EXPECT_EQ(CheckPen(pc, OutlineRow(out, {t.Top, t.Left + 6, t.Right - 7})), "") << "title " << pc.name;
+        EXPECT_EQ(CheckPen(pc, OutlineRow(out, {l.Top, l.Left + 6, l.Right - 7})), "") << "legend " << pc.name;
+    }
+}
+
+// The shadow (plain, black) of a box over blue, beside the box: a shadow of transparency 50 lets half the
+// blue through; with the box translucent too, the offset copy darkens it once more at 50.
+TEST(ChartPensAndBrushes, TranslucentShadowBesideTheBox)
+{
+    struct Case {
+        int box, shadow, blue;  // the blue left beside the box, worked out by hand
+    } cases[] = {{0, 50, 127}, {0, 0, 0}, {30, 50, 63}, {30, 0, 0}};
+    for (const Case& k : cases) {
+        ShapeOnPicture on(160, 100, clBlue);
+        on.shape.SetColor(clRed);
+        on.shape.Frame().Hide();
+        on.shape.SetTransparency(k.box);
+        on.shape.Shadow()->SetSize(3);
+        on.shape.Shadow()->SetSmooth(false);
+        on.shape.Shadow()->SetColor(clBlack);
+        on.shape.Shadow()->SetTransparency(k.shadow);
+        on.shape.ShapeBounds = {10, 10, 70, 50};
+        on.shape.Draw();
+        const std::string name = std::to_string(k.box) + "/" + std::to_string(k.shadow);
+        on.s.Keep("shadow_beside_" + std::to_string(k.box) + "_" + std::to_string(k.shadow));
+        const COLORREF beside = on.s(71, 30);
+        EXPECT_EQ(GetRValue(beside), 0) << name;
+        EXPECT_EQ(GetGValue(beside), 0) << name;
+        EXPECT_NEAR(GetBValue(beside), k.blue, 1) << name;
+        // Past the shadow the background is untouched.
+        EXPECT_EQ(on.s(80, 30), kBlue) << name;
     }
 }

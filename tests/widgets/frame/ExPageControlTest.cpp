@@ -588,6 +588,30 @@ TRect BoxOf(TBitmap& b, const TRect& r, TColor c)
     return box.Left == INT_MAX ? TRect{} : box;
 }
 
+// Tab pictures for every tab and one of its own for the active tab (the bottom-left pixel
+// is the transparent colour), captions in green.
+struct PictureTabs {
+    TBitmap back{20, 16}, active{20, 16};
+    TFont green;
+    PictureTabs(TExPageControl* pc, const std::vector<TExTabSheet*>& sheets)
+    {
+        back.Canvas()->Brush().SetColor(TColor(0x4040C0));
+        back.Canvas()->FillRect(Rect(0, 0, 20, 16));
+        active.Canvas()->Brush().SetColor(TColor(0x40C040));
+        active.Canvas()->FillRect(Rect(0, 0, 20, 16));
+        back.Canvas()->SetPixel(0, 15, clWhite);
+        active.Canvas()->SetPixel(0, 15, clWhite);
+        pc->SetTabBackGround(&back);
+        pc->SetTabBackGroundActive(&active);
+        pc->SetTabOverlap(4);
+        pc->SetTabSheetBorderColor(TColor(0x808080));
+        green.Assign(pc->ActiveFont());
+        green.SetColor(TColor(0x008000));
+        pc->SetActiveFont(green);
+        for (TExTabSheet* s : sheets) s->SetTextColor(TColor(0x008000));
+    }
+};
+
 // The active tab drawn with a picture of its own: its tab picture where a tab of its side
 // has it, and its focus mark, the far edge in by the overlap. The origin of each side, from
 // the tab's rectangle: the caption's place, moved for the tab picture and the margins.
@@ -599,23 +623,9 @@ TEST_F(PageFixture, ActivePictureTabHasItsPictureAndFocusMarkOnEverySide)
     pic.Canvas()->Brush().SetColor(blue);
     pic.Canvas()->FillRect(Rect(0, 0, 16, 16));
     images.Add(&pic);
-    TBitmap back(20, 16), active(20, 16);
-    back.Canvas()->Brush().SetColor(TColor(0x4040C0));
-    back.Canvas()->FillRect(Rect(0, 0, 20, 16));
-    active.Canvas()->Brush().SetColor(TColor(0x40C040));
-    active.Canvas()->FillRect(Rect(0, 0, 20, 16));
-    back.Canvas()->SetPixel(0, 15, clWhite);  // the transparent colour
-    active.Canvas()->SetPixel(0, 15, clWhite);
+    PictureTabs pictures(pc, sheets);
     pc->SetExImages(&images);
-    pc->SetTabBackGround(&back);
-    pc->SetTabBackGroundActive(&active);
-    pc->SetTabOverlap(4);
-    pc->SetTabSheetBorderColor(TColor(0x808080));
-    TFont green;
-    green.Assign(pc->ActiveFont());
-    green.SetColor(TColor(0x008000));
-    pc->SetActiveFont(green);
-    for (TExTabSheet* s : sheets) s->SetTextColor(TColor(0x008000)), s->SetImageIndex(-1);
+    for (TExTabSheet* s : sheets) s->SetImageIndex(-1);
     sheets[1]->SetImageIndex(0);
     pc->SetActivePage(sheets[1]);
     pc->ShowFocus = true;
@@ -646,6 +656,32 @@ TEST_F(PageFixture, ActivePictureTabHasItsPictureAndFocusMarkOnEverySide)
         EXPECT_EQ(BoxOf(*bmp, r, clBlack), focus) << side;
     }
     pc->SetExImages(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The active tab with a picture of its own gets no focus mark while ShowFocus is off or
+// the control has not the focus.
+TEST_F(PageFixture, ActivePictureTabWithoutFocusHasNoFocusMark)
+{
+    PictureTabs pictures(pc, sheets);
+    pc->SetActivePage(sheets[1]);
+    for (TTabPosition pos : {tpTop, tpBottom, tpLeft, tpRight}) {
+        pc->SetExTabPosition(pos);
+        const std::string side = std::to_string(int(pos));
+        // Focused but ShowFocus off.
+        pc->ShowFocus = false;
+        pc->SetFocus();
+        auto off = PaintToBitmap(pc);
+        EXPECT_EQ(BoxOf(*off, pc->TabRectEx(1), clBlack), TRect{}) << side;
+        // ShowFocus on: the mark shows, so the check above sees black when there is some.
+        pc->ShowFocus = true;
+        auto on = PaintToBitmap(pc);
+        EXPECT_NE(BoxOf(*on, pc->TabRectEx(1), clBlack), TRect{}) << side;
+    }
+    pc->ShowFocus = false;
 }
 
 }  // namespace
