@@ -287,6 +287,7 @@ std::string TBaseGrid::GetCellEx(int ACol, int ARow)
 
 void TBaseGrid::SetCellEx(int ACol, int ARow, const std::string& Value)
 {
+    CellWriting(ACol, ARow);  // may run a judgement: the store is checked after it
     if (!InStore(ACol, ARow)) throw EExGridError("Cell index out of range");
     if (HasCellProperties(ACol, ARow)) {
         const TPoint b = BaseCell(ACol, ARow);
@@ -300,6 +301,7 @@ void TBaseGrid::SetCellEx(int ACol, int ARow, const std::string& Value)
 
 void TBaseGrid::SetGridCell(int ACol, int ARow, const std::string& Value)
 {
+    CellWriting(ACol, ARow);  // may run a judgement: the store is checked after it
     if (!InStore(ACol, ARow)) throw EExGridError("Cell index out of range");
     SetCells(ACol, ARow, Value);
 }

@@ -378,6 +378,7 @@ std::string TExStringGrid::GetCtrlVal(int ACol, int ARow, const std::string& Con
 
 void TExStringGrid::SetCtrlVal(int ACol, int ARow, const std::string& ControlID, const std::string& Value)
 {
+    const TCellsChange change(*this, TRect{ACol, ARow, ACol, ARow});
     std::string s = GetCellEx(ACol, ARow);
     if (html::SetControlValue(s, ControlID, Value)) SetCellEx(ACol, ARow, s);
 }

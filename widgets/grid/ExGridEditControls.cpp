@@ -371,6 +371,7 @@ void TExStringGrid::EditControlExit(TWinControl* Control, TWinControl* NewFocus)
         return;
     }
     HideInplaceEdit();
+    FocusOnReturn(this);  // left for another window: the grid has the keys when this one has them again
 }
 
 void TExStringGrid::Dispatch(TMessage& m)
@@ -384,6 +385,7 @@ void TExStringGrid::Dispatch(TMessage& m)
     TWinControl* ctl = EditorControl();
     if (focus == this || (ctl && focus && (focus == ctl || ctl->ContainsControl(focus)))) return;
     HideInplaceEdit();
+    FocusOnReturn(this);
 }
 
 std::string TExStringGrid::EllipsClick(const std::string& S)
@@ -443,33 +445,6 @@ bool TExStringGrid::SetComboSelectionString(const std::string& S)
 }
 
 int TExStringGrid::GetComboCount() { return GridCombo()->Items().Count(); }
-
-bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
-{
-    return Validate([&](int c, int r, bool& valid) {
-        if (Value == ValidateOldWideText()) return;
-        std::u16string v = Value;
-        const std::u16string judgedText = GetWideCells(c, r);
-        if (OnCellValidateWide) OnCellValidateWide(this, c, r, v, valid);
-        if (OnCellValidate && JudgedCell(c, r)) {
-            // The narrow handler sees the text on the 8-bit page; a change it makes is taken.
-            const std::string narrow = WideToAnsi(v);
-            std::string s = narrow;
-            OnCellValidate(this, c, r, s, valid);
-            if (s != narrow) v = AnsiToWide(s);
-        }
-        if (!JudgedCell(c, r)) return;  // the handlers' row operations took the record away
-        if (GetWideCells(c, r) != judgedText) {
-            edit_.JudgedWide(GetWideCells(c, r));  // their own operation wrote the cell last
-            return;
-        }
-        const std::u16string before = GetWideCells(c, r);
-        if (valid || v != Value) SetWideCells(c, r, v);  // refused as typed: the cell stays as it was
-        if (valid && UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), EncodeWideStr(before), EncodeWideStr(v));
-        CellsChanged(TRect{c, r, c, r});
-        edit_.JudgedWide(GetWideCells(c, r));
-    });
-}
 
 void TExStringGrid::SubclassProc(TMessage& Message)
 {

@@ -385,6 +385,8 @@ void TExInplaceEdit::WMKillFocus(TWMKillFocus& m)
         SetText(g->GetEditText(c, r));
         g->HideInplaceEdit();
         g->InplaceEditLeft();
+        // Left for another window: the grid has the keys when this one has them again.
+        FocusOnReturn(g);
     };
     base::ScopeExit closeAnyway(close);
     g->CommitEdit();

@@ -146,7 +146,11 @@ void TGridLinkHost::FocusGrid()
     if (g_.CanFocus()) g_.SetFocus();
 }
 
-void TGridLinkHost::CloseEditor() { g_.HideInplaceEdit(); }
+void TGridLinkHost::CloseEditor()
+{
+    g_.HideInplaceEdit();
+    FocusOnReturn(&g_);  // a link left for another window: the grid has the keys when this one has them again
+}
 
 void TGridLinkHost::AdvanceAfterEdit(bool Forward) { g_.AdvanceEdit(g_.Col(), g_.Row(), false, true, Forward, false); }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/Exception.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "platform/system/Beep.h"
@@ -565,7 +566,13 @@ bool TGridTransEdit::StopEdit()
 void TGridTransEdit::DoExit()
 {
     TCustomEdit::DoExit();
-    if (Visible()) StopEdit();
+    if (!Visible()) return;
+    // A refused value keeps the editor and the focus: the focus change is refused (silently).
+    if (!StopEdit()) {
+        if (!Destroying() && grid_ && !grid_->Destroying()) throw base::EAbort("");
+        return;
+    }
+    if (grid_) FocusOnReturn(grid_);  // left for another window: the grid has the keys when this one has them again
 }
 
 void TGridTransEdit::KeyPress(char& Key)

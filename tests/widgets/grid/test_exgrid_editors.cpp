@@ -576,10 +576,17 @@ TEST_F(EditorsTest, EscapeOnTheButtonPutsTheCellBackAndTheDatePickerShowsNoFrame
     g->SetCells(1, 1, "go");
     Open();
     ASSERT_TRUE(g->GridButton()->Visible());
-    g->SetCells(1, 1, "changed meanwhile");
     Key(VK_ESCAPE);
     EXPECT_FALSE(g->GridButton()->Visible());
     EXPECT_EQ(g->Cells(1, 1), "go");  // RestoreCache: the text from when editing began
+    // The program writing the cell ends its edit first; Escape then puts nothing back.
+    Open();
+    ASSERT_TRUE(g->GridButton()->Visible());
+    g->SetCells(1, 1, "changed meanwhile");
+    EXPECT_FALSE(g->GridButton()->Visible());
+    EXPECT_FALSE(g->EditActive());
+    Key(VK_ESCAPE);
+    EXPECT_EQ(g->Cells(1, 1), "changed meanwhile");
     At(2, 1);
     Open();
     TGridDatePicker* p = g->GetDateTimePicker();
