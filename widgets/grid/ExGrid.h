@@ -248,6 +248,9 @@ public:
     virtual void SetCurrentCell(const std::string& Value);
     std::string GetStrippedCell(int ACol, int ARow);
     std::string GetEditText(int ACol, int ARow) override;
+    // A cell text as an editor shows it: wide text on the 8-bit page, without its tags
+    // unless EditWithTags.
+    std::string EditTextOf(std::string s) const;
     void SetEditText(int ACol, int ARow, const std::string& Value) override;
 
     // ---- per-cell attributes (real column, display row)
@@ -1051,6 +1054,7 @@ private:
     // and the open editor go with it, and an operation that rewrites the judged cell has the
     // last word.
     friend class TExGridFileCells;  // a file reader's first change ends an open edit
+    friend class TExGridUndoRedo;   // an undo of the edited cell ends its edit first
     class TRowsChange {
     public:
         explicit TRowsChange(TExStringGrid& g);

@@ -266,6 +266,7 @@ bool TExStringGrid::CommitEditControl()
     int rc = 0, r = 0;
     if (!JudgedCell(rc, r)) return true;  // its record is gone: nothing to judge
     if (keptControlText_ && EditControlText() == *keptControlText_) return true;  // nothing new
+    if (EditControlText() == GetEditText(RemapColInv(rc), r)) return true;  // the cell's own text: unchanged
     edit_.Offer();
     const std::string before = GetCellEx(rc, r);
     bool valid;

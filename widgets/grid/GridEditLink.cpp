@@ -139,7 +139,7 @@ TWinControl* TEditLink::GetParent()
 
 bool TGridLinkHost::LinkEditing() const { return g_.EditActive() && g_.ActiveEditorType() == edCustom; }
 bool TGridLinkHost::CommitLinkValue() { return g_.CommitEditControl(); }
-std::string TGridLinkHost::EditStartText() const { return g_.EditStartText(); }
+std::string TGridLinkHost::EditStartText() const { return g_.EditTextOf(g_.EditStartText()); }
 
 void TGridLinkHost::FocusGrid()
 {

@@ -9,6 +9,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
 #include "tests/widgets/grid/GridWindow.h"
+#include "tests/widgets/grid/TextLink.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/GridEditLink.h"
 #include "widgets/grid/GridEditors.h"
@@ -18,26 +19,7 @@ using namespace grid;
 
 namespace {
 
-// An edit of the platform plugged into cells through the link.
-class TTextLink : public TEditLink {
-public:
-    using TEditLink::TEditLink;
-    TEdit* edit = nullptr;
-    TColor cellColor = clNone;
-    TWinControl* GetEditControl() override { return edit; }
-    void CreateEditor(TWinControl* AParent) override
-    {
-        if (!edit) {
-            edit = new TEdit(this);
-            edit->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { EditKeyDown(s, k, sh); };
-            edit->OnExit = [this](TObject* s) { EditExit(s); };
-        }
-        edit->SetParent(AParent);
-    }
-    void SetCellProps(TColor AColor, TFont*) override { cellColor = AColor; }
-    std::string GetEditorValue() override { return edit->Text(); }
-    void SetEditorValue(const std::string& Value) override { edit->SetText(Value); }
-};
+using gridtest::TTextLink;
 
 struct LinkTest : ::testing::Test, gridtest::GridWindow {
     TTextLink* link = nullptr;
