@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Exception.h"
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "platform/system/Beep.h"
@@ -551,7 +552,11 @@ bool TGridTransEdit::StopEdit()
     std::string value = Text();
     bool valid = true;
     const int c = grid_->RemapCol(Col);
-    if (grid_->OnCellValidate) grid_->OnCellValidate(grid_, c, Row, value, valid);
+    if (grid_->OnCellValidate) {
+        judging_ = true;
+        base::ScopeExit done([this] { judging_ = false; });
+        grid_->OnCellValidate(grid_, c, Row, value, valid);
+    }
     if (!valid) {
         if (value != Text()) SetText(value);
         if (Visible() && CanFocus() && !Focused()) SetFocus();
@@ -566,7 +571,8 @@ bool TGridTransEdit::StopEdit()
 void TGridTransEdit::DoExit()
 {
     TCustomEdit::DoExit();
-    if (!Visible()) return;
+    // The judge's own window (a message box) takes the focus while the value is judged.
+    if (!Visible() || judging_) return;
     // A refused value keeps the editor and the focus: the focus change is refused (silently).
     if (!StopEdit()) {
         if (!Destroying() && grid_ && !grid_->Destroying()) throw base::EAbort("");

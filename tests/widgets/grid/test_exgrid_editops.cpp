@@ -558,3 +558,154 @@ TEST_F(EditOpsTest, ARefusedValueLeavesTheEditorOnTheJudgedCellWhereverItWent)
                 }
             }
 }
+
+namespace {
+
+// Inputs every reader of the grid refuses after reading them: the open edit is left as it
+// was, since the grid does not change.
+struct Refusal {
+    const char* name;
+    std::function<void(TExStringGrid*, const testsupport::TempDir&)> run;
+    bool raises = true;
+};
+
+std::string Written(const testsupport::TempDir& dir, const std::string& name, const std::string& text)
+{
+    const std::string f = dir.file(name);
+    std::ofstream(f, std::ios::binary) << text;
+    return f;
+}
+
+// A line of more fields than a grid takes.
+std::string TooWide(char sep)
+{
+    std::string line;
+    for (int i = 0; i <= 16384; ++i) line += std::string(i ? 1 : 0, sep) + "x";
+    return line + "\r\n";
+}
+
+const std::vector<Refusal>& Refusals()
+{
+    static const std::vector<Refusal> refusals = {
+        {"a CSV file of too many columns", [](TExStringGrid* g, const testsupport::TempDir& d) {
+             g->LoadFromCSV(Written(d, "wide.csv", TooWide(',')));
+         }},
+        {"a CSV file inserted", [](TExStringGrid* g, const testsupport::TempDir& d) {
+             g->InsertFromCSV(Written(d, "wide.csv", TooWide(',')));
+         }},
+        {"a missing CSV file", [](TExStringGrid* g, const testsupport::TempDir& d) { g->LoadFromCSV(d.file("none.csv")); }},
+        {"a fixed-width file of too long cells", [](TExStringGrid* g, const testsupport::TempDir& d) {
+             TIntList pos;
+             for (int p : {1, 40000}) pos.Add(p);
+             g->LoadFromFixed(Written(d, "long.txt", "abc\r\n"), pos);
+         }},
+        {"a grid file with no data", [](TExStringGrid* g, const testsupport::TempDir& d) {
+             g->LoadFromFile(Written(d, "empty.grd", "0,0\r\n"));
+         }},
+        {"a corrupt grid file", [](TExStringGrid* g, const testsupport::TempDir& d) {
+             g->LoadFromFile(Written(d, "bad.grd", "2,2\r\ncw 0,40\r\nnot a cell line\r\n"));
+         }},
+        {"a grid stream with bad counts", [](TExStringGrid* g, const testsupport::TempDir&) {
+             std::istringstream in("x,y\r\n1,1,a\r\n");
+             g->LoadFromStream(in);
+         }},
+        {"a grid stream naming a cell outside", [](TExStringGrid* g, const testsupport::TempDir&) {
+             std::istringstream in("2,2\r\n5,9,far\r\n");
+             g->LoadFromStream(in);
+         }},
+        {"a binary stream at a point", [](TExStringGrid* g, const testsupport::TempDir&) {
+             g->LoadAtPointFromBinStream(TPoint{1, 1}, "not a grid stream at all");
+         }},
+        {"a binary stream", [](TExStringGrid* g, const testsupport::TempDir&) { g->LoadFromBinStream("TPF0 broken"); }},
+        {"a binary file", [](TExStringGrid* g, const testsupport::TempDir& d) {
+             g->LoadFromBinFile(Written(d, "bad.bin", "TPF0 broken"));
+         }},
+        {"a database that is not one", [](TExStringGrid* g, const testsupport::TempDir& d) {
+             g->LoadFromMDBTable(Written(d, "trees.mdb", "not a database"), "trees");
+         }},
+        {"a paste of too many columns", [](TExStringGrid* g, const testsupport::TempDir&) {
+             g->Navigation.AllowClipboardAlways = true;
+             std::string text = TooWide('\t');
+             Clipboard()->SetAsText(text);
+             g->PasteFromClipboard();
+         }},
+        {"a paste into the selection of too many columns", [](TExStringGrid* g, const testsupport::TempDir&) {
+             g->Navigation.AllowClipboardAlways = true;
+             Clipboard()->SetAsText(TooWide('\t'));
+             g->PasteSelectionFromClipboard();
+         }},
+        {"a paste of cells that do not read", [](TExStringGrid* g, const testsupport::TempDir&) {
+             g->Navigation.AllowClipboardAlways = true;
+             g->Navigation.AllowFmtClipboard = true;
+             TClipboard* cb = Clipboard();
+             cb->Open();
+             cb->SetAsText("fir");
+             cb->SetFormatData(TExStringGrid::CellsClipboardFormat(), "not cells");
+             cb->Close();
+             g->PasteFromClipboard();
+         }, false},
+    };
+    return refusals;
+}
+
+struct RefusedLoads : EditOpsTest, ::testing::WithParamInterface<int> {};
+
+// The counts and every cell, as they are (Dump shows hidden rows, which ends an edit).
+std::vector<std::string> Texts(TExStringGrid* g)
+{
+    std::vector<std::string> cells{std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount())};
+    for (int r = 0; r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c) cells.push_back(g->GetCellEx(c, r));
+    return cells;
+}
+
+}  // namespace
+
+// A load, a paste or a database read that is refused changes nothing, the open editor
+// included: it stays open over its cell with the value typed into it, nothing is judged,
+// and Enter then keeps the value.
+TEST_P(RefusedLoads, ARefusedLoadLeavesTheOpenEditorAsItWas)
+{
+    testsupport::DayMonthYearSettings dates;
+    testsupport::TempDir dir("refused-loads");
+    const Kind& kind = Kinds()[std::size_t(GetParam())];
+    editor = kind.type;
+    editCol = kind.col;
+    original = kind.original;
+    typed = kind.typed;
+    for (const Refusal& refusal : Refusals()) {
+        SCOPED_TRACE(refusal.name);
+        if (form) Close();
+        Start();
+        int judged = 0;
+        g->OnCellValidate = [&](TObject*, int, int, std::string&, bool& valid) {
+            ++judged;
+            valid = true;
+        };
+        kind.give(*this);
+        if (HasFatalFailure()) return;
+        TWinControl* ed = FindFocusedControl();
+        const std::vector<std::string> before = Texts(g);
+        if (refusal.raises) {
+            EXPECT_ANY_THROW(refusal.run(g, dir));
+        } else {
+            refusal.run(g, dir);
+        }
+        Application->ProcessMessages();
+        EXPECT_EQ(judged, 0);
+        EXPECT_TRUE(g->EditActive());
+        EXPECT_EQ(FindFocusedControl(), ed);
+        EXPECT_TRUE(ed->Visible());
+        EXPECT_EQ(g->GetCellEx(editCol, 1), original);
+        SendKey(FindFocusedControl(), VK_RETURN);
+        Application->ProcessMessages();
+        EXPECT_EQ(judged, 1);
+        EXPECT_FALSE(g->EditActive());
+        std::vector<std::string> after = before;
+        after[std::size_t(1 + 1 * g->ColCount() + editCol)] = g->GetCellEx(editCol, 1);
+        EXPECT_EQ(Texts(g), after);
+        EXPECT_NE(g->GetCellEx(editCol, 1), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextEditorAControlAndAWideOne, RefusedLoads, ::testing::Values(0, 16, 25), KindName);
