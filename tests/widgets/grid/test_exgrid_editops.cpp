@@ -173,6 +173,12 @@ const std::vector<Op>& Ops()
         {"write wide text into the name cell", [](TExStringGrid* g, const Sources&) { g->SetWideCells(1, 1, u"p\u00efne"); }, true, 1},
         {"write the store's name cell", [](TExStringGrid* g, const Sources&) { g->SetCellEx(1, 1, "pine"); }, true, 1},
         {"write the name cell by its unsorted row", [](TExStringGrid* g, const Sources&) { g->SetUnSortedCell(1, 1, "pine"); }, true, 1},
+        {"copy a row over the edited row", [](TExStringGrid* g, const Sources&) { g->CopyRows(1, 2); }},
+        {"copy a row over another", [](TExStringGrid* g, const Sources&) { g->CopyRows(3, 2); }, false},
+        {"copy a column over the name column", [](TExStringGrid* g, const Sources&) { g->CopyCols(1, 2); }, true, 1},
+        {"empty the name cell's slot", [](TExStringGrid* g, const Sources&) { g->NilCell(1, 1); }, true, 1},
+        {"empty the edited row's slots", [](TExStringGrid* g, const Sources&) { g->NilRow(1); }},
+        {"empty the x column's slots", [](TExStringGrid* g, const Sources&) { g->NilCol(3); }, true, 3},
         {"set a control value in the name cell", [](TExStringGrid* g, const Sources&) { g->SetCtrlVal(1, 1, "e", "x"); }, true, 1},
         {"undo a change of the name cell",
          [](TExStringGrid* g, const Sources&) {
