@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/StrUtils.h"
 #include "platform/TestRig.h"
+#include "platform/controls/Edit.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
@@ -200,6 +202,63 @@ TEST_P(Refusals, ARefusedFixedCellValueKeepsItsEditorThroughClicksElsewhere)
     EXPECT_TRUE(Until([&] { return g->Col() == 2 && g->Row() == 2 && g->Focused(); }));
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(validated, (std::vector<std::string>{"1,0=abc", "1,0=abc", "1,0=42"}));
+}
+
+// A fixed cell's value refused, left every other way: a press on another header, a click
+// on another control of the form, Tab. Each judges it once; the editor stays over its header
+// with the keys, and no other control or header editor takes them.
+TEST_P(Refusals, ARefusedFixedCellValueKeepsItsEditorWhereverTheUserGoes)
+{
+    g->MouseActions.FixedRowsEdit = grid::fceLeftClick;
+    g->SetHeight(200);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 225, 120, 24);
+    g->SetRow(2);
+    ASSERT_TRUE(Click(CellPoint(1, 1)));
+    ASSERT_TRUE(Until([&] { return g->Focused(); }));
+    ASSERT_TRUE(Click(CellPoint(1, 0)));
+    grid::TGridTransEdit* e = g->FixedCellEditor();
+    ASSERT_TRUE(Until([&] { return e->Visible() && e->Focused(); })) << "no fixed-cell editor";
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("abc"));
+    ASSERT_TRUE(Until([&] { return e->Text() == "abc"; })) << e->Text();
+    const TPoint otherPoint = other->ClientToScreen(Point(20, 12));
+    const struct Way {
+        const char* name;
+        std::function<bool()> leave;
+    } ways[] = {{"a press on another header", [&] { return Click(CellPoint(2, 0)); }},
+                {"a click on another control", [&] { return Click(otherPoint); }},
+                {"Tab", [&] { return Keys({"Tab"}); }}};
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ++n;
+        ASSERT_TRUE(way.leave());
+        ASSERT_TRUE(Pump([&] { return boxes == n; }, returnKey, 10))
+            << validated.size() << " judged, " << e->Visible() << e->Focused();
+        returnKey = -1;
+        EXPECT_TRUE(Until([&] { return e->Focused() && form->Active(); }))
+            << "the keys went to " << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none");
+        EXPECT_TRUE(e->Visible());
+        EXPECT_EQ(e->Col, 1);
+        EXPECT_EQ(g->Cells(1, 0), "");
+        EXPECT_EQ(g->Cells(2, 0), "");
+        EXPECT_EQ(validated.size(), size_t(n));
+        // What is typed goes on into the fixed-cell editor.
+        ASSERT_TRUE(Keys({"End"}));
+        ASSERT_TRUE(Type("x"));
+        EXPECT_TRUE(Until([&] { return e->Text() == "abcx"; })) << e->Text();
+        EXPECT_EQ(other->Text(), "");
+        ASSERT_TRUE(Keys({"BackSpace"}));
+        ASSERT_TRUE(Until([&] { return e->Text() == "abc"; })) << e->Text();
+    }
+    // Mended, a click on the other control keeps the value and goes there.
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("42"));
+    ASSERT_TRUE(Click(otherPoint));
+    EXPECT_TRUE(Until([&] { return g->Cells(1, 0) == "42" && !e->Visible() && other->Focused(); })) << g->Cells(1, 0);
+    EXPECT_EQ(boxes, 3);
 }
 
 // Up on the first row and Down on the last with AppendOnArrowDown, the text editor open:
