@@ -80,6 +80,18 @@ protected:
         TWinControl* f = FindFocusedControl();
         return f && f != g && f->Showing() && g->ContainsControl(f) ? f : nullptr;
     }
+    // A number typed on the first normal row, then Up: judged once and kept, the editor closed.
+    void NumberThenUpOnTheFirstRow()
+    {
+    g->SetRow(2);
+    ASSERT_TRUE(Click(CellPoint(1, 1)));
+    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
+    ASSERT_TRUE(Type("0.5"));
+    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
+    ASSERT_TRUE(Keys({"Up"}));
+    EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
+    }
     TForm* form = nullptr;
     grid::TExStringGrid* g = nullptr;
     pid_t returnKey = -1;
@@ -135,14 +147,8 @@ TEST_P(Refusals, AfterARefusedValueTheEditorTakesTheKeysAgain)
 // once with no message; text is refused with the message once and the editor stays on it.
 TEST_P(Refusals, UpOnTheFirstRowJudgesTheValueOnce)
 {
-    g->SetRow(2);
-    ASSERT_TRUE(Click(CellPoint(1, 1)));
-    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
-    ASSERT_TRUE(Type("0.5"));
-    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
-    ASSERT_TRUE(Keys({"Up"}));
-    EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
-    EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
+    NumberThenUpOnTheFirstRow();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(g->Row(), 1);
     ASSERT_TRUE(Until([&] { return g->Focused(); }));
@@ -267,14 +273,8 @@ TEST_P(Refusals, ARefusedFixedCellValueKeepsItsEditorWhereverTheUserGoes)
 TEST_P(Refusals, UpAndDownAtTheEdgesWithAppendOnArrowDown)
 {
     g->Navigation.AppendOnArrowDown = true;
-    g->SetRow(2);
-    ASSERT_TRUE(Click(CellPoint(1, 1)));
-    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
-    ASSERT_TRUE(Type("0.5"));
-    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
-    ASSERT_TRUE(Keys({"Up"}));
-    EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
-    EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
+    NumberThenUpOnTheFirstRow();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(g->Row(), 1);
     EXPECT_EQ(g->RowCount(), 4);
     // The last row: refused, then kept and a row appended below it.
