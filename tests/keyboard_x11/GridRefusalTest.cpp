@@ -83,14 +83,28 @@ protected:
     // A number typed on the first normal row, then Up: judged once and kept, the editor closed.
     void NumberThenUpOnTheFirstRow()
     {
-    g->SetRow(2);
-    ASSERT_TRUE(Click(CellPoint(1, 1)));
-    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
-    ASSERT_TRUE(Type("0.5"));
-    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
-    ASSERT_TRUE(Keys({"Up"}));
-    EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
-    EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
+        g->SetRow(2);
+        ASSERT_TRUE(Click(CellPoint(1, 1)));
+        ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
+        ASSERT_TRUE(Type("0.5"));
+        ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
+        ASSERT_TRUE(Keys({"Up"}));
+        EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
+        EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
+    }
+    // From the cell below it, a click on the first column's header and a text typed into
+    // its fixed-cell editor.
+    void TypeIntoTheFirstHeader(const std::string& text)
+    {
+        g->SetRow(2);
+        ASSERT_TRUE(Click(CellPoint(1, 1)));
+        ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
+        ASSERT_TRUE(Click(CellPoint(1, 0)));
+        grid::TGridTransEdit* e = g->FixedCellEditor();
+        ASSERT_TRUE(Until([&] { return e->Visible() && e->Focused(); })) << "no fixed-cell editor";
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type(text));
+        ASSERT_TRUE(Until([&] { return e->Text() == text; })) << e->Text();
     }
     TForm* form = nullptr;
     grid::TExStringGrid* g = nullptr;
@@ -173,15 +187,9 @@ TEST_P(Refusals, UpOnTheFirstRowJudgesTheValueOnce)
 TEST_P(Refusals, ARefusedFixedCellValueKeepsItsEditorThroughClicksElsewhere)
 {
     g->MouseActions.FixedRowsEdit = grid::fceLeftClick;
-    g->SetRow(2);
-    ASSERT_TRUE(Click(CellPoint(1, 1)));
-    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
-    ASSERT_TRUE(Click(CellPoint(1, 0)));
     grid::TGridTransEdit* e = g->FixedCellEditor();
-    ASSERT_TRUE(Until([&] { return e->Visible() && e->Focused(); })) << "no fixed-cell editor";
-    ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(Type("abc"));
-    ASSERT_TRUE(Until([&] { return e->Text() == "abc"; })) << e->Text();
+    TypeIntoTheFirstHeader("abc");
+    if (HasFatalFailure()) return;
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(Click(CellPoint(2, 2)));
@@ -220,15 +228,9 @@ TEST_P(Refusals, ARefusedFixedCellValueKeepsItsEditorWhereverTheUserGoes)
     auto* other = new TEdit(form);
     other->SetParent(form);
     other->SetBounds(10, 225, 120, 24);
-    g->SetRow(2);
-    ASSERT_TRUE(Click(CellPoint(1, 1)));
-    ASSERT_TRUE(Until([&] { return g->Focused(); }));
-    ASSERT_TRUE(Click(CellPoint(1, 0)));
     grid::TGridTransEdit* e = g->FixedCellEditor();
-    ASSERT_TRUE(Until([&] { return e->Visible() && e->Focused(); })) << "no fixed-cell editor";
-    ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(Type("abc"));
-    ASSERT_TRUE(Until([&] { return e->Text() == "abc"; })) << e->Text();
+    TypeIntoTheFirstHeader("abc");
+    if (HasFatalFailure()) return;
     const TPoint otherPoint = other->ClientToScreen(Point(20, 12));
     const struct Way {
         const char* name;
