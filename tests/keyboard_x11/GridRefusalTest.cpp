@@ -269,6 +269,64 @@ TEST_P(Refusals, ARefusedFixedCellValueKeepsItsEditorWhereverTheUserGoes)
     EXPECT_EQ(boxes, 3);
 }
 
+// A refused value of the text editor or an editor control, left by a click on another cell,
+// a click on another control of the form or Tab: judged once each time, the editor stays
+// open on the cell with the keys.
+TEST_P(Refusals, ARefusedValueKeepsEveryEditorWhereverTheUserGoes)
+{
+    g->SetHeight(200);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 225, 120, 24);
+    const TPoint otherPoint = other->ClientToScreen(Point(20, 12));
+    const struct Way {
+        const char* name;
+        std::function<bool()> leave;
+    } ways[] = {{"a click on another cell", [&] { return Click(CellPoint(1, 2)); }},
+                {"a click on another control", [&] { return Click(otherPoint); }},
+                {"Tab", [&] { return Keys({"Tab"}); }}};
+    struct Kind {
+        const char* name;
+        int col;
+    } kinds[] = {{"text editor", 1}, {"combo", 2}, {"edit button", 3}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        boxes = 0;
+        validated.clear();
+        g->SetCol(k.col);
+        g->SetRow(1);
+        g->SetFocus();
+        ASSERT_TRUE(Until([&] { return g->Focused(); }));
+        ASSERT_TRUE(Keys({"F2"}));
+        TWinControl* editor = nullptr;
+        ASSERT_TRUE(Until([&] { return (editor = Editor()) != nullptr; }));
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type("abc"));
+        int n = 0;
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            ++n;
+            ASSERT_TRUE(way.leave());
+            ASSERT_TRUE(Pump([&] { return boxes == n; }, returnKey, 10)) << validated.size() << " judged";
+            returnKey = -1;
+            EXPECT_TRUE(Until([&] { return Editor() != nullptr && form->Active(); }))
+                << "the keys went to " << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none");
+            EXPECT_EQ(g->Col(), k.col);
+            EXPECT_EQ(g->Row(), 1);
+            EXPECT_EQ(g->Cells(k.col, 1), "");
+            EXPECT_EQ(validated.size(), size_t(n));
+            EXPECT_EQ(other->Text(), "");
+        }
+        // Mended, the click on the other control keeps the value and goes there.
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type("42"));
+        ASSERT_TRUE(Click(otherPoint));
+        EXPECT_TRUE(Until([&] { return g->Cells(k.col, 1) == "42" && other->Focused(); })) << g->Cells(k.col, 1);
+        EXPECT_EQ(boxes, 3);
+        g->SetCells(k.col, 1, "");
+    }
+}
+
 // Up on the first row and Down on the last with AppendOnArrowDown, the text editor open:
 // the value is judged once; Up keeps the row, Down appends one and goes to it; a refused
 // value stays in the editor and no row comes.

@@ -1081,6 +1081,7 @@ private:
     // of the edited cell's or another's.
     void CellWriting(int ACol, int ARow) override;
     bool editorWriting_ = false;  // the editing writes the edited cell itself
+    bool focusBackLater_ = false;  // a refusal while the focus moves gives it back afterwards
     int rowsChanging_ = 0;
     void EndEditForRows();
     // While judging: the current cell, and the editor open over it, onto the judged cell.
@@ -1095,6 +1096,9 @@ private:
     friend class TExInplaceEdit;
     void InplaceEditLeaving() { edit_.TakeKey(); }
     void InplaceEditLeft() { edit_.FocusLost(); }
+    // Judges the open editor's value as the focus goes to another control of its window:
+    // a refused one keeps the editor, which takes the focus back afterwards (false).
+    bool CommitEditLeaving();
 public:
     // A link's pop-up form closed (its link host reports it); the focus change it brings
     // is taken once, by the grid or the rich-text editor.

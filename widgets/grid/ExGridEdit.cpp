@@ -238,7 +238,7 @@ bool TExStringGrid::CommitEdit()
     }
     // Refused: the cell keeps its text; the editor keeps the value (or the handler's) to mend.
     if (there && GetCellEx(RemapCol(c), r) != before) ed->SetText(GetEditText(c, r));
-    if (HandleAllocated() && CanFocus() && ed->Visible()) ed->SetFocus();
+    if (HandleAllocated() && CanFocus() && ed->Visible() && !focusBackLater_) ed->SetFocus();
     return false;
 }
 

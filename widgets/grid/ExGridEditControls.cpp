@@ -30,6 +30,8 @@ namespace {
 
 // Posted when a control lost the focus without saying to whom: decided once it settled.
 constexpr UINT kCheckEditFocus = WM_USER + 0x511;
+// Posted when an editor with a refused value lost the focus to another control of its window.
+constexpr UINT kEditorFocusBack = WM_USER + 0x512;
 
 template <class T>
 T* Made(T*& slot, TExStringGrid* g)
@@ -278,7 +280,8 @@ bool TExStringGrid::CommitEditControl()
     if (here && (valid || GetCellEx(rc, r) != before)) LoadEditControl();
     if (valid) keptControlText_ = EditControlText();
     TWinControl* ctl = EditorControl();
-    if (!valid && !hidingControl_ && ctl && ctl->Visible() && ctl->CanFocus() && !ctl->Focused()) ctl->SetFocus();
+    if (!valid && !hidingControl_ && !focusBackLater_ && ctl && ctl->Visible() && ctl->CanFocus() && !ctl->Focused())
+        ctl->SetFocus();
     return valid;
 }
 
@@ -371,12 +374,30 @@ void TExStringGrid::EditControlExit(TWinControl* Control, TWinControl* NewFocus)
         if (HandleAllocated()) PostMessage(Handle(), kCheckEditFocus, 0, 0);
         return;
     }
+    // Another control of the window: a refused value keeps the control open with the keys.
+    if (NewFocus != this && GetParentForm(NewFocus) == GetParentForm(this) && !CommitEditLeaving()) return;
     HideInplaceEdit();
     FocusOnReturn(this);  // left for another window: the grid has the keys when this one has them again
 }
 
+bool TExStringGrid::CommitEditLeaving()
+{
+    // Taken now, in the middle of the focus change, the focus would go on to the new control.
+    const bool was = std::exchange(focusBackLater_, true);
+    base::ScopeExit back([&] { focusBackLater_ = was; });
+    if (CommitEdit()) return true;
+    if (HandleAllocated()) PostMessage(Handle(), kEditorFocusBack, 0, 0);
+    return false;
+}
+
 void TExStringGrid::Dispatch(TMessage& m)
 {
+    if (m.Msg == kEditorFocusBack) {
+        if (Validating() || !EditActive()) return;
+        TWinControl* ed = IsTextEditorType(ActiveEditorType()) ? InplaceEditor() : EditorControl();
+        if (ed && ed->Visible() && ed->CanFocus() && !ed->Focused()) ed->SetFocus();
+        return;
+    }
     if (m.Msg != kCheckEditFocus) {
         TBaseGrid::Dispatch(m);
         return;
