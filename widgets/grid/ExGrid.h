@@ -1096,9 +1096,10 @@ private:
     friend class TExInplaceEdit;
     void InplaceEditLeaving() { edit_.TakeKey(); }
     void InplaceEditLeft() { edit_.FocusLost(); }
-    // Judges the open editor's value as the focus goes to another control of its window:
-    // a refused one keeps the editor, which takes the focus back afterwards (false).
-    bool CommitEditLeaving();
+    // Judges the open editor's value as the focus goes to another control of the grid's
+    // form: a refused one keeps the editor, which takes the focus back afterwards (false).
+    // Any other new focus (none, the grid, another window) is left to the caller (true).
+    bool CommitEditLeaving(TWinControl* NewFocus);
 public:
     // A link's pop-up form closed (its link host reports it); the focus change it brings
     // is taken once, by the grid or the rich-text editor.

@@ -375,13 +375,14 @@ void TExStringGrid::EditControlExit(TWinControl* Control, TWinControl* NewFocus)
         return;
     }
     // Another control of the window: a refused value keeps the control open with the keys.
-    if (NewFocus != this && GetParentForm(NewFocus) == GetParentForm(this) && !CommitEditLeaving()) return;
+    if (!CommitEditLeaving(NewFocus)) return;
     HideInplaceEdit();
     FocusOnReturn(this);  // left for another window: the grid has the keys when this one has them again
 }
 
-bool TExStringGrid::CommitEditLeaving()
+bool TExStringGrid::CommitEditLeaving(TWinControl* NewFocus)
 {
+    if (!NewFocus || NewFocus == this || GetParentForm(NewFocus) != GetParentForm(this)) return true;
     // Taken now, in the middle of the focus change, the focus would go on to the new control.
     const bool was = std::exchange(focusBackLater_, true);
     base::ScopeExit back([&] { focusBackLater_ = was; });

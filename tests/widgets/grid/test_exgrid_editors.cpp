@@ -727,14 +727,12 @@ TEST_F(EditorsTest, ShiftTabLeavesTheCheckBoxClosed)
 }
 
 // Once a control has closed nothing stays due: after Esc, and after a refused value left for
-// another control.
+// another window.
 TEST_F(EditorsTest, AClosedControlLeavesNothingDue)
 {
     NoSevens();
     editors[1] = edEditBtn;
-    auto* other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(0, 270, 60, 18);
+    TEdit* other = EditInAnotherWindow();
     g->SetCells(1, 1, "1");
     Open();
     ASSERT_TRUE(g->EditActive());
