@@ -652,6 +652,10 @@ TWinControl* FindFocusedControl();
 // took the keyboard: the focus comes back to it with no enter notice, and its exit notice
 // waits until another control of its window takes the focus. Each window keeps its own.
 TWinControl* FocusWhenProgramLeft();
+// While c's window does not have the keyboard, c becomes the control the window gives it to
+// when it has it again (a control of the window that closed while it had the focus hands it
+// on so); nothing is asked of the window now. Nothing changes while the window has it.
+void FocusOnReturn(TWinControl* c);
 // The LParam of WM_KILLFOCUS when the keyboard goes to another program or to another window of
 // this program (the control is not left), and of WM_SETFOCUS (after TWinControl's handler)
 // when it comes back to the control that had it.

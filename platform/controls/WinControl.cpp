@@ -702,6 +702,15 @@ void TWinControl::SetFocus()
     if (gLive.count(this) && impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 
+void FocusOnReturn(TWinControl* c)
+{
+    if (!c || !gLive.count(c) || !OnScreen() || !c->CanFocus()) return;
+    c->HandleNeeded();
+    QWidget* w = HostWidget(c);
+    // An inactive window's focus widget only takes the host's focus when it is activated.
+    if (w && !w->window()->isActiveWindow()) w->setFocus(Qt::OtherFocusReason);
+}
+
 void ShowWithoutActivating(TWinControl* c)
 {
     c->HandleNeeded();

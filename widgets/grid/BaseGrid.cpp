@@ -299,6 +299,7 @@ std::string TBaseGrid::GetCellEx(int ACol, int ARow)
 
 void TBaseGrid::SetCellEx(int ACol, int ARow, const std::string& Value)
 {
+    CellWriting(ACol, ARow);  // may run a judgement: the store is checked after it
     if (!InStore(ACol, ARow)) throw EExGridError("Cell index out of range");
     if (HasCellProperties(ACol, ARow)) {
         const TPoint b = BaseCell(ACol, ARow);
@@ -312,6 +313,7 @@ void TBaseGrid::SetCellEx(int ACol, int ARow, const std::string& Value)
 
 void TBaseGrid::SetGridCell(int ACol, int ARow, const std::string& Value)
 {
+    CellWriting(ACol, ARow);  // may run a judgement: the store is checked after it
     if (!InStore(ACol, ARow)) throw EExGridError("Cell index out of range");
     SetCells(ACol, ARow, Value);
 }
@@ -353,6 +355,7 @@ void TBaseGrid::SetGraphicObjectEx(int ACol, int ARow, TCellGraphic* Obj)
 
 void TBaseGrid::NilCell(int ACol, int ARow)
 {
+    CellWriting(ACol, ARow);
     if (!InStore(ACol, ARow)) return;
     SetObjects(ACol, ARow, nullptr);
     SetCells(ACol, ARow, std::string());
@@ -371,6 +374,9 @@ void TBaseGrid::NilCol(int ACol)
 void TBaseGrid::CopyRows(int ToRow, int FromRow)
 {
     if (ToRow == FromRow || !InStore(0, ToRow) || !InStore(0, FromRow)) return;
+    // Told first, for the whole row: a judgement may change the store.
+    for (int c = 0; c < StoreColCount(); ++c) CellWriting(c, ToRow);
+    if (!InStore(0, ToRow) || !InStore(0, FromRow)) return;
     for (int c = 0; c < StoreColCount(); ++c) {
         const std::string s = GetCellEx(c, FromRow);
         ClearPropCell(c, ToRow);
@@ -383,6 +389,8 @@ void TBaseGrid::CopyRows(int ToRow, int FromRow)
 void TBaseGrid::CopyCols(int ToCol, int FromCol)
 {
     if (ToCol == FromCol || !InStore(ToCol, 0) || !InStore(FromCol, 0)) return;
+    for (int r = 0; r < RowCount(); ++r) CellWriting(ToCol, r);
+    if (!InStore(ToCol, 0) || !InStore(FromCol, 0)) return;
     for (int r = 0; r < RowCount(); ++r) {
         ClearPropCell(ToCol, r);
         const TCellProperties* p = CellProps(FromCol, r);

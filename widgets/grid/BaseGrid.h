@@ -196,6 +196,8 @@ public:
 protected:
     void WndProc(platform::TMessage& m) override;
     bool InStore(int ACol, int ARow) const;
+    // Told before SetCellEx, SetGridCell, NilCell, CopyRows or CopyCols writes a cell of the store.
+    virtual void CellWriting(int ACol, int ARow) { (void)ACol, (void)ARow; }
     // Frees the properties of rows at or beyond FromRow that the platform is about to drop.
     void FreeRowsFrom(int FromRow, int ToRow);
     // Sets the canvas's mapping for the orientation (mirrored right to left).

@@ -437,12 +437,14 @@ std::string TExStringGrid::UnMarkText(const std::string& Text) const { return ht
 void TExStringGrid::MarkCells(const std::string& Text, const std::string& Tag, bool DoCase, int FromCol, int FromRow,
                               int ToCol, int ToRow)
 {
+    const TCellsChange change(*this, TRect{FromCol, FromRow, ToCol, ToRow});
     for (int r = FromRow; r <= ToRow; ++r)
         for (int c = FromCol; c <= ToCol; ++c) SetCellEx(c, r, html::HiLight(GetCellEx(c, r), Text, Tag, DoCase));
 }
 
 void TExStringGrid::UnMarkCells(const std::string& Tag, int FromCol, int FromRow, int ToCol, int ToRow)
 {
+    const TCellsChange change(*this, TRect{FromCol, FromRow, ToCol, ToRow});
     for (int r = FromRow; r <= ToRow; ++r)
         for (int c = FromCol; c <= ToCol; ++c) SetCellEx(c, r, html::UnHiLight(GetCellEx(c, r), Tag));
 }

@@ -250,6 +250,9 @@ public:
     virtual void SetCurrentCell(const std::string& Value);
     std::string GetStrippedCell(int ACol, int ARow);
     std::string GetEditText(int ACol, int ARow) override;
+    // A cell text as an editor shows it: wide text on the 8-bit page, without its tags
+    // unless EditWithTags.
+    std::string EditTextOf(std::string s) const;
     void SetEditText(int ACol, int ARow, const std::string& Value) override;
 
     // ---- per-cell attributes (real column, display row)
@@ -979,7 +982,9 @@ public:
     bool MatchCell(int ACol, int ARow, bool Wide = false);
 
     // ---- clipboard
+    // With Multilinecells, a copied cell's line breaks go as character 11 (else as LF).
     bool QuoteMultilineCopies = false;
+    bool CopyBreaksAs11() const { return Multilinecells && QuoteMultilineCopies; }
     platform::TPoint ClipboardOrigin{0, 0};
     TClipOperation LastClipOperation = coCopy;
     bool PasteWholeGrid = false;
@@ -1033,10 +1038,16 @@ protected:
 private:
     // The judged cell now (real column, display row); false once its row is gone.
     bool JudgedCell(int& c, int& r) const;
+    // The one judgement of a typed value, narrow or wide (Value then holds its encoded
+    // form): the handlers, then the cell, the hidden record or nothing, as they leave it.
+    bool JudgeValue(const std::string& Value, bool Wide);
+    // The judged cell's text as stored now, the one the next value is judged against.
+    void JudgedText(const std::string& Stored);
     // A valid value whose record a judge hid goes into the hidden row, when its cell still holds the judged text.
     void KeepInHiddenRecord(const std::string& judgedText, const std::string& value);
-    // Judges the text editor's value and, when kept, closes the editor over the current cell.
-    void CloseTextEditorHere();
+    // Judges the text editor's value and, when kept, closes the editor over the current cell
+    // (true); a refused value keeps it open (false).
+    bool CloseTextEditorHere();
     // Held by every operation that moves, inserts, removes, sorts or hides rows or columns,
     // and by those that write many cells (merge, split, fill, number, group totals, cut,
     // paste, every load). The outermost one ends an open edit before anything changes: its
@@ -1045,6 +1056,8 @@ private:
     // its record and its column (the state's row and column transitions), the current cell
     // and the open editor go with it, and an operation that rewrites the judged cell has the
     // last word.
+    friend class TExGridFileCells;  // a file reader's first change ends an open edit
+    friend class TExGridUndoRedo;   // an undo of the edited cell ends its edit first
     class TRowsChange {
     public:
         explicit TRowsChange(TExStringGrid& g);
@@ -1055,6 +1068,23 @@ private:
     private:
         TExStringGrid& g_;
     };
+    // Held by an operation that writes the cells of R (real columns, display rows) and
+    // no others: an edit open on one of them ends first, as for a rows change; an edit
+    // elsewhere goes on over its own cell.
+    class TCellsChange {
+    public:
+        TCellsChange(TExStringGrid& g, const platform::TRect& R);
+
+    private:
+        std::optional<TRowsChange> change_;
+    };
+    // An edit is open (or the text editor shows) on a cell of R, and no rows change holds it.
+    bool EditOpenIn(const platform::TRect& R);
+    // Every write of the store's cells that does not come from the editing itself is one
+    // of the edited cell's or another's.
+    void CellWriting(int ACol, int ARow) override;
+    bool editorWriting_ = false;  // the editing writes the edited cell itself
+    bool focusBackLater_ = false;  // a refusal while the focus moves gives it back afterwards
     int rowsChanging_ = 0;
     void EndEditForRows();
     // While judging: the current cell, and the editor open over it, onto the judged cell.
@@ -1069,6 +1099,10 @@ private:
     friend class TExInplaceEdit;
     void InplaceEditLeaving() { edit_.TakeKey(); }
     void InplaceEditLeft() { edit_.FocusLost(); }
+    // Judges the open editor's value as the focus goes to another control of the grid's
+    // form: a refused one keeps the editor, which takes the focus back afterwards (false).
+    // Any other new focus (none, the grid, another window) is left to the caller (true).
+    bool CommitEditLeaving(TWinControl* NewFocus);
 public:
     // A link's pop-up form closed (its link host reports it); the focus change it brings
     // is taken once, by the grid or the rich-text editor.

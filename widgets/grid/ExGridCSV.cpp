@@ -29,7 +29,6 @@ void TExStringGrid::OutputToCSV(const std::string& FileName, bool Append)
 
 void TExStringGrid::InputFromCSV(const std::string& FileName, bool Insert)
 {
-    const TRowsChange change(*this);
     const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     TExGridFileCells cells(*this);
     if (const base::Result<> read = ReadGridCSV(cells, data, *this, Insert); !read)
@@ -50,7 +49,6 @@ void TExStringGrid::SaveToFixed(const std::string& FileName, TIntList& Widths)
 
 void TExStringGrid::LoadFromFixed(const std::string& FileName, TIntList& Positions)
 {
-    const TRowsChange change(*this);
     const std::string data = ReadLoadFile(FileName, "Cannot open file ", "File " + FileName + " not found");
     TExGridFileCells cells(*this);
     if (const base::Result<> read = ReadGridFixedWidth(cells, data, Positions); !read)

@@ -115,7 +115,11 @@ double TExStringGrid::RowMax(int ARow, int FromCol, int ToCol) { return RowExtre
 
 std::string TExStringGrid::SelectedText()
 {
-    const TGridRect s = Selection();
+    TGridRect s = Selection();
+    if ((Options() & goRowSelect) && DragDropSettings.OleEntireRows) {
+        s.Left = 0;
+        s.Right = ColCount() - 1;
+    }
     std::vector<int> rows;
     if (MouseActions.DisjunctRowSelect) {
         for (int r = FixedRows(); r < RowCount(); ++r)
@@ -128,7 +132,8 @@ std::string TExStringGrid::SelectedText()
         for (int c = s.Left; c <= s.Right; ++c) {
             if (c > s.Left) out += '\t';
             const std::string& t = GetGridCell(RemapCol(c), rows[i]);
-            out += t.find("{\\") == std::string::npos ? t : RichCellText(RemapCol(c), rows[i]);
+            // Each cell as the copy writes it, so that the text pastes back.
+            out += CopyField(t.find("{\\") == std::string::npos ? t : RichCellText(RemapCol(c), rows[i]), CopyBreaksAs11());
         }
         if (i + 1 < rows.size()) out += "\r\n";
     }

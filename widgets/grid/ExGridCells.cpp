@@ -87,8 +87,13 @@ std::string TExStringGrid::GetStrippedCell(int ACol, int ARow) { return html::HT
 
 std::string TExStringGrid::GetEditText(int ACol, int ARow)
 {
-    const int c = RemapCol(ACol);
-    std::string s = TBaseGrid::GetEditText(c, ARow);
+    return EditTextOf(TBaseGrid::GetEditText(RemapCol(ACol), ARow));
+}
+
+std::string TExStringGrid::EditTextOf(std::string s) const
+{
+    // Wide text as an 8-bit editor can hold it, not its encoded bytes.
+    if (s.compare(0, kWidePrefix.size(), kWidePrefix) == 0) s = WideToAnsi(DecodeWideStr(s));
     return EditWithTags ? s : html::HTMLStrip(s);
 }
 
@@ -378,6 +383,7 @@ std::string TExStringGrid::GetCtrlVal(int ACol, int ARow, const std::string& Con
 
 void TExStringGrid::SetCtrlVal(int ACol, int ARow, const std::string& ControlID, const std::string& Value)
 {
+    const TCellsChange change(*this, TRect{ACol, ARow, ACol, ARow});
     std::string s = GetCellEx(ACol, ARow);
     if (html::SetControlValue(s, ControlID, Value)) SetCellEx(ACol, ARow, s);
 }

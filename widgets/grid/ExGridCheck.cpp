@@ -78,6 +78,7 @@ void TExStringGrid::Notification(platform::TComponent* AComponent, TOperation Op
 bool TExStringGrid::CheckCell(int ACol, int ARow)
 {
     if (!cellChecker_) return true;
+    const TCellsChange change(*this, platform::TRect{ACol, ARow, ACol, ARow});
     const std::string t = GetCellEx(ACol, ARow);
     if (cellChecker_->GotoCell) {
         const int c = RemapColInv(ACol);
@@ -93,6 +94,7 @@ bool TExStringGrid::CheckCell(int ACol, int ARow)
 bool TExStringGrid::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow)
 {
     if (!cellChecker_) return true;
+    const TCellsChange change(*this, platform::TRect{FromCol, FromRow, ToCol, ToRow});
     TExStringGridCheck* checker = cellChecker_;
     checker->StartCheck();
     const int col = Col(), row = Row();

@@ -9,6 +9,7 @@
 #include "platform/system/Shell.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/ExGridUndo.h"
+#include "widgets/grid/GridEditors.h"
 #include "widgets/grid/FloatingFooter.h"
 #include "widgets/grid/ExUtil.h"
 #include "widgets/html/HtmlEngine.h"
@@ -77,6 +78,9 @@ bool TExStringGrid::InSelectionResizer(int X, int Y) const
 
 void TExStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    // A press on the grid leaves the fixed-cell editor: a refused value keeps it open and
+    // focused, and the press does nothing more.
+    if (TGridTransEdit* e = editControls_.transEdit; e && e->Visible() && !e->StopEdit()) return;
     if (EditPress(Button, Shift, X, Y)) return;
     // A press on another cell judges the open editor's value first; a refused one stays.
     if (Button == mbLeft && (EditActive() || (InplaceEditor() && InplaceEditor()->Visible()))) {

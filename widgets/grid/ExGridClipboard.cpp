@@ -72,7 +72,7 @@ std::string TExStringGrid::CopyText(const TGridRect& R, bool Disjunct)
             std::string s = ExportCell(rc, r);
             if (!Navigation.CopyHTMLTagsToClipboard && s.find("</") != std::string::npos) s = GetStrippedCell(rc, r);
             // quoted when a paste would cut it or read it quoted, so that it pastes back
-            line += CopyField(s);
+            line += CopyField(s, CopyBreaksAs11());
             line += '\t';
             wrote = true;
         }
@@ -143,8 +143,13 @@ void TExStringGrid::CutSelectionToClipboard()
             if (GetColSelect(c)) ClearCols(c, 1);
     } else {
         for (int r = s.Top; r <= s.Bottom; ++r)
-            for (int c = s.Left; c <= s.Right; ++c)
-                if (ClipEditable(RemapCol(c), r)) SetCellEx(RemapCol(c), r, "");
+            for (int c = s.Left; c <= s.Right; ++c) {
+                if (!ClipEditable(RemapCol(c), r)) continue;
+                SetCellEx(RemapCol(c), r, "");
+                // The cells went to the clipboard with their properties: these go too.
+                if (Navigation.AllowFmtClipboard) ClearPropCell(RemapCol(c), r);
+            }
+        if (Navigation.AllowFmtClipboard) Invalidate();
     }
     LastClipOperation = coCut;
 }
@@ -182,6 +187,7 @@ int TExStringGrid::PasteText(int ACol, int ARow, const std::string& Text)
     // Too much for a grid is refused before any cell changes; a cell is measured as read.
     if (const base::Result<> fits = CheckLoadLimits(size_t(ACol) + fields, size_t(ARow) + lines.size(), longest); !fits)
         throw EExGridError("Cannot paste: the text has " + fits.Reason());
+    const TRowsChange change(*this);  // a paste that changes nothing leaves an open edit alone
     const bool footerRow = FloatingFooter().Visible() && FloatingFooter().FooterStyle() == fsFixedLastRow;
     int count = 0, maxCol = ACol, maxRow = ARow;
     int i = ARow;
@@ -252,7 +258,6 @@ int TExStringGrid::PasteFunc(int ACol, int ARow)
 
 void TExStringGrid::PasteFromClipboard()
 {
-    const TRowsChange change(*this);
     ImportNotification(isImportStart, -1);
     PasteWholeGrid = true;
     PasteFunc(GetSaveStartCol(), GetSaveStartRow());
@@ -262,7 +267,6 @@ void TExStringGrid::PasteFromClipboard()
 
 void TExStringGrid::PasteSelectionFromClipboard()
 {
-    const TRowsChange change(*this);
     ImportNotification(isImportStart, -1);
     PasteWholeGrid = false;
     CorrectSelection();

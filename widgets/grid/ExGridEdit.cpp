@@ -1,6 +1,7 @@
 // The grid's in-place editing: when the editor may open, validation of the typed value,
 // the editing keys, and the moves after Enter and Tab.
 #include <algorithm>
+#include <utility>
 
 #include "base/ScopeGuard.h"
 #include "widgets/grid/ExGrid.h"
@@ -129,33 +130,58 @@ bool TExStringGrid::JudgedCell(int& c, int& r) const
     return true;
 }
 
-bool TExStringGrid::ValidateCell(const std::string& Value)
+bool TExStringGrid::ValidateCell(const std::string& Value) { return JudgeValue(Value, false); }
+
+bool TExStringGrid::ValidateCellWide(const std::u16string& Value) { return JudgeValue(EncodeWideStr(Value), true); }
+
+bool TExStringGrid::JudgeValue(const std::string& Value, bool Wide)
 {
     return Validate([&](int c, int r, bool& valid) {
-        if (Value == ValidateOldText()) return;
+        if (Wide ? DecodeWideStr(Value) == ValidateOldWideText() : Value == ValidateOldText()) return;
         std::string v = Value;
-        if (cellChecker_ && cellChecker_->AutoCorrect) v = cellChecker_->Correct(c, r, v);
+        if (!Wide && cellChecker_ && cellChecker_->AutoCorrect) v = cellChecker_->Correct(c, r, v);
         const std::string judgedText = GetCellEx(c, r);
-        if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
+        if (!Wide) {
+            if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
+        } else {
+            std::u16string w = DecodeWideStr(v);
+            if (OnCellValidateWide) OnCellValidateWide(this, c, r, w, valid);
+            if (OnCellValidate && JudgedCell(c, r)) {
+                // The narrow handler sees the text on the 8-bit page; a change it makes is taken.
+                const std::string narrow = WideToAnsi(w);
+                std::string s = narrow;
+                OnCellValidate(this, c, r, s, valid);
+                if (s != narrow) w = AnsiToWide(s);
+            }
+            if (w != DecodeWideStr(Value)) v = EncodeWideStr(w);
+        }
         if (!JudgedCell(c, r)) {
-            // The handler's operations took the record or its column away, or hid the record.
+            // The handlers' operations took the record or its column away, or hid the record.
             if (valid) KeepInHiddenRecord(judgedText, v);
             return;
         }
         if (GetCellEx(c, r) != judgedText) {
-            edit_.Judged(GetCellEx(c, r));  // the handler's own operation wrote the cell last
+            JudgedText(GetCellEx(c, r));  // the handler's own operation wrote the cell last
             return;
         }
-        if (cellChecker_ && cellChecker_->AutoMarkError) v = cellChecker_->MarkError(c, r, v);
-        if (valid) {
-            const std::string before = GetCellEx(c, r);
-            UpdateEditingCell(c, r, v);
-            if (UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), before, v);
+        if (!Wide && cellChecker_ && cellChecker_->AutoMarkError) v = cellChecker_->MarkError(c, r, v);
+        const std::string before = GetCellEx(c, r);
+        // Refused as typed, the cell keeps its text; refused with the handler's text, it takes that.
+        if (valid || v != Value) {
+            if (Wide) SetWideCells(c, r, DecodeWideStr(v));
+            else if (valid) UpdateEditingCell(c, r, v);
+            else SetCellEx(c, r, v);
         }
-        else SetCellEx(c, r, v != Value ? v : ValidateOldText());  // refused: the old text or the handler's
+        if (valid && UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), before, v);
         CellsChanged(TRect{c, r, c, r});
-        edit_.Judged(GetCellEx(c, r));
+        JudgedText(GetCellEx(c, r));
     });
+}
+
+void TExStringGrid::JudgedText(const std::string& Stored)
+{
+    edit_.Judged(Stored);
+    edit_.JudgedWide(DecodeWideStr(Stored));
 }
 
 void TExStringGrid::KeepInHiddenRecord(const std::string& judgedText, const std::string& value)
@@ -170,12 +196,16 @@ void TExStringGrid::KeepInHiddenRecord(const std::string& judgedText, const std:
 
 void TExStringGrid::UpdateEditingCell(int ACol, int ARow, const std::string& Value)
 {
+    const bool was = std::exchange(editorWriting_, true);
+    base::ScopeExit back([&] { editorWriting_ = was; });
     if (!IsHiddenColumn(ACol)) SetEditText(RemapColInv(ACol), ARow, Value);
     SetCellEx(ACol, ARow, Value);
 }
 
 void TExStringGrid::RestoreCache()
 {
+    const bool was = std::exchange(editorWriting_, true);
+    base::ScopeExit back([&] { editorWriting_ = was; });
     SetCellEx(GetRealCol(), Row(), EditStartText());
     RepaintCell(Col(), Row());
 }
@@ -208,7 +238,7 @@ bool TExStringGrid::CommitEdit()
     }
     // Refused: the cell keeps its text; the editor keeps the value (or the handler's) to mend.
     if (there && GetCellEx(RemapCol(c), r) != before) ed->SetText(GetEditText(c, r));
-    if (HandleAllocated() && CanFocus() && ed->Visible()) ed->SetFocus();
+    if (HandleAllocated() && CanFocus() && ed->Visible() && !focusBackLater_) ed->SetFocus();
     return false;
 }
 
@@ -245,6 +275,35 @@ TExStringGrid::TRowsChange::TRowsChange(TExStringGrid& g) : g_(g)
 TExStringGrid::TRowsChange::~TRowsChange()
 {
     if (--g_.rowsChanging_ == 0 && g_.Validating()) g_.FollowJudgedCell();
+}
+
+TExStringGrid::TCellsChange::TCellsChange(TExStringGrid& g, const TRect& R)
+{
+    if (g.EditOpenIn(R)) change_.emplace(g);
+}
+
+bool TExStringGrid::EditOpenIn(const TRect& R)
+{
+    if (rowsChanging_ > 0 || Validating() || destroying_) return false;
+    int c = 0, r = 0;
+    TInplaceEdit* ed = InplaceEditor();
+    if (EditActive()) {
+        if (!JudgedCell(c, r)) return false;
+    } else if (ed && ed->Visible()) {
+        c = GetRealCol();
+        r = Row();
+    } else {
+        return false;
+    }
+    // The edited cell with the block it heads.
+    const TPoint b = BaseCell(c, r), span = CellSpan(b.X, b.Y);
+    return b.X <= R.Right && b.X + std::max(0, span.X) >= R.Left && b.Y <= R.Bottom && b.Y + std::max(0, span.Y) >= R.Top;
+}
+
+void TExStringGrid::CellWriting(int ACol, int ARow)
+{
+    if (editorWriting_) return;
+    const TCellsChange change(*this, TRect{ACol, ARow, ACol, ARow});
 }
 
 void TExStringGrid::FollowJudgedCell()
@@ -298,12 +357,13 @@ void TExStringGrid::HideEditor()
     if (textShown && !ed->Visible()) TextEditorClosed(ed->Text());
 }
 
-void TExStringGrid::CloseTextEditorHere()
+bool TExStringGrid::CloseTextEditorHere()
 {
     // A refused value keeps the editor open to be mended.
-    if (!CommitEdit()) return;
+    if (!CommitEdit()) return false;
     HideInplaceEdit();
     if (CanFocus()) SetFocus();
+    return true;
 }
 
 void TExStringGrid::ShowInplaceEdit()
@@ -374,12 +434,13 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
     const bool plainArrow = (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) && !(Shift & ssCtrl);
     const int endCol = ColCount() - FixedRightCols(), endRow = RowCount() - FixedFooters();
     const bool upDown = plainArrow && (Key == VK_UP || Key == VK_DOWN) && !(Shift & (ssShift | ssAlt));
-    if (upDown && EditorMode() && !Navigation.AppendOnArrowDown) {
+    if (upDown && EditorMode()) {
         // Up on the first normal row, Down on the last: no cell to go to, yet the text
-        // editor's value is judged and the editor closes as on the rows between.
+        // editor's value is judged and the editor closes as on the rows between. With
+        // AppendOnArrowDown, Down on the last one goes on to the row it appends.
         const int r = Row() + (Key == VK_UP ? -1 : 1);
-        if (r < FixedRows() || r >= endRow) {
-            CloseTextEditorHere();
+        const bool append = Key == VK_DOWN && Navigation.AppendOnArrowDown && r == endRow;
+        if ((r < FixedRows() || r >= endRow) && (!CloseTextEditorHere() || !append)) {
             Key = 0;
             return;
         }

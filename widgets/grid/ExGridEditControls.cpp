@@ -30,6 +30,8 @@ namespace {
 
 // Posted when a control lost the focus without saying to whom: decided once it settled.
 constexpr UINT kCheckEditFocus = WM_USER + 0x511;
+// Posted when an editor with a refused value lost the focus to another control of its window.
+constexpr UINT kEditorFocusBack = WM_USER + 0x512;
 
 template <class T>
 T* Made(T*& slot, TExStringGrid* g)
@@ -269,6 +271,7 @@ bool TExStringGrid::CommitEditControl()
     int rc = 0, r = 0;
     if (!JudgedCell(rc, r)) return true;  // its record is gone: nothing to judge
     if (keptControlText_ && EditControlText() == *keptControlText_) return true;  // nothing new
+    if (EditControlText() == GetEditText(RemapColInv(rc), r)) return true;  // the cell's own text: unchanged
     edit_.Offer();
     const std::string before = GetCellEx(rc, r);
     bool valid;
@@ -280,7 +283,8 @@ bool TExStringGrid::CommitEditControl()
     if (here && (valid || GetCellEx(rc, r) != before)) LoadEditControl();
     if (valid) keptControlText_ = EditControlText();
     TWinControl* ctl = EditorControl();
-    if (!valid && !hidingControl_ && ctl && ctl->Visible() && ctl->CanFocus() && !ctl->Focused()) ctl->SetFocus();
+    if (!valid && !hidingControl_ && !focusBackLater_ && ctl && ctl->Visible() && ctl->CanFocus() && !ctl->Focused())
+        ctl->SetFocus();
     return valid;
 }
 
@@ -373,11 +377,31 @@ void TExStringGrid::EditControlExit(TWinControl* Control, TWinControl* NewFocus)
         if (HandleAllocated()) PostMessage(Handle(), kCheckEditFocus, 0, 0);
         return;
     }
+    // Another control of the window: a refused value keeps the control open with the keys.
+    if (!CommitEditLeaving(NewFocus)) return;
     HideInplaceEdit();
+    FocusOnReturn(this);  // left for another window: the grid has the keys when this one has them again
+}
+
+bool TExStringGrid::CommitEditLeaving(TWinControl* NewFocus)
+{
+    if (!NewFocus || NewFocus == this || GetParentForm(NewFocus) != GetParentForm(this)) return true;
+    // Taken now, in the middle of the focus change, the focus would go on to the new control.
+    const bool was = std::exchange(focusBackLater_, true);
+    base::ScopeExit back([&] { focusBackLater_ = was; });
+    if (CommitEdit()) return true;
+    if (HandleAllocated()) PostMessage(Handle(), kEditorFocusBack, 0, 0);
+    return false;
 }
 
 void TExStringGrid::Dispatch(TMessage& m)
 {
+    if (m.Msg == kEditorFocusBack) {
+        if (Validating() || !EditActive()) return;
+        TWinControl* ed = IsTextEditorType(ActiveEditorType()) ? InplaceEditor() : EditorControl();
+        if (ed && ed->Visible() && ed->CanFocus() && !ed->Focused()) ed->SetFocus();
+        return;
+    }
     if (m.Msg != kCheckEditFocus) {
         TBaseGrid::Dispatch(m);
         return;
@@ -387,6 +411,7 @@ void TExStringGrid::Dispatch(TMessage& m)
     TWinControl* ctl = EditorControl();
     if (focus == this || (ctl && focus && (focus == ctl || ctl->ContainsControl(focus)))) return;
     HideInplaceEdit();
+    FocusOnReturn(this);
 }
 
 std::string TExStringGrid::EllipsClick(const std::string& S)
@@ -446,33 +471,6 @@ bool TExStringGrid::SetComboSelectionString(const std::string& S)
 }
 
 int TExStringGrid::GetComboCount() { return GridCombo()->Items().Count(); }
-
-bool TExStringGrid::ValidateCellWide(const std::u16string& Value)
-{
-    return Validate([&](int c, int r, bool& valid) {
-        if (Value == ValidateOldWideText()) return;
-        std::u16string v = Value;
-        const std::u16string judgedText = GetWideCells(c, r);
-        if (OnCellValidateWide) OnCellValidateWide(this, c, r, v, valid);
-        if (OnCellValidate && JudgedCell(c, r)) {
-            // The narrow handler sees the text on the 8-bit page; a change it makes is taken.
-            const std::string narrow = WideToAnsi(v);
-            std::string s = narrow;
-            OnCellValidate(this, c, r, s, valid);
-            if (s != narrow) v = AnsiToWide(s);
-        }
-        if (!JudgedCell(c, r)) return;  // the handlers' row operations took the record away
-        if (GetWideCells(c, r) != judgedText) {
-            edit_.JudgedWide(GetWideCells(c, r));  // their own operation wrote the cell last
-            return;
-        }
-        const std::u16string before = GetWideCells(c, r);
-        if (valid || v != Value) SetWideCells(c, r, v);  // refused as typed: the cell stays as it was
-        if (valid && UndoRedo && before != v) UndoRedo->RegisterChange(c, RemapRowInv(r), EncodeWideStr(before), EncodeWideStr(v));
-        CellsChanged(TRect{c, r, c, r});
-        edit_.JudgedWide(GetWideCells(c, r));
-    });
-}
 
 void TExStringGrid::SubclassProc(TMessage& Message)
 {

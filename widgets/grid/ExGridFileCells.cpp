@@ -59,14 +59,34 @@ void TExGridFileCells::Progress(short percent)
     if (g_.OnFileProgress) g_.OnFileProgress(&g_, percent);
 }
 
-void TExGridFileCells::SetColCount(int n) { g_.SetColCount(n); }
-void TExGridFileCells::SetRowCount(int n) { g_.SetRowCount(n); }
-void TExGridFileCells::LoadCell(int col, int row, const std::string& text) { g_.LoadCell(col, row, text); }
+void TExGridFileCells::Changing()
+{
+    if (!change_) change_.emplace(g_);
+}
+
+void TExGridFileCells::SetColCount(int n)
+{
+    Changing();
+    g_.SetColCount(n);
+}
+
+void TExGridFileCells::SetRowCount(int n)
+{
+    Changing();
+    g_.SetRowCount(n);
+}
+
+void TExGridFileCells::LoadCell(int col, int row, const std::string& text)
+{
+    Changing();
+    g_.LoadCell(col, row, text);
+}
 int TExGridFileCells::FooterRows() { return g_.FixedFooters(); }
 bool TExGridFileCells::FloatingFooterRow() { return g_.FloatingFooter().Visible(); }
 
 std::vector<std::string> TExGridFileCells::TakeLastRow()
 {
+    Changing();
     std::vector<std::string> texts;
     const int r = g_.RowCount() - 1;
     for (int c = 0; c < g_.GetAllColCount(); ++c) {
@@ -78,12 +98,14 @@ std::vector<std::string> TExGridFileCells::TakeLastRow()
 
 void TExGridFileCells::PutLastRow(const std::vector<std::string>& texts)
 {
+    Changing();
     const int r = g_.RowCount() - 1;
     for (int c = 0; c < int(texts.size()); ++c) g_.SetCellEx(c, r, texts[size_t(c)]);
 }
 
 void TExGridFileCells::Loaded()
 {
+    Changing();
     g_.CellsChanged(TRect{0, 0, g_.ColCount(), g_.RowCount()});
     g_.CellsLoaded();
 }

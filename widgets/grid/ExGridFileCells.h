@@ -2,11 +2,12 @@
 // The grid as the cell store its file readers and writers work on: saved texts, looks,
 // counts and the save block through the grid's public calls, loaded text through its
 // LoadCell, progress to OnFileProgress.
+#include <optional>
+
+#include "widgets/grid/ExGrid.h"
 #include "widgets/grid/GridCellStore.h"
 
 namespace grid {
-
-class TExStringGrid;
 
 class TExGridFileCells final : public TGridCellStore {
 public:
@@ -42,7 +43,11 @@ public:
     void Loaded() override;
 
 private:
+    // A reader checks its whole input before the first change: that change ends an open
+    // edit (its value judged first), so an input refused before it leaves the edit alone.
+    void Changing();
     TExStringGrid& g_;
+    std::optional<TExStringGrid::TRowsChange> change_;
 };
 
 }  // namespace grid

@@ -59,7 +59,6 @@ void TExStringGrid::LoadFromMDBTable(const std::string& FileName, const std::str
 
 void TExStringGrid::LoadFromMDBSQL(const std::string& FileName, const std::string& SQL)
 {
-    const TRowsChange change(*this);
     // Only a regular file goes to the driver: on a FIFO it would wait for a writer.
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(FileName, ec);
@@ -102,6 +101,7 @@ void TExStringGrid::LoadFromMDBSQL(const std::string& FileName, const std::strin
     } catch (const EDatabaseError& e) {
         throw EExGridError("Cannot read database " + FileName + ": " + e.Message());
     }
+    const TRowsChange change(*this);
     SetColCount(FixedCols() + int(names.size()));
     if (FixedRows() > 0)
         for (size_t k = 0; k < names.size(); ++k) SetCellEx(FixedCols() + int(k), FixedRows() - 1, names[k]);

@@ -246,10 +246,7 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 {
     if (ACol2 < ACol1 || ARow2 < ARow1) return;
     // An edit open on a cell being cleared ends first; elsewhere it goes on.
-    std::optional<TRowsChange> change;
-    int ec = 0, er = 0;
-    if (EditActive() && JudgedCell(ec, er) && ec >= ACol1 && ec <= ACol2 && er >= ARow1 && er <= ARow2)
-        change.emplace(*this);
+    const TCellsChange change(*this, TRect{ACol1, ARow1, ACol2, ARow2});
     ARow1 = std::max(ARow1, 0);
     ACol1 = std::max(ACol1, 0);
     ARow2 = std::min(ARow2, RowCount() - 1);

@@ -334,7 +334,6 @@ void TExStringGrid::SaveToFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromFile(const std::string& FileName)
 {
-    const TRowsChange change(*this);
     const std::string data = ReadLoadFile(FileName, "Cannot open file ");
     const std::string corrupt = "File contains no data or corrupt file " + FileName;
     const int co = SaveFixedCells ? 0 : FixedCols(), ro = SaveFixedCells ? 0 : FixedRows();
@@ -370,6 +369,8 @@ void TExStringGrid::LoadFromFile(const std::string& FileName)
         if ((l.kind == TextLine::Width && l.a >= cols) || (l.kind == TextLine::Cell && (l.a >= cols || l.b >= rows)))
             throw EExGridError(corrupt);
 
+    // Read and checked whole: an open edit ends now, not for a file that is refused.
+    const TRowsChange change(*this);
     SetColCount(cols);
     SetRowCount(rows);
     short last = -1;
@@ -409,7 +410,6 @@ void TExStringGrid::SaveToStream(std::ostream& Stream)
 
 void TExStringGrid::LoadFromStream(std::istream& Stream)
 {
-    const TRowsChange change(*this);
     const std::streampos start = Stream.tellg();
     auto readLine = [&](std::string& l) {
         l.clear();
@@ -458,6 +458,7 @@ void TExStringGrid::LoadFromStream(std::istream& Stream)
         if ((t.kind == TextLine::Width && t.a >= std::max(cols, 1)) ||
             (t.kind == TextLine::Cell && (c0 + t.a >= cols || r0 + t.b >= rows)))
             fail("names a cell outside its counts");
+    const TRowsChange change(*this);
     if (plan.hasCounts) {
         SetColCount(cols);
         SetRowCount(rows);
@@ -538,7 +539,6 @@ void TExStringGrid::LoadAtPointFromBinStream(TPoint P, const std::string& Data)
 
 void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool GrowCols, bool GrowRows, TPoint* Size)
 {
-    const TRowsChange change(*this);
     // read and check everything first
     TMemoryStream in(Data);
     const auto head = ReadRecord<TGridPropIO>(this, in);
@@ -612,6 +612,7 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
         }
     }
 
+    const TRowsChange change(*this);
     if (replace) {
         // cells before the save range are not in the stream and keep their text
         if (start.X == 0 && start.Y == 0) Clear();
@@ -670,7 +671,6 @@ std::string TExStringGrid::SaveToBinStream()
 
 void TExStringGrid::LoadFromBinStream(const std::string& Data)
 {
-    const TRowsChange change(*this);
     // where SaveToBinStream started
     LoadAtPointFromBinStream(TPoint{GetSaveStartCol(), GetSaveStartRow()}, Data);
     int nodes = 0;
@@ -689,7 +689,6 @@ void TExStringGrid::SaveToBinFile(const std::string& FileName)
 
 void TExStringGrid::LoadFromBinFile(const std::string& FileName)
 {
-    const TRowsChange change(*this);
     LoadFromBinStream(ReadLoadFile(FileName, "Cannot open file "));
 }
 

@@ -41,7 +41,15 @@ void TExGridUndoRedo::RegisterChange(int ACol, int ARow, const std::string& Orig
     position_ = int(items_.size());
 }
 
-void TExGridUndoRedo::Apply(const TUndoRedoItem& item, const std::string& text)
+void TExGridUndoRedo::EndEditAt(const TUndoRedoItem& item)
+{
+    // An edit open on the cell ends first: its value is a change of its own before this one.
+    if (grid_->IsHiddenRow(item.Row)) return;
+    const int r = grid_->RemapRow(item.Row);
+    const TExStringGrid::TCellsChange change(*grid_, TRect{item.Col, r, item.Col, r});
+}
+
+void TExGridUndoRedo::Apply(TUndoRedoItem item, const std::string& text)
 {
     grid_->SetCellsEx(item.Col, item.Row, text);
     const int c = grid_->RemapColInv(item.Col), r = grid_->RemapRow(item.Row);
@@ -54,15 +62,19 @@ void TExGridUndoRedo::Apply(const TUndoRedoItem& item, const std::string& text)
 void TExGridUndoRedo::Undo()
 {
     if (!grid_ || !CanUndo()) return;
-    --position_;
-    Apply(items_[std::size_t(position_)], items_[std::size_t(position_)].OrigValue);
+    EndEditAt(items_[std::size_t(position_ - 1)]);
+    if (!grid_ || !CanUndo()) return;
+    const TUndoRedoItem item = items_[std::size_t(--position_)];
+    Apply(item, item.OrigValue);
 }
 
 void TExGridUndoRedo::Redo()
 {
     if (!grid_ || !CanRedo()) return;
-    Apply(items_[std::size_t(position_)], items_[std::size_t(position_)].Value);
-    ++position_;
+    EndEditAt(items_[std::size_t(position_)]);
+    if (!grid_ || !CanRedo()) return;
+    const TUndoRedoItem item = items_[std::size_t(position_++)];
+    Apply(item, item.Value);
 }
 
 void TExGridUndoRedo::Reset()

@@ -40,7 +40,9 @@ public:
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
 
 private:
-    void Apply(const TUndoRedoItem& item, const std::string& text);
+    // Writes the text into the item's cell (a copy: writing may end an edit, which adds a change).
+    void Apply(TUndoRedoItem item, const std::string& text);
+    void EndEditAt(const TUndoRedoItem& item);
     TUndoRedoCollection items_;
     int position_ = 0;
     TExStringGrid* grid_ = nullptr;

@@ -379,12 +379,17 @@ void TExInplaceEdit::WMKillFocus(TWMKillFocus& m)
     // The judge's own window (a message box) has the focus while the value is judged: the
     // editor stays, for the value to be mended when the judgement ends.
     if (g->Validating()) return;
+    // Another control of the grid's form: a refused value keeps the editor, which takes the
+    // keys back once this focus change is over.
+    if (m.LParam != FOCUS_PROGRAM_SWITCH && !g->CommitEditLeaving(reinterpret_cast<TWinControl*>(m.WParam))) return;
     auto close = [&] {
         const int c = g->ValidateCol() >= 0 && g->ValidateRow() >= 0 ? g->ValidateCol() : g->Col();
         const int r = g->ValidateCol() >= 0 && g->ValidateRow() >= 0 ? g->ValidateRow() : g->Row();
         SetText(g->GetEditText(c, r));
         g->HideInplaceEdit();
         g->InplaceEditLeft();
+        // Left for another window: the grid has the keys when this one has them again.
+        FocusOnReturn(g);
     };
     base::ScopeExit closeAnyway(close);
     g->CommitEdit();

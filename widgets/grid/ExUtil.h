@@ -47,15 +47,22 @@ String HTMLLineBreaks(const String& s);
 // unclosed quote mark quotes nothing. A final line break ends the last line; an empty text
 // is one empty line.
 std::vector<String> PasteLines(const String& s);
-// A cell as a field of copied text: a text holding a TAB, CR or LF, or opening with a
-// quote mark, goes between quote marks with its inner ones doubled and LF alone at each
-// line break; any other text as it is.
-String CopyField(const String& cell);
+// A cell as a field of copied text, which PasteFields gives back as it was. A text holding
+// a TAB or a line break (CR LF), or opening with a quote mark, goes between quote marks
+// with its inner ones doubled and each line break as LF (as character 11 with breaksAs11);
+// one that a paste could not give back (a lone CR or LF, character 11, a zero byte, a
+// leading ESC) goes between them escaped (EscapeText); any other text as it is.
+String CopyField(const String& cell, bool breaksAs11);
 // The fields of one pasted line, cut at TABs outside quoted fields, as cells will hold
 // them: a field that opens with a quote mark and has its closing one is read up to it
-// (doubled quote marks as one, text after the closing mark kept); every line break (CR,
-// LF or CR LF) and character 11 becomes CR LF; other fields stay as they are.
+// (doubled quote marks as one, text after the closing mark kept), an escaped one exactly;
+// otherwise every line break (CR, LF or CR LF) and character 11 becomes CR LF.
 std::vector<String> PasteFields(const String& line);
+// Any text in a form without CR, LF, TAB, backspace or zero bytes: ESC, then the text with
+// those and ESC written as ESC and a letter. UnEscapeText gives it back (a text that does
+// not begin with ESC as it is).
+String EscapeText(const String& s);
+String UnEscapeText(const String& s);
 
 // Cuts the first line off `text` and returns it; without multiLine the rest is dropped.
 String GetNextLine(String& text, bool multiLine);

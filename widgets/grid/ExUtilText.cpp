@@ -114,11 +114,31 @@ std::vector<String> PasteLines(const String& s)
     return *CutLines(text, false);
 }
 
-String CopyField(const String& cell)
+namespace {
+
+// A text whose every line break is CR LF and that holds no character 11, no zero byte and
+// no leading ESC: what a copied field gives back as it is.
+bool PlainBreaks(const String& s)
 {
-    const bool quote = Holds(cell, '\t') || Holds(cell, '\r') || Holds(cell, '\n') || (!cell.empty() && cell[0] == '"');
-    if (!quote) return cell;
-    return "\"" + CSVQuotes(ReplaceAll(ReplaceAll(cell, "\r\n", "\n"), "\r", "\n")) + "\"";
+    if (Holds(s, '\x0B') || Holds(s, '\0') || (!s.empty() && s[0] == '\x1b')) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n')) return false;
+        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) return false;
+    }
+    return true;
+}
+
+String Quoted(const String& s) { return "\"" + CSVQuotes(s) + "\""; }
+
+}  // namespace
+
+String CopyField(const String& cell, bool breaksAs11)
+{
+    if (!PlainBreaks(cell)) return Quoted(EscapeText(cell));
+    const bool breaks = Holds(cell, CR);
+    if (breaks && breaksAs11) return Quoted(ReplaceAll(cell, "\r\n", "\x0B"));
+    if (!breaks && !Holds(cell, '\t') && (cell.empty() || cell[0] != '"')) return cell;
+    return Quoted(ReplaceAll(cell, "\r\n", "\n"));
 }
 
 namespace {
@@ -138,6 +158,14 @@ String BreaksToCrLf(const String& s)
         if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
     }
     return out;
+}
+
+// Every line break (CR, LF, CR LF or character 11) as CR LF.
+String GridLineBreaks(const String& s)
+{
+    String t = BreaksToCrLf(s);
+    CSVToLineFeeds(t);
+    return t;
 }
 
 }  // namespace
@@ -169,17 +197,19 @@ std::vector<String> PasteFields(const String& line)
                 quoted = true;
                 const std::size_t tab = line.find('\t', e + 1);
                 const std::size_t end = tab == String::npos ? line.size() : tab;
-                f = BreaksToCrLf(inner + line.substr(e + 1, end - e - 1));
+                const String rest = line.substr(e + 1, end - e - 1);
+                // An escaped field is a copied text exactly; others take the grid's line breaks.
+                if (!inner.empty() && inner[0] == '\x1b') f = UnEscapeText(inner) + rest;
+                else f = GridLineBreaks(inner + rest);
                 k = end;
             }
         }
         if (!quoted) {
             const std::size_t tab = line.find('\t', k);
             const std::size_t end = tab == String::npos ? line.size() : tab;
-            f = BreaksToCrLf(line.substr(k, end - k));
+            f = GridLineBreaks(line.substr(k, end - k));
             k = end;
         }
-        CSVToLineFeeds(f);
         fields.push_back(std::move(f));
         if (k >= line.size()) break;
         ++k;  // past the TAB
@@ -200,20 +230,15 @@ void JavaToLineFeeds(String& s)
     if (s == "^") s.clear();
 }
 
-// Texts that the TAB / backspace folding cannot give back (they hold those characters,
-// line feeds without a CR or CRs without a line feed, or begin with ESC) are written as
-// ESC and an escaped body instead.
-String LfToFile(const String& s)
+String EscapeText(const String& s)
 {
-    const bool awkward = Holds(s, '\t') || Holds(s, '\x08') || (!s.empty() && s[0] == '\x1b') ||
-                         Holds(s, '\n') != Holds(s, CR);
-    if (awkward) return "\x1b" + MapChars(s, "\r\n\t\x08\x1b", {"\x1br", "\x1bn", "\x1bt", "\x1b" "b", "\x1b" "e"});
-    return Holds(s, CR) ? MapChars(s, "\r\n", {"\t", "\x08"}) : s;
+    return "\x1b" + MapChars(s, std::string_view("\r\n\t\x08\x1b\0", 6),
+                             {"\x1br", "\x1bn", "\x1bt", "\x1b" "b", "\x1b" "e", "\x1b" "0"});
 }
 
-namespace {
-String UnEscape(const String& s)
+String UnEscapeText(const String& s)
 {
+    if (s.empty() || s[0] != '\x1b') return s;
     String t;
     for (size_t i = 1; i < s.size(); ++i) {
         if (s[i] != '\x1b' || i + 1 >= s.size()) {
@@ -226,16 +251,27 @@ String UnEscape(const String& s)
         case 't': t += '\t'; break;
         case 'b': t += '\x08'; break;
         case 'e': t += '\x1b'; break;
+        case '0': t += '\0'; break;
         default: t += s[i];
         }
     }
     return t;
 }
-}  // namespace
+
+// Texts that the TAB / backspace folding cannot give back (they hold those characters,
+// line feeds without a CR or CRs without a line feed, or begin with ESC) are written
+// escaped instead.
+String LfToFile(const String& s)
+{
+    const bool awkward = Holds(s, '\t') || Holds(s, '\x08') || (!s.empty() && s[0] == '\x1b') ||
+                         Holds(s, '\n') != Holds(s, CR);
+    if (awkward) return EscapeText(s);
+    return Holds(s, CR) ? MapChars(s, "\r\n", {"\t", "\x08"}) : s;
+}
 
 String FileToLf(const String& s, bool multiLine)
 {
-    String t = (!s.empty() && s[0] == '\x1b')  ? UnEscape(s)
+    String t = (!s.empty() && s[0] == '\x1b')  ? UnEscapeText(s)
                : Holds(s, '\x08')             ? MapChars(s, "\t\x08", {"\r", "\n"})
                                              : s;
     if (multiLine) return t;

@@ -139,14 +139,18 @@ TWinControl* TEditLink::GetParent()
 
 bool TGridLinkHost::LinkEditing() const { return g_.EditActive() && g_.ActiveEditorType() == edCustom; }
 bool TGridLinkHost::CommitLinkValue() { return g_.CommitEditControl(); }
-std::string TGridLinkHost::EditStartText() const { return g_.EditStartText(); }
+std::string TGridLinkHost::EditStartText() const { return g_.EditTextOf(g_.EditStartText()); }
 
 void TGridLinkHost::FocusGrid()
 {
     if (g_.CanFocus()) g_.SetFocus();
 }
 
-void TGridLinkHost::CloseEditor() { g_.HideInplaceEdit(); }
+void TGridLinkHost::CloseEditor()
+{
+    g_.HideInplaceEdit();
+    FocusOnReturn(&g_);  // a link left for another window: the grid has the keys when this one has them again
+}
 
 void TGridLinkHost::AdvanceAfterEdit(bool Forward) { g_.AdvanceEdit(g_.Col(), g_.Row(), false, true, Forward, false); }
 

@@ -28,7 +28,7 @@ public:
     virtual bool LinkEditing() const = 0;
     // Takes the link's value into the cell through the grid's validation; false when refused.
     virtual bool CommitLinkValue() = 0;
-    // The cell's text when the edit began.
+    // The cell's text when the edit began, as the editor shows it.
     virtual std::string EditStartText() const = 0;
     virtual void FocusGrid() = 0;
     // Closes the edit: the link's value goes into the cell and the editor is hidden.

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/Exception.h"
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "platform/system/Beep.h"
@@ -547,7 +549,11 @@ bool TGridTransEdit::StopEdit()
     std::string value = Text();
     bool valid = true;
     const int c = grid_->RemapCol(Col);
-    if (grid_->OnCellValidate) grid_->OnCellValidate(grid_, c, Row, value, valid);
+    if (grid_->OnCellValidate) {
+        judging_ = true;
+        base::ScopeExit done([this] { judging_ = false; });
+        grid_->OnCellValidate(grid_, c, Row, value, valid);
+    }
     if (!valid) {
         if (value != Text()) SetText(value);
         if (Visible() && CanFocus() && !Focused()) SetFocus();
@@ -562,7 +568,14 @@ bool TGridTransEdit::StopEdit()
 void TGridTransEdit::DoExit()
 {
     TCustomEdit::DoExit();
-    if (Visible()) StopEdit();
+    // The judge's own window (a message box) takes the focus while the value is judged.
+    if (!Visible() || judging_) return;
+    // A refused value keeps the editor and the focus: the focus change is refused (silently).
+    if (!StopEdit()) {
+        if (!Destroying() && grid_ && !grid_->Destroying()) throw base::EAbort("");
+        return;
+    }
+    if (grid_) FocusOnReturn(grid_);  // left for another window: the grid has the keys when this one has them again
 }
 
 void TGridTransEdit::KeyPress(char& Key)

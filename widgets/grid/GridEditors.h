@@ -205,6 +205,7 @@ public:
 
 private:
     TExStringGrid* grid_;
+    bool judging_ = false;
 };
 
 // The editors laid over the form controls of HTML cells: Enter keeps the value and gives

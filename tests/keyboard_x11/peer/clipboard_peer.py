@@ -2,7 +2,9 @@
 # Another program on the display that puts text on the clipboard (GTK 3) and keeps it
 # there until it is ended, as a text editor or a spreadsheet does.
 #
-#   clipboard_peer.py OUT TEXT    OUT.ready appears once the clipboard is this program's
+#   clipboard_peer.py OUT TEXT       OUT.ready appears once the clipboard is this program's
+#   clipboard_peer.py OUT --relay    takes the text on the clipboard, writes it to OUT as
+#                                    UTF-8, puts it back as its own, then OUT.ready appears
 import sys
 
 import gi
@@ -15,7 +17,12 @@ out, text = sys.argv[1], sys.argv[2]
 
 
 def own():
+    global text
     clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
+    if text == "--relay":
+        text = clipboard.wait_for_text() or ""
+        with open(out, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
     clipboard.set_text(text, -1)
     clipboard.store()
     Gdk.Display.get_default().sync()

@@ -69,7 +69,31 @@ struct GridWindow {
                       platform::goVertLine);
         g->HandleNeeded();
     }
-    void Close() { form->Free(); }
+    platform::TForm* second = nullptr;
+    // An edit on a second form beside the grid's, shown: another window of the program. The
+    // grid's form is active again, with the focus on the grid.
+    platform::TEdit* EditInAnotherWindow()
+    {
+        second = platform::Construct<platform::TForm>(platform::Application);
+        second->SetBounds(form->Left() + form->Width() + 10, form->Top(), 200, 80);
+        auto* e = new platform::TEdit(second);
+        e->SetParent(second);
+        e->SetBounds(10, 10, 120, 24);
+        second->Show();
+        EXPECT_TRUE(platform::ProcessUntil([&] { return second->Active(); }));
+        // Shown again, the grid's form is the active one.
+        form->Hide();
+        form->Show();
+        g->SetFocus();
+        EXPECT_TRUE(platform::ProcessUntil([&] { return form->Active() && g->Focused(); }));
+        return e;
+    }
+    void Close()
+    {
+        if (second) second->Free();
+        second = nullptr;
+        form->Free();
+    }
     // Opens the editor of cell (col, row) with F2 and types `text` over its value; the cell
     // itself keeps its text while the editor is open.
     void TypeOver(int col, int row, const std::string& text)

@@ -466,3 +466,58 @@ TEST_F(EditTest, ArrowKeysSkipCellsThatAnswerFixed)
     SendKey(g, VK_RIGHT);
     EXPECT_EQ(g->Col(), 1);
 }
+
+// Up on the first row and Down on the last, the text editor open: the value is judged once
+// and kept, the editor closes; with AppendOnArrowDown as without it for Up, while Down on
+// the last row then appends a row and goes down to it, as Down goes down between rows. A
+// refused value stays in the open editor, and no row comes.
+TEST_F(EditTest, UpAndDownAtTheEdgesJudgeTheValueOnceWithOrWithoutAppending)
+{
+    NumbersOnly();
+    // Down between rows, for what the last row's Down does after appending.
+    g->SetRow(2);
+    TypeOnGrid('4');
+    SendKey(Ed(), VK_DOWN);
+    const bool editorAfterDown = Editing();
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Cells(1, 2), "4");
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append ? "appending" : "not appending");
+        g->Navigation.AppendOnArrowDown = append;
+        const int rows = g->RowCount();
+        validated.clear();
+        const char digit = append ? '7' : '5';
+        g->SetRow(1);
+        TypeOnGrid(digit);
+        SendKey(Ed(), VK_UP);
+        EXPECT_EQ(validated, std::vector<std::string>{"1,1=" + std::string(1, digit)});
+        EXPECT_EQ(g->Cells(1, 1), std::string(1, digit));
+        EXPECT_FALSE(Editing());
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->RowCount(), rows);
+        EXPECT_TRUE(g->Focused());
+        // The last row: a refused value stays and no row comes.
+        validated.clear();
+        g->SetRow(rows - 1);
+        TypeOnGrid('x');
+        SendKey(Ed(), VK_DOWN);
+        EXPECT_EQ(validated, std::vector<std::string>{"1," + std::to_string(rows - 1) + "=x"});
+        EXPECT_TRUE(Editing());
+        EXPECT_EQ(Ed()->Text(), "x");
+        EXPECT_EQ(g->RowCount(), rows);
+        EXPECT_EQ(g->Row(), rows - 1);
+        // A number is kept once; with the option a row comes and the current row goes to it.
+        Ed()->SetText(std::string(1, digit));
+        validated.clear();
+        SendKey(Ed(), VK_DOWN);
+        EXPECT_EQ(validated, std::vector<std::string>{"1," + std::to_string(rows - 1) + "=" + std::string(1, digit)});
+        EXPECT_EQ(g->Cells(1, rows - 1), std::string(1, digit));
+        EXPECT_EQ(g->RowCount(), append ? rows + 1 : rows);
+        EXPECT_EQ(g->Row(), append ? rows : rows - 1);
+        EXPECT_EQ(Editing(), append && editorAfterDown);
+        if (append) {
+            EXPECT_EQ(g->Cells(1, rows), "");
+        }
+        if (Editing()) SendKey(Ed(), VK_ESCAPE);
+    }
+}

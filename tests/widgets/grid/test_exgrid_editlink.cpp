@@ -2,6 +2,7 @@
 // keys and the mouse.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
 #include "tests/widgets/grid/GridWindow.h"
+#include "tests/widgets/grid/TextLink.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/GridEditLink.h"
 #include "widgets/grid/GridEditors.h"
@@ -18,26 +20,7 @@ using namespace grid;
 
 namespace {
 
-// An edit of the platform plugged into cells through the link.
-class TTextLink : public TEditLink {
-public:
-    using TEditLink::TEditLink;
-    TEdit* edit = nullptr;
-    TColor cellColor = clNone;
-    TWinControl* GetEditControl() override { return edit; }
-    void CreateEditor(TWinControl* AParent) override
-    {
-        if (!edit) {
-            edit = new TEdit(this);
-            edit->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { EditKeyDown(s, k, sh); };
-            edit->OnExit = [this](TObject* s) { EditExit(s); };
-        }
-        edit->SetParent(AParent);
-    }
-    void SetCellProps(TColor AColor, TFont*) override { cellColor = AColor; }
-    std::string GetEditorValue() override { return edit->Text(); }
-    void SetEditorValue(const std::string& Value) override { edit->SetText(Value); }
-};
+using gridtest::TTextLink;
 
 struct LinkTest : ::testing::Test, gridtest::GridWindow {
     TTextLink* link = nullptr;
@@ -247,4 +230,62 @@ TEST_F(LinkTest, APopupLinkEditsInABorderlessFormAtTheCell)
     EXPECT_FALSE(g->EditActive());
     EXPECT_FALSE(popup->Visible());
     EXPECT_FALSE(g->LinkFormClosed());
+}
+
+// A value of a fixed cell that the judge refuses keeps the fixed-cell editor open and
+// focused whichever way it is left: a press on a normal cell, twice (judged each time, the
+// current cell staying), a press on another control and Tab (the focus refused); what is
+// typed next goes on into it, and no editor of the grid's own opens.
+TEST_F(LinkTest, ARefusedFixedCellValueKeepsItsEditorAndTheFocus)
+{
+    g->OnGetEditorType = nullptr;
+    g->MouseActions.FixedRowsEdit = fceLeftClick;
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 270, 100, 24);
+    const TRect head = g->CellRect(2, 0);
+    ClickAt(g, head.Left + 5, head.Top + 5);
+    TGridTransEdit* e = g->FixedCellEditor();
+    ASSERT_TRUE(e->Visible());
+    ASSERT_EQ(Focus(), e);
+    e->SelectAll();
+    Type("bad");
+    events.clear();
+    const TRect normal = g->CellRect(3, 3);
+    const std::vector<std::function<void()>> leaves = {
+        [&] { ClickAt(g, normal.Left + 5, normal.Top + 5); },
+        [&] { ClickAt(g, normal.Left + 5, normal.Top + 5); },
+        [&] {
+            HostMouse(other, hmPress, mbLeft, 5, 5);
+            HostMouse(other, hmRelease, mbLeft, 5, 5);
+        },
+        [&] { HostKey(e, VK_TAB); },
+    };
+    int n = 0;
+    for (const auto& leave : leaves) {
+        SCOPED_TRACE(n);
+        leave();
+        Application->ProcessMessages();
+        EXPECT_EQ(events.size(), size_t(++n));
+        EXPECT_EQ(events.back(), "validate 2,0=bad");
+        EXPECT_TRUE(e->Visible());
+        EXPECT_EQ(Focus(), e);
+        EXPECT_EQ(e->Text(), "bad");
+        EXPECT_EQ(g->Col(), 1);
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Cells(2, 0), "20");
+    }
+    Type("!");
+    EXPECT_EQ(e->Text(), "bad!");
+    EXPECT_FALSE(g->EditActive());
+    EXPECT_FALSE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+    // Mended, the value is kept as the press leaves it, and the press goes on.
+    e->SelectAll();
+    Type("Heel");
+    ClickAt(g, normal.Left + 5, normal.Top + 5);
+    EXPECT_FALSE(e->Visible());
+    EXPECT_EQ(g->Cells(2, 0), "Heel");
+    EXPECT_EQ(g->Col(), 3);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_TRUE(g->Focused());
 }

@@ -576,10 +576,17 @@ TEST_F(EditorsTest, EscapeOnTheButtonPutsTheCellBackAndTheDatePickerShowsNoFrame
     g->SetCells(1, 1, "go");
     Open();
     ASSERT_TRUE(g->GridButton()->Visible());
-    g->SetCells(1, 1, "changed meanwhile");
     Key(VK_ESCAPE);
     EXPECT_FALSE(g->GridButton()->Visible());
     EXPECT_EQ(g->Cells(1, 1), "go");  // RestoreCache: the text from when editing began
+    // The program writing the cell ends its edit first; Escape then puts nothing back.
+    Open();
+    ASSERT_TRUE(g->GridButton()->Visible());
+    g->SetCells(1, 1, "changed meanwhile");
+    EXPECT_FALSE(g->GridButton()->Visible());
+    EXPECT_FALSE(g->EditActive());
+    Key(VK_ESCAPE);
+    EXPECT_EQ(g->Cells(1, 1), "changed meanwhile");
     At(2, 1);
     Open();
     TGridDatePicker* p = g->GetDateTimePicker();
@@ -720,14 +727,12 @@ TEST_F(EditorsTest, ShiftTabLeavesTheCheckBoxClosed)
 }
 
 // Once a control has closed nothing stays due: after Esc, and after a refused value left for
-// another control.
+// another window.
 TEST_F(EditorsTest, AClosedControlLeavesNothingDue)
 {
     NoSevens();
     editors[1] = edEditBtn;
-    auto* other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(0, 270, 60, 18);
+    TEdit* other = EditInAnotherWindow();
     g->SetCells(1, 1, "1");
     Open();
     ASSERT_TRUE(g->EditActive());

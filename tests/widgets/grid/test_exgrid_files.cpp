@@ -375,6 +375,76 @@ TEST_F(FilesTest, ACopyPastesBackEqual)
 }
 
 // Lines end at CR LF, at CR and at LF alone (text of other X programs); a line break inside
+
+// Every text a cell may hold, copied with either line-break form (Multilinecells and
+// QuoteMultilineCopies on and off), pastes back equal into a fresh grid, by the copy and
+// by SelectedText: line breaks of every kind, character 11, TABs, quote marks, a leading
+// quote mark or ESC, zero bytes of wide text and empty cells.
+TEST_F(FilesTest, EveryCellTextCopiedPastesBackEqual)
+{
+    const Table cells = {
+        {"a\nb", "a\rb", "a\r\nb", "a\x0b" "b"},
+        {"a\tb", "say \"hi\"", "\"lead", ""},
+        {"\r\n", "\n", "\r", "\x0b"},
+        {"end\r\n", "\n\r", "a\r\n\nb\r\rc", "\"\"\t\"\r\n"},
+        {"\x1b" "esc", "x\x1b" "r", EncodeWideStr(u"\u03a9 \u00e9\r\n"), "tail \""},
+        {"", "q\r\n\"x\"\tz", "\x0b\r\n", "last"},
+    };
+    for (bool multiline : {false, true})
+        for (bool quote11 : {false, true}) {
+            SCOPED_TRACE(std::string(multiline ? "multi-line cells" : "one-line cells") +
+                         (quote11 ? ", character 11 copies" : ", LF copies"));
+            Fill(cells);
+            g->Multilinecells = multiline;
+            g->QuoteMultilineCopies = quote11;
+            g->SetSelection(TGridRect{0, 0, 3, 5});
+            g->CopySelectionToClipboard();
+            const std::string copied = Clipboard()->AsText();
+            // A plain multi-line cell goes quoted, its line breaks as character 11 only with both.
+            const std::string form = multiline && quote11 ? "\"a\x0b" "b\"" : "\"a\nb\"";
+            EXPECT_NE(copied.find("\t" + form + "\t"), std::string::npos) << copied;
+            EXPECT_EQ(g->SelectedText() + "\r\n", copied);
+            for (bool bySelectedText : {false, true}) {
+                SCOPED_TRACE(bySelectedText ? "SelectedText" : "the copy");
+                gridtest::GridWindow w;
+                w.Open(300, 200, 1, 1);
+                w.g->Navigation.AllowClipboardAlways = true;
+                if (bySelectedText) w.g->PasteText(0, 0, g->SelectedText());
+                else w.g->PasteFromClipboard();
+                ASSERT_EQ(w.g->RowCount(), int(cells.size()));
+                ASSERT_EQ(w.g->ColCount(), 4);
+                for (int r = 0; r < int(cells.size()); ++r)
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_EQ(w.g->Cells(c, r), cells[size_t(r)][size_t(c)]) << c << "," << r;
+                w.Close();
+            }
+        }
+}
+
+// A cut with the cells' own format takes their properties with their texts; pasting the
+// cells back gives both back.
+TEST_F(FilesTest, ACutWithTheCellFormatTakesThePropertiesAndPastesThemBack)
+{
+    Fill({{"a", "b", "c"}, {"d", "e", "f"}});
+    g->SetOptions(g->Options() | goEditing);
+    g->Navigation.AllowFmtClipboard = true;
+    g->SetColors(1, 0, clRed);
+    g->SetFontColors(2, 1, clBlue);
+    g->SetSelection(TGridRect{1, 0, 2, 1});
+    g->CutSelectionToClipboard();
+    EXPECT_EQ(g->Cells(1, 0), "");
+    EXPECT_EQ(g->GetColors(1, 0), clNone);
+    EXPECT_EQ(g->GetFontColors(2, 1), clNone);
+    EXPECT_FALSE(g->HasCellProperties(1, 0));
+    EXPECT_EQ(g->Cells(0, 0), "a");  // outside the selection
+    g->SetSelection(TGridRect{1, 0, 1, 0});
+    g->PasteSelectionFromClipboard();
+    EXPECT_EQ(g->Cells(1, 0), "b");
+    EXPECT_EQ(g->Cells(2, 1), "f");
+    EXPECT_EQ(g->GetColors(1, 0), clRed);
+    EXPECT_EQ(g->GetFontColors(2, 1), clBlue);
+}
+
 // a quoted field, as the copy writes a multi-line cell, stays in the cell.
 TEST_F(FilesTest, PastedLinesEndAtAnyLineBreak)
 {

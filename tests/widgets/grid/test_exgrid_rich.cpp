@@ -99,9 +99,9 @@ TEST_F(RichTest, CellsAndRichEditsExchangeRtf)
     ASSERT_TRUE(ReadRTF(rtf, was));
     ASSERT_TRUE(ReadRTF(g->Cells(1, 1), now));
     EXPECT_TRUE(was == now) << g->Cells(1, 1);
-    // Copying the selection gives the plain text.
+    // Copying the selection gives the plain text, each two-line text quoted as a copy writes it.
     g->SetSelection({0, 1, 1, 1});
-    EXPECT_EQ(g->SelectedText(), "abcd e\r\nsecond\tabcd e\r\nsecond");
+    EXPECT_EQ(g->SelectedText(), "\"abcd e\nsecond\"\t\"abcd e\nsecond\"");
     // An empty cell clears the edit; an empty edit writes a document without text.
     g->CellToRich(3, 1, e);
     EXPECT_EQ(e->PlainText(), "");

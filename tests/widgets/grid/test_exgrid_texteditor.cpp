@@ -288,9 +288,7 @@ TEST_F(TextEditorTest, APressPlacesTheCaretWithCaretPositioningAndTypingWidensTh
 
 TEST_F(TextEditorTest, LeavingForAnotherWindowJudgesTheValueOnceAndClosesTheEditor)
 {
-    auto* other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(0, 280, 60, 18);
+    TEdit* other = EditInAnotherWindow();
     std::vector<std::string> judged;
     g->OnCellValidate = [&](TObject*, int, int, std::string& v, bool& ok) {
         judged.push_back(v);
