@@ -19,11 +19,40 @@ class QScrollBar;
 
 namespace platform {
 
-extern std::set<const TWinControl*> gLive;
-extern std::mutex gLiveMutex;  // gLive changes on the GUI thread only; PostMessage may read it from others
-// Every window gets its own number, so that a message posted to a window that is gone
-// does not reach a later one made at the same address.
-extern std::uint64_t gLastSerial;
+// The controls alive. Each gets its own number when made, so that a handle on a control that
+// is gone does not reach a later one made at the same address. A control is alive from its
+// construction until its base's destructor starts (a windowed control's own destructor has
+// then run). The list changes on the GUI thread only, under gLiveMutex; other threads
+// (PostMessage) read it under the mutex too.
+extern std::mutex gLiveMutex;
+// The number of the control alive at c, 0 when none is.
+std::uint64_t LiveSerial(const TControl* c);
+// The windowed control alive at an address (a window handle), else null.
+TWinControl* LiveWindowAt(const void* address);
+// The windowed controls alive, the one made last first.
+std::vector<TWinControl*> LiveWindows();
+void ControlMade(TControl* c);
+void WindowMade(TWinControl* c);
+void ControlGoes(TControl* c);
+
+// A weak handle on a control: the control while it is alive, null once it is gone (and never
+// a later control made at the same address). Handlers may free the control they run for:
+// the message code holds a handle across them and asks it before it touches the control again.
+template <class T> class TControlRef {
+public:
+    TControlRef() = default;
+    TControlRef(T* c) : c_(c), serial_(c ? LiveSerial(c) : 0) {}  // NOLINT: taken as freely as a pointer
+    T* get() const { return serial_ && LiveSerial(c_) == serial_ ? c_ : nullptr; }
+    operator T*() const { return get(); }  // NOLINT
+    T* operator->() const { return get(); }
+    // The control named, alive or not (to compare with, never to touch).
+    const T* named() const { return c_; }
+
+private:
+    T* c_ = nullptr;
+    std::uint64_t serial_ = 0;
+};
+
 extern TControl* gCapture;
 
 // The drag under way, if any.
@@ -57,19 +86,6 @@ extern TWinControl* gFocused;
 extern std::vector<TWinControl*> gLeftFocus;
 extern TWinControl* gFocusGoingTo;  // while a control handles losing the focus: the one taking it
 extern bool gGrabbed;
-
-// Watches a control while its handlers run: a handler may free the control, after which
-// the message code must not touch it. Watches nest on the GUI thread's stack.
-struct AliveWatch {
-    explicit AliveWatch(const TControl* c);
-    ~AliveWatch();
-    AliveWatch(const AliveWatch&) = delete;
-    AliveWatch& operator=(const AliveWatch&) = delete;
-    const TControl* control;
-    bool alive = true;
-    AliveWatch* next;
-};
-extern AliveWatch* gWatches;
 
 inline bool IsMouseMsg(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
@@ -149,7 +165,6 @@ TWinControl* KeyTopOf(TWinControl* c);
 struct TWinControl::Impl {
     Impl();
     ~Impl();
-    std::uint64_t serial = 0;
     QWidget* widget = nullptr;
     QImage backing;
     QRegion invalid, screenOnly;

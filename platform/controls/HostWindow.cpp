@@ -31,9 +31,6 @@ namespace platform {
 void (*gHintMouseHook)(TControl*, TPoint) = nullptr;
 void (*gControlGoneHook)(TControl*) = nullptr;
 
-std::set<const TWinControl*> gLive;
-std::mutex gLiveMutex;
-std::uint64_t gLastSerial = 0;
 TControl* gCapture = nullptr;
 DragRun gDrag;
 TControl* gLastMouseControl = nullptr;
@@ -48,9 +45,6 @@ TWinControl* gFocused = nullptr;
 std::vector<TWinControl*> gLeftFocus;
 TWinControl* gFocusGoingTo = nullptr;
 bool gGrabbed = false;
-AliveWatch* gWatches = nullptr;
-AliveWatch::AliveWatch(const TControl* c) : control(c), next(gWatches) { gWatches = this; }
-AliveWatch::~AliveWatch() { gWatches = next; }
 
 namespace {
 
@@ -241,10 +235,11 @@ protected:
     // posted message moved the focus away, the input goes on to the new focus.
     bool PostedFirst(QEvent* e)
     {
-        QPointer<QWidget> self(this);
+        const TControlRef<TWinControl> owner(owner_);
         QWidget* before = QApplication::focusWidget();
         DeliverPostedMessages();
-        if (!self || !gLive.count(owner_)) return false;
+        // The window goes with its control, or when the control's window is made again.
+        if (!owner || HostWidget(owner) != this) return false;
         QWidget* after = QApplication::focusWidget();
         if (before == this && after && after != this) {
             QCoreApplication::sendEvent(after, e);
@@ -260,7 +255,7 @@ protected:
     TWinControl* KeyTarget() const
     {
         TWinControl* f = gFocused;
-        if (!f || f == owner_ || !gLive.count(f) || TopOf(f) == TopOf(owner_)) return owner_;
+        if (!f || f == owner_ || TopOf(f) == TopOf(owner_)) return owner_;
         const QWidget* w = f->impl()->widget;
         if (!w || !w->isVisible() || w->window()->isActiveWindow() || !window()->isActiveWindow()) return owner_;
         for (TWinControl* o = OwningControl(TopOf(owner_)); o; o = OwningControl(o))
@@ -270,7 +265,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (!PostedFirst(e)) return;
-        TWinControl* const to = KeyTarget();
+        const TControlRef<TWinControl> to = KeyTarget();
         EventShift shift(e->modifiers());
         Word vk = MapKey(e);
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, true);
@@ -285,7 +280,7 @@ protected:
         }
         if (vk) Guarded([&] { to->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
         for (QChar qc : e->text()) {
-            if (!gLive.count(to)) return;
+            if (!to) return;
             const char16_t u = qc.unicode();
             const char a = QStringToAnsi(QString(qc))[0];
             const WPARAM code = a == '?' && u >= 256 && to->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
@@ -297,10 +292,10 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override
     {
         if (!PostedFirst(e)) return;
-        TWinControl* const to = KeyTarget();
+        const TControlRef<TWinControl> to = KeyTarget();
         const QString commit = e->commitString();
         for (QChar qc : commit) {
-            if (!gLive.count(to)) return;
+            if (!to) return;
             const char16_t u = qc.unicode();
             const char a = QStringToAnsi(QString(qc))[0];
             const WPARAM code = a == '?' && u >= 256 && to->WantsWideChars() ? WPARAM(u) : WPARAM((unsigned char)a);
@@ -361,7 +356,7 @@ protected:
     {
         auto ours = [this](QWidget* w) -> TWinControl* {
             TWinControl* c = HostWidgetOwner(w);
-            return c && c != owner_ && gLive.count(c) ? c : nullptr;
+            return c && c != owner_ && LiveWindowAt(c) ? c : nullptr;
         };
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (HostWidgetOwner(w)) return ours(w);
@@ -420,12 +415,13 @@ private:
     }
     // The window's answer; where the window's own client lies under the point, its
     // top-level window may still claim the point for sizing (a grip under a child).
-    int HitTest(QPoint global, TWinControl** target = nullptr)
+    int HitTest(QPoint global, TControlRef<TWinControl>* target = nullptr)
     {
         LRESULT code = HTCLIENT;
+        const TControlRef<TWinControl> owner(owner_);
         TWinControl* who = owner_;
         Guarded([&] { code = owner_->Perform(WM_NCHITTEST, 0, MakeLParam(global.x(), global.y())); });
-        if (code == HTCLIENT && gLive.count(owner_)) {
+        if (code == HTCLIENT && owner) {
             TWinControl* top = owner_;
             while (top->Parent()) top = top->Parent();
             if (top != owner_) {
@@ -445,9 +441,10 @@ private:
     {
         if (gCapture && gCapture != owner_) return false;
         const QPoint g = e->globalPosition().toPoint();
-        TWinControl* target = nullptr;
+        const TControlRef<TWinControl> owner(owner_);
+        TControlRef<TWinControl> target;
         const int code = HitTest(g, &target);
-        if (!gLive.count(owner_) || !target || !gLive.count(target) || !SizingCode(code)) return false;
+        if (!owner || !target || !SizingCode(code)) return false;
         sizing_ = code;
         sizeTarget_ = target;
         sizeFrom_ = g;
@@ -468,14 +465,14 @@ private:
             if (code == HTBOTTOM || code == HTBOTTOMLEFT || code == HTBOTTOMRIGHT) b = std::max(b + dy, t + 1);
         }
         TWinControl* c = sizeTarget_;
-        if (!gLive.count(c)) {
+        if (!c) {
             sizing_ = 0;
             return;
         }
         Guarded([&] { c->SetBounds(l, t, r - l, b - t); });
     }
     int sizing_ = 0;  // the hit-test code being tracked
-    TWinControl* sizeTarget_ = nullptr;
+    TControlRef<TWinControl> sizeTarget_;
     QPoint sizeFrom_;
     QRect sizeStart_;
 
@@ -501,7 +498,7 @@ private:
     TWinControl* MouseTarget(QMouseEvent* e, LPARAM& pos)
     {
         auto* cw = dynamic_cast<TWinControl*>(gCapture);
-        if (cw && cw != owner_ && gLive.count(cw)) {
+        if (cw && cw != owner_ && LiveWindowAt(cw)) {
             QPoint g = e->globalPosition().toPoint();
             TPoint o = cw->ClientOrigin();
             pos = MakeLParam(g.x() - o.X, g.y() - o.Y);
@@ -596,7 +593,8 @@ bool TransparentStyle(TWinControl* c)
 
 void KWidget::paintEvent(QPaintEvent* e)
 {
-    if (!gLive.count(owner_)) return;
+    const TControlRef<TWinControl> owner(owner_);
+    if (!owner) return;
     auto& d = *owner_->impl();
     d.EnsureBacking(owner_, &e->region());
     if (d.redrawOff) {  // shows what there is; the invalid parts wait
@@ -618,7 +616,7 @@ void KWidget::paintEvent(QPaintEvent* e)
         nc.image = &d.backing;
         nc.systemClip = need;
         Guarded([&] { owner_->Perform(WM_NCPAINT, WPARAM(&nc)); });
-        if (!gLive.count(owner_)) return;
+        if (!owner) return;
     }
     const TRect client = owner_->ClientRect();
     need &= QRect(f, f, client.Width(), client.Height());
@@ -643,14 +641,14 @@ void KWidget::paintEvent(QPaintEvent* e)
             d.paintDC = &dc;
             owner_->Perform(WM_PAINT, 0);
         });
-        if (gLive.count(owner_) && !d.glFrame.isNull()) {
+        if (owner && !d.glFrame.isNull()) {
             QPainter gl(&d.backing);
             gl.setClipRegion(need);
             gl.drawImage(QPoint(f, f), d.glFrame);
         }
-        if (gLive.count(owner_)) d.paintDC = nullptr;
+        if (owner) d.paintDC = nullptr;
     }
-    if (!gLive.count(owner_)) return;
+    if (!owner) return;
     if (caretHere) {
         const bool back = gCaret.owner == owner_ && !gCaret.drawn;
         if (back) InvertCaret(false);
@@ -678,7 +676,7 @@ void KWidget::ShowBacking(const QImage& backing, const QRegion& region)
 
 void KWidget::resizeEvent(QResizeEvent* e)
 {
-    if (!gLive.count(owner_) || owner_->impl()->applyingGeometry) return;
+    if (!LiveWindowAt(owner_) || owner_->impl()->applyingGeometry) return;
     QSize s = e->size();
     if (s.width() != owner_->Width() || s.height() != owner_->Height())
         Guarded([&] { owner_->SetBounds(owner_->Left(), owner_->Top(), s.width(), s.height()); });
@@ -686,7 +684,7 @@ void KWidget::resizeEvent(QResizeEvent* e)
 
 void KWidget::moveEvent(QMoveEvent* e)
 {
-    if (!gLive.count(owner_) || owner_->impl()->applyingGeometry || !isWindow()) return;
+    if (!LiveWindowAt(owner_) || owner_->impl()->applyingGeometry || !isWindow()) return;
     QPoint p = e->pos();
     if (p.x() != owner_->Left() || p.y() != owner_->Top())
         Guarded([&] { owner_->SetBounds(p.x(), p.y(), owner_->Width(), owner_->Height()); });
@@ -703,9 +701,8 @@ public:
         static int t = QEvent::registerEventType();
         return QEvent::Type(t);
     }
-    PostedMessage(const TWinControl* c, std::uint64_t s, TMessage m) : QEvent(Kind()), target(c), serial(s), msg(m) {}
-    const TWinControl* target;
-    std::uint64_t serial;
+    PostedMessage(TControlRef<TWinControl> c, TMessage m) : QEvent(Kind()), target(c), msg(m) {}
+    TControlRef<TWinControl> target;
     TMessage msg;
 };
 
@@ -715,10 +712,7 @@ public:
     {
         if (e->type() != PostedMessage::Kind()) return QObject::event(e);
         auto* pm = static_cast<PostedMessage*>(e);
-        if (gLive.count(pm->target) && pm->target->impl()->serial == pm->serial) {
-            auto* c = const_cast<TWinControl*>(pm->target);
-            Guarded([&] { c->Perform(pm->msg.Msg, pm->msg.WParam, pm->msg.LParam); });
-        }
+        if (TWinControl* c = pm->target) Guarded([&] { c->Perform(pm->msg.Msg, pm->msg.WParam, pm->msg.LParam); });
         return true;
     }
 };
@@ -739,8 +733,7 @@ void EnsureMessagePump()
 
 TWinControl* TWinControl::FromHandle(HWND h)
 {
-    auto* c = reinterpret_cast<TWinControl*>(h);
-    return gLive.count(c) ? c : nullptr;
+    return LiveWindowAt(h);
 }
 
 LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l)
@@ -751,15 +744,14 @@ LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l)
 
 bool PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
-    const auto* c = reinterpret_cast<const TWinControl*>(h);
-    std::uint64_t serial;
+    TControlRef<TWinControl> target;
     {
         std::lock_guard lock(gLiveMutex);
-        if (!gLive.count(c)) return false;
-        serial = c->impl()->serial;
+        target = LiveWindowAt(h);
     }
+    if (!target.named()) return false;
     EnsureMessagePump();
-    QCoreApplication::postEvent(gPump, new PostedMessage(c, serial, TMessage{msg, w, l, 0}));
+    QCoreApplication::postEvent(gPump, new PostedMessage(target, TMessage{msg, w, l, 0}));
     return true;
 }
 
@@ -922,18 +914,9 @@ HWND ChildWindowFromPoint(HWND parent, TPoint p)
 
 HWND WindowFromPoint(TPoint screen)
 {
-    std::vector<TWinControl*> tops;
-    {
-        std::lock_guard lock(gLiveMutex);
-        for (const TWinControl* k : gLive) {
-            auto* c = const_cast<TWinControl*>(k);
-            if (!c->Parent() && c->HandleAllocated() && c->impl()->widget->isVisible()) tops.push_back(c);
-        }
-    }
     // The window made last counts as the one on top.
-    std::sort(tops.begin(), tops.end(),
-              [](TWinControl* a, TWinControl* b) { return a->impl()->serial > b->impl()->serial; });
-    for (TWinControl* top : tops) {
+    for (TWinControl* top : LiveWindows()) {
+        if (top->Parent() || !top->HandleAllocated() || !top->impl()->widget->isVisible()) continue;
         const QPoint g = top->impl()->widget->mapToGlobal(QPoint(0, 0));
         if (!HitsWindow(top, {screen.X - g.x(), screen.Y - g.y()})) continue;
         HWND at = top->Handle();
@@ -960,8 +943,8 @@ HDC GetDC(HWND h)
         const TRect client = c->ClientRect();
         dc->viewportOrg = QPoint(f, f);
         dc->deviceBounds = QRect(f, f, client.Width(), client.Height());
-        dc->onDraw = [c](const QRect& r) {
-            if (gLive.count(c)) c->impl()->ScreenDrawn(r);
+        dc->onDraw = [c = TControlRef<TWinControl>(c)](const QRect& r) {
+            if (TWinControl* alive = c) alive->impl()->ScreenDrawn(r);
         };
     } else {
         static QImage screen(1, 1, QImage::Format_RGB32);

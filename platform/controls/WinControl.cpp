@@ -36,7 +36,7 @@ TWinControl* FormWindowOf(TWinControl* c)
 TWinControl* LeftIn(TWinControl* window)
 {
     for (TWinControl* c : gLeftFocus)
-        if (gLive.count(c) && FormWindowOf(c) == window) return c;
+        if (LiveWindowAt(c) && FormWindowOf(c) == window) return c;
     return nullptr;
 }
 
@@ -46,7 +46,7 @@ TWinControl* LeftIn(TWinControl* window)
 // form with no border, such as a grid editor's own) are left at once.
 bool LeftForAnotherWindow(TWinControl* c, TWinControl* next)
 {
-    if (!next || next == c || !gLive.count(next) || !c->Parent() || c->ChildrenExitWithProgram() ||
+    if (!next || next == c || !LiveWindowAt(next) || !c->Parent() || c->ChildrenExitWithProgram() ||
         c->Parent()->ChildrenExitWithProgram())
         return false;
     TWinControl* top = TopOf(c);
@@ -61,11 +61,7 @@ bool LeftForAnotherWindow(TWinControl* c, TWinControl* next)
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), impl_(std::make_unique<Impl>())
 {
-    {
-        std::lock_guard lock(gLiveMutex);
-        gLive.insert(this);
-        impl_->serial = ++gLastSerial;
-    }
+    WindowMade(this);
     EnsureMessagePump();
     brush_.SetColor(Color());
 }
@@ -93,8 +89,6 @@ TWinControl::~TWinControl()
         gCaret.owner = nullptr;
     }
     DestroyHandle();
-    std::lock_guard lock(gLiveMutex);
-    gLive.erase(this);
 }
 
 HWND TWinControl::Handle()
@@ -308,7 +302,7 @@ namespace {
 void MoveFocusOutOf(TWinControl* c)
 {
     TWinControl* held = gFocused;
-    if (!held || !gLive.count(held) || !c->Parent() || c->Destroying() || dynamic_cast<TCustomForm*>(c) ||
+    if (!held || !LiveWindowAt(held) || !c->Parent() || c->Destroying() || dynamic_cast<TCustomForm*>(c) ||
         (held != c && !c->ContainsControl(held)) || held->CanFocus())
         return;
     TCustomForm* form = GetParentForm(c);
@@ -613,10 +607,7 @@ bool WindowHasKeyboard(TWinControl* c)
 }
 
 struct TModalWindowScope::Impl {
-    explicit Impl(TWinControl* f, TWinControl* w) : focused(f), window(w), focusedAlive(f), windowAlive(w) {}
-    TWinControl* focused;
-    TWinControl* window;
-    AliveWatch focusedAlive, windowAlive;
+    TControlRef<TWinControl> focused, window;
 };
 
 namespace {
@@ -625,11 +616,11 @@ TWinControl* ActiveTopLevel()
 {
     QWidget* active = QApplication::activeWindow();
     TWinControl* c = active ? HostWidgetOwner(active) : nullptr;
-    return c && gLive.count(c) ? c : nullptr;
+    return c && LiveWindowAt(c) ? c : nullptr;
 }
 }  // namespace
 
-TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>(gFocused, ActiveTopLevel()))
+TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>(Impl{gFocused, ActiveTopLevel()}))
 {
     if (gCapture) Guarded([] { gCapture->Perform(WM_CANCELMODE); });
 }
@@ -640,8 +631,8 @@ TModalWindowScope::~TModalWindowScope()
     NoteKeyEvent(VK_LBUTTON, held & Qt::LeftButton);
     NoteKeyEvent(VK_RBUTTON, held & Qt::RightButton);
     NoteKeyEvent(VK_MBUTTON, held & Qt::MiddleButton);
-    TWinControl* f = impl_->focusedAlive.alive ? impl_->focused : nullptr;
-    TWinControl* w = impl_->windowAlive.alive ? impl_->window : nullptr;
+    TWinControl* f = impl_->focused;
+    TWinControl* w = impl_->window;
     Guarded([&] {
         if (f && f->CanFocus()) f->SetFocus();
         else if (w && w->Visible()) ActivateWindowOf(w);
@@ -658,13 +649,13 @@ void TWinControl::SetFocus()
         // The control the focus leaves for another control of its window is told first; when
         // it refuses (raises), the focus stays where it is.
         TWinControl* leaving = gFocused && TopOf(gFocused) == TopOf(this) ? gFocused : LeftIn(FormWindowOf(this));
-        if (leaving && leaving != this && leaving != gExitedFirst && gLive.count(leaving) &&
+        if (leaving && leaving != this && leaving != gExitedFirst && LiveWindowAt(leaving) &&
             TopOf(leaving) == TopOf(this)) {
             gExitedFirst = leaving;
-            AliveWatch live(this);
+            const TControlRef<const TControl> live(this);
             leaving->Perform(CM_EXIT);
             std::erase(gLeftFocus, leaving);
-            if (!live.alive) return;
+            if (!live) return;
         }
     }
     // A window given the focus takes the keyboard: keys typed now come to it, not to the
@@ -683,7 +674,7 @@ void TWinControl::SetFocus()
     TWinControl* old = gFocused;
     if (old) old->Perform(WM_KILLFOCUS, WPARAM(this));
     Perform(WM_SETFOCUS, WPARAM(old));
-    if (gLive.count(this) && impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
+    if (LiveWindowAt(this) && impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 
 void ShowWithoutActivating(TWinControl* c)
@@ -827,9 +818,9 @@ void TWinControl::WndProc(TMessage& m)
 {
     if (gMouseActivateHook && (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_RBUTTONDOWN || m.Msg == WM_MBUTTONDOWN ||
                                m.Msg == WM_LBUTTONDBLCLK)) {
-        AliveWatch live(this);
+        const TControlRef<const TControl> live(this);
         gMouseActivateHook(this);
-        if (!live.alive) return;
+        if (!live) return;
     }
     if (IsMouseMsg(m.Msg) && IsControlMouseMsg(m)) return;
     TControl::WndProc(m);
@@ -857,7 +848,7 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_KILLFOCUS: {
         TWinControl* const outer = gFocusGoingTo;
         auto* next = reinterpret_cast<TWinControl*>(m.WParam);
-        gFocusGoingTo = next && next != this && gLive.count(next) ? next : nullptr;
+        gFocusGoingTo = next && next != this && LiveWindowAt(next) ? next : nullptr;
         base::ScopeExit restore([&] { gFocusGoingTo = outer; });
         if (LeftForAnotherWindow(this, gFocusGoingTo)) m.LParam = FOCUS_PROGRAM_SWITCH;
         WMKillFocus(m);
@@ -1028,7 +1019,7 @@ void TWinControl::CMHitTest(TMessage& m)
 TWinControl* OwningControl(const TComponent* c)
 {
     for (TComponent* o = c->Owner(); o; o = o->Owner())
-        if (auto* w = dynamic_cast<TWinControl*>(o); w && gLive.count(w)) return w;
+        if (auto* w = dynamic_cast<TWinControl*>(o); w && LiveWindowAt(w)) return w;
     return nullptr;
 }
 
@@ -1048,7 +1039,7 @@ namespace {
 // itself taking the focus is.
 bool InPopupOf(TWinControl* c, TWinControl* control)
 {
-    if (!c || !control || !gLive.count(c) || !gLive.count(control)) return false;
+    if (!c || !control || !LiveWindowAt(c) || !LiveWindowAt(control)) return false;
     TWinControl* top = TopOf(c);
     if (top == TopOf(control) || !OwningControl(top)) return false;
     return FormWindowOf(c) == FormWindowOf(control);
@@ -1070,9 +1061,9 @@ void TWinControl::WMSetFocus(TWMSetFocus& m)
         // The control of this window that had the focus when the program or the window was
         // left (or its pop-up opened) is left now.
         std::erase(gLeftFocus, left);
-        AliveWatch live(this);
+        const TControlRef<const TControl> live(this);
         left->Perform(CM_EXIT);
-        if (!live.alive) return;
+        if (!live) return;
     }
     m.LParam = 0;
     gFocused = this;
@@ -1125,11 +1116,12 @@ void TWinControl::WMKeyDown(TWMKeyDown& m)
         gDrag.source->EndDrag(false);
         return;
     }
+    const TControlRef<TWinControl> live(this);
     if (gMenuKeyHook && gMenuKeyHook(this, m.Msg, key, m.KeyData())) {
         m.SetCharCode(0);
         return;
     }
-    if (!gLive.count(this)) return;
+    if (!live) return;
     const TShiftState shift = KeyDataToShiftState(m.KeyData());
     TWinControl* top = TopOf(this);
     // Navigation keys the control does not want go to the form first; a key the form
@@ -1139,14 +1131,14 @@ void TWinControl::WMKeyDown(TWMKeyDown& m)
                       : key == VK_RETURN || key == VK_ESCAPE ? UINT(DLGC_WANTALLKEYS)
                                                              : 0u;
     TWinControl* dialogTop = KeyTopOf(this);
-    if (mask && dialogTop != this && Perform(CM_WANTSPECIALKEY, key, m.KeyData()) == 0 && gLive.count(this) &&
+    if (mask && dialogTop != this && Perform(CM_WANTSPECIALKEY, key, m.KeyData()) == 0 && live &&
         !(UINT(Perform(WM_GETDLGCODE)) & mask) && dialogTop->Perform(CM_DIALOGKEY, key, m.KeyData()) != 0) {
         m.SetCharCode(0);
         return;
     }
-    if (!gLive.count(this)) return;
+    if (!live) return;
     if (top != this && top->WantsKeyPreview()) top->KeyDown(key, shift);
-    if (key && gLive.count(this)) KeyDown(key, shift);
+    if (key && live) KeyDown(key, shift);
     m.SetCharCode(key);
 }
 
@@ -1159,8 +1151,9 @@ void TWinControl::WMKeyUp(TWMKeyUp& m)
     }
     const TShiftState shift = KeyDataToShiftState(m.KeyData());
     TWinControl* top = TopOf(this);
+    const TControlRef<TWinControl> live(this);
     if (top != this && top->WantsKeyPreview()) top->KeyUp(key, shift);
-    if (key && gLive.count(this)) KeyUp(key, shift);
+    if (key && live) KeyUp(key, shift);
     m.SetCharCode(key);
 }
 
@@ -1173,8 +1166,9 @@ void TWinControl::WMChar(TWMChar& m)
         m.SetCharCode(0);
         return;
     }
+    const TControlRef<TWinControl> live(this);
     if (top != this && top->WantsKeyPreview()) top->KeyPress(c);
-    if (c && gLive.count(this)) KeyPress(c);
+    if (c && live) KeyPress(c);
     m.SetCharCode(Word((unsigned char)c));
 }
 

@@ -52,12 +52,12 @@ TWinControl* KeyboardHeir(TCustomForm* f)
         (w && w->windowModality() != Qt::NonModal))
         return nullptr;
     // Hidden while its focus leaves for another window: the keyboard is already going there.
-    if (gFocusGoingTo && gLive.count(gFocusGoingTo) && TopOf(gFocusGoingTo) != f) return nullptr;
+    if (gFocusGoingTo && LiveWindowAt(gFocusGoingTo) && TopOf(gFocusGoingTo) != f) return nullptr;
     for (TComponent* o = f->Owner(); o && !o->Destroying(); o = o->Owner())
-        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && gLive.count(c) && c->Showing()) {
+        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && LiveWindowAt(c) && c->Showing()) {
             TCustomForm* form = dynamic_cast<TCustomForm*>(c) ? nullptr : GetParentForm(c);
             TWinControl* active = form ? form->ActiveControl() : nullptr;
-            return active && gLive.count(active) && active->CanFocus() ? active : c;
+            return active && LiveWindowAt(active) && active->CanFocus() ? active : c;
         }
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     return main && main != f && !main->Destroying() && main->Visible() ? main : nullptr;
@@ -70,7 +70,7 @@ void TieToOwnerWindow(TCustomForm* f)
 {
     // A pop-up may be owned through a helper component of its control.
     TWinControl* owner = OwningControl(f);
-    if (f->Parent() || !owner || dynamic_cast<TCustomForm*>(owner) || owner->Destroying() || !gLive.count(owner))
+    if (f->Parent() || !owner || dynamic_cast<TCustomForm*>(owner) || owner->Destroying() || !LiveWindowAt(owner))
         return;
     f->HandleNeeded();
     QWidget* own = HostWidget(f);
@@ -83,7 +83,7 @@ void TieToOwnerWindow(TCustomForm* f)
 
 void GiveKeyboardTo(TWinControl* c)
 {
-    if (!c || !gLive.count(c)) return;
+    if (!c || !LiveWindowAt(c)) return;
     if (!dynamic_cast<TCustomForm*>(c) && c->CanFocus()) c->SetFocus();
     else ActivateWindowOf(c);
 }
