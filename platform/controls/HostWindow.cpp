@@ -478,22 +478,42 @@ private:
 
     void Mouse(QMouseEvent* e, bool dbl)
     {
-        UINT msg = 0;
         const bool down = e->type() != QEvent::MouseButtonRelease;
+        int button;  // 0 left, 1 right, 2 middle
         switch (e->button()) {
-        case Qt::LeftButton: msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case Qt::RightButton: msg = dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-        case Qt::MiddleButton: msg = dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case Qt::LeftButton: button = 0; break;
+        case Qt::RightButton: button = 1; break;
+        case Qt::MiddleButton: button = 2; break;
         default: return;
         }
-        const int vk = e->button() == Qt::LeftButton ? VK_LBUTTON : e->button() == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON;
-        NoteKeyEvent(vk, down);
+        static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        static constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+        static constexpr int kKey[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+        NoteKeyEvent(kKey[button], down);
         EventShift shift(e->modifiers(), e->buttons());
         WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
         LPARAM pos;
         TWinControl* target = MouseTarget(e, pos);
+        UINT msg = down ? kDown[button] : kUp[button];
+        if (down) {
+            // The host counts two quick presses near each other as a double click, whatever
+            // each pressed: a double click is two presses on the same control, else a press.
+            TControl* pressed = PressedControl(target, pos);
+            if (dbl && gLastPress[button].get() == pressed) msg = kDouble[button];
+            gLastPress[button] = pressed;
+        }
         Guarded([&] { target->Perform(msg, keys, pos); });
     }
+    // The control a press at pos (target's client coordinates) reaches: the control holding
+    // the mouse, else the graphic control there, else target.
+    static TControl* PressedControl(TWinControl* target, LPARAM pos)
+    {
+        if (gCapture) return gCapture;
+        TControl* inner = target->ControlAtPos(Point(short(pos & 0xFFFF), short((pos >> 16) & 0xFFFF)), false);
+        return inner ? inner : target;
+    }
+    static TControlRef<TControl> gLastPress[3];  // the control each button last pressed
     // Another window holding the capture (even a hidden one) takes the mouse.
     TWinControl* MouseTarget(QMouseEvent* e, LPARAM& pos)
     {
@@ -509,6 +529,8 @@ private:
         return owner_;
     }
 };
+
+TControlRef<TControl> KWidget::gLastPress[3];
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
@@ -269,6 +270,79 @@ public:
     }
 };
 }  // namespace
+
+// The host counts two quick presses near each other as a double click, whatever each
+// pressed: only when the first press reached the same control is it a double click there;
+// else it is a press, and a press on an edit shown in the place of another gives it the focus.
+TEST_F(FormFixture, ADoubleClickIsTwoPressesOnTheSameControl)
+{
+    // A graphic control that writes down each press, a double click as such.
+    struct TPad : TGraphicControl {
+        using TGraphicControl::TGraphicControl;
+        std::vector<std::string>* log = nullptr;
+        std::string name;
+        void MouseDown(TMouseButton, TShiftState s, int, int) override
+        {
+            log->push_back(name + ((s & ssDouble) ? " double" : " press"));
+        }
+    };
+    form->Show();
+    std::vector<std::string> log;
+    enum Kind { Windowed, Graphic };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool replaced;  // the first control hidden and another shown in its place between the presses
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"an edit pressed twice", Windowed, false, {"first press", "first double"}},
+        {"an edit replaced by another", Windowed, true, {"first press", "second press"}},
+        {"a graphic control pressed twice", Graphic, false, {"first press", "first double"}},
+        {"a graphic control replaced by another", Graphic, true, {"first press", "second press"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        TControl* made[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = i == 0 ? "first" : "second";
+            if (c.kind == Windowed) {
+                auto* e = Child<TEdit>(100, 60, 80, 22);
+                e->OnMouseDown = [&log, name](TObject*, TMouseButton, TShiftState s, int, int) {
+                    log.push_back(name + ((s & ssDouble) ? " double" : " press"));
+                };
+                made[i] = e;
+            } else {
+                auto* p = Child<TPad>(100, 60, 80, 22);
+                p->log = &log;
+                p->name = name;
+                made[i] = p;
+            }
+            made[i]->SetVisible(i == 0);
+        }
+        // The host's events go to the edit's own window, or to the form over the graphic control.
+        auto host = [&](int i, THostMouse kind) {
+            if (c.kind == Windowed) HostMouse(static_cast<TWinControl*>(made[i]), kind, mbLeft, 10, 10);
+            else HostMouse(form, kind, mbLeft, 110, 70);
+        };
+        host(0, hmPress);
+        host(0, hmRelease);
+        const int second = c.replaced ? 1 : 0;
+        if (c.replaced) {
+            made[0]->Hide();
+            made[1]->Show();
+        }
+        host(second, hmDoubleClick);
+        host(second, hmRelease);
+        EXPECT_EQ(log, c.want);
+        if (c.kind == Windowed) {
+            EXPECT_TRUE(static_cast<TWinControl*>(made[second])->Focused());
+        }
+        delete made[0];
+        delete made[1];
+    }
+}
 
 TEST_F(FormFixture, AControlFreedByItsOwnMouseHandlerIsNotTouchedAgain)
 {
