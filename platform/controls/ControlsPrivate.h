@@ -123,6 +123,12 @@ bool ActivationOvertaken(QWidget* window);
 // On X: a press on a window of the program while another program has the keyboard asks for
 // it, also where the host still takes the pressed window for the one with the keyboard.
 void WatchPressesForKeyboard();
+// The window of the program that a dialog opened now belongs to (TModalWindowScope).
+TWinControl* DialogOwner();
+// Makes the top-level host window `window` belong to owner's window (transient for it): a
+// window manager keeps it above that window, in a stay-on-top window's layer too, and a modal
+// window does not block it when it is the modal window's.
+void SetTransientFor(QWidget* window, QWidget* owner);
 // Shows a pop-up window (a drop-down list, a calendar) without activating it.
 void ShowWithoutActivating(TWinControl* c);
 

@@ -251,11 +251,13 @@ protected:
     // has gone to a control in another of its windows that the server has not given the
     // keyboard yet (a pop-up editor or a dialog just shown): keys typed ahead go there, as
     // they were typed after the focus moved. A pop-up of the focused control (its list)
-    // keeps its own keys.
+    // keeps its own keys. Keys the host gives a top-level window itself (none of its
+    // controls has the host's focus) go to the control of it that has the focus.
     TWinControl* KeyTarget() const
     {
         TWinControl* f = gFocused;
-        if (!f || f == owner_ || TopOf(f) == TopOf(owner_)) return owner_;
+        if (!f || f == owner_) return owner_;
+        if (TopOf(f) == TopOf(owner_)) return owner_->Parent() ? owner_ : f;
         const QWidget* w = f->impl()->widget;
         if (!w || !w->isVisible() || w->window()->isActiveWindow() || !window()->isActiveWindow()) return owner_;
         for (TWinControl* o = OwningControl(TopOf(owner_)); o; o = OwningControl(o))

@@ -20,6 +20,14 @@
 namespace platform {
 
 namespace {
+// Why a control that holds the focus (itself or a control inside it) can hold it no more.
+enum class FocusEnd {
+    Unusable,  // hidden or disabled, itself or a parent
+    Removed,   // taken out of its parent
+    Freed,     // freed: told nothing more
+};
+
+void MoveFocusOutOf(TWinControl* c, FocusEnd why);
 // A control told of its exit before the focus left it: its focus loss tells it no more.
 TWinControl* gExitedFirst = nullptr;
 
@@ -66,8 +74,17 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), impl_(std::make
     brush_.SetColor(Color());
 }
 
+void TWinControl::BeforeDestruction()
+{
+    // Freed with the focus in it: the focus moves on while the control is whole.
+    if (!Destroying()) MoveFocusOutOf(this, FocusEnd::Freed);
+    TControl::BeforeDestruction();
+}
+
 TWinControl::~TWinControl()
 {
+    // Freed without a word first (deleted): the focus still moves on.
+    MoveFocusOutOf(this, FocusEnd::Freed);
     // Told while the controls inside are still there.
     for (TWinControl* p = Parent(); p; p = p->Parent()) p->ChildRemoved(this);
     for (TControl* c : dockClients_) c->hostDockSite_ = nullptr;
@@ -296,24 +313,41 @@ void TWinControl::WMSize(TWMSize& m)
 
 namespace {
 
-// The focus is in c (c or a control inside it), which can take it no more (hidden or
-// disabled): it moves, with the notices of a focus move, to the nearest tab stop holding c
-// (a grid for its in-place editor), else to the next control of the form, else the form.
-void MoveFocusOutOf(TWinControl* c)
+// The control after held in the form's tab order that can take the focus, none of them inside
+// gone; null when there is none.
+TWinControl* NextFocusable(TCustomForm* form, TWinControl* held, TWinControl* gone)
+{
+    std::vector<TWinControl*> list;
+    form->GetTabOrderList(list);
+    const auto at = std::find(list.begin(), list.end(), held);
+    const std::size_t n = list.size(), start = at == list.end() ? n - 1 : std::size_t(at - list.begin());
+    for (std::size_t step = 1; step <= n; ++step) {
+        TWinControl* c = list[(start + step) % n];
+        if (!gone->ContainsControl(c) && c->TabStop() && c->CanFocus()) return c;
+    }
+    return nullptr;
+}
+
+// The focus is in c (c or a control inside it), which can hold it no more: it moves, with the
+// notices of a focus move, to the nearest tab stop holding c (a grid for its in-place editor),
+// else to the next control of the form, else the form. A control being freed hears nothing.
+void MoveFocusOutOf(TWinControl* c, FocusEnd why)
 {
     TWinControl* held = gFocused;
-    if (!held || !LiveWindowAt(held) || !c->Parent() || c->Destroying() || dynamic_cast<TCustomForm*>(c) ||
-        (held != c && !c->ContainsControl(held)) || held->CanFocus())
-        return;
+    if (!held || !c->Parent() || dynamic_cast<TCustomForm*>(c) || (held != c && !c->ContainsControl(held))) return;
+    if (why == FocusEnd::Unusable && (c->Destroying() || held->CanFocus())) return;
     TCustomForm* form = GetParentForm(c);
     if (!form || form->Destroying()) return;
-    for (TWinControl* p = c->Parent(); p && p != form; p = p->Parent())
+    for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
+        if (p->Destroying()) return;  // a parent that goes moves the focus out of itself
+    if (why == FocusEnd::Freed) gFocused = nullptr;
+    for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
         if (p->TabStop() && p->CanFocus()) {
             p->SetFocus();
             return;
         }
-    form->SelectNext(held, true, true);
-    if (gFocused == held && form->CanFocus()) form->SetFocus();
+    if (TWinControl* next = NextFocusable(form, held, c)) next->SetFocus();
+    else if (form->CanFocus()) form->SetFocus();
 }
 
 }  // namespace
@@ -322,7 +356,7 @@ void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);
     // Before the host's window goes: the host would drop the focus without a word.
-    if (!v) MoveFocusOutOf(this);
+    if (!v) MoveFocusOutOf(this, FocusEnd::Unusable);
     if (impl_->widget) impl_->widget->setVisible(v);
     else if (v && (!Parent() || Parent()->HandleAllocated())) {
         CreateHandle();
@@ -334,7 +368,7 @@ void TWinControl::SetEnabled(bool e)
 {
     TControl::SetEnabled(e);
     // Before the host's window goes: the host would drop the focus without a word.
-    if (!e) MoveFocusOutOf(this);
+    if (!e) MoveFocusOutOf(this, FocusEnd::Unusable);
     if (impl_->widget) impl_->widget->setEnabled(e);
 }
 
@@ -376,6 +410,12 @@ void TWinControl::RemoveControl(TControl* c)
 {
     auto it = std::find(controls_.begin(), controls_.end(), c);
     if (it == controls_.end()) return;
+    // While it is still in the form: the focus moves on as from a hidden control.
+    if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+        MoveFocusOutOf(wc, FocusEnd::Removed);
+        it = std::find(controls_.begin(), controls_.end(), c);
+        if (it == controls_.end()) return;
+    }
     c->Invalidate();
     controls_.erase(it);
     c->parent_ = nullptr;
@@ -618,12 +658,44 @@ TWinControl* ActiveTopLevel()
     TWinControl* c = active ? HostWidgetOwner(active) : nullptr;
     return c && LiveWindowAt(c) ? c : nullptr;
 }
+
+// The top-level window that holds c, when it shows.
+TWinControl* ShownTopOf(TWinControl* c)
+{
+    TWinControl* top = c ? TopOf(c) : nullptr;
+    const QWidget* w = top ? HostWidget(top) : nullptr;
+    return w && w->isVisible() ? top : nullptr;
+}
 }  // namespace
 
-TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>(Impl{gFocused, ActiveTopLevel()}))
+TWinControl* DialogOwner()
 {
+    if (TWinControl* w = ShownTopOf(ActiveTopLevel())) return w;
+    if (TWinControl* w = ShownTopOf(gFocused)) return w;
+    if (TWinControl* w = ShownTopOf(FocusWhenProgramLeft())) return w;
+    return ShownTopOf(Application ? Application->MainForm() : nullptr);
+}
+
+void SetTransientFor(QWidget* window, QWidget* owner)
+{
+    if (!window || !owner || !window->isWindow() || owner->window() == window) return;
+    window->winId();
+    owner->window()->winId();
+    if (QWindow* w = window->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+}
+
+TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>())
+{
+    impl_->window = DialogOwner();
+    // The control that had the focus, also when another program has the keyboard now.
+    TWinControl* focused = gFocused ? gFocused : LeftIn(impl_->window);
+    impl_->focused = focused;
     if (gCapture) Guarded([] { gCapture->Perform(WM_CANCELMODE); });
 }
+
+TWinControl* TModalWindowScope::Owner() const { return impl_->window; }
+
+void TModalWindowScope::BelongToOwner(TWinControl* dialog) const { SetTransientFor(HostWidget(dialog), HostWidget(Owner())); }
 
 TModalWindowScope::~TModalWindowScope()
 {

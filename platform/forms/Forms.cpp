@@ -73,12 +73,7 @@ void TieToOwnerWindow(TCustomForm* f)
     if (f->Parent() || !owner || dynamic_cast<TCustomForm*>(owner) || owner->Destroying() || !LiveWindowAt(owner))
         return;
     f->HandleNeeded();
-    QWidget* own = HostWidget(f);
-    QWidget* at = HostWidget(owner);
-    if (!own || !at || at->window() == own) return;
-    own->winId();
-    at->window()->winId();
-    if (QWindow* w = own->windowHandle()) w->setTransientParent(at->window()->windowHandle());
+    SetTransientFor(HostWidget(f), HostWidget(owner));
 }
 
 void GiveKeyboardTo(TWinControl* c)
@@ -900,6 +895,7 @@ TModalResult TCustomForm::ShowModal()
     TModalWindowScope modalScope;
     inModal_ = true;
     HandleNeeded();
+    modalScope.BelongToOwner(this);
     if (QWidget* w = HostWidget(this)) w->setWindowModality(Qt::ApplicationModal);
     auto finish = [this] {
         inModal_ = false;

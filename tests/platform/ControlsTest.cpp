@@ -522,6 +522,70 @@ TEST_F(FormFixture, AFreedActiveControlIsNoLongerTheFormsActiveControl)
     }
 }
 
+// A focused control taken out of its window (put elsewhere, or freed), or a parent of it,
+// hands the focus on as a hidden one does: to the next control of its form, which hears its
+// enter notice after the control left heard its exit (a freed one hears nothing), and the keys
+// go there.
+TEST_F(FormFixture, AFocusedControlTakenOutOfItsWindowHandsTheFocusOn)
+{
+    TForm* elsewhere = Construct<TForm>(Application);
+    elsewhere->SetBounds(300, 0, 200, 150);
+    enum Way { NoParent, AnotherForm, FreeIt, DeleteIt };
+    struct Case {
+        const char* what;
+        Way way;
+        bool inPanel;  // the way is done to a panel holding the focused control
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"parent taken away", NoParent, false, {"exit gone", "enter probe"}},
+        {"put on another form", AnotherForm, false, {"exit gone", "enter probe"}},
+        {"its panel's parent taken away", NoParent, true, {"exit gone", "enter probe"}},
+        {"its panel put on another form", AnotherForm, true, {"exit gone", "enter probe"}},
+        {"freed", FreeIt, false, {"enter probe"}},
+        {"its panel freed", FreeIt, true, {"enter probe"}},
+        {"deleted", DeleteIt, false, {"enter probe"}},
+        {"its panel deleted", DeleteIt, true, {"enter probe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> order;
+        auto* panel = Child<TPanel>(0, 80, 100, 60);
+        auto* gone = new TProbe(form);
+        gone->SetParent(c.inPanel ? static_cast<TWinControl*>(panel) : form);
+        gone->SetBounds(5, 5, 40, 20);
+        gone->SetTabStop(true);
+        probe->SetTabStop(true);
+        form->Show();
+        gone->SetFocus();
+        ASSERT_TRUE(gone->Focused());
+        gone->OnExit = [&](TObject*) { order.push_back("exit gone"); };
+        probe->OnEnter = [&](TObject*) { order.push_back("enter probe"); };
+        TWinControl* moved = c.inPanel ? static_cast<TWinControl*>(panel) : gone;
+        switch (c.way) {
+        case NoParent: moved->SetParent(nullptr); break;
+        case AnotherForm: moved->SetParent(elsewhere); break;
+        case FreeIt: moved->Free(); break;
+        case DeleteIt: delete moved; break;
+        }
+        EXPECT_EQ(order, c.want);
+        EXPECT_TRUE(probe->Focused());
+        EXPECT_EQ(FindFocusedControl(), probe);
+        EXPECT_EQ(form->ActiveControl(), probe);
+        probe->log.clear();
+        HostKey(form, 'K');  // as the host hands the form's window a key
+        EXPECT_EQ(probe->log, (std::vector<std::string>{"keydown 75 0", "char k", "keyup 75"}));
+        probe->OnEnter = nullptr;
+        if (c.way == NoParent || c.way == AnotherForm) {
+            gone->OnExit = nullptr;
+            delete moved;
+        }
+        if (!c.inPanel) panel->Free();
+        form->Hide();
+    }
+    elsewhere->Free();
+}
+
 TEST_F(FormFixture, HintShowsTheShortHintThroughTheHooks)
 {
     probe->SetHint("Short|Long text");
