@@ -497,6 +497,10 @@ private:
         WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
         LPARAM pos;
         TWinControl* target = MouseTarget(e, pos);
+        if (down) {
+            EndLostPressCapture(e);
+            target = MouseTarget(e, pos);
+        }
         UINT msg = down ? kDown[button] : kUp[button];
         if (down) {
             // The host counts two quick presses near each other as a double click, whatever
@@ -506,7 +510,23 @@ private:
             gLastPress[button] = pressed;
         }
         Guarded([&] { target->Perform(msg, keys, pos); });
+        // The capture a press took ends with its release; the control it took for may hide
+        // under the button, and the server then sends the release nowhere.
+        if (down && !gPressCapture && gCapture && (e->buttons() & ~e->button()) == Qt::NoButton)
+            gPressCapture = gCapture;
+        else if (!down && e->buttons() == Qt::NoButton)
+            gPressCapture = nullptr;
     }
+    // Before a press: the capture of an earlier press whose release was lost (its control hid
+    // under the button) ends, so that this press reaches what it hits.
+    static void EndLostPressCapture(QMouseEvent* e)
+    {
+        TControl* held = gPressCapture.get();
+        gPressCapture = nullptr;
+        if (!held || held != gCapture || held->Showing() || (e->buttons() & ~e->button()) != Qt::NoButton) return;
+        Guarded([] { SetCaptureControl(nullptr); });
+    }
+    static TControlRef<TControl> gPressCapture;  // the control a press gave the capture, until its release
     // The control a press at pos (target's client coordinates) reaches: the control holding
     // the mouse, else the graphic control there, else target.
     static TControl* PressedControl(TWinControl* target, LPARAM pos)
@@ -533,6 +553,7 @@ private:
 };
 
 TControlRef<TControl> KWidget::gLastPress[3];
+TControlRef<TControl> KWidget::gPressCapture;
 
 namespace {
 
