@@ -42,9 +42,10 @@ bool OffscreenPlatform() { return QGuiApplication::platformName() == QLatin1Stri
 bool gInProcessMessages = false;
 
 // Where the keyboard goes when an active window that is not modal hides or goes, as a window
-// manager gives it: to the window's owner, else to the main window. For a pop-up (a window a
-// control owns) that is the control the owner's form has as its active one, which the pop-up
-// did not leave, else the owner itself. Off screen no window server takes it away.
+// manager gives it: to the window's owner (a component that owns it, else the window it
+// belongs to as a dialog), else to the main window. For a pop-up (a window a control owns)
+// that is the control the owner's form has as its active one, which the pop-up did not
+// leave, else the owner itself. Off screen no window server takes it away.
 TWinControl* KeyboardHeir(TCustomForm* f)
 {
     QWidget* w = HostWidget(f);
@@ -52,13 +53,16 @@ TWinControl* KeyboardHeir(TCustomForm* f)
         (w && w->windowModality() != Qt::NonModal))
         return nullptr;
     // Hidden while its focus leaves for another window: the keyboard is already going there.
-    if (gFocusGoingTo && LiveWindowAt(gFocusGoingTo) && TopOf(gFocusGoingTo) != f) return nullptr;
+    if (gFocus.goingTo && LiveWindowAt(gFocus.goingTo) && TopOf(gFocus.goingTo) != f) return nullptr;
+    auto heir = [](TWinControl* c) -> TWinControl* {
+        TCustomForm* form = dynamic_cast<TCustomForm*>(c) ? nullptr : GetParentForm(c);
+        TWinControl* active = form ? form->ActiveControl() : nullptr;
+        return active && LiveWindowAt(active) && active->CanFocus() ? active : c;
+    };
     for (TComponent* o = f->Owner(); o && !o->Destroying(); o = o->Owner())
-        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && LiveWindowAt(c) && c->Showing()) {
-            TCustomForm* form = dynamic_cast<TCustomForm*>(c) ? nullptr : GetParentForm(c);
-            TWinControl* active = form ? form->ActiveControl() : nullptr;
-            return active && LiveWindowAt(active) && active->CanFocus() ? active : c;
-        }
+        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && LiveWindowAt(c) && c->Showing()) return heir(c);
+    if (TWinControl* owner = TransientOwner(w); owner && owner != f && !owner->Destroying() && owner->Showing())
+        return heir(owner);
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     return main && main != f && !main->Destroying() && main->Visible() ? main : nullptr;
 }
