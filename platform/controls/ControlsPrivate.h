@@ -10,6 +10,9 @@
 #include <set>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/controls/Controls.h"
 #include "platform/Private.h"
 #include "platform/system/Clock.h"
@@ -79,12 +82,26 @@ extern DragRun gDrag;
 extern TControl* gLastMouseControl;
 extern TPoint gLastMouseScreen;
 extern TControl* gMouseControl;
-extern TWinControl* gFocused;
-// Controls that lost the focus without being left (another program, another window of the
-// program or their own pop-up took it), at most one in each form's window; the last one is
-// FocusWhenProgramLeft.
-extern std::vector<TWinControl*> gLeftFocus;
-extern TWinControl* gFocusGoingTo;  // while a control handles losing the focus: the one taking it
+// The one owner of the program's focus. The X server's word on its keyboard comes in through
+// the focus events of the program's windows (XServer.cpp), the toolkit's through the host
+// windows' focus and activation events; the controls read and move the focus here only.
+struct FocusOwner {
+    TWinControl* focused = nullptr;
+    // Controls that lost the focus without being left (another program, another window of
+    // the program or their own pop-up took it), at most one in each form's window; the last
+    // one is FocusWhenProgramLeft.
+    std::vector<TWinControl*> left;
+    TWinControl* goingTo = nullptr;  // while a control handles losing the focus: the one taking it
+    // The window last asked for the keyboard before the server showed it. It asks once shown,
+    // unless another window was asked since: an older request that the window manager answers
+    // after the newer one would take the keyboard from under keys already typed.
+    QPointer<QWidget> waitingForKeyboard;
+    // Off screen the host activates a window a moment after it shows or asks, in that order.
+    // The window shown or asked last, until it is active, is the one to have the keyboard: an
+    // older activation answered after it is no focus move.
+    QPointer<QWidget> activationDue;
+};
+extern FocusOwner gFocus;
 extern bool gGrabbed;
 
 inline bool IsMouseMsg(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
@@ -129,6 +146,8 @@ TWinControl* DialogOwner();
 // window manager keeps it above that window, in a stay-on-top window's layer too, and a modal
 // window does not block it when it is the modal window's.
 void SetTransientFor(QWidget* window, QWidget* owner);
+// The window of the program that a top-level host window belongs to (is transient for).
+TWinControl* TransientOwner(QWidget* window);
 // Shows a pop-up window (a drop-down list, a calendar) without activating it.
 void ShowWithoutActivating(TWinControl* c);
 

@@ -41,9 +41,7 @@ bool (*gContextMenuHook)(TControl*, TPoint) = nullptr;
 void (*gProgramLeftHook)() = nullptr;
 int gKeyDispatch = 0;
 void (*gMouseActivateHook)(TWinControl*) = nullptr;
-TWinControl* gFocused = nullptr;
-std::vector<TWinControl*> gLeftFocus;
-TWinControl* gFocusGoingTo = nullptr;
+FocusOwner gFocus;
 bool gGrabbed = false;
 
 namespace {
@@ -255,7 +253,7 @@ protected:
     // controls has the host's focus) go to the control of it that has the focus.
     TWinControl* KeyTarget() const
     {
-        TWinControl* f = gFocused;
+        TWinControl* f = gFocus.focused;
         if (!f || f == owner_) return owner_;
         if (TopOf(f) == TopOf(owner_)) return owner_->Parent() ? owner_ : f;
         const QWidget* w = f->impl()->widget;
@@ -327,16 +325,16 @@ protected:
     {
         // The activation of a window that a window shown since has overtaken: the program's
         // focus waits in that window for its own activation, which follows.
-        if (gFocused != owner_ && e->reason() == Qt::ActiveWindowFocusReason && ActivationOvertaken(window())) return;
-        if (gFocused != owner_) {
-            TWinControl* old = gFocused;
+        if (gFocus.focused != owner_ && e->reason() == Qt::ActiveWindowFocusReason && ActivationOvertaken(window())) return;
+        if (gFocus.focused != owner_) {
+            TWinControl* old = gFocus.focused;
             if (old) Guarded([&] { old->Perform(WM_KILLFOCUS, WPARAM(owner_)); });
             Guarded([&] { owner_->Perform(WM_SETFOCUS, WPARAM(old)); });
         }
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        if (gFocused == owner_ && e->reason() != Qt::PopupFocusReason) {
+        if (gFocus.focused == owner_ && e->reason() != Qt::PopupFocusReason) {
             TWinControl* next = FocusGoingTo();
             // No window of this program is active, this one still shows and another client's
             // window has the X server's keyboard: another program has it. A window of the
@@ -861,8 +859,8 @@ HWND GetCapture()
     return w ? reinterpret_cast<HWND>(w) : nullptr;
 }
 
-TWinControl* FindFocusedControl() { return gFocused; }
-TWinControl* FocusWhenProgramLeft() { return gLeftFocus.empty() ? nullptr : gLeftFocus.back(); }
+TWinControl* FindFocusedControl() { return gFocus.focused; }
+TWinControl* FocusWhenProgramLeft() { return gFocus.left.empty() ? nullptr : gFocus.left.back(); }
 
 bool RedrawWindow(HWND h, const TRect* r, HRGN, UINT flags)
 {

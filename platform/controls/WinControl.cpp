@@ -43,7 +43,7 @@ TWinControl* FormWindowOf(TWinControl* c)
 // The control that lost the focus without being left in that form's window.
 TWinControl* LeftIn(TWinControl* window)
 {
-    for (TWinControl* c : gLeftFocus)
+    for (TWinControl* c : gFocus.left)
         if (LiveWindowAt(c) && FormWindowOf(c) == window) return c;
     return nullptr;
 }
@@ -97,9 +97,9 @@ TWinControl::~TWinControl()
         c->parent_ = nullptr;
         delete c;
     }
-    if (gFocused == this) gFocused = nullptr;
-    std::erase(gLeftFocus, this);
-    if (gFocusGoingTo == this) gFocusGoingTo = nullptr;
+    if (gFocus.focused == this) gFocus.focused = nullptr;
+    std::erase(gFocus.left, this);
+    if (gFocus.goingTo == this) gFocus.goingTo = nullptr;
     if (gExitedFirst == this) gExitedFirst = nullptr;
     if (gCaret.owner == this) {
         if (gCaret.timer) gCaret.timer->Stop();
@@ -333,14 +333,14 @@ TWinControl* NextFocusable(TCustomForm* form, TWinControl* held, TWinControl* go
 // else to the next control of the form, else the form. A control being freed hears nothing.
 void MoveFocusOutOf(TWinControl* c, FocusEnd why)
 {
-    TWinControl* held = gFocused;
+    TWinControl* held = gFocus.focused;
     if (!held || !c->Parent() || dynamic_cast<TCustomForm*>(c) || (held != c && !c->ContainsControl(held))) return;
     if (why == FocusEnd::Unusable && (c->Destroying() || held->CanFocus())) return;
     TCustomForm* form = GetParentForm(c);
     if (!form || form->Destroying()) return;
     for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
         if (p->Destroying()) return;  // a parent that goes moves the focus out of itself
-    if (why == FocusEnd::Freed) gFocused = nullptr;
+    if (why == FocusEnd::Freed) gFocus.focused = nullptr;
     for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
         if (p->TabStop() && p->CanFocus()) {
             p->SetFocus();
@@ -512,32 +512,22 @@ bool HasKeyboard(QWidget* window)
 
 bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
-// The window last asked for the keyboard before the server showed it. It asks once shown,
-// unless another window was asked since: an older request that the window manager answers
-// after the newer one would take the keyboard from under keys already typed.
-QPointer<QWidget> gWaitingForKeyboard;
-
 class AskWhenShown : public QObject {
 public:
     explicit AskWhenShown(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        QWidget* w = gWaitingForKeyboard;
+        QWidget* w = gFocus.waitingForKeyboard;
         if (!w || w->windowHandle() != o) return false;
         if (e->type() == QEvent::Hide) {
-            gWaitingForKeyboard = nullptr;
+            gFocus.waitingForKeyboard = nullptr;
         } else if (e->type() == QEvent::Expose && w->windowHandle()->isExposed()) {
-            gWaitingForKeyboard = nullptr;
+            gFocus.waitingForKeyboard = nullptr;
             w->activateWindow();
         }
         return false;
     }
 };
-
-// Off screen the host activates a window a moment after it shows or asks, in that order. The
-// window shown or asked last, until it is active, is the one to have the keyboard: an older
-// activation answered after it is no focus move.
-QPointer<QWidget> gActivationDue;
 
 // A press on a window of the program while another program has the keyboard takes it back,
 // also where the host, for a while after the keyboard went, still names the window that had
@@ -597,11 +587,11 @@ void RequestKeyboard(QWidget* window)
     QWindow* handle = window->windowHandle();
     if (OnScreen() && handle && !handle->isExposed()) {
         static AskWhenShown* asker = new AskWhenShown(qApp);
-        gWaitingForKeyboard = window;
+        gFocus.waitingForKeyboard = window;
         handle->installEventFilter(asker);
         return;
     }
-    gWaitingForKeyboard = nullptr;
+    gFocus.waitingForKeyboard = nullptr;
     NoteWindowShown(window);
     window->activateWindow();
 }
@@ -609,20 +599,20 @@ void RequestKeyboard(QWidget* window)
 void NoteWindowShown(QWidget* window)
 {
     // One already active is activated by nothing more.
-    if (!OnScreen()) gActivationDue = window->isActiveWindow() ? nullptr : window;
+    if (!OnScreen()) gFocus.activationDue = window->isActiveWindow() ? nullptr : window;
 }
 
 void NoteWindowActivated(QWidget* window)
 {
-    if (gActivationDue == window) gActivationDue = nullptr;
+    if (gFocus.activationDue == window) gFocus.activationDue = nullptr;
 }
 
 bool ActivationOvertaken(QWidget* window)
 {
-    QWidget* due = gActivationDue;
+    QWidget* due = gFocus.activationDue;
     if (!due || due == window) return false;
     if (!due->isVisible() || due->isActiveWindow()) {
-        gActivationDue = nullptr;
+        gFocus.activationDue = nullptr;
         return false;
     }
     return true;
@@ -671,9 +661,18 @@ TWinControl* ShownTopOf(TWinControl* c)
 TWinControl* DialogOwner()
 {
     if (TWinControl* w = ShownTopOf(ActiveTopLevel())) return w;
-    if (TWinControl* w = ShownTopOf(gFocused)) return w;
+    if (TWinControl* w = ShownTopOf(gFocus.focused)) return w;
     if (TWinControl* w = ShownTopOf(FocusWhenProgramLeft())) return w;
     return ShownTopOf(Application ? Application->MainForm() : nullptr);
+}
+
+TWinControl* TransientOwner(QWidget* window)
+{
+    const QWindow* parent = window && window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
+    if (!parent) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == parent) return HostWidgetOwner(top);
+    return nullptr;
 }
 
 void SetTransientFor(QWidget* window, QWidget* owner)
@@ -688,7 +687,7 @@ TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>())
 {
     impl_->window = DialogOwner();
     // The control that had the focus, also when another program has the keyboard now.
-    TWinControl* focused = gFocused ? gFocused : LeftIn(impl_->window);
+    TWinControl* focused = gFocus.focused ? gFocus.focused : LeftIn(impl_->window);
     impl_->focused = focused;
     if (gCapture) Guarded([] { gCapture->Perform(WM_CANCELMODE); });
 }
@@ -717,33 +716,33 @@ void TWinControl::SetFocus()
     QWidget* w = impl_->widget;
     TWinControl* const exitedBefore = gExitedFirst;  // this call may run inside another's exit
     base::ScopeExit moved([exitedBefore] { gExitedFirst = exitedBefore; });
-    if (gFocused != this) {
+    if (gFocus.focused != this) {
         // The control the focus leaves for another control of its window is told first; when
         // it refuses (raises), the focus stays where it is.
-        TWinControl* leaving = gFocused && TopOf(gFocused) == TopOf(this) ? gFocused : LeftIn(FormWindowOf(this));
+        TWinControl* leaving = gFocus.focused && TopOf(gFocus.focused) == TopOf(this) ? gFocus.focused : LeftIn(FormWindowOf(this));
         if (leaving && leaving != this && leaving != gExitedFirst && LiveWindowAt(leaving) &&
             TopOf(leaving) == TopOf(this)) {
             gExitedFirst = leaving;
             const TControlRef<const TControl> live(this);
             leaving->Perform(CM_EXIT);
-            std::erase(gLeftFocus, leaving);
+            std::erase(gFocus.left, leaving);
             if (!live) return;
         }
     }
     // A window given the focus takes the keyboard: keys typed now come to it, not to the
     // window that had them.
     if (OnScreen()) ActivateWindowOf(this);
-    if (gFocused == this) {
+    if (gFocus.focused == this) {
         // Shown again after a hide: the host's focus comes back here, not to the window.
         if (w->window()->focusWidget() != w) w->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (w->window()->isActiveWindow()) {
         w->setFocus(Qt::OtherFocusReason);
-        if (gFocused == this) return;
+        if (gFocus.focused == this) return;
     }
     // Inactive or off-screen windows get no focus events from the host: move the focus here.
-    TWinControl* old = gFocused;
+    TWinControl* old = gFocus.focused;
     if (old) old->Perform(WM_KILLFOCUS, WPARAM(this));
     Perform(WM_SETFOCUS, WPARAM(old));
     if (LiveWindowAt(this) && impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
@@ -760,7 +759,7 @@ void ShowWithoutActivating(TWinControl* c)
     c->TControl::SetVisible(true);
 }
 
-bool TWinControl::Focused() const { return gFocused == this; }
+bool TWinControl::Focused() const { return gFocus.focused == this; }
 
 void TWinControl::EnableAlign()
 {
@@ -918,11 +917,11 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_NCPAINT: WMNCPaint(m); break;
     case WM_SETFOCUS: WMSetFocus(m); break;
     case WM_KILLFOCUS: {
-        TWinControl* const outer = gFocusGoingTo;
+        TWinControl* const outer = gFocus.goingTo;
         auto* next = reinterpret_cast<TWinControl*>(m.WParam);
-        gFocusGoingTo = next && next != this && LiveWindowAt(next) ? next : nullptr;
-        base::ScopeExit restore([&] { gFocusGoingTo = outer; });
-        if (LeftForAnotherWindow(this, gFocusGoingTo)) m.LParam = FOCUS_PROGRAM_SWITCH;
+        gFocus.goingTo = next && next != this && LiveWindowAt(next) ? next : nullptr;
+        base::ScopeExit restore([&] { gFocus.goingTo = outer; });
+        if (LeftForAnotherWindow(this, gFocus.goingTo)) m.LParam = FOCUS_PROGRAM_SWITCH;
         WMKillFocus(m);
         break;
     }
@@ -1121,10 +1120,10 @@ bool InPopupOf(TWinControl* c, TWinControl* control)
 
 void TWinControl::WMSetFocus(TWMSetFocus& m)
 {
-    if (std::ranges::find(gLeftFocus, this) != gLeftFocus.end()) {
+    if (std::ranges::find(gFocus.left, this) != gFocus.left.end()) {
         // The program or the window has the keyboard back: the control never left.
-        std::erase(gLeftFocus, this);
-        gFocused = this;
+        std::erase(gFocus.left, this);
+        gFocus.focused = this;
         TopOf(this)->ChildFocused(this);
         m.LParam = FOCUS_PROGRAM_SWITCH;
         return;
@@ -1132,13 +1131,13 @@ void TWinControl::WMSetFocus(TWMSetFocus& m)
     if (TWinControl* left = LeftIn(FormWindowOf(this)); left && !InPopupOf(this, left)) {
         // The control of this window that had the focus when the program or the window was
         // left (or its pop-up opened) is left now.
-        std::erase(gLeftFocus, left);
+        std::erase(gFocus.left, left);
         const TControlRef<const TControl> live(this);
         left->Perform(CM_EXIT);
         if (!live) return;
     }
     m.LParam = 0;
-    gFocused = this;
+    gFocus.focused = this;
     TopOf(this)->ChildFocused(this);
     Perform(CM_ENTER);
 }
@@ -1147,7 +1146,7 @@ TPoint TWinControl::KeyboardMenuPoint() { return Point(ClientWidth() / 2, Client
 
 void TWinControl::WMKillFocus(TWMKillFocus& m)
 {
-    if (gFocused == this) gFocused = nullptr;
+    if (gFocus.focused == this) gFocus.focused = nullptr;
     if (gExitedFirst == this) {
         gExitedFirst = nullptr;
         return;
@@ -1161,8 +1160,8 @@ void TWinControl::WMKillFocus(TWMKillFocus& m)
             return;
         }
         // One such control in each window.
-        if (other) std::erase(gLeftFocus, other);
-        gLeftFocus.push_back(this);
+        if (other) std::erase(gFocus.left, other);
+        gFocus.left.push_back(this);
         return;
     }
     Perform(CM_EXIT);
