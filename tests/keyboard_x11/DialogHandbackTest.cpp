@@ -33,7 +33,9 @@ using namespace xinput;
 namespace {
 
 // What a window manager sends when its close button is pressed: WM_DELETE_WINDOW to the X
-// window id (a window manager's own or not). True once sent.
+// window id (a window manager's own or not). True once the server has taken it: a client that
+// hangs up right after writing a request may have it dropped unread, so the send is checked
+// (a round trip) before the connection closes.
 bool AskToClose(const std::string& id)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -53,8 +55,10 @@ bool AskToClose(const std::string& id)
         e.type = atom("WM_PROTOCOLS");
         e.data.data32[0] = atom("WM_DELETE_WINDOW");
         e.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-        sent = xcb_flush(c) > 0;
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
+        sent = !error && !xcb_connection_has_error(c);
+        std::free(error);
     }
     xcb_disconnect(c);
     return sent;
