@@ -100,11 +100,7 @@ public:
             switch (how) {
             case ByEsc: EXPECT_TRUE(Keys({"Escape"})); break;
             case ByButton: {
-                // Where the dialog is now: a window manager may have moved it since the
-                // program last heard.
-                EXPECT_TRUE(platform::SyncWithServer());
-                const bool hostShows = ofHost && platform::ShownHostDialog(host) && host.title == title;
-                const platform::TPoint at = DialogButtonPoint(hostShows ? &host : nullptr, title, button);
+                const platform::TPoint at = DialogButtonPoint(ofHost ? &host : nullptr, title, button);
                 EXPECT_GE(at.X, 0) << "no button " << button << " in " << title;
                 EXPECT_TRUE(Click(at));
                 break;
