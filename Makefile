@@ -23,7 +23,8 @@ run: build
 	cd $(BUILD_DIR) && ./app/korvelo
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  bash $(CURDIR)/tests/cases-run-twice.sh Testing/Temporary/LastTest.log; exit $$rc; }
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -575,4 +575,30 @@ int CloseHostDialogs()
     return closed;
 }
 
+TPoint THostDialog::ButtonPoint(const std::string& text) const
+{
+    for (const auto& [t, r] : buttons)
+        if (t == text) return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    return Point(-1, -1);
+}
+
+bool ShownHostDialog(THostDialog& dialog)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QDialog*>(w);
+        if (!d || !d->isVisible()) continue;
+        dialog = THostDialog{};
+        dialog.title = QStringToAnsi(d->windowTitle());
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) dialog.window = (unsigned long)d->winId();
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            const QPoint at = b->mapToGlobal(QPoint(0, 0));
+            dialog.buttons.push_back(
+                {QStringToAnsi(QString(b->text()).remove('&')), Rect(at.x(), at.y(), at.x() + b->width(), at.y() + b->height())});
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace platform

@@ -192,4 +192,16 @@ std::string ShownFolderBrowserChoice();
 // box) as its cancel does, ending its loop; how many there were.
 int CloseHostDialogs();
 
+// The dialog of the host's own that shows (a message box, a file, folder or colour dialog):
+// its title, its window (the X window's number on a display, else 0) and its push buttons
+// with their texts ('&' taken out) and places on the screen. False when none shows.
+struct THostDialog {
+    std::string title;
+    unsigned long window = 0;
+    std::vector<std::pair<std::string, TRect>> buttons;
+    // The middle of the button whose text is text, on the screen; {-1, -1} when there is none.
+    TPoint ButtonPoint(const std::string& text) const;
+};
+bool ShownHostDialog(THostDialog& dialog);
+
 }  // namespace platform

@@ -77,32 +77,98 @@ bool KeyboardOnAnotherProgram()
 
 namespace {
 
-// Whether another client holds the keyboard grabbed (a menu of another program is open): the
-// window with the input focus then gets no keys. Asked by trying a grab of our own from a
-// connection of its own, let go at once; a grab this program holds counts as elsewhere too.
-bool KeyboardGrabbedElsewhere(xcb_window_t focus)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    bool elsewhere = false;
-    if (!xcb_connection_has_error(c)) {
-        const auto cookie = xcb_grab_keyboard(c, 0, focus, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        if (auto* r = xcb_grab_keyboard_reply(c, cookie, nullptr)) {
-            elsewhere = r->status == XCB_GRAB_STATUS_ALREADY_GRABBED || r->status == XCB_GRAB_STATUS_FROZEN;
-            std::free(r);
-        }
-        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
-    }
-    xcb_disconnect(c);
-    return elsewhere;
-}
-
 // The toolkit's focus window is one that shows.
 bool HasShownFocusWindow()
 {
     const QWindow* w = QGuiApplication::focusWindow();
     return w && w->isVisible();
 }
+
+// The shown top-level window of this program whose X window is id, else null.
+QWindow* ShownTopLevel(xcb_window_t id)
+{
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == id) return w->isVisible() ? w : nullptr;
+    return nullptr;
+}
+
+// What the server has said of its keyboard through the focus events of this program's
+// windows: the window of ours that has it (none when it went elsewhere), and whether a grab
+// takes the keys from that window (another program's open menu, or a grab of our own).
+struct ServerKeyboard {
+    xcb_window_t window = XCB_NONE;
+    bool grabbed = false;
+    bool toldAgain = false;  // the toolkit was told of the last focus-in once more
+};
+ServerKeyboard gServer;
+
+// The toolkit takes a focus-in as its window's activation, but on a busy machine it can lose
+// one: the focus-out of the window that had the keyboard, handled after the focus-in of the
+// next, leaves it with no active window, or the window it names active hides while the
+// server's keyboard is on another. When the toolkit has no shown focus window while the
+// server's keyboard is on a shown window of ours, that window is told its focus-in again,
+// once for each focus-in the server sent; not while a grab takes the keys (its end sends the
+// window a focus-in of its own).
+void TellMissedActivation()
+{
+    if (HasShownFocusWindow() || gServer.grabbed || gServer.toldAgain) return;
+    QWindow* w = ShownTopLevel(gServer.window);
+    xcb_connection_t* conn = X11Connection();
+    if (!w || !conn) return;
+    gServer.toldAgain = true;
+    xcb_focus_in_event_t in{};
+    in.response_type = XCB_FOCUS_IN;
+    in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    in.event = gServer.window;
+    in.mode = XCB_NOTIFY_MODE_NORMAL;
+    xcb_send_event(conn, 0, gServer.window, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&in));
+    xcb_flush(conn);
+}
+
+// Learns the server's keyboard from the focus events of this program's windows, after the
+// toolkit has handled each. Drops an activation message about a hidden window of ours: on a
+// busy machine the message asking for a pop-up's activation can come back after the pop-up
+// has hidden, and the toolkit would take it as that window's focus-in.
+class ServerFocusEvents : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const bool sent = e->response_type & 0x80;
+        switch (e->response_type & 0x7f) {
+        case XCB_CLIENT_MESSAGE: {
+            auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            static const xcb_atom_t activeWindow = XAtom(X11Connection(), "_NET_ACTIVE_WINDOW");
+            if (m->type != activeWindow) return false;
+            for (const QWindow* w : QGuiApplication::allWindows())
+                if (w->handle() && xcb_window_t(w->winId()) == m->window) return !w->isVisible();
+            return false;
+        }
+        case XCB_FOCUS_IN:
+        case XCB_FOCUS_OUT: {
+            // What we told ourselves again is no news from the server.
+            if (sent) return false;
+            auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(e);
+            if (f->detail == XCB_NOTIFY_DETAIL_POINTER || f->detail == XCB_NOTIFY_DETAIL_INFERIOR) return false;
+            if ((e->response_type & 0x7f) == XCB_FOCUS_IN) {
+                gServer.window = f->event;
+                gServer.grabbed = f->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
+                gServer.toldAgain = false;
+            } else if (f->mode == XCB_NOTIFY_MODE_GRAB) {
+                gServer.grabbed = true;
+            } else {
+                if (gServer.window == f->event) gServer.window = XCB_NONE;
+                if (f->mode == XCB_NOTIFY_MODE_UNGRAB) gServer.grabbed = false;
+            }
+            // After the toolkit has handled this event and those queued with it.
+            QTimer::singleShot(0, qApp, TellMissedActivation);
+            return false;
+        }
+        default: return false;
+        }
+    }
+};
 
 // Calls back when the toolkit's focus window hides while it still names it.
 class FocusWindowHides : public QObject {
@@ -118,82 +184,27 @@ private:
     std::function<void()> hidden_;
 };
 
-// The toolkit takes an activation message about one of its windows as that window's
-// focus-in. On a busy machine the message asking for a pop-up's activation can come back
-// after the pop-up has hidden, and the server's keyboard never left the window it was on:
-// such a message is dropped.
-class StaleActivationFilter : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t") return false;
-        auto* e = static_cast<const xcb_generic_event_t*>(message);
-        if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-        auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
-        static const xcb_atom_t activeWindow = XAtom(X11Connection(), "_NET_ACTIVE_WINDOW");
-        if (m->type != activeWindow) return false;
-        for (const QWindow* w : QGuiApplication::allWindows())
-            if (w->handle() && xcb_window_t(w->winId()) == m->window) return !w->isVisible();
-        return false;
-    }
-};
-
 }  // namespace
 
 void WatchForMissedActivation()
 {
-    if (!X11Connection()) return;
-    static QTimer* check = [] {
-        auto* t = new QTimer(qApp);
-        t->setInterval(250);
-        static int rounds = 0;
-        QObject::connect(t, &QTimer::timeout, [t] {
-            // Looked for a few seconds after the activation went: longer, the keyboard is elsewhere.
-            if (HasShownFocusWindow() || ++rounds > 20) {
-                t->stop();
-                return;
-            }
-            xcb_connection_t* conn = X11Connection();
-            xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr);
-            const xcb_window_t focus = f ? f->focus : XCB_NONE;
-            std::free(f);
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || !w->windowHandle() || !w->windowHandle()->handle() ||
-                    xcb_window_t(w->windowHandle()->winId()) != focus)
-                    continue;
-                // Another program has the keyboard while the grab lasts; its end gives the
-                // window its focus-in.
-                if (KeyboardGrabbedElsewhere(focus)) return;
-                t->stop();
-                xcb_focus_in_event_t in{};
-                in.response_type = XCB_FOCUS_IN;
-                in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-                in.event = focus;
-                in.mode = XCB_NOTIFY_MODE_NORMAL;
-                xcb_send_event(conn, 0, focus, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&in));
-                xcb_flush(conn);
-                return;
-            }
-        });
-        qApp->installNativeEventFilter(new StaleActivationFilter);
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return;
+    static const bool watching = [conn] {
+        // Where the keyboard is as the watch starts; from now on the server's events say.
+        gServer.window = ServerFocusWindow(conn);
+        qApp->installNativeEventFilter(new ServerFocusEvents);
         // A window the toolkit names active without the server's keyboard (a pop-up that the
         // window manager had not focused yet) stays its focus window when it hides: no
         // focus-out tells the toolkit otherwise.
-        qApp->installEventFilter(new FocusWindowHides(qApp, [t] {
-            rounds = 0;
-            t->start();
-        }));
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, t, [t](QWindow* w) {
-            if (w && w->isVisible()) {
-                t->stop();
-                return;
-            }
-            rounds = 0;
-            t->start();
+        qApp->installEventFilter(
+            new FocusWindowHides(qApp, [] { QTimer::singleShot(0, qApp, TellMissedActivation); }));
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
+            if (!w || !w->isVisible()) TellMissedActivation();
         });
-        return t;
+        return true;
     }();
-    (void)check;
+    (void)watching;
 }
 
 void TakeAwayResizeFunction(QWidget* window)

@@ -23,11 +23,11 @@ bool KeyboardElsewhereInProgram(const QWindow* window);
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);
-// Keeps the toolkit's active window in step with the server: when the toolkit has had no
-// active window, or only a hidden one, for a moment while the server's keyboard is on a shown
-// window of this program (its focus-in came while the toolkit still took another window as
-// active, on a busy machine), that window is told its focus-in again; not while another
-// program holds the keyboard grabbed. An activation message about a hidden window of the
+// Learns the server's keyboard from the focus events of this program's windows (which window
+// of ours has it, whether a grab takes its keys) and keeps the toolkit's active window in step:
+// when the toolkit names no shown focus window while the server's keyboard is on a shown window
+// of this program (its focus-in lost on a busy machine), that window is told its focus-in again,
+// once; not while a grab holds the keys. An activation message about a hidden window of the
 // program, which the toolkit would take as its focus-in, is dropped.
 void WatchForMissedActivation();
 

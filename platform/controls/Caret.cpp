@@ -11,7 +11,7 @@ Caret gCaret;
 void InvertCaret(bool toScreen)
 {
     TWinControl* c = gCaret.owner;
-    if (!c || !gLive.count(c)) return;
+    if (!c || !LiveWindowAt(c)) return;
     auto* d = c->impl();
     d->EnsureBacking(c);
     const int f = c->FrameWidth();

@@ -380,8 +380,11 @@ void TCustomComboBox::MoveSelection(int index)
 
 void TCustomComboBox::ChooseFromList(int index)
 {
-    const bool changed = index >= 0 && index != itemIndex_;
-    if (changed) itemIndex_ = index;
+    const bool valid = index >= 0 && index < items_->Count();
+    // The item picked is the selection and its text the combo box's, also when it was the
+    // selection already but typing had put another text in the edit.
+    const bool changed = valid && (index != itemIndex_ || Text() != items_->Get(index));
+    if (valid) itemIndex_ = index;
     Notify(CBN_SELENDOK);
     SetDroppedDown(false);
     if (changed) Notify(CBN_SELCHANGE);
@@ -664,8 +667,9 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     if (dropped_ && (Key == VK_RETURN || Key == VK_ESCAPE)) {
-        if (Key == VK_RETURN) Notify(CBN_SELENDOK);
-        SetDroppedDown(false);
+        // Return picks the row the list shows selected, as a click on it does.
+        if (Key == VK_RETURN) ChooseFromList(list_ ? list_->ItemIndex() : -1);
+        else SetDroppedDown(false);
         Key = 0;
         return;
     }

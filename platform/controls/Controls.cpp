@@ -2,6 +2,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/controls/ControlsPrivate.h"
 #include "base/ScopeGuard.h"
@@ -50,16 +52,75 @@ void TControlCanvas::CreateHandle()
     dc.deviceBounds = host == control_ ? QRect(f, f, client.Width(), client.Height())
                                        : QRect(off.X + f, off.Y + f, control_->Width(), control_->Height()) &
                                              QRect(f, f, client.Width(), client.Height());
-    dc.onDraw = [host](const QRect& r) {
-        if (gLive.count(host)) host->impl()->ScreenDrawn(r);
+    dc.onDraw = [host = TControlRef<TWinControl>(host)](const QRect& r) {
+        if (TWinControl* alive = host) alive->impl()->ScreenDrawn(r);
     };
     AttachDC(&dc);
+}
+
+// ---------------------------------------------------------------- the controls alive
+
+std::mutex gLiveMutex;
+
+namespace {
+struct LiveEntry {
+    std::uint64_t serial;
+    TWinControl* window;  // the control as a windowed one, else null
+};
+std::unordered_map<const TControl*, LiveEntry> gLiveControls;
+std::uint64_t gLastSerial = 0;
+}  // namespace
+
+std::uint64_t LiveSerial(const TControl* c)
+{
+    const auto it = gLiveControls.find(c);
+    return it == gLiveControls.end() ? 0 : it->second.serial;
+}
+
+TWinControl* LiveWindowAt(const void* address)
+{
+    const auto it = gLiveControls.find(static_cast<const TControl*>(address));
+    return it == gLiveControls.end() ? nullptr : it->second.window;
+}
+
+std::vector<TWinControl*> LiveWindows()
+{
+    std::vector<std::pair<std::uint64_t, TWinControl*>> made;
+    {
+        std::lock_guard lock(gLiveMutex);
+        for (const auto& [c, e] : gLiveControls)
+            if (e.window) made.push_back({e.serial, e.window});
+    }
+    std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<TWinControl*> out;
+    out.reserve(made.size());
+    for (const auto& m : made) out.push_back(m.second);
+    return out;
+}
+
+void ControlMade(TControl* c)
+{
+    std::lock_guard lock(gLiveMutex);
+    gLiveControls[c] = {++gLastSerial, nullptr};
+}
+
+void WindowMade(TWinControl* c)
+{
+    std::lock_guard lock(gLiveMutex);
+    gLiveControls[c].window = c;
+}
+
+void ControlGoes(TControl* c)
+{
+    std::lock_guard lock(gLiveMutex);
+    gLiveControls.erase(c);
 }
 
 // ---------------------------------------------------------------- TControl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 {
+    ControlMade(this);
     WindowProc = [this](TMessage& m) { WndProc(m); };
     font_.OnChange = [this](TObject*) {
         parentFont_ = false;
@@ -69,8 +130,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 
 TControl::~TControl()
 {
-    for (AliveWatch* w = gWatches; w; w = w->next)
-        if (w->control == this) w->alive = false;
+    ControlGoes(this);
     if (gCapture == this) SetCaptureControl(nullptr);
     if (gMouseControl == this) gMouseControl = nullptr;
     if (gLastMouseControl == this) gLastMouseControl = nullptr;
@@ -349,20 +409,20 @@ void TControl::WndProc(TMessage& m)
         switch (m.Msg) {
         case WM_MOUSEMOVE: {
             if (gMouseControl != this) {
-                AliveWatch live(this);
+                const TControlRef<const TControl> live(this);
                 TControl* old = gMouseControl;
                 gMouseControl = this;
                 if (old) old->Perform(CM_MOUSELEAVE);
-                if (!live.alive) return;
+                if (!live) return;
                 Perform(CM_MOUSEENTER);
-                if (!live.alive) return;
+                if (!live) return;
             }
             if (TWinControl* host = HostWindow(); host && host->impl()->widget) {
                 // The window may pick the cursor itself; else this control's own shows.
                 SetCursorTarget(host->impl()->widget);
-                AliveWatch live(this);
+                const TControlRef<const TControl> live(this);
                 const LRESULT picked = host->Perform(WM_SETCURSOR, WPARAM(host->Handle()), MakeLParam(HTCLIENT, WM_MOUSEMOVE));
-                if (!live.alive) return;
+                if (!live) return;
                 if (!picked && host->impl()->widget) {
                     if (cursor_ == crDefault) host->impl()->widget->unsetCursor();
                     else host->impl()->widget->setCursor(CursorFor(cursor_));
@@ -379,9 +439,9 @@ void TControl::WndProc(TMessage& m)
     }
     if (hostDockSite_ && (m.Msg == CM_TEXTCHANGED || m.Msg == CM_VISIBLECHANGED)) {
         // The dock site hears of its client's caption and visibility after the client.
-        AliveWatch live(this);
+        const TControlRef<const TControl> live(this);
         Dispatch(m);
-        if (!live.alive || !hostDockSite_) return;
+        if (!live || !hostDockSite_) return;
         TDockNotifyRec rec{m.Msg, m.WParam, m.LParam};
         hostDockSite_->Perform(CM_DOCKNOTIFICATION, WPARAM(this), LPARAM(&rec));
         return;
@@ -430,19 +490,19 @@ void TControl::MouseButtonMessage(TMessage& m, TMouseButton b, bool down, bool d
 {
     const TShiftState shift = KeysToShiftState(m.Keys()) | (dbl ? unsigned(ssDouble) : 0u);
     // A handler may free the control (a click that closes what it sits on).
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     if (down) {
         if (gCapture && gCapture != this) gCapture->Perform(WM_CANCELMODE);
-        if (!live.alive) return;
+        if (!live) return;
         if (ControlStyle & csCaptureMouse) SetMouseCapture(true);
         if (dbl) {
             if (b == mbLeft && (ControlStyle & csClickEvents)) DblClick();
-            if (!live.alive) return;
+            if (!live) return;
         } else if (b == mbLeft && (ControlStyle & csClickEvents)) {
             ControlState |= csClicked;
         }
         if (!(ControlStyle & csNoStdEvents)) MouseDown(b, shift, m.XPos(), m.YPos());
-        if (!live.alive) return;
+        if (!live) return;
         if (b == mbLeft && !dbl && DragMode == dmAutomatic && !Dragging()) BeginDrag(false);
         return;
     }
@@ -450,7 +510,7 @@ void TControl::MouseButtonMessage(TMessage& m, TMouseButton b, bool down, bool d
     if (b == mbLeft && (ControlState & csClicked)) {
         ControlState &= ~csClicked;
         if (PtInRect(ClientRect(), m.Pos())) Click();
-        if (!live.alive) return;
+        if (!live) return;
     }
     if (!(ControlStyle & csNoStdEvents)) MouseUp(b, shift, m.XPos(), m.YPos());
 }
@@ -461,12 +521,12 @@ void TControl::WMLButtonDblClk(TWMMouse& m) { MouseButtonMessage(m, mbLeft, true
 void TControl::WMRButtonDown(TWMMouse& m) { MouseButtonMessage(m, mbRight, true, false); }
 void TControl::WMRButtonUp(TWMMouse& m)
 {
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     MouseButtonMessage(m, mbRight, false, false);
-    if (!live.alive) return;
+    if (!live) return;
     bool handled = false;
     DoContextPopup(m.Pos(), handled);
-    if (live.alive && !handled && gContextMenuHook) gContextMenuHook(this, ClientToScreen(m.Pos()));
+    if (live && !handled && gContextMenuHook) gContextMenuHook(this, ClientToScreen(m.Pos()));
 }
 
 void TControl::DoContextPopup(TPoint MousePos, bool& Handled)

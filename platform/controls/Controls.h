@@ -386,6 +386,7 @@ class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
+    void BeforeDestruction() override;  // the focus moves out of a control freed while it has it
 
     // The host window, created on first need together with its windowed children.
     HWND Handle();

@@ -10,6 +10,9 @@
 #include <set>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/controls/Controls.h"
 #include "platform/Private.h"
 #include "platform/system/Clock.h"
@@ -19,11 +22,40 @@ class QScrollBar;
 
 namespace platform {
 
-extern std::set<const TWinControl*> gLive;
-extern std::mutex gLiveMutex;  // gLive changes on the GUI thread only; PostMessage may read it from others
-// Every window gets its own number, so that a message posted to a window that is gone
-// does not reach a later one made at the same address.
-extern std::uint64_t gLastSerial;
+// The controls alive. Each gets its own number when made, so that a handle on a control that
+// is gone does not reach a later one made at the same address. A control is alive from its
+// construction until its base's destructor starts (a windowed control's own destructor has
+// then run). The list changes on the GUI thread only, under gLiveMutex; other threads
+// (PostMessage) read it under the mutex too.
+extern std::mutex gLiveMutex;
+// The number of the control alive at c, 0 when none is.
+std::uint64_t LiveSerial(const TControl* c);
+// The windowed control alive at an address (a window handle), else null.
+TWinControl* LiveWindowAt(const void* address);
+// The windowed controls alive, the one made last first.
+std::vector<TWinControl*> LiveWindows();
+void ControlMade(TControl* c);
+void WindowMade(TWinControl* c);
+void ControlGoes(TControl* c);
+
+// A weak handle on a control: the control while it is alive, null once it is gone (and never
+// a later control made at the same address). Handlers may free the control they run for:
+// the message code holds a handle across them and asks it before it touches the control again.
+template <class T> class TControlRef {
+public:
+    TControlRef() = default;
+    TControlRef(T* c) : c_(c), serial_(c ? LiveSerial(c) : 0) {}  // NOLINT: taken as freely as a pointer
+    T* get() const { return serial_ && LiveSerial(c_) == serial_ ? c_ : nullptr; }
+    operator T*() const { return get(); }  // NOLINT
+    T* operator->() const { return get(); }
+    // The control named, alive or not (to compare with, never to touch).
+    const T* named() const { return c_; }
+
+private:
+    T* c_ = nullptr;
+    std::uint64_t serial_ = 0;
+};
+
 extern TControl* gCapture;
 
 // The drag under way, if any.
@@ -50,26 +82,27 @@ extern DragRun gDrag;
 extern TControl* gLastMouseControl;
 extern TPoint gLastMouseScreen;
 extern TControl* gMouseControl;
-extern TWinControl* gFocused;
-// Controls that lost the focus without being left (another program, another window of the
-// program or their own pop-up took it), at most one in each form's window; the last one is
-// FocusWhenProgramLeft.
-extern std::vector<TWinControl*> gLeftFocus;
-extern TWinControl* gFocusGoingTo;  // while a control handles losing the focus: the one taking it
-extern bool gGrabbed;
-
-// Watches a control while its handlers run: a handler may free the control, after which
-// the message code must not touch it. Watches nest on the GUI thread's stack.
-struct AliveWatch {
-    explicit AliveWatch(const TControl* c);
-    ~AliveWatch();
-    AliveWatch(const AliveWatch&) = delete;
-    AliveWatch& operator=(const AliveWatch&) = delete;
-    const TControl* control;
-    bool alive = true;
-    AliveWatch* next;
+// The one owner of the program's focus. The X server's word on its keyboard comes in through
+// the focus events of the program's windows (XServer.cpp), the toolkit's through the host
+// windows' focus and activation events; the controls read and move the focus here only.
+struct FocusOwner {
+    TWinControl* focused = nullptr;
+    // Controls that lost the focus without being left (another program, another window of
+    // the program or their own pop-up took it), at most one in each form's window; the last
+    // one is FocusWhenProgramLeft.
+    std::vector<TWinControl*> left;
+    TWinControl* goingTo = nullptr;  // while a control handles losing the focus: the one taking it
+    // The window last asked for the keyboard before the server showed it. It asks once shown,
+    // unless another window was asked since: an older request that the window manager answers
+    // after the newer one would take the keyboard from under keys already typed.
+    QPointer<QWidget> waitingForKeyboard;
+    // Off screen the host activates a window a moment after it shows or asks, in that order.
+    // The window shown or asked last, until it is active, is the one to have the keyboard: an
+    // older activation answered after it is no focus move.
+    QPointer<QWidget> activationDue;
 };
-extern AliveWatch* gWatches;
+extern FocusOwner gFocus;
+extern bool gGrabbed;
 
 inline bool IsMouseMsg(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
@@ -107,6 +140,14 @@ bool ActivationOvertaken(QWidget* window);
 // On X: a press on a window of the program while another program has the keyboard asks for
 // it, also where the host still takes the pressed window for the one with the keyboard.
 void WatchPressesForKeyboard();
+// The window of the program that a dialog opened now belongs to (TModalWindowScope).
+TWinControl* DialogOwner();
+// Makes the top-level host window `window` belong to owner's window (transient for it): a
+// window manager keeps it above that window, in a stay-on-top window's layer too, and a modal
+// window does not block it when it is the modal window's.
+void SetTransientFor(QWidget* window, QWidget* owner);
+// The window of the program that a top-level host window belongs to (is transient for).
+TWinControl* TransientOwner(QWidget* window);
 // Shows a pop-up window (a drop-down list, a calendar) without activating it.
 void ShowWithoutActivating(TWinControl* c);
 
@@ -149,7 +190,6 @@ TWinControl* KeyTopOf(TWinControl* c);
 struct TWinControl::Impl {
     Impl();
     ~Impl();
-    std::uint64_t serial = 0;
     QWidget* widget = nullptr;
     QImage backing;
     QRegion invalid, screenOnly;

@@ -33,8 +33,8 @@ TWinControl* FindDockSite(TControl* client, TPoint screen)
     TWinControl* best = nullptr;
     int bestDepth = -1;
     std::vector<TWinControl*> sites;
-    for (const TWinControl* c : gLive)
-        if (c->DockSite && c->Showing() && !Within(c, client)) sites.push_back(const_cast<TWinControl*>(c));
+    for (TWinControl* c : LiveWindows())
+        if (c->DockSite && c->Showing() && !Within(c, client)) sites.push_back(c);
     for (TWinControl* site : sites) {
         TRect influence;
         bool canDock = true;
@@ -70,7 +70,7 @@ void DockDragMove(TDragDockObject* obj, TPoint screen)
     TControl* client = obj->Control;
     TWinControl* site = FindDockSite(client, screen);
     TWinControl* old = obj->DragTarget;
-    if (old && old != site && gLive.count(old)) {
+    if (old && old != site && LiveWindowAt(old)) {
         const TPoint p = old->ScreenToClient(screen);
         bool accept = true;
         old->DockOver(obj, p.X, p.Y, dsDragLeave, accept);
@@ -88,8 +88,8 @@ void DockDragMove(TDragDockObject* obj, TPoint screen)
 
 void DockDragFinish(TControl* source, TDragDockObject* obj, bool drop, TPoint screen)
 {
-    AliveWatch live(source);
-    TWinControl* site = obj->DragTarget && gLive.count(obj->DragTarget) ? obj->DragTarget : nullptr;
+    const TControlRef<const TControl> live(source);
+    TWinControl* site = obj->DragTarget && LiveWindowAt(obj->DragTarget) ? obj->DragTarget : nullptr;
     if (site) {
         const TPoint p = site->ScreenToClient(screen);
         bool accept = true;
@@ -118,7 +118,7 @@ void DockDragFinish(TControl* source, TDragDockObject* obj, bool drop, TPoint sc
             source->ManualFloat(obj->DockRect);
         }
     }
-    if (!live.alive) return;
+    if (!live) return;
     const TPoint p = target ? static_cast<TControl*>(target)->ScreenToClient(screen) : source->ScreenToClient(screen);
     source->DoEndDock(target, p.X, p.Y);
 }
@@ -154,12 +154,12 @@ void TControl::Dock(TWinControl* NewDockSite, TRect ARect)
         if (NewDockSite) NewDockSite->dockClients_.push_back(this);
     }
     hostDockSite_ = NewDockSite;
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     docking_ = true;
     {
         // Left where it was.
         base::ScopeFail undo([&] {
-            if (!live.alive) return;
+            if (!live) return;
             docking_ = false;
             if (prev != NewDockSite) {
                 if (NewDockSite) std::erase(NewDockSite->dockClients_, this);
@@ -178,9 +178,9 @@ void TControl::Dock(TWinControl* NewDockSite, TRect ARect)
             Show();
         }
     }
-    if (!live.alive) return;
+    if (!live) return;
     docking_ = false;
-    if (prev && prev != NewDockSite && gLive.count(prev)) prev->DoRemoveDockClient(this);
+    if (prev && prev != NewDockSite && LiveWindowAt(prev)) prev->DoRemoveDockClient(this);
 }
 
 bool TControl::ManualFloat(TRect ScreenPos)
@@ -239,9 +239,9 @@ void TWinControl::DoDockOver(TDragDockObject* Source, int X, int Y, TDragState S
 
 void TWinControl::DockDrop(TDragDockObject* Source, int X, int Y)
 {
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     const LRESULT r = Perform(CM_DOCKCLIENT, WPARAM(Source), MakeLParam(X, Y));
-    if (live.alive && r >= 0 && OnDockDrop) OnDockDrop(this, Source, X, Y);
+    if (live && r >= 0 && OnDockDrop) OnDockDrop(this, Source, X, Y);
 }
 
 void TWinControl::CMDockClient(TCMDockClient& m)

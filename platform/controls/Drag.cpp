@@ -18,10 +18,10 @@ TControl* ControlAtScreen(TPoint screen)
         for (; w && !top; w = w->parentWidget()) top = HostWidgetOwner(w);
     }
     if (!top)
-        for (const TWinControl* c : gLive)
+        for (TWinControl* c : LiveWindows())
             if (!c->Parent() && c->impl()->widget && c->impl()->widget->isVisible() &&
                 PtInRect(c->ClientRect(), c->ScreenToClient(screen)))
-                top = const_cast<TWinControl*>(c);
+                top = c;
     if (!top) return nullptr;
     TControl* hit = top;
     while (auto* wc = dynamic_cast<TWinControl*>(hit)) {

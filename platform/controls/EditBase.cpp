@@ -13,16 +13,16 @@ namespace platform {
 
 void TEditBase::WMChar(TWMChar& m)
 {
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     TWinControl::WMChar(m);  // OnKeyPress may change or drop the character
-    if (live.alive && m.CharCode()) DefaultHandler(m);
+    if (live && m.CharCode()) DefaultHandler(m);
 }
 
 void TEditBase::WMKeyDown(TWMKeyDown& m)
 {
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     TWinControl::WMKeyDown(m);  // the form's dialog keys and OnKeyDown first
-    if (live.alive && m.CharCode()) DefaultHandler(m);
+    if (live && m.CharCode()) DefaultHandler(m);
 }
 
 void TEditBase::WMSetFocus(TWMSetFocus& m)
@@ -40,16 +40,16 @@ void TEditBase::WMKillFocus(TWMKillFocus& m)
 // The control's own part first (focus, caret, selection), then the events, which may free it.
 void TEditBase::WMLButtonDown(TWMMouse& m)
 {
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     DefaultHandler(m);
-    if (live.alive) TWinControl::WMLButtonDown(m);
+    if (live) TWinControl::WMLButtonDown(m);
 }
 
 void TEditBase::WMLButtonDblClk(TWMMouse& m)
 {
-    AliveWatch live(this);
+    const TControlRef<const TControl> live(this);
     DefaultHandler(m);
-    if (live.alive) TWinControl::WMLButtonDblClk(m);
+    if (live) TWinControl::WMLButtonDblClk(m);
 }
 
 void TEditBase::WMLButtonUp(TWMMouse& m)

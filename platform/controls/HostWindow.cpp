@@ -42,9 +42,6 @@ namespace platform {
 void (*gHintMouseHook)(TControl*, TPoint) = nullptr;
 void (*gControlGoneHook)(TControl*) = nullptr;
 
-std::set<const TWinControl*> gLive;
-std::mutex gLiveMutex;
-std::uint64_t gLastSerial = 0;
 TControl* gCapture = nullptr;
 DragRun gDrag;
 TControl* gLastMouseControl = nullptr;
@@ -55,13 +52,8 @@ bool (*gContextMenuHook)(TControl*, TPoint) = nullptr;
 void (*gProgramLeftHook)() = nullptr;
 int gKeyDispatch = 0;
 void (*gMouseActivateHook)(TWinControl*) = nullptr;
-TWinControl* gFocused = nullptr;
-std::vector<TWinControl*> gLeftFocus;
-TWinControl* gFocusGoingTo = nullptr;
+FocusOwner gFocus;
 bool gGrabbed = false;
-AliveWatch* gWatches = nullptr;
-AliveWatch::AliveWatch(const TControl* c) : control(c), next(gWatches) { gWatches = this; }
-AliveWatch::~AliveWatch() { gWatches = next; }
 
 namespace {
 
@@ -263,10 +255,11 @@ protected:
     // posted message moved the focus away, the input goes on to the new focus.
     bool PostedFirst(QEvent* e)
     {
-        QPointer<QWidget> self(this);
+        const TControlRef<TWinControl> owner(owner_);
         QWidget* before = QApplication::focusWidget();
         DeliverPostedMessages();
-        if (!self || !gLive.count(owner_)) return false;
+        // The window goes with its control, or when the control's window is made again.
+        if (!owner || HostWidget(owner) != this) return false;
         QWidget* after = QApplication::focusWidget();
         if (before == this && after && after != this) {
             QCoreApplication::sendEvent(after, e);
@@ -278,11 +271,13 @@ protected:
     // has gone to a control in another of its windows that the server has not given the
     // keyboard yet (a pop-up editor or a dialog just shown): keys typed ahead go there, as
     // they were typed after the focus moved. A pop-up of the focused control (its list)
-    // keeps its own keys.
+    // keeps its own keys. Keys the host gives a top-level window itself (none of its
+    // controls has the host's focus) go to the control of it that has the focus.
     TWinControl* KeyTarget() const
     {
-        TWinControl* f = gFocused;
-        if (!f || f == owner_ || !gLive.count(f) || TopOf(f) == TopOf(owner_)) return owner_;
+        TWinControl* f = gFocus.focused;
+        if (!f || f == owner_) return owner_;
+        if (TopOf(f) == TopOf(owner_)) return owner_->Parent() ? owner_ : f;
         const QWidget* w = f->impl()->widget;
         if (!w || !w->isVisible() || w->window()->isActiveWindow() || !window()->isActiveWindow()) return owner_;
         for (TWinControl* o = OwningControl(TopOf(owner_)); o; o = OwningControl(o))
@@ -292,7 +287,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (!PostedFirst(e)) return;
-        TWinControl* const to = KeyTarget();
+        const TControlRef<TWinControl> to = KeyTarget();
         EventShift shift(e->modifiers());
         Word vk = MapKey(e);
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, true);
@@ -307,7 +302,7 @@ protected:
         }
         if (vk) Guarded([&] { to->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
         for (QChar qc : e->text()) {
-            if (!gLive.count(to)) return;
+            if (!to) return;
             Guarded([&] { to->Perform(alt ? WM_SYSCHAR : WM_CHAR, CharParam(to, qc), data); });
         }
     }
@@ -316,10 +311,10 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override
     {
         if (!PostedFirst(e)) return;
-        TWinControl* const to = KeyTarget();
+        const TControlRef<TWinControl> to = KeyTarget();
         const QString commit = e->commitString();
         for (QChar qc : commit) {
-            if (!gLive.count(to)) return;
+            if (!to) return;
             Guarded([&] { to->Perform(WM_CHAR, CharParam(to, qc), 0); });
         }
         e->accept();
@@ -346,16 +341,16 @@ protected:
     {
         // The activation of a window that a window shown since has overtaken: the program's
         // focus waits in that window for its own activation, which follows.
-        if (gFocused != owner_ && e->reason() == Qt::ActiveWindowFocusReason && ActivationOvertaken(window())) return;
-        if (gFocused != owner_) {
-            TWinControl* old = gFocused;
+        if (gFocus.focused != owner_ && e->reason() == Qt::ActiveWindowFocusReason && ActivationOvertaken(window())) return;
+        if (gFocus.focused != owner_) {
+            TWinControl* old = gFocus.focused;
             if (old) Guarded([&] { old->Perform(WM_KILLFOCUS, WPARAM(owner_)); });
             Guarded([&] { owner_->Perform(WM_SETFOCUS, WPARAM(old)); });
         }
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        if (gFocused == owner_ && e->reason() != Qt::PopupFocusReason) {
+        if (gFocus.focused == owner_ && e->reason() != Qt::PopupFocusReason) {
             TWinControl* next = FocusGoingTo();
             // No window of this program is active, this one still shows and another client's
             // window has the X server's keyboard: another program has it. A window of the
@@ -377,7 +372,7 @@ protected:
     {
         auto ours = [this](QWidget* w) -> TWinControl* {
             TWinControl* c = HostWidgetOwner(w);
-            return c && c != owner_ && gLive.count(c) ? c : nullptr;
+            return c && c != owner_ && LiveWindowAt(c) ? c : nullptr;
         };
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (HostWidgetOwner(w)) return ours(w);
@@ -436,12 +431,13 @@ private:
     }
     // The window's answer; where the window's own client lies under the point, its
     // top-level window may still claim the point for sizing (a grip under a child).
-    int HitTest(QPoint global, TWinControl** target = nullptr)
+    int HitTest(QPoint global, TControlRef<TWinControl>* target = nullptr)
     {
         LRESULT code = HTCLIENT;
+        const TControlRef<TWinControl> owner(owner_);
         TWinControl* who = owner_;
         Guarded([&] { code = owner_->Perform(WM_NCHITTEST, 0, MakeLParam(global.x(), global.y())); });
-        if (code == HTCLIENT && gLive.count(owner_)) {
+        if (code == HTCLIENT && owner) {
             TWinControl* top = owner_;
             while (top->Parent()) top = top->Parent();
             if (top != owner_) {
@@ -461,9 +457,10 @@ private:
     {
         if (gCapture && gCapture != owner_) return false;
         const QPoint g = e->globalPosition().toPoint();
-        TWinControl* target = nullptr;
+        const TControlRef<TWinControl> owner(owner_);
+        TControlRef<TWinControl> target;
         const int code = HitTest(g, &target);
-        if (!gLive.count(owner_) || !target || !gLive.count(target) || !SizingCode(code)) return false;
+        if (!owner || !target || !SizingCode(code)) return false;
         sizing_ = code;
         sizeTarget_ = target;
         sizeFrom_ = g;
@@ -484,40 +481,80 @@ private:
             if (code == HTBOTTOM || code == HTBOTTOMLEFT || code == HTBOTTOMRIGHT) b = std::max(b + dy, t + 1);
         }
         TWinControl* c = sizeTarget_;
-        if (!gLive.count(c)) {
+        if (!c) {
             sizing_ = 0;
             return;
         }
         Guarded([&] { c->SetBounds(l, t, r - l, b - t); });
     }
     int sizing_ = 0;  // the hit-test code being tracked
-    TWinControl* sizeTarget_ = nullptr;
+    TControlRef<TWinControl> sizeTarget_;
     QPoint sizeFrom_;
     QRect sizeStart_;
 
     void Mouse(QMouseEvent* e, bool dbl)
     {
-        UINT msg = 0;
         const bool down = e->type() != QEvent::MouseButtonRelease;
+        int button;  // 0 left, 1 right, 2 middle
         switch (e->button()) {
-        case Qt::LeftButton: msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case Qt::RightButton: msg = dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-        case Qt::MiddleButton: msg = dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case Qt::LeftButton: button = 0; break;
+        case Qt::RightButton: button = 1; break;
+        case Qt::MiddleButton: button = 2; break;
         default: return;
         }
-        const int vk = e->button() == Qt::LeftButton ? VK_LBUTTON : e->button() == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON;
-        NoteKeyEvent(vk, down);
+        static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        static constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+        static constexpr int kKey[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+        NoteKeyEvent(kKey[button], down);
         EventShift shift(e->modifiers(), e->buttons());
         WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
         LPARAM pos;
         TWinControl* target = MouseTarget(e, pos);
+        if (down) {
+            EndLostPressCapture(e);
+            target = MouseTarget(e, pos);
+        }
+        UINT msg = down ? kDown[button] : kUp[button];
+        if (down) {
+            // The host counts two quick presses near each other as a double click, whatever
+            // each pressed: a double click is two presses on the same control, else a press.
+            TControl* pressed = PressedControl(target, pos);
+            if (dbl && gLastPress[button].get() == pressed) msg = kDouble[button];
+            gLastPress[button] = pressed;
+        }
         Guarded([&] { target->Perform(msg, keys, pos); });
+        // The capture a press took ends with its release; the control it took for may hide
+        // under the button, and the server then sends the release nowhere.
+        if (down && !gPressCapture && gCapture && (e->buttons() & ~e->button()) == Qt::NoButton)
+            gPressCapture = gCapture;
+        else if (!down && e->buttons() == Qt::NoButton)
+            gPressCapture = nullptr;
     }
+    // Before a press: the capture of an earlier press whose release was lost (its control hid
+    // under the button) ends, so that this press reaches what it hits.
+    static void EndLostPressCapture(QMouseEvent* e)
+    {
+        TControl* held = gPressCapture.get();
+        gPressCapture = nullptr;
+        if (!held || held != gCapture || held->Showing() || (e->buttons() & ~e->button()) != Qt::NoButton) return;
+        Guarded([] { SetCaptureControl(nullptr); });
+    }
+    static TControlRef<TControl> gPressCapture;  // the control a press gave the capture, until its release
+    // The control a press at pos (target's client coordinates) reaches: the control holding
+    // the mouse, else the graphic control there, else target.
+    static TControl* PressedControl(TWinControl* target, LPARAM pos)
+    {
+        if (gCapture) return gCapture;
+        TControl* inner = target->ControlAtPos(Point(short(pos & 0xFFFF), short((pos >> 16) & 0xFFFF)), false);
+        return inner ? inner : target;
+    }
+    static TControlRef<TControl> gLastPress[3];  // the control each button last pressed
     // Another window holding the capture (even a hidden one) takes the mouse.
     TWinControl* MouseTarget(QMouseEvent* e, LPARAM& pos)
     {
         auto* cw = dynamic_cast<TWinControl*>(gCapture);
-        if (cw && cw != owner_ && gLive.count(cw)) {
+        if (cw && cw != owner_ && LiveWindowAt(cw)) {
             QPoint g = e->globalPosition().toPoint();
             TPoint o = cw->ClientOrigin();
             pos = MakeLParam(g.x() - o.X, g.y() - o.Y);
@@ -528,6 +565,9 @@ private:
         return owner_;
     }
 };
+
+TControlRef<TControl> KWidget::gLastPress[3];
+TControlRef<TControl> KWidget::gPressCapture;
 
 namespace {
 
@@ -612,7 +652,8 @@ bool TransparentStyle(TWinControl* c)
 
 void KWidget::paintEvent(QPaintEvent* e)
 {
-    if (!gLive.count(owner_)) return;
+    const TControlRef<TWinControl> owner(owner_);
+    if (!owner) return;
     auto& d = *owner_->impl();
     d.EnsureBacking(owner_, &e->region());
     if (d.redrawOff) {  // shows what there is; the invalid parts wait
@@ -634,7 +675,7 @@ void KWidget::paintEvent(QPaintEvent* e)
         nc.image = &d.backing;
         nc.systemClip = need;
         Guarded([&] { owner_->Perform(WM_NCPAINT, WPARAM(&nc)); });
-        if (!gLive.count(owner_)) return;
+        if (!owner) return;
     }
     const TRect client = owner_->ClientRect();
     need &= QRect(f, f, client.Width(), client.Height());
@@ -659,14 +700,14 @@ void KWidget::paintEvent(QPaintEvent* e)
             d.paintDC = &dc;
             owner_->Perform(WM_PAINT, 0);
         });
-        if (gLive.count(owner_) && !d.glFrame.isNull()) {
+        if (owner && !d.glFrame.isNull()) {
             QPainter gl(&d.backing);
             gl.setClipRegion(need);
             gl.drawImage(QPoint(f, f), d.glFrame);
         }
-        if (gLive.count(owner_)) d.paintDC = nullptr;
+        if (owner) d.paintDC = nullptr;
     }
-    if (!gLive.count(owner_)) return;
+    if (!owner) return;
     if (caretHere) {
         const bool back = gCaret.owner == owner_ && !gCaret.drawn;
         if (back) InvertCaret(false);
@@ -694,7 +735,7 @@ void KWidget::ShowBacking(const QImage& backing, const QRegion& region)
 
 void KWidget::resizeEvent(QResizeEvent* e)
 {
-    if (!gLive.count(owner_) || owner_->impl()->applyingGeometry) return;
+    if (!LiveWindowAt(owner_) || owner_->impl()->applyingGeometry) return;
     QSize s = e->size();
     if (s.width() != owner_->Width() || s.height() != owner_->Height())
         Guarded([&] { owner_->SetBounds(owner_->Left(), owner_->Top(), s.width(), s.height()); });
@@ -702,7 +743,7 @@ void KWidget::resizeEvent(QResizeEvent* e)
 
 void KWidget::moveEvent(QMoveEvent* e)
 {
-    if (!gLive.count(owner_) || owner_->impl()->applyingGeometry || !isWindow()) return;
+    if (!LiveWindowAt(owner_) || owner_->impl()->applyingGeometry || !isWindow()) return;
     QPoint p = e->pos();
     if (p.x() != owner_->Left() || p.y() != owner_->Top())
         Guarded([&] { owner_->SetBounds(p.x(), p.y(), owner_->Width(), owner_->Height()); });
@@ -719,9 +760,8 @@ public:
         static int t = QEvent::registerEventType();
         return QEvent::Type(t);
     }
-    PostedMessage(const TWinControl* c, std::uint64_t s, TMessage m) : QEvent(Kind()), target(c), serial(s), msg(m) {}
-    const TWinControl* target;
-    std::uint64_t serial;
+    PostedMessage(TControlRef<TWinControl> c, TMessage m) : QEvent(Kind()), target(c), msg(m) {}
+    TControlRef<TWinControl> target;
     TMessage msg;
 };
 
@@ -731,10 +771,7 @@ public:
     {
         if (e->type() != PostedMessage::Kind()) return QObject::event(e);
         auto* pm = static_cast<PostedMessage*>(e);
-        if (gLive.count(pm->target) && pm->target->impl()->serial == pm->serial) {
-            auto* c = const_cast<TWinControl*>(pm->target);
-            Guarded([&] { c->Perform(pm->msg.Msg, pm->msg.WParam, pm->msg.LParam); });
-        }
+        if (TWinControl* c = pm->target) Guarded([&] { c->Perform(pm->msg.Msg, pm->msg.WParam, pm->msg.LParam); });
         return true;
     }
 };
@@ -755,8 +792,7 @@ void EnsureMessagePump()
 
 TWinControl* TWinControl::FromHandle(HWND h)
 {
-    auto* c = reinterpret_cast<TWinControl*>(h);
-    return gLive.count(c) ? c : nullptr;
+    return LiveWindowAt(h);
 }
 
 LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l)
@@ -767,15 +803,14 @@ LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l)
 
 bool PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
-    const auto* c = reinterpret_cast<const TWinControl*>(h);
-    std::uint64_t serial;
+    TControlRef<TWinControl> target;
     {
         std::lock_guard lock(gLiveMutex);
-        if (!gLive.count(c)) return false;
-        serial = c->impl()->serial;
+        target = LiveWindowAt(h);
     }
+    if (!target.named()) return false;
     EnsureMessagePump();
-    QCoreApplication::postEvent(gPump, new PostedMessage(c, serial, TMessage{msg, w, l, 0}));
+    QCoreApplication::postEvent(gPump, new PostedMessage(target, TMessage{msg, w, l, 0}));
     return true;
 }
 
@@ -840,8 +875,8 @@ HWND GetCapture()
     return w ? reinterpret_cast<HWND>(w) : nullptr;
 }
 
-TWinControl* FindFocusedControl() { return gFocused; }
-TWinControl* FocusWhenProgramLeft() { return gLeftFocus.empty() ? nullptr : gLeftFocus.back(); }
+TWinControl* FindFocusedControl() { return gFocus.focused; }
+TWinControl* FocusWhenProgramLeft() { return gFocus.left.empty() ? nullptr : gFocus.left.back(); }
 
 bool RedrawWindow(HWND h, const TRect* r, HRGN, UINT flags)
 {
@@ -938,18 +973,9 @@ HWND ChildWindowFromPoint(HWND parent, TPoint p)
 
 HWND WindowFromPoint(TPoint screen)
 {
-    std::vector<TWinControl*> tops;
-    {
-        std::lock_guard lock(gLiveMutex);
-        for (const TWinControl* k : gLive) {
-            auto* c = const_cast<TWinControl*>(k);
-            if (!c->Parent() && c->HandleAllocated() && c->impl()->widget->isVisible()) tops.push_back(c);
-        }
-    }
     // The window made last counts as the one on top.
-    std::sort(tops.begin(), tops.end(),
-              [](TWinControl* a, TWinControl* b) { return a->impl()->serial > b->impl()->serial; });
-    for (TWinControl* top : tops) {
+    for (TWinControl* top : LiveWindows()) {
+        if (top->Parent() || !top->HandleAllocated() || !top->impl()->widget->isVisible()) continue;
         const QPoint g = top->impl()->widget->mapToGlobal(QPoint(0, 0));
         if (!HitsWindow(top, {screen.X - g.x(), screen.Y - g.y()})) continue;
         HWND at = top->Handle();
@@ -976,8 +1002,8 @@ HDC GetDC(HWND h)
         const TRect client = c->ClientRect();
         dc->viewportOrg = QPoint(f, f);
         dc->deviceBounds = QRect(f, f, client.Width(), client.Height());
-        dc->onDraw = [c](const QRect& r) {
-            if (gLive.count(c)) c->impl()->ScreenDrawn(r);
+        dc->onDraw = [c = TControlRef<TWinControl>(c)](const QRect& r) {
+            if (TWinControl* alive = c) alive->impl()->ScreenDrawn(r);
         };
     } else {
         static QImage screen(1, 1, QImage::Format_RGB32);

@@ -46,7 +46,7 @@ struct MenuLoop {
     int barIndex = -1;                 // the selected bar item
     std::vector<TMenuWindow*> windows;  // open drop-downs, outermost first
     std::vector<TMenuWindow*> spent;    // closed ones, freed at the next opening
-    TWinControl* home = nullptr;  // the window with the keyboard when a pop-up menu opened
+    TControlRef<TWinControl> home;  // the window with the keyboard when a pop-up menu opened
     bool altTapped = false;
     bool eatChar = false;  // the character of a key press that the menu took
 };
@@ -250,7 +250,7 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 // the keyboard then), so that a modal window does not block the menus of its own controls.
 void TieToHomeWindow(TMenuWindow* w)
 {
-    TWinControl* home = gLoop.home && gLive.count(gLoop.home) ? gLoop.home : nullptr;
+    TWinControl* home = gLoop.home;
     QWidget* at = home ? HostWidget(home) : QApplication::activeWindow();
     QWindow* parent = at ? at->window()->windowHandle() : nullptr;
     if (!parent) parent = QGuiApplication::modalWindow();
@@ -301,7 +301,7 @@ TWinControl* ProgramWindowAt(TPoint screen)
 {
     QWidget* top = QApplication::topLevelAt(QPoint(screen.X, screen.Y));
     TWinControl* w = top ? HostWidgetOwner(top->window()) : nullptr;
-    return w && gLive.count(w) && w->Visible() ? w : nullptr;
+    return w && LiveWindowAt(w) && w->Visible() ? w : nullptr;
 }
 
 // A press outside every menu, after they closed: on another window of the program than the
@@ -313,15 +313,15 @@ void PressOnAnotherWindow(UINT msg, WPARAM keys, TPoint screen, TWinControl* hom
 {
     TWinControl* top = ProgramWindowAt(screen);
     if (!top || top == home) return;
-    AliveWatch live(top);
+    const TControlRef<const TControl> live(top);
     ActivateWindowOf(top);
-    if (!live.alive) return;
+    if (!live) return;
     TControl* target = ControlUnder(top, screen);
     if (!target) return;
-    AliveWatch targetLive(target);
+    const TControlRef<const TControl> targetLive(target);
     PassOnPress(target, msg, keys, screen);
     if (!releaseLost) return;
-    TControl* up = GetCaptureControl() ? GetCaptureControl() : targetLive.alive ? target : nullptr;
+    TControl* up = GetCaptureControl() ? GetCaptureControl() : targetLive ? target : nullptr;
     const UINT release = msg == WM_RBUTTONDOWN ? WM_RBUTTONUP : msg == WM_MBUTTONDOWN ? WM_MBUTTONUP : WM_LBUTTONUP;
     if (up) PassOnPress(up, release, keys & (MK_SHIFT | MK_CONTROL), screen);
 }
@@ -600,8 +600,7 @@ bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
     }
     // A press outside every menu closes them; it goes on only to another window of the program.
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
-        TWinControl* home = gLoop.bar && BarOf(gLoop.bar) ? BarOf(gLoop.bar)->Parent() : gLoop.home;
-        if (home && !gLive.count(home)) home = nullptr;
+        TWinControl* home = gLoop.bar && BarOf(gLoop.bar) ? BarOf(gLoop.bar)->Parent() : gLoop.home.get();
         while (home && home->Parent()) home = home->Parent();
         QWidget* grabber = QWidget::mouseGrabber();
         const TWinControl* grabbing = grabber ? HostWidgetOwner(grabber) : nullptr;
@@ -795,9 +794,9 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         // the focused item.
         if ((key == VK_F10 && shift == ssShift) || (key == VK_APPS && shift == 0)) {
             bool handled = false;
-            AliveWatch live(target);
+            const TControlRef<const TControl> live(target);
             target->DoContextPopup(Point(-1, -1), handled);
-            if (handled || !live.alive) return true;
+            if (handled || !live) return true;
             for (TWinControl* c = target; c; c = c->Parent())
                 if (TPopupMenu* p = GetPopupMenu(c); p && p->AutoPopup) {
                     const TPoint at = target->ClientToScreen(target->KeyboardMenuPoint());

@@ -44,9 +44,10 @@ void ScrollAction(TWinControl* c, int b, int action)
     const int track = bar ? bar->sliderPosition() : 0;
     d->scroll[b].nTrackPos = track;
     const UINT msg = b == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    const TControlRef<TWinControl> live(c);
     Guarded([&] { c->Perform(msg, MakeWParam(code, code == SB_THUMBTRACK ? track : 0), 0); });
     // The platform's thumb goes where the window puts the position, not where the user pushed.
-    if (gLive.count(c) && c->impl()->bars[b] && code != SB_THUMBTRACK)
+    if (live && c->impl()->bars[b] && code != SB_THUMBTRACK)
         c->impl()->bars[b]->setSliderPosition(c->impl()->scroll[b].nPos);
 }
 
@@ -57,16 +58,16 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         auto* bar = static_cast<QScrollBar*>(o);
-        if (e->type() == QEvent::MouseButtonRelease && !bar->isSliderDown() && gLive.count(c_)) {
+        TWinControl* c = c_;
+        if (e->type() == QEvent::MouseButtonRelease && !bar->isSliderDown() && c) {
             const UINT msg = b_ == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-            TWinControl* c = c_;
             Guarded([&] { c->Perform(msg, MakeWParam(SB_ENDSCROLL, 0), 0); });
         }
         return false;
     }
 
 private:
-    TWinControl* c_;
+    TControlRef<TWinControl> c_;
     int b_;
 };
 
@@ -91,6 +92,7 @@ void LayoutScrollBars(TWinControl* c)
             bar->installEventFilter(new EndScrollFilter(c, b, bar));
             QObject::connect(bar, &QAbstractSlider::actionTriggered, [c, b](int action) { ScrollAction(c, b, action); });
             QObject::connect(bar, &QAbstractSlider::sliderReleased, [c, b] {
+                const TControlRef<TWinControl> live(c);
                 auto* dd = c->impl();
                 const int pos = dd->bars[b] ? dd->bars[b]->sliderPosition() : 0;
                 const UINT msg = b == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
@@ -98,7 +100,7 @@ void LayoutScrollBars(TWinControl* c)
                     c->Perform(msg, MakeWParam(SB_THUMBPOSITION, pos), 0);
                     c->Perform(msg, MakeWParam(SB_ENDSCROLL, 0), 0);
                 });
-                if (gLive.count(c) && c->impl()->bars[b]) c->impl()->bars[b]->setSliderPosition(c->impl()->scroll[b].nPos);
+                if (live && c->impl()->bars[b]) c->impl()->bars[b]->setSliderPosition(c->impl()->scroll[b].nPos);
             });
             d->bars[b] = bar;
             ApplyFlatLook(c, b);

@@ -36,6 +36,14 @@
 namespace platform {
 
 namespace {
+// Why a control that holds the focus (itself or a control inside it) can hold it no more.
+enum class FocusEnd {
+    Unusable,  // hidden or disabled, itself or a parent
+    Removed,   // taken out of its parent
+    Freed,     // freed: told nothing more
+};
+
+void MoveFocusOutOf(TWinControl* c, FocusEnd why);
 // A control told of its exit before the focus left it: its focus loss tells it no more.
 TWinControl* gExitedFirst = nullptr;
 
@@ -51,8 +59,8 @@ TWinControl* FormWindowOf(TWinControl* c)
 // The control that lost the focus without being left in that form's window.
 TWinControl* LeftIn(TWinControl* window)
 {
-    for (TWinControl* c : gLeftFocus)
-        if (gLive.count(c) && FormWindowOf(c) == window) return c;
+    for (TWinControl* c : gFocus.left)
+        if (LiveWindowAt(c) && FormWindowOf(c) == window) return c;
     return nullptr;
 }
 
@@ -62,7 +70,7 @@ TWinControl* LeftIn(TWinControl* window)
 // form with no border, such as a grid editor's own) are left at once.
 bool LeftForAnotherWindow(TWinControl* c, TWinControl* next)
 {
-    if (!next || next == c || !gLive.count(next) || !c->Parent() || c->ChildrenExitWithProgram() ||
+    if (!next || next == c || !LiveWindowAt(next) || !c->Parent() || c->ChildrenExitWithProgram() ||
         c->Parent()->ChildrenExitWithProgram())
         return false;
     TWinControl* top = TopOf(c);
@@ -77,17 +85,22 @@ bool LeftForAnotherWindow(TWinControl* c, TWinControl* next)
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), impl_(std::make_unique<Impl>())
 {
-    {
-        std::lock_guard lock(gLiveMutex);
-        gLive.insert(this);
-        impl_->serial = ++gLastSerial;
-    }
+    WindowMade(this);
     EnsureMessagePump();
     brush_.SetColor(Color());
 }
 
+void TWinControl::BeforeDestruction()
+{
+    // Freed with the focus in it: the focus moves on while the control is whole.
+    if (!Destroying()) MoveFocusOutOf(this, FocusEnd::Freed);
+    TControl::BeforeDestruction();
+}
+
 TWinControl::~TWinControl()
 {
+    // Freed without a word first (deleted): the focus still moves on.
+    MoveFocusOutOf(this, FocusEnd::Freed);
     // Told while the controls inside are still there.
     for (TWinControl* p = Parent(); p; p = p->Parent()) p->ChildRemoved(this);
     for (TControl* c : dockClients_) c->hostDockSite_ = nullptr;
@@ -100,17 +113,15 @@ TWinControl::~TWinControl()
         c->parent_ = nullptr;
         delete c;
     }
-    if (gFocused == this) gFocused = nullptr;
-    std::erase(gLeftFocus, this);
-    if (gFocusGoingTo == this) gFocusGoingTo = nullptr;
+    if (gFocus.focused == this) gFocus.focused = nullptr;
+    std::erase(gFocus.left, this);
+    if (gFocus.goingTo == this) gFocus.goingTo = nullptr;
     if (gExitedFirst == this) gExitedFirst = nullptr;
     if (gCaret.owner == this) {
         if (gCaret.timer) gCaret.timer->Stop();
         gCaret.owner = nullptr;
     }
     DestroyHandle();
-    std::lock_guard lock(gLiveMutex);
-    gLive.erase(this);
 }
 
 HWND TWinControl::Handle()
@@ -318,24 +329,41 @@ void TWinControl::WMSize(TWMSize& m)
 
 namespace {
 
-// The focus is in c (c or a control inside it), which can take it no more (hidden or
-// disabled): it moves, with the notices of a focus move, to the nearest tab stop holding c
-// (a grid for its in-place editor), else to the next control of the form, else the form.
-void MoveFocusOutOf(TWinControl* c)
+// The control after held in the form's tab order that can take the focus, none of them inside
+// gone; null when there is none.
+TWinControl* NextFocusable(TCustomForm* form, TWinControl* held, TWinControl* gone)
 {
-    TWinControl* held = gFocused;
-    if (!held || !gLive.count(held) || !c->Parent() || c->Destroying() || dynamic_cast<TCustomForm*>(c) ||
-        (held != c && !c->ContainsControl(held)) || held->CanFocus())
-        return;
+    std::vector<TWinControl*> list;
+    form->GetTabOrderList(list);
+    const auto at = std::find(list.begin(), list.end(), held);
+    const std::size_t n = list.size(), start = at == list.end() ? n - 1 : std::size_t(at - list.begin());
+    for (std::size_t step = 1; step <= n; ++step) {
+        TWinControl* c = list[(start + step) % n];
+        if (!gone->ContainsControl(c) && c->TabStop() && c->CanFocus()) return c;
+    }
+    return nullptr;
+}
+
+// The focus is in c (c or a control inside it), which can hold it no more: it moves, with the
+// notices of a focus move, to the nearest tab stop holding c (a grid for its in-place editor),
+// else to the next control of the form, else the form. A control being freed hears nothing.
+void MoveFocusOutOf(TWinControl* c, FocusEnd why)
+{
+    TWinControl* held = gFocus.focused;
+    if (!held || !c->Parent() || dynamic_cast<TCustomForm*>(c) || (held != c && !c->ContainsControl(held))) return;
+    if (why == FocusEnd::Unusable && (c->Destroying() || held->CanFocus())) return;
     TCustomForm* form = GetParentForm(c);
     if (!form || form->Destroying()) return;
-    for (TWinControl* p = c->Parent(); p && p != form; p = p->Parent())
+    for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
+        if (p->Destroying()) return;  // a parent that goes moves the focus out of itself
+    if (why == FocusEnd::Freed) gFocus.focused = nullptr;
+    for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
         if (p->TabStop() && p->CanFocus()) {
             p->SetFocus();
             return;
         }
-    form->SelectNext(held, true, true);
-    if (gFocused == held && form->CanFocus()) form->SetFocus();
+    if (TWinControl* next = NextFocusable(form, held, c)) next->SetFocus();
+    else if (form->CanFocus()) form->SetFocus();
 }
 
 }  // namespace
@@ -344,7 +372,7 @@ void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);
     // Before the host's window goes: the host would drop the focus without a word.
-    if (!v) MoveFocusOutOf(this);
+    if (!v) MoveFocusOutOf(this, FocusEnd::Unusable);
     if (impl_->widget) impl_->widget->setVisible(v);
     else if (v && (!Parent() || Parent()->HandleAllocated())) {
         CreateHandle();
@@ -356,7 +384,7 @@ void TWinControl::SetEnabled(bool e)
 {
     TControl::SetEnabled(e);
     // Before the host's window goes: the host would drop the focus without a word.
-    if (!e) MoveFocusOutOf(this);
+    if (!e) MoveFocusOutOf(this, FocusEnd::Unusable);
     if (impl_->widget) impl_->widget->setEnabled(e);
 }
 
@@ -398,6 +426,12 @@ void TWinControl::RemoveControl(TControl* c)
 {
     auto it = std::find(controls_.begin(), controls_.end(), c);
     if (it == controls_.end()) return;
+    // While it is still in the form: the focus moves on as from a hidden control.
+    if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+        MoveFocusOutOf(wc, FocusEnd::Removed);
+        it = std::find(controls_.begin(), controls_.end(), c);
+        if (it == controls_.end()) return;
+    }
     c->Invalidate();
     controls_.erase(it);
     c->parent_ = nullptr;
@@ -494,32 +528,22 @@ bool HasKeyboard(QWidget* window)
 
 bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
-// The window last asked for the keyboard before the server showed it. It asks once shown,
-// unless another window was asked since: an older request that the window manager answers
-// after the newer one would take the keyboard from under keys already typed.
-QPointer<QWidget> gWaitingForKeyboard;
-
 class AskWhenShown : public QObject {
 public:
     explicit AskWhenShown(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        QWidget* w = gWaitingForKeyboard;
+        QWidget* w = gFocus.waitingForKeyboard;
         if (!w || w->windowHandle() != o) return false;
         if (e->type() == QEvent::Hide) {
-            gWaitingForKeyboard = nullptr;
+            gFocus.waitingForKeyboard = nullptr;
         } else if (e->type() == QEvent::Expose && w->windowHandle()->isExposed()) {
-            gWaitingForKeyboard = nullptr;
+            gFocus.waitingForKeyboard = nullptr;
             w->activateWindow();
         }
         return false;
     }
 };
-
-// Off screen the host activates a window a moment after it shows or asks, in that order. The
-// window shown or asked last, until it is active, is the one to have the keyboard: an older
-// activation answered after it is no focus move.
-QPointer<QWidget> gActivationDue;
 
 // A press on a window of the program while another program has the keyboard takes it back,
 // also where the host, for a while after the keyboard went, still names the window that had
@@ -579,11 +603,11 @@ void RequestKeyboard(QWidget* window)
     QWindow* handle = window->windowHandle();
     if (OnScreen() && handle && !handle->isExposed()) {
         static AskWhenShown* asker = new AskWhenShown(qApp);
-        gWaitingForKeyboard = window;
+        gFocus.waitingForKeyboard = window;
         handle->installEventFilter(asker);
         return;
     }
-    gWaitingForKeyboard = nullptr;
+    gFocus.waitingForKeyboard = nullptr;
     NoteWindowShown(window);
     window->activateWindow();
 }
@@ -591,20 +615,20 @@ void RequestKeyboard(QWidget* window)
 void NoteWindowShown(QWidget* window)
 {
     // One already active is activated by nothing more.
-    if (!OnScreen()) gActivationDue = window->isActiveWindow() ? nullptr : window;
+    if (!OnScreen()) gFocus.activationDue = window->isActiveWindow() ? nullptr : window;
 }
 
 void NoteWindowActivated(QWidget* window)
 {
-    if (gActivationDue == window) gActivationDue = nullptr;
+    if (gFocus.activationDue == window) gFocus.activationDue = nullptr;
 }
 
 bool ActivationOvertaken(QWidget* window)
 {
-    QWidget* due = gActivationDue;
+    QWidget* due = gFocus.activationDue;
     if (!due || due == window) return false;
     if (!due->isVisible() || due->isActiveWindow()) {
-        gActivationDue = nullptr;
+        gFocus.activationDue = nullptr;
         return false;
     }
     return true;
@@ -629,10 +653,7 @@ bool WindowHasKeyboard(TWinControl* c)
 }
 
 struct TModalWindowScope::Impl {
-    explicit Impl(TWinControl* f, TWinControl* w) : focused(f), window(w), focusedAlive(f), windowAlive(w) {}
-    TWinControl* focused;
-    TWinControl* window;
-    AliveWatch focusedAlive, windowAlive;
+    TControlRef<TWinControl> focused, window;
 };
 
 namespace {
@@ -641,14 +662,55 @@ TWinControl* ActiveTopLevel()
 {
     QWidget* active = QApplication::activeWindow();
     TWinControl* c = active ? HostWidgetOwner(active) : nullptr;
-    return c && gLive.count(c) ? c : nullptr;
+    return c && LiveWindowAt(c) ? c : nullptr;
+}
+
+// The top-level window that holds c, when it shows.
+TWinControl* ShownTopOf(TWinControl* c)
+{
+    TWinControl* top = c ? TopOf(c) : nullptr;
+    const QWidget* w = top ? HostWidget(top) : nullptr;
+    return w && w->isVisible() ? top : nullptr;
 }
 }  // namespace
 
-TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>(gFocused, ActiveTopLevel()))
+TWinControl* DialogOwner()
 {
+    if (TWinControl* w = ShownTopOf(ActiveTopLevel())) return w;
+    if (TWinControl* w = ShownTopOf(gFocus.focused)) return w;
+    if (TWinControl* w = ShownTopOf(FocusWhenProgramLeft())) return w;
+    return ShownTopOf(Application ? Application->MainForm() : nullptr);
+}
+
+TWinControl* TransientOwner(QWidget* window)
+{
+    const QWindow* parent = window && window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
+    if (!parent) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == parent) return HostWidgetOwner(top);
+    return nullptr;
+}
+
+void SetTransientFor(QWidget* window, QWidget* owner)
+{
+    if (!window || !owner || !window->isWindow() || owner->window() == window) return;
+    window->winId();
+    owner->window()->winId();
+    if (QWindow* w = window->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+}
+
+TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>())
+{
+    impl_->window = DialogOwner();
+    // The control that had the focus, also when another program has the keyboard now.
+    TWinControl* focused = gFocus.focused ? gFocus.focused : LeftIn(impl_->window);
+    impl_->focused = focused;
     if (gCapture) Guarded([] { gCapture->Perform(WM_CANCELMODE); });
 }
+
+TWinControl* TModalWindowScope::Owner() const { return impl_->window; }
+
+void TModalWindowScope::BelongToOwner(TWinControl* dialog) const { SetTransientFor(HostWidget(dialog), HostWidget(Owner())); }
 
 TModalWindowScope::~TModalWindowScope()
 {
@@ -656,8 +718,8 @@ TModalWindowScope::~TModalWindowScope()
     NoteKeyEvent(VK_LBUTTON, held & Qt::LeftButton);
     NoteKeyEvent(VK_RBUTTON, held & Qt::RightButton);
     NoteKeyEvent(VK_MBUTTON, held & Qt::MiddleButton);
-    TWinControl* f = impl_->focusedAlive.alive ? impl_->focused : nullptr;
-    TWinControl* w = impl_->windowAlive.alive ? impl_->window : nullptr;
+    TWinControl* f = impl_->focused;
+    TWinControl* w = impl_->window;
     Guarded([&] {
         if (f && f->CanFocus()) f->SetFocus();
         else if (w && w->Visible()) ActivateWindowOf(w);
@@ -670,36 +732,36 @@ void TWinControl::SetFocus()
     QWidget* w = impl_->widget;
     TWinControl* const exitedBefore = gExitedFirst;  // this call may run inside another's exit
     base::ScopeExit moved([exitedBefore] { gExitedFirst = exitedBefore; });
-    if (gFocused != this) {
+    if (gFocus.focused != this) {
         // The control the focus leaves for another control of its window is told first; when
         // it refuses (raises), the focus stays where it is.
-        TWinControl* leaving = gFocused && TopOf(gFocused) == TopOf(this) ? gFocused : LeftIn(FormWindowOf(this));
-        if (leaving && leaving != this && leaving != gExitedFirst && gLive.count(leaving) &&
+        TWinControl* leaving = gFocus.focused && TopOf(gFocus.focused) == TopOf(this) ? gFocus.focused : LeftIn(FormWindowOf(this));
+        if (leaving && leaving != this && leaving != gExitedFirst && LiveWindowAt(leaving) &&
             TopOf(leaving) == TopOf(this)) {
             gExitedFirst = leaving;
-            AliveWatch live(this);
+            const TControlRef<const TControl> live(this);
             leaving->Perform(CM_EXIT);
-            std::erase(gLeftFocus, leaving);
-            if (!live.alive) return;
+            std::erase(gFocus.left, leaving);
+            if (!live) return;
         }
     }
     // A window given the focus takes the keyboard: keys typed now come to it, not to the
     // window that had them.
     if (OnScreen()) ActivateWindowOf(this);
-    if (gFocused == this) {
+    if (gFocus.focused == this) {
         // Shown again after a hide: the host's focus comes back here, not to the window.
         if (w->window()->focusWidget() != w) w->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (w->window()->isActiveWindow()) {
         w->setFocus(Qt::OtherFocusReason);
-        if (gFocused == this) return;
+        if (gFocus.focused == this) return;
     }
     // Inactive or off-screen windows get no focus events from the host: move the focus here.
-    TWinControl* old = gFocused;
+    TWinControl* old = gFocus.focused;
     if (old) old->Perform(WM_KILLFOCUS, WPARAM(this));
     Perform(WM_SETFOCUS, WPARAM(old));
-    if (gLive.count(this) && impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
+    if (LiveWindowAt(this) && impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 
 void FocusOnReturn(TWinControl* c)
@@ -722,7 +784,7 @@ void ShowWithoutActivating(TWinControl* c)
     c->TControl::SetVisible(true);
 }
 
-bool TWinControl::Focused() const { return gFocused == this; }
+bool TWinControl::Focused() const { return gFocus.focused == this; }
 
 void TWinControl::EnableAlign()
 {
@@ -852,9 +914,9 @@ void TWinControl::WndProc(TMessage& m)
 {
     if (gMouseActivateHook && (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_RBUTTONDOWN || m.Msg == WM_MBUTTONDOWN ||
                                m.Msg == WM_LBUTTONDBLCLK)) {
-        AliveWatch live(this);
+        const TControlRef<const TControl> live(this);
         gMouseActivateHook(this);
-        if (!live.alive) return;
+        if (!live) return;
     }
     if (IsMouseMsg(m.Msg) && IsControlMouseMsg(m)) return;
     TControl::WndProc(m);
@@ -880,11 +942,11 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_NCPAINT: WMNCPaint(m); break;
     case WM_SETFOCUS: WMSetFocus(m); break;
     case WM_KILLFOCUS: {
-        TWinControl* const outer = gFocusGoingTo;
+        TWinControl* const outer = gFocus.goingTo;
         auto* next = reinterpret_cast<TWinControl*>(m.WParam);
-        gFocusGoingTo = next && next != this && gLive.count(next) ? next : nullptr;
-        base::ScopeExit restore([&] { gFocusGoingTo = outer; });
-        if (LeftForAnotherWindow(this, gFocusGoingTo)) m.LParam = FOCUS_PROGRAM_SWITCH;
+        gFocus.goingTo = next && next != this && LiveWindowAt(next) ? next : nullptr;
+        base::ScopeExit restore([&] { gFocus.goingTo = outer; });
+        if (LeftForAnotherWindow(this, gFocus.goingTo)) m.LParam = FOCUS_PROGRAM_SWITCH;
         WMKillFocus(m);
         break;
     }
@@ -1053,7 +1115,7 @@ void TWinControl::CMHitTest(TMessage& m)
 TWinControl* OwningControl(const TComponent* c)
 {
     for (TComponent* o = c->Owner(); o; o = o->Owner())
-        if (auto* w = dynamic_cast<TWinControl*>(o); w && gLive.count(w)) return w;
+        if (auto* w = dynamic_cast<TWinControl*>(o); w && LiveWindowAt(w)) return w;
     return nullptr;
 }
 
@@ -1073,7 +1135,7 @@ namespace {
 // itself taking the focus is.
 bool InPopupOf(TWinControl* c, TWinControl* control)
 {
-    if (!c || !control || !gLive.count(c) || !gLive.count(control)) return false;
+    if (!c || !control || !LiveWindowAt(c) || !LiveWindowAt(control)) return false;
     TWinControl* top = TopOf(c);
     if (top == TopOf(control) || !OwningControl(top)) return false;
     return FormWindowOf(c) == FormWindowOf(control);
@@ -1083,10 +1145,10 @@ bool InPopupOf(TWinControl* c, TWinControl* control)
 
 void TWinControl::WMSetFocus(TWMSetFocus& m)
 {
-    if (std::ranges::find(gLeftFocus, this) != gLeftFocus.end()) {
+    if (std::ranges::find(gFocus.left, this) != gFocus.left.end()) {
         // The program or the window has the keyboard back: the control never left.
-        std::erase(gLeftFocus, this);
-        gFocused = this;
+        std::erase(gFocus.left, this);
+        gFocus.focused = this;
         TopOf(this)->ChildFocused(this);
         m.LParam = FOCUS_PROGRAM_SWITCH;
         return;
@@ -1094,13 +1156,13 @@ void TWinControl::WMSetFocus(TWMSetFocus& m)
     if (TWinControl* left = LeftIn(FormWindowOf(this)); left && !InPopupOf(this, left)) {
         // The control of this window that had the focus when the program or the window was
         // left (or its pop-up opened) is left now.
-        std::erase(gLeftFocus, left);
-        AliveWatch live(this);
+        std::erase(gFocus.left, left);
+        const TControlRef<const TControl> live(this);
         left->Perform(CM_EXIT);
-        if (!live.alive) return;
+        if (!live) return;
     }
     m.LParam = 0;
-    gFocused = this;
+    gFocus.focused = this;
     TopOf(this)->ChildFocused(this);
     Perform(CM_ENTER);
 }
@@ -1109,7 +1171,7 @@ TPoint TWinControl::KeyboardMenuPoint() { return Point(ClientWidth() / 2, Client
 
 void TWinControl::WMKillFocus(TWMKillFocus& m)
 {
-    if (gFocused == this) gFocused = nullptr;
+    if (gFocus.focused == this) gFocus.focused = nullptr;
     if (gExitedFirst == this) {
         gExitedFirst = nullptr;
         return;
@@ -1123,8 +1185,8 @@ void TWinControl::WMKillFocus(TWMKillFocus& m)
             return;
         }
         // One such control in each window.
-        if (other) std::erase(gLeftFocus, other);
-        gLeftFocus.push_back(this);
+        if (other) std::erase(gFocus.left, other);
+        gFocus.left.push_back(this);
         return;
     }
     Perform(CM_EXIT);
@@ -1150,11 +1212,12 @@ void TWinControl::WMKeyDown(TWMKeyDown& m)
         gDrag.source->EndDrag(false);
         return;
     }
+    const TControlRef<TWinControl> live(this);
     if (gMenuKeyHook && gMenuKeyHook(this, m.Msg, key, m.KeyData())) {
         m.SetCharCode(0);
         return;
     }
-    if (!gLive.count(this)) return;
+    if (!live) return;
     const TShiftState shift = KeyDataToShiftState(m.KeyData());
     TWinControl* top = TopOf(this);
     // Navigation keys the control does not want go to the form first; a key the form
@@ -1164,14 +1227,14 @@ void TWinControl::WMKeyDown(TWMKeyDown& m)
                       : key == VK_RETURN || key == VK_ESCAPE ? UINT(DLGC_WANTALLKEYS)
                                                              : 0u;
     TWinControl* dialogTop = KeyTopOf(this);
-    if (mask && dialogTop != this && Perform(CM_WANTSPECIALKEY, key, m.KeyData()) == 0 && gLive.count(this) &&
+    if (mask && dialogTop != this && Perform(CM_WANTSPECIALKEY, key, m.KeyData()) == 0 && live &&
         !(UINT(Perform(WM_GETDLGCODE)) & mask) && dialogTop->Perform(CM_DIALOGKEY, key, m.KeyData()) != 0) {
         m.SetCharCode(0);
         return;
     }
-    if (!gLive.count(this)) return;
+    if (!live) return;
     if (top != this && top->WantsKeyPreview()) top->KeyDown(key, shift);
-    if (key && gLive.count(this)) KeyDown(key, shift);
+    if (key && live) KeyDown(key, shift);
     m.SetCharCode(key);
 }
 
@@ -1184,8 +1247,9 @@ void TWinControl::WMKeyUp(TWMKeyUp& m)
     }
     const TShiftState shift = KeyDataToShiftState(m.KeyData());
     TWinControl* top = TopOf(this);
+    const TControlRef<TWinControl> live(this);
     if (top != this && top->WantsKeyPreview()) top->KeyUp(key, shift);
-    if (key && gLive.count(this)) KeyUp(key, shift);
+    if (key && live) KeyUp(key, shift);
     m.SetCharCode(key);
 }
 
@@ -1198,8 +1262,9 @@ void TWinControl::WMChar(TWMChar& m)
         m.SetCharCode(0);
         return;
     }
+    const TControlRef<TWinControl> live(this);
     if (top != this && top->WantsKeyPreview()) top->KeyPress(c);
-    if (c && gLive.count(this)) KeyPress(c);
+    if (c && live) KeyPress(c);
     m.SetCharCode(Word((unsigned char)c));
 }
 

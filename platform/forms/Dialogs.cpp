@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 
 #include "base/FileUtils.h"
+#include "platform/controls/ControlsPrivate.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WindowActivation.h"
@@ -22,6 +24,15 @@ TMessageBoxHook gBoxHook;
 TDialogHook gDialogHook;
 
 bool Headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+// Runs a dialog of the host's own above the window of the program it belongs to; the control
+// that had the keyboard has it back after.
+int RunOverOwner(QDialog& dialog)
+{
+    TModalWindowScope modalScope;
+    SetTransientFor(&dialog, HostWidget(modalScope.Owner()));
+    return dialog.exec();
+}
 
 const struct {
     TMsgDlgBtn button;
@@ -72,10 +83,7 @@ int AskUser(const TMessageBoxRequest& req)
     const int escape = EscapeResult(req.Buttons);
     for (const auto& [btn, result] : buttons)
         if (result == escape) box.setEscapeButton(btn);
-    {
-        TModalWindowScope modalScope;
-        box.exec();
-    }
+    RunOverOwner(box);
     for (const auto& [btn, result] : buttons)
         if (box.clickedButton() == btn) return result;
     return escape ? escape : buttons.front().second;
@@ -210,7 +218,7 @@ bool TOpenDialog::Execute()
         follow(dlg.selectedNameFilter());
         QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, follow);
     }
-    if (TModalWindowScope modalScope; dlg.exec() != QDialog::Accepted) return false;
+    if (RunOverOwner(dlg) != QDialog::Accepted) return false;
     Files.clear();
     for (const QString& f : dlg.selectedFiles()) Files.push_back(QStringToAnsi(f));
     if (!Files.empty()) FileName = Files.front();
@@ -267,7 +275,7 @@ bool TBrowseFolderDialog::Execute()
         if (at.y() + size.height() > screen.bottom()) at.ry() -= size.height();
         dlg.move(at);
     }
-    if (TModalWindowScope modalScope; dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    if (RunOverOwner(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     Directory = QStringToAnsi(dlg.selectedFiles().front());
     return true;
 }
@@ -276,7 +284,10 @@ bool TColorDialog::Execute()
 {
     if (gDialogHook) return gDialogHook(*this);
     if (Headless()) return false;
-    QColor c = QColorDialog::getColor(ToQColor(ColorToRGB(Color)), nullptr, AnsiToQString(Title));
+    QColorDialog dlg(ToQColor(ColorToRGB(Color)));
+    dlg.setWindowTitle(Title.empty() ? QColorDialog::tr("Select Color") : AnsiToQString(Title));
+    if (RunOverOwner(dlg) != QDialog::Accepted) return false;
+    const QColor c = dlg.selectedColor();
     if (!c.isValid()) return false;
     Color = TColor(RGB(c.red(), c.green(), c.blue()));
     return true;

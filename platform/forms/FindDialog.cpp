@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include "platform/Private.h"
+#include "platform/controls/ControlsPrivate.h"
 
 #include "platform/controls/Edit.h"
 #include "platform/controls/StdCtrls.h"
@@ -113,15 +114,11 @@ bool TFindDialog::Execute()
     } else {
         form_->Position = poScreenCenter;
     }
-    // Owned by the control's window, the dialog stays above it when that window is clicked.
+    // Owned by the control's window (else the window active now), the dialog stays above it
+    // when that window is clicked.
     form_->HandleNeeded();
-    QWidget* own = HostWidget(form_);
-    QWidget* owner = ownerControl_ ? HostWidget(ownerControl_) : nullptr;
-    if (own && owner) {
-        own->winId();
-        owner->window()->winId();
-        if (own->windowHandle()) own->windowHandle()->setTransientParent(owner->window()->windowHandle());
-    }
+    TWinControl* owner = ownerControl_ && LiveWindowAt(ownerControl_) ? ownerControl_ : DialogOwner();
+    SetTransientFor(HostWidget(form_), owner ? HostWidget(owner) : nullptr);
     form_->Show();
     if (OnShow) OnShow(this);
     return true;

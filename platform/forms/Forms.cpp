@@ -59,9 +59,10 @@ bool OffscreenPlatform() { return QGuiApplication::platformName() == QLatin1Stri
 bool gInProcessMessages = false;
 
 // Where the keyboard goes when an active window that is not modal hides or goes, as a window
-// manager gives it: to the window's owner, else to the main window. For a pop-up (a window a
-// control owns) that is the control the owner's form has as its active one, which the pop-up
-// did not leave, else the owner itself. Off screen no window server takes it away.
+// manager gives it: to the window's owner (a component that owns it, else the window it
+// belongs to as a dialog), else to the main window. For a pop-up (a window a control owns)
+// that is the control the owner's form has as its active one, which the pop-up did not
+// leave, else the owner itself. Off screen no window server takes it away.
 TWinControl* KeyboardHeir(TCustomForm* f)
 {
     QWidget* w = HostWidget(f);
@@ -69,13 +70,16 @@ TWinControl* KeyboardHeir(TCustomForm* f)
         (w && w->windowModality() != Qt::NonModal))
         return nullptr;
     // Hidden while its focus leaves for another window: the keyboard is already going there.
-    if (gFocusGoingTo && gLive.count(gFocusGoingTo) && TopOf(gFocusGoingTo) != f) return nullptr;
+    if (gFocus.goingTo && LiveWindowAt(gFocus.goingTo) && TopOf(gFocus.goingTo) != f) return nullptr;
+    auto heir = [](TWinControl* c) -> TWinControl* {
+        TCustomForm* form = dynamic_cast<TCustomForm*>(c) ? nullptr : GetParentForm(c);
+        TWinControl* active = form ? form->ActiveControl() : nullptr;
+        return active && LiveWindowAt(active) && active->CanFocus() ? active : c;
+    };
     for (TComponent* o = f->Owner(); o && !o->Destroying(); o = o->Owner())
-        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && gLive.count(c) && c->Showing()) {
-            TCustomForm* form = dynamic_cast<TCustomForm*>(c) ? nullptr : GetParentForm(c);
-            TWinControl* active = form ? form->ActiveControl() : nullptr;
-            return active && gLive.count(active) && active->CanFocus() ? active : c;
-        }
+        if (auto* c = dynamic_cast<TWinControl*>(o); c && c != f && LiveWindowAt(c) && c->Showing()) return heir(c);
+    if (TWinControl* owner = TransientOwner(w); owner && owner != f && !owner->Destroying() && owner->Showing())
+        return heir(owner);
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     return main && main != f && !main->Destroying() && main->Visible() ? main : nullptr;
 }
@@ -87,20 +91,15 @@ void TieToOwnerWindow(TCustomForm* f)
 {
     // A pop-up may be owned through a helper component of its control.
     TWinControl* owner = OwningControl(f);
-    if (f->Parent() || !owner || dynamic_cast<TCustomForm*>(owner) || owner->Destroying() || !gLive.count(owner))
+    if (f->Parent() || !owner || dynamic_cast<TCustomForm*>(owner) || owner->Destroying() || !LiveWindowAt(owner))
         return;
     f->HandleNeeded();
-    QWidget* own = HostWidget(f);
-    QWidget* at = HostWidget(owner);
-    if (!own || !at || at->window() == own) return;
-    own->winId();
-    at->window()->winId();
-    if (QWindow* w = own->windowHandle()) w->setTransientParent(at->window()->windowHandle());
+    SetTransientFor(HostWidget(f), HostWidget(owner));
 }
 
 void GiveKeyboardTo(TWinControl* c)
 {
-    if (!c || !gLive.count(c)) return;
+    if (!c || !LiveWindowAt(c)) return;
     if (!dynamic_cast<TCustomForm*>(c) && c->CanFocus()) c->SetFocus();
     else ActivateWindowOf(c);
 }
@@ -1002,6 +1001,7 @@ TModalResult TCustomForm::ShowModal()
     TModalWindowScope modalScope;
     inModal_ = true;
     HandleNeeded();
+    modalScope.BelongToOwner(this);
     if (QWidget* w = HostWidget(this)) w->setWindowModality(Qt::ApplicationModal);
     auto finish = [this] {
         inModal_ = false;

@@ -288,6 +288,97 @@ TEST_P(HiddenFocus, AFocusedControlThatHidesGivesUpTheFocus)
     }
 }
 
+// An edit holding the focus is taken out of its window, or freed, itself or with the panel
+// that holds it, as a program does it: the next control takes the focus with its enter notice
+// and the keys typed next; an edit taken out has its exit notice once, a freed one none.
+TEST_P(HiddenFocus, AFocusedControlTakenOutOfItsWindowHandsTheFocusOn)
+{
+    TForm* elsewhere = Construct<TForm>(Application);
+    elsewhere->SetBounds(760, 100, 200, 120);
+    enum Deed { NoParent, AnotherForm, FreeIt };
+    struct Way {
+        const char* name;
+        bool panel;  // done to the panel that holds the edit
+        Deed deed;
+    };
+    const Way ways[] = {
+        {"Parent := nil", false, NoParent},         {"put on another form", false, AnotherForm},
+        {"freed", false, FreeIt},                   {"its panel's Parent := nil", true, NoParent},
+        {"its panel put on another form", true, AnotherForm}, {"its panel freed", true, FreeIt},
+    };
+    ShowForm();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto* panel = Add<TPanel>(form, 10, 10, 300, 120);
+        auto* e = way.panel ? Add<edit::TExEdit>(panel, 20, 40, 120, 24) : Add<edit::TExEdit>(form, 20, 150, 120, 24);
+        auto* next = Add<TEdit>(form, 20, 300, 120, 24);
+        int exits = 0, nextEnters = 0;
+        e->OnExit = [&](TObject*) { ++exits; };
+        next->OnEnter = [&](TObject*) { ++nextEnters; };
+        Application->ProcessMessages();
+        ASSERT_TRUE(Click(e->ClientToScreen(Point(30, 12))));
+        ASSERT_TRUE(Until([&] { return e->Focused(); }));
+        ASSERT_TRUE(Type("q"));
+        ASSERT_TRUE(Until([&] { return e->Text() == "q"; })) << e->Text();
+        TWinControl* moved = way.panel ? static_cast<TWinControl*>(panel) : e;
+        switch (way.deed) {
+        case NoParent: moved->SetParent(nullptr); break;
+        case AnotherForm: moved->SetParent(elsewhere); break;
+        case FreeIt: moved->Free(); break;
+        }
+        EXPECT_TRUE(Until([&] { return next->Focused(); })) << "the focus stayed";
+        EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("hiding"); }));
+        ASSERT_TRUE(Type("zz"));
+        EXPECT_TRUE(Until([&] { return next->Text() == "zz"; })) << next->Text();
+        EXPECT_EQ(exits, way.deed == FreeIt ? 0 : 1);
+        EXPECT_EQ(nextEnters, 1);
+        EXPECT_EQ(form->ActiveControl(), next);
+        next->OnEnter = nullptr;
+        if (way.deed != FreeIt) {
+            e->OnExit = nullptr;
+            EXPECT_EQ(e->Text(), "q");
+            delete moved;
+        }
+        while (form->ControlCount() > 0) form->Controls(form->ControlCount() - 1)->Free();
+        Application->ProcessMessages();
+    }
+    elsewhere->Free();
+}
+
+// A quick second press on the place of an edit that the first press hid, where another edit
+// now shows: the host takes the two presses for a double click, but they pressed two
+// controls: the new edit takes the focus and the keys typed next.
+TEST_P(HiddenFocus, AQuickPressOnAControlShownInThePlaceOfThePressedOneFocusesIt)
+{
+    auto* first = Add<TEdit>(form, 20, 20, 160, 24);
+    auto* second = Add<TEdit>(form, 20, 20, 160, 24);
+    second->SetVisible(false);
+    auto* start = Add<TEdit>(form, 20, 200, 160, 24);
+    first->SetName("first");
+    second->SetName("second");
+    start->SetName("start");
+    int secondEnters = 0;
+    second->OnEnter = [&](TObject*) { ++secondEnters; };
+    // The first press shows the other edit in the place of the one pressed.
+    first->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        first->SetVisible(false);
+        second->SetVisible(true);
+    };
+    ShowForm();
+    start->SetFocus();
+    ASSERT_TRUE(Until([&] { return start->Focused(); }));
+    const TPoint at = first->ClientToScreen(Point(40, 12));
+    WaitForTheWindowAt(at);
+    ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "--repeat", "2",
+                           "--delay", "150", "1"}));
+    EXPECT_TRUE(Until([&] { return second->Focused(); })) << "the second press was lost";
+    EXPECT_EQ(secondEnters, 1);
+    ASSERT_TRUE(Type("ab"));
+    EXPECT_TRUE(Until([&] { return second->Text() == "ab"; })) << second->Text();
+    second->OnEnter = nullptr;
+    first->OnMouseDown = nullptr;
+}
+
 // A second window hidden by the program while its edit has the focus: the edit has its exit
 // notice once, and the window that owns it takes the keyboard back for its active control.
 TEST_P(HiddenFocus, AWindowHiddenWithAFocusedEditLeavesItOnce)

@@ -19,6 +19,7 @@
 #include "platform/TestRig.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/flat/ColorSelectors.h"
 #include "widgets/flat/SelectorPanel.h"
@@ -411,6 +412,63 @@ TEST_P(PopupPicks, TheOtherDropDownsLeaveTheKeysInTheirControl)
         }
         p.control->OnEnter = nullptr;
         p.control->OnExit = nullptr;
+    }
+}
+
+// The current item of a combo box picked again after typing over its text, by a click on its
+// row and by Return, in the platform's and the labelled combo box: the pick puts the item's
+// text back and leaves the index, the keys stay in the combo box and nothing was left.
+TEST_P(PopupPicks, PickingTheCurrentItemAfterTypingOverItTakesItsText)
+{
+    auto* plain = new TComboBox(form);
+    auto* labelled = new edit::TExComboBox(form);
+    labelled->SetLabelCaption("Take Draughts From");
+    labelled->SetLabelPosition(edit::lpTopLeft);
+    int top = 60;
+    for (TCustomComboBox* c : {static_cast<TCustomComboBox*>(plain), static_cast<TCustomComboBox*>(labelled)}) {
+        c->SetParent(form);
+        c->SetStyle(csDropDown);
+        c->SetBounds(220, top, 180, 24);
+        for (const char* i : {"apple", "banana", "cherry", "date"}) c->Items().Add(i);
+        top += 80;
+    }
+    ShowForm();
+    for (TCustomComboBox* c : {static_cast<TCustomComboBox*>(plain), static_cast<TCustomComboBox*>(labelled)}) {
+        int in = 0, out = 0;
+        c->OnEnter = [&](TObject*) { ++in; };
+        c->OnExit = [&](TObject*) { ++out; };
+        for (Way way : {ByMouse, ByKeys}) {
+            SCOPED_TRACE(std::string(c == plain ? "platform combo box, " : "labelled combo box, ") + kWayNames[way]);
+            c->SetItemIndex(2);
+            ASSERT_TRUE(Click(c->ClientToScreen(Point(30, 10))));
+            ASSERT_TRUE(Until([&] { return c->ComboFocused(); }));
+            ASSERT_TRUE(Keys({"ctrl+a"}));
+            ASSERT_TRUE(Type("zzz"));
+            ASSERT_TRUE(Until([&] { return c->Text() == "zzz"; })) << c->Text();
+            EXPECT_EQ(c->ItemIndex(), 2) << "typing moved the index";
+            ASSERT_TRUE(Keys({"F4"}));
+            ASSERT_TRUE(Until([&] { return c->DroppedDown() && c->ListControl()->Showing(); }));
+            EXPECT_EQ(c->ListControl()->ItemIndex(), 2);
+            if (way == ByMouse) {
+                TCustomListBox* l = c->ListControl();
+                const TRect r = l->ItemRect(2);
+                ASSERT_TRUE(Click(l->ClientToScreen(Point(r.Left + 10, (r.Top + r.Bottom) / 2))));
+            } else {
+                ASSERT_TRUE(Keys({"Return"}));
+            }
+            EXPECT_TRUE(Until([&] { return !c->DroppedDown(); })) << "still open";
+            EXPECT_TRUE(Until([&] { return c->Text() == "cherry"; })) << c->Text();
+            EXPECT_EQ(c->ItemIndex(), 2);
+            EXPECT_TRUE(Until([&] { return form->Active() && c->ComboFocused(); }));
+            ASSERT_TRUE(Keys({"End"}));
+            ASSERT_TRUE(Type("X"));
+            EXPECT_TRUE(Until([&] { return c->Text() == "cherryX"; })) << c->Text();
+        }
+        EXPECT_EQ(in, 1);
+        EXPECT_EQ(out, 0);
+        c->OnEnter = nullptr;
+        c->OnExit = nullptr;
+        ASSERT_TRUE(Click(next->ClientToScreen(Point(30, 10))));
     }
 }
 

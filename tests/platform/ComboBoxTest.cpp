@@ -192,6 +192,46 @@ TEST_F(ComboTest, TheEditPartTypesAndFollowsTheSelection)
     EXPECT_EQ(combo->Text(), "");
 }
 
+// The current item picked again after typing over it, by a click on its row or by Return in
+// the list: the pick sets its text and tells the change, the index stays; typing leaves the
+// index where it was. Items that differ only from the typed text count as changes too.
+TEST_F(ComboTest, PickingTheCurrentItemAfterTypingOverItTakesItsText)
+{
+    enum Way { ByClick, ByReturn, ByHostClick };
+    for (Way way : {ByClick, ByReturn, ByHostClick}) {
+        SCOPED_TRACE(way);
+        combo->SetItemIndex(2);
+        combo->SetFocus();
+        TWinControl* edit = combo->EditControl();
+        for (char c : std::string("zzz")) SendChar(edit, c);
+        ASSERT_EQ(combo->Text(), "zzz");  // the focus selected the text
+        EXPECT_EQ(combo->ItemIndex(), 2) << "typing moved the index";
+        log.clear();
+        SendKey(edit, VK_F4);
+        ASSERT_TRUE(combo->DroppedDown());
+        EXPECT_EQ(List()->ItemIndex(), 2) << "the list does not show the current item";
+        switch (way) {
+        case ByClick: ClickAt(List(), Row(2).X, Row(2).Y); break;
+        case ByReturn: SendKey(edit, VK_RETURN); break;
+        case ByHostClick:
+            HostMouse(List(), hmMove, mbLeft, Row(2).X, Row(2).Y);
+            HostMouse(List(), hmPress, mbLeft, Row(2).X, Row(2).Y);
+            HostMouse(List(), hmRelease, mbLeft, Row(2).X, Row(2).Y);
+            break;
+        }
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->ItemIndex(), 2);
+        EXPECT_EQ(combo->Text(), "Mid Draught Mark");
+        EXPECT_EQ(edit->Text(), "Mid Draught Mark");
+        EXPECT_EQ(log, (std::vector<std::string>{"dropdown", "closeup", "click 2", "change Mid Draught Mark"}));
+        // Picked again with nothing typed: nothing changes, nothing is told.
+        log.clear();
+        SendKey(edit, VK_F4);
+        SendKey(edit, VK_RETURN);
+        EXPECT_EQ(log, (std::vector<std::string>{"dropdown", "closeup"}));
+    }
+}
+
 // A combo box that wants Enter, as an in-place editor of a grid does.
 class TEnterCombo : public TComboBox {
 public:

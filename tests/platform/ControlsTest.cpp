@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
@@ -270,6 +271,79 @@ public:
 };
 }  // namespace
 
+// The host counts two quick presses near each other as a double click, whatever each
+// pressed: only when the first press reached the same control is it a double click there;
+// else it is a press, and a press on an edit shown in the place of another gives it the focus.
+TEST_F(FormFixture, ADoubleClickIsTwoPressesOnTheSameControl)
+{
+    // A graphic control that writes down each press, a double click as such.
+    struct TPad : TGraphicControl {
+        using TGraphicControl::TGraphicControl;
+        std::vector<std::string>* log = nullptr;
+        std::string name;
+        void MouseDown(TMouseButton, TShiftState s, int, int) override
+        {
+            log->push_back(name + ((s & ssDouble) ? " double" : " press"));
+        }
+    };
+    form->Show();
+    std::vector<std::string> log;
+    enum Kind { Windowed, Graphic };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool replaced;  // the first control hidden and another shown in its place between the presses
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"an edit pressed twice", Windowed, false, {"first press", "first double"}},
+        {"an edit replaced by another", Windowed, true, {"first press", "second press"}},
+        {"a graphic control pressed twice", Graphic, false, {"first press", "first double"}},
+        {"a graphic control replaced by another", Graphic, true, {"first press", "second press"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        TControl* made[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = i == 0 ? "first" : "second";
+            if (c.kind == Windowed) {
+                auto* e = Child<TEdit>(100, 60, 80, 22);
+                e->OnMouseDown = [&log, name](TObject*, TMouseButton, TShiftState s, int, int) {
+                    log.push_back(name + ((s & ssDouble) ? " double" : " press"));
+                };
+                made[i] = e;
+            } else {
+                auto* p = Child<TPad>(100, 60, 80, 22);
+                p->log = &log;
+                p->name = name;
+                made[i] = p;
+            }
+            made[i]->SetVisible(i == 0);
+        }
+        // The host's events go to the edit's own window, or to the form over the graphic control.
+        auto host = [&](int i, THostMouse kind) {
+            if (c.kind == Windowed) HostMouse(static_cast<TWinControl*>(made[i]), kind, mbLeft, 10, 10);
+            else HostMouse(form, kind, mbLeft, 110, 70);
+        };
+        host(0, hmPress);
+        host(0, hmRelease);
+        const int second = c.replaced ? 1 : 0;
+        if (c.replaced) {
+            made[0]->Hide();
+            made[1]->Show();
+        }
+        host(second, hmDoubleClick);
+        host(second, hmRelease);
+        EXPECT_EQ(log, c.want);
+        if (c.kind == Windowed) {
+            EXPECT_TRUE(static_cast<TWinControl*>(made[second])->Focused());
+        }
+        delete made[0];
+        delete made[1];
+    }
+}
+
 TEST_F(FormFixture, AControlFreedByItsOwnMouseHandlerIsNotTouchedAgain)
 {
     auto freeIt = [](TObject* s) { delete s; };
@@ -446,6 +520,70 @@ TEST_F(FormFixture, AFreedActiveControlIsNoLongerTheFormsActiveControl)
         EXPECT_EQ(form->ActiveControl(), probe);
         form->Hide();
     }
+}
+
+// A focused control taken out of its window (put elsewhere, or freed), or a parent of it,
+// hands the focus on as a hidden one does: to the next control of its form, which hears its
+// enter notice after the control left heard its exit (a freed one hears nothing), and the keys
+// go there.
+TEST_F(FormFixture, AFocusedControlTakenOutOfItsWindowHandsTheFocusOn)
+{
+    TForm* elsewhere = Construct<TForm>(Application);
+    elsewhere->SetBounds(300, 0, 200, 150);
+    enum Way { NoParent, AnotherForm, FreeIt, DeleteIt };
+    struct Case {
+        const char* what;
+        Way way;
+        bool inPanel;  // the way is done to a panel holding the focused control
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"parent taken away", NoParent, false, {"exit gone", "enter probe"}},
+        {"put on another form", AnotherForm, false, {"exit gone", "enter probe"}},
+        {"its panel's parent taken away", NoParent, true, {"exit gone", "enter probe"}},
+        {"its panel put on another form", AnotherForm, true, {"exit gone", "enter probe"}},
+        {"freed", FreeIt, false, {"enter probe"}},
+        {"its panel freed", FreeIt, true, {"enter probe"}},
+        {"deleted", DeleteIt, false, {"enter probe"}},
+        {"its panel deleted", DeleteIt, true, {"enter probe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> order;
+        auto* panel = Child<TPanel>(0, 80, 100, 60);
+        auto* gone = new TProbe(form);
+        gone->SetParent(c.inPanel ? static_cast<TWinControl*>(panel) : form);
+        gone->SetBounds(5, 5, 40, 20);
+        gone->SetTabStop(true);
+        probe->SetTabStop(true);
+        form->Show();
+        gone->SetFocus();
+        ASSERT_TRUE(gone->Focused());
+        gone->OnExit = [&](TObject*) { order.push_back("exit gone"); };
+        probe->OnEnter = [&](TObject*) { order.push_back("enter probe"); };
+        TWinControl* moved = c.inPanel ? static_cast<TWinControl*>(panel) : gone;
+        switch (c.way) {
+        case NoParent: moved->SetParent(nullptr); break;
+        case AnotherForm: moved->SetParent(elsewhere); break;
+        case FreeIt: moved->Free(); break;
+        case DeleteIt: delete moved; break;
+        }
+        EXPECT_EQ(order, c.want);
+        EXPECT_TRUE(probe->Focused());
+        EXPECT_EQ(FindFocusedControl(), probe);
+        EXPECT_EQ(form->ActiveControl(), probe);
+        probe->log.clear();
+        HostKey(form, 'K');  // as the host hands the form's window a key
+        EXPECT_EQ(probe->log, (std::vector<std::string>{"keydown 75 0", "char k", "keyup 75"}));
+        probe->OnEnter = nullptr;
+        if (c.way == NoParent || c.way == AnotherForm) {
+            gone->OnExit = nullptr;
+            delete moved;
+        }
+        if (!c.inPanel) panel->Free();
+        form->Hide();
+    }
+    elsewhere->Free();
 }
 
 TEST_F(FormFixture, HintShowsTheShortHintThroughTheHooks)

@@ -1,0 +1,254 @@
+// Every dialog the platform opens, through real clicks and keys on the X server, with and
+// without a window manager: it belongs to the window active when it opens (transient for it,
+// and above it in the stacking order under a window manager, a stay-on-top window too), and
+// when it closes, by Esc, by a button or by the window's close, the control that had the
+// keyboard has it back: keys typed at once reach it, and it was not left.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Edit.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/FindDialog.h"
+#include "platform/forms/Forms.h"
+#include "platform/system/Thread.h"
+#include "platform/TestRig.h"
+#include "support/XCases.h"
+#include "support/XDialogs.h"
+#include "support/XInput.h"
+#include "widgets/edit/ExInputQuery.h"
+#include "widgets/flat/FlatColorComboBox.h"
+
+using namespace platform;
+using namespace xinput;
+
+namespace {
+
+// What a window manager sends when its close button is pressed: WM_DELETE_WINDOW to the X
+// window id (a window manager's own or not). True once the server has taken it: a client that
+// hangs up right after writing a request may have it dropped unread, so the send is checked
+// (a round trip) before the connection closes.
+bool AskToClose(const std::string& id)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool sent = false;
+    if (!xcb_connection_has_error(c)) {
+        auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* r =
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : 0;
+            std::free(r);
+            return a;
+        };
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = xcb_window_t(std::stoul(id));
+        e.type = atom("WM_PROTOCOLS");
+        e.data.data32[0] = atom("WM_DELETE_WINDOW");
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
+        sent = !error && !xcb_connection_has_error(c);
+        std::free(error);
+    }
+    xcb_disconnect(c);
+    return sent;
+}
+
+using How = DialogAnswer::How;
+const How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
+const char* const kCloseNames[] = {"Esc", "its button", "the window's close"};
+
+class Handback : public FormCase {
+protected:
+    Handback() : FormCase("handback", Rect(100, 100, 520, 360)) {}
+    void SetUp() override
+    {
+        FormCase::SetUp();
+        if (HasFatalFailure()) return;
+        field = new TEdit(form);
+        field->SetParent(form);
+        field->SetBounds(20, 20, 200, 24);
+        field->OnEnter = [this](TObject*) { ++enters; };
+        field->OnExit = [this](TObject*) { ++exits; };
+        combo = new flat::TFlatColorComboBox(form);
+        combo->SetParent(form);
+        combo->SetBounds(20, 80, 200, 24);
+        combo->SetDropDownCount(20);
+    }
+    void TearDown() override
+    {
+        if (field) {
+            field->OnEnter = nullptr;
+            field->OnExit = nullptr;
+        }
+        FormCase::TearDown();
+    }
+
+    // The keys go back to the form at once: keys typed now, away from the form (the server
+    // sends keys to the window under the pointer when no window has the keyboard), reach
+    // control, which was not left.
+    void ExpectKeysReach(TWinControl* control, const std::function<std::string()>& text, const std::string& want)
+    {
+        ASSERT_TRUE(MoveTo(Point(1250, 1000)));
+        EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("handback"); }, 10))
+            << OtherProgram::FocusWindow() << " has the keyboard";
+        ASSERT_TRUE(Type("k"));
+        EXPECT_TRUE(Until([&] { return text() == want; })) << text();
+        EXPECT_TRUE(Until([&] { return form->Active() && control->Focused(); }));
+    }
+
+    TEdit* field = nullptr;
+    flat::TFlatColorComboBox* combo = nullptr;
+    int enters = 0, exits = 0;
+};
+
+}  // namespace
+
+// Each dialog opened while the field has the keyboard, closed each way; then keys typed at
+// once reach the field, the dialog belonged to the form and, under a window manager, stood
+// above it.
+TEST_P(Handback, EveryDialogGivesTheKeyboardBackToTheControlThatHadIt)
+{
+    struct Dialog {
+        const char* name;
+        std::string title;   // the caption it shows
+        std::string button;  // the button that closes it as Esc does
+        std::function<void()> open;
+        bool modeless = false;
+    };
+    TColorDialog colours(nullptr);
+    TOpenDialog opener(nullptr);
+    opener.Title = "Open a hull";
+    TSaveDialog saver(nullptr);
+    saver.Title = "Save the hull";
+    TBrowseFolderDialog folders(nullptr);
+    folders.Title = "Pick a folder";
+    TFindDialog finder(nullptr);
+    TReplaceDialog replacer(nullptr);
+    finder.SetOwnerControl(field);
+    replacer.SetOwnerControl(field);
+    std::string value = "1";
+    const std::vector<Dialog> dialogs = {
+        {"message box", "Korvelo", "OK", [] { ShowMessage("Something to read."); }},
+        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
+        {"message box with a caption", "Confirm Delete", "Cancel",
+         [] { ShowMessageBox("This will permanently delete selected items. Are you sure?", "Confirm Delete", MB_OKCANCEL); }},
+        {"colour dialog", "Select Color", "Cancel", [&] { colours.Execute(); }},
+        {"open dialog", "Open a hull", "Cancel", [&] { opener.Execute(); }},
+        {"save dialog", "Save the hull", "Cancel", [&] { saver.Execute(); }},
+        {"folder browser", "Pick a folder", "Cancel", [&] { folders.Execute(); }},
+        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
+        {"find dialog", "Find", "Cancel", [&] { finder.Execute(); }, true},
+        {"replace dialog", "Replace", "Cancel", [&] { replacer.Execute(); }, true},
+    };
+    Application->SetTitle("Korvelo");
+    ShowForm();
+    ASSERT_TRUE(Click(field->ClientToScreen(Point(20, 12))));
+    ASSERT_TRUE(Until([&] { return field->Focused(); }));
+    const std::string formWindow = WindowIdOf("handback");
+    std::string typed;
+    field->SetName("field");
+    for (const Dialog& d : dialogs)
+        for (How how : kCloses) {
+            SCOPED_TRACE(std::string(d.name) + " closed by " + kCloseNames[how]);
+            std::optional<DialogAnswer> user(std::in_place, d.title, how, d.button, AskToClose);
+            d.open();
+            if (d.modeless) {
+                EXPECT_TRUE(Until([&] { return user->seen().done && !finder.Visible() && !replacer.Visible(); }));
+            }
+            const DialogAnswer::Seen seen = user->seen();
+            user.reset();
+            EXPECT_TRUE(seen.done) << "the dialog never had the keyboard";
+            EXPECT_EQ(seen.owner, formWindow) << "the dialog does not belong to the form";
+            if (GetParam()) {
+                EXPECT_GT(seen.place, seen.ownerPlace) << "the dialog is below the form";
+            }
+            typed += "k";
+            ExpectKeysReach(field, [&] { return field->Text(); }, typed);
+            EXPECT_EQ(enters, 1);
+            EXPECT_EQ(exits, 0);
+        }
+}
+
+// The colour combo box's "Custom" entry, picked with the mouse, opens the colour dialog; closed
+// each way, the keyboard is the combo box's again: a key typed at once reaches it.
+TEST_P(Handback, TheColourComboBoxsCustomDialogGivesTheKeyboardBack)
+{
+    ShowForm();
+    ASSERT_TRUE(Click(combo->ClientToScreen(Point(20, 10))));
+    ASSERT_TRUE(Until([&] { return combo->ComboFocused(); }));
+    if (combo->DroppedDown()) {
+        ASSERT_TRUE(Keys({"Escape"}));
+    }
+    for (How how : kCloses) {
+        SCOPED_TRACE(kCloseNames[how]);
+        ASSERT_TRUE(Keys({"Home"}));
+        ASSERT_TRUE(Until([&] { return combo->ItemIndex() == 0; }));
+        ASSERT_TRUE(Keys({"F4"}));
+        ASSERT_TRUE(Until([&] { return combo->DroppedDown() && combo->ListControl()->Showing(); }));
+        TCustomListBox* list = combo->ListControl();
+        const int custom = combo->Items().Count() - 1;
+        const TRect r = list->ItemRect(custom);
+        DialogAnswer user("Select Color", how, "Cancel", AskToClose);
+        ASSERT_TRUE(Click(list->ClientToScreen(Point(r.Left + 20, (r.Top + r.Bottom) / 2))));
+        EXPECT_TRUE(Until([&] { return user.seen().done; }));
+        EXPECT_EQ(user.seen().owner, WindowIdOf("handback"));
+        // Home moves the combo box back to its first colour.
+        ASSERT_TRUE(MoveTo(Point(1250, 1000)));
+        EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("handback"); }, 10))
+            << OtherProgram::FocusWindow() << " has the keyboard";
+        ASSERT_TRUE(Keys({"Home"}));
+        EXPECT_TRUE(Until([&] { return combo->ItemIndex() == 0; })) << combo->ItemIndex();
+        EXPECT_TRUE(Until([&] { return form->Active() && combo->ComboFocused(); }));
+    }
+}
+
+// A question opened from a stay-on-top tool window belongs to it and stands above it; a click
+// on its button answers it and the tool window has the keyboard back.
+TEST_P(Handback, AQuestionFromAStayOnTopWindowStandsAboveIt)
+{
+    ShowForm();
+    TForm* tool = Construct<TForm>(Application);
+    tool->SetBorderStyle(bsToolWindow);
+    tool->SetFormStyle(fsStayOnTop);
+    tool->SetCaption("Tools");
+    tool->SetBounds(300, 200, 320, 200);
+    auto* ask = new TButton(tool);
+    ask->SetParent(tool);
+    ask->SetBounds(20, 20, 120, 28);
+    ask->SetCaption("Delete");
+    int answer = 0;
+    ask->OnClick = [&](TObject*) {
+        answer = ShowMessageBox("This will permanently delete selected items. Are you sure?", "Confirm Delete",
+                                MB_OKCANCEL);
+    };
+    tool->Show();
+    ASSERT_TRUE(Until([&] { return tool->Active(); }));
+    const std::string toolWindow = WindowIdOf("Tools");
+    for (const char* button : {"OK", "Cancel"}) {
+        SCOPED_TRACE(button);
+        DialogAnswer user("Confirm Delete", DialogAnswer::ByButton, button);
+        ASSERT_TRUE(Click(ask->ClientToScreen(Point(30, 14))));
+        EXPECT_TRUE(Until([&] { return user.seen().done && answer != 0; }));
+        EXPECT_EQ(answer, std::string(button) == "OK" ? IDOK : IDCANCEL);
+        EXPECT_EQ(user.seen().owner, toolWindow);
+        if (GetParam()) {
+            EXPECT_GT(user.seen().place, user.seen().ownerPlace) << "the question is below the tool window";
+        }
+        EXPECT_TRUE(Until([&] { return tool->Active() && ask->Focused(); }));
+        answer = 0;
+    }
+    tool->Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(X, Handback, ::testing::Bool(), WithOrWithout);
