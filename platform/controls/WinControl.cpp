@@ -766,7 +766,7 @@ void TWinControl::SetFocus()
 
 void FocusOnReturn(TWinControl* c)
 {
-    if (!c || !gLive.count(c) || !OnScreen() || !c->CanFocus()) return;
+    if (!c || !LiveSerial(c) || !OnScreen() || !c->CanFocus()) return;
     c->HandleNeeded();
     QWidget* w = HostWidget(c);
     // An inactive window's focus widget only takes the host's focus when it is activated.

@@ -821,8 +821,9 @@ public:
         for (TCustomForm* f : gForms) {
             QWidget* w = HostWidget(f);
             if (!w || w->internalWinId() != WId(p->window)) continue;
-            QTimer::singleShot(0, qApp, [f, host = QPointer<QWidget>(w)] {
-                if (host && gLive.count(f) && HostWidget(f) == host && f->OnFrameChanged)
+            QTimer::singleShot(0, qApp, [form = TControlRef<TCustomForm>(f), host = QPointer<QWidget>(w)] {
+                TCustomForm* f = form;
+                if (host && f && HostWidget(f) == host && f->OnFrameChanged)
                     Guarded([f] { f->OnFrameChanged(f); });
             });
         }
