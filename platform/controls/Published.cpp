@@ -111,10 +111,13 @@ void TSizeConstraints::Assign(const TPersistent& source)
 void TSizeConstraints::GetPublished(TPropertyList& L)
 {
     TPersistent::GetPublished(L);
-    for (auto [name, field] : {std::pair<const char*, int*>{"MaxHeight", &MaxHeight}, {"MaxWidth", &MaxWidth},
-                               {"MinHeight", &MinHeight}, {"MinWidth", &MinWidth}})
-        L.Integer(name, [field] { return std::int64_t(*field); }, Within(0, 1000000, [field](int v) { *field = v; }))
+    for (const auto& entry : {std::pair<const char*, int*>{"MaxHeight", &MaxHeight}, {"MaxWidth", &MaxWidth},
+                              {"MinHeight", &MinHeight}, {"MinWidth", &MinWidth}}) {
+        int* const field = entry.second;
+        L.Integer(entry.first, [field] { return std::int64_t(*field); },
+                  Within(0, 1000000, [field](int v) { *field = v; }))
             .SetDefault(0);
+    }
 }
 
 // ---------------------------------------------------------------- controls
