@@ -1,4 +1,4 @@
-// The published properties of the edit controls, in the order their Parts list them, and the
+// The published properties of the edit controls, in their published order, and the
 // classes a form may hold.
 #include <mutex>
 #include <string>

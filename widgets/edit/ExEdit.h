@@ -194,7 +194,7 @@ public:
     void Init();
     // Read from a form: Init, the height read, the stored text, the label's state and font.
     void Loaded() override;
-    // Read as the Part lists them; Text last, through SetText, once the type, precision,
+    // Read in the published order; Text last, through SetText, once the type, precision,
     // prefix and suffix are in.
     void GetPublished(platform::TPropertyList& L) override;
     bool Loading() const { return ComponentState() & csLoading; }

@@ -227,7 +227,7 @@ TEST_F(PaintRules, TheFocusRectangleOfAMergedBlockIsDrawnOnItsBaseCell)
 
 namespace {
 
-// The size the Part's rule gives a rotated cell of content size (w, h), turned by a degrees.
+// The size a rotated cell of content size (w, h), turned by a degrees.
 TSize Turned(TSize s, int a)
 {
     const double r = a * std::numbers::pi / 180.0;
@@ -271,7 +271,7 @@ TEST_F(PaintRules, RotatedCellsAreMeasuredTurned)
         EXPECT_EQ(g->ColWidths(2) - g->ColWidths(1), want.cx - plain.cx);
         g->RemoveCellGraphic(2, 4, ctRotated);
     }
-    // the Part's example: at 90 degrees the height is the width the text needs, plus 12
+    // at 90 degrees the height is the width the text needs, plus 12
     g->AddRotated(2, 4, 90, text);
     EXPECT_EQ(g->GetCellTextSize(2, 4, false).cy, g->GetCellTextSize(1, 2, false).cx + 12);
 }
@@ -311,7 +311,7 @@ TEST_F(PaintRules, FormulasAndLinksAreMeasuredAsTheyAreShown)
     EXPECT_GT(g->GetCellTextSize(0, 2, false).cx, g->GetCellTextSize(1, 2, false).cx);
 }
 
-// The sizes the automatic sizing gives a rotated cell, in pixels from the Part's numbers: a
+// The sizes the automatic sizing gives a rotated cell, in pixels: a
 // row is 2 x the grid line width + the turned height + the vertical text margin, a column
 // 2 x the grid line width + the turned width + the horizontal margin + 2. The plain size
 // is that of a text cell of the same text; the turn is worked out here by hand for each angle.
