@@ -227,7 +227,7 @@ TEST_F(PaintRules, TheFocusRectangleOfAMergedBlockIsDrawnOnItsBaseCell)
 
 namespace {
 
-// The size a rotated cell of content size (w, h), turned by a degrees.
+// The size of a cell of content size (w, h) turned by a degrees.
 TSize Turned(TSize s, int a)
 {
     const double r = a * std::numbers::pi / 180.0;
