@@ -1,7 +1,13 @@
 #pragma once
 // Controls: the windowless base, windowed controls (each a host window underneath),
 // custom-drawn and graphic controls. Input reaches the virtual handlers through
-// TMessage records, dispatched by WndProc.
+// TMessage records, dispatched by WndProc. A map of this file, top to bottom:
+// - Kinds: mouse buttons, shift flags, align, anchors, styles and states, drag and dock kinds.
+// - Dragging and docking objects; hint info; the control canvas; size constraints.
+// - TControl: bounds, visibility, text, colour and font, mouse and drag, published settings.
+// - Window styles and TCreateParams; TWinControl: children, focus, handles, messages, docking.
+// - TCustomControl and TGraphicControl.
+// - Window calls: scroll bars, redraw, painting, window data, focus and capture helpers.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,6 +1,11 @@
 #pragma once
 // The text editor control: a fixed-pitch multi-line editor with a gutter, styling by a
-// styler, URL detection, undo, word wrap and its own scroll bars.
+// styler, URL detection, undo, word wrap and its own scroll bars. A map of this file:
+// - Forward declarations and kinds: scroll styles, word wrap, draw modes, hint parameters.
+// - Small helpers: auto-correct, flag guards, saved positions, menu items.
+// - TExCustomMemo: the text and its layout of rows, caret and selection, editing, search,
+//   painting, scrolling, the gutter, styles, printing and published settings.
+// - TExMemo: the published class.
 #include <array>
 #include <algorithm>
 #include <functional>
