@@ -168,6 +168,9 @@ extern bool (*gContextMenuHook)(TControl* control, TPoint screen);
 // A mouse button pressed on a window (before the window handles it): the forms activate
 // the multiple-document child it sits in.
 extern void (*gMouseActivateHook)(TWinControl* target);
+// The next press of each button starts a new click (no double click with the last one): a key
+// was pressed, or a modal window showed, since.
+void ForgetLastPresses();
 
 // Mouse messages of the control being dragged; true when the drag took the message.
 bool DragMouse(TControl* c, TMessage& m);

@@ -287,6 +287,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (!PostedFirst(e)) return;
+        ForgetLastPresses();  // a press after a key is a new click, however soon it comes
         const TControlRef<TWinControl> to = KeyTarget();
         EventShift shift(e->modifiers());
         Word vk = MapKey(e);
@@ -518,7 +519,8 @@ private:
         UINT msg = down ? kDown[button] : kUp[button];
         if (down) {
             // The host counts two quick presses near each other as a double click, whatever
-            // each pressed: a double click is two presses on the same control, else a press.
+            // each pressed or did between them: a double click is two presses on the same
+            // control with no key and no modal window between them, else a press.
             TControl* pressed = PressedControl(target, pos);
             if (dbl && gLastPress[button].get() == pressed) msg = kDouble[button];
             gLastPress[button] = pressed;
@@ -550,6 +552,7 @@ private:
         return inner ? inner : target;
     }
     static TControlRef<TControl> gLastPress[3];  // the control each button last pressed
+    friend void ForgetLastPresses();
     // Another window holding the capture (even a hidden one) takes the mouse.
     TWinControl* MouseTarget(QMouseEvent* e, LPARAM& pos)
     {
@@ -567,6 +570,11 @@ private:
 };
 
 TControlRef<TControl> KWidget::gLastPress[3];
+
+void ForgetLastPresses()
+{
+    for (auto& p : KWidget::gLastPress) p = nullptr;
+}
 TControlRef<TControl> KWidget::gPressCapture;
 
 namespace {

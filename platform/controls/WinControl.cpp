@@ -705,6 +705,7 @@ TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>())
     // The control that had the focus, also when another program has the keyboard now.
     TWinControl* focused = gFocus.focused ? gFocus.focused : LeftIn(impl_->window);
     impl_->focused = focused;
+    ForgetLastPresses();
     if (gCapture) Guarded([] { gCapture->Perform(WM_CANCELMODE); });
 }
 

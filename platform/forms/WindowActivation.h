@@ -20,7 +20,7 @@ bool WindowHasKeyboard(TWinControl* c);
 // keyboard, else the main form): a window manager keeps it above the owner, and it opens
 // above it without one. At its start a mouse capture ends, as a press elsewhere ends it: the
 // release of the press that opened the window reaches the modal window, and the next click
-// must reach what it hits. At its end the held mouse buttons are the host's again, the
+// must reach what it hits, as a new click. At its end the held mouse buttons are the host's again, the
 // control that had the focus has it again and its window has the server's keyboard (or the
 // owner, when no control of it had the focus); nothing happens for what has gone or can no
 // longer take the focus.

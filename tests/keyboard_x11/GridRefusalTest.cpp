@@ -321,7 +321,10 @@ TEST_P(Refusals, ARefusedValueKeepsEveryEditorWhereverTheUserGoes)
         ASSERT_TRUE(Keys({"ctrl+a"}));
         ASSERT_TRUE(Type("42"));
         ASSERT_TRUE(Click(otherPoint));
-        EXPECT_TRUE(Until([&] { return g->Cells(k.col, 1) == "42" && other->Focused(); })) << g->Cells(k.col, 1);
+        EXPECT_TRUE(Until([&] { return g->Cells(k.col, 1) == "42" && other->Focused(); }))
+            << "cell \"" << g->Cells(k.col, 1) << "\", last judged " << (validated.empty() ? "none" : validated.back())
+            << ", keys in " << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none")
+            << ", editor \"" << (g->GetInplaceEditor() ? g->GetInplaceEditor()->Text() : "") << "\"";
         EXPECT_EQ(boxes, 3);
         g->SetCells(k.col, 1, "");
     }

@@ -12,6 +12,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/WindowActivation.h"
 #include "platform/graphics/GDI.h"
 #include "platform/TestRig.h"
 #include "platform/system/Thread.h"
@@ -272,7 +273,8 @@ public:
 }  // namespace
 
 // The host counts two quick presses near each other as a double click, whatever each
-// pressed: only when the first press reached the same control is it a double click there;
+// pressed: only when the first press reached the same control, with no key and no modal
+// window between them, is it a double click there;
 // else it is a press, and a press on an edit shown in the place of another gives it the focus.
 TEST_F(FormFixture, ADoubleClickIsTwoPressesOnTheSameControl)
 {
@@ -289,17 +291,22 @@ TEST_F(FormFixture, ADoubleClickIsTwoPressesOnTheSameControl)
     form->Show();
     std::vector<std::string> log;
     enum Kind { Windowed, Graphic };
+    enum Between { Nothing, AKey, AModalWindow };
     struct Case {
         const char* what;
         Kind kind;
         bool replaced;  // the first control hidden and another shown in its place between the presses
         std::vector<std::string> want;
+        Between between = Nothing;  // what the user did between the two presses
     };
     const Case cases[] = {
         {"an edit pressed twice", Windowed, false, {"first press", "first double"}},
         {"an edit replaced by another", Windowed, true, {"first press", "second press"}},
         {"a graphic control pressed twice", Graphic, false, {"first press", "first double"}},
         {"a graphic control replaced by another", Graphic, true, {"first press", "second press"}},
+        {"an edit pressed, a key typed, pressed again", Windowed, false, {"first press", "first press"}, AKey},
+        {"a graphic control pressed, a key typed, pressed again", Graphic, false, {"first press", "first press"}, AKey},
+        {"an edit pressed, a modal window shown, pressed again", Windowed, false, {"first press", "first press"}, AModalWindow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,6 +340,9 @@ TEST_F(FormFixture, ADoubleClickIsTwoPressesOnTheSameControl)
             made[0]->Hide();
             made[1]->Show();
         }
+        if (c.between == AKey) HostKey(c.kind == Windowed ? static_cast<TWinControl*>(made[0]) : form, VK_SHIFT);
+        if (c.between == AModalWindow) TModalWindowScope();
+        // The host sees two quick presses near each other.
         host(second, hmDoubleClick);
         host(second, hmRelease);
         EXPECT_EQ(log, c.want);
