@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -412,6 +413,76 @@ TEST_P(Refusals, BackFromAnotherProgramTheGridHasTheKeys)
             EXPECT_EQ(validated.size(), 2u);
             program.Start();
         }
+}
+
+// A judge that refuses without a word (no box takes the keyboard between the press and the
+// editor): a click on a normal cell, twice, a press on another header and Tab each judge the
+// value once; the editor stays over its cell with the keys, the current cell stays, and
+// what is typed goes on into it. The text editor the same, left by clicks on other cells.
+TEST_P(Refusals, ASilentRefusalKeepsTheEditorThroughEveryWayOfLeaving)
+{
+    g->MouseActions.FixedRowsEdit = grid::fceLeftClick;
+    g->OnCellValidate = [this](TObject*, int c, int r, std::string& v, bool& ok) {
+        validated.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
+        ok = v.find("bad") == std::string::npos;
+    };
+    grid::TGridTransEdit* e = g->FixedCellEditor();
+    TypeIntoTheFirstHeader("bad");
+    if (HasFatalFailure()) return;
+    const struct Way {
+        const char* name;
+        std::function<bool()> leave;
+    } ways[] = {{"a click on a normal cell", [&] { return Click(CellPoint(2, 2)); }},
+                {"a second click there", [&] { return Click(CellPoint(2, 2)); }},
+                {"a press on another header", [&] { return Click(CellPoint(2, 0)); }},
+                {"Tab", [&] { return Keys({"Tab"}); }}};
+    size_t n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ++n;
+        ASSERT_TRUE(way.leave());
+        EXPECT_TRUE(Until([&] { return validated.size() == n; })) << validated.size() << " judged";
+        EXPECT_TRUE(Until([&] { return e->Visible() && e->Focused() && form->Active(); }))
+            << "the keys went to " << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none");
+        EXPECT_EQ(e->Col, 1);
+        EXPECT_EQ(e->Row, 0);
+        EXPECT_EQ(g->Col(), 1);
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Cells(1, 0), "");
+        EXPECT_EQ(g->Cells(2, 0), "");
+        ASSERT_TRUE(Keys({"End"}));
+        ASSERT_TRUE(Type("x"));
+        EXPECT_TRUE(Until([&] { return e->Text() == "badx"; })) << e->Text();
+        EXPECT_FALSE(g->EditActive());
+        ASSERT_TRUE(Keys({"BackSpace"}));
+        ASSERT_TRUE(Until([&] { return e->Text() == "bad"; })) << e->Text();
+    }
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("good"));
+    ASSERT_TRUE(Click(CellPoint(2, 2)));
+    EXPECT_TRUE(Until([&] { return g->Cells(1, 0) == "good" && !e->Visible(); })) << g->Cells(1, 0);
+    EXPECT_TRUE(Until([&] { return g->Focused() && g->Col() == 2 && g->Row() == 2; }));
+    EXPECT_EQ(validated.size(), std::size(ways) + 1);
+    // The text editor, refused without a word and left by clicks on other cells.
+    validated.clear();
+    ASSERT_TRUE(Click(CellPoint(1, 1)));
+    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
+    ASSERT_TRUE(Type("bad"));
+    TWinControl* ed = nullptr;
+    ASSERT_TRUE(Until([&] { return (ed = Editor()) != nullptr; }));
+    for (size_t k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(Click(CellPoint(3, 3)));
+        EXPECT_TRUE(Until([&] { return validated.size() == k; })) << validated.size() << " judged";
+        EXPECT_TRUE(Until([&] { return Editor() == ed && g->EditActive(); })) << "the editor lost the keys";
+        EXPECT_EQ(g->Col(), 1);
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Cells(1, 1), "");
+    }
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(Type("5"));
+    ASSERT_TRUE(Keys({"Return"}));
+    EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "5"; })) << g->Cells(1, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Refusals, ::testing::Bool(), WithOrWithout);

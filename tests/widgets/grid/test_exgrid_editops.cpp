@@ -81,6 +81,25 @@ TExStringGridCheck* Capitals(TExStringGrid* g)
     return c;
 }
 
+// A checker that marks every "e" as an error (and with correct, capitalises first), owned by the grid.
+struct TMarkE : TCapitalCheck {
+    using TCapitalCheck::TCapitalCheck;
+    std::string MarkError(int, int, const std::string& Value) override
+    {
+        std::string out;
+        for (char ch : Value) out += ch == 'e' ? std::string("<e>e</e>") : std::string(1, ch);
+        return out;
+    }
+};
+TExStringGridCheck* MarksOfE(TExStringGrid* g, bool correct)
+{
+    auto* c = new TMarkE(g);
+    c->UseMarkError = true;
+    c->UseCorrect = correct;
+    g->SetCellChecker(c);
+    return c;
+}
+
 const std::vector<Op>& Ops()
 {
     static const std::vector<Op> ops = {
@@ -156,11 +175,44 @@ const std::vector<Op>& Ops()
              g->UnMarkInRow(false, 1);
          }},
         {"take the marks of another column away", [](TExStringGrid* g, const Sources&) { g->UnMarkInCol(false, 2); }, false},
+        {"mark in the name cell", [](TExStringGrid* g, const Sources&) { g->MarkInCell(false, 1, 1, "d"); }, true, 1},
+        {"mark in the name column", [](TExStringGrid* g, const Sources&) { g->MarkInCol(false, false, 1, "s"); }, true, 1},
+        {"mark in the grid and its fixed cells", [](TExStringGrid* g, const Sources&) { g->MarkInGrid(true, false, "e"); }},
+        {"highlight in another column", [](TExStringGrid* g, const Sources&) { g->HilightInCol(false, false, 2, "a"); }, true, 2},
+        {"highlight the name column, then take the name cell's highlights away",
+         [](TExStringGrid* g, const Sources&) {
+             g->HilightInCol(false, false, 1, "e");
+             g->UnHilightInCell(1, 1);
+         }, true, 1},
+        {"highlight the name column, then take the column's highlights away",
+         [](TExStringGrid* g, const Sources&) {
+             g->HilightInCol(false, false, 1, "s");
+             g->UnHilightInCol(false, 1);
+         }, true, 1},
+        {"highlight in the grid, then take the edited row's highlights away",
+         [](TExStringGrid* g, const Sources&) {
+             g->HilightInGrid(false, false, "r");
+             g->UnHilightInRow(false, 1);
+         }},
+        {"mark the edited row, then take the name cell's marks away",
+         [](TExStringGrid* g, const Sources&) {
+             g->MarkInRow(false, false, 1, "e");
+             g->UnMarkInCell(1, 1);
+         }},
+        {"mark in the grid, then take them all away",
+         [](TExStringGrid* g, const Sources&) {
+             g->MarkInGrid(false, false, "s");
+             g->UnMarkInGrid(false);
+         }},
         // checks
         {"check the grid", [](TExStringGrid* g, const Sources&) { Capitals(g); g->CheckGrid(false); }},
         {"check the name column", [](TExStringGrid* g, const Sources&) { Capitals(g); g->CheckCol(false, 1); }, true, 1},
         {"check the edited row", [](TExStringGrid* g, const Sources&) { Capitals(g); g->CheckRow(false, 1); }},
         {"check another row", [](TExStringGrid* g, const Sources&) { Capitals(g); g->CheckRow(false, 3); }, false},
+        {"check the grid marking errors", [](TExStringGrid* g, const Sources&) { MarksOfE(g, false); g->CheckGrid(false); }},
+        {"check the name column correcting and marking errors",
+         [](TExStringGrid* g, const Sources&) { MarksOfE(g, true); g->CheckCol(false, 1); }, true, 1},
+        {"check another column marking errors", [](TExStringGrid* g, const Sources&) { MarksOfE(g, false); g->CheckCol(false, 2); }, true, 2},
         {"check the name cell", [](TExStringGrid* g, const Sources&) { Capitals(g); g->CheckCell(1, 1); }, true, 1},
         // single cells
         {"write the name cell", [](TExStringGrid* g, const Sources&) { g->SetCells(1, 1, "pine"); }, true, 1},
@@ -715,3 +767,138 @@ TEST_P(RefusedLoads, ARefusedLoadLeavesTheOpenEditorAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(TextEditorAControlAndAWideOne, RefusedLoads, ::testing::Values(0, 16, 25), KindName);
+
+namespace {
+
+struct HiddenByTheJudge : EditOpsTest, ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A judge that hides the judged record's row, for the narrow and the wide editors, left by
+// Enter, Tab or a press on another cell: a kept value stays with its record in the hidden
+// row; a refused one leaves the record's own text, and the typed value is nowhere.
+TEST_P(HiddenByTheJudge, TheValueStaysWithItsHiddenRecord)
+{
+    const Kind& kind = Kinds()[std::size_t(GetParam())];
+    struct Way {
+        const char* name;
+        std::function<void(EditOpsTest&)> leave;
+    };
+    const Way ways[] = {
+        {"Enter", [](EditOpsTest&) { SendKey(FindFocusedControl(), VK_RETURN); }},
+        {"a press on another cell",
+         [](EditOpsTest& t) {
+             const TRect cell = t.g->CellRect(2, 3);
+             HostMouse(t.g, hmPress, mbLeft, cell.Left + 5, cell.Top + 5);
+             HostMouse(t.g, hmRelease, mbLeft, cell.Left + 5, cell.Top + 5);
+         }},
+    };
+    Start();
+    const Sources sources(form);
+    editor = kind.type;
+    editCol = kind.col;
+    original = kind.original;
+    typed = kind.typed;
+    // What the editor stores in a grid where nothing else happens.
+    Close();
+    Start();
+    kind.give(*this);
+    if (HasFatalFailure()) return;
+    SendKey(FindFocusedControl(), VK_RETURN);
+    Application->ProcessMessages();
+    stored = g->GetCellEx(editCol, 1);
+    ASSERT_NE(stored, original);
+    for (const Way& way : ways)
+        for (bool keep : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name + (keep ? ", kept" : ", refused"));
+            Close();
+            Start();
+            int judged = 0;
+            g->OnCellValidate = [&](TObject*, int c, int r, std::string&, bool& valid) {
+                valid = true;
+                if (++judged == 1 && c == editCol && r == 1) {
+                    g->HideRow(1);
+                    valid = keep;
+                }
+            };
+            kind.give(*this);
+            if (HasFatalFailure()) return;
+            way.leave(*this);
+            Application->ProcessMessages();
+            EXPECT_EQ(judged, 1);
+            if (g->EditActive()) {
+                SendKey(FindFocusedControl(), VK_ESCAPE);
+                Application->ProcessMessages();
+            }
+            if (keep) {
+                EXPECT_EQ(Dump(g), Expected(nullptr, sources, Value::SameCell));
+            } else {
+                EXPECT_EQ(Dump(g), Expected(nullptr, sources, Value::None));
+            }
+        }
+}
+
+// The text editor, the edit button and the wide editors.
+INSTANTIATE_TEST_SUITE_P(NarrowAndWide, HiddenByTheJudge, ::testing::Values(0, 16, 25, 26), KindName);
+
+// A refused load names its reason; Escape afterwards leaves the cell's own text, unjudged.
+TEST_F(EditOpsTest, ARefusedLoadSaysWhyAndEscapeThenWritesNothing)
+{
+    testsupport::TempDir dir("refused-reasons");
+    const std::string none = dir.file("none.grd"), empty = Written(dir, "empty.grd", "0,0\r\n");
+    struct Case {
+        const char* name;
+        std::function<void(TExStringGrid*)> run;
+        std::string message;  // the message begins so; empty: any error
+    } cases[] = {
+        {"a missing grid file", [&](TExStringGrid* g) { g->LoadFromFile(none); }, "Cannot open file " + none},
+        {"a grid file with no data", [&](TExStringGrid* g) { g->LoadFromFile(empty); },
+         "File contains no data or corrupt file " + empty},
+        {"a missing CSV file", [&](TExStringGrid* g) { g->LoadFromCSV(none); }, "Cannot open file " + none},
+        {"a missing binary file", [&](TExStringGrid* g) { g->LoadFromBinFile(none); }, "Cannot open file " + none},
+        {"a missing fixed-width file",
+         [&](TExStringGrid* g) {
+             TIntList pos;
+             for (int p : {1, 6}) pos.Add(p);
+             g->LoadFromFixed(none, pos);
+         },
+         "File " + none + " not found"},
+        {"a grid stream whose cell line does not convert",
+         [&](TExStringGrid* g) {
+             std::istringstream in("2,2\r\nx,1,a\r\n");
+             g->LoadFromStream(in);
+         },
+         ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (form) Close();
+        Start();
+        int judged = 0;
+        g->OnCellValidate = [&](TObject*, int, int, std::string&, bool& valid) {
+            ++judged;
+            valid = true;
+        };
+        EditCedar();
+        if (HasFatalFailure()) return;
+        TWinControl* ed = FindFocusedControl();
+        const std::vector<std::string> before = Texts(g);
+        std::string message = "(none)";
+        try {
+            k.run(g);
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        Application->ProcessMessages();
+        EXPECT_NE(message, "(none)");
+        EXPECT_EQ(message.substr(0, k.message.size()), k.message);
+        EXPECT_TRUE(g->EditActive());
+        EXPECT_EQ(FindFocusedControl(), ed);
+        EXPECT_EQ(dynamic_cast<TCustomEdit*>(ed) ? dynamic_cast<TCustomEdit*>(ed)->Text() : "", "cypress");
+        SendKey(ed, VK_ESCAPE);
+        Application->ProcessMessages();
+        EXPECT_EQ(judged, 0);
+        EXPECT_FALSE(g->EditActive());
+        EXPECT_EQ(Texts(g), before);
+    }
+}
