@@ -289,3 +289,40 @@ TEST_F(LinkTest, ARefusedFixedCellValueKeepsItsEditorAndTheFocus)
     EXPECT_EQ(g->Row(), 3);
     EXPECT_TRUE(g->Focused());
 }
+
+// The fixed-column editor the same: a refused value keeps it open and focused through a
+// press on a normal cell, twice, the current cell staying; mended, the press goes on.
+TEST_F(LinkTest, ARefusedFixedColumnValueKeepsItsEditorAndTheFocus)
+{
+    g->OnGetEditorType = nullptr;
+    g->MouseActions.FixedColsEdit = fceLeftClick;
+    const TRect side = g->CellRect(0, 2);
+    ClickAt(g, side.Left + 5, side.Top + 5);
+    TGridTransEdit* e = g->FixedCellEditor();
+    ASSERT_TRUE(e->Visible());
+    ASSERT_EQ(Focus(), e);
+    e->SelectAll();
+    Type("bad");
+    events.clear();
+    const TRect normal = g->CellRect(2, 3);
+    for (size_t n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        ClickAt(g, normal.Left + 5, normal.Top + 5);
+        Application->ProcessMessages();
+        ASSERT_EQ(events.size(), n);
+        EXPECT_EQ(events.back(), "validate 0,2=bad");
+        EXPECT_TRUE(e->Visible());
+        EXPECT_EQ(Focus(), e);
+        EXPECT_EQ(g->Col(), 1);
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Cells(0, 2), "2");
+    }
+    Type("!");
+    EXPECT_EQ(e->Text(), "bad!");
+    EXPECT_FALSE(g->EditActive());
+    ClickAt(g, normal.Left + 5, normal.Top + 5);
+    EXPECT_FALSE(e->Visible());
+    EXPECT_EQ(g->Cells(0, 2), "bad!");
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(g->Row(), 3);
+}

@@ -955,3 +955,38 @@ TEST_F(FilesTest, AMergedTitleIsWrittenForEveryColumnItCovers)
     g->SaveToCSV(csv);
     EXPECT_EQ(ReadAll(csv), "Title,Title,Title\r\na,b,c\r\n");
 }
+
+// With the cells' own clipboard format the same texts paste back equal through it, and a
+// cut then paste at the same place gives every text back.
+TEST_F(FilesTest, EveryCellTextPastesBackEqualThroughTheCellFormat)
+{
+    const Table cells = {
+        {"a\nb", "a\rb", "a\r\nb", "a\x0b" "b"},
+        {"a\tb", "say \"hi\"", "\"lead", ""},
+        {"end\r\n", "\x1b" "esc", EncodeWideStr(u"\u03a9 \u00e9\r\n"), "tail \""},
+    };
+    for (bool multiline : {false, true}) {
+        SCOPED_TRACE(multiline ? "multi-line cells" : "one-line cells");
+        Fill(cells);
+        g->Multilinecells = multiline;
+        g->Navigation.AllowFmtClipboard = true;
+        g->Navigation.AllowClipboardAlways = true;
+        g->SetSelection(TGridRect{0, 0, 3, 2});
+        g->CopySelectionToClipboard();
+        gridtest::GridWindow w;
+        w.Open(300, 200, 4, 3);
+        w.g->SetFixedRows(0);
+        w.g->SetFixedCols(0);
+        w.g->Navigation.AllowFmtClipboard = true;
+        w.g->Navigation.AllowClipboardAlways = true;
+        w.g->PasteFromClipboard();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(w.g->Cells(c, r), cells[size_t(r)][size_t(c)]) << c << "," << r;
+        w.Close();
+        g->CutSelectionToClipboard();
+        EXPECT_EQ(g->Cells(0, 0), "");
+        g->SetSelection(TGridRect{0, 0, 0, 0});
+        g->PasteSelectionFromClipboard();
+        EXPECT_EQ(Cells(), cells);
+    }
+}
