@@ -6,6 +6,7 @@
 // taking the keyboard from an open editor, and the keys when the program comes back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
 #include "support/XCases.h"
+#include "tests/widgets/grid/TextLink.h"
 #include "widgets/grid/GridEditors.h"
 #include "support/XInput.h"
 #include "widgets/grid/ExGrid.h"
@@ -483,6 +485,65 @@ TEST_P(Refusals, ASilentRefusalKeepsTheEditorThroughEveryWayOfLeaving)
     ASSERT_TRUE(Type("5"));
     ASSERT_TRUE(Keys({"Return"}));
     EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "5"; })) << g->Cells(1, 1);
+}
+
+// Every editor, the one the application plugs in through an edit link included, refused
+// without a word: a click on another control of the form, twice, judges it each time; the
+// editor keeps the keys and its value; mended, Return keeps it.
+TEST_P(Refusals, ASilentRefusalKeepsEveryEditorThroughClicksOnAnotherControl)
+{
+    auto* link = new gridtest::TTextLink(form);
+    g->SetEditLink(link);
+    bool linked = false;
+    g->OnGetEditorType = [&](TObject*, int c, int, grid::TEditorType& t) {
+        const grid::TEditorType kinds[] = {grid::edNormal, grid::edNormal, grid::edComboEdit, grid::edEditBtn};
+        t = linked && c == 1 ? grid::edCustom : kinds[c];
+    };
+    g->OnCellValidate = [this](TObject*, int c, int r, std::string& v, bool& ok) {
+        validated.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
+        ok = v.find("abc") == std::string::npos;
+    };
+    g->SetHeight(200);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 225, 120, 24);
+    const TPoint otherPoint = other->ClientToScreen(Point(20, 12));
+    struct Kind {
+        const char* name;
+        int col;
+        bool link;
+    } kinds[] = {{"text editor", 1, false}, {"combo", 2, false}, {"edit button", 3, false}, {"edit link", 1, true}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        linked = k.link;
+        validated.clear();
+        g->SetCol(k.col);
+        g->SetRow(1);
+        g->SetFocus();
+        ASSERT_TRUE(Until([&] { return g->Focused(); }));
+        ASSERT_TRUE(Keys({"F2"}));
+        TWinControl* editor = nullptr;
+        ASSERT_TRUE(Until([&] { return (editor = Editor()) != nullptr; })) << "no editor";
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type("abc"));
+        for (size_t n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            // A second click, not the second press of a double click.
+            const auto since = std::chrono::steady_clock::now();
+            Until([&] { return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(n > 1 ? 900 : 0); });
+            ASSERT_TRUE(Click(otherPoint));
+            EXPECT_TRUE(Until([&] { return validated.size() == n; })) << validated.size() << " judged";
+            EXPECT_TRUE(Until([&] { return Editor() == editor && editor->Visible() && g->EditActive(); }))
+                << "the keys went to " << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none");
+            EXPECT_EQ(g->Cells(k.col, 1), "");
+            EXPECT_EQ(other->Text(), "");
+        }
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type("42"));
+        ASSERT_TRUE(Keys({"Return"}));
+        EXPECT_TRUE(Until([&] { return g->Cells(k.col, 1) == "42"; })) << g->Cells(k.col, 1);
+        g->SetCells(k.col, 1, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Refusals, ::testing::Bool(), WithOrWithout);

@@ -478,7 +478,7 @@ void TExStringGrid::SubclassProc(TMessage& Message)
         Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB;
         return;
     }
-    if (linkHost_.SavedProc()) linkHost_.SavedProc()(Message);
+    linkHost_.PassOn(Message);
 }
 
 void TExStringGrid::KeyUp(Word& Key, TShiftState Shift)

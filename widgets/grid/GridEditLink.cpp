@@ -1,6 +1,9 @@
 // Custom cell editors through a link object.
 #include "widgets/grid/GridEditLink.h"
 
+#include <utility>
+
+#include "base/ScopeGuard.h"
 #include "platform/forms/Forms.h"
 #include "widgets/grid/ExGrid.h"
 
@@ -90,6 +93,7 @@ void TEditLink::SetVisible(bool Value)
 void TEditLink::EditExit(TObject*)
 {
     if (focusReturn_) return;  // the grid takes the value itself
+    if (EditStyle != esPopup && grid_ && !grid_->LeaveLink()) return;  // refused: the editor stays
     HideEditor();
     if (EditStyle == esPopup && popupForm_) {
         DestroyEditor();
@@ -182,6 +186,33 @@ TWinControl* TGridLinkHost::Window() { return &g_; }
 void TGridLinkHost::LinkGone(TEditLink* Link)
 {
     g_.EditLinkGone(Link);
+}
+
+void TGridLinkHost::PassOn(TMessage& Message)
+{
+    if (!savedProc_) return;
+    if (Message.Msg != WM_KILLFOCUS) {
+        savedProc_(Message);
+        return;
+    }
+    const Leaving was = std::exchange(leaving_, Leaving{true, reinterpret_cast<TWinControl*>(Message.WParam),
+                                                         Message.LParam == FOCUS_PROGRAM_SWITCH});
+    base::ScopeExit back([&] { leaving_ = was; });
+    const TControl::TWndMethod proc = savedProc_;  // the exit may unhook the control
+    proc(Message);
+}
+
+bool TGridLinkHost::LeaveLink()
+{
+    if (!LinkEditing()) return true;
+    // The judge's own window (a message box) has the focus while the value is judged.
+    if (g_.Validating()) return false;
+    // The keyboard went to another program or nowhere: the edit ends.
+    if (leaving_.known && (leaving_.program || !leaving_.to)) return true;
+    // Unknown, the focus is being given to another control of the same window.
+    TEditLink* link = g_.EditLink();
+    TWinControl* to = leaving_.known ? leaving_.to : link ? link->GetEditControl() : nullptr;
+    return g_.CommitEditLeaving(to);
 }
 
 }  // namespace grid

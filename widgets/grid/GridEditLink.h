@@ -49,6 +49,9 @@ public:
     virtual platform::TWinControl* Window() = 0;
     // The link is going: the grid forgets it.
     virtual void LinkGone(TEditLink* Link) = 0;
+    // The link's in-cell control lost the focus: false when its value was refused and the
+    // editor stays open (taking the keys back once the focus change is over).
+    virtual bool LeaveLink() { return true; }
 };
 
 class TEditLink : public platform::TComponent {
@@ -119,12 +122,22 @@ public:
     void UnhookControl(platform::TWinControl* Control) override;
     platform::TWinControl* Window() override;
     void LinkGone(TEditLink* Link) override;
+    bool LeaveLink() override;
     // The control's own window procedure while hooked.
     const platform::TControl::TWndMethod& SavedProc() const { return savedProc_; }
+    // Hands a message to the hooked control, noting where a focus loss sends the focus.
+    void PassOn(platform::TMessage& Message);
 
 private:
     TExStringGrid& g_;
     platform::TControl::TWndMethod savedProc_;
+    // While the control handles its focus loss: the control taking the focus, and whether
+    // the keyboard went to another program.
+    struct Leaving {
+        bool known = false;
+        platform::TWinControl* to = nullptr;
+        bool program = false;
+    } leaving_;
 };
 
 }  // namespace grid

@@ -902,3 +902,70 @@ TEST_F(EditOpsTest, ARefusedLoadSaysWhyAndEscapeThenWritesNothing)
         EXPECT_EQ(Texts(g), before);
     }
 }
+
+namespace {
+
+struct RefusedAndLeft : EditOpsTest, ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A value the judge refuses without a word keeps its editor open, focused and over its
+// cell, whichever editor it is and however it is left: a press on another cell, a press on
+// another control of the form, twice each, each judged once; Escape then leaves the cell's
+// own text.
+TEST_P(RefusedAndLeft, TheEditorStaysWithTheRefusedValue)
+{
+    const Kind& kind = Kinds()[std::size_t(GetParam())];
+    editor = kind.type;
+    editCol = kind.col;
+    original = kind.original;
+    typed = kind.typed;
+    Start();
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 250, 100, 24);
+    int judged = 0;
+    g->OnCellValidate = [&](TObject*, int, int, std::string&, bool& valid) {
+        ++judged;
+        valid = false;
+    };
+    kind.give(*this);
+    if (HasFatalFailure()) return;
+    TWinControl* ed = FindFocusedControl();
+    const TRect cell = g->CellRect(2, 3);
+    const struct Way {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"a press on another cell", [&] {
+             HostMouse(g, hmPress, mbLeft, cell.Left + 5, cell.Top + 5);
+             HostMouse(g, hmRelease, mbLeft, cell.Left + 5, cell.Top + 5);
+         }},
+        {"a press on another control", [&] {
+             HostMouse(other, hmPress, mbLeft, 5, 5);
+             HostMouse(other, hmRelease, mbLeft, 5, 5);
+         }},
+    };
+    int n = 0;
+    for (const Way& way : ways)
+        for (int twice = 0; twice < 2; ++twice) {
+            SCOPED_TRACE(std::string(way.name) + (twice ? ", again" : ""));
+            way.leave();
+            Application->ProcessMessages();
+            EXPECT_EQ(judged, ++n);
+            EXPECT_TRUE(g->EditActive());
+            EXPECT_EQ(FindFocusedControl(), ed) << (FindFocusedControl() ? FindFocusedControl()->ClassName() : "none");
+            EXPECT_TRUE(ed->Visible());
+            EXPECT_EQ(g->Col(), editCol);
+            EXPECT_EQ(g->Row(), 1);
+            EXPECT_EQ(g->GetCellEx(editCol, 1), original);
+            EXPECT_EQ(other->Text(), "");
+        }
+    SendKey(FindFocusedControl(), VK_ESCAPE);
+    Application->ProcessMessages();
+    EXPECT_FALSE(g->EditActive());
+    EXPECT_EQ(g->GetCellEx(editCol, 1), original);
+}
+
+// The text editor, a spin, a combo, an edit button, a unit edit, an edit link and the wide ones.
+INSTANTIATE_TEST_SUITE_P(EditorsThatJudge, RefusedAndLeft, ::testing::Values(0, 9, 13, 16, 19, 23, 25, 26), KindName);
