@@ -425,6 +425,25 @@ void Leave(EditOpsTest& t, const Kind& kind, Word key)
     else if (target != t.g && t.g->EditActive()) t.g->SetFocus();
     Application->ProcessMessages();
 }
+// The kind's editor on its column of cedar's row, with its texts.
+void UseKind(EditOpsTest& t, const Kind& kind)
+{
+    t.editor = kind.type;
+    t.editCol = kind.col;
+    t.original = kind.original;
+    t.typed = kind.typed;
+}
+
+// What the kind's editor makes of its value, ended by Enter, in a grid where nothing else happens.
+std::string StoredAlone(EditOpsTest& t, const Kind& kind)
+{
+    t.Close();
+    t.Start();
+    kind.give(t);
+    if (::testing::Test::HasFatalFailure()) return {};
+    Leave(t, kind, VK_RETURN);
+    return t.g->GetCellEx(t.editCol, 1);
+}
 void Steps(EditOpsTest& t) { t.OpenAndStep(true); }
 void Opens(EditOpsTest& t) { t.OpenAndStep(false); }
 
@@ -484,17 +503,9 @@ TEST_P(EditOpsByKind, EveryOperationLeavesTheTypedValueWithItsOwnRecordAndColumn
     const Sources sources(form);
     {
         const Kind& kind = Kinds()[std::size_t(GetParam())];
-        editor = kind.type;
-        editCol = kind.col;
-        original = kind.original;
-        typed = kind.typed;
-        // What the editor makes of the value in a grid where nothing else happens.
-        Close();
-        Start();
-        kind.give(*this);
+        UseKind(*this, kind);
+        stored = StoredAlone(*this, kind);
         if (HasFatalFailure()) return;
-        Leave(*this, kind, VK_RETURN);
-        stored = g->GetCellEx(editCol, 1);
         if (kind.value) {
             ASSERT_NE(stored, original) << kind.name;
         }
@@ -726,11 +737,8 @@ TEST_P(RefusedLoads, ARefusedLoadLeavesTheOpenEditorAsItWas)
 {
     testsupport::DayMonthYearSettings dates;
     testsupport::TempDir dir("refused-loads");
+    UseKind(*this, Kinds()[std::size_t(GetParam())]);
     const Kind& kind = Kinds()[std::size_t(GetParam())];
-    editor = kind.type;
-    editCol = kind.col;
-    original = kind.original;
-    typed = kind.typed;
     for (const Refusal& refusal : Refusals()) {
         SCOPED_TRACE(refusal.name);
         if (form) Close();
@@ -795,18 +803,9 @@ TEST_P(HiddenByTheJudge, TheValueStaysWithItsHiddenRecord)
     };
     Start();
     const Sources sources(form);
-    editor = kind.type;
-    editCol = kind.col;
-    original = kind.original;
-    typed = kind.typed;
-    // What the editor stores in a grid where nothing else happens.
-    Close();
-    Start();
-    kind.give(*this);
+    UseKind(*this, kind);
+    stored = StoredAlone(*this, kind);
     if (HasFatalFailure()) return;
-    SendKey(FindFocusedControl(), VK_RETURN);
-    Application->ProcessMessages();
-    stored = g->GetCellEx(editCol, 1);
     ASSERT_NE(stored, original);
     for (const Way& way : ways)
         for (bool keep : {true, false}) {
@@ -916,10 +915,7 @@ struct RefusedAndLeft : EditOpsTest, ::testing::WithParamInterface<int> {};
 TEST_P(RefusedAndLeft, TheEditorStaysWithTheRefusedValue)
 {
     const Kind& kind = Kinds()[std::size_t(GetParam())];
-    editor = kind.type;
-    editCol = kind.col;
-    original = kind.original;
-    typed = kind.typed;
+    UseKind(*this, kind);
     Start();
     auto* other = new TEdit(form);
     other->SetParent(form);
