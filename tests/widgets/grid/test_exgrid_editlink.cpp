@@ -232,97 +232,70 @@ TEST_F(LinkTest, APopupLinkEditsInABorderlessFormAtTheCell)
     EXPECT_FALSE(g->LinkFormClosed());
 }
 
-// A value of a fixed cell that the judge refuses keeps the fixed-cell editor open and
-// focused whichever way it is left: a press on a normal cell, twice (judged each time, the
-// current cell staying), a press on another control and Tab (the focus refused); what is
-// typed next goes on into it, and no editor of the grid's own opens.
+// A value of a fixed cell (a column's or a row's header) that the judge refuses keeps the
+// fixed-cell editor open and focused whichever way it is left: a press on a normal cell,
+// twice (judged each time, the current cell staying), a press on another control and Tab
+// (the focus refused); what is typed next goes on into it, and no editor of the grid's own
+// opens.
 TEST_F(LinkTest, ARefusedFixedCellValueKeepsItsEditorAndTheFocus)
 {
     g->OnGetEditorType = nullptr;
     g->MouseActions.FixedRowsEdit = fceLeftClick;
+    g->MouseActions.FixedColsEdit = fceLeftClick;
     auto* other = new TEdit(form);
     other->SetParent(form);
     other->SetBounds(10, 270, 100, 24);
-    const TRect head = g->CellRect(2, 0);
-    ClickAt(g, head.Left + 5, head.Top + 5);
-    TGridTransEdit* e = g->FixedCellEditor();
-    ASSERT_TRUE(e->Visible());
-    ASSERT_EQ(Focus(), e);
-    e->SelectAll();
-    Type("bad");
-    events.clear();
-    const TRect normal = g->CellRect(3, 3);
-    const std::vector<std::function<void()>> leaves = {
-        [&] { ClickAt(g, normal.Left + 5, normal.Top + 5); },
-        [&] { ClickAt(g, normal.Left + 5, normal.Top + 5); },
-        [&] {
-            HostMouse(other, hmPress, mbLeft, 5, 5);
-            HostMouse(other, hmRelease, mbLeft, 5, 5);
-        },
-        [&] { HostKey(e, VK_TAB); },
-    };
-    int n = 0;
-    for (const auto& leave : leaves) {
-        SCOPED_TRACE(n);
-        leave();
-        Application->ProcessMessages();
-        EXPECT_EQ(events.size(), size_t(++n));
-        EXPECT_EQ(events.back(), "validate 2,0=bad");
-        EXPECT_TRUE(e->Visible());
-        EXPECT_EQ(Focus(), e);
-        EXPECT_EQ(e->Text(), "bad");
-        EXPECT_EQ(g->Col(), 1);
-        EXPECT_EQ(g->Row(), 1);
-        EXPECT_EQ(g->Cells(2, 0), "20");
-    }
-    Type("!");
-    EXPECT_EQ(e->Text(), "bad!");
-    EXPECT_FALSE(g->EditActive());
-    EXPECT_FALSE(g->InplaceEditor() && g->InplaceEditor()->Visible());
-    // Mended, the value is kept as the press leaves it, and the press goes on.
-    e->SelectAll();
-    Type("Heel");
-    ClickAt(g, normal.Left + 5, normal.Top + 5);
-    EXPECT_FALSE(e->Visible());
-    EXPECT_EQ(g->Cells(2, 0), "Heel");
-    EXPECT_EQ(g->Col(), 3);
-    EXPECT_EQ(g->Row(), 3);
-    EXPECT_TRUE(g->Focused());
-}
-
-// The fixed-column editor the same: a refused value keeps it open and focused through a
-// press on a normal cell, twice, the current cell staying; mended, the press goes on.
-TEST_F(LinkTest, ARefusedFixedColumnValueKeepsItsEditorAndTheFocus)
-{
-    g->OnGetEditorType = nullptr;
-    g->MouseActions.FixedColsEdit = fceLeftClick;
-    const TRect side = g->CellRect(0, 2);
-    ClickAt(g, side.Left + 5, side.Top + 5);
-    TGridTransEdit* e = g->FixedCellEditor();
-    ASSERT_TRUE(e->Visible());
-    ASSERT_EQ(Focus(), e);
-    e->SelectAll();
-    Type("bad");
-    events.clear();
-    const TRect normal = g->CellRect(2, 3);
-    for (size_t n = 1; n <= 2; ++n) {
-        SCOPED_TRACE(n);
+    // A column's header and a row's header.
+    for (const TPoint at : {TPoint{2, 0}, TPoint{0, 2}}) {
+        const std::string cell = std::to_string(at.X) + "," + std::to_string(at.Y);
+        SCOPED_TRACE(cell);
+        const std::string was = g->Cells(at.X, at.Y);
+        g->SetCol(1);
+        g->SetRow(1);
+        const TRect head = g->CellRect(at.X, at.Y);
+        ClickAt(g, head.Left + 5, head.Top + 5);
+        TGridTransEdit* e = g->FixedCellEditor();
+        ASSERT_TRUE(e->Visible());
+        ASSERT_EQ(Focus(), e);
+        e->SelectAll();
+        Type("bad");
+        events.clear();
+        const TRect normal = g->CellRect(3, 3);
+        const std::vector<std::function<void()>> leaves = {
+            [&] { ClickAt(g, normal.Left + 5, normal.Top + 5); },
+            [&] { ClickAt(g, normal.Left + 5, normal.Top + 5); },
+            [&] {
+                HostMouse(other, hmPress, mbLeft, 5, 5);
+                HostMouse(other, hmRelease, mbLeft, 5, 5);
+            },
+            [&] { HostKey(e, VK_TAB); },
+        };
+        int n = 0;
+        for (const auto& leave : leaves) {
+            SCOPED_TRACE(n);
+            leave();
+            Application->ProcessMessages();
+            EXPECT_EQ(events.size(), size_t(++n));
+            EXPECT_EQ(events.back(), "validate " + cell + "=bad");
+            EXPECT_TRUE(e->Visible());
+            EXPECT_EQ(Focus(), e);
+            EXPECT_EQ(e->Text(), "bad");
+            EXPECT_EQ(g->Col(), 1);
+            EXPECT_EQ(g->Row(), 1);
+            EXPECT_EQ(g->Cells(at.X, at.Y), was);
+        }
+        Type("!");
+        EXPECT_EQ(e->Text(), "bad!");
+        EXPECT_FALSE(g->EditActive());
+        EXPECT_FALSE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+        // Mended, the value is kept as the press leaves it, and the press goes on.
+        e->SelectAll();
+        Type("Heel");
         ClickAt(g, normal.Left + 5, normal.Top + 5);
-        Application->ProcessMessages();
-        ASSERT_EQ(events.size(), n);
-        EXPECT_EQ(events.back(), "validate 0,2=bad");
-        EXPECT_TRUE(e->Visible());
-        EXPECT_EQ(Focus(), e);
-        EXPECT_EQ(g->Col(), 1);
-        EXPECT_EQ(g->Row(), 1);
-        EXPECT_EQ(g->Cells(0, 2), "2");
+        EXPECT_FALSE(e->Visible());
+        EXPECT_EQ(g->Cells(at.X, at.Y), "Heel");
+        EXPECT_EQ(g->Col(), 3);
+        EXPECT_EQ(g->Row(), 3);
+        EXPECT_TRUE(g->Focused());
     }
-    Type("!");
-    EXPECT_EQ(e->Text(), "bad!");
-    EXPECT_FALSE(g->EditActive());
-    ClickAt(g, normal.Left + 5, normal.Top + 5);
-    EXPECT_FALSE(e->Visible());
-    EXPECT_EQ(g->Cells(0, 2), "bad!");
-    EXPECT_EQ(g->Col(), 2);
-    EXPECT_EQ(g->Row(), 3);
 }
