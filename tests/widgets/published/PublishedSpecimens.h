@@ -65,6 +65,20 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TTabMargin", {"TExPageControl", "TabMargin"}},
         {"TExMenuOfficeStyler", {"TExMenuOfficeStyler", ""}},
         {"TExMainMenu", {"TExMainMenu", ""}},
+        {"TExPanelGroup", {"TExPanelGroup", ""}},
+        {"TExPanelSettings", {"TExPanelGroup", "DefaultPanel"}},
+        {"TExPanelStyler", {"TExPanelStyler", ""}},
+        {"TExTabSheet", {"TExTabSheet", ""}},
+        {"TExPopupMenu", {"TExPopupMenu", ""}},
+        {"TExMenuStyler", {"TExMenuStyler", ""}},
+        {"TExMenuFantasyStyler", {"TExMenuFantasyStyler", ""}},
+        {"TIconBar", {"TExMenuStyler", "IconBar"}},
+        {"TSelectedItem", {"TExMenuStyler", "SelectedItem"}},
+        {"TRootItem", {"TExMenuStyler", "RootItem"}},
+        {"TSeparator", {"TExMenuStyler", "Separator"}},
+        {"TBackground", {"TExMenuStyler", "Background"}},
+        {"TMenuGlyphs", {"TExMenuStyler", "Glyphs"}},
+        {"TSideBar", {"TExMenuStyler", "SideBar"}},
         {"TGrdUniEdit", {"TGrdUniEdit", ""}},
         {"TGRDComboBox", {"TGRDComboBox", ""}},
         {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
@@ -89,7 +103,7 @@ inline const Place* PlaceOf(const std::string& cls)
 // Classes listed only for the rows others inherit.
 inline const std::set<std::string>& Abstract()
 {
-    static const std::set<std::string> s = {"TControl", "TBaseGrid"};
+    static const std::set<std::string> s = {"TControl", "TBaseGrid", "TBarCaption"};
     return s;
 }
 
@@ -155,6 +169,8 @@ inline const std::map<std::string, std::string>& Untakeable()
         {"TGRDComboBox.Height", "a combo box is as high as its font makes it"},
         {"TGRDUniComboBox.Height", "a combo box is as high as its font makes it"},
         {"TExStringGrid.FixedColWidth", "set only at design time, which this system has not; the widths travel as ColWidths"},
+        {"TExPanelSettings.Position", "a reference that nothing makes"},
+        {"TExTabSheet.PageIndex", "a place among a control's pages: a sheet alone has none"},
     };
     return m;
 }
@@ -173,7 +189,29 @@ inline const std::set<std::string>& WrittenAtDefault()
                                             // the pickers' items, made by their constructors
                                             "TExColorSelector.Tools", "TExTextColorSelector.Tools",
                                             "TExPenStyleSelector.Tools", "TExPenWidthSelector.Tools",
-                                            "TExBrushStyleSelector.Tools", "TExShadowSelector.Tools"};
+                                            "TExBrushStyleSelector.Tools", "TExShadowSelector.Tools",
+                                            "TExPanelGroup.FullHeight",
+                                            // a new sheet is hidden until its control shows it
+                                            "TExTabSheet.Visible",
+                                            // the panel styler's preset, over a new settings object's values
+                                            "TExPanelStyler.Settings.BorderColor", "TExPanelStyler.Settings.BorderShadow",
+                                            "TExPanelStyler.Settings.BorderStyle", "TExPanelStyler.Settings.Caption.ColorTo",
+                                            "TExPanelStyler.Settings.Caption.Font.Name",
+                                            "TExPanelStyler.Settings.Caption.Indent",
+                                            "TExPanelStyler.Settings.Caption.Visible", "TExPanelStyler.Settings.Color",
+                                            "TExPanelStyler.Settings.ColorTo", "TExPanelStyler.Settings.Font.Name",
+                                            // the menu styler's fonts (the menu font, the side bar's own) and the
+                                            // glyphs its constructor loads
+                                            "TExMenuStyler.Font.Color", "TExMenuStyler.RootItem.Font.Color",
+                                            "TExMenuStyler.SideBar.Font.Color", "TExMenuStyler.SideBar.Font.Height",
+                                            "TExMenuStyler.SideBar.Font.Name", "TExMenuStyler.SideBar.Font.Style",
+                                            "TExMenuStyler.Glyphs.Check.Data", "TExMenuStyler.Glyphs.Check.TransparentColor",
+                                            "TExMenuStyler.Glyphs.Check.TransparentMode",
+                                            "TExMenuStyler.Glyphs.Radio.Data", "TExMenuStyler.Glyphs.Radio.TransparentColor",
+                                            "TExMenuStyler.Glyphs.Radio.TransparentMode",
+                                            "TExMenuStyler.Glyphs.SubMenu.Data",
+                                            "TExMenuStyler.Glyphs.SubMenu.TransparentColor",
+                                            "TExMenuStyler.Glyphs.SubMenu.TransparentMode"};
     return s;
 }
 
@@ -183,6 +221,7 @@ inline const std::map<std::string, std::string>& ChangedByLoaded()
     static const std::map<std::string, std::string> m = {
         {"TExMenuOfficeStyler.AutoThemeAdapt", "Loaded adapts the style to the desktop's colour scheme"},
         {"TExMainMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
+        {"TExPopupMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
     };
     return m;
 }

@@ -46,6 +46,7 @@ const std::map<std::string, std::string>& NotAlone()
         {"ActivePage", "names a page: the form test reads it with its pages"},
         {"MenuStyler", "names another component: the form test reads it beside its styler"},
         {"Version", "read-only: reading it changes nothing"},
+        {"TExTabSheet.Visible", "its control shows the active sheet and hides the rest"},
     };
     return m;
 }
