@@ -84,6 +84,15 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
         {"TExHTMLMemoStyler", {"TExHTMLMemoStyler", ""}},
         {"TCharStyle", {"TExHTMLMemoStyler", "CommentStyle"}},
+        {"TExMemo", {"TExMemo", ""}},
+        {"TExGutter", {"TExMemo", "Gutter"}},
+        {"TExActiveLineSettings", {"TExMemo", "ActiveLineSettings"}},
+        {"TAutoCompletion", {"TExMemo", "AutoCompletion"}},
+        {"TAutoCorrect", {"TExMemo", "AutoCorrect"}},
+        {"TPrintOptions", {"TExMemo", "PrintOptions"}},
+        {"TExMarkerList", {"TExMemo", "MarkerList"}},
+        {"TExWebMemoStyler", {"TExWebMemoStyler", ""}},
+        {"TExJSMemoStyler", {"TExJSMemoStyler", ""}},
         {"TExStringGridCheck", {"TExStringGridCheck", ""}},
         {"TCapitalCheck", {"TCapitalCheck", ""}},
         {"TExGridUndoRedo", {"TExGridUndoRedo", ""}},
@@ -211,7 +220,20 @@ inline const std::set<std::string>& WrittenAtDefault()
                                             "TExMenuStyler.Glyphs.Radio.TransparentMode",
                                             "TExMenuStyler.Glyphs.SubMenu.Data",
                                             "TExMenuStyler.Glyphs.SubMenu.TransparentColor",
-                                            "TExMenuStyler.Glyphs.SubMenu.TransparentMode"};
+                                            "TExMenuStyler.Glyphs.SubMenu.TransparentMode",
+                                            // the editor's gutter font and link style, its own
+                                            "TExMemo.Gutter.Font.Height", "TExMemo.Gutter.Font.Name",
+                                            "TExMemo.UrlStyle.TextColor", "TExMemo.UrlStyle.BkColor",
+                                            "TExMemo.UrlStyle.Style",
+                                            // the predefined stylers' elements, look and words
+                                            "TExWebMemoStyler.AllStyles", "TExWebMemoStyler.CommentStyle.TextColor",
+                                            "TExWebMemoStyler.CommentStyle.BkColor", "TExWebMemoStyler.CommentStyle.Style",
+                                            "TExWebMemoStyler.NumberStyle.TextColor", "TExWebMemoStyler.NumberStyle.BkColor",
+                                            "TExWebMemoStyler.NumberStyle.Style", "TExWebMemoStyler.listAuto.Strings",
+                                            "TExJSMemoStyler.AllStyles", "TExJSMemoStyler.CommentStyle.TextColor",
+                                            "TExJSMemoStyler.CommentStyle.BkColor", "TExJSMemoStyler.CommentStyle.Style",
+                                            "TExJSMemoStyler.NumberStyle.TextColor", "TExJSMemoStyler.NumberStyle.BkColor",
+                                            "TExJSMemoStyler.NumberStyle.Style", "TExJSMemoStyler.listAuto.Strings"};
     return s;
 }
 
@@ -222,6 +244,7 @@ inline const std::map<std::string, std::string>& ChangedByLoaded()
         {"TExMenuOfficeStyler.AutoThemeAdapt", "Loaded adapts the style to the desktop's colour scheme"},
         {"TExMainMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
         {"TExPopupMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
+        {"TExMemo.AutoThemeAdapt", "Loaded takes the gutter's colours from the desktop's colour scheme"},
     };
     return m;
 }
