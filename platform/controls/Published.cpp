@@ -435,7 +435,7 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
                 .SetStored([b] { return b->Style() == csOwnerDrawFixed || b->Style() == csOwnerDrawVariable; });
         auto& l = As<TCustomListBox>(C, N);
         return L.Integer(N, [&l] { return std::int64_t(l.ItemHeight()); }, Within(0, 10000, [&l](int v) { l.SetItemHeight(v); }))
-            .SetDefault(13);
+            .SetDefault(16);  // a new list box's
     }
     if (N == "Sorted") {
         if (auto* b = dynamic_cast<TCustomComboBox*>(c))

@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#include "PublishedWalk.h"
 #include "platform/Streaming.h"
+#include "platform/controls/ListBox.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
@@ -85,6 +87,10 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TExHTMLMemoStyler", {"TExHTMLMemoStyler", ""}},
         {"TCharStyle", {"TExHTMLMemoStyler", "CommentStyle"}},
         {"TExMemo", {"TExMemo", ""}},
+        {"TEditListBox", {"TEditListBox", ""}},
+        {"TELPersist", {"TEditListBox", "Persist"}},
+        {"TTabPositionItem", {"TEditListBox", "TabPositions[0]"}},
+        {"TParamTree", {"TParamTree", ""}},
         {"TExGutter", {"TExMemo", "Gutter"}},
         {"TExActiveLineSettings", {"TExMemo", "ActiveLineSettings"}},
         {"TAutoCompletion", {"TExMemo", "AutoCompletion"}},
@@ -112,7 +118,7 @@ inline const Place* PlaceOf(const std::string& cls)
 // Classes listed only for the rows others inherit.
 inline const std::set<std::string>& Abstract()
 {
-    static const std::set<std::string> s = {"TControl", "TBaseGrid", "TBarCaption"};
+    static const std::set<std::string> s = {"TControl", "TBaseGrid", "TBarCaption", "TListBox", "TTreeView"};
     return s;
 }
 
@@ -144,6 +150,8 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
         // Items have a height of their own when their owner draws them.
         {"TExComboBox.ItemHeight",
          [](platform::TComponent& x) { dynamic_cast<edit::TExComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
+        {"TEditListBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomListBox&>(x).Items().Add("one"); }},
         // Down belongs to a grouped button.
         {"TExToolButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
         {"TExRepeatButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
@@ -158,6 +166,8 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
 inline void PrepareFor(platform::TComponent& c, const std::string& part)
 {
     if (part == "TFilterData") dynamic_cast<grid::TExStringGrid&>(c).Filter().Add();
+    if (part == "TTabPositionItem")
+        if (auto* tabs = dynamic_cast<platform::TCollection*>(SubAt(c, "TabPositions"))) tabs->Add();
 }
 
 inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls, const std::string& what,
@@ -259,7 +269,7 @@ inline const std::set<std::string>& BeyondTheList()
 // Classes whose list gives no order.
 inline const std::set<std::string>& OrderLeftOut()
 {
-    static const std::set<std::string> s = {};
+    static const std::set<std::string> s = {"TEditListBox", "TParamTree"};
     return s;
 }
 
