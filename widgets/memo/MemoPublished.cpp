@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "base/StringList.h"
 #include "platform/PublishedFields.h"
 #include "platform/controls/Published.h"
@@ -230,8 +231,9 @@ void TAutoCorrect::GetPublished(TPropertyList& L)
 
 void TPrintOptions::Assign(const platform::TPersistent& source)
 {
-    if (auto* o = dynamic_cast<const TPrintOptions*>(&source)) Assign(*o);
-    else TPersistent::Assign(source);
+    auto* o = dynamic_cast<const TPrintOptions*>(&source);
+    if (!o) throw base::EInvalidCast("Invalid class typecast");
+    Assign(*o);
 }
 
 void TPrintOptions::GetPublished(TPropertyList& L)

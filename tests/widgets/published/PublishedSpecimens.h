@@ -30,6 +30,7 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TFont", {"TExEdit", "LabelFont"}},
         {"TSizeConstraints", {"TExEdit", "Constraints"}},
         {"TExEdit", {"TExEdit", ""}},
+        {"TEdit", {"TEdit", ""}},
         {"TLookupSettings", {"TExEdit", "Lookup"}},
         {"TPersistence", {"TExEdit", "Persistence"}},
         {"TExEditBtn", {"TExEditBtn", ""}},

@@ -27,6 +27,7 @@
 #include "widgets/grid/GrdCombo.h"
 #include "widgets/grid/GrdUni.h"
 #include "widgets/grid/WideStrings.h"
+#include "widgets/memo/ExMemo.h"
 
 using namespace pubtest;
 using platform::TPersistent;
@@ -115,6 +116,62 @@ std::vector<CopyCase> CopyCases()
          [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "AutoSize"); },
          {"Enabled", "Height", "Width"},
          {}},
+        // The menu styler's parts copy what their own lists name, not their base's colours.
+        {"menu icon bar",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "IconBar"); },
+         {"CheckColor", "CheckColorTo", "CheckBorder", "CheckGradientDirection", "RadioColor", "RadioColorTo",
+          "RadioBorder", "RadioGradientDirection", "Size"},
+         {}},
+        {"menu selected item",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SelectedItem"); },
+         {"BorderColor", "Font", "UseSystemFont", "CheckColor", "CheckColorTo", "CheckGradientDirection", "RadioColor",
+          "RadioColorTo", "RadioBorder", "RadioGradientDirection"},
+         {}},
+        {"menu root item",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "RootItem"); },
+         {"Font", "UseSystemFont", "SelectedColor", "SelectedColorTo", "SelectedGradientDirection", "SelectedBorderColor",
+          "SelectedTextColor", "HoverColor", "HoverColorTo", "HoverGradientDirection", "HoverBorderColor",
+          "HoverTextColor"},
+         {}},
+        {"menu separator",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Separator"); },
+         {""},
+         {}},
+        {"menu background",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Background"); },
+         {"Image", "OffsetX", "OffsetY", "Position"},
+         {}},
+        {"menu side bar",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SideBar"); },
+         {"Visible", "Image.Image", "Image.OffsetX", "Image.OffsetY", "Image.Position", "Background.Image", "Background.OffsetX", "Background.OffsetY", "Background.Position", "Size", "SplitterWidth", "SplitterMargin", "SplitterGradientWidth",
+          "SplitterGradientType", "BorderColor", "Alignment", "Caption", "Font", "ShadowColor", "Depth", "Direction"},
+         {}},
+        {"menu styler",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return c; },
+         {"IconBar.CheckColor", "IconBar.CheckColorTo", "IconBar.CheckBorder", "IconBar.CheckGradientDirection",
+          "IconBar.RadioColor", "IconBar.RadioColorTo", "IconBar.RadioBorder", "IconBar.RadioGradientDirection",
+          "IconBar.Size", "SelectedItem.BorderColor", "SelectedItem.Font", "SelectedItem.UseSystemFont",
+          "SelectedItem.CheckColor", "SelectedItem.CheckColorTo", "SelectedItem.CheckGradientDirection",
+          "SelectedItem.RadioColor", "SelectedItem.RadioColorTo", "SelectedItem.RadioBorder",
+          "SelectedItem.RadioGradientDirection", "RootItem.Font", "RootItem.UseSystemFont", "RootItem.SelectedColor",
+          "RootItem.SelectedColorTo", "RootItem.SelectedGradientDirection", "RootItem.SelectedBorderColor",
+          "RootItem.SelectedTextColor", "RootItem.HoverColor", "RootItem.HoverColorTo", "RootItem.HoverGradientDirection",
+          "RootItem.HoverBorderColor", "RootItem.HoverTextColor", "Separator", "Background.Image", "Background.OffsetX",
+          "Background.OffsetY", "Background.Position", "Glyphs", "SideBar.Visible", "SideBar.Image.Image", "SideBar.Image.OffsetX", "SideBar.Image.OffsetY", "SideBar.Image.Position",
+          "SideBar.Background.Image", "SideBar.Background.OffsetX", "SideBar.Background.OffsetY", "SideBar.Background.Position", "SideBar.Size", "SideBar.SplitterWidth", "SideBar.SplitterMargin",
+          "SideBar.SplitterGradientWidth", "SideBar.SplitterGradientType", "SideBar.BorderColor", "SideBar.Alignment",
+          "SideBar.Caption", "SideBar.Font", "SideBar.ShadowColor", "SideBar.Depth", "SideBar.Direction", "Font",
+          "UseSystemFont"},
+         // The glyph setters make each copied picture transparent again, as a new styler's are.
+         {"Glyphs.Check.TransparentColor", "Glyphs.Check.TransparentMode", "Glyphs.Radio.TransparentColor",
+          "Glyphs.Radio.TransparentMode", "Glyphs.SubMenu.TransparentColor", "Glyphs.SubMenu.TransparentMode"}},
         {"grid print settings",
          Maker<grid::TExStringGrid>(),
          [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "PrintSettings"); },
@@ -129,7 +186,10 @@ std::vector<CopyCase> CopyCases()
 const std::set<std::string>& NotWalked()
 {
     static const std::set<std::string> s = {"Images", "PictureContainer", "PopupMenu", "HelpContext", "Background",
-                                            "CloseMaxGlyph", "CloseMinGlyph", "MaxGlyph", "MinGlyph", "Tag", "ParentFont"};
+                                            "CloseMaxGlyph", "CloseMinGlyph", "MaxGlyph", "MinGlyph", "Tag", "ParentFont",
+                                            // the menu styler's pictures
+                                            "Image", "Image.Image", "Background.Image", "SideBar.Image.Image",
+                                            "SideBar.Background.Image"};
     return s;
 }
 
@@ -182,6 +242,7 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
     frame::TExMenuOfficeStyler styler(nullptr);
     frame::TExPanel panel(nullptr);
     chart::TChart chart(nullptr);
+    memo::TExMemo memo(nullptr);
     struct Row {
         std::string what;
         TPersistent& target;
@@ -196,6 +257,11 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
         {"a chart into a font", font, chart, "Cannot assign a TChart to a TFont"},
         {"a font into a chart", chart, font, "Cannot assign a TFont to a TChart"},
         {"a chart into a panel", panel, chart, "Invalid class typecast"},
+        {"a font into a menu icon bar", *SubAt(styler, "IconBar"), font, "Cannot assign a TFont to a TIconBar"},
+        {"a font into a menu side bar", *SubAt(styler, "SideBar"), font, "Cannot assign a TFont to a TSideBar"},
+        {"a font into menu glyphs", *SubAt(styler, "Glyphs"), font, "Cannot assign a TFont to a TMenuGlyphs"},
+        {"a font into a menu background", *SubAt(styler, "Background"), font, "Cannot assign a TFont to a TBackground"},
+        {"a font into print options", *SubAt(memo, "PrintOptions"), font, "Invalid class typecast"},
     };
     for (const Row& r : rows) EXPECT_EQ(ErrorOf([&] { r.target.Assign(r.source); }), r.error) << r.what;
     // Asked of the source: the same words.
