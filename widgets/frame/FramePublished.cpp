@@ -234,6 +234,16 @@ void TExPanelSettings::GetPublished(TPropertyList& L)
     EnumField(L, "TextVAlign", {"tvaTop", "tvaCenter", "tvaBottom"}, TextVAlign).SetDefault(tvaTop);
     ColField(L, "URLColor", URLColor).SetDefault(0xFF0000);
     L.Integer("Width", Width).SetDefault(0);
+    // Setting these tells the settings' listeners (none while updating); the others are
+    // written directly.
+    for (const char* n : {"AnchorHint", "AutoHideChildren", "BevelInner", "BevelOuter", "BevelWidth", "BorderColor",
+                          "BorderShadow", "BorderStyle", "BorderWidth", "CanMove", "CanSize", "Collaps", "CollapsColor",
+                          "CollapsDelay", "CollapsSteps", "ColorTo", "Cursor", "Hover", "HoverColor", "HoverFontColor",
+                          "Indent", "TopIndent", "Text", "TextVAlign", "URLColor"}) {
+        TPropInfo* p = L.Find(n);
+        if (p->SetOrd) p->SetOrd = [set = p->SetOrd, this](std::int64_t v) { set(v), Changed(); };
+        if (p->SetStr) p->SetStr = [set = p->SetStr, this](const std::string& v) { set(v), Changed(); };
+    }
 }
 
 void TExPanelGroup::GetPublished(TPropertyList& L)

@@ -243,6 +243,7 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
     frame::TExPanel panel(nullptr);
     chart::TChart chart(nullptr);
     memo::TExMemo memo(nullptr);
+    frame::TExMenuStyler parts(nullptr);
     struct Row {
         std::string what;
         TPersistent& target;
@@ -257,10 +258,10 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
         {"a chart into a font", font, chart, "Cannot assign a TChart to a TFont"},
         {"a font into a chart", chart, font, "Cannot assign a TFont to a TChart"},
         {"a chart into a panel", panel, chart, "Invalid class typecast"},
-        {"a font into a menu icon bar", *SubAt(styler, "IconBar"), font, "Cannot assign a TFont to a TIconBar"},
-        {"a font into a menu side bar", *SubAt(styler, "SideBar"), font, "Cannot assign a TFont to a TSideBar"},
-        {"a font into menu glyphs", *SubAt(styler, "Glyphs"), font, "Cannot assign a TFont to a TMenuGlyphs"},
-        {"a font into a menu background", *SubAt(styler, "Background"), font, "Cannot assign a TFont to a TBackground"},
+        {"a font into a menu icon bar", *SubAt(parts, "IconBar"), font, "Cannot assign a TFont to a TIconBar"},
+        {"a font into a menu side bar", *SubAt(parts, "SideBar"), font, "Cannot assign a TFont to a TSideBar"},
+        {"a font into menu glyphs", *SubAt(parts, "Glyphs"), font, "Cannot assign a TFont to a TMenuGlyphs"},
+        {"a font into a menu background", *SubAt(parts, "Background"), font, "Cannot assign a TFont to a TBackground"},
         {"a font into print options", *SubAt(memo, "PrintOptions"), font, "Invalid class typecast"},
     };
     for (const Row& r : rows) EXPECT_EQ(ErrorOf([&] { r.target.Assign(r.source); }), r.error) << r.what;
