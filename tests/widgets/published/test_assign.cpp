@@ -24,6 +24,8 @@
 #include "widgets/grid/PrintSettings.h"
 #include "platform/forms/Forms.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "widgets/grid/GrdCombo.h"
 #include "widgets/grid/GrdUni.h"
 #include "widgets/grid/WideStrings.h"
@@ -172,6 +174,92 @@ std::vector<CopyCase> CopyCases()
          // The glyph setters make each copied picture transparent again, as a new styler's are.
          {"Glyphs.Check.TransparentColor", "Glyphs.Check.TransparentMode", "Glyphs.Radio.TransparentColor",
           "Glyphs.Radio.TransparentMode", "Glyphs.SubMenu.TransparentColor", "Glyphs.SubMenu.TransparentMode"}},
+        // Option objects: every published setting.
+        {"grid bands",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Bands"); },
+         {""},
+         {}},
+        {"grid control look",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "ControlLook"); },
+         {""},
+         {}},
+        {"grid sort settings",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SortSettings"); },
+         {""},
+         {}},
+        {"grid grouping",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Grouping"); },
+         {""},
+         {}},
+        {"grid background",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "BackGround"); },
+         {""},
+         {}},
+        {"grid navigation",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Navigation"); },
+         {""},
+         {}},
+        {"grid mouse actions",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "MouseActions"); },
+         {""},
+         {}},
+        {"grid column size",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "ColumnSize"); },
+         {""},
+         {}},
+        {"grid cell nodes",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "CellNode"); },
+         {""},
+         {}},
+        {"grid size while typing",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SizeWhileTyping"); },
+         {""},
+         {}},
+        {"grid HTML settings",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "HTMLSettings"); },
+         {""},
+         {}},
+        {"grid drag and drop",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "DragDropSettings"); },
+         {""},
+         {}},
+        {"grid floating footer",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "FloatingFooter"); },
+         {""},
+         {}},
+        {"edit lookup",
+         Maker<edit::TExEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Lookup"); },
+         {""},
+         {}},
+        {"edit persistence",
+         Maker<edit::TExEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Persistence"); },
+         {""},
+         {}},
+        {"calculator look",
+         Maker<edit::TMoneyEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "CalculatorLook"); },
+         {""},
+         {}},
+        {"calculator extra buttons",
+         Maker<edit::TExMoneyEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "ExtraButtons"); },
+         {""},
+         {}},
         {"grid print settings",
          Maker<grid::TExStringGrid>(),
          [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "PrintSettings"); },
@@ -244,6 +332,9 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
     chart::TChart chart(nullptr);
     memo::TExMemo memo(nullptr);
     frame::TExMenuStyler parts(nullptr);
+    grid::TExStringGrid grid(nullptr);
+    edit::TExEdit exEdit(nullptr);
+    edit::TMoneyEdit money(nullptr);
     struct Row {
         std::string what;
         TPersistent& target;
@@ -263,6 +354,12 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
         {"a font into menu glyphs", *SubAt(parts, "Glyphs"), font, "Cannot assign a TFont to a TMenuGlyphs"},
         {"a font into a menu background", *SubAt(parts, "Background"), font, "Cannot assign a TFont to a TBackground"},
         {"a font into print options", *SubAt(memo, "PrintOptions"), font, "Invalid class typecast"},
+        {"a font into grid bands", *SubAt(grid, "Bands"), font, "Cannot assign a TFont to a TBands"},
+        {"a font into a grid's floating footer", *SubAt(grid, "FloatingFooter"), font,
+         "Cannot assign a TFont to a TFloatingFooter"},
+        {"a font into edit lookup settings", *SubAt(exEdit, "Lookup"), font, "Cannot assign a TFont to a TLookupSettings"},
+        // The calculator's look takes only its own kind and ignores the rest.
+        {"a font into a calculator look", *SubAt(money, "CalculatorLook"), font, "no error"},
     };
     for (const Row& r : rows) EXPECT_EQ(ErrorOf([&] { r.target.Assign(r.source); }), r.error) << r.what;
     // Asked of the source: the same words.
