@@ -31,6 +31,8 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TSizeConstraints", {"TExEdit", "Constraints"}},
         {"TExEdit", {"TExEdit", ""}},
         {"TEdit", {"TEdit", ""}},
+        {"TPanel", {"TPanel", ""}},
+        {"TComboBox", {"TComboBox", ""}},
         {"TLookupSettings", {"TExEdit", "Lookup"}},
         {"TPersistence", {"TExEdit", "Persistence"}},
         {"TExEditBtn", {"TExEditBtn", ""}},
@@ -140,6 +142,10 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
              c.Items().Add("Aft Draught Mark");
              c.Items().Add("Fwd Draught Mark");
          }},
+        {"TComboBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).Items().Add("one"); }},
+        {"TComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
         {"TGRDComboBox.ItemIndex",
          [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).Items().Add("one"); }},
         {"TGRDUniComboBox.ItemIndex",
@@ -187,6 +193,7 @@ inline const std::map<std::string, std::string>& Untakeable()
     static const std::map<std::string, std::string> m = {
         {"TExComboBox.Height", "a combo box is as high as its font makes it"},
         {"TGRDComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TComboBox.Height", "a combo box is as high as its font makes it"},
         {"TGRDUniComboBox.Height", "a combo box is as high as its font makes it"},
         {"TExStringGrid.FixedColWidth", "set only at design time, which this system has not; the widths travel as ColWidths"},
         {"TExPanelSettings.Position", "a reference that nothing makes"},
