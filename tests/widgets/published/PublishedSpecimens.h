@@ -32,6 +32,11 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TExEdit", {"TExEdit", ""}},
         {"TEdit", {"TEdit", ""}},
         {"TPanel", {"TPanel", ""}},
+        {"TLabel", {"TLabel", ""}},
+        {"TButton", {"TButton", ""}},
+        {"TCheckBox", {"TCheckBox", ""}},
+        {"TRadioButton", {"TRadioButton", ""}},
+        {"TGroupBox", {"TGroupBox", ""}},
         {"TComboBox", {"TComboBox", ""}},
         {"TLookupSettings", {"TExEdit", "Lookup"}},
         {"TPersistence", {"TExEdit", "Persistence"}},
@@ -277,7 +282,7 @@ inline const std::set<std::string>& BeyondTheList()
 // Classes whose list gives no order.
 inline const std::set<std::string>& OrderLeftOut()
 {
-    static const std::set<std::string> s = {"TEditListBox", "TParamTree"};
+    static const std::set<std::string> s = {"TEditListBox", "TParamTree", "TLabel", "TButton", "TCheckBox", "TRadioButton", "TGroupBox"};
     return s;
 }
 

@@ -49,6 +49,7 @@ const std::map<std::string, std::string>& NotAlone()
         {"AutoCompletionListImages", "names another component: the form test reads it beside its image list"},
         {"MarkerImageList", "names another component: the form test reads it beside its image list"},
         {"MemoChecker", "names another component"},
+        {"FocusControl", "names another component"},
         {"MemoSource", "names another component"},
         {"Version", "read-only: reading it changes nothing"},
         {"TExTabSheet.Visible", "its control shows the active sheet and hides the rest"},
