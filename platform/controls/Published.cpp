@@ -435,7 +435,7 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
                 .SetStored([b] { return b->Style() == csOwnerDrawFixed || b->Style() == csOwnerDrawVariable; });
         auto& l = As<TCustomListBox>(C, N);
         return L.Integer(N, [&l] { return std::int64_t(l.ItemHeight()); }, Within(0, 10000, [&l](int v) { l.SetItemHeight(v); }))
-            .SetDefault(13);
+            .SetDefault(16);  // a new list box's
     }
     if (N == "Sorted") {
         if (auto* b = dynamic_cast<TCustomComboBox*>(c))
@@ -721,6 +721,7 @@ void TCheckBox::GetPublished(TPropertyList& L)
                                  "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint",
                                  "PopupMenu", "ShowHint", "State", "TabOrder", "TabStop", "Visible"});
     L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    L.Find("ParentColor")->SetDefault(1);  // as a new one has it
     L.Find("TabStop")->SetDefault(1);
 }
 
@@ -732,6 +733,8 @@ void TRadioButton::GetPublished(TPropertyList& L)
                                  "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
                                  "TabOrder", "TabStop", "Visible"});
     L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    L.Find("ParentColor")->SetDefault(1);  // as a new one has them
+    L.Find("TabStop")->SetDefault(1);
 }
 
 void TGroupBox::GetPublished(TPropertyList& L)
@@ -742,6 +745,7 @@ void TGroupBox::GetPublished(TPropertyList& L)
                                  "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
                                  "TabOrder", "TabStop", "Visible"});
     L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
+    L.Find("ParentColor")->SetDefault(1);  // as a new one has it
 }
 
 void TCustomForm::GetPublished(TPropertyList& L)

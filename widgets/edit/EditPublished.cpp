@@ -497,8 +497,12 @@ void TEditListBox::GetPublished(TPropertyList& L)
     ColField(L, "FocusColor", FocusColor).SetDefault(ColorValue(platform::clWindow));
     Bool(L, "Hovering", this, &TEditListBox::Hovering, &TEditListBox::SetHovering).SetDefault(0);
     L.Object("Persist", [this] { return &Persist; });
-    L.Object("TabPositions", [this] { return &TabPositions(); });
+    L.Object("TabPositions", [this] { return &TabPositions(); }).SetStored([this] { return TabPositions().Count() > 0; });
     Version(L, GetVersion());
+    // After the items it chooses among.
+    L.Integer("ItemIndex", [this] { return std::int64_t(ItemIndex()); },
+              [this](std::int64_t v) { SetIndexAndScroll(int(v)); })
+        .SetDefault(-1);
 }
 
 // ---------------------------------------------------------------- parameter tree

@@ -460,7 +460,7 @@ public:
     std::string Comments;
     bool Loading = false;
     void GetPublished(platform::TPropertyList& L) override;
-    void LoadingChanged(bool loading) override { Loading = loading; }
+    void LoadingChanged(bool loading) override;
     void Changed(platform::TObject* Sender);
 
 private:

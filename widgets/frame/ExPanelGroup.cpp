@@ -415,9 +415,23 @@ void TExPanelStyler::Changed(TObject*)
             p->AssignStyle(*settings_);
 }
 
+// A stream holds the settings that differ from a new settings object's, so they are read over
+// one rather than over the preset the constructor applied.
+void TExPanelStyler::LoadingChanged(bool loading)
+{
+    Loading = loading;
+    if (!loading) return;
+    settings_ = std::make_unique<TExPanelSettings>();
+    settings_->OnChange = [this](TObject* s) { Changed(s); };
+}
+
 void TExPanelStyler::SetStyle(TExPanelStyle s)
 {
-    if (Loading) return;
+    // A style read from a stream is kept, not applied over the settings read with it.
+    if (Loading) {
+        style_ = s;
+        return;
+    }
     style_ = s;
     TExPanelSettings& st = *settings_;
     TPanelCaption& cap = st.Caption();

@@ -217,19 +217,33 @@ void TExPanelSettings::GetPublished(TPropertyList& L)
     L.Boolean("FixedWidth", FixedWidth).SetDefault(0);
     L.Integer("Height", Height).SetDefault(120);
     L.String("Hint", Hint);
+    L.String("Text", Text);
     L.Boolean("Hover", Hover).SetDefault(0);
     ColField(L, "HoverColor", HoverColor).SetDefault(0);
     ColField(L, "HoverFontColor", HoverFontColor).SetDefault(0);
     L.Integer("Indent", Indent).SetDefault(0);
+    L.Integer("TopIndent", TopIndent).SetDefault(0);
+    // A reference that nothing makes: written only once it holds a position.
+    L.Object("Position", [this] { return Position; })
+        .SetRemovable([this] { return Position != nullptr; }, [this] { Position = nullptr; })
+        .SetStored([this] { return Position != nullptr; });
     ColField(L, "ShadowColor", ShadowColor).SetDefault(0);
     L.Integer("ShadowOffset", ShadowOffset).SetDefault(0);
     L.Boolean("ShowHint", ShowHint).SetDefault(0);
     L.Boolean("ShowMoveCursor", ShowMoveCursor).SetDefault(0);
-    L.String("Text", Text);
     EnumField(L, "TextVAlign", {"tvaTop", "tvaCenter", "tvaBottom"}, TextVAlign).SetDefault(tvaTop);
-    L.Integer("TopIndent", TopIndent).SetDefault(0);
     ColField(L, "URLColor", URLColor).SetDefault(0xFF0000);
     L.Integer("Width", Width).SetDefault(0);
+    // Setting these tells the settings' listeners (none while updating); the others are
+    // written directly.
+    for (const char* n : {"AnchorHint", "AutoHideChildren", "BevelInner", "BevelOuter", "BevelWidth", "BorderColor",
+                          "BorderShadow", "BorderStyle", "BorderWidth", "CanMove", "CanSize", "Collaps", "CollapsColor",
+                          "CollapsDelay", "CollapsSteps", "ColorTo", "Cursor", "Hover", "HoverColor", "HoverFontColor",
+                          "Indent", "TopIndent", "Text", "TextVAlign", "URLColor"}) {
+        TPropInfo* p = L.Find(n);
+        if (p->SetOrd) p->SetOrd = [set = p->SetOrd, this](std::int64_t v) { set(v), Changed(); };
+        if (p->SetStr) p->SetStr = [set = p->SetStr, this](const std::string& v) { set(v), Changed(); };
+    }
 }
 
 void TExPanelGroup::GetPublished(TPropertyList& L)
@@ -267,8 +281,7 @@ void TTabMargin::GetPublished(TPropertyList& L)
 void TExTabSheet::GetPublished(TPropertyList& L)
 {
     TCustomControl::GetPublished(L);
-    platform::PublishProperties(L, *this, {"BorderWidth", "Caption", "Color", "Constraints", "DragMode", "Enabled",
-                                           "Font", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint"});
+    platform::PublishProperties(L, *this, {"Caption", "Color"});
     L.Find("Color")->SetDefault(ColorValue(platform::clBtnFace));
     L.Find("Color")->Stored = nullptr;
     Col(L, "ColorTo", this, &TExTabSheet::ColorTo, &TExTabSheet::SetColorTo).SetDefault(platform::clNone);
@@ -287,6 +300,9 @@ void TExTabSheet::GetPublished(TPropertyList& L)
         .SetDefault(gdVertical);
     EnumField(L, "HoverGradientDirection", kDirections, HoverGradientDirection).SetDefault(gdVertical);
     Col(L, "TextColor", this, &TExTabSheet::TextColor, &TExTabSheet::SetTextColor).SetDefault(0);
+    // A new sheet is hidden until its control shows it; a stream keeps what it shows.
+    platform::PublishProperties(L, *this, {"BorderWidth", "DragMode", "Enabled", "Font", "Constraints", "ParentFont",
+                                           "ParentShowHint", "PopupMenu", "ShowHint", "Visible"});
 }
 
 void TExTabSheet::SetParentComponent(platform::TComponent* Parent)

@@ -34,6 +34,7 @@ public:
     const std::string& CustomTemplate() const { return template_; }
     void SetCustomTemplate(const std::string& v);
     bool CalculateHiddenRows = false;
+    void Assign(const platform::TPersistent& source) override;  // every published setting
     void GetPublished(platform::TPropertyList& L) override;
     TCalcFooterEvent OnCalcFooter;
     int Height() const { return height_; }

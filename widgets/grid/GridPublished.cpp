@@ -359,6 +359,12 @@ void TDragDropSettings::GetPublished(TPropertyList& L)
     L.Boolean("OleColumnDragDrop", OleColumnDragDrop).SetDefault(0);
 }
 
+void TFloatingFooter::Assign(const platform::TPersistent& source)
+{
+    if (dynamic_cast<const TFloatingFooter*>(&source)) return platform::CopyPublished(source, *this);
+    TPersistent::Assign(source);
+}
+
 void TFloatingFooter::GetPublished(TPropertyList& L)
 {
     TPersistent::GetPublished(L);

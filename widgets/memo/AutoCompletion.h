@@ -19,10 +19,11 @@ namespace memo {
 
 class TExCustomMemo;
 
-class TAutoCompletion {
+class TAutoCompletion : public platform::TPersistent {
 public:
     explicit TAutoCompletion(TExCustomMemo* memo);
-    ~TAutoCompletion();
+    ~TAutoCompletion() override;
+    void GetPublished(platform::TPropertyList& L) override;
 
     bool Active = true;
     bool AutoDisplay = true;  // the completion timer may open the list

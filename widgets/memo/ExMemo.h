@@ -60,10 +60,11 @@ using platform::bsSingle;
 using TBorderStyle = platform::TFormBorderStyle;
 
 // Pairs of words that typing replaces (OldValue[i] by NewValue[i]).
-class TAutoCorrect {
+class TAutoCorrect : public platform::TPersistent {
 public:
     bool Active = true;
     std::vector<std::string> OldValue, NewValue;
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 // Gives a flag a value for a scope, and its own value back when the scope is left.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Classes.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -53,10 +54,11 @@ private:
     std::vector<std::unique_ptr<TExMarker>> items_;
 };
 
-class TExMarkerList {
+class TExMarkerList : public platform::TPersistent {
 public:
     explicit TExMarkerList(TExCustomMemo* owner);
-    ~TExMarkerList();
+    ~TExMarkerList() override;
+    void GetPublished(platform::TPropertyList& L) override;
 
     TExMarkers& Markers() { return markers_; }
     const TExMarkers& Markers() const { return markers_; }

@@ -2,9 +2,11 @@
 // The editor's page layout options for printing.
 #include <string>
 
+#include "platform/Classes.h"
+
 namespace memo {
 
-class TPrintOptions {
+class TPrintOptions : public platform::TPersistent {
 public:
     std::string JobName;  // empty: "ExMemo print job"
     std::string Title;    // printed centred at the top of every page
@@ -13,6 +15,8 @@ public:
     int MarginLeft = 0, MarginRight = 0, MarginTop = 0, MarginBottom = 0;  // device pixels
     std::string PagePrefix;  // before the page number
     void Assign(const TPrintOptions& o) { *this = o; }
+    void Assign(const platform::TPersistent& source) override;
+    void GetPublished(platform::TPropertyList& L) override;
 };
 
 }  // namespace memo

@@ -4,12 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "base/StringList.h"
 #include "platform/PublishedFields.h"
 #include "platform/controls/Published.h"
 #include "widgets/memo/Classes.h"
 #include "widgets/memo/ExMemo.h"
+#include "platform/graphics/ImageList.h"
+#include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoMarkers.h"
+#include "widgets/memo/MemoPrint.h"
+#include "widgets/memo/MemoStrings.h"
+#include "widgets/memo/MemoSource.h"
 #include "widgets/memo/MemoStyler.h"
 
 namespace memo {
@@ -177,15 +184,87 @@ void TExGutter::GetPublished(TPropertyList& L)
 void TExActiveLineSettings::GetPublished(TPropertyList& L)
 {
     TPersistent::GetPublished(L);
-    Bool(L, "ShowActiveLine", this, &TExActiveLineSettings::ShowActiveLine, &TExActiveLineSettings::SetShowActiveLine);
+    Bool(L, "ShowActiveLine", this, &TExActiveLineSettings::ShowActiveLine, &TExActiveLineSettings::SetShowActiveLine)
+        .SetDefault(0);
     Bool(L, "ShowActiveLineIndicator", this, &TExActiveLineSettings::ShowActiveLineIndicator,
-         &TExActiveLineSettings::SetShowActiveLineIndicator);
+         &TExActiveLineSettings::SetShowActiveLineIndicator)
+        .SetDefault(0);
     Col(L, "ActiveLineColor", this, &TExActiveLineSettings::ActiveLineColor,
-        &TExActiveLineSettings::SetActiveLineColor);
+        &TExActiveLineSettings::SetActiveLineColor)
+        .SetDefault(ColorValue(platform::clNavy));
     Col(L, "ActiveLineTextColor", this, &TExActiveLineSettings::ActiveLineTextColor,
-        &TExActiveLineSettings::SetActiveLineTextColor);
+        &TExActiveLineSettings::SetActiveLineTextColor)
+        .SetDefault(ColorValue(platform::clYellow));
     Bool(L, "ActiveLineAtCursor", this, &TExActiveLineSettings::ActiveLineAtCursor,
-         &TExActiveLineSettings::SetActiveLineAtCursor);
+         &TExActiveLineSettings::SetActiveLineAtCursor)
+        .SetDefault(0);
+}
+
+void TAutoCompletion::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    L.Boolean("Active", Active).SetDefault(1);
+    L.Boolean("AutoDisplay", AutoDisplay).SetDefault(1);
+    Int(L, "Delay", this, &TAutoCompletion::Delay, &TAutoCompletion::SetDelay).SetDefault(500);
+    L.Integer("Width", Width).SetDefault(200);
+    L.Integer("Height", Height).SetDefault(100);
+    L.Boolean("SizeDropDown", SizeDropDown).SetDefault(1);
+    ColField(L, "Color", Color).SetDefault(ColorValue(platform::clWindow));
+    L.Object("Font", [this] { return &Font(); });
+    Bool(L, "ShowImages", this, &TAutoCompletion::ShowImages, &TAutoCompletion::SetShowImages).SetDefault(0);
+    ColField(L, "ColorIdentifier", ColorIdentifier).SetDefault(0x808000);
+    ColField(L, "ColorVar", ColorVar).SetDefault(0xFF0000);
+    ColField(L, "ColorProp", ColorProp).SetDefault(0x808000);
+    ColField(L, "ColorEvent", ColorEvent).SetDefault(0x0000FF);
+    ColField(L, "ColorMethod", ColorMethod).SetDefault(0x800000);
+    ColField(L, "ColorFunc", ColorFunc).SetDefault(0x800000);
+    ColField(L, "ColorProc", ColorProc).SetDefault(0x800000);
+}
+
+void TAutoCorrect::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    L.Boolean("Active", Active).SetDefault(1);
+    L.Strings("OldValue", [this] { return OldValue; }, [this](std::vector<std::string> v) { OldValue = std::move(v); });
+    L.Strings("NewValue", [this] { return NewValue; }, [this](std::vector<std::string> v) { NewValue = std::move(v); });
+}
+
+void TPrintOptions::Assign(const platform::TPersistent& source)
+{
+    auto* o = dynamic_cast<const TPrintOptions*>(&source);
+    if (!o) throw base::EInvalidCast("Invalid class typecast");
+    Assign(*o);
+}
+
+void TPrintOptions::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    L.String("JobName", JobName);
+    L.String("Title", Title);
+    L.Boolean("PageNr", PageNr).SetDefault(0);
+    L.Boolean("PrintLineNumbers", PrintLineNumbers).SetDefault(0);
+    L.Integer("MarginLeft", MarginLeft).SetDefault(0);
+    L.Integer("MarginRight", MarginRight).SetDefault(0);
+    L.Integer("MarginTop", MarginTop).SetDefault(0);
+    L.Integer("MarginBottom", MarginBottom).SetDefault(0);
+    L.String("PagePrefix", PagePrefix);
+}
+
+void TExMarkerList::GetPublished(TPropertyList& L)
+{
+    TPersistent::GetPublished(L);
+    L.Component("MarkerImageList", [this] { return static_cast<platform::TComponent*>(MarkerImageList); },
+                [this](platform::TComponent* c) { MarkerImageList = dynamic_cast<platform::TImageList*>(c); });
+    Int(L, "DefaultMarkerImageIndex", this, &TExMarkerList::DefaultMarkerImageIndex,
+        &TExMarkerList::SetDefaultMarkerImageIndex)
+        .SetDefault(-1);
+    Bool(L, "UseDefaultMarkerImageIndex", this, &TExMarkerList::UseDefaultMarkerImageIndex,
+         &TExMarkerList::SetUseDefaultMarkerImageIndex)
+        .SetDefault(0);
+    // Read from the picture's corner until a colour is set.
+    Col(L, "ImageTransparentColor", this, &TExMarkerList::ImageTransparentColor,
+        &TExMarkerList::SetImageTransparentColor)
+        .SetStored([this] { return Bitmap() && Bitmap()->TransparentMode() == platform::tmFixed; });
 }
 
 void TExMemo::GetPublished(TPropertyList& L)
@@ -193,6 +272,18 @@ void TExMemo::GetPublished(TPropertyList& L)
     TExCustomMemo::GetPublished(L);
     Bool(L, "AcceptFiles", this, &TExMemo::AcceptFiles, &TExMemo::SetAcceptFiles).SetDefault(0);
     L.Object("ActiveLineSettings", [this] { return static_cast<platform::TPersistent*>(ActiveLineSettings()); });
+    L.Object("AutoCompletion", [this] { return static_cast<platform::TPersistent*>(AutoCompletion()); });
+    L.Component("AutoCompletionListImages",
+                [this] { return static_cast<platform::TComponent*>(AutoCompletionListImages()); },
+                [this](platform::TComponent* c) { SetAutoCompletionListImages(dynamic_cast<platform::TImageList*>(c)); });
+    L.Object("AutoCorrect", [this] { return static_cast<platform::TPersistent*>(&AutoCorrect()); });
+    Enum(L, "AutoHintParameters", {"hpAuto", "hpManual", "hpNone"}, this, &TExMemo::AutoHintParameters,
+         &TExMemo::SetAutoHintParameters)
+        .SetDefault(hpAuto);
+    Int(L, "AutoHintParameterDelay", this, &TExMemo::AutoHintParameterDelay, &TExMemo::SetAutoHintParameterDelay)
+        .SetDefault(2500);
+    EnumField(L, "AutoHintParameterPosition", {"hpBelowCode", "hpAboveCode"}, AutoHintParameterPosition)
+        .SetDefault(hpBelowCode);
     L.Boolean("AutoIndent", AutoIndent).SetDefault(1);
     L.Boolean("AutoExpand", AutoExpand).SetDefault(1);
     L.Boolean("AutoThemeAdapt", AutoThemeAdapt).SetDefault(0);
@@ -207,11 +298,27 @@ void TExMemo::GetPublished(TPropertyList& L)
     Col(L, "BreakpointTextColor", this, &TExMemo::BreakpointTextColor, &TExMemo::SetBreakpointTextColor)
         .SetDefault(ColorValue(platform::clWhite));
     Bool(L, "CaseSensitive", this, &TExMemo::CaseSensitive, &TExMemo::SetCaseSensitive).SetDefault(0);
+    platform::PublishProperties(L, *this, {"Ctl3D", "Cursor"});
+    L.Find("Ctl3D")->SetDefault(0);
+    L.Find("Cursor")->SetDefault(platform::crIBeam);
     L.Boolean("DelErase", DelErase).SetDefault(1);
     L.Boolean("EnhancedHomeKey", EnhancedHomeKey).SetDefault(0);
+    platform::PublishProperties(L, *this, {"Font"});
+    // The editor's own font ("COURIER NEW"): written whenever it differs from the one it was built with.
+    L.Find("Font")->Stored = nullptr;
     L.Object("Gutter", [this] { return static_cast<platform::TPersistent*>(Gutter()); });
     Bool(L, "HiddenCaret", this, &TExMemo::HiddenCaret, &TExMemo::SetHiddenCaret).SetDefault(0);
     Bool(L, "HideSelection", this, &TExMemo::HideSelection, &TExMemo::SetHideSelection).SetDefault(1);
+    // A new editor holds one empty line, which is not written.
+    L.Strings("Lines", [this] { return static_cast<base::TStrings*>(Lines()); }).SetStored([this] {
+        return Lines()->Count() > 1 || (Lines()->Count() == 1 && !Lines()->Get(0).empty());
+    });
+    L.Object("MarkerList", [this] { return static_cast<platform::TPersistent*>(MarkerList()); });
+    L.Component("MemoChecker", [this] { return static_cast<platform::TComponent*>(MemoChecker()); },
+                [this](platform::TComponent* c) { SetMemoChecker(dynamic_cast<TExMemoChecker*>(c)); });
+    L.Component("MemoSource", [this] { return static_cast<platform::TComponent*>(MemoSource()); },
+                [this](platform::TComponent* c) { SetMemoSource(dynamic_cast<TExMemoSource*>(c)); });
+    L.Object("PrintOptions", [this] { return static_cast<platform::TPersistent*>(PrintOptions()); });
     L.Boolean("ReadOnly", ReadOnly).SetDefault(0);
     Int(L, "RightMargin", this, &TExMemo::RightMargin, &TExMemo::SetRightMargin).SetDefault(80);
     Col(L, "RightMarginColor", this, &TExMemo::RightMarginColor, &TExMemo::SetRightMarginColor).SetDefault(0xE2E2E2);
@@ -231,17 +338,14 @@ void TExMemo::GetPublished(TPropertyList& L)
     Int(L, "UndoLimit", this, &TExMemo::UndoLimit, &TExMemo::SetUndoLimit).SetDefault(100);
     Bool(L, "UrlAware", this, &TExMemo::UrlAware, &TExMemo::SetUrlAware).SetDefault(1);
     L.Object("UrlStyle", [this] { return static_cast<platform::TPersistent*>(UrlStyle()); });
+    Bool(L, "UseStyler", this, &TExMemo::UseStyler, &TExMemo::SetUseStyler).SetDefault(1);
     platform::published::Version(L, Version());
     L.Boolean("WantTab", WantTab).SetDefault(1);
     Enum(L, "WordWrap", {"wwNone", "wwClientWidth", "wwRightMargin"}, this, &TExMemo::WordWrap, &TExMemo::SetWordWrap)
         .SetDefault(wwNone);
-    platform::PublishProperties(L, *this, {"Align", "Anchors", "Ctl3D", "Cursor", "Enabled", "Font", "PopupMenu",
-                                           "ShowHint", "TabOrder", "TabStop", "Visible"});
-    L.Find("Ctl3D")->SetDefault(0);
-    L.Find("Cursor")->SetDefault(platform::crIBeam);
+    platform::PublishProperties(L, *this, {"Align", "Anchors", "Enabled", "PopupMenu", "ShowHint", "TabOrder",
+                                           "TabStop", "Visible"});
     L.Find("TabStop")->SetDefault(1);
-    // The editor's own font ("COURIER NEW"): written whenever it differs from the one it was built with.
-    L.Find("Font")->Stored = nullptr;
 }
 
 void RegisterClasses()

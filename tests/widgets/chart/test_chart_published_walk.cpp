@@ -20,6 +20,7 @@
 #include "ChartOnHost.h"
 #include "ChartSettings.h"
 #include "platform/graphics/ColorNames.h"
+#include "support/PublishedNames.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartPointer.h"
@@ -32,57 +33,8 @@ namespace {
 
 const char* const kWalkDir = "CHART_WALK_DIR";
 
-struct Row {
-    std::string cls, name, type, def;
-};
-
-std::vector<std::string> Split(const std::string& line, char sep)
-{
-    std::vector<std::string> f;
-    std::stringstream in(line);
-    for (std::string x; std::getline(in, x, sep);) f.push_back(x);
-    return f;
-}
-
-// The rows of each class, its inherited rows first, a row of its own replacing the inherited
-// row of the same name; and the classes in the list's order.
-struct NameList {
-    std::map<std::string, std::vector<Row>> rows;
-    std::vector<std::string> classes;
-};
-
-NameList ReadNames(const std::string& file)
-{
-    std::ifstream in(file);
-    std::map<std::string, std::vector<Row>> own;
-    std::map<std::string, std::string> base;
-    NameList out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f = Split(line, '\t');
-        f.resize(4);
-        if (!own.count(f[0]) && !base.count(f[0])) out.classes.push_back(f[0]);
-        if (f[1] == "@inherits") base[f[0]] = f[2];
-        else own[f[0]].push_back({f[0], f[1], f[2], f[3]});
-    }
-    std::function<std::vector<Row>(const std::string&)> resolve = [&](const std::string& cls) {
-        std::vector<Row> r;
-        if (base.count(cls)) r = resolve(base[cls]);
-        for (const Row& x : own[cls]) {
-            bool replaced = false;
-            for (Row& y : r)
-                if (y.name == x.name) {
-                    y = x;
-                    replaced = true;
-                }
-            if (!replaced) r.push_back(x);
-        }
-        for (Row& y : r) y.cls = cls;
-        return r;
-    };
-    for (const std::string& c : out.classes) out.rows[c] = resolve(c);
-    return out;
-}
+using Row = testsupport::NameRow;
+using testsupport::NameList;
 
 // The charts the walk sets its settings on.
 enum Specimen { kLines, kHorizontal, kPie };
@@ -299,7 +251,7 @@ bool ParseDefault(const TPropInfo& p, const std::string& text, Value& v)
     case tkSet: {
         if (t[0] != '[') return false;
         v.ord = 0;
-        for (const std::string& e : Split(t.substr(1, t.find(']') - 1), ',')) {
+        for (const std::string& e : testsupport::SplitFields(t.substr(1, t.find(']') - 1), ',')) {
             const std::string n = Trim(e);
             if (n.empty()) continue;
             std::size_t k = 0;
@@ -472,7 +424,7 @@ Walk MakeCases()
     int& events = w.events;
     int& subObjects = w.subObjects;
     int& walked = w.walked;
-    const NameList list = ReadNames(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/chart/data/published-names.tsv");
+    const NameList list = testsupport::ReadNameList(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/chart/data/published-names.tsv");
     w.classes = int(list.classes.size());
     Probes probes;
     std::map<std::string, std::vector<Place>> parts = PartsByClass(probes);
@@ -688,7 +640,7 @@ TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
     for (std::size_t k = 0; k < kShares; ++k) {
         std::ifstream in(dir.file("written." + std::to_string(k)));
         for (std::string line; std::getline(in, line);) {
-            const std::vector<std::string> f = Split(line, '\t');
+            const std::vector<std::string> f = testsupport::SplitFields(line, '\t');
             const std::size_t i = std::stoul(f[0]);
             if (f[1] == "set") {
                 pictures[i] = f[2];
@@ -703,7 +655,7 @@ TEST(ChartPublishedWalk, EveryListedNameTravelsToAChartOfAnotherProcess)
     for (std::size_t k = 0; k < kShares; ++k) {
         std::ifstream in(dir.file("read." + std::to_string(k)));
         for (std::string line; std::getline(in, line);) {
-            const std::vector<std::string> f = Split(line, '\t');
+            const std::vector<std::string> f = testsupport::SplitFields(line, '\t');
             const std::size_t i = std::stoul(f[0]);
             ++read;
             const std::string& what = cases[i].what;

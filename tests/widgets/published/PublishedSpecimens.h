@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#include "PublishedWalk.h"
 #include "platform/Streaming.h"
+#include "platform/controls/ListBox.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
@@ -28,6 +30,14 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TFont", {"TExEdit", "LabelFont"}},
         {"TSizeConstraints", {"TExEdit", "Constraints"}},
         {"TExEdit", {"TExEdit", ""}},
+        {"TEdit", {"TEdit", ""}},
+        {"TPanel", {"TPanel", ""}},
+        {"TLabel", {"TLabel", ""}},
+        {"TButton", {"TButton", ""}},
+        {"TCheckBox", {"TCheckBox", ""}},
+        {"TRadioButton", {"TRadioButton", ""}},
+        {"TGroupBox", {"TGroupBox", ""}},
+        {"TComboBox", {"TComboBox", ""}},
         {"TLookupSettings", {"TExEdit", "Lookup"}},
         {"TPersistence", {"TExEdit", "Persistence"}},
         {"TExEditBtn", {"TExEditBtn", ""}},
@@ -65,11 +75,38 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TTabMargin", {"TExPageControl", "TabMargin"}},
         {"TExMenuOfficeStyler", {"TExMenuOfficeStyler", ""}},
         {"TExMainMenu", {"TExMainMenu", ""}},
+        {"TExPanelGroup", {"TExPanelGroup", ""}},
+        {"TExPanelSettings", {"TExPanelGroup", "DefaultPanel"}},
+        {"TExPanelStyler", {"TExPanelStyler", ""}},
+        {"TExTabSheet", {"TExTabSheet", ""}},
+        {"TExPopupMenu", {"TExPopupMenu", ""}},
+        {"TExMenuStyler", {"TExMenuStyler", ""}},
+        {"TExMenuFantasyStyler", {"TExMenuFantasyStyler", ""}},
+        {"TIconBar", {"TExMenuStyler", "IconBar"}},
+        {"TSelectedItem", {"TExMenuStyler", "SelectedItem"}},
+        {"TRootItem", {"TExMenuStyler", "RootItem"}},
+        {"TSeparator", {"TExMenuStyler", "Separator"}},
+        {"TBackground", {"TExMenuStyler", "Background"}},
+        {"TMenuGlyphs", {"TExMenuStyler", "Glyphs"}},
+        {"TSideBar", {"TExMenuStyler", "SideBar"}},
         {"TGrdUniEdit", {"TGrdUniEdit", ""}},
         {"TGRDComboBox", {"TGRDComboBox", ""}},
         {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
         {"TExHTMLMemoStyler", {"TExHTMLMemoStyler", ""}},
         {"TCharStyle", {"TExHTMLMemoStyler", "CommentStyle"}},
+        {"TExMemo", {"TExMemo", ""}},
+        {"TEditListBox", {"TEditListBox", ""}},
+        {"TELPersist", {"TEditListBox", "Persist"}},
+        {"TTabPositionItem", {"TEditListBox", "TabPositions[0]"}},
+        {"TParamTree", {"TParamTree", ""}},
+        {"TExGutter", {"TExMemo", "Gutter"}},
+        {"TExActiveLineSettings", {"TExMemo", "ActiveLineSettings"}},
+        {"TAutoCompletion", {"TExMemo", "AutoCompletion"}},
+        {"TAutoCorrect", {"TExMemo", "AutoCorrect"}},
+        {"TPrintOptions", {"TExMemo", "PrintOptions"}},
+        {"TExMarkerList", {"TExMemo", "MarkerList"}},
+        {"TExWebMemoStyler", {"TExWebMemoStyler", ""}},
+        {"TExJSMemoStyler", {"TExJSMemoStyler", ""}},
         {"TExStringGridCheck", {"TExStringGridCheck", ""}},
         {"TCapitalCheck", {"TCapitalCheck", ""}},
         {"TExGridUndoRedo", {"TExGridUndoRedo", ""}},
@@ -89,7 +126,7 @@ inline const Place* PlaceOf(const std::string& cls)
 // Classes listed only for the rows others inherit.
 inline const std::set<std::string>& Abstract()
 {
-    static const std::set<std::string> s = {"TControl", "TBaseGrid"};
+    static const std::set<std::string> s = {"TControl", "TBaseGrid", "TBarCaption", "TListBox", "TTreeView"};
     return s;
 }
 
@@ -110,6 +147,10 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
              c.Items().Add("Aft Draught Mark");
              c.Items().Add("Fwd Draught Mark");
          }},
+        {"TComboBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).Items().Add("one"); }},
+        {"TComboBox.ItemHeight",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
         {"TGRDComboBox.ItemIndex",
          [](platform::TComponent& x) { dynamic_cast<platform::TCustomComboBox&>(x).Items().Add("one"); }},
         {"TGRDUniComboBox.ItemIndex",
@@ -121,6 +162,8 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
         // Items have a height of their own when their owner draws them.
         {"TExComboBox.ItemHeight",
          [](platform::TComponent& x) { dynamic_cast<edit::TExComboBox&>(x).SetStyle(platform::csOwnerDrawFixed); }},
+        {"TEditListBox.ItemIndex",
+         [](platform::TComponent& x) { dynamic_cast<platform::TCustomListBox&>(x).Items().Add("one"); }},
         // Down belongs to a grouped button.
         {"TExToolButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
         {"TExRepeatButton.Down", [](platform::TComponent& x) { dynamic_cast<edit::TExToolButton&>(x).SetGroupIndex(1); }},
@@ -135,6 +178,8 @@ inline void Prepare(platform::TComponent& c, const std::string& what)
 inline void PrepareFor(platform::TComponent& c, const std::string& part)
 {
     if (part == "TFilterData") dynamic_cast<grid::TExStringGrid&>(c).Filter().Add();
+    if (part == "TTabPositionItem")
+        if (auto* tabs = dynamic_cast<platform::TCollection*>(SubAt(c, "TabPositions"))) tabs->Add();
 }
 
 inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls, const std::string& what,
@@ -153,8 +198,11 @@ inline const std::map<std::string, std::string>& Untakeable()
     static const std::map<std::string, std::string> m = {
         {"TExComboBox.Height", "a combo box is as high as its font makes it"},
         {"TGRDComboBox.Height", "a combo box is as high as its font makes it"},
+        {"TComboBox.Height", "a combo box is as high as its font makes it"},
         {"TGRDUniComboBox.Height", "a combo box is as high as its font makes it"},
         {"TExStringGrid.FixedColWidth", "set only at design time, which this system has not; the widths travel as ColWidths"},
+        {"TExPanelSettings.Position", "a reference that nothing makes"},
+        {"TExTabSheet.PageIndex", "a place among a control's pages: a sheet alone has none"},
     };
     return m;
 }
@@ -173,7 +221,42 @@ inline const std::set<std::string>& WrittenAtDefault()
                                             // the pickers' items, made by their constructors
                                             "TExColorSelector.Tools", "TExTextColorSelector.Tools",
                                             "TExPenStyleSelector.Tools", "TExPenWidthSelector.Tools",
-                                            "TExBrushStyleSelector.Tools", "TExShadowSelector.Tools"};
+                                            "TExBrushStyleSelector.Tools", "TExShadowSelector.Tools",
+                                            "TExPanelGroup.FullHeight",
+                                            // a new sheet is hidden until its control shows it
+                                            "TExTabSheet.Visible",
+                                            // the panel styler's preset, over a new settings object's values
+                                            "TExPanelStyler.Settings.BorderColor", "TExPanelStyler.Settings.BorderShadow",
+                                            "TExPanelStyler.Settings.BorderStyle", "TExPanelStyler.Settings.Caption.ColorTo",
+                                            "TExPanelStyler.Settings.Caption.Font.Name",
+                                            "TExPanelStyler.Settings.Caption.Indent",
+                                            "TExPanelStyler.Settings.Caption.Visible", "TExPanelStyler.Settings.Color",
+                                            "TExPanelStyler.Settings.ColorTo", "TExPanelStyler.Settings.Font.Name",
+                                            // the menu styler's fonts (the menu font, the side bar's own) and the
+                                            // glyphs its constructor loads
+                                            "TExMenuStyler.Font.Color", "TExMenuStyler.RootItem.Font.Color",
+                                            "TExMenuStyler.SideBar.Font.Color", "TExMenuStyler.SideBar.Font.Height",
+                                            "TExMenuStyler.SideBar.Font.Name", "TExMenuStyler.SideBar.Font.Style",
+                                            "TExMenuStyler.Glyphs.Check.Data", "TExMenuStyler.Glyphs.Check.TransparentColor",
+                                            "TExMenuStyler.Glyphs.Check.TransparentMode",
+                                            "TExMenuStyler.Glyphs.Radio.Data", "TExMenuStyler.Glyphs.Radio.TransparentColor",
+                                            "TExMenuStyler.Glyphs.Radio.TransparentMode",
+                                            "TExMenuStyler.Glyphs.SubMenu.Data",
+                                            "TExMenuStyler.Glyphs.SubMenu.TransparentColor",
+                                            "TExMenuStyler.Glyphs.SubMenu.TransparentMode",
+                                            // the editor's gutter font and link style, its own
+                                            "TExMemo.Gutter.Font.Height", "TExMemo.Gutter.Font.Name",
+                                            "TExMemo.UrlStyle.TextColor", "TExMemo.UrlStyle.BkColor",
+                                            "TExMemo.UrlStyle.Style",
+                                            // the predefined stylers' elements, look and words
+                                            "TExWebMemoStyler.AllStyles", "TExWebMemoStyler.CommentStyle.TextColor",
+                                            "TExWebMemoStyler.CommentStyle.BkColor", "TExWebMemoStyler.CommentStyle.Style",
+                                            "TExWebMemoStyler.NumberStyle.TextColor", "TExWebMemoStyler.NumberStyle.BkColor",
+                                            "TExWebMemoStyler.NumberStyle.Style", "TExWebMemoStyler.listAuto.Strings",
+                                            "TExJSMemoStyler.AllStyles", "TExJSMemoStyler.CommentStyle.TextColor",
+                                            "TExJSMemoStyler.CommentStyle.BkColor", "TExJSMemoStyler.CommentStyle.Style",
+                                            "TExJSMemoStyler.NumberStyle.TextColor", "TExJSMemoStyler.NumberStyle.BkColor",
+                                            "TExJSMemoStyler.NumberStyle.Style", "TExJSMemoStyler.listAuto.Strings"};
     return s;
 }
 
@@ -183,6 +266,8 @@ inline const std::map<std::string, std::string>& ChangedByLoaded()
     static const std::map<std::string, std::string> m = {
         {"TExMenuOfficeStyler.AutoThemeAdapt", "Loaded adapts the style to the desktop's colour scheme"},
         {"TExMainMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
+        {"TExPopupMenu.OwnerDraw", "Loaded makes the menu owner-drawn"},
+        {"TExMemo.AutoThemeAdapt", "Loaded takes the gutter's colours from the desktop's colour scheme"},
     };
     return m;
 }
@@ -197,7 +282,7 @@ inline const std::set<std::string>& BeyondTheList()
 // Classes whose list gives no order.
 inline const std::set<std::string>& OrderLeftOut()
 {
-    static const std::set<std::string> s = {};
+    static const std::set<std::string> s = {"TEditListBox", "TParamTree", "TLabel", "TButton", "TCheckBox", "TRadioButton", "TGroupBox"};
     return s;
 }
 

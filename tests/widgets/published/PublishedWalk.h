@@ -20,6 +20,7 @@
 #include "base/StringList.h"
 #include "platform/Streaming.h"
 #include "platform/graphics/ColorNames.h"
+#include "support/PublishedNames.h"
 #include "support/TestSupport.h"
 
 namespace pubtest {
@@ -28,70 +29,12 @@ using platform::TPersistent;
 using platform::TPropertyList;
 using platform::TPropInfo;
 
-struct Row {
-    std::string cls, name, type, def;
-    bool Always() const { return def == "always"; }
-};
-
-inline std::vector<std::string> Split(const std::string& line, char sep)
-{
-    std::vector<std::string> f;
-    std::stringstream in(line);
-    for (std::string x; std::getline(in, x, sep);) f.push_back(x);
-    return f;
-}
-
-// Columns: class, name, type, default. "@inherits" names the class whose rows come first; a
-// row of the class itself replaces the inherited row of the same name; "@last" moves an
-// inherited row after the class's own (a text read once the settings that format it are in).
-struct NameList {
-    std::map<std::string, std::vector<Row>> rows;
-    std::vector<std::string> classes;
-};
+using Row = testsupport::NameRow;
+using testsupport::NameList;
 
 inline NameList ReadNames()
 {
-    std::ifstream in(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/published/data/published.tsv");
-    std::map<std::string, std::vector<Row>> own;
-    std::map<std::string, std::string> base;
-    std::map<std::string, std::vector<std::string>> last, removes;
-    NameList out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f = Split(line, '\t');
-        f.resize(4);
-        if (!own.count(f[0]) && !base.count(f[0])) out.classes.push_back(f[0]);
-        if (f[1] == "@inherits") base[f[0]] = f[2];
-        else if (f[1] == "@last") last[f[0]].push_back(f[2]);
-        else if (f[1] == "@removes") removes[f[0]].push_back(f[2]);
-        else own[f[0]].push_back({f[0], f[1], f[2], f[3]});
-    }
-    std::function<std::vector<Row>(const std::string&)> resolve = [&](const std::string& cls) {
-        std::vector<Row> r;
-        if (base.count(cls)) r = resolve(base[cls]);
-        for (const Row& x : own[cls]) {
-            bool replaced = false;
-            for (Row& y : r)
-                if (y.name == x.name) {
-                    y = x;
-                    replaced = true;
-                }
-            if (!replaced) r.push_back(x);
-        }
-        for (const std::string& n : removes[cls]) std::erase_if(r, [&](const Row& y) { return y.name == n; });
-        for (const std::string& n : last[cls])
-            for (std::size_t k = 0; k < r.size(); ++k)
-                if (r[k].name == n) {
-                    Row moved = r[k];
-                    r.erase(r.begin() + std::ptrdiff_t(k));
-                    r.push_back(moved);
-                    break;
-                }
-        for (Row& y : r) y.cls = cls;
-        return r;
-    };
-    for (const std::string& c : out.classes) out.rows[c] = resolve(c);
-    return out;
+    return testsupport::ReadNameList(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/published/data/published.tsv");
 }
 
 inline bool IsSubObject(const TPropInfo& p) { return p.Kind == platform::tkClass && !p.GetStrings && !p.GetLines; }

@@ -24,9 +24,12 @@
 #include "widgets/grid/PrintSettings.h"
 #include "platform/forms/Forms.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "widgets/grid/GrdCombo.h"
 #include "widgets/grid/GrdUni.h"
 #include "widgets/grid/WideStrings.h"
+#include "widgets/memo/ExMemo.h"
 
 using namespace pubtest;
 using platform::TPersistent;
@@ -115,6 +118,148 @@ std::vector<CopyCase> CopyCases()
          [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "AutoSize"); },
          {"Enabled", "Height", "Width"},
          {}},
+        // The menu styler's parts copy what their own lists name, not their base's colours.
+        {"menu icon bar",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "IconBar"); },
+         {"CheckColor", "CheckColorTo", "CheckBorder", "CheckGradientDirection", "RadioColor", "RadioColorTo",
+          "RadioBorder", "RadioGradientDirection", "Size"},
+         {}},
+        {"menu selected item",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SelectedItem"); },
+         {"BorderColor", "Font", "UseSystemFont", "CheckColor", "CheckColorTo", "CheckGradientDirection", "RadioColor",
+          "RadioColorTo", "RadioBorder", "RadioGradientDirection"},
+         {}},
+        {"menu root item",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "RootItem"); },
+         {"Font", "UseSystemFont", "SelectedColor", "SelectedColorTo", "SelectedGradientDirection", "SelectedBorderColor",
+          "SelectedTextColor", "HoverColor", "HoverColorTo", "HoverGradientDirection", "HoverBorderColor",
+          "HoverTextColor"},
+         {}},
+        {"menu separator",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Separator"); },
+         {""},
+         {}},
+        {"menu background",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Background"); },
+         {"Image", "OffsetX", "OffsetY", "Position"},
+         {}},
+        {"menu side bar",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SideBar"); },
+         {"Visible", "Image.Image", "Image.OffsetX", "Image.OffsetY", "Image.Position", "Background.Image", "Background.OffsetX", "Background.OffsetY", "Background.Position", "Size", "SplitterWidth", "SplitterMargin", "SplitterGradientWidth",
+          "SplitterGradientType", "BorderColor", "Alignment", "Caption", "Font", "ShadowColor", "Depth", "Direction"},
+         {}},
+        {"menu styler",
+         Maker<frame::TExMenuStyler>(),
+         [](platform::TComponent& c) -> TPersistent& { return c; },
+         {"IconBar.CheckColor", "IconBar.CheckColorTo", "IconBar.CheckBorder", "IconBar.CheckGradientDirection",
+          "IconBar.RadioColor", "IconBar.RadioColorTo", "IconBar.RadioBorder", "IconBar.RadioGradientDirection",
+          "IconBar.Size", "SelectedItem.BorderColor", "SelectedItem.Font", "SelectedItem.UseSystemFont",
+          "SelectedItem.CheckColor", "SelectedItem.CheckColorTo", "SelectedItem.CheckGradientDirection",
+          "SelectedItem.RadioColor", "SelectedItem.RadioColorTo", "SelectedItem.RadioBorder",
+          "SelectedItem.RadioGradientDirection", "RootItem.Font", "RootItem.UseSystemFont", "RootItem.SelectedColor",
+          "RootItem.SelectedColorTo", "RootItem.SelectedGradientDirection", "RootItem.SelectedBorderColor",
+          "RootItem.SelectedTextColor", "RootItem.HoverColor", "RootItem.HoverColorTo", "RootItem.HoverGradientDirection",
+          "RootItem.HoverBorderColor", "RootItem.HoverTextColor", "Separator", "Background.Image", "Background.OffsetX",
+          "Background.OffsetY", "Background.Position", "Glyphs", "SideBar.Visible", "SideBar.Image.Image", "SideBar.Image.OffsetX", "SideBar.Image.OffsetY", "SideBar.Image.Position",
+          "SideBar.Background.Image", "SideBar.Background.OffsetX", "SideBar.Background.OffsetY", "SideBar.Background.Position", "SideBar.Size", "SideBar.SplitterWidth", "SideBar.SplitterMargin",
+          "SideBar.SplitterGradientWidth", "SideBar.SplitterGradientType", "SideBar.BorderColor", "SideBar.Alignment",
+          "SideBar.Caption", "SideBar.Font", "SideBar.ShadowColor", "SideBar.Depth", "SideBar.Direction", "Font",
+          "UseSystemFont"},
+         // The glyph setters make each copied picture transparent again, as a new styler's are.
+         {"Glyphs.Check.TransparentColor", "Glyphs.Check.TransparentMode", "Glyphs.Radio.TransparentColor",
+          "Glyphs.Radio.TransparentMode", "Glyphs.SubMenu.TransparentColor", "Glyphs.SubMenu.TransparentMode"}},
+        // Option objects: every published setting.
+        {"grid bands",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Bands"); },
+         {""},
+         {}},
+        {"grid control look",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "ControlLook"); },
+         {""},
+         {}},
+        {"grid sort settings",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SortSettings"); },
+         {""},
+         {}},
+        {"grid grouping",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Grouping"); },
+         {""},
+         {}},
+        {"grid background",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "BackGround"); },
+         {""},
+         {}},
+        {"grid navigation",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Navigation"); },
+         {""},
+         {}},
+        {"grid mouse actions",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "MouseActions"); },
+         {""},
+         {}},
+        {"grid column size",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "ColumnSize"); },
+         {""},
+         {}},
+        {"grid cell nodes",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "CellNode"); },
+         {""},
+         {}},
+        {"grid size while typing",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "SizeWhileTyping"); },
+         {""},
+         {}},
+        {"grid HTML settings",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "HTMLSettings"); },
+         {""},
+         {}},
+        {"grid drag and drop",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "DragDropSettings"); },
+         {""},
+         {}},
+        {"grid floating footer",
+         Maker<grid::TExStringGrid>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "FloatingFooter"); },
+         {""},
+         {}},
+        {"edit lookup",
+         Maker<edit::TExEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Lookup"); },
+         {""},
+         {}},
+        {"edit persistence",
+         Maker<edit::TExEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "Persistence"); },
+         {""},
+         {}},
+        {"calculator look",
+         Maker<edit::TMoneyEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "CalculatorLook"); },
+         {""},
+         {}},
+        {"calculator extra buttons",
+         Maker<edit::TExMoneyEdit>(),
+         [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "ExtraButtons"); },
+         {""},
+         {}},
         {"grid print settings",
          Maker<grid::TExStringGrid>(),
          [](platform::TComponent& c) -> TPersistent& { return *SubAt(c, "PrintSettings"); },
@@ -129,7 +274,10 @@ std::vector<CopyCase> CopyCases()
 const std::set<std::string>& NotWalked()
 {
     static const std::set<std::string> s = {"Images", "PictureContainer", "PopupMenu", "HelpContext", "Background",
-                                            "CloseMaxGlyph", "CloseMinGlyph", "MaxGlyph", "MinGlyph", "Tag", "ParentFont"};
+                                            "CloseMaxGlyph", "CloseMinGlyph", "MaxGlyph", "MinGlyph", "Tag", "ParentFont",
+                                            // the menu styler's pictures
+                                            "Image", "Image.Image", "Background.Image", "SideBar.Image.Image",
+                                            "SideBar.Background.Image"};
     return s;
 }
 
@@ -182,6 +330,11 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
     frame::TExMenuOfficeStyler styler(nullptr);
     frame::TExPanel panel(nullptr);
     chart::TChart chart(nullptr);
+    memo::TExMemo memo(nullptr);
+    frame::TExMenuStyler parts(nullptr);
+    grid::TExStringGrid grid(nullptr);
+    edit::TExEdit exEdit(nullptr);
+    edit::TMoneyEdit money(nullptr);
     struct Row {
         std::string what;
         TPersistent& target;
@@ -196,6 +349,17 @@ TEST(Assign, AForeignSourceIsRefusedWithBothClassNames)
         {"a chart into a font", font, chart, "Cannot assign a TChart to a TFont"},
         {"a font into a chart", chart, font, "Cannot assign a TFont to a TChart"},
         {"a chart into a panel", panel, chart, "Invalid class typecast"},
+        {"a font into a menu icon bar", *SubAt(parts, "IconBar"), font, "Cannot assign a TFont to a TIconBar"},
+        {"a font into a menu side bar", *SubAt(parts, "SideBar"), font, "Cannot assign a TFont to a TSideBar"},
+        {"a font into menu glyphs", *SubAt(parts, "Glyphs"), font, "Cannot assign a TFont to a TMenuGlyphs"},
+        {"a font into a menu background", *SubAt(parts, "Background"), font, "Cannot assign a TFont to a TBackground"},
+        {"a font into print options", *SubAt(memo, "PrintOptions"), font, "Invalid class typecast"},
+        {"a font into grid bands", *SubAt(grid, "Bands"), font, "Cannot assign a TFont to a TBands"},
+        {"a font into a grid's floating footer", *SubAt(grid, "FloatingFooter"), font,
+         "Cannot assign a TFont to a TFloatingFooter"},
+        {"a font into edit lookup settings", *SubAt(exEdit, "Lookup"), font, "Cannot assign a TFont to a TLookupSettings"},
+        // The calculator's look takes only its own kind and ignores the rest.
+        {"a font into a calculator look", *SubAt(money, "CalculatorLook"), font, "no error"},
     };
     for (const Row& r : rows) EXPECT_EQ(ErrorOf([&] { r.target.Assign(r.source); }), r.error) << r.what;
     // Asked of the source: the same words.

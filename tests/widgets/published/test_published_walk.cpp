@@ -45,7 +45,14 @@ const std::map<std::string, std::string>& NotAlone()
         {"Styler", "names another component: the form test reads it beside its styler"},
         {"ActivePage", "names a page: the form test reads it with its pages"},
         {"MenuStyler", "names another component: the form test reads it beside its styler"},
+        {"SyntaxStyles", "names another component: the form test reads it beside its styler"},
+        {"AutoCompletionListImages", "names another component: the form test reads it beside its image list"},
+        {"MarkerImageList", "names another component: the form test reads it beside its image list"},
+        {"MemoChecker", "names another component"},
+        {"FocusControl", "names another component"},
+        {"MemoSource", "names another component"},
         {"Version", "read-only: reading it changes nothing"},
+        {"TExTabSheet.Visible", "its control shows the active sheet and hides the rest"},
     };
     return m;
 }
