@@ -254,7 +254,11 @@ void TExCustomMemo::LayOutRows(int from, int to)
             // Rows cut afresh after the piece cut short, from a row at or above from.
             const int fresh = lines_->PrevFreshStart(from + 1);
             if (m >= 0 && fresh > m) m = -1;
-            if (m >= 0 && from - m > kFarRows && CutAfreshNear(m, from, to, w)) {
+            // The rows above the first piece cut short in the paragraph are a fresh wrap's.
+            int first = m;
+            for (int q; first >= 0 && (q = lines_->PrevShortPiece(first)) >= 0 && lines_->SameParagraph(q, first);)
+                first = q;
+            if (first >= 0 && from - first > kFarRows && CutAfreshNear(first, from, to, w)) {
                 ++cuts;
                 continue;
             }
@@ -277,7 +281,7 @@ bool TExCustomMemo::CutAfreshNear(int s, int from, int to, int w)
 {
     // Row k starts where a fresh wrap puts it when every cut from a row whose start is one of
     // a fresh wrap up to it is a hard cut: no blank in the text between. Such a row is two
-    // above the piece cut short, as a cut again from that piece starts there.
+    // above the paragraph's first piece cut short, as a cut again from that piece starts there.
     const int k = from - 2;
     for (int up = 0; up < 2 && s > 0 && lines_->IsWrapped(s); ++up) --s;
     // Rows cut afresh further on are reached by cutting on from s (once, up to them).
