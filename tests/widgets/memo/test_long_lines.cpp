@@ -1383,10 +1383,10 @@ struct HardCutEditor : LogEditor {
         for (char& c : s) c = char('a' + rnd() % 26);
         return s;
     }
-    // The caret at column col of the long paragraph, and a paint there.
-    void CaretAt(std::size_t col)
+    // The caret at column col of the long paragraph (or of another), and a paint there.
+    void CaretAt(std::size_t col, int paragraph = 1)
     {
-        const TPoint p = memo->StoredPos(int(col), 1);
+        const TPoint p = memo->StoredPos(int(col), paragraph);
         memo->SetCursor(p.X, p.Y);
         PaintToBitmap(memo);
     }
@@ -1547,6 +1547,118 @@ TEST(MemoLongLines, ASearchUpAcrossRowsLeftBetweenFindsAsAFreshEditor)
         EXPECT_EQ(at, fresh.memo->TextPos(fresh.memo->CurX(), fresh.memo->CurY()));
         EXPECT_TRUE(at == TPoint(int(target), 1) || at == TPoint(int(target + 12), 1));
         ExpectAsFresh(e, wrap, "found");
+        EXPECT_TRUE(Stored(*e.memo) == Stored(*HardCutEditor(e.text, wrap).memo));
+    }
+}
+
+namespace {
+
+// The text as the rows hold it, read without cutting them first.
+std::vector<std::string> HeldText(TExMemo& m)
+{
+    std::vector<std::string> out;
+    for (const auto& l : m.Lines()->WorkLines()) {
+        if (l.wrapped && !out.empty())
+            out.back() += l.text;
+        else
+            out.push_back(l.text);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Random edits at places far apart in a paragraph without a blank (keys, blanks, deletes,
+// selections deleted, line breaks, undo and redo, views scrolled between), each followed by
+// its paint: after every step the view and the caret are those of a fresh editor given the
+// same text (wrapped at the log window's margin). The seed is printed on failure.
+TEST(MemoLongLines, RandomEditsFarApartWithoutABlankShowWhatAFreshEditorShows)
+{
+    for (TWordWrap wrap : {wwRightMargin}) {
+        const unsigned seed = 110u;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rnd(seed);
+        HardCutEditor e(std::size_t(1) << 18, wrap);
+        auto pick = [&](int n) { return int(rnd() % unsigned(n)); };
+        for (int step = 0; step < 160 && !HasFailure(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const int action = pick(12);
+            if (action < 3) {
+                // To a place far from the last: a sixth of the text a step, in any paragraph.
+                std::size_t total = 0;
+                for (const std::string& l : e.text) total += l.size();
+                std::size_t at = std::size_t(rnd()) % (total + 1);
+                int p = 0;
+                while (p + 1 < int(e.text.size()) && at > e.text[std::size_t(p)].size()) at -= e.text[std::size_t(p++)].size();
+                e.CaretAt(std::min(at, e.text[std::size_t(p)].size()), p);
+                continue;
+            }
+            e.memo->ClearSelection();  // an undo gives a deleted selection back selected
+            const TPoint c = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
+            std::string& line = e.text[std::size_t(c.Y)];
+            const std::size_t col = std::min(std::size_t(c.X), line.size());
+            switch (action) {
+            case 3:
+            case 4: {
+                const char ch = char('a' + pick(26));
+                SendChar(e.memo, ch);
+                line.insert(col, 1, ch);
+                break;
+            }
+            case 5:
+                if (col < line.size()) {
+                    SendKey(e.memo, VK_DELETE);
+                    line.erase(col, 1);
+                }
+                break;
+            case 6:
+                if (col > 0) {
+                    SendKey(e.memo, VK_BACK);
+                    line.erase(col - 1, 1);
+                }
+                break;
+            case 7:
+                if (col + 300 < line.size()) {
+                    const TPoint to = e.memo->StoredPos(int(col) + 300, c.Y);
+                    e.memo->SetSelection(e.memo->CurX(), e.memo->CurY(), to.X, to.Y);
+                    e.memo->DeleteSelection();
+                    line.erase(col, 300);
+                }
+                break;
+            case 8:
+                if (pick(4) == 0) {
+                    SendKey(e.memo, VK_RETURN);
+                    const std::string rest = line.substr(col);
+                    line.resize(col);
+                    e.text.insert(e.text.begin() + c.Y + 1, rest);
+                } else if (pick(3) == 0 && col < line.size()) {  // (a blank at a line's end is trimmed)
+                    SendChar(e.memo, ' ');
+                    line.insert(col, 1, ' ');
+                }
+                break;
+            case 9:
+                e.memo->Undo();
+                e.text = HeldText(*e.memo);
+                break;
+            case 10:
+                e.memo->Redo();
+                e.text = HeldText(*e.memo);
+                break;
+            default:
+                e.memo->SetTopLine(pick(std::max(1, e.memo->Lines()->Count())));
+                break;
+            }
+            PaintToBitmap(e.memo);
+            // The text typed, but for blanks at a line's end, which the caret may trim.
+            const std::vector<std::string> held = HeldText(*e.memo);
+            auto trimmed = [](std::vector<std::string> t) {
+                for (std::string& l : t) l.erase(l.find_last_not_of(' ') + 1);
+                return t;
+            };
+            ASSERT_TRUE(trimmed(held) == trimmed(e.text));
+            e.text = held;
+            ExpectAsFresh(e, wrap, "step");
+        }
         EXPECT_TRUE(Stored(*e.memo) == Stored(*HardCutEditor(e.text, wrap).memo));
     }
 }
