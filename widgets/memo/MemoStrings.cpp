@@ -799,20 +799,24 @@ TLineText TExMemoStrings::Stretch(int index, std::size_t from, std::size_t to, b
 
 bool TExMemoStrings::RunWithout(char c, int y, std::size_t count, int& row, std::size_t& x) const
 {
-    for (std::size_t i = std::size_t(std::max(0, y)); i < lines_.size() && (int(i) == y || lines_[i].wrapped); ++i) {
-        const Line& l = lines_[i];
+    bool found = false;
+    int i = std::max(0, y);
+    lines_.Walk(std::size_t(i), [&](const Line& l) {
+        if (i != y && !l.wrapped) return false;
         const std::size_t len = LineLen(l), take = std::min(len, count);
-        if (l.parts ? Copy(int(i), 0, take).find(c) != std::string::npos
-                    : std::memchr(l.text.data(), c, take) != nullptr)
+        if (l.parts ? Copy(i, 0, take).find(c) != std::string::npos : std::memchr(l.text.data(), c, take) != nullptr)
             return false;
         if (len > count) {
-            row = int(i);
+            row = i;
             x = count;
-            return true;
+            found = true;
+            return false;
         }
         count -= len;
-    }
-    return false;
+        ++i;
+        return true;
+    });
+    return found;
 }
 
 std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count) const

@@ -1545,7 +1545,7 @@ TEST(MemoLongLines, ASearchUpAcrossRowsLeftBetweenFindsAsAFreshEditor)
         EXPECT_EQ(found, fresh.memo->FindText(needle, TFindOptions(0)));
         const TPoint at = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
         EXPECT_EQ(at, fresh.memo->TextPos(fresh.memo->CurX(), fresh.memo->CurY()));
-        EXPECT_TRUE(at == TPoint(int(target), 1) || at == TPoint(int(target + 12), 1));
+        EXPECT_TRUE((at == TPoint{int(target), 1} || at == TPoint{int(target + 12), 1}));
         ExpectAsFresh(e, wrap, "found");
         EXPECT_TRUE(Stored(*e.memo) == Stored(*HardCutEditor(e.text, wrap).memo));
     }
