@@ -322,6 +322,7 @@ constexpr int kPathCount = 16;
 // by set-up, edit path and length.
 struct EditCosts {
     double load = 0, edit = 0, undo = 0, redo = 0, held = 0;
+    double first = 0;  // the first iteration's edit: what a user's first such edit costs
 };
 std::map<std::tuple<int, int, long>, EditCosts>& Costs()
 {
@@ -473,6 +474,7 @@ void BM_LongLineEdit(benchmark::State& state)
         view.Paint();
         const double redone = CpuMs();
         c.edit += edited - t;
+        if (k == 0) c.first = edited - t;
         c.undo += undone - edited;
         c.redo += redone - undone;
         ++k;
@@ -632,6 +634,7 @@ int main(int argc, char** argv)
                     std::printf("  %2ld MB:", n >> 20);
                     col("load", c.load, oneMB->second.load, shortLine->second.load);
                     col("edit", c.edit, oneMB->second.edit, shortLine->second.edit);
+                    col("first edit", c.first, oneMB->second.first, shortLine->second.first);
                     col("undo", c.undo, oneMB->second.undo, shortLine->second.undo);
                     col("redo", c.redo, oneMB->second.redo, shortLine->second.redo);
                     std::printf("  held beyond the text %.1f MB\n", c.held / 1048576.0);

@@ -409,6 +409,9 @@ public:
     void RowsRelaid(int from, int count, int added);
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
+    // Rows between a piece cut short and a reader below it from which the rows near the reader
+    // are cut afresh on their own where the text allows (CutAfreshNear).
+    static constexpr int kFarRows = 2 * kCutAhead;
     // Characters word wrap has read to cut lines into pieces.
     long long WrappedChars() const { return wrappedChars_; }
     TExGutter* Gutter() const { return gutter_.get(); }
@@ -591,7 +594,13 @@ protected:
     // it met the stored pieces again after last. Returns the line after the new pieces.
     // Pieces after line cutTo that the new ones do not meet are left as they are, the rest
     // of a stored line becoming a piece cut short (see TExMemoStrings::MarkShortPiece).
-    int RewrapParagraph(int y, int last, int w, int cutTo, bool& aligned);
+    // With exact the cut starts at line y itself (whose start is one of a fresh wrap).
+    int RewrapParagraph(int y, int last, int w, int cutTo, bool& aligned, bool exact = false);
+    // A reader reaches row from of a paragraph cut short at row s far above it: when the
+    // text between is cut by hard cuts only, the rows near from are cut afresh at once and
+    // those between are left as they were (see TExMemoStrings::MarkFreshStart). False when
+    // that does not hold.
+    bool CutAfreshNear(int s, int from, int to, int w);
     // Every paragraph joined, and cut at the wrap width when cut; in one change of the lines.
     void RelayAll(bool cut);
     int WrapWidthNow();

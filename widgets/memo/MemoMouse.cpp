@@ -339,9 +339,10 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
         } else if (y < clearFrom) {
             // Upward the paragraph is reached at its last row: a piece cut short above it in
             // the same paragraph, and the rows below that piece were left as they were.
-            const int m = lines_->PrevShortPiece(y + 1);
+            // Rows cut afresh after that piece, from a row at or above this one, are clear.
+            const int m = lines_->PrevShortPiece(y + 1), fresh = std::max(m, lines_->PrevFreshStart(y + 1));
             int k = y;
-            while (m >= 0 && k > m && lines_->IsWrapped(k)) --k;
+            while (m >= 0 && k > fresh && lines_->IsWrapped(k)) --k;
             if (m < 0) {
                 clearFrom = -1;
             } else if (k == m) {

@@ -43,6 +43,13 @@ std::vector<int>::iterator ReplaceMarks(std::vector<int>& marks, int from, int c
     return marks.erase(lo, hi);
 }
 
+// Marks index (kept ascending, once).
+void MarkAt(std::vector<int>& marks, int index)
+{
+    const auto it = std::lower_bound(marks.begin(), marks.end(), index);
+    if (it == marks.end() || *it != index) marks.insert(it, index);
+}
+
 // The first mark at or after from (none when there is none), the last one before before (-1).
 int NextMark(const std::vector<int>& marks, int from, int none)
 {
@@ -347,6 +354,8 @@ void TExMemoStrings::ResetMax()
     maxLen_ = 0;
     wrappedCount_ = 0;
     shortPieces_.clear();
+    freshStarts_.clear();
+    uneven_.clear();
     edited_.clear();
     styledTo_ = Count();
     for (std::size_t k = 0; k < lines_.size(); ++k) {
@@ -688,11 +697,7 @@ bool TExMemoStrings::IsCarryLine(int index) const
     return std::binary_search(carry_.begin(), carry_.end(), index);
 }
 
-void TExMemoStrings::MarkShortPiece(int index)
-{
-    const auto it = std::lower_bound(shortPieces_.begin(), shortPieces_.end(), index);
-    if (it == shortPieces_.end() || *it != index) shortPieces_.insert(it, index);
-}
+void TExMemoStrings::MarkShortPiece(int index) { MarkAt(shortPieces_, index); }
 
 void TExMemoStrings::UnmarkShortPieces(int from, int to)
 {
@@ -702,6 +707,26 @@ void TExMemoStrings::UnmarkShortPieces(int from, int to)
 int TExMemoStrings::NextShortPiece(int from) const { return NextMark(shortPieces_, from, Count()); }
 
 int TExMemoStrings::PrevShortPiece(int before) const { return PrevMark(shortPieces_, before); }
+
+void TExMemoStrings::MarkFreshStart(int index) { MarkAt(freshStarts_, index); }
+
+void TExMemoStrings::UnmarkFreshStarts(int from, int to)
+{
+    ReplaceMarks(freshStarts_, from, std::max(0, to - from), std::max(0, to - from));
+}
+
+int TExMemoStrings::PrevFreshStart(int before) const { return PrevMark(freshStarts_, before); }
+
+int TExMemoStrings::NextFreshStart(int from) const { return NextMark(freshStarts_, from, Count()); }
+
+void TExMemoStrings::MarkUneven(int index) { MarkAt(uneven_, index); }
+
+void TExMemoStrings::UnmarkUneven(int from, int to)
+{
+    ReplaceMarks(uneven_, from, std::max(0, to - from), std::max(0, to - from));
+}
+
+int TExMemoStrings::NextUneven(int from) const { return NextMark(uneven_, from, Count()); }
 
 std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count) const
 {
@@ -715,8 +740,7 @@ void TExMemoStrings::MarkEdited(int index)
     ++editStamp_;
     if (index >= 0 && index < Count()) lines_.Stale(std::size_t(index));
     if (!memo_ || index < 0 || index >= Count()) return;
-    const auto it = std::lower_bound(edited_.begin(), edited_.end(), index);
-    if (it == edited_.end() || *it != index) edited_.insert(it, index);
+    MarkAt(edited_, index);
 }
 
 void TExMemoStrings::UnmarkEdited(int from, int to)
@@ -773,6 +797,28 @@ TLineText TExMemoStrings::Stretch(int index, std::size_t from, std::size_t to, b
     return TLineText(window_, from);
 }
 
+bool TExMemoStrings::RunWithout(char c, int y, std::size_t count, int& row, std::size_t& x) const
+{
+    bool found = false;
+    int i = std::max(0, y);
+    lines_.Walk(std::size_t(i), [&](const Line& l) {
+        if (i != y && !l.wrapped) return false;
+        const std::size_t len = LineLen(l), take = std::min(len, count);
+        if (l.parts ? Copy(i, 0, take).find(c) != std::string::npos : std::memchr(l.text.data(), c, take) != nullptr)
+            return false;
+        if (len > count) {
+            row = i;
+            x = count;
+            found = true;
+            return false;
+        }
+        count -= len;
+        ++i;
+        return true;
+    });
+    return found;
+}
+
 std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count) const
 {
     const Line& l = lines_[std::size_t(index)];
@@ -795,6 +841,8 @@ void TExMemoStrings::InsertLine(int index, std::string text)
     const auto it = ReplaceMarks(carry_, index, 0, 1);
     if (carries) carry_.insert(it, index);
     ReplaceMarks(shortPieces_, index, 0, 1);
+    ReplaceMarks(freshStarts_, index, 0, 1);
+    ReplaceMarks(uneven_, index, 0, 1);
     ReplaceMarks(edited_, index, 0, 1);
     MarkEdited(index);
     if (index < styledTo_) ++styledTo_;
@@ -963,6 +1011,8 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     }
     const auto at = ReplaceMarks(carry_, from, count, added) - carry_.begin();
     ReplaceMarks(shortPieces_, from, count, added);
+    ReplaceMarks(freshStarts_, from, count, added);
+    ReplaceMarks(uneven_, from, count, added);
     ReplaceMarks(edited_, from, count, added);
     std::vector<int> carrying;
     for (int k = 0; k < added; ++k)
@@ -1029,6 +1079,8 @@ void TExMemoStrings::DoDelete(int index, int count)
     lines_.erase(std::size_t(index), std::size_t(index + count));
     ReplaceMarks(carry_, index, count, 0);
     ReplaceMarks(shortPieces_, index, count, 0);
+    ReplaceMarks(freshStarts_, index, count, 0);
+    ReplaceMarks(uneven_, index, count, 0);
     ReplaceMarks(edited_, index, count, 0);
     // The paragraphs on either side are cut again.
     MarkEdited(index - 1);

@@ -106,6 +106,17 @@ public:
     int NextShortPiece(int from) const;        // the first marked at or after from, or Count()
     int PrevShortPiece(int before) const;      // the last marked before before, or -1
     bool HasShortPieces() const { return !shortPieces_.empty(); }
+    // Rows where a paragraph is cut afresh again after a stretch of rows left as they were
+    // behind a piece cut short (the row before such a row holds the characters that make its
+    // start fall where a fresh wrap puts it), and rows whose text is not where their cut puts
+    // it (that row before): a new cut may not line up with a row at or above such a row.
+    void MarkFreshStart(int index);
+    void UnmarkFreshStarts(int from, int to);  // lines from to to - 1
+    int PrevFreshStart(int before) const;      // the last marked before before, or -1
+    int NextFreshStart(int from) const;        // the first marked at or after from, or Count()
+    void MarkUneven(int index);
+    void UnmarkUneven(int from, int to);  // lines from to to - 1
+    int NextUneven(int from) const;       // the first marked at or after from, or Count()
     // Lines whose text changed while the editor held its rows: their paragraphs are cut
     // again when it lets them go (or when a line is read from outside its work).
     void MarkEdited(int index);
@@ -136,6 +147,10 @@ public:
     // read in place or copied out of the parts of a long line; whole tells whether it reaches
     // the line's end. It stays as it is until the next change or stretch handed over.
     TLineText Stretch(int index, std::size_t from, std::size_t to, bool& whole) const;
+    // Walks count characters of row y's paragraph from the row's start, as the rows stand:
+    // false when c is among them or the paragraph ends first; else the row and the column
+    // where the walk ends.
+    bool RunWithout(char c, int y, std::size_t count, int& row, std::size_t& x) const;
     // Characters moved inside lines to make room or close it (edits).
     long long CharsMoved() const { return charsMoved_; }
     // Length of the longest line, kept as lines change (lines counted per length in use).
@@ -213,6 +228,15 @@ private:
         void clear();
         void push_back(Line line);
         void Stale(std::size_t i) { blocks_[Block(i)].known = false; }  // line i was changed
+        // Calls f on lines from from on, in order, while it returns true.
+        template <class F>
+        void Walk(std::size_t from, const F& f) const
+        {
+            if (from >= size_) return;
+            for (std::size_t b = Block(from); b < blocks_.size(); ++b)
+                for (std::size_t k = (b == Block(from) ? from - blocks_[b].first : 0); k < blocks_[b].lines.size(); ++k)
+                    if (!f(blocks_[b].lines[k])) return;
+        }
         // The blocks: the one holding line i, and a block's first line and its end.
         std::size_t BlockOf(std::size_t i) const { return Block(i); }
         std::size_t First(std::size_t b) const { return blocks_[b].first; }
@@ -280,6 +304,8 @@ private:
     std::string carryOpener_, carryChars_;
     std::vector<int> carry_;  // the marked lines, ascending
     std::vector<int> shortPieces_;  // pieces cut short, ascending
+    std::vector<int> freshStarts_;  // rows cut afresh after rows left as they were, ascending
+    std::vector<int> uneven_;       // rows whose text is not where their cut puts it, ascending
     std::vector<int> edited_;       // lines edited since their paragraph was last cut, ascending
     long long editStamp_ = 0;
     // A line read from outside the editor's work (or through the store's own interface) is

@@ -1,6 +1,7 @@
 // Word wrap, the gutter and the active-line settings.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/ScopeGuard.h"
 #include "widgets/memo/ExMemo.h"
@@ -38,6 +39,12 @@ std::vector<std::string> WrapPieces(const std::string& text, int w, long long& r
     } while (pos < text.size());
     read += (long long)text.size();
     return pieces;
+}
+
+// Whether a mark found at or after row j (Count() for none) is in j's paragraph.
+bool InParagraph(const TExMemoStrings& lines, int j, int mark)
+{
+    return mark < lines.Count() && lines.SameParagraph(j, mark);
 }
 
 }  // namespace
@@ -124,12 +131,12 @@ void TExCustomMemo::RelayAll(bool cut)
     Invalidate();
 }
 
-int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, bool& aligned)
+int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, bool& aligned, bool exact)
 {
     // The pieces above y hold unless the edit lets a word move up into them; two pieces
     // up are always enough, as a piece reads no further than the start of the one after next.
     int a = y;
-    for (int k = 0; k < 2 && a > 0 && lines_->IsWrapped(a); ++k) --a;
+    for (int k = 0; k < 2 && !exact && a > 0 && lines_->IsWrapped(a); ++k) --a;
     std::string buf;
     std::vector<std::size_t> starts;  // where stored lines a, a + 1, ... begin in buf
     int next = a;                     // the next stored line to read
@@ -152,14 +159,18 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, bool& alig
         ends.push_back(pos);
         if (pos == buf.size() && !more()) break;
         while (line < starts.size() && starts[line] < pos) ++line;
-        if (line < starts.size() && starts[line] == pos && a + int(line) > last) {
+        // No cut lines up above a row whose text is not where its cut puts it.
+        if (line < starts.size() && starts[line] == pos && a + int(line) > last &&
+            !InParagraph(*lines_, a + int(line), lines_->NextUneven(a + int(line)))) {
             aligned = true;
             break;
         }
         // Past cutTo the rest of the stored line the cut fell in becomes a piece cut short,
         // and the stored pieces after it stay: in a text where the cuts never meet the stored
-        // ones again, an edit would otherwise cut every piece after it.
-        if (a + int(ends.size()) > cutTo && a + int(line) > last && (line < starts.size() || more())) {
+        // ones again, an edit would otherwise cut every piece after it. Not before a row cut
+        // afresh further on: the cuts go on up to it.
+        if (a + int(ends.size()) > cutTo && a + int(line) > last && (line < starts.size() || more()) &&
+            !InParagraph(*lines_, a + int(line), lines_->NextFreshStart(a + int(line)))) {
             ends.push_back(starts[line]);
             aligned = cutShort = true;
             break;
@@ -182,6 +193,8 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, bool& alig
            lines_->Get(a + have - 1 - tail) == pieces[std::size_t(need - 1 - tail)])
         ++tail;
     lines_->UnmarkShortPieces(a, a + have);
+    lines_->UnmarkUneven(a, a + have);
+    lines_->UnmarkFreshStarts(a, a + have + 1);
     if (head < need || head < have) {
         pieces.erase(pieces.end() - tail, pieces.end());
         pieces.erase(pieces.begin(), pieces.begin() + head);
@@ -223,6 +236,10 @@ void TExCustomMemo::LayOutRows(int from, int to)
                 last = k;
             }
             lines_->UnmarkEdited(m, last + 1);
+            // Rows cut afresh below the edit's cuts no longer start where a fresh wrap puts them.
+            int a = m;
+            for (int k = 0; k < 2 && a > 0 && lines_->IsWrapped(a); ++k) --a;
+            for (int r; InParagraph(*lines_, a, r = lines_->NextFreshStart(a));) lines_->UnmarkFreshStarts(r, r + 1);
             // A line of its own that fits is its one row.
             if (m == last && !lines_->IsWrapped(m) && !HasContinuation(m) && lines_->LineLength(m) <= w) continue;
             bool aligned = false;
@@ -233,8 +250,18 @@ void TExCustomMemo::LayOutRows(int from, int to)
         // or above from, when its paragraph reaches from; else the first one below it up to to.
         while (from >= 0) {
             int m = lines_->PrevShortPiece(from + 1);
-            for (int i = m + 1; m >= 0 && i <= from; ++i)
-                if (!lines_->IsWrapped(i)) m = -1;
+            if (m >= 0 && !lines_->SameParagraph(m, from)) m = -1;
+            // Rows cut afresh after the piece cut short, from a row at or above from.
+            const int fresh = lines_->PrevFreshStart(from + 1);
+            if (m >= 0 && fresh > m) m = -1;
+            // The rows above the first piece cut short in the paragraph are a fresh wrap's.
+            int first = m;
+            for (int q; first >= 0 && (q = lines_->PrevShortPiece(first)) >= 0 && lines_->SameParagraph(q, first);)
+                first = q;
+            if (first >= 0 && from - first > kFarRows && CutAfreshNear(first, from, to, w)) {
+                ++cuts;
+                continue;
+            }
             if (m < 0) m = lines_->NextShortPiece(from);
             if (m > to || m >= lines_->Count()) break;
             bool aligned = false;
@@ -248,6 +275,46 @@ void TExCustomMemo::LayOutRows(int from, int to)
         ResizeScrollBars(true);
     }
     Invalidate();
+}
+
+bool TExCustomMemo::CutAfreshNear(int s, int from, int to, int w)
+{
+    // Row k starts where a fresh wrap puts it when every cut from a row whose start is one of
+    // a fresh wrap up to it is a hard cut: no blank in the text between. Such a row is two
+    // above the paragraph's first piece cut short, as a cut again from that piece starts there.
+    const int k = from - 2;
+    for (int up = 0; up < 2 && s > 0 && lines_->IsWrapped(s); ++up) --s;
+    // Rows cut afresh further on are reached by cutting on from s (once, up to them).
+    if (InParagraph(*lines_, from, lines_->NextFreshStart(from))) return false;
+    const std::size_t target = std::size_t(k - s) * std::size_t(w);
+    int y = -1;
+    std::size_t x = 0;
+    if (!lines_->RunWithout(' ', s, target, y, x) || std::abs(y - k) > kCutAhead) return false;
+    // The rows from lo to hi are put again so that row k starts there: the characters before
+    // it shared among the rows above it from lo (not where their cuts put them, so no cut lines
+    // up above them), the rest of row hi in row k.
+    const int lo = std::min(y, k - 1), hi = std::max(y, k);
+    std::string run;
+    std::size_t at = 0;
+    for (int i = lo; i <= hi; ++i) {
+        if (i == y) at = run.size() + x;
+        run += lines_->Get(i);
+    }
+    const std::size_t rows = std::size_t(k - lo);
+    if (at < rows || at >= run.size()) return false;
+    std::vector<std::string> texts;
+    for (std::size_t r = 0, b = 0; r < rows; ++r) {
+        const std::size_t e = r + 1 == rows ? at : b + at / rows;
+        texts.push_back(run.substr(b, e - b));
+        b = e;
+    }
+    texts.push_back(run.substr(at));
+    lines_->ReplaceWrapped(lo, hi - lo + 1, std::move(texts));
+    lines_->MarkUneven(k - 1);
+    bool aligned = false;
+    RewrapParagraph(k, k, w, std::max(k, to) + kCutAhead, aligned, true);
+    lines_->MarkFreshStart(k);
+    return true;
 }
 
 void TExCustomMemo::RowsRelaying(int from, int count)

@@ -1362,3 +1362,303 @@ TEST(MemoLongLines, ASearchFindsWhatLiesAcrossTheStretchesItReads)
         EXPECT_EQ(e.memo->CurX(), int(c.found));
     }
 }
+
+namespace {
+
+// A paragraph of random letters without a blank between two short lines, wrapped at the log
+// window's margin or at the editor's width: every row is a hard cut. The text is kept beside
+// the editor (reading the editor's rows would cut them all first).
+struct HardCutEditor : LogEditor {
+    HardCutEditor(std::size_t size, TWordWrap wrap) : HardCutEditor({"head", Letters(size), "tail"}, wrap) {}
+    HardCutEditor(const std::vector<std::string>& lines, TWordWrap wrap)
+        : LogEditor(wrap == wwClientWidth ? 700 : 1000), text(lines)
+    {
+        memo->SetWordWrap(wrap);
+        SetLines(lines);
+    }
+    static std::string Letters(std::size_t size)
+    {
+        std::mt19937 rnd(11);
+        std::string s(size, 'a');
+        for (char& c : s) c = char('a' + rnd() % 26);
+        return s;
+    }
+    // The caret at column col of the long paragraph (or of another), and a paint there.
+    void CaretAt(std::size_t col, int paragraph = 1)
+    {
+        const TPoint p = memo->StoredPos(int(col), paragraph);
+        memo->SetCursor(p.X, p.Y);
+        PaintToBitmap(memo);
+    }
+    std::vector<std::string> text;
+};
+
+// The editor's view against a fresh editor given the same text, the same top row and the
+// same caret: the same picture and the caret at the same place of the text.
+void ExpectAsFresh(HardCutEditor& e, TWordWrap wrap, const char* step)
+{
+    SCOPED_TRACE(step);
+    const auto seen = PaintToBitmap(e.memo);
+    HardCutEditor fresh(e.text, wrap);
+    const TPoint caret = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
+    const TPoint p = fresh.memo->StoredPos(caret.X, caret.Y);
+    fresh.memo->SetCursor(p.X, p.Y);
+    if (e.memo->HasSelection()) {
+        int sx, sy, ex, ey;
+        e.memo->GetSelection(sx, sy, ex, ey);
+        const TPoint a = e.memo->TextPos(sx, sy), b = e.memo->TextPos(ex, ey);
+        const TPoint fa = fresh.memo->StoredPos(a.X, a.Y), fb = fresh.memo->StoredPos(b.X, b.Y);
+        fresh.memo->SetSelection(fa.X, fa.Y, fb.X, fb.Y);
+    }
+    fresh.memo->SetTopLine(e.memo->TopLine());
+    ASSERT_EQ(fresh.memo->TopLine(), e.memo->TopLine());
+    EXPECT_TRUE(SamePixels(*seen, *PaintToBitmap(fresh.memo), e.memo->EditorRect()));
+    EXPECT_EQ(fresh.memo->TextPos(fresh.memo->CurX(), fresh.memo->CurY()), caret);
+}
+
+}  // namespace
+
+// Keystrokes far apart in a paragraph without a blank, word wrap on: the first reaches the
+// second place with a cut that goes a little past the view only (the rows between are cut when
+// a reader reaches them), whatever the paragraph's length; edits there at the rows' cuts and
+// across them, their undo and redo, the undo of the first one, a view between the two places
+// and a search up across them all show what a fresh editor shows, in both wrap modes.
+TEST(MemoLongLines, EditsFarApartInAParagraphWithoutABlankCutNearEach)
+{
+    struct Case {
+        const char* name;
+        int offset;  // columns from a cut of a fresh wrap near two thirds of the paragraph
+        std::function<void(HardCutEditor&, std::size_t)> edit;  // at the column, on the editor and its text
+    };
+    auto type = [](const std::string& s) {
+        return [s](HardCutEditor& e, std::size_t at) {
+            for (char c : s) SendChar(e.memo, c);
+            e.text[1].insert(at, s);
+        };
+    };
+    const Case cases[] = {
+        {"a letter at a row's start", 0, type("y")},
+        {"a letter before a cut", -1, type("y")},
+        {"a paste across a cut", -40, type(std::string(100, 'p'))},
+        {"a blank", 3, type(" ")},
+        {"delete at a cut", -1,
+         [](HardCutEditor& e, std::size_t at) {
+             SendKey(e.memo, VK_DELETE);
+             e.text[1].erase(at, 1);
+         }},
+        {"backspace at a row's start", 0,
+         [](HardCutEditor& e, std::size_t at) {
+             SendKey(e.memo, VK_BACK);
+             e.text[1].erase(at - 1, 1);
+         }},
+        {"a selection across two cuts deleted", -5,
+         [](HardCutEditor& e, std::size_t at) {
+             const TPoint to = e.memo->StoredPos(int(at) + 170, 1);
+             e.memo->SetSelection(e.memo->CurX(), e.memo->CurY(), to.X, to.Y);
+             e.memo->DeleteSelection();
+             e.text[1].erase(at, 170);
+         }},
+        {"a line break", 7,
+         [](HardCutEditor& e, std::size_t at) {
+             SendKey(e.memo, VK_RETURN);
+             e.text.insert(e.text.begin() + 2, e.text[1].substr(at));
+             e.text[1].resize(at);
+         }},
+    };
+    for (TWordWrap wrap : {wwRightMargin, wwClientWidth}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wrap == wwRightMargin ? ", at the margin" : ", at the width"));
+            long long cut[2] = {};
+            const std::size_t sizes[] = {std::size_t(1) << 19, std::size_t(1) << 21};
+            for (int big = 0; big < 2; ++big) {
+                HardCutEditor e(sizes[big], wrap);
+                const std::vector<std::string> loaded = e.text;
+                const std::size_t size = sizes[big], w = std::size_t(e.memo->Lines()->LineLength(1));
+                ASSERT_GT(w, 20u);
+                e.CaretAt(size / 3);
+                SendChar(e.memo, 'x');
+                e.text[1].insert(size / 3, 1, 'x');
+                PaintToBitmap(e.memo);
+                ASSERT_TRUE(e.memo->Lines()->HasShortPieces());
+                const std::size_t at = (2 * size / 3) / w * w + std::size_t(c.offset);
+                const long long before = e.memo->WrappedChars();
+                e.CaretAt(at);
+                cut[big] = e.memo->WrappedChars() - before;
+                ExpectAsFresh(e, wrap, "far caret");
+                c.edit(e, at);
+                ExpectAsFresh(e, wrap, "edit");
+                const std::vector<std::string> edited = e.text;
+                e.memo->Undo();
+                e.text = loaded;
+                e.text[1].insert(size / 3, 1, 'x');
+                ExpectAsFresh(e, wrap, "undo");
+                e.memo->Redo();
+                e.text = edited;
+                ExpectAsFresh(e, wrap, "redo");
+                // The first keystroke taken back, far above the view.
+                e.memo->Undo();
+                e.memo->Undo();
+                e.text = loaded;
+                ExpectAsFresh(e, wrap, "both undone");
+                e.memo->Redo();
+                e.text[1].insert(size / 3, 1, 'x');
+                ExpectAsFresh(e, wrap, "the first redone");
+                e.memo->Redo();
+                e.text = edited;
+                ExpectAsFresh(e, wrap, "both redone");
+                // A view between the two places.
+                e.memo->SetTopLine(e.memo->TopLine() - int(size / w / 6));
+                ExpectAsFresh(e, wrap, "a view between");
+                EXPECT_TRUE(Unwrapped(*e.memo) == e.text);
+                EXPECT_TRUE(Stored(*e.memo) == Stored(*HardCutEditor(e.text, wrap).memo));
+            }
+            // Four times the paragraph, about the same cut.
+            EXPECT_LT(cut[1], 2 * cut[0] + 1000);
+            EXPECT_LT(cut[1], (long long)(sizes[1] / 8));
+        }
+    }
+}
+
+// A search up from the second of two places far apart in a paragraph without a blank finds
+// across the rows left between them what a fresh editor finds there, and leaves its rows.
+TEST(MemoLongLines, ASearchUpAcrossRowsLeftBetweenFindsAsAFreshEditor)
+{
+    for (TWordWrap wrap : {wwRightMargin, wwClientWidth}) {
+        SCOPED_TRACE(wrap == wwRightMargin ? "at the margin" : "at the width");
+        const std::size_t size = std::size_t(1) << 20;
+        HardCutEditor e(size, wrap);
+        e.CaretAt(size / 3);
+        SendChar(e.memo, 'x');
+        e.text[1].insert(size / 3, 1, 'x');
+        e.CaretAt(2 * size / 3);
+        SendChar(e.memo, 'y');
+        e.text[1].insert(2 * size / 3, 1, 'y');
+        PaintToBitmap(e.memo);
+        const std::size_t target = size / 2;
+        const std::string needle = e.text[1].substr(target, 12);
+        ASSERT_EQ(e.text[1].rfind(needle, 2 * size / 3), target);
+        HardCutEditor fresh(e.text, wrap);
+        const TPoint from = e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), p = fresh.memo->StoredPos(from.X, from.Y);
+        fresh.memo->SetCursor(p.X, p.Y);
+        const int found = e.memo->FindText(needle, TFindOptions(0));
+        EXPECT_GE(found, 0);
+        EXPECT_EQ(found, fresh.memo->FindText(needle, TFindOptions(0)));
+        const TPoint at = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
+        EXPECT_EQ(at, fresh.memo->TextPos(fresh.memo->CurX(), fresh.memo->CurY()));
+        EXPECT_TRUE((at == TPoint{int(target), 1} || at == TPoint{int(target + 12), 1}));
+        ExpectAsFresh(e, wrap, "found");
+        EXPECT_TRUE(Stored(*e.memo) == Stored(*HardCutEditor(e.text, wrap).memo));
+    }
+}
+
+namespace {
+
+// The text as the rows hold it, read without cutting them first.
+std::vector<std::string> HeldText(TExMemo& m)
+{
+    std::vector<std::string> out;
+    for (const auto& l : m.Lines()->WorkLines()) {
+        if (l.wrapped && !out.empty())
+            out.back() += l.text;
+        else
+            out.push_back(l.text);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Random edits at places far apart in a paragraph without a blank (keys, blanks, deletes,
+// selections deleted, line breaks, undo and redo, views scrolled between), each followed by
+// its paint: after every step the view and the caret are those of a fresh editor given the
+// same text (wrapped at the log window's margin). The seed is printed on failure.
+TEST(MemoLongLines, RandomEditsFarApartWithoutABlankShowWhatAFreshEditorShows)
+{
+    for (TWordWrap wrap : {wwRightMargin}) {
+        const unsigned seed = 110u;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rnd(seed);
+        HardCutEditor e(std::size_t(1) << 18, wrap);
+        auto pick = [&](int n) { return int(rnd() % unsigned(n)); };
+        for (int step = 0; step < 160 && !HasFailure(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const int action = pick(12);
+            if (action < 3) {
+                // To a place far from the last: a sixth of the text a step, in any paragraph.
+                std::size_t total = 0;
+                for (const std::string& l : e.text) total += l.size();
+                std::size_t at = std::size_t(rnd()) % (total + 1);
+                int p = 0;
+                while (p + 1 < int(e.text.size()) && at > e.text[std::size_t(p)].size()) at -= e.text[std::size_t(p++)].size();
+                e.CaretAt(std::min(at, e.text[std::size_t(p)].size()), p);
+                continue;
+            }
+            e.memo->ClearSelection();  // an undo gives a deleted selection back selected
+            const TPoint c = e.memo->TextPos(e.memo->CurX(), e.memo->CurY());
+            std::string& line = e.text[std::size_t(c.Y)];
+            const std::size_t col = std::min(std::size_t(c.X), line.size());
+            switch (action) {
+            case 3:
+            case 4: {
+                const char ch = char('a' + pick(26));
+                SendChar(e.memo, ch);
+                line.insert(col, 1, ch);
+                break;
+            }
+            case 5:
+                if (col < line.size()) {
+                    SendKey(e.memo, VK_DELETE);
+                    line.erase(col, 1);
+                }
+                break;
+            case 6:
+                if (col > 0) {
+                    SendKey(e.memo, VK_BACK);
+                    line.erase(col - 1, 1);
+                }
+                break;
+            case 7:
+                if (col + 300 < line.size()) {
+                    const TPoint to = e.memo->StoredPos(int(col) + 300, c.Y);
+                    e.memo->SetSelection(e.memo->CurX(), e.memo->CurY(), to.X, to.Y);
+                    e.memo->DeleteSelection();
+                    line.erase(col, 300);
+                }
+                break;
+            case 8:
+                if (pick(4) == 0) {
+                    SendKey(e.memo, VK_RETURN);
+                    const std::string rest = line.substr(col);
+                    line.resize(col);
+                    e.text.insert(e.text.begin() + c.Y + 1, rest);
+                } else if (pick(3) == 0 && col < line.size()) {  // (a blank at a line's end is trimmed)
+                    SendChar(e.memo, ' ');
+                    line.insert(col, 1, ' ');
+                }
+                break;
+            case 9:
+                e.memo->Undo();
+                e.text = HeldText(*e.memo);
+                break;
+            case 10:
+                e.memo->Redo();
+                e.text = HeldText(*e.memo);
+                break;
+            default:
+                e.memo->SetTopLine(pick(std::max(1, e.memo->Lines()->Count())));
+                break;
+            }
+            PaintToBitmap(e.memo);
+            // The text typed, but for blanks at a line's end, which the caret may trim.
+            const std::vector<std::string> held = HeldText(*e.memo);
+            auto trimmed = [](std::vector<std::string> t) {
+                for (std::string& l : t) l.erase(l.find_last_not_of(' ') + 1);
+                return t;
+            };
+            ASSERT_TRUE(trimmed(held) == trimmed(e.text));
+            e.text = held;
+            ExpectAsFresh(e, wrap, "step");
+        }
+        EXPECT_TRUE(Stored(*e.memo) == Stored(*HardCutEditor(e.text, wrap).memo));
+    }
+}
