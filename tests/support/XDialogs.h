@@ -106,6 +106,14 @@ public:
             switch (how) {
             case ByEsc: EXPECT_TRUE(Keys({"Escape"})); break;
             case ByButton: {
+                // The button's place as the program knows it once it has handled what the
+                // server sent before the dialog had the keyboard: a window manager's move
+                // of the dialog (its frame, its placement) comes before its focus.
+                platform::SyncWithServer();
+                if (ofHost && !(platform::ShownHostDialog(host) && host.title == title)) {
+                    ADD_FAILURE() << title << " went before its button was clicked";
+                    break;
+                }
                 const platform::TPoint at = DialogButtonPoint(ofHost ? &host : nullptr, title, button);
                 EXPECT_GE(at.X, 0) << "no button " << button << " in " << title;
                 EXPECT_TRUE(Click(at));
