@@ -213,8 +213,11 @@ TEST_P(Handback, DialogsClosedByEscOneAfterTheOtherNeverLeaveTheField)
             }
             // Keys typed now, with the pointer away from the form, reach the field.
             typed += "k";
-            ASSERT_NO_FATAL_FAILURE(ExpectKeysReach(field, [&] { return field->Text(); }, typed)) << "round " << round;
+            ExpectKeysReach(field, [&] { return field->Text(); }, typed);
             if (exits != exitsBefore) leftIn.push_back(round);
+            // Once lost, every later round would wait for the lost keys in vain.
+            ASSERT_FALSE(HasFailure()) << "keys lost after round " << round << ": " << enters << " enters, " << exits
+                                       << " exits";
         }
         EXPECT_TRUE(leftIn.empty()) << "left in " << leftIn.size() << " of " << kRounds << " rounds, first "
                                     << (leftIn.empty() ? -1 : leftIn.front());
