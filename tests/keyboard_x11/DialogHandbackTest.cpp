@@ -180,6 +180,52 @@ TEST_P(Handback, EveryDialogGivesTheKeyboardBackToTheControlThatHadIt)
         }
 }
 
+// A dialog of the host's own taking the keyboard and giving it back is no leaving of the
+// control that had it, however often it comes: message boxes and save dialogs opened and closed
+// by Esc one after the other, with the keys typed after each reaching the field.
+TEST_P(Handback, DialogsClosedByEscOneAfterTheOtherNeverLeaveTheField)
+{
+    TSaveDialog saver(nullptr);
+    saver.Title = "Save the hull";
+    const struct {
+        const char* name;
+        std::string title;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"message box", "Korvelo", [] { ShowMessage("Something to read."); }},
+        {"save dialog", "Save the hull", [&] { saver.Execute(); }},
+    };
+    constexpr int kRounds = 30;
+    Application->SetTitle("Korvelo");
+    ShowForm();
+    ASSERT_TRUE(Click(field->ClientToScreen(Point(20, 12))));
+    ASSERT_TRUE(Until([&] { return field->Focused(); }));
+    std::string typed;
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        std::vector<int> leftIn;  // the rounds after which the field had been left
+        for (int round = 0; round < kRounds; ++round) {
+            const int exitsBefore = exits;
+            {
+                DialogAnswer user(d.title, DialogAnswer::ByEsc);
+                d.open();
+                EXPECT_TRUE(user.seen().done) << "round " << round << ": the dialog never had the keyboard";
+            }
+            // Keys typed now, with the pointer away from the form, reach the field.
+            typed += "k";
+            ExpectKeysReach(field, [&] { return field->Text(); }, typed);
+            if (exits != exitsBefore) leftIn.push_back(round);
+            // Once lost, every later round would wait for the lost keys in vain.
+            ASSERT_FALSE(HasFailure()) << "keys lost after round " << round << ": " << enters << " enters, " << exits
+                                       << " exits";
+        }
+        EXPECT_TRUE(leftIn.empty()) << "left in " << leftIn.size() << " of " << kRounds << " rounds, first "
+                                    << (leftIn.empty() ? -1 : leftIn.front());
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+}
+
 // The colour combo box's "Custom" entry, picked with the mouse, opens the colour dialog; closed
 // each way, the keyboard is the combo box's again: a key typed at once reaches it.
 TEST_P(Handback, TheColourComboBoxsCustomDialogGivesTheKeyboardBack)

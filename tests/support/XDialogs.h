@@ -5,6 +5,7 @@
 // after what it shows of its ownership has been read: the window it belongs to (its
 // WM_TRANSIENT_FOR) and, under a window manager, its place in the stacking order and its
 // owner's. A dialog never answered is closed after a minute, so that no run hangs in its loop.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,25 +26,31 @@ inline std::string TransientFor(const std::string& id)
 {
     const std::string out = testsupport::RunCapture("xprop -id " + id + " WM_TRANSIENT_FOR 2>&1");
     const std::size_t at = out.find("window id # ");
-    return at == std::string::npos ? "" : std::to_string(std::stoul(out.substr(at + 12), nullptr, 16));
+    if (at == std::string::npos) return "";
+    const char* from = out.c_str() + at + 12;
+    char* end = nullptr;
+    const unsigned long window = std::strtoul(from, &end, 16);
+    return end == from ? "" : std::to_string(window);
 }
 
 // The place of X window id in the window manager's stacking order, bottom first; -1 when it
-// is not there (or no window manager runs).
+// is not there (or no window manager runs, or the list is empty, as one that ended leaves it).
 inline int StackingPlace(const std::string& id)
 {
     const std::string out = testsupport::RunCapture("xprop -root _NET_CLIENT_LIST_STACKING 2>&1");
     const std::size_t at = out.find("window id # ");
     if (at == std::string::npos || id.empty()) return -1;
-    int place = 0;
-    for (std::size_t p = at + 12; p < out.size();) {
-        const std::size_t end = out.find_first_of(",\n", p);
-        if (std::stoul(out.substr(p, end - p), nullptr, 16) == std::stoul(id)) return place;
-        ++place;
-        if (end == std::string::npos || out[end] == '\n') break;
-        p = out.find_first_not_of(' ', end + 1);
+    const unsigned long wanted = std::strtoul(id.c_str(), nullptr, 10);
+    const char* p = out.c_str() + at + 12;
+    for (int place = 0;; ++place) {
+        char* end = nullptr;
+        const unsigned long window = std::strtoul(p, &end, 16);
+        if (end == p) return -1;
+        if (window == wanted) return place;
+        p = end;
+        if (*p != ',') return -1;
+        ++p;
     }
-    return -1;
 }
 
 // The form of the program captioned caption that shows, null for none.
@@ -99,6 +106,14 @@ public:
             switch (how) {
             case ByEsc: EXPECT_TRUE(Keys({"Escape"})); break;
             case ByButton: {
+                // The button's place as the program knows it once it has handled what the
+                // server sent before the dialog had the keyboard: a window manager's move
+                // of the dialog (its frame, its placement) comes before its focus.
+                platform::SyncWithServer();
+                if (ofHost && !(platform::ShownHostDialog(host) && host.title == title)) {
+                    ADD_FAILURE() << title << " went before its button was clicked";
+                    break;
+                }
                 const platform::TPoint at = DialogButtonPoint(ofHost ? &host : nullptr, title, button);
                 EXPECT_GE(at.X, 0) << "no button " << button << " in " << title;
                 EXPECT_TRUE(Click(at));
