@@ -744,6 +744,10 @@ void KWidget::ShowBacking(const QImage& backing, const QRegion& region)
 void KWidget::resizeEvent(QResizeEvent* e)
 {
     if (!LiveWindowAt(owner_) || owner_->impl()->applyingGeometry) return;
+    // A window of a fixed size keeps the size the program gave it: no user and no window
+    // manager sizes it, and a size the manager reports for it was the window's before the
+    // program's last request reached the manager (taken, it would undo that request).
+    if (isWindow() && owner_->FixedSize()) return;
     QSize s = e->size();
     if (s.width() != owner_->Width() || s.height() != owner_->Height())
         Guarded([&] { owner_->SetBounds(owner_->Left(), owner_->Top(), s.width(), s.height()); });

@@ -44,9 +44,6 @@ protected:
 
 TEST_P(ToolQuestions, EachQuestionStandsAboveItsDialogAndAClickAnswersIt)
 {
-    // Open fault: after other whole-window cases in the same run, the question is neither
-    // owned by its dialog nor answered by the click (alone, this case passes bare and managed).
-    GTEST_SKIP() << "after other whole-window cases: open fault";
     struct Case {
         const char* what;
         std::string dialog;                              // its caption

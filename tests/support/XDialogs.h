@@ -5,11 +5,13 @@
 // after what it shows of its ownership has been read: the window it belongs to (its
 // WM_TRANSIENT_FOR) and, under a window manager, its place in the stacking order and its
 // owner's. A dialog never answered is closed after a minute, so that no run hangs in its loop.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
@@ -21,36 +23,42 @@
 
 namespace xinput {
 
+// The windows that xprop writes for a WINDOW property ("window id # 0x1, 0x2"), in its
+// order. A window manager that ended while windows were on the screen may leave its lists
+// on the root, empty ("window id # ").
+inline std::vector<std::string> WindowIdsIn(const std::string& xpropOut)
+{
+    std::vector<std::string> ids;
+    const std::size_t at = xpropOut.find("window id # ");
+    if (at == std::string::npos) return ids;
+    const std::size_t end = xpropOut.find('\n', at);
+    const std::string list = xpropOut.substr(at + 12, end == std::string::npos ? std::string::npos : end - at - 12);
+    for (std::size_t p = 0; p < list.size();) {
+        const std::size_t comma = std::min(list.find(',', p), list.size());
+        char* stop = nullptr;
+        const std::string word = list.substr(p, comma - p);
+        const unsigned long id = std::strtoul(word.c_str(), &stop, 16);
+        if (stop != word.c_str() && id != 0) ids.push_back(std::to_string(id));
+        p = comma + 1;
+    }
+    return ids;
+}
+
 // The X window that window id (a number, as xdotool writes it) is transient for; "" for none.
 inline std::string TransientFor(const std::string& id)
 {
-    const std::string out = testsupport::RunCapture("xprop -id " + id + " WM_TRANSIENT_FOR 2>&1");
-    const std::size_t at = out.find("window id # ");
-    if (at == std::string::npos) return "";
-    const char* from = out.c_str() + at + 12;
-    char* end = nullptr;
-    const unsigned long window = std::strtoul(from, &end, 16);
-    return end == from ? "" : std::to_string(window);
+    const std::vector<std::string> owner = WindowIdsIn(testsupport::RunCapture("xprop -id " + id + " WM_TRANSIENT_FOR 2>&1"));
+    return owner.empty() ? "" : owner.front();
 }
 
 // The place of X window id in the window manager's stacking order, bottom first; -1 when it
 // is not there (or no window manager runs, or the list is empty, as one that ended leaves it).
 inline int StackingPlace(const std::string& id)
 {
-    const std::string out = testsupport::RunCapture("xprop -root _NET_CLIENT_LIST_STACKING 2>&1");
-    const std::size_t at = out.find("window id # ");
-    if (at == std::string::npos || id.empty()) return -1;
-    const unsigned long wanted = std::strtoul(id.c_str(), nullptr, 10);
-    const char* p = out.c_str() + at + 12;
-    for (int place = 0;; ++place) {
-        char* end = nullptr;
-        const unsigned long window = std::strtoul(p, &end, 16);
-        if (end == p) return -1;
-        if (window == wanted) return place;
-        p = end;
-        if (*p != ',') return -1;
-        ++p;
-    }
+    if (id.empty()) return -1;
+    const std::vector<std::string> stack = WindowIdsIn(testsupport::RunCapture("xprop -root _NET_CLIENT_LIST_STACKING 2>&1"));
+    const auto at = std::find(stack.begin(), stack.end(), id);
+    return at == stack.end() ? -1 : int(at - stack.begin());
 }
 
 // The form of the program captioned caption that shows, null for none.
