@@ -95,6 +95,29 @@ protected:
         EXPECT_TRUE(Until([&] { return g->Cells(1, 1) == "0.5" && !g->EditorMode(); })) << g->Cells(1, 1);
         EXPECT_EQ(validated, std::vector<std::string>{"1,1=0.5"});
     }
+    // From cell (col, 1), F2 opens the editor (named in *editor) and text is typed over its value.
+    void OpenEditorAndType(int col, const std::string& text, TWinControl** editor = nullptr)
+    {
+        g->SetCol(col);
+        g->SetRow(1);
+        g->SetFocus();
+        ASSERT_TRUE(Until([&] { return g->Focused(); }));
+        ASSERT_TRUE(Keys({"F2"}));
+        TWinControl* e = nullptr;
+        ASSERT_TRUE(Until([&] { return (e = Editor()) != nullptr; })) << "no editor";
+        if (editor) *editor = e;
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type(text));
+    }
+    // Another control of the form, below the grid made shorter.
+    TEdit* AnotherControl()
+    {
+        g->SetHeight(200);
+        auto* other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 225, 120, 24);
+        return other;
+    }
     // From the cell below it, a click on the first column's header and a text typed into
     // its fixed-cell editor.
     void TypeIntoTheFirstHeader(const std::string& text)
@@ -277,10 +300,7 @@ TEST_P(Refusals, ARefusedFixedCellValueKeepsItsEditorWhereverTheUserGoes)
 // open on the cell with the keys.
 TEST_P(Refusals, ARefusedValueKeepsEveryEditorWhereverTheUserGoes)
 {
-    g->SetHeight(200);
-    auto* other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(10, 225, 120, 24);
+    TEdit* other = AnotherControl();
     const TPoint otherPoint = other->ClientToScreen(Point(20, 12));
     const struct Way {
         const char* name;
@@ -296,15 +316,8 @@ TEST_P(Refusals, ARefusedValueKeepsEveryEditorWhereverTheUserGoes)
         SCOPED_TRACE(k.name);
         boxes = 0;
         validated.clear();
-        g->SetCol(k.col);
-        g->SetRow(1);
-        g->SetFocus();
-        ASSERT_TRUE(Until([&] { return g->Focused(); }));
-        ASSERT_TRUE(Keys({"F2"}));
-        TWinControl* editor = nullptr;
-        ASSERT_TRUE(Until([&] { return (editor = Editor()) != nullptr; }));
-        ASSERT_TRUE(Keys({"ctrl+a"}));
-        ASSERT_TRUE(Type("abc"));
+        OpenEditorAndType(k.col, "abc");
+        if (HasFatalFailure()) return;
         int n = 0;
         for (const Way& way : ways) {
             SCOPED_TRACE(way.name);
@@ -503,10 +516,7 @@ TEST_P(Refusals, ASilentRefusalKeepsEveryEditorThroughClicksOnAnotherControl)
         validated.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
         ok = v.find("abc") == std::string::npos;
     };
-    g->SetHeight(200);
-    auto* other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(10, 225, 120, 24);
+    TEdit* other = AnotherControl();
     const TPoint otherPoint = other->ClientToScreen(Point(20, 12));
     struct Kind {
         const char* name;
@@ -517,15 +527,9 @@ TEST_P(Refusals, ASilentRefusalKeepsEveryEditorThroughClicksOnAnotherControl)
         SCOPED_TRACE(k.name);
         linked = k.link;
         validated.clear();
-        g->SetCol(k.col);
-        g->SetRow(1);
-        g->SetFocus();
-        ASSERT_TRUE(Until([&] { return g->Focused(); }));
-        ASSERT_TRUE(Keys({"F2"}));
         TWinControl* editor = nullptr;
-        ASSERT_TRUE(Until([&] { return (editor = Editor()) != nullptr; })) << "no editor";
-        ASSERT_TRUE(Keys({"ctrl+a"}));
-        ASSERT_TRUE(Type("abc"));
+        OpenEditorAndType(k.col, "abc", &editor);
+        if (HasFatalFailure()) return;
         for (size_t n = 1; n <= 2; ++n) {
             SCOPED_TRACE(n);
             // A second click, not the second press of a double click.

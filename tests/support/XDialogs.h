@@ -4,7 +4,8 @@
 // (Esc, a click on one of its buttons, or the window's close that a window manager sends),
 // after what it shows of its ownership has been read: the window it belongs to (its
 // WM_TRANSIENT_FOR) and, under a window manager, its place in the stacking order and its
-// owner's. A dialog never answered is closed after a minute, so that no run hangs in its loop.
+// owner's. A dialog never answered is closed after a minute, so that no run hangs in its loop,
+// and the case fails.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -134,6 +135,11 @@ public:
         guard_->SetInterval(60000);
         guard_->SetOnTimer([this, title](platform::TObject*) {
             guard_->SetEnabled(false);
+            // Closed here, the dialog answers as its window's close does: no answer of the
+            // user's, whatever the case then reads.
+            platform::THostDialog host;
+            if ((platform::ShownHostDialog(host) && host.title == title) || ShownForm(title))
+                ADD_FAILURE() << title << " was still open after a minute";
             platform::CloseHostDialogs();
             if (platform::TCustomForm* f = ShownForm(title)) f->Close();
         });
