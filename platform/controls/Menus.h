@@ -160,7 +160,7 @@ public:
     // Told of every change of an item (Source) or of the item list (Source nullptr).
     virtual void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild);
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // Streamed: OwnerDraw; the items as children.
+    // Streamed: Images, OwnerDraw; the items as children.
     void GetPublished(TPropertyList& L) override;
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
@@ -198,6 +198,8 @@ TMainMenu* FormMenu(TCustomForm* Form);
 class TPopupMenu : public TMenu {
 public:
     explicit TPopupMenu(TComponent* AOwner);
+    // Streamed: the menu's names, Alignment, AutoPopup.
+    void GetPublished(TPropertyList& L) override;
     ~TPopupMenu() override;
     TPopupAlignment Alignment = paLeft;
     bool AutoPopup = true;

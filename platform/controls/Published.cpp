@@ -26,6 +26,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/graphics/ImageList.h"
 
 namespace platform {
 
@@ -564,7 +565,7 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
     }
 
     // Progress bars.
-    if (N == "Min" || N == "Max" || N == "Position" || N == "Step") {
+    if (N == "Min" || N == "Max" || (N == "Position" && !dynamic_cast<TCustomForm*>(c)) || N == "Step") {
         auto& p = As<TProgressBar>(C, N);
         if (N == "Min")
             return L.Integer(N, [&p] { return std::int64_t(p.Min()); }, [&p](std::int64_t v) { p.SetMin(int(v)); }).SetDefault(0);
@@ -611,6 +612,33 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
     if (N == "KeyPreview") {
         auto& f = As<TCustomForm>(C, N);
         return L.Boolean(N, [&f] { return f.KeyPreview; }, [&f](bool v) { f.KeyPreview = v; }).SetDefault(0);
+    }
+    if (N == "FormStyle") {
+        auto& f = As<TCustomForm>(C, N);
+        return L.Enumeration(N, {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}, [&f] { return int(f.FormStyle()); },
+                             [&f](int v) { f.SetFormStyle(TFormStyle(v)); })
+            .SetDefault(fsNormal);
+    }
+    if (N == "Position") {
+        auto& f = As<TCustomForm>(C, N);
+        return L.Enumeration(N,
+                             {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+                              "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
+                             [&f] { return int(f.Position); }, [&f](int v) { f.Position = TPosition(v); })
+            .SetDefault(poDesigned);
+    }
+    // The main menu the form shows (the first one made with the form as owner, unless set).
+    if (N == "Menu") {
+        auto& f = As<TCustomForm>(C, N);
+        return L.Component(N, [&f] { return static_cast<TComponent*>(FormMenu(&f)); }, [&f](TComponent* m) {
+            if (auto* menu = dynamic_cast<TMainMenu*>(m)) menu->SetForm(&f);
+            else if (TMainMenu* old = FormMenu(&f)) old->SetForm(nullptr);
+        });
+    }
+    if (N == "WindowMenu") {
+        auto& f = As<TCustomForm>(C, N);
+        return L.Component(N, [&f] { return static_cast<TComponent*>(f.WindowMenu()); },
+                           [&f](TComponent* m) { f.SetWindowMenu(dynamic_cast<TMenuItem*>(m)); });
     }
     if (N == "ActiveControl") {
         auto& f = As<TCustomForm>(C, N);
@@ -752,8 +780,8 @@ void TCustomForm::GetPublished(TPropertyList& L)
 {
     TWinControl::GetPublished(L);
     PublishProperties(L, *this, {"ActiveControl", "BiDiMode", "BorderStyle", "Caption", "Color", "Constraints",
-                                 "Ctl3D", "Font", "HelpContext", "Hint", "KeyPreview", "ParentBiDiMode", "PopupMenu",
-                                 "ShowHint"});
+                                 "Ctl3D", "Font", "FormStyle", "HelpContext", "Hint", "KeyPreview", "Menu",
+                                 "ParentBiDiMode", "PopupMenu", "Position", "ShowHint", "WindowMenu"});
     L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
     L.Find("Color")->Stored = nullptr;
     L.Find("Font")->Stored = nullptr;
@@ -771,7 +799,18 @@ void TMenu::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent
 void TMenu::GetPublished(TPropertyList& L)
 {
     TComponent::GetPublished(L);
+    L.Component("Images", [this] { return static_cast<TComponent*>(Images()); },
+                [this](TComponent* c) { SetImages(dynamic_cast<TImageList*>(c)); });
     L.Boolean("OwnerDraw", [this] { return OwnerDraw(); }, [this](bool v) { SetOwnerDraw(v); }).SetDefault(0);
+}
+
+void TPopupMenu::GetPublished(TPropertyList& L)
+{
+    TMenu::GetPublished(L);
+    L.Enumeration("Alignment", {"paLeft", "paRight", "paCenter"}, [this] { return int(Alignment); },
+                  [this](int v) { Alignment = TPopupAlignment(v); })
+        .SetDefault(paLeft);
+    L.Boolean("AutoPopup", AutoPopup).SetDefault(1);
 }
 
 void TMenuItem::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
@@ -805,6 +844,7 @@ void TMenuItem::GetPublished(TPropertyList& L)
     L.Integer("ShortCut", [this] { return std::int64_t(ShortCut()); }, [this](std::int64_t v) { SetShortCut(TShortCut(v)); },
               otUWord)
         .SetDefault(0);
+    L.Integer("Tag", [this] { return std::int64_t(Tag); }, [this](std::int64_t v) { Tag = long(v); }).SetDefault(0);
     L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(1);
 }
 

@@ -118,6 +118,10 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TExPenWidthSelector", {"TExPenWidthSelector", ""}},
         {"TExBrushStyleSelector", {"TExBrushStyleSelector", ""}},
         {"TExShadowSelector", {"TExShadowSelector", ""}},
+        {"TForm", {"TForm", ""}},
+        {"TMainMenu", {"TMainMenu", ""}},
+        {"TPopupMenu", {"TPopupMenu", ""}},
+        {"TMenuItem", {"TMenuItem", ""}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -126,7 +130,7 @@ inline const Place* PlaceOf(const std::string& cls)
 // Classes listed only for the rows others inherit.
 inline const std::set<std::string>& Abstract()
 {
-    static const std::set<std::string> s = {"TControl", "TBaseGrid", "TBarCaption", "TListBox", "TTreeView"};
+    static const std::set<std::string> s = {"TControl", "TBaseGrid", "TBarCaption", "TListBox", "TTreeView", "TCustomForm", "TMenu"};
     return s;
 }
 
@@ -275,14 +279,19 @@ inline const std::map<std::string, std::string>& ChangedByLoaded()
 // Names the code publishes beyond the list ("Class.Name" or "Name").
 inline const std::set<std::string>& BeyondTheList()
 {
-    static const std::set<std::string> s = {};
+    // The platform's own names for a window and a menu item, which no window or menu of the
+    // program sets in its form resource.
+    static const std::set<std::string> s = {"TForm.ActiveControl", "TForm.BiDiMode",      "TForm.Ctl3D",
+                                            "TForm.HelpContext",   "TForm.KeyPreview",    "TForm.ParentBiDiMode",
+                                            "TMenuItem.AutoCheck", "TMenuItem.Hint"};
     return s;
 }
 
 // Classes whose list gives no order.
 inline const std::set<std::string>& OrderLeftOut()
 {
-    static const std::set<std::string> s = {"TEditListBox", "TParamTree", "TLabel", "TButton", "TCheckBox", "TRadioButton", "TGroupBox"};
+    static const std::set<std::string> s = {"TEditListBox", "TParamTree", "TLabel", "TButton", "TCheckBox", "TRadioButton", "TGroupBox",
+                                            "TForm", "TMainMenu", "TPopupMenu", "TMenuItem"};
     return s;
 }
 

@@ -49,6 +49,8 @@ const std::map<std::string, std::string>& NotAlone()
         {"AutoCompletionListImages", "names another component: the form test reads it beside its image list"},
         {"MarkerImageList", "names another component: the form test reads it beside its image list"},
         {"MemoChecker", "names another component"},
+        {"Menu", "names another component: the form test reads it beside its menu"},
+        {"WindowMenu", "names an item of another component: the form test reads it beside its menu"},
         {"FocusControl", "names another component"},
         {"MemoSource", "names another component"},
         {"Version", "read-only: reading it changes nothing"},
