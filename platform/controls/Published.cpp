@@ -6,6 +6,7 @@
 //   the children written.
 // - PublishProperty: one entry by its class-library name (the catalog), then the standard
 //   controls' lists (PublishEditProperties...).
+// - TCustomTreeView: its nodes as Items, a value of its own.
 // - Menus: items as children of their menu or item.
 // - Registration of the platform's control classes.
 #include "platform/controls/Published.h"
@@ -25,6 +26,7 @@
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/TreeView.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/ImageList.h"
 
@@ -192,6 +194,54 @@ void TCustomGrid::DefineProperties(TFiler* Filer)
             },
             differs);
     }
+}
+
+// The nodes in order, each with its level, text and expanded state; read, they replace the
+// tree's nodes. A level deeper than one below the node before it is refused.
+void TCustomTreeView::DefineProperties(TFiler* Filer)
+{
+    TCustomControl::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Items",
+        [this](TReader& r) {
+            struct Read {
+                int level;
+                std::string text;
+                bool expanded;
+            };
+            std::vector<Read> nodes;
+            r.ReadListBegin();
+            while (!r.EndOfList()) {
+                Read n;
+                n.level = r.ReadInteger();
+                n.text = r.ReadString();
+                n.expanded = r.ReadBoolean();
+                const int deepest = nodes.empty() ? 0 : nodes.back().level + 1;
+                if (n.level < 0 || n.level > deepest) throw EReadError("Invalid property value");
+                nodes.push_back(std::move(n));
+            }
+            r.ReadListEnd();
+            TTreeNodesUpdate update(Items());
+            Items()->Clear();
+            std::vector<TTreeNode*> made, parents;
+            for (Read& n : nodes) {
+                parents.resize(std::size_t(n.level));
+                made.push_back(Items()->AddChild(parents.empty() ? nullptr : parents.back(), std::move(n.text)));
+                parents.push_back(made.back());
+            }
+            for (std::size_t i = 0; i < made.size(); ++i)
+                if (nodes[i].expanded) made[i]->SetExpanded(true);
+        },
+        [this](TWriter& w) {
+            w.WriteListBegin();
+            for (TTreeNode* n = Items()->GetFirstNode(); n; n = n->GetNext()) {
+                w.WriteInteger(n->Level());
+                w.WriteString(n->Text());
+                w.WriteBoolean(n->Expanded());
+            }
+            w.WriteListEnd();
+        },
+        Items()->GetFirstNode() != nullptr);
 }
 
 // ---------------------------------------------------------------- the catalog

@@ -242,6 +242,9 @@ public:
     void WMSize(TWMSize& m) override;
     void WMGetDlgCode(TWMGetDlgCode& m) override { m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
+    // Streamed: the nodes as Items, in order with their levels, texts and expanded states.
+    void DefineProperties(TFiler* Filer) override;
+
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void Paint() override;

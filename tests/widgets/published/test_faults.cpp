@@ -19,6 +19,7 @@
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExMaskEdit.h"
+#include "widgets/edit/ParamTree.h"
 #include "widgets/flat/Selector.h"
 #include "widgets/frame/ExMenuStylers.h"
 #include "widgets/frame/ExMenus.h"
@@ -199,6 +200,31 @@ std::vector<Fault> Faults()
              return std::unique_ptr<TComponent>(std::move(f));
          },
          {{"ExMenuOfficeStyler1/Style", "osOffice2003Silver"}, {"PopupMenu1/MenuStyler", "\"ExMenuOfficeStyler1\""}}},
+        {"the parameter tree's nodes, nested, with their texts and parameters",
+         [] {
+             auto t = New<edit::TParamTree>();
+             platform::TTreeNodes& n = *t->Items();
+             platform::TTreeNode* hull = n.Add(nullptr, "<b>Hull</b> \"Ketch\"");
+             platform::TTreeNode* info = n.AddChild(hull, "Information");
+             n.AddChild(info, "Density <a href=\"density\" class=\"EDIT\">1.025</a> Te/m<SUP>3</SUP>");
+             n.AddChild(info, "AP <a href=\"ap\">0.000</a> m");
+             platform::TTreeNode* apps = n.AddChild(hull, "Appendages");
+             platform::TTreeNode* keel = n.AddChild(apps, "<a href=\"app0name\" class=\"EDIT\">Keel &amp; bulb</a>");
+             n.AddChild(keel, "Properties");
+             platform::TTreeNode* frames = n.AddChild(keel, "Frames");
+             n.AddChild(frames, "<a href=\"f0_0y\" class=\"EDIT\">2.50</a>");
+             n.Add(hull, "Second root");
+             hull->SetExpanded(true);
+             info->SetExpanded(true);
+             return std::unique_ptr<TComponent>(std::move(t));
+         },
+         {{".nodes",
+           "0+<b>Hull</b> \"Ketch\";1+Information;2 Density <a href=\"density\" class=\"EDIT\">1.025</a> "
+           "Te/m<SUP>3</SUP>;2 AP <a href=\"ap\">0.000</a> m;1 Appendages;2 <a href=\"app0name\" "
+           "class=\"EDIT\">Keel &amp; bulb</a>;3 Properties;3 Frames;4 <a href=\"f0_0y\" "
+           "class=\"EDIT\">2.50</a>;0 Second root;"},
+          {".param density", "1.025"},
+          {".param app0name", "Keel & bulb"}}},
     };
 }
 
@@ -211,6 +237,15 @@ std::map<std::string, std::string> Looks(TComponent& c)
         if (o->Name().empty()) continue;
         for (const auto& [k, v] : Snapshot(*o)) m[o->Name() + "/" + k] = v;
     }
+    // A tree's nodes in order: level, "+" when expanded, text.
+    if (auto* tree = dynamic_cast<platform::TCustomTreeView*>(&c)) {
+        std::string nodes;
+        for (platform::TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext())
+            nodes += std::to_string(n->Level()) + (n->Expanded() ? "+" : " ") + n->Text() + ";";
+        m[".nodes"] = Escape(nodes);
+    }
+    if (auto* tree = dynamic_cast<edit::TParamTree*>(&c))
+        for (const char* href : {"density", "app0name"}) m[std::string(".param ") + href] = tree->GetParameter(href);
     return m;
 }
 
@@ -255,4 +290,30 @@ TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
     }
     // The wide list writes its texts once, as wide texts: no 8-bit copy goes before them.
     EXPECT_EQ(written[4].find("AnsiStrings"), std::string::npos);
+}
+
+// A tree's node one level deeper than a child of the node before it is refused, and the
+// reading fails as a whole.
+TEST(PublishedFaults, ATreeNodeWithoutItsParentIsRefused)
+{
+    platform::EnsurePlatform();
+    auto t = New<edit::TParamTree>();
+    t->Items()->AddChild(t->Items()->Add(nullptr, "Root"), "Lx");
+    std::string bytes = Write(*t);
+    const std::size_t at = bytes.find("\x02Lx");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes[at - 2], '\x01') << "the child's level, before its text";
+    {
+        platform::TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        ASSERT_EQ(dynamic_cast<edit::TParamTree&>(*back).Items()->Count(), 2);
+    }
+    bytes[at - 2] = '\x02';
+    platform::TMemoryStream m(bytes);
+    try {
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        ADD_FAILURE() << "read a node without its parent";
+    } catch (const platform::EReadError& e) {
+        EXPECT_STREQ(e.what(), "Invalid property value");
+    }
 }
