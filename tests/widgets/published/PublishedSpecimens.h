@@ -11,11 +11,25 @@
 #include "PublishedWalk.h"
 #include "platform/Streaming.h"
 #include "platform/controls/ListBox.h"
+#include "widgets/edit/EditList.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExToolBtn.h"
+#include "widgets/edit/MoneyEdit.h"
+#include "widgets/frame/ExMenuStylers.h"
+#include "widgets/frame/ExPageControl.h"
+#include "widgets/frame/ExPanel.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/grid/FloatingFooter.h"
 #include "widgets/grid/GrdCombo.h"
+#include "widgets/grid/GridOptions.h"
+#include "widgets/grid/PrintSettings.h"
+#include "widgets/memo/AutoCompletion.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoMarkers.h"
+#include "widgets/memo/MemoPrint.h"
+#include "widgets/memo/MemoStyler.h"
 
 namespace pubtest {
 
@@ -194,6 +208,79 @@ inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls
     PrepareFor(*c, part);
     Prepare(*c, what);
     return c;
+}
+
+// A new instance of a part's class, made apart from the part its owner holds (owner: a new
+// component of the owner's class, for the parts that keep their owner); null where the
+// class has none.
+inline std::unique_ptr<TPersistent> FreshPart(const std::string& cls, platform::TComponent& owner)
+{
+    using Make = std::function<TPersistent*(platform::TComponent&)>;
+    auto grid = [](platform::TComponent& o) { return &dynamic_cast<grid::TExStringGrid&>(o); };
+    auto memo = [](platform::TComponent& o) { return &dynamic_cast<memo::TExCustomMemo&>(o); };
+    static const std::map<std::string, Make> m = {
+        {"TFont", [](platform::TComponent&) -> TPersistent* { return new platform::TFont; }},
+        {"TSizeConstraints", [](platform::TComponent&) -> TPersistent* { return new platform::TSizeConstraints; }},
+        {"TLookupSettings", [](platform::TComponent&) -> TPersistent* { return new edit::TLookupSettings; }},
+        {"TPersistence", [](platform::TComponent&) -> TPersistent* { return new edit::TPersistence; }},
+        {"TCalculatorLook", [](platform::TComponent&) -> TPersistent* { return new edit::TCalculatorLook; }},
+        {"TExtraButtons", [](platform::TComponent&) -> TPersistent* { return new edit::TExtraButtons; }},
+        {"TBackGround", [grid](platform::TComponent& o) -> TPersistent* { return new grid::TBackGround(grid(o)); }},
+        {"TBands", [grid](platform::TComponent& o) -> TPersistent* { return new grid::TBands(grid(o)); }},
+        {"TControlLook", [grid](platform::TComponent& o) -> TPersistent* { return new grid::TControlLook(grid(o)); }},
+        {"TSortSettings",
+         [grid](platform::TComponent& o) -> TPersistent* { return new grid::TSortSettings(grid(o), [] { return 1; }); }},
+        {"TGrouping", [](platform::TComponent&) -> TPersistent* { return new grid::TGrouping; }},
+        {"TCellNode", [grid](platform::TComponent& o) -> TPersistent* { return new grid::TCellNode(grid(o)); }},
+        {"TSizeWhileTyping", [](platform::TComponent&) -> TPersistent* { return new grid::TSizeWhileTyping; }},
+        {"TMouseActions", [](platform::TComponent&) -> TPersistent* { return new grid::TMouseActions; }},
+        {"TColumnSize", [](platform::TComponent&) -> TPersistent* { return new grid::TColumnSize([] {}); }},
+        {"TNavigation", [](platform::TComponent&) -> TPersistent* { return new grid::TNavigation; }},
+        {"THTMLSettings", [](platform::TComponent&) -> TPersistent* { return new grid::THTMLSettings; }},
+        {"TDragDropSettings",
+         [grid](platform::TComponent& o) -> TPersistent* { return new grid::TDragDropSettings(grid(o)); }},
+        {"TFloatingFooter", [grid](platform::TComponent& o) -> TPersistent* { return new grid::TFloatingFooter(grid(o)); }},
+        {"TPrintSettings", [](platform::TComponent&) -> TPersistent* { return new grid::TPrintSettings; }},
+        {"TPanelCaption", [](platform::TComponent&) -> TPersistent* { return new frame::TPanelCaption; }},
+        {"TPanelPosition", [](platform::TComponent&) -> TPersistent* { return new frame::TPanelPosition; }},
+        {"TAutoSize",
+         [](platform::TComponent& o) -> TPersistent* {
+             return new frame::TAutoSize(&dynamic_cast<frame::TCustomExPanel&>(o));
+         }},
+        {"TTabMargin",
+         [](platform::TComponent& o) -> TPersistent* {
+             return new frame::TTabMargin(&dynamic_cast<frame::TExPageControl&>(o));
+         }},
+        {"TCharStyle", [](platform::TComponent&) -> TPersistent* { return new memo::TCharStyle; }},
+        {"TExPanelSettings", [](platform::TComponent&) -> TPersistent* { return new frame::TExPanelSettings; }},
+        {"TIconBar", [](platform::TComponent&) -> TPersistent* { return new frame::TIconBar; }},
+        {"TSelectedItem", [](platform::TComponent&) -> TPersistent* { return new frame::TSelectedItem; }},
+        {"TRootItem", [](platform::TComponent&) -> TPersistent* { return new frame::TRootItem; }},
+        {"TSeparator", [](platform::TComponent&) -> TPersistent* { return new frame::TSeparator; }},
+        {"TBackground", [](platform::TComponent&) -> TPersistent* { return new frame::TBackground; }},
+        {"TMenuGlyphs", [](platform::TComponent&) -> TPersistent* { return new frame::TMenuGlyphs; }},
+        {"TSideBar", [](platform::TComponent&) -> TPersistent* { return new frame::TSideBar; }},
+        {"TExGutter", [memo](platform::TComponent& o) -> TPersistent* { return new memo::TExGutter(memo(o)); }},
+        {"TExActiveLineSettings",
+         [memo](platform::TComponent& o) -> TPersistent* { return new memo::TExActiveLineSettings(memo(o)); }},
+        {"TAutoCompletion", [memo](platform::TComponent& o) -> TPersistent* { return new memo::TAutoCompletion(memo(o)); }},
+        {"TAutoCorrect", [](platform::TComponent&) -> TPersistent* { return new memo::TAutoCorrect; }},
+        {"TPrintOptions", [](platform::TComponent&) -> TPersistent* { return new memo::TPrintOptions; }},
+        {"TExMarkerList", [memo](platform::TComponent& o) -> TPersistent* { return new memo::TExMarkerList(memo(o)); }},
+        {"TELPersist", [](platform::TComponent&) -> TPersistent* { return new edit::TELPersist; }},
+    };
+    const auto it = m.find(cls);
+    return it == m.end() ? nullptr : std::unique_ptr<TPersistent>(it->second(owner));
+}
+
+// Parts without a class of their own to make apart from their owner, and why.
+inline const std::map<std::string, std::string>& NoFreshPart()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TFilterData", "an item exists only in its collection: the walk reads the one a new grid's filter adds"},
+        {"TTabPositionItem", "an item exists only in its collection: the walk reads the one a new list box adds"},
+    };
+    return m;
 }
 
 // Settings that take no value but their own, and why.

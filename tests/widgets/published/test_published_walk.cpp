@@ -240,3 +240,34 @@ TEST(PublishedWalk, TheCodePublishesTheListedNamesInTheListedOrder)
     });
     EXPECT_TRUE(problems.empty()) << Listed(problems);
 }
+
+// Each part's listed defaults are a new instance's of its class, made apart from the part its
+// owner holds (an owner may give its part other values: those are not the class's defaults).
+TEST(PublishedWalk, ANewInstanceOfEachPartClassHasTheListedDefaults)
+{
+    platform::EnsurePlatform();
+    const NameList names = ReadNames();
+    std::vector<std::string> problems;
+    int parts = 0;
+    for (const std::string& cls : names.classes) {
+        const Place* where = PlaceOf(cls);
+        if (!where || where->path.empty() || NoFreshPart().count(cls)) continue;
+        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "", cls);
+        std::unique_ptr<TPersistent> fresh = FreshPart(cls, *owner);
+        if (!fresh) {
+            problems.push_back(cls + ": no new instance to read");
+            continue;
+        }
+        ++parts;
+        const TPropertyList list = platform::PublishedOf(*fresh);
+        for (const Row& r : names.rows.at(cls)) {
+            const TPropInfo* p = list.Find(r.name);
+            std::string want;
+            if (!p) problems.push_back(cls + "." + r.name + ": not published by a new instance");
+            else if (!IsSubObject(*p) && DefaultText(*p, r.def, want) && ValueText(*p) != want)
+                problems.push_back(cls + "." + r.name + ": " + ValueText(*p) + " where " + want + " is listed");
+        }
+    }
+    EXPECT_GT(parts, 30);
+    EXPECT_TRUE(problems.empty()) << Listed(problems);
+}
