@@ -4,6 +4,7 @@
 // The getter may return a value or a const reference; the setter takes its argument by value
 // or const reference.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -77,12 +78,28 @@ inline TPropInfo& Version(TPropertyList& L, std::string Text)
 
 namespace platform {
 
-// Registers T, made with the owner it is read into.
+// A component class by the name a stream gives it, made with the owner it is read into.
+struct TComponentClass {
+    const char* Name;
+    TComponentFactory Make;
+};
+
 template <class T>
-void RegisterComponentClass(const std::string& ClassName)
+TComponentClass ComponentClass(const char* Name)
 {
-    RegisterClass(ClassName, [](TComponent* owner) -> TComponent* { return new T(owner); });
+    return {Name, [](TComponent* owner) -> TComponent* { return new T(owner); }};
 }
+
+// Registers each class by its name; asked again, it registers the same again.
+inline void RegisterComponentClasses(std::initializer_list<TComponentClass> Classes)
+{
+    for (const TComponentClass& c : Classes) RegisterClass(c.Name, c.Make);
+}
+
+// Runs a registration when the program starts (as the file that holds it is loaded).
+struct TRegisterAtStart {
+    explicit TRegisterAtStart(void (*Run)()) { Run(); }
+};
 
 }  // namespace platform
 

@@ -11,10 +11,10 @@
 // - Registration of the platform's control classes.
 #include "platform/controls/Published.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "base/StringList.h"
+#include "platform/PublishedFields.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ComboBox.h"
@@ -900,40 +900,19 @@ void TMenuItem::GetPublished(TPropertyList& L)
 
 // ---------------------------------------------------------------- registration
 
-namespace {
-
-template <class T>
-void One(const char* name)
-{
-    RegisterClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
-}
-
-}  // namespace
-
 void RegisterPlatformClasses()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        One<TPanel>("TPanel");
-        One<TEdit>("TEdit");
-        One<TComboBox>("TComboBox");
-        One<TListBox>("TListBox");
-        One<TLabel>("TLabel");
-        One<TButton>("TButton");
-        One<TCheckBox>("TCheckBox");
-        One<TRadioButton>("TRadioButton");
-        One<TGroupBox>("TGroupBox");
-        One<TForm>("TForm");
-        One<TMainMenu>("TMainMenu");
-        One<TPopupMenu>("TPopupMenu");
-        One<TMenuItem>("TMenuItem");
-    });
+    RegisterComponentClasses({ComponentClass<TPanel>("TPanel"), ComponentClass<TEdit>("TEdit"),
+                             ComponentClass<TComboBox>("TComboBox"), ComponentClass<TListBox>("TListBox"),
+                             ComponentClass<TLabel>("TLabel"), ComponentClass<TButton>("TButton"),
+                             ComponentClass<TCheckBox>("TCheckBox"), ComponentClass<TRadioButton>("TRadioButton"),
+                             ComponentClass<TGroupBox>("TGroupBox"), ComponentClass<TForm>("TForm"),
+                             ComponentClass<TMainMenu>("TMainMenu"), ComponentClass<TPopupMenu>("TPopupMenu"),
+                             ComponentClass<TMenuItem>("TMenuItem")});
 }
 
 namespace {
-const struct Registrar {
-    Registrar() { RegisterPlatformClasses(); }
-} registrar;
+const TRegisterAtStart registrar(RegisterPlatformClasses);
 }  // namespace
 
 }  // namespace platform

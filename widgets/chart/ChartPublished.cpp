@@ -25,6 +25,7 @@
 #include <string>
 
 #include "base/StringList.h"
+#include "platform/PublishedFields.h"
 #include "platform/Streaming.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
@@ -221,28 +222,23 @@ TPropInfo& StringSetting(TPropertyList& L, const char* name, T* self, const std:
                 *self);
 }
 
-// The series types a stream may hold.
-struct Register {
-    template <class T>
-    static void One(const char* name)
-    {
-        platform::RegisterClass(name, [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); });
-    }
-    Register()
-    {
-        One<TLineSeries>("TLineSeries");
-        One<THorizLineSeries>("THorizLineSeries");
-        One<TPointSeries>("TPointSeries");
-        One<TAreaSeries>("TAreaSeries");
-        One<THorizAreaSeries>("THorizAreaSeries");
-        One<TBarSeries>("TBarSeries");
-        One<THorizBarSeries>("THorizBarSeries");
-        One<TPieSeries>("TPieSeries");
-        One<TFastLineSeries>("TFastLineSeries");
-        One<TChart>("TChart");
-        One<TComboFlat>("TComboFlat");
-    }
-} registerSeries;
+// The series types and the components a stream may hold.
+void RegisterChartClasses()
+{
+    using platform::ComponentClass;
+    platform::RegisterComponentClasses({ComponentClass<TLineSeries>("TLineSeries"),
+                                       ComponentClass<THorizLineSeries>("THorizLineSeries"),
+                                       ComponentClass<TPointSeries>("TPointSeries"),
+                                       ComponentClass<TAreaSeries>("TAreaSeries"),
+                                       ComponentClass<THorizAreaSeries>("THorizAreaSeries"),
+                                       ComponentClass<TBarSeries>("TBarSeries"),
+                                       ComponentClass<THorizBarSeries>("THorizBarSeries"),
+                                       ComponentClass<TPieSeries>("TPieSeries"),
+                                       ComponentClass<TFastLineSeries>("TFastLineSeries"),
+                                       ComponentClass<TChart>("TChart"), ComponentClass<TComboFlat>("TComboFlat")});
+}
+
+const platform::TRegisterAtStart registerSeries(RegisterChartClasses);
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 // The published properties of the edit controls, in their published order, and the
 // classes a form may hold.
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -551,28 +550,23 @@ void TParamTree::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::RegisterComponentClass<TExEdit>("TExEdit");
-        platform::RegisterComponentClass<TExEditBtn>("TExEditBtn");
-        platform::RegisterComponentClass<TUnitExEditBtn>("TUnitExEditBtn");
-        platform::RegisterComponentClass<TMoneyEdit>("TMoneyEdit");
-        platform::RegisterComponentClass<TExMoneyEdit>("TExMoneyEdit");
-        platform::RegisterComponentClass<TExMaskEdit>("TExMaskEdit");
-        platform::RegisterComponentClass<TExComboBox>("TExComboBox");
-        platform::RegisterComponentClass<TExToolButton>("TExToolButton");
-        platform::RegisterComponentClass<TExRepeatButton>("TExRepeatButton");
-        platform::RegisterComponentClass<TExProgress>("TExProgress");
-        platform::RegisterComponentClass<TEditListBox>("TEditListBox");
-        platform::RegisterComponentClass<TParamTree>("TParamTree");
-    });
+    using platform::ComponentClass;
+    platform::RegisterComponentClasses({ComponentClass<TExEdit>("TExEdit"), ComponentClass<TExEditBtn>("TExEditBtn"),
+                                       ComponentClass<TUnitExEditBtn>("TUnitExEditBtn"),
+                                       ComponentClass<TMoneyEdit>("TMoneyEdit"),
+                                       ComponentClass<TExMoneyEdit>("TExMoneyEdit"),
+                                       ComponentClass<TExMaskEdit>("TExMaskEdit"),
+                                       ComponentClass<TExComboBox>("TExComboBox"),
+                                       ComponentClass<TExToolButton>("TExToolButton"),
+                                       ComponentClass<TExRepeatButton>("TExRepeatButton"),
+                                       ComponentClass<TExProgress>("TExProgress"),
+                                       ComponentClass<TEditListBox>("TEditListBox"),
+                                       ComponentClass<TParamTree>("TParamTree")});
 }
 
 namespace {
 
-const struct Registrar {
-    Registrar() { RegisterClasses(); }
-} registrar;
+const platform::TRegisterAtStart registrar(RegisterClasses);
 
 }  // namespace
 

@@ -1,5 +1,4 @@
 // The published properties of the selector buttons and their tools.
-#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -122,23 +121,19 @@ void TExCustomSelector::DefineProperties(platform::TFiler* Filer)
 
 void RegisterClasses()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::RegisterComponentClass<TExToolSelector>("TExToolSelector");
-        platform::RegisterComponentClass<TExColorSelector>("TExColorSelector");
-        platform::RegisterComponentClass<TExTextColorSelector>("TExTextColorSelector");
-        platform::RegisterComponentClass<TExPenStyleSelector>("TExPenStyleSelector");
-        platform::RegisterComponentClass<TExPenWidthSelector>("TExPenWidthSelector");
-        platform::RegisterComponentClass<TExBrushStyleSelector>("TExBrushStyleSelector");
-        platform::RegisterComponentClass<TExShadowSelector>("TExShadowSelector");
-    });
+    using platform::ComponentClass;
+    platform::RegisterComponentClasses({ComponentClass<TExToolSelector>("TExToolSelector"),
+                                       ComponentClass<TExColorSelector>("TExColorSelector"),
+                                       ComponentClass<TExTextColorSelector>("TExTextColorSelector"),
+                                       ComponentClass<TExPenStyleSelector>("TExPenStyleSelector"),
+                                       ComponentClass<TExPenWidthSelector>("TExPenWidthSelector"),
+                                       ComponentClass<TExBrushStyleSelector>("TExBrushStyleSelector"),
+                                       ComponentClass<TExShadowSelector>("TExShadowSelector")});
 }
 
 namespace {
 
-const struct Registrar {
-    Registrar() { RegisterClasses(); }
-} registrar;
+const platform::TRegisterAtStart registrar(RegisterClasses);
 
 }  // namespace
 

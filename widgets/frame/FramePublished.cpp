@@ -1,6 +1,5 @@
 // The published properties of the panels, the page control and its sheets, the menus and
 // their stylers, and the classes a form may hold.
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -550,26 +549,22 @@ void TExPopupMenu::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::RegisterComponentClass<TExPanel>("TExPanel");
-        platform::RegisterComponentClass<TExPanelGroup>("TExPanelGroup");
-        platform::RegisterComponentClass<TExPanelStyler>("TExPanelStyler");
-        platform::RegisterComponentClass<TExPageControl>("TExPageControl");
-        platform::RegisterComponentClass<TExTabSheet>("TExTabSheet");
-        platform::RegisterComponentClass<TExMainMenu>("TExMainMenu");
-        platform::RegisterComponentClass<TExPopupMenu>("TExPopupMenu");
-        platform::RegisterComponentClass<TExMenuStyler>("TExMenuStyler");
-        platform::RegisterComponentClass<TExMenuOfficeStyler>("TExMenuOfficeStyler");
-        platform::RegisterComponentClass<TExMenuFantasyStyler>("TExMenuFantasyStyler");
-    });
+    using platform::ComponentClass;
+    platform::RegisterComponentClasses({ComponentClass<TExPanel>("TExPanel"),
+                                       ComponentClass<TExPanelGroup>("TExPanelGroup"),
+                                       ComponentClass<TExPanelStyler>("TExPanelStyler"),
+                                       ComponentClass<TExPageControl>("TExPageControl"),
+                                       ComponentClass<TExTabSheet>("TExTabSheet"),
+                                       ComponentClass<TExMainMenu>("TExMainMenu"),
+                                       ComponentClass<TExPopupMenu>("TExPopupMenu"),
+                                       ComponentClass<TExMenuStyler>("TExMenuStyler"),
+                                       ComponentClass<TExMenuOfficeStyler>("TExMenuOfficeStyler"),
+                                       ComponentClass<TExMenuFantasyStyler>("TExMenuFantasyStyler")});
 }
 
 namespace {
 
-const struct Registrar {
-    Registrar() { RegisterClasses(); }
-} registrar;
+const platform::TRegisterAtStart registrar(RegisterClasses);
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 // The published properties of the grid, its option objects and the grid's editor controls,
 // and the grid classes a form may hold.
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -637,23 +636,19 @@ void TGRDUniComboBox::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::RegisterComponentClass<TExStringGrid>("TExStringGrid");
-        platform::RegisterComponentClass<TExGridUndoRedo>("TExGridUndoRedo");
-        platform::RegisterComponentClass<TExStringGridCheck>("TExStringGridCheck");
-        platform::RegisterComponentClass<TCapitalCheck>("TCapitalCheck");
-        platform::RegisterComponentClass<TGrdUniEdit>("TGrdUniEdit");
-        platform::RegisterComponentClass<TGRDComboBox>("TGRDComboBox");
-        platform::RegisterComponentClass<TGRDUniComboBox>("TGRDUniComboBox");
-    });
+    using platform::ComponentClass;
+    platform::RegisterComponentClasses({ComponentClass<TExStringGrid>("TExStringGrid"),
+                                       ComponentClass<TExGridUndoRedo>("TExGridUndoRedo"),
+                                       ComponentClass<TExStringGridCheck>("TExStringGridCheck"),
+                                       ComponentClass<TCapitalCheck>("TCapitalCheck"),
+                                       ComponentClass<TGrdUniEdit>("TGrdUniEdit"),
+                                       ComponentClass<TGRDComboBox>("TGRDComboBox"),
+                                       ComponentClass<TGRDUniComboBox>("TGRDUniComboBox")});
 }
 
 namespace {
 
-const struct Registrar {
-    Registrar() { RegisterClasses(); }
-} registrar;
+const platform::TRegisterAtStart registrar(RegisterClasses);
 
 }  // namespace
 

@@ -1,5 +1,4 @@
 // The published properties of the picture and the picture control, and the classes a form may hold.
-#include <mutex>
 
 #include "platform/PublishedFields.h"
 #include "platform/controls/Published.h"
@@ -33,15 +32,13 @@ void THTMLImage::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { platform::RegisterComponentClass<THTMLImage>("THTMLImage"); });
+    using platform::ComponentClass;
+    platform::RegisterComponentClasses({ComponentClass<THTMLImage>("THTMLImage")});
 }
 
 namespace {
 
-const struct Registrar {
-    Registrar() { RegisterClasses(); }
-} registrar;
+const platform::TRegisterAtStart registrar(RegisterClasses);
 
 }  // namespace
 

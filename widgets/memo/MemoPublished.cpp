@@ -1,6 +1,5 @@
 // The published properties of the text editor control, its gutter and active-line settings,
 // the stylers and their elements, and the classes a form may hold.
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -350,20 +349,16 @@ void TExMemo::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::RegisterComponentClass<TExMemo>("TExMemo");
-        platform::RegisterComponentClass<TExHTMLMemoStyler>("TExHTMLMemoStyler");
-        platform::RegisterComponentClass<TExWebMemoStyler>("TExWebMemoStyler");
-        platform::RegisterComponentClass<TExJSMemoStyler>("TExJSMemoStyler");
-    });
+    using platform::ComponentClass;
+    platform::RegisterComponentClasses({ComponentClass<TExMemo>("TExMemo"),
+                                       ComponentClass<TExHTMLMemoStyler>("TExHTMLMemoStyler"),
+                                       ComponentClass<TExWebMemoStyler>("TExWebMemoStyler"),
+                                       ComponentClass<TExJSMemoStyler>("TExJSMemoStyler")});
 }
 
 namespace {
 
-const struct Registrar {
-    Registrar() { RegisterClasses(); }
-} registrar;
+const platform::TRegisterAtStart registrar(RegisterClasses);
 
 }  // namespace
 
