@@ -290,6 +290,14 @@ struct EditOpsTest : ::testing::Test, gridtest::GridWindow {
     int editCol = 1;
     std::string original = "cedar", typed = "cypress", stored = "cypress";
     gridtest::TTextLink* link = nullptr;
+    // A judge that counts its calls in judged and gives every value the one verdict.
+    void JudgeEvery(int& judged, bool verdict)
+    {
+        g->OnCellValidate = [&judged, verdict](TObject*, int, int, std::string&, bool& valid) {
+            ++judged;
+            valid = verdict;
+        };
+    }
     void Start()
     {
         ASSERT_TRUE(OpenEditing(520, 300, 4, 4, false));
@@ -744,10 +752,7 @@ TEST_P(RefusedLoads, ARefusedLoadLeavesTheOpenEditorAsItWas)
         if (form) Close();
         Start();
         int judged = 0;
-        g->OnCellValidate = [&](TObject*, int, int, std::string&, bool& valid) {
-            ++judged;
-            valid = true;
-        };
+        JudgeEvery(judged, true);
         kind.give(*this);
         if (HasFatalFailure()) return;
         TWinControl* ed = FindFocusedControl();
@@ -874,10 +879,7 @@ TEST_F(EditOpsTest, ARefusedLoadSaysWhyAndEscapeThenWritesNothing)
         if (form) Close();
         Start();
         int judged = 0;
-        g->OnCellValidate = [&](TObject*, int, int, std::string&, bool& valid) {
-            ++judged;
-            valid = true;
-        };
+        JudgeEvery(judged, true);
         EditCedar();
         if (HasFatalFailure()) return;
         TWinControl* ed = FindFocusedControl();
@@ -921,10 +923,7 @@ TEST_P(RefusedAndLeft, TheEditorStaysWithTheRefusedValue)
     other->SetParent(form);
     other->SetBounds(10, 250, 100, 24);
     int judged = 0;
-    g->OnCellValidate = [&](TObject*, int, int, std::string&, bool& valid) {
-        ++judged;
-        valid = false;
-    };
+    JudgeEvery(judged, false);
     kind.give(*this);
     if (HasFatalFailure()) return;
     TWinControl* ed = FindFocusedControl();
