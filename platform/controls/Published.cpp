@@ -8,9 +8,12 @@
 //   controls' lists (PublishEditProperties...).
 // - TCustomTreeView: its nodes as Items, a value of its own.
 // - Menus: items as children of their menu or item.
+// - Image lists: their size and images.
 // - Registration of the platform's control classes.
 #include "platform/controls/Published.h"
 
+#include <climits>
+#include <sstream>
 #include <stdexcept>
 
 #include "base/StringList.h"
@@ -898,6 +901,85 @@ void TMenuItem::GetPublished(TPropertyList& L)
     L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(1);
 }
 
+// ---------------------------------------------------------------- image lists
+
+void TImageList::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.Integer("Height", [this] { return std::int64_t(Height()); },
+              Within(1, 4096, [this](int v) { SetSize(Width(), v); }))
+        .SetDefault(16);
+    L.Integer("Width", [this] { return std::int64_t(Width()); }, Within(1, 4096, [this](int v) { SetSize(v, Height()); }))
+        .SetDefault(16);
+}
+
+namespace {
+
+void WriteInt(TStream& s, std::int32_t v) { s.WriteBuffer(&v, sizeof v); }
+
+std::int32_t ReadInt(TStream& s, std::int32_t lo, std::int32_t hi)
+{
+    std::int32_t v = 0;
+    s.ReadBuffer(&v, sizeof v);
+    if (v < lo || v > hi) throw EReadError("Invalid property value");
+    return v;
+}
+
+}  // namespace
+
+// The images in order, each as its BMP bytes, its transparency (flag, mode, fixed colour)
+// and its alpha values (none when it has none). Read, they replace the list's images; an
+// image of another size than the list's is refused.
+void TImageList::DefineProperties(TFiler* Filer)
+{
+    TComponent::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "Bitmap",
+        [this](TStream& s) {
+            std::vector<Entry> read;
+            const int count = ReadInt(s, 0, 100000);
+            const std::size_t pixels = std::size_t(width_) * std::size_t(height_);
+            for (int i = 0; i < count; ++i) {
+                std::string bytes(std::size_t(ReadInt(s, 1, 64 << 20)), '\0');
+                s.ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
+                Entry e;
+                e.image = std::make_unique<TBitmap>();
+                std::istringstream in(bytes);
+                e.image->LoadFromStream(in);
+                if (e.image->Width() != width_ || e.image->Height() != height_) throw EReadError("Invalid property value");
+                const bool transparent = ReadInt(s, 0, 1) != 0;
+                const auto mode = TTransparentMode(ReadInt(s, tmAuto, tmFixed));
+                const std::int32_t color = ReadInt(s, INT32_MIN, INT32_MAX);
+                e.image->SetTransparentMode(mode);
+                if (mode == tmFixed) e.image->SetTransparentColor(TColor(color));
+                e.image->SetTransparent(transparent);
+                const std::size_t alpha = std::size_t(ReadInt(s, 0, std::int32_t(pixels)));
+                if (alpha != 0 && alpha != pixels) throw EReadError("Invalid property value");
+                e.alpha.resize(alpha);
+                if (alpha) s.ReadBuffer(e.alpha.data(), std::int64_t(alpha));
+                read.push_back(std::move(e));
+            }
+            images_ = std::move(read);
+            Changed();
+        },
+        [this](TStream& s) {
+            WriteInt(s, std::int32_t(images_.size()));
+            for (const Entry& e : images_) {
+                std::ostringstream out;
+                e.image->SaveToStream(out);
+                const std::string bytes = out.str();
+                WriteInt(s, std::int32_t(bytes.size()));
+                s.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+                WriteInt(s, e.image->Transparent());
+                WriteInt(s, e.image->TransparentMode());
+                WriteInt(s, e.image->TransparentMode() == tmFixed ? std::int32_t(e.image->TransparentColor()) : 0);
+                WriteInt(s, std::int32_t(e.alpha.size()));
+                if (!e.alpha.empty()) s.WriteBuffer(e.alpha.data(), std::int64_t(e.alpha.size()));
+            }
+        },
+        !images_.empty());
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegisterPlatformClasses()
@@ -908,7 +990,7 @@ void RegisterPlatformClasses()
                              ComponentClass<TCheckBox>("TCheckBox"), ComponentClass<TRadioButton>("TRadioButton"),
                              ComponentClass<TGroupBox>("TGroupBox"), ComponentClass<TForm>("TForm"),
                              ComponentClass<TMainMenu>("TMainMenu"), ComponentClass<TPopupMenu>("TPopupMenu"),
-                             ComponentClass<TMenuItem>("TMenuItem")});
+                             ComponentClass<TMenuItem>("TMenuItem"), ComponentClass<TImageList>("TImageList")});
 }
 
 namespace {

@@ -72,6 +72,10 @@ public:
     void RegisterChanges(TChangeLink* Value);
     void UnRegisterChanges(TChangeLink* Value);
 
+    // Streamed: Width and Height; the images with their transparency as "Bitmap".
+    void GetPublished(TPropertyList& L) override;
+    void DefineProperties(TFiler* Filer) override;
+
 private:
     struct Entry {
         std::unique_ptr<TBitmap> image;

@@ -136,6 +136,7 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TMainMenu", {"TMainMenu", ""}},
         {"TPopupMenu", {"TPopupMenu", ""}},
         {"TMenuItem", {"TMenuItem", ""}},
+        {"TImageList", {"TImageList", ""}},
     };
     const auto it = m.find(cls);
     return it == m.end() ? nullptr : &it->second;
@@ -378,7 +379,7 @@ inline const std::set<std::string>& BeyondTheList()
 inline const std::set<std::string>& OrderLeftOut()
 {
     static const std::set<std::string> s = {"TEditListBox", "TParamTree", "TLabel", "TButton", "TCheckBox", "TRadioButton", "TGroupBox",
-                                            "TForm", "TMainMenu", "TPopupMenu", "TMenuItem"};
+                                            "TForm", "TMainMenu", "TPopupMenu", "TMenuItem", "TImageList"};
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include "base/StringList.h"
 #include "platform/TestRig.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageList.h"
 #include "widgets/chart/ChartColorButton.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
@@ -313,6 +314,35 @@ TEST(PublishedFaults, ATreeNodeWithoutItsParentIsRefused)
     try {
         std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
         ADD_FAILURE() << "read a node without its parent";
+    } catch (const platform::EReadError& e) {
+        EXPECT_STREQ(e.what(), "Invalid property value");
+    }
+}
+
+// An image list's picture of another size than the list's is refused, and the reading fails
+// as a whole.
+TEST(PublishedFaults, AnImageListPictureOfAnotherSizeIsRefused)
+{
+    platform::EnsurePlatform();
+    auto list = std::make_unique<platform::TImageList>(nullptr);
+    list->SetName("Subject");
+    list->SetSize(20, 16);
+    platform::TBitmap b(20, 16);
+    list->Add(&b);
+    std::string bytes = Write(*list);
+    const std::size_t at = bytes.find("\x05Width");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes[at + 7], '\x14') << "the width, after its value type";
+    {
+        platform::TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        ASSERT_EQ(dynamic_cast<platform::TImageList&>(*back).Count(), 1);
+    }
+    bytes[at + 7] = '\x15';
+    platform::TMemoryStream m(bytes);
+    try {
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        ADD_FAILURE() << "read a picture of another size";
     } catch (const platform::EReadError& e) {
         EXPECT_STREQ(e.what(), "Invalid property value");
     }

@@ -18,6 +18,8 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageList.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartMarks.h"
@@ -170,6 +172,22 @@ std::unique_ptr<platform::TForm> MakeMenuForm()
     auto* styler = new frame::TExMenuOfficeStyler(form.get());
     styler->SetName("ExMenuOfficeStyler1");
     styler->SetStyle(frame::osOfficeXP);
+    // The menus' pictures: a plain one, and two with a colour left out where they are drawn.
+    auto* images = new platform::TImageList(form.get());
+    images->SetName("FileImageList");
+    platform::TBitmap strip(48, 16);
+    for (int k = 0; k < 3; ++k) {
+        strip.Canvas()->Brush().SetColor(platform::TColor(0x102030 * (k + 1)));
+        strip.Canvas()->FillRect(platform::Rect(16 * k, 0, 16 * k + 16, 16));
+        strip.Canvas()->Brush().SetColor(platform::TColor(0x00FF00FF));
+        strip.Canvas()->FillRect(platform::Rect(16 * k + 4, 4 + k, 16 * k + 12, 12));
+    }
+    images->Add(&strip);
+    images->Delete(2);
+    images->Delete(1);
+    platform::TBitmap masked(32, 16);
+    masked.Canvas()->CopyRect(platform::Rect(0, 0, 32, 16), strip.Canvas(), platform::Rect(16, 0, 48, 16));
+    images->AddMasked(&masked, platform::TColor(0x00FF00FF));
     // A menu bar made before the program's: the form shows the one it names.
     auto* spare = new frame::TExMainMenu(form.get());
     spare->SetName("SpareMenu");
@@ -177,6 +195,7 @@ std::unique_ptr<platform::TForm> MakeMenuForm()
     bar->SetName("MainMenu1");
     bar->SetMenuStyler(styler);
     bar->SetForm(form.get());
+    bar->SetImages(images);
     struct Spec {
         const char* name;
         const char* caption;
@@ -217,6 +236,8 @@ std::unique_ptr<platform::TForm> MakeMenuForm()
         made.push_back(item);
     }
     made[8]->SetDefault(true);
+    made[1]->SetImageIndex(0);
+    made[2]->SetImageIndex(2);
     form->SetWindowMenu(made[9]);
     auto* popup = new frame::TExPopupMenu(form.get());
     popup->SetName("HullTreePopup");
@@ -230,6 +251,8 @@ std::unique_ptr<platform::TForm> MakeMenuForm()
         popup->Items()->Add(item);
     }
     popup->Items()->Items(1)->SetEnabled(false);
+    popup->SetImages(images);
+    popup->Items()->Items(0)->SetImageIndex(1);
     auto* panel = new frame::TExPanel(form.get());
     panel->SetName("HydroPanel");
     panel->SetParent(form.get());
@@ -280,6 +303,20 @@ Report MenuTree(TComponent& root)
         if (dynamic_cast<frame::TCustomExMenuStyler*>(c)) ++styled;
     }
     m["MainForm/.stylers"] = std::to_string(styled);
+    // Each picture of the image list drawn on a grey ground, pixel by pixel.
+    if (auto* images = dynamic_cast<platform::TImageList*>(form.FindComponent("FileImageList"))) {
+        m["FileImageList/.count"] = std::to_string(images->Count());
+        for (int k = 0; k < images->Count(); ++k) {
+            platform::TBitmap b(images->Width(), images->Height());
+            b.Canvas()->Brush().SetColor(platform::TColor(0x808080));
+            b.Canvas()->FillRect(platform::Rect(0, 0, b.Width(), b.Height()));
+            images->Draw(b.Canvas(), 0, 0, k);
+            std::string pixels;
+            for (int y = 0; y < b.Height(); ++y)
+                for (int x = 0; x < b.Width(); ++x) pixels += std::to_string(b.ScanLine(y)[x] & 0xFFFFFF) + ",";
+            m["FileImageList/" + std::to_string(k)] = pixels;
+        }
+    }
     // Its controls in order; its own inner windows (the menu bar, the styler's notifier) by class.
     std::string controls;
     std::multiset<std::string> inner;
@@ -322,6 +359,12 @@ TEST(PublishedForm, AWindowWithItsMenuBarAndPopupMenuTravelsToAnotherProcess)
     ASSERT_EQ(want["MainForm/.menu"], "MainMenu1");
     ASSERT_EQ(want["MainMenu1/0/2/1.Visible"], "False");
     ASSERT_EQ(want["MainMenu1/1/2.ShortCut"], std::to_string(platform::TextToShortCut("Ctrl+Alt+I")));
+    // The plain picture shows its magenta square; the masked ones show the ground through theirs.
+    ASSERT_EQ(want["FileImageList/.count"], "3");
+    ASSERT_NE(want["FileImageList/0"].find(std::to_string(0xFF00FF) + ","), std::string::npos);
+    ASSERT_EQ(want["FileImageList/1"].find(std::to_string(0xFF00FF) + ","), std::string::npos);
+    ASSERT_NE(want["FileImageList/1"].find(std::to_string(0x808080) + ","), std::string::npos);
+    ASSERT_NE(want["FileImageList/1"], want["FileImageList/2"]);
     const std::string text =
         WrittenAndReadBack("PublishedForm.AWindowWithItsMenuBarAndPopupMenuTravelsToAnotherProcess", *form);
     ASSERT_EQ(text.rfind("refused: ", 0), std::string::npos) << text;
@@ -334,7 +377,9 @@ TEST(PublishedForm, AWindowWithItsMenuBarAndPopupMenuTravelsToAnotherProcess)
                 "MainMenu1/2.Enabled", "MainMenu1/.styler", "SpareMenu/.styler", "HullTreePopup/.count",
                 "HullTreePopup/1.Enabled", "HullTreePopup/Alignment", "HullTreePopup/AutoPopup", "HullTreePopup/.styler",
                 "HydroPanel/.menu", "HydroPanel/.parent", "TrimEdit/.parent", "MainForm/Caption",
-                "MainForm/Constraints.MinWidth", "MainForm/Position"});
+                "MainForm/Constraints.MinWidth", "MainForm/Position", "MainMenu1/Images", "HullTreePopup/Images",
+                "MainMenu1/0/0.ImageIndex", "FileImageList/.count", "FileImageList/0", "FileImageList/1",
+                "FileImageList/2"});
 }
 
 TEST(PublishedForm, AFormTravelsAsOneTreeToAnotherProcess)
