@@ -293,57 +293,58 @@ TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
     EXPECT_EQ(written[4].find("AnsiStrings"), std::string::npos);
 }
 
-// A tree's node one level deeper than a child of the node before it is refused, and the
-// reading fails as a whole.
-TEST(PublishedFaults, ATreeNodeWithoutItsParentIsRefused)
+// Streams that hold a value the component cannot take, each made from a stream it reads by
+// changing one byte: the reading fails as a whole, with "Invalid property value".
+TEST(PublishedFaults, AValueTheComponentCannotTakeIsRefused)
 {
     platform::EnsurePlatform();
-    auto t = New<edit::TParamTree>();
-    t->Items()->AddChild(t->Items()->Add(nullptr, "Root"), "Lx");
-    std::string bytes = Write(*t);
-    const std::size_t at = bytes.find("\x02Lx");
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(bytes[at - 2], '\x01') << "the child's level, before its text";
-    {
+    const struct Refused {
+        const char* what;
+        std::function<std::unique_ptr<TComponent>()> make;
+        std::string near;  // the bytes the changed one stands by
+        int offset;        // from the start of near
+        char was, now;
+        std::function<int(TComponent&)> count;  // what a reading of the unchanged stream holds
+        int counted;
+    } cases[] = {
+        {"a tree's node one level deeper than a child of the node before it",
+         [] {
+             auto t = New<edit::TParamTree>();
+             t->Items()->AddChild(t->Items()->Add(nullptr, "Root"), "Lx");
+             return std::unique_ptr<TComponent>(std::move(t));
+         },
+         "\x02Lx", -2, '\x01', '\x02',  // the child's level, before its text
+         [](TComponent& c) { return dynamic_cast<edit::TParamTree&>(c).Items()->Count(); }, 2},
+        {"an image list's picture of another size than the list's",
+         [] {
+             auto list = New<platform::TImageList>();
+             list->SetSize(20, 16);
+             platform::TBitmap b(20, 16);
+             list->Add(&b);
+             return std::unique_ptr<TComponent>(std::move(list));
+         },
+         "\x05Width", 7, '\x14', '\x15',  // the width, after its value type
+         [](TComponent& c) { return dynamic_cast<platform::TImageList&>(c).Count(); }, 1},
+    };
+    for (const Refused& r : cases) {
+        SCOPED_TRACE(r.what);
+        std::string bytes = Write(*r.make());
+        const std::size_t at = bytes.find(r.near);
+        ASSERT_NE(at, std::string::npos);
+        char& changed = bytes[std::size_t(std::ptrdiff_t(at) + r.offset)];
+        ASSERT_EQ(changed, r.was);
+        {
+            platform::TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            ASSERT_EQ(r.count(*back), r.counted);
+        }
+        changed = r.now;
         platform::TMemoryStream m(bytes);
-        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
-        ASSERT_EQ(dynamic_cast<edit::TParamTree&>(*back).Items()->Count(), 2);
-    }
-    bytes[at - 2] = '\x02';
-    platform::TMemoryStream m(bytes);
-    try {
-        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
-        ADD_FAILURE() << "read a node without its parent";
-    } catch (const platform::EReadError& e) {
-        EXPECT_STREQ(e.what(), "Invalid property value");
-    }
-}
-
-// An image list's picture of another size than the list's is refused, and the reading fails
-// as a whole.
-TEST(PublishedFaults, AnImageListPictureOfAnotherSizeIsRefused)
-{
-    platform::EnsurePlatform();
-    auto list = std::make_unique<platform::TImageList>(nullptr);
-    list->SetName("Subject");
-    list->SetSize(20, 16);
-    platform::TBitmap b(20, 16);
-    list->Add(&b);
-    std::string bytes = Write(*list);
-    const std::size_t at = bytes.find("\x05Width");
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(bytes[at + 7], '\x14') << "the width, after its value type";
-    {
-        platform::TMemoryStream m(bytes);
-        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
-        ASSERT_EQ(dynamic_cast<platform::TImageList&>(*back).Count(), 1);
-    }
-    bytes[at + 7] = '\x15';
-    platform::TMemoryStream m(bytes);
-    try {
-        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
-        ADD_FAILURE() << "read a picture of another size";
-    } catch (const platform::EReadError& e) {
-        EXPECT_STREQ(e.what(), "Invalid property value");
+        try {
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            ADD_FAILURE() << "read";
+        } catch (const platform::EReadError& e) {
+            EXPECT_STREQ(e.what(), "Invalid property value");
+        }
     }
 }
