@@ -11,6 +11,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Messages.h"
+#include "platform/PublishedFields.h"
 #include "platform/Private.h"
 #include "platform/system/Clock.h"
 
@@ -239,9 +240,11 @@ void TPersistent::AssignError(const TPersistent* source) const
                               ClassName());
 }
 
-std::string TObject::ClassName() const
+std::string TObject::ClassName() const { return ClassNameOf(typeid(*this)); }
+
+std::string ClassNameOf(const std::type_info& Type)
 {
-    const char* raw = typeid(*this).name();
+    const char* raw = Type.name();
     int status = 0;
     char* plain = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
     std::string name = status == 0 && plain ? plain : raw;

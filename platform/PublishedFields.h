@@ -4,9 +4,9 @@
 // The getter may return a value or a const reference; the setter takes its argument by value
 // or const reference.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Streaming.h"
@@ -78,22 +78,15 @@ inline TPropInfo& Version(TPropertyList& L, std::string Text)
 
 namespace platform {
 
-// A component class by the name a stream gives it, made with the owner it is read into.
-struct TComponentClass {
-    const char* Name;
-    TComponentFactory Make;
-};
+// A class's own name without its namespace ("TBitmap"), as TObject::ClassName gives it.
+std::string ClassNameOf(const std::type_info& Type);
 
-template <class T>
-TComponentClass ComponentClass(const char* Name)
+// Registers each class under its class name (as ClassName gives it), made with the owner it
+// is read into; asked again, it registers the same again.
+template <class... T>
+void RegisterComponentClasses()
 {
-    return {Name, [](TComponent* owner) -> TComponent* { return new T(owner); }};
-}
-
-// Registers each class by its name; asked again, it registers the same again.
-inline void RegisterComponentClasses(std::initializer_list<TComponentClass> Classes)
-{
-    for (const TComponentClass& c : Classes) RegisterClass(c.Name, c.Make);
+    (RegisterClass(ClassNameOf(typeid(T)), [](TComponent* owner) -> TComponent* { return new T(owner); }), ...);
 }
 
 // Runs a registration when the program starts (as the file that holds it is loaded).

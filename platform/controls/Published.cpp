@@ -984,13 +984,8 @@ void TImageList::DefineProperties(TFiler* Filer)
 
 void RegisterPlatformClasses()
 {
-    RegisterComponentClasses({ComponentClass<TPanel>("TPanel"), ComponentClass<TEdit>("TEdit"),
-                             ComponentClass<TComboBox>("TComboBox"), ComponentClass<TListBox>("TListBox"),
-                             ComponentClass<TLabel>("TLabel"), ComponentClass<TButton>("TButton"),
-                             ComponentClass<TCheckBox>("TCheckBox"), ComponentClass<TRadioButton>("TRadioButton"),
-                             ComponentClass<TGroupBox>("TGroupBox"), ComponentClass<TForm>("TForm"),
-                             ComponentClass<TMainMenu>("TMainMenu"), ComponentClass<TPopupMenu>("TPopupMenu"),
-                             ComponentClass<TMenuItem>("TMenuItem"), ComponentClass<TImageList>("TImageList")});
+    RegisterComponentClasses<TPanel, TEdit, TComboBox, TListBox, TLabel, TButton, TCheckBox, TRadioButton, TGroupBox,
+                             TForm, TMainMenu, TPopupMenu, TMenuItem, TImageList>();
 }
 
 namespace {

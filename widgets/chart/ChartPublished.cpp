@@ -225,17 +225,8 @@ TPropInfo& StringSetting(TPropertyList& L, const char* name, T* self, const std:
 // The series types and the components a stream may hold.
 void RegisterChartClasses()
 {
-    using platform::ComponentClass;
-    platform::RegisterComponentClasses({ComponentClass<TLineSeries>("TLineSeries"),
-                                       ComponentClass<THorizLineSeries>("THorizLineSeries"),
-                                       ComponentClass<TPointSeries>("TPointSeries"),
-                                       ComponentClass<TAreaSeries>("TAreaSeries"),
-                                       ComponentClass<THorizAreaSeries>("THorizAreaSeries"),
-                                       ComponentClass<TBarSeries>("TBarSeries"),
-                                       ComponentClass<THorizBarSeries>("THorizBarSeries"),
-                                       ComponentClass<TPieSeries>("TPieSeries"),
-                                       ComponentClass<TFastLineSeries>("TFastLineSeries"),
-                                       ComponentClass<TChart>("TChart"), ComponentClass<TComboFlat>("TComboFlat")});
+    platform::RegisterComponentClasses<TLineSeries, THorizLineSeries, TPointSeries, TAreaSeries, THorizAreaSeries,
+                                       TBarSeries, THorizBarSeries, TPieSeries, TFastLineSeries, TChart, TComboFlat>();
 }
 
 const platform::TRegisterAtStart registerSeries(RegisterChartClasses);

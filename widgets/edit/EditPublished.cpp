@@ -550,24 +550,11 @@ void TParamTree::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    using platform::ComponentClass;
-    platform::RegisterComponentClasses({ComponentClass<TExEdit>("TExEdit"), ComponentClass<TExEditBtn>("TExEditBtn"),
-                                       ComponentClass<TUnitExEditBtn>("TUnitExEditBtn"),
-                                       ComponentClass<TMoneyEdit>("TMoneyEdit"),
-                                       ComponentClass<TExMoneyEdit>("TExMoneyEdit"),
-                                       ComponentClass<TExMaskEdit>("TExMaskEdit"),
-                                       ComponentClass<TExComboBox>("TExComboBox"),
-                                       ComponentClass<TExToolButton>("TExToolButton"),
-                                       ComponentClass<TExRepeatButton>("TExRepeatButton"),
-                                       ComponentClass<TExProgress>("TExProgress"),
-                                       ComponentClass<TEditListBox>("TEditListBox"),
-                                       ComponentClass<TParamTree>("TParamTree")});
+    platform::RegisterComponentClasses<TExEdit, TExEditBtn, TUnitExEditBtn, TMoneyEdit, TExMoneyEdit, TExMaskEdit,
+                                       TExComboBox, TExToolButton, TExRepeatButton, TExProgress, TEditListBox,
+                                       TParamTree>();
 }
 
-namespace {
-
 const platform::TRegisterAtStart registrar(RegisterClasses);
-
-}  // namespace
 
 }  // namespace edit

@@ -121,20 +121,10 @@ void TExCustomSelector::DefineProperties(platform::TFiler* Filer)
 
 void RegisterClasses()
 {
-    using platform::ComponentClass;
-    platform::RegisterComponentClasses({ComponentClass<TExToolSelector>("TExToolSelector"),
-                                       ComponentClass<TExColorSelector>("TExColorSelector"),
-                                       ComponentClass<TExTextColorSelector>("TExTextColorSelector"),
-                                       ComponentClass<TExPenStyleSelector>("TExPenStyleSelector"),
-                                       ComponentClass<TExPenWidthSelector>("TExPenWidthSelector"),
-                                       ComponentClass<TExBrushStyleSelector>("TExBrushStyleSelector"),
-                                       ComponentClass<TExShadowSelector>("TExShadowSelector")});
+    platform::RegisterComponentClasses<TExToolSelector, TExColorSelector, TExTextColorSelector, TExPenStyleSelector,
+                                       TExPenWidthSelector, TExBrushStyleSelector, TExShadowSelector>();
 }
 
-namespace {
-
 const platform::TRegisterAtStart registrar(RegisterClasses);
-
-}  // namespace
 
 }  // namespace flat

@@ -549,23 +549,11 @@ void TExPopupMenu::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    using platform::ComponentClass;
-    platform::RegisterComponentClasses({ComponentClass<TExPanel>("TExPanel"),
-                                       ComponentClass<TExPanelGroup>("TExPanelGroup"),
-                                       ComponentClass<TExPanelStyler>("TExPanelStyler"),
-                                       ComponentClass<TExPageControl>("TExPageControl"),
-                                       ComponentClass<TExTabSheet>("TExTabSheet"),
-                                       ComponentClass<TExMainMenu>("TExMainMenu"),
-                                       ComponentClass<TExPopupMenu>("TExPopupMenu"),
-                                       ComponentClass<TExMenuStyler>("TExMenuStyler"),
-                                       ComponentClass<TExMenuOfficeStyler>("TExMenuOfficeStyler"),
-                                       ComponentClass<TExMenuFantasyStyler>("TExMenuFantasyStyler")});
+    platform::RegisterComponentClasses<TExPanel, TExPanelGroup, TExPanelStyler, TExPageControl, TExTabSheet,
+                                       TExMainMenu, TExPopupMenu, TExMenuStyler, TExMenuOfficeStyler,
+                                       TExMenuFantasyStyler>();
 }
 
-namespace {
-
 const platform::TRegisterAtStart registrar(RegisterClasses);
-
-}  // namespace
 
 }  // namespace frame

@@ -636,20 +636,10 @@ void TGRDUniComboBox::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    using platform::ComponentClass;
-    platform::RegisterComponentClasses({ComponentClass<TExStringGrid>("TExStringGrid"),
-                                       ComponentClass<TExGridUndoRedo>("TExGridUndoRedo"),
-                                       ComponentClass<TExStringGridCheck>("TExStringGridCheck"),
-                                       ComponentClass<TCapitalCheck>("TCapitalCheck"),
-                                       ComponentClass<TGrdUniEdit>("TGrdUniEdit"),
-                                       ComponentClass<TGRDComboBox>("TGRDComboBox"),
-                                       ComponentClass<TGRDUniComboBox>("TGRDUniComboBox")});
+    platform::RegisterComponentClasses<TExStringGrid, TExGridUndoRedo, TExStringGridCheck, TCapitalCheck, TGrdUniEdit,
+                                       TGRDComboBox, TGRDUniComboBox>();
 }
 
-namespace {
-
 const platform::TRegisterAtStart registrar(RegisterClasses);
-
-}  // namespace
 
 }  // namespace grid

@@ -32,14 +32,9 @@ void THTMLImage::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    using platform::ComponentClass;
-    platform::RegisterComponentClasses({ComponentClass<THTMLImage>("THTMLImage")});
+    platform::RegisterComponentClasses<THTMLImage>();
 }
 
-namespace {
-
 const platform::TRegisterAtStart registrar(RegisterClasses);
-
-}  // namespace
 
 }  // namespace html

@@ -349,17 +349,9 @@ void TExMemo::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    using platform::ComponentClass;
-    platform::RegisterComponentClasses({ComponentClass<TExMemo>("TExMemo"),
-                                       ComponentClass<TExHTMLMemoStyler>("TExHTMLMemoStyler"),
-                                       ComponentClass<TExWebMemoStyler>("TExWebMemoStyler"),
-                                       ComponentClass<TExJSMemoStyler>("TExJSMemoStyler")});
+    platform::RegisterComponentClasses<TExMemo, TExHTMLMemoStyler, TExWebMemoStyler, TExJSMemoStyler>();
 }
 
-namespace {
-
 const platform::TRegisterAtStart registrar(RegisterClasses);
-
-}  // namespace
 
 }  // namespace memo
