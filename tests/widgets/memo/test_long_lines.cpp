@@ -1643,7 +1643,13 @@ TEST(MemoLongLines, RandomEditsFarApartWithoutABlankShowWhatAFreshEditorShows)
             case 8:
                 if (pick(4) == 0) {
                     SendKey(e.memo, VK_RETURN);
-                    const std::string rest = line.substr(col);
+                    // The new line takes the blanks that begin the line (up to the caret) in
+                    // place of those that began the rest.
+                    std::string rest = line.substr(col);
+                    if (e.memo->AutoIndent) {
+                        rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
+                        rest.insert(0, std::min(std::min(line.find_first_not_of(' '), line.size()), col), ' ');
+                    }
                     line.resize(col);
                     e.text.insert(e.text.begin() + c.Y + 1, rest);
                 } else if (pick(3) == 0 && col < line.size()) {  // (a blank at a line's end is trimmed)
