@@ -601,6 +601,9 @@ protected:
     // those between are left as they were (see TExMemoStrings::MarkFreshStart). False when
     // that does not hold.
     bool CutAfreshNear(int s, int from, int to, int w);
+    // One cut of a paragraph cut short that reaches the rows from .. to (or of the first one
+    // below from up to to); false when none does.
+    bool CutShortReaching(int from, int to, int w);
     // Every paragraph joined, and cut at the wrap width when cut; in one change of the lines.
     void RelayAll(bool cut);
     int WrapWidthNow();

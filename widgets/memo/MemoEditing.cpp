@@ -487,9 +487,19 @@ std::string TExCustomMemo::IndentCurrLine() const
     int y = curY_;
     while (y > 0 && Wrapped(y)) --y;
     const int col = y == curY_ ? curX_ : TextPos(curX_, curY_).X;
-    const int length = y < lines_->Count() ? lines_->LineLength(y) : 0;
+    // Through the paragraph's rows while they hold blanks only.
     int n = 0;
-    while (n < col && n < length && lines_->CharAt(y, std::size_t(n)) == ' ') ++n;
+    for (int row = y, x = 0; n < col && row < lines_->Count() && (row == y || Wrapped(row));) {
+        if (x == lines_->LineLength(row)) {
+            ++row;
+            x = 0;
+        } else if (lines_->CharAt(row, std::size_t(x)) == ' ') {
+            ++n;
+            ++x;
+        } else {
+            break;
+        }
+    }
     return std::string(std::size_t(n), ' ');
 }
 

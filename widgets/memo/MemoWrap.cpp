@@ -246,28 +246,22 @@ void TExCustomMemo::LayOutRows(int from, int to)
             RewrapParagraph(m, last, w, std::max(last, view) + kCutAhead, aligned);
             ++cuts;
         }
-        // The paragraphs cut short that reach the rows asked: from the last piece cut short at
-        // or above from, when its paragraph reaches from; else the first one below it up to to.
-        while (from >= 0) {
-            int m = lines_->PrevShortPiece(from + 1);
-            if (m >= 0 && !lines_->SameParagraph(m, from)) m = -1;
-            // Rows cut afresh after the piece cut short, from a row at or above from.
-            const int fresh = lines_->PrevFreshStart(from + 1);
-            if (m >= 0 && fresh > m) m = -1;
-            // The rows above the first piece cut short in the paragraph are a fresh wrap's.
-            int first = m;
-            for (int q; first >= 0 && (q = lines_->PrevShortPiece(first)) >= 0 && lines_->SameParagraph(q, first);)
-                first = q;
-            if (first >= 0 && from - first > kFarRows && CutAfreshNear(first, from, to, w)) {
-                ++cuts;
-                continue;
+        // A row lies where a fresh wrap puts it only when each paragraph above its own holds a
+        // fresh wrap's count of rows: one cut short with no row cut afresh after its last piece
+        // cut short is cut on to its end first. The rows from from on stay as they are.
+        if (from >= 0) {
+            const int below = lines_->Count() - from;
+            for (int r = lines_->NextShortPiece(0);
+                 r < lines_->Count() && r < lines_->ParagraphFirst(lines_->Count() - below);) {
+                const int first = lines_->ParagraphFirst(r);
+                for (int last; (last = lines_->ParagraphLast(first)), CutShortReaching(last, last, w);) ++cuts;
+                r = lines_->NextShortPiece(lines_->ParagraphLast(first) + 1);
             }
-            if (m < 0) m = lines_->NextShortPiece(from);
-            if (m > to || m >= lines_->Count()) break;
-            bool aligned = false;
-            RewrapParagraph(m, m, w, std::max(m, to) + kCutAhead, aligned);
-            ++cuts;
+            from = lines_->Count() - below;
+            to = std::max(from, to);
         }
+        // The paragraphs cut short that reach the rows asked.
+        while (from >= 0 && CutShortReaching(from, to, w)) ++cuts;
     }
     if (cuts == 0) return;
     if (lines_->Count() != count) {
@@ -277,15 +271,42 @@ void TExCustomMemo::LayOutRows(int from, int to)
     Invalidate();
 }
 
+bool TExCustomMemo::CutShortReaching(int from, int to, int w)
+{
+    // From the last piece cut short at or above from, when its paragraph reaches from; else
+    // the first one below it up to to.
+    int m = lines_->PrevShortPiece(from + 1);
+    if (m >= 0 && !lines_->SameParagraph(m, from)) m = -1;
+    // Rows cut afresh after the piece cut short, from a row at or above from.
+    const int fresh = lines_->PrevFreshStart(from + 1);
+    if (m >= 0 && fresh > m) m = -1;
+    // The rows above the first piece cut short in the paragraph (after the last row cut afresh
+    // above it) are a fresh wrap's.
+    int first = m;
+    for (int q; first >= 0 && (q = lines_->PrevShortPiece(first)) > fresh && lines_->SameParagraph(q, first);) first = q;
+    if (first >= 0 && from - first > kFarRows && CutAfreshNear(first, from, to, w)) return true;
+    if (m < 0) m = lines_->NextShortPiece(from);
+    if (m > to || m >= lines_->Count()) return false;
+    bool aligned = false;
+    RewrapParagraph(m, m, w, std::max(m, to) + kCutAhead, aligned);
+    return true;
+}
+
 bool TExCustomMemo::CutAfreshNear(int s, int from, int to, int w)
 {
     // Row k starts where a fresh wrap puts it when every cut from a row whose start is one of
     // a fresh wrap up to it is a hard cut: no blank in the text between. Such a row is two
     // above the paragraph's first piece cut short, as a cut again from that piece starts there.
-    const int k = from - 2;
     for (int up = 0; up < 2 && s > 0 && lines_->IsWrapped(s); ++up) --s;
     // Rows cut afresh further on are reached by cutting on from s (once, up to them).
     if (InParagraph(*lines_, from, lines_->NextFreshStart(from))) return false;
+    // Row k is two above the row a fresh wrap puts the start of row from in, so that the text
+    // there (the view's top) stays in the rows cut afresh.
+    int at0 = 0, atFrom = 0, p0 = 0, pFrom = 0;
+    lines_->TextPos(0, s, at0, p0);
+    lines_->TextPos(0, from, atFrom, pFrom);
+    const int k = s + (atFrom - at0) / w - 2;
+    if (p0 != pFrom || k <= s + 1) return false;
     const std::size_t target = std::size_t(k - s) * std::size_t(w);
     int y = -1;
     std::size_t x = 0;
@@ -365,6 +386,8 @@ void TExCustomMemo::RowsRelaid(int from, int, int added)
     kept_.clear();
     blockStart_.Shown = blockStart_.Line;
     blockEnd_.Shown = blockEnd_.Line;
+    // Cut rows fit the view: a column scrolled to for a longer row before goes with it.
+    if (wordWrap_ != wwNone && leftCol_ > 0 && curX_ < GetVisible(0) - 1) leftCol_ = 0;
     // The view: the text at its top stays at the top, no further than the last page.
     topLine_ = std::max(0, StoredPos(topText_.X, topText_.Y).Y);
     ClampTopLine();

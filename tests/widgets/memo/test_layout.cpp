@@ -385,3 +385,23 @@ TEST(MemoLayout, BookmarksAndMarkersHoldLinesOfTheText)
         EXPECT_EQ(e.memo->TextPos(e.memo->CurX(), e.memo->CurY()), (TPoint{0, 1}));
     }
 }
+
+// A new line with auto indent takes the blanks that begin the paragraph up to the caret, also
+// those past its first row: the text is that of an editor without wrap.
+TEST(MemoLayout, ANewLineIndentsByTheParagraphsBlanksAcrossItsRows)
+{
+    const std::string text = std::string(30, ' ') + "abc def ghi";
+    for (TWordWrap wrap : {wwNone, wwRightMargin, wwClientWidth}) {
+        SCOPED_TRACE(int(wrap));
+        Wrapped w(wrap, 200, 12);
+        w.memo->AutoIndent = true;
+        w.Load({"first", text});
+        const TPoint p = w.memo->StoredPos(25, 1);
+        w.memo->SetCursor(p.X, p.Y);
+        SendKey(w.memo, VK_RETURN);
+        EXPECT_TRUE((Unwrapped(*w.memo) == std::vector<std::string>{"first", "", std::string(25, ' ') + "abc def ghi"}));
+        if (wrap != wwNone) {
+            EXPECT_TRUE(w.Rows() == FreshRows(w));
+        }
+    }
+}

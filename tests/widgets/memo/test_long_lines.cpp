@@ -1411,6 +1411,8 @@ void ExpectAsFresh(HardCutEditor& e, TWordWrap wrap, const char* step)
         fresh.memo->SetSelection(fa.X, fa.Y, fb.X, fb.Y);
     }
     fresh.memo->SetTopLine(e.memo->TopLine());
+    // (A top set within the last page goes half a page past it; the scroll bar goes to it.)
+    if (fresh.memo->TopLine() != e.memo->TopLine()) fresh.memo->DoScroll(SB_VERT, e.memo->TopLine() - fresh.memo->TopLine());
     ASSERT_EQ(fresh.memo->TopLine(), e.memo->TopLine());
     EXPECT_TRUE(SamePixels(*seen, *PaintToBitmap(fresh.memo), e.memo->EditorRect()));
     EXPECT_EQ(fresh.memo->TextPos(fresh.memo->CurX(), fresh.memo->CurY()), caret);
@@ -1571,14 +1573,27 @@ std::vector<std::string> HeldText(TExMemo& m)
 // Random edits at places far apart in a paragraph without a blank (keys, blanks, deletes,
 // selections deleted, line breaks, undo and redo, views scrolled between), each followed by
 // its paint: after every step the view and the caret are those of a fresh editor given the
-// same text (wrapped at the log window's margin). The seed is printed on failure.
+// same text, wrapped at the log window's margin and at the editor's width, with trimming on
+// and off. The seed is printed on failure; MEMO_SEED runs that seed (MEMO_RUNS: that many from
+// it on) in each set-up.
 TEST(MemoLongLines, RandomEditsFarApartWithoutABlankShowWhatAFreshEditorShows)
 {
-    for (TWordWrap wrap : {wwRightMargin}) {
-        const unsigned seed = 110u;
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned base = std::getenv("MEMO_SEED") ? unsigned(std::atoi(std::getenv("MEMO_SEED"))) : 0u;
+    const unsigned runs = std::getenv("MEMO_RUNS") ? unsigned(std::atoi(std::getenv("MEMO_RUNS"))) : 1u;
+    const struct {
+        TWordWrap wrap;
+        bool trim;
+        unsigned seed;
+    } setups[] = {{wwRightMargin, false, 110u}, {wwClientWidth, false, 109u}, {wwRightMargin, true, 114u}, {wwClientWidth, true, 111u}};
+    for (const auto& setup : setups)
+    for (unsigned run = 0; run < runs && !HasFailure(); ++run) {
+        const TWordWrap wrap = setup.wrap;
+        const unsigned seed = (base ? base : setup.seed) + run;
+        SCOPED_TRACE("seed " + std::to_string(seed) + (wrap == wwRightMargin ? ", at the margin" : ", at the width") +
+                     (setup.trim ? ", trimming" : ""));
         std::mt19937 rnd(seed);
         HardCutEditor e(std::size_t(1) << 18, wrap);
+        e.memo->TrimTrailingSpaces = setup.trim;
         auto pick = [&](int n) { return int(rnd() % unsigned(n)); };
         for (int step = 0; step < 160 && !HasFailure(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
@@ -1628,7 +1643,13 @@ TEST(MemoLongLines, RandomEditsFarApartWithoutABlankShowWhatAFreshEditorShows)
             case 8:
                 if (pick(4) == 0) {
                     SendKey(e.memo, VK_RETURN);
-                    const std::string rest = line.substr(col);
+                    // The new line takes the blanks that begin the line (up to the caret) in
+                    // place of those that began the rest.
+                    std::string rest = line.substr(col);
+                    if (e.memo->AutoIndent) {
+                        rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
+                        rest.insert(0, std::min(std::min(line.find_first_not_of(' '), line.size()), col), ' ');
+                    }
                     line.resize(col);
                     e.text.insert(e.text.begin() + c.Y + 1, rest);
                 } else if (pick(3) == 0 && col < line.size()) {  // (a blank at a line's end is trimmed)
