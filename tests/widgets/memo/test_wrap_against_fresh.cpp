@@ -658,3 +658,64 @@ TEST(MemoWrapAgainstFresh, ASelectionOverRowsCutShortIsTheText)
         EXPECT_EQ(FreshDiff(e), "");
     }
 }
+
+// Searches one after another through a paragraph cut into rows: a selection on the paragraph
+// limits the next search to the text after it (down) or before it (up), as on a line of its
+// own, so that each finds the next occurrence in the text, also where a row begins with it;
+// a whole word at a row's start counts its blank at the end of the row before.
+TEST(MemoWrapAgainstFresh, SearchesStepThroughAParagraphCutIntoRows)
+{
+    std::string para;
+    for (int i = 0; i < 30; ++i) para += "abc ";
+    para += "xabc abcx";
+    for (const TWordWrap wrap : {wwRightMargin, wwNone}) {
+        SCOPED_TRACE(int(wrap));
+        Editor e(wrap, 600, 20, 300);
+        e.Load({"head", para, "tail"});
+        e.CaretAt(0, 0);
+        for (int i = 0; i < 30; ++i) {
+            const int found = e.m->FindText("abc", TFindOptions(int(frDown) | int(frWholeWord)));
+            EXPECT_EQ(found, 4 + 2 + 4 * i) << i;
+            EXPECT_EQ(e.Caret(), (TPoint{4 * i, 1})) << i;
+        }
+        EXPECT_EQ(e.m->FindText("abc", TFindOptions(int(frDown) | int(frWholeWord))), -1);
+        e.CaretAt(2, 2);
+        for (int i = 29; i >= 0; --i) {
+            const int found = e.m->FindText("abc", TFindOptions(frWholeWord));
+            EXPECT_EQ(found, 4 + 2 + 4 * i) << i;
+        }
+        // Without the whole-word rule the words glued to letters count too.
+        e.CaretAt(2, 2);
+        EXPECT_EQ(e.m->FindText("abc", TFindOptions(0)), 4 + 2 + 125);
+        EXPECT_EQ(e.m->FindText("abc", TFindOptions(0)), 4 + 2 + 121);
+        EXPECT_EQ(FreshDiff(e), "");
+    }
+}
+
+// SelStart and SelLength written in a wrapped paragraph count the text's characters, with no
+// line break between rows; the selection read back is that text.
+TEST(MemoWrapAgainstFresh, SelStartAndSelLengthCountTheText)
+{
+    const std::string para = Paragraph(40);
+    for (const TWordWrap wrap : {wwRightMargin, wwNone}) {
+        SCOPED_TRACE(int(wrap));
+        Editor e(wrap, 600, 20, 300);
+        e.Load({"head", para, "tail"});
+        for (const int at : {0, 19, 20, 21, 57, int(para.size())}) {
+            for (const int len : {0, 1, 2, 4, 13, 40}) {
+                // Ends inside the line break or at or past the text's end are other cases.
+                const int end = 6 + at + len, total = 6 + int(para.size()) + 2 + 4;
+                if (end == 6 + int(para.size()) + 1 || end >= total) continue;
+                SCOPED_TRACE(std::to_string(at) + " " + std::to_string(len));
+                // (SelStart keeps the length the selection had.)
+                e.m->SetSelLength(0);
+                e.m->SetSelStart(6 + at);
+                e.m->SetSelLength(len);
+                EXPECT_EQ(e.m->SelStart(), 6 + at);
+                const std::string whole = "head\r\n" + para + "\r\ntail";
+                EXPECT_EQ(e.m->SelText(), whole.substr(std::size_t(6 + at), std::size_t(len)));
+                EXPECT_EQ(e.m->SelLength(), int(whole.substr(std::size_t(6 + at), std::size_t(len)).size()));
+            }
+        }
+    }
+}
