@@ -719,3 +719,59 @@ TEST(MemoWrapAgainstFresh, SelStartAndSelLengthCountTheText)
         }
     }
 }
+
+// Joins and splits made while rows past the view are cut short, undone and redone: the text
+// and the rows are those of a fresh editor each time.
+TEST(MemoWrapAgainstFresh, UndoAndRedoWithRowsCutShortGiveTheRowsOfTheirText)
+{
+    const std::vector<std::string> text = {"first", std::string(10002, 'k'), "last"};
+    std::string k = text[1];
+    k.insert(85, "h");
+    const struct {
+        const char* name;
+        std::function<void(TExMemo&)> edit;
+        std::vector<std::string> after;
+    } edits[] = {
+        {"Backspace at the start of the last line",
+         [](TExMemo& m) {
+             m.SetCursor(0, m.Lines()->Count() - 1);
+             SendKey(&m, VK_BACK);
+         },
+         {"first", k + "last"}},
+        {"Enter on the row after the letter",
+         [](TExMemo& m) {
+             m.SetCursor(7, 5);
+             SendKey(&m, VK_RETURN);
+         },
+         {"first", k.substr(0, 87), k.substr(87), "last"}},
+        {"Delete at the end of the first line",
+         [](TExMemo& m) {
+             m.SetCursor(5, 0);
+             SendKey(&m, VK_DELETE);
+         },
+         {"first" + k, "last"}},
+    };
+    for (const auto& ed : edits) {
+        SCOPED_TRACE(ed.name);
+        Editor e(wwRightMargin, 600, 20);
+        e.Load(text);
+        e.m->SetCursor(5, 5);
+        SendChar(e.m, 'h');
+        ASSERT_TRUE(e.m->Lines()->HasShortPieces());
+        ed.edit(*e.m);
+        EXPECT_EQ(e.Text(), ed.after);
+        EXPECT_EQ(FreshDiff(e), "");
+        EXPECT_EQ(e.Rows(), RuleRows(ed.after, 20));
+        e.m->Undo();
+        EXPECT_EQ(e.Text(), (std::vector<std::string>{"first", k, "last"}));
+        EXPECT_EQ(FreshDiff(e), "");
+        e.m->Undo();
+        EXPECT_EQ(e.Text(), text);
+        EXPECT_EQ(FreshDiff(e), "");
+        EXPECT_EQ(e.Rows(), RuleRows(text, 20));
+        e.m->Redo();
+        e.m->Redo();
+        EXPECT_EQ(e.Text(), ed.after);
+        EXPECT_EQ(FreshDiff(e), "");
+    }
+}
