@@ -24,6 +24,8 @@
 
 using namespace memo;
 using namespace platform;
+using memotest::PlaceOf;
+using memotest::RowOf;
 using memotest::SamePicture;
 
 namespace {
@@ -127,27 +129,6 @@ struct Editor {
     TExMemo* m = nullptr;
 };
 
-// A place in the text and whether it ends a row a continuation follows (the same place is
-// then also the next row's start).
-struct Place {
-    TPoint text;
-    bool rowEnd = false;
-};
-
-Place PlaceOf(TExMemo& m, int x, int y)
-{
-    Place p{m.TextPos(x, y)};
-    p.rowEnd = x > 0 && y + 1 < m.Lines()->Count() && m.TextPos(0, y + 1) == p.text;
-    return p;
-}
-
-TPoint RowOf(TExMemo& m, const Place& p)
-{
-    TPoint r = m.StoredPos(p.text.X, p.text.Y);
-    if (p.rowEnd && r.X == 0 && r.Y > 0) r = {m.Lines()->LineLength(r.Y - 1), r.Y - 1};
-    return r;
-}
-
 // What differs between e and a fresh editor given e's text, size, options, caret, selection,
 // view and bookmarks; empty when nothing does.
 std::string FreshDiff(const Editor& e)
@@ -209,6 +190,18 @@ void ExpectViewOnText(const Editor& e)
     EXPECT_LT(m.CurY(), m.TopLine() + vis);
     auto picture = PaintToBitmap(&m);
     EXPECT_GT(memotest::Count(*picture, m.EditorRect(), clBlack), 50) << "the text area shows no text";
+}
+
+// "first", 10,002 "k" and "last", wrapped at 20, with an h typed at row 5, column 5 (column
+// 85 of the text): the rows well past it are left cut short.
+const std::vector<std::string> kKs = {"first", std::string(10002, 'k'), "last"};
+Editor LetterTypedIntoTheKs()
+{
+    Editor e(wwRightMargin, 600, 20);
+    e.Load(kKs);
+    e.m->SetCursor(5, 5);
+    SendChar(e.m, 'h');
+    return e;
 }
 
 std::string Paragraph(int words)
@@ -479,8 +472,8 @@ TEST(MemoWrapAgainstFresh, TheReplaceDialogKeepsTheBlankBeforeALinesLastWord)
 // caret is put on its row as the store holds it, so that the search meets the pieces pending.
 TEST(MemoWrapAgainstFresh, SearchesPastRowsCutShortFindTheText)
 {
-    std::string k = std::string(10002, 'k');
-    const std::vector<std::string> text = {"first", k, "last"};
+    const std::vector<std::string>& text = kKs;
+    std::string k = text[1];
     k.insert(85, "h");
     const struct {
         const char* what;
@@ -499,10 +492,7 @@ TEST(MemoWrapAgainstFresh, SearchesPastRowsCutShortFindTheText)
     };
     for (const auto& f : finds) {
         SCOPED_TRACE(std::string(f.what) + (f.down ? " down" : " up") + (f.pos ? ", offset" : ""));
-        Editor e(wwRightMargin, 600, 20);
-        e.Load(text);
-        e.m->SetCursor(5, 5);
-        SendChar(e.m, 'h');
+        Editor e = LetterTypedIntoTheKs();
         e.m->SetCursor(f.from.X, f.from.Y < 0 ? e.m->Lines()->Count() - 1 : f.from.Y);
         EXPECT_TRUE(e.m->Lines()->HasShortPieces());
         const TFindOptions o = f.down ? TFindOptions(frDown) : TFindOptions(0);
@@ -619,7 +609,7 @@ TEST(MemoWrapAgainstFresh, ASelectionOverLinesReadsAndDeletesTheText)
 // the text back.
 TEST(MemoWrapAgainstFresh, ASelectionOverRowsCutShortIsTheText)
 {
-    const std::vector<std::string> text = {"first", std::string(10002, 'k'), "last"};
+    const std::vector<std::string>& text = kKs;
     std::string k = text[1];
     k.insert(85, "h");
     const std::string tail = k.substr(86) + "\r\n" + "last";
@@ -636,10 +626,7 @@ TEST(MemoWrapAgainstFresh, ASelectionOverRowsCutShortIsTheText)
     };
     for (const auto& p : paths) {
         SCOPED_TRACE(p.name);
-        Editor e(wwRightMargin, 600, 20);
-        e.Load(text);
-        e.m->SetCursor(5, 5);
-        SendChar(e.m, 'h');
+        Editor e = LetterTypedIntoTheKs();
         ASSERT_TRUE(e.m->Lines()->HasShortPieces());
         // From the caret to the end of the text, on the rows as the store holds them.
         e.m->SetSelection(e.m->CurX(), e.m->CurY(), 4, e.m->Lines()->Count() - 1);
@@ -724,7 +711,7 @@ TEST(MemoWrapAgainstFresh, SelStartAndSelLengthCountTheText)
 // and the rows are those of a fresh editor each time.
 TEST(MemoWrapAgainstFresh, UndoAndRedoWithRowsCutShortGiveTheRowsOfTheirText)
 {
-    const std::vector<std::string> text = {"first", std::string(10002, 'k'), "last"};
+    const std::vector<std::string>& text = kKs;
     std::string k = text[1];
     k.insert(85, "h");
     const struct {
@@ -753,10 +740,7 @@ TEST(MemoWrapAgainstFresh, UndoAndRedoWithRowsCutShortGiveTheRowsOfTheirText)
     };
     for (const auto& ed : edits) {
         SCOPED_TRACE(ed.name);
-        Editor e(wwRightMargin, 600, 20);
-        e.Load(text);
-        e.m->SetCursor(5, 5);
-        SendChar(e.m, 'h');
+        Editor e = LetterTypedIntoTheKs();
         ASSERT_TRUE(e.m->Lines()->HasShortPieces());
         ed.edit(*e.m);
         EXPECT_EQ(e.Text(), ed.after);
