@@ -759,3 +759,41 @@ TEST(MemoWrapAgainstFresh, UndoAndRedoWithRowsCutShortGiveTheRowsOfTheirText)
         EXPECT_EQ(FreshDiff(e), "");
     }
 }
+
+// A rewrap after which every row fits in the view shows the text from its first row, the
+// vertical bar hidden, and the caret where it was in the text.
+TEST(MemoWrapAgainstFresh, ARewrapThatLetsEveryRowFitShowsTheTextFromItsTop)
+{
+    const std::vector<std::string> text = {"first", Paragraph(120), "last"};
+    const struct {
+        const char* name;
+        TWordWrap wrap;
+        std::function<void(TExMemo&)> change;
+    } cases[] = {
+        {"wider window", wwClientWidth, [](TExMemo& m) { m.SetBounds(0, 0, 1900, m.Height()); }},
+        {"wider margin", wwRightMargin,
+         [](TExMemo& m) {
+             m.SetRightMargin(200);
+             m.UpdateWrap();
+         }},
+        {"word wrap off", wwRightMargin, [](TExMemo& m) { m.SetWordWrap(wwNone); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(c.wrap, c.wrap == wwRightMargin ? 1900 : 300, 20, 300);
+        e.Load(text);
+        SendKey(e.m, VK_END, ssCtrl);
+        ASSERT_GT(e.m->TopLine(), 5);
+        const TPoint caret = e.Caret();
+        c.change(*e.m);
+        ASSERT_LT(e.m->Lines()->Count(), e.m->GetVisible(1));
+        EXPECT_EQ(e.m->TopLine(), 0);
+        EXPECT_EQ(e.Caret(), caret);
+        EXPECT_EQ(e.Text(), text);
+        ExpectViewOnText(e);
+        if (c.wrap != wwNone && e.m->WordWrap() != wwNone) {
+            EXPECT_EQ(e.Rows(), RuleRows(text, e.Width()));
+        }
+        EXPECT_EQ(FreshDiff(e), "");
+    }
+}
