@@ -797,3 +797,34 @@ TEST(MemoWrapAgainstFresh, ARewrapThatLetsEveryRowFitShowsTheTextFromItsTop)
         EXPECT_EQ(FreshDiff(e), "");
     }
 }
+
+// Markers hold lines of the text: Enter on a later row of a wrapped paragraph moves the markers
+// on and below its line down one line when one lies below it, and Backspace that joins a line
+// moves them up; the rows in between count for nothing.
+TEST(MemoWrapAgainstFresh, MarkersMoveByLinesOfTheTextAsEnterAndBackspaceSplitAndJoin)
+{
+    const std::vector<std::string> text = {"first", Paragraph(30), "third", "fourth"};
+    for (const TWordWrap wrap : {wwRightMargin, wwNone}) {
+        SCOPED_TRACE(int(wrap));
+        Editor e(wrap, 600, 20, 300);
+        e.Load(text);
+        e.m->AddMarker(1, 0, "para");
+        e.m->AddMarker(3, 0, "fourth");
+        const TExMarkers& markers = e.m->MarkerList()->Markers();
+        // Inside a word on the paragraph's third row.
+        const int at = int(text[1].find("ttttt")) + 2;
+        e.CaretAt(at, 1);
+        SendKey(e.m, VK_RETURN);
+        EXPECT_TRUE(markers.MarkerAtLine(2));
+        EXPECT_TRUE(markers.MarkerAtLine(4));
+        EXPECT_FALSE(markers.MarkerAtLine(1));
+        EXPECT_FALSE(markers.MarkerAtLine(3));
+        EXPECT_EQ(e.Caret(), (TPoint{0, 2}));
+        SendKey(e.m, VK_BACK);
+        EXPECT_EQ(e.Text(), text);
+        EXPECT_TRUE(markers.MarkerAtLine(1));
+        EXPECT_TRUE(markers.MarkerAtLine(3));
+        EXPECT_EQ(e.Caret(), (TPoint{at, 1}));
+        EXPECT_EQ(FreshDiff(e), "");
+    }
+}
