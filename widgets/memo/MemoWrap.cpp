@@ -127,6 +127,9 @@ void TExCustomMemo::RelayAll(bool cut)
         const TFlagFor quiet(notify_, false), busy(wrapping_, true);
         lines_->AssignEx(std::move(out));
     }
+    // The rows put whole, as AssignEx does: the longest line is the new rows' (the
+    // horizontal bar of a text no longer wrapped reaches its long lines).
+    maxLength_ = lines_->MaxLength();
     ClampTopLine();
     Invalidate();
 }

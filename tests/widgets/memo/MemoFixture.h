@@ -77,6 +77,30 @@ inline std::vector<std::string> Unwrapped(memo::TExMemo& m)
     return out;
 }
 
+// A place in the text (column, paragraph) and whether it ends a row that a continuation
+// follows, where the same place is also the next row's start.
+struct Place {
+    platform::TPoint text;
+    bool rowEnd = false;
+};
+
+inline Place PlaceOf(memo::TExMemo& m, int x, int y)
+{
+    Place p{m.TextPos(x, y)};
+    p.rowEnd = x > 0 && y + 1 < m.Lines()->Count() && m.TextPos(0, y + 1) == p.text;
+    return p;
+}
+
+// The row and column of a place as the rows lie when read (the rows there are read first).
+inline platform::TPoint RowOf(memo::TExMemo& m, const Place& p)
+{
+    platform::TPoint r = m.StoredPos(p.text.X, p.text.Y);
+    if (r.Y >= 0 && r.Y < m.Lines()->Count()) m.Lines()->LineLength(r.Y);
+    r = m.StoredPos(p.text.X, p.text.Y);
+    if (p.rowEnd && r.X == 0 && r.Y > 0) r = {m.Lines()->LineLength(r.Y - 1), r.Y - 1};
+    return r;
+}
+
 // Pixels inside r within a small distance of colour c (text is smoothed at its edges).
 inline int Count(platform::TBitmap& b, const platform::TRect& r, platform::TColor c)
 {
