@@ -35,15 +35,10 @@ std::uint32_t XAtom(xcb_connection_t* conn, const char* name)
     return a;
 }
 
-bool FocusTraceOn()
-{
-    static const bool on = std::getenv("KORVELO_FOCUS_TRACE") != nullptr;
-    return on;
-}
-
 void FocusTrace(const char* format, ...)
 {
-    if (!FocusTraceOn()) return;
+    static const bool on = std::getenv("KORVELO_FOCUS_TRACE") != nullptr;
+    if (!on) return;
     static QElapsedTimer clock;
     if (!clock.isValid()) clock.start();
     std::fprintf(stderr, "focus %6lld ", static_cast<long long>(clock.elapsed()));

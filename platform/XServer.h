@@ -36,7 +36,6 @@ void TakeAwayResizeFunction(QWidget* window);
 // program, which the toolkit would take as its focus-in, is dropped.
 void WatchForMissedActivation();
 // With KORVELO_FOCUS_TRACE set, a line on stderr for each focus event the program hears.
-bool FocusTraceOn();
-void FocusTrace(const char* format, ...);
+[[gnu::format(printf, 1, 2)]] void FocusTrace(const char* format, ...);
 
 }  // namespace platform
