@@ -226,7 +226,8 @@ void WatchForMissedActivation()
         qApp->installEventFilter(
             new FocusWindowHides(qApp, [] { QTimer::singleShot(0, qApp, TellMissedActivation); }));
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
-            FocusTrace("focus window %s 0x%x", w ? qPrintable(w->title()) : "-", w && w->handle() ? unsigned(w->winId()) : 0u);
+            FocusTrace("focus window %s 0x%x", w ? qPrintable(w->title()) : "-",
+                       w && w->handle() ? unsigned(w->winId()) : 0u);
             if (!w || !w->isVisible()) TellMissedActivation();
         });
         return true;

@@ -346,8 +346,8 @@ protected:
     }
     void focusInEvent(QFocusEvent* e) override
     {
-        FocusTrace("in %s reason %d active %s focus %s", Named(this), int(e->reason()), Named(QApplication::activeWindow()),
-                   Named(QApplication::focusWidget()));
+        FocusTrace("in %s reason %d active %s focus %s", Named(this), int(e->reason()),
+                   Named(QApplication::activeWindow()), Named(QApplication::focusWidget()));
         // The activation of a window that a window shown since has overtaken: the program's
         // focus waits in that window for its own activation, which follows.
         if (gFocus.focused != owner_ && e->reason() == Qt::ActiveWindowFocusReason && ActivationOvertaken(window())) return;
