@@ -80,8 +80,9 @@ for run in $(seq "$runs"); do
         start=$(date +%s)
         # As ctest runs them (tests/CMakeLists.txt, cmake/Korvelo.cmake), its time limit too:
         # a run that hangs ends and counts as failed.
+        limit=$(time_limit "$s")
         (cd "$build/tests" && LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
-            timeout -k 10 "$(time_limit "$s")" "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "./$s") >"$log" 2>&1
+            timeout -k 10 "$limit" "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "./$s") >"$log" 2>&1
         rc=$?
         load=$(cut -d' ' -f1 /proc/loadavg)
         passed=$(grep -c '^\[       OK \]' "$log")
