@@ -368,12 +368,16 @@ protected:
             // No window of this program is active while this one still shows: the server says
             // where the keyboard went. Another program has it, or a window of this one does
             // whose focus-in the toolkit has not handled yet (on a busy machine it drops the
-            // active window when that focus-in comes late): neither leaves the control.
+            // active window when that focus-in comes late): neither leaves the control. A window
+            // the program is hiding still shows to the server (and may hold its keyboard) while
+            // the toolkit lets it go: its control is left.
             const QWindow* shown = window()->windowHandle();
             const KeyboardHolder holder = !next && !active && shown && shown->isVisible() && X11Connection()
                                               ? ServerKeyboardHolder()
                                               : KeyboardHolder::None;
-            const LPARAM left = hostWindow || holder != KeyboardHolder::None ? FOCUS_PROGRAM_SWITCH : 0;
+            const bool kept = holder == KeyboardHolder::AnotherProgram ||
+                              (holder == KeyboardHolder::ShownWindowOfProgram && !window()->isHidden());
+            const LPARAM left = hostWindow || kept ? FOCUS_PROGRAM_SWITCH : 0;
             FocusTrace("out %s reason %d next %s active %s keyboard %d left %d", Named(this), int(e->reason()),
                        Named(next ? HostWidget(next) : nullptr), Named(active), int(holder), int(left));
             Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next), left); });
