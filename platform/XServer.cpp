@@ -2,11 +2,14 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -32,6 +35,20 @@ std::uint32_t XAtom(xcb_connection_t* conn, const char* name)
     return a;
 }
 
+void FocusTrace(const char* format, ...)
+{
+    static const bool on = std::getenv("KORVELO_FOCUS_TRACE") != nullptr;
+    if (!on) return;
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    std::fprintf(stderr, "focus %6lld ", static_cast<long long>(clock.elapsed()));
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
 namespace {
 xcb_window_t ServerFocusWindow(xcb_connection_t* conn)
 {
@@ -41,11 +58,12 @@ xcb_window_t ServerFocusWindow(xcb_connection_t* conn)
     return focus;
 }
 
-bool OwnWindow(xcb_window_t id)
+// The window of this program whose X window is id, else null.
+const QWindow* OwnWindow(xcb_window_t id)
 {
     for (const QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && xcb_window_t(w->winId()) == id) return true;
-    return false;
+        if (w->handle() && xcb_window_t(w->winId()) == id) return w;
+    return nullptr;
 }
 }  // namespace
 
@@ -57,22 +75,28 @@ bool KeyboardElsewhereInProgram(const QWindow* window)
     if (focus == xcb_window_t(window->winId())) return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || (screen && focus == screen->root)) return true;
-    return OwnWindow(focus);
+    return OwnWindow(focus) != nullptr;
+}
+
+KeyboardHolder ServerKeyboardHolder()
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return KeyboardHolder::None;
+    const xcb_window_t focus = ServerFocusWindow(conn);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return KeyboardHolder::None;
+    // One of ours that is hiding still has it until the server hears.
+    if (const QWindow* w = OwnWindow(focus))
+        return w->isVisible() ? KeyboardHolder::ShownWindowOfProgram : KeyboardHolder::None;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, focus), nullptr);
+    const bool shown = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return shown ? KeyboardHolder::AnotherProgram : KeyboardHolder::None;
 }
 
 bool KeyboardOnAnotherProgram()
 {
-    xcb_connection_t* conn = X11Connection();
-    if (!conn) return true;
-    const xcb_window_t focus = ServerFocusWindow(conn);
-    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
-    // One of ours still has it: a window of this program that is hiding.
-    if (OwnWindow(focus)) return false;
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, focus), nullptr);
-    const bool own = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(a);
-    return own;
+    return !X11Connection() || ServerKeyboardHolder() == KeyboardHolder::AnotherProgram;
 }
 
 namespace {
@@ -116,6 +140,7 @@ void TellMissedActivation()
     xcb_connection_t* conn = X11Connection();
     if (!w || !conn) return;
     gServer.toldAgain = true;
+    FocusTrace("tell again 0x%x", unsigned(gServer.window));
     xcb_focus_in_event_t in{};
     in.response_type = XCB_FOCUS_IN;
     in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
@@ -141,15 +166,16 @@ public:
             auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
             static const xcb_atom_t activeWindow = XAtom(X11Connection(), "_NET_ACTIVE_WINDOW");
             if (m->type != activeWindow) return false;
-            for (const QWindow* w : QGuiApplication::allWindows())
-                if (w->handle() && xcb_window_t(w->winId()) == m->window) return !w->isVisible();
-            return false;
+            const QWindow* w = OwnWindow(m->window);
+            return w && !w->isVisible();
         }
         case XCB_FOCUS_IN:
         case XCB_FOCUS_OUT: {
+            auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(e);
+            FocusTrace("x %s 0x%x detail %d mode %d%s", (e->response_type & 0x7f) == XCB_FOCUS_IN ? "in" : "out",
+                       unsigned(f->event), int(f->detail), int(f->mode), sent ? " sent" : "");
             // What we told ourselves again is no news from the server.
             if (sent) return false;
-            auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(e);
             if (f->detail == XCB_NOTIFY_DETAIL_POINTER || f->detail == XCB_NOTIFY_DETAIL_INFERIOR) return false;
             if ((e->response_type & 0x7f) == XCB_FOCUS_IN) {
                 gServer.window = f->event;
@@ -200,6 +226,8 @@ void WatchForMissedActivation()
         qApp->installEventFilter(
             new FocusWindowHides(qApp, [] { QTimer::singleShot(0, qApp, TellMissedActivation); }));
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
+            FocusTrace("focus window %s 0x%x", w ? qPrintable(w->title()) : "-",
+                       w && w->handle() ? unsigned(w->winId()) : 0u);
             if (!w || !w->isVisible()) TellMissedActivation();
         });
         return true;

@@ -13,8 +13,13 @@ namespace platform {
 xcb_connection_t* X11Connection();
 // The atom of a name (0 without a connection).
 std::uint32_t XAtom(xcb_connection_t* conn, const char* name);
-// Another client's window has the X server's keyboard (a window of its own, not the window
-// manager's hidden one); true off X, where the toolkit's word is all there is.
+// Where the X server's keyboard is, asked of the server: on a shown window of this program, on
+// another client's shown window (its own, not the window manager's hidden one), or on neither
+// (none, a window of the program that is hiding; None off X).
+enum class KeyboardHolder { None, ShownWindowOfProgram, AnotherProgram };
+KeyboardHolder ServerKeyboardHolder();
+// Another client's window has the X server's keyboard; true off X, where the toolkit's word is
+// all there is.
 bool KeyboardOnAnotherProgram();
 // The toolkit is behind the server about window: the server has given the keyboard to
 // another window of this program, or to none or the root (where it goes back when the window
@@ -30,5 +35,7 @@ void TakeAwayResizeFunction(QWidget* window);
 // once; not while a grab holds the keys. An activation message about a hidden window of the
 // program, which the toolkit would take as its focus-in, is dropped.
 void WatchForMissedActivation();
+// With KORVELO_FOCUS_TRACE set, a line on stderr for each focus event the program hears.
+[[gnu::format(printf, 1, 2)]] void FocusTrace(const char* format, ...);
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #   -l LOOPS  how many busy loops (one per core used, twice that with -c)
 #   BUILD_DIR the build folder (build); SUITE: binaries in BUILD_DIR/tests
 #             (keyboard_x11_tests dragdrop_x11_tests), each run as ctest runs it (its X
-#             server, its time limit: a run that hangs counts as failed)
+#             server, the time limit ctest gives it: a run that hangs counts as failed)
 #
 # Exits with the number of failed runs (capped at 100). Every run's output is kept in
 # BUILD_DIR/x-under-load/.
@@ -59,6 +59,17 @@ for _ in $(seq "$loops"); do
     busy+=($!)
 done
 
+# The time limit ctest gives a suite (900 s, 1500 s for those that run a failed case again).
+time_limit() {
+    (cd "$build" && ctest --show-only=json-v1 -R "^$1\$" 2>/dev/null) | python3 -c '
+import json, sys
+try:
+    tests = json.load(sys.stdin)["tests"]
+    print(int(next(p["value"] for p in tests[0]["properties"] if p["name"] == "TIMEOUT")))
+except Exception:
+    print(900)'
+}
+
 out="$build/x-under-load"
 mkdir -p "$out"
 echo "load: $loops busy loops${cores:+ on cores $cores}; $runs runs of ${suites[*]}"
@@ -69,8 +80,9 @@ for run in $(seq "$runs"); do
         start=$(date +%s)
         # As ctest runs them (tests/CMakeLists.txt, cmake/Korvelo.cmake), its time limit too:
         # a run that hangs ends and counts as failed.
+        limit=$(time_limit "$s")
         (cd "$build/tests" && LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
-            timeout -k 10 900 "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "./$s") >"$log" 2>&1
+            timeout -k 10 "$limit" "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "./$s") >"$log" 2>&1
         rc=$?
         load=$(cut -d' ' -f1 /proc/loadavg)
         passed=$(grep -c '^\[       OK \]' "$log")

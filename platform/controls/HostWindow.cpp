@@ -338,8 +338,16 @@ protected:
         }
         if (vk) Guarded([&] { KeyTarget()->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
     }
+    static const char* Named(const QWidget* w)
+    {
+        if (!w) return "-";
+        TWinControl* c = HostWidgetOwner(const_cast<QWidget*>(w));
+        return c ? (c->Name().empty() ? "(control)" : c->Name().c_str()) : w->metaObject()->className();
+    }
     void focusInEvent(QFocusEvent* e) override
     {
+        FocusTrace("in %s reason %d active %s focus %s", Named(this), int(e->reason()),
+                   Named(QApplication::activeWindow()), Named(QApplication::focusWidget()));
         // The activation of a window that a window shown since has overtaken: the program's
         // focus waits in that window for its own activation, which follows.
         if (gFocus.focused != owner_ && e->reason() == Qt::ActiveWindowFocusReason && ActivationOvertaken(window())) return;
@@ -353,16 +361,25 @@ protected:
     {
         if (gFocus.focused == owner_ && e->reason() != Qt::PopupFocusReason) {
             TWinControl* next = FocusGoingTo();
-            // No window of this program is active, this one still shows and another client's
-            // window has the X server's keyboard: another program has it. A window of the
-            // host's own (a message box, a file dialog) is no more leaving the control: the
-            // focus comes back when it ends.
-            const QWindow* shown = window()->windowHandle();
+            // A window of the host's own (a message box, a file dialog) taking the keyboard is
+            // no leaving of the control: the focus comes back when it ends.
             QWidget* active = QApplication::activeWindow();
-            const bool otherProgram =
-                !next && shown && shown->isVisible() && !active && X11Connection() && KeyboardOnAnotherProgram();
             const bool hostWindow = !next && active && !HostWidgetOwner(active);
-            const LPARAM left = otherProgram || hostWindow ? FOCUS_PROGRAM_SWITCH : 0;
+            // No window of this program is active while this one still shows: the server says
+            // where the keyboard went. Another program has it, or a window of this one does
+            // whose focus-in the toolkit has not handled yet (on a busy machine it drops the
+            // active window when that focus-in comes late): neither leaves the control. A window
+            // the program is hiding still shows to the server (and may hold its keyboard) while
+            // the toolkit lets it go: its control is left.
+            const QWindow* shown = window()->windowHandle();
+            const KeyboardHolder holder = !next && !active && shown && shown->isVisible() && X11Connection()
+                                              ? ServerKeyboardHolder()
+                                              : KeyboardHolder::None;
+            const bool kept = holder == KeyboardHolder::AnotherProgram ||
+                              (holder == KeyboardHolder::ShownWindowOfProgram && !window()->isHidden());
+            const LPARAM left = hostWindow || kept ? FOCUS_PROGRAM_SWITCH : 0;
+            FocusTrace("out %s reason %d next %s active %s keyboard %d left %d", Named(this), int(e->reason()),
+                       Named(next ? HostWidget(next) : nullptr), Named(active), int(holder), int(left));
             Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next), left); });
         }
     }
@@ -394,6 +411,7 @@ protected:
     {
         if (e->type() == QEvent::ActivationChange && isWindow()) {
             const bool active = isActiveWindow();
+            FocusTrace("%s %s", active ? "activate" : "deactivate", Named(this));
             if (active) NoteWindowActivated(this);
             Guarded([&] { owner_->Perform(active ? CM_ACTIVATE : CM_DEACTIVATE); });
             // Another program has the keyboard: what this one had open closes, as a desktop does.

@@ -707,6 +707,7 @@ TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>())
     impl_->focused = focused;
     ForgetLastPresses();
     if (gCapture) Guarded([] { gCapture->Perform(WM_CANCELMODE); });
+    FocusTrace("modal starts");
 }
 
 TWinControl* TModalWindowScope::Owner() const { return impl_->window; }
@@ -715,6 +716,7 @@ void TModalWindowScope::BelongToOwner(TWinControl* dialog) const { SetTransientF
 
 TModalWindowScope::~TModalWindowScope()
 {
+    FocusTrace("modal ends");
     const Qt::MouseButtons held = QGuiApplication::mouseButtons();
     NoteKeyEvent(VK_LBUTTON, held & Qt::LeftButton);
     NoteKeyEvent(VK_RBUTTON, held & Qt::RightButton);

@@ -32,15 +32,30 @@ using namespace xinput;
 
 namespace {
 
-// What a window manager sends when its close button is pressed: WM_DELETE_WINDOW to the X
-// window id (a window manager's own or not). True once the server has taken it: a client that
-// hangs up right after writing a request may have it dropped unread, so the send is checked
-// (a round trip) before the connection closes.
-bool AskToClose(const std::string& id)
+// Sends the X window id (a number) an event that make builds on a connection of its own, as
+// another client does. True once the server has taken it: a client that hangs up right after
+// writing a request may have it dropped unread, so the send is checked (a round trip) before
+// the connection closes.
+template <class Make> bool SendEventTo(const std::string& id, Make make)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     bool sent = false;
     if (!xcb_connection_has_error(c)) {
+        const xcb_window_t window = xcb_window_t(std::stoul(id));
+        const auto e = make(c, window);
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
+        sent = !error && !xcb_connection_has_error(c);
+        std::free(error);
+    }
+    xcb_disconnect(c);
+    return sent;
+}
+
+// What a window manager sends when its close button is pressed: WM_DELETE_WINDOW.
+bool AskToClose(const std::string& id)
+{
+    return SendEventTo(id, [](xcb_connection_t* c, xcb_window_t window) {
         auto atom = [c](const char* name) {
             xcb_intern_atom_reply_t* r =
                 xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -51,17 +66,27 @@ bool AskToClose(const std::string& id)
         xcb_client_message_event_t e{};
         e.response_type = XCB_CLIENT_MESSAGE;
         e.format = 32;
-        e.window = xcb_window_t(std::stoul(id));
+        e.window = window;
         e.type = atom("WM_PROTOCOLS");
         e.data.data32[0] = atom("WM_DELETE_WINDOW");
         e.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_send_event_checked(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
-        sent = !error && !xcb_connection_has_error(c);
-        std::free(error);
-    }
-    xcb_disconnect(c);
-    return sent;
+        return e;
+    });
+}
+
+// A focus-out of the window, as the server sends when another window takes the keyboard, while
+// the server's keyboard stays where it is: what the toolkit hears when the focus-in of the
+// window of the program that took the keyboard comes late on a busy machine.
+bool TellFocusOut(const std::string& id)
+{
+    return SendEventTo(id, [](xcb_connection_t*, xcb_window_t window) {
+        xcb_focus_out_event_t e{};
+        e.response_type = XCB_FOCUS_OUT;
+        e.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        e.event = window;
+        e.mode = XCB_NOTIFY_MODE_NORMAL;
+        return e;
+    });
 }
 
 using How = DialogAnswer::How;
@@ -224,6 +249,27 @@ TEST_P(Handback, DialogsClosedByEscOneAfterTheOtherNeverLeaveTheField)
     }
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(exits, 0);
+}
+
+// The toolkit hears that the form lost the keyboard and then of no window taking it, so it
+// names no window active for a moment, while the server still gives the keyboard to a window of
+// the program (the form itself here, a dialog whose focus-in comes late on a busy machine): the
+// field is not left, and keys typed next reach it.
+TEST_P(Handback, TheToolkitLosingTheActiveWindowWhileTheProgramHasTheKeyboardDoesNotLeaveTheField)
+{
+    int deactivations = 0;
+    form->OnDeactivate = [&](TObject*) { ++deactivations; };
+    ShowForm();
+    ASSERT_TRUE(Click(field->ClientToScreen(Point(20, 12))));
+    ASSERT_TRUE(Until([&] { return field->Focused(); }));
+    ASSERT_TRUE(TellFocusOut(WindowIdOf("handback")));
+    // The toolkit gives up its active window, then has it back from the server's word.
+    EXPECT_TRUE(Until([&] { return deactivations == 1 && form->Active() && field->Focused(); }))
+        << deactivations << " deactivations";
+    ExpectKeysReach(field, [&] { return field->Text(); }, "k");
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    form->OnDeactivate = nullptr;
 }
 
 // The colour combo box's "Custom" entry, picked with the mouse, opens the colour dialog; closed
