@@ -122,6 +122,9 @@ TEST_P(ToolQuestions, EachQuestionStandsAboveItsDialogAndAClickAnswersIt)
         if (GetParam()) {
             EXPECT_GE(user.seen().ownerPlace, 0);
             EXPECT_GT(user.seen().place, user.seen().ownerPlace) << "the question is below its dialog";
+        } else {
+            EXPECT_GE(user.seen().ownerRootPlace, 0);
+            EXPECT_GT(user.seen().rootPlace, user.seen().ownerRootPlace) << "the question is below its dialog";
         }
         EXPECT_TRUE(c.answered());
         EXPECT_TRUE(Until([&] { return dialog->Active(); })) << "the dialog did not get the keyboard back";

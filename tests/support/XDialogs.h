@@ -3,9 +3,9 @@
 // (a dialog of the host's own or a form of the program, found by its caption), it is answered
 // (Esc, a click on one of its buttons, or the window's close that a window manager sends),
 // after what it shows of its ownership has been read: the window it belongs to (its
-// WM_TRANSIENT_FOR) and, under a window manager, its place in the stacking order and its
-// owner's. A dialog never answered is closed after a minute, so that no run hangs in its loop,
-// and the case fails.
+// WM_TRANSIENT_FOR) and its place in the stacking order and its owner's (the window
+// manager's list, or the root's children without one). A dialog never answered is closed
+// after a minute, so that no run hangs in its loop, and the case fails.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -62,6 +62,27 @@ inline int StackingPlace(const std::string& id)
     return at == stack.end() ? -1 : int(at - stack.begin());
 }
 
+// The place of X window id among the root's children, bottom first, as xwininfo reads them
+// (it lists them top first); -1 when id is no child of the root, as a client framed by a
+// window manager is not.
+inline int RootChildPlace(const std::string& id)
+{
+    if (id.empty()) return -1;
+    const unsigned long want = std::strtoul(id.c_str(), nullptr, 10);
+    const std::string out = testsupport::RunCapture("xwininfo -root -children 2>&1");
+    std::vector<unsigned long> topFirst;
+    for (std::size_t p = 0; p < out.size();) {
+        const std::size_t end = std::min(out.find('\n', p), out.size());
+        const std::string line = out.substr(p, end - p);
+        const std::size_t hex = line.find_first_not_of(' ');
+        if (hex != std::string::npos && line.compare(hex, 2, "0x") == 0 && hex > 0)
+            topFirst.push_back(std::strtoul(line.c_str() + hex, nullptr, 16));
+        p = end + 1;
+    }
+    const auto at = std::find(topFirst.begin(), topFirst.end(), want);
+    return at == topFirst.end() ? -1 : int(topFirst.end() - at) - 1;
+}
+
 // The form of the program captioned caption that shows, null for none.
 inline platform::TCustomForm* ShownForm(const std::string& caption)
 {
@@ -93,6 +114,7 @@ public:
     struct Seen {
         std::string window, owner;  // X windows: the dialog's and the one it is transient for
         int place = -1, ownerPlace = -1;  // stacking places under a window manager
+        int rootPlace = -1, ownerRootPlace = -1;  // places among the root's children without one
         bool done = false;
     };
     // Answers the dialog captioned title as how says (button: the button clicked); close
@@ -112,6 +134,8 @@ public:
             seen_.owner = TransientFor(id);
             seen_.place = StackingPlace(id);
             seen_.ownerPlace = StackingPlace(seen_.owner);
+            seen_.rootPlace = RootChildPlace(id);
+            seen_.ownerRootPlace = RootChildPlace(seen_.owner);
             switch (how) {
             case ByEsc: EXPECT_TRUE(Keys({"Escape"})); break;
             case ByButton: {
