@@ -64,6 +64,28 @@ const std::string* Known(const std::map<std::string, std::string>& m, const Row&
     return it == m.end() ? nullptr : &it->second;
 }
 
+// Each listed class that has a specimen: its part (the class itself or an inner part) and
+// what it publishes.
+template <class Visit> void WalkListedParts(const NameList& names, Visit visit)
+{
+    for (const std::string& cls : names.classes) {
+        const Place* where = PlaceOf(cls);
+        if (!where) continue;
+        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "", cls);
+        TPersistent* part = SubAt(*owner, where->path);
+        if (!part) continue;
+        visit(cls, *where, *owner, platform::PublishedOf(*part));
+    }
+}
+
+// The first 80 problems, a line each.
+std::string Listed(const std::vector<std::string>& problems)
+{
+    std::string all;
+    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
+    return all;
+}
+
 }  // namespace
 
 // The child's part: each stream read into a new component of the class it names.
@@ -150,9 +172,7 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
         if (diff.size() > 300) diff = diff.substr(0, 300) + "...";
         problems.push_back(cases[i].what + ":" + diff);
     }
-    std::string all;
-    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
-    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << cases.size() << " cases:\n" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << cases.size() << " cases:\n" << Listed(problems);
 }
 
 // A new instance shows the listed defaults, and written at them holds only the names listed
@@ -162,13 +182,7 @@ TEST(PublishedWalk, ANewInstanceHasTheListedDefaultsAndWritesOnlyTheAlwaysWritte
     platform::EnsurePlatform();
     const NameList names = ReadNames();
     std::vector<std::string> problems;
-    for (const std::string& cls : names.classes) {
-        const Place* where = PlaceOf(cls);
-        if (!where) continue;
-        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "", cls);
-        TPersistent* part = SubAt(*owner, where->path);
-        if (!part) continue;
-        const TPropertyList list = platform::PublishedOf(*part);
+    WalkListedParts(names, [&](const std::string& cls, const Place& where, TComponent& owner, const TPropertyList& list) {
         std::set<std::string> always;
         for (const Row& r : names.rows.at(cls)) {
             if (r.Always()) always.insert(r.name);
@@ -182,9 +196,9 @@ TEST(PublishedWalk, ANewInstanceHasTheListedDefaultsAndWritesOnlyTheAlwaysWritte
             if (!DefaultText(*p, r.def, want)) continue;
             if (ValueText(*p) != want) problems.push_back(cls + "." + r.name + ": " + ValueText(*p) + " where " + want + " is listed");
         }
-        if (!where->path.empty()) continue;  // parts are written with their owner's names
+        if (!where.path.empty()) return;  // parts are written with their owner's names
         std::multiset<std::string> written;
-        const std::string bytes = Write(*owner);
+        const std::string bytes = Write(owner);
         for (const std::string& n : WrittenNames(bytes)) written.insert(n);
         // Its own inner parts are not children in a stream.
         for (const std::string& child : WrittenChildren(bytes)) problems.push_back(cls + ": writes a child " + child);
@@ -193,10 +207,8 @@ TEST(PublishedWalk, ANewInstanceHasTheListedDefaultsAndWritesOnlyTheAlwaysWritte
                 problems.push_back(cls + ": writes " + n + " at its default");
         for (const std::string& n : always)
             if (written.count(n) != 1 && !NotAlone().count(n)) problems.push_back(cls + ": does not write " + n + " once");
-    }
-    std::string all;
-    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
-    EXPECT_TRUE(problems.empty()) << all;
+    });
+    EXPECT_TRUE(problems.empty()) << Listed(problems);
 }
 
 // The code publishes what the list gives, and the list every name the code publishes.
@@ -205,13 +217,7 @@ TEST(PublishedWalk, TheCodePublishesTheListedNamesInTheListedOrder)
     platform::EnsurePlatform();
     const NameList names = ReadNames();
     std::vector<std::string> problems;
-    for (const std::string& cls : names.classes) {
-        const Place* where = PlaceOf(cls);
-        if (!where) continue;
-        std::unique_ptr<TComponent> owner = MakeSpecimen(where->owner, "", cls);
-        TPersistent* part = SubAt(*owner, where->path);
-        if (!part) continue;
-        const TPropertyList list = platform::PublishedOf(*part);
+    WalkListedParts(names, [&](const std::string& cls, const Place&, TComponent&, const TPropertyList& list) {
         std::set<std::string> listed;
         for (const Row& r : names.rows.at(cls)) listed.insert(r.name);
         for (const TPropInfo& p : list.Items())
@@ -229,8 +235,6 @@ TEST(PublishedWalk, TheCodePublishesTheListedNamesInTheListedOrder)
             for (const auto& n : listOrder) b += n + " ";
             problems.push_back(cls + ": order\n    code: " + a + "\n    list: " + b);
         }
-    }
-    std::string all;
-    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
-    EXPECT_TRUE(problems.empty()) << all;
+    });
+    EXPECT_TRUE(problems.empty()) << Listed(problems);
 }
