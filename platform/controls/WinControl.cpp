@@ -721,6 +721,11 @@ TModalWindowScope::~TModalWindowScope()
     NoteKeyEvent(VK_MBUTTON, held & Qt::MiddleButton);
     TWinControl* f = impl_->focused;
     TWinControl* w = impl_->window;
+    // The modal window that had the keyboard has hidden. Asked before the toolkit has heard
+    // where the keyboard went, the toolkit sets it on the server itself with an old time, which
+    // the server ignores; a window manager that has not let the window go yet hands it to a
+    // window of its own choosing after the request.
+    if (const QWindow* gone = QGuiApplication::focusWindow(); gone && !gone->isVisible()) AwaitKeyboardLeft(gone);
     Guarded([&] {
         if (f && f->CanFocus()) f->SetFocus();
         else if (w && w->Visible()) ActivateWindowOf(w);

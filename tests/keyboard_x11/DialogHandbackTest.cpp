@@ -322,18 +322,15 @@ TEST_P(Handback, EveryQuestionFromAStayOnTopWindowStandsAboveIt)
         const char* name;
         std::string title, button;
         std::function<void()> open;
-        bool formOfTheProgram = false;  // a modal form, not a dialog of the host's own
     };
     const std::vector<Question> questions = {
         {"message box", "Korvelo", "OK", [] { ShowMessage("Move Single Frame Failed."); }},
         {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
         {"colour dialog", "Select Color", "Cancel", [&] { colours.Execute(); }},
         {"open dialog", "Open a hull", "Cancel", [&] { opener.Execute(); }},
-        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); },
-         true},
+        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
     };
     Application->SetTitle("Korvelo");
-    bool keyboardLost = false;
     const Question* asking = nullptr;
     bool answered = false;
     ask->OnClick = [&](TObject*) {
@@ -358,21 +355,11 @@ TEST_P(Handback, EveryQuestionFromAStayOnTopWindowStandsAboveIt)
             EXPECT_GE(user.seen().ownerRootPlace, 0);
             EXPECT_GT(user.seen().rootPlace, user.seen().ownerRootPlace) << "it is below the tool window";
         }
-        const bool back = Until([&] { return tool->Active() && ask->Focused(); });
-        if (!back && GetParam() && q.formOfTheProgram) {
-            // Known: the window manager hands the keyboard to the main form instead, once
-            // other cases ran before in the process. Reported below, not hidden.
-            keyboardLost = OtherProgram::FocusWindow() == WindowIdOf("handback");
-            EXPECT_TRUE(keyboardLost) << OtherProgram::FocusWindow() << " has the keyboard";
-            continue;
-        }
-        EXPECT_TRUE(back) << "the keyboard did not come back: " << OtherProgram::FocusWindow() << " has it";
+        EXPECT_TRUE(Until([&] { return tool->Active() && ask->Focused() && OtherProgram::FocusWindow() == toolWindow; }))
+            << "the keyboard did not come back: " << OtherProgram::FocusWindow() << " has it";
     }
     ask->OnClick = nullptr;
     tool->Free();
-    if (keyboardLost)
-        GTEST_SKIP() << "under a window manager the keyboard went to the main form, not back to the tool "
-                        "window, after a modal form of the program opened from it closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Handback, ::testing::Bool(), WithOrWithout);
