@@ -654,6 +654,7 @@ bool WindowHasKeyboard(TWinControl* c)
 
 struct TModalWindowScope::Impl {
     TControlRef<TWinControl> focused, window;
+    QPointer<QWidget> raised;  // the modal window put among the stay-on-top ones
 };
 
 namespace {
@@ -711,7 +712,24 @@ TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>())
 
 TWinControl* TModalWindowScope::Owner() const { return impl_->window; }
 
-void TModalWindowScope::BelongToOwner(TWinControl* dialog) const { SetTransientFor(HostWidget(dialog), HostWidget(Owner())); }
+bool KeepAboveStayOnTop(QWidget* dialog)
+{
+    if (!dialog || !dialog->isWindow() || (dialog->windowFlags() & Qt::WindowStaysOnTopHint)) return false;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != dialog && top->isVisible() && (top->windowFlags() & Qt::WindowStaysOnTopHint) &&
+            top->windowType() != Qt::ToolTip && top->windowType() != Qt::Popup) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return true;
+        }
+    return false;
+}
+
+void TModalWindowScope::BelongToOwner(TWinControl* dialog) const
+{
+    QWidget* w = HostWidget(dialog);
+    if (KeepAboveStayOnTop(w)) impl_->raised = w;
+    SetTransientFor(w, HostWidget(Owner()));
+}
 
 TModalWindowScope::~TModalWindowScope()
 {
@@ -721,15 +739,27 @@ TModalWindowScope::~TModalWindowScope()
     NoteKeyEvent(VK_MBUTTON, held & Qt::MiddleButton);
     TWinControl* f = impl_->focused;
     TWinControl* w = impl_->window;
+    // A form shown modally once may show again without a stay-on-top window to stand above.
+    if (QWidget* r = impl_->raised; r && !r->isVisible()) r->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     // The modal window that had the keyboard has hidden. Asked before the toolkit has heard
     // where the keyboard went, the toolkit sets it on the server itself with an old time, which
     // the server ignores; a window manager that has not let the window go yet hands it to a
     // window of its own choosing after the request.
     if (const QWindow* gone = QGuiApplication::focusWindow(); gone && !gone->isVisible()) AwaitKeyboardLeft(gone);
+    TWinControl* back = nullptr;
     Guarded([&] {
-        if (f && f->CanFocus()) f->SetFocus();
-        else if (w && w->Visible()) ActivateWindowOf(w);
+        if (f && f->CanFocus()) {
+            back = f;
+            f->SetFocus();
+        } else if (w && w->Visible()) {
+            back = w;
+            ActivateWindowOf(w);
+        }
     });
+    // Once the window has it again: a window that opens next (the next message of a loop)
+    // belongs to this one, not to the window the window manager handed the keyboard to
+    // meanwhile.
+    if (QWidget* h = back && LiveWindowAt(back) ? HostWidget(back) : nullptr) AwaitKeyboardOn(h->window()->windowHandle());
 }
 
 void TWinControl::SetFocus()

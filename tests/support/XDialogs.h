@@ -83,12 +83,14 @@ inline int RootChildPlace(const std::string& id)
     return at == topFirst.end() ? -1 : int(topFirst.end() - at) - 1;
 }
 
-// The form of the program captioned caption that shows, null for none.
+// The form of the program captioned caption that shows, null for none; never the main
+// window, which shares its caption with the program's messages.
 inline platform::TCustomForm* ShownForm(const std::string& caption)
 {
     for (int i = 0; i < platform::Screen->FormCount(); ++i)
-        if (platform::Screen->Forms(i)->Caption() == caption && platform::Screen->Forms(i)->Visible())
-            return platform::Screen->Forms(i);
+        if (platform::TCustomForm* f = platform::Screen->Forms(i);
+            f->Caption() == caption && f->Visible() && f != platform::Application->MainForm())
+            return f;
     return nullptr;
 }
 
@@ -119,23 +121,29 @@ public:
     };
     // Answers the dialog captioned title as how says (button: the button clicked); close
     // sends the window's close to an X window (the caller's way of sending WM_DELETE_WINDOW).
+    // With count above 1, that many dialogs so captioned, one after the other (each a window
+    // of its own, as a loop of messages opens them), each as it takes the keyboard.
     DialogAnswer(std::string title, How how, std::string button = "",
-                 std::function<bool(const std::string&)> close = nullptr)
+                 std::function<bool(const std::string&)> close = nullptr, int count = 1)
         : driver_(std::make_unique<platform::TTimer>(nullptr)), guard_(std::make_unique<platform::TTimer>(nullptr))
     {
         driver_->SetInterval(50);
-        driver_->SetOnTimer([this, title, how, button, close](platform::TObject*) {
+        driver_->SetOnTimer([this, title, how, button, close, count](platform::TObject*) {
             platform::THostDialog host;
             const bool ofHost = platform::ShownHostDialog(host) && host.title == title;
             const std::string id = ofHost ? std::to_string(host.window) : ShownForm(title) ? WindowIdOf(title) : "";
-            if (id.empty() || OtherProgram::FocusWindow() != id) return;
-            driver_->SetEnabled(false);
-            seen_.window = id;
-            seen_.owner = TransientFor(id);
-            seen_.place = StackingPlace(id);
-            seen_.ownerPlace = StackingPlace(seen_.owner);
-            seen_.rootPlace = RootChildPlace(id);
-            seen_.ownerRootPlace = RootChildPlace(seen_.owner);
+            // The one answered last may still show on its way out.
+            if (id.empty() || (!all_.empty() && all_.back().window == id) || OtherProgram::FocusWindow() != id) return;
+            Seen seen;
+            seen.window = id;
+            seen.owner = TransientFor(id);
+            seen.place = StackingPlace(id);
+            seen.ownerPlace = StackingPlace(seen.owner);
+            seen.rootPlace = RootChildPlace(id);
+            seen.ownerRootPlace = RootChildPlace(seen.owner);
+            seen.done = true;
+            all_.push_back(seen);
+            if (int(all_.size()) == count) driver_->SetEnabled(false);
             switch (how) {
             case ByEsc: EXPECT_TRUE(Keys({"Escape"})); break;
             case ByButton: {
@@ -154,7 +162,6 @@ public:
             }
             case ByWindowClose: EXPECT_TRUE(close && close(id)); break;
             }
-            seen_.done = true;
         });
         guard_->SetInterval(60000);
         guard_->SetOnTimer([this, title](platform::TObject*) {
@@ -168,10 +175,13 @@ public:
             if (platform::TCustomForm* f = ShownForm(title)) f->Close();
         });
     }
-    const Seen& seen() const { return seen_; }
+    // The first dialog answered (not done while none was).
+    Seen seen() const { return all_.empty() ? Seen{} : all_.front(); }
+    // Every dialog answered, in turn.
+    const std::vector<Seen>& answered() const { return all_; }
 
 private:
-    Seen seen_;
+    std::vector<Seen> all_;
     std::unique_ptr<platform::TTimer> driver_, guard_;
 };
 
