@@ -190,11 +190,14 @@ TEST_P(ToolQuestions, TheMainWindowsQuestionsStandAboveIt)
     platform::ActivateWindowOf(main);
     ASSERT_TRUE(Until([&] { return main->Active(); }));
     bool aboveTransform = false;
+    int logPlace = -1, transformPlace = -1;
     DialogAnswer user("Log", DialogAnswer::ByWindowClose, "", [&](const std::string&) {
         DialogAnswer::Seen log;
         log.place = StackingPlace(WindowIdOf("Log"));
         log.rootPlace = RootChildPlace(WindowIdOf("Log"));
         aboveTransform = above(log, transformWindow);
+        logPlace = GetParam() ? log.place : log.rootPlace;
+        transformPlace = GetParam() ? StackingPlace(transformWindow) : RootChildPlace(transformWindow);
         app::LogForm->Close();
         return true;
     });
@@ -202,7 +205,7 @@ TEST_P(ToolQuestions, TheMainWindowsQuestionsStandAboveIt)
     EXPECT_TRUE(user.seen().done) << "the log never had the keyboard";
     EXPECT_EQ(user.seen().owner, mainWindow) << "the log does not belong to the main window";
     EXPECT_TRUE(above(user.seen(), mainWindow)) << "the log is below the main window";
-    EXPECT_TRUE(aboveTransform) << "the log is hidden beneath Transform";
+    EXPECT_TRUE(aboveTransform) << "the log is hidden beneath Transform: " << logPlace << " under " << transformPlace;
     EXPECT_TRUE(Until([&] { return main->Active(); })) << "the main window did not get the keyboard back";
     app::TransformDialog->Hide();
 }
