@@ -244,19 +244,6 @@ void AwaitKeyboardLeft(const QWindow* window)
     }
 }
 
-void AwaitKeyboardOn(const QWindow* window)
-{
-    if (!X11Connection() || !window) return;
-    const QPointer<const QWindow> asked(window);
-    QElapsedTimer clock;
-    clock.start();
-    while (asked && asked->isVisible() && QGuiApplication::focusWindow() != asked && !KeyboardOnAnotherProgram() &&
-           clock.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(2);
-    }
-}
-
 void TakeAwayResizeFunction(QWidget* window)
 {
     xcb_connection_t* conn = X11Connection();

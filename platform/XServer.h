@@ -26,9 +26,6 @@ bool KeyboardElsewhereInProgram(const QWindow* window);
 // Until then the manager hands the keyboard to a window of its own choosing after any
 // request of the program's, and the toolkit asks for it on behalf of the hidden window.
 void AwaitKeyboardLeft(const QWindow* window);
-// Waits in the same way until window, which has asked for the keyboard, is the toolkit's
-// focus window (at most two seconds; not while another program has the keyboard).
-void AwaitKeyboardOn(const QWindow* window);
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);

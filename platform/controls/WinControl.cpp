@@ -673,10 +673,40 @@ TWinControl* ShownTopOf(TWinControl* c)
     const QWidget* w = top ? HostWidget(top) : nullptr;
     return w && w->isVisible() ? top : nullptr;
 }
+
+// The window a modal window's end gave the keyboard back to, until it has it or the user
+// presses a key or a button: a dialog opened meanwhile (the next message of a loop) belongs
+// to it, not to the window that a window manager handed the keyboard to first.
+TControlRef<TWinControl> gKeyboardReturning;
+
+class ForgetReturning : public QObject {
+public:
+    explicit ForgetReturning(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) gKeyboardReturning = nullptr;
+        return false;
+    }
+};
+
+void NoteKeyboardReturning(TWinControl* top)
+{
+    static ForgetReturning* forget = [] {
+        auto* f = new ForgetReturning(qApp);
+        qApp->installEventFilter(f);
+        return f;
+    }();
+    (void)forget;
+    gKeyboardReturning = top;
+}
 }  // namespace
 
 TWinControl* DialogOwner()
 {
+    if (TWinControl* r = gKeyboardReturning) {
+        if (ShownTopOf(r) && ActiveTopLevel() != r) return r;
+        gKeyboardReturning = nullptr;
+    }
     if (TWinControl* w = ShownTopOf(ActiveTopLevel())) return w;
     if (TWinControl* w = ShownTopOf(gFocus.focused)) return w;
     if (TWinControl* w = ShownTopOf(FocusWhenProgramLeft())) return w;
@@ -756,10 +786,7 @@ TModalWindowScope::~TModalWindowScope()
             ActivateWindowOf(w);
         }
     });
-    // Once the window has it again: a window that opens next (the next message of a loop)
-    // belongs to this one, not to the window the window manager handed the keyboard to
-    // meanwhile.
-    if (QWidget* h = back && LiveWindowAt(back) ? HostWidget(back) : nullptr) AwaitKeyboardOn(h->window()->windowHandle());
+    if (back && LiveWindowAt(back) && OnScreen()) NoteKeyboardReturning(TopOf(back));
 }
 
 void TWinControl::SetFocus()
