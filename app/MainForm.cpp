@@ -513,7 +513,7 @@ void TMainForm::BuildDialogs()
 void TMainForm::FormCreate(TObject*)
 {
     // The views are first filled from the hull as the model holds it.
-    HullChanged(HullChange::Structure | HullChange::Selection | HullChange::Focus);
+    RefreshAll();
     DraughtMarkComboBox->SetItemIndex(0);
     // The 3D view's context comes after the window is on the screen (RenderOnIdle).
 }
@@ -639,6 +639,8 @@ void TMainForm::HullChanged(HullChange what)
     // The open dialogs read the hull and the selection again.
     SelectionChanged(what);
 }
+
+void TMainForm::RefreshAll() { HullChanged(HullChange::Structure | HullChange::Selection | HullChange::Focus); }
 
 void TMainForm::ShowInTree(HullChange what)
 {

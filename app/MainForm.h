@@ -148,6 +148,9 @@ public:
     // The times a view was filled or drawn again, counted where the work is done.
     unsigned Redraws(HullView view) const { return redraws_[std::size_t(view)]; }
 
+    // Every view rebuilt from the hull, showing the model's selection: what a change of the
+    // hull's structure, selection and focus has the views do.
+    void RefreshAll();
     // Views the later parts of the window fill; each is rebuilt from the hull and shows the
     // model's selection.
     void BuildHullTree();

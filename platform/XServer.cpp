@@ -1,13 +1,18 @@
 #include "platform/XServer.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +238,37 @@ void WatchForMissedActivation()
         return true;
     }();
     (void)watching;
+}
+
+void AwaitKeyboardLeft(const QWindow* window)
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window || !window->handle()) return;
+    const QPointer<const QWindow> hidden(window);
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t clients = XAtom(conn, "_NET_CLIENT_LIST");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    // On the window manager's list of clients (none without a window manager).
+    auto managed = [&] {
+        if (!clients || !screen) return false;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            conn, xcb_get_property(conn, 0, screen->root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        bool listed = false;
+        if (r && r->format == 32) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+            const int n = xcb_get_property_value_length(r) / 4;
+            listed = std::find(ids, ids + n, id) != ids + n;
+        }
+        std::free(r);
+        return listed;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (hidden && (managed() || QGuiApplication::focusWindow() == hidden) && clock.elapsed() < 2000) {
+        // Keys and clicks wait for the window that is to have them.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(2);
+    }
 }
 
 void TakeAwayResizeFunction(QWidget* window)

@@ -25,6 +25,12 @@ bool KeyboardOnAnotherProgram();
 // another window of this program, or to none or the root (where it goes back when the window
 // that had it hides), and the toolkit has not heard yet. False off X.
 bool KeyboardElsewhereInProgram(const QWindow* window);
+// Waits, handling all but input events, until window, a window of this program that had the
+// keyboard and hid, has lost it: a window manager has let go of it (it is off the manager's
+// list of clients) and the toolkit has heard where the keyboard went (at most two seconds).
+// Until then the manager hands the keyboard to a window of its own choosing after any
+// request of the program's, and the toolkit asks for it on behalf of the hidden window.
+void AwaitKeyboardLeft(const QWindow* window);
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);

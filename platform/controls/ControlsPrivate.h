@@ -146,6 +146,10 @@ TWinControl* DialogOwner();
 // window manager keeps it above that window, in a stay-on-top window's layer too, and a modal
 // window does not block it when it is the modal window's.
 void SetTransientFor(QWidget* window, QWidget* owner);
+// Puts a modal window that is about to show among the stay-on-top windows when a stay-on-top
+// window of the program shows (a tool window): the window manager would otherwise keep it
+// beneath that window, which it blocks. True when it did.
+bool KeepAboveStayOnTop(QWidget* dialog);
 // The window of the program that a top-level host window belongs to (is transient for).
 TWinControl* TransientOwner(QWidget* window);
 // Shows a pop-up window (a drop-down list, a calendar) without activating it.

@@ -654,6 +654,7 @@ bool WindowHasKeyboard(TWinControl* c)
 
 struct TModalWindowScope::Impl {
     TControlRef<TWinControl> focused, window;
+    QPointer<QWidget> raised;  // the modal window put among the stay-on-top ones
 };
 
 namespace {
@@ -672,10 +673,40 @@ TWinControl* ShownTopOf(TWinControl* c)
     const QWidget* w = top ? HostWidget(top) : nullptr;
     return w && w->isVisible() ? top : nullptr;
 }
+
+// The window a modal window's end gave the keyboard back to, until it has it or the user
+// presses a key or a button: a dialog opened meanwhile (the next message of a loop) belongs
+// to it, not to the window that a window manager handed the keyboard to first.
+TControlRef<TWinControl> gKeyboardReturning;
+
+class ForgetReturning : public QObject {
+public:
+    explicit ForgetReturning(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) gKeyboardReturning = nullptr;
+        return false;
+    }
+};
+
+void NoteKeyboardReturning(TWinControl* top)
+{
+    static ForgetReturning* forget = [] {
+        auto* f = new ForgetReturning(qApp);
+        qApp->installEventFilter(f);
+        return f;
+    }();
+    (void)forget;
+    gKeyboardReturning = top;
+}
 }  // namespace
 
 TWinControl* DialogOwner()
 {
+    if (TWinControl* r = gKeyboardReturning) {
+        if (ShownTopOf(r) && ActiveTopLevel() != r) return r;
+        gKeyboardReturning = nullptr;
+    }
     if (TWinControl* w = ShownTopOf(ActiveTopLevel())) return w;
     if (TWinControl* w = ShownTopOf(gFocus.focused)) return w;
     if (TWinControl* w = ShownTopOf(FocusWhenProgramLeft())) return w;
@@ -712,7 +743,24 @@ TModalWindowScope::TModalWindowScope() : impl_(std::make_unique<Impl>())
 
 TWinControl* TModalWindowScope::Owner() const { return impl_->window; }
 
-void TModalWindowScope::BelongToOwner(TWinControl* dialog) const { SetTransientFor(HostWidget(dialog), HostWidget(Owner())); }
+bool KeepAboveStayOnTop(QWidget* dialog)
+{
+    if (!dialog || !dialog->isWindow() || (dialog->windowFlags() & Qt::WindowStaysOnTopHint)) return false;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != dialog && top->isVisible() && (top->windowFlags() & Qt::WindowStaysOnTopHint) &&
+            top->windowType() != Qt::ToolTip && top->windowType() != Qt::Popup) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return true;
+        }
+    return false;
+}
+
+void TModalWindowScope::BelongToOwner(TWinControl* dialog) const
+{
+    QWidget* w = HostWidget(dialog);
+    if (KeepAboveStayOnTop(w)) impl_->raised = w;
+    SetTransientFor(w, HostWidget(Owner()));
+}
 
 TModalWindowScope::~TModalWindowScope()
 {
@@ -723,10 +771,24 @@ TModalWindowScope::~TModalWindowScope()
     NoteKeyEvent(VK_MBUTTON, held & Qt::MiddleButton);
     TWinControl* f = impl_->focused;
     TWinControl* w = impl_->window;
+    // A form shown modally once may show again without a stay-on-top window to stand above.
+    if (QWidget* r = impl_->raised; r && !r->isVisible()) r->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    // The modal window that had the keyboard has hidden. Asked before the toolkit has heard
+    // where the keyboard went, the toolkit sets it on the server itself with an old time, which
+    // the server ignores; a window manager that has not let the window go yet hands it to a
+    // window of its own choosing after the request.
+    if (const QWindow* gone = QGuiApplication::focusWindow(); gone && !gone->isVisible()) AwaitKeyboardLeft(gone);
+    TWinControl* back = nullptr;
     Guarded([&] {
-        if (f && f->CanFocus()) f->SetFocus();
-        else if (w && w->Visible()) ActivateWindowOf(w);
+        if (f && f->CanFocus()) {
+            back = f;
+            f->SetFocus();
+        } else if (w && w->Visible()) {
+            back = w;
+            ActivateWindowOf(w);
+        }
     });
+    if (back && LiveWindowAt(back) && OnScreen()) NoteKeyboardReturning(TopOf(back));
 }
 
 void TWinControl::SetFocus()

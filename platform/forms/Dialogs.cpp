@@ -30,6 +30,7 @@ bool Headless() { return QGuiApplication::platformName() == QLatin1String("offsc
 int RunOverOwner(QDialog& dialog)
 {
     TModalWindowScope modalScope;
+    KeepAboveStayOnTop(&dialog);
     SetTransientFor(&dialog, HostWidget(modalScope.Owner()));
     return dialog.exec();
 }

@@ -29,7 +29,8 @@ public:
     TModalWindowScope();
     ~TModalWindowScope();
     TWinControl* Owner() const;  // null when no window of the program shows
-    // Makes dialog's window belong to the owner (before it shows).
+    // Makes dialog's window belong to the owner (before it shows), and stand among the
+    // stay-on-top windows while one of the program shows, which it blocks.
     void BelongToOwner(TWinControl* dialog) const;
     TModalWindowScope(const TModalWindowScope&) = delete;
     TModalWindowScope& operator=(const TModalWindowScope&) = delete;

@@ -1080,3 +1080,17 @@ TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
     EXPECT_EQ(large, small);
     EXPECT_LT(large, 200000u);
 }
+
+// The whole refresh after a change of the hull's structure: every view is rebuilt once and
+// shows the selection.
+TEST_F(DialogTest, RefreshAllRebuildsEveryViewOnce)
+{
+    using View = app::TMainForm::HullView;
+    LoadHull(BargeAndKeel);
+    Model().Select(core::AppendageIndex(1), core::FrameIndex(1));
+    std::vector<unsigned> before;
+    for (int v = 0; v < int(View::Count); ++v) before.push_back(main->Redraws(View(v)));
+    main->RefreshAll();
+    for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)), before[std::size_t(v)] + 1) << v;
+    EXPECT_TRUE(ViewsShowTheSelection());
+}

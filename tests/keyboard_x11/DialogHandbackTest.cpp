@@ -336,10 +336,75 @@ TEST_P(Handback, AQuestionFromAStayOnTopWindowStandsAboveIt)
         EXPECT_EQ(user.seen().owner, toolWindow);
         if (GetParam()) {
             EXPECT_GT(user.seen().place, user.seen().ownerPlace) << "the question is below the tool window";
+        } else {
+            EXPECT_GT(user.seen().rootPlace, user.seen().ownerRootPlace) << "the question is below the tool window";
         }
         EXPECT_TRUE(Until([&] { return tool->Active() && ask->Focused(); }));
         answer = 0;
     }
+    tool->Free();
+}
+
+// Every kind of question a stay-on-top tool window can open (message box, question, common
+// dialogs, input box) belongs to it and stands above it, bare and under a window manager; a
+// click on its button answers it and the tool window has the keyboard back.
+TEST_P(Handback, EveryQuestionFromAStayOnTopWindowStandsAboveIt)
+{
+    ShowForm();
+    TForm* tool = Construct<TForm>(Application);
+    tool->SetBorderStyle(bsToolWindow);
+    tool->SetFormStyle(fsStayOnTop);
+    tool->SetCaption("Tools");
+    tool->SetBounds(300, 200, 320, 200);
+    auto* ask = new TButton(tool);
+    ask->SetParent(tool);
+    ask->SetBounds(20, 20, 120, 28);
+    ask->SetCaption("Ask");
+    TColorDialog colours(nullptr);
+    TOpenDialog opener(nullptr);
+    opener.Title = "Open a hull";
+    std::string value = "1";
+    struct Question {
+        const char* name;
+        std::string title, button;
+        std::function<void()> open;
+    };
+    const std::vector<Question> questions = {
+        {"message box", "Korvelo", "OK", [] { ShowMessage("Move Single Frame Failed."); }},
+        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
+        {"colour dialog", "Select Color", "Cancel", [&] { colours.Execute(); }},
+        {"open dialog", "Open a hull", "Cancel", [&] { opener.Execute(); }},
+        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
+    };
+    Application->SetTitle("Korvelo");
+    const Question* asking = nullptr;
+    bool answered = false;
+    ask->OnClick = [&](TObject*) {
+        asking->open();
+        answered = true;
+    };
+    tool->Show();
+    ASSERT_TRUE(Until([&] { return tool->Active(); }));
+    const std::string toolWindow = WindowIdOf("Tools");
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.name);
+        asking = &q;
+        answered = false;
+        DialogAnswer user(q.title, DialogAnswer::ByButton, q.button);
+        ASSERT_TRUE(Click(ask->ClientToScreen(Point(30, 14))));
+        EXPECT_TRUE(Until([&] { return user.seen().done && answered; })) << "not answered by the click";
+        EXPECT_EQ(user.seen().owner, toolWindow) << "it does not belong to the tool window";
+        if (GetParam()) {
+            EXPECT_GE(user.seen().ownerPlace, 0);
+            EXPECT_GT(user.seen().place, user.seen().ownerPlace) << "it is below the tool window";
+        } else {
+            EXPECT_GE(user.seen().ownerRootPlace, 0);
+            EXPECT_GT(user.seen().rootPlace, user.seen().ownerRootPlace) << "it is below the tool window";
+        }
+        EXPECT_TRUE(Until([&] { return tool->Active() && ask->Focused() && OtherProgram::FocusWindow() == toolWindow; }))
+            << "the keyboard did not come back: " << OtherProgram::FocusWindow() << " has it";
+    }
+    ask->OnClick = nullptr;
     tool->Free();
 }
 

@@ -3,9 +3,9 @@
 // (a dialog of the host's own or a form of the program, found by its caption), it is answered
 // (Esc, a click on one of its buttons, or the window's close that a window manager sends),
 // after what it shows of its ownership has been read: the window it belongs to (its
-// WM_TRANSIENT_FOR) and, under a window manager, its place in the stacking order and its
-// owner's. A dialog never answered is closed after a minute, so that no run hangs in its loop,
-// and the case fails.
+// WM_TRANSIENT_FOR) and its place in the stacking order and its owner's (the window
+// manager's list, or the root's children without one). A dialog never answered is closed
+// after a minute, so that no run hangs in its loop, and the case fails.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -62,12 +62,35 @@ inline int StackingPlace(const std::string& id)
     return at == stack.end() ? -1 : int(at - stack.begin());
 }
 
-// The form of the program captioned caption that shows, null for none.
+// The place of X window id among the root's children, bottom first, as xwininfo reads them
+// (it lists them top first); -1 when id is no child of the root, as a client framed by a
+// window manager is not.
+inline int RootChildPlace(const std::string& id)
+{
+    if (id.empty()) return -1;
+    const unsigned long want = std::strtoul(id.c_str(), nullptr, 10);
+    const std::string out = testsupport::RunCapture("xwininfo -root -children 2>&1");
+    std::vector<unsigned long> topFirst;
+    for (std::size_t p = 0; p < out.size();) {
+        const std::size_t end = std::min(out.find('\n', p), out.size());
+        const std::string line = out.substr(p, end - p);
+        const std::size_t hex = line.find_first_not_of(' ');
+        if (hex != std::string::npos && line.compare(hex, 2, "0x") == 0 && hex > 0)
+            topFirst.push_back(std::strtoul(line.c_str() + hex, nullptr, 16));
+        p = end + 1;
+    }
+    const auto at = std::find(topFirst.begin(), topFirst.end(), want);
+    return at == topFirst.end() ? -1 : int(topFirst.end() - at) - 1;
+}
+
+// The form of the program captioned caption that shows, null for none; never the main
+// window, which shares its caption with the program's messages.
 inline platform::TCustomForm* ShownForm(const std::string& caption)
 {
     for (int i = 0; i < platform::Screen->FormCount(); ++i)
-        if (platform::Screen->Forms(i)->Caption() == caption && platform::Screen->Forms(i)->Visible())
-            return platform::Screen->Forms(i);
+        if (platform::TCustomForm* f = platform::Screen->Forms(i);
+            f->Caption() == caption && f->Visible() && f != platform::Application->MainForm())
+            return f;
     return nullptr;
 }
 
@@ -93,25 +116,34 @@ public:
     struct Seen {
         std::string window, owner;  // X windows: the dialog's and the one it is transient for
         int place = -1, ownerPlace = -1;  // stacking places under a window manager
+        int rootPlace = -1, ownerRootPlace = -1;  // places among the root's children without one
         bool done = false;
     };
     // Answers the dialog captioned title as how says (button: the button clicked); close
     // sends the window's close to an X window (the caller's way of sending WM_DELETE_WINDOW).
+    // With count above 1, that many dialogs so captioned, one after the other (each a window
+    // of its own, as a loop of messages opens them), each as it takes the keyboard.
     DialogAnswer(std::string title, How how, std::string button = "",
-                 std::function<bool(const std::string&)> close = nullptr)
+                 std::function<bool(const std::string&)> close = nullptr, int count = 1)
         : driver_(std::make_unique<platform::TTimer>(nullptr)), guard_(std::make_unique<platform::TTimer>(nullptr))
     {
         driver_->SetInterval(50);
-        driver_->SetOnTimer([this, title, how, button, close](platform::TObject*) {
+        driver_->SetOnTimer([this, title, how, button, close, count](platform::TObject*) {
             platform::THostDialog host;
             const bool ofHost = platform::ShownHostDialog(host) && host.title == title;
             const std::string id = ofHost ? std::to_string(host.window) : ShownForm(title) ? WindowIdOf(title) : "";
-            if (id.empty() || OtherProgram::FocusWindow() != id) return;
-            driver_->SetEnabled(false);
-            seen_.window = id;
-            seen_.owner = TransientFor(id);
-            seen_.place = StackingPlace(id);
-            seen_.ownerPlace = StackingPlace(seen_.owner);
+            // The one answered last may still show on its way out.
+            if (id.empty() || (!all_.empty() && all_.back().window == id) || OtherProgram::FocusWindow() != id) return;
+            Seen seen;
+            seen.window = id;
+            seen.owner = TransientFor(id);
+            seen.place = StackingPlace(id);
+            seen.ownerPlace = StackingPlace(seen.owner);
+            seen.rootPlace = RootChildPlace(id);
+            seen.ownerRootPlace = RootChildPlace(seen.owner);
+            seen.done = true;
+            all_.push_back(seen);
+            if (int(all_.size()) == count) driver_->SetEnabled(false);
             switch (how) {
             case ByEsc: EXPECT_TRUE(Keys({"Escape"})); break;
             case ByButton: {
@@ -130,7 +162,6 @@ public:
             }
             case ByWindowClose: EXPECT_TRUE(close && close(id)); break;
             }
-            seen_.done = true;
         });
         guard_->SetInterval(60000);
         guard_->SetOnTimer([this, title](platform::TObject*) {
@@ -144,10 +175,13 @@ public:
             if (platform::TCustomForm* f = ShownForm(title)) f->Close();
         });
     }
-    const Seen& seen() const { return seen_; }
+    // The first dialog answered (not done while none was).
+    Seen seen() const { return all_.empty() ? Seen{} : all_.front(); }
+    // Every dialog answered, in turn.
+    const std::vector<Seen>& answered() const { return all_; }
 
 private:
-    Seen seen_;
+    std::vector<Seen> all_;
     std::unique_ptr<platform::TTimer> driver_, guard_;
 };
 
