@@ -5,10 +5,6 @@
 // keyboard has it back: keys typed at once reach it, and it was not left.
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,38 +27,6 @@ using namespace platform;
 using namespace xinput;
 
 namespace {
-
-// What a window manager sends when its close button is pressed: WM_DELETE_WINDOW to the X
-// window id (a window manager's own or not). True once the server has taken it: a client that
-// hangs up right after writing a request may have it dropped unread, so the send is checked
-// (a round trip) before the connection closes.
-bool AskToClose(const std::string& id)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    bool sent = false;
-    if (!xcb_connection_has_error(c)) {
-        auto atom = [c](const char* name) {
-            xcb_intern_atom_reply_t* r =
-                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : 0;
-            std::free(r);
-            return a;
-        };
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = xcb_window_t(std::stoul(id));
-        e.type = atom("WM_PROTOCOLS");
-        e.data.data32[0] = atom("WM_DELETE_WINDOW");
-        e.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_send_event_checked(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
-        sent = !error && !xcb_connection_has_error(c);
-        std::free(error);
-    }
-    xcb_disconnect(c);
-    return sent;
-}
 
 using How = DialogAnswer::How;
 const How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
