@@ -60,10 +60,11 @@ bool KeyboardElsewhereInProgram(const QWindow* window)
     return OwnWindow(focus);
 }
 
-namespace {
-// focus is the window of another client, shown and its own (not the window manager's hidden one).
-bool OnAnotherProgram(xcb_connection_t* conn, xcb_window_t focus)
+bool KeyboardOnAnotherProgram()
 {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return true;
+    const xcb_window_t focus = ServerFocusWindow(conn);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
     // One of ours still has it: a window of this program that is hiding.
     if (OwnWindow(focus)) return false;
@@ -72,21 +73,6 @@ bool OnAnotherProgram(xcb_connection_t* conn, xcb_window_t focus)
     const bool own = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
     return own;
-}
-}  // namespace
-
-bool KeyboardOnAnotherProgram()
-{
-    xcb_connection_t* conn = X11Connection();
-    return !conn || OnAnotherProgram(conn, ServerFocusWindow(conn));
-}
-
-bool KeyboardOnAnotherProgramOrStillOn(const QWindow* window)
-{
-    xcb_connection_t* conn = X11Connection();
-    if (!conn) return true;
-    const xcb_window_t focus = ServerFocusWindow(conn);
-    return (window && window->handle() && focus == xcb_window_t(window->winId())) || OnAnotherProgram(conn, focus);
 }
 
 namespace {

@@ -20,9 +20,6 @@ bool KeyboardOnAnotherProgram();
 // another window of this program, or to none or the root (where it goes back when the window
 // that had it hides), and the toolkit has not heard yet. False off X.
 bool KeyboardElsewhereInProgram(const QWindow* window);
-// One query: another program has the keyboard, as above, or the server's keyboard is still on
-// window (the toolkit's deactivation of it is behind the server); true off X.
-bool KeyboardOnAnotherProgramOrStillOn(const QWindow* window);
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);

@@ -359,14 +359,8 @@ protected:
             // focus comes back when it ends.
             const QWindow* shown = window()->windowHandle();
             QWidget* active = QApplication::activeWindow();
-            // Nor is a deactivation that the server has not made: an old focus-out handled after
-            // the window was activated again (as a window manager moves the keyboard between
-            // windows) while the server's keyboard is on the window, which is not hiding; its
-            // activation follows.
-            const TWinControl* top = HostWidgetOwner(window());
-            const bool stays = top && top->Visible();
-            const bool otherProgram = !next && shown && shown->isVisible() && !active && X11Connection() &&
-                                      KeyboardOnAnotherProgramOrStillOn(stays ? shown : nullptr);
+            const bool otherProgram =
+                !next && shown && shown->isVisible() && !active && X11Connection() && KeyboardOnAnotherProgram();
             const bool hostWindow = !next && active && !HostWidgetOwner(active);
             const LPARAM left = otherProgram || hostWindow ? FOCUS_PROGRAM_SWITCH : 0;
             Guarded([&] { owner_->Perform(WM_KILLFOCUS, WPARAM(next), left); });

@@ -28,10 +28,6 @@ using namespace xinput;
 
 namespace {
 
-using How = DialogAnswer::How;
-const How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
-const char* const kCloseNames[] = {"Esc", "its button", "the window's close"};
-
 class Handback : public FormCase {
 protected:
     Handback() : FormCase("handback", Rect(100, 100, 520, 360)) {}

@@ -27,10 +27,6 @@ using namespace xinput;
 
 namespace {
 
-using How = DialogAnswer::How;
-const How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
-const char* const kCloseNames[] = {"Esc", "its button", "the window's close"};
-
 class SecondWindowDialogs : public FormCase {
 protected:
     SecondWindowDialogs() : FormCase("first window", Rect(100, 100, 360, 200)) {}

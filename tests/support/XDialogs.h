@@ -186,4 +186,9 @@ private:
     std::unique_ptr<platform::TTimer> driver_, guard_;
 };
 
+using How = DialogAnswer::How;
+// The three ways a user closes a dialog, and their names for the traces.
+inline constexpr How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
+inline constexpr const char* kCloseNames[] = {"Esc", "its button", "the window's close"};
+
 }  // namespace xinput
