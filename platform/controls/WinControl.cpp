@@ -344,25 +344,56 @@ TWinControl* NextFocusable(TCustomForm* form, TWinControl* held, TWinControl* go
     return nullptr;
 }
 
+// The control that takes the focus from held, inside c that can hold it no more: the nearest
+// tab stop holding c (a grid for its in-place editor), else the next control of the form; null
+// for the form itself.
+TWinControl* FocusHeir(TCustomForm* form, TWinControl* held, TWinControl* c)
+{
+    for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
+        if (p->TabStop() && p->CanFocus()) return p;
+    return NextFocusable(form, held, c);
+}
+
+// The control of an inactive window that will have the keyboard when the window is active
+// again (it lost the keyboard without being left) is inside c, which can hold it no more: it
+// is left now (a control being freed hears nothing), and the control that would have taken the
+// focus from it is the one the window focuses when it is active again.
+void MoveKeptFocusOutOf(TWinControl* c, TCustomForm* form, FocusEnd why)
+{
+    const auto kept = std::ranges::find_if(gFocus.left, [c](TWinControl* x) { return x == c || c->ContainsControl(x); });
+    if (kept == gFocus.left.end()) return;
+    TWinControl* held = *kept;
+    if (why == FocusEnd::Unusable && held->CanFocus()) return;
+    gFocus.left.erase(kept);
+    TWinControl* heir = FocusHeir(form, held, c);
+    if (why != FocusEnd::Freed) {
+        const TControlRef<TWinControl> live(heir);
+        held->Perform(CM_EXIT);
+        if (heir && !live) heir = nullptr;
+    }
+    // The host gives it the focus, with its enter notice, when the window is active again.
+    if (heir && !form->Destroying()) FocusOnReturn(heir);
+}
+
 // The focus is in c (c or a control inside it), which can hold it no more: it moves, with the
 // notices of a focus move, to the nearest tab stop holding c (a grid for its in-place editor),
 // else to the next control of the form, else the form. A control being freed hears nothing.
+// The same holds for the control an inactive window keeps for when it is active again.
 void MoveFocusOutOf(TWinControl* c, FocusEnd why)
 {
-    TWinControl* held = gFocus.focused;
-    if (!held || !c->Parent() || dynamic_cast<TCustomForm*>(c) || (held != c && !c->ContainsControl(held))) return;
-    if (why == FocusEnd::Unusable && (c->Destroying() || held->CanFocus())) return;
+    if (!c->Parent() || dynamic_cast<TCustomForm*>(c)) return;
     TCustomForm* form = GetParentForm(c);
     if (!form || form->Destroying()) return;
     for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
         if (p->Destroying()) return;  // a parent that goes moves the focus out of itself
+    TWinControl* held = gFocus.focused;
+    if (!held || (held != c && !c->ContainsControl(held))) {
+        if (!(why == FocusEnd::Unusable && c->Destroying())) MoveKeptFocusOutOf(c, form, why);
+        return;
+    }
+    if (why == FocusEnd::Unusable && (c->Destroying() || held->CanFocus())) return;
     if (why == FocusEnd::Freed) gFocus.focused = nullptr;
-    for (TWinControl* p = c->Parent(); p != form; p = p->Parent())
-        if (p->TabStop() && p->CanFocus()) {
-            p->SetFocus();
-            return;
-        }
-    if (TWinControl* next = NextFocusable(form, held, c)) next->SetFocus();
+    if (TWinControl* heir = FocusHeir(form, held, c)) heir->SetFocus();
     else if (form->CanFocus()) form->SetFocus();
 }
 

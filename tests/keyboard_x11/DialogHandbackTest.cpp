@@ -5,10 +5,6 @@
 // keyboard has it back: keys typed at once reach it, and it was not left.
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,48 +28,6 @@ using namespace xinput;
 
 namespace {
 
-// Sends the X window id (a number) an event that make builds on a connection of its own, as
-// another client does. True once the server has taken it: a client that hangs up right after
-// writing a request may have it dropped unread, so the send is checked (a round trip) before
-// the connection closes.
-template <class Make> bool SendEventTo(const std::string& id, Make make)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    bool sent = false;
-    if (!xcb_connection_has_error(c)) {
-        const xcb_window_t window = xcb_window_t(std::stoul(id));
-        const auto e = make(c, window);
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
-        sent = !error && !xcb_connection_has_error(c);
-        std::free(error);
-    }
-    xcb_disconnect(c);
-    return sent;
-}
-
-// What a window manager sends when its close button is pressed: WM_DELETE_WINDOW.
-bool AskToClose(const std::string& id)
-{
-    return SendEventTo(id, [](xcb_connection_t* c, xcb_window_t window) {
-        auto atom = [c](const char* name) {
-            xcb_intern_atom_reply_t* r =
-                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : 0;
-            std::free(r);
-            return a;
-        };
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = window;
-        e.type = atom("WM_PROTOCOLS");
-        e.data.data32[0] = atom("WM_DELETE_WINDOW");
-        e.data.data32[1] = XCB_CURRENT_TIME;
-        return e;
-    });
-}
-
 // A focus-out of the window, as the server sends when another window takes the keyboard, while
 // the server's keyboard stays where it is: what the toolkit hears when the focus-in of the
 // window of the program that took the keyboard comes late on a busy machine.
@@ -88,10 +42,6 @@ bool TellFocusOut(const std::string& id)
         return e;
     });
 }
-
-using How = DialogAnswer::How;
-const How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
-const char* const kCloseNames[] = {"Esc", "its button", "the window's close"};
 
 class Handback : public FormCase {
 protected:

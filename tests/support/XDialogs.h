@@ -6,8 +6,11 @@
 // WM_TRANSIENT_FOR) and its place in the stacking order and its owner's (the window
 // manager's list, or the root's children without one). A dialog never answered is closed
 // after a minute, so that no run hangs in its loop, and the case fails.
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,6 +112,49 @@ inline platform::TPoint DialogButtonPoint(const platform::THostDialog* host, con
     return platform::Point(-1, -1);
 }
 
+// Sends the X window id (a number) an event that make builds on a connection of its own, as
+// another client does. True once the server has taken it: a client that hangs up right after
+// writing a request may have it dropped unread, so the send is checked (a round trip) before
+// the connection closes.
+template <class Make> bool SendEventTo(const std::string& id, Make make)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool sent = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t window = xcb_window_t(std::stoul(id));
+        const auto e = make(c, window);
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e)));
+        sent = !error && !xcb_connection_has_error(c);
+        std::free(error);
+    }
+    xcb_disconnect(c);
+    return sent;
+}
+
+// What a window manager sends when its close button is pressed: WM_DELETE_WINDOW to the X
+// window id (a window manager's own or not).
+inline bool AskToClose(const std::string& id)
+{
+    return SendEventTo(id, [](xcb_connection_t* c, xcb_window_t window) {
+        auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* r =
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : 0;
+            std::free(r);
+            return a;
+        };
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = window;
+        e.type = atom("WM_PROTOCOLS");
+        e.data.data32[0] = atom("WM_DELETE_WINDOW");
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        return e;
+    });
+}
+
 class DialogAnswer {
 public:
     enum How { ByEsc, ByButton, ByWindowClose };
@@ -184,5 +230,10 @@ private:
     std::vector<Seen> all_;
     std::unique_ptr<platform::TTimer> driver_, guard_;
 };
+
+using How = DialogAnswer::How;
+// The three ways a user closes a dialog, and their names for the traces.
+inline constexpr How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
+inline constexpr const char* kCloseNames[] = {"Esc", "its button", "the window's close"};
 
 }  // namespace xinput
