@@ -92,20 +92,21 @@ struct TTokenMarks {
     {
         const std::size_t oldKeep = keep - inserted + erase;
         auto move = [&](std::size_t& p) { p = p - erase + inserted; };
-        std::vector<TTokenMark> kept;
-        kept.reserve(marks.size());
-        for (TTokenMark m : marks) {
+        // In place: a long line holds many points, and a copy of them all would cost a
+        // keystroke a fresh block the size of the line's points.
+        std::size_t kept = 0;
+        for (TTokenMark& m : marks) {
             if (m.seen <= at) {
-                kept.push_back(m);
+                marks[kept++] = m;
             } else if (m.at >= oldKeep) {
                 move(m.at);
                 move(m.seen);
                 if (m.piece >= at + erase) move(m.piece);
                 if (m.pieceKnown >= at + erase) move(m.pieceKnown);
-                kept.push_back(m);
+                marks[kept++] = m;
             }
         }
-        marks = std::move(kept);
+        marks.resize(kept);
     }
 };
 

@@ -18,6 +18,9 @@
 
 using namespace memo;
 using namespace platform;
+using memotest::Place;
+using memotest::PlaceOf;
+using memotest::RowOf;
 using memotest::SamePicture;
 
 namespace {
@@ -90,30 +93,6 @@ std::string Joined(const std::vector<std::string>& lines)
 
 // Row i as read, a continuation marked with a leading "+".
 std::string Row(TExMemo& m, int i) { return (m.Lines()->IsWrapped(i) ? "+" : "") + m.Lines()->Get(i); }
-
-// A place in the text (column, line) and whether it stands at the end of a row that a
-// continuation follows, where the same place is also the next row's start.
-struct Place {
-    TPoint text;
-    bool rowEnd = false;
-};
-
-Place PlaceOf(TExMemo& m, int x, int y)
-{
-    Place p{m.TextPos(x, y)};
-    p.rowEnd = x > 0 && y + 1 < m.Lines()->Count() && m.TextPos(0, y + 1) == p.text;
-    return p;
-}
-
-// The row and column of a place as the rows lie when read (the rows there are read first).
-TPoint RowOf(TExMemo& m, const Place& p)
-{
-    TPoint r = m.StoredPos(p.text.X, p.text.Y);
-    if (r.Y >= 0 && r.Y < m.Lines()->Count()) m.Lines()->LineLength(r.Y);
-    r = m.StoredPos(p.text.X, p.text.Y);
-    if (p.rowEnd && r.X == 0 && r.Y > 0) r = {m.Lines()->LineLength(r.Y - 1), r.Y - 1};
-    return r;
-}
 
 // One sequence: the editor under test, the plain editor beside it, and what went wrong.
 struct Sequence {
