@@ -589,10 +589,11 @@ TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
 }
 
 // No command of the program redraws a view by hand or marks the hull modified itself: the
-// views hear of a change only from the model, through the main window's one view of it.
+// views hear of a change only from the model, through the main window's one view of it. The
+// full refresh is defined once and called once, at start-up.
 TEST(HullModelSource, NoCommandRedrawsByHand)
 {
-    std::size_t scene = 0;
+    std::size_t scene = 0, refresh = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVELO_SOURCE_DIR) + "/app")) {
         if (entry.path().extension() != ".cpp") continue;
         std::ifstream in(entry.path());
@@ -600,12 +601,14 @@ TEST(HullModelSource, NoCommandRedrawsByHand)
         text << in.rdbuf();
         const std::string code = text.str();
         SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(code.find("RefreshAll"), std::string::npos);
+        for (std::size_t at = code.find("RefreshAll"); at != std::string::npos; at = code.find("RefreshAll", at + 1))
+            ++refresh;
         EXPECT_EQ(code.find("SetModified"), std::string::npos);
         for (std::size_t at = code.find("SceneChanged3D"); at != std::string::npos; at = code.find("SceneChanged3D", at + 1))
             ++scene;
     }
     EXPECT_EQ(scene, 1u);  // where the main window's view of the model shows a change in the 3D view
+    EXPECT_EQ(refresh, 2u);  // TMainForm::RefreshAll and its one call at start-up
 }
 
 }  // namespace

@@ -188,7 +188,9 @@ TEST_P(ToolQuestions, TheMainWindowsQuestionsStandAboveIt)
     ASSERT_TRUE(Until([&] { return app::TransformDialog->Active(); }));
     const std::string transformWindow = WindowIdOf("Transform");
     platform::ActivateWindowOf(main);
-    ASSERT_TRUE(Until([&] { return main->Active(); }));
+    // The manager has done the activation (and the raise that comes with it) once the server's
+    // keyboard is on the main window: a raise it does later would restack the windows under test.
+    ASSERT_TRUE(Until([&] { return main->Active() && OtherProgram::FocusWindow() == mainWindow; }));
     bool aboveTransform = false;
     int logPlace = -1, transformPlace = -1;
     DialogAnswer user("Log", DialogAnswer::ByWindowClose, "", [&](const std::string&) {
