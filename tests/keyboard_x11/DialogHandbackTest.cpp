@@ -69,6 +69,25 @@ protected:
         FormCase::TearDown();
     }
 
+    // A stay-on-top tool window captioned "Tools", not yet shown, and a button on it.
+    static TForm* StayOnTopTool()
+    {
+        TForm* tool = Construct<TForm>(Application);
+        tool->SetBorderStyle(bsToolWindow);
+        tool->SetFormStyle(fsStayOnTop);
+        tool->SetCaption("Tools");
+        tool->SetBounds(300, 200, 320, 200);
+        return tool;
+    }
+    static TButton* AskButton(TForm* tool, const char* caption)
+    {
+        auto* ask = new TButton(tool);
+        ask->SetParent(tool);
+        ask->SetBounds(20, 20, 120, 28);
+        ask->SetCaption(caption);
+        return ask;
+    }
+
     // The keys go back to the form at once: keys typed now, away from the form (the server
     // sends keys to the window under the pointer when no window has the keyboard), reach
     // control, which was not left.
@@ -260,15 +279,8 @@ TEST_P(Handback, TheColourComboBoxsCustomDialogGivesTheKeyboardBack)
 TEST_P(Handback, AQuestionFromAStayOnTopWindowStandsAboveIt)
 {
     ShowForm();
-    TForm* tool = Construct<TForm>(Application);
-    tool->SetBorderStyle(bsToolWindow);
-    tool->SetFormStyle(fsStayOnTop);
-    tool->SetCaption("Tools");
-    tool->SetBounds(300, 200, 320, 200);
-    auto* ask = new TButton(tool);
-    ask->SetParent(tool);
-    ask->SetBounds(20, 20, 120, 28);
-    ask->SetCaption("Delete");
+    TForm* tool = StayOnTopTool();
+    TButton* ask = AskButton(tool, "Delete");
     int answer = 0;
     ask->OnClick = [&](TObject*) {
         answer = ShowMessageBox("This will permanently delete selected items. Are you sure?", "Confirm Delete",
@@ -301,15 +313,8 @@ TEST_P(Handback, AQuestionFromAStayOnTopWindowStandsAboveIt)
 TEST_P(Handback, EveryQuestionFromAStayOnTopWindowStandsAboveIt)
 {
     ShowForm();
-    TForm* tool = Construct<TForm>(Application);
-    tool->SetBorderStyle(bsToolWindow);
-    tool->SetFormStyle(fsStayOnTop);
-    tool->SetCaption("Tools");
-    tool->SetBounds(300, 200, 320, 200);
-    auto* ask = new TButton(tool);
-    ask->SetParent(tool);
-    ask->SetBounds(20, 20, 120, 28);
-    ask->SetCaption("Ask");
+    TForm* tool = StayOnTopTool();
+    TButton* ask = AskButton(tool, "Ask");
     TColorDialog colours(nullptr);
     TOpenDialog opener(nullptr);
     opener.Title = "Open a hull";
