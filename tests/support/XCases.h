@@ -113,12 +113,19 @@ class OtherProgram {
 public:
     OtherProgram() { Start(); }
     ~OtherProgram() { Close(); }
-    // Started again after it closed.
+    // Started (again, after it closed) behind the window that has the keyboard.
     void Start()
     {
         if (pid_ > 0) return;
+        const std::string before = FocusWindow();
         pid_ = Spawn({"xmessage", "-name", "other-program", "-geometry", "+900+600", "other program"});
-        Until([&] { return !Id().empty(); });
+        std::string id;
+        Until([&] { return !(id = Id()).empty(); });
+        // A window manager gives a new window the keyboard when the user has been idle for a
+        // while (a busy machine): the program starts behind, so the window that had the keyboard
+        // gets it back.
+        if (!id.empty() && !before.empty() && before != id && platform::SyncWithServer() && FocusWindow() == id)
+            XdoSynced({"windowactivate", "--sync", before});
     }
     // The program ends (its window goes); true once its window has gone.
     bool Close()
