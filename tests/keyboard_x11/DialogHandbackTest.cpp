@@ -43,29 +43,18 @@ bool TellFocusOut(const std::string& id)
     });
 }
 
-class Handback : public FormCase {
+class Handback : public FormCase, protected CountedFieldAndCombo {
 protected:
     Handback() : FormCase("handback", Rect(100, 100, 520, 360)) {}
     void SetUp() override
     {
         FormCase::SetUp();
         if (HasFatalFailure()) return;
-        field = new TEdit(form);
-        field->SetParent(form);
-        field->SetBounds(20, 20, 200, 24);
-        field->OnEnter = [this](TObject*) { ++enters; };
-        field->OnExit = [this](TObject*) { ++exits; };
-        combo = new flat::TFlatColorComboBox(form);
-        combo->SetParent(form);
-        combo->SetBounds(20, 80, 200, 24);
-        combo->SetDropDownCount(20);
+        PlaceFieldAndCombo(form);
     }
     void TearDown() override
     {
-        if (field) {
-            field->OnEnter = nullptr;
-            field->OnExit = nullptr;
-        }
+        UnhookFieldAndCombo();
         FormCase::TearDown();
     }
 
@@ -100,10 +89,6 @@ protected:
         EXPECT_TRUE(Until([&] { return text() == want; })) << text();
         EXPECT_TRUE(Until([&] { return form->Active() && control->Focused(); }));
     }
-
-    TEdit* field = nullptr;
-    flat::TFlatColorComboBox* combo = nullptr;
-    int enters = 0, exits = 0;
 };
 
 }  // namespace

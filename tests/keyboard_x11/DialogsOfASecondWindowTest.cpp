@@ -27,7 +27,7 @@ using namespace xinput;
 
 namespace {
 
-class SecondWindowDialogs : public FormCase {
+class SecondWindowDialogs : public FormCase, protected CountedFieldAndCombo {
 protected:
     SecondWindowDialogs() : FormCase("first window", Rect(100, 100, 360, 200)) {}
     void SetUp() override
@@ -40,24 +40,12 @@ protected:
         second = Construct<TForm>(form);
         second->SetBounds(560, 140, 420, 260);
         second->SetCaption("second window");
-        field = new TEdit(second);
-        field->SetParent(second);
-        field->SetBounds(20, 20, 200, 24);
-        field->OnEnter = [this](TObject*) { ++enters; };
-        field->OnExit = [this](TObject*) { ++exits; };
-        combo = new flat::TFlatColorComboBox(second);
-        combo->SetParent(second);
-        combo->SetBounds(20, 80, 200, 24);
-        combo->SetDropDownCount(20);
+        PlaceFieldAndCombo(second);
         combo->OnClick = [this](TObject*) { ++clicks; };
     }
     void TearDown() override
     {
-        if (field) {
-            field->OnEnter = nullptr;
-            field->OnExit = nullptr;
-        }
-        if (combo) combo->OnClick = nullptr;
+        UnhookFieldAndCombo();
         SetDialogHook({});
         FormCase::TearDown();
     }
@@ -82,9 +70,7 @@ protected:
 
     TEdit* mine = nullptr;
     TForm* second = nullptr;
-    TEdit* field = nullptr;
-    flat::TFlatColorComboBox* combo = nullptr;
-    int enters = 0, exits = 0, clicks = 0;
+    int clicks = 0;
 };
 
 }  // namespace

@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
 #include "platform/TestRig.h"
 #include "support/TestSupport.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
+#include "widgets/flat/FlatColorComboBox.h"
 
 namespace xinput {
 
@@ -235,5 +237,33 @@ using How = DialogAnswer::How;
 // The three ways a user closes a dialog, and their names for the traces.
 inline constexpr How kCloses[] = {DialogAnswer::ByEsc, DialogAnswer::ByButton, DialogAnswer::ByWindowClose};
 inline constexpr const char* kCloseNames[] = {"Esc", "its button", "the window's close"};
+
+// A field that counts its enter and exit notices, and a colour combo below it: what a dialog
+// hands the keyboard back to.
+struct CountedFieldAndCombo {
+    void PlaceFieldAndCombo(platform::TWinControl* window)
+    {
+        field = new platform::TEdit(window);
+        field->SetParent(window);
+        field->SetBounds(20, 20, 200, 24);
+        field->OnEnter = [this](platform::TObject*) { ++enters; };
+        field->OnExit = [this](platform::TObject*) { ++exits; };
+        combo = new flat::TFlatColorComboBox(window);
+        combo->SetParent(window);
+        combo->SetBounds(20, 80, 200, 24);
+        combo->SetDropDownCount(20);
+    }
+    void UnhookFieldAndCombo()
+    {
+        if (field) {
+            field->OnEnter = nullptr;
+            field->OnExit = nullptr;
+        }
+        if (combo) combo->OnClick = nullptr;
+    }
+    platform::TEdit* field = nullptr;
+    flat::TFlatColorComboBox* combo = nullptr;
+    int enters = 0, exits = 0;
+};
 
 }  // namespace xinput
