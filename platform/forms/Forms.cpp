@@ -14,6 +14,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPointer>
 #include <QScreen>
@@ -57,6 +58,8 @@ THintWindowClass gHintWindowClass;
 // The off-screen platform has no window stacking.
 bool OffscreenPlatform() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 bool gInProcessMessages = false;
+// How long ProcessMessages lets timers fire before it only drains what else is waiting.
+constexpr qint64 kTimersWithinProcessMessagesMs = 500;
 
 // Where the keyboard goes when an active window that is not modal hides or goes, as a window
 // manager gives it: to the window's owner (a component that owns it, else the window it
@@ -392,9 +395,16 @@ void TApplication::ProcessMessages()
     const bool nested = gInProcessMessages;
     gInProcessMessages = true;
     auto* d = QAbstractEventDispatcher::instance();
+    // Timers that keep falling due (a handler slower than its interval) would keep the loop
+    // going: past a while only the rest is drained, and they fire at the next call.
+    QElapsedTimer clock;
+    clock.start();
     for (int guard = 0; guard < 10000; ++guard) {
         bool did = CheckSynchronize();
-        if (d && d->processEvents(QEventLoop::AllEvents)) did = true;
+        const QEventLoop::ProcessEventsFlags flags =
+            clock.elapsed() < kTimersWithinProcessMessagesMs ? QEventLoop::AllEvents
+                                                             : QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
+        if (d && d->processEvents(flags)) did = true;
         if (!did) break;
     }
     gInProcessMessages = nested;

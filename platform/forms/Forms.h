@@ -218,7 +218,9 @@ public:
 
     // Shows the main form and runs the loop until Terminate or the main form closes.
     void Run();
-    // Runs what is pending, without waiting and without the idle event.
+    // Runs what is pending, without waiting and without the idle event. It returns even while
+    // a timer keeps falling due (its handler slower than its interval): timers fire only in
+    // its first half second, and what else waits is drained.
     void ProcessMessages();
     // Waits for and handles one batch of messages (idle runs when the queue is empty).
     void HandleMessage();

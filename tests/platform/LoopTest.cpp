@@ -267,6 +267,32 @@ TEST(Timer, FiresWhileEnabled)
     EXPECT_EQ(ticks, 3);
 }
 
+// A timer whose handler takes longer than its interval is due again each time the handler
+// returns: ProcessMessages still returns, having drained the rest, and the timer goes on
+// ticking at later calls.
+TEST(Timer, ASlowHandlerDoesNotKeepProcessMessagesFromReturning)
+{
+    TTimer slow(nullptr);
+    int ticks = 0;
+    slow.SetInterval(5);
+    slow.OnTimer = [&](TObject*) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Bounds the case should the loop never stop by itself (4 s of ticks).
+        if (++ticks == 200) slow.SetEnabled(false);
+    };
+    auto* target = new TCounter(nullptr);
+    ASSERT_TRUE(ProcessUntil([&] { return ticks > 0; }));
+    const int before = ticks;
+    PostMessage(target->Handle(), WM_USER + 1, 7, 0);
+    Application->ProcessMessages();
+    EXPECT_LT(ticks - before, 100) << "the timer kept the loop going";
+    EXPECT_EQ(target->got, std::vector<int>{7}) << "what waited beside the timer was not drained";
+    const int after = ticks;
+    EXPECT_TRUE(ProcessUntil([&] { return ticks > after; }));
+    slow.SetEnabled(false);
+    delete target;
+}
+
 TEST(Screen, SizeReachesTheLogThroughTheHook)
 {
     int w = -1, h = -1;
