@@ -156,9 +156,11 @@ void TellMissedActivation()
 }
 
 // Learns the server's keyboard from the focus events of this program's windows, after the
-// toolkit has handled each. Drops an activation message about a hidden window of ours: on a
-// busy machine the message asking for a pop-up's activation can come back after the pop-up
-// has hidden, and the toolkit would take it as that window's focus-in.
+// toolkit has handled each. The program's own request for a window's activation comes back
+// to it as a message that the toolkit takes as the window's focus-in, before a window manager
+// has given the window the keyboard (or after the window hid, on a busy machine): such an
+// activation, undone when the server's focus events come, would move the program's focus
+// twice. The message is dropped unless the server's keyboard is on that shown window.
 class ServerFocusEvents : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -172,7 +174,12 @@ public:
             static const xcb_atom_t activeWindow = XAtom(X11Connection(), "_NET_ACTIVE_WINDOW");
             if (m->type != activeWindow) return false;
             const QWindow* w = OwnWindow(m->window);
-            return w && !w->isVisible();
+            if (!w) return false;
+            // Only the server's focus-in activates a window; this message is taken for one
+            // when the keyboard is already there (and the window still shows).
+            const bool early = !w->isVisible() || gServer.window != m->window;
+            FocusTrace("x activation message 0x%x%s", unsigned(m->window), early ? " dropped" : "");
+            return early;
         }
         case XCB_FOCUS_IN:
         case XCB_FOCUS_OUT: {

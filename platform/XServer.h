@@ -38,8 +38,9 @@ void TakeAwayResizeFunction(QWidget* window);
 // of ours has it, whether a grab takes its keys) and keeps the toolkit's active window in step:
 // when the toolkit names no shown focus window while the server's keyboard is on a shown window
 // of this program (its focus-in lost on a busy machine), that window is told its focus-in again,
-// once; not while a grab holds the keys. An activation message about a hidden window of the
-// program, which the toolkit would take as its focus-in, is dropped.
+// once; not while a grab holds the keys. The activation message the program's own request for
+// the keyboard sends, which the toolkit would take as the window's focus-in, is dropped unless
+// the server's keyboard is already on that shown window: a window manager's focus-in follows.
 void WatchForMissedActivation();
 // With KORVELO_FOCUS_TRACE set, a line on stderr for each focus event the program hears.
 [[gnu::format(printf, 1, 2)]] void FocusTrace(const char* format, ...);

@@ -92,16 +92,7 @@ TEST_P(InactiveWindowsControl, TheWindowActiveAgainGivesTheKeysToAControlItStill
         // Left once when it could hold the keyboard no more; a freed edit hears nothing; one
         // that stayed was never left.
         EXPECT_EQ(exits, d.deed == FreeIt || d.deed == Nothing ? 0 : 1);
-        if (d.deed == Nothing) {
-            EXPECT_EQ(nextEnters, 0);
-        } else if (!GetParam()) {
-            EXPECT_EQ(nextEnters, 1);
-        } else {
-            // Under a window manager the window is often activated, deactivated by an old
-            // focus-out while the server's keyboard is already on it, and activated again:
-            // the control it gives the keyboard to is then entered twice.
-            EXPECT_GE(nextEnters, 1);
-        }
+        EXPECT_EQ(nextEnters, d.deed == Nothing ? 0 : 1);
         next->OnEnter = nullptr;
         if (e) e->OnExit = nullptr;
         if (d.deed == NoParent) delete e;
