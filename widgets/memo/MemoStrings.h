@@ -237,15 +237,6 @@ private:
         void clear();
         void push_back(Line line);
         void Stale(std::size_t i) { (*this)[i]; }  // line i was changed
-        // Calls f on lines from from on, in order, while it returns true.
-        template <class F>
-        void Walk(std::size_t from, const F& f) const
-        {
-            if (from >= size_) return;
-            for (std::size_t b = Block(from); b < blocks_.size(); ++b)
-                for (std::size_t k = (b == Block(from) ? from - blocks_[b].first : 0); k < blocks_[b].lines.size(); ++k)
-                    if (!f(blocks_[b].lines[k])) return;
-        }
         // The blocks: the one holding line i, and a block's first line and its end.
         std::size_t BlockOf(std::size_t i) const { return Block(i); }
         std::size_t First(std::size_t b) const { return blocks_[b].first; }
