@@ -505,19 +505,11 @@ void TExCustomMemo::StoreLine(int y, const std::string& s)
     lines_->DoPut(y, s);
 }
 
-bool TExCustomMemo::SameParagraph(int a, int b) const
-{
-    if (a > b) std::swap(a, b);
-    for (int k = b; k > a; --k)
-        if (!lines_->IsWrapped(k)) return false;
-    return true;
-}
-
 void TExCustomMemo::TrimLine(int y)
 {
     // The blanks at the end of y's paragraph, which may fill its last pieces, once the caret
     // has left the paragraph (not when it only went to another of its pieces).
-    if (y < 0 || y >= lines_->Count() || (curY_ >= 0 && curY_ < lines_->Count() && SameParagraph(y, curY_))) return;
+    if (y < 0 || y >= lines_->Count() || (curY_ >= 0 && curY_ < lines_->Count() && lines_->SameParagraph(y, curY_))) return;
     const int paragraph = TextPos(0, y).Y;
     // Undo gives them back before it undoes the edit before.
     undo_->NoteEndBlanks(paragraph, TrimParagraphEnd(y));

@@ -614,7 +614,6 @@ protected:
     int TrimmedLength(int y) const;  // without trailing blanks unless continued, read in place
     void TrimLine(int y);
     int TrimParagraphEnd(int y);  // the blanks at the end of y's paragraph go; how many
-    bool SameParagraph(int a, int b) const;  // the two lines are pieces of one paragraph
     void ApplyCurX(int x);  // the column setter without its early return
     void ReadBarsBack();  // both bars, told once
     bool ReadBarBack(int bar);  // true when TopLine or LeftCol changed

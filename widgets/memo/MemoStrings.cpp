@@ -142,10 +142,30 @@ void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::stri
 TExMemoStrings::Line::Line(std::string t, bool wrap)
 {
     wrapped = wrap;
-    if (t.size() > kLongLine)
+    if (t.size() > kLongLine) {
         parts = std::make_unique<TParts>(t);
-    else
+    } else {
         text = std::move(t);
+        blank = text.find(' ') != std::string::npos ? 1 : 0;
+    }
+}
+
+bool TExMemoStrings::Line::HoldsBlank() const
+{
+    if (blank < 0) {
+        bool found = text.find(' ') != std::string::npos;
+        if (parts)
+            for (const std::string& p : parts->parts) found = found || p.find(' ') != std::string::npos;
+        blank = found ? 1 : 0;
+    }
+    return blank > 0;
+}
+
+void TExMemoStrings::Line::SwapText(Line& other)
+{
+    std::swap(text, other.text);
+    std::swap(parts, other.parts);
+    std::swap(blank, other.blank);
 }
 
 TExMemoStrings::Line::Line(TWorkLine w) : Line(std::move(w.text), w.wrapped)
@@ -360,7 +380,7 @@ void TExMemoStrings::ResetMax()
     styledTo_ = Count();
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         Grew(int(Len(k)));
-        if (lines_[k].wrapped) ++wrappedCount_;
+        if (Row(k).wrapped) ++wrappedCount_;
     }
     askedIndex_ = -1;
     colIndex_ = -1;
@@ -627,9 +647,9 @@ void TExMemoStrings::DropStylesFrom(int index)
     // The resume points inside a line hold for its start state, which may change too.
     index = std::max(0, index);
     for (std::size_t i = std::size_t(index); i < std::min(lines_.size(), std::size_t(styledTo_)); ++i)
-        if (lines_[i].prop) {
-            lines_[i].prop->FHasStyle = false;
-            lines_[i].prop->FMarks.Drop();
+        if (TLineProp* prop = Row(i).prop) {
+            prop->FHasStyle = false;
+            prop->FMarks.Drop();
         }
     styledTo_ = std::min(styledTo_, index);
 }
@@ -645,7 +665,7 @@ void TExMemoStrings::RebuildCarry()
     carry_.clear();
     if (carryOpener_.empty() && carryChars_.empty()) return;
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (Carries(lines_[i].parts ? Copy(int(i), 0, std::string::npos) : lines_[i].text)) carry_.push_back(int(i));
+        if (Carries(Row(i).parts ? Copy(int(i), 0, std::string::npos) : Row(i).text)) carry_.push_back(int(i));
 }
 
 void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string& chars)
@@ -797,26 +817,34 @@ TLineText TExMemoStrings::Stretch(int index, std::size_t from, std::size_t to, b
     return TLineText(window_, from);
 }
 
-bool TExMemoStrings::RunWithout(char c, int y, std::size_t count, int& row, std::size_t& x) const
+bool TExMemoStrings::RunWithoutBlank(int y, std::size_t count, int& row, std::size_t& x) const
 {
-    bool found = false;
-    int i = std::max(0, y);
-    lines_.Walk(std::size_t(i), [&](const Line& l) {
-        if (i != y && !l.wrapped) return false;
-        const std::size_t len = LineLen(l), take = std::min(len, count);
-        if (l.parts ? Copy(i, 0, take).find(c) != std::string::npos : std::memchr(l.text.data(), c, take) != nullptr)
-            return false;
-        if (len > count) {
-            row = i;
-            x = count;
-            found = true;
-            return false;
+    const std::size_t n = lines_.size();
+    for (std::size_t i = std::size_t(std::max(0, y)); i < n;) {
+        // A block of continuations from here, without a blank and inside the walk, is passed whole.
+        const std::size_t b = lines_.BlockOf(i);
+        if (i == lines_.First(b) && (int(i) == y || lines_[i].wrapped) && AllContinued(b) &&
+            lines_.Chars(b, LineLen) <= count && lines_.Blanks(b, LineLen) == 0) {
+            count -= lines_.Chars(b, LineLen);
+            i = lines_.End(b);
+            continue;
         }
-        count -= len;
-        ++i;
-        return true;
-    });
-    return found;
+        for (const std::size_t end = lines_.End(b); i < end; ++i) {
+            const Line& l = lines_[i];
+            if (int(i) != y && !l.wrapped) return false;
+            const std::size_t len = LineLen(l), take = std::min(len, count);
+            if (l.parts ? Copy(int(i), 0, take).find(' ') != std::string::npos
+                        : std::memchr(l.text.data(), ' ', take) != nullptr)
+                return false;
+            if (len > count) {
+                row = int(i);
+                x = count;
+                return true;
+            }
+            count -= len;
+        }
+    }
+    return false;
 }
 
 std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count) const
@@ -913,8 +941,7 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
                             (l.text == text || memo_->LineEndsAsBefore(index, l.text, text));
     charsWritten_ += (long long)text.size();
     Line put(std::move(text), l.wrapped);
-    std::swap(l.text, put.text);
-    std::swap(l.parts, put.parts);
+    l.SwapText(put);
     if (l.prop) l.prop->FMarks.Drop();
     MarkCarry(index);
     Shrank(old);
@@ -1007,7 +1034,7 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     if (from < styledTo_) styledTo_ += std::max(0, added - count);
     for (int k = 0; k < count; ++k) {
         Shrank(int(Len(std::size_t(from + k))));
-        if (lines_[std::size_t(from + k)].wrapped) --wrappedCount_;
+        if (Row(std::size_t(from + k)).wrapped) --wrappedCount_;
     }
     const auto at = ReplaceMarks(carry_, from, count, added) - carry_.begin();
     ReplaceMarks(shortPieces_, from, count, added);
@@ -1021,8 +1048,7 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     for (int k = 0; k < keep; ++k) {
         Line& l = lines_[std::size_t(from + k)];
         Line piece(std::move(texts[std::size_t(k)]), l.wrapped);
-        std::swap(l.text, piece.text);
-        std::swap(l.parts, piece.parts);
+        l.SwapText(piece);
         if (l.prop) l.prop->FMarks.Drop();
     }
     if (added > count) {
@@ -1036,10 +1062,10 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     for (int k = 0; k < added; ++k) {
         const std::size_t length = Len(std::size_t(from + k));
         Grew(int(length));
-        if (lines_[std::size_t(from + k)].wrapped) ++wrappedCount_;
+        if (Row(std::size_t(from + k)).wrapped) ++wrappedCount_;
         charsWritten_ += (long long)length;
     }
-    if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !lines_[std::size_t(from)].wrapped)))
+    if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !Row(std::size_t(from)).wrapped)))
         colIndex_ = -1;
     if (memo_) memo_->RowsRelaid(from, count, added);
     Touched(from);
@@ -1072,7 +1098,7 @@ void TExMemoStrings::DoDelete(int index, int count)
     if (count == 0) return;
     for (int k = index; k < index + count; ++k) {
         Shrank(int(Len(std::size_t(k))));
-        if (lines_[std::size_t(k)].wrapped) --wrappedCount_;
+        if (Row(std::size_t(k)).wrapped) --wrappedCount_;
     }
     RetreatAsked(index);
     ForgetColumn(index);
@@ -1195,7 +1221,7 @@ void TExMemoStrings::SaveToFile(const std::string& path)
     std::string text;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         text += Copy(int(i), 0, std::string::npos);
-        if (i + 1 == lines_.size() || !lines_[i + 1].wrapped) {
+        if (i + 1 == lines_.size() || !Row(i + 1).wrapped) {
             paragraphs.Add(text);
             text.clear();
         }

@@ -148,9 +148,9 @@ public:
     // the line's end. It stays as it is until the next change or stretch handed over.
     TLineText Stretch(int index, std::size_t from, std::size_t to, bool& whole) const;
     // Walks count characters of row y's paragraph from the row's start, as the rows stand:
-    // false when c is among them or the paragraph ends first; else the row and the column
-    // where the walk ends.
-    bool RunWithout(char c, int y, std::size_t count, int& row, std::size_t& x) const;
+    // false when a blank is among them or the paragraph ends first; else the row and the
+    // column where the walk ends. Blocks of rows without a blank are passed by their counts.
+    bool RunWithoutBlank(int y, std::size_t count, int& row, std::size_t& x) const;
     // Characters moved inside lines to make room or close it (edits).
     long long CharsMoved() const { return charsMoved_; }
     // Length of the longest line, kept as lines change (lines counted per length in use).
@@ -200,13 +200,20 @@ private:
         Line(std::string t, bool wrap);
         explicit Line(TWorkLine w);
         std::unique_ptr<TParts> parts;
+        // Whether the text holds a blank: 1 or 0, -1 while not known (a line reached for
+        // change, a line in parts until asked).
+        mutable signed char blank = -1;
+        bool HoldsBlank() const;  // reads the text when not known
+        void SwapText(Line& other);  // the text and what is known of it
     };
     static constexpr std::size_t kLongLine = 64 * 1024;  // lines longer than this are held in parts
     // The lines in blocks, so that a line put in or taken out anywhere moves one block of
     // them: a paragraph of many rows cut anew near its start moves a few rows, not all. Each
-    // block keeps the sum of its lines' lengths and its count of continuations, made again
-    // when asked after a line of it was reached for change: a walk over many rows (a place
-    // in a paragraph of many rows, a paragraph's first row) passes whole blocks at once.
+    // block keeps the sum of its lines' lengths, its count of continuations and its count of
+    // lines holding a blank, made again when asked after a line of it was reached for change
+    // (or put in or taken out): a walk over many rows (a place in a paragraph of many rows, a
+    // paragraph's first row, a run without a blank) passes whole blocks at once. The count of
+    // blanks adds the lines' own flags, so it reads only the lines reached for change since.
     class TRows {
     public:
         std::size_t size() const { return size_; }
@@ -215,7 +222,9 @@ private:
         {
             TBlock& b = blocks_[Block(i)];
             b.known = false;
-            return b.lines[i - b.first];
+            Line& l = b.lines[i - b.first];
+            l.blank = -1;
+            return l;
         }
         const Line& operator[](std::size_t i) const
         {
@@ -227,16 +236,7 @@ private:
         void erase(std::size_t from, std::size_t to);           // lines from to to - 1
         void clear();
         void push_back(Line line);
-        void Stale(std::size_t i) { blocks_[Block(i)].known = false; }  // line i was changed
-        // Calls f on lines from from on, in order, while it returns true.
-        template <class F>
-        void Walk(std::size_t from, const F& f) const
-        {
-            if (from >= size_) return;
-            for (std::size_t b = Block(from); b < blocks_.size(); ++b)
-                for (std::size_t k = (b == Block(from) ? from - blocks_[b].first : 0); k < blocks_[b].lines.size(); ++k)
-                    if (!f(blocks_[b].lines[k])) return;
-        }
+        void Stale(std::size_t i) { (*this)[i]; }  // line i was changed
         // The blocks: the one holding line i, and a block's first line and its end.
         std::size_t BlockOf(std::size_t i) const { return Block(i); }
         std::size_t First(std::size_t b) const { return blocks_[b].first; }
@@ -254,12 +254,26 @@ private:
             Sum(b, length);
             return blocks_[b].wrapped;
         }
+        // Block b's lines holding a blank (those not known are read).
+        template <class Length>
+        std::size_t Blanks(std::size_t b, const Length& length) const
+        {
+            Sum(b, length);
+            const TBlock& k = blocks_[b];
+            if (k.unread > 0) {
+                k.blanks = 0;
+                for (const Line& l : k.lines) k.blanks += l.HoldsBlank() ? 1 : 0;
+                k.unread = 0;
+            }
+            return k.blanks;
+        }
 
     private:
         struct TBlock {
             std::vector<Line> lines;
             std::size_t first = 0;  // the block's first line
-            mutable std::size_t chars = 0, wrapped = 0;
+            // Lines holding a blank among those known to, and lines not known.
+            mutable std::size_t chars = 0, wrapped = 0, blanks = 0, unread = 0;
             mutable bool known = false;
         };
         template <class Length>
@@ -267,10 +281,12 @@ private:
         {
             const TBlock& k = blocks_[b];
             if (k.known) return;
-            k.chars = k.wrapped = 0;
+            k.chars = k.wrapped = k.blanks = k.unread = 0;
             for (const Line& l : k.lines) {
                 k.chars += length(l);
                 k.wrapped += l.wrapped ? 1 : 0;
+                k.blanks += l.blank > 0 ? 1 : 0;
+                k.unread += l.blank < 0 ? 1 : 0;
             }
             k.known = true;
         }
@@ -322,6 +338,7 @@ private:
     mutable long long charsMoved_ = 0;
     mutable std::string window_;  // the stretch of a line in parts last handed over
     std::size_t Len(std::size_t k) const { return LineLen(lines_[k]); }
+    const Line& Row(std::size_t k) const { return lines_[k]; }  // read only, from a change too
     static std::size_t LineLen(const Line& l) { return l.parts ? l.parts->Size() : l.text.size(); }
     int WrappedIn(int from, int to) const;  // continuations among lines from to to - 1
     bool AllContinued(std::size_t b) const;  // block b's lines but its first are continuations

@@ -313,7 +313,7 @@ bool TExCustomMemo::CutAfreshNear(int s, int from, int to, int w)
     const std::size_t target = std::size_t(k - s) * std::size_t(w);
     int y = -1;
     std::size_t x = 0;
-    if (!lines_->RunWithout(' ', s, target, y, x) || std::abs(y - k) > kCutAhead) return false;
+    if (!lines_->RunWithoutBlank(s, target, y, x) || std::abs(y - k) > kCutAhead) return false;
     // The rows from lo to hi are put again so that row k starts there: the characters before
     // it shared among the rows above it from lo (not where their cuts put them, so no cut lines
     // up above them), the rest of row hi in row k.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 
 #include "MemoFixture.h"
 #include "base/Exception.h"
@@ -280,4 +281,105 @@ TEST(LineStore, UnwrappedBeforeCountsAsFromTheStartAfterEveryChange)
     s.ClearStrings();
     EXPECT_EQ(s.UnwrappedBefore(0), 0);
     EXPECT_EQ(s.UnwrappedBefore(5), 0);
+}
+
+// A walk of a count of characters through a paragraph's rows, as the rows stand, after
+// random runs of every change the store makes to its rows (lines added, put in, taken out
+// one or many at once, rows replaced by more or fewer, a line put, spliced, grown into parts,
+// continuations set and cleared, the whole text assigned or emptied), is what reading each
+// row in turn gives.
+TEST(LineStore, RunsWithoutABlankAreTheRowsReadOneByOne)
+{
+    // The walk read row by row: false at a blank or the paragraph's end, else where it ends.
+    auto read = [](const TExMemoStrings& s, int y, std::size_t count, int& row, std::size_t& x) {
+        for (int i = std::max(0, y); i < s.Count(); ++i) {
+            if (i != y && !s.IsWrapped(i)) return false;
+            const std::size_t len = std::size_t(s.LineLength(i));
+            if (s.Slice(i, 0, std::min(len, count)).find(' ') != std::string::npos) return false;
+            if (len > count) {
+                row = i;
+                x = count;
+                return true;
+            }
+            count -= len;
+        }
+        return false;
+    };
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        // Rows of a few letters, a blank in one row in blankOdds (most blocks of rows have none),
+        // now and then a row held in parts.
+        const int blankOdds = seed % 2 ? 20000 : 3000;
+        auto text = [&](int most) {
+            if (pick(0, 3000) == 0) return std::string(70000 + std::size_t(pick(0, 100)), pick(0, 3) ? 'q' : ' ');
+            std::string t(std::size_t(pick(0, most)), 'a');
+            for (char& c : t) c = char('a' + pick(0, 4));
+            if (!t.empty() && pick(0, blankOdds) == 0) t[std::size_t(pick(0, int(t.size()) - 1))] = ' ';
+            return t;
+        };
+        auto texts = [&](int n) {
+            std::vector<std::string> v;
+            for (int k = 0; k < n; ++k) v.push_back(text(5));
+            return v;
+        };
+        TExMemoStrings s;
+        s.ReplaceWrapped(0, 0, texts(5000));
+        for (int step = 0; step < 250; ++step) {
+            const int n = s.Count(), at = pick(0, std::max(0, n - 1));
+            const int op = pick(0, 13);
+            switch (op) {
+            case 0: s.DoAdd(text(5)); break;
+            case 1: s.DoInsert(pick(0, n), text(5)); break;
+            case 2: s.DoDelete(at, pick(1, 3000)); break;
+            case 3: s.ReplaceWrapped(at, pick(0, 40), texts(pick(0, 40))); break;
+            case 4: s.ReplaceWrapped(at, pick(0, 3), texts(pick(1024, 3000))); break;
+            case 5: s.ReplaceWrapped(at, pick(500, 3000), texts(pick(0, 5))); break;
+            case 6:
+                if (n) s.DoPut(at, pick(0, 2) ? text(6) : "a b");
+                break;
+            case 7:
+                if (n) {
+                    const std::size_t len = std::size_t(s.LineLength(at)), from = std::size_t(pick(0, int(len)));
+                    s.Splice(at, from, std::size_t(pick(0, 3)), pick(0, 2) ? (pick(0, 1) ? "x" : "yz") : " ");
+                }
+                break;
+            case 8:
+                if (n) s.Splice(at, 0, 0, std::string(pick(0, 1) ? 70000 : 3, 'w'));  // into parts, or a little
+                break;
+            case 9:
+            case 10:
+                for (int k = 0; k < 50 && at + k < n; ++k) s.SetWrapped(at + k, pick(0, 20) != 0);
+                break;
+            case 11: s.AssignEx(s.WorkLines()); break;
+            case 12:
+                if (pick(0, 10) == 0) {
+                    if (pick(0, 1))
+                        s.ClearStrings();
+                    else
+                        s.Clear();
+                    s.ReplaceWrapped(0, 0, texts(pick(0, 4000)));
+                }
+                break;
+            default:
+                for (int k = 0; k < 20 && at + k < n; ++k) s.SetWrapped(at + k, true);
+                break;
+            }
+            // From anywhere, and from the rows above the change.
+            for (int q = 0; q < 8; ++q) {
+                const int y = q % 2 ? pick(-1, s.Count()) : std::max(-1, at - pick(0, 3000));
+                const int reach = pick(0, 9);
+                const std::size_t count = std::size_t(reach < 3 ? pick(0, 40) : pick(0, reach < 9 ? 12000 : 200000));
+                int row = -7, wantRow = -7;
+                std::size_t x = 99, wantX = 99;
+                const bool got = s.RunWithoutBlank(y, count, row, x), want = read(s, y, count, wantRow, wantX);
+                ASSERT_EQ(got, want) << "seed " << seed << " step " << step << " change " << op << " row " << y
+                                     << " count " << count;
+                if (want) {
+                    ASSERT_EQ(row, wantRow) << "seed " << seed << " step " << step << " change " << op;
+                    ASSERT_EQ(x, wantX) << "seed " << seed << " step " << step << " change " << op;
+                }
+            }
+        }
+    }
 }
