@@ -41,11 +41,14 @@ protected:
         };
         e->OnDblClick = [&told](TObject*) { ++told.doubleClicks; };
     }
+    // Two clicks as quick as a hand makes them: 60 ms between a release and the next press,
+    // well within the double-click time. (A press a millisecond after the release is sometimes
+    // kept by openbox, whose passive grab of the button is still being let go.)
     static bool TwoQuickClicks(TPoint at)
     {
         WaitForTheWindowAt(at);
         return XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "--repeat", "2", "--delay",
-                          "0", "1"});
+                          "60", "1"});
     }
 };
 
