@@ -324,7 +324,7 @@ TPoint TExCustomMemo::PopupPoint(int lines) const
 {
     const TPoint origin = ClientToScreen({0, 0});
     const int gutter = gutter_->Visible() ? gutter_->GutterWidth() : 0;
-    return {origin.X + gutter + (curX_ - leftCol_) * charWidth_, origin.Y + (curY_ - topLine_ + lines) * charHeight_ + 2};
+    return {origin.X + gutter + (curX_ - leftCol_) * FCharWidth, origin.Y + (curY_ - topLine_ + lines) * FCharHeight + 2};
 }
 
 void TExCustomMemo::ShowForm(bool)

@@ -114,7 +114,7 @@ void TExCustomMemo::SetInternalLines(const base::TStrings& source)
         lines_->PutObject(i, source.GetObject(i));
     }
     lines_->EndUpdate();
-    maxLength_ = lines_->MaxLength();
+    FMaxLength = lines_->MaxLength();
     if (wordWrap_ != wwNone) DoWrap();
     ResizeScrollBars(false);
     SelectionChanged();
@@ -199,7 +199,7 @@ void TExCustomMemo::LinesCleared()
 {
     // The caret goes home without making a new line, so a refilled store has no stray empty line.
     curX_ = curY_ = 0;
-    selStartX_ = selStartY_ = selEndX_ = selEndY_ = selCaretX_ = selCaretY_ = 0;
+    selStartX_ = selStartY_ = selEndX_ = selEndY_ = FSelCaretX = FSelCaretY = 0;
     upStyleLine_ = -1;
     lines_->DropStylesFrom(0);
 }
@@ -226,7 +226,7 @@ void TExCustomMemo::BeforeLoad()
     ClearSelection();
     ClearUndoList();
     curX_ = curY_ = 0;
-    notify_ = false;
+    FNotify = false;
 }
 
 void TExCustomMemo::AfterLoad()
@@ -235,8 +235,8 @@ void TExCustomMemo::AfterLoad()
     lines_->DropStylesFrom(0);
     curX_ = curY_ = 0;
     topLine_ = leftCol_ = 0;
-    maxLength_ = lines_->MaxLength();
-    notify_ = true;
+    FMaxLength = lines_->MaxLength();
+    FNotify = true;
     LinesChanged();
     UpdateWrap();
     Invalidate();
@@ -246,9 +246,9 @@ void TExCustomMemo::AfterLoad()
 
 void TExCustomMemo::LinesChanged()
 {
-    if (!notify_) return;
+    if (!FNotify) return;
     if (OnChange) OnChange(this);
-    maxLength_ = lines_->MaxLength();
+    FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);
     Invalidate();
 }
@@ -291,7 +291,7 @@ int TExCustomMemo::BarMaxPos(int bar) const
         return std::max(0, lines_->Count() - vis);
     }
     const int vis = std::max(1, const_cast<TExCustomMemo*>(this)->GetVisible(0));
-    return std::max(0, maxLength_ - vis);
+    return std::max(0, FMaxLength - vis);
 }
 
 void TExCustomMemo::ResizeScrollBars(bool repaint)
@@ -309,7 +309,7 @@ void TExCustomMemo::ResizeScrollBars(bool repaint)
         SetScrollInfo(h, SB_HORZ, off, true);
         barVisible_[SB_HORZ] = 0;
     }
-    if (!notify_) return;
+    if (!FNotify) return;
     const TFlagFor bars(settingBars_, true);
     // No view past the text: at most the half page past the last line that SetTopLine allows.
     topLine_ = std::clamp(topLine_, 0, std::max(BarMaxPos(SB_VERT), lines_->Count() - GetVisible(1) / 2));
@@ -334,11 +334,11 @@ void TExCustomMemo::ResizeScrollBars(bool repaint)
         }
         if (allowH) {
             const int vis = GetVisible(0);
-            if (vis > 0 && vis < maxLength_) {
+            if (vis > 0 && vis < FMaxLength) {
                 SCROLLINFO si;
                 si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
                 si.nMin = 0;
-                si.nMax = maxLength_;
+                si.nMax = FMaxLength;
                 si.nPage = UINT(vis + 1);
                 si.nPos = leftCol_;
                 SetScrollInfo(h, SB_HORZ, si, true);
@@ -400,13 +400,13 @@ void TExCustomMemo::Clear()
     curX_ = curY_ = 0;
     leftCol_ = topLine_ = 0;
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         lines_->Clear();
         Invalidate();
         curX_ = curY_ = 0;
         selStartX_ = selStartY_ = selEndX_ = selEndY_ = 0;
     }
-    notify_ = true;
+    FNotify = true;
     LinesChanged();
     ClearLineStyles();
 }
@@ -416,7 +416,7 @@ void TExCustomMemo::Clear()
 TRect TExCustomMemo::EditorRect() const
 {
     TRect r;
-    r.Left = (gutter_->Visible() && gutter_->GutterWidth() > 2 ? gutter_->GutterWidth() + 2 : 2) + textMargin_;
+    r.Left = (gutter_->Visible() && gutter_->GutterWidth() > 2 ? gutter_->GutterWidth() + 2 : 2) + FTextMargin;
     r.Top = 2;
     r.Right = ClientWidth() - 2;
     r.Bottom = ClientHeight() - 2;
@@ -429,10 +429,10 @@ TRect TExCustomMemo::EditorRect() const
 
 int TExCustomMemo::GetVisible(int kind)
 {
-    if (charWidth_ == 0 || charHeight_ == 0) ApplyFont();
+    if (FCharWidth == 0 || FCharHeight == 0) ApplyFont();
     const TRect r = EditorRect();
-    const int col = charWidth_ > 0 ? std::max(0, r.Right - 1 - r.Left) / charWidth_ : 0;
-    const int row = charHeight_ > 0 ? std::max(0, r.Bottom - 1 - r.Top) / charHeight_ : 0;
+    const int col = FCharWidth > 0 ? std::max(0, r.Right - 1 - r.Left) / FCharWidth : 0;
+    const int row = FCharHeight > 0 ? std::max(0, r.Bottom - 1 - r.Top) / FCharHeight : 0;
     switch (kind) {
     case 0: return col;
     case 1: return row;
@@ -444,38 +444,38 @@ int TExCustomMemo::GetVisible(int kind)
 TRect TExCustomMemo::CellRect(int col, int row) const
 {
     const TRect r = EditorRect();
-    return Rect(r.Left + col * charWidth_, r.Top + row * charHeight_ + 1, r.Left + (col + 1) * charWidth_,
-                r.Top + (row + 1) * charHeight_ + 1);
+    return Rect(r.Left + col * FCharWidth, r.Top + row * FCharHeight + 1, r.Left + (col + 1) * FCharWidth,
+                r.Top + (row + 1) * FCharHeight + 1);
 }
 
 TRect TExCustomMemo::LineRect(int line) const
 {
     const TRect r = EditorRect();
-    const int top = r.Top + (line - topLine_) * charHeight_;
-    return Rect(r.Left, top, r.Right, top + charHeight_);
+    const int top = r.Top + (line - topLine_) * FCharHeight;
+    return Rect(r.Left, top, r.Right, top + FCharHeight);
 }
 
 TRect TExCustomMemo::ColRect(int col) const
 {
     const TRect r = EditorRect();
-    const int left = r.Left + (col - leftCol_) * charWidth_;
-    return Rect(left, r.Top, left + charWidth_, r.Bottom);
+    const int left = r.Left + (col - leftCol_) * FCharWidth;
+    return Rect(left, r.Top, left + FCharWidth, r.Bottom);
 }
 
 TPoint TExCustomMemo::CellFromPos(int x, int y)
 {
-    if (charHeight_ == 0) ApplyFont();
-    if (charWidth_ == 0 || charHeight_ == 0) return {0, 0};
+    if (FCharHeight == 0) ApplyFont();
+    if (FCharWidth == 0 || FCharHeight == 0) return {0, 0};
     const TRect r = EditorRect();
-    return {(x - r.Left) / charWidth_, (y - r.Top) / charHeight_};
+    return {(x - r.Left) / FCharWidth, (y - r.Top) / FCharHeight};
 }
 
 TPoint TExCustomMemo::CharFromPos(int x, int y)
 {
-    if (charHeight_ == 0) ApplyFont();
-    if (charWidth_ == 0 || charHeight_ == 0) return {1, 1};
+    if (FCharHeight == 0) ApplyFont();
+    if (FCharWidth == 0 || FCharHeight == 0) return {1, 1};
     const TRect r = EditorRect();
-    return {(y - r.Top) / charHeight_ + topLine_, (x - r.Left) / charWidth_ + leftCol_};
+    return {(y - r.Top) / FCharHeight + topLine_, (x - r.Left) / FCharWidth + leftCol_};
 }
 
 // ---------------------------------------------------------------- caret
@@ -501,7 +501,7 @@ int TExCustomMemo::TrimmedLength(int y) const
 
 void TExCustomMemo::StoreLine(int y, const std::string& s)
 {
-    const TFlagFor quiet(notify_, false);
+    const TFlagFor quiet(FNotify, false);
     lines_->DoPut(y, s);
 }
 
@@ -518,7 +518,7 @@ void TExCustomMemo::TrimLine(int y)
 int TExCustomMemo::TrimParagraphEnd(int y)
 {
     while (HasContinuation(y)) ++y;
-    const TFlagFor quiet(notify_, false);
+    const TFlagFor quiet(FNotify, false);
     int trimmed = 0;
     for (; y >= 0; --y) {
         // Read in place from the line's end.
@@ -551,14 +551,14 @@ void TExCustomMemo::ApplyCurX(int x)
 {
     x = std::max(0, x);
     curX_ = x;
-    const int longest = maxLength_;
+    const int longest = FMaxLength;
     if (curY_ < lines_->Count() || lines_->Count() == 0) {
-        const TFlagFor quiet(notify_, false);
-        if (x > maxLength_) {
+        const TFlagFor quiet(FNotify, false);
+        if (x > FMaxLength) {
             leftCol_ = std::max(0, x - GetVisible(0));
-            maxLength_ = x;
+            FMaxLength = x;
         } else {
-            maxLength_ = lines_->MaxLength();
+            FMaxLength = lines_->MaxLength();
         }
         if (lines_->Count() == 0) {
             if (AutoExpand) {
@@ -585,7 +585,7 @@ void TExCustomMemo::ApplyCurX(int x)
     curX_ = x;
     MakeVisible();
     // A longer line (typed, or padded by the caret) is a longer range of the horizontal bar.
-    if (maxLength_ != longest) ResizeScrollBars(false);
+    if (FMaxLength != longest) ResizeScrollBars(false);
     UpdateBars();
     StatusChanged();
     if (caretShown_) ShowCaret(true);
@@ -783,8 +783,8 @@ bool TExCustomMemo::DoMouseWheelUp(TShiftState, TPoint)
 void TExCustomMemo::WMSetFocus(TWMSetFocus& m)
 {
     TCustomControl::WMSetFocus(m);
-    if (charHeight_ == 0) ApplyFont();
-    CreateCaret(Handle(), 2, std::max(1, charHeight_ - 2));
+    if (FCharHeight == 0) ApplyFont();
+    CreateCaret(Handle(), 2, std::max(1, FCharHeight - 2));
     caretCreated_ = true;
     caretShown_ = false;
     lastCaretPos_ = {-1, -1};
@@ -817,8 +817,8 @@ void TExCustomMemo::ApplyFont()
         Font()->SetName("FixedSys");
         c->Font().Assign(*Font());
     }
-    charWidth_ = c->TextWidth("W");
-    charHeight_ = c->TextHeight("W");
+    FCharWidth = c->TextWidth("W");
+    FCharHeight = c->TextHeight("W");
 }
 
 void TExCustomMemo::SetMemoFont(const TFont& f)
@@ -826,7 +826,7 @@ void TExCustomMemo::SetMemoFont(const TFont& f)
     Font()->Assign(f);
     ApplyFont();
     if (caretCreated_ && HandleAllocated()) {
-        CreateCaret(Handle(), 2, std::max(1, charHeight_ - 2));
+        CreateCaret(Handle(), 2, std::max(1, FCharHeight - 2));
         caretShown_ = false;
         lastCaretPos_ = {-1, -1};
         ShowCaret(true);
@@ -1046,7 +1046,7 @@ void TExCustomMemo::SetUseStyler(bool v)
 void TExCustomMemo::SetCursorShape(TCursor c)
 {
     TControl::SetCursor(c);
-    defaultCursor_ = c;
+    FDefaultCursor = c;
 }
 
 void TExCustomMemo::SetMemoStyler(TExCustomMemoStyler* s)
@@ -1409,7 +1409,7 @@ void TExMemo::Loaded()
     TExCustomMemo::Loaded();
     if (AutoThemeAdapt) ThemeAdapt();
     LoadStyle();
-    maxLength_ = lines_->MaxLength();
+    FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);
 }
 
@@ -1422,7 +1422,7 @@ bool TExMemo::IsWordBoundary(char ch) const
 void TExMemo::RefreshMemo()
 {
     ApplyCurX(curX_);
-    maxLength_ = lines_->MaxLength();
+    FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);
     Invalidate();
 }

@@ -136,13 +136,13 @@ public:
     platform::TRect ColRect(int col) const;
     platform::TPoint CellFromPos(int x, int y);
     platform::TPoint CharFromPos(int x, int y);  // X is the line, Y the column
-    int CharWidth() const { return charWidth_; }
-    int CharHeight() const { return charHeight_; }
-    int MaxLength() const { return maxLength_; }
+    int CharWidth() const { return FCharWidth; }
+    int CharHeight() const { return FCharHeight; }
+    int MaxLength() const { return FMaxLength; }
 
     void LinesChanged();
-    void BeginUpdate() { notify_ = false; }
-    void EndUpdate() { notify_ = true; }
+    void BeginUpdate() { FNotify = false; }
+    void EndUpdate() { FNotify = true; }
     void ResizeEditor();
     void ResizeScrollBars(bool repaint);
     void Clear();
@@ -215,7 +215,7 @@ public:
     void CutToClipBoard();
     void PasteFromClipBoard();
     void DoCommand(platform::Word key, platform::TShiftState shift);
-    bool Overwrite() const { return overwrite_; }
+    bool Overwrite() const { return FOverwrite; }
 
     // ---- mouse, URLs, words, search
     virtual bool WordIsURL(std::string_view s);
@@ -526,7 +526,7 @@ public:
     std::function<void(platform::TObject*, int X, int Y, const std::string& token, std::string& hint, bool& show)>
         OnHintForToken;
     // The text position the last hint was asked for (column, line).
-    platform::TPoint HintCell() const { return hintCell_; }
+    platform::TPoint HintCell() const { return FHintCell; }
 
     // The lines the styler has tokenized so far to find the state at the top of the view.
     long long UpStyleScans() const { return upStyleScans_; }
@@ -683,21 +683,21 @@ protected:
     TAutoCorrect autoCorrect_;
 
     int curX_ = 0, curY_ = 0;
-    int selStartX_ = 0, selStartY_ = 0, selEndX_ = 0, selEndY_ = 0, selCaretX_ = 0, selCaretY_ = 0;
+    int selStartX_ = 0, selStartY_ = 0, selEndX_ = 0, selEndY_ = 0, FSelCaretX = 0, FSelCaretY = 0;
     int topLine_ = 0, leftCol_ = 0;
-    int charWidth_ = 0, charHeight_ = 0;
-    int maxLength_ = 0;
-    bool notify_ = true;
-    bool overwrite_ = false;
+    int FCharWidth = 0, FCharHeight = 0;
+    int FMaxLength = 0;
+    bool FNotify = true;
+    bool FOverwrite = false;
     int activeLine_ = -1;
-    int textMargin_ = 2;
+    int FTextMargin = 2;
     TStyle upStyle_;
     int upStyleLine_ = -1;
     long long upStyleScans_ = 0;
     long long tokenizedChars_ = 0;
     long long pieceScannedChars_ = 0;
     long long wrappedChars_ = 0;
-    platform::TCursor defaultCursor_ = platform::crIBeam;
+    platform::TCursor FDefaultCursor = platform::crIBeam;
 
     platform::TColor bkColor_ = platform::clWhite, selColor_ = platform::clWhite, selBkColor_ = platform::clNavy;
     TBorderStyle borderStyle_ = bsSingle;
@@ -713,8 +713,8 @@ protected:
     TWordWrap wordWrap_ = wwNone;
     int undoLimit_ = 100;
 
-    bool mouseSelecting_ = false, dragPending_ = false, dragging_ = false;
-    platform::TPoint hintCell_{-1, -1};
+    bool FMouseSelecting = false, FDragPending = false, FDragging = false;
+    platform::TPoint FHintCell{-1, -1};
     bool caretShown_ = false, caretCreated_ = false;
     platform::TPoint lastCaretPos_{-1, -1};
     bool lastKeyCtrl_ = false;

@@ -89,8 +89,8 @@ void TExCustomMemo::SetSelection(int sx, int sy, int ex, int ey)
     selStartY_ = sy;
     selEndX_ = ex;
     selEndY_ = ey;
-    selCaretX_ = curX_;
-    selCaretY_ = curY_;
+    FSelCaretX = curX_;
+    FSelCaretY = curY_;
     SelectionChanged();
     Invalidate();
 }
@@ -98,8 +98,8 @@ void TExCustomMemo::SetSelection(int sx, int sy, int ex, int ey)
 void TExCustomMemo::ClearSelection()
 {
     const bool had = HasSelection();
-    selStartX_ = selEndX_ = selCaretX_ = curX_;
-    selStartY_ = selEndY_ = selCaretY_ = curY_;
+    selStartX_ = selEndX_ = FSelCaretX = curX_;
+    selStartY_ = selEndY_ = FSelCaretY = curY_;
     if (had) {
         SelectionChanged();
         Invalidate();
@@ -184,7 +184,7 @@ void TExCustomMemo::InsertBlanksAt(int col, int paragraph, int count)
     if (at.Y < 0 || at.Y >= lines_->Count()) return;
     const int length = lines_->LineLength(at.Y), x = std::min(at.X, length);
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         lines_->Splice(at.Y, std::size_t(x), 0, std::string(std::size_t(at.X - x + count), ' '));
     }
     LayOutRows(-1, -1);
@@ -270,7 +270,7 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
     const std::string text = SelText();
     int joinedLength = 0;
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         // The start line keeps its text before the start column and takes the end line's text
         // after the end column, edited in place.
         const int length = lines_->LineLength(sy);
@@ -325,7 +325,7 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const std::size_t at = std::size_t(std::min(curX_, length));
     const std::vector<std::string> parts = SplitLines(s);
-    const TFlagFor quiet(notify_, false);
+    const TFlagFor quiet(FNotify, false);
     if (parts.size() == 1) {
         lines_->Splice(curY_, at, 0, pad + parts[0]);
         curX_ = int(at + pad.size() + parts[0].size());
@@ -380,7 +380,7 @@ void TExCustomMemo::SetSelText(const std::string& s)
 
 bool TExCustomMemo::NoteShift(TShiftState shift) const
 {
-    return (shift & ssShift) && curX_ == selCaretX_ && curY_ == selCaretY_;
+    return (shift & ssShift) && curX_ == FSelCaretX && curY_ == FSelCaretY;
 }
 
 void TExCustomMemo::FinishMove(bool extend)
@@ -425,10 +425,10 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
 void TExCustomMemo::MovePage(int direction, TShiftState shift)
 {
     const THold hold(*this);
-    if (charHeight_ == 0) return;
+    if (FCharHeight == 0) return;
     const bool extend = NoteShift(shift);
     const TRect r = EditorRect();
-    const int rows = r.Height() / charHeight_ - 1;
+    const int rows = r.Height() / FCharHeight - 1;
     LayOutRowsTo((shift & ssCtrl) && direction > 0 ? lines_->Count() - 1 : curY_ + direction * rows);
     SetCurY(curY_ + direction * rows);
     if (shift & ssCtrl) {
@@ -510,7 +510,7 @@ void TExCustomMemo::InsertChar(char ch)
     const TPoint before = TextPos(curX_, curY_);
     const int length = lines_->LineLength(curY_);
     std::string text;
-    const bool overwrite = overwrite_ && !undo_->Performing();
+    const bool overwrite = FOverwrite && !undo_->Performing();
     if (ch != '\t') {
         text = std::string(1, ch);
     } else if (!overwrite) {
@@ -527,7 +527,7 @@ void TExCustomMemo::InsertChar(char ch)
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const bool replace = overwrite && ch != '\t' && curX_ < length;
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
     }
     if (wordWrap_ != wwNone) {
@@ -555,7 +555,7 @@ void TExCustomMemo::NewLine()
     std::size_t endBlanks = 0, leadBlanks = 0;
     std::string indent;
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         // The markers hold lines of the text.
         TExMarkers& markers = markerList_->Markers();
         if (markers.HigherMarkerThanLine(before.Y)) markers.AdjustMarkerLinePlus(before.Y);
@@ -622,7 +622,7 @@ void TExCustomMemo::DeleteChar(int x, int y)
     const int length = lines_->LineLength(curY_);
     std::string text;
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         if (curX_ < length) {
             text = std::string(1, lines_->CharAt(curY_, std::size_t(curX_)));
             lines_->Splice(curY_, std::size_t(curX_), 1, {});
@@ -717,7 +717,7 @@ void TExCustomMemo::DeleteLine()
     const std::string text = LineText(curY_);
     curX_ = 0;
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         if (lines_->Count() == 1) {
             lines_->DoPut(0, "");
         } else if (curY_ == lines_->Count() - 1) {
@@ -818,7 +818,7 @@ int TExCustomMemo::AddString(const std::string& s)
     const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     MovePage(1, ssCtrl);
-    if (charHeight_ == 0) {
+    if (FCharHeight == 0) {
         SetCurY(lines_->Count() - 1);
         SetCurX(lines_->LineLength(lines_->Count() - 1));
     }
@@ -874,7 +874,7 @@ void TExCustomMemo::InsertTemplate(const std::string& s)
 
 void TExCustomMemo::ReplaceInLine(int y, int x, std::size_t count, const std::string& s)
 {
-    const TFlagFor quiet(notify_, false);
+    const TFlagFor quiet(FNotify, false);
     lines_->Splice(y, std::size_t(x), count, s);
 }
 
@@ -901,7 +901,7 @@ void TExCustomMemo::BlockIndent(int from, int to, int amount)
     if (from > to) std::swap(from, to);
     const THold hold(*this);
     {
-        const TFlagFor quiet(notify_, false);
+        const TFlagFor quiet(FNotify, false);
         // Each line is edited in place at its start.
         for (int y = std::max(0, from); y <= to && y < lines_->Count(); ++y) {
             if (amount > 0) {
@@ -1021,7 +1021,7 @@ void TExCustomMemo::DoCommand(Word key, TShiftState shift)
         } else {
             bool allow = true;
             if (OnOverwriteToggle) OnOverwriteToggle(this, allow);
-            if (allow) overwrite_ = !overwrite_;
+            if (allow) FOverwrite = !FOverwrite;
         }
         return;
     case VK_DELETE:

@@ -176,18 +176,18 @@ void TExCustomMemo::CMHintShow(TCMHintShow& m)
     const THold hold(*this);
     THintInfo* info = HintInfoOf(m);
     const TPoint cell = CellFromPos(info->CursorPos.X, info->CursorPos.Y);
-    hintCell_ = Point(cell.X + leftCol_, cell.Y + topLine_);
+    FHintCell = Point(cell.X + leftCol_, cell.Y + topLine_);
     bool show = true;
     // The word there, else the token there, may give the hint.
     const struct {
         const std::function<void(TObject*, int, int, const std::string&, std::string&, bool&)>& handler;
         std::string text;
-    } asks[] = {{OnHintForWord, OnHintForWord ? WordAtXY(hintCell_.X, hintCell_.Y) : std::string()},
-                {OnHintForToken, OnHintForToken ? TokenAtXY(hintCell_.X, hintCell_.Y) : std::string()}};
+    } asks[] = {{OnHintForWord, OnHintForWord ? WordAtXY(FHintCell.X, FHintCell.Y) : std::string()},
+                {OnHintForToken, OnHintForToken ? TokenAtXY(FHintCell.X, FHintCell.Y) : std::string()}};
     for (const auto& ask : asks) {
         if (!ask.handler || ask.text.empty()) continue;
         std::string hint = ask.text;
-        ask.handler(this, hintCell_.X, hintCell_.Y, ask.text, hint, show);
+        ask.handler(this, FHintCell.X, FHintCell.Y, ask.text, hint, show);
         if (show) {
             info->HintStr = hint;
             info->CursorRect = CellRect(cell.X, cell.Y);
@@ -435,7 +435,7 @@ void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift
     if (mayDrag && HasSelection()) {
         const int start = SelStart(), len = SelLength();
         if (offset > start && offset < start + len) {
-            dragPending_ = true;
+            FDragPending = true;
             return;
         }
     }
@@ -453,7 +453,7 @@ void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift
         ExpandSelection();
     else
         ClearSelection();
-    mouseSelecting_ = true;
+    FMouseSelecting = true;
     // The run under the caret, read in place: a URL there is opened.
     std::string run;
     if (UrlRunAt(curY_, curX_, run)) OpenURL(run);
@@ -463,7 +463,7 @@ void TExCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int
 {
     const THold hold(*this);
     TCustomControl::MouseDown(button, shift, x, y);
-    dragPending_ = false;
+    FDragPending = false;
     if (!Focused() && CanFocus()) SetFocus();
     const bool inGutter = gutter_->Visible() && PtInRect(gutter_->GetRect(), {x, y});
     const int line = CharFromPos(x, y).X;
@@ -482,24 +482,24 @@ void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
     // A word hint belongs to its place: moved elsewhere, the hint goes and is asked again.
     if ((OnHintForWord || OnHintForToken) && Application && Application->HintControl() == this &&
         Application->HintWindow() && Application->HintWindow()->Shown() &&
-        Point(cell.X + leftCol_, cell.Y + topLine_) != hintCell_)
+        Point(cell.X + leftCol_, cell.Y + topLine_) != FHintCell)
         Application->CancelHint();
     cell.X = std::max(0, cell.X);
     cell.Y = std::max(0, cell.Y);
-    if (dragPending_) {
-        dragging_ = true;
-        dragPending_ = false;
+    if (FDragPending) {
+        FDragging = true;
+        FDragPending = false;
         BeginDrag(false, 2);
     }
     const int line = cell.Y + topLine_;
     // The hand over an address, the control's cursor over other text, the arrow elsewhere.
-    TCursor want = defaultCursor_;
+    TCursor want = FDefaultCursor;
     if (!InRectInclusive(EditorRect(), x, y))
         want = crArrow;
     else if (std::string run; line < lines_->Count() && UrlRunAt(line, cell.X + leftCol_, run))
         want = crHandPoint;
     if (Cursor() != want) TControl::SetCursor(want);
-    if ((shift & ssLeft) && mouseSelecting_ && !dragPending_ && !dragging_) {
+    if ((shift & ssLeft) && FMouseSelecting && !FDragPending && !FDragging) {
         const int sx = selEndX_, sy = selEndY_;
         const TRect r = EditorRect();
         if (x < r.Left) {
@@ -519,14 +519,14 @@ void TExCustomMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y
     const THold hold(*this);
     TCustomControl::MouseUp(button, shift, x, y);
     if (button == mbLeft) ShowCaret(true);
-    mouseSelecting_ = false;
-    if (dragPending_ && !dragging_) {
-        dragPending_ = false;
+    FMouseSelecting = false;
+    if (FDragPending && !FDragging) {
+        FDragPending = false;
         ClearSelection();
         SelClickUpdate(x, y, false, shift, button);
         ClearSelection();
     }
-    if (!Dragging()) dragging_ = false;
+    if (!Dragging()) FDragging = false;
 }
 
 void TExCustomMemo::WMLButtonDblClk(TWMMouse& m)
@@ -585,7 +585,7 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
         SetCursor(dx, dy);
         SetSelText(text);
     }
-    dragging_ = false;
+    FDragging = false;
     TCustomControl::DragDrop(source, x, y);
 }
 

@@ -80,7 +80,7 @@ void TExCustomMemo::Paint()
 {
     const THold hold(*this);
     if (lines_->LockCount() > 0) return;
-    if (charHeight_ == 0) ApplyFont();
+    if (FCharHeight == 0) ApplyFont();
     LayOutRows(topLine_, topLine_ + GetVisible(1));
     TCanvas* c = Canvas();
     const TRect r = EditorRect();
@@ -122,7 +122,7 @@ void TExCustomMemo::FreshLineBitmap()
 {
     // As wide as the text area, one line high.
     const TRect r = EditorRect();
-    const int bw = std::max(1, r.Width()), bh = std::max(1, charHeight_);
+    const int bw = std::max(1, r.Width()), bh = std::max(1, FCharHeight);
     if (lineBitmap_->Width() != bw || lineBitmap_->Height() != bh) lineBitmap_->SetSize(bw, bh);
     lineBitmap_->Canvas()->Font().Assign(*Font());
 }
@@ -150,10 +150,10 @@ void TExCustomMemo::DrawMargin()
     c->Brush().SetStyle(bsSolid);
     c->Brush().SetColor(bkColor_);
     // The strip above the first line, the text indent and the strips right of and below the text.
-    c->FillRect(Rect(r.Left - textMargin_, std::max(0, r.Top - 2), w, r.Top + 1));
-    c->FillRect(Rect(r.Left - textMargin_, r.Top, r.Left, r.Bottom));
+    c->FillRect(Rect(r.Left - FTextMargin, std::max(0, r.Top - 2), w, r.Top + 1));
+    c->FillRect(Rect(r.Left - FTextMargin, r.Top, r.Left, r.Bottom));
     c->FillRect(Rect(r.Right, r.Top, w, h));
-    c->FillRect(Rect(r.Left - textMargin_, r.Bottom, w, h));
+    c->FillRect(Rect(r.Left - FTextMargin, r.Bottom, w, h));
     if (borderStyle_ == bsNone) return;
     if (ctl3D_) {
         c->Pen().SetColor(clWhite);
@@ -286,7 +286,7 @@ void TExCustomMemo::DrawRun(std::string_view text, const TStyle& st, int lineNo,
             const int at = x + (a - from) * charW;
             const std::string s(text.substr(std::size_t(a), std::size_t(b - a)));
             if (keyword) {
-                TRect kr = Rect(at, textRect.Top, at + (b - a) * charW, textRect.Top + charHeight_);
+                TRect kr = Rect(at, textRect.Top, at + (b - a) * charW, textRect.Top + FCharHeight);
                 const_cast<TExCustomMemoStyler*>(styler_)->DrawKeyword(c, s, kr);
             } else {
                 c->TextOut(at, textRect.Top, s);
@@ -310,14 +310,14 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     TCanvas* c = canvas;
     TRect textRect = rect;
     if (mode == dmScreen || mode == dmPrintPreview) c = lineBitmap_->Canvas();
-    if (mode == dmScreen) textRect = Rect(-leftCol_ * charWidth_, 0, lineRect.Width(), charHeight_);
+    if (mode == dmScreen) textRect = Rect(-leftCol_ * FCharWidth, 0, lineRect.Width(), FCharHeight);
     if (lineNo >= lines_->Count()) {
         canvas->Brush().SetStyle(bsSolid);
         canvas->Brush().SetColor(bkColor_);
         canvas->FillRect(mode == dmPrinter ? rect : lineRect);
         return;
     }
-    const int charW = mode == dmScreen ? charWidth_ : c->TextWidth("w");
+    const int charW = mode == dmScreen ? FCharWidth : c->TextWidth("w");
     if ((mode == dmPrinter || mode == dmPrintPreview) && printOptions_->PrintLineNumbers) {
         int unused = 0;
         const std::string number = FormatLineNumber(unused, lineNo + gutter_->LineNumberStart()) + gutter_->NumberSuffix();
@@ -425,9 +425,9 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     c->Brush().SetStyle(bsSolid);
     c->Brush().SetColor(fill);
     const int right = mode == dmScreen ? lineBitmap_->Width() : textRect.Right;
-    if (x < right) c->FillRect(Rect(std::max(x, textRect.Left), textRect.Top, right, textRect.Top + charHeight_));
+    if (x < right) c->FillRect(Rect(std::max(x, textRect.Left), textRect.Top, right, textRect.Top + FCharHeight));
     if (mode == dmScreen || mode == dmPrintPreview) {
-        const int h = charHeight_;
+        const int h = FCharHeight;
         if (const TLineProp* p = lines_->GetLineProp(lineNo)) {
             for (std::size_t i = 0; i < p->FErrorPos.size() && i < p->FErrorLen.size(); ++i) {
                 const int x1 = std::max(0, p->FErrorPos[i] - leftCol_) * charW;
@@ -448,7 +448,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
                 c->LineTo((m->Col + m->Len - leftCol_) * charW, h - 2);
             }
         }
-        canvas->CopyRect(lineRect, lineBitmap_->Canvas(), Rect(0, 0, lineRect.Width(), charHeight_));
+        canvas->CopyRect(lineRect, lineBitmap_->Canvas(), Rect(0, 0, lineRect.Width(), FCharHeight));
     }
 }
 

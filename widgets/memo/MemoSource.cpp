@@ -149,7 +149,7 @@ void TExCustomMemo::AttachDocument(TExMemoStrings* lines, TExUndoList* undo, TEx
     upStyleLine_ = -1;
     lines_->DropStylesFrom(0);
     PrepareTokenizer();
-    maxLength_ = lines_->MaxLength();
+    FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);
     Invalidate();
 }
@@ -167,7 +167,7 @@ void TExCustomMemo::SetMemoSource(TExMemoSource* s)
         s->FreeNotification(this);
         s->SetMemo(this);
     }
-    maxLength_ = lines_->MaxLength();
+    FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);
 }
 

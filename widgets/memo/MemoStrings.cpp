@@ -1119,13 +1119,13 @@ void TExMemoStrings::Delete(int index)
 {
     Fresh(index);
     if (index < 0 || index >= Count()) return;
-    if (!memo_ || deleting_) {
+    if (!memo_ || FDeleting) {
         DoDelete(index);
         return;
     }
     // Through the editor, so that the deletion can be undone.
-    deleting_ = true;
-    base::ScopeExit restore([&] { deleting_ = false; });
+    FDeleting = true;
+    base::ScopeExit restore([&] { FDeleting = false; });
     memo_->DeleteStoreLine(index);
 }
 
@@ -1239,7 +1239,7 @@ TLineProp* TExMemoStrings::CreateProp(int index)
     l.prop = p.get();
     l.object = nullptr;
     Styled(index);
-    linesProp_.push_back(std::move(p));
+    FLinesProp.push_back(std::move(p));
     return l.prop;
 }
 
@@ -1274,7 +1274,7 @@ void TExMemoStrings::ClearLinesProp()
         if (l.prop) l.object = l.prop->FObject;
         l.prop = nullptr;
     }
-    linesProp_.clear();
+    FLinesProp.clear();
 }
 
 int TExMemoStrings::GetRealCount() const

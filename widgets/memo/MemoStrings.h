@@ -130,7 +130,7 @@ public:
     bool SameParagraph(int a, int b) const;
     // Counts the edits of the text (not the new cuts of its rows).
     long long EditStamp() const { return editStamp_; }
-    int PropCount() const { return int(linesProp_.size()); }
+    int PropCount() const { return int(FLinesProp.size()); }
 
     // 0 for an empty text or a text of one line break, else Count.
     int GetRealCount() const;
@@ -160,7 +160,7 @@ public:
     // Characters written into lines (a whole line by Put, the text put in by Splice).
     long long CharsWritten() const { return charsWritten_; }
     int LockCount() const { return UpdateCount(); }
-    bool Deleting() const { return deleting_; }
+    bool Deleting() const { return FDeleting; }
 
     // An edit copies a line up to twice this long whole where that is simpler, and gives a
     // line that must grow this much room beyond.
@@ -311,8 +311,8 @@ private:
 
     TExCustomMemo* memo_;
     TRows lines_;
-    std::vector<std::unique_ptr<TLineProp>> linesProp_;
-    bool deleting_ = false;
+    std::vector<std::unique_ptr<TLineProp>> FLinesProp;
+    bool FDeleting = false;
     int maxLen_ = 0;
     std::map<int, int> lengthCount_;  // lines of each length in use
     long long charsWritten_ = 0;

@@ -124,12 +124,12 @@ void TExCustomMemo::RelayAll(bool cut)
     lines_->UnmarkEdited(0, lines_->Count());
     if (!changed) return;
     {
-        const TFlagFor quiet(notify_, false), busy(wrapping_, true);
+        const TFlagFor quiet(FNotify, false), busy(wrapping_, true);
         lines_->AssignEx(std::move(out));
     }
     // The rows put whole, as AssignEx does: the longest line is the new rows' (the
     // horizontal bar of a text no longer wrapped reaches its long lines).
-    maxLength_ = lines_->MaxLength();
+    FMaxLength = lines_->MaxLength();
     ClampTopLine();
     Invalidate();
 }
@@ -224,7 +224,7 @@ void TExCustomMemo::LayOutRows(int from, int to)
     const int count = lines_->Count();
     long long cuts = 0;
     {
-        const TFlagFor quiet(notify_, false), busy(wrapping_, true);
+        const TFlagFor quiet(FNotify, false), busy(wrapping_, true);
         const THold hold(*this);
         // The paragraphs edited, from a little above each edit on until the new pieces meet
         // the stored ones again; pieces past the view are cut only a little way on.
@@ -349,7 +349,7 @@ void TExCustomMemo::RowsRelaying(int from, int count)
     kept_.clear();
     if (topShown_ != topLine_ || topStamp_ != lines_->EditStamp()) topText_ = TextPos(0, topLine_);
     int* const points[][2] = {{&curX_, &curY_}, {&selStartX_, &selStartY_}, {&selEndX_, &selEndY_},
-                              {&selCaretX_, &selCaretY_}, {&blockStart_.Col, &blockStart_.Line},
+                              {&FSelCaretX, &FSelCaretY}, {&blockStart_.Col, &blockStart_.Line},
                               {&blockEnd_.Col, &blockEnd_.Line}};
     for (auto& p : points) {
         const int x = *p[0], y = *p[1];

@@ -257,30 +257,30 @@ void TGroupUndo::PerformRedo()
 
 // ---------------------------------------------------------------- the list
 
-TExUndoList::TExUndoList(TExCustomMemo* owner) : owner_(owner) {}
+TExUndoList::TExUndoList(TExCustomMemo* owner) : FOwner(owner) {}
 
 TExUndoList::~TExUndoList() = default;
 
 void TExUndoList::Changed()
 {
-    if (owner_ && !owner_->Destroying()) owner_->UndoChange();
+    if (FOwner && !FOwner->Destroying()) FOwner->UndoChange();
 }
 
 int TExUndoList::Add(std::unique_ptr<TUndo> entry)
 {
-    if (!entry || performing_) return -1;
+    if (!entry || FPerforming) return -1;
     if (group_) {
         group_->Add(std::move(entry));
         return 0;
     }
     // Text changed outside the entries since the newest one: the next starts one of its own.
-    if (undone_ == 0 && !entries_.empty() && !entries_[0]->EndBlanksNoted() && entries_[0]->Append(entry.get()))
+    if (FUndone == 0 && !entries_.empty() && !entries_[0]->EndBlanksNoted() && entries_[0]->Append(entry.get()))
         return -1;
-    entry->SetMemo(owner_);
-    entries_.erase(entries_.begin(), entries_.begin() + undone_);
-    undone_ = 0;
+    entry->SetMemo(FOwner);
+    entries_.erase(entries_.begin(), entries_.begin() + FUndone);
+    FUndone = 0;
     entries_.insert(entries_.begin(), std::move(entry));
-    if (Count() > limit_) entries_.pop_back();
+    if (Count() > FLimit) entries_.pop_back();
     Changed();
     return 0;
 }
@@ -305,21 +305,21 @@ void RunPerforming(TExCustomMemo* memo, bool& flag, Fn&& fn)
 
 void TExUndoList::Undo()
 {
-    if (undone_ >= Count()) return;
-    TUndo* next = undone_ + 1 < Count() ? entries_[std::size_t(undone_ + 1)].get() : nullptr;
-    trimTo_ = entries_[std::size_t(undone_)].get();
-    RunPerforming(owner_, performing_, [&] { entries_[std::size_t(undone_)]->Undo(&trimTo_, next); });
+    if (FUndone >= Count()) return;
+    TUndo* next = FUndone + 1 < Count() ? entries_[std::size_t(FUndone + 1)].get() : nullptr;
+    trimTo_ = entries_[std::size_t(FUndone)].get();
+    RunPerforming(FOwner, FPerforming, [&] { entries_[std::size_t(FUndone)]->Undo(&trimTo_, next); });
     trimTo_ = nullptr;
-    ++undone_;
+    ++FUndone;
     Changed();
 }
 
 void TExUndoList::Redo()
 {
-    if (undone_ <= 0) return;
-    --undone_;
-    trimTo_ = undone_ + 1 < Count() ? entries_[std::size_t(undone_ + 1)].get() : nullptr;
-    RunPerforming(owner_, performing_, [&] { entries_[std::size_t(undone_)]->Redo(&trimTo_); });
+    if (FUndone <= 0) return;
+    --FUndone;
+    trimTo_ = FUndone + 1 < Count() ? entries_[std::size_t(FUndone + 1)].get() : nullptr;
+    RunPerforming(FOwner, FPerforming, [&] { entries_[std::size_t(FUndone)]->Redo(&trimTo_); });
     trimTo_ = nullptr;
     Changed();
 }
@@ -327,7 +327,7 @@ void TExUndoList::Redo()
 void TExUndoList::Clear()
 {
     entries_.clear();
-    undone_ = 0;
+    FUndone = 0;
     Changed();
 }
 
@@ -335,12 +335,12 @@ void TExUndoList::Delete(int index)
 {
     if (index < 0 || index >= Count()) return;
     entries_.erase(entries_.begin() + index);
-    if (undone_ > Count()) undone_ = Count();
+    if (FUndone > Count()) FUndone = Count();
 }
 
 void TExUndoList::SetOwner(TExCustomMemo* memo)
 {
-    owner_ = memo;
+    FOwner = memo;
     for (auto& e : entries_) e->SetMemo(memo);
 }
 
@@ -348,7 +348,7 @@ void TExUndoList::BeginGroup()
 {
     if (groupDepth_++ == 0) {
         group_ = std::make_unique<TGroupUndo>();
-        group_->SetMemo(owner_);
+        group_->SetMemo(FOwner);
     }
 }
 
@@ -365,16 +365,16 @@ void TExUndoList::EndGroup()
 void TExUndoList::NoteEndBlanks(int paragraph, int count)
 {
     if (group_) return;
-    TUndo* to = performing_ ? trimTo_ : undone_ < Count() ? entries_[std::size_t(undone_)].get() : nullptr;
+    TUndo* to = FPerforming ? trimTo_ : FUndone < Count() ? entries_[std::size_t(FUndone)].get() : nullptr;
     if (to) to->NoteEndBlanks(paragraph, count);
 }
 
 void TExUndoList::SetLimit(int n)
 {
-    if (n == limit_) return;
+    if (n == FLimit) return;
     if (n <= 0) n = 10;
     if (n > 100) n = 100;
-    limit_ = n;
+    FLimit = n;
     Clear();
 }
 

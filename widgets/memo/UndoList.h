@@ -139,15 +139,15 @@ public:
     void Delete(int index);
     TUndo* Get(int index) const { return entries_[std::size_t(index)].get(); }
     int Count() const { return int(entries_.size()); }
-    int Undone() const { return undone_; }
-    bool Performing() const { return performing_; }
-    bool CanUndo() const { return undone_ < Count(); }
-    bool CanRedo() const { return undone_ > 0; }
-    int Limit() const { return limit_; }
+    int Undone() const { return FUndone; }
+    bool Performing() const { return FPerforming; }
+    bool CanUndo() const { return FUndone < Count(); }
+    bool CanRedo() const { return FUndone > 0; }
+    int Limit() const { return FLimit; }
     // n <= 0 becomes 10, above 100 becomes 100; a new limit clears the list.
     void SetLimit(int n);
     // The editor the entries act on (none while a detached source holds the list).
-    TExCustomMemo* Owner() const { return owner_; }
+    TExCustomMemo* Owner() const { return FOwner; }
     void SetOwner(TExCustomMemo* memo);
     // Entries added between BeginGroup and the outermost EndGroup become one entry.
     void BeginGroup();
@@ -159,10 +159,10 @@ public:
 private:
     void Changed();
     std::vector<std::unique_ptr<TUndo>> entries_;  // newest at 0
-    TExCustomMemo* owner_;
-    int undone_ = 0;
-    bool performing_ = false;
-    int limit_ = 100;
+    TExCustomMemo* FOwner;
+    int FUndone = 0;
+    bool FPerforming = false;
+    int FLimit = 100;
     int groupDepth_ = 0;
     std::unique_ptr<TGroupUndo> group_;
     TUndo* trimTo_ = nullptr;  // while undoing or redoing: the entry whose state the text is in
