@@ -16,10 +16,12 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -322,7 +324,10 @@ constexpr int kPathCount = 16;
 // by set-up, edit path and length.
 struct EditCosts {
     double load = 0, edit = 0, undo = 0, redo = 0, held = 0;
-    double first = 0;  // the first iteration's edit: what a user's first such edit costs
+    // The first iteration's edit, what a user's first such edit costs: the median over the
+    // runs of the benchmark, each with a fresh editor and load (one sample is mostly noise).
+    double first = 0;
+    std::vector<double> firsts;
 };
 std::map<std::tuple<int, int, long>, EditCosts>& Costs()
 {
@@ -488,6 +493,12 @@ void BM_LongLineEdit(benchmark::State& state)
     c.edit /= double(std::max(1L, k));
     c.undo /= double(std::max(1L, k));
     c.redo /= double(std::max(1L, k));
+    c.firsts = Costs()[{setup, path, n}].firsts;
+    c.firsts.push_back(c.first);
+    std::vector<double> sorted = c.firsts;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t h = sorted.size() / 2;
+    c.first = sorted.size() % 2 ? sorted[h] : (sorted[h - 1] + sorted[h]) / 2;
     Costs()[{setup, path, n}] = c;
     state.counters["lines"] = double(view.memo->Lines()->Count());
 }
@@ -637,7 +648,8 @@ int main(int argc, char** argv)
                     col("first edit", c.first, oneMB->second.first, shortLine->second.first);
                     col("undo", c.undo, oneMB->second.undo, shortLine->second.undo);
                     col("redo", c.redo, oneMB->second.redo, shortLine->second.redo);
-                    std::printf("  held beyond the text %.1f MB\n", c.held / 1048576.0);
+                    std::printf("  held beyond the text %.1f MB  (first edit: median of %zu loads)\n",
+                                c.held / 1048576.0, c.firsts.size());
                 }
             }
         }
