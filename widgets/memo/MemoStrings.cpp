@@ -204,6 +204,7 @@ void TExMemoStrings::TRows::push_back(Line line)
         blocks_.back().lines.reserve(kBlock);
         blocks_.back().first = size_;
     }
+    blocks_.back().styled = blocks_.back().styled || line.prop;
     blocks_.back().lines.push_back(std::move(line));
     blocks_.back().known = false;
     ++size_;
@@ -217,11 +218,13 @@ void TExMemoStrings::TRows::insert(std::size_t at, Line line)
     }
     const std::size_t b = Block(at);
     std::vector<Line>& block = blocks_[b].lines;
+    blocks_[b].styled = blocks_[b].styled || line.prop;
     block.insert(block.begin() + std::ptrdiff_t(at - blocks_[b].first), std::move(line));
     blocks_[b].known = false;
     ++size_;
     if (block.size() > 2 * kBlock) {
         TBlock right;
+        right.styled = blocks_[b].styled;
         right.lines.assign(std::make_move_iterator(block.begin() + std::ptrdiff_t(kBlock)),
                            std::make_move_iterator(block.end()));
         block.erase(block.begin() + std::ptrdiff_t(kBlock), block.end());
@@ -248,6 +251,7 @@ void TExMemoStrings::TRows::insert(std::size_t at, std::vector<Line>& lines)
                            std::make_move_iterator(block.end()));
         block.erase(block.begin() + std::ptrdiff_t(in), block.end());
         blocks_[b].known = false;
+        right.styled = blocks_[b].styled;
         ++b;
     }
     for (std::size_t k = 0; k < lines.size(); k += kBlock) {
@@ -255,6 +259,7 @@ void TExMemoStrings::TRows::insert(std::size_t at, std::vector<Line>& lines)
         made.back().lines.assign(
             std::make_move_iterator(lines.begin() + std::ptrdiff_t(k)),
             std::make_move_iterator(lines.begin() + std::ptrdiff_t(std::min(lines.size(), k + kBlock))));
+        for (const Line& l : made.back().lines) made.back().styled = made.back().styled || l.prop;
     }
     if (!right.lines.empty()) made.push_back(std::move(right));
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(b), std::make_move_iterator(made.begin()),
@@ -292,6 +297,7 @@ void TExMemoStrings::TRows::erase(std::size_t from, std::size_t to)
         next.insert(next.begin(), std::make_move_iterator(blocks_[first].lines.begin()),
                     std::make_move_iterator(blocks_[first].lines.end()));
         blocks_[first + 1].known = false;
+        blocks_[first + 1].styled = blocks_[first + 1].styled || blocks_[first].styled;
         blocks_.erase(blocks_.begin() + std::ptrdiff_t(first));
     }
     hint_ = 0;
@@ -377,7 +383,6 @@ void TExMemoStrings::ResetMax()
     freshStarts_.clear();
     uneven_.clear();
     edited_.clear();
-    styledTo_ = Count();
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         Grew(int(Len(k)));
         if (Row(k).wrapped) ++wrappedCount_;
@@ -645,13 +650,12 @@ void TExMemoStrings::Touched(int index)
 void TExMemoStrings::DropStylesFrom(int index)
 {
     // The resume points inside a line hold for its start state, which may change too.
-    index = std::max(0, index);
-    for (std::size_t i = std::size_t(index); i < std::min(lines_.size(), std::size_t(styledTo_)); ++i)
-        if (TLineProp* prop = Row(i).prop) {
-            prop->FHasStyle = false;
-            prop->FMarks.Drop();
+    lines_.DropStyled(std::size_t(std::max(0, index)), [](const Line& l) {
+        if (l.prop) {
+            l.prop->FHasStyle = false;
+            l.prop->FMarks.Drop();
         }
-    styledTo_ = std::min(styledTo_, index);
+    });
 }
 
 bool TExMemoStrings::Carries(const std::string& text) const
@@ -873,7 +877,6 @@ void TExMemoStrings::InsertLine(int index, std::string text)
     ReplaceMarks(uneven_, index, 0, 1);
     ReplaceMarks(edited_, index, 0, 1);
     MarkEdited(index);
-    if (index < styledTo_) ++styledTo_;
     Grew(len);
     Touched(index);
     Changed();
@@ -1031,7 +1034,6 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     const int keep = std::min(count, added);
     RetreatColumn(from);
     RetreatAsked(from);
-    if (from < styledTo_) styledTo_ += std::max(0, added - count);
     for (int k = 0; k < count; ++k) {
         Shrank(int(Len(std::size_t(from + k))));
         if (Row(std::size_t(from + k)).wrapped) --wrappedCount_;

@@ -237,6 +237,22 @@ private:
         void clear();
         void push_back(Line line);
         void Stale(std::size_t i) { (*this)[i]; }  // line i was changed
+        // Blocks whose lines may hold kept style state or resume points: a line's block is
+        // marked when its property is handed out or a line with a property comes in, and
+        // unmarked when the styles are dropped from its first line on.
+        void MarkStyled(std::size_t i) const { blocks_[Block(i)].styled = true; }
+        // Calls drop for each line from from on in a marked block.
+        template <class Drop>
+        void DropStyled(std::size_t from, const Drop& drop)
+        {
+            if (from >= size_) return;
+            for (std::size_t b = Block(from); b < blocks_.size(); ++b) {
+                TBlock& k = blocks_[b];
+                if (!k.styled) continue;
+                for (std::size_t i = std::max(from, k.first) - k.first; i < k.lines.size(); ++i) drop(k.lines[i]);
+                if (from <= k.first) k.styled = false;
+            }
+        }
         // The blocks: the one holding line i, and a block's first line and its end.
         std::size_t BlockOf(std::size_t i) const { return Block(i); }
         std::size_t First(std::size_t b) const { return blocks_[b].first; }
@@ -275,6 +291,7 @@ private:
             // Lines holding a blank among those known to, and lines not known.
             mutable std::size_t chars = 0, wrapped = 0, blanks = 0, unread = 0;
             mutable bool known = false;
+            mutable bool styled = false;
         };
         template <class Length>
         void Sum(std::size_t b, const Length& length) const
@@ -350,10 +367,9 @@ private:
     // near (the lines above a change keep their count), else it is forgotten.
     void RetreatAsked(int index) const;
     static constexpr int kNear = 4096;  // lines a remembered place is moved back at most
-    // Lines from styledTo_ on hold no kept style state or resume points: a property handed
-    // out moves the bound past its line, a drop of the styles from a line moves it back.
-    mutable int styledTo_ = 0;
-    void Styled(int index) const { styledTo_ = std::max(styledTo_, index + 1); }
+    // A property handed out may come to hold style state: its line's block is walked when
+    // the styles are dropped.
+    void Styled(int index) const { lines_.MarkStyled(std::size_t(index)); }
     void ForgetColumn(int index) const { if (index <= colIndex_) colIndex_ = -1; }
 };
 

@@ -13,6 +13,7 @@
 using namespace memo;
 using namespace platform;
 using memotest::MemoTest;
+using memotest::SamePicture;
 
 namespace {
 
@@ -329,6 +330,120 @@ TEST_F(LogMemoTest, CommentOpenersStayMarkedThroughEdits)
         EXPECT_EQ(differ, 0);
     }
     std::remove(path.c_str());
+}
+
+// Styles kept for the rows at the end of a long text are dropped by an edit far above, also
+// after the rows moved between the store's blocks: a paste or deletion of thousands of lines,
+// lines put in one by one or added at the end. The picture is a fresh editor's given the text.
+TEST_F(LogMemoTest, StylesKeptFarBelowAreDroppedAfterTheRowsMoved)
+{
+    auto fill = [](TExMemoStrings& l) {
+        l.Clear();
+        for (int i = 0; i < 5000; ++i) l.Add(i == 20 ? "a <!-- open" : i == 25 ? "shut --> b" : "NOTE: 12 frames");
+    };
+    std::string block;
+    for (int i = 0; i < 3000; ++i) block += "NOTE: pasted\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"3,000 lines pasted near the top",
+         [&] {
+             memo->SetCursor(0, 5);
+             memo->InsertText(block);
+         }},
+        {"3,000 lines deleted in the middle",
+         [&] {
+             memo->SetSelection(0, 1000, 0, 4000);
+             memo->DeleteSelection();
+         }},
+        {"1,500 lines put in one by one above the end",
+         [&] {
+             for (int i = 0; i < 1500; ++i) memo->Lines()->Insert(4000, "NOTE: put in");
+         }},
+        {"1,500 lines added at the end",
+         [&] {
+             for (int i = 0; i < 1500; ++i) memo->Lines()->Add("NOTE: added");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->SetWordWrap(wwNone);
+        fill(*memo->Lines());
+        (void)PaintToBitmap(memo);
+        Key(VK_END, ssCtrl);
+        (void)PaintToBitmap(memo);  // the rows at the end keep their states
+        c.move();
+        Key(VK_END, ssCtrl);
+        (void)PaintToBitmap(memo);
+        int closer = 0;
+        while (memo->Lines()->Get(closer) != "shut --> b") ++closer;
+        memo->Lines()->Delete(closer);  // the comment runs on to the end
+        Key(VK_END, ssCtrl);
+        auto edited = PaintToBitmap(memo);
+        EXPECT_EQ(Count(*edited, Cells(0, 0, 4), clBlue), 0);
+        EXPECT_GT(Count(*edited, Cells(0, 0, 4), clSilver), 10);
+
+        TExHTMLMemoStyler* freshStyler = new TExHTMLMemoStyler(owner.get());
+        TExMemo* fresh = new TExMemo(owner.get());
+        fresh->SetBounds(0, 0, 520, 160);
+        fresh->HandleNeeded();
+        SetupLogMemo(*fresh, *freshStyler);
+        fresh->SetWordWrap(wwNone);
+        fresh->Lines()->Clear();
+        for (int i = 0; i < memo->Lines()->Count(); ++i) fresh->Lines()->Add(memo->Lines()->Get(i));
+        SendKey(fresh, VK_END, ssCtrl);
+        auto expected = PaintToBitmap(fresh);
+        EXPECT_TRUE(SamePicture(*edited, *expected));
+        delete fresh;
+        delete freshStyler;
+    }
+}
+
+// Every kept line style goes when the styles are dropped, also after the lines that hold
+// them moved between the store's blocks of lines. The view stays at the end, away from them.
+TEST_F(MemoTest, DroppingTheStylesReachesEveryLineThatKeptOne)
+{
+    std::vector<std::string> pasted(3000, "pasted");
+    struct Case {
+        const char* name;
+        int from, to;  // the lines given a style
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"nothing moved", 0, 5000, [] {}},
+        {"lines deleted below one by one: the few left join the next block", 0, 100,
+         [&] {
+             for (int i = 0; i < 1000; ++i) memo->Lines()->Delete(100);
+         }},
+        {"3,000 lines put in at once among them", 0, 1000,
+         [&] { memo->Lines()->ReplaceWrapped(700, 0, pasted); }},
+        {"lines put in one by one among them until the block splits", 0, 1000,
+         [&] {
+             for (int i = 0; i < 1200; ++i) memo->Lines()->Insert(900, "put in");
+         }},
+        {"lines added at the end", 4900, 5000,
+         [&] {
+             for (int i = 0; i < 1500; ++i) memo->Lines()->Add("added");
+         }},
+    };
+    TStyle kept;
+    kept.InComment = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->Lines()->Clear();
+        for (int i = 0; i < 5000; ++i) memo->Lines()->Add("line " + std::to_string(i));
+        memo->SetCursor(0, 4999);
+        for (int i = c.from; i < c.to; ++i) memo->SetLineStyle(i, kept);
+        c.move();
+        memo->ClearLineStyles();
+        int left = 0;
+        TStyle st;
+        for (int i = 0; i < memo->Lines()->Count(); ++i) left += memo->GetLineStyle(i, st) ? 1 : 0;
+        EXPECT_EQ(left, 0);
+    }
 }
 
 // An undone deletion of the closer puts its mark back.
