@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 #include <vector>
 
 #include "base/ScopeGuard.h"
@@ -342,7 +343,7 @@ protected:
     {
         if (!w) return "-";
         TWinControl* c = HostWidgetOwner(const_cast<QWidget*>(w));
-        return c ? (c->Name().empty() ? "(control)" : c->Name().c_str()) : w->metaObject()->className();
+        return c ? (c->Name().empty() ? typeid(*c).name() : c->Name().c_str()) : w->metaObject()->className();
     }
     void focusInEvent(QFocusEvent* e) override
     {

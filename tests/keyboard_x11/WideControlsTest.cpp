@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -61,20 +62,16 @@ public:
     explicit KeysForCharacters(const std::u16string& chars)
     {
         const std::string original = dir_.file("original.xkb");
-        int rc = 0;
-        testsupport::RunCapture("xkbcomp -xkb \"$DISPLAY\" '" + original + "' 2>&1", &rc);
-        std::ifstream in(original);
-        const std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t symbols = map.find("xkb_symbols"), types = map.find("xkb_types");
-        if (rc != 0 || symbols == std::string::npos || types == std::string::npos) return;
+        const std::string map = Dump(original);
+        const std::size_t types = map.find("xkb_types");
+        const std::map<std::string, std::string> before = BoundKeys(map);
+        if (types == std::string::npos || before.empty()) return;
         // Keys the map names but gives no symbols.
-        const std::regex named("<(\\w+)>\\s*=\\s*\\d+;"), bound("key <(\\w+)>");
-        const std::string codes = map.substr(0, types), syms = map.substr(symbols);
-        std::set<std::string> used;
-        for (std::sregex_iterator i(syms.begin(), syms.end(), bound), e; i != e; ++i) used.insert((*i)[1]);
+        const std::regex named("<(\\w+)>\\s*=\\s*\\d+;");
+        const std::string codes = map.substr(0, types);
         std::vector<std::string> spare;
         for (std::sregex_iterator i(codes.begin(), codes.end(), named), e; i != e; ++i)
-            if (!used.count((*i)[1])) spare.push_back((*i)[1]);
+            if (!before.count((*i)[1])) spare.push_back((*i)[1]);
         std::string added;
         std::size_t k = 0;
         for (char16_t ch : chars) {
@@ -84,14 +81,22 @@ public:
             added += base::Format("\n    key <%s> { [ 0x%x ] };", spare[k++].c_str(), keysym);
         }
         std::string changed = map;
-        const std::size_t end = changed.find("\n};", symbols);
+        const std::size_t end = changed.find("\n};", map.find("xkb_symbols"));
         if (end == std::string::npos) return;
         changed.insert(end, added);
         const std::string with = dir_.file("with.xkb");
         std::ofstream(with) << changed;
+        int rc = 0;
         testsupport::RunCapture("xkbcomp '" + with + "' \"$DISPLAY\" 2>&1", &rc);
-        loaded_ = rc == 0 && k == CountAbove127(chars);
         original_ = original;
+        // Every key bound before keeps its symbols: a key taken from under Escape or Tab would
+        // make xdotool bind that key for a moment, which is the race this class is here to end.
+        const std::map<std::string, std::string> after = BoundKeys(Dump(dir_.file("loaded.xkb")));
+        const bool kept = std::ranges::all_of(before, [&](const auto& key) {
+            const auto it = after.find(key.first);
+            return it != after.end() && it->second == key.second;
+        });
+        loaded_ = rc == 0 && kept && k == CountAbove127(chars) && after.size() == before.size() + k;
         platform::SyncWithServer();
         platform::Application->ProcessMessages();  // the toolkit reads the new map
     }
@@ -104,6 +109,28 @@ public:
     bool Loaded() const { return loaded_; }
 
 private:
+    // The server's keyboard map as xkbcomp writes it, saved to file; empty when that failed.
+    static std::string Dump(const std::string& file)
+    {
+        int rc = 0;
+        testsupport::RunCapture("xkbcomp -xkb \"$DISPLAY\" '" + file + "' 2>&1", &rc);
+        std::ifstream in(file);
+        const std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return rc == 0 ? map : std::string();
+    }
+    // The keys the map's symbols give symbols, each with its symbols as written. The writer
+    // pads short names ("key  <ESC> {").
+    static std::map<std::string, std::string> BoundKeys(const std::string& map)
+    {
+        std::map<std::string, std::string> keys;
+        const std::size_t from = map.find("xkb_symbols");
+        if (from == std::string::npos) return keys;
+        const std::size_t to = map.find("\n};", from);
+        const std::string syms = map.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        const std::regex bound("key\\s+<(\\w+)>\\s*\\{([^}]*)\\}");
+        for (std::sregex_iterator i(syms.begin(), syms.end(), bound), e; i != e; ++i) keys[(*i)[1]] = (*i)[2];
+        return keys;
+    }
     static std::size_t CountAbove127(const std::u16string& chars)
     {
         std::size_t n = 0;
