@@ -56,9 +56,10 @@ template <class Pred> bool Pump(Pred done, pid_t waitFor = -1, int seconds = 60)
 template <class Pred> bool Until(Pred done, int seconds = 30) { return Pump(done, -1, seconds); }
 
 // Runs one xdotool command line (its arguments) while the loop runs; true when it ended.
+// xdotool reads typed text in the locale's encoding: UTF-8 whatever the caller's locale.
 inline bool Xdo(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "xdotool");
+    args.insert(args.begin(), {"env", "LC_ALL=C.UTF-8", "xdotool"});
     const pid_t pid = Spawn(args);
     return pid > 0 && Pump([] { return true; }, pid);
 }
