@@ -120,12 +120,15 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
              angle->SetFocus();
              angle->SetText("");
              ASSERT_TRUE(Type("5"));
-             const pid_t user = UserAt("Korvelo", "xdotool key Return");
              const std::size_t angles = main->AdditionalAngles.size();
              // Add: its message box's loop runs until the box closes.
              const TControl* add = angle->ButtonHolder()->Button();
-             ASSERT_TRUE(Click(add->ClientToScreen(Point(add->Width() / 2, add->Height() / 2))));
+             bool stuck = false;
+             const pid_t user = AnsweredByUser("Korvelo", "xdotool key Return", stuck, [&] {
+                 ASSERT_TRUE(Click(add->ClientToScreen(Point(add->Width() / 2, add->Height() / 2))));
+             });
              ASSERT_TRUE(Pump([] { return true; }, user, 30));
+             EXPECT_FALSE(stuck) << "the user's Return left the message box open";
              EXPECT_EQ(main->AdditionalAngles.size(), angles + 1);
          },
          oneClickRuns},
@@ -257,10 +260,13 @@ TEST_P(FocusTest, OneClickAfterAKeyOpenedMenuWasLeftActsOnce)
     EXPECT_TRUE(Until([&] { return !MenuActive() && MenuWindowOf(main->File1) == nullptr; })) << "the menu stayed";
     EXPECT_TRUE(Until([&] { return !main->Active(); }));
     SetMessageBoxHook({});  // the real box, closed by the user's Return
-    const pid_t user = UserAt("Korvelo", "xdotool key Return");
     const TControl* add = angle->ButtonHolder()->Button();
-    ASSERT_TRUE(Click(add->ClientToScreen(Point(add->Width() / 2, add->Height() / 2))));
+    bool stuck = false;
+    const pid_t user = AnsweredByUser("Korvelo", "xdotool key Return", stuck, [&] {
+        ASSERT_TRUE(Click(add->ClientToScreen(Point(add->Width() / 2, add->Height() / 2))));
+    });
     ASSERT_TRUE(Pump([] { return true; }, user, 30)) << "no message box";
+    EXPECT_FALSE(stuck) << "the user's Return left the message box open";
     EXPECT_EQ(main->AdditionalAngles, std::vector<double>{0.0}) << "the click did not add the angle once";
     EXPECT_TRUE(Until([&] { return main->Active() && angle->Focused(); }));
     EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("korvelo-main"); }))

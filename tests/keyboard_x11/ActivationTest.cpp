@@ -362,17 +362,10 @@ namespace {
 // while the box shows, so nothing of it is used after.
 int AnsweredWithReturn(const TMessageBoxRequest& request, bool& stuck)
 {
-    const pid_t user = UserAt(request.Caption, "xdotool key Return");
-    TTimer guard(nullptr);
-    guard.SetInterval(60000);
-    guard.SetOnTimer([&stuck](TObject*) {
-        stuck = true;
-        KeyToNextMessageBox(VK_RETURN);
-    });
+    int answer = 0;
     TMessageBoxHook hook = SetMessageBoxHook({});
-    const int answer = AskMessageBox(request);
+    const pid_t user = AnsweredByUser(request.Caption, "xdotool key Return", stuck, [&] { answer = AskMessageBox(request); });
     SetMessageBoxHook(std::move(hook));
-    guard.SetEnabled(false);
     Pump([] { return true; }, user, 30);
     return answer;
 }

@@ -59,8 +59,8 @@ protected:
             if (!ok) {
                 // The box is closed with Return as a user does, once it has the keyboard
                 // (a box shown by a press has it while the press still holds the pointer).
-                returnKey = UserAt(Application->Title(), "xdotool key Return");
-                ShowMessage("You must enter valid decimal numbers.");
+                returnKey = AnsweredByUser(Application->Title(), "xdotool key Return", stuck,
+                                           [] { ShowMessage("You must enter valid decimal numbers."); });
                 ++boxes;
             }
         };
@@ -68,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_FALSE(stuck) << "the user's Return left a message box open";
         if (form) form->Free();
         Application->ProcessMessages();
         StopWindowManager();
@@ -135,6 +136,7 @@ protected:
     TForm* form = nullptr;
     grid::TExStringGrid* g = nullptr;
     pid_t returnKey = -1;
+    bool stuck = false;
     int boxes = 0;
     std::vector<std::string> validated;
 };

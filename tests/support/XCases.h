@@ -14,6 +14,7 @@
 #include "base/StrUtils.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
+#include "platform/system/Thread.h"
 #include "platform/TestRig.h"
 #include "support/TestSupport.h"
 #include "support/XInput.h"
@@ -195,6 +196,24 @@ inline pid_t UserAt(const std::string& title, const std::string& keys)
         "for i in $(seq 1200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
         keys;
     return Spawn({"sh", "-c", script});
+}
+
+// Runs show(), which opens a message box and waits in it, while a user presses keys once a
+// new window captioned title has the keyboard (UserAt); returns the user's process. Keys that
+// leave the box open do not hang the case: after a minute the program itself gives the box
+// Return and stuck is set, for the case to fail.
+template <class Show> pid_t AnsweredByUser(const std::string& title, const std::string& keys, bool& stuck, Show show)
+{
+    const pid_t user = UserAt(title, keys);
+    platform::TTimer guard(nullptr);
+    guard.SetInterval(60000);
+    guard.SetOnTimer([&stuck](platform::TObject*) {
+        stuck = true;
+        platform::KeyToNextMessageBox(platform::VK_RETURN);
+    });
+    show();
+    guard.SetEnabled(false);
+    return user;
 }
 
 // The X window (number) of the top-level window captioned caption.
