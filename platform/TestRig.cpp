@@ -508,10 +508,10 @@ bool ProcessUntil(const std::function<bool()>& pred, int maxRounds)
         if (pred()) return true;
         Application->ProcessMessages();
         if (pred()) return true;
-        // On the test clock a round moves it on to the next timer due (at least 1 ms);
-        // real time waits a millisecond out.
+        // On the test clock a round also moves it on to the next timer due (at least 1 ms).
+        // Real time passes either way: what the server and other programs send takes it.
         if (TestClockOn()) AdvanceTestClock(TestClockToNextTimer());
-        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return pred();
 }

@@ -143,8 +143,9 @@ TXdndPlace XdndPlaceAt(TPoint p);
 bool ServerShowsTheProgramAt(TPoint p);
 
 // Lets messages run until pred holds; false if it still does not after maxRounds rounds
-// of ProcessMessages. Between rounds it sleeps 1 ms, or with the test clock on, moves that
-// clock on by 1 ms instead.
+// of ProcessMessages. Between rounds it sleeps 1 ms, and with the test clock on, also moves
+// that clock on to its next timer due (at least 1 ms): a window shown on a real X server is
+// active after the server's time, not the clock's.
 bool ProcessUntil(const std::function<bool()>& pred, int maxRounds = 5000);
 
 // The test clock. While it is on, the platform's timers (TTimer, SetTimer, the caret's blink,

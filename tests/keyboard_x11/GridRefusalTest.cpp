@@ -185,6 +185,23 @@ TEST_P(Refusals, AfterARefusedValueTheEditorTakesTheKeysAgain)
     }
 }
 
+// Return held down while the refusal shows: the box has the keyboard before the key is let
+// go, and the next Return closes it (the release alone does not); the editor is open again.
+TEST_P(Refusals, AReturnHeldAsTheBoxShowsLeavesItForTheNextPress)
+{
+    g->SetRow(2);
+    ASSERT_TRUE(Click(CellPoint(1, 1)));
+    ASSERT_TRUE(Until([&] { return g->Focused() && g->Col() == 1 && g->Row() == 1; }));
+    ASSERT_TRUE(Type("abc"));
+    ASSERT_TRUE(Until([&] { return Editor() != nullptr; }));
+    ASSERT_TRUE(Xdo({"keydown", "Return", "sleep", "0.5", "keyup", "Return"}));
+    ASSERT_TRUE(Pump([&] { return boxes == 1; }, returnKey, 10));
+    returnKey = -1;
+    EXPECT_EQ(validated, std::vector<std::string>{"1,1=abc"});
+    EXPECT_TRUE(Until([&] { return Editor() != nullptr && form->Active(); })) << "no editor takes the keys";
+    EXPECT_EQ(g->Cells(1, 1), "");
+}
+
 // Up on the first row, as on the offsets table's first offset: a number is judged and kept
 // once with no message; text is refused with the message once and the editor stays on it.
 TEST_P(Refusals, UpOnTheFirstRowJudgesTheValueOnce)

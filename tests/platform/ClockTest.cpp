@@ -2,8 +2,11 @@
 // due time, and go back to real time when the clock is turned off.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/forms/Forms.h"
@@ -138,4 +141,18 @@ TEST(Clock, ARunningTimerGoesOnByRealTimeWhenTheClockIsTurnedOff)
     }
     EXPECT_TRUE(ProcessUntil([&] { return ticks >= 3; }));
     t.SetEnabled(false);
+}
+
+// What another thread or the X server sends takes real time, which passes on the test clock
+// too while ProcessUntil waits for it.
+TEST(Clock, ProcessUntilOnTheTestClockLetsRealTimePass)
+{
+    TestClock clock;
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sent = true;
+    });
+    EXPECT_TRUE(ProcessUntil([&] { return sent.load(); }, 2000));
+    sender.join();
 }

@@ -183,17 +183,25 @@ inline bool ComeBack(Comeback how, bool managed, OtherProgram& program, const st
 }
 
 // A user waiting for a window titled title (none of the windows there are already) to have
-// the keyboard, then pressing keys in it (xdotool "key" or "type" commands); gives up after
-// about a minute.
+// the keyboard, then pressing keys in it (xdotool "key" or "type" commands) once no key is down;
+// gives up after about a minute. The keys the test pressed to open the window may still be
+// held as it takes the keyboard, and the server drops a press of a key that is down: a user
+// has let go of them before pressing again.
 inline pid_t UserAt(const std::string& title, const std::string& keys)
 {
     const std::string find = "xdotool search --onlyvisible --name '^" + title + "$'";
     const std::string there = " " + testsupport::RunCapture(find + " | tr '\\n' ' '") + " ";
+    // Exits 0 when the server holds no key down.
+    const std::string keysUp =
+        "python3 -c 'import ctypes; x = ctypes.CDLL(\"libX11.so.6\"); x.XOpenDisplay.restype = ctypes.c_void_p; "
+        "d = x.XOpenDisplay(None); b = ctypes.create_string_buffer(32); "
+        "d and x.XQueryKeymap(ctypes.c_void_p(d), b); raise SystemExit(0 if d and not any(b.raw) else 1)'";
     const std::string script =
         "for i in $(seq 1200); do w=$(" + find + " | while read id; do case '" + there +
         "' in *\" $id \"*) ;; *) echo $id ;; esac; done | head -n1); [ -n \"$w\" ] && break; sleep 0.05; done; "
         "[ -n \"$w\" ] || exit 1; "
-        "for i in $(seq 1200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; " +
+        "for i in $(seq 1200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; "
+        "for i in $(seq 200); do " + keysUp + " && break; sleep 0.01; done; " +
         keys;
     return Spawn({"sh", "-c", script});
 }
