@@ -35,6 +35,8 @@ public:
         SetParent(combo);
     }
     void WndProc(TMessage& m) override { combo_->ComboWndProc(m, this); }
+    // The pointer over the edit part is over the combo box: it enters and leaves the box.
+    TControl* PointerOwner() override { return combo_; }
     bool WantsWideChars() const override { return combo_->WantsWideChars(); }
     std::u16string ShownText() const override { return combo_->ShownEditText(Text()); }
     using TCustomEdit::ShownTextChanged;

@@ -408,13 +408,13 @@ void TControl::WndProc(TMessage& m)
     if (IsMouseMsg(m.Msg)) {
         switch (m.Msg) {
         case WM_MOUSEMOVE: {
-            if (gMouseControl != this) {
-                const TControlRef<const TControl> live(this);
+            if (TControl* over = PointerOwner(); gMouseControl != over) {
+                const TControlRef<const TControl> live(this), liveOver(over);
                 TControl* old = gMouseControl;
-                gMouseControl = this;
+                gMouseControl = over;
                 if (old) old->Perform(CM_MOUSELEAVE);
-                if (!live) return;
-                Perform(CM_MOUSEENTER);
+                if (!live || !liveOver) return;
+                over->Perform(CM_MOUSEENTER);
                 if (!live) return;
             }
             if (TWinControl* host = HostWindow(); host && host->impl()->widget) {

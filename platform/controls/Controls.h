@@ -348,6 +348,9 @@ public:
     // offset inside that window's client area.
     virtual TWinControl* HostWindow() const;
     TPoint OffsetInHost() const;
+    // The control that the pointer over this one is over, for CM_MOUSEENTER and
+    // CM_MOUSELEAVE: itself, or the control this one is a part of.
+    virtual TControl* PointerOwner() { return this; }
 
 protected:
     void ParentFontChanged();

@@ -432,6 +432,8 @@ TEST_P(PopupPicks, PickingTheCurrentItemAfterTypingOverItTakesItsText)
         for (const char* i : {"apple", "banana", "cherry", "date"}) c->Items().Add(i);
         top += 80;
     }
+    int dropUps = 0;
+    labelled->OnDropUp = [&](TObject*) { ++dropUps; };
     ShowForm();
     for (TCustomComboBox* c : {static_cast<TCustomComboBox*>(plain), static_cast<TCustomComboBox*>(labelled)}) {
         int in = 0, out = 0;
@@ -449,6 +451,7 @@ TEST_P(PopupPicks, PickingTheCurrentItemAfterTypingOverItTakesItsText)
             ASSERT_TRUE(Keys({"F4"}));
             ASSERT_TRUE(Until([&] { return c->DroppedDown() && c->ListControl()->Showing(); }));
             EXPECT_EQ(c->ListControl()->ItemIndex(), 2);
+            const int dropUpsBefore = dropUps;
             if (way == ByMouse) {
                 TCustomListBox* l = c->ListControl();
                 const TRect r = l->ItemRect(2);
@@ -459,6 +462,8 @@ TEST_P(PopupPicks, PickingTheCurrentItemAfterTypingOverItTakesItsText)
             EXPECT_TRUE(Until([&] { return !c->DroppedDown(); })) << "still open";
             EXPECT_TRUE(Until([&] { return c->Text() == "cherry"; })) << c->Text();
             EXPECT_EQ(c->ItemIndex(), 2);
+            // The labelled combo box tells of the list closing, once.
+            EXPECT_EQ(dropUps - dropUpsBefore, c == labelled ? 1 : 0);
             EXPECT_TRUE(Until([&] { return form->Active() && c->ComboFocused(); }));
             ASSERT_TRUE(Keys({"End"}));
             ASSERT_TRUE(Type("X"));
@@ -469,6 +474,39 @@ TEST_P(PopupPicks, PickingTheCurrentItemAfterTypingOverItTakesItsText)
         c->OnEnter = nullptr;
         c->OnExit = nullptr;
         ASSERT_TRUE(Click(next->ClientToScreen(Point(30, 10))));
+    }
+}
+
+// The labelled combo box with AutoFocus takes the keys when a real pointer comes over it;
+// without, it leaves them where they were.
+TEST_P(PopupPicks, TheLabelledComboWithAutoFocusTakesTheKeysAsThePointerComesIn)
+{
+    auto* labelled = new edit::TExComboBox(form);
+    labelled->SetParent(form);
+    labelled->SetStyle(csDropDown);
+    labelled->SetBounds(220, 60, 180, 24);
+    labelled->SetText("draught");
+    ShowForm();
+    auto moveTo = [](TControl* c) {
+        const TPoint p = c->ClientToScreen(Point(30, 10));
+        return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y)});
+    };
+    for (bool autoFocus : {false, true}) {
+        SCOPED_TRACE(autoFocus ? "AutoFocus" : "no AutoFocus");
+        labelled->AutoFocus = autoFocus;
+        ASSERT_TRUE(Click(next->ClientToScreen(Point(30, 10))));
+        ASSERT_TRUE(Until([&] { return form->Active() && next->Focused(); }));
+        ASSERT_TRUE(moveTo(labelled));
+        if (!autoFocus) {
+            ASSERT_TRUE(Until([&] { return labelled->MouseInside(); }));
+            EXPECT_TRUE(next->Focused());
+            continue;
+        }
+        EXPECT_TRUE(Until([&] { return labelled->ComboFocused(); })) << "the pointer did not give it the keys";
+        ASSERT_TRUE(Keys({"End"}));
+        ASSERT_TRUE(Type("X"));
+        EXPECT_TRUE(Until([&] { return labelled->Text() == "draughtX"; })) << labelled->Text();
+        EXPECT_EQ(next->Text(), "");
     }
 }
 

@@ -88,6 +88,8 @@ protected:
         t.popup->Show();
         const TPoint at = t.popup->ClientToScreen(Point(20, 5));
         ASSERT_TRUE(Until([&] { return ServerShowsTheProgramAt(at); }));
+        // Under a window manager the pop-up's own window may be viewable a moment after that.
+        ASSERT_TRUE(Until([&] { return !(t.popupId = WindowIdOf("pop-up")).empty(); }));
     }
     // The keys sent `delay` ms apart while the program is busy, from the first key on.
     void TypeBusy(const std::vector<std::string>& keys, int delay)
@@ -224,8 +226,7 @@ TEST_P(TypeAhead, APopupClosingBeforeTheProgramHeardItHadTheKeyboardLeavesItToTh
     // Shown, and the program has read that it is.
     ASSERT_TRUE(SyncWithServer());
     ASSERT_TRUE(Until([&] { return form->Active() && OtherProgram::FocusWindow() == formId; }));
-    const std::string popupId = WindowIdOf("pop-up");
-    ASSERT_FALSE(popupId.empty());
+    const std::string& popupId = t.popupId;
     // The server gives the pop-up the keyboard; the program hears nothing of it yet.
     ActivateWindowOf(popup);
     ASSERT_EQ(OtherProgram::FocusWindow(), popupId);
@@ -249,8 +250,7 @@ TEST_P(TypeAhead, AnActivationComingBackAfterThePopupClosedLeavesTheFormActive)
     auto* tree = t.tree;
     auto* popup = t.popup;
     const std::string& formId = t.formId;
-    const std::string popupId = WindowIdOf("pop-up");
-    ASSERT_FALSE(popupId.empty());
+    const std::string& popupId = t.popupId;
     tree->SetFocus();
     popup->Hide();
     ASSERT_TRUE(Until([&] { return form->Active() && tree->Focused() && OtherProgram::FocusWindow() == formId; }));

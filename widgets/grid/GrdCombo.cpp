@@ -88,35 +88,6 @@ template <class Base>
 void TFlatCombo<Base>::CMMouseEnter(TMessage& m)
 {
     Base::CMMouseEnter(m);
-    overSelf_ = true;
-    PointerEntered();
-}
-
-template <class Base>
-void TFlatCombo<Base>::CMMouseLeave(TMessage& m)
-{
-    Base::CMMouseLeave(m);
-    overSelf_ = false;
-    PointerLeft();
-}
-
-template <class Base>
-void TFlatCombo<Base>::ComboWndProc(TMessage& Message, TWinControl* Child)
-{
-    Base::ComboWndProc(Message, Child);
-    if (Child != this->EditControl()) return;
-    if (Message.Msg == CM_MOUSEENTER) {
-        overEdit_ = true;
-        PointerEntered();
-    } else if (Message.Msg == CM_MOUSELEAVE) {
-        overEdit_ = false;
-        PointerLeft();
-    }
-}
-
-template <class Base>
-void TFlatCombo<Base>::PointerEntered()
-{
     if (!mouseIn_ && this->Enabled()) {
         mouseIn_ = true;
         RedrawBorders();
@@ -125,9 +96,9 @@ void TFlatCombo<Base>::PointerEntered()
 }
 
 template <class Base>
-void TFlatCombo<Base>::PointerLeft()
+void TFlatCombo<Base>::CMMouseLeave(TMessage& m)
 {
-    if (overSelf_ || overEdit_) return;
+    Base::CMMouseLeave(m);
     if (mouseIn_ && this->Enabled()) {
         mouseIn_ = false;
         RedrawBorders();

@@ -32,8 +32,6 @@ public:
     void CMExit(platform::TMessage& m) override;
     void CMMouseEnter(platform::TMessage& m) override;
     void CMMouseLeave(platform::TMessage& m) override;
-    // The pointer over the edit part is over the combo box too.
-    void ComboWndProc(platform::TMessage& Message, platform::TWinControl* Child) override;
     void CMEnabledChanged(platform::TMessage& m) override;
     void WMNCPaint(platform::TMessage& m) override;
     void CNCommand(platform::TMessage& m) override;
@@ -56,11 +54,7 @@ protected:
 
 private:
     void PlaceEdit();
-    // The pointer came over the combo box or its edit part, or left one of them.
-    void PointerEntered();
-    void PointerLeft();
     bool flat_ = true, etched_ = false, mouseIn_ = false;
-    bool overSelf_ = false, overEdit_ = false;
     int buttonWidth_;
     int dropWidth_ = 0;
     platform::TColor savedColor_;
