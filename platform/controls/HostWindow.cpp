@@ -1,8 +1,8 @@
 // Host windows: each windowed control is a QWidget that turns host events into
 // message records; posted messages, capture, focus, key state and window data.
 // A map of this file, top to bottom:
-// - The hooks other units set (hints, controls gone, menu keys, context menus, activation)
-//   and AliveWatch, which tells a handler that its control was freed under it.
+// - The hooks other units set (hints, controls gone, menu keys, context menus, activation);
+//   a handler learns that its control was freed under it through TControlRef.
 // - Keys and mouse buttons: MapKey (Qt key to virtual key), the shift and mouse-key flags
 //   and their conversions; the cursor position.
 // - The host window KWidget: host events in, message records out; its backing image
