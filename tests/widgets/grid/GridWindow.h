@@ -102,8 +102,12 @@ struct GridWindow {
         g->SetCol(col);
         g->SetRow(row);
         platform::SendKey(g, platform::VK_F2);
-        platform::Application->ProcessMessages();
-        platform::TWinControl* ed = platform::FindFocusedControl();
+        // On an X server the editor has the focus once the server's answer is in.
+        platform::TWinControl* ed = nullptr;
+        platform::ProcessUntil([&] {
+            ed = platform::FindFocusedControl();
+            return ed && ed != g && ed->Visible();
+        });
         ASSERT_TRUE(ed && ed != g && ed->Visible());
         auto* edit = dynamic_cast<platform::TCustomEdit*>(ed);
         ASSERT_TRUE(edit);
