@@ -236,26 +236,32 @@ TEST_P(Handback, TheColourComboBoxsCustomDialogGivesTheKeyboardBack)
     if (combo->DroppedDown()) {
         ASSERT_TRUE(Keys({"Escape"}));
     }
-    for (How how : kCloses) {
-        SCOPED_TRACE(kCloseNames[how]);
-        ASSERT_TRUE(Keys({"Home"}));
-        ASSERT_TRUE(Until([&] { return combo->ItemIndex() == 0; }));
-        ASSERT_TRUE(Keys({"F4"}));
-        ASSERT_TRUE(Until([&] { return combo->DroppedDown() && combo->ListControl()->Showing(); }));
-        TCustomListBox* list = combo->ListControl();
-        const int custom = combo->Items().Count() - 1;
-        const TRect r = list->ItemRect(custom);
-        DialogAnswer user("Select Color", how, "Cancel", AskToClose);
-        ASSERT_TRUE(Click(list->ClientToScreen(Point(r.Left + 20, (r.Top + r.Bottom) / 2))));
-        EXPECT_TRUE(Until([&] { return user.seen().done; }));
-        EXPECT_EQ(user.seen().owner, WindowIdOf("handback"));
-        // Home moves the combo box back to its first colour.
-        ASSERT_TRUE(MoveTo(Point(1250, 1000)));
-        EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("handback"); }, 10))
-            << OtherProgram::FocusWindow() << " has the keyboard";
-        ASSERT_TRUE(Keys({"Home"}));
-        EXPECT_TRUE(Until([&] { return combo->ItemIndex() == 0; })) << combo->ItemIndex();
-        EXPECT_TRUE(Until([&] { return form->Active() && combo->ComboFocused(); }));
+    // "Custom" picked with the mouse, and with the keys: End in the list moves the selection
+    // onto it, which opens the dialog at once.
+    for (bool byKeys : {false, true}) {
+        for (How how : kCloses) {
+            SCOPED_TRACE(std::string(kCloseNames[how]) +
+                         (byKeys ? ", picked with the keys" : ", picked with the mouse"));
+            ASSERT_TRUE(Keys({"Home"}));
+            ASSERT_TRUE(Until([&] { return combo->ItemIndex() == 0; }));
+            ASSERT_TRUE(Keys({"F4"}));
+            ASSERT_TRUE(Until([&] { return combo->DroppedDown() && combo->ListControl()->Showing(); }));
+            TCustomListBox* list = combo->ListControl();
+            const int custom = combo->Items().Count() - 1;
+            const TRect r = list->ItemRect(custom);
+            DialogAnswer user("Select Color", how, "Cancel", AskToClose);
+            if (byKeys) ASSERT_TRUE(Keys({"End"}));
+            else ASSERT_TRUE(Click(list->ClientToScreen(Point(r.Left + 20, (r.Top + r.Bottom) / 2))));
+            EXPECT_TRUE(Until([&] { return user.seen().done; }));
+            EXPECT_EQ(user.seen().owner, WindowIdOf("handback"));
+            // Home moves the combo box back to its first colour.
+            ASSERT_TRUE(MoveTo(Point(1250, 1000)));
+            EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == WindowIdOf("handback"); }, 10))
+                << OtherProgram::FocusWindow() << " has the keyboard";
+            ASSERT_TRUE(Keys({"Home"}));
+            EXPECT_TRUE(Until([&] { return combo->ItemIndex() == 0; })) << combo->ItemIndex();
+            EXPECT_TRUE(Until([&] { return form->Active() && combo->ComboFocused(); }));
+        }
     }
 }
 
