@@ -101,6 +101,20 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             << "[General]\r\nMainFormLeft=5000\r\nMainFormTop=-5000\r\nMainFormWidth=2147483647\r\n"
                "MainFormHeight=2147483647\r\nBodyPlanWidth=2147483647\r\nBodyPlanHeight=-99\r\n";
 
+        // The window manager and the programs started end with this round, also when a
+        // failed assertion leaves it early: a manager left running would manage the windows of
+        // every case after.
+        struct Ended {
+            std::vector<std::pair<pid_t, int>> processes;  // with the signal that ends each
+            ~Ended()
+            {
+                for (auto [pid, signal] : processes)
+                    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+                        kill(pid, signal);
+                        waitpid(pid, nullptr, 0);
+                    }
+            }
+        } ended;
         pid_t wm = -1;
         if (managed) {
             wm = fork();
@@ -108,10 +122,11 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
                 execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
                 _exit(127);
             }
+            ended.processes.push_back({wm, SIGTERM});
             ASSERT_FALSE(Await("xprop -root _NET_SUPPORTING_WM_CHECK | grep -o 'window id'", 30).empty());
         }
         // The program started on the settings file in dir: its process and its window.
-        auto start = [&dir]() -> std::pair<pid_t, std::string> {
+        auto start = [&dir, &ended]() -> std::pair<pid_t, std::string> {
             const pid_t pid = fork();
             if (pid == 0) {
                 ::setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -119,6 +134,7 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
                 execl("./korvelo", "korvelo", static_cast<char*>(nullptr));
                 _exit(127);
             }
+            ended.processes.push_back({pid, SIGKILL});
             const std::string window = Await(
                 "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Korvelo' | head -1", 60);
             return {pid, window.substr(0, window.find('\n'))};
@@ -152,9 +168,16 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             return v;
         };
 
+        // When no window shows: whether the program still runs, or how it ended.
+        auto fate = [](pid_t pid) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == 0) return std::string("the program still runs");
+            if (WIFSIGNALED(status)) return "the program died of signal " + std::to_string(WTERMSIG(status));
+            return "the program exited with " + std::to_string(WEXITSTATUS(status));
+        };
         const auto [pid, id] = start();
         ASSERT_GT(pid, 0);
-        ASSERT_FALSE(id.empty());
+        ASSERT_FALSE(id.empty()) << fate(pid);
         Pause(1000);  // the window placed by the manager
         // The whole window, the manager's title bar and borders too.
         const Box frame = managed ? framed(id) : Box{};
@@ -185,7 +208,7 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
 
             // What was written opens the same window again, and is written back unchanged.
             const auto [again, againId] = start();
-            ASSERT_FALSE(againId.empty());
+            ASSERT_FALSE(againId.empty()) << fate(again);
             Pause(1000);
             const Box reframed = framed(againId);
             EXPECT_EQ(reframed.x, frame.x);
@@ -202,9 +225,5 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             stop(again);
         }
         stop(pid);
-        if (wm > 0) {
-            kill(wm, SIGTERM);
-            waitpid(wm, nullptr, 0);
-        }
     }
 }
