@@ -101,15 +101,16 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             << "[General]\r\nMainFormLeft=5000\r\nMainFormTop=-5000\r\nMainFormWidth=2147483647\r\n"
                "MainFormHeight=2147483647\r\nBodyPlanWidth=2147483647\r\nBodyPlanHeight=-99\r\n";
 
-        // The window manager and the programs started end with this round, also when a
-        // failed assertion leaves it early: a manager left running would manage the windows of
-        // every case after.
+        // The window manager and the programs started end with this round, the last started
+        // first, also when a failed assertion leaves it early: a manager left running would
+        // manage the windows of every case after.
         struct Ended {
             std::vector<std::pair<pid_t, int>> processes;  // with the signal that ends each
             ~Ended()
             {
-                for (auto [pid, signal] : processes)
-                    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+                for (auto it = processes.rbegin(); it != processes.rend(); ++it)
+                    if (auto [pid, signal] = *it;
+                        pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
                         kill(pid, signal);
                         waitpid(pid, nullptr, 0);
                     }
@@ -147,12 +148,6 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
                 frame = OuterFrame(id);
             }
             return frame;
-        };
-        auto stop = [](pid_t pid) {
-            if (waitpid(pid, nullptr, WNOHANG) == 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
         };
         // Closed as a user closes it: the settings are written.
         auto close = [](pid_t pid, const std::string& id) {
@@ -222,8 +217,6 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             EXPECT_EQ(reopened.h, client.h);
             close(again, againId);
             EXPECT_EQ(stored(), written);
-            stop(again);
         }
-        stop(pid);
     }
 }
