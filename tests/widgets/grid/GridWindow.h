@@ -94,21 +94,27 @@ struct GridWindow {
         second = nullptr;
         form->Free();
     }
+    // Opens the editor of cell (col, row) with F2: the editor control once it shows with the
+    // focus (on an X server that comes with the server's answer), else null.
+    platform::TWinControl* OpenEditor(int col, int row)
+    {
+        g->SetCol(col);
+        g->SetRow(row);
+        platform::SendKey(g, platform::VK_F2);
+        platform::TWinControl* ed = nullptr;
+        const bool open = platform::ProcessUntil([&] {
+            ed = platform::FindFocusedControl();
+            return ed && ed != g && ed->Visible();
+        });
+        return open ? ed : nullptr;
+    }
     // Opens the editor of cell (col, row) with F2 and types `text` over its value; the cell
     // itself keeps its text while the editor is open.
     void TypeOver(int col, int row, const std::string& text)
     {
         const std::string before = g->GetCellEx(col, row);
-        g->SetCol(col);
-        g->SetRow(row);
-        platform::SendKey(g, platform::VK_F2);
-        // On an X server the editor has the focus once the server's answer is in.
-        platform::TWinControl* ed = nullptr;
-        platform::ProcessUntil([&] {
-            ed = platform::FindFocusedControl();
-            return ed && ed != g && ed->Visible();
-        });
-        ASSERT_TRUE(ed && ed != g && ed->Visible());
+        platform::TWinControl* ed = OpenEditor(col, row);
+        ASSERT_TRUE(ed);
         auto* edit = dynamic_cast<platform::TCustomEdit*>(ed);
         ASSERT_TRUE(edit);
         edit->SelectAll();

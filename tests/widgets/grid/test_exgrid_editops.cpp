@@ -354,12 +354,8 @@ struct EditOpsTest : ::testing::Test, gridtest::GridWindow {
     // Opens the editor of the edited cell and types over its value, whatever control it is.
     void OpenAndType()
     {
-        g->SetCol(editCol);
-        g->SetRow(1);
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        TWinControl* ed = FindFocusedControl();
-        ASSERT_TRUE(ed && ed != g && ed->Visible());
+        TWinControl* ed = OpenEditor(editCol, 1);
+        ASSERT_TRUE(ed);
         if (auto* e = dynamic_cast<TCustomEdit*>(ed)) e->SelectAll();
         if (auto* e = dynamic_cast<TCustomRichEdit*>(ed)) e->SelectAll();
         for (char ch : typed) SendChar(FindFocusedControl(), ch);
@@ -369,12 +365,8 @@ struct EditOpsTest : ::testing::Test, gridtest::GridWindow {
     // day or hour).
     void OpenAndStep(bool step)
     {
-        g->SetCol(editCol);
-        g->SetRow(1);
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        TWinControl* ed = FindFocusedControl();
-        ASSERT_TRUE(ed && ed != g && ed->Visible() && g->EditActive());
+        TWinControl* ed = OpenEditor(editCol, 1);
+        ASSERT_TRUE(ed && g->EditActive());
         if (step) SendKey(ed, VK_UP);
         ASSERT_EQ(g->GetCellEx(editCol, 1), original);
     }
