@@ -1,6 +1,7 @@
 // Hydrostatic solver against a floor that no solver can beat: one pass over all offsets
 // computing each frame's shoelace area. Prints GetHydroStatics time / floor time, the
-// draught search's calculations and the time of a cross-curves table.
+// draught search's calculations, the time of a cross-curves table and of a hydrostatics
+// table.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -123,6 +124,23 @@ void BM_GetHydroStatics(benchmark::State& state)
     }
 }
 
+// The hydrostatics table as the application runs it: 200 draughts from the keel to the top,
+// curves included.
+constexpr int kTableDraughts = 200;
+
+void BM_HydrostaticsTable(benchmark::State& state)
+{
+    const auto hull = MakeHull(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const double low = hull->GetMinZ(), high = hull->GetMaxZ();
+    for (auto _ : state) {
+        for (int k = 1; k <= kTableDraughts; ++k) {
+            core::HydroData r;
+            hull->GetHydroStatics(low + (high - low) * k / (kTableDraughts + 1), 0, r);
+            benchmark::DoNotOptimize(r.KMT);
+        }
+    }
+}
+
 void BM_FindDraughtForDisplacement(benchmark::State& state)
 {
     const auto hull = MakeHull(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -176,6 +194,7 @@ BENCHMARK(BM_FloorPairs<2>)->HULL_SIZES;
 BENCHMARK(BM_GetHydroStatics)->HULL_SIZES;
 BENCHMARK(BM_FindDraughtForDisplacement)->HULL_SIZES;
 BENCHMARK(BM_CrossCurves)->Args({101, 201})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsTable)->Args({101, 201})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -215,6 +234,9 @@ int main(int argc, char** argv)
     if (table != reporter.times.end())
         std::printf("cross-curves table, %d heels x %d displacements (101/201): %.4f s (goal: under 0.02 s)\n",
                     kHeels, kDisplacements, table->second / 1e3);
+    const auto draughts = reporter.times.find("BM_HydrostaticsTable/101/201");
+    if (draughts != reporter.times.end())
+        std::printf("hydrostatics table, %d draughts (101/201): %.4f s\n", kTableDraughts, draughts->second / 1e3);
     benchmark::Shutdown();
     return 0;
 }

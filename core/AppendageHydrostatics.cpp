@@ -1,7 +1,9 @@
-// Hydrostatics of one appendage: frame cuts combined pair by pair with the trapezoid rule.
+// Hydrostatics of one appendage: the volume of each strip between two frames by Simpson's
+// rule on the straight loft between them, the waterplane by the trapezoid rule.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Appendage.h"
@@ -44,49 +46,116 @@ struct FramePair {
     const ImmersedSection& b;
 };
 
-// Where the strips of one pair end: the volume strip runs from (y0, va) to (y1, vb), split
-// at ySplit when an end lies wholly under water; the waterplane strip runs from (wy0, wa)
-// to (wy1, wb). With whole set, the whole section counts between wholeY0 and wholeY1, its
-// area a quadratic in Y whose second derivative is 2 x bend, and straight the area the
-// straight line between the frames' areas gives at ySplit; dry is the part of the section
-// left out at the other end of the volume strip, plain the pair's volume by the plain rule.
-struct StripEnds {
-    double y0, y1;
-    const ImmersedSection* va;
-    const ImmersedSection* vb;
-    bool split = false;
-    double ySplit = 0;
+// Where the waterplane strip of one pair runs: from (wy0, wa) to (wy1, wb).
+struct WaterplaneEnds {
     double wy0, wy1;
     const ImmersedSection* wa;
     const ImmersedSection* wb;
-    bool whole = false;
-    double wholeY0 = 0, wholeY1 = 0, bend = 0, straight = 0, dry = 0, plain = 0;
-    // An end moved: the volume strips' centres follow their areas along the strip.
-    bool end = false;
 };
 
-// The full sections of a straight loft between two frames: each frame's fullness (its area
-// over that of its bounding rectangle) kept, the rectangles' widths and depths lofted
-// linearly. The area at t (0 at the first frame, 1 at the second) is then
-// (1 - t)^2 A0 + 2 t (1 - t) M + t^2 A1, exact between rectangles; a frame shrinking in
-// both width and depth loses area with the square of its size, not linearly.
-struct Loft {
-    double a0, a1, mixed;
+double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
-    Loft(const Section& f0, double area0, const Section& f1, double area1) : a0(area0), a1(area1)
+// The straight loft between two frames: each point of one frame joined by a straight line to
+// the same point of the other. Frames of as many offsets are joined offset by offset; others
+// point by point at the same fraction of the outline's length from its first offset (every
+// offset of either frame taken), a frame of no length (a point) as that one point.
+class LoftOutlines {
+public:
+    // False when a frame has no offsets: there is no loft.
+    bool Set(const Section& f0, const Section& f1)
     {
-        const double w0 = f0.GetMaxX() - f0.GetMinX(), h0 = f0.GetMaxZ() - f0.GetMinZ();
-        const double w1 = f1.GetMaxX() - f1.GetMinX(), h1 = f1.GetMaxZ() - f1.GetMinZ();
-        const double c0 = w0 * h0 > 0 ? area0 / (w0 * h0) : 0;
-        const double c1 = w1 * h1 > 0 ? area1 / (w1 * h1) : 0;
-        // Where one grows as the other shrinks the straight line between the areas stands,
-        // as between two frames wholly under water.
-        mixed = std::min((c0 * w0 * h1 + c1 * w1 * h0) * 0.5, (area0 + area1) * 0.5);
+        const std::size_t n0 = std::min(f0.Xs().size(), f0.Zs().size());
+        const std::size_t n1 = std::min(f1.Xs().size(), f1.Zs().size());
+        if (n0 == 0 || n1 == 0)
+            return false;
+        if (n0 == n1) {
+            x0_ = f0.Xs().data();
+            z0_ = f0.Zs().data();
+            x1_ = f1.Xs().data();
+            z1_ = f1.Zs().data();
+            n_ = n0;
+            return true;
+        }
+        const bool long0 = Fractions(f0.Xs().data(), f0.Zs().data(), n0, s0_);
+        const bool long1 = Fractions(f1.Xs().data(), f1.Zs().data(), n1, s1_);
+        s_.clear();
+        if (long0)
+            s_.insert(s_.end(), s0_.begin(), s0_.end());
+        if (long1)
+            s_.insert(s_.end(), s1_.begin(), s1_.end());
+        if (s_.empty())
+            s_.push_back(0);
+        std::sort(s_.begin(), s_.end());
+        s_.erase(std::unique(s_.begin(), s_.end()), s_.end());
+        Resample(f0, n0, long0, s0_, rx0_, rz0_);
+        Resample(f1, n1, long1, s1_, rx1_, rz1_);
+        x0_ = rx0_.data();
+        z0_ = rz0_.data();
+        x1_ = rx1_.data();
+        z1_ = rz1_.data();
+        n_ = s_.size();
+        return true;
     }
-    double Area(double t) const { return (1 - t) * (1 - t) * a0 + 2 * t * (1 - t) * mixed + t * t * a1; }
-    double Straight(double t) const { return (1 - t) * a0 + t * a1; }
-    // Half the second derivative of the area along Y over a pair of this length.
-    double Bend(double length) const { return length > 0 ? (a0 + a1 - 2 * mixed) / (length * length) : 0; }
+
+    // The lofted outline at t (0 at the first frame, 1 at the second).
+    void At(double t, std::vector<double>& x, std::vector<double>& z) const
+    {
+        x.resize(n_);
+        z.resize(n_);
+        for (std::size_t k = 0; k < n_; ++k) {
+            x[k] = x0_[k] + t * (x1_[k] - x0_[k]);
+            z[k] = z0_[k] + t * (z1_[k] - z0_[k]);
+        }
+    }
+
+private:
+    // Each point's fraction of the closed outline's length from the first; false when the
+    // outline has no length.
+    static bool Fractions(const double* x, const double* z, std::size_t n, std::vector<double>& s)
+    {
+        s.resize(n);
+        double length = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            s[k] = length;
+            const std::size_t j = k + 1 < n ? k + 1 : 0;
+            length += std::hypot(x[j] - x[k], z[j] - z[k]);
+        }
+        if (!(length > 0) || !std::isfinite(length))
+            return false;
+        for (double& f : s) f /= length;
+        return true;
+    }
+
+    void Resample(const Section& f, std::size_t n, bool hasLength, const std::vector<double>& s,
+                  std::vector<double>& rx, std::vector<double>& rz) const
+    {
+        const double* x = f.Xs().data();
+        const double* z = f.Zs().data();
+        rx.resize(s_.size());
+        rz.resize(s_.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < s_.size(); ++i) {
+            if (!hasLength) {
+                rx[i] = x[0];
+                rz[i] = z[0];
+                continue;
+            }
+            const double u = s_[i];
+            while (k + 1 < n && s[k + 1] <= u) ++k;
+            const std::size_t j = k + 1 < n ? k + 1 : 0;
+            const double next = k + 1 < n ? s[k + 1] : 1.0;
+            const double e = next > s[k] ? (u - s[k]) / (next - s[k]) : 0;
+            rx[i] = Lerp(x[k], x[j], e);
+            rz[i] = Lerp(z[k], z[j], e);
+        }
+    }
+
+    const double* x0_ = nullptr;
+    const double* z0_ = nullptr;
+    const double* x1_ = nullptr;
+    const double* z1_ = nullptr;
+    std::size_t n_ = 0;
+    std::vector<double> s0_, s1_, s_, rx0_, rz0_, rx1_, rz1_;
 };
 
 class Integrator {
@@ -104,14 +173,15 @@ public:
 
 private:
     void Cut(const Section& f, double z, ImmersedSection& rec) { f.CutAtWaterline(z, rec); }
-    bool FindEnds(const FramePair& p, StripEnds& e);
-    void EndAtWaterline(const FramePair& p, int end, StripEnds& e);
-    void EndSections(const FramePair& p, bool keel, double t, double z);
-    void ThroughPair(const FramePair& p, int wet, StripEnds& e);
-    static void Whole(const FramePair& p, const Loft& loft, double y0, double y1, double t, StripEnds& e);
-    void WidenY(const StripEnds& e);
-    void AddStrips(const StripEnds& e, bool first, bool last);
-    void AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower, bool end);
+    bool FindEnds(const FramePair& p, WaterplaneEnds& e);
+    void EndAtWaterline(const FramePair& p, int end, WaterplaneEnds& e);
+    void EndWaterline(const FramePair& p, bool keel, double t);
+    void ThroughPair(const FramePair& p, int wet, WaterplaneEnds& e);
+    void WidenY(const WaterplaneEnds& e);
+    void Volume(const FramePair& p, bool first, bool last);
+    void LoftCut(const FramePair& p, double y, ImmersedSection& rec);
+    double AddStrip(const FramePair& p, double y0, double y1, const ImmersedSection& a, const ImmersedSection& b,
+                    bool point);
     void AddPoint(double y, double area);
     void AddWaterplane(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b);
     void WidenX(const ImmersedSection& rec);
@@ -127,10 +197,17 @@ private:
     WeightedSpread stripCentres_;
     bool waterlineSeen_ = false;
     bool xSeen_ = false;
+    // Where the strips that hold volume begin and end, for the curves' end points.
+    bool wetSeen_ = false;
+    double wetMinY_ = 0, wetMaxY_ = 0;
 
-    // Cuts that strip ends point to, reused from pair to pair.
-    ImmersedSection sliver0_, sliver1_, full_, between_, endWaterline_, endVanishing_, topWaterline_;
+    LoftOutlines loft_;
+    bool lofted_ = false;
+    std::vector<double> loftX_, loftZ_;
+    // Cuts reused from pair to pair.
+    ImmersedSection sliver0_, sliver1_, endWaterline_, topWaterline_, middle_, split_[2];
 };
+
 void Integrator::AddPoint(double y, double area)
 {
     if (!curves_)
@@ -139,39 +216,98 @@ void Integrator::AddPoint(double y, double area)
     (void)r_.areaCurves.finalCurve.Insert(y, area);
 }
 
-// Volume, centres of buoyancy and the curve point of one strip between two cuts, its mean
-// area lowered by the given amount. Between whole frames the centre lies where the two
-// cuts' centroids weighted by their areas put it; at a strip whose end was moved (end), the
-// area runs along the strip as the quadratic through the two cuts' areas with that mean,
-// the centroid straight from one cut's to the other's, and the strip's centre is theirs
-// together (Simpson's rule, exact for that shape).
-void Integrator::AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower,
-                          bool end)
+// The loft of the pair at Y cut at the waterline there. Without a loft (a frame without
+// offsets) the area and its moments run straight between the frames' cuts.
+void Integrator::LoftCut(const FramePair& p, double y, ImmersedSection& rec)
+{
+    const double t = p.y1 > p.y0 ? (y - p.y0) / (p.y1 - p.y0) : 0.5;
+    if (lofted_) {
+        loft_.At(t, loftX_, loftZ_);
+        CutOutline(loftX_.data(), loftZ_.data(), loftX_.size(), d_ + y * tan_, rec);
+        return;
+    }
+    rec = ImmersedSection();
+    rec.area = Lerp(p.a.area, p.b.area, t);
+    if (rec.area > 0) {
+        rec.centroidX = Lerp(p.a.area * p.a.centroidX, p.b.area * p.b.centroidX, t) / rec.area;
+        rec.centroidZ = Lerp(p.a.area * p.a.centroidZ, p.b.area * p.b.centroidZ, t) / rec.area;
+    }
+}
+
+// Volume and its moments of one strip from cut a at y0 to cut b at y1, by Simpson's rule
+// with the loft's section at the middle: exact wherever the lofted section's area and its
+// moments are cubic in Y at most, as for sections that keep their kind along the strip.
+// Gives the strip's volume; its curve point (the mean area at the middle) when asked.
+double Integrator::AddStrip(const FramePair& p, double y0, double y1, const ImmersedSection& a,
+                            const ImmersedSection& b, bool point)
 {
     const double dy = y1 - y0;
     const double ym = (y1 + y0) * 0.5;
-    const double mean = std::max(0.0, (a.area + b.area) * 0.5 - lower);
-    AddPoint(ym, mean);
-    const double v = mean * dy;
-    double zs = 0, xs = 0, ys = ym;
-    if (end) {
-        // The area at the middle; weights kept at or above zero, so that the centre lies
-        // between the cuts' centroids.
-        const double middle = std::max(0.0, (6 * mean - a.area - b.area) / 4);
-        const double wa = a.area, wm = 4 * middle, wb = b.area, w = wa + wm + wb;
-        if (w > 0) {
-            zs = (wa * a.centroidZ + wm * (a.centroidZ + b.centroidZ) * 0.5 + wb * b.centroidZ) / w;
-            xs = (wa * a.centroidX + wm * (a.centroidX + b.centroidX) * 0.5 + wb * b.centroidX) / w;
-            ys = (wa * y0 + wm * ym + wb * y1) / w;
-        }
-    } else if (a.area + b.area != 0) {
-        zs = (a.centroidZ * a.area + b.centroidZ * b.area) / (a.area + b.area);
-        xs = (a.centroidX * a.area + b.centroidX * b.area) / (a.area + b.area);
+    if (!(dy > 0)) {
+        if (point)
+            AddPoint(ym, (a.area + b.area) * 0.5);
+        return 0;
     }
-    vcbM_ += v * zs;
-    tcbM_ += v * xs;
-    lcbM_ += v * ys;
-    v_ += mean * dy;
+    LoftCut(p, ym, middle_);
+    const ImmersedSection& m = middle_;
+    const double w = dy * (1.0 / 6);
+    const double v = w * (a.area + 4 * m.area + b.area);
+    if (point || v > 0)
+        AddPoint(ym, v / dy);
+    v_ += v;
+    lcbM_ += w * (a.area * y0 + 4 * m.area * ym + b.area * y1);
+    vcbM_ += w * (a.area * a.centroidZ + 4 * m.area * m.centroidZ + b.area * b.centroidZ);
+    tcbM_ += w * (a.area * a.centroidX + 4 * m.area * m.centroidX + b.area * b.centroidX);
+    if (v > 0) {
+        wetMinY_ = wetSeen_ ? std::min(wetMinY_, y0) : y0;
+        wetMaxY_ = wetSeen_ ? std::max(wetMaxY_, y1) : y1;
+        wetSeen_ = true;
+    }
+    return v;
+}
+
+// The volume strips of one pair: split where the waterline meets the line of the frames'
+// keels or of their tops, where the lofted sections begin or cease to change with the
+// waterline, so that each part keeps its kind of section. The curves get each part's mean
+// area at its middle (but for dry parts beside a split), the section at each split and, at
+// the body's ends, the end sections just inside them (at the split where the end is dry).
+void Integrator::Volume(const FramePair& p, bool first, bool last)
+{
+    lofted_ = loft_.Set(p.f0, p.f1);
+    double ys[4] = {p.y0, 0, 0, 0};
+    const ImmersedSection* cuts[4] = {&p.a, nullptr, nullptr, nullptr};
+    int count = 0;
+    if (p.y1 > p.y0) {
+        for (const auto& [r0, r1] : {std::pair{p.k0, p.k1}, std::pair{p.t0, p.t1}}) {
+            double y, z, u, v, det;
+            if (Appendage::IntersectSegments(p.y0, p.w0, p.y1, p.w1, p.y0, r0, p.y1, r1, y, z, u, v, det) && u > 0 &&
+                u < 1)
+                ys[++count] = p.y0 + (p.y1 - p.y0) * u;
+        }
+    }
+    if (count == 2 && ys[2] < ys[1])
+        std::swap(ys[1], ys[2]);
+    for (int k = 1; k <= count; ++k) {
+        LoftCut(p, ys[k], split_[k - 1]);
+        cuts[k] = &split_[k - 1];
+    }
+    ys[count + 1] = p.y1;
+    cuts[count + 1] = &p.b;
+    int wetFirst = -1, wetLast = -1;
+    for (int k = 0; k <= count; ++k) {
+        if (AddStrip(p, ys[k], ys[k + 1], *cuts[k], *cuts[k + 1], count == 0) > 0) {
+            wetLast = k;
+            if (wetFirst < 0)
+                wetFirst = k;
+        }
+        if (k < count)
+            AddPoint(ys[k + 1], cuts[k + 1]->area);
+    }
+    const int from = wetFirst < 0 ? 0 : wetFirst, to = wetLast < 0 ? count + 1 : wetLast + 1;
+    if (first)
+        AddPoint(ys[from] + kCurveEnd, cuts[from]->area);
+    if (last)
+        AddPoint(ys[to] - kCurveEnd, cuts[to]->area);
 }
 
 // Waterplane area, centre and second moments of one strip on the inclined waterplane.
@@ -205,24 +341,6 @@ void Integrator::WidenX(const ImmersedSection& rec)
     if (!xSeen_ || rec.waterlineMaxX > r_.waterlineMaxX)
         r_.waterlineMaxX = rec.waterlineMaxX;
     xSeen_ = true;
-}
-
-double Lerp(double u, double v, double t) { return u + t * (v - u); }
-
-// The full section at position t between two full cuts: the loft's area, and the centroid
-// straight from one cut's to the other's, as the loft's sections carry it (a cut without
-// area has none of its own: the other's stands).
-ImmersedSection FullSectionBetween(const ImmersedSection& a, const ImmersedSection& b, const Loft& loft, double t)
-{
-    ImmersedSection m;
-    m.area = std::max(0.0, loft.Area(t));
-    if (m.area > 0) {
-        const ImmersedSection& from = a.area > 0 ? a : b;
-        const ImmersedSection& to = b.area > 0 ? b : a;
-        m.centroidZ = Lerp(from.centroidZ, to.centroidZ, t);
-        m.centroidX = Lerp(from.centroidX, to.centroidX, t);
-    }
-    return m;
 }
 
 // Where a cut's waterline segments are centred; the middle of its extent without any.
@@ -265,170 +383,78 @@ double LineCrossing(double y0, double w0, double y1, double w1, double r0, doubl
     return std::min(std::max(y, std::min(y0, y1)), std::max(y0, y1));
 }
 
-// The loft at position t of the pair where the waterline touches its keel (keel) or its
-// top: the waterline there, that of both frames cut just above the keel (or below the
-// top) taken at t, into endWaterline_; at the keel also the section that vanishes there,
-// no area and its centre where the keel touches the water, at height z, into endVanishing_.
-void Integrator::EndSections(const FramePair& p, bool keel, double t, double z)
+// The waterline of the loft at position t of the pair where the waterline touches its keel
+// (keel) or its top: that of both frames cut just above the keel (or below the top) taken
+// at t, into endWaterline_.
+void Integrator::EndWaterline(const FramePair& p, bool keel, double t)
 {
     Cut(p.f0, keel ? p.k0 + kSliver : p.t0 - kSliver, sliver0_);
     Cut(p.f1, keel ? p.k1 + kSliver : p.t1 - kSliver, sliver1_);
     endWaterline_ = WaterlineBetween(sliver0_, sliver1_, t);
-    if (keel) {
-        endVanishing_ = endWaterline_;
-        endVanishing_.area = 0;
-        endVanishing_.centroidX = Lerp(sliver0_.centroidX, sliver1_.centroidX, t);
-        endVanishing_.centroidZ = z;
-    }
 }
 
-// One end frame is dry or wholly under water (end: 0 for f0, 1 for f1): the waterline ends
-// where it meets the keel line, or the top line.
-void Integrator::EndAtWaterline(const FramePair& p, int end, StripEnds& e)
+// One end frame is dry or wholly under water (end: 0 for f0, 1 for f1): the waterplane ends
+// where the waterline meets the keel line, or the top line.
+void Integrator::EndAtWaterline(const FramePair& p, int end, WaterplaneEnds& e)
 {
-    const Section& fo = end == 0 ? p.f1 : p.f0;
-    const double te = end == 0 ? p.t0 : p.t1, to = end == 0 ? p.t1 : p.t0;
+    const double te = end == 0 ? p.t0 : p.t1;
     const bool submerged = (end == 0 ? p.w0 : p.w1) >= te;
     const double r0 = submerged ? p.t0 : p.k0, r1 = submerged ? p.t1 : p.k1;
     double yx, zx, u, v, det;
     if (!Appendage::IntersectSegments(p.y0, p.w0, p.y1, p.w1, p.y0, r0, p.y1, r1, yx, zx, u, v, det))
         return;
-    e.end = true;
-    const ImmersedSection*& ve = end == 0 ? e.va : e.vb;
-    const ImmersedSection*& we = end == 0 ? e.wa : e.wb;
-    double& ye = end == 0 ? e.y0 : e.y1;
-    double& wye = end == 0 ? e.wy0 : e.wy1;
-    const double t = (yx - p.y0) / (p.y1 - p.y0);
-    if (!submerged) {
-        // The body leaves the water at yx: no immersed area there, and the
-        // waterline of the loft's keel.
-        EndSections(p, true, t, zx);
-        ve = &endVanishing_;
-        we = &endWaterline_;
-        ye = wye = yx;
-    } else {
-        // Under water up to yx the whole section counts; the waterplane ends at
-        // yx with the waterline of the loft's top.
-        EndSections(p, false, t, zx);
-        Cut(fo, to + 1, full_);
-        const Loft loft = end == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
-        Whole(p, loft, end == 0 ? p.y0 : yx, end == 0 ? yx : p.y1, t, e);
-        e.dry = std::max(0.0, full_.area - (end == 0 ? p.b.area : p.a.area));
-        // At a frame the plain pair already holds the full section there.
-        if (yx > p.y0 && yx < p.y1) {
-            between_ = end == 0 ? FullSectionBetween(p.a, full_, loft, t) : FullSectionBetween(full_, p.b, loft, t);
-            e.split = true;
-            e.ySplit = yx;
-        }
-        we = &endWaterline_;
-        wye = yx;
-    }
-}
-
-// The whole section counts from y0 to y1 of the pair, the straight line's area taken at t.
-void Integrator::Whole(const FramePair& p, const Loft& loft, double y0, double y1, double t, StripEnds& e)
-{
-    e.whole = true;
-    e.wholeY0 = y0;
-    e.wholeY1 = y1;
-    e.bend = loft.Bend(p.y1 - p.y0);
-    e.straight = loft.Straight(t);
-    e.plain = (p.a.area + p.b.area) * 0.5 * (p.y1 - p.y0);
+    EndWaterline(p, !submerged, (yx - p.y0) / (p.y1 - p.y0));
+    (end == 0 ? e.wa : e.wb) = &endWaterline_;
+    (end == 0 ? e.wy0 : e.wy1) = yx;
 }
 
 // Neither frame pierces the waterline: one (wet) lies wholly under water, the other is
-// dry. The waterline crosses the top line at yt and the keel line at yk; the whole
-// section counts up to yt, none beyond yk, and the waterplane runs between them.
-void Integrator::ThroughPair(const FramePair& p, int wet, StripEnds& e)
+// dry. The waterline crosses the top line at yt and the keel line at yk, and the waterplane
+// runs between them.
+void Integrator::ThroughPair(const FramePair& p, int wet, WaterplaneEnds& e)
 {
-    const Section& fd = wet == 0 ? p.f1 : p.f0;
     const double yt = LineCrossing(p.y0, p.w0, p.y1, p.w1, p.t0, p.t1, wet == 0 ? p.y0 : p.y1);
     const double yk = LineCrossing(p.y0, p.w0, p.y1, p.w1, p.k0, p.k1, wet == 0 ? p.y1 : p.y0);
     const double len = p.y1 - p.y0;
-    const double t = len > 0 ? (yt - p.y0) / len : 0, tk = len > 0 ? (yk - p.y0) / len : 0;
-    e.end = true;
     // The loft's top where the waterline leaves it, kept apart from the keel's.
-    EndSections(p, false, t, 0);
+    EndWaterline(p, false, len > 0 ? (yt - p.y0) / len : 0);
     topWaterline_ = endWaterline_;
-    EndSections(p, true, tk, p.w0 + (yk - p.y0) * (p.w1 - p.w0) / (len > 0 ? len : 1));
-    Cut(fd, (wet == 0 ? p.t1 : p.t0) + 1, full_);
-    const Loft loft = wet == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
-    between_ = wet == 0 ? FullSectionBetween(p.a, full_, loft, t) : FullSectionBetween(full_, p.b, loft, t);
-    Whole(p, loft, wet == 0 ? p.y0 : yt, wet == 0 ? yt : p.y1, t, e);
-    e.dry = len > 0 ? loft.Area(tk) : 0;  // all of it, at the keel line
+    EndWaterline(p, true, len > 0 ? (yk - p.y0) / len : 0);
     if (wet == 0) {
-        e.vb = &endVanishing_;
-        e.wb = &endWaterline_;
-        e.y1 = e.wy1 = yk;
         e.wa = &topWaterline_;
         e.wy0 = yt;
+        e.wb = &endWaterline_;
+        e.wy1 = yk;
     } else {
-        e.va = &endVanishing_;
         e.wa = &endWaterline_;
-        e.y0 = e.wy0 = yk;
+        e.wy0 = yk;
         e.wb = &topWaterline_;
         e.wy1 = yt;
     }
-    // Against the volume strip's new ends.
-    if (yt > e.y0 && yt < e.y1) {
-        e.split = true;
-        e.ySplit = yt;
-    }
 }
 
-// A frame of fewer than three offsets, or whose offsets lie on one line, encloses no area.
-bool EnclosesNoArea(const Section& f)
-{
-    const std::vector<double>& x = f.Xs();
-    const std::vector<double>& z = f.Zs();
-    if (x.size() < 3)
-        return true;
-    // The line through the first offset and the one farthest from it.
-    std::size_t far = 0;
-    double far2 = 0;
-    for (std::size_t k = 1; k < x.size(); ++k) {
-        const double d2 = (x[k] - x[0]) * (x[k] - x[0]) + (z[k] - z[0]) * (z[k] - z[0]);
-        if (d2 > far2) {
-            far2 = d2;
-            far = k;
-        }
-    }
-    if (!(far2 > 0))
-        return true;
-    const double dx = x[far] - x[0], dz = z[far] - z[0];
-    for (std::size_t k = 1; k < x.size(); ++k) {
-        const double cross = dx * (z[k] - z[0]) - dz * (x[k] - x[0]);
-        if (std::fabs(cross) > 1e-12 * far2)  // off the line by more than 1e-12 of its length
-            return false;
-    }
-    return true;
-}
-
-// Moves the strip ends of a pair whose frames do not both pierce the waterline; true when
-// the waterplane has ends in this pair. A frame under water that encloses no area has no
-// section to count whole: its pair stays the plain pair.
-bool Integrator::FindEnds(const FramePair& p, StripEnds& e)
+// Moves the waterplane ends of a pair whose frames do not both pierce the waterline; true
+// when the waterplane has ends in this pair.
+bool Integrator::FindEnds(const FramePair& p, WaterplaneEnds& e)
 {
     const double bA = p.a.waterlineBreadth, bB = p.b.waterlineBreadth;
     if (bA > kPierce && bB > kPierce)
         return true;
     if (!(bA >= kPierce) && bB > kPierce) {
-        if (!(p.w0 >= p.t0 && EnclosesNoArea(p.f0)))
-            EndAtWaterline(p, 0, e);
+        EndAtWaterline(p, 0, e);
         return true;
     }
     if (bA > kPierce && !(bB >= kPierce)) {
-        if (!(p.w1 >= p.t1 && EnclosesNoArea(p.f1)))
-            EndAtWaterline(p, 1, e);
+        EndAtWaterline(p, 1, e);
         return true;
     }
     if (!(bA >= kPierce) && !(bB >= kPierce) && p.y1 > p.y0) {
         const bool underA = p.w0 >= p.t0, underB = p.w1 >= p.t1;
-        if (underA && !underB && p.b.area == 0 && !EnclosesNoArea(p.f0)) {
+        if (underA && !underB && p.b.area == 0) {
             ThroughPair(p, 0, e);
             return true;
         }
-        if (underB && !underA && p.a.area == 0 && !EnclosesNoArea(p.f1)) {
+        if (underB && !underA && p.a.area == 0) {
             ThroughPair(p, 1, e);
             return true;
         }
@@ -437,60 +463,13 @@ bool Integrator::FindEnds(const FramePair& p, StripEnds& e)
 }
 
 // The waterline's extent along Y on the inclined waterplane.
-void Integrator::WidenY(const StripEnds& e)
+void Integrator::WidenY(const WaterplaneEnds& e)
 {
     if (!waterlineSeen_ || e.wy0 / cos_ < r_.waterlineMinY)
         r_.waterlineMinY = e.wy0 / cos_;
     if (!waterlineSeen_ || e.wy1 / cos_ > r_.waterlineMaxY)
         r_.waterlineMaxY = e.wy1 / cos_;
     waterlineSeen_ = true;
-}
-
-// The volume strips of one pair; the curves' end points at the first and last pair.
-// Strips are straight between their cuts. Where the whole section counts, its area curves,
-// and the strip takes the mean under that curve; at the other end the part of the section
-// left out tapers to nothing along the same curve, as far as it stays above zero. That
-// loft never holds more than the straight line between the areas gives; it is raised to the
-// plain pair where it lies below it, but never above the straight line's volume. So
-// counting the whole section adds only what the plain pair misses, pinching the body adds
-// no volume, and a frame that shrinks to nothing tends to what the plain pair gives.
-void Integrator::AddStrips(const StripEnds& e, bool first, bool last)
-{
-    const bool split = e.split;
-    const double ys[3] = {e.y0, split ? e.ySplit : e.y1, e.y1};
-    const ImmersedSection* cuts[3] = {e.va, split ? &between_ : e.vb, e.vb};
-    const int strips = split ? 2 : 1;
-    double lower[2] = {0, 0};
-    if (e.whole) {
-        double loft = 0, straight = 0;
-        for (int k = 0; k < strips; ++k) {
-            const double dy = ys[k + 1] - ys[k];
-            if (!(dy > 0))
-                continue;
-            if (ys[k] >= e.wholeY0 && ys[k + 1] <= e.wholeY1) {
-                lower[k] = e.bend * dy * dy / 6;
-            } else {
-                const double taper = std::min(e.bend, e.dry / (dy * dy));
-                lower[k] = (e.bend - taper) * dy * dy / 6;
-            }
-            loft += std::max(0.0, (cuts[k]->area + cuts[k + 1]->area) * 0.5 - lower[k]) * dy;
-            const double a = split && k == 1 ? e.straight : cuts[k]->area;
-            const double b = split && k == 0 ? e.straight : cuts[k + 1]->area;
-            straight += (a + b) * 0.5 * dy;
-        }
-        const double kept = std::min(straight, std::max(e.plain, loft));
-        if (e.y1 > e.y0)
-            for (double& l : lower)
-                l -= (kept - loft) / (e.y1 - e.y0);
-    }
-    for (int k = 0; k < strips; ++k)
-        AddStrip(ys[k], ys[k + 1], *cuts[k], *cuts[k + 1], lower[k], e.end);
-    if (split)
-        AddPoint(e.ySplit, between_.area);
-    if (first)
-        AddPoint(e.y0 + kCurveEnd, e.va->area);
-    if (last)
-        AddPoint(e.y1 - kCurveEnd, e.vb->area);
 }
 
 void Integrator::Run()
@@ -510,10 +489,10 @@ void Integrator::Run()
                           d_ + y0 * tan_, d_ + y1 * tan_, a, b};
         Cut(f1, p.w1, b);
 
-        StripEnds e{y0, y1, &a, &b, false, 0, y0, y1, &a, &b};
+        Volume(p, i == 1, i == count - 1);
+        WaterplaneEnds e{y0, y1, &a, &b};
         if (FindEnds(p, e))
             WidenY(e);
-        AddStrips(e, i == 1, i == count - 1);
         AddWaterplane(e.wy0, e.wy1, *e.wa, *e.wb);
     }
     Finish();
@@ -548,9 +527,10 @@ void Integrator::Finish()
     }
     const double span = body_.fp - body_.ap;
     r.MCT1cm = span == 0 ? 0 : rho_ * r.I_L / (100 * span);
-    if (waterlineSeen_) {
-        AddPoint(cos_ * r.waterlineMinY, 0);
-        AddPoint(cos_ * r.waterlineMaxY, 0);
+    // The curves close at 0 where the body's volume begins and ends, under water too.
+    if (wetSeen_) {
+        AddPoint(wetMinY_, 0);
+        AddPoint(wetMaxY_, 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // One frame cut at a waterline height: the immersed part of its outline and the cut.
+#include <cstddef>
 #include <cstdint>
 
 namespace core {
@@ -17,5 +18,8 @@ struct ImmersedSection {
     std::int32_t crossings = 0;
     bool clockwise = false;       // the immersed outline's signed area is negative
 };
+
+// Cuts the closed outline (x, z) of n points at height w, as a frame is cut.
+void CutOutline(const double* x, const double* z, std::size_t n, double w, ImmersedSection& r);
 
 }  // namespace core

@@ -297,4 +297,9 @@ void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
     Cut(X.data(), Z.data(), std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
+void CutOutline(const double* x, const double* z, std::size_t n, double w, ImmersedSection& r)
+{
+    Cut(x, z, n, w, r, nullptr, nullptr);
+}
+
 }  // namespace core

@@ -342,7 +342,7 @@ TEST(AppendageHydrostatics, BoxAtTheKeelIsEmpty)
     ExpectPoints(r.areaCurves.finalCurve, {{1e-10, 0}, {5, 0}, {10 - 1e-10, 0}});
 }
 
-// Wholly submerged: the curves get no waterline ends at Y = 0, and the extents stay 0.
+// Wholly submerged: the extents stay 0, and the curves close at the end frames.
 TEST(AppendageHydrostatics, BoxWhollyUnderWater)
 {
     const Appendage box = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
@@ -358,7 +358,7 @@ TEST(AppendageHydrostatics, BoxWhollyUnderWater)
     EXPECT_NEAR(r.KMT, 1, kTol);
     EXPECT_EQ(r.waterlineMinY, 0);
     EXPECT_EQ(r.waterlineMaxY, 0);
-    ExpectPoints(r.areaCurves.finalCurve, {{1e-10, 4}, {5, 4}, {10 - 1e-10, 4}});
+    ExpectPoints(r.areaCurves.finalCurve, {{0, 0}, {1e-10, 4}, {5, 4}, {10 - 1e-10, 4}, {10, 0}});
 }
 
 // The body leaves the water where the waterline meets the keel line at Y = 5; there its
@@ -438,13 +438,13 @@ TEST(AppendageHydrostatics, WaterlineOnTheTopLineAtAFrameAddsNoCurveSpike)
     HydroData r;
     ASSERT_TRUE(aftLow.GetHydroStatics(3, 0, r));
     EXPECT_NEAR(r.volume, 40, kTol);
-    ExpectPoints(r.areaCurves.finalCurve, {{1e-10, 2}, {5, 4}, {10 - 1e-10, 6}, {10, 0}});
+    ExpectPoints(r.areaCurves.finalCurve, {{0, 0}, {1e-10, 2}, {5, 4}, {10 - 1e-10, 6}, {10, 0}});
 
     const Appendage foreLow = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 3)), MakeFrame(10, BoxOffsets(-1, 1, 0, 1))});
     HydroData m;
     ASSERT_TRUE(foreLow.GetHydroStatics(3, 0, m));
     EXPECT_NEAR(m.volume, 40, kTol);
-    ExpectPoints(m.areaCurves.finalCurve, {{0, 0}, {1e-10, 6}, {5, 4}, {10 - 1e-10, 2}});
+    ExpectPoints(m.areaCurves.finalCurve, {{0, 0}, {1e-10, 6}, {5, 4}, {10 - 1e-10, 2}, {10, 0}});
 }
 
 // Frames 2 m wide spanning Z 2 to 3 (Y = 0) and Z 0 to 1 (Y = 10), lofted straight: for a
@@ -473,7 +473,8 @@ TEST(AppendageHydrostatics, WaterlineBetweenADryAndASubmergedFrame)
         EXPECT_EQ(r.waterlineMinX, -1);
         EXPECT_EQ(r.waterlineMaxX, 1);
         if (order == 0)
-            ExpectPoints(r.areaCurves.finalCurve, {{2.5, 0}, {2.5 + 1e-10, 0}, {5, 1}, {7.5, 2}, {8.75, 2}, {10 - 1e-10, 2}});
+            ExpectPoints(r.areaCurves.finalCurve,
+                         {{2.5, 0}, {2.5 + 1e-10, 0}, {5, 1}, {7.5, 2}, {8.75, 2}, {10 - 1e-10, 2}, {10, 0}});
         double last = 0;
         for (double d = -0.5; d <= 3.5; d += 0.01) {
             HydroData h;
@@ -485,13 +486,12 @@ TEST(AppendageHydrostatics, WaterlineBetweenADryAndASubmergedFrame)
     }
 }
 
-// A frame that encloses no area (one offset, two, or offsets on a line) between two boxes
-// 2 m wide and 2 m deep at Y = 0 and 10. Lofted straight, each bound of the rectangle
-// running linearly from the box to the frame's own bounds, the immersed volume is the
-// exact loft; the plain pair takes the frame's area, 0, linearly to the boxes. Pinching
-// the body never adds volume: the result is never above the plain pair, and never below
-// the loft where the loft lies below it.
-TEST(AppendageHydrostatics, FrameWithoutAreaNeverAddsVolume)
+// A frame that encloses no area (a point, or a plate or line whose offsets are matched to the
+// box's corners) between two boxes 2 m wide and 2 m deep at Y = 0 and 10. Lofted straight,
+// each bound of the rectangle runs linearly from the box to the frame's own bounds: toward a
+// point the body is a pyramid (a third of the prism under water), toward a plate at the keel
+// a wedge (a half). The volume and its centres are the loft's, worked out here slice by slice.
+TEST(AppendageHydrostatics, FrameWithoutAreaGivesTheLoft)
 {
     struct Row {
         const char* name;
@@ -503,59 +503,65 @@ TEST(AppendageHydrostatics, FrameWithoutAreaNeverAddsVolume)
         {"point at mid depth", {{0, 1}}, 0, 0, 1, 1},
         {"point above the deck", {{0, 3}}, 0, 0, 3, 3},
         {"point off centre below the keel", {{0.5, -1}}, 0.5, 0.5, -1, -1},
-        {"flat plate at the keel", {{-1, 0}, {1, 0}}, -1, 1, 0, 0},
-        {"three offsets along the keel", {{-1, 0}, {0, 0}, {1, 0}}, -1, 1, 0, 0},
-        {"vertical plate", {{0, 0}, {0, 1}, {0, 2}}, 0, 0, 0, 2},
-        {"slanted line", {{-1, 0}, {0, 1}, {1, 2}, {0.5, 1.5}}, -1, 1, 0, 2},
+        {"flat plate at the keel", {{-1, 0}, {1, 0}, {1, 0}, {-1, 0}}, -1, 1, 0, 0},
+        {"vertical plate", {{0, 0}, {0, 0}, {0, 2}, {0, 2}}, 0, 0, 0, 2},
     };
-    auto boxArea = [](double d) { return 2 * std::clamp(d, 0.0, 2.0); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Appendage body = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(5, row.offsets),
                                      MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
-        const Appendage boxOnly = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
         // s runs from the frame (0) to a box (1); the same in both halves.
-        auto loftArea = [&](double s, double d) {
+        auto loftArea = [&](double s, double d, double& zMoment) {
             const double xl = row.xl + s * (-1 - row.xl), xr = row.xr + s * (1 - row.xr);
             const double zl = row.zl + s * (0 - row.zl), zh = row.zh + s * (2 - row.zh);
-            return (xr - xl) * std::clamp(d - zl, 0.0, zh - zl);
+            const double depth = std::clamp(d - zl, 0.0, zh - zl);
+            zMoment = (xr - xl) * depth * (zl + depth / 2);
+            return (xr - xl) * depth;
         };
-        for (double d : {0.5, 1.0, 1.5}) {
+        for (double d : {0.5, 1.0, 1.5, 2.5}) {
             SCOPED_TRACE(d);
             const int n = 20000;
-            double loft = 0;
-            for (int k = 0; k < n; ++k)
-                loft += loftArea((k + 0.5) / n, d);
+            double loft = 0, moment = 0;
+            for (int k = 0; k < n; ++k) {
+                double m = 0;
+                loft += loftArea((k + 0.5) / n, d, m);
+                moment += m;
+            }
             loft *= 2 * 5.0 / n;
-            const double plain = 2 * 5 * (boxArea(d) + 0) / 2;
-            HydroData r, box;
+            moment *= 2 * 5.0 / n;
+            HydroData r;
             ASSERT_TRUE(body.GetHydroStatics(d, 0, r));
-            ASSERT_TRUE(boxOnly.GetHydroStatics(d, 0, box));
-            EXPECT_NEAR(box.volume, 10 * boxArea(d), 1e-12);
-            EXPECT_LE(r.volume, plain + 1e-12);
-            EXPECT_GE(r.volume, std::min(loft, plain) - 1e-6) << "loft " << loft;
-            EXPECT_LE(r.WPA, box.WPA + 1e-12);
+            EXPECT_NEAR(r.volume, loft, 1e-6 * std::max(1.0, loft));
+            if (loft > 0) {
+                EXPECT_NEAR(r.VCB, moment / loft, 1e-6);
+                EXPECT_NEAR(r.LCB, 5, 1e-9);
+            }
         }
     }
 }
 
-// The point frame at the keel, at Y = 5 of the 10 m box or as its end at Y = 0: the plain
-// pair, 10 d, exactly; inside the box its centres lie where the symmetry puts them.
-TEST(AppendageHydrostatics, PointFrameAtTheKeelIsThePlainPair)
+// The point frame at the keel, at Y = 5 of the 10 m box or as its end at Y = 0: the loft's
+// pyramid under water, worked out by hand; inside the box its centres lie where the
+// symmetry puts them.
+TEST(AppendageHydrostatics, PointFrameAtTheKeelGivesThePyramid)
 {
     const Appendage inside = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(5, {{0, 0}}),
                                    MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
     const Appendage end = Body({MakeFrame(0, {{0, 0}}), MakeFrame(10, BoxOffsets(-1, 1, 0, 2))});
-    for (double d : {0.5, 1.0, 1.5}) {
+    // Sections 2t x 2t, cut at d: 4 t^2 up to t = d / 2, then 2 t d.
+    const double loft[][2] = {{0.5, 4.8958333333}, {1, 9.1666666667}, {1.5, 12.1875}, {2, 40.0 / 3}};
+    for (const auto& [d, v] : loft) {
         SCOPED_TRACE(d);
         HydroData r, e;
         ASSERT_TRUE(inside.GetHydroStatics(d, 0, r));
-        EXPECT_NEAR(r.volume, 10 * d, kTol);
+        EXPECT_NEAR(r.volume, v, 1e-9);
         EXPECT_NEAR(r.LCB, 5, kTol);
         EXPECT_NEAR(r.TCB, 0, kTol);
-        EXPECT_NEAR(r.LCF, 5, kTol);
+        if (d < 2) {  // at 2 the boxes' decks lie in the waterline
+            EXPECT_NEAR(r.LCF, 5, kTol);
+        }
         ASSERT_TRUE(end.GetHydroStatics(d, 0, e));
-        EXPECT_NEAR(e.volume, 10 * d, kTol);
+        EXPECT_NEAR(e.volume, v, 1e-9);
     }
 }
 
@@ -597,36 +603,31 @@ TEST(AppendageHydrostatics, AddedFrameInsideTheWigleyAddsNoVolume)
 }
 
 // A frame wholly under water at Y = 5 between the two 2 m boxes, which pierce the
-// waterline: small triangles at the keel and rectangles. The exact loft blends each box
-// offset with the frame's matching offset (the triangle's apex taken twice, against both
-// top corners of the box) and cuts the blended frame at the waterline. The result lies
-// between the loft and the plain pair, and as the triangle shrinks it tends to the point
-// frame's result.
-TEST(AppendageHydrostatics, SmallFrameUnderWaterLiesBetweenTheLoftAndThePlainPair)
+// waterline: small triangles at the keel and rectangles, their offsets matched to the box's
+// corners. The exact loft blends each box offset with the frame's matching offset (the
+// triangle's apex taken twice, against both top corners of the box) and cuts the blended
+// frame at the waterline. The rectangles keep their kind of section: the loft exactly; the
+// triangles' sides meet the waterline at heights that do not run straight: to 1 %.
+TEST(AppendageHydrostatics, SmallFrameUnderWaterGivesTheLoft)
 {
     auto triangle = [](double e) { return Offsets{{-e, 0}, {e, 0}, {0, e}, {0, e}}; };
     struct Row {
         const char* name;
         Offsets offsets;  // four, matched to the box's corners
-        double area;
+        double tolerance;
     };
     const Row rows[] = {
-        {"triangle 0.02 x 0.01", triangle(0.01), 1e-4},
-        {"triangle 0.002 x 0.001", triangle(0.001), 1e-6},
-        {"rectangle 0.5 x 0.2 at the keel", BoxOffsets(-0.25, 0.25, 0, 0.2), 0.1},
-        {"rectangle 1.6 x 0.1 at the keel", BoxOffsets(-0.8, 0.8, 0, 0.1), 0.16},
-        {"rectangle 0.2 x 0.8 at the keel", BoxOffsets(-0.1, 0.1, 0, 0.8), 0.16},
-        {"rectangle 0.5 x 0.4 off the centre", BoxOffsets(0.3, 0.8, 0, 0.4), 0.2},
+        {"triangle 0.02 x 0.01", triangle(0.01), 1e-2},
+        {"triangle 0.002 x 0.001", triangle(0.001), 1e-2},
+        {"rectangle 0.5 x 0.2 at the keel", BoxOffsets(-0.25, 0.25, 0, 0.2), 1e-9},
+        {"rectangle 1.6 x 0.1 at the keel", BoxOffsets(-0.8, 0.8, 0, 0.1), 1e-9},
+        {"rectangle 0.2 x 0.8 at the keel", BoxOffsets(-0.1, 0.1, 0, 0.8), 1e-9},
+        {"rectangle 0.5 x 0.4 off the centre", BoxOffsets(0.3, 0.8, 0, 0.4), 1e-9},
     };
     const Offsets box = BoxOffsets(-1, 1, 0, 2);
-    auto boxArea = [](double d) { return 2 * std::clamp(d, 0.0, 2.0); };
-    const Appendage point = Body({MakeFrame(0, box), MakeFrame(5, {{0, 0}}), MakeFrame(10, box)});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Offsets own = row.offsets;
-        if (own[2] == own[3])
-            own.pop_back();
-        const Appendage body = Body({MakeFrame(0, box), MakeFrame(5, own), MakeFrame(10, box)});
+        const Appendage body = Body({MakeFrame(0, box), MakeFrame(5, row.offsets), MakeFrame(10, box)});
         for (double d : {0.5, 1.0, 1.5}) {
             SCOPED_TRACE(d);
             const int n = 4000;
@@ -640,15 +641,9 @@ TEST(AppendageHydrostatics, SmallFrameUnderWaterLiesBetweenTheLoftAndThePlainPai
                 loft += Cut(MakeFrame(0, blend), d).area;
             }
             loft *= 2 * 5.0 / n;
-            const double plain = 2 * 5 * (boxArea(d) + row.area) / 2;
-            HydroData r, p;
+            HydroData r;
             ASSERT_TRUE(body.GetHydroStatics(d, 0, r));
-            ASSERT_TRUE(point.GetHydroStatics(d, 0, p));
-            EXPECT_LE(r.volume, std::max(loft, plain) + 1e-6) << "loft " << loft << " plain " << plain;
-            EXPECT_GE(r.volume, std::min(loft, plain) - 1e-6) << "loft " << loft << " plain " << plain;
-            if (row.area < 1e-3) {
-                EXPECT_NEAR(r.volume, p.volume, 200 * row.area) << "the point frame's";
-            }
+            EXPECT_NEAR(r.volume, loft, std::max(row.tolerance * loft, 1e-5));
         }
     }
 }
@@ -833,27 +828,32 @@ TEST(AppendageHydrostatics, PinchedBodyVolumeRisesWithoutAJump)
 }
 
 // The box pinched at Y = 5 by a point or a tiny triangle at the keel stays symmetric about
-// Y = 5; as the end frame of a 10 m body either lies between the loft and the plain pair.
+// Y = 5; as the end frame of a 10 m body the point gives the loft's pyramid. The tiny
+// triangle's three offsets are matched to the box's four by their place along the outline,
+// which is not symmetric across: its TCB within 1e-4 m of 0, its volume within 1 % of the
+// point's.
 TEST(AppendageHydrostatics, PinchAtTheKeelInsideAndAtTheEnd)
 {
     const Offsets box = BoxOffsets(-1, 1, 0, 2);
-    const std::pair<const char*, Offsets> pinches[] = {{"point", {{0, 0}}},
-                                                        {"tiny triangle", {{-0.01, 0}, {0.01, 0}, {0, 0.01}}}};
-    const double loft[][2] = {{0.5, 4.896}, {1, 9.167}, {1.5, 12.188}};  // from the point, rounded down
-    for (const auto& [name, offsets] : pinches) {
-        SCOPED_TRACE(name);
-        const Appendage inside = Body({MakeFrame(0, box), MakeFrame(5, offsets), MakeFrame(10, box)});
+    const struct {
+        const char* name;
+        Offsets offsets;
+        double tcb, volume;  // tolerances
+    } pinches[] = {{"point", {{0, 0}}, 1e-9, 1e-9}, {"tiny triangle", {{-0.01, 0}, {0.01, 0}, {0, 0.01}}, 1e-4, 1e-2}};
+    const double loft[][2] = {{0.5, 4.8958333333}, {1, 9.1666666667}, {1.5, 12.1875}};
+    for (const auto& pinch : pinches) {
+        SCOPED_TRACE(pinch.name);
+        const Appendage inside = Body({MakeFrame(0, box), MakeFrame(5, pinch.offsets), MakeFrame(10, box)});
         HydroData r;
         ASSERT_TRUE(inside.GetHydroStatics(1, 0, r));
         EXPECT_NEAR(r.LCB, 5, 1e-9);
-        EXPECT_NEAR(r.TCB, 0, 1e-9);
+        EXPECT_NEAR(r.TCB, 0, pinch.tcb);
         EXPECT_NEAR(r.LCF, 5, 1e-9);
-        const Appendage atEnd = Body({MakeFrame(0, offsets), MakeFrame(10, box)});
-        for (const auto& [d, low] : loft) {
+        const Appendage atEnd = Body({MakeFrame(0, pinch.offsets), MakeFrame(10, box)});
+        for (const auto& [d, v] : loft) {
             HydroData e;
             ASSERT_TRUE(atEnd.GetHydroStatics(d, 0, e));
-            EXPECT_GE(e.volume, low) << d;
-            EXPECT_LE(e.volume, 10 * d + 5e-4 + 1e-12) << d;  // the plain pair, with the triangle's area
+            EXPECT_NEAR(e.volume, v, pinch.volume * v) << d;
         }
     }
 }

@@ -93,8 +93,8 @@ protected:
 }  // namespace
 
 // A box and a box pinched at Y = 5 by a frame of the one offset (0, 0): the hull holds the
-// box's 20 and the pinched box's plain pair, 10, at draught 1.
-TEST_F(HullHydrostatics, PinchedBodyAddsItsPlainPairToTheHull)
+// box's 20 and the pinched box's two lofted pyramids, 55 / 6, at draught 1.
+TEST_F(HullHydrostatics, PinchedBodyAddsItsLoftToTheHull)
 {
     MakeBox();
     core::Appendage pinched = Prism(BoxOffsets(-1, 1, 0, 2), 2);
@@ -103,7 +103,7 @@ TEST_F(HullHydrostatics, PinchedBodyAddsItsPlainPairToTheHull)
     ASSERT_EQ(pinched.MoveFrameToY(pinched.AppendFrame(point), 5), core::FrameIndex{1});
     hull_.AppendAppendage(pinched);
     const HydroData r = At(1);
-    EXPECT_NEAR(r.volume, 30, 1e-12);
+    EXPECT_NEAR(r.volume, 20 + 55.0 / 6, 1e-12);
     EXPECT_NEAR(r.LCB, 5, 1e-12);
 }
 
@@ -558,15 +558,14 @@ TEST_F(HullHydrostatics, BoxIsExactAtAnyFrameCount)
     }
 }
 
-// Waterline from 0.8 m aft to 1.2 m forward. Volume, waterplane and its centre are exact;
-// the strip rule's LCB and VCB errors fall as 1/N^2.
+// Waterline from 0.8 m aft to 1.2 m forward: the immersed area runs straight along the box,
+// so every figure is exact at any frame count.
 TEST_F(HullHydrostatics, TrimmedBox)
 {
     const double t = 0.04, trim = std::atan(t) * 180 / kPi, c = std::cos(std::atan(t));
     const double lcb = 2 * (0.8 * 50 + t * 1000 / 3) / 20;
     const double vcb = (std::pow(1.2, 3) - std::pow(0.8, 3)) / (3 * t) / 20;
-    double lastLcb = 0, lastVcb = 0;
-    for (int n : {3, 5, 9, 17}) {
+    for (int n : {2, 3, 5, 9, 17}) {
         modeltest::Appendages(hull_).clear();
         MakeBox(n);
         const HydroData r = At(0.8, trim);
@@ -576,14 +575,8 @@ TEST_F(HullHydrostatics, TrimmedBox)
         EXPECT_NEAR(r.LCF, 5, 1e-12);
         EXPECT_NEAR(r.TCB, 0, 1e-12);
         EXPECT_NEAR(r.waterlineMaxY - r.waterlineMinY, 10 / c, 1e-12);
-        const double eLcb = std::fabs(r.LCB - lcb), eVcb = std::fabs(r.VCB - vcb);
-        EXPECT_GT(eLcb, 0);
-        if (lastLcb > 0) {
-            EXPECT_NEAR(lastLcb / eLcb, 4, 0.05);
-            EXPECT_NEAR(lastVcb / eVcb, 4, 0.05);
-        }
-        lastLcb = eLcb;
-        lastVcb = eVcb;
+        EXPECT_NEAR(r.LCB, lcb, 1e-12);
+        EXPECT_NEAR(r.VCB, vcb, 1e-12);
     }
 }
 

@@ -42,6 +42,15 @@ inline Outline Heeled(const Outline& o, double degrees)
     return out;
 }
 
+// Every frame of the bodies turned alike.
+inline std::vector<Body> Heeled(const std::vector<Body>& bodies, double degrees)
+{
+    std::vector<Body> out = bodies;
+    for (Body& b : out)
+        for (Frame& f : b) f.outline = Heeled(f.outline, degrees);
+    return out;
+}
+
 // One outline cut at height w.
 struct Cut {
     double area = 0, momentX = 0, momentZ = 0;    // the immersed area and its first moments

@@ -1,0 +1,293 @@
+// Hydrostatics draught by draught through the places where a frame first meets the water or
+// goes wholly under it, against the exact loft of support/ExactLoft.h: no column jumps by
+// more than the loft's own does there, and the centre of buoyancy never falls as the
+// draught rises. Then the righting lever of heeled bodies against the loft, and the
+// longitudinal curves of random hulls against their volume and LCB.
+//
+// The sweeps and the random hulls run a fixed sample; KORVELO_LONG_SWEEPS=1 in the
+// environment runs wider sweeps over more trims and heels and ten times as many hulls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HullFixtures.h"
+#include "LoftHull.h"
+#include "core/Degrees.h"
+#include "core/HydroData.h"
+#include "core/Hullform.h"
+#include "support/ExactLoft.h"
+
+namespace {
+
+using exactloft::Body;
+using exactloft::Figures;
+using exactloft::Frame;
+using exactloft::Outline;
+using exactloft::Rect;
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool LongRun()
+{
+    const char* v = std::getenv("KORVELO_LONG_SWEEPS");
+    return v && *v && std::string(v) != "0";
+}
+
+Frame F(double y, Outline o) { return {y, std::move(o)}; }
+
+struct Named {
+    const char* what;
+    std::vector<Body> bodies;
+};
+
+// The bodies of the sweeps: ends dry, wholly under water and narrower, a V beside a flat
+// bottom, a pontoon with a skeg under it, and three frames with cut-up ends.
+const std::vector<Named>& SweepBodies()
+{
+    static const std::vector<Named> bodies = {
+        {"dry end", {{F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}},
+        {"submerged end", {{F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}}},
+        {"narrow dry end", {{F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}}},
+        {"V beside a flat bottom", {{F(0, {{0, 0.5}, {0, 0.5}, {1, 3}, {-1, 3}}), F(10, Rect(-1, 1, 0, 3))}}},
+        {"pontoon and skeg",
+         {{F(0, Rect(-3, 3, 0, 2)), F(12, Rect(-3, 3, 0, 2))},
+          {F(2, Rect(-0.2, 0.2, -0.5, 0)), F(8, Rect(-0.2, 0.2, -0.5, 0))}}},
+        {"cut-up ends",
+         {{F(0, Rect(-1, 1, 1, 3)), F(5, Rect(-1.5, 1.5, 0, 3)), F(10, Rect(-1, 1, 0.6, 2.5))}}},
+    };
+    return bodies;
+}
+
+Figures Program(const std::vector<Body>& bodies, double draught, double trim)
+{
+    fixtures::TempHull temp;
+    lofthull::Fill(temp.hull, bodies);
+    core::HydroData r;
+    EXPECT_TRUE(temp.hull.GetHydroStatics(draught, trim, r, false));
+    Figures f;
+    f.volume = r.volume;
+    f.LCB = r.LCB;
+    f.VCB = r.VCB;
+    f.TCB = r.TCB;
+    f.WPA = r.WPA;
+    f.LCF = r.LCF;
+    f.TCF = r.TCF;
+    f.IT = r.I_T;
+    f.IL = r.I_L;
+    f.KMT = r.KMT;
+    f.KML = r.KML;
+    return f;
+}
+
+struct Column {
+    const char* name;
+    double Figures::*field;
+};
+const Column kColumns[] = {{"V", &Figures::volume}, {"LCB", &Figures::LCB}, {"VCB", &Figures::VCB},
+                           {"TCB", &Figures::TCB},  {"WPA", &Figures::WPA}, {"LCF", &Figures::LCF},
+                           {"TCF", &Figures::TCF},  {"I_T", &Figures::IT},  {"I_L", &Figures::IL},
+                           {"KMT", &Figures::KMT},  {"KML", &Figures::KML}};
+
+// The draughts at which a frame's lowest or highest point meets the waterline.
+std::vector<double> HandOvers(const std::vector<Body>& bodies, double trim)
+{
+    const double tanT = std::tan(trim * kPi / 180);
+    std::vector<double> at;
+    for (const Body& body : bodies)
+        for (const Frame& f : body) {
+            double lo = 1e300, hi = -1e300;
+            for (const exactloft::Point& p : f.outline) {
+                lo = std::min(lo, p.z);
+                hi = std::max(hi, p.z);
+            }
+            at.push_back(lo - f.y * tanT);
+            at.push_back(hi - f.y * tanT);
+        }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    return at;
+}
+
+}  // namespace
+
+// Draughts in steps of 1 mm through every hand-over: each column's step is no larger than
+// twice the loft's largest step beside it, give or take 0.1 % of the column, and the VCB
+// never falls. Hand-overs where the hull holds less than 2 % of its volume are left out (its
+// metacentres grow without bound there).
+TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
+{
+    const bool longRun = LongRun();
+    const std::vector<double> trims = longRun ? std::vector<double>{0, 0.5, -0.5, 1, -1, 3, -3}
+                                              : std::vector<double>{0, 1, -1};
+    const std::vector<double> heels = longRun ? std::vector<double>{0, 10, 20, 30, 45, 60, 80}
+                                              : std::vector<double>{0, 10, 30, 60};
+    const int half = longRun ? 200 : 12;  // steps either side of a hand-over
+    const double step = 0.001;
+    int sweeps = 0;
+    for (const Named& named : SweepBodies()) {
+        for (double heel : heels) {
+            const std::vector<Body> bodies = exactloft::Heeled(named.bodies, heel);
+            const double full = exactloft::Loft(bodies, 1e3, 0, 2).volume;
+            for (double trim : trims) {
+                for (double h : HandOvers(bodies, trim)) {
+                    SCOPED_TRACE(::testing::Message() << named.what << ", heel " << heel << ", trim " << trim
+                                                      << ", hand-over at " << h);
+                    if (exactloft::Loft(bodies, h, trim, 2).volume < 0.02 * full)
+                        continue;
+                    ++sweeps;
+                    std::vector<Figures> got, loft;
+                    for (int k = -half; k <= half; ++k) {
+                        const double d = h + k * step;
+                        got.push_back(Program(bodies, d, trim));
+                        loft.push_back(exactloft::Loft(bodies, d, trim, 2));
+                    }
+                    for (const Column& c : kColumns) {
+                        for (std::size_t i = 0; i + 1 < got.size(); ++i) {
+                            double own = 0;
+                            for (std::size_t j = i == 0 ? 0 : i - 1; j <= std::min(i + 1, loft.size() - 2); ++j)
+                                own = std::max(own, std::fabs(loft[j + 1].*c.field - loft[j].*c.field));
+                            const double jump = std::fabs(got[i + 1].*c.field - got[i].*c.field);
+                            const double scale = std::max(1.0, std::fabs(got[i].*c.field));
+                            EXPECT_LE(jump, 2 * own + 1e-3 * scale)
+                                << c.name << " from " << got[i].*c.field << " to " << got[i + 1].*c.field
+                                << " at draught " << h + (int(i) - half) * step << "; the loft's step " << own;
+                        }
+                    }
+                    for (std::size_t i = 0; i + 1 < got.size(); ++i)
+                        EXPECT_GE(got[i + 1].VCB, got[i].VCB - 1e-9 * (1 + std::fabs(got[i].VCB)))
+                            << "VCB falls at draught " << h + (int(i) - half) * step;
+                }
+            }
+        }
+    }
+    EXPECT_GT(sweeps, 100);
+}
+
+// The cases of the report: at the draught of a hand-over and just above it the figures are
+// the loft's, to 2e-4.
+TEST(HydrostaticsSweeps, HandOversOfTheReportMeetTheLoft)
+{
+    const struct {
+        const char* what;
+        Body body;
+        double draught;
+    } cases[] = {
+        {"dry end at 2", {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}, 2.0},
+        {"dry end at 2.0001", {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}, 2.0001},
+        {"submerged end at 3", {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}, 3.0},
+        {"submerged end at 3.0001", {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}, 3.0001},
+        {"narrow dry end at 0.5", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 0.5},
+        {"narrow dry end at 1", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 1.0},
+        {"narrow dry end at 1.0001", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 1.0001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Figures got = Program({c.body}, c.draught, 0);
+        const Figures want = exactloft::Loft({c.body}, c.draught, 0);
+        EXPECT_NEAR(got.volume, want.volume, 2e-4 * want.volume);
+        EXPECT_NEAR(got.LCB, want.LCB, 2e-4 * want.LCB);
+        EXPECT_NEAR(got.VCB, want.VCB, 2e-4 * want.VCB);
+    }
+    // The figures: the dry end's LCB two thirds along, the centroid of the solid under water.
+    EXPECT_NEAR(Program({{F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}, 2.0001, 0).LCB, 20.0 / 3, 1e-3);
+    EXPECT_NEAR(Program({{F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}}, 3.0001, 0).VCB, 13.0 / 12, 1e-9);
+}
+
+// KN, the TCB of the heeled hull floating a displacement, as the cross curves take it (the
+// hull's heeled copy and the draught search), against the loft heeled alike and floated at
+// the same displacement.
+TEST(HydrostaticsSweeps, RightingLeverMeetsTheLoft)
+{
+    const struct {
+        const char* what;
+        Body body;
+        double tolerance;  // of KN, in metres
+    } cases[] = {
+        {"box", {F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}, 1e-3},
+        {"dry end", {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}, 1e-2},
+        {"submerged end", {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}, 1e-2},
+        {"narrow dry end", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 1e-2},
+    };
+    for (const auto& c : cases) {
+        fixtures::TempHull temp;
+        temp.hull.waterDensity = 1;
+        lofthull::Fill(temp.hull, {c.body});
+        const double full = exactloft::Loft({c.body}, 1e3, 0).volume;
+        for (double heel : {10.0, 30.0, 60.0}) {
+            const std::unique_ptr<core::Hullform> hull = temp.hull.HeeledCopy(core::Degrees{heel});
+            ASSERT_TRUE(hull);
+            const std::vector<Body> heeled = exactloft::Heeled({c.body}, heel);
+            for (double fraction : {0.2, 0.4, 0.6, 0.8}) {
+                SCOPED_TRACE(::testing::Message() << c.what << ", heel " << heel << ", " << fraction);
+                const double displacement = fraction * full;
+                const double draught = hull->FindDraughtForDisplacement(displacement, 0, 1e-4);
+                core::HydroData r;
+                ASSERT_TRUE(hull->GetHydroStatics(draught, 0, r, false));
+                double lo = -10, hi = 10;
+                for (int k = 0; k < 60; ++k) {
+                    const double mid = (lo + hi) / 2;
+                    (exactloft::Loft(heeled, mid, 0, 8).volume < displacement ? lo : hi) = mid;
+                }
+                EXPECT_NEAR(r.TCB, exactloft::Loft(heeled, (lo + hi) / 2, 0).TCB, c.tolerance);
+            }
+        }
+    }
+}
+
+// Random hulls of several bodies whose sections are rectangles of one width along each
+// body, their keels and tops on straight lines: prisms, wedges, pontoons and skegs, piercing,
+// wholly under water or dry at the draught. Each strip's area runs straight in Y between the
+// places where the waterline meets a keel or top line, so the longitudinal curve encloses
+// the hull's volume with its centroid at the LCB; the volume and its centres are the loft's.
+TEST(HydrostaticsSweeps, LongitudinalCurveEnclosesTheVolumeAtTheLCB)
+{
+    const int hulls = LongRun() ? 2000 : 200;
+    std::mt19937 random(119);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int wet = 0;
+    for (int h = 0; h < hulls; ++h) {
+        std::vector<Body> bodies;
+        const int count = 1 + int(unit(random) * 4);
+        for (int b = 0; b < count; ++b) {
+            const double y0 = 20 * unit(random), length = 1 + 15 * unit(random);
+            const double width = 0.2 + 4 * unit(random), centre = 6 * unit(random) - 3;
+            const double keel0 = 3 * unit(random) - 1, keel1 = 3 * unit(random) - 1;
+            const double depth0 = 0.2 + 3 * unit(random), depth1 = 0.2 + 3 * unit(random);
+            const int frames = 2 + int(unit(random) * 3);
+            Body body;
+            for (int k = 0; k < frames; ++k) {
+                const double t = double(k) / (frames - 1);
+                const double keel = keel0 + t * (keel1 - keel0), depth = depth0 + t * (depth1 - depth0);
+                body.push_back(F(y0 + t * length, Rect(centre - width / 2, centre + width / 2, keel, keel + depth)));
+            }
+            bodies.push_back(body);
+        }
+        fixtures::TempHull temp;
+        lofthull::Fill(temp.hull, bodies);
+        for (int k = 0; k < 4; ++k) {
+            const double draught = 4 * unit(random) - 1, trim = 6 * unit(random) - 3;
+            SCOPED_TRACE(::testing::Message() << "hull " << h << ", draught " << draught << ", trim " << trim);
+            core::HydroData r;
+            ASSERT_TRUE(temp.hull.GetHydroStatics(draught, trim, r, true));
+            const Figures loft = exactloft::Loft(bodies, draught, trim, 2);
+            EXPECT_NEAR(r.volume, loft.volume, 1e-9 * std::max(1.0, loft.volume));
+            if (!(r.volume > 1e-6))
+                continue;
+            ++wet;
+            EXPECT_NEAR(r.LCB, loft.LCB, 1e-9 * std::max(1.0, std::fabs(loft.LCB)));
+            EXPECT_NEAR(r.VCB, loft.VCB, 1e-9 * std::max(1.0, std::fabs(loft.VCB)));
+            EXPECT_NEAR(r.TCB, loft.TCB, 1e-9 * std::max(1.0, std::fabs(loft.TCB)));
+            std::string note;
+            const core::LongitudinalCurve& area = r.areaCurves.finalCurve;
+            EXPECT_NEAR(area.GetTotalArea(), r.volume, 1e-9 * std::max(1.0, r.volume));
+            EXPECT_NEAR(area.GetCentroid(note), r.LCB, 1e-8 * std::max(1.0, std::fabs(r.LCB)));
+        }
+    }
+    EXPECT_GT(wet, hulls);
+}
