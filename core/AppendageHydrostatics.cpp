@@ -97,16 +97,8 @@ public:
         return true;
     }
 
-    // The lofted outline at t (0 at the first frame, 1 at the second).
-    void At(double t, std::vector<double>& x, std::vector<double>& z) const
-    {
-        x.resize(n_);
-        z.resize(n_);
-        for (std::size_t k = 0; k < n_; ++k) {
-            x[k] = x0_[k] + t * (x1_[k] - x0_[k]);
-            z[k] = z0_[k] + t * (z1_[k] - z0_[k]);
-        }
-    }
+    // The lofted section at t (0 at the first frame, 1 at the second) cut at height w.
+    void Cut(double t, double w, ImmersedSection& rec) const { CutLoft(x0_, z0_, x1_, z1_, n_, t, w, rec); }
 
 private:
     // Each point's fraction of the closed outline's length from the first; false when the
@@ -203,7 +195,6 @@ private:
 
     LoftOutlines loft_;
     bool lofted_ = false;
-    std::vector<double> loftX_, loftZ_;
     // Cuts reused from pair to pair.
     ImmersedSection sliver0_, sliver1_, endWaterline_, topWaterline_, middle_, split_[2];
 };
@@ -222,8 +213,7 @@ void Integrator::LoftCut(const FramePair& p, double y, ImmersedSection& rec)
 {
     const double t = p.y1 > p.y0 ? (y - p.y0) / (p.y1 - p.y0) : 0.5;
     if (lofted_) {
-        loft_.At(t, loftX_, loftZ_);
-        CutOutline(loftX_.data(), loftZ_.data(), loftX_.size(), d_ + y * tan_, rec);
+        loft_.Cut(t, d_ + y * tan_, rec);
         return;
     }
     rec = ImmersedSection();
@@ -246,6 +236,17 @@ double Integrator::AddStrip(const FramePair& p, double y0, double y1, const Imme
     if (!(dy > 0)) {
         if (point)
             AddPoint(ym, (a.area + b.area) * 0.5);
+        return 0;
+    }
+    // Where the keel line lies on or above the waterline at both ends, every lofted point
+    // does: the strip is dry.
+    auto keelAbove = [&](double y) {
+        const double t = (y - p.y0) / (p.y1 - p.y0);
+        return p.k0 + t * (p.k1 - p.k0) >= d_ + y * tan_;
+    };
+    if (a.area == 0 && b.area == 0 && keelAbove(y0) && keelAbove(y1)) {
+        if (point)
+            AddPoint(ym, 0);
         return 0;
     }
     LoftCut(p, ym, middle_);

@@ -19,7 +19,10 @@ struct ImmersedSection {
     bool clockwise = false;       // the immersed outline's signed area is negative
 };
 
-// Cuts the closed outline (x, z) of n points at height w, as a frame is cut.
-void CutOutline(const double* x, const double* z, std::size_t n, double w, ImmersedSection& r);
+// Cuts the straight loft at t (0 at the first outline, 1 at the second) between two closed
+// outlines of n points each at height w, as a frame is cut (point k of the loft lies at t
+// between point k of each), into the immersed area and its centroid only.
+void CutLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n, double t,
+             double w, ImmersedSection& r);
 
 }  // namespace core

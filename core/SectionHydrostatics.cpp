@@ -127,23 +127,71 @@ inline Pair LoadPair(const double* p)
     return v;
 }
 
+// The offsets of a frame as the cut reads them; its cut gives the waterline too.
+struct Offsets {
+    static constexpr bool kWaterline = true;
+    const double* x;
+    const double* z;
+    double X(std::size_t k) const { return x[k]; }
+    double Z(std::size_t k) const { return z[k]; }
+    Pair Xs(std::size_t k) const { return LoadPair(x + k); }
+    Pair Zs(std::size_t k) const { return LoadPair(z + k); }
+};
+
+// The points of the straight loft at t between two outlines of as many points, each made
+// as the cut reads it; its cut gives the immersed area and centroid only.
+struct LoftedOffsets {
+    static constexpr bool kWaterline = false;
+    const double* x0;
+    const double* z0;
+    const double* x1;
+    const double* z1;
+    double t;
+    double X(std::size_t k) const { return x0[k] + t * (x1[k] - x0[k]); }
+    double Z(std::size_t k) const { return z0[k] + t * (z1[k] - z0[k]); }
+    Pair Xs(std::size_t k) const
+    {
+        const Pair a = LoadPair(x0 + k);
+        return a + t * (LoadPair(x1 + k) - a);
+    }
+    Pair Zs(std::size_t k) const
+    {
+        const Pair a = LoadPair(z0 + k);
+        return a + t * (LoadPair(z1 + k) - a);
+    }
+};
+
+// The points of the loft halfway between two outlines, twice as far from the origin: the
+// sums of the two outlines' points.
+struct DoubledMiddle {
+    static constexpr bool kWaterline = false;
+    const double* x0;
+    const double* z0;
+    const double* x1;
+    const double* z1;
+    double X(std::size_t k) const { return x0[k] + x1[k]; }
+    double Z(std::size_t k) const { return z0[k] + z1[k]; }
+    Pair Xs(std::size_t k) const { return LoadPair(x0 + k) + LoadPair(x1 + k); }
+    Pair Zs(std::size_t k) const { return LoadPair(z0 + k) + LoadPair(z1 + k); }
+};
+
 // The edges of the run of offsets below w that starts at offset k, added to the sums;
 // returns the run's last offset. Kept apart from the cut, so that its sums stay in
 // registers; several edges at a time.
-[[gnu::noinline]] std::size_t AddRunBelow(const double* x, const double* z, std::size_t k, std::size_t n,
-                                          double w, double sums[3])
+template <class Points>
+[[gnu::noinline]] std::size_t AddRunBelow(const Points& p, std::size_t k, std::size_t n, double w, double sums[3])
 {
     Pair s = {0, 0}, sx = {0, 0}, sz = {0, 0};
     Pair t = {0, 0}, tx = {0, 0}, tz = {0, 0};
     const Pair wl = {w, w};
     // Four edges at a time in two sets of sums, then two.
     while (k + 4 < n) {
-        const Pair z1 = LoadPair(z + k + 1), z3 = LoadPair(z + k + 3);
+        const Pair z1 = p.Zs(k + 1), z3 = p.Zs(k + 3);
         const auto below = (z1 < wl) & (z3 < wl);
         if (!(below[0] & below[1]))
             break;
-        const Pair x0 = LoadPair(x + k), x1 = LoadPair(x + k + 1), z0 = LoadPair(z + k);
-        const Pair x2 = LoadPair(x + k + 2), x3 = LoadPair(x + k + 3), z2 = LoadPair(z + k + 2);
+        const Pair x0 = p.Xs(k), x1 = p.Xs(k + 1), z0 = p.Zs(k);
+        const Pair x2 = p.Xs(k + 2), x3 = p.Xs(k + 3), z2 = p.Zs(k + 2);
         const Pair c = x0 * z1 - x1 * z0;
         const Pair d = x2 * z3 - x3 * z2;
         s += c;
@@ -158,11 +206,11 @@ inline Pair LoadPair(const double* p)
     sx += tx;
     sz += tz;
     while (k + 2 < n) {
-        const Pair z1 = LoadPair(z + k + 1);
+        const Pair z1 = p.Zs(k + 1);
         const auto below = z1 < wl;
         if (!(below[0] & below[1]))
             break;
-        const Pair x0 = LoadPair(x + k), x1 = LoadPair(x + k + 1), z0 = LoadPair(z + k);
+        const Pair x0 = p.Xs(k), x1 = p.Xs(k + 1), z0 = p.Zs(k);
         const Pair c = x0 * z1 - x1 * z0;
         s += c;
         sx += c * (x0 + x1);
@@ -170,11 +218,12 @@ inline Pair LoadPair(const double* p)
         k += 2;
     }
     double s0 = s[0] + s[1], sx0 = sx[0] + sx[1], sz0 = sz[0] + sz[1];
-    if (k + 1 < n && z[k + 1] < w) {
-        const double c = x[k] * z[k + 1] - x[k + 1] * z[k];
+    if (k + 1 < n && p.Z(k + 1) < w) {
+        const double xa = p.X(k), za = p.Z(k), xb = p.X(k + 1), zb = p.Z(k + 1);
+        const double c = xa * zb - xb * za;
         s0 += c;
-        sx0 += c * (x[k] + x[k + 1]);
-        sz0 += c * (z[k] + z[k + 1]);
+        sx0 += c * (xa + xb);
+        sz0 += c * (za + zb);
         ++k;
     }
     sums[0] += s0;
@@ -185,16 +234,17 @@ inline Pair LoadPair(const double* p)
 
 // The last offset of the run on or above w that starts at offset k, looked at four at a
 // time.
-[[gnu::noinline]] std::size_t SkipRunAbove(const double* z, std::size_t k, std::size_t n, double w)
+template <class Points>
+[[gnu::noinline]] std::size_t SkipRunAbove(const Points& p, std::size_t k, std::size_t n, double w)
 {
     const Pair wl = {w, w};
     while (k + 4 < n) {
-        const auto above = (LoadPair(z + k + 1) >= wl) & (LoadPair(z + k + 3) >= wl);
+        const auto above = (p.Zs(k + 1) >= wl) & (p.Zs(k + 3) >= wl);
         if (!(above[0] & above[1]))
             break;
         k += 4;
     }
-    while (k + 1 < n && !(z[k + 1] < w))
+    while (k + 1 < n && !(p.Z(k + 1) < w))
         ++k;
     return k;
 }
@@ -202,8 +252,9 @@ inline Pair LoadPair(const double* p)
 // Cuts the outline (x, z) of n offsets at height w in one pass: the immersed outline runs
 // through the offsets below w and the crossing points, in outline order. Its points also
 // go to xs and zs when given.
-void Cut(const double* x, const double* z, std::size_t n, double w, ImmersedSection& r,
-         std::vector<double>* xs, std::vector<double>* zs)
+template <class Points>
+void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vector<double>* xs,
+         std::vector<double>* zs)
 {
     r = ImmersedSection();
     r.waterlineZ = w;
@@ -212,31 +263,34 @@ void Cut(const double* x, const double* z, std::size_t n, double w, ImmersedSect
     double runs[3] = {0, 0, 0};
     std::size_t k = 0;
     while (k < n) {
-        if (z[k] < w) {
+        if (p.Z(k) < w) {
             const std::size_t first = k;
-            poly.Add(x[k], z[k]);
-            k = AddRunBelow(x, z, k, n, w, runs);
+            poly.Add(p.X(k), p.Z(k));
+            k = AddRunBelow(p, k, n, w, runs);
             poly.count += k - first;
-            poly.px = x[k];
-            poly.pz = z[k];
-            if (xs) {
-                xs->insert(xs->end(), x + first, x + k + 1);
-                zs->insert(zs->end(), z + first, z + k + 1);
-            }
+            poly.px = p.X(k);
+            poly.pz = p.Z(k);
+            if (xs)
+                for (std::size_t i = first; i <= k; ++i) {
+                    xs->push_back(p.X(i));
+                    zs->push_back(p.Z(i));
+                }
         } else {
             // Offsets on or above it drop out.
-            k = SkipRunAbove(z, k, n, w);
+            k = SkipRunAbove(p, k, n, w);
         }
         // The segment from offset k to the next, which may cross.
         const std::size_t j = k + 1 < n ? k + 1 : 0;
-        if (Crosses(z[k], z[j], w)) {
-            const double cx = XAt(x[k], z[k], x[j], z[j], w);
+        const double zk = p.Z(k), zj = p.Z(j);
+        if (Crosses(zk, zj, w)) {
+            const double cx = XAt(p.X(k), zk, p.X(j), zj, w);
             poly.Add(cx, w);
             if (xs) {
                 xs->push_back(cx);
                 zs->push_back(w);
             }
-            crossings.Add(cx);
+            if constexpr (Points::kWaterline)
+                crossings.Add(cx);
         }
         ++k;
     }
@@ -244,26 +298,28 @@ void Cut(const double* x, const double* z, std::size_t n, double w, ImmersedSect
     poly.sx[1] += runs[1];
     poly.sz[1] += runs[2];
     poly.Close();
-    r.crossings = static_cast<std::int32_t>(crossings.Size());
+    if constexpr (Points::kWaterline) {
+        r.crossings = static_cast<std::int32_t>(crossings.Size());
 
-    // Pair crossings by position across the frame, so that the waterline segments do
-    // not depend on where or in which direction the outline starts.
-    double* cx = crossings.Data();
-    const std::size_t nc = crossings.Size();
-    std::sort(cx, cx + nc);
-    if (nc > 0) {
-        r.waterlineMinX = cx[0];
-        r.waterlineMaxX = cx[nc - 1];
+        // Pair crossings by position across the frame, so that the waterline segments do
+        // not depend on where or in which direction the outline starts.
+        double* cx = crossings.Data();
+        const std::size_t nc = crossings.Size();
+        std::sort(cx, cx + nc);
+        if (nc > 0) {
+            r.waterlineMinX = cx[0];
+            r.waterlineMaxX = cx[nc - 1];
+        }
+        for (std::size_t c = 0; c + 1 < nc; c += 2) {
+            const double width = std::fabs(cx[c + 1] - cx[c]);
+            const double mid = (cx[c + 1] + cx[c]) * 0.5;
+            r.waterlineBreadth += width;
+            r.breadthMoment += mid * width;
+            r.breadthInertia += width * width * width * (1.0 / 12) + mid * mid * width;
+        }
+        const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
+        r.breadthInertia -= centre * centre * r.waterlineBreadth;
     }
-    for (std::size_t c = 0; c + 1 < nc; c += 2) {
-        const double width = std::fabs(cx[c + 1] - cx[c]);
-        const double mid = (cx[c + 1] + cx[c]) * 0.5;
-        r.waterlineBreadth += width;
-        r.breadthMoment += mid * width;
-        r.breadthInertia += width * width * width * (1.0 / 12) + mid * mid * width;
-    }
-    const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
-    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 
     if (poly.count < 3) {
         r = ImmersedSection();
@@ -288,18 +344,27 @@ bool SectionShape::ClipAtWaterline(double z, ImmersedSection& r, std::vector<dou
     zs.clear();
     xs.reserve(2 * n);
     zs.reserve(2 * n);
-    Cut(X.data(), Z.data(), n, z, r, &xs, &zs);
+    Cut(Offsets{X.data(), Z.data()}, n, z, r, &xs, &zs);
     return true;
 }
 
 void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
 {
-    Cut(X.data(), Z.data(), std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
+    Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
-void CutOutline(const double* x, const double* z, std::size_t n, double w, ImmersedSection& r)
+void CutLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n, double t,
+             double w, ImmersedSection& r)
 {
-    Cut(x, z, n, w, r, nullptr, nullptr);
+    if (t != 0.5) {
+        Cut(LoftedOffsets{x0, z0, x1, z1, t}, n, w, r, nullptr, nullptr);
+        return;
+    }
+    Cut(DoubledMiddle{x0, z0, x1, z1}, n, 2 * w, r, nullptr, nullptr);
+    r.waterlineZ = w;
+    r.area *= 0.25;
+    r.centroidX *= 0.5;
+    r.centroidZ *= 0.5;
 }
 
 }  // namespace core

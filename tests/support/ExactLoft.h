@@ -5,7 +5,8 @@
 // - TrapezoidRule: the frames cut at the waterline, each pair of neighbours joined by the
 //   trapezoid rule (mean areas and breadths, strip centres at the strip's middle, the
 //   centres of buoyancy weighted by the two frames' areas); with ends, taken further where
-//   the waterline meets the loft's keel or top between the frames.
+//   the waterline meets the loft's keel or top between the frames. The program's waterplane
+//   is held to it where the rule has an error of its own against the loft.
 // Lengths in metres; the trim in degrees, the waterline at Y lying at draught + Y tan(trim).
 #include <algorithm>
 #include <cmath>
@@ -260,10 +261,8 @@ double Root(Fn f, double y0, double y1)
 // centre at the keel and its waterline the keel's) and its top (the whole section, its
 // waterline the top's); a strip that touches such a place has its area run straight along
 // it and its centre in X, Y and Z is that of this area with the centroid running straight.
-// The whole section where the waterline meets the top is the loft's, or with
-// Ends::StraightWhole the straight line's between the two frames' whole sections (area and
-// centroid), as the rule takes the whole sections of two frames under water.
-enum class Ends { None, Loft, StraightWhole };
+// The whole section where the waterline meets the top is the loft's.
+enum class Ends { None, Loft };
 inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, double trimDegrees,
                              Ends ends = Ends::None)
 {
@@ -336,16 +335,7 @@ inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, do
             if ((highest(f0.y) < 0) != (highest(f1.y) < 0)) {
                 const double y = Root(highest, f0.y, f1.y);
                 const Outline o = Between(f0, f1, y);
-                Cut full = CutBelow(o, 1e300);
-                if (ends == Ends::StraightWhole) {
-                    const Cut c0 = CutBelow(f0.outline, 1e300), c1 = CutBelow(f1.outline, 1e300);
-                    const double t = (y - f0.y) / (f1.y - f0.y);
-                    full.area = c0.area + t * (c1.area - c0.area);
-                    const double cx = c0.momentX / c0.area + t * (c1.momentX / c1.area - c0.momentX / c0.area);
-                    const double cz = c0.momentZ / c0.area + t * (c1.momentZ / c1.area - c0.momentZ / c0.area);
-                    full.momentX = cx * full.area;
-                    full.momentZ = cz * full.area;
-                }
+                const Cut full = CutBelow(o, 1e300);
                 stations.push_back({y, full.area, full.momentX / full.area, full.momentZ / full.area,
                                     CutBelow(o, waterAt(y) - h), true});
             }
