@@ -104,8 +104,10 @@ const Body kLowAft = {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))};
 const Body kDryAft = {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))};
 // A narrow dry end: 1 m wide from Z 1 to 3 beside 2 m wide from Z 0 to 3.
 const Body kNarrowDry = {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))};
-// A V frame (its two lower points at the apex) beside a flat-bottomed one.
-const Body kVeeBesideFlat = {F(0, {{0, 0}, {0, 0}, {1, 3}, {-1, 3}}), F(10, Rect(-1, 1, 0, 3))};
+// A V frame beside a flat-bottomed one with hard chines: the chines run from 1 m up the V's
+// sides down to 0.2 m.
+const Body kVeeBesideFlat = {F(0, {{0, 0}, {0.5, 1}, {1, 3}, {-1, 3}, {-0.5, 1}}),
+                             F(10, {{0, 0}, {1, 0.2}, {1, 3}, {-1, 3}, {-1, 0.2}})};
 
 // clang-format off
 std::vector<Row> Rows()
@@ -203,10 +205,14 @@ std::vector<Row> Rows()
         // KMT 19 % and KML 8.5 % above.
         {"pierced pair narrower and wider, heel 10", {{F(0, Rect(-0.5, 0.5, 0, 2)), F(10, Rect(-1.5, 1.5, 0, 2))}},
          1, 0, 10, Oracle::Trapezoid, 1e-2, 0.2, 5e-2},
-        // The sections change their kind inside the pair (the V's sides meet the waterline
-        // where the flat bottom's corners would): Simpson's rule is closer than the trapezoid,
-        // not exact.
-        {"a V frame beside a flat-bottomed one", {kVeeBesideFlat}, 0.5, 0, 0, Oracle::Trapezoid, 8e-2, 3e-1, 2e-1},
+        // The sections change their kind inside the pair (the chines pass the waterline):
+        // Simpson's rule is closer than the trapezoid, not exact. At 0.5 m V 3.625 against the
+        // loft's 3.6888 (-1.7 %; the trapezoid 4.625), LCB 6.552 against 6.508 (5.0), VCB
+        // 0.3195 against 0.3237 (0.3009); with the rule's waterplane KMT 1.253 against 0.996
+        // and KML 29.06 against 24.36. At 1 m V 10.944 against 10.941, LCB 5.990 against
+        // 5.999, VCB 0.6118 against 0.6115.
+        {"a V frame beside a flat-bottomed one", {kVeeBesideFlat}, 0.5, 0, 0, Oracle::Trapezoid, 2e-2, 0.3},
+        {"a V frame beside a flat-bottomed one at 1", {kVeeBesideFlat}, 1, 0, 0, Oracle::Trapezoid, 2e-3, 0.1},
 
         // A frame without area: the loft toward its point (a pyramid) or its plate. The
         // program is given the point as one offset and the plate as two; the loft's own
