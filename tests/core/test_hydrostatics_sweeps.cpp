@@ -172,6 +172,7 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
         }
     }
     EXPECT_GT(sweeps, 100);
+    RecordProperty("sweeps", sweeps);
 }
 
 // The cases of the report: at the draught of a hand-over and just above it the figures are
@@ -310,6 +311,7 @@ TEST(HydrostaticsSweeps, LongitudinalCurveEnclosesTheVolumeAtTheLCB)
         }
     }
     EXPECT_GT(wet, hulls);
+    RecordProperty("wet", wet);
 }
 
 // The pontoon of the report (Y 0 to 12, 6 m wide) with a skeg wholly under water beside it
