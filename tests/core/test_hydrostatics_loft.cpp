@@ -21,6 +21,7 @@
 namespace {
 
 using exactloft::Body;
+using exactloft::F;
 using exactloft::Figures;
 using exactloft::Frame;
 using exactloft::Outline;
@@ -56,8 +57,6 @@ struct Row {
     // own (a point, a plate): empty for the loft's.
     std::vector<Body> program = {};
 };
-
-Frame F(double y, Outline o) { return {y, std::move(o)}; }
 
 core::HydroData Solve(const Row& row, const std::vector<Body>& bodies)
 {

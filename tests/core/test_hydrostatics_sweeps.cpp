@@ -26,6 +26,7 @@
 namespace {
 
 using exactloft::Body;
+using exactloft::F;
 using exactloft::Figures;
 using exactloft::Frame;
 using exactloft::Outline;
@@ -38,8 +39,6 @@ bool LongRun()
     const char* v = std::getenv("KORVELO_LONG_SWEEPS");
     return v && *v && std::string(v) != "0";
 }
-
-Frame F(double y, Outline o) { return {y, std::move(o)}; }
 
 struct Named {
     const char* what;

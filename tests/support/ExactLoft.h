@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace exactloft {
@@ -33,6 +34,7 @@ struct Figures {
 };
 
 inline Outline Rect(double x0, double x1, double z0, double z1) { return {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}; }
+inline Frame F(double y, Outline o) { return {y, std::move(o)}; }
 
 // Turned about X = 0, Z = 0 by the angle; a positive angle lowers the +X side.
 inline Outline Heeled(const Outline& o, double degrees)
