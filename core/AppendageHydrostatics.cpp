@@ -280,10 +280,10 @@ void Integrator::Volume(const FramePair& p, bool first, bool last)
     int count = 0;
     if (p.y1 > p.y0) {
         for (const auto& [r0, r1] : {std::pair{p.k0, p.k1}, std::pair{p.t0, p.t1}}) {
-            double y, z, u, v, det;
-            if (Appendage::IntersectSegments(p.y0, p.w0, p.y1, p.w1, p.y0, r0, p.y1, r1, y, z, u, v, det) && u > 0 &&
-                u < 1)
-                ys[++count] = p.y0 + (p.y1 - p.y0) * u;
+            // The line's height over the waterline, at each frame.
+            const double h0 = r0 - p.w0, h1 = r1 - p.w1;
+            if ((h0 < 0 && h1 > 0) || (h0 > 0 && h1 < 0))
+                ys[++count] = p.y0 + (p.y1 - p.y0) * (h0 / (h0 - h1));
         }
     }
     if (count == 2 && ys[2] < ys[1])
