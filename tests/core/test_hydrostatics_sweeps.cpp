@@ -45,11 +45,29 @@ struct Named {
     std::vector<Body> bodies;
 };
 
+// A body of rectangles 3 m high, each frame's keel and half-breadth given by its Y.
+Body Frames(int count, double length, double (*keel)(double), double (*half)(double))
+{
+    Body body;
+    for (int k = 0; k < count; ++k) {
+        const double y = length * k / (count - 1);
+        body.push_back(F(y, Rect(-half(y), half(y), keel(y), 3)));
+    }
+    return body;
+}
+
 // The bodies of the sweeps: ends dry, wholly under water and narrower, a V beside a flat
-// bottom, a pontoon with a skeg under it, and three frames with cut-up ends.
+// bottom, a pontoon with a skeg under it, three frames and eleven with cut-up ends, and
+// twenty-one with a gradual stern cut-up narrowing aft.
 const std::vector<Named>& SweepBodies()
 {
     static const std::vector<Named> bodies = {
+        {"11 frames, cut-up ends",
+         {Frames(11, 10, [](double y) { return std::max(0.0, 0.6 * (std::fabs(y - 5) - 3)); },
+                 [](double) { return 1.0; })}},
+        {"21 frames, stern cut-up",
+         {Frames(21, 20, [](double y) { return std::max(0.0, 0.15 * (6 - y)); },
+                 [](double y) { return std::min(1.0, 0.6 + 0.04 * y); })}},
         {"dry end", {{F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}}},
         {"submerged end", {{F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}}},
         {"narrow dry end", {{F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}}},
