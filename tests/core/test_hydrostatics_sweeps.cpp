@@ -136,7 +136,9 @@ std::vector<double> HandOvers(const std::vector<Body>& bodies, double trim)
 // 0.1 % of the column) and than four times the program's own steps on either side of it:
 // where the rule's figure runs at a rate of its own against the loft's (heeled corners, the
 // rule's waterplane) its steps are alike. Hand-overs where the hull holds less than 2 % of
-// its volume are left out (its metacentres grow without bound there).
+// its volume are left out (its metacentres grow without bound there), and so are the
+// centres of flotation where the waterplane on either side of a step is less than 1 % of
+// the one at half the body's height.
 TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
 {
     const bool longRun = LongRun();
@@ -153,6 +155,9 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
             fixtures::TempHull temp;
             lofthull::Fill(temp.hull, bodies);
             const double full = exactloft::Loft(bodies, 1e3, 0, 2).volume;
+            // The waterplane at half the body's height, for its size.
+            const std::vector<double> heights = HandOvers(bodies, 0);
+            const double plane = exactloft::Loft(bodies, (heights.front() + heights.back()) / 2, 0, 2).WPA;
             for (double trim : trims) {
                 for (double h : HandOvers(bodies, trim)) {
                     SCOPED_TRACE(::testing::Message() << named.what << ", heel " << heel << ", trim " << trim
@@ -167,7 +172,12 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
                         loft.push_back(exactloft::Loft(bodies, d, trim, 2));
                     }
                     for (const Column& c : kColumns) {
+                        const bool centre = c.field == &Figures::LCF || c.field == &Figures::TCF;
                         for (std::size_t i = 0; i + 1 < got.size(); ++i) {
+                            // An empty waterplane has its centre at 0, and the centre of one
+                            // that has all but vanished turns sharply.
+                            if (centre && std::min(got[i].WPA, got[i + 1].WPA) < 0.01 * plane)
+                                continue;
                             double own = 0;
                             for (std::size_t j = i == 0 ? 0 : i - 1; j <= std::min(i + 1, loft.size() - 2); ++j)
                                 own = std::max(own, std::fabs(loft[j + 1].*c.field - loft[j].*c.field));
