@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kPierce = 1e-6;       // waterline breadth of a frame that pierces the waterline
-constexpr double kSliver = 1e-7;       // depth of the cut that gives the breadth at a keel or top
+constexpr double kSliver = 0.001;      // depth of the cut that gives the breadth at a keel or top
 constexpr double kCurveEnd = 1e-10;    // offset of the end points of the curves
 
 // Weighted spread of strip centres about their mean (West's update), for the parallel-axis
