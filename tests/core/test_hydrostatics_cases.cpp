@@ -617,6 +617,7 @@ bool DeckAtWaterline(const Bodies& bodies, double d, double slope)
 struct Deviations {
     double shapeChanging[kColumns] = {};
     double exact[kColumns] = {};
+    std::string whereShapeChanging[kColumns];
     int shapeChangingRows = 0, exactRows = 0;
 };
 Deviations& Seen()
@@ -656,7 +657,13 @@ bool MeetsLoft(const std::string& what, const Bodies& bodies, const Sizes& sz, c
                                    ? std::max(std::abs(want.c[col]), 0.01 * sz.scale)
                                    : std::max(std::abs(want.c[col]), floor);
             double& worst = changing ? Seen().shapeChanging[col] : Seen().exact[col];
-            worst = std::max(worst, off / ref);
+            if (off / ref > worst) {
+                worst = off / ref;
+                if (changing)
+                    Seen().whereShapeChanging[col] = what + ", draught " + std::to_string(d) + ": loft " +
+                                                     std::to_string(want.c[col]) + ", program " +
+                                                     std::to_string(got.c[col]);
+            }
         }
         if (off > tol) {
             ok = false;
@@ -672,8 +679,8 @@ void PrintDeviations()
     std::printf("rows on the loft: %d exact, %d with shapes changing in a strip\n", Seen().exactRows,
                 Seen().shapeChangingRows);
     for (int c = 0; c < kColumns; ++c)
-        std::printf("  %s: worst %.3f %% where the shape holds, %.3f %% where it changes\n", kColumnName[c],
-                    100 * Seen().exact[c], 100 * Seen().shapeChanging[c]);
+        std::printf("  %s: worst %.2e %% where the shape holds, %.3f %% where it changes (%s)\n", kColumnName[c],
+                    100 * Seen().exact[c], 100 * Seen().shapeChanging[c], Seen().whereShapeChanging[c].c_str());
 }
 
 // The draughts at which a frame's lowest point meets the waterline, or its highest.
@@ -946,6 +953,31 @@ TEST(HydrostaticsCases, RandomPrismHullsCurveProperty)
             EXPECT_NEAR(r.VCB, mz / V, 1e-6 * 5);
             EXPECT_NEAR(r.TCB, mx / V, 1e-6 * 5);
             EXPECT_NEAR(r.areaCurves.finalCurve.GetCentroid(message), r.LCB, 1e-6 * 20);
+        }
+    }
+}
+
+// The heeled pair: the submerged-end body heeled 30 degrees, whose aft frame goes
+// wholly under at cos 30 + sin 30 and whose forward frame at 3 cos 30 + sin 30. KN (the TCB)
+// steps no more than the geometry allows across each, and stays near the loft.
+TEST(HydrostaticsCases, SubmergedEndHeeled30KNAcrossItsHandOvers)
+{
+    const Bodies bodies = Heeled({SubmergedEnd()}, 30);
+    const Sizes sz = SizesOf(bodies);
+    const auto upright = MakeHull({SubmergedEnd()});
+    const auto hull = upright->HeeledCopy(core::Degrees{30});
+    const double c = std::cos(kPi / 6), s = 0.5;
+    for (double h : {c + s, 3 * c + s}) {
+        Figures before = Program(*hull, h - 1e-4, 0);
+        for (double d : {h, h + 1e-4}) {
+            const Figures now = Program(*hull, d, 0);
+            const Figures want = Loft(bodies, d, 0);
+            if (std::getenv("KORVELO_PRINT_CASES"))
+                std::printf("| heel 30 submerged end d %.7f | KN loft %.6f | program %.6f |\n", d, want.c[kTCB],
+                            now.c[kTCB]);
+            EXPECT_TRUE(StepWithinGeometry("submerged end heeled 30", sz, 0, d - 1e-4, 1e-4, before, now));
+            EXPECT_NEAR(now.c[kTCB], want.c[kTCB], kShapeChangeBound * std::abs(want.c[kTCB]) + kShapeChangeFloor * sz.scale);
+            before = now;
         }
     }
 }
