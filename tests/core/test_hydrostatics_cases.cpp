@@ -147,6 +147,25 @@ struct Slice {
     double area = 0, mx = 0, mz = 0, b = 0, bm = 0, bi = 0;
 };
 
+// Twice the signed area of a closed polygon, and six times its first moments about Z = 0 and
+// X = 0 with the same sign.
+struct Polygon {
+    double S = 0, SX = 0, SZ = 0;
+};
+Polygon Shoelace(const Outline& pts)
+{
+    Polygon m;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const Pt& p = pts[i];
+        const Pt& q = pts[(i + 1) % pts.size()];
+        const double cr = p.x * q.z - q.x * p.z;
+        m.S += cr;
+        m.SX += cr * (p.x + q.x);
+        m.SZ += cr * (p.z + q.z);
+    }
+    return m;
+}
+
 Slice CutSlice(const Outline& poly, double w)
 {
     Slice s;
@@ -165,19 +184,11 @@ Slice CutSlice(const Outline& poly, double w)
         }
     }
     if (wet.size() >= 3) {
-        double S = 0, SX = 0, SZ = 0;
-        for (std::size_t i = 0; i < wet.size(); ++i) {
-            const Pt& p = wet[i];
-            const Pt& q = wet[(i + 1) % wet.size()];
-            const double cr = p.x * q.z - q.x * p.z;
-            S += cr;
-            SX += cr * (p.x + q.x);
-            SZ += cr * (p.z + q.z);
-        }
-        const double sign = S < 0 ? -1.0 : 1.0;
-        s.area = std::abs(S) / 2;
-        s.mx = sign * SX / 6;
-        s.mz = sign * SZ / 6;
+        const Polygon m = Shoelace(wet);
+        const double sign = m.S < 0 ? -1.0 : 1.0;
+        s.area = std::abs(m.S) / 2;
+        s.mx = sign * m.SX / 6;
+        s.mz = sign * m.SZ / 6;
     }
     std::sort(xs.begin(), xs.end());
     double about0 = 0;
@@ -415,19 +426,10 @@ Figures HeeledBox30At08()
     const Pt lowLeft{-c, s}, keel{c, -s};
     const Pt right{c + (0.8 + s) / (2 * c), 0.8};  // on the side from (c, -s) rising by (2s, 2c)
     const Pt left{-c + (0.8 - s) / (2 * c), 0.8};
-    const Pt wet[4] = {lowLeft, keel, right, left};
-    double S = 0, SX = 0, SZ = 0;
-    for (int i = 0; i < 4; ++i) {
-        const Pt& p = wet[i];
-        const Pt& q = wet[(i + 1) % 4];
-        const double cr = p.x * q.z - q.x * p.z;
-        S += cr;
-        SX += cr * (p.x + q.x);
-        SZ += cr * (p.z + q.z);
-    }
-    const double A = S / 2, b = right.x - left.x;
-    return F(10 * A, 5, SZ / (3 * S), SX / (3 * S), 10 * b, 5, (right.x + left.x) / 2, 10 * b * b * b / 12,
-             b * 1000 / 12);
+    const Polygon m = Shoelace({lowLeft, keel, right, left});
+    const double b = right.x - left.x;
+    return F(10 * m.S / 2, 5, m.SZ / (3 * m.S), m.SX / (3 * m.S), 10 * b, 5, (right.x + left.x) / 2,
+             10 * b * b * b / 12, b * 1000 / 12);
 }
 
 std::vector<Row> ClosedFormRows()
