@@ -435,7 +435,8 @@ Figures HeeledBox30At08()
 std::vector<Row> ClosedFormRows()
 {
     const double k = std::sqrt(1.01);  // 1 / cos(trim) for a slope of 0.1
-    const Figures boxTrimmed = F(20, 35.0 / 6, 13.0 / 24, 0, 20 * k, 5, 0, 10 * k * 8 / 12, 2 * std::pow(10 * k, 3) / 12);
+    const Figures boxTrimmed =
+        F(20, 35.0 / 6, 13.0 / 24, 0, 20 * k, 5, 0, 10 * k * 8 / 12, 2 * std::pow(10 * k, 3) / 12);
     Figures boxTrimmedAft = boxTrimmed;
     boxTrimmedAft.c[kLCB] = 25.0 / 6;
     const Figures boxDryAft = F(2.5, 25.0 / 3, 1.0 / 6, 0, 10 * k, 7.5, 0, 5 * k * 8 / 12, 2 * std::pow(5 * k, 3) / 12);
@@ -450,16 +451,8 @@ std::vector<Row> ClosedFormRows()
         {"box d0.5 trim- dry fwd", {Box()}, 0.5, -0.1, boxDryFwd},
         {"box d3 under", {Box()}, 3, 0, F(40, 5, 1, 0, 0, kNo, kNo, 0, 0)},
         {"box heel30 d0.8", Heeled({Box()}, 30), 0.8, 0, HeeledBox30At08()},
-        {"pontoon+skeg d1",
-         PontoonWithSkeg(),
-         1,
-         0,
-         F(73.2, 438 / 73.2, 35.7 / 73.2, 0, 72, 6, 0, 216, 864)},
-        {"pontoon+skeg d0.3",
-         PontoonWithSkeg(),
-         0.3,
-         0,
-         F(22.8, 135.6 / 22.8, 2.94 / 22.8, 0, 72, 6, 0, 216, 864)},
+        {"pontoon+skeg d1", PontoonWithSkeg(), 1, 0, F(73.2, 438 / 73.2, 35.7 / 73.2, 0, 72, 6, 0, 216, 864)},
+        {"pontoon+skeg d0.3", PontoonWithSkeg(), 0.3, 0, F(22.8, 135.6 / 22.8, 2.94 / 22.8, 0, 72, 6, 0, 216, 864)},
         // Narrow dry end: worked by hand from area (1 + 0.1Y)(0.1Y - 1 + d).
         {"narrow dry end d0.5", {NarrowDryEnd()}, 0.5, 0, F(2.291667, 8.409091, 0.329545, 0, 8.75)},
         {"narrow dry end d1", {NarrowDryEnd()}, 1, 0, F(25.0 / 3, 7.0, 0.65, 0, 15)},
@@ -562,8 +555,8 @@ struct Setting {
     double slope;
 };
 
-const Setting kSettings[] = {{0, 0},     {0, 0.05},     {0, -0.05},    {10, 0},      {10, 0.05}, {10, -0.05},
-                             {30, 0},    {30, 0.05},    {30, -0.05},   {60, 0},      {60, 0.05}, {60, -0.05}};
+const Setting kSettings[] = {{0, 0},  {0, 0.05},  {0, -0.05},  {10, 0}, {10, 0.05}, {10, -0.05},
+                             {30, 0}, {30, 0.05}, {30, -0.05}, {60, 0}, {60, 0.05}, {60, -0.05}};
 
 // The columns to compare for one body at one setting.
 std::vector<int> Columns(const Case& c, const Setting& s)
@@ -634,8 +627,8 @@ constexpr double kShapeChangeBound = 0.25;
 constexpr double kShapeChangeFloor = 0.02;
 
 // The program against the loft at one draught; false when a column is off.
-bool MeetsLoft(const std::string& what, const Bodies& bodies, const Sizes& sz, const std::vector<int>& cols,
-               double d, double slope, const Figures& got)
+bool MeetsLoft(const std::string& what, const Bodies& bodies, const Sizes& sz, const std::vector<int>& cols, double d,
+               double slope, const Figures& got)
 {
     const Figures want = Loft(bodies, d, slope);
     const bool tiny = want.c[kV] < 1e-3 * sz.full;
@@ -707,8 +700,8 @@ std::vector<double> HandOvers(const Bodies& bodies, double slope)
 
 // How far a column can move when the draught rises by dd, from the geometry: the waterplane
 // is no larger than the body's plan, and the layer it adds lies within the body.
-bool StepWithinGeometry(const std::string& what, const Sizes& sz, double slope, double d, double dd,
-                        const Figures& a, const Figures& b)
+bool StepWithinGeometry(const std::string& what, const Sizes& sz, double slope, double d, double dd, const Figures& a,
+                        const Figures& b)
 {
     const double plan = (sz.box.x1 - sz.box.x0) * (sz.box.y1 - sz.box.y0);
     const double vmin = std::min(a.c[kV], b.c[kV]);
@@ -788,7 +781,8 @@ TEST(HydrostaticsCases, SweepsThroughHandOvers)
                     const double d = h + k * 1e-4;
                     const Figures now = Program(*hull, d, trim);
                     if (!StepWithinGeometry(what, sz, s.slope, d - 1e-4, 1e-4, before, now)) ++failures;
-                    if (s.slope == 0 && before.c[kV] > 1e-3 * sz.full && now.c[kVCB] < before.c[kVCB] - 1e-9 * sz.scale) {
+                    if (s.slope == 0 && before.c[kV] > 1e-3 * sz.full &&
+                        now.c[kVCB] < before.c[kVCB] - 1e-9 * sz.scale) {
                         ++failures;
                         ADD_FAILURE() << what << ": VCB falls from " << before.c[kVCB] << " to " << now.c[kVCB]
                                       << " at draught " << d;
@@ -825,8 +819,8 @@ TEST(HydrostaticsCases, VBesideFlatDeviationFromTheLoft)
     const auto hull = MakeHull(bodies);
     for (double d : {0.25, 0.5, 0.75, 1.0, 1.5}) {
         const Figures want = Loft(bodies, d, 0), got = Program(*hull, d, 0);
-        std::printf("V beside flat, draught %g: V %.5g (loft %.5g), LCB %.5g (%.5g), VCB %.5g (%.5g)\n", d,
-                    got.c[kV], want.c[kV], got.c[kLCB], want.c[kLCB], got.c[kVCB], want.c[kVCB]);
+        std::printf("V beside flat, draught %g: V %.5g (loft %.5g), LCB %.5g (%.5g), VCB %.5g (%.5g)\n", d, got.c[kV],
+                    want.c[kV], got.c[kLCB], want.c[kLCB], got.c[kVCB], want.c[kVCB]);
         for (int col : {kV, kLCB, kVCB}) EXPECT_NEAR(got.c[col], want.c[col], 0.1 * want.c[col]) << d;
         EXPECT_NEAR(got.c[kTCB], 0, 1e-9);
     }
@@ -978,7 +972,8 @@ TEST(HydrostaticsCases, SubmergedEndHeeled30KNAcrossItsHandOvers)
                 std::printf("| heel 30 submerged end d %.7f | KN loft %.6f | program %.6f |\n", d, want.c[kTCB],
                             now.c[kTCB]);
             EXPECT_TRUE(StepWithinGeometry("submerged end heeled 30", sz, 0, d - 1e-4, 1e-4, before, now));
-            EXPECT_NEAR(now.c[kTCB], want.c[kTCB], kShapeChangeBound * std::abs(want.c[kTCB]) + kShapeChangeFloor * sz.scale);
+            EXPECT_NEAR(now.c[kTCB], want.c[kTCB],
+                        kShapeChangeBound * std::abs(want.c[kTCB]) + kShapeChangeFloor * sz.scale);
             before = now;
         }
     }
