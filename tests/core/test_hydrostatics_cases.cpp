@@ -458,6 +458,13 @@ std::vector<Row> ClosedFormRows()
         {"narrow dry end d1", {NarrowDryEnd()}, 1, 0, F(25.0 / 3, 7.0, 0.65, 0, 15)},
         {"narrow dry end d2", {NarrowDryEnd()}, 2, 0, F(70.0 / 3, 6.071429, 1.196429, 0, 15)},
     };
+    // Eleven frames 3 wide, keel 0.8, 0.4, 0 ... 0, 0.5, 1.0: below Z 1 the area is 3 (1 - keel),
+    // the keel straight between frames; its integrals 1.8 (keel), 9.8667 (Y keel), 1.0933 (keel²).
+    rows.push_back({"11 frames cut-up d1",
+                    {CutUpEnds()},
+                    1,
+                    0,
+                    F(24.6, 3 * (50 - 148.0 / 15) / 24.6, 1.5 * (10 - 16.4 / 15) / 24.6, 0, 30, 5, 0, 22.5, 250)});
     for (double d : {0.5, 1.0, 1.5, 1.9999, 2.0, 2.0001, 3.0, 3.9999, 5.0})
         rows.push_back({"dry end d" + std::to_string(d), {DryEnd()}, d, 0, DryEndAt(d)});
     for (double d : {0.5, 0.9999, 1.0, 1.0001, 1.5, 2.0, 2.9999, 3.0, 3.0001, 4.0}) {
