@@ -41,14 +41,6 @@ const char* NonFiniteAxis(double x, double y, double z) {
 
 const char* const kOutOfRange = " would take an offset or a frame position beyond the range of numbers";
 
-// The appendage a transformation works on: appendage i, or a copy of it added at the end.
-Appendage& Target(std::vector<Appendage>& appendages, unsigned i, bool copy) {
-    if (!copy) return appendages[i];
-    Appendage duplicate = appendages[i];
-    appendages.push_back(std::move(duplicate));
-    return appendages.back();
-}
-
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
@@ -81,6 +73,16 @@ bool SameAppendages(const std::vector<Appendage>& a, const std::vector<Appendage
 
 }  // namespace
 
+void Hullform::PutAppendage(unsigned i, bool copy, Appendage&& changed) {
+    if (!copy) {
+        appendages[i] = std::move(changed);
+        return;
+    }
+    // A copy added is a new appendage.
+    changed.tag_.Renew();
+    appendages.push_back(std::move(changed));
+}
+
 Result Hullform::ScaleAppendage(AppendageIndex appendage, double fx, double fy, double fz, bool copy) {
     const unsigned i = appendage.value;
     if (!IsAppendageIndexValid(appendage)) {
@@ -97,7 +99,7 @@ Result Hullform::ScaleAppendage(AppendageIndex appendage, double fx, double fy, 
     if (!scaled.ScaleX(fx) || !scaled.ScaleY(fy) || !scaled.ScaleZ(fz)) {
         return Fail("ERROR: Scaling appendage[" + U(i) + "]" + kOutOfRange);
     }
-    Target(appendages, i, copy) = std::move(scaled);
+    PutAppendage(i, copy, std::move(scaled));
     return Result::Success();
 }
 
@@ -207,7 +209,7 @@ Result Hullform::MoveAppendage(AppendageIndex appendage, double dx, double dy, d
     if (!moved.MoveX(dx) || !moved.MoveY(dy) || !moved.MoveZ(dz)) {
         return Fail("ERROR: Moving appendage[" + U(i) + "]" + kOutOfRange);
     }
-    Target(appendages, i, copy) = std::move(moved);
+    PutAppendage(i, copy, std::move(moved));
     return Result::Success();
 }
 
@@ -248,7 +250,7 @@ Result Hullform::RotateAppendage(AppendageIndex appendage, Degrees turn, bool co
     if (!turned.Rotate(turn)) {
         return Fail("ERROR: Rotating appendage[" + U(i) + "]" + kOutOfRange);
     }
-    Target(appendages, i, copy) = std::move(turned);
+    PutAppendage(i, copy, std::move(turned));
     return Result::Success();
 }
 
@@ -297,18 +299,11 @@ std::unique_ptr<Hullform> Hullform::HeeledCopy(Degrees angle) const {
 bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
     const double angle = heel.value;
     if (&into == this) return false;
-    into.name = name;
     // Assigned element by element, so offsets of the same count reuse into's storage.
-    into.appendages = appendages;
+    EachHullField(into, *this, [](auto& to, const auto& from, OnClear) { to = from; });
     into.coreVersion = coreVersion;
     into.issueDate = issueDate;
     into.issueNotes = issueNotes;
-    into.waterDensity = waterDensity;
-    into.ap = ap;
-    into.fp = fp;
-    into.fwdMarkY = fwdMarkY;
-    into.aftMarkY = aftMarkY;
-    into.midMarkY = midMarkY;
     if (angle == 0) return true;
     // The copy's frames are turned in place; an appendage that cannot turn stays upright,
     // as Rotate leaves it.
