@@ -23,14 +23,33 @@ const core::Section* THullModel::Frame() const
 
 bool THullModel::Marked(core::FrameIndex j) const
 {
-    return j.Below(selection_.marks.size()) && selection_.marks[j.value];
+    if (!hull_.IsFrameIndexValid(selection_.appendage, j)) return false;
+    const core::ElementTag tag = hull_.At(selection_.appendage).At(j).Tag();
+    return std::find(selection_.marks.begin(), selection_.marks.end(), tag) != selection_.marks.end();
+}
+
+std::vector<core::ElementTag> THullModel::MarksOf(const std::vector<bool>& marks) const
+{
+    std::vector<core::ElementTag> tags;
+    if (!HasAppendage()) return tags;
+    const core::Appendage& a = *Appendage();
+    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(a.GetFrameCount()))
+        if (j.Below(marks.size()) && marks[j.value]) tags.push_back(a.At(j).Tag());
+    return tags;
+}
+
+bool THullModel::SameMarks(const std::vector<core::ElementTag>& a, const std::vector<core::ElementTag>& b) const noexcept
+{
+    if (a.size() != b.size()) return false;
+    for (const core::ElementTag& t : a)
+        if (std::find(b.begin(), b.end(), t) == b.end()) return false;
+    return true;
 }
 
 bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
     HullSelection to = selection_;
-    to.appendage = appendage;
-    to.frame = frame;
+    to.Choose(hull_, appendage, frame);
     to.point = point;
     return SelectTelling(to);
 }
@@ -39,8 +58,7 @@ bool THullModel::Select(app::Focus focus, core::AppendageIndex appendage, core::
 {
     HullSelection to = selection_;
     to.focus = focus;
-    to.appendage = appendage;
-    to.frame = frame;
+    to.Choose(hull_, appendage, frame);
     to.point = core::OffsetIndex{0};
     return SelectTelling(to);
 }
@@ -54,10 +72,8 @@ void THullModel::ShowWholeHull() { Select(app::Focus::Hull, AppendageIndex(), Fr
 bool THullModel::MarkFrames(const std::vector<bool>& marks)
 {
     HullSelection to = selection_;
-    to.marks = marks;
-    // Trailing clear marks are no marks: the lists compare as the frames show.
-    while (!to.marks.empty() && !to.marks.back()) to.marks.pop_back();
-    const bool changed = to.marks != selection_.marks;
+    to.marks = MarksOf(marks);
+    const bool changed = !SameMarks(to.marks, selection_.marks);
     SelectTelling(to);
     return changed;
 }
@@ -69,11 +85,13 @@ bool THullModel::SelectTelling(const HullSelection& to)
     if (moved) what = what | HullChange::Selection;
     if (to.focus != selection_.focus) what = what | HullChange::Focus;
     const bool otherAppendage = to.appendage != selection_.appendage;
-    const bool marks = otherAppendage ? !selection_.marks.empty() : to.marks != selection_.marks;
+    const bool marks = otherAppendage ? !selection_.marks.empty() : !SameMarks(to.marks, selection_.marks);
     if (marks) what = what | HullChange::Marks;
-    selection_ = to;
+    // Built aside, then moved in: nothing fails once the selection changed.
+    HullSelection next = to;
     // Another appendage's frames carry none of these marks.
-    if (otherAppendage) selection_.marks.clear();
+    if (otherAppendage) next.marks.clear();
+    selection_ = std::move(next);
     // The point alone is the offsets table's, which set it: nothing else shows it.
     if (what != HullChange::None) Notify(what);
     return moved;
@@ -84,9 +102,7 @@ void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 void THullModel::SetHullName(const std::string& name)
 {
     Change(HullChange::Values, [&] {
-        std::string was = hull_.name;
-        hull_.name = name;
-        Undoable([this, was = std::move(was)]() mutable { hull_.name.swap(was); });
+        Commit([this, to = name]() mutable noexcept { hull_.name.swap(to); });
         return true;
     });
 }
@@ -94,9 +110,7 @@ void THullModel::SetHullName(const std::string& name)
 void THullModel::SetHullValue(double core::Hullform::*value, double v)
 {
     Change(HullChange::Values, [&] {
-        const double was = hull_.*value;
-        hull_.*value = v;
-        Undoable([this, value, was] { hull_.*value = was; });
+        Commit([this, value, to = v]() mutable noexcept { std::swap(hull_.*value, to); });
         return true;
     });
 }
@@ -106,9 +120,7 @@ bool THullModel::SetAppendageField(T core::Appendage::*field, core::AppendageInd
 {
     return Change(HullChange::Values, [&] {
         if (!hull_.IsAppendageIndexValid(i)) return false;
-        T was = hull_.At(i).*field;
-        hull_.EditAppendage(i).*field = std::move(v);
-        Undoable([this, field, i, was = std::move(was)]() mutable { std::swap(hull_.EditAppendage(i).*field, was); });
+        Commit([this, field, i, to = std::move(v)]() mutable noexcept { std::swap(hull_.EditAppendage(i).*field, to); });
         return true;
     });
 }
@@ -120,8 +132,7 @@ bool THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i,
         if (!hull_.IsAppendageIndexValid(i)) return false;
         core::Appendage changed = hull_.At(i);
         if (!edit(changed)) return false;
-        std::swap(hull_.EditAppendage(i), changed);
-        Undoable([this, i, was = std::move(changed)]() mutable { std::swap(hull_.EditAppendage(i), was); });
+        Commit([this, i, to = std::move(changed)]() mutable noexcept { std::swap(hull_.EditAppendage(i), to); });
         return true;
     });
 }
@@ -152,22 +163,12 @@ bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const 
 std::optional<core::FrameIndex> THullModel::MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y)
 {
     std::optional<core::FrameIndex> to;
-    Batch batch(*this);
     ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) {
         to = a.MoveFrameToY(j, y);
         if (to && a.At(*to).GetY() == y) return true;
         to.reset();
         return false;
     });
-    // The frame's mark goes with it.
-    if (to && *to != j && i == AppendageIndex() && (Marked(j) || Marked(*to))) {
-        std::vector<bool> marks = selection_.marks;
-        marks.resize(hull_.At(i).GetFrameCount(), false);
-        const bool mark = marks[j.value];
-        marks.erase(marks.begin() + j.value);
-        marks.insert(marks.begin() + to->value, mark);
-        MarkFrames(marks);
-    }
     return to;
 }
 
@@ -178,8 +179,7 @@ bool THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
         if (!hull_.IsFrameIndexValid(i, j)) return false;
         core::Section changed = hull_.At(i).At(j);
         if (!edit(changed)) return false;
-        hull_.EditAppendage(i).SwapShape(j, changed);
-        Undoable([this, i, j, was = std::move(changed)]() mutable { hull_.EditAppendage(i).SwapShape(j, was); });
+        Commit([this, i, j, to = std::move(changed)]() mutable noexcept { hull_.EditAppendage(i).SwapShape(j, to); });
         return true;
     });
 }
@@ -215,6 +215,7 @@ core::Result THullModel::ImportAppendage(const std::string& path)
 void THullModel::Reset(bool unsaved)
 {
     selection_ = HullSelection{};
+    selection_.Name(hull_);
     modified_ = unsaved;
     pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Focus | HullChange::Marks;
 }
@@ -222,15 +223,7 @@ void THullModel::Reset(bool unsaved)
 template <class Make>
 auto THullModel::ReplaceModel(Make&& make)
 {
-    // The model as it was is kept only while an outer change lives, which may yet put it back.
-    std::optional<core::Hullform::Kept> before;
-    if (depth_ > 0) before = hull_.Keep();
-    return Change(HullChange::None, [&] {
-        auto r = make();
-        if (Succeeded(r) && before)
-            Undoable([this, kept = std::move(*before)]() mutable { hull_.Restore(std::move(kept)); });
-        return r;
-    });
+    return Change(HullChange::None, [&] { return Restoring(make); });
 }
 
 void THullModel::New()
@@ -268,47 +261,84 @@ void THullModel::Replace(core::Hullform&& read, bool unsaved)
     });
 }
 
-void THullModel::KeepSelectionValid()
+void THullModel::FollowSelection(bool structure) noexcept
 {
-    const HullSelection was = selection_;
-    // The points of a frame that was replaced are not the ones the current point named, and
-    // frames that came or went carry no marks: the views show the whole hull again.
-    selection_.point = core::OffsetIndex{0};
-    selection_.marks.clear();
-    selection_.focus = app::Focus::Hull;
-    const unsigned apps = hull_.GetAppendageCount();
-    selection_.appendage = std::min(selection_.appendage, core::AppendageIndex{apps > 0 ? apps - 1 : 0});
-    const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
-    selection_.frame = std::min(selection_.frame, core::FrameIndex{frames > 0 ? frames - 1 : 0});
-    if (selection_.appendage != was.appendage || selection_.frame != was.frame)
+    // Flags and indexes only: nothing here can fail once the hull changed.
+    const core::AppendageIndex wasAppendage = selection_.appendage;
+    const core::FrameIndex wasFrame = selection_.frame;
+    selection_.Follow(hull_);
+    if (structure) {
+        // The points of a frame that was replaced are not the ones the current point named,
+        // and frames that came or went carry no marks: the views show the whole hull again.
+        selection_.point = core::OffsetIndex{0};
+        if (!selection_.marks.empty()) pending_ = pending_ | HullChange::Marks;
+        selection_.marks.clear();
+        if (selection_.focus != app::Focus::Hull) pending_ = pending_ | HullChange::Focus;
+        selection_.focus = app::Focus::Hull;
+        // An element that is gone gives way to the one at its place, or the last.
+        const unsigned apps = hull_.GetAppendageCount();
+        selection_.appendage = std::min(selection_.appendage, core::AppendageIndex{apps > 0 ? apps - 1 : 0});
+        const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
+        selection_.frame = std::min(selection_.frame, core::FrameIndex{frames > 0 ? frames - 1 : 0});
+        selection_.Name(hull_);
+    }
+    if (selection_.appendage != wasAppendage || selection_.frame != wasFrame)
         pending_ = pending_ | HullChange::Selection;
-    if (selection_.focus != was.focus) pending_ = pending_ | HullChange::Focus;
-    if (!was.marks.empty()) pending_ = pending_ | HullChange::Marks;
 }
 
 void THullModel::Notify(HullChange what)
 {
-    Begin();
-    EndChange(what);
+    // Only flags change here: nothing can fail after the selection changed.
+    pending_ = pending_ | what;
+    if (depth_ > 0) return;
+    const HullChange told = pending_;
+    pending_ = HullChange::None;
+    Tell(told);
 }
 
 void THullModel::Begin()
 {
-    if (depth_++ > 0) return;
-    before_ = Before{selection_, modified_, pending_};
+    if (depth_ > 0) {
+        ++depth_;
+        return;
+    }
+    // Copied before the count goes up: a copy that fails leaves no change begun.
+    before_.emplace(Before{selection_, modified_, pending_});
     undo_.clear();
+    depth_ = 1;
 }
 
-void THullModel::Undoable(std::function<void()> undo)
+void THullModel::ReserveUndo()
 {
     // Alone, a change that is made stays made: nothing can put it back.
+    if (depth_ > 1 && undo_.size() == undo_.capacity()) undo_.reserve(std::max<std::size_t>(8, 2 * undo_.capacity()));
+}
+
+void THullModel::KeepUndo(std::function<void()>&& undo) noexcept
+{
+    // Its room was reserved before the change: the move into it cannot fail.
     if (depth_ > 1) undo_.push_back(std::move(undo));
+}
+
+void THullModel::Commit(std::function<void()> swap)
+{
+    ReserveUndo();
+    swap();
+    KeepUndo(std::move(swap));
+}
+
+std::function<void()> THullModel::RestoreAsNow()
+{
+    std::function<void()> restore = [this, kept = hull_.Keep()]() mutable noexcept { hull_.Restore(std::move(kept)); };
+    ReserveUndo();
+    return restore;
 }
 
 void THullModel::EndChange(HullChange what)
 {
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure)) modified_ = true;
-    if (Has(what, HullChange::Structure)) KeepSelectionValid();
+    if (Has(what, HullChange::Values) || Has(what, HullChange::Structure))
+        FollowSelection(Has(what, HullChange::Structure));
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
     undo_.clear();
@@ -325,7 +355,7 @@ void THullModel::Abandon()
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     undo_.clear();
     if (before_) {
-        selection_ = before_->selection;
+        selection_ = std::move(before_->selection);
         modified_ = before_->modified;
         pending_ = before_->pending;
         before_.reset();
