@@ -1,11 +1,24 @@
 #include "app/HullModel.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "base/ScopeGuard.h"
 
 namespace app {
+
+namespace {
+
+// A notice of what alone: the views rebuild what shows the structure.
+HullNotice Unnamed(HullChange what)
+{
+    HullNotice n;
+    n.what = what;
+    return n;
+}
+
+}  // namespace
 
 THullModel::THullModel() = default;
 
@@ -293,7 +306,7 @@ void THullModel::Notify(HullChange what)
     if (depth_ > 0) return;
     const HullChange told = pending_;
     pending_ = HullChange::None;
-    Tell(told);
+    Tell(Unnamed(told));
 }
 
 void THullModel::Begin()
@@ -303,7 +316,7 @@ void THullModel::Begin()
         return;
     }
     // Copied before the count goes up: a copy that fails leaves no change begun.
-    before_.emplace(Before{selection_, modified_, pending_});
+    before_.emplace(Before{selection_, modified_, pending_, TagsNow()});
     undo_.clear();
     depth_ = 1;
 }
@@ -342,10 +355,19 @@ void THullModel::EndChange(HullChange what)
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
     undo_.clear();
-    before_.reset();
     const HullChange told = pending_;
     pending_ = HullChange::None;
-    if (told != HullChange::None) Tell(told);
+    HullNotice notice = Unnamed(told);
+    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_) {
+        // The change is made: a notice that cannot be worked out asks for whole rebuilds.
+        try {
+            notice = NoticeSince(before_->elements, told);
+        } catch (const std::bad_alloc&) {
+            notice = Unnamed(told);
+        }
+    }
+    before_.reset();
+    if (told != HullChange::None) Tell(std::move(notice));
 }
 
 void THullModel::Abandon()
@@ -362,20 +384,116 @@ void THullModel::Abandon()
     }
 }
 
-void THullModel::Tell(HullChange what)
+void THullModel::Tell(HullNotice notice)
 {
     if (telling_) {
         // A view changed something while being told: the views hear of it after this round.
-        pending_ = pending_ | what;
+        pending_ = pending_ | notice.what;
         return;
     }
     telling_ = true;
     const base::ScopeExit told([this] { telling_ = false; });
-    for (HullChange next = what; next != HullChange::None;) {
-        for (const View& v : views_) v(next);
-        next = pending_;
+    for (;;) {
+        for (const View& v : views_) v(notice);
+        if (pending_ == HullChange::None) break;
+        notice = Unnamed(pending_);
         pending_ = HullChange::None;
     }
+}
+
+std::vector<THullModel::ElementTags> THullModel::TagsNow() const
+{
+    std::vector<ElementTags> tags;
+    tags.reserve(hull_.GetAppendageCount());
+    for (const core::Appendage& a : hull_.Appendages()) {
+        ElementTags& t = tags.emplace_back(ElementTags{a.Tag(), {}});
+        t.frames.reserve(a.GetFrameCount());
+        for (const core::Section& s : a.Frames()) t.frames.push_back(s.Tag());
+    }
+    return tags;
+}
+
+namespace {
+
+// Where each of was stands in now; none for one that is gone.
+std::vector<std::optional<std::size_t>> PlacesIn(const std::vector<core::ElementTag>& was,
+                                                 const std::vector<core::ElementTag>& now)
+{
+    std::vector<std::optional<std::size_t>> at(was.size());
+    for (std::size_t k = 0; k < was.size(); ++k) {
+        const auto found = std::find(now.begin(), now.end(), was[k]);
+        if (found != now.end()) at[k] = std::size_t(found - now.begin());
+    }
+    return at;
+}
+
+// Of the elements that stayed (their places before and after, in the order before), those
+// that moved: all but a longest run that keeps its order.
+std::vector<std::pair<std::size_t, std::size_t>> Moved(const std::vector<std::pair<std::size_t, std::size_t>>& stayed)
+{
+    // Longest increasing run of the places after, by patience sorting.
+    std::vector<std::size_t> tails, tailAt, before(stayed.size());
+    for (std::size_t k = 0; k < stayed.size(); ++k) {
+        const std::size_t p = std::size_t(
+            std::lower_bound(tails.begin(), tails.end(), stayed[k].second) - tails.begin());
+        if (p == tails.size()) {
+            tails.push_back(stayed[k].second);
+            tailAt.push_back(k);
+        } else {
+            tails[p] = stayed[k].second;
+            tailAt[p] = k;
+        }
+        before[k] = p > 0 ? tailAt[p - 1] : stayed.size();
+    }
+    std::vector<bool> kept(stayed.size(), false);
+    for (std::size_t k = tailAt.empty() ? stayed.size() : tailAt.back(); k < stayed.size(); k = before[k]) kept[k] = true;
+    std::vector<std::pair<std::size_t, std::size_t>> moved;
+    for (std::size_t k = 0; k < stayed.size(); ++k)
+        if (!kept[k]) moved.push_back(stayed[k]);
+    return moved;
+}
+
+}  // namespace
+
+HullNotice THullModel::NoticeSince(const std::vector<ElementTags>& before, HullChange what) const
+{
+    HullNotice n = Unnamed(what);
+    n.named = true;
+    const std::vector<ElementTags> now = TagsNow();
+    std::vector<core::ElementTag> was, is;
+    for (const ElementTags& t : before) was.push_back(t.appendage);
+    for (const ElementTags& t : now) is.push_back(t.appendage);
+    const auto appendageAt = PlacesIn(was, is);
+    std::vector<bool> stays(now.size(), false);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!appendageAt[i]) {
+            n.appendagesRemoved.push_back(core::AppendageIndex(unsigned(i)));
+            continue;
+        }
+        const std::size_t at = *appendageAt[i];
+        stays[at] = true;
+        FramesNotice f;
+        f.appendage = core::AppendageIndex(unsigned(at));
+        const auto frameAt = PlacesIn(before[i].frames, now[at].frames);
+        std::vector<bool> old(now[at].frames.size(), false);
+        std::vector<std::pair<std::size_t, std::size_t>> stayed;
+        for (std::size_t j = 0; j < frameAt.size(); ++j) {
+            if (!frameAt[j]) {
+                f.removed.push_back(core::FrameIndex(unsigned(j)));
+                continue;
+            }
+            old[*frameAt[j]] = true;
+            stayed.emplace_back(j, *frameAt[j]);
+        }
+        for (std::size_t j = 0; j < old.size(); ++j)
+            if (!old[j]) f.inserted.push_back(core::FrameIndex(unsigned(j)));
+        for (const auto& [from, to] : Moved(stayed))
+            f.moved.emplace_back(core::FrameIndex(unsigned(from)), core::FrameIndex(unsigned(to)));
+        if (!f.inserted.empty() || !f.removed.empty() || !f.moved.empty() || at != i) n.frames.push_back(std::move(f));
+    }
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (!stays[i]) n.appendagesInserted.push_back(core::AppendageIndex(unsigned(i)));
+    return n;
 }
 
 }  // namespace app

@@ -47,9 +47,30 @@ struct HullSelection : ElementChoice {
     std::vector<core::ElementTag> marks;
 };
 
+// The frames of one appendage that came, went or moved in a change of structure.
+struct FramesNotice {
+    core::AppendageIndex appendage{0};                                  // where it is after
+    std::vector<core::FrameIndex> inserted;                             // after the change
+    std::vector<core::FrameIndex> removed;                              // before it
+    std::vector<std::pair<core::FrameIndex, core::FrameIndex>> moved;  // before, after
+};
+
+// What a change tells its views: what it changed and, after a change of the hull, the
+// appendages and frames that came, went or moved, so that a view can update those rows. A
+// notice without them (named false) asks the views to rebuild what shows the structure.
+struct HullNotice {
+    HullChange what = HullChange::None;
+    bool named = false;
+    std::vector<core::AppendageIndex> appendagesInserted;  // after the change
+    std::vector<core::AppendageIndex> appendagesRemoved;   // before it
+    std::vector<FramesNotice> frames;                      // appendages there before and after
+    operator HullChange() const { return what; }
+};
+
 class THullModel {
 public:
-    using View = std::function<void(HullChange)>;
+    // A view takes the notice, or only what changed (a HullChange).
+    using View = std::function<void(const HullNotice&)>;
 
     // The program's hull, logging to Korvelo.log; or to logPath (empty: the lines kept in
     // memory only).
@@ -196,7 +217,15 @@ private:
     // change lives.
     template <class Make>
     auto ReplaceModel(Make&& make);
-    void Tell(HullChange what);
+    void Tell(HullNotice notice);
+    // What each appendage and its frames are, in order.
+    struct ElementTags {
+        core::ElementTag appendage;
+        std::vector<core::ElementTag> frames;
+    };
+    std::vector<ElementTags> TagsNow() const;
+    // The notice of what, naming what came, went or moved since before.
+    HullNotice NoticeSince(const std::vector<ElementTags>& before, HullChange what) const;
     // After a change of the hull the selection names the elements it named, wherever they
     // went; after a change of structure, an element that is there (the first one of none),
     // without marks, the views showing the whole hull. Cannot fail.
@@ -222,6 +251,7 @@ private:
         HullSelection selection;
         bool modified = false;
         HullChange pending = HullChange::None;
+        std::vector<ElementTags> elements;
     };
     std::optional<Before> before_;
     std::vector<std::function<void()>> undo_;

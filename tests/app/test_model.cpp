@@ -651,6 +651,68 @@ TEST_F(HullModelTest, TheSelectionFollowsItsElementThroughChangesBeforeAndAfterI
     EXPECT_EQ(gone.frame, core::FrameIndex{3});
 }
 
+// A change of the hull names what came, went or moved, so that a view can update those rows.
+TEST_F(HullModelTest, ANoticeNamesTheAppendagesAndFramesThatCameWentOrMoved)
+{
+    std::vector<app::HullNotice> notices;
+    model.AddView([&](const app::HullNotice& n) { notices.push_back(n); });
+    const core::AppendageIndex a{0};
+    using F = core::FrameIndex;
+    using Moves = std::vector<std::pair<F, F>>;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<F> inserted, removed;
+        Moves moved;
+        std::vector<core::AppendageIndex> appendagesInserted, appendagesRemoved;
+    } cases[] = {
+        {"a frame deleted", [&] { (void)model.DeleteFrame(a, F{3}); }, {}, {F{3}}, {}, {}, {}},
+        {"a frame appended", [&] { model.AppendFrame(a, hulls::NewFrame(50, 1.5)); }, {F{11}}, {}, {}, {}, {}},
+        {"a frame moved up", [&] { model.MoveFrameToY(a, F{1}, 28.5); }, {}, {}, {{F{1}, F{9}}}, {}, {}},
+        {"a frame moved down", [&] { model.MoveFrameToY(a, F{9}, 1.5); }, {}, {}, {{F{9}, F{1}}}, {}, {}},
+        {"two copies placed",
+         [&] {
+             (void)model.Reshape([&](core::Hullform& h) {
+                 return h.CreateFrameArray(a, F{1}, core::CopyCount{2}, core::Step{0, 1, 0}, core::ArrayInto::SameAppendage);
+             });
+         },
+         {F{2}, F{3}}, {}, {}, {}, {}},
+        {"an appendage added", [&] { model.AddAppendage("Keel"); }, {}, {}, {}, {core::AppendageIndex{1}}, {}},
+        {"the appendage deleted", [&] { (void)model.DeleteAppendage(a); }, {}, {}, {}, {}, {a}},
+        {"a name", [&] { model.SetFrameName(a, F{2}, "Renamed"); }, {}, {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Hullform barge(core::ErrorLog::Into{model.Log()});
+        hulls::MakeBoxBarge(barge);
+        model.Replace(std::move(barge), false);
+        notices.clear();
+        c.change();
+        ASSERT_EQ(notices.size(), 1u);
+        const app::HullNotice& n = notices[0];
+        EXPECT_TRUE(n.named);
+        EXPECT_EQ(n.appendagesInserted, c.appendagesInserted);
+        EXPECT_EQ(n.appendagesRemoved, c.appendagesRemoved);
+        if (c.inserted.empty() && c.removed.empty() && c.moved.empty()) {
+            EXPECT_TRUE(n.frames.empty());
+            continue;
+        }
+        ASSERT_EQ(n.frames.size(), 1u);
+        EXPECT_EQ(n.frames[0].appendage, a);
+        EXPECT_EQ(n.frames[0].inserted, c.inserted);
+        EXPECT_EQ(n.frames[0].removed, c.removed);
+        EXPECT_EQ(n.frames[0].moved, c.moved);
+    }
+    // A hull opened anew: every element before went, every one after came.
+    const std::string path = dir.file("barge.hll");
+    ASSERT_TRUE(model.Save(path));
+    notices.clear();
+    ASSERT_TRUE(model.Open(path));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].appendagesRemoved, std::vector<core::AppendageIndex>{a});
+    EXPECT_EQ(notices[0].appendagesInserted, std::vector<core::AppendageIndex>{a});
+}
+
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
 {
     model.SetHullName("Saved");
