@@ -161,7 +161,7 @@ private:
     // The model as Clear leaves this hull's.
     Kept Cleared() const;
     // Puts changed in place of appendage i, or after the last as a new appendage.
-    void PutAppendage(unsigned i, bool copy, Appendage&& changed);
+    void PutAppendage(AppendageIndex i, bool copy, Appendage&& changed);
     std::vector<Appendage> appendages;
     // Logs line and gives it, without its "ERROR: ", as the reason of a failure.
     Result Fail(const std::string& line) const;
