@@ -352,12 +352,12 @@ Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, Co
 }
 
 Result Hullform::SplitAppendage(AppendageIndex appendage, FrameIndex frame, bool deleteOriginal) {
-    const unsigned i = appendage.value, j = frame.value;
     if (!IsFrameIndexValid(appendage, frame)) {
-        return Fail("ERROR: Tried splitting appendage[" + U(i) + "] at frame [" + U(j) +
+        return Fail("ERROR: Tried splitting appendage[" + U(appendage) + "] at frame [" + U(frame) +
                 "] but found out of bounds");
     }
-    const Appendage& source = appendages[i];
+    const Appendage& source = At(appendage);
+    const std::ptrdiff_t j = frame.value;  // where the frame stands in the storage
     Appendage aft;
     Appendage fwd;
     aft.name = source.name + "-Aft";

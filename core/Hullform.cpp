@@ -108,21 +108,19 @@ bool Hullform::IsFrameIndexValid(AppendageIndex i, FrameIndex j) const {
 }
 
 Result Hullform::DeleteAppendage(AppendageIndex appendage) {
-    const unsigned i = appendage.value;
     if (!IsAppendageIndexValid(appendage)) {
-        return Fail("ERROR: Tried deleting appendage[" + base::UIntToStr(i) + "] but found out of bounds");
+        return Fail("ERROR: Tried deleting appendage[" + IndexText(appendage) + "] but found out of bounds");
     }
-    appendages.erase(appendages.begin() + i);
+    appendages.erase(appendages.begin() + appendage.value);
     return Result::Success();
 }
 
 Result Hullform::DeleteFrame(AppendageIndex appendage, FrameIndex frame) {
-    const unsigned i = appendage.value, j = frame.value;
     if (!IsFrameIndexValid(appendage, frame)) {
-        return Fail("ERROR: Tried deleting frame [" + base::UIntToStr(j) + "] of appendage[" +
-                base::UIntToStr(i) + "] but found out of bounds");
+        return Fail("ERROR: Tried deleting frame [" + IndexText(frame) + "] of appendage[" + IndexText(appendage) +
+                "] but found out of bounds");
     }
-    appendages[i].DeleteFrame(frame);  // the index is checked above
+    EditAppendage(appendage).DeleteFrame(frame);  // the index is checked above
     return Result::Success();
 }
 
