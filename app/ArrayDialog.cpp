@@ -81,12 +81,14 @@ void TArrayDialog::SelectionRadioGroupClick(TObject*) { FillElementCombo(); }
 
 void TArrayDialog::TakeSelection()
 {
-    if (Model) choice_ = {Model->AppendageIndex(), Model->FrameIndex()};
+    if (Model) choice_ = ElementChoice::Of(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex());
 }
 
 void TArrayDialog::ModelChanged(bool current)
 {
+    // The choice follows its elements through a change of the hull.
     if (current) TakeSelection();
+    else if (Model) choice_.Follow(Model->Hull());
     FillElementCombo(true);
 }
 
@@ -117,13 +119,13 @@ void TArrayDialog::ElementComboBoxChange(TObject*)
     const int line = ElementComboBox->ItemIndex();
     if (Operand() == ArrayRequest::Of::Frame) {
         const std::optional<core::FrameIndex> j = FrameOfLine(line);
-        if (j && h.IsFrameIndexValid(choice_.appendage, *j)) choice_.frame = *j;
+        if (j && h.IsFrameIndexValid(choice_.appendage, *j)) choice_.Choose(h, choice_.appendage, *j);
         return;
     }
     const std::optional<core::AppendageIndex> i = AppendageOfLine(line);
     if (!i || !h.IsAppendageIndexValid(*i)) return;
     // The frame goes with the appendage; one it lacks gives way to its first.
-    choice_ = {*i, h.IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0}};
+    choice_ = ElementChoice::Of(h, *i, h.IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0});
 }
 
 void TArrayDialog::XEditClickBtn(TObject*) { EditClickBtn(XEdit); }

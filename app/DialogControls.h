@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ElementChoice.h"
 #include "core/Quantities.h"
 #include "platform/forms/Forms.h"
 
@@ -17,12 +18,6 @@ class TRadioGroup;
 
 namespace app {
 
-// An element the user chose in a dialog, by its indexes: the dialog's own, until its
-// request makes it the current one.
-struct ElementChoice {
-    core::AppendageIndex appendage{0};
-    core::FrameIndex frame{0};
-};
 
 // What the array dialog's user asked for: count copies of frame `frame` of appendage
 // `appendage` (in it or in a new one), or of the appendage; copy k moved by k times step.

@@ -1,11 +1,24 @@
 #include "app/HullModel.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "base/ScopeGuard.h"
 
 namespace app {
+
+namespace {
+
+// A notice of what alone: the views rebuild what shows the structure.
+HullNotice Unnamed(HullChange what)
+{
+    HullNotice n;
+    n.what = what;
+    return n;
+}
+
+}  // namespace
 
 THullModel::THullModel() = default;
 
@@ -23,14 +36,33 @@ const core::Section* THullModel::Frame() const
 
 bool THullModel::Marked(core::FrameIndex j) const
 {
-    return j.Below(selection_.marks.size()) && selection_.marks[j.value];
+    if (!hull_.IsFrameIndexValid(selection_.appendage, j)) return false;
+    const core::ElementTag tag = hull_.At(selection_.appendage).At(j).Tag();
+    return std::find(selection_.marks.begin(), selection_.marks.end(), tag) != selection_.marks.end();
+}
+
+std::vector<core::ElementTag> THullModel::MarksOf(const std::vector<bool>& marks) const
+{
+    std::vector<core::ElementTag> tags;
+    if (!HasAppendage()) return tags;
+    const core::Appendage& a = *Appendage();
+    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(a.GetFrameCount()))
+        if (j.Below(marks.size()) && marks[j.value]) tags.push_back(a.At(j).Tag());
+    return tags;
+}
+
+bool THullModel::SameMarks(const std::vector<core::ElementTag>& a, const std::vector<core::ElementTag>& b) const noexcept
+{
+    if (a.size() != b.size()) return false;
+    for (const core::ElementTag& t : a)
+        if (std::find(b.begin(), b.end(), t) == b.end()) return false;
+    return true;
 }
 
 bool THullModel::Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point)
 {
     HullSelection to = selection_;
-    to.appendage = appendage;
-    to.frame = frame;
+    to.Choose(hull_, appendage, frame);
     to.point = point;
     return SelectTelling(to);
 }
@@ -39,8 +71,7 @@ bool THullModel::Select(app::Focus focus, core::AppendageIndex appendage, core::
 {
     HullSelection to = selection_;
     to.focus = focus;
-    to.appendage = appendage;
-    to.frame = frame;
+    to.Choose(hull_, appendage, frame);
     to.point = core::OffsetIndex{0};
     return SelectTelling(to);
 }
@@ -54,10 +85,8 @@ void THullModel::ShowWholeHull() { Select(app::Focus::Hull, AppendageIndex(), Fr
 bool THullModel::MarkFrames(const std::vector<bool>& marks)
 {
     HullSelection to = selection_;
-    to.marks = marks;
-    // Trailing clear marks are no marks: the lists compare as the frames show.
-    while (!to.marks.empty() && !to.marks.back()) to.marks.pop_back();
-    const bool changed = to.marks != selection_.marks;
+    to.marks = MarksOf(marks);
+    const bool changed = !SameMarks(to.marks, selection_.marks);
     SelectTelling(to);
     return changed;
 }
@@ -69,11 +98,13 @@ bool THullModel::SelectTelling(const HullSelection& to)
     if (moved) what = what | HullChange::Selection;
     if (to.focus != selection_.focus) what = what | HullChange::Focus;
     const bool otherAppendage = to.appendage != selection_.appendage;
-    const bool marks = otherAppendage ? !selection_.marks.empty() : to.marks != selection_.marks;
+    const bool marks = otherAppendage ? !selection_.marks.empty() : !SameMarks(to.marks, selection_.marks);
     if (marks) what = what | HullChange::Marks;
-    selection_ = to;
+    // Built aside, then moved in: nothing fails once the selection changed.
+    HullSelection next = to;
     // Another appendage's frames carry none of these marks.
-    if (otherAppendage) selection_.marks.clear();
+    if (otherAppendage) next.marks.clear();
+    selection_ = std::move(next);
     // The point alone is the offsets table's, which set it: nothing else shows it.
     if (what != HullChange::None) Notify(what);
     return moved;
@@ -84,9 +115,7 @@ void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 void THullModel::SetHullName(const std::string& name)
 {
     Change(HullChange::Values, [&] {
-        std::string was = hull_.name;
-        hull_.name = name;
-        Undoable([this, was = std::move(was)]() mutable { hull_.name.swap(was); });
+        Commit([this, to = name]() mutable noexcept { hull_.name.swap(to); });
         return true;
     });
 }
@@ -94,9 +123,7 @@ void THullModel::SetHullName(const std::string& name)
 void THullModel::SetHullValue(double core::Hullform::*value, double v)
 {
     Change(HullChange::Values, [&] {
-        const double was = hull_.*value;
-        hull_.*value = v;
-        Undoable([this, value, was] { hull_.*value = was; });
+        Commit([this, value, to = v]() mutable noexcept { std::swap(hull_.*value, to); });
         return true;
     });
 }
@@ -106,9 +133,7 @@ bool THullModel::SetAppendageField(T core::Appendage::*field, core::AppendageInd
 {
     return Change(HullChange::Values, [&] {
         if (!hull_.IsAppendageIndexValid(i)) return false;
-        T was = hull_.At(i).*field;
-        hull_.EditAppendage(i).*field = std::move(v);
-        Undoable([this, field, i, was = std::move(was)]() mutable { std::swap(hull_.EditAppendage(i).*field, was); });
+        Commit([this, field, i, to = std::move(v)]() mutable noexcept { std::swap(hull_.EditAppendage(i).*field, to); });
         return true;
     });
 }
@@ -120,8 +145,7 @@ bool THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i,
         if (!hull_.IsAppendageIndexValid(i)) return false;
         core::Appendage changed = hull_.At(i);
         if (!edit(changed)) return false;
-        std::swap(hull_.EditAppendage(i), changed);
-        Undoable([this, i, was = std::move(changed)]() mutable { std::swap(hull_.EditAppendage(i), was); });
+        Commit([this, i, to = std::move(changed)]() mutable noexcept { std::swap(hull_.EditAppendage(i), to); });
         return true;
     });
 }
@@ -152,22 +176,12 @@ bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const 
 std::optional<core::FrameIndex> THullModel::MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y)
 {
     std::optional<core::FrameIndex> to;
-    Batch batch(*this);
     ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) {
         to = a.MoveFrameToY(j, y);
         if (to && a.At(*to).GetY() == y) return true;
         to.reset();
         return false;
     });
-    // The frame's mark goes with it.
-    if (to && *to != j && i == AppendageIndex() && (Marked(j) || Marked(*to))) {
-        std::vector<bool> marks = selection_.marks;
-        marks.resize(hull_.At(i).GetFrameCount(), false);
-        const bool mark = marks[j.value];
-        marks.erase(marks.begin() + j.value);
-        marks.insert(marks.begin() + to->value, mark);
-        MarkFrames(marks);
-    }
     return to;
 }
 
@@ -178,8 +192,7 @@ bool THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
         if (!hull_.IsFrameIndexValid(i, j)) return false;
         core::Section changed = hull_.At(i).At(j);
         if (!edit(changed)) return false;
-        hull_.EditAppendage(i).SwapShape(j, changed);
-        Undoable([this, i, j, was = std::move(changed)]() mutable { hull_.EditAppendage(i).SwapShape(j, was); });
+        Commit([this, i, j, to = std::move(changed)]() mutable noexcept { hull_.EditAppendage(i).SwapShape(j, to); });
         return true;
     });
 }
@@ -215,6 +228,7 @@ core::Result THullModel::ImportAppendage(const std::string& path)
 void THullModel::Reset(bool unsaved)
 {
     selection_ = HullSelection{};
+    selection_.Name(hull_);
     modified_ = unsaved;
     pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Focus | HullChange::Marks;
 }
@@ -222,15 +236,7 @@ void THullModel::Reset(bool unsaved)
 template <class Make>
 auto THullModel::ReplaceModel(Make&& make)
 {
-    // The model as it was is kept only while an outer change lives, which may yet put it back.
-    std::optional<core::Hullform::Kept> before;
-    if (depth_ > 0) before = hull_.Keep();
-    return Change(HullChange::None, [&] {
-        auto r = make();
-        if (Succeeded(r) && before)
-            Undoable([this, kept = std::move(*before)]() mutable { hull_.Restore(std::move(kept)); });
-        return r;
-    });
+    return Change(HullChange::None, [&] { return Restoring(make); });
 }
 
 void THullModel::New()
@@ -268,54 +274,100 @@ void THullModel::Replace(core::Hullform&& read, bool unsaved)
     });
 }
 
-void THullModel::KeepSelectionValid()
+void THullModel::FollowSelection(bool structure) noexcept
 {
-    const HullSelection was = selection_;
-    // The points of a frame that was replaced are not the ones the current point named, and
-    // frames that came or went carry no marks: the views show the whole hull again.
-    selection_.point = core::OffsetIndex{0};
-    selection_.marks.clear();
-    selection_.focus = app::Focus::Hull;
-    const unsigned apps = hull_.GetAppendageCount();
-    selection_.appendage = std::min(selection_.appendage, core::AppendageIndex{apps > 0 ? apps - 1 : 0});
-    const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
-    selection_.frame = std::min(selection_.frame, core::FrameIndex{frames > 0 ? frames - 1 : 0});
-    if (selection_.appendage != was.appendage || selection_.frame != was.frame)
+    // Flags and indexes only: nothing here can fail once the hull changed.
+    const core::AppendageIndex wasAppendage = selection_.appendage;
+    const core::FrameIndex wasFrame = selection_.frame;
+    selection_.Follow(hull_);
+    if (structure) {
+        // The points of a frame that was replaced are not the ones the current point named,
+        // and frames that came or went carry no marks: the views show the whole hull again.
+        selection_.point = core::OffsetIndex{0};
+        if (!selection_.marks.empty()) pending_ = pending_ | HullChange::Marks;
+        selection_.marks.clear();
+        if (selection_.focus != app::Focus::Hull) pending_ = pending_ | HullChange::Focus;
+        selection_.focus = app::Focus::Hull;
+        // An element that is gone gives way to the one at its place, or the last.
+        const unsigned apps = hull_.GetAppendageCount();
+        selection_.appendage = std::min(selection_.appendage, core::AppendageIndex{apps > 0 ? apps - 1 : 0});
+        const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
+        selection_.frame = std::min(selection_.frame, core::FrameIndex{frames > 0 ? frames - 1 : 0});
+        selection_.Name(hull_);
+    }
+    if (selection_.appendage != wasAppendage || selection_.frame != wasFrame)
         pending_ = pending_ | HullChange::Selection;
-    if (selection_.focus != was.focus) pending_ = pending_ | HullChange::Focus;
-    if (!was.marks.empty()) pending_ = pending_ | HullChange::Marks;
 }
 
 void THullModel::Notify(HullChange what)
 {
-    Begin();
-    EndChange(what);
+    // Only flags change here: nothing can fail after the selection changed.
+    pending_ = pending_ | what;
+    if (depth_ > 0) return;
+    const HullChange told = pending_;
+    pending_ = HullChange::None;
+    Tell(Unnamed(told));
 }
 
 void THullModel::Begin()
 {
-    if (depth_++ > 0) return;
-    before_ = Before{selection_, modified_, pending_};
+    if (depth_ > 0) {
+        ++depth_;
+        return;
+    }
+    // Copied before the count goes up: a copy that fails leaves no change begun.
+    before_.emplace(Before{selection_, modified_, pending_, TagsNow()});
     undo_.clear();
+    depth_ = 1;
 }
 
-void THullModel::Undoable(std::function<void()> undo)
+void THullModel::ReserveUndo()
 {
     // Alone, a change that is made stays made: nothing can put it back.
+    if (depth_ > 1 && undo_.size() == undo_.capacity()) undo_.reserve(std::max<std::size_t>(8, 2 * undo_.capacity()));
+}
+
+void THullModel::KeepUndo(std::function<void()>&& undo) noexcept
+{
+    // Its room was reserved before the change: the move into it cannot fail.
     if (depth_ > 1) undo_.push_back(std::move(undo));
+}
+
+void THullModel::Commit(std::function<void()> swap)
+{
+    ReserveUndo();
+    swap();
+    KeepUndo(std::move(swap));
+}
+
+std::function<void()> THullModel::RestoreAsNow()
+{
+    std::function<void()> restore = [this, kept = hull_.Keep()]() mutable noexcept { hull_.Restore(std::move(kept)); };
+    ReserveUndo();
+    return restore;
 }
 
 void THullModel::EndChange(HullChange what)
 {
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure)) modified_ = true;
-    if (Has(what, HullChange::Structure)) KeepSelectionValid();
+    if (Has(what, HullChange::Values) || Has(what, HullChange::Structure))
+        FollowSelection(Has(what, HullChange::Structure));
     pending_ = pending_ | what;
     if (--depth_ > 0) return;
     undo_.clear();
-    before_.reset();
     const HullChange told = pending_;
     pending_ = HullChange::None;
-    if (told != HullChange::None) Tell(told);
+    HullNotice notice = Unnamed(told);
+    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_) {
+        // The change is made: a notice that cannot be worked out asks for whole rebuilds.
+        try {
+            notice = NoticeSince(before_->elements, told);
+        } catch (const std::bad_alloc&) {
+            notice = Unnamed(told);
+        }
+    }
+    before_.reset();
+    if (told != HullChange::None) Tell(std::move(notice));
 }
 
 void THullModel::Abandon()
@@ -325,27 +377,123 @@ void THullModel::Abandon()
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     undo_.clear();
     if (before_) {
-        selection_ = before_->selection;
+        selection_ = std::move(before_->selection);
         modified_ = before_->modified;
         pending_ = before_->pending;
         before_.reset();
     }
 }
 
-void THullModel::Tell(HullChange what)
+void THullModel::Tell(HullNotice notice)
 {
     if (telling_) {
         // A view changed something while being told: the views hear of it after this round.
-        pending_ = pending_ | what;
+        pending_ = pending_ | notice.what;
         return;
     }
     telling_ = true;
     const base::ScopeExit told([this] { telling_ = false; });
-    for (HullChange next = what; next != HullChange::None;) {
-        for (const View& v : views_) v(next);
-        next = pending_;
+    for (;;) {
+        for (const View& v : views_) v(notice);
+        if (pending_ == HullChange::None) break;
+        notice = Unnamed(pending_);
         pending_ = HullChange::None;
     }
+}
+
+std::vector<THullModel::ElementTags> THullModel::TagsNow() const
+{
+    std::vector<ElementTags> tags;
+    tags.reserve(hull_.GetAppendageCount());
+    for (const core::Appendage& a : hull_.Appendages()) {
+        ElementTags& t = tags.emplace_back(ElementTags{a.Tag(), {}});
+        t.frames.reserve(a.GetFrameCount());
+        for (const core::Section& s : a.Frames()) t.frames.push_back(s.Tag());
+    }
+    return tags;
+}
+
+namespace {
+
+// Where each of was stands in now; none for one that is gone.
+std::vector<std::optional<std::size_t>> PlacesIn(const std::vector<core::ElementTag>& was,
+                                                 const std::vector<core::ElementTag>& now)
+{
+    std::vector<std::optional<std::size_t>> at(was.size());
+    for (std::size_t k = 0; k < was.size(); ++k) {
+        const auto found = std::find(now.begin(), now.end(), was[k]);
+        if (found != now.end()) at[k] = std::size_t(found - now.begin());
+    }
+    return at;
+}
+
+// Of the elements that stayed (their places before and after, in the order before), those
+// that moved: all but a longest run that keeps its order.
+std::vector<std::pair<std::size_t, std::size_t>> Moved(const std::vector<std::pair<std::size_t, std::size_t>>& stayed)
+{
+    // Longest increasing run of the places after, by patience sorting.
+    std::vector<std::size_t> tails, tailAt, before(stayed.size());
+    for (std::size_t k = 0; k < stayed.size(); ++k) {
+        const std::size_t p = std::size_t(
+            std::lower_bound(tails.begin(), tails.end(), stayed[k].second) - tails.begin());
+        if (p == tails.size()) {
+            tails.push_back(stayed[k].second);
+            tailAt.push_back(k);
+        } else {
+            tails[p] = stayed[k].second;
+            tailAt[p] = k;
+        }
+        before[k] = p > 0 ? tailAt[p - 1] : stayed.size();
+    }
+    std::vector<bool> kept(stayed.size(), false);
+    for (std::size_t k = tailAt.empty() ? stayed.size() : tailAt.back(); k < stayed.size(); k = before[k]) kept[k] = true;
+    std::vector<std::pair<std::size_t, std::size_t>> moved;
+    for (std::size_t k = 0; k < stayed.size(); ++k)
+        if (!kept[k]) moved.push_back(stayed[k]);
+    return moved;
+}
+
+}  // namespace
+
+HullNotice THullModel::NoticeSince(const std::vector<ElementTags>& before, HullChange what) const
+{
+    HullNotice n = Unnamed(what);
+    n.named = true;
+    const std::vector<ElementTags> now = TagsNow();
+    std::vector<core::ElementTag> was, is;
+    for (const ElementTags& t : before) was.push_back(t.appendage);
+    for (const ElementTags& t : now) is.push_back(t.appendage);
+    const auto appendageAt = PlacesIn(was, is);
+    std::vector<bool> stays(now.size(), false);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!appendageAt[i]) {
+            n.appendagesRemoved.push_back(core::AppendageIndex(unsigned(i)));
+            continue;
+        }
+        const std::size_t at = *appendageAt[i];
+        stays[at] = true;
+        FramesNotice f;
+        f.appendage = core::AppendageIndex(unsigned(at));
+        const auto frameAt = PlacesIn(before[i].frames, now[at].frames);
+        std::vector<bool> old(now[at].frames.size(), false);
+        std::vector<std::pair<std::size_t, std::size_t>> stayed;
+        for (std::size_t j = 0; j < frameAt.size(); ++j) {
+            if (!frameAt[j]) {
+                f.removed.push_back(core::FrameIndex(unsigned(j)));
+                continue;
+            }
+            old[*frameAt[j]] = true;
+            stayed.emplace_back(j, *frameAt[j]);
+        }
+        for (std::size_t j = 0; j < old.size(); ++j)
+            if (!old[j]) f.inserted.push_back(core::FrameIndex(unsigned(j)));
+        for (const auto& [from, to] : Moved(stayed))
+            f.moved.emplace_back(core::FrameIndex(unsigned(from)), core::FrameIndex(unsigned(to)));
+        if (!f.inserted.empty() || !f.removed.empty() || !f.moved.empty() || at != i) n.frames.push_back(std::move(f));
+    }
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (!stays[i]) n.appendagesInserted.push_back(core::AppendageIndex(unsigned(i)));
+    return n;
 }
 
 }  // namespace app

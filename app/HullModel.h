@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/ElementChoice.h"
 #include "core/Hullform.h"
 #include "core/Quantities.h"
 #include "core/Result.h"
@@ -35,21 +36,41 @@ constexpr bool Has(HullChange set, HullChange bit) { return (unsigned(set) & uns
 enum class Focus { Hull, Appendage, Frame };
 
 // The current appendage, frame and point: indexes, which need not be valid (an empty
-// hull has none); what the views show around them; and the frames of the current
-// appendage marked to be drawn in grey beside the current one (the frames list's check
-// marks, by frame). The marks are the view's, not the hull's: the hull file has no place
-// for them, and marking frames changes no hull.
-struct HullSelection {
+// hull has none) and which follow their elements through changes of the hull; what the
+// views show around them; and the frames of the current appendage marked to be drawn in
+// grey beside the current one (the frames list's check marks), by what they are, so that a
+// mark goes with its frame. The marks are the view's, not the hull's: the hull file has no
+// place for them, and marking frames changes no hull.
+struct HullSelection : ElementChoice {
     Focus focus = Focus::Hull;
-    core::AppendageIndex appendage{0};
-    core::FrameIndex frame{0};
     core::OffsetIndex point{0};
-    std::vector<bool> marks;
+    std::vector<core::ElementTag> marks;
+};
+
+// The frames of one appendage that came, went or moved in a change of structure.
+struct FramesNotice {
+    core::AppendageIndex appendage{0};                                  // where it is after
+    std::vector<core::FrameIndex> inserted;                             // after the change
+    std::vector<core::FrameIndex> removed;                              // before it
+    std::vector<std::pair<core::FrameIndex, core::FrameIndex>> moved;  // before, after
+};
+
+// What a change tells its views: what it changed and, after a change of the hull, the
+// appendages and frames that came, went or moved, so that a view can update those rows. A
+// notice without them (named false) asks the views to rebuild what shows the structure.
+struct HullNotice {
+    HullChange what = HullChange::None;
+    bool named = false;
+    std::vector<core::AppendageIndex> appendagesInserted;  // after the change
+    std::vector<core::AppendageIndex> appendagesRemoved;   // before it
+    std::vector<FramesNotice> frames;                      // appendages there before and after
+    operator HullChange() const { return what; }
 };
 
 class THullModel {
 public:
-    using View = std::function<void(HullChange)>;
+    // A view takes the notice, or only what changed (a HullChange).
+    using View = std::function<void(const HullNotice&)>;
 
     // The program's hull, logging to Korvelo.log; or to logPath (empty: the lines kept in
     // memory only).
@@ -108,7 +129,7 @@ public:
     bool SetAppendageActive(core::AppendageIndex i, bool active);
     bool SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name);
     // The frame's new index after it took Y = y; none when it stayed where it was (the Y
-    // refused). Its mark goes with it.
+    // refused). The selection and the marks follow their frames.
     std::optional<core::FrameIndex> MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y);
     // A frame's name or offsets changed by edit (not its Y); edit's false changed nothing.
     bool EditFrame(core::AppendageIndex i, core::FrameIndex j, const std::function<bool(core::SectionShape&)>& edit);
@@ -158,10 +179,10 @@ public:
 
 private:
     // Runs commit, which changes the hull whole or not at all and says how to put its change
-    // back (Undoable); then tells the views what, unless commit refused. One that throws
+    // back (Commit); then tells the views what, unless commit refused. One that throws
     // tells nothing and leaves everything as it was.
-    template <class Commit>
-    auto Change(HullChange what, Commit&& commit) -> decltype(commit());
+    template <class Step>
+    auto Change(HullChange what, Step&& commit) -> decltype(commit());
     // A change of appendage i's field to v, refused when there is no appendage i.
     template <class T>
     bool SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v);
@@ -173,8 +194,20 @@ private:
     void EndChange(HullChange what);
     // Ends a change that an exception left: the outermost puts everything back.
     void Abandon();
-    // How to put back a change just made, kept while an outer change lives.
-    void Undoable(std::function<void()> undo);
+    // Makes a change built whole before it touches the hull: swap, which cannot fail, makes
+    // it when run once and puts it back when run again. Everything that can fail (swap's
+    // closure, its room among a batch's undo steps) is made before it runs.
+    void Commit(std::function<void()> swap);
+    // Room for one more undo step, while an outer change lives; the step is then kept by
+    // KeepUndo, which cannot fail.
+    void ReserveUndo();
+    void KeepUndo(std::function<void()>&& undo) noexcept;
+    // Puts the hull back as it is now when run, its room among the undo steps reserved.
+    std::function<void()> RestoreAsNow();
+    // Runs edit, which changes the hull as it will; puts the hull back as it was when edit
+    // throws or refuses, and keeps how to put it back while an outer change lives.
+    template <class Edit>
+    auto Restoring(Edit&& edit);
     void Notify(HullChange what);
     // The selection set to to; what told when it changed.
     bool SelectTelling(const HullSelection& to);
@@ -184,10 +217,22 @@ private:
     // change lives.
     template <class Make>
     auto ReplaceModel(Make&& make);
-    void Tell(HullChange what);
-    // After a change of structure the selection names an element that is there, or the
-    // first one of none, and the views show the whole hull.
-    void KeepSelectionValid();
+    void Tell(HullNotice notice);
+    // What each appendage and its frames are, in order.
+    struct ElementTags {
+        core::ElementTag appendage;
+        std::vector<core::ElementTag> frames;
+    };
+    std::vector<ElementTags> TagsNow() const;
+    // The notice of what, naming what came, went or moved since before.
+    HullNotice NoticeSince(const std::vector<ElementTags>& before, HullChange what) const;
+    // After a change of the hull the selection names the elements it named, wherever they
+    // went; after a change of structure, an element that is there (the first one of none),
+    // without marks, the views showing the whole hull. Cannot fail.
+    void FollowSelection(bool structure) noexcept;
+    // The marks of the current appendage's frames, by frame, as tags.
+    std::vector<core::ElementTag> MarksOf(const std::vector<bool>& marks) const;
+    bool SameMarks(const std::vector<core::ElementTag>& a, const std::vector<core::ElementTag>& b) const noexcept;
     template <class R>
     static bool Succeeded(const R& r)
     {
@@ -206,13 +251,14 @@ private:
         HullSelection selection;
         bool modified = false;
         HullChange pending = HullChange::None;
+        std::vector<ElementTags> elements;
     };
     std::optional<Before> before_;
     std::vector<std::function<void()>> undo_;
 };
 
-template <class Commit>
-auto THullModel::Change(HullChange what, Commit&& commit) -> decltype(commit())
+template <class Step>
+auto THullModel::Change(HullChange what, Step&& commit) -> decltype(commit())
 {
     Begin();
     struct Unwinding {
@@ -232,31 +278,36 @@ auto THullModel::Change(HullChange what, Commit&& commit) -> decltype(commit())
 template <class Edit>
 decltype(auto) THullModel::Reshape(Edit&& edit)
 {
-    return Change(HullChange::Structure, [&] {
-        core::Hullform::Kept before = hull_.Keep();
-        using R = decltype(edit(hull_));
-        if constexpr (std::is_void_v<R>) {
-            try {
-                edit(hull_);
-            } catch (...) {
-                hull_.Restore(std::move(before));
-                throw;
-            }
-            Undoable([this, kept = std::move(before)]() mutable { hull_.Restore(std::move(kept)); });
-            return true;
-        } else {
-            std::optional<R> r;
-            try {
-                r.emplace(edit(hull_));
-            } catch (...) {
-                hull_.Restore(std::move(before));
-                throw;
-            }
-            if (!Succeeded(*r)) hull_.Restore(std::move(before));
-            else Undoable([this, kept = std::move(before)]() mutable { hull_.Restore(std::move(kept)); });
-            return std::move(*r);
+    return Change(HullChange::Structure, [&] { return Restoring([&] { return edit(hull_); }); });
+}
+
+template <class Edit>
+auto THullModel::Restoring(Edit&& edit)
+{
+    // The hull as it is and the room to keep it are made before edit touches the hull.
+    std::function<void()> restore = RestoreAsNow();
+    using R = decltype(edit());
+    if constexpr (std::is_void_v<R>) {
+        try {
+            edit();
+        } catch (...) {
+            restore();
+            throw;
         }
-    });
+        KeepUndo(std::move(restore));
+        return true;
+    } else {
+        std::optional<R> r;
+        try {
+            r.emplace(edit());
+        } catch (...) {
+            restore();
+            throw;
+        }
+        if (!Succeeded(*r)) restore();
+        else KeepUndo(std::move(restore));
+        return R(std::move(*r));
+    }
 }
 
 }  // namespace app

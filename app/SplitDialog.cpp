@@ -74,7 +74,7 @@ void TSplitDialog::UpdateFrameListBox() { UpdateOrLog(true, "TSplitForm::UpdateF
 void TSplitDialog::UpdateOrLog(bool frames, const char* where)
 {
     if (!Model) return;
-    choice_ = {Model->AppendageIndex(), Model->FrameIndex()};
+    choice_ = ElementChoice::Of(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex());
     if (ChoiceValid())
         UpdateList(frames);
     else
@@ -95,7 +95,9 @@ void TSplitDialog::ShowChoice()
 void TSplitDialog::ModelChanged(bool current)
 {
     if (!Model) return;
-    if (current) choice_ = {Model->AppendageIndex(), Model->FrameIndex()};
+    // The choice follows its elements through a change of the hull.
+    if (current) choice_ = ElementChoice::Of(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex());
+    else choice_.Follow(Model->Hull());
     ShowChoice();
 }
 
@@ -111,7 +113,8 @@ void TSplitDialog::AppComboBoxChange(TObject*)
     const std::optional<core::AppendageIndex> i = AppendageOfLine(AppComboBox->ItemIndex());
     if (!i || !Model->Hull().IsAppendageIndexValid(*i)) return;
     // The frame list follows the appendage; a frame it lacks gives way to its first.
-    choice_ = {*i, Model->Hull().IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0}};
+    choice_ = ElementChoice::Of(Model->Hull(), *i,
+                                Model->Hull().IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0});
     ShowChoice();
 }
 
@@ -119,7 +122,7 @@ void TSplitDialog::FrameComboBoxChange(TObject*)
 {
     if (!Model) return;
     const std::optional<core::FrameIndex> j = FrameOfLine(FrameComboBox->ItemIndex());
-    if (j && Model->Hull().IsFrameIndexValid(choice_.appendage, *j)) choice_.frame = *j;
+    if (j && Model->Hull().IsFrameIndexValid(choice_.appendage, *j)) choice_.Choose(Model->Hull(), choice_.appendage, *j);
 }
 
 void TSplitDialog::SplitYBtnClick(TObject*)

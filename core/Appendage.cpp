@@ -16,18 +16,30 @@ std::optional<FrameIndex> Appendage::PlaceSection(const Section& frame) {
     const std::size_t n = frames.size();
     if (n == 0 || !(frames[n - 1].Y > y)) {
         frames.push_back(frame);
-        return FrameIndex(static_cast<unsigned>(n));
+        return Placed(n);
     }
     if (y < frames[0].Y) {
         frames.insert(frames.begin(), frame);
-        return FrameIndex{0};
+        return Placed(0);
     }
     for (std::size_t k = 1; k < n; ++k) {
         if (frames[k - 1].Y < y && y < frames[k].Y) {
             frames.insert(frames.begin() + static_cast<std::ptrdiff_t>(k), frame);
-            return FrameIndex(static_cast<unsigned>(k));
+            return Placed(k);
         }
     }
+    return std::nullopt;
+}
+
+FrameIndex Appendage::Placed(std::size_t k) {
+    // A frame placed is a new one, whatever it was copied from.
+    frames[k].tag_.Renew();
+    return FrameIndex(static_cast<unsigned>(k));
+}
+
+std::optional<FrameIndex> Appendage::FrameOf(ElementTag tag) const noexcept {
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        if (frames[k].tag_ == tag) return FrameIndex(static_cast<unsigned>(k));
     return std::nullopt;
 }
 
@@ -52,7 +64,7 @@ std::optional<FrameIndex> Appendage::CopySection(double y, FrameIndex copied) {
 
 FrameIndex Appendage::AppendFrame(const Section& frame) {
     frames.push_back(frame);
-    return FrameIndex(static_cast<unsigned>(frames.size() - 1));
+    return Placed(frames.size() - 1);
 }
 
 void Appendage::SwapShape(FrameIndex i, SectionShape& shape) {

@@ -29,6 +29,11 @@ public:
 
     Appendage() = default;
 
+    // What this appendage is, wherever it stands in the hull.
+    ElementTag Tag() const { return tag_; }
+    // The frame of that tag; none when it is gone.
+    std::optional<FrameIndex> FrameOf(ElementTag tag) const noexcept;
+
     // The frames, in ascending Y but for what AppendFrame put after them (PlacedFrameCount).
     const std::vector<Section>& Frames() const { return frames; }
     // Frame i; i must be a valid index.
@@ -146,7 +151,10 @@ private:
     friend class FramePlacer;
     friend struct ModelTestAccess;  // tests make states no operation makes
     std::vector<Section> frames;  // ascending Y up to PlacedFrameCount()
+    ElementTag tag_;
     std::optional<FrameIndex> PlaceSection(const Section& frame);
+    // Frame k, just added, as a new frame.
+    FrameIndex Placed(std::size_t k);
     // What a file is read into, so that a failed read changes nothing: this appendage
     // without frames, with ap, fp and density 0 and the default name.
     Appendage BlankCopy() const;

@@ -82,22 +82,23 @@ std::optional<FrameIndex> Appendage::MoveFrameToY(FrameIndex frame, double y) {
 
 bool Appendage::ArrayFrame(FrameIndex frame, CopyCount copies, double dx, double pitch, double dz,
                            std::vector<unsigned>* refused) {
-    unsigned j = frame.value;
+    // The source, which a copy placed before it moves on.
+    FrameIndex source = frame;
     const unsigned count = copies.value;
-    if (count == 0 || j >= frames.size()) return false;
-    const double y0 = frames[j].Y;
+    if (count == 0 || !source.Below(frames.size())) return false;
+    const double y0 = At(source).Y;
     bool all = true;
     for (unsigned k = 1; k <= count; ++k) {
         const double step = static_cast<double>(k);
-        const std::optional<FrameIndex> copy = CopySection(y0 + step * pitch, FrameIndex{j});
+        const std::optional<FrameIndex> copy = CopySection(y0 + step * pitch, source);
         if (!copy) {
             // The Y is held by another frame: this copy is skipped, no frame is moved.
             all = false;
             if (refused) refused->push_back(k);
             continue;
         }
-        frames[copy->value].Move(step * dx, step * dz);
-        if (copy->value <= j) ++j;
+        EditFrame(*copy).Move(step * dx, step * dz);
+        if (*copy <= source) ++source;
     }
     return all;
 }

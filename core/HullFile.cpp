@@ -53,30 +53,6 @@ base::Result<std::string> ReadName(ModelTextReader& in, std::string_view openTag
     return result;
 }
 
-// The hull's values that a read may change, kept to put back when it fails.
-// The model a hull file sets: read into a fresh one, which replaces the hull's only when
-// the whole file has been read.
-struct HullValues {
-    std::string name = "Korvelo Hullform";  // as Hullform::Clear leaves them
-    std::vector<Appendage> appendages;
-    double waterDensity = 1.0, ap = 0, fp = 0;
-    double fwdMarkY, midMarkY, aftMarkY;  // kept by Clear: those the file does not set stay
-
-    explicit HullValues(const Hullform& h) : fwdMarkY(h.fwdMarkY), midMarkY(h.midMarkY), aftMarkY(h.aftMarkY) {}
-
-    void MoveTo(Hullform& h) {
-        h.Clear();
-        h.name = std::move(name);
-        for (Appendage& a : appendages) h.AppendAppendage(std::move(a));
-        h.waterDensity = waterDensity;
-        h.ap = ap;
-        h.fp = fp;
-        h.fwdMarkY = fwdMarkY;
-        h.midMarkY = midMarkY;
-        h.aftMarkY = aftMarkY;
-    }
-};
-
 bool HasHullTag(std::string_view text) {
     ModelTextReader scan(text);
     std::string_view word;
@@ -275,7 +251,8 @@ Result Hullform::OpenHullFile(const std::string& path) {
         return Fail("ERROR: Failure opening Hullform at " + path + ". Not a hull file: no <HULL> tag");
     }
 
-    HullValues read(*this);
+    // Read into a model of its own, which replaces the hull's only when the whole file was read.
+    Kept read = Cleared();
     ModelTextReader in(text);
     ReadReport report;
     Result outcome;
@@ -321,7 +298,7 @@ Result Hullform::OpenHullFile(const std::string& path) {
     // A missing end tag means the file was cut short, and whole appendages may be missing.
     if (outcome && insideHull) outcome = Result::Failure("File ends before </HULL>");
     if (!outcome) return Fail("ERROR: Failure opening Hullform at " + path + ". " + outcome.Reason());
-    read.MoveTo(*this);
+    Restore(std::move(read));
 
     for (const std::string& warning : report.Lines()) log.Log(warning);
     log.Log("NOTE: Hullform opened at " + path);

@@ -14,13 +14,15 @@ constexpr double kFactorFloor = 0.000001;
 const char* const kAxis[3] = {"X", "Y", "Z"};
 
 std::string U(unsigned v) { return base::UIntToStr(v); }
+template <class Kind>
+std::string U(Index<Kind> i) { return IndexText(i); }
 
 // Refusals of an index that names nothing; they log nothing, as the callers check first.
-Result NoFrame(const char* verb, unsigned i, unsigned j) {
+Result NoFrame(const char* verb, AppendageIndex i, FrameIndex j) {
     return Result::Failure(std::string(verb) + " frame [" + U(j) + "] of appendage[" + U(i) +
                            "]: no such frame");
 }
-Result NoAppendage(const char* verb, unsigned i) {
+Result NoAppendage(const char* verb, AppendageIndex i) {
     return Result::Failure(std::string(verb) + " appendage[" + U(i) + "]: no such appendage");
 }
 
@@ -40,14 +42,6 @@ const char* NonFiniteAxis(double x, double y, double z) {
 }
 
 const char* const kOutOfRange = " would take an offset or a frame position beyond the range of numbers";
-
-// The appendage a transformation works on: appendage i, or a copy of it added at the end.
-Appendage& Target(std::vector<Appendage>& appendages, unsigned i, bool copy) {
-    if (!copy) return appendages[i];
-    Appendage duplicate = appendages[i];
-    appendages.push_back(std::move(duplicate));
-    return appendages.back();
-}
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -81,23 +75,32 @@ bool SameAppendages(const std::vector<Appendage>& a, const std::vector<Appendage
 
 }  // namespace
 
+void Hullform::PutAppendage(AppendageIndex i, bool copy, Appendage&& changed) {
+    if (!copy) {
+        EditAppendage(i) = std::move(changed);
+        return;
+    }
+    // A copy added is a new appendage.
+    changed.tag_.Renew();
+    appendages.push_back(std::move(changed));
+}
+
 Result Hullform::ScaleAppendage(AppendageIndex appendage, double fx, double fy, double fz, bool copy) {
-    const unsigned i = appendage.value;
     if (!IsAppendageIndexValid(appendage)) {
-        return Fail("ERROR: Tried scaling appendage[" + U(i) + "] but found out of bounds");
+        return Fail("ERROR: Tried scaling appendage[" + U(appendage) + "] but found out of bounds");
     }
     const double f[3] = {fx, fy, fz};
     for (int a = 0; a < 3; ++a) {
         if (!AppendageFactorOk(f[a])) {
-            return Fail("ERROR: Scaling appendage[" + U(i) + "] by factor less than 0.000001 on " +
+            return Fail("ERROR: Scaling appendage[" + U(appendage) + "] by factor less than 0.000001 on " +
                     kAxis[a] + " axis");
         }
     }
-    Appendage scaled = appendages[i];
+    Appendage scaled = At(appendage);
     if (!scaled.ScaleX(fx) || !scaled.ScaleY(fy) || !scaled.ScaleZ(fz)) {
-        return Fail("ERROR: Scaling appendage[" + U(i) + "]" + kOutOfRange);
+        return Fail("ERROR: Scaling appendage[" + U(appendage) + "]" + kOutOfRange);
     }
-    Target(appendages, i, copy) = std::move(scaled);
+    PutAppendage(appendage, copy, std::move(scaled));
     return Result::Success();
 }
 
@@ -119,32 +122,31 @@ Result Hullform::Scale(double fx, double fy, double fz) {
 }
 
 Result Hullform::ScaleFrame(AppendageIndex appendage, FrameIndex frame, double fx, double fy, double fz, bool copy) {
-    const unsigned i = appendage.value, j = frame.value;
-    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Scaling", i, j);
+    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Scaling", appendage, frame);
     const double f[3] = {fx, fy, fz};
     for (int a = 0; a < 3; ++a) {
         if (!FrameFactorOk(f[a])) {
-            return Fail("ERROR: Scaling frame [" + U(j) + "] of appendage[" + U(i) +
+            return Fail("ERROR: Scaling frame [" + U(frame) + "] of appendage[" + U(appendage) +
                     "] by factor less than 0.000001 on " + kAxis[a] + " axis");
         }
     }
-    Appendage& a = appendages[i];
-    const std::string outOfRange = "ERROR: Scaling frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange;
+    Appendage& a = EditAppendage(appendage);
+    const std::string outOfRange = "ERROR: Scaling frame [" + U(frame) + "] of appendage[" + U(appendage) + "]" + kOutOfRange;
     if (!copy) {
-        if (a.frames[j].Scale(fx, fz)) return Result::Success();  // fy is checked but a frame keeps its Y
+        if (a.EditFrame(frame).Scale(fx, fz)) return Result::Success();  // fy is checked but a frame keeps its Y
         return Fail(outOfRange);
     }
     // Tried on the frame before a copy of it is placed.
-    Section probe = a.frames[j];
+    Section probe = a.At(frame);
     if (!probe.Scale(fx, fz)) {
         return Fail(outOfRange);
     }
-    const std::optional<FrameIndex> r = a.CopySection(fy * a.frames[j].GetY(), frame);
+    const std::optional<FrameIndex> r = a.CopySection(fy * a.At(frame).GetY(), frame);
     if (!r) {
-        return Fail("ERROR: Scaling frame [" + U(j) + "] of appendage[" + U(i) +
+        return Fail("ERROR: Scaling frame [" + U(frame) + "] of appendage[" + U(appendage) +
                 "]. During frame copy -1 index returned");
     }
-    Section& made = a.frames[r->value];
+    SectionShape& made = a.EditFrame(*r);
     made.name += " (copy)";
     // Succeeds as the probe did: the copy differs from the frame only in its Y.
     if (!made.Scale(fx, fz)) return Fail(outOfRange);
@@ -152,28 +154,27 @@ Result Hullform::ScaleFrame(AppendageIndex appendage, FrameIndex frame, double f
 }
 
 Result Hullform::MoveFrame(AppendageIndex appendage, FrameIndex frame, double dx, double dy, double dz, bool copy) {
-    const unsigned i = appendage.value, j = frame.value;
     if (!IsFrameIndexValid(appendage, frame)) {
-        return Fail("ERROR: Invalid index passed when trying to move frame [" + U(j) + "] of appendage[" +
-                U(i) + "]");
+        return Fail("ERROR: Invalid index passed when trying to move frame [" + U(frame) + "] of appendage[" +
+                U(appendage) + "]");
     }
     // A Y that is not finite is refused below, as a Y without a place.
     if (const char* axis = NonFiniteAxis(dx, 0, dz)) {
-        return Fail("ERROR: Moving frame [" + U(j) + "] of appendage[" + U(i) +
+        return Fail("ERROR: Moving frame [" + U(frame) + "] of appendage[" + U(appendage) +
                 "] by a distance that is not a finite number on " + axis + " axis");
     }
-    Appendage& a = appendages[i];
-    const double oldY = a.frames[j].GetY();
+    Appendage& a = EditAppendage(appendage);
+    const double oldY = a.At(frame).GetY();
     const double y = oldY + dy;
-    const std::string refused = "ERROR: Moving frame [" + U(j) + "] of appendage[" + U(i) +
+    const std::string refused = "ERROR: Moving frame [" + U(frame) + "] of appendage[" + U(appendage) +
                                 "]. During frame copy -1 index returned";
     // A Y that is no finite number has no place in the list; the only frame would take it in place.
     if (!std::isfinite(y)) {
         return Fail(refused);
     }
     // Tried on the frame first, so that a refused move leaves no copy and no frame moved in Y.
-    const std::string outOfRange = "ERROR: Moving frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange;
-    Section probe = a.frames[j];
+    const std::string outOfRange = "ERROR: Moving frame [" + U(frame) + "] of appendage[" + U(appendage) + "]" + kOutOfRange;
+    Section probe = a.At(frame);
     if (!probe.Move(dx, dz)) {
         return Fail(outOfRange);
     }
@@ -187,27 +188,26 @@ Result Hullform::MoveFrame(AppendageIndex appendage, FrameIndex frame, double dx
         // A frame taken past a neighbour is re-inserted in Y order; a Y held by another
         // frame refuses the move.
         e = a.MoveFrameToY(frame, y);
-        if (!e || !(a.frames[e->value].GetY() == y)) {
+        if (!e || !(a.At(*e).GetY() == y)) {
             return Fail(refused);
         }
     }
     // Succeeds as the probe did: the frame differs from it only in its Y.
-    if (!a.frames[e->value].Move(dx, dz)) return Fail(outOfRange);
+    if (!a.EditFrame(*e).Move(dx, dz)) return Fail(outOfRange);
     return Result::Success();
 }
 
 Result Hullform::MoveAppendage(AppendageIndex appendage, double dx, double dy, double dz, bool copy) {
-    const unsigned i = appendage.value;
-    if (!IsAppendageIndexValid(appendage)) return NoAppendage("Moving", i);
+    if (!IsAppendageIndexValid(appendage)) return NoAppendage("Moving", appendage);
     if (const char* axis = NonFiniteAxis(dx, dy, dz)) {
-        return Fail("ERROR: Moving appendage[" + U(i) + "] by a distance that is not a finite number on " +
+        return Fail("ERROR: Moving appendage[" + U(appendage) + "] by a distance that is not a finite number on " +
                 axis + " axis");
     }
-    Appendage moved = appendages[i];
+    Appendage moved = At(appendage);
     if (!moved.MoveX(dx) || !moved.MoveY(dy) || !moved.MoveZ(dz)) {
-        return Fail("ERROR: Moving appendage[" + U(i) + "]" + kOutOfRange);
+        return Fail("ERROR: Moving appendage[" + U(appendage) + "]" + kOutOfRange);
     }
-    Target(appendages, i, copy) = std::move(moved);
+    PutAppendage(appendage, copy, std::move(moved));
     return Result::Success();
 }
 
@@ -226,29 +226,27 @@ Result Hullform::Move(double dx, double dy, double dz) {
 }
 
 Result Hullform::RotateFrame(AppendageIndex appendage, FrameIndex frame, Degrees turn) {
-    const unsigned i = appendage.value, j = frame.value;
     const double angle = turn.value;
-    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Rotating", i, j);
+    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Rotating", appendage, frame);
     if (!std::isfinite(angle)) {
-        return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) +
+        return Fail("ERROR: Rotating frame [" + U(frame) + "] of appendage[" + U(appendage) +
                 "] by an angle that is not a finite number");
     }
-    if (appendages[i].frames[j].Rotate(turn)) return Result::Success();
-    return Fail("ERROR: Rotating frame [" + U(j) + "] of appendage[" + U(i) + "]" + kOutOfRange);
+    if (EditAppendage(appendage).EditFrame(frame).Rotate(turn)) return Result::Success();
+    return Fail("ERROR: Rotating frame [" + U(frame) + "] of appendage[" + U(appendage) + "]" + kOutOfRange);
 }
 
 Result Hullform::RotateAppendage(AppendageIndex appendage, Degrees turn, bool copy) {
-    const unsigned i = appendage.value;
     const double angle = turn.value;
-    if (!IsAppendageIndexValid(appendage)) return NoAppendage("Rotating", i);
+    if (!IsAppendageIndexValid(appendage)) return NoAppendage("Rotating", appendage);
     if (!std::isfinite(angle)) {
-        return Fail("ERROR: Rotating appendage[" + U(i) + "] by an angle that is not a finite number");
+        return Fail("ERROR: Rotating appendage[" + U(appendage) + "] by an angle that is not a finite number");
     }
-    Appendage turned = appendages[i];
+    Appendage turned = At(appendage);
     if (!turned.Rotate(turn)) {
-        return Fail("ERROR: Rotating appendage[" + U(i) + "]" + kOutOfRange);
+        return Fail("ERROR: Rotating appendage[" + U(appendage) + "]" + kOutOfRange);
     }
-    Target(appendages, i, copy) = std::move(turned);
+    PutAppendage(appendage, copy, std::move(turned));
     return Result::Success();
 }
 
@@ -297,18 +295,11 @@ std::unique_ptr<Hullform> Hullform::HeeledCopy(Degrees angle) const {
 bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
     const double angle = heel.value;
     if (&into == this) return false;
-    into.name = name;
     // Assigned element by element, so offsets of the same count reuse into's storage.
-    into.appendages = appendages;
+    EachHullField(into, *this, [](auto& to, const auto& from, OnClear) { to = from; });
     into.coreVersion = coreVersion;
     into.issueDate = issueDate;
     into.issueNotes = issueNotes;
-    into.waterDensity = waterDensity;
-    into.ap = ap;
-    into.fp = fp;
-    into.fwdMarkY = fwdMarkY;
-    into.aftMarkY = aftMarkY;
-    into.midMarkY = midMarkY;
     if (angle == 0) return true;
     // The copy's frames are turned in place; an appendage that cannot turn stays upright,
     // as Rotate leaves it.
@@ -328,7 +319,7 @@ Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, Co
     const unsigned i = appendage.value, j = frame.value, count = copies.value;
     const double dx = step.x, pitch = step.y, dz = step.z;
     const bool newAppendage = into == ArrayInto::NewAppendage;
-    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Creating frame array of", i, j);
+    if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Creating frame array of", appendage, frame);
     if (const char* axis = NonFiniteAxis(dx, pitch, dz)) {
         return Fail("ERROR: Creating frame array of frame [" + U(j) + "] of appendage[" + U(i) +
                 "] with a step that is not a finite number on " + axis + " axis");
@@ -361,12 +352,12 @@ Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, Co
 }
 
 Result Hullform::SplitAppendage(AppendageIndex appendage, FrameIndex frame, bool deleteOriginal) {
-    const unsigned i = appendage.value, j = frame.value;
     if (!IsFrameIndexValid(appendage, frame)) {
-        return Fail("ERROR: Tried splitting appendage[" + U(i) + "] at frame [" + U(j) +
+        return Fail("ERROR: Tried splitting appendage[" + U(appendage) + "] at frame [" + U(frame) +
                 "] but found out of bounds");
     }
-    const Appendage& source = appendages[i];
+    const Appendage& source = At(appendage);
+    const std::ptrdiff_t j = frame.value;  // where the frame stands in the storage
     Appendage aft;
     Appendage fwd;
     aft.name = source.name + "-Aft";

@@ -32,31 +32,26 @@ void Hullform::LogVersions() {
 
 Result Hullform::Fail(const std::string& line) const { return LoggedFailure(&log, line); }
 
+Hullform::Kept Hullform::Cleared() const {
+    Kept k;
+    k.name = "Korvelo Hullform";
+    k.waterDensity = 1.0;
+    EachHullField(k, *this, [](auto& kept, const auto& field, OnClear on) {
+        if (on == OnClear::Keep) kept = field;
+    });
+    // A new hull has no heel to return from: the kept model's heel fields are empty.
+    return k;
+}
+
 void Hullform::Clear() {
-    name = "Korvelo Hullform";
-    appendages.clear();
-    waterDensity = 1.0;
-    ap = 0;
-    fp = 0;
-    // A new hull has no heel to return from.
-    heelUpright_.clear();
-    heelHeeled_.clear();
-    heelAngleSum_ = 0;
-    heelAngleMagnitude_ = 0;
-    heelKept_ = false;
+    // Built aside, then moved in: whole or not at all.
+    Restore(Cleared());
 }
 
 // Each field of the model with its place in a kept model, handed to carry(in the hull, kept).
 template <class Hull, class KeptModel, class Carry>
 void EachModelField(Hull& h, KeptModel& k, Carry carry) {
-    carry(h.name, k.name);
-    carry(h.waterDensity, k.waterDensity);
-    carry(h.ap, k.ap);
-    carry(h.fp, k.fp);
-    carry(h.fwdMarkY, k.fwdMarkY);
-    carry(h.aftMarkY, k.aftMarkY);
-    carry(h.midMarkY, k.midMarkY);
-    carry(h.appendages, k.appendages);
+    Hullform::EachHullField(h, k, [&](auto& field, auto& kept, Hullform::OnClear) { carry(field, kept); });
     carry(h.heelUpright_, k.heelUpright);
     carry(h.heelHeeled_, k.heelHeeled);
     carry(h.heelAngleSum_, k.heelAngleSum);
@@ -76,12 +71,11 @@ void Hullform::Restore(Kept&& k) {
 
 void Hullform::TakeModel(Hullform&& from) {
     if (&from == this) return;
-    Clear();
-    name = std::move(from.name);
-    appendages = std::move(from.appendages);
-    waterDensity = from.waterDensity;
-    ap = from.ap;
-    fp = from.fp;
+    Kept k = Cleared();
+    EachHullField(k, from, [](auto& kept, auto& field, OnClear on) {
+        if (on == OnClear::Reset) kept = std::move(field);
+    });
+    Restore(std::move(k));
 }
 
 unsigned Hullform::GetAppendageCount() const { return static_cast<unsigned>(appendages.size()); }
@@ -94,7 +88,15 @@ bool Hullform::AddAppendage(const std::string& appendageName) {
     return true;
 }
 
+std::optional<AppendageIndex> Hullform::AppendageOf(ElementTag tag) const noexcept {
+    for (std::size_t k = 0; k < appendages.size(); ++k)
+        if (appendages[k].tag_ == tag) return AppendageIndex(static_cast<unsigned>(k));
+    return std::nullopt;
+}
+
 AppendageIndex Hullform::AppendAppendage(Appendage appendage) {
+    // Added, it is a new appendage, whatever it was copied from.
+    appendage.tag_.Renew();
     appendages.push_back(std::move(appendage));
     return AppendageIndex{GetAppendageCount() - 1};
 }
@@ -106,21 +108,19 @@ bool Hullform::IsFrameIndexValid(AppendageIndex i, FrameIndex j) const {
 }
 
 Result Hullform::DeleteAppendage(AppendageIndex appendage) {
-    const unsigned i = appendage.value;
     if (!IsAppendageIndexValid(appendage)) {
-        return Fail("ERROR: Tried deleting appendage[" + base::UIntToStr(i) + "] but found out of bounds");
+        return Fail("ERROR: Tried deleting appendage[" + IndexText(appendage) + "] but found out of bounds");
     }
-    appendages.erase(appendages.begin() + i);
+    appendages.erase(appendages.begin() + appendage.value);
     return Result::Success();
 }
 
 Result Hullform::DeleteFrame(AppendageIndex appendage, FrameIndex frame) {
-    const unsigned i = appendage.value, j = frame.value;
     if (!IsFrameIndexValid(appendage, frame)) {
-        return Fail("ERROR: Tried deleting frame [" + base::UIntToStr(j) + "] of appendage[" +
-                base::UIntToStr(i) + "] but found out of bounds");
+        return Fail("ERROR: Tried deleting frame [" + IndexText(frame) + "] of appendage[" + IndexText(appendage) +
+                "] but found out of bounds");
     }
-    appendages[i].DeleteFrame(frame);  // the index is checked above
+    EditAppendage(appendage).DeleteFrame(frame);  // the index is checked above
     return Result::Success();
 }
 

@@ -73,6 +73,8 @@ public:
     bool AddAppendage(const std::string& name);
     // Adds a whole appendage after the last one; returns its index.
     AppendageIndex AppendAppendage(Appendage appendage);
+    // The appendage of that tag; none when it is gone.
+    std::optional<AppendageIndex> AppendageOf(ElementTag tag) const noexcept;
     bool IsAppendageIndexValid(AppendageIndex i) const;
     bool IsFrameIndexValid(AppendageIndex i, FrameIndex j) const;
     Result DeleteAppendage(AppendageIndex i);
@@ -150,6 +152,16 @@ private:
     friend struct ModelTestAccess;  // tests make states no operation makes
     template <class Hull, class KeptModel, class Carry>
     friend void EachModelField(Hull& h, KeptModel& k, Carry carry);
+    // What Clear does with a field: sets it anew, or keeps it (the draught marks).
+    enum class OnClear { Reset, Keep };
+    // The hull's fields, each named once here: carry(a's field, b's field, OnClear) for each.
+    // a and b are hulls or kept models.
+    template <class A, class B, class Carry>
+    static void EachHullField(A& a, B& b, Carry carry);
+    // The model as Clear leaves this hull's.
+    Kept Cleared() const;
+    // Puts changed in place of appendage i, or after the last as a new appendage.
+    void PutAppendage(AppendageIndex i, bool copy, Appendage&& changed);
     std::vector<Appendage> appendages;
     // Logs line and gives it, without its "ERROR: ", as the reason of a failure.
     Result Fail(const std::string& line) const;
@@ -184,5 +196,17 @@ private:
     double heelAngleSum = 0, heelAngleMagnitude = 0;
     bool heelKept = false;
 };
+
+template <class A, class B, class Carry>
+void Hullform::EachHullField(A& a, B& b, Carry carry) {
+    carry(a.name, b.name, OnClear::Reset);
+    carry(a.waterDensity, b.waterDensity, OnClear::Reset);
+    carry(a.ap, b.ap, OnClear::Reset);
+    carry(a.fp, b.fp, OnClear::Reset);
+    carry(a.fwdMarkY, b.fwdMarkY, OnClear::Keep);
+    carry(a.aftMarkY, b.aftMarkY, OnClear::Keep);
+    carry(a.midMarkY, b.midMarkY, OnClear::Keep);
+    carry(a.appendages, b.appendages, OnClear::Reset);
+}
 
 }  // namespace core

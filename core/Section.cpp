@@ -36,10 +36,9 @@ bool SectionShape::AddOffsetSnapped(double x, double z, double xStep, double zSt
 }
 
 bool SectionShape::InsertOffset(OffsetIndex k, double x, double z) {
-    const unsigned i = k.value;
-    if (i >= X.size() || !std::isfinite(x) || !std::isfinite(z)) return false;
-    X.insert(X.begin() + i, x);
-    Z.insert(Z.begin() + i, z);
+    if (!k.Below(X.size()) || !std::isfinite(x) || !std::isfinite(z)) return false;
+    X.insert(X.begin() + k.value, x);
+    Z.insert(Z.begin() + k.value, z);
     UpdateExtents(x, z);
     return true;
 }
@@ -86,10 +85,9 @@ bool SectionShape::ClearOffsets() {
 }
 
 bool SectionShape::DeleteOffset(OffsetIndex k) {
-    const unsigned i = k.value;
-    if (i >= X.size()) return false;
-    X.erase(X.begin() + i);
-    Z.erase(Z.begin() + i);
+    if (!k.Below(X.size())) return false;
+    X.erase(X.begin() + k.value);
+    Z.erase(Z.begin() + k.value);
     if (!X.empty()) {
         RecomputeMaxX();
         RecomputeMinX();
@@ -100,9 +98,8 @@ bool SectionShape::DeleteOffset(OffsetIndex k) {
 }
 
 bool SectionShape::SetX(OffsetIndex k, double x) {
-    const unsigned i = k.value;
-    if (i >= X.size() || !std::isfinite(x)) return false;
-    X[i] = x;
+    if (!k.Below(X.size()) || !std::isfinite(x)) return false;
+    X[k.value] = x;
     RecomputeMaxX();
     RecomputeMinX();
     return true;
@@ -111,9 +108,8 @@ bool SectionShape::SetX(OffsetIndex k, double x) {
 bool SectionShape::SetXSnapped(OffsetIndex i, double x, double step) { return SetX(i, Snap(x, step)); }
 
 bool SectionShape::SetZ(OffsetIndex k, double z) {
-    const unsigned i = k.value;
-    if (i >= Z.size() || !std::isfinite(z)) return false;
-    Z[i] = z;
+    if (!k.Below(Z.size()) || !std::isfinite(z)) return false;
+    Z[k.value] = z;
     RecomputeMaxZ();
     RecomputeMinZ();
     return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Degrees.h"
+#include "core/ElementTag.h"
 #include "core/Quantities.h"
 #include "core/Result.h"
 
@@ -121,6 +122,8 @@ public:
 
     int SetY(double y);
     double GetY() const { return Y; }
+    // What this frame is, wherever it stands in its appendage.
+    ElementTag Tag() const { return tag_; }
 
     // Hull file: this frame's block, appended to out / read up to its end tag (the
     // failure says why it is no block).
@@ -129,6 +132,7 @@ public:
 
 private:
     double Y = 0;
+    ElementTag tag_;
     friend class Appendage;
     friend struct ModelTestAccess;
 };

@@ -952,8 +952,9 @@ void TWinControl::Invalidate()
 {
     if (impl_->widget) {
         const QRect all(0, 0, Width(), Height());
-        // All of it already waits for a paint: many changes in a row ask for it once.
-        if (!all.isEmpty() && impl_->invalid.contains(all)) return;
+        // All of it already waits for a paint: many changes in a row ask for it once. (A
+        // region "contains" a rectangle it only overlaps: the whole must be left over.)
+        if (!all.isEmpty() && (QRegion(all) - impl_->invalid).isEmpty()) return;
         impl_->invalid |= all;
         if (!impl_->redrawOff) impl_->widget->update();
     }

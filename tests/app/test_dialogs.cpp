@@ -656,7 +656,8 @@ TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
     d->ExecuteBtn->Click();
     EXPECT_EQ(FrameYs().front(), -2);
     EXPECT_EQ(FrameYs()[1], 0);
-    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{0});
+    // The frame copied stays current where the copy before it moved it.
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{1});
 
     d->SelectionRadioGroup->SetItemIndex(1);
     EXPECT_FALSE(d->NewAppendageCheckBox->Enabled());

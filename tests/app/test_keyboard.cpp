@@ -1,13 +1,16 @@
 // The program's windows take the keyboard from the X server: the property tree's pop-up
 // editor and every dialog, driven by real clicks and keys (xdotool) sent to whatever window
 // the server has given the keyboard, with and without a window manager.
+#include <cstdlib>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "XAppFixture.h"
 #include "app/AboutForm.h"
 #include "app/AppForms.h"
+#include "app/OffsetsTable.h"
 #include "app/ArrayDialog.h"
 #include "app/LogForm.h"
 #include "app/PrefForm.h"
@@ -291,6 +294,62 @@ TEST_P(KeyboardTest, EveryDialogTakesTheKeysWhenItShows)
     });
     main->ShowLogFile1->Click();
     EXPECT_TRUE(took);
+}
+
+// The offsets table with the keyboard while File > Open reads a hull of fewer points: it
+// shows what a fresh window shows of that hull, with no row of the frame before.
+TEST_P(KeyboardTest, TheFocusedOffsetsTableShowsOnlyTheOpenedHullsRows)
+{
+    const std::string wigley = std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll";
+    const std::string barge = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
+    app::TOffsetGrid* grid = main->OffsetGrid;
+    // The box barge on the Offsets page with the table's keyboard, its first row current.
+    auto grab = [&] {
+        EXPECT_TRUE(Until([&] { return main->Active() && grid->Focused() && grid->Showing(); }));
+        // The pointer away from the table, which a hover would paint.
+        EXPECT_TRUE(MoveTo(main->ClientToScreen(Point(main->ClientWidth() - 5, 5))));
+        platform::Application->ProcessMessages();
+        // What the server shows where the table is: a part the table left unpainted shows there.
+        const std::unique_ptr<TBitmap> screen = GrabScreen();
+        const TPoint at = grid->ClientToScreen(Point(0, 0));
+        std::vector<TColor> pixels;
+        for (int y = 0; y < grid->ClientHeight(); ++y)
+            for (int x = 0; x < grid->ClientWidth(); ++x) pixels.push_back(screen->Canvas()->Pixel(at.X + x, at.Y + y));
+        return pixels;
+    };
+    auto showOffsets = [&] {
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        ASSERT_TRUE(Until([&] { return grid->Showing(); }));
+    };
+    // What a fresh window shows: the barge opened, then the table given the keyboard.
+    ASSERT_TRUE(main->OpenHull(barge));
+    showOffsets();
+    grid->SetFocus();
+    const std::vector<TColor> fresh = grab();
+    ASSERT_EQ(grid->RowCount(), 5);
+
+    ASSERT_TRUE(main->OpenHull(wigley));
+    ASSERT_EQ(grid->RowCount(), 24);
+    // A cell of a row that the barge lacks clicked: the table has the keyboard.
+    const int row = 10;
+    ASSERT_TRUE(Until([&] { return grid->CellRect(1, row).Bottom <= grid->ClientHeight(); }));
+    const TRect cell = grid->CellRect(1, row);
+    ASSERT_TRUE(Click(grid->ClientToScreen(Point((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2))));
+    ASSERT_TRUE(Until([&] { return grid->Focused() && grid->Row() == row; }));
+    // The real file dialog, which takes the keyboard and gives it back.
+    platform::SetDialogHook({});
+    const pid_t user = UserAt("Open", "xdotool type --delay 20 '" + barge + "'; xdotool key Return");
+    ASSERT_TRUE(Keys({"ctrl+o"}));  // its loop runs until the dialog closes
+    ASSERT_TRUE(Pump([] { return true; }, user, 30));
+    ASSERT_TRUE(Until([&] { return main->Model().Hull().name != "Wigley Hull"; }));
+    ASSERT_EQ(grid->RowCount(), 5);
+    const std::vector<TColor> opened = grab();
+    ASSERT_EQ(opened.size(), fresh.size());
+    long differ = 0;
+    for (std::size_t k = 0; k < fresh.size(); ++k) differ += opened[k] != fresh[k];
+    EXPECT_EQ(differ, 0);
+    if (const char* dir = std::getenv("KORVELO_SNAPSHOTS")) GrabScreen()->SaveToFile(std::string(dir) + "/offsets-opened.bmp");
 }
 
 INSTANTIATE_TEST_SUITE_P(X, KeyboardTest, ::testing::Bool(), WithOrWithout);

@@ -547,9 +547,10 @@ TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
          0, 8},
         {"the last appendage deleted", 1, 0, [](core::Hullform& h) { ASSERT_TRUE(h.DeleteAppendage(core::AppendageIndex{1})); }, 0, 0},
         {"the hull cleared", 0, 5, [](core::Hullform& h) { h.Clear(); }, 0, 0},
-        {"a frame before the current one added", 0, 4,
-         [](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(20, 1.5)); },
-         0, 4},
+        {"the current frame deleted", 0, 4,
+         [](core::Hullform& h) { ASSERT_TRUE(h.DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{4})); }, 0, 4},
+        {"the current appendage deleted", 0, 3,
+         [](core::Hullform& h) { ASSERT_TRUE(h.DeleteAppendage(core::AppendageIndex{0})); }, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -563,6 +564,153 @@ TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
         EXPECT_EQ(int(model.FrameIndex().value), c.wantFrame);
         EXPECT_EQ(int(model.PointIndex().value), 0);
     }
+}
+
+// The selection, the marks and a dialog's choice name elements, not places: through an
+// insert, a delete, a move or a turn of the order before or after the chosen frame (or its
+// appendage), each names the same element; only one that is gone gives way.
+TEST_F(HullModelTest, TheSelectionFollowsItsElementThroughChangesBeforeAndAfterIt)
+{
+    const core::AppendageIndex barge{0}, keel{1};
+    enum Kind { Structure, Move };
+    enum Chosen { Either, BargeChosen, KeelChosen };  // the cases that leave the chosen element there
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        Kind kind;
+        bool keepsY;
+        Chosen only;
+    } cases[] = {
+        {"a frame inserted before", [&] { model.Reshape([&](core::Hullform& h) { h.EditAppendage(barge).InsertSection(hulls::NewFrame(50, 1.5)); }); }, Structure, true, Either},
+        {"a frame inserted after", [&] { model.Reshape([&](core::Hullform& h) { h.EditAppendage(barge).InsertSection(hulls::NewFrame(50, 28.5)); }); }, Structure, true, Either},
+        {"a frame appended", [&] { model.AppendFrame(barge, hulls::NewFrame(50, 1.5)); }, Structure, true, Either},
+        {"a frame copied before",
+         [&] {
+             (void)model.Reshape([&](core::Hullform& h) {
+                 return h.CreateFrameArray(barge, core::FrameIndex{1}, core::CopyCount{1}, core::Step{0, 1.5, 0},
+                                           core::ArrayInto::SameAppendage);
+             });
+         },
+         Structure, true, Either},
+        {"a frame deleted before", [&] { (void)model.DeleteFrame(barge, core::FrameIndex{1}); }, Structure, true, Either},
+        {"a frame deleted after", [&] { (void)model.DeleteFrame(barge, core::FrameIndex{9}); }, Structure, true, Either},
+        {"a frame moved from before to after", [&] { model.MoveFrameToY(barge, core::FrameIndex{1}, 28.5); }, Move, true, Either},
+        {"a frame moved from after to before", [&] { model.MoveFrameToY(barge, core::FrameIndex{9}, 1.5); }, Move, true, Either},
+        {"the frame moved to the front", [&] { model.MoveFrameToY(barge, core::FrameIndex{5}, -3); }, Move, false, Either},
+        {"the frame moved to the end", [&] { model.MoveFrameToY(barge, core::FrameIndex{5}, 40); }, Move, false, Either},
+        {"the frames' order turned round", [&] { model.Reshape([&](core::Hullform& h) { return h.EditAppendage(barge).ScaleY(-1); }); }, Structure, false, Either},
+        {"the appendage after deleted", [&] { (void)model.DeleteAppendage(keel); }, Structure, true, BargeChosen},
+        {"the appendage before deleted", [&] { (void)model.DeleteAppendage(barge); }, Structure, true, KeelChosen},
+        {"an appendage copied after", [&] { (void)model.Reshape([&](core::Hullform& h) { return h.MoveAppendage(barge, 1, 0, 0, true); }); }, Structure, true, Either},
+        {"the hull moved", [&] { (void)model.Reshape([](core::Hullform& h) { return h.Move(1, 0, 3); }); }, Structure, true, Either},
+        {"the hull scaled", [&] { (void)model.Reshape([](core::Hullform& h) { return h.Scale(2, 1, 1); }); }, Structure, true, Either},
+    };
+    for (const auto& c : cases) {
+        for (bool onKeel : {false, true}) {
+            if ((c.only == BargeChosen && onKeel) || (c.only == KeelChosen && !onKeel)) continue;
+            SCOPED_TRACE(::testing::Message() << c.what << (onKeel ? ", the keel's frame chosen" : ", the barge's frame chosen"));
+            core::Hullform hull(core::ErrorLog::Into{model.Log()});
+            hulls::MakeBoxBarge(hull);
+            hull.AddAppendage("Keel");
+            (void)hull.EditAppendage(keel).AddSection("Keel Frame", 3);
+            model.Replace(std::move(hull), false);
+            const core::AppendageIndex chosen = onKeel ? keel : barge;
+            const core::FrameIndex frame{onKeel ? 1u : 5u};
+            model.Select(chosen, frame);
+            model.MarkFrames({false, false, true, false, false, false, false, true});
+            app::ElementChoice dialog = app::ElementChoice::Of(model.Hull(), chosen, frame);
+            const std::string appendageName = model.Appendage()->name;
+            const std::string frameName = model.Frame()->name;
+            const double y = model.Frame()->GetY();
+            c.change();
+            ASSERT_TRUE(model.Appendage());
+            ASSERT_TRUE(model.Frame());
+            EXPECT_EQ(model.Appendage()->name, appendageName);
+            EXPECT_EQ(model.Frame()->name, frameName);
+            if (c.keepsY) {
+                EXPECT_EQ(model.Frame()->GetY(), y);
+            }
+            (void)dialog.Follow(model.Hull());
+            EXPECT_EQ(dialog.appendage, model.AppendageIndex());
+            EXPECT_EQ(dialog.frame, model.FrameIndex());
+            // A mark goes with its frame through a move; a change of structure clears them all.
+            if (onKeel) continue;
+            for (core::FrameIndex j : core::Indexes<core::FrameIndex>(model.Appendage()->GetFrameCount())) {
+                const std::string& name = model.Appendage()->At(j).name;
+                EXPECT_EQ(model.Marked(j), c.kind == Move && (name == "Frame 2" || name == "Frame 7")) << name;
+            }
+        }
+    }
+    // An element that is gone gives way: the frame at its place, or the last one.
+    model.Select(barge, core::FrameIndex{10});
+    ASSERT_TRUE(model.DeleteFrame(barge, core::FrameIndex{10}));
+    EXPECT_EQ(model.FrameIndex(), core::FrameIndex{9});
+    app::ElementChoice gone = app::ElementChoice::Of(model.Hull(), barge, core::FrameIndex{3});
+    ASSERT_TRUE(model.DeleteFrame(barge, core::FrameIndex{3}));
+    EXPECT_FALSE(gone.Follow(model.Hull()));
+    EXPECT_EQ(gone.frame, core::FrameIndex{3});
+}
+
+// A change of the hull names what came, went or moved, so that a view can update those rows.
+TEST_F(HullModelTest, ANoticeNamesTheAppendagesAndFramesThatCameWentOrMoved)
+{
+    std::vector<app::HullNotice> notices;
+    model.AddView([&](const app::HullNotice& n) { notices.push_back(n); });
+    const core::AppendageIndex a{0};
+    using F = core::FrameIndex;
+    using Moves = std::vector<std::pair<F, F>>;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<F> inserted, removed;
+        Moves moved;
+        std::vector<core::AppendageIndex> appendagesInserted, appendagesRemoved;
+    } cases[] = {
+        {"a frame deleted", [&] { (void)model.DeleteFrame(a, F{3}); }, {}, {F{3}}, {}, {}, {}},
+        {"a frame appended", [&] { model.AppendFrame(a, hulls::NewFrame(50, 1.5)); }, {F{11}}, {}, {}, {}, {}},
+        {"a frame moved up", [&] { model.MoveFrameToY(a, F{1}, 28.5); }, {}, {}, {{F{1}, F{9}}}, {}, {}},
+        {"a frame moved down", [&] { model.MoveFrameToY(a, F{9}, 1.5); }, {}, {}, {{F{9}, F{1}}}, {}, {}},
+        {"two copies placed",
+         [&] {
+             (void)model.Reshape([&](core::Hullform& h) {
+                 return h.CreateFrameArray(a, F{1}, core::CopyCount{2}, core::Step{0, 1, 0}, core::ArrayInto::SameAppendage);
+             });
+         },
+         {F{2}, F{3}}, {}, {}, {}, {}},
+        {"an appendage added", [&] { model.AddAppendage("Keel"); }, {}, {}, {}, {core::AppendageIndex{1}}, {}},
+        {"the appendage deleted", [&] { (void)model.DeleteAppendage(a); }, {}, {}, {}, {}, {a}},
+        {"a name", [&] { model.SetFrameName(a, F{2}, "Renamed"); }, {}, {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Hullform barge(core::ErrorLog::Into{model.Log()});
+        hulls::MakeBoxBarge(barge);
+        model.Replace(std::move(barge), false);
+        notices.clear();
+        c.change();
+        ASSERT_EQ(notices.size(), 1u);
+        const app::HullNotice& n = notices[0];
+        EXPECT_TRUE(n.named);
+        EXPECT_EQ(n.appendagesInserted, c.appendagesInserted);
+        EXPECT_EQ(n.appendagesRemoved, c.appendagesRemoved);
+        if (c.inserted.empty() && c.removed.empty() && c.moved.empty()) {
+            EXPECT_TRUE(n.frames.empty());
+            continue;
+        }
+        ASSERT_EQ(n.frames.size(), 1u);
+        EXPECT_EQ(n.frames[0].appendage, a);
+        EXPECT_EQ(n.frames[0].inserted, c.inserted);
+        EXPECT_EQ(n.frames[0].removed, c.removed);
+        EXPECT_EQ(n.frames[0].moved, c.moved);
+    }
+    // A hull opened anew: every element before went, every one after came.
+    const std::string path = dir.file("barge.hll");
+    ASSERT_TRUE(model.Save(path));
+    notices.clear();
+    ASSERT_TRUE(model.Open(path));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].appendagesRemoved, std::vector<core::AppendageIndex>{a});
+    EXPECT_EQ(notices[0].appendagesInserted, std::vector<core::AppendageIndex>{a});
 }
 
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)

@@ -465,3 +465,44 @@ TEST_F(HullformTest, AModelKeptAndRestoredIsAsItWas) {
     make(upright);
     EXPECT_TRUE(transform_test::SameAppendages(h.Appendages(), upright.Appendages()));
 }
+
+namespace {
+
+// What an element is goes with it: kept aside, changed in place, moved or with others
+// turned round, it is found by its tag; what is made, copied beside it or added is new.
+TEST_F(HullformTest, AnElementKeepsItsTagWhereverItGoesAndANewOneHasItsOwn) {
+    Hullform h(dir_.File("tags.log"));
+    modeltest::Appendages(h) = {fixtures::MakeBoxAppendage(10, 2, 3), fixtures::MakeVeeAppendage(6, 1, 2)};
+    const AppendageIndex a{0}, b{1};
+    const core::ElementTag body = h.At(a).Tag(), other = h.At(b).Tag();
+    const core::ElementTag frame = h.At(a).At(FrameIndex{1}).Tag();
+    EXPECT_FALSE(body == other);
+    EXPECT_FALSE(frame == h.At(a).At(FrameIndex{0}).Tag());
+    Hullform::Kept kept = h.Keep();
+    ASSERT_TRUE(h.Move(1, 2, 3));
+    ASSERT_TRUE(h.Scale(2, 1, 1));
+    EXPECT_EQ(h.AppendageOf(body), a);
+    EXPECT_EQ(h.At(a).FrameOf(frame), FrameIndex{1});
+    // A copy placed beside its source, at the front, is a frame of its own.
+    const std::optional<FrameIndex> copy = h.EditAppendage(a).CopySection(-5, FrameIndex{1});
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, FrameIndex{0});
+    EXPECT_EQ(h.At(a).FrameOf(frame), FrameIndex{2});
+    EXPECT_FALSE(h.At(a).At(*copy).Tag() == frame);
+    // An appendage copied by a transformation is one of its own; the source stays where it is.
+    ASSERT_TRUE(h.MoveAppendage(a, 1, 0, 0, true));
+    EXPECT_EQ(h.AppendageOf(body), a);
+    EXPECT_FALSE(h.At(AppendageIndex{2}).Tag() == body);
+    ASSERT_TRUE(h.DeleteAppendage(a));
+    EXPECT_FALSE(h.AppendageOf(body));
+    EXPECT_EQ(h.AppendageOf(other), AppendageIndex{0});
+    h.Restore(std::move(kept));
+    EXPECT_EQ(h.AppendageOf(body), a);
+    EXPECT_EQ(h.At(a).FrameOf(frame), FrameIndex{1});
+    // Turned round, the frames are found where they went.
+    const unsigned n = h.At(a).GetFrameCount();
+    ASSERT_TRUE(h.EditAppendage(a).ScaleY(-1));
+    EXPECT_EQ(h.At(a).FrameOf(frame), FrameIndex{n - 2});
+}
+
+}  // namespace

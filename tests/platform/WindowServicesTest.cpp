@@ -131,6 +131,31 @@ TEST_F(WindowFixture, RedrawOffHoldsThePaintUntilItIsOnAgain)
     form->Hide();
 }
 
+// The whole invalidated while a part already waits for its paint: the whole is painted, not
+// the part alone (a region that only overlaps the control does not hold all of it).
+TEST_F(WindowFixture, TheWholeInvalidatedWhileAPartWaitsIsPaintedWhole)
+{
+    auto* b = Child<TBands>(0, 0, 100, 100);
+    form->Show();
+    ASSERT_TRUE(ProcessUntil([&] { return b->paints > 0; }));
+    const TRect whole = b->ClientRect();
+    const struct {
+        const char* what;
+        TRect part;
+    } cases[] = {{"a corner", Rect(0, 0, 10, 10)}, {"a strip", Rect(0, 40, whole.Right, 60)}, {"most of it", Rect(0, 0, whole.Right, 99)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application->ProcessMessages();
+        const int before = b->paints;
+        b->InvalidateRect(c.part);
+        b->Invalidate();
+        ASSERT_TRUE(ProcessUntil([&] { return b->paints > before; }));
+        Application->ProcessMessages();
+        EXPECT_EQ(b->lastClip, whole);
+    }
+    form->Hide();
+}
+
 namespace {
 int gHintPayload = 7;
 class TDataHint : public TCustomControl {
