@@ -49,7 +49,7 @@ void TCharStyle::GetPublished(TPropertyList& L)
     ColField(L, "BkColor", BkColor);
     L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style); },
           [this](std::uint32_t v) { Style = platform::TFontStyles(v & 15u); })
-        .SetDefault(0);
+        .SetDefault(defaultStyle_);
 }
 
 void TElementStyle::Assign(const platform::TPersistent& source)

@@ -142,6 +142,36 @@ inline const Place* PlaceOf(const std::string& cls)
     return it == m.end() ? nullptr : &it->second;
 }
 
+// The settings that a component read alone cannot keep, and why.
+inline const std::map<std::string, std::string>& NotAlone()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TabOrder", "a component read alone has no parent to take its place in; the form test reads it under one"},
+        {"PopupMenu", "names another component: the form test reads it beside its menu"},
+        {"DropDownMenu", "names another component: the form test reads it beside its menu"},
+        {"HTMLImages", "names another component: the form test reads it beside its image list"},
+        {"UndoRedo", "names another component: the form test reads it beside it"},
+        {"CellChecker", "names another component: the form test reads it beside it"},
+        {"GridImages", "names another component: the form test reads it beside its image list"},
+        {"PictureContainer", "names another component: the form test reads it beside it"},
+        {"Images", "names another component: the form test reads it beside its image list"},
+        {"Styler", "names another component: the form test reads it beside its styler"},
+        {"ActivePage", "names a page: the form test reads it with its pages"},
+        {"MenuStyler", "names another component: the form test reads it beside its styler"},
+        {"SyntaxStyles", "names another component: the form test reads it beside its styler"},
+        {"AutoCompletionListImages", "names another component: the form test reads it beside its image list"},
+        {"MarkerImageList", "names another component: the form test reads it beside its image list"},
+        {"MemoChecker", "names another component"},
+        {"Menu", "names another component: the form test reads it beside its menu"},
+        {"WindowMenu", "names an item of another component: the form test reads it beside its menu"},
+        {"FocusControl", "names another component"},
+        {"MemoSource", "names another component"},
+        {"Version", "read-only: reading it changes nothing"},
+        {"TExTabSheet.Visible", "its control shows the active sheet and hides the rest"},
+    };
+    return m;
+}
+
 // Classes listed only for the rows others inherit.
 inline const std::set<std::string>& Abstract()
 {

@@ -247,6 +247,8 @@ std::map<std::string, std::string> Looks(TComponent& c)
     }
     if (auto* tree = dynamic_cast<edit::TParamTree*>(&c))
         for (const char* href : {"density", "app0name"}) m[std::string(".param ") + href] = tree->GetParameter(href);
+    m[".owned"] = OwnedNames(c);
+    m[".links"] = LinksOutside(c);
     return m;
 }
 
@@ -272,10 +274,11 @@ TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
     }
     const std::vector<Fault> faults = Faults();
     testsupport::TempDir dir("published-faults");
-    std::vector<std::string> written;
+    std::vector<std::string> written, owned;
     for (std::size_t i = 0; i < faults.size(); ++i) {
         std::unique_ptr<TComponent> c = faults[i].make();
         written.push_back(Write(*c));
+        owned.push_back(OwnedNames(*c));
         Save(dir.file(std::to_string(i)) + ".stream", written.back());
         for (const auto& [k, v] : faults[i].want) ASSERT_EQ(Looks(*c)[k], v) << faults[i].what << ": " << k;
     }
@@ -287,6 +290,9 @@ TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
         const auto got = Parse(gotText);
         for (const auto& [k, v] : faults[i].want)
             EXPECT_EQ(got.count(k) ? got.at(k) : "(missing)", v) << faults[i].what << ": " << k;
+        // Exactly the components written, each link into the component read.
+        EXPECT_EQ(got.count(".owned") ? got.at(".owned") : "(missing)", owned[i]) << faults[i].what;
+        EXPECT_EQ(got.count(".links") ? got.at(".links") : "(missing)", "") << faults[i].what;
         EXPECT_EQ(Load(base + ".again"), written[i]) << faults[i].what << ": written again, the bytes differ";
     }
     // The wide list writes its texts once, as wide texts: no 8-bit copy goes before them.

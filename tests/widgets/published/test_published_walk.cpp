@@ -29,36 +29,6 @@ struct Case {
     std::string want;  // the specimen's settings once set
 };
 
-// The settings that a component read alone cannot keep, and why.
-const std::map<std::string, std::string>& NotAlone()
-{
-    static const std::map<std::string, std::string> m = {
-        {"TabOrder", "a component read alone has no parent to take its place in; the form test reads it under one"},
-        {"PopupMenu", "names another component: the form test reads it beside its menu"},
-        {"DropDownMenu", "names another component: the form test reads it beside its menu"},
-        {"HTMLImages", "names another component: the form test reads it beside its image list"},
-        {"UndoRedo", "names another component: the form test reads it beside it"},
-        {"CellChecker", "names another component: the form test reads it beside it"},
-        {"GridImages", "names another component: the form test reads it beside its image list"},
-        {"PictureContainer", "names another component: the form test reads it beside it"},
-        {"Images", "names another component: the form test reads it beside its image list"},
-        {"Styler", "names another component: the form test reads it beside its styler"},
-        {"ActivePage", "names a page: the form test reads it with its pages"},
-        {"MenuStyler", "names another component: the form test reads it beside its styler"},
-        {"SyntaxStyles", "names another component: the form test reads it beside its styler"},
-        {"AutoCompletionListImages", "names another component: the form test reads it beside its image list"},
-        {"MarkerImageList", "names another component: the form test reads it beside its image list"},
-        {"MemoChecker", "names another component"},
-        {"Menu", "names another component: the form test reads it beside its menu"},
-        {"WindowMenu", "names an item of another component: the form test reads it beside its menu"},
-        {"FocusControl", "names another component"},
-        {"MemoSource", "names another component"},
-        {"Version", "read-only: reading it changes nothing"},
-        {"TExTabSheet.Visible", "its control shows the active sheet and hides the rest"},
-    };
-    return m;
-}
-
 const std::string* Known(const std::map<std::string, std::string>& m, const Row& r)
 {
     auto it = m.find(r.cls + "." + r.name);
