@@ -1211,13 +1211,13 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {
         base::ScopeFail undo([&] { SetLoadingState(Component, state); });
-        if (!name.empty() && name != Component->Name()) {
-            // Names are unique in an owner: a second one would take the first one's links.
-            if (const TComponent* owner = Component->Owner())
-                if (const TComponent* other = owner->FindComponent(name); other && other != Component)
+        // A stream names the components of one owner once each: a second one would take the
+        // first one's links.
+        if (!name.empty())
+            for (const TComponent* read : loaded_)
+                if (read != Component && read->Owner() == Component->Owner() && read->Name() == name)
                     throw EReadError("A component named " + name + " already exists");
-            Component->SetName(name);
-        }
+        if (!name.empty() && name != Component->Name()) Component->SetName(name);
         while (!EndOfList()) ReadProperty(Component);
         ReadListEnd();
         {

@@ -227,7 +227,8 @@ TPropInfo& StringSetting(TPropertyList& L, const char* name, T* self, const std:
 void RegisterChartClasses()
 {
     platform::RegisterComponentClasses<TLineSeries, THorizLineSeries, TPointSeries, TAreaSeries, THorizAreaSeries,
-                                       TBarSeries, THorizBarSeries, TPieSeries, TFastLineSeries, TChart, TComboFlat>();
+                                       TBarSeries, THorizBarSeries, TPieSeries, TFastLineSeries, TChart, TComboFlat,
+                                       TChartCustomToolSeries, TChartCustomToolAxis>();
 }
 
 const platform::TRegisterAtStart registerSeries(RegisterChartClasses);

@@ -14,6 +14,7 @@
 #include "PublishedWalk.h"
 #include "base/StringList.h"
 #include "platform/TestRig.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
 #include "widgets/chart/ChartColorButton.h"
@@ -68,9 +69,55 @@ std::unique_ptr<T> New()
     return c;
 }
 
+// Sets the ordinal setting at path ("SideBar.Font.Height") of c.
+void SetAt(TComponent& c, const std::string& path, std::int64_t v)
+{
+    const std::size_t dot = path.rfind('.');
+    TPersistent* part = SubAt(c, dot == std::string::npos ? "" : path.substr(0, dot));
+    ASSERT_NE(part, nullptr) << path;
+    const platform::TPropertyList list = platform::PublishedOf(*part);
+    const platform::TPropInfo* p = list.Find(dot == std::string::npos ? path : path.substr(dot + 1));
+    ASSERT_NE(p, nullptr) << path;
+    p->SetOrd(v);
+}
+
+// A component of class T with each setting of sets given its value: the values a new font,
+// character style or bitmap has, which the owner builds otherwise.
+template <class T>
+Fault AtNewPartValues(const std::string& what, std::vector<std::pair<std::string, std::int64_t>> sets,
+                      std::map<std::string, std::string> want)
+{
+    return {what,
+            [sets] {
+                auto c = New<T>();
+                for (const auto& [path, v] : sets) SetAt(*c, path, v);
+                return std::unique_ptr<TComponent>(std::move(c));
+            },
+            std::move(want)};
+}
+
 std::vector<Fault> Faults()
 {
+    const std::int64_t text = std::int32_t(platform::clWindowText);
     return {
+        AtNewPartValues<frame::TExMenuStyler>(
+            "a menu styler's fonts and glyph at a new font's and bitmap's values",
+            {{"Font.Color", text}, {"RootItem.Font.Color", text}, {"SideBar.Font.Color", text},
+             {"SideBar.Font.Height", -11}, {"SideBar.Font.Style", 0}, {"Glyphs.Check.TransparentMode", 0}},
+            {{"Font.Color", std::to_string(text)}, {"RootItem.Font.Color", std::to_string(text)},
+             {"SideBar.Font.Color", std::to_string(text)}, {"SideBar.Font.Height", "-11"},
+             {"SideBar.Font.Style", "[]"}, {"Glyphs.Check.TransparentMode", "tmAuto"}}),
+        AtNewPartValues<memo::TExMemo>("an editor's gutter font of 8 points and plain links",
+                                       {{"Gutter.Font.Height", -11}, {"UrlStyle.Style", 0}},
+                                       {{"Gutter.Font.Height", "-11"}, {"UrlStyle.Style", "[]"}}),
+        AtNewPartValues<memo::TExHTMLMemoStyler>("a page styler's plain comments", {{"CommentStyle.Style", 0}},
+                                                 {{"CommentStyle.Style", "[]"}}),
+        AtNewPartValues<memo::TExWebMemoStyler>("a web styler's plain comments and numbers",
+                                                {{"CommentStyle.Style", 0}, {"NumberStyle.Style", 0}},
+                                                {{"CommentStyle.Style", "[]"}, {"NumberStyle.Style", "[]"}}),
+        AtNewPartValues<memo::TExJSMemoStyler>("a script styler's plain comments and numbers",
+                                               {{"CommentStyle.Style", 0}, {"NumberStyle.Style", 0}},
+                                               {{"CommentStyle.Style", "[]"}, {"NumberStyle.Style", "[]"}}),
         {"a typed edit's text goes through its type and precision",
          [] {
              auto e = New<edit::TExEdit>();
@@ -123,6 +170,21 @@ std::vector<Fault> Faults()
              return std::unique_ptr<TComponent>(std::move(c));
          },
          {{"Text", "w\"\\u937\\u20013\""}}},
+        {"a combo box's item height given, its items drawn by the platform",
+         [] {
+             auto c = New<platform::TComboBox>();
+             c->SetItemHeight(22);
+             return std::unique_ptr<TComponent>(std::move(c));
+         },
+         {{"ItemHeight", "22"}}},
+        {"items given to a sorted wide combo box through its 8-bit view",
+         [] {
+             auto c = New<grid::TGRDUniComboBox>();
+             c->SetSorted(true);
+             for (const char* t : {"Keel", "Bulb", "Rudder"}) c->Items().AnsiStrings().Add(t);
+             return std::unique_ptr<TComponent>(std::move(c));
+         },
+         {{"Items.AnsiStrings", "{\"Bulb\";\"Keel\";\"Rudder\";}"}}},
         {"the wide edit's text outside Latin-1",
          [] {
              auto e = New<grid::TGrdUniEdit>();
@@ -296,7 +358,8 @@ TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
         EXPECT_EQ(Load(base + ".again"), written[i]) << faults[i].what << ": written again, the bytes differ";
     }
     // The wide list writes its texts once, as wide texts: no 8-bit copy goes before them.
-    EXPECT_EQ(written[4].find("AnsiStrings"), std::string::npos);
+    EXPECT_EQ(written[9].find("AnsiStrings"), std::string::npos);
+    EXPECT_EQ(written[11].find("AnsiStrings"), std::string::npos);
 }
 
 // Streams that hold a value the component cannot take, each made from a stream it reads by
