@@ -392,6 +392,49 @@ inline std::map<std::string, std::string> Parse(const std::string& text)
     return m;
 }
 
+// The child's part of a walk: each stream of dir ("0.stream", "1.stream"...) read into a new
+// component of the class it names, and what report makes of it saved beside it (".got"), or
+// why it was refused.
+inline void ReadEachStream(const std::string& dir, const std::function<std::string(platform::TComponent&, const std::string&)>& report)
+{
+    for (int i = 0;; ++i) {
+        const std::string base = dir + "/" + std::to_string(i);
+        std::ifstream exists(base + ".stream");
+        if (!exists) break;
+        std::string got;
+        try {
+            platform::TMemoryStream m(Load(base + ".stream"));
+            std::unique_ptr<platform::TComponent> c(m.ReadComponent(nullptr));
+            got = report(*c, base);
+        } catch (const std::exception& e) {
+            got = std::string("refused: ") + e.what();
+        }
+        Save(base + ".got", got);
+    }
+}
+
+// The settings of a written snapshot that read back otherwise, as " path: was -> read".
+inline std::string Differences(const std::string& written, const std::string& got)
+{
+    const auto want = Parse(written), back = Parse(got);
+    std::string diff;
+    if (back.empty()) diff = " " + got.substr(0, 200);
+    for (const auto& [k, v] : want)
+        if (!back.empty() && (!back.count(k) || back.at(k) != v))
+            diff += " " + k + ": " + v + " -> " + (back.count(k) ? back.at(k) : "?");
+    if (diff.empty()) diff = " " + got.substr(0, 200);
+    if (diff.size() > 300) diff = diff.substr(0, 300) + "...";
+    return diff;
+}
+
+// The first 80 problems, a line each.
+inline std::string Listed(const std::vector<std::string>& problems)
+{
+    std::string all;
+    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
+    return all;
+}
+
 // Values to try in turn for a setting; the first that the setter takes is the case.
 inline std::vector<std::function<void(const TPropInfo&)>> Candidates(const TPropInfo& p)
 {

@@ -50,13 +50,6 @@ template <class Visit> void WalkListedParts(const NameList& names, Visit visit)
     }
 }
 
-// The first 80 problems, a line each.
-std::string Listed(const std::vector<std::string>& problems)
-{
-    std::string all;
-    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
-    return all;
-}
 
 }  // namespace
 
@@ -65,21 +58,11 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
 {
     platform::EnsurePlatform();
     if (const char* dir = std::getenv(kWalkDir)) {
-        for (int i = 0;; ++i) {
-            const std::string base = std::string(dir) + "/" + std::to_string(i);
-            if (!std::filesystem::exists(base + ".stream")) break;
-            std::string got;
-            try {
-                platform::TMemoryStream m(Load(base + ".stream"));
-                std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-                const std::string place = Load(base + ".place");
-                TPersistent* part = SubAt(*c, place);
-                got = part ? Join(Snapshot(*part)) : "no part at " + place;
-            } catch (const std::exception& e) {
-                got = std::string("refused: ") + e.what();
-            }
-            Save(base + ".got", got);
-        }
+        ReadEachStream(dir, [](TComponent& c, const std::string& base) {
+            const std::string place = Load(base + ".place");
+            TPersistent* part = SubAt(c, place);
+            return part ? Join(Snapshot(*part)) : "no part at " + place;
+        });
         return;
     }
     const NameList names = ReadNames();
@@ -134,15 +117,7 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string got = Load(dir.file(std::to_string(i)) + ".got");
         if (got == cases[i].want || ChangedByLoaded().count(cases[i].what)) continue;
-        const auto want = Parse(cases[i].want), back = Parse(got);
-        std::string diff;
-        if (back.empty()) diff = " " + got.substr(0, 200);
-        for (const auto& [k, v] : want)
-            if (!back.empty() && (!back.count(k) || back.at(k) != v))
-                diff += " " + k + ": " + v + " -> " + (back.count(k) ? back.at(k) : "?");
-        if (diff.empty()) diff = " " + got.substr(0, 200);
-        if (diff.size() > 300) diff = diff.substr(0, 300) + "...";
-        problems.push_back(cases[i].what + ":" + diff);
+        problems.push_back(cases[i].what + ":" + Differences(cases[i].want, got));
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " of " << cases.size() << " cases:\n" << Listed(problems);
 }

@@ -189,9 +189,7 @@ TEST(PublishedRegistry, ASettingAtItsDeclaredDefaultIsWrittenWhereANewInstanceDi
         if (!Written(WrittenNames(Write(*c)), l))
             problems.push_back(l.cls + "." + l.Path() + ": " + now + " not written; a new instance has " + fresh);
     }
-    std::string all;
-    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
-    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << checked << ":\n" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << checked << ":\n" << Listed(problems);
 }
 
 // Each setting set to its declared default, then to another value of its kind, travels to a
@@ -200,19 +198,7 @@ TEST(PublishedRegistry, EachSettingSetTravelsToANewInstanceOfAnotherProcess)
 {
     platform::EnsurePlatform();
     if (const char* dir = std::getenv(kDir)) {
-        for (int i = 0;; ++i) {
-            const std::string base = std::string(dir) + "/" + std::to_string(i);
-            if (!std::filesystem::exists(base + ".stream")) break;
-            std::string got;
-            try {
-                platform::TMemoryStream m(Load(base + ".stream"));
-                std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-                got = Join(Snapshot(*c));
-            } catch (const std::exception& e) {
-                got = std::string("refused: ") + e.what();
-            }
-            Save(base + ".got", got);
-        }
+        ReadEachStream(dir, [](TComponent& c, const std::string&) { return Join(Snapshot(c)); });
         return;
     }
     int classes = 0;
@@ -263,18 +249,8 @@ TEST(PublishedRegistry, EachSettingSetTravelsToANewInstanceOfAnotherProcess)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string got = Load(dir.file(std::to_string(i)) + ".got");
         if (got == cases[i].want) continue;
-        const auto want = Parse(cases[i].want), back = Parse(got);
-        std::string diff;
-        if (back.empty()) diff = " " + got.substr(0, 200);
-        for (const auto& [key, v] : want)
-            if (!back.empty() && (!back.count(key) || back.at(key) != v))
-                diff += " " + key + ": " + v + " -> " + (back.count(key) ? back.at(key) : "?");
-        if (diff.empty()) diff = " " + got.substr(0, 200);
-        if (diff.size() > 300) diff = diff.substr(0, 300) + "...";
-        problems.push_back(cases[i].what + ":" + diff);
+        problems.push_back(cases[i].what + ":" + Differences(cases[i].want, got));
     }
-    std::string all;
-    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
     std::string unwalked;
     std::set<std::string> withLeaves;
     for (const Leaf& l : leaves)
@@ -283,5 +259,5 @@ TEST(PublishedRegistry, EachSettingSetTravelsToANewInstanceOfAnotherProcess)
         if (!classesWalked.count(c)) unwalked += c + " ";
     EXPECT_EQ(unwalked, "") << "classes with settings none of which was walked";
     EXPECT_GE(classes, 60);
-    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << cases.size() << " cases:\n" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << cases.size() << " cases:\n" << Listed(problems);
 }
