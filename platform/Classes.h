@@ -75,6 +75,9 @@ public:
         (void)Proc;
         (void)Root;
     }
+    // The component that writes this one as its child in a stream (a control's parent, a
+    // menu item's menu or item); none for a component its owner writes itself.
+    virtual TComponent* GetParentComponent() const { return nullptr; }
     // Loaded is called once the component's properties are set up.
     virtual void Loaded() {}
     // While a stream is read: the component whose child this new one is (before its

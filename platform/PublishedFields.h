@@ -4,6 +4,7 @@
 // The getter may return a value or a const reference; the setter takes its argument by value
 // or const reference.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -73,6 +74,28 @@ inline TPropInfo& Version(TPropertyList& L, std::string Text)
 {
     return L.String("Version", [Text] { return Text; }, [](const std::string&) {});
 }
+
+// The defaults an owner gives its part's settings: the values of the part's ordinal settings
+// once the owner has built it (Keep), put over the fixed defaults of the part's list (Apply),
+// so that a value is written wherever a new part differs from it.
+class TKeptDefaults {
+public:
+    void Keep(TPersistent& part)
+    {
+        ord_.clear();
+        const TPropertyList L = PublishedOf(part);
+        for (const TPropInfo& p : L.Items())
+            if (p.Default && p.GetOrd) ord_[p.Name] = p.GetOrd();
+    }
+    void Apply(TPropertyList& L) const
+    {
+        for (const auto& [name, v] : ord_)
+            if (TPropInfo* p = L.Find(name)) p->Default = v;
+    }
+
+private:
+    std::map<std::string, std::int64_t> ord_;
+};
 
 }  // namespace platform::published
 

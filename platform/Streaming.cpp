@@ -60,9 +60,10 @@ void Range(TOrdType t, std::int64_t& lo, std::int64_t& hi)
     }
 }
 
-std::map<std::string, TComponentFactory>& Classes()
+// By the lower-case name: the name as registered and the factory.
+std::map<std::string, std::pair<std::string, TComponentFactory>>& Classes()
 {
-    static std::map<std::string, TComponentFactory> m;
+    static std::map<std::string, std::pair<std::string, TComponentFactory>> m;
     return m;
 }
 std::mutex classesMutex;
@@ -306,6 +307,7 @@ TPropInfo& TPropertyList::Component(const std::string& Name, std::function<TComp
         },
         nullptr);
     p.SetComponent = std::move(Set);
+    p.GetComponent = std::move(Get);
     return p;
 }
 
@@ -1190,6 +1192,11 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     const std::string className = ReadStr();
     const std::string name = ReadStr();
     std::unique_ptr<TComponent> made;
+    // A failed read frees the component it made, and with it every one read into it so far:
+    // none is left to stop loading.
+    base::ScopeFail freed([&] {
+        if (made) loaded_.clear();
+    });
     if (!Component) {
         const TComponentFactory f = FindClass(className);
         Component = f(Root);
@@ -1204,6 +1211,12 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {
         base::ScopeFail undo([&] { SetLoadingState(Component, state); });
+        // A stream names the components of one owner once each: a second one would take the
+        // first one's links.
+        if (!name.empty())
+            for (const TComponent* read : loaded_)
+                if (read != Component && read->Owner() == Component->Owner() && read->Name() == name)
+                    throw EReadError("A component named " + name + " already exists");
         if (!name.empty() && name != Component->Name()) Component->SetName(name);
         while (!EndOfList()) ReadProperty(Component);
         ReadListEnd();
@@ -1351,7 +1364,7 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
 void RegisterClass(const std::string& ClassName, TComponentFactory Factory)
 {
     std::lock_guard<std::mutex> lock(classesMutex);
-    Classes()[Lower(ClassName)] = std::move(Factory);
+    Classes()[Lower(ClassName)] = {ClassName, std::move(Factory)};
 }
 
 TComponentFactory FindClass(const std::string& ClassName)
@@ -1359,7 +1372,15 @@ TComponentFactory FindClass(const std::string& ClassName)
     std::lock_guard<std::mutex> lock(classesMutex);
     const auto it = Classes().find(Lower(ClassName));
     if (it == Classes().end()) throw EClassNotFound("Class " + ClassName + " not found");
-    return it->second;
+    return it->second.second;
+}
+
+std::vector<std::string> RegisteredClassNames()
+{
+    std::lock_guard<std::mutex> lock(classesMutex);
+    std::vector<std::string> names;
+    for (const auto& [lower, entry] : Classes()) names.push_back(entry.first);
+    return names;
 }
 
 }  // namespace platform

@@ -47,6 +47,8 @@ public:
     void SetText(const std::string& s) override;
     int ItemHeight() const;
     void SetItemHeight(int Value);
+    // Whether the items' height was given rather than taken from the font.
+    bool ItemHeightGiven() const { return itemHeight_ > 0; }
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int Value) { dropDownCount_ = std::max(1, Value); }
     // The list's width; it is never narrower than the control.

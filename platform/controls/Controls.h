@@ -225,6 +225,7 @@ public:
     // its names); read as a child, the control goes into the parent it is read under.
     void GetPublished(TPropertyList& L) override;
     void SetParentComponent(TComponent* Parent) override;
+    TComponent* GetParentComponent() const override;
 
     TControlStyle ControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     TControlState ControlState = 0;

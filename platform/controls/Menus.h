@@ -91,7 +91,7 @@ public:
     // The menu this item belongs to (through its parents), nullptr for none.
     TMenu* GetParentMenu() const;
     // The parent item, or the menu for an item directly under the menu's root.
-    TComponent* GetParentComponent() const;
+    TComponent* GetParentComponent() const override;
     // The pictures this item draws from: its parent's SubMenuImages, else the menu's.
     TImageList* GetImageList() const;
     // A command number unique in the program, as the platform's menus give them.

@@ -143,20 +143,34 @@ void TControl::SetParentComponent(TComponent* Parent)
     if (auto* p = dynamic_cast<TWinControl*>(Parent)) SetParent(p);
 }
 
+TComponent* TControl::GetParentComponent() const { return Parent(); }
+
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
 {
     for (TControl* c : std::vector<TControl*>(controls_))
         if (c->Owner() == Root && !c->IsSubComponent()) Proc(c);
 }
 
+namespace {
+
+// Whether a component of the stream is written by its parent there (a control by its parent
+// control, a menu item by its menu, a series by its chart), so that its owner leaves it out.
+bool WrittenByItsParent(const TComponent* c, const TComponent* Root)
+{
+    const TComponent* p = c->GetParentComponent();
+    return p && p != c && (p == Root || (p->Owner() == Root && !p->IsSubComponent()));
+}
+
+}  // namespace
+
 void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
 {
-    // The components the form holds without a window of theirs (menus, stylers) first.
+    // The components no other one of the stream writes (menus, stylers, a control without a
+    // parent) first: each component is written once.
     if (Root == this)
         for (int i = 0; i < ComponentCount(); ++i) {
             TComponent* c = Components(i);
-            auto* control = dynamic_cast<TControl*>(c);
-            if (!c->IsSubComponent() && !dynamic_cast<TMenuItem*>(c) && (!control || !control->Parent())) Proc(c);
+            if (!c->IsSubComponent() && !WrittenByItsParent(c, Root)) Proc(c);
         }
     TWinControl::GetChildren(Proc, Root);
 }
@@ -483,10 +497,13 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
             .SetDefault(-1);
     }
     if (N == "ItemHeight") {
-        // A combo box's items take the font's height unless they are drawn by their owner.
+        // A combo box's items take the font's height unless they are drawn by their owner or
+        // were given a height of their own, which is what they show.
         if (auto* b = dynamic_cast<TCustomComboBox*>(c))
             return L.Integer(N, [b] { return std::int64_t(b->ItemHeight()); }, Within(0, 10000, [b](int v) { b->SetItemHeight(v); }))
-                .SetStored([b] { return b->Style() == csOwnerDrawFixed || b->Style() == csOwnerDrawVariable; });
+                .SetStored([b] {
+                    return b->Style() == csOwnerDrawFixed || b->Style() == csOwnerDrawVariable || b->ItemHeightGiven();
+                });
         auto& l = As<TCustomListBox>(C, N);
         return L.Integer(N, [&l] { return std::int64_t(l.ItemHeight()); }, Within(0, 10000, [&l](int v) { l.SetItemHeight(v); }))
             .SetDefault(16);  // a new list box's

@@ -317,8 +317,11 @@ public:
     void SaveToStream(std::ostream& s) const override;  // 24-bit BMP
     // A 32-bit BMP that keeps the alpha channel (read back by LoadFromStream).
     void SaveToStreamWithAlpha(std::ostream& s) const;
-    // Streamed: TransparentColor, TransparentMode; "Data" as its size and BMP bytes.
+    // Streamed: TransparentColor, TransparentMode, each only where it differs from the
+    // bitmap as its owner built it (KeepAsDefault; until then tmAuto and no colour); "Data" as
+    // its size and BMP bytes.
     void GetPublished(TPropertyList& List) override;
+    void KeepAsDefault();
     void WriteData(std::ostream& s) const override;
     void ReadData(std::istream& s) override;
     // Any image format the host can decode (BMP through our own reader). On false the
@@ -335,6 +338,8 @@ private:
     TPixelFormat pixelFormat_ = pfDevice;
     TTransparentMode transparentMode_ = tmAuto;
     TColor transparentColor_ = clDefault;
+    TTransparentMode defaultMode_ = tmAuto;
+    TColor defaultColor_ = clDefault;
     std::unique_ptr<TCanvas> canvas_;
 };
 

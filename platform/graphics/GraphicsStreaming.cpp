@@ -56,6 +56,12 @@ void TGraphic::DefineProperties(TFiler* Filer)
         !Empty());
 }
 
+void TBitmap::KeepAsDefault()
+{
+    defaultMode_ = transparentMode_;
+    defaultColor_ = transparentMode_ == tmFixed ? transparentColor_ : clDefault;
+}
+
 void TBitmap::GetPublished(TPropertyList& List)
 {
     TGraphic::GetPublished(List);
@@ -64,10 +70,10 @@ void TBitmap::GetPublished(TPropertyList& List)
             [this](std::int64_t v) {
                 if (TColor(v) != clDefault) SetTransparentColor(TColor(v));
             })
-        .SetDefault(std::int64_t(clDefault));
+        .SetDefault(std::int64_t(defaultColor_));
     List.Enumeration("TransparentMode", {"tmAuto", "tmFixed"}, [this] { return int(transparentMode_); },
                      [this](int v) { SetTransparentMode(TTransparentMode(v)); })
-        .SetDefault(tmAuto);
+        .SetDefault(defaultMode_);
 }
 
 // The size of the BMP bytes, then the bytes; 32-bit bitmaps keep their alpha channel.

@@ -105,6 +105,8 @@ public:
     // "BackColor" (read only: a colour name or a number) and "ColorPaletteIndex".
     void DefineProperties(platform::TFiler* Filer) override;
     void GetPublished(platform::TPropertyList& L) override;
+    // The axis panel's children, then the tools.
+    void GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root) override;
     // The legend finds the series a stream named for it.
     void Loaded() override;
     void SeriesRemoved(TChartSeries* s) override;

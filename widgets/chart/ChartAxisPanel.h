@@ -37,7 +37,8 @@ public:
     ~TCustomAxisPanel() override;
     // From another axis panel: its settings and axes (not its series or tools); then the base's.
     void Assign(const platform::TPersistent& source) override;
-    // Its axes are published; its series are its children in a stream.
+    // Its axes are published; its child controls and then its series are its children in a
+    // stream.
     void GetPublished(platform::TPropertyList& L) override;
     void GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root) override;
     // The custom axes travel as a collection before the series that refer to them.

@@ -26,7 +26,7 @@ public:
     void Assign(const platform::TPersistent& source) override;
 
     // Streamed as the child of its series: "Period", "PeriodAlign", "PeriodStyle".
-    platform::TComponent* GetParentComponent() const;
+    platform::TComponent* GetParentComponent() const override;
     void SetParentComponent(platform::TComponent* Parent) override;
     virtual bool HasParent() const { return true; }
     void GetPublished(platform::TPropertyList& L) override;

@@ -42,6 +42,7 @@
 #include "widgets/chart/ChartPointer.h"
 #include "widgets/chart/ChartStreamDefaults.h"
 #include "widgets/chart/ChartTitles.h"
+#include "widgets/chart/ChartTools.h"
 #include "widgets/chart/ChartValues.h"
 
 namespace chart {
@@ -226,7 +227,8 @@ TPropInfo& StringSetting(TPropertyList& L, const char* name, T* self, const std:
 void RegisterChartClasses()
 {
     platform::RegisterComponentClasses<TLineSeries, THorizLineSeries, TPointSeries, TAreaSeries, THorizAreaSeries,
-                                       TBarSeries, THorizBarSeries, TPieSeries, TFastLineSeries, TChart, TComboFlat>();
+                                       TBarSeries, THorizBarSeries, TPieSeries, TFastLineSeries, TChart, TComboFlat,
+                                       TChartCustomToolSeries, TChartCustomToolAxis>();
 }
 
 const platform::TRegisterAtStart registerSeries(RegisterChartClasses);
@@ -913,9 +915,17 @@ void TCustomAxisPanel::GetPublished(TPropertyList& L)
     L.Object("SeriesList", [this] { return seriesListStream_.get(); });
 }
 
-void TCustomAxisPanel::GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent*)
+void TCustomAxisPanel::GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root)
 {
+    TCustomChartPanelExtended::GetChildren(Proc, Root);
     for (TChartSeries* s : SeriesList()) Proc(s);
+}
+
+void TCustomChart::GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root)
+{
+    TCustomAxisPanel::GetChildren(Proc, Root);
+    if (!HasTools()) return;
+    for (int i = 0; i < ToolList().Count(); ++i) Proc(ToolList().Get(i));
 }
 
 void TCustomChart::GetPublished(TPropertyList& L)
@@ -1337,6 +1347,11 @@ void TComboFlat::GetPublished(TPropertyList& L)
     L.Find("Height")->SetDefault(21);
     L.Find("ItemHeight")->SetDefault(13).Stored = nullptr;
     L.Find("Style")->SetDefault(platform::csDropDownList);
+}
+
+void TCustomChartElement::SetParentComponent(platform::TComponent* Parent)
+{
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(Parent)) SetParentChart(chart);
 }
 
 void TChartSeries::SetParentComponent(platform::TComponent* Parent)

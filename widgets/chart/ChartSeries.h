@@ -85,8 +85,10 @@ public:
     virtual std::string GetEditorClass() const { return {}; }
     virtual void CanvasChanged(platform::TObject*) { Repaint(); }
     void Repaint();
-    // In the component stream the element is a child of its chart.
-    platform::TComponent* GetParentComponent() const;
+    // In the component stream the element is a child of its chart: read under a chart, it
+    // joins that chart.
+    platform::TComponent* GetParentComponent() const override;
+    void SetParentComponent(platform::TComponent* Parent) override;
     virtual bool HasParent() const { return true; }
 
     void SetBooleanProperty(bool& field, bool v);

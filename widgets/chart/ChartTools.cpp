@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/Streaming.h"
 #include "widgets/chart/ChartAxis.h"
 
 namespace chart {
@@ -114,6 +115,14 @@ void TChartCustomToolAxis::ReadAxisID(int id)
     TCustomAxisPanel* c = ParentChart();
     if (!c || id < 0 || id >= c->AxisList().Count()) return;
     SetAxis(c->AxisList().Get(id));
+}
+
+void TChartCustomToolAxis::DefineProperties(platform::TFiler* Filer)
+{
+    TChartCustomTool::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "AxisID", [this](platform::TReader& r) { ReadAxisID(r.ReadInteger()); },
+        [this](platform::TWriter& w) { w.WriteInteger(AxisID()); }, AxisID() >= 0);
 }
 
 // ---------------------------------------------------------------- the list

@@ -48,9 +48,11 @@ public:
     // of and the tool stays where it is.
     virtual void SetAxis(TChartAxis* a);
     void ForgetAxis();
-    // The "AxisID" stream property: the axis' place in its chart's axis list (-1: none).
+    // The "AxisID" stream property: the axis' place in its chart's axis list (-1: none),
+    // written when the tool has an axis; read, the tool takes that axis of its chart.
     int AxisID() const;
     void ReadAxisID(int id);
+    void DefineProperties(platform::TFiler* Filer) override;
     std::string GetEditorClass() const override { return "TAxisToolEditor"; }
 
 private:

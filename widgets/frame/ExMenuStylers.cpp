@@ -190,6 +190,7 @@ TSelectedItem::TSelectedItem() : font_(SystemMenuFont())
     color_ = TColor(0xC2EEFF);
     colorTo_ = clNone;
     font_->SetColor(clWindowText);
+    font_->KeepAsDefault();
 }
 TSelectedItem::~TSelectedItem() = default;
 
@@ -227,6 +228,7 @@ TRootItem::TRootItem() : font_(SystemMenuFont())
     color_ = TColor(0xE5D7D7);
     colorTo_ = TColor(0xF7F2F2);
     GradientDirection = gdHorizontal;
+    font_->KeepAsDefault();
 }
 TRootItem::~TRootItem() = default;
 
@@ -398,6 +400,13 @@ TMenuGlyphs::TMenuGlyphs() : subMenu_(SubMenuGlyph()), check_(CheckGlyph()), rad
     MakeGlyphTransparent(subMenu_.get());
     MakeGlyphTransparent(check_.get());
     MakeGlyphTransparent(radio_.get());
+    KeepAsDefault();
+}
+
+void TMenuGlyphs::KeepAsDefault()
+{
+    for (TBitmap* b : {subMenu_.get(), check_.get(), radio_.get()})
+        if (b) b->KeepAsDefault();
 }
 TMenuGlyphs::~TMenuGlyphs() = default;
 
@@ -430,6 +439,7 @@ TBarCaption::TBarCaption() : font_(std::make_unique<TFont>())
     font_->SetSize(14);
     font_->SetColor(TColor(0xFFFFFF));
     font_->SetStyle(fsBold | fsItalic);
+    font_->KeepAsDefault();
 }
 TBarCaption::~TBarCaption() = default;
 
@@ -499,6 +509,13 @@ TCustomExMenuStyler::TCustomExMenuStyler(TComponent* AOwner)
       rootItem_(std::make_unique<TRootItem>()), selectedItem_(std::make_unique<TSelectedItem>()),
       sideBar_(std::make_unique<TSideBar>())
 {
+    KeepBuiltAsDefault();
+}
+
+void TCustomExMenuStyler::KeepBuiltAsDefault()
+{
+    for (TFont* f : {font_.get(), &rootItem_->Font(), &selectedItem_->Font(), &sideBar_->Font()}) f->KeepAsDefault();
+    glyphs_->KeepAsDefault();
 }
 
 TCustomExMenuStyler::~TCustomExMenuStyler() = default;
@@ -613,6 +630,7 @@ public:
 TExMenuOfficeStyler::TExMenuOfficeStyler(TComponent* AOwner) : TCustomExMenuStyler(AOwner)
 {
     SetStyle(osOffice2003Blue);
+    KeepBuiltAsDefault();
     auto* notifier = new TNotifierWindow(this);
     notifier->OnThemeChange = [this](TObject* sender) { ThemeChanged(sender); };
     for (TComponent* o = AOwner; o; o = o->Owner())
@@ -711,7 +729,11 @@ void TExMenuOfficeStyler::SetStyle(TOfficeStyle value)
 
 // ---------------------------------------------------------------- fantasy styler
 
-TExMenuFantasyStyler::TExMenuFantasyStyler(TComponent* AOwner) : TCustomExMenuStyler(AOwner) { SetStyle(fsChocolate); }
+TExMenuFantasyStyler::TExMenuFantasyStyler(TComponent* AOwner) : TCustomExMenuStyler(AOwner)
+{
+    SetStyle(fsChocolate);
+    KeepBuiltAsDefault();
+}
 
 void TExMenuFantasyStyler::SetStyle(TFantasyStyle value)
 {

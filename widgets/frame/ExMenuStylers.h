@@ -169,6 +169,8 @@ public:
     void SetSubMenu(platform::TBitmap* value);
     void SetCheck(platform::TBitmap* value);
     void SetRadio(platform::TBitmap* value);
+    // The glyphs' transparency as they are now is not written.
+    void KeepAsDefault();
     platform::TMenu* Menu = nullptr;
 
 private:
@@ -262,6 +264,8 @@ public:
 protected:
     // Asks the menu's platform to redraw its bar (main menus).
     void RedrawMenuBar();
+    // The fonts and glyphs as the constructor leaves them are their stream defaults.
+    void KeepBuiltAsDefault();
 
 private:
     bool useSystemFont_ = true;

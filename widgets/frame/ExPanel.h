@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PublishedFields.h"
 #include "platform/controls/ExtCtrls.h"
 #include "widgets/frame/ExImage.h"
 
@@ -110,10 +111,13 @@ public:
     void SetTopIndent(int v);
 
     platform::TNotifyEvent OnChange, OnShadeChange, OnStateChange;
+    // Its settings and font as they are now are not written.
+    void KeepAsDefault();
 
 private:
     void Changed();
     void ShadeChanged();
+    platform::published::TKeptDefaults kept_;
     bool visible_ = false;
     int height_ = 20;
     std::string text_;
@@ -373,11 +377,14 @@ public:
     TTextVAlignment TextVAlign = tvaTop;
     TColor URLColor = TColor(0xFF0000);
     int Width = 0;
+    // Its settings, caption and fonts as they are now are not written.
+    void KeepAsDefault();
 
 private:
     std::unique_ptr<platform::TFont> font_;
     std::unique_ptr<TPanelCaption> caption_;
     int updateCount_ = 0;
+    platform::published::TKeptDefaults kept_;
 };
 
 enum TGroupStyle { gsVertical, gsHorizontal };

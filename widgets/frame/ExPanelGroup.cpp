@@ -401,6 +401,7 @@ TExPanelStyler::TExPanelStyler(TComponent* AOwner) : TComponent(AOwner), setting
 {
     settings_->OnChange = [this](TObject* s) { Changed(s); };
     SetStyle(psXP);
+    settings_->KeepAsDefault();
 }
 
 TExPanelStyler::~TExPanelStyler() = default;
@@ -415,15 +416,9 @@ void TExPanelStyler::Changed(TObject*)
             p->AssignStyle(*settings_);
 }
 
-// A stream holds the settings that differ from a new settings object's, so they are read over
-// one rather than over the preset the constructor applied.
-void TExPanelStyler::LoadingChanged(bool loading)
-{
-    Loading = loading;
-    if (!loading) return;
-    settings_ = std::make_unique<TExPanelSettings>();
-    settings_->OnChange = [this](TObject* s) { Changed(s); };
-}
+// A stream holds the settings that differ from the preset the constructor applied (their
+// defaults), so they are read over it.
+void TExPanelStyler::LoadingChanged(bool loading) { Loading = loading; }
 
 void TExPanelStyler::SetStyle(TExPanelStyle s)
 {

@@ -99,6 +99,20 @@ void TPanelCaption::GetPublished(TPropertyList& L)
     L.Object("Background", [this] { return static_cast<platform::TPersistent*>(Background()); });
     Int(L, "Indent", this, &TPanelCaption::Indent, &TPanelCaption::SetIndent).SetDefault(0);
     Int(L, "TopIndent", this, &TPanelCaption::TopIndent, &TPanelCaption::SetTopIndent).SetDefault(0);
+    kept_.Apply(L);
+}
+
+void TPanelCaption::KeepAsDefault()
+{
+    kept_.Keep(*this);
+    font_->KeepAsDefault();
+}
+
+void TExPanelSettings::KeepAsDefault()
+{
+    kept_.Keep(*this);
+    caption_->KeepAsDefault();
+    font_->KeepAsDefault();
 }
 
 void TPanelPosition::GetPublished(TPropertyList& L)
@@ -243,6 +257,7 @@ void TExPanelSettings::GetPublished(TPropertyList& L)
         if (p->SetOrd) p->SetOrd = [set = p->SetOrd, this](std::int64_t v) { set(v), Changed(); };
         if (p->SetStr) p->SetStr = [set = p->SetStr, this](const std::string& v) { set(v), Changed(); };
     }
+    kept_.Apply(L);
 }
 
 void TExPanelGroup::GetPublished(TPropertyList& L)

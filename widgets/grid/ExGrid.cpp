@@ -176,6 +176,10 @@ void TExStringGrid::Loaded()
         SetOptions(Options() & ~goAlwaysShowEditor);
     }
     if (AutoThemeAdapt()) ThemeAdapt();
+    if (filterState_.activeOnLoad) {
+        filterState_.activeOnLoad = false;
+        SetFilterActive(true);
+    }
 }
 
 void TExStringGrid::Resize()

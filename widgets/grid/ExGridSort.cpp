@@ -413,6 +413,11 @@ void TExStringGrid::ApplyFilter()
 
 void TExStringGrid::SetFilterActive(bool v)
 {
+    // While a stream is read the rows and the filter are not all there yet: Loaded applies it.
+    if (ComponentState() & csLoading) {
+        filterState_.activeOnLoad = v;
+        return;
+    }
     const TRowsChange change(*this);
     if (!filterState_.Switch(v, FixedRows())) return;
     if (v) {

@@ -445,13 +445,16 @@ void TExStringGrid::GetPublished(TPropertyList& L)
                     if (auto* u = dynamic_cast<TExGridUndoRedo*>(c)) u->SetGrid(this);
                     else if (!c && UndoRedo) UndoRedo->SetGrid(nullptr);
                 });
-    // The counts first, then the fixed rows and columns that they bound.
+    // The counts first, then the fixed rows and columns that they bound. The rows are all the
+    // grid's, hidden ones too, and the fixed rows those it had before a filter hid rows: a
+    // filter read is applied again once the grid is loaded.
     Int(L, "ColCount", this, &TExStringGrid::GetColCountEx, &TExStringGrid::SetColCountEx).SetDefault(5);
-    Int(L, "RowCount", this, &TExStringGrid::GetRowCountEx, &TExStringGrid::SetRowCountEx).SetDefault(5);
+    Int(L, "RowCount", this, &TExStringGrid::GetAllRowCount, &TExStringGrid::SetRowCountEx).SetDefault(5);
     L.Integer("FixedCols", [this] { return std::int64_t(TBaseGrid::FixedCols()); },
               [this](std::int64_t v) { SetFixedColsEx(int(v)); })
         .SetDefault(1);
-    L.Integer("FixedRows", [this] { return std::int64_t(TBaseGrid::FixedRows()); },
+    L.Integer("FixedRows",
+              [this] { return std::int64_t(FilterActive() ? filterState_.filterFixedRows : TBaseGrid::FixedRows()); },
               [this](std::int64_t v) { SetFixedRowsEx(int(v)); })
         .SetDefault(1);
     L.Integer("DefaultColWidth", [this] { return std::int64_t(DefaultColWidth()); },

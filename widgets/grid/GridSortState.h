@@ -65,6 +65,8 @@ struct TSortState {
 struct TFilterState {
     bool filterActive = false;
     int filterFixedRows = 0;
+    // Read from a stream: the filter is switched on once the grid is loaded.
+    bool activeOnLoad = false;
 
     // Switches the filter; false when it was so already. Switching on keeps the fixed rows
     // to give back when it goes off.

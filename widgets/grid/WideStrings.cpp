@@ -43,6 +43,7 @@ void TAnsiStringsForWideStrings::Insert(int index, const std::string& s)
 {
     owner_.Insert(index, platform::AnsiToWide(s));
 }
+int TAnsiStringsForWideStrings::Add(const std::string& s) { return owner_.Add(platform::AnsiToWide(s)); }
 void TAnsiStringsForWideStrings::Delete(int index) { owner_.Delete(index); }
 void TAnsiStringsForWideStrings::Clear() { owner_.Clear(); }
 

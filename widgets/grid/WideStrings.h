@@ -28,6 +28,8 @@ public:
     void* GetObject(int index) const override;
     void PutObject(int index, void* obj) override;
     void Insert(int index, const std::string& s) override;
+    // Through the wide list's Add: a sorted list chooses the place.
+    int Add(const std::string& s) override;
     void Delete(int index) override;
     void Clear() override;
 

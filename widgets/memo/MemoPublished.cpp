@@ -49,7 +49,7 @@ void TCharStyle::GetPublished(TPropertyList& L)
     ColField(L, "BkColor", BkColor);
     L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style); },
           [this](std::uint32_t v) { Style = platform::TFontStyles(v & 15u); })
-        .SetDefault(0);
+        .SetDefault(defaultStyle_);
 }
 
 void TElementStyle::Assign(const platform::TPersistent& source)
@@ -308,9 +308,9 @@ void TExMemo::GetPublished(TPropertyList& L)
     L.Object("Gutter", [this] { return static_cast<platform::TPersistent*>(Gutter()); });
     Bool(L, "HiddenCaret", this, &TExMemo::HiddenCaret, &TExMemo::SetHiddenCaret).SetDefault(0);
     Bool(L, "HideSelection", this, &TExMemo::HideSelection, &TExMemo::SetHideSelection).SetDefault(1);
-    // A new editor holds one empty line, which is not written.
+    // A new editor holds one empty line, which is not written; no line at all is.
     L.Strings("Lines", [this] { return static_cast<base::TStrings*>(Lines()); }).SetStored([this] {
-        return Lines()->Count() > 1 || (Lines()->Count() == 1 && !Lines()->Get(0).empty());
+        return Lines()->Count() != 1 || !Lines()->Get(0).empty();
     });
     L.Object("MarkerList", [this] { return static_cast<platform::TPersistent*>(MarkerList()); });
     L.Component("MemoChecker", [this] { return static_cast<platform::TComponent*>(MemoChecker()); },

@@ -288,6 +288,7 @@ TExHTMLMemoStyler::TExHTMLMemoStyler(TComponent* owner) : TExCustomMemoStyler(ow
     Extensions = "htm;html";
     NumberStyle()->TextColor = clBlack;
     NumberStyle()->Style = 0;
+    NumberStyle()->KeepAsDefault();
     AddKeywords(AddElement(*this, stKeyword, "HTML Standard Default", clNavy),
                 {"&lt",      "ABREV",    "ACRONYM",   "ADDRESS",   "APPLET",  "AREA",     "AU",      "AUTHOR",
                  "B",        "BANNER",   "BASE",      "BASEFONT",  "BGSOUND", "BIG",      "BLINK",   "BLOCQUOTE",

@@ -16,16 +16,22 @@ class TExCustomMemo;
 class TElementStyles;
 
 // Colours and font style of a kind of text; BkColor clNone means the editor's background.
+// Style is not written where it is the style its owner built it with (the one it is made
+// with, or the one it has when the owner calls KeepAsDefault).
 class TCharStyle : public platform::TPersistent {
 public:
     TCharStyle() = default;
     TCharStyle(platform::TColor text, platform::TColor bk, platform::TFontStyles style)
-        : TextColor(text), BkColor(bk), Style(style) {}
+        : TextColor(text), BkColor(bk), Style(style), defaultStyle_(style) {}
     void Assign(const platform::TPersistent& source) override;
     void GetPublished(platform::TPropertyList& L) override;
+    void KeepAsDefault() { defaultStyle_ = Style; }
     platform::TColor TextColor = platform::clBlack;
     platform::TColor BkColor = platform::clNone;
     platform::TFontStyles Style = 0;
+
+private:
+    platform::TFontStyles defaultStyle_ = 0;
 };
 
 enum TStyleType { stKeyword, stBracket, stSymbol };

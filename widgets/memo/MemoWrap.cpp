@@ -436,6 +436,7 @@ TExGutter::TExGutter(TExCustomMemo* memo) : memo_(memo)
 {
     font_.SetName("Courier New");
     font_.SetSize(10);
+    font_.KeepAsDefault();
 }
 
 void TExGutter::SetVisible(bool v)

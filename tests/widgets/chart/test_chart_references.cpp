@@ -57,7 +57,13 @@ struct Charts {
         target = LineWithPoints(*b, "Target", 2);
         b->CustomAxes().Add()->SetHorizontal(true);
         b->CustomAxes().Add();
-        asBuilt.WriteComponent(b);
+        // B's axes as built, without its series: read over B, the stream makes its custom axes
+        // anew and no second series of a name B's owner holds.
+        TChart axes(nullptr);
+        axes.SetName(b->Name());
+        axes.CustomAxes().Add()->SetHorizontal(true);
+        axes.CustomAxes().Add();
+        asBuilt.WriteComponent(&axes);
     }
     TChart& a() { return *host.chart; }
     bool Two() const { return b != host.chart; }
@@ -86,7 +92,7 @@ struct Charts {
     TChart* b = nullptr;  // none once freed
     TLineSeries* holder = nullptr;
     TLineSeries* target = nullptr;
-    TMemoryStream asBuilt;  // B as built, before any reference
+    TMemoryStream asBuilt;  // B's axes as built, before any reference
     // Objects some kinds make.
     TChartSeriesSource* source = nullptr;
     bool sourceAlive = false;

@@ -142,6 +142,36 @@ inline const Place* PlaceOf(const std::string& cls)
     return it == m.end() ? nullptr : &it->second;
 }
 
+// The settings that a component read alone cannot keep, and why.
+inline const std::map<std::string, std::string>& NotAlone()
+{
+    static const std::map<std::string, std::string> m = {
+        {"TabOrder", "a component read alone has no parent to take its place in; the form test reads it under one"},
+        {"PopupMenu", "names another component: the form test reads it beside its menu"},
+        {"DropDownMenu", "names another component: the form test reads it beside its menu"},
+        {"HTMLImages", "names another component: the form test reads it beside its image list"},
+        {"UndoRedo", "names another component: the form test reads it beside it"},
+        {"CellChecker", "names another component: the form test reads it beside it"},
+        {"GridImages", "names another component: the form test reads it beside its image list"},
+        {"PictureContainer", "names another component: the form test reads it beside it"},
+        {"Images", "names another component: the form test reads it beside its image list"},
+        {"Styler", "names another component: the form test reads it beside its styler"},
+        {"ActivePage", "names a page: the form test reads it with its pages"},
+        {"MenuStyler", "names another component: the form test reads it beside its styler"},
+        {"SyntaxStyles", "names another component: the form test reads it beside its styler"},
+        {"AutoCompletionListImages", "names another component: the form test reads it beside its image list"},
+        {"MarkerImageList", "names another component: the form test reads it beside its image list"},
+        {"MemoChecker", "names another component"},
+        {"Menu", "names another component: the form test reads it beside its menu"},
+        {"WindowMenu", "names an item of another component: the form test reads it beside its menu"},
+        {"FocusControl", "names another component"},
+        {"MemoSource", "names another component"},
+        {"Version", "read-only: reading it changes nothing"},
+        {"TExTabSheet.Visible", "its control shows the active sheet and hides the rest"},
+    };
+    return m;
+}
+
 // Classes listed only for the rows others inherit.
 inline const std::set<std::string>& Abstract()
 {
@@ -304,10 +334,9 @@ inline const std::map<std::string, std::string>& Untakeable()
 inline const std::set<std::string>& WrittenAtDefault()
 {
     static const std::set<std::string> s = {"TExPanel.FullHeight", "TExPageControl.TabMargin.RightMargin",
-                                            // a predefined styler's elements, and their look
+                                            // a predefined styler's elements, and their colours
                                             "TExHTMLMemoStyler.AllStyles", "TExHTMLMemoStyler.CommentStyle.TextColor",
                                             "TExHTMLMemoStyler.CommentStyle.BkColor",
-                                            "TExHTMLMemoStyler.CommentStyle.Style",
                                             "TExHTMLMemoStyler.NumberStyle.TextColor",
                                             "TExHTMLMemoStyler.NumberStyle.BkColor",
                                             // the pickers' items, made by their constructors
@@ -317,38 +346,20 @@ inline const std::set<std::string>& WrittenAtDefault()
                                             "TExPanelGroup.FullHeight",
                                             // a new sheet is hidden until its control shows it
                                             "TExTabSheet.Visible",
-                                            // the panel styler's preset, over a new settings object's values
-                                            "TExPanelStyler.Settings.BorderColor", "TExPanelStyler.Settings.BorderShadow",
-                                            "TExPanelStyler.Settings.BorderStyle", "TExPanelStyler.Settings.Caption.ColorTo",
-                                            "TExPanelStyler.Settings.Caption.Font.Name",
-                                            "TExPanelStyler.Settings.Caption.Indent",
-                                            "TExPanelStyler.Settings.Caption.Visible", "TExPanelStyler.Settings.Color",
-                                            "TExPanelStyler.Settings.ColorTo", "TExPanelStyler.Settings.Font.Name",
-                                            // the menu styler's fonts (the menu font, the side bar's own) and the
-                                            // glyphs its constructor loads
-                                            "TExMenuStyler.Font.Color", "TExMenuStyler.RootItem.Font.Color",
-                                            "TExMenuStyler.SideBar.Font.Color", "TExMenuStyler.SideBar.Font.Height",
-                                            "TExMenuStyler.SideBar.Font.Name", "TExMenuStyler.SideBar.Font.Style",
-                                            "TExMenuStyler.Glyphs.Check.Data", "TExMenuStyler.Glyphs.Check.TransparentColor",
-                                            "TExMenuStyler.Glyphs.Check.TransparentMode",
-                                            "TExMenuStyler.Glyphs.Radio.Data", "TExMenuStyler.Glyphs.Radio.TransparentColor",
-                                            "TExMenuStyler.Glyphs.Radio.TransparentMode",
+                                            // the glyphs the menu styler's constructor loads
+                                            "TExMenuStyler.Glyphs.Check.Data", "TExMenuStyler.Glyphs.Radio.Data",
                                             "TExMenuStyler.Glyphs.SubMenu.Data",
-                                            "TExMenuStyler.Glyphs.SubMenu.TransparentColor",
-                                            "TExMenuStyler.Glyphs.SubMenu.TransparentMode",
-                                            // the editor's gutter font and link style, its own
-                                            "TExMemo.Gutter.Font.Height", "TExMemo.Gutter.Font.Name",
+                                            // the editor's link colours, its own
                                             "TExMemo.UrlStyle.TextColor", "TExMemo.UrlStyle.BkColor",
-                                            "TExMemo.UrlStyle.Style",
-                                            // the predefined stylers' elements, look and words
+                                            // the predefined stylers' elements, colours and words
                                             "TExWebMemoStyler.AllStyles", "TExWebMemoStyler.CommentStyle.TextColor",
-                                            "TExWebMemoStyler.CommentStyle.BkColor", "TExWebMemoStyler.CommentStyle.Style",
+                                            "TExWebMemoStyler.CommentStyle.BkColor",
                                             "TExWebMemoStyler.NumberStyle.TextColor", "TExWebMemoStyler.NumberStyle.BkColor",
-                                            "TExWebMemoStyler.NumberStyle.Style", "TExWebMemoStyler.listAuto.Strings",
+                                            "TExWebMemoStyler.listAuto.Strings",
                                             "TExJSMemoStyler.AllStyles", "TExJSMemoStyler.CommentStyle.TextColor",
-                                            "TExJSMemoStyler.CommentStyle.BkColor", "TExJSMemoStyler.CommentStyle.Style",
+                                            "TExJSMemoStyler.CommentStyle.BkColor",
                                             "TExJSMemoStyler.NumberStyle.TextColor", "TExJSMemoStyler.NumberStyle.BkColor",
-                                            "TExJSMemoStyler.NumberStyle.Style", "TExJSMemoStyler.listAuto.Strings"};
+                                            "TExJSMemoStyler.listAuto.Strings"};
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/StrUtils.h"
 #include "base/StringList.h"
 #include "platform/Streaming.h"
 #include "platform/graphics/ColorNames.h"
@@ -201,6 +202,78 @@ inline std::vector<std::string> WrittenChildren(const std::string& bytes)
     return children;
 }
 
+// The names of every component record a stream holds, the top one first, depth first.
+inline std::vector<std::string> WrittenRecords(const std::string& bytes)
+{
+    platform::TMemoryStream m(bytes);
+    platform::TReader r(m);
+    r.ReadSignature();
+    std::vector<std::string> names;
+    std::function<void()> record = [&] {
+        std::uint8_t prefix = 0;
+        m.ReadBuffer(&prefix, 1);
+        if ((prefix & 0xF0) != 0xF0) m.Seek(-1, platform::soCurrent);
+        else if (prefix & 0x02) r.ReadInteger();
+        r.ReadStr();
+        names.push_back(r.ReadStr());
+        while (!r.EndOfList()) {
+            r.ReadStr();
+            r.SkipValue();
+        }
+        r.ReadListEnd();
+        while (!r.EndOfList()) record();
+        r.ReadListEnd();
+    };
+    record();
+    return names;
+}
+
+// The named components root owns, by name in order of their names, ";" after each.
+inline std::string OwnedNames(platform::TComponent& root)
+{
+    std::set<std::string> names;
+    for (int i = 0; i < root.ComponentCount(); ++i)
+        if (!root.Components(i)->Name().empty()) names.insert(root.Components(i)->Name());
+    std::string s;
+    for (const std::string& n : names) s += n + ";";
+    return s;
+}
+
+// Each link of a component root owns that leads out of root: the component that writes it
+// (its parent control, chart, series or menu), the components its settings name (by
+// reference or by name, parts walked). Empty when every link points into root.
+inline std::string LinksOutside(platform::TComponent& root)
+{
+    const auto inside = [&root](const platform::TComponent* c) { return !c || c == &root || c->Owner() == &root; };
+    std::string out;
+    std::function<void(TPersistent&, const std::string&, std::set<TPersistent*>&)> walk =
+        [&](TPersistent& o, const std::string& path, std::set<TPersistent*>& seen) {
+            if (!seen.insert(&o).second) return;
+            const TPropertyList list = platform::PublishedOf(o);
+            for (const TPropInfo& p : list.Items()) {
+                if (p.GetComponent) {
+                    if (!inside(p.GetComponent())) out += path + p.Name + " names a component of another owner;";
+                } else if (p.IsReference && p.GetStr) {
+                    const std::string name = p.GetStr();
+                    if (!name.empty() && !base::SameText(name, root.Name()) && !root.FindComponent(name))
+                        out += path + p.Name + " names " + name + ", which the form lacks;";
+                } else if (IsSubObject(p) && p.GetObject && (!p.Exists || p.Exists())) {
+                    TPersistent* sub = p.GetObject();
+                    if (sub && !dynamic_cast<platform::TComponent*>(sub) && !dynamic_cast<platform::TCollection*>(sub))
+                        walk(*sub, path + p.Name + ".", seen);
+                }
+            }
+        };
+    for (int i = 0; i < root.ComponentCount(); ++i) {
+        platform::TComponent* c = root.Components(i);
+        if (c->Name().empty()) continue;
+        if (!inside(c->GetParentComponent())) out += c->Name() + ": written by a component of another owner;";
+        std::set<TPersistent*> seen;
+        walk(*c, c->Name() + "/", seen);
+    }
+    return out;
+}
+
 // The names of the properties a stream holds for its top component, in order.
 inline std::vector<std::string> WrittenNames(const std::string& bytes)
 {
@@ -317,6 +390,49 @@ inline std::map<std::string, std::string> Parse(const std::string& text)
         if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return m;
+}
+
+// The child's part of a walk: each stream of dir ("0.stream", "1.stream"...) read into a new
+// component of the class it names, and what report makes of it saved beside it (".got"), or
+// why it was refused.
+inline void ReadEachStream(const std::string& dir, const std::function<std::string(platform::TComponent&, const std::string&)>& report)
+{
+    for (int i = 0;; ++i) {
+        const std::string base = dir + "/" + std::to_string(i);
+        std::ifstream exists(base + ".stream");
+        if (!exists) break;
+        std::string got;
+        try {
+            platform::TMemoryStream m(Load(base + ".stream"));
+            std::unique_ptr<platform::TComponent> c(m.ReadComponent(nullptr));
+            got = report(*c, base);
+        } catch (const std::exception& e) {
+            got = std::string("refused: ") + e.what();
+        }
+        Save(base + ".got", got);
+    }
+}
+
+// The settings of a written snapshot that read back otherwise, as " path: was -> read".
+inline std::string Differences(const std::string& written, const std::string& got)
+{
+    const auto want = Parse(written), back = Parse(got);
+    std::string diff;
+    if (back.empty()) diff = " " + got.substr(0, 200);
+    for (const auto& [k, v] : want)
+        if (!back.empty() && (!back.count(k) || back.at(k) != v))
+            diff += " " + k + ": " + v + " -> " + (back.count(k) ? back.at(k) : "?");
+    if (diff.empty()) diff = " " + got.substr(0, 200);
+    if (diff.size() > 300) diff = diff.substr(0, 300) + "...";
+    return diff;
+}
+
+// The first 80 problems, a line each.
+inline std::string Listed(const std::vector<std::string>& problems)
+{
+    std::string all;
+    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
+    return all;
 }
 
 // Values to try in turn for a setting; the first that the setter takes is the case.

@@ -14,6 +14,7 @@
 #include "PublishedWalk.h"
 #include "base/StringList.h"
 #include "platform/TestRig.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
 #include "widgets/chart/ChartColorButton.h"
@@ -68,9 +69,55 @@ std::unique_ptr<T> New()
     return c;
 }
 
+// Sets the ordinal setting at path ("SideBar.Font.Height") of c.
+void SetAt(TComponent& c, const std::string& path, std::int64_t v)
+{
+    const std::size_t dot = path.rfind('.');
+    TPersistent* part = SubAt(c, dot == std::string::npos ? "" : path.substr(0, dot));
+    ASSERT_NE(part, nullptr) << path;
+    const platform::TPropertyList list = platform::PublishedOf(*part);
+    const platform::TPropInfo* p = list.Find(dot == std::string::npos ? path : path.substr(dot + 1));
+    ASSERT_NE(p, nullptr) << path;
+    p->SetOrd(v);
+}
+
+// A component of class T with each setting of sets given its value: the values a new font,
+// character style or bitmap has, which the owner builds otherwise.
+template <class T>
+Fault AtNewPartValues(const std::string& what, std::vector<std::pair<std::string, std::int64_t>> sets,
+                      std::map<std::string, std::string> want)
+{
+    return {what,
+            [sets] {
+                auto c = New<T>();
+                for (const auto& [path, v] : sets) SetAt(*c, path, v);
+                return std::unique_ptr<TComponent>(std::move(c));
+            },
+            std::move(want)};
+}
+
 std::vector<Fault> Faults()
 {
+    const std::int64_t text = std::int32_t(platform::clWindowText);
     return {
+        AtNewPartValues<frame::TExMenuStyler>(
+            "a menu styler's fonts and glyph at a new font's and bitmap's values",
+            {{"Font.Color", text}, {"RootItem.Font.Color", text}, {"SideBar.Font.Color", text},
+             {"SideBar.Font.Height", -11}, {"SideBar.Font.Style", 0}, {"Glyphs.Check.TransparentMode", 0}},
+            {{"Font.Color", std::to_string(text)}, {"RootItem.Font.Color", std::to_string(text)},
+             {"SideBar.Font.Color", std::to_string(text)}, {"SideBar.Font.Height", "-11"},
+             {"SideBar.Font.Style", "[]"}, {"Glyphs.Check.TransparentMode", "tmAuto"}}),
+        AtNewPartValues<memo::TExMemo>("an editor's gutter font of 8 points and plain links",
+                                       {{"Gutter.Font.Height", -11}, {"UrlStyle.Style", 0}},
+                                       {{"Gutter.Font.Height", "-11"}, {"UrlStyle.Style", "[]"}}),
+        AtNewPartValues<memo::TExHTMLMemoStyler>("a page styler's plain comments", {{"CommentStyle.Style", 0}},
+                                                 {{"CommentStyle.Style", "[]"}}),
+        AtNewPartValues<memo::TExWebMemoStyler>("a web styler's plain comments and numbers",
+                                                {{"CommentStyle.Style", 0}, {"NumberStyle.Style", 0}},
+                                                {{"CommentStyle.Style", "[]"}, {"NumberStyle.Style", "[]"}}),
+        AtNewPartValues<memo::TExJSMemoStyler>("a script styler's plain comments and numbers",
+                                               {{"CommentStyle.Style", 0}, {"NumberStyle.Style", 0}},
+                                               {{"CommentStyle.Style", "[]"}, {"NumberStyle.Style", "[]"}}),
         {"a typed edit's text goes through its type and precision",
          [] {
              auto e = New<edit::TExEdit>();
@@ -123,6 +170,21 @@ std::vector<Fault> Faults()
              return std::unique_ptr<TComponent>(std::move(c));
          },
          {{"Text", "w\"\\u937\\u20013\""}}},
+        {"a combo box's item height given, its items drawn by the platform",
+         [] {
+             auto c = New<platform::TComboBox>();
+             c->SetItemHeight(22);
+             return std::unique_ptr<TComponent>(std::move(c));
+         },
+         {{"ItemHeight", "22"}}},
+        {"items given to a sorted wide combo box through its 8-bit view",
+         [] {
+             auto c = New<grid::TGRDUniComboBox>();
+             c->SetSorted(true);
+             for (const char* t : {"Keel", "Bulb", "Rudder"}) c->Items().AnsiStrings().Add(t);
+             return std::unique_ptr<TComponent>(std::move(c));
+         },
+         {{"Items.AnsiStrings", "{\"Bulb\";\"Keel\";\"Rudder\";}"}}},
         {"the wide edit's text outside Latin-1",
          [] {
              auto e = New<grid::TGrdUniEdit>();
@@ -247,6 +309,8 @@ std::map<std::string, std::string> Looks(TComponent& c)
     }
     if (auto* tree = dynamic_cast<edit::TParamTree*>(&c))
         for (const char* href : {"density", "app0name"}) m[std::string(".param ") + href] = tree->GetParameter(href);
+    m[".owned"] = OwnedNames(c);
+    m[".links"] = LinksOutside(c);
     return m;
 }
 
@@ -272,10 +336,11 @@ TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
     }
     const std::vector<Fault> faults = Faults();
     testsupport::TempDir dir("published-faults");
-    std::vector<std::string> written;
+    std::vector<std::string> written, owned;
     for (std::size_t i = 0; i < faults.size(); ++i) {
         std::unique_ptr<TComponent> c = faults[i].make();
         written.push_back(Write(*c));
+        owned.push_back(OwnedNames(*c));
         Save(dir.file(std::to_string(i)) + ".stream", written.back());
         for (const auto& [k, v] : faults[i].want) ASSERT_EQ(Looks(*c)[k], v) << faults[i].what << ": " << k;
     }
@@ -287,10 +352,14 @@ TEST(PublishedFaults, EachSettingTravelsToANewComponentOfAnotherProcess)
         const auto got = Parse(gotText);
         for (const auto& [k, v] : faults[i].want)
             EXPECT_EQ(got.count(k) ? got.at(k) : "(missing)", v) << faults[i].what << ": " << k;
+        // Exactly the components written, each link into the component read.
+        EXPECT_EQ(got.count(".owned") ? got.at(".owned") : "(missing)", owned[i]) << faults[i].what;
+        EXPECT_EQ(got.count(".links") ? got.at(".links") : "(missing)", "") << faults[i].what;
         EXPECT_EQ(Load(base + ".again"), written[i]) << faults[i].what << ": written again, the bytes differ";
     }
     // The wide list writes its texts once, as wide texts: no 8-bit copy goes before them.
-    EXPECT_EQ(written[4].find("AnsiStrings"), std::string::npos);
+    EXPECT_EQ(written[9].find("AnsiStrings"), std::string::npos);
+    EXPECT_EQ(written[11].find("AnsiStrings"), std::string::npos);
 }
 
 // Streams that hold a value the component cannot take, each made from a stream it reads by

@@ -5,6 +5,7 @@
 // order; the components that a form's reading fixes up afterwards show it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -66,6 +67,8 @@ std::map<std::string, std::string> Tree(TComponent& form)
         platform::TPopupMenu* menu = platform::GetPopupMenu(p);
         m["Panel1/.menu"] = menu ? menu->Name() : "none";
     }
+    m[".owned"] = OwnedNames(form);
+    m[".links"] = LinksOutside(form);
     return m;
 }
 
@@ -149,11 +152,19 @@ bool ReadAsChild(const std::function<Report(TComponent&)>& report)
     return true;
 }
 
-// The form written, read by another process running test; what that process reported.
+// The form written, read by another process running test; what that process reported. Each
+// component the form owns is written once, as the components that read back.
 std::string WrittenAndReadBack(const std::string& test, TComponent& form)
 {
     testsupport::TempDir dir("published-form");
-    Save(dir.file("form") + ".stream", Write(form));
+    const std::string bytes = Write(form);
+    std::vector<std::string> records = WrittenRecords(bytes);
+    records.erase(records.begin());
+    std::sort(records.begin(), records.end());
+    std::string written;
+    for (const std::string& n : records) written += n + ";";
+    EXPECT_EQ(written, OwnedNames(form)) << "the components written";
+    Save(dir.file("form") + ".stream", bytes);
     if (!InChild(test, kDir, dir.str())) return "refused: the reading process failed";
     return Load(dir.file("form") + ".got");
 }
@@ -331,6 +342,8 @@ Report MenuTree(TComponent& root)
         platform::TPopupMenu* menu = platform::GetPopupMenu(panel);
         m["HydroPanel/.menu"] = menu ? menu->Name() : "none";
     }
+    m[".owned"] = OwnedNames(form);
+    m[".links"] = LinksOutside(form);
     return m;
 }
 
@@ -370,7 +383,7 @@ TEST(PublishedForm, AWindowWithItsMenuBarAndPopupMenuTravelsToAnotherProcess)
     ASSERT_EQ(text.rfind("refused: ", 0), std::string::npos) << text;
     const Report got = Parse(text);
     ExpectSame(want, got,
-               {"MainForm/.menu", "MainForm/.windowMenu", "MainForm/.controls", "MainForm/.inner", "MainForm/.stylers", "MainMenu1/.count",
+               {".owned", ".links", "MainForm/.menu", "MainForm/.windowMenu", "MainForm/.controls", "MainForm/.inner", "MainForm/.stylers", "MainMenu1/.count",
                 "MainMenu1/0/.count", "MainMenu1/0/2/.count", "MainMenu1/0", "MainMenu1/0/1.Caption",
                 "MainMenu1/0/1.ShortCut", "MainMenu1/0/2/0.Enabled", "MainMenu1/0/2/1.Visible", "MainMenu1/1/0.Checked",
                 "MainMenu1/1/1.Checked", "MainMenu1/1/2.RadioItem", "MainMenu1/1/2.GroupIndex", "MainMenu1/0/5.Default",
@@ -401,7 +414,7 @@ TEST(PublishedForm, AFormTravelsAsOneTreeToAnotherProcess)
     EXPECT_EQ(want["Grid1/Options"].find("goAlwaysShowEditor"), std::string::npos) << want["Grid1/Options"];
     // The pieces a reader cannot miss, named first so that a failure says what went.
     ExpectSame(want, got,
-               {"Panel1/.parent", "Grid1/.parent", "Edit1/.parent", "Chart1/.parent", "Pages1/.parent", "Sheet2/.parent",
+               {".owned", ".links", "Panel1/.parent", "Grid1/.parent", "Edit1/.parent", "Chart1/.parent", "Pages1/.parent", "Sheet2/.parent",
                 "Chart1/.series", "Chart1/.series0", "Chart1/.points", "Pages1/.active", "Panel1/.menu", "Edit1/Text",
                 "Edit1/TabOrder", "Grid1/ColCount", "Grid1/FixedRows", "Grid1/Bands.Active",
                 "Grid1/ControlLook.ProgressXP", "Panel1/Text"});

@@ -29,36 +29,6 @@ struct Case {
     std::string want;  // the specimen's settings once set
 };
 
-// The settings that a component read alone cannot keep, and why.
-const std::map<std::string, std::string>& NotAlone()
-{
-    static const std::map<std::string, std::string> m = {
-        {"TabOrder", "a component read alone has no parent to take its place in; the form test reads it under one"},
-        {"PopupMenu", "names another component: the form test reads it beside its menu"},
-        {"DropDownMenu", "names another component: the form test reads it beside its menu"},
-        {"HTMLImages", "names another component: the form test reads it beside its image list"},
-        {"UndoRedo", "names another component: the form test reads it beside it"},
-        {"CellChecker", "names another component: the form test reads it beside it"},
-        {"GridImages", "names another component: the form test reads it beside its image list"},
-        {"PictureContainer", "names another component: the form test reads it beside it"},
-        {"Images", "names another component: the form test reads it beside its image list"},
-        {"Styler", "names another component: the form test reads it beside its styler"},
-        {"ActivePage", "names a page: the form test reads it with its pages"},
-        {"MenuStyler", "names another component: the form test reads it beside its styler"},
-        {"SyntaxStyles", "names another component: the form test reads it beside its styler"},
-        {"AutoCompletionListImages", "names another component: the form test reads it beside its image list"},
-        {"MarkerImageList", "names another component: the form test reads it beside its image list"},
-        {"MemoChecker", "names another component"},
-        {"Menu", "names another component: the form test reads it beside its menu"},
-        {"WindowMenu", "names an item of another component: the form test reads it beside its menu"},
-        {"FocusControl", "names another component"},
-        {"MemoSource", "names another component"},
-        {"Version", "read-only: reading it changes nothing"},
-        {"TExTabSheet.Visible", "its control shows the active sheet and hides the rest"},
-    };
-    return m;
-}
-
 const std::string* Known(const std::map<std::string, std::string>& m, const Row& r)
 {
     auto it = m.find(r.cls + "." + r.name);
@@ -80,13 +50,6 @@ template <class Visit> void WalkListedParts(const NameList& names, Visit visit)
     }
 }
 
-// The first 80 problems, a line each.
-std::string Listed(const std::vector<std::string>& problems)
-{
-    std::string all;
-    for (std::size_t k = 0; k < problems.size() && k < 80; ++k) all += "  " + problems[k] + "\n";
-    return all;
-}
 
 }  // namespace
 
@@ -95,21 +58,11 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
 {
     platform::EnsurePlatform();
     if (const char* dir = std::getenv(kWalkDir)) {
-        for (int i = 0;; ++i) {
-            const std::string base = std::string(dir) + "/" + std::to_string(i);
-            if (!std::filesystem::exists(base + ".stream")) break;
-            std::string got;
-            try {
-                platform::TMemoryStream m(Load(base + ".stream"));
-                std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-                const std::string place = Load(base + ".place");
-                TPersistent* part = SubAt(*c, place);
-                got = part ? Join(Snapshot(*part)) : "no part at " + place;
-            } catch (const std::exception& e) {
-                got = std::string("refused: ") + e.what();
-            }
-            Save(base + ".got", got);
-        }
+        ReadEachStream(dir, [](TComponent& c, const std::string& base) {
+            const std::string place = Load(base + ".place");
+            TPersistent* part = SubAt(c, place);
+            return part ? Join(Snapshot(*part)) : "no part at " + place;
+        });
         return;
     }
     const NameList names = ReadNames();
@@ -164,15 +117,7 @@ TEST(PublishedWalk, EveryListedNameTravelsToANewInstanceOfAnotherProcess)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string got = Load(dir.file(std::to_string(i)) + ".got");
         if (got == cases[i].want || ChangedByLoaded().count(cases[i].what)) continue;
-        const auto want = Parse(cases[i].want), back = Parse(got);
-        std::string diff;
-        if (back.empty()) diff = " " + got.substr(0, 200);
-        for (const auto& [k, v] : want)
-            if (!back.empty() && (!back.count(k) || back.at(k) != v))
-                diff += " " + k + ": " + v + " -> " + (back.count(k) ? back.at(k) : "?");
-        if (diff.empty()) diff = " " + got.substr(0, 200);
-        if (diff.size() > 300) diff = diff.substr(0, 300) + "...";
-        problems.push_back(cases[i].what + ":" + diff);
+        problems.push_back(cases[i].what + ":" + Differences(cases[i].want, got));
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " of " << cases.size() << " cases:\n" << Listed(problems);
 }
