@@ -306,6 +306,7 @@ TPropInfo& TPropertyList::Component(const std::string& Name, std::function<TComp
         },
         nullptr);
     p.SetComponent = std::move(Set);
+    p.GetComponent = std::move(Get);
     return p;
 }
 
@@ -1360,6 +1361,14 @@ TComponentFactory FindClass(const std::string& ClassName)
     const auto it = Classes().find(Lower(ClassName));
     if (it == Classes().end()) throw EClassNotFound("Class " + ClassName + " not found");
     return it->second;
+}
+
+std::vector<std::string> RegisteredClassNames()
+{
+    std::lock_guard<std::mutex> lock(classesMutex);
+    std::vector<std::string> names;
+    for (const auto& entry : Classes()) names.push_back(entry.first);
+    return names;
 }
 
 }  // namespace platform

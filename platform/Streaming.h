@@ -107,6 +107,7 @@ struct TPropInfo {
     // A reference held as the component itself (TPropertyList::Component): a name read is
     // looked up once the whole stream is read, before Loaded.
     std::function<void(TComponent*)> SetComponent;
+    std::function<TComponent*()> GetComponent;  // the same reference as the component, not its name
     std::vector<std::string> Names;  // of an enumeration's values or a set's elements
     std::function<std::int64_t()> GetOrd;
     std::function<void(std::int64_t)> SetOrd;
@@ -387,6 +388,8 @@ public:
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
 void RegisterClass(const std::string& ClassName, TComponentFactory Factory);
 TComponentFactory FindClass(const std::string& ClassName);  // EClassNotFound "Class X not found"
+// Every class registered so far, by the name FindClass takes (in lower case), in order.
+std::vector<std::string> RegisteredClassNames();
 
 // The extended (80-bit) form of a double and back.
 void DoubleToExtended(double Value, unsigned char Out[10]);
