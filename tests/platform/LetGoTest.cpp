@@ -11,7 +11,10 @@
 #include "platform/TestRig.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/Grids.h"
+#include "platform/controls/Menus.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
 
@@ -132,6 +135,46 @@ TEST(FormActiveControl, AControlInsideIsLetGoOfWhenItGoes)
             },
             "case " + std::to_string(int(g)));
     }
+}
+
+// ---------------------------------------------------------------- image lists
+
+// A tool bar with one list as both its lists, the disabled one then changed: the list, freed,
+// is let go of by the other reference too.
+TEST(ImageListReferences, ALetGoListStaysWatchedForTheOtherReference)
+{
+    ExpectPasses(
+        []() -> std::string {
+            EnsurePlatform();
+            TForm f(nullptr);
+            auto* bar = new TToolBar(&f);
+            bar->SetParent(&f);
+            auto* list = new TImageList(16, 16);
+            TImageList other(16, 16);
+            bar->SetImages(list);
+            bar->SetDisabledImages(list);
+            bar->SetDisabledImages(&other);
+            delete list;
+            if (bar->Images()) return "the tool bar still names the freed list";
+            (void)PaintToBitmap(&f);
+            return "";
+        },
+        "tool bar");
+}
+
+TEST(ImageListReferences, AMenuItemsSubMenuImagesAreLetGo)
+{
+    ExpectPasses(
+        []() -> std::string {
+            EnsurePlatform();
+            TMenuItem item(nullptr);
+            auto* list = new TImageList(16, 16);
+            item.SetSubMenuImages(list);
+            delete list;
+            if (item.SubMenuImages()) return "the item still names the freed list";
+            return "";
+        },
+        "menu item");
 }
 
 // ---------------------------------------------------------------- grid sizes
