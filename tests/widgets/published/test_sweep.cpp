@@ -567,7 +567,7 @@ TEST(Sweep, EverySettingToEveryValueOfItsKind)
         const std::string cls = Split(line).first, path = Split(line).second;
         all.push_back({cls + "." + path, [cls, path] { return PropertyCase(cls, path); }});
     }
-    RunSweep("settings", all, 40);
+    RunSweep("settings", all, 30);
 }
 
 TEST(Sweep, EveryReferenceToAComponentOfEachClassThenFreed)
@@ -579,7 +579,7 @@ TEST(Sweep, EveryReferenceToAComponentOfEachClassThenFreed)
             all.push_back({cls + "." + path + " -> " + target,
                            [cls, path, target] { return ReferenceCase(cls, path, target); }});
     }
-    RunSweep("references", all, 25);
+    RunSweep("references", all, 15);
 }
 
 TEST(Sweep, EveryClassUnderEveryClassFreedInEachOrder)
@@ -590,7 +590,7 @@ TEST(Sweep, EveryClassUnderEveryClassFreedInEachOrder)
     for (const std::string& p : parents)
         for (const std::string& c : children)
             all.push_back({c + " under " + p, [p, c] { return ParentCase(p, c); }});
-    RunSweep("parents", all, 25);
+    RunSweep("parents", all, 10);
 }
 
 TEST(Sweep, AssignBetweenEveryPair)
@@ -599,7 +599,7 @@ TEST(Sweep, AssignBetweenEveryPair)
     for (const std::string& to : Classes())
         for (const std::string& from : Classes())
             all.push_back({to + " from " + from, [to, from] { return AssignCase(to, from); }});
-    RunSweep("assign", all, 25);
+    RunSweep("assign", all, 15);
 }
 
 }  // namespace
