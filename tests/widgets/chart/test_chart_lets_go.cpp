@@ -36,6 +36,9 @@ struct StandInCase {
     TakenOut how;
 };
 
+// Named by its fields: the struct's padding is not printed (valgrind would see it unset).
+void PrintTo(const StandInCase& k, std::ostream* os) { *os << k.kind << " taken out by way " << int(k.how); }
+
 class MarksStandIn : public ::testing::TestWithParam<StandInCase> {};
 
 // A series whose marks were drawn without a callout of their own (the stand-in draws the
