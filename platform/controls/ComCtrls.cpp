@@ -517,9 +517,9 @@ TToolBar::~TToolBar() = default;
 
 TCanvas* TToolBar::Canvas() { return canvas_.get(); }
 
+// A list let go of stays watched: the bar's other list may be the same one.
 void TToolBar::SetImages(TImageList* list)
 {
-    if (images_) images_->RemoveFreeNotification(this);
     images_ = list;
     if (list) list->FreeNotification(this);
     Invalidate();
@@ -527,7 +527,6 @@ void TToolBar::SetImages(TImageList* list)
 
 void TToolBar::SetDisabledImages(TImageList* list)
 {
-    if (disabledImages_) disabledImages_->RemoveFreeNotification(this);
     disabledImages_ = list;
     if (list) list->FreeNotification(this);
     Invalidate();

@@ -165,8 +165,18 @@ void TCustomGrid::ChangeSize(int newCols, int newRows)
     InvalidateEditor();
 }
 
+namespace {
+void CheckLines(int v, const char* what)
+{
+    if (v > TCustomGrid::MaxLines)
+        throw EInvalidGridOperation("Grid too large: " + std::to_string(v) + " " + what + " asked for, a grid holds at most " +
+                                    std::to_string(TCustomGrid::MaxLines) + " (it keeps a size for each)");
+}
+}  // namespace
+
 void TCustomGrid::SetColCount(int v)
 {
+    CheckLines(v, "columns");
     v = std::max(1, v);
     if (v == colCount_) return;
     if (fixedCols_ >= v) fixedCols_ = v - 1;
@@ -175,6 +185,7 @@ void TCustomGrid::SetColCount(int v)
 
 void TCustomGrid::SetRowCount(int v)
 {
+    CheckLines(v, "rows");
     v = std::max(1, v);
     if (v == rowCount_) return;
     if (fixedRows_ >= v) fixedRows_ = v - 1;

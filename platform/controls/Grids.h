@@ -97,8 +97,10 @@ public:
     explicit TCustomGrid(TComponent* AOwner);
     ~TCustomGrid() override;
 
-    // Counts. At least one column and row; fixed ones stay below the count (setting
-    // too many raises EInvalidGridOperation; lowering the count lowers them).
+    // Counts. At least one column and row, at most MaxLines of each (the grid keeps a size
+    // for each; more raises EInvalidGridOperation with that reason); fixed ones stay below
+    // the count (setting too many raises EInvalidGridOperation; lowering the count lowers them).
+    static constexpr int MaxLines = 1 << 24;
     int ColCount() const { return colCount_; }
     void SetColCount(int v);
     int RowCount() const { return rowCount_; }

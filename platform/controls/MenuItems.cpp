@@ -304,7 +304,15 @@ void TMenuItem::SetBreak(TMenuBreak Value)
 void TMenuItem::SetSubMenuImages(TImageList* Value)
 {
     subMenuImages_ = Value;
+    if (Value) FreeNotification(Value);
     MenuChanged(true);
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == static_cast<TComponent*>(subMenuImages_))
+        subMenuImages_ = nullptr;
 }
 
 bool TMenuItem::OwnerDrawn() const

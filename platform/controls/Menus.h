@@ -75,7 +75,9 @@ public:
     std::string Hint;
     // Pictures of this item's sub-items (else the menu's Images).
     TImageList* SubMenuImages() const { return subMenuImages_; }
+    // A reference: let go of when the list is freed.
     void SetSubMenuImages(TImageList* Value);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     int Count() const { return int(items_.size()); }
     TMenuItem* Items(int Index) const;

@@ -929,8 +929,12 @@ void TCustomForm::SetWindowState(TWindowState s)
 
 void TCustomForm::SetActiveControl(TWinControl* c)
 {
+    // Only a control inside the form: the form keeps it no longer than it stays there.
+    if (c && c != this && !ContainsControl(c))
+        throw base::EInvalidOperation("The active control of a form must be a control inside it");
     TWinControl* was = activeControl_;
     activeControl_ = c;
+    if (c) FreeNotification(c);
     if (c && Visible() && c->CanFocus()) {
         // The control that has the focus may refuse to be left: then it stays the active one.
         base::ScopeFail refused([&] { activeControl_ = was; });

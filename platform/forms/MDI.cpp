@@ -331,6 +331,11 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 {
     TWinControl::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == windowMenu_) windowMenu_ = nullptr;
+    if (Operation == opRemove && AComponent && AComponent == activeControl_) {
+        // Freed: let go. Only given to another owner: still the form's, still watched.
+        if (AComponent->Destroying()) activeControl_ = nullptr;
+        else FreeNotification(AComponent);
+    }
 }
 
 int TCustomForm::FrameWidth() const { return BorderWidth() + (formStyle_ == fsMDIChild ? kChildFrame : 0); }

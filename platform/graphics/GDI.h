@@ -51,6 +51,9 @@ bool GetTextExtentPoint32(HDC dc, const std::string& text, int count, TSize& siz
 // Characters handed to the text calls here, drawn or measured, on this thread so far:
 // what painting costs the host, for tests that bound it.
 std::uint64_t TextCharactersHandled();
+// Elements (points and curve controls) of the paths EndPath closed on this thread so far:
+// what widening, stroking or filling them costs, for tests that bound it.
+std::uint64_t PathElementsClosed();
 bool GetTextExtentPoint32W(HDC dc, const std::u16string& text, int count, TSize& size);
 // A width the text does not pass in the DC's font, found from the widths of its characters
 // alone without laying it out: near the measured width, for callers that want the widest of

@@ -366,10 +366,17 @@ bool BeginPath(HDC dc)
     return true;
 }
 
+namespace {
+thread_local std::uint64_t pathElements = 0;
+}  // namespace
+
+std::uint64_t PathElementsClosed() { return pathElements; }
+
 bool EndPath(HDC dc)
 {
     if (!dc || dc->pathState != DCState::PathOpen) return false;
     dc->pathState = DCState::PathClosed;
+    pathElements += std::uint64_t(dc->path.elementCount());
     return true;
 }
 

@@ -254,8 +254,44 @@ void TChartCanvas3D::TextOut(int x, int y, const std::string& text)
     DrawTextAt(x, y, text);
 }
 
+// The characters of a line drawn at x, by the DC's alignment, that reach into the clip box
+// widened by margin on each side; x becomes where the part kept starts, left-aligned. The
+// whole line where the text is short, turned, or the DC has no clip box to tell by.
+std::string TChartCanvas3D::ShownRun(int& x, const std::string& text, int margin)
+{
+    constexpr std::size_t kShort = 64;
+    HDC dc = GetHandle();
+    TRect box;
+    if (text.size() <= kShort || font_->Escapement() % 3600 != 0) return text;
+    if (const int kind = GetClipBox(dc, &box); kind == ERROR || kind == NULLREGION) return text;
+    auto width = [&](std::size_t n) { return n == 0 ? 0 : TextWidth(text.substr(0, n)); };
+    const unsigned h = GetTextAlign() & 6;
+    int left = x;
+    if (h == TA_RIGHT || h == TA_CENTER) {
+        const int w = width(text.size());
+        left = h == TA_RIGHT ? x - w : x - w / 2;
+    }
+    // The first character whose end passes the box's left edge, and the first that starts
+    // beyond its right edge: both by halving, on measured widths.
+    auto firstPast = [&](int edge) {
+        std::size_t lo = 0, hi = text.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (left + width(mid + 1) > edge) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    };
+    const std::size_t from = firstPast(box.Left - margin);
+    const std::size_t to = std::min(text.size(), firstPast(box.Right + margin) + 1);
+    if (from == 0 && to == text.size() && h == TA_LEFT) return text;
+    x = left + width(from);
+    return text.substr(from, to > from ? to - from : 0);
+}
+
 // Outlined and gradient letters through a path of the glyphs, turned or not; on a
-// metafile the path goes in as polygons.
+// metafile the path goes in as polygons. Only the letters that can show go into the path,
+// so that a long line costs what shows.
 void TChartCanvas3D::DrawStyledText(int x, int y, const std::string& text, bool outline, bool gradient)
 {
     TChartFont& f = *assignedFont_;
@@ -264,10 +300,23 @@ void TChartCanvas3D::DrawStyledText(int x, int y, const std::string& text, bool 
     brush_->SetColor(font_->Color());
     brush_->SetStyle(bsSolid);
     SetBackMode(cbmTransparent);
+    TRect r = TextRectAt(x, y, text);
+    int runX = x;
+    TEXTMETRIC tm;
+    GetTextMetrics(GetHandle(), tm);
+    const int margin = tm.tmMaxCharWidth + 2 * std::max(1, pen_->Width());
+    const std::string run = ShownRun(runX, text, margin);
+    const unsigned align = GetTextAlign();
+    struct KeepAlign {
+        TChartCanvas3D& c;
+        unsigned align;
+        ~KeepAlign() { c.SetTextAlign(align); }
+    } keepAlign{*this, align};
+    if (runX != x || run.size() != text.size()) SetTextAlign(align & ~6u);
     auto textPath = [&] {
         HDC dc = GetHandle();
         BeginPath(dc);
-        DrawTextAt(x, y, text);
+        DrawTextAt(runX, y, run);
         EndPath(dc);
     };
     textPath();
@@ -275,7 +324,6 @@ void TChartCanvas3D::DrawStyledText(int x, int y, const std::string& text, bool 
         HDC dc = GetHandle();
         if (f.Gradient()->Outline()) WidenPath(dc);
         HRGN letters = PathToRegion(dc);
-        TRect r = TextRectAt(x, y, text);
         if (letters && font_->Escapement() % 3600 != 0) {
             // Turned letters: the gradient covers the box they turn into.
             TRect box;

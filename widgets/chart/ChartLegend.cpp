@@ -64,6 +64,7 @@ int TLegendSymbol::CalcWidth(int w)
 
 void TLegendSymbol::Draw(TColor color, const TRect& r)
 {
+    if (!legend_->Parent()) return;
     TCanvas3D& c = *legend_->Parent()->ChartCanvas();
     c.AssignVisiblePen(*pen_);
     if (gradient_->Visible()) {
@@ -124,6 +125,7 @@ void TLegendTitle::SetTextAlignment(TAlignment v)
 
 int TLegendTitle::CalcHeight()
 {
+    if (!parent_) return 0;
     TCanvas3D& c = *parent_->ChartCanvas();
     c.AssignFont(Font());
     int h = int(lines_.size()) * c.GetFontHeight();
@@ -136,6 +138,7 @@ int TLegendTitle::CalcHeight()
 
 int TLegendTitle::TotalWidth()
 {
+    if (!parent_) return 0;
     TCanvas3D& c = *parent_->ChartCanvas();
     c.AssignFont(Font());
     int w = 0;
@@ -163,6 +166,7 @@ void TLegendTitle::CalcShapeBounds(const TRect& r)
 
 void TLegendTitle::DrawText()
 {
+    if (!parent_) return;
     TCanvas3D& c = *parent_->ChartCanvas();
     c.AssignFont(Font());
     c.SetTextAlign(0);
@@ -214,7 +218,10 @@ std::unique_ptr<TChartGradient> TCustomChartLegend::GetGradientClass(TNotifyEven
     return std::make_unique<TChartLegendGradient>(std::move(change));
 }
 
-void TCustomChartLegend::PrepareSymbolPen() { chart_->LegendPen = symbol_->DefaultPen() ? nullptr : &symbol_->Pen(); }
+void TCustomChartLegend::PrepareSymbolPen()
+{
+    if (chart_) chart_->LegendPen = symbol_->DefaultPen() ? nullptr : &symbol_->Pen();
+}
 
 TCustomChartLegend::~TCustomChartLegend() = default;
 
@@ -274,7 +281,7 @@ void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle v)
 {
     if (checkBoxesStyle_ == v) return;
     checkBoxesStyle_ = v;
-    if (v == cbsRadio) {
+    if (v == cbsRadio && chart_) {
         bool first = true;
         for (TChartSeries* s : chart_->SeriesList()) {
             if (!s->ShowInLegend() || !s->Active()) continue;
@@ -309,13 +316,16 @@ void TCustomChartLegend::SetTextStyle(TLegendTextStyle v)
     Repaint();
 }
 
-bool TCustomChartLegend::ShouldDraw() { return Visible() && (HasCheckBoxes() || chart_->CountActiveSeries() > 0); }
+bool TCustomChartLegend::ShouldDraw()
+{
+    return chart_ && Visible() && (HasCheckBoxes() || chart_->CountActiveSeries() > 0);
+}
 
 void TCustomChartLegend::CalcLegendStyle()
 {
     if (legendStyle_ != lsAuto) EffectiveStyle = legendStyle_;
     else if (checkBoxes_) EffectiveStyle = lsSeries;
-    else EffectiveStyle = chart_->CountActiveSeries() < 2 ? lsValues : lsSeries;
+    else EffectiveStyle = !chart_ || chart_->CountActiveSeries() < 2 ? lsValues : lsSeries;
 }
 
 std::string TCustomChartLegend::SeriesName() const { return series_ ? series_->Name() : pendingSeries_; }
@@ -345,7 +355,7 @@ void TCustomChartLegend::SetSeriesName(const std::string& name)
 
 void TCustomChartLegend::ResolvePendingSeries()
 {
-    if (pendingSeries_.empty()) return;
+    if (pendingSeries_.empty() || !chart_) return;
     const std::string name = pendingSeries_;
     pendingSeries_.clear();
     if (TChartSeries* s = FindSeriesByName(chart_->SeriesList(), name)) SetSeries(s);
@@ -353,11 +363,15 @@ void TCustomChartLegend::ResolvePendingSeries()
 
 std::string TCustomChartLegend::StreamedSeriesName() const
 {
-    if (!series_ || !BeingWritten(chart_)) return SeriesName();
+    if (!series_ || !chart_ || !BeingWritten(chart_)) return SeriesName();
     return NameThatFinds(chart_->SeriesList(), *series_, "Legend.Series");
 }
 
-TChartSeries* TCustomChartLegend::GetLegendSeries() { return series_ ? series_ : chart_->GetASeries(); }
+TChartSeries* TCustomChartLegend::GetLegendSeries()
+{
+    if (series_) return series_;
+    return chart_ ? chart_->GetASeries() : nullptr;
+}
 
 std::string TCustomChartLegend::FormattedValue(TChartSeries* s, int index)
 {
@@ -369,6 +383,7 @@ std::string TCustomChartLegend::FormattedValue(TChartSeries* s, int index)
 
 std::string TCustomChartLegend::FormattedLegend(int index)
 {
+    if (!chart_) return {};
     switch (EffectiveStyle) {
     case lsValues: return chart_->FormattedValueLegend(GetLegendSeries(), index);
     case lsLastValues: {
@@ -381,7 +396,7 @@ std::string TCustomChartLegend::FormattedLegend(int index)
 
 int TCustomChartLegend::CalcItemHeight()
 {
-    int h = chart_->ChartCanvas()->GetFontHeight();
+    int h = chart_ ? chart_->ChartCanvas()->GetFontHeight() : 0;
     if (HasCheckBoxes()) h = std::max(h, 17);
     h += vertSpacing_;
     if (GetVertical() && dividingLines_->Visible()) h += dividingLines_->Width();
@@ -390,6 +405,7 @@ int TCustomChartLegend::CalcItemHeight()
 
 void TCustomChartLegend::DrawLegend()
 {
+    if (!chart_) return;
     CalcLegendStyle();
     TCanvas3D& c = *chart_->ChartCanvas();
     TLegendSizes z;
@@ -693,6 +709,7 @@ void TCustomChartLegend::DrawItemText(int i, int x, int y, int space)
 
 int TCustomChartLegend::Clicked(int x, int y)
 {
+    if (!chart_) return -1;
     TRect r = ShapeBounds;
     if (OnLegendSizing) {
         int size = 0;
@@ -729,7 +746,7 @@ int TCustomChartLegend::Clicked(int x, int y)
 
 bool TCustomChartLegend::DoMouseDown(int index)
 {
-    if (!HasCheckBoxes() || index == -1) return false;
+    if (!chart_ || !HasCheckBoxes() || index == -1) return false;
     if (checkBoxesStyle_ == cbsRadio) {
         for (int i = 0; i < chart_->SeriesCount(); ++i)
             if (TChartSeries* s = chart_->SeriesLegend(i, false)) s->SetActive(i == index);

@@ -280,6 +280,7 @@ void TSeriesMarks::SetParent(TCustomChartPanel* p)
     TChartCustomShape::SetParent(p);
     if (callout_) callout_->SetParent(p);
     if (symbol_) symbol_->SetParent(p);
+    if (standIn_) standIn_->SetParent(p);
     Items.SetParent(p);
 }
 
@@ -362,8 +363,10 @@ void TSeriesMarks::InternalDraw(int index, TColor color, const std::string& text
     TChartCustomShape* m = MarkItem(index);
     TMarksCallout* callout = callout_.get();
     if (!callout) {
-        if (!standIn_) standIn_ = std::make_unique<TMarksCallout>(nullptr);
-        standIn_->SetParent(parent_);
+        if (!standIn_) {
+            standIn_ = std::make_unique<TMarksCallout>(nullptr);
+            standIn_->SetParent(parent_);
+        }
         callout = standIn_.get();
     }
     if (callout->Visible() || callout->Arrow().Visible()) callout->Draw(color, p.ArrowStart, p.ArrowEnd, ZPosition);

@@ -137,7 +137,11 @@ public:
     // ZPosition moves point.
     void ConvertTo2D(TPoint point, TPoint& topLeft);
     void ApplyArrowLength(TSeriesMarkPosition& p);
+    // The one place that gives the marks and every part of them (callout, symbol, items, the
+    // stand-in callout) their chart.
     void SetParent(TCustomChartPanel* p) override;
+    // The callout drawing used where there is none; null until a drawing needed it.
+    const TMarksCallout* StandInCallout() const { return standIn_.get(); }
     // "Items": the count, then each item's published properties as a list.
     void DefineProperties(platform::TFiler* Filer) override;
     TChartCustomShape* MarkItem(int i);

@@ -297,7 +297,7 @@ TCompletionPopup& TExCustomMemo::Popup()
 void TExCustomMemo::SetAutoCompletionListImages(TImageList* images)
 {
     if (images == autoCompletionListImages_) return;
-    if (autoCompletionListImages_) RemoveFreeNotification(autoCompletionListImages_);
+    // The watch stays on a list let go of: the marker list may hold it too.
     autoCompletionListImages_ = images;
     if (images) FreeNotification(images);
     if (completion_) completion_->List->SetImages(images);

@@ -852,6 +852,7 @@ void TExCustomMemo::Notification(TComponent* c, TOperation op)
     }
     if (op == opRemove && c && static_cast<TComponent*>(checker_) == c) checker_ = nullptr;
     if (op == opRemove && c && static_cast<TComponent*>(autoCompletionListImages_) == c) SetAutoCompletionListImages(nullptr);
+    if (op == opRemove && c && markerList_ && static_cast<TComponent*>(markerList_->MarkerImageList()) == c) markerList_->SetMarkerImageList(nullptr);
     if (op == opRemove && c && static_cast<TComponent*>(ownStyler_) == c) ownStyler_ = nullptr;
     if (op == opRemove && c && static_cast<TComponent*>(styler_) == c) {
         styler_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageList.h"
 #include "widgets/memo/ExMemo.h"
 
 namespace memo {
@@ -82,6 +83,15 @@ bool TExMarkers::GetMarkers(TExMarkers& target) const
 TExMarkerList::TExMarkerList(TExCustomMemo* owner) : owner_(owner), bitmap_(std::make_unique<TBitmap>()) {}
 
 TExMarkerList::~TExMarkerList() = default;
+
+void TExMarkerList::SetMarkerImageList(TImageList* list)
+{
+    if (list == imageList_) return;
+    imageList_ = list;
+    // The watch stays on a list let go of: another reference of the memo may hold it too.
+    if (owner_ && list) owner_->FreeNotification(list);
+    if (owner_) owner_->UpdateGutter();
+}
 
 void TExMarkerList::FastDeleteAll()
 {

@@ -65,7 +65,9 @@ public:
     void SetItems(const TExMarkers& markers) { markers_.Assign(markers); }
     void FastDeleteAll();  // empties the markers and repaints the gutter
 
-    platform::TImageList* MarkerImageList = nullptr;
+    // A reference: the memo watches the list and lets go of it when it is freed.
+    platform::TImageList* MarkerImageList() const { return imageList_; }
+    void SetMarkerImageList(platform::TImageList* list);
     int DefaultMarkerImageIndex() const { return defaultIndex_; }
     void SetDefaultMarkerImageIndex(int i);
     bool UseDefaultMarkerImageIndex() const { return useDefault_; }
@@ -77,6 +79,7 @@ public:
 private:
     TExCustomMemo* owner_;
     TExMarkers markers_;
+    platform::TImageList* imageList_ = nullptr;
     std::unique_ptr<platform::TBitmap> bitmap_;
     int defaultIndex_ = -1;
     bool useDefault_ = false;

@@ -471,7 +471,7 @@ void TExMemo::ExSyntaxMemoGutterDraw(TObject*, TCanvas* c, int line, const TRect
     if (const TExMarker* m = markers.HasMarkers() ? markers.GetMarkerAtLine(line) : nullptr) {
         const int index = markerList_->UseDefaultMarkerImageIndex() ? markerList_->DefaultMarkerImageIndex()
                                                                       : m->ImageIndex;
-        if (index >= 0 && markerList_->MarkerImageList) markerList_->MarkerImageList->Draw(c, left + 1, r.Top + 2, index);
+        if (index >= 0 && markerList_->MarkerImageList()) markerList_->MarkerImageList()->Draw(c, left + 1, r.Top + 2, index);
         left += 16;
     }
     // The logical line number is also the line index when nothing is wrapped.

@@ -252,8 +252,8 @@ void TPrintOptions::GetPublished(TPropertyList& L)
 void TExMarkerList::GetPublished(TPropertyList& L)
 {
     TPersistent::GetPublished(L);
-    L.Component("MarkerImageList", [this] { return static_cast<platform::TComponent*>(MarkerImageList); },
-                [this](platform::TComponent* c) { MarkerImageList = dynamic_cast<platform::TImageList*>(c); });
+    L.Component("MarkerImageList", [this] { return static_cast<platform::TComponent*>(MarkerImageList()); },
+                [this](platform::TComponent* c) { SetMarkerImageList(dynamic_cast<platform::TImageList*>(c)); });
     Int(L, "DefaultMarkerImageIndex", this, &TExMarkerList::DefaultMarkerImageIndex,
         &TExMarkerList::SetDefaultMarkerImageIndex)
         .SetDefault(-1);

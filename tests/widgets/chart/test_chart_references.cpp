@@ -172,6 +172,34 @@ Kind CustomAxisKind(bool horizontal)
             }};
 }
 
+// The stand-in callout that drew the marks of a series without a callout of its own, in B;
+// the series then moved into A, or taken out of B (and later shown in A).
+Kind StandInKind(bool moved)
+{
+    return {moved ? "the marks' stand-in callout's chart of a series moved over"
+                  : "the marks' stand-in callout's chart of a series taken out of its chart",
+            kChartPart, false, true,
+            [moved](Charts& c) {
+                auto* line = new TLineSeries(nullptr);
+                c.mover = line;
+                c.mover->SetName("Mover");
+                c.moverAlive = true;
+                c.b->AddSeries(c.mover);
+                for (int i = 0; i < 3; ++i) c.mover->AddXY(i, 2 + i);
+                c.mover->Marks().SetVisible(true);
+                c.mover->OwnData = true;
+                Drawn(*c.b);
+                if (moved) c.mover->SetParentChart(&c.a());
+                else c.mover->SetParentChart(nullptr);
+            },
+            [](Charts& c) -> const void* {
+                const TMarksCallout* standIn = c.mover->Marks().StandInCallout();
+                return standIn ? static_cast<const void*>(standIn->Parent()) : static_cast<const void*>(&c);
+            },
+            nullptr, moved ? "chart A" : "none",
+            moved ? std::function<void(Charts&)>() : [](Charts& c) { c.a().AddSeries(c.mover); }};
+}
+
 const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds = {
@@ -284,6 +312,8 @@ const std::vector<Kind>& Kinds()
          [](Charts& c) -> const void* { return static_cast<TLineSeries*>(c.mover)->Pointer().Parent(); }, nullptr, "none",
          // Shown again, in A, the symbol follows.
          [](Charts& c) { c.a().AddSeries(c.mover); }},
+        StandInKind(false),
+        StandInKind(true),
         {"a pie's own legend's chart", kChartPart, false, true,
          [](Charts& c) {
              auto* pie = new TPieSeries(nullptr);

@@ -1,0 +1,258 @@
+// Parts that outlive their chart or never had one: each case runs in a process of its own, so
+// that a crash is the failure of that case alone. And styled text that costs what shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ChartOnHost.h"
+#include "platform/Streaming.h"
+#include "platform/graphics/GDI.h"
+#include "support/ForkedCase.h"
+#include "widgets/chart/ChartLegend.h"
+#include "widgets/chart/ChartLineSeries.h"
+#include "widgets/chart/ChartMarks.h"
+#include "widgets/chart/ChartPieSeries.h"
+#include "widgets/chart/ChartPointSeries.h"
+
+using namespace chart;
+using namespace platform;
+using namespace charttest;
+
+namespace {
+
+void ExpectPasses(const std::function<std::string()>& body, const std::string& what)
+{
+    const testsupport::ForkedResult r = testsupport::RunForked(body);
+    EXPECT_TRUE(r.ok()) << what << ": " << r.Describe();
+}
+
+// ---------------------------------------------------------------- the marks' stand-in callout
+
+enum class TakenOut { RemoveAllSeries, ParentChartNone, RemoveSeries };
+
+struct StandInCase {
+    const char* kind;  // "line" or "area"
+    TakenOut how;
+};
+
+// Named by its fields: the struct's padding is not printed (valgrind would see it unset).
+void PrintTo(const StandInCase& k, std::ostream* os) { *os << k.kind << " taken out by way " << int(k.how); }
+
+class MarksStandIn : public ::testing::TestWithParam<StandInCase> {};
+
+// A series whose marks were drawn without a callout of their own (the stand-in draws the
+// arrow), taken out of its chart, which is then freed: the stand-in lets go of the chart.
+TEST_P(MarksStandIn, LetsGoOfAFreedChart)
+{
+    const StandInCase k = GetParam();
+    ExpectPasses(
+        [k]() -> std::string {
+            std::unique_ptr<TChartSeries> series;
+            {
+                ChartOnHost host;
+                TChartSeries* s = std::string(k.kind) == "line" ? static_cast<TChartSeries*>(new TLineSeries(nullptr))
+                                                                 : new TAreaSeries(nullptr);
+                series.reset(s);
+                host.chart->AddSeries(s);
+                for (int i = 0; i < 5; ++i) s->AddXY(i, 1 + i % 3);
+                s->Marks().SetVisible(true);
+                (void)PixelsOf(*host.chart);
+                if (!s->Marks().StandInCallout()) return "drawing made no stand-in";
+                if (s->Marks().StandInCallout()->Parent() != host.chart) return "the stand-in is not on the chart";
+                switch (k.how) {
+                case TakenOut::RemoveAllSeries: host.chart->RemoveAllSeries(); break;
+                case TakenOut::ParentChartNone: s->SetParentChart(nullptr); break;
+                case TakenOut::RemoveSeries: host.chart->RemoveSeries(s); break;
+                }
+                if (s->Marks().StandInCallout()->Parent()) return "the stand-in still names the chart it left";
+            }
+            // The chart is gone; the series and its parts go after it.
+            series.reset();
+            return "";
+        },
+        std::string(k.kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarksStandIn,
+                         ::testing::Values(StandInCase{"line", TakenOut::RemoveAllSeries},
+                                           StandInCase{"line", TakenOut::ParentChartNone},
+                                           StandInCase{"line", TakenOut::RemoveSeries},
+                                           StandInCase{"area", TakenOut::RemoveAllSeries},
+                                           StandInCase{"area", TakenOut::ParentChartNone}));
+
+// Moved to another chart, the stand-in follows the series.
+TEST(MarksStandIn, FollowsItsSeriesIntoAnotherChart)
+{
+    ChartOnHost a, b;
+    auto* s = NewSeries<TLineSeries>(*a.chart, "Line");
+    for (int i = 0; i < 5; ++i) s->AddXY(i, 1 + i % 3);
+    s->Marks().SetVisible(true);
+    (void)PixelsOf(*a.chart);
+    ASSERT_NE(s->Marks().StandInCallout(), nullptr);
+    s->SetParentChart(b.chart);
+    EXPECT_EQ(s->Marks().StandInCallout()->Parent(), b.chart);
+}
+
+// ---------------------------------------------------------------- a legend with no chart
+
+struct AloneCase {
+    const char* what;
+    std::function<void(TChartLegend&)> use;
+};
+
+std::vector<AloneCase> AloneCases()
+{
+    return {
+        {"CheckBoxesStyle radio", [](TChartLegend& l) { l.SetCheckBoxesStyle(cbsRadio); }},
+        {"CheckBoxesStyle check", [](TChartLegend& l) { l.SetCheckBoxesStyle(cbsCheck); }},
+        {"CalcLegendStyle", [](TChartLegend& l) { l.CalcLegendStyle(); }},
+        {"LegendStyle auto", [](TChartLegend& l) {
+             l.SetLegendStyle(lsSeries);
+             l.SetLegendStyle(lsAuto);
+         }},
+        {"FormattedLegend", [](TChartLegend& l) {
+             for (TLegendStyle s : {lsSeries, lsValues, lsLastValues}) {
+                 l.SetLegendStyle(s);
+                 (void)l.FormattedLegend(0);
+             }
+         }},
+        {"PrepareSymbolPen", [](TChartLegend& l) { l.PrepareSymbolPen(); }},
+        {"ShouldDraw", [](TChartLegend& l) {
+             l.SetVisible(true);
+             if (l.ShouldDraw()) throw std::runtime_error("a legend without a chart would draw");
+         }},
+        {"DrawLegend", [](TChartLegend& l) {
+             l.SetVisible(true);
+             l.DrawLegend();
+         }},
+        {"Clicked and DoMouseDown", [](TChartLegend& l) {
+             l.SetCheckBoxes(true);
+             (void)l.Clicked(5, 5);
+             (void)l.DoMouseDown(0);
+         }},
+        {"CalcItemHeight and the symbol's width", [](TChartLegend& l) {
+             (void)l.CalcItemHeight();
+             l.Symbol().SetSquared(true);
+             (void)l.Symbol().CalcWidth(100);
+         }},
+        {"the title", [](TChartLegend& l) {
+             l.Title().SetCaption("Title");
+             (void)l.Title().CalcHeight();
+             (void)l.Title().TotalWidth();
+             l.Title().DrawText();
+         }},
+        {"GetLegendSeries", [](TChartLegend& l) { (void)l.GetLegendSeries(); }},
+    };
+}
+
+// A pie's other slice made with no chart: its legend works, or does nothing, without one.
+TEST(LegendWithoutChart, EveryUseWorksOrDoesNothing)
+{
+    for (const AloneCase& k : AloneCases()) {
+        ExpectPasses(
+            [&k]() -> std::string {
+                EnsurePlatform();
+                TPieSeries s(nullptr);
+                for (int i = 0; i < 4; ++i) s.Add(1 + i);
+                k.use(s.OtherSlice().Legend());
+                return "";
+            },
+            std::string("pie other slice: ") + k.what);
+        ExpectPasses(
+            [&k]() -> std::string {
+                EnsurePlatform();
+                TChartLegend l(nullptr);
+                k.use(l);
+                return "";
+            },
+            std::string("legend of no chart: ") + k.what);
+    }
+}
+
+// A pie written alone, with its other slice's legend, reads back alone.
+TEST(LegendWithoutChart, APieWrittenAloneReadsBack)
+{
+    ExpectPasses(
+        []() -> std::string {
+            EnsurePlatform();
+            RegisterClass("TPieSeries", [](TComponent* o) -> TComponent* { return new TPieSeries(o); });
+            TPieSeries s(nullptr);
+            s.SetName("Pie");
+            s.OtherSlice().Legend().SetCheckBoxesStyle(cbsRadio);
+            s.OtherSlice().Legend().SetVisible(true);
+            TMemoryStream m;
+            m.WriteComponent(&s);
+            m.SetPosition(0);
+            TPieSeries back(nullptr);
+            m.ReadComponent(&back);
+            if (!back.OtherSlice().HasLegend()) return "the legend did not travel";
+            if (back.OtherSlice().Legend().CheckBoxesStyle() != cbsRadio) return "the legend's setting did not travel";
+            TMemoryStream again;
+            again.WriteComponent(&back);
+            return "";
+        },
+        "a lone pie");
+}
+
+// ---------------------------------------------------------------- paint costs what shows
+
+// The path elements a drawing of a chart whose title is a line of n characters in letters
+// with a gradient outline closes.
+std::uint64_t TitlePathWork(int n, bool gradientOutline)
+{
+    ChartOnHost host;
+    TChartTitle& t = host.chart->Title();
+    t.SetCaption(std::string(std::size_t(n), 'M'));
+    t.Font().SetHeight(-20);
+    if (gradientOutline) {
+        t.Font().Gradient()->SetVisible(true);
+        t.Font().Gradient()->SetOutline(true);
+        t.Font().OutLine()->SetVisible(true);
+        t.Font().OutLine()->SetWidth(2);
+    }
+    const std::uint64_t before = PathElementsClosed();
+    (void)PixelsOf(*host.chart);
+    return PathElementsClosed() - before;
+}
+
+TEST(StyledTextCost, ATitleWithAGradientOutlineCostsWhatShows)
+{
+    // About 30 letters of this size show across the chart.
+    const std::uint64_t shown = TitlePathWork(100, true);
+    ASSERT_GT(shown, 0u) << "the outlined letters went through no path";
+    for (int n : {1000, 30000}) {
+        const std::uint64_t work = TitlePathWork(n, true);
+        EXPECT_LE(work, shown + shown / 4) << n << " letters";
+    }
+}
+
+// The letters kept are those that show: a line of 200 letters draws what a line of 64 (too
+// short to be cut, still wider than the chart) draws, on the side it is aligned to. The
+// gradient has one colour, so that its span, the whole line, does not show.
+TEST(StyledTextCost, TheLettersKeptDrawAsTheWholeLine)
+{
+    for (chart::TAlignment a : {chart::taLeftJustify, chart::taCenter, chart::taRightJustify}) {
+        auto draw = [a](int n) {
+            ChartOnHost host;
+            TChartTitle& t = host.chart->Title();
+            std::string text;
+            for (int i = 0; i < n; ++i) {
+                const int k = a == chart::taRightJustify ? n - 1 - i : i;  // the same end, or the same start
+                text += a == chart::taCenter ? 'M' : char('A' + k % 26);
+            }
+            t.SetCaption(text);
+            t.SetAlignment(a);
+            t.SetAdjustFrame(false);
+            t.Font().SetHeight(-20);
+            t.Font().Gradient()->SetVisible(true);
+            t.Font().Gradient()->SetStartColor(clBlue);
+            t.Font().Gradient()->SetEndColor(clBlue);
+            t.Font().OutLine()->SetVisible(true);
+            return PixelsOf(*host.chart);
+        };
+        EXPECT_EQ(draw(200), draw(64)) << "alignment " << int(a);
+    }
+}
+
+}  // namespace
