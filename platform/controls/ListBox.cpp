@@ -75,6 +75,21 @@ void TListItems::Delete(int index)
     Changed();
 }
 
+void TListItems::Move(int from, int to)
+{
+    if (!OnMoved) {
+        base::TStrings::Move(from, to);
+        return;
+    }
+    if (from == to) return;
+    Check(to);
+    const Item item = items_[Check(from)];
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, item);
+    OnMoved(from, to);
+    Changed();
+}
+
 void TListItems::Clear()
 {
     items_.clear();
@@ -144,6 +159,11 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner), ite
         else if (itemIndex_ > index) --itemIndex_;
         if (anchor_ >= index) --anchor_;
         topIndex_ = std::clamp(topIndex_, 0, LastTopIndex());
+        pendingChange_ = std::max(pendingChange_, 1);
+    };
+    items_->OnMoved = [this](int from, int to) {
+        itemIndex_ = MovedIndex(itemIndex_, from, to);
+        anchor_ = MovedIndex(anchor_, from, to);
         pendingChange_ = std::max(pendingChange_, 1);
     };
     items_->OnCleared = [this] {
