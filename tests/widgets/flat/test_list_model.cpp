@@ -86,6 +86,7 @@ TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
         auto* l = this->list;
         l->SetEnabled(true);
         l->SetSorted(false);
+        l->Items().Add("x");  // a change while enabled: no mark of the last seed stays
         l->Items().Clear();
         while (l->TopIndex() > 0) SendKey(l, VK_UP);
         const int rows = l->RowCount();
