@@ -70,13 +70,17 @@ TEST(ChartBarAxes, RandomBarChartsKeepTheirScaleAndDrawEverySeries)
         bool spread = false;  // some series has two x values
         const TColor colours[] = {clRed, clBlue, clLime};
         const COLORREF rgb[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 255, 0)};
+        // One width and one margin rule for the chart: side by side, each series sizes its
+        // slots by its own width, so a wider one covers a narrower one.
+        const int width = r.Chance(70) ? 100 : r.Between(10, 100);
+        const bool margins = r.Chance(85);
         for (int k = 0; k < series; ++k) {
             std::vector<double> ys(std::size_t(r.Between(1, 3)));
             spread = spread || ys.size() > 1;
             for (double& y : ys) y = r.Between(1, 20);
             TBarSeries* s = Bars(f, colours[k], ys);
-            s->SetBarWidthPercent(r.Chance(70) ? 100 : r.Between(10, 100));
-            s->SetSideMargins(r.Chance(85));
+            s->SetBarWidthPercent(width);
+            s->SetSideMargins(margins);
             s->SetMultiBar(mode);
         }
         f.Paint();
