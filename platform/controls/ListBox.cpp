@@ -1,3 +1,9 @@
+// The list box. A map of this file, top to bottom:
+// - TListItems: the items with their objects, selection flags and heights; insert, delete,
+//   move and clear tell the owner; sorting.
+// - Drawing an item's text and finding the next item by its first letter.
+// - TCustomListBox: items kept current through changes, selection, keys, mouse, scrolling
+//   and painting.
 #include "platform/controls/ListBox.h"
 
 #include <algorithm>
