@@ -118,7 +118,10 @@ bool TMainForm::ShowFramesList()
     }
     for (core::FrameIndex k : core::Indexes<core::FrameIndex>(n))
         if (FramesListBox->GetChecked(ListLine(k)) != model_.Marked(k)) FramesListBox->SetChecked(ListLine(k), model_.Marked(k));
-    if (model_.HasFrame()) FramesListBox->SetItemIndex(ListLine(model_.FrameIndex()));
+    if (model_.HasFrame()) {
+        FramesListBox->SetItemIndex(ListLine(model_.FrameIndex()));
+        FramesListBox->ShowItem(ListLine(model_.FrameIndex()));
+    }
     return !same;
 }
 

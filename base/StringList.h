@@ -37,7 +37,8 @@ public:
     virtual int IndexOf(const std::string& s) const;  // case-insensitive, -1 when absent
     int IndexOfObject(void* obj) const;
     int IndexOfName(const std::string& name) const;
-    void Move(int from, int to);
+    // The item at from goes to to; a list may carry what it keeps per item along.
+    virtual void Move(int from, int to);
     void Exchange(int a, int b);
 
     // "name=value" items.

@@ -155,6 +155,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomControl(AOwner), i
         if (itemIndex_ == index) itemIndex_ = -1;
         else if (itemIndex_ > index) --itemIndex_;
     };
+    items_->OnMoved = [this](int from, int to) { itemIndex_ = MovedIndex(itemIndex_, from, to); };
     items_->OnCleared = [this] {
         itemIndex_ = -1;
         if (!EditStyle()) ShowItemText();

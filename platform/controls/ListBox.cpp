@@ -1,3 +1,9 @@
+// The list box. A map of this file, top to bottom:
+// - TListItems: the items with their objects, selection flags and heights; insert, delete,
+//   move and clear tell the owner; sorting.
+// - Drawing an item's text and finding the next item by its first letter.
+// - TCustomListBox: items kept current through changes, selection, keys, mouse, scrolling
+//   and painting.
 #include "platform/controls/ListBox.h"
 
 #include <algorithm>
@@ -75,6 +81,21 @@ void TListItems::Delete(int index)
     Changed();
 }
 
+void TListItems::Move(int from, int to)
+{
+    if (!OnMoved) {
+        base::TStrings::Move(from, to);
+        return;
+    }
+    if (from == to) return;
+    Check(to);
+    const Item item = items_[Check(from)];
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, item);
+    OnMoved(from, to);
+    Changed();
+}
+
 void TListItems::Clear()
 {
     items_.clear();
@@ -144,6 +165,11 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner), ite
         else if (itemIndex_ > index) --itemIndex_;
         if (anchor_ >= index) --anchor_;
         topIndex_ = std::clamp(topIndex_, 0, LastTopIndex());
+        pendingChange_ = std::max(pendingChange_, 1);
+    };
+    items_->OnMoved = [this](int from, int to) {
+        itemIndex_ = MovedIndex(itemIndex_, from, to);
+        anchor_ = MovedIndex(anchor_, from, to);
         pendingChange_ = std::max(pendingChange_, 1);
     };
     items_->OnCleared = [this] {

@@ -22,6 +22,15 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 // The items of a list control: texts with objects, kept in order when sorted. The
 // control hears every change through the hooks; each item also carries its selected
 // flag and its measured height (-1 until measured).
+// Where an index that stood at i stands after the item at from moved to to.
+inline int MovedIndex(int i, int from, int to)
+{
+    if (i == from) return to;
+    if (from < i && i <= to) return i - 1;
+    if (to <= i && i < from) return i + 1;
+    return i;
+}
+
 class TListItems : public base::TStrings {
 public:
     int Count() const override { return int(items_.size()); }
@@ -34,6 +43,9 @@ public:
     void Clear() override;
     int Add(const std::string& s) override;  // in order when sorted
     int IndexOf(const std::string& s) const override;
+    // With OnMoved set, the item moves in one step and OnMoved tells of it; without, the
+    // move is a delete and an insert.
+    void Move(int from, int to) override;
 
     bool Sorted() const { return sorted_; }
     void SetSorted(bool v);
@@ -44,6 +56,7 @@ public:
     void ForgetHeights();
 
     std::function<void(int index)> OnInserted, OnDeleted;
+    std::function<void(int from, int to)> OnMoved;
     std::function<void()> OnCleared, OnChanged;
 
 protected:

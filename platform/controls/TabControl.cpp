@@ -30,6 +30,13 @@ TCustomTabControl::TCustomTabControl(TComponent* AOwner)
         // The selection stays at its place, or on the new last tab.
         if (tabIndex_ > index || tabIndex_ >= tabs_->Count()) --tabIndex_;
     };
+    // A moved tab keeps the selection if it had it; the others keep theirs.
+    tabs_->OnMoved = [this](int from, int to) {
+        const bool h = highlighted_[std::size_t(from)];
+        highlighted_.erase(highlighted_.begin() + from);
+        highlighted_.insert(highlighted_.begin() + to, h);
+        tabIndex_ = MovedIndex(tabIndex_, from, to);
+    };
     tabs_->OnCleared = [this] {
         highlighted_.clear();
         tabIndex_ = -1;

@@ -114,11 +114,28 @@ void Outline(DeviceContext& dc, const QRect& bounds, Shape shape, int margin)
     dc.Drawn(bounds.translated(dc.Offset()).adjusted(-margin, -margin, margin, margin));
 }
 
-template <class Shape>
-void FilledOutline(DeviceContext& dc, const QRect& bounds, Shape shape)
+// The pixels a shape drawn in `bounds` (a rectangle as the painter takes it, whose outline
+// runs along its right and bottom edges too) may ink: those of the box, grown by half a
+// wide pen.
+inline QRect InkLimit(const DeviceContext& dc, const QRect& bounds)
 {
-    FillShape(dc, bounds, shape, true);
-    Outline(dc, bounds, shape, dc.penWidth);
+    const int m = ThinPen(dc) ? 0 : (dc.penWidth + 1) / 2;
+    return bounds.adjusted(-m, -m, 1 + m, 1 + m);
+}
+
+// Fills and outlines a shape, its ink held within InkLimit: the painter's curves overshoot
+// flat boxes. A straight-edged shape under a wide pen keeps its mitred corners.
+template <class Shape>
+void FilledOutline(DeviceContext& dc, const QRect& bounds, Shape shape, bool curved = true)
+{
+    const QRect ink = InkLimit(dc, bounds);
+    const bool clip = curved || ThinPen(dc);
+    auto inside = [&](QPainter& p) {
+        if (clip) p.setClipRect(ink, Qt::IntersectClip);
+        shape(p);
+    };
+    FillShape(dc, bounds, inside, true);
+    Outline(dc, bounds, inside, dc.penWidth);
 }
 
 inline void Normalize(int& a, int& b)

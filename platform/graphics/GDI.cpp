@@ -643,7 +643,17 @@ bool Ellipse(HDC dc, int l, int t, int r, int b)
     if (!BoxShapeToDraw(dc, BoxShape::Ellipse, l, t, r, b)) return true;
     QRect box(l, t, r - l - 1, b - t - 1);
     if (!box.isValid()) return true;
-    FilledOutline(*dc, box, [&](QPainter& p) { p.drawEllipse(box); });
+    // The painter's own filling of a whole-pixel ellipse overshoots flat boxes and passes
+    // over a clip rectangle; filled as a path it keeps to the box.
+    FilledOutline(*dc, box, [&](QPainter& p) {
+        if (p.pen().style() != Qt::NoPen) {
+            p.drawEllipse(box);
+            return;
+        }
+        QPainterPath path;
+        path.addEllipse(QRectF(box));
+        p.drawPath(path);
+    });
     return true;
 }
 
@@ -709,6 +719,7 @@ bool ArcShape(HDC dc, int kind, int x1, int y1, int x2, int y2, int x3, int y3, 
         if (!dc->Begin(p)) return true;
         p.setCompositionMode(mode);
         p.setPen(OutlinePen(*dc, color));
+        p.setClipRect(InkLimit(*dc, box), Qt::IntersectClip);
         p.drawArc(box, start, len);
         p.end();
         dc->Drawn(box.translated(dc->Offset()).adjusted(-dc->penWidth, -dc->penWidth, dc->penWidth, dc->penWidth));

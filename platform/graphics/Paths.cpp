@@ -520,7 +520,7 @@ bool PolyPolygon(HDC dc, const TPoint* pts, const int* counts, int polygons)
     if (dc->recorder) dc->recorder->PolyPolygon(*dc, pts, counts, polygons);
     Mute mute(*dc);
     const QRect bounds = path.boundingRect().toAlignedRect();
-    FilledOutline(*dc, bounds, [&](QPainter& q) { q.drawPath(path); });
+    FilledOutline(*dc, bounds, [&](QPainter& q) { q.drawPath(path); }, false);
     return true;
 }
 

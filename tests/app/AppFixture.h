@@ -148,6 +148,14 @@ protected:
         }
         if (f && list->ItemIndex() != int(m.FrameIndex().value))
             return fail("the frames list highlights line " + std::to_string(list->ItemIndex()));
+        // Every row that can show a line shows one, and the highlighted line is among them.
+        if (list->TopIndex() > list->LastTopIndex())
+            return fail("the frames list starts at line " + std::to_string(list->TopIndex()) + " of " +
+                        std::to_string(lines));
+        if (f && list->RowCount() > 0 &&
+            (list->ItemIndex() < list->TopIndex() || list->ItemIndex() >= list->TopIndex() + list->RowCount()))
+            return fail("the frames list shows lines from " + std::to_string(list->TopIndex()) +
+                        ", not the highlighted line " + std::to_string(list->ItemIndex()));
         app::TOffsetGrid* grid = main->OffsetGrid;
         const int points = f ? int(f->GetOffsetCount()) : 0;
         if (f && m.PointIndex().value < unsigned(points)) {

@@ -2067,3 +2067,35 @@ TEST_F(Inspector, ATreeClickOnAnAppendageFillsEachViewOnce)
     for (View v : views) EXPECT_EQ(main->Redraws(v) - before[v], 0u) << int(v);
     EXPECT_EQ(main->SectionView->Series().Count(), 11);
 }
+
+// A frames list scrolled down on a long appendage shows its lines after another appendage of
+// few frames is chosen, and brings the highlighted line into view when it is refilled.
+TEST_F(Inspector, TheFramesListShowsItsLinesAfterAnotherAppendage)
+{
+    main->HullTreeView->SetSelected(AppNode(0));
+    for (int k = 0; k < 50; ++k) main->AddFrame1Click(main->AddFrame1);
+    main->AddAppendage1Click(main->AddAppendage1);  // one frame
+    main->HullTreeView->SetSelected(AppNode(0));
+    main->ModelInspector->SetActivePageIndex(1);
+    main->ModelInspectorChange(main->ModelInspector);
+    flat::TFlatCheckListBox* list = main->FramesListBox;
+    ASSERT_GT(list->Items().Count(), list->RowCount());
+    ASSERT_GT(list->RowCount(), 0);
+    for (int k = 0; k < 10; ++k) SendKey(list, VK_NEXT);
+    ASSERT_GT(list->TopIndex(), 0);
+    main->HullTreeView->SetSelected(AppNode(1));
+    main->ModelInspectorChange(main->ModelInspector);
+    EXPECT_EQ(list->Items().Count(), 1);
+    EXPECT_EQ(list->TopIndex(), 0);
+    EXPECT_TRUE(ViewsShowTheSelection());
+    // Back on the long appendage, at its top, then its last frame made current in the tree:
+    // that line comes into view.
+    main->HullTreeView->SetSelected(AppNode(0));
+    main->ModelInspectorChange(main->ModelInspector);
+    EXPECT_EQ(list->TopIndex(), 0);
+    main->HullTreeView->SetSelected(FrameNode(0, 60));
+    ASSERT_EQ(list->ItemIndex(), 60);
+    EXPECT_TRUE(ViewsShowTheSelection());
+    EXPECT_GE(list->ItemIndex(), list->TopIndex());
+    EXPECT_LT(list->ItemIndex(), list->TopIndex() + list->RowCount());
+}

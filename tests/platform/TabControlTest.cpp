@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "LookAt.h"
+#include "base/Exception.h"
 #include "base/StringList.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/PageControl.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/GDI.h"
@@ -270,6 +272,41 @@ TEST_F(PageTest, TabsFollowThePagesThatShowThem)
     delete sheets[0];
     EXPECT_EQ(pages->ActivePage(), nullptr);
     EXPECT_EQ(pages->TabIndex(), -1);
+}
+
+TEST_F(PageTest, AMovedActivePageKeepsTheTabSelection)
+{
+    pages->SetActivePage(sheets[0]);
+    sheets[0]->SetPageIndex(1);
+    EXPECT_EQ(pages->Tabs().Text(), "Frames\r\nHull\r\nOffsets\r\n");
+    EXPECT_EQ(pages->TabIndex(), 1);
+    EXPECT_EQ(pages->ActivePage(), sheets[0]);
+    // The page that now has the first tab comes with a click on it.
+    ClickTab(0);
+    EXPECT_EQ(pages->ActivePage(), sheets[1]);
+    EXPECT_EQ(pages->TabIndex(), 0);
+    // A page moved past the active one leaves the selection on the active page's tab.
+    sheets[2]->SetPageIndex(0);
+    EXPECT_EQ(pages->TabIndex(), 1);
+    EXPECT_EQ(pages->ActivePage(), sheets[1]);
+}
+
+// The platform's lists carry their current item through a move of items.
+TEST(ListItemsMove, ListsAndTabsKeepTheirCurrentItem)
+{
+    TListItems items;
+    int current = 1;
+    items.OnMoved = [&](int from, int to) { current = MovedIndex(current, from, to); };
+    for (const char* s : {"a", "b", "c", "d"}) items.Add(s);
+    items.Move(1, 3);
+    EXPECT_EQ(items.Text(), "a\r\nc\r\nd\r\nb\r\n");
+    EXPECT_EQ(current, 3);
+    items.Move(0, 3);
+    EXPECT_EQ(current, 2);
+    items.Move(3, 0);
+    EXPECT_EQ(current, 3);
+    EXPECT_THROW(items.Move(0, 4), base::EStringListError);
+    EXPECT_EQ(items.Count(), 4);
 }
 
 }  // namespace

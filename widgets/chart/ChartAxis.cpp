@@ -270,7 +270,14 @@ void TChartAxis::RecalcSizeCenter()
 
 void TChartAxis::AdjustMaxMinRect(const TRect& r)
 {
-    const int a = horizontal_ ? r.Left : r.Top, b = horizontal_ ? r.Right : r.Bottom;
+    int a = horizontal_ ? r.Left : r.Top, b = horizontal_ ? r.Right : r.Bottom;
+    // Margins that would leave the axis no pixel would collapse its scale to a point, and
+    // what it holds would never be drawn: they are cut in proportion to half the axis.
+    if (const int size = EndPixel - StartPixel; a + b > 0 && size - a - b < 1) {
+        const double k = 0.5 * size / double(a + b);
+        a = int(a * k);
+        b = int(b * k);
+    }
     const int oldStart = StartPixel, oldEnd = EndPixel;
     StartPixel += a;
     EndPixel -= b;
@@ -659,8 +666,10 @@ void TChartAxis::LabelSequence(double s, TDateTimeStep idx, const std::function<
 void TChartAxis::LogSequence(const std::function<void(int, const std::string&)>& draw)
 {
     if (ScaleMinimum == ScaleMaximum) return;
-    if (ScaleMinimum <= 0) ScaleMinimum = ScaleMinimum == 0 ? 0.1 : RoundLogPower(MinAxisRange);
-    double v = ScaleMinimum > 0 ? RoundLogPower(ScaleMinimum) : ScaleMinimum;
+    // A minimum of 0 or below is replaced, and the labels start at the replacement itself.
+    double v;
+    if (ScaleMinimum <= 0) v = ScaleMinimum = ScaleMinimum == 0 ? 0.1 : RoundLogPower(MinAxisRange);
+    else v = RoundLogPower(ScaleMinimum);
     const double start = v;
     auto logb = [&](double x) { return std::log(x) / std::log(logBase_); };
     if (MinorGrid().Visible()) {
@@ -668,11 +677,13 @@ void TChartAxis::LogSequence(const std::function<void(int, const std::string&)>&
         if (t >= ScaleMinimum) t = std::pow(logBase_, logb(ScaleMinimum) - 1);
         if (t < ScaleMinimum) TickPixels.push_back(ValueToPixel(t));
     }
+    // A value within the scale counts as placed, also where it falls on an end of the axis
+    // and so draws no label: the adding pass is only for a scale that holds no power.
     bool placed = false;
     auto place = [&](double x) {
+        placed = true;
         const int p = ValueToPixel(x);
         if (!labelsOnAxis_ && !(StartPixel < p && p < EndPixel)) return;
-        placed = true;
         if (!tickOnLabelsOnly_) TickPixels.push_back(p);
         if (GetLabels()) draw(p, LabelValue(x));
     };

@@ -177,7 +177,16 @@ void TExEdit::AutoSeparators()
     const std::string integer = autoThousandSeparator_ ? FormatNumber(whole, 0) : FormatFixed(whole, 0);
     const std::string value = sign + integer + fraction;
     SetRawText(prefix_ + value + suffix_);
-    SetSelStart(std::clamp(caret + int(value.size()) - oldLength, 0, int(Text().size())));
+    const int at = caret + int(value.size()) - oldLength;
+    SelectInValue(at, at);
+}
+
+void TExEdit::SelectInValue(int from, int to)
+{
+    from = std::clamp(from, ValueStart(), ValueEnd());
+    to = std::clamp(to, ValueStart(), ValueEnd());
+    if (from == to) SetSelStart(from);
+    else Perform(EM_SETSEL, WPARAM(from), LPARAM(to));
 }
 
 void TExEdit::SetModified(bool v)
@@ -590,7 +599,7 @@ void TExEdit::WMChar(TWMChar& m)
         pass();
         const int at = CaretPos();
         SetRawText(prefix_ + MixedCaseText(GetText()) + suffix_);
-        SetSelStart(at);
+        SelectInValue(at, at);
         outcome = Handled;
         break;
     }
@@ -780,8 +789,8 @@ void TExEdit::WMPaste(TMessage& m)
     const bool hadSelection = SelLength() > 0;
     if (!TakeValue(value, clip)) return;
     if (editType_ == etMoney && GetText().size() > 3) SelectAll();
-    else if (hadSelection) Perform(EM_SETSEL, WPARAM(ValueStart() + from), LPARAM(ValueStart() + from + int(clip.size())));
-    else SetSelStart(std::min(ValueStart() + from + int(clip.size()), ValueEnd()));
+    else if (hadSelection) SelectInValue(ValueStart() + from, ValueStart() + from + int(clip.size()));
+    else SelectInValue(ValueStart() + from + int(clip.size()), ValueStart() + from + int(clip.size()));
     if (editType_ == etString || editType_ == etUppercase || editType_ == etMixedCase || editType_ == etLowerCase ||
         editType_ == etPassword)
         SetModified(true);

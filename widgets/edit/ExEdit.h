@@ -266,6 +266,9 @@ private:
     int ValueStart() const { return int(prefix_.size()); }
     int ValueEnd() const { return ValueStart() + int(GetText().size()); }
     int CaretPos() const { return SelStart() + SelLength(); }
+    // Selects from..to of the raw text, both ends held within the value: after the text was
+    // re-formatted, a place taken before may lie in the prefix or the suffix.
+    void SelectInValue(int from, int to);
     // The value with the selection (or the character before or at the caret) deleted.
     std::string ValueAfterDelete(bool backspace) const;
     std::string SelectedValuePart() const;

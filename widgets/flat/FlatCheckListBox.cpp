@@ -66,7 +66,12 @@ void TFlatCheckListBox::SetColors(int index, TColor value)
 
 void TFlatCheckListBox::ItemsChanged()
 {
-    if (!Enabled()) return;
+    if (Enabled()) checks_.Clear();
+    Invalidate();
+}
+
+void TFlatCheckListBox::ClearMarks()
+{
     checks_.Clear();
     Invalidate();
 }

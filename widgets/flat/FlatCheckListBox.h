@@ -33,6 +33,7 @@ public:
 protected:
     void PaintRows(platform::TCanvas* c) override;
     void ItemsChanged() override;
+    void ClearMarks() override;
 
 private:
     TItemMarks checks_;

@@ -54,9 +54,18 @@ void TFlatListBox::SetMultiSelect(bool value)
     if (value) ChangeIndex(0);
 }
 
+void TFlatListBox::ClearMarks()
+{
+    selection_.Clear();
+    Invalidate();
+}
+
 void TFlatListBox::ItemsChanged()
 {
-    if (!Enabled()) return;
+    if (!Enabled()) {
+        Invalidate();
+        return;
+    }
     selection_.Clear();
     if (itemIndex_ >= Items().Count()) ChangeIndex(-1);
     Invalidate();

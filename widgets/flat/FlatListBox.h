@@ -29,6 +29,7 @@ public:
 protected:
     void PaintRows(platform::TCanvas* c) override;
     void ItemsChanged() override;
+    void ClearMarks() override;
 
 private:
     void ChangeIndex(int value);

@@ -44,7 +44,10 @@ TFlatRowList::TFlatRowList(TComponent* AOwner, TRepeatTimer* repeat) : TCustomCo
     SetTabStop(true);
     SetColor(0xE1EAEB);
     SetParentColor(true);
-    items_.OnChange = [this](base::TStringList&) { ItemsChanged(); };
+    items_.OnChange = [this](base::TStringList&) {
+        topIndex_ = std::min(topIndex_, LastTopIndex());
+        ItemsChanged();
+    };
     wheelMessage_ = RegisterWindowMessage("MSWHEEL_ROLLMSG");
 }
 
@@ -128,7 +131,7 @@ void TFlatRowList::SetSorted(bool v)
 {
     if (v == items_.Sorted()) return;
     items_.SetSorted(v);
-    ItemsChanged();
+    ClearMarks();
     Invalidate();
 }
 
@@ -213,6 +216,13 @@ void TFlatRowList::SetTopIndex(int v)
 {
     topIndex_ = std::max(0, v);
     Invalidate();
+}
+
+void TFlatRowList::ShowItem(int i)
+{
+    if (i < 0 || i >= items_.Count()) return;
+    if (i < topIndex_) SetTopIndex(i);
+    else if (RowCount() > 0 && i >= topIndex_ + RowCount()) SetTopIndex(i - RowCount() + 1);
 }
 
 int TFlatRowList::RowAt(int x, int y) const

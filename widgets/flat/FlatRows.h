@@ -2,6 +2,7 @@
 // What the flat check list and the flat list box share: rows of a fixed height in a flat
 // frame, optional arrow strips at the top and bottom instead of a scroll bar, the keys and
 // the wheel that move the view, and the marks kept per item.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -74,8 +75,12 @@ public:
     void SetExColors(int index, TExColors amount);
     void CalcExColors();
 
-    // The item shown in the first row, and how many rows fit.
+    // The item shown in the first row, and how many rows fit. The top item stays within
+    // 0 .. the item count less the rows, so that every row that can show an item does.
     int TopIndex() const { return topIndex_; }
+    int LastTopIndex() const { return std::max(0, items_.Count() - RowCount()); }
+    // Scrolls the least that brings item i into view (nothing for an index out of range).
+    void ShowItem(int i);
     int RowCount() const { return int(rows_.size()); }
     // Row r's rectangle, whether or not an item fills it.
     platform::TRect RowRect(int r) const { return rows_[std::size_t(r)]; }
@@ -107,7 +112,11 @@ protected:
     // A row's text on one line, vertically centred, embossed while disabled.
     void DrawRowText(platform::TCanvas* c, platform::TRect r, const std::string& text);
     virtual void PaintRows(platform::TCanvas* c) = 0;
+    // A change of Items; the top item is already back in range.
     virtual void ItemsChanged() = 0;
+    // Drops the marks kept per item (checks, selection), enabled or not: a change of the
+    // items' order leaves none on another item.
+    virtual void ClearMarks() = 0;
     // A press on a strip: one step now, then the repeat while the button is held. False
     // when the point is on neither strip.
     bool StripPress(int x, int y);

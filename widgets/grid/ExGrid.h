@@ -1204,7 +1204,18 @@ protected:
     void SwapCells(int c1, int r1, int c2, int r2);
     // The display row after a node's rows (the next node for a span of 0 or less).
     int NodeEnd(int d) const;
-    double ColumnExtreme(int ACol, int FromRow, int ToRow, bool smallest);
+    // Rows FromRow..ToRow of one kind: display rows, or real rows (hidden ones included).
+    // The kind goes with the span, whatever its numbers.
+    struct TRowSpan {
+        int From, To;
+        bool Real;
+    };
+    // The kind the public aggregates read from a range's end: a last row beyond the shown
+    // ones names real rows.
+    TRowSpan SpanOf(int FromRow, int ToRow) const { return {FromRow, ToRow, ToRow >= RowCount()}; }
+    double SpanSum(int ACol, TRowSpan span);
+    double SpanAvg(int ACol, TRowSpan span);
+    double SpanExtreme(int ACol, TRowSpan span, bool smallest);
     double RowExtreme(int ARow, int FromCol, int ToCol, bool smallest);
     // A selected cell's text takes selText (clNone: its own colour).
     void DrawCellText(platform::TCanvas* Canvas, int c, int ARow, platform::TRect R, platform::TAlignment ha,

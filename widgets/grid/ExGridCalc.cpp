@@ -33,16 +33,16 @@ bool TExStringGrid::SkipInAggregate(int ACol, int ARow)
     return !IsBaseCell(ACol, ARow);
 }
 
-double TExStringGrid::ColumnSum(int ACol, int FromRow, int ToRow)
+double TExStringGrid::ColumnSum(int ACol, int FromRow, int ToRow) { return SpanSum(ACol, SpanOf(FromRow, ToRow)); }
+
+double TExStringGrid::SpanSum(int ACol, TRowSpan span)
 {
-    if (ToRow < FromRow) return 0;
-    const bool real = ToRow >= RowCount();
+    if (span.To < span.From) return 0;
     double sum = 0;
-    for (int r = FromRow; r <= ToRow; ++r) {
-        const int d = real ? RemapRow(r) : r;
-        if (!real && SkipInAggregate(ACol, d)) continue;
+    for (int r = span.From; r <= span.To; ++r) {
+        if (!span.Real && SkipInAggregate(ACol, r)) continue;
         try {
-            sum += CellValue(ACol, r, real);
+            sum += CellValue(ACol, r, span.Real);
         } catch (const EExGridError&) {
         }
     }
@@ -51,20 +51,21 @@ double TExStringGrid::ColumnSum(int ACol, int FromRow, int ToRow)
 
 // The divisor counts every row of the range, also the skipped and unreadable ones: callers'
 // figures rely on that rule.
-double TExStringGrid::ColumnAvg(int ACol, int FromRow, int ToRow)
+double TExStringGrid::ColumnAvg(int ACol, int FromRow, int ToRow) { return SpanAvg(ACol, SpanOf(FromRow, ToRow)); }
+
+double TExStringGrid::SpanAvg(int ACol, TRowSpan span)
 {
-    const int n = ToRow - FromRow + 1;
-    return n > 0 ? ColumnSum(ACol, FromRow, ToRow) / n : 0;
+    const int n = span.To - span.From + 1;
+    return n > 0 ? SpanSum(ACol, span) / n : 0;
 }
 
-double TExStringGrid::ColumnExtreme(int ACol, int FromRow, int ToRow, bool smallest)
+double TExStringGrid::SpanExtreme(int ACol, TRowSpan span, bool smallest)
 {
-    const bool real = ToRow >= RowCount();
-    double v = CellValue(ACol, FromRow, real);
-    for (int r = FromRow; r <= ToRow; ++r) {
-        if (!real && SkipInAggregate(ACol, r)) continue;
+    double v = CellValue(ACol, span.From, span.Real);
+    for (int r = span.From; r <= span.To; ++r) {
+        if (!span.Real && SkipInAggregate(ACol, r)) continue;
         try {
-            const double x = CellValue(ACol, r, real);
+            const double x = CellValue(ACol, r, span.Real);
             v = smallest ? std::min(v, x) : std::max(v, x);
         } catch (const EExGridError&) {
         }
@@ -72,8 +73,8 @@ double TExStringGrid::ColumnExtreme(int ACol, int FromRow, int ToRow, bool small
     return v;
 }
 
-double TExStringGrid::ColumnMin(int ACol, int FromRow, int ToRow) { return ColumnExtreme(ACol, FromRow, ToRow, true); }
-double TExStringGrid::ColumnMax(int ACol, int FromRow, int ToRow) { return ColumnExtreme(ACol, FromRow, ToRow, false); }
+double TExStringGrid::ColumnMin(int ACol, int FromRow, int ToRow) { return SpanExtreme(ACol, SpanOf(FromRow, ToRow), true); }
+double TExStringGrid::ColumnMax(int ACol, int FromRow, int ToRow) { return SpanExtreme(ACol, SpanOf(FromRow, ToRow), false); }
 
 double TExStringGrid::RowSum(int ARow, int FromCol, int ToCol)
 {
@@ -349,17 +350,19 @@ void TExStringGrid::DoCalcFooter(int ACol)
     for (int c = from; c <= to; ++c) {
         const TCellProperties* p = CellProps(c, R);
         if (!p) continue;
-        const int last = R + h - 1, first = FixedRows();
+        const int first = FixedRows();
+        // With hidden rows counted the rows are real ones, however few are hidden.
+        const TRowSpan rows{first, R + h - 1, FloatingFooter().CalculateHiddenRows};
         auto put = [&](double v) { SetFloats(c, R, v); };
         switch (TColumnCalcType(p->CalcType)) {
         case acNONE: SetCellEx(c, R, std::string()); break;
-        case acSUM: put(ColumnSum(c, first, last)); break;
-        case acAVG: put(ColumnAvg(c, first, last)); break;
+        case acSUM: put(SpanSum(c, rows)); break;
+        case acAVG: put(SpanAvg(c, rows)); break;
         case acCOUNT: put(double(R + h - first)); break;
         case acMIN:
         case acMAX:
             try {
-                put(p->CalcType == acMIN ? ColumnMin(c, first, last) : ColumnMax(c, first, last));
+                put(SpanExtreme(c, rows, p->CalcType == acMIN));
             } catch (const EExGridError&) {
                 SetCellEx(c, R, std::string());  // no number to start from
             }

@@ -121,15 +121,16 @@ void TExStringGrid::GroupCalc(int ACol, int Kind)
         }
         const int s = std::max(GetNodeSpan(b), 1);
         const int target = Grouping.Summary ? b + s : b;
+        const TRowSpan rows{b + 1, b + s - 1, false};  // the node's shown rows
         double v = 0;
         bool ok = true;
         switch (Kind) {
-        case 1: v = ColumnSum(ACol, b + 1, b + s - 1); break;
-        case 2: v = ColumnAvg(ACol, b + 1, b + s - 1); break;
+        case 1: v = SpanSum(ACol, rows); break;
+        case 2: v = SpanAvg(ACol, rows); break;
         case 3:
         case 4:
             try {
-                v = Kind == 3 ? ColumnMin(ACol, b + 1, b + s - 1) : ColumnMax(ACol, b + 1, b + s - 1);
+                v = SpanExtreme(ACol, rows, Kind == 3);
             } catch (const EExGridError&) {
                 ok = false;
             }

@@ -21,6 +21,8 @@ public:
     void SetGutterWidth(int w);
     int GutterMargin() const { return margin_; }
     void SetGutterMargin(int m);  // below 45 becomes 45
+    // The margin as a settings file holds it, without the setter's floor.
+    void StoreGutterMargin(int m) { margin_ = m; }
     platform::TColor GutterColor() const { return color_; }
     void SetGutterColor(platform::TColor c);
     platform::TColor GutterColorTo() const { return colorTo_; }

@@ -4,6 +4,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
 #include "widgets/memo/UndoList.h"
 #include "base/ScopeGuard.h"
 
@@ -138,6 +139,36 @@ void TExMemoFindReplaceDialog::Done()
     if (OnReplaceDone) OnReplaceDone(this);
 }
 
+namespace {
+
+// Replaces the selection by text and leaves the memo so that its next search in the
+// direction given starts beyond what was written: the written part of the row the search
+// starts on is selected, which the search passes over.
+void WriteAndPass(TExCustomMemo& m, const std::string& text, bool down)
+{
+    int sx, sy, ex, ey;
+    m.GetSelection(sx, sy, ex, ey);
+    m.SetSelText(text);
+    ex = m.CurX();
+    ey = m.CurY();
+    // Nothing written on that row (an empty replacement): the character beside the place
+    // is selected instead, so that the search still starts there.
+    if (down) {
+        const int from = ey == sy ? sx : 0;
+        m.SetCursor(ex, ey);
+        if (ex > from) m.SetSelection(from, ey, ex, ey);
+        else if (ex > 0) m.SetSelection(ex - 1, ey, ex, ey);
+    } else {
+        const int length = m.Lines()->LineLength(sy);
+        const int to = ey == sy ? ex : length;
+        m.SetCursor(sx, sy);
+        if (to > sx) m.SetSelection(sx, sy, to, sy);
+        else if (sx < length) m.SetSelection(sx, sy, sx + 1, sy);
+    }
+}
+
+}  // namespace
+
 void TExMemoFindReplaceDialog::Replace()
 {
     if (!memo_) return;
@@ -150,13 +181,15 @@ void TExMemoFindReplaceDialog::Replace()
         int last = -1;
         for (;;) {
             const int at = memo_->FindText(find, options);
-            if (at == last) break;
+            // Each search starts past the last replacement, so only an empty one (which
+            // shortens the text each time) meets the same place twice and still goes on.
+            if (at == last && !repl.empty()) break;
             last = at;
             if (at < 0) break;
-            memo_->SetSelText(repl);
+            WriteAndPass(*memo_, repl, options & frDown);
         }
     } else {
-        if (memo_->HasSelection()) memo_->SetSelText(repl);
+        if (memo_->HasSelection()) WriteAndPass(*memo_, repl, options & frDown);
         if (memo_->FindText(find, options) == -1) {
             memo_->Invalidate();
             NotFound();

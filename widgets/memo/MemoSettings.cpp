@@ -73,16 +73,12 @@ TFontStyles AddStyles(TFontStyles s, const std::string& text)
     return s;
 }
 
-// A colour that does not read keeps the current one.
+// A colour that does not read (an empty text too) stops the loading with the conversion
+// error; what was applied before stays.
 Key ColorKey(std::string name, std::function<TColor()> get, std::function<void(TColor)> set)
 {
     return {std::move(name), [get] { return ColorToString(get()); },
-            [set](const std::string& v) {
-                try {
-                    set(StringToColor(v));
-                } catch (const base::Exception&) {
-                }
-            }};
+            [set](const std::string& v) { set(StringToColor(v)); }};
 }
 
 Key BoolKey(std::string name, std::function<bool()> get, std::function<void(bool)> set)
@@ -134,7 +130,8 @@ void FontKeys(std::vector<Key>& keys, const std::string& prefix, TFont& f)
 std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSettings& a, TAutoCompletion& ac,
                                      TPrintOptions& po, TExMarkerList& ml, TCharStyle& url,
                                      std::function<void(TWordWrap)> setWrap, std::function<void(bool)> setCase,
-                                     std::function<void(int)> setUndoLimit, std::function<void(bool)> setUseStyler)
+                                     std::function<void(int)> setUndoLimit, std::function<void(bool)> setUseStyler,
+                                     std::function<void(int)> setHintDelay)
 {
     std::vector<Key> k;
     k.push_back(ColorKey("ActiveLineColor", [&a] { return a.ActiveLineColor(); }, [&a](TColor c) { a.SetActiveLineColor(c); }));
@@ -147,7 +144,7 @@ std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSetti
     k.push_back(IntKey("GutterDigitCount", [&g] { return g.DigitCount(); }, [&g](int v) { g.SetDigitCount(v); }, kDigits));
     k.push_back(ColorKey("GutterColor", [&g] { return g.GutterColor(); }, [&g](TColor c) { g.SetGutterColor(c); }));
     k.push_back(ColorKey("GutterColorTo", [&g] { return g.GutterColorTo(); }, [&g](TColor c) { g.SetGutterColorTo(c); }));
-    k.push_back(IntKey("GutterMargin", [&g] { return g.GutterMargin(); }, [&g](int v) { g.SetGutterMargin(v); }, kPixels));
+    k.push_back(IntKey("GutterMargin", [&g] { return g.GutterMargin(); }, [&g](int v) { g.StoreGutterMargin(v); }, kPixels));
     k.push_back(IntKey("GutterWidth", [&g] { return g.GutterWidth(); }, [&g](int v) { g.SetGutterWidth(v); }, kPixels));
     k.push_back(BoolKey("ShowLineNumbers", [&g] { return g.ShowLineNumbers(); }, [&g](bool v) { g.SetShowLineNumbers(v); }));
     k.push_back(IntKey("LineNumberStart", [&g] { return g.LineNumberStart(); }, [&g](int v) { g.SetLineNumberStart(v); }, kLineStart));
@@ -178,7 +175,7 @@ std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSetti
     k.push_back(IntKey("AutoCompletionWidth", [&ac] { return ac.Width; }, [&ac](int v) { ac.Width = v; }, kPixels));
     FontKeys(k, "AutoCompletionFont", ac.Font());
     k.push_back(IntKey("AutoHintParameterDelay", [&m] { return m.AutoHintParameterDelay(); },
-                       [&m](int v) { m.SetAutoHintParameterDelay(v); }, kDelay));
+                       setHintDelay, kDelay));
     k.push_back({"AutoHintParameters",
                  [&m] {
                      const TAutoHintParameters v = m.AutoHintParameters();
@@ -257,7 +254,8 @@ void TExCustomMemo::MemoSettings(const std::string& fileName, bool save)
     const std::vector<Key> keys = SettingsKeys(
         *this, *gutter_, *activeLineSettings_, *autoCompletion_, *printOptions_, *markerList_, *urlStyle_,
         [this](TWordWrap w) { wordWrap_ = w; }, [this](bool v) { caseSensitive_ = v; },
-        [this](int v) { undoLimit_ = v; }, [this](bool v) { useStyler_ = v; });
+        [this](int v) { undoLimit_ = v; }, [this](bool v) { useStyler_ = v; },
+        [this](int v) { autoHintParameterDelay_ = v; });
     if (save) {
         base::TIniFile ini(fileName);
         ini.BeginUpdate();

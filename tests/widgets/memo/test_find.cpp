@@ -129,7 +129,7 @@ TEST_F(MemoTest, ReplaceAllStopsWhenTheReplacementHoldsTheSearch)
     dlg.SetReplaceText("aa");
     dlg.Execute();
     static_cast<TReplaceDialog*>(dlg.Dialog())->ReplaceAll();
-    EXPECT_EQ(Text(), "aa b a");  // the next search found the same place again
+    EXPECT_EQ(Text(), "aa b aa");  // each search goes on past the text just written
 }
 
 TEST_F(MemoTest, ReplaceAllWithoutMatchesChangesNothingAndSaysNothing)

@@ -200,17 +200,27 @@ TEST_F(SettingsTest, LoadingFollowsTheFilesRules)
     EXPECT_EQ(base::TIniFile(f).ReadString("Other", "Keep", ""), "1");
 }
 
-TEST_F(SettingsTest, MissingFileChangesNothingAndBadValuesKeepTheirDefault)
+TEST_F(SettingsTest, MissingFileChangesNothingAndAnUnreadableColourStopsTheLoading)
 {
     memo->SetBkColor(clYellow);
     memo->LoadMemoSettingsFromFile(dir.file("none.ini"));
     EXPECT_EQ(memo->BkColor(), clYellow);
     const std::string f = dir.file("bad.ini");
-    std::ofstream(f) << "[Memo Settings]\nShowGutter=0\nBkColor=bluish\nRightMarginColor=0xZZ\nTabSize=9\n";
+    for (const char* colour : {"bluish", ""}) {
+        SCOPED_TRACE(std::string("BkColor=") + colour);
+        memo->Gutter()->SetVisible(true);
+        memo->SetTabSize(4);
+        std::ofstream(f) << "[Memo Settings]\nShowGutter=0\nBkColor=" << colour << "\nTabSize=9\n";
+        EXPECT_THROW(memo->LoadMemoSettingsFromFile(f), base::EConvertError);
+        EXPECT_FALSE(memo->Gutter()->Visible());  // read before the bad key: stays
+        EXPECT_EQ(memo->BkColor(), clYellow);
+        EXPECT_EQ(memo->TabSize(), 4);  // after it: never read
+    }
+    // Values read are stored as they are, without the setters' floors.
+    std::ofstream(f) << "[Memo Settings]\nGutterMargin=20\nAutoHintParameterDelay=0\n";
     memo->LoadMemoSettingsFromFile(f);
-    EXPECT_FALSE(memo->Gutter()->Visible());  // before the bad key
-    EXPECT_EQ(memo->BkColor(), clYellow);      // kept
-    EXPECT_EQ(memo->TabSize(), 9);            // after it: still read
+    EXPECT_EQ(memo->Gutter()->GutterMargin(), 20);
+    EXPECT_EQ(memo->AutoHintParameterDelay(), 0);
     try {
         memo->SaveMemoSettingsToFile("/nonexistent-folder/x.ini");
         ADD_FAILURE() << "saved";

@@ -1,0 +1,112 @@
+// Every box primitive inks only the pixels of its box, [l, r-1] x [t, b-1] (grown by half a
+// wide pen), for flat and tall boxes as well as round ones. The generator draws random boxes
+// with each primitive and reads the ink back; it also checks that a thin outline reaches
+// each side of its box, so that holding the ink in is no cutting off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "platform/graphics/GDI.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/TestRig.h"
+#include "support/FilledBitmap.h"
+#include "support/Generators.h"
+
+using namespace platform;
+
+namespace {
+
+struct Ink {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    bool Any() const { return right >= 0; }
+};
+
+Ink InkOf(TBitmap& b)
+{
+    Ink k;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if ((ColorToRGB(b.Canvas()->Pixel(x, y)) & 0xFFFFFF) != 0xFFFFFF) {
+                k.left = std::min(k.left, x);
+                k.right = std::max(k.right, x);
+                k.top = std::min(k.top, y);
+                k.bottom = std::max(k.bottom, y);
+            }
+    return k;
+}
+
+struct Primitive {
+    const char* name;
+    std::function<void(TCanvas*, int, int, int, int)> draw;
+    int reachW, reachH;  // from this size on a thin outline touches all four sides (0: never checked)
+};
+
+const Primitive kPrimitives[] = {
+    {"Ellipse", [](TCanvas* c, int l, int t, int r, int b) { c->Ellipse(l, t, r, b); }, 8, 8},
+    {"Rectangle", [](TCanvas* c, int l, int t, int r, int b) { c->Rectangle(l, t, r, b); }, 3, 3},
+    {"RoundRect", [](TCanvas* c, int l, int t, int r, int b) { c->RoundRect(l, t, r, b, 12, 8); }, 16, 12},
+    {"Pie", [](TCanvas* c, int l, int t, int r, int b) { c->Pie(l, t, r, b, r, t, l, b); }, 0, 0},
+    {"Chord", [](TCanvas* c, int l, int t, int r, int b) { c->Chord(l, t, r, b, r, t, l, b); }, 0, 0},
+    {"Arc", [](TCanvas* c, int l, int t, int r, int b) { c->Arc(l, t, r, b, r, (t + b) / 2, l, (t + b) / 2); }, 0, 0},
+};
+
+}  // namespace
+
+TEST(PrimitiveInk, AFlatEllipseStaysInItsBox)
+{
+    for (bool pen : {true, false}) {
+        auto bmp = testsupport::FilledBitmap(200, 30);
+        bmp->Canvas()->Brush().SetColor(clRed);
+        if (!pen) bmp->Canvas()->Pen().SetStyle(psClear);
+        bmp->Canvas()->Ellipse(40, 10, 156, 14);
+        const Ink k = InkOf(*bmp);
+        ASSERT_TRUE(k.Any());
+        EXPECT_GE(k.left, 40) << pen;
+        EXPECT_LE(k.right, 155) << pen;
+        EXPECT_GE(k.top, 10) << pen;
+        EXPECT_LE(k.bottom, 13) << pen;
+    }
+}
+
+TEST(PrimitiveInk, RandomBoxesKeepTheirInkInside)
+{
+    const unsigned runs = testsupport::GeneratorRuns(400);
+    int drawn = 0;
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        testsupport::TRandom r(seed);
+        const Primitive& p = r.Pick(kPrimitives);
+        const int w = r.Between(2, 120), h = r.Between(2, 30);
+        const int width = r.Chance(75) ? 1 : r.Between(2, 5);
+        const bool tall = r.Chance(30);
+        const int bw = tall ? h : w, bh = tall ? w : h;
+        auto bmp = testsupport::FilledBitmap(bw + 40, bh + 40);
+        TCanvas* c = bmp->Canvas();
+        c->Pen().SetColor(clBlack);
+        c->Pen().SetWidth(width);
+        c->Brush().SetColor(r.Chance(50) ? clRed : clWhite);
+        c->Brush().SetStyle(r.Chance(20) ? bsClear : bsSolid);
+        const int l = 20, t = 20, right = l + bw, bottom = t + bh;
+        p.draw(c, l, t, right, bottom);
+        const Ink k = InkOf(*bmp);
+        const std::string at = std::string(p.name) + " seed " + std::to_string(seed) + " box " + std::to_string(bw) +
+                               " x " + std::to_string(bh) + " pen " + std::to_string(width);
+        if (!k.Any()) continue;
+        ++drawn;
+        const int m = width > 1 ? (width + 1) / 2 : 0;
+        EXPECT_GE(k.left, l - m) << at;
+        EXPECT_GE(k.top, t - m) << at;
+        EXPECT_LE(k.right, right - 1 + m) << at;
+        EXPECT_LE(k.bottom, bottom - 1 + m) << at;
+        // The painter's thin outline of a flat ellipse may end a pixel short of a side.
+        const bool flatCurve = std::string(p.name) == "Ellipse" && std::max(bw, bh) > 5 * std::min(bw, bh);
+        if (p.reachW > 0 && width == 1 && bw >= p.reachW && bh >= p.reachH && !flatCurve) {
+            EXPECT_EQ(k.left, l) << at;
+            EXPECT_EQ(k.top, t) << at;
+            EXPECT_EQ(k.right, right - 1) << at;
+            EXPECT_EQ(k.bottom, bottom - 1) << at;
+        }
+    }
+    EXPECT_GT(drawn, 0);
+}

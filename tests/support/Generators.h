@@ -1,0 +1,41 @@
+#pragma once
+// Seeds for the standing generators: a fixed sample in the normal suite, as many as
+// KORVELO_GENERATOR_RUNS names when a long run is started by hand.
+#include <cstdlib>
+#include <string>
+
+namespace testsupport {
+
+inline unsigned GeneratorRuns(unsigned sample)
+{
+    const char* v = std::getenv("KORVELO_GENERATOR_RUNS");
+    if (!v || !*v) return sample;
+    const unsigned long n = std::strtoul(v, nullptr, 10);
+    return n > 0 ? unsigned(n) : sample;
+}
+
+// A small generator of its own (xorshift), the same on every platform for a seed.
+class TRandom {
+public:
+    explicit TRandom(unsigned seed) : s_(seed * 2654435761u + 0x9E3779B9u) { Next(); }
+    unsigned Next()
+    {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return s_;
+    }
+    int Below(int n) { return n <= 0 ? 0 : int(Next() % unsigned(n)); }
+    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+    bool Chance(int percent) { return Below(100) < percent; }
+    template <class T, std::size_t N>
+    const T& Pick(const T (&a)[N])
+    {
+        return a[std::size_t(Below(int(N)))];
+    }
+
+private:
+    unsigned s_;
+};
+
+}  // namespace testsupport

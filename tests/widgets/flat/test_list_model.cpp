@@ -1,0 +1,188 @@
+// Both flat lists against a model of their items, their top item and their marks: after any
+// change of the items the top item lies within 0 .. count - rows, so that no row that could
+// show an item stays blank; a change of order drops the marks also while disabled. The
+// generator checks the model and the painted rows after every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FlatTestUtil.h"
+#include "base/StrUtils.h"
+#include "support/Generators.h"
+#include "widgets/flat/FlatCheckListBox.h"
+#include "widgets/flat/FlatListBox.h"
+
+using namespace flat;
+using namespace flattest;
+
+namespace {
+
+bool Mark(TFlatCheckListBox* l, int i) { return l->GetChecked(i); }
+bool Mark(TFlatListBox* l, int i) { return l->GetSelected(i); }
+void SetMark(TFlatCheckListBox* l, int i) { l->SetChecked(i, true); }
+void SetMark(TFlatListBox* l, int i) { l->SetSelected(i, true); }
+
+template <class List>
+class ListModelTest : public FlatTest {
+protected:
+    void SetUp() override
+    {
+        FlatTest::SetUp();
+        list = Make<List>();
+        list->SetBounds(10, 10, 120, 137);  // 7 rows
+    }
+    List* list = nullptr;
+};
+
+using Lists = ::testing::Types<TFlatCheckListBox, TFlatListBox>;
+TYPED_TEST_SUITE(ListModelTest, Lists);
+
+}  // namespace
+
+TYPED_TEST(ListModelTest, ClearingAScrolledListBringsItsTopBack)
+{
+    auto* l = this->list;
+    for (int i = 0; i < 40; ++i) l->Items().Add("line " + std::to_string(i));
+    for (int i = 0; i < 40; ++i) SendKey(l, VK_DOWN);
+    ASSERT_EQ(l->TopIndex(), 33);
+    l->Items().Clear();
+    for (int i = 0; i < 5; ++i) l->Items().Add("short " + std::to_string(i));
+    EXPECT_EQ(l->TopIndex(), 0);
+    auto b = PaintToBitmap(l);
+    for (int r = 0; r < 5; ++r) EXPECT_GT(CountOther(*b, l->RowRect(r), clWhite), 0) << "row " << r << " is blank";
+    // Fewer lines at the end keep the top no further than the last full page.
+    for (int i = 0; i < 30; ++i) l->Items().Add("more " + std::to_string(i));
+    for (int i = 0; i < 40; ++i) SendKey(l, VK_DOWN);
+    ASSERT_EQ(l->TopIndex(), 28);
+    for (int i = 0; i < 10; ++i) l->Items().Delete(l->Items().Count() - 1);
+    EXPECT_EQ(l->TopIndex(), 18);
+}
+
+TYPED_TEST(ListModelTest, SortingADisabledListDropsItsMarks)
+{
+    auto* l = this->list;
+    for (const char* s : {"zeta", "beta", "alpha"}) l->Items().Add(s);
+    SetMark(l, 0);  // zeta
+    ASSERT_TRUE(Mark(l, 0));
+    l->SetEnabled(false);
+    l->SetSorted(true);
+    ASSERT_EQ(l->Items().Get(0), "alpha");
+    EXPECT_FALSE(Mark(l, 0)) << "alpha took zeta's mark";
+    EXPECT_FALSE(Mark(l, 2));
+    // Changes other than the order keep the marks of a disabled list, as before.
+    SetMark(l, 1);
+    l->Items().Add("gamma");
+    EXPECT_TRUE(Mark(l, 1));
+}
+
+TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
+{
+    const unsigned runs = testsupport::GeneratorRuns(40);
+    long steps = 0;
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        testsupport::TRandom r(seed);
+        auto* l = this->list;
+        l->SetEnabled(true);
+        l->SetSorted(false);
+        l->Items().Add("x");  // a change while enabled: no mark of the last seed stays
+        l->Items().Clear();
+        while (l->TopIndex() > 0) SendKey(l, VK_UP);
+        const int rows = l->RowCount();
+        std::vector<std::string> items;
+        std::vector<bool> marks(256, false);  // by index, as the lists keep them
+        int top = 0, next = 0;
+        bool enabled = true, sorted = false;
+        auto last = [&] { return std::max(0, int(items.size()) - rows); };
+        auto itemsChanged = [&] {
+            top = std::min(top, last());
+            if (enabled) marks.assign(256, false);
+        };
+        auto sortModel = [&] {
+            std::stable_sort(items.begin(), items.end(),
+                             [](const std::string& a, const std::string& b) { return base::CompareText(a, b) < 0; });
+        };
+        for (int step = 0; step < 60; ++step, ++steps) {
+            const int op = r.Below(12);
+            const int n = int(items.size());
+            std::string what;
+            if (op <= 2) {  // add lines
+                const int k = r.Between(1, 25);
+                for (int i = 0; i < k; ++i) {
+                    const std::string s = std::string(1, char('a' + r.Below(26))) + std::to_string(next++);
+                    l->Items().Add(s);
+                    if (sorted) {
+                        auto at = std::upper_bound(items.begin(), items.end(), s, [](const std::string& a, const std::string& b) {
+                            return base::CompareText(a, b) < 0;
+                        });
+                        items.insert(at, s);
+                    } else {
+                        items.push_back(s);
+                    }
+                    itemsChanged();
+                }
+                what = "add";
+            } else if (op == 3 && n > 0) {  // delete some
+                const int k = r.Between(1, n);
+                for (int i = 0; i < k; ++i) {
+                    const int at = r.Below(int(items.size()));
+                    l->Items().Delete(at);
+                    items.erase(items.begin() + at);
+                    itemsChanged();
+                }
+                what = "delete";
+            } else if (op == 4) {
+                l->Items().Clear();
+                if (!items.empty()) {
+                    items.clear();
+                    itemsChanged();
+                }
+                what = "clear";
+            } else if (op == 5) {
+                sorted = !sorted;
+                l->SetSorted(sorted);
+                if (sorted) {
+                    sortModel();
+                    itemsChanged();
+                }
+                marks.assign(256, false);
+                what = "sort";
+            } else if (op == 6) {
+                enabled = !enabled;
+                l->SetEnabled(enabled);
+                what = "enable";
+            } else if (op == 7 && n > 0) {
+                const int i = r.Below(std::min(n, 256));
+                SetMark(l, i);
+                if (std::is_same_v<TypeParam, TFlatListBox>) marks.assign(256, false);
+                marks[std::size_t(i)] = true;
+                what = "mark";
+            } else {  // the view keys
+                const platform::Word keys[] = {VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR};
+                const platform::Word key = r.Pick(keys);
+                SendKey(l, key);
+                if (key == VK_DOWN && n >= top + rows + 1) ++top;
+                if (key == VK_UP) top = std::max(0, top - 1);
+                if (key == VK_NEXT) top = n < top + 2 * rows ? std::max(0, n - rows) : top + rows;
+                if (key == VK_PRIOR) top = std::max(0, top - rows);
+                what = "key";
+            }
+            const std::string at = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " (" + what + ")";
+            ASSERT_EQ(l->Items().Count(), int(items.size())) << at;
+            for (int i = 0; i < int(items.size()); ++i) ASSERT_EQ(l->Items().Get(i), items[std::size_t(i)]) << at;
+            ASSERT_EQ(l->TopIndex(), top) << at;
+            for (int i = 0; i < int(items.size()) && i < 256; ++i) ASSERT_EQ(Mark(l, i), bool(marks[std::size_t(i)])) << at << " mark " << i;
+            if (step % 6 == 5) {
+                auto b = PaintToBitmap(l);
+                for (int row = 0; row < rows; ++row) {
+                    const bool filled = top + row < int(items.size());
+                    const int ink = CountOther(*b, l->RowRect(row), clWhite);
+                    if (filled) ASSERT_GT(ink, 0) << at << ": row " << row << " is blank";
+                    else ASSERT_EQ(ink, 0) << at << ": row " << row << " shows something";
+                }
+            }
+        }
+    }
+    EXPECT_GT(steps, 0);
+}
