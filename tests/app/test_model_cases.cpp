@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -534,21 +535,34 @@ TEST_F(ModelCases, SaveThenOpenInAFreshModelKeepsEveryField)
 
 class ModelWindowCases : public AppTest {
 protected:
-    // What the offsets table shows on the screen, with the table focused, after Open of
-    // path from a program that showed before (empty: nothing).
-    std::vector<platform::TColor> TableAfterOpen(const std::string& before, const std::string& path)
+    // A click on a cell of row of the offsets table, which gives it the keyboard.
+    void ClickTable(int row)
     {
-        main->SetBounds(0, 0, 900, 700);
-        main->ModelInspector->SetActivePageIndex(2);
-        if (!before.empty()) {
-            EXPECT_TRUE(main->OpenHull(before));
-            main->Model().SelectPoint(core::OffsetIndex{20});
-        }
         app::TOffsetGrid* grid = main->OffsetGrid;
-        grid->SetFocus();
-        EXPECT_TRUE(platform::ProcessUntil([&] { return grid->Focused(); }, 200));
-        EXPECT_TRUE(main->OpenHull(path));
+        platform::Application->ProcessMessages();
+        const platform::TRect r = grid->CellRect(1, row);
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        platform::HostMouse(grid, platform::hmPress, platform::mbLeft, x, y);
+        platform::HostMouse(grid, platform::hmRelease, platform::mbLeft, x, y);
+        platform::ProcessUntil([&] { return grid->Focused(); }, 50);
+        if (!grid->Focused()) grid->SetFocus();  // a second program's window on bare X
+        EXPECT_TRUE(platform::ProcessUntil([&] { return grid->Focused() && grid->Row() == row; }, 200))
+            << "focused " << grid->Focused() << ", row " << grid->Row() << " of " << grid->RowCount();
+    }
+    // Ctrl+O in the table, path chosen in the file dialog.
+    void OpenByKeys(const std::string& path)
+    {
+        core::Hullform h("");
+        ASSERT_TRUE(h.OpenHullFile(path));
+        AnswerDialog(path);
+        platform::HostKey(main->OffsetGrid, 'O', platform::ssCtrl);
+        EXPECT_TRUE(platform::ProcessUntil([&] { return Model().Hull().name == h.name; }, 200));
         EXPECT_TRUE(ViewsShowTheSelection());
+    }
+    // What the screen shows of the offsets table, after the loop has idled.
+    std::vector<platform::TColor> TableOnScreen()
+    {
+        app::TOffsetGrid* grid = main->OffsetGrid;
         for (int k = 0; k < 50; ++k) platform::Application->ProcessMessages();
         std::vector<platform::TColor> pixels;
         const auto screen = platform::GrabScreen();
@@ -556,6 +570,11 @@ protected:
         for (int y = 0; y < grid->Height(); ++y)
             for (int x = 0; x < grid->Width(); ++x) pixels.push_back(screen->Canvas()->Pixel(at.X + x, at.Y + y));
         return pixels;
+    }
+    void ShowTable()
+    {
+        main->SetBounds(0, 0, 900, 700);
+        main->ModelInspector->SetActivePageIndex(2);
     }
 };
 
@@ -569,15 +588,36 @@ TEST_F(ModelWindowCases, FocusedOffsetsTableShowsOnlyTheOpenedFramesRows)
         hulls::MakeBoxBarge(h);
         ASSERT_TRUE(h.SaveHullFile(barge));
     }
-    const std::vector<platform::TColor> after = TableAfterOpen(wigley, barge);
+    // A table of 23 rows, its last row clicked, then Ctrl+O of a hull of 4 points a frame.
+    ShowTable();
+    ASSERT_TRUE(main->OpenHull(wigley));
+    ClickTable(23);
+    OpenByKeys(barge);
     EXPECT_EQ(main->OffsetGrid->RowCount(), 5);
+    EXPECT_LE(main->OffsetGrid->Row(), 4);
+    const std::vector<platform::TColor> after = TableOnScreen();
+    // A fresh program that opened the same hull, its table given the keyboard (a click on
+    // its current cell would open the cell's editor).
     Stop();
     Start();
-    const std::vector<platform::TColor> fresh = TableAfterOpen("", barge);
+    ShowTable();
+    ASSERT_TRUE(main->OpenHull(barge));
+    main->OffsetGrid->SetFocus();
+    EXPECT_TRUE(platform::ProcessUntil([&] { return main->OffsetGrid->Focused(); }, 200));
+    EXPECT_EQ(main->OffsetGrid->Row(), 1);
+    const std::vector<platform::TColor> fresh = TableOnScreen();
     ASSERT_EQ(after.size(), fresh.size());
     std::size_t differ = 0;
     for (std::size_t k = 0; k < after.size(); ++k) differ += after[k] != fresh[k];
     EXPECT_EQ(differ, 0u) << "pixels of the table unlike a fresh program's";
+    if (const char* keep = std::getenv("KORVELO_SNAPSHOTS"); keep && differ) {
+        const int w = main->OffsetGrid->Width(), h = int(after.size()) / w;
+        for (auto [name, px] : {std::pair{"table-after-open.ppm", &after}, std::pair{"table-fresh.ppm", &fresh}}) {
+            std::ofstream out(std::string(keep) + "/" + name, std::ios::binary);
+            out << "P6\n" << w << " " << h << "\n255\n";
+            for (platform::TColor c : *px) out << char(c & 0xFF) << char((c >> 8) & 0xFF) << char((c >> 16) & 0xFF);
+        }
+    }
 }
 
 struct WindowCase {
