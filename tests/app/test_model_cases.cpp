@@ -16,6 +16,7 @@
 
 #include "AppFixture.h"
 #include "Hulls.h"
+#include "app/ElementChoice.h"
 #include "app/HullModel.h"
 #include "app/OffsetsTable.h"
 #include "platform/TestRig.h"
@@ -322,6 +323,60 @@ TEST_F(ModelCases, MarksStayOnTheirFramesThroughAPointEditAndAnotherFrame)
     EXPECT_TRUE(m.EditFrame(A(1), F(2), [](core::SectionShape& s) { return s.SetX(core::OffsetIndex(0), 7.25); }));
     EXPECT_EQ(Current(m)->xs[0], 7.25);
     EXPECT_EQ(MarkedFrames(m), marks);
+}
+
+// The last frame deleted while current: its neighbour before it; the last appendage
+// deleted: no element, and nothing breaks.
+TEST_F(ModelCases, DeletingTheLastElementsFallsBackToWhatIsLeft)
+{
+    THullModel m("");
+    Start(m);
+    m.Select(app::Focus::Frame, A(1), F(5));
+    ASSERT_TRUE(m.DeleteFrame(A(1), F(5)));
+    ASSERT_TRUE(Current(m).has_value());
+    EXPECT_EQ(Current(m)->frame, "F1_4");
+    m.Select(app::Focus::Appendage, A(2), F(0));
+    ASSERT_TRUE(m.DeleteAppendage(A(2)));
+    ASSERT_TRUE(Current(m).has_value());
+    EXPECT_EQ(Current(m)->appendage, "A1");
+    ASSERT_TRUE(m.DeleteAppendage(m.AppendageIndex()));
+    ASSERT_TRUE(m.DeleteAppendage(m.AppendageIndex()));
+    EXPECT_FALSE(m.HasAppendage());
+    EXPECT_FALSE(m.HasFrame());
+    EXPECT_FALSE(Current(m).has_value());
+}
+
+// A Y that another frame holds is refused: nothing changes, nothing is told.
+TEST_F(ModelCases, AMoveToATakenYChangesNothing)
+{
+    THullModel m("");
+    Start(m);
+    const std::string before = Bytes(m);
+    const Where where = WhereOf(m);
+    int told = 0;
+    m.AddView([&](const app::HullNotice&) { ++told; });
+    EXPECT_FALSE(m.MoveFrameToY(A(1), F(2), 6.0).has_value());
+    EXPECT_EQ(Bytes(m), before);
+    EXPECT_TRUE(WhereOf(m) == where);
+    EXPECT_FALSE(m.Modified());
+    EXPECT_EQ(told, 0);
+}
+
+// A dialog's kept choice follows its element as the selection does.
+TEST_F(ModelCases, AKeptChoiceFollowsItsElement)
+{
+    core::Hullform h("");
+    MakeHull(h);
+    app::ElementChoice c = app::ElementChoice::Of(h, A(1), F(3));
+    ASSERT_TRUE(h.DeleteFrame(A(1), F(0)));
+    ASSERT_TRUE(h.DeleteAppendage(A(0)));
+    c.Follow(h);
+    ASSERT_TRUE(h.IsFrameIndexValid(c.appendage, c.frame));
+    EXPECT_EQ(h.At(c.appendage).name, "A1");
+    EXPECT_EQ(h.At(c.appendage).At(c.frame).name, "F1_3");
+    ASSERT_TRUE(h.EditAppendage(A(0)).MoveFrameToY(F(0), 7.0).has_value());  // F1_1 goes after F1_3
+    c.Follow(h);
+    EXPECT_EQ(h.At(c.appendage).At(c.frame).name, "F1_3");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -643,6 +698,20 @@ TEST_P(SelectionInTheWindow, ViewsShowTheSameElement)
         EXPECT_EQ(main->StatusBar->Panels().Items(3)->Text(), "F1_2");
         EXPECT_TRUE(ViewsShowTheSelection());
     }
+}
+
+// Frame 5 current, Frame 2 deleted: the views still show Frame 5.
+TEST_F(ModelWindowCases, DeletingAFrameBeforeTheCurrentOneKeepsItCurrent)
+{
+    LoadHull(hulls::MakeWigley);
+    Model().Select(app::Focus::Frame, A(0), F(5));
+    ASSERT_EQ(Model().Frame()->name, "Frame 5");
+    ASSERT_TRUE(Model().DeleteFrame(A(0), F(2)));
+    ASSERT_TRUE(Model().HasFrame());
+    EXPECT_EQ(Model().Frame()->name, "Frame 5");
+    EXPECT_EQ(Model().FrameIndex().value, 4u);
+    EXPECT_EQ(main->StatusBar->Panels().Items(3)->Text(), "Frame 5");
+    EXPECT_TRUE(ViewsShowTheSelection());
 }
 
 INSTANTIATE_TEST_SUITE_P(
