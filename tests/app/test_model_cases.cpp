@@ -346,22 +346,6 @@ TEST_F(ModelCases, DeletingTheLastElementsFallsBackToWhatIsLeft)
     EXPECT_FALSE(Current(m).has_value());
 }
 
-// A Y that another frame holds is refused: nothing changes, nothing is told.
-TEST_F(ModelCases, AMoveToATakenYChangesNothing)
-{
-    THullModel m("");
-    Start(m);
-    const std::string before = Bytes(m);
-    const Where where = WhereOf(m);
-    int told = 0;
-    m.AddView([&](const app::HullNotice&) { ++told; });
-    EXPECT_FALSE(m.MoveFrameToY(A(1), F(2), 6.0).has_value());
-    EXPECT_EQ(Bytes(m), before);
-    EXPECT_TRUE(WhereOf(m) == where);
-    EXPECT_FALSE(m.Modified());
-    EXPECT_EQ(told, 0);
-}
-
 // A dialog's kept choice follows its element as the selection does.
 TEST_F(ModelCases, AKeptChoiceFollowsItsElement)
 {
@@ -483,8 +467,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditUndoRedo, ::testing::ValuesIn(EditRuns()), [
     return std::string(info.param.edit.name) + (info.param.modifiedBefore ? "_Modified" : "_Saved");
 });
 
-// An edit that throws after it changed its copy of the frame or the hull changes nothing.
-TEST_F(ModelCases, EditsThatThrowAfterTheirChangeLeaveTheHullAsItWas)
+// An edit that throws after it changed its copy of the frame or the hull, or a move to a Y
+// that another frame holds, changes nothing and tells nothing.
+TEST_F(ModelCases, EditsThatThrowOrAreRefusedLeaveTheHullAsItWas)
 {
     struct Throwing {
         const char* name;
@@ -493,20 +478,24 @@ TEST_F(ModelCases, EditsThatThrowAfterTheirChangeLeaveTheHullAsItWas)
     const std::vector<Throwing> cases = {
         {"EditFrame",
          [](THullModel& m) {
-             m.EditFrame(A(1), F(2), [](core::SectionShape& s) -> bool {
-                 s.name = "Half Done";
-                 s.SetX(core::OffsetIndex(0), 8.0);
-                 throw Rollback{};
-             });
+             EXPECT_THROW(m.EditFrame(A(1), F(2),
+                                      [](core::SectionShape& s) -> bool {
+                                          s.name = "Half Done";
+                                          s.SetX(core::OffsetIndex(0), 8.0);
+                                          throw Rollback{};
+                                      }),
+                          Rollback);
          }},
         {"Reshape",
          [](THullModel& m) {
-             m.Reshape([](core::Hullform& h) -> bool {
+             EXPECT_THROW(m.Reshape([](core::Hullform& h) -> bool {
                  h.waterDensity = 1.5;
                  (void)h.DeleteFrame(A(1), F(0));
                  throw Rollback{};
-             });
+             }),
+                          Rollback);
          }},
+        {"MoveFrameToTakenY", [](THullModel& m) { EXPECT_FALSE(m.MoveFrameToY(A(1), F(2), 6.0).has_value()); }},
     };
     for (const Throwing& c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,7 +505,7 @@ TEST_F(ModelCases, EditsThatThrowAfterTheirChangeLeaveTheHullAsItWas)
         const Where where = WhereOf(m);
         int told = 0;
         m.AddView([&](const app::HullNotice&) { ++told; });
-        EXPECT_THROW(c.op(m), Rollback);
+        c.op(m);
         EXPECT_EQ(Bytes(m), before);
         EXPECT_FALSE(m.Modified());
         EXPECT_EQ(told, 0);
