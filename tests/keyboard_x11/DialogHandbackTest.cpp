@@ -159,6 +159,99 @@ TEST_P(Handback, EveryDialogGivesTheKeyboardBackToTheControlThatHadIt)
         }
 }
 
+// Each dialog opened by a user: by a key in the field (F2) and by a click on a button of the
+// form, some of them left for another program while open and come back to; closed each way,
+// the control that opened it has the keyboard back (the field, or the button the click
+// focused): keys typed at once reach it.
+TEST_P(Handback, EveryDialogOpenedByAKeyOrAClickGivesTheKeyboardBack)
+{
+    TColorDialog colours(nullptr);
+    TOpenDialog opener(nullptr);
+    opener.Title = "Open a hull";
+    TSaveDialog saver(nullptr);
+    saver.Title = "Save the hull";
+    TBrowseFolderDialog folders(nullptr);
+    folders.Title = "Pick a folder";
+    std::string value = "1";
+    struct Dialog {
+        const char* name;
+        std::string title, button;
+        std::function<void()> open;
+    };
+    const std::vector<Dialog> dialogs = {
+        {"message box", "Korvelo", "OK", [] { ShowMessage("Something to read."); }},
+        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
+        {"colour dialog", "Select Color", "Cancel", [&] { colours.Execute(); }},
+        {"open dialog", "Open a hull", "Cancel", [&] { opener.Execute(); }},
+        {"save dialog", "Save the hull", "Cancel", [&] { saver.Execute(); }},
+        {"folder browser", "Pick a folder", "Cancel", [&] { folders.Execute(); }},
+        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
+    };
+    Application->SetTitle("Korvelo");
+    auto* ask = new TButton(form);
+    ask->SetParent(form);
+    ask->SetBounds(260, 20, 100, 28);
+    ask->SetCaption("Ask");
+    const Dialog* asking = nullptr;
+    int opened = 0, buttonKeys = 0;
+    ask->OnClick = [&](TObject*) {
+        ++opened;
+        asking->open();
+    };
+    ask->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        if (key == 'K') ++buttonKeys;
+    };
+    field->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        if (key != VK_F2) return;
+        key = 0;
+        ++opened;
+        asking->open();
+    };
+    ShowForm();
+    const std::string formWindow = WindowIdOf("handback");
+    std::string typed;
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+        const Dialog& d = dialogs[i];
+        asking = &d;
+        const struct {
+            bool byKey, leave;
+            How how;
+        } rounds[] = {{true, true, kCloses[i % 3]}, {false, i % 2 == 0, kCloses[(i + 1) % 3]}};
+        for (auto r : rounds) {
+            // Without a window manager the program asks for the keyboard with the time of the
+            // last event it heard; after another client gave the dialog the keyboard back with
+            // no time of its own, the server refuses that request when no key or click of the
+            // user's closed the dialog. Not a user's case without a window manager.
+            if (!GetParam() && r.how == DialogAnswer::ByWindowClose) r.leave = false;
+            SCOPED_TRACE(std::string(d.name) + (r.byKey ? " opened by F2" : " opened by a click") +
+                         (r.leave ? ", left for another program," : "") + " closed by " + kCloseNames[r.how]);
+            const int before = opened;
+            if (r.byKey) {
+                ASSERT_TRUE(Click(field->ClientToScreen(Point(20, 12))));
+                ASSERT_TRUE(Until([&] { return field->Focused() && form->Active(); }));
+            }
+            std::optional<DialogAnswer> user(std::in_place, d.title, r.how, d.button, AskToClose);
+            if (r.leave) user->LeaveFirst(GetParam());
+            // The click focuses the button and opens the dialog.
+            if (r.byKey) ASSERT_TRUE(Keys({"F2"}));
+            else ASSERT_TRUE(Click(ask->ClientToScreen(Point(30, 14))));
+            EXPECT_TRUE(Until([&] { return user->seen().done && opened == before + 1; })) << "the dialog never opened";
+            const DialogAnswer::Seen seen = user->seen();
+            user.reset();
+            EXPECT_EQ(seen.owner, formWindow) << "the dialog does not belong to the form";
+            if (r.byKey) {
+                typed += "k";
+                ExpectKeysReach(field, [&] { return field->Text(); }, typed);
+            } else {
+                const int keysBefore = buttonKeys;
+                ExpectKeysReach(ask, [&] { return std::to_string(buttonKeys - keysBefore); }, "1");
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+    field->OnKeyDown = nullptr;
+}
+
 // A dialog of the host's own taking the keyboard and giving it back is no leaving of the
 // control that had it, however often it comes: message boxes and save dialogs opened and closed
 // by Esc one after the other, with the keys typed after each reaching the field.
