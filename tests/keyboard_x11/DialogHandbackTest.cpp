@@ -43,6 +43,37 @@ bool TellFocusOut(const std::string& id)
     });
 }
 
+// The dialogs a user opens: each with the caption it shows and the button that closes it as
+// Esc does.
+struct UserDialogs {
+    struct Dialog {
+        const char* name;
+        std::string title, button;
+        std::function<void()> open;
+    };
+    UserDialogs()
+    {
+        opener.Title = "Open a hull";
+        saver.Title = "Save the hull";
+        folders.Title = "Pick a folder";
+    }
+    TColorDialog colours{nullptr};
+    TOpenDialog opener{nullptr};
+    TSaveDialog saver{nullptr};
+    TBrowseFolderDialog folders{nullptr};
+    std::string value = "1";
+    const std::vector<Dialog> list = {
+        {"message box", "Korvelo", "OK", [] { ShowMessage("Something to read."); }},
+        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
+        {"colour dialog", "Select Color", "Cancel", [this] { colours.Execute(); }},
+        {"open dialog", "Open a hull", "Cancel", [this] { opener.Execute(); }},
+        {"save dialog", "Save the hull", "Cancel", [this] { saver.Execute(); }},
+        {"folder browser", "Pick a folder", "Cancel", [this] { folders.Execute(); }},
+        {"input box", "Draught", "Cancel",
+         [this] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
+    };
+};
+
 class Handback : public FormCase, protected CountedFieldAndCombo {
 protected:
     Handback() : FormCase("handback", Rect(100, 100, 520, 360)) {}
@@ -165,28 +196,9 @@ TEST_P(Handback, EveryDialogGivesTheKeyboardBackToTheControlThatHadIt)
 // focused): keys typed at once reach it.
 TEST_P(Handback, EveryDialogOpenedByAKeyOrAClickGivesTheKeyboardBack)
 {
-    TColorDialog colours(nullptr);
-    TOpenDialog opener(nullptr);
-    opener.Title = "Open a hull";
-    TSaveDialog saver(nullptr);
-    saver.Title = "Save the hull";
-    TBrowseFolderDialog folders(nullptr);
-    folders.Title = "Pick a folder";
-    std::string value = "1";
-    struct Dialog {
-        const char* name;
-        std::string title, button;
-        std::function<void()> open;
-    };
-    const std::vector<Dialog> dialogs = {
-        {"message box", "Korvelo", "OK", [] { ShowMessage("Something to read."); }},
-        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
-        {"colour dialog", "Select Color", "Cancel", [&] { colours.Execute(); }},
-        {"open dialog", "Open a hull", "Cancel", [&] { opener.Execute(); }},
-        {"save dialog", "Save the hull", "Cancel", [&] { saver.Execute(); }},
-        {"folder browser", "Pick a folder", "Cancel", [&] { folders.Execute(); }},
-        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
-    };
+    UserDialogs all;
+    using Dialog = UserDialogs::Dialog;
+    const std::vector<Dialog>& dialogs = all.list;
     Application->SetTitle("Korvelo");
     auto* ask = new TButton(form);
     ask->SetParent(form);
@@ -399,22 +411,9 @@ TEST_P(Handback, EveryQuestionFromAStayOnTopWindowStandsAboveIt)
     ShowForm();
     TForm* tool = StayOnTopTool();
     TButton* ask = AskButton(tool, "Ask");
-    TColorDialog colours(nullptr);
-    TOpenDialog opener(nullptr);
-    opener.Title = "Open a hull";
-    std::string value = "1";
-    struct Question {
-        const char* name;
-        std::string title, button;
-        std::function<void()> open;
-    };
-    const std::vector<Question> questions = {
-        {"message box", "Korvelo", "OK", [] { ShowMessage("Move Single Frame Failed."); }},
-        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
-        {"colour dialog", "Select Color", "Cancel", [&] { colours.Execute(); }},
-        {"open dialog", "Open a hull", "Cancel", [&] { opener.Execute(); }},
-        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
-    };
+    UserDialogs all;
+    using Question = UserDialogs::Dialog;
+    const std::vector<Question>& questions = all.list;
     Application->SetTitle("Korvelo");
     const Question* asking = nullptr;
     bool answered = false;
