@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -18,9 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
+
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace platform {
 
@@ -242,6 +247,148 @@ void WatchForMissedActivation()
                        w && w->handle() ? unsigned(w->winId()) : 0u);
             if (!w || !w->isVisible()) TellMissedActivation();
         });
+        return true;
+    }();
+    (void)watching;
+}
+
+namespace {
+
+// Presses and releases of the mouse on the program's windows that it has not heard yet. A
+// window manager takes a click on a window to focus and raise it and only then hands it on
+// (its grab holds the pointer meanwhile), while the keys typed after the click reach the
+// program at once: on a busy machine the program heard Esc before the press that opened the
+// menu it was meant to close. The toolkit asks the server for the button events of every
+// device on its windows: the pointing device's own event comes at once, the pointer's (the
+// master device's, which the program acts on) when the manager lets it go. Between the two,
+// the keys typed after the press wait, and the program hears the input in the order it was
+// made. A press the manager keeps for itself never comes: the keys wait for it at most
+// kMaxWait.
+constexpr int kMaxWait = 2000;  // ms
+constexpr std::uint8_t kGenericEvent = 35;
+constexpr std::uint16_t kXIButtonPress = 4, kXIButtonRelease = 5;
+
+struct PressesOnTheirWay {
+    std::uint8_t xinput = 0;           // the extension's major opcode; 0 without it
+    std::vector<std::uint32_t> times;  // server times of button events not heard yet
+    std::vector<std::pair<QPointer<QWindow>, std::unique_ptr<QKeyEvent>>> held;
+    bool delivering = false;
+    QTimer* guard = nullptr;
+};
+PressesOnTheirWay gPresses;
+
+template <class T> T At(const void* e, int offset)
+{
+    T v;
+    std::memcpy(&v, static_cast<const char*>(e) + offset, sizeof v);
+    return v;
+}
+
+// Server times compare modulo 2^32.
+bool Before(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) < 0; }
+
+bool PressOnItsWayBefore(std::uint32_t t)
+{
+    return std::any_of(gPresses.times.begin(), gPresses.times.end(), [t](std::uint32_t p) { return Before(p, t); });
+}
+
+// The keys held back go on, in order, as far as no press made before them is still on its way,
+// to the window the toolkit now gives the keys to (what the press opened or activated).
+void DeliverHeldKeys()
+{
+    if (gPresses.delivering) return;
+    gPresses.delivering = true;
+    while (!gPresses.held.empty() && !PressOnItsWayBefore(std::uint32_t(gPresses.held.front().second->timestamp()))) {
+        auto [window, key] = std::move(gPresses.held.front());
+        gPresses.held.erase(gPresses.held.begin());
+        FocusTrace("key %d time %llu goes on", key->key(), static_cast<unsigned long long>(key->timestamp()));
+        QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : window.data();
+        if (to) QCoreApplication::sendEvent(to, key.get());
+    }
+    gPresses.delivering = false;
+    if (gPresses.held.empty() && gPresses.guard) gPresses.guard->stop();
+}
+
+// The program heard the pointer's button event of time t: every press and release made until
+// then has come.
+void ButtonHeard(std::uint32_t t)
+{
+    if (gPresses.times.empty()) return;
+    std::erase_if(gPresses.times, [t](std::uint32_t p) { return !Before(t, p); });
+    // After the toolkit has handled the press (and what it opened).
+    if (!gPresses.held.empty()) QTimer::singleShot(0, qApp, DeliverHeldKeys);
+}
+
+class ButtonsOnTheirWay : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = e->response_type & 0x7f;
+        if (kind == XCB_BUTTON_PRESS || kind == XCB_BUTTON_RELEASE) {
+            ButtonHeard(reinterpret_cast<const xcb_button_press_event_t*>(e)->time);
+            return false;
+        }
+        if (kind != kGenericEvent || gPresses.xinput == 0 || At<std::uint8_t>(e, 1) != gPresses.xinput) return false;
+        const auto evtype = At<std::uint16_t>(e, 8);
+        if (evtype != kXIButtonPress && evtype != kXIButtonRelease) return false;
+        // The event's device, and the device it came from (after the 32 bytes of the header
+        // the connection puts a word of its own).
+        const auto device = At<std::uint16_t>(e, 10), source = At<std::uint16_t>(e, 52 + 4);
+        const auto time = At<std::uint32_t>(e, 12), button = At<std::uint32_t>(e, 16);
+        if (device != source) {
+            ButtonHeard(time);
+        } else if (button >= 1 && button <= 3) {
+            gPresses.times.push_back(time);
+            FocusTrace("x button %u %s on its way, time %u", button, evtype == kXIButtonPress ? "down" : "up", time);
+        }
+        return false;
+    }
+};
+
+// Keys typed after a press that has not come wait for it.
+class KeysAfterAPress : public QObject {
+public:
+    explicit KeysAfterAPress(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !o->isWindowType() ||
+            gPresses.delivering)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const std::uint32_t t = std::uint32_t(key->timestamp());
+        if (t == 0) return false;
+        // A press the manager kept for itself long before the key.
+        std::erase_if(gPresses.times, [t](std::uint32_t p) { return Before(p, t) && t - p > kMaxWait; });
+        if (gPresses.held.empty() && !PressOnItsWayBefore(t)) return false;
+        FocusTrace("key %d time %u waits for a press", key->key(), t);
+        gPresses.held.emplace_back(static_cast<QWindow*>(o), std::unique_ptr<QKeyEvent>(key->clone()));
+        if (!gPresses.guard->isActive()) gPresses.guard->start(kMaxWait);
+        return true;
+    }
+};
+
+}  // namespace
+
+void KeepKeysAfterPresses()
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return;
+    static const bool watching = [conn] {
+        static xcb_extension_t xinput{"XInputExtension", 0};
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xinput);
+        if (!ext || !ext->present) return false;
+        gPresses.xinput = ext->major_opcode;
+        gPresses.guard = new QTimer(qApp);
+        gPresses.guard->setSingleShot(true);
+        QObject::connect(gPresses.guard, &QTimer::timeout, qApp, [] {
+            FocusTrace("presses given up");
+            gPresses.times.clear();
+            DeliverHeldKeys();
+        });
+        qApp->installNativeEventFilter(new ButtonsOnTheirWay);
+        qApp->installEventFilter(new KeysAfterAPress(qApp));
         return true;
     }();
     (void)watching;

@@ -42,6 +42,11 @@ void TakeAwayResizeFunction(QWidget* window);
 // the keyboard sends, which the toolkit would take as the window's focus-in, is dropped unless
 // the server's keyboard is already on that shown window: a window manager's focus-in follows.
 void WatchForMissedActivation();
+// Keys typed after a press of a mouse button on a window of the program that the program has
+// not heard yet (a window manager holds the click to focus and raise the window before it hands
+// it on) wait until it has come, at most two seconds: the program hears the input in the order
+// it was made.
+void KeepKeysAfterPresses();
 // With KORVELO_FOCUS_TRACE set, a line on stderr for each focus event the program hears.
 [[gnu::format(printf, 1, 2)]] void FocusTrace(const char* format, ...);
 

@@ -100,6 +100,10 @@ struct FocusOwner {
     // The window shown or asked last, until it is active, is the one to have the keyboard: an
     // older activation answered after it is no focus move.
     QPointer<QWidget> activationDue;
+    // The window a modal window's end gave the keyboard back to, until it has it or the user
+    // presses a key or a button: a dialog opened meanwhile (the next message of a loop)
+    // belongs to it, not to the window that a window manager handed the keyboard to first.
+    TControlRef<TWinControl> returning;
 };
 extern FocusOwner gFocus;
 extern bool gGrabbed;

@@ -292,6 +292,8 @@ protected:
         const TControlRef<TWinControl> to = KeyTarget();
         EventShift shift(e->modifiers());
         Word vk = MapKey(e);
+        FocusTrace("key %d time %llu menu %d in %s", int(vk), static_cast<unsigned long long>(e->timestamp()),
+                   int(MenuActive()), Named(this));
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, true);
         bool alt = e->modifiers() & Qt::AltModifier;
         LPARAM data = KeyDataOf(vk, alt);
@@ -332,7 +334,9 @@ protected:
         EventShift shift(e->modifiers());
         Word vk = MapKey(e);
         if (!e->isAutoRepeat()) NoteKeyEvent(vk, false);
-        bool alt = e->modifiers() & Qt::AltModifier;
+        // The host names Alt among the modifiers of its own press, not of its release: both
+        // are system keys (a tap of Alt alone activates the menu bar).
+        bool alt = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU;
         if (vk && gMenuKeyHook && MenuActive()) {
             Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
             return;
@@ -527,6 +531,8 @@ private:
         static constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
         static constexpr int kKey[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
         NoteKeyEvent(kKey[button], down);
+        FocusTrace("button %d %s time %llu in %s", button, down ? "down" : "up",
+                   static_cast<unsigned long long>(e->timestamp()), Named(this));
         EventShift shift(e->modifiers(), e->buttons());
         WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
         LPARAM pos;

@@ -705,17 +705,13 @@ TWinControl* ShownTopOf(TWinControl* c)
     return w && w->isVisible() ? top : nullptr;
 }
 
-// The window a modal window's end gave the keyboard back to, until it has it or the user
-// presses a key or a button: a dialog opened meanwhile (the next message of a loop) belongs
-// to it, not to the window that a window manager handed the keyboard to first.
-TControlRef<TWinControl> gKeyboardReturning;
-
+// The user's key or button ends the keyboard's return (FocusOwner::returning).
 class ForgetReturning : public QObject {
 public:
     explicit ForgetReturning(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) gKeyboardReturning = nullptr;
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) gFocus.returning = nullptr;
         return false;
     }
 };
@@ -728,15 +724,15 @@ void NoteKeyboardReturning(TWinControl* top)
         return f;
     }();
     (void)forget;
-    gKeyboardReturning = top;
+    gFocus.returning = top;
 }
 }  // namespace
 
 TWinControl* DialogOwner()
 {
-    if (TWinControl* r = gKeyboardReturning) {
+    if (TWinControl* r = gFocus.returning) {
         if (ShownTopOf(r) && ActiveTopLevel() != r) return r;
-        gKeyboardReturning = nullptr;
+        gFocus.returning = nullptr;
     }
     if (TWinControl* w = ShownTopOf(ActiveTopLevel())) return w;
     if (TWinControl* w = ShownTopOf(gFocus.focused)) return w;

@@ -215,6 +215,7 @@ void InitPlatform(int& argc, char** argv)
         }
         WatchPressesForKeyboard();
         WatchForMissedActivation();
+        KeepKeysAfterPresses();
     }
     SetGuiThread();
     if (!Application) Application = new TApplication;

@@ -43,6 +43,37 @@ bool TellFocusOut(const std::string& id)
     });
 }
 
+// The dialogs a user opens: each with the caption it shows and the button that closes it as
+// Esc does.
+struct UserDialogs {
+    struct Dialog {
+        const char* name;
+        std::string title, button;
+        std::function<void()> open;
+    };
+    UserDialogs()
+    {
+        opener.Title = "Open a hull";
+        saver.Title = "Save the hull";
+        folders.Title = "Pick a folder";
+    }
+    TColorDialog colours{nullptr};
+    TOpenDialog opener{nullptr};
+    TSaveDialog saver{nullptr};
+    TBrowseFolderDialog folders{nullptr};
+    std::string value = "1";
+    const std::vector<Dialog> list = {
+        {"message box", "Korvelo", "OK", [] { ShowMessage("Something to read."); }},
+        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
+        {"colour dialog", "Select Color", "Cancel", [this] { colours.Execute(); }},
+        {"open dialog", "Open a hull", "Cancel", [this] { opener.Execute(); }},
+        {"save dialog", "Save the hull", "Cancel", [this] { saver.Execute(); }},
+        {"folder browser", "Pick a folder", "Cancel", [this] { folders.Execute(); }},
+        {"input box", "Draught", "Cancel",
+         [this] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
+    };
+};
+
 class Handback : public FormCase, protected CountedFieldAndCombo {
 protected:
     Handback() : FormCase("handback", Rect(100, 100, 520, 360)) {}
@@ -157,6 +188,80 @@ TEST_P(Handback, EveryDialogGivesTheKeyboardBackToTheControlThatHadIt)
             EXPECT_EQ(enters, 1);
             EXPECT_EQ(exits, 0);
         }
+}
+
+// Each dialog opened by a user: by a key in the field (F2) and by a click on a button of the
+// form, some of them left for another program while open and come back to; closed each way,
+// the control that opened it has the keyboard back (the field, or the button the click
+// focused): keys typed at once reach it.
+TEST_P(Handback, EveryDialogOpenedByAKeyOrAClickGivesTheKeyboardBack)
+{
+    UserDialogs all;
+    using Dialog = UserDialogs::Dialog;
+    const std::vector<Dialog>& dialogs = all.list;
+    Application->SetTitle("Korvelo");
+    auto* ask = new TButton(form);
+    ask->SetParent(form);
+    ask->SetBounds(260, 20, 100, 28);
+    ask->SetCaption("Ask");
+    const Dialog* asking = nullptr;
+    int opened = 0, buttonKeys = 0;
+    ask->OnClick = [&](TObject*) {
+        ++opened;
+        asking->open();
+    };
+    ask->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        if (key == 'K') ++buttonKeys;
+    };
+    field->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        if (key != VK_F2) return;
+        key = 0;
+        ++opened;
+        asking->open();
+    };
+    ShowForm();
+    const std::string formWindow = WindowIdOf("handback");
+    std::string typed;
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+        const Dialog& d = dialogs[i];
+        asking = &d;
+        const struct {
+            bool byKey, leave;
+            How how;
+        } rounds[] = {{true, true, kCloses[i % 3]}, {false, i % 2 == 0, kCloses[(i + 1) % 3]}};
+        for (auto r : rounds) {
+            // Without a window manager the program asks for the keyboard with the time of the
+            // last event it heard; after another client gave the dialog the keyboard back with
+            // no time of its own, the server refuses that request when no key or click of the
+            // user's closed the dialog. Not a user's case without a window manager.
+            if (!GetParam() && r.how == DialogAnswer::ByWindowClose) r.leave = false;
+            SCOPED_TRACE(std::string(d.name) + (r.byKey ? " opened by F2" : " opened by a click") +
+                         (r.leave ? ", left for another program," : "") + " closed by " + kCloseNames[r.how]);
+            const int before = opened;
+            if (r.byKey) {
+                ASSERT_TRUE(Click(field->ClientToScreen(Point(20, 12))));
+                ASSERT_TRUE(Until([&] { return field->Focused() && form->Active(); }));
+            }
+            std::optional<DialogAnswer> user(std::in_place, d.title, r.how, d.button, AskToClose);
+            if (r.leave) user->LeaveFirst(GetParam());
+            // The click focuses the button and opens the dialog.
+            if (r.byKey) ASSERT_TRUE(Keys({"F2"}));
+            else ASSERT_TRUE(Click(ask->ClientToScreen(Point(30, 14))));
+            EXPECT_TRUE(Until([&] { return user->seen().done && opened == before + 1; })) << "the dialog never opened";
+            const DialogAnswer::Seen seen = user->seen();
+            user.reset();
+            EXPECT_EQ(seen.owner, formWindow) << "the dialog does not belong to the form";
+            if (r.byKey) {
+                typed += "k";
+                ExpectKeysReach(field, [&] { return field->Text(); }, typed);
+            } else {
+                const int keysBefore = buttonKeys;
+                ExpectKeysReach(ask, [&] { return std::to_string(buttonKeys - keysBefore); }, "1");
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+    field->OnKeyDown = nullptr;
 }
 
 // A dialog of the host's own taking the keyboard and giving it back is no leaving of the
@@ -306,22 +411,9 @@ TEST_P(Handback, EveryQuestionFromAStayOnTopWindowStandsAboveIt)
     ShowForm();
     TForm* tool = StayOnTopTool();
     TButton* ask = AskButton(tool, "Ask");
-    TColorDialog colours(nullptr);
-    TOpenDialog opener(nullptr);
-    opener.Title = "Open a hull";
-    std::string value = "1";
-    struct Question {
-        const char* name;
-        std::string title, button;
-        std::function<void()> open;
-    };
-    const std::vector<Question> questions = {
-        {"message box", "Korvelo", "OK", [] { ShowMessage("Move Single Frame Failed."); }},
-        {"question", "Confirm", "Cancel", [] { MessageDlg("Go on?", mtConfirmation, mbOKCancel); }},
-        {"colour dialog", "Select Color", "Cancel", [&] { colours.Execute(); }},
-        {"open dialog", "Open a hull", "Cancel", [&] { opener.Execute(); }},
-        {"input box", "Draught", "Cancel", [&] { edit::ExInputQuery(edit::etString, nullptr, "Draught", "Value:", value); }},
-    };
+    UserDialogs all;
+    using Question = UserDialogs::Dialog;
+    const std::vector<Question>& questions = all.list;
     Application->SetTitle("Korvelo");
     const Question* asking = nullptr;
     bool answered = false;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +193,17 @@ public:
             seen.done = true;
             all_.push_back(seen);
             if (int(all_.size()) == count) driver_->SetEnabled(false);
+            if (leave_) {
+                // Away to another program while the dialog is open, and back to the dialog
+                // through the window manager's activation (the server's focus without one).
+                OtherProgram program;
+                EXPECT_TRUE(program.TakeKeyboard(*leave_));
+                EXPECT_TRUE(Until([&] { return program.HasKeyboard(); })) << title << " kept the keyboard";
+                EXPECT_TRUE(ComeBack(ByActivation, *leave_, program, id, nullptr));
+                EXPECT_TRUE(Until([&] { return OtherProgram::FocusWindow() == id; }))
+                    << title << " did not have the keyboard back: " << OtherProgram::FocusWindow() << " has it";
+                platform::SyncWithServer();
+            }
             switch (how) {
             case ByEsc: EXPECT_TRUE(Keys({"Escape"})); break;
             case ByButton: {
@@ -223,6 +235,9 @@ public:
             if (platform::TCustomForm* f = ShownForm(title)) f->Close();
         });
     }
+    // Before answering, the user leaves for another program and comes back to the dialog;
+    // managed: through a window manager.
+    void LeaveFirst(bool managed) { leave_ = managed; }
     // The first dialog answered (not done while none was).
     Seen seen() const { return all_.empty() ? Seen{} : all_.front(); }
     // Every dialog answered, in turn.
@@ -230,6 +245,7 @@ public:
 
 private:
     std::vector<Seen> all_;
+    std::optional<bool> leave_;
     std::unique_ptr<platform::TTimer> driver_, guard_;
 };
 

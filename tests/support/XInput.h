@@ -114,6 +114,7 @@ public:
     ~WindowManager()
     {
         if (pid_ <= 0) return;
+        kill(pid_, SIGCONT);
         kill(pid_, SIGTERM);
         // The loop runs while the manager lets go of our windows; one that does not end
         // within seconds is killed, so that a run cannot hang here.
@@ -121,6 +122,9 @@ public:
     }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
+    // Stopped (busy = true) and going on again: a manager that a busy machine gives no time
+    // holds the clicks it takes to focus and raise a window, while the keys go on.
+    bool Busy(bool busy) { return pid_ > 0 && kill(pid_, busy ? SIGSTOP : SIGCONT) == 0; }
     bool Running() const
     {
         if (pid_ <= 0 || !answered_) return false;
