@@ -126,6 +126,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
         parentFont_ = false;
         NotifyFontChanged();
     };
+    Constraints.OnChange = [this] { SetBounds(left_, top_, width_, height_); };
 }
 
 TControl::~TControl()

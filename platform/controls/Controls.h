@@ -141,6 +141,7 @@ private:
 class TSizeConstraints : public TPersistent {
 public:
     int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    std::function<void()> OnChange;  // the control applies a new limit to its size at once
     void Assign(const TPersistent& source) override;
     void GetPublished(TPropertyList& L) override;
 };

@@ -109,6 +109,7 @@ void TSizeConstraints::Assign(const TPersistent& source)
         MinHeight = s->MinHeight;
         MaxWidth = s->MaxWidth;
         MaxHeight = s->MaxHeight;
+        if (OnChange) OnChange();
         return;
     }
     TPersistent::Assign(source);
@@ -121,7 +122,10 @@ void TSizeConstraints::GetPublished(TPropertyList& L)
                               {"MinHeight", &MinHeight}, {"MinWidth", &MinWidth}}) {
         int* const field = entry.second;
         L.Integer(entry.first, [field] { return std::int64_t(*field); },
-                  Within(0, 1000000, [field](int v) { *field = v; }))
+                  Within(0, 1000000, [this, field](int v) {
+                      *field = v;
+                      if (OnChange) OnChange();
+                  }))
             .SetDefault(0);
     }
 }

@@ -1316,6 +1316,23 @@ TEST_F(FormFixture, ConstraintsLimitTheSize)
     EXPECT_EQ(probe->BoundsRect(), Rect(0, 0, 30, 50));
 }
 
+// A limit set by its published name, or copied in, applies at once, as one read from a stream does.
+TEST_F(FormFixture, ANewLimitAppliesToTheSizeAtOnce)
+{
+    probe->SetBounds(0, 0, 80, 80);
+    const TPropertyList list = PublishedOf(probe->Constraints);
+    for (const char* name : {"MaxHeight", "MaxWidth"}) {
+        const TPropInfo* p = list.Find(name);
+        ASSERT_TRUE(p && p->SetOrd) << name;
+        p->SetOrd(40);
+    }
+    EXPECT_EQ(probe->BoundsRect(), Rect(0, 0, 40, 40));
+    TSizeConstraints wider;
+    wider.MinWidth = 60;
+    probe->Constraints.Assign(wider);
+    EXPECT_EQ(probe->BoundsRect(), Rect(0, 0, 60, 40));
+}
+
 namespace {
 
 // A control whose creation parameters need its own window, as measuring controls do.
