@@ -26,6 +26,9 @@ bool TExStringGrid::ClipEditable(int ACol, int ARow)
 void TExStringGrid::PasteInCell(int ACol, int ARow, const std::string& Value)
 {
     const int c = RemapCol(ACol);
+    // A merged block takes its text from the field of its base cell alone: the fields of the
+    // cells it covers (empty in a copy of it) would write over that text.
+    if (!IsBaseCell(c, ARow)) return;
     SetCellEx(c, ARow, Value);
     if (c != ACol) RepaintCell(ACol, ARow);
 }
