@@ -406,6 +406,13 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int NCols, int NRows)
     if (NCols < 1 || NRows < 1) return;
     if (!InStore(ACol, ARow) || !InStore(ACol + NCols - 1, ARow + NRows - 1))
         throw EExGridError("Cell index out of range");
+    // An edit open on a cell the block will cover ends first, its value written to that cell
+    // (covered, a write would reach the base cell). It may run a judgement: checked again after.
+    for (int r = ARow; r < ARow + NRows; ++r)
+        for (int c = ACol; c < ACol + NCols; ++c)
+            if (c != ACol || r != ARow) CellWriting(c, r);
+    if (!InStore(ACol, ARow) || !InStore(ACol + NCols - 1, ARow + NRows - 1))
+        throw EExGridError("Cell index out of range");
     for (int r = ARow; r < ARow + NRows; ++r)
         for (int c = ACol; c < ACol + NCols; ++c) {
             TCellProperties* p = GetCellProperties(c, r);
