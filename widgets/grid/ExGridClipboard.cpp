@@ -74,6 +74,7 @@ std::string TExStringGrid::CopyText(const TGridRect& R, bool Disjunct)
             const int rc = RemapCol(c);
             std::string s = ExportCell(rc, r);
             if (!Navigation.CopyHTMLTagsToClipboard && s.find("</") != std::string::npos) s = GetStrippedCell(rc, r);
+            else if (s.find("{\\") != std::string::npos) s = RichCellText(rc, r);  // rich text as its plain text
             // quoted when a paste would cut it or read it quoted, so that it pastes back
             line += CopyField(s, CopyBreaksAs11());
             line += '\t';

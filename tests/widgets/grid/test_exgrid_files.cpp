@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/ExObj.h"
+#include "widgets/grid/ExRichEdit.h"
 #include "widgets/grid/ExUtil.h"
 #include "widgets/grid/GridFiles.h"
 
@@ -411,6 +412,19 @@ TEST_F(FilesTest, AMergedBlockCopiedPastesBackWithItsText)
     EXPECT_EQ(g->Cells(1, 2), "+tall");  // its own field, once
     EXPECT_EQ(g->Cells(2, 3), "++tall");
     g->OnClipboardBeforePasteCell = nullptr;
+}
+
+// A rich-text cell copies as its plain text.
+TEST_F(FilesTest, ARichTextCellCopiesAsItsPlainText)
+{
+    Fill({{"a", "b", "c"}});
+    g->RichEditor()->SetText("rich words");
+    g->RichToCell(1, 0, g->RichEditor());
+    ASSERT_EQ(g->GetGridCell(1, 0).rfind("{\\", 0), 0u);
+    g->SetSelection(TGridRect{0, 0, 2, 0});
+    g->CopySelectionToClipboard();
+    EXPECT_EQ(Clipboard()->AsText(), "a\trich words\tc");
+    EXPECT_EQ(Clipboard()->AsText(), g->SelectedText());
 }
 
 // A copy pastes back into a fresh grid cell for cell: TABs, line breaks and quote marks
