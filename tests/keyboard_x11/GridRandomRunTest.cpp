@@ -12,6 +12,7 @@
 //     --gtest_filter='*GridRandomRun*'
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -119,6 +120,10 @@ protected:
     {
         const char* heads[] = {"", "text", "link", "date", "rich", "check", "combo"};
         for (TExStringGrid* x : {g, ref}) {
+            x->UnHideRowsAll();
+            x->SplitAllCells();
+            x->SetColCount(7);
+            x->SetRowCount(7);
             for (int c = 0; c < 7; ++c) x->SetCells(c, 0, heads[c]);
             for (int r = 1; r < 7; ++r) {
                 x->SetCells(0, r, "r" + std::to_string(r));
@@ -175,7 +180,13 @@ protected:
         EditEnds(true);
         ref->SetCol(c);
         ref->SetRow(r);
-        if (!Click(CellPoint(c, r))) return false;
+        // a second click where the last one was, not the second press of a double click
+        const TPoint at = CellPoint(c, r);
+        if (at == lastClick)
+            Until([&] { return std::chrono::steady_clock::now() - lastClickTime > std::chrono::milliseconds(900); });
+        lastClick = at;
+        lastClickTime = std::chrono::steady_clock::now();
+        if (!Click(at)) return false;
         // A click on the cell that was being edited only ends the edit, on another moves there.
         if (Until([&] { return !g->EditActive() && g->Col() == c && g->Row() == r; }) || wasOpen) return true;
         trace += " (the grid is at " + std::to_string(g->Col()) + "," + std::to_string(g->Row()) +
@@ -536,6 +547,11 @@ protected:
             if (trace.size() > 6000) trace = trace.substr(trace.size() - 4000);
             steps_ += 1;
         }
+        // an edit still open ends by a click on another cell
+        if (edit.open && !HasFailure()) {
+            ASSERT_TRUE(ClickCell(edit.col == 1 ? 2 : 1, edit.row)) << trace;
+            Compare();
+        }
     }
 
     TForm* form = nullptr;
@@ -544,6 +560,8 @@ protected:
     TExStringGrid* ref = nullptr;
     gridtest::TTextLink* link = nullptr;
     int steps_ = 0;
+    TPoint lastClick{-1, -1};
+    std::chrono::steady_clock::time_point lastClickTime;
 };
 
 }  // namespace
