@@ -169,6 +169,29 @@ protected:
         edit = Edit{};
     }
 
+    // The reference's current cell moved to (c, r) by its column and row: through a cell that
+    // no block covers, which the grid would step over.
+    void MoveRef(int c, int r)
+    {
+        auto free = [&](int x, int y) { return ref->IsBaseCell(ref->RemapCol(x), y); };
+        if (ref->Col() == c && ref->Row() == r) return;
+        if (free(c, ref->Row())) {
+            ref->SetCol(c);
+            ref->SetRow(r);
+        } else if (free(ref->Col(), r)) {
+            ref->SetRow(r);
+            ref->SetCol(c);
+        } else {
+            for (int y = ref->FixedRows(); y < ref->RowCount(); ++y)
+                if (free(ref->Col(), y) && free(c, y)) {
+                    ref->SetRow(y);
+                    ref->SetCol(c);
+                    ref->SetRow(r);
+                    return;
+                }
+        }
+    }
+
     // ---- steps
     bool ClickCell(int c, int r)
     {
@@ -178,8 +201,7 @@ protected:
         trace += " click(" + std::to_string(c) + "," + std::to_string(r) + ")";
         const bool wasOpen = edit.open;
         EditEnds(true);
-        ref->SetCol(c);
-        ref->SetRow(r);
+        MoveRef(c, r);
         // a second click where the last one was, not the second press of a double click
         const TPoint at = CellPoint(c, r);
         if (at == lastClick)
@@ -277,8 +299,7 @@ protected:
         EditEnds(enter);
         ASSERT_TRUE(Keys({enter ? "Return" : "Escape"}));
         ASSERT_TRUE(Until([&] { return !g->EditActive(); })) << trace;
-        ref->SetCol(c);
-        ref->SetRow(r);
+        MoveRef(c, r);
     }
     // A writer of the cell store, through its call on both grids.
     void WriteCell()
