@@ -414,6 +414,40 @@ TEST_F(FilesTest, AMergedBlockCopiedPastesBackWithItsText)
     g->OnClipboardBeforePasteCell = nullptr;
 }
 
+// A row that a merged block covers removed or hidden: the block shrinks to the
+// cells that still belong to it, and the selection over it copies and pastes without an error.
+TEST_F(FilesTest, ABlockCutByARowOperationShrinksAndCopies)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExStringGrid*)> op;
+        int spanY;  // the block's span afterwards
+    } cases[] = {
+        {"a row inserted above", [](TExStringGrid* h) { h->InsertRows(1, 1); }, 1},
+        {"the covered row removed", [](TExStringGrid* h) { h->RemoveRows(3, 1); }, 0},
+        {"the covered row hidden", [](TExStringGrid* h) { h->HideRow(3); }, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fill({{"h0", "h1"}, {"a", "b"}, {"tall", "c"}, {"", "d"}});
+        g->Navigation.AllowClipboardAlways = true;
+        g->MergeCells(0, 2, 1, 2);
+        k.op(g);
+        const int base = k.spanY ? 3 : 2;
+        EXPECT_EQ(g->GetCellEx(0, base), "tall");
+        EXPECT_EQ(g->CellSpan(0, base).Y, k.spanY);
+        for (int r = 0; r < g->RowCount(); ++r) {
+            const TPoint b = g->BaseCell(0, r);
+            EXPECT_TRUE(b.Y >= 0 && b.Y < g->RowCount()) << r;
+        }
+        g->SetSelection(TGridRect{0, base, 1, base});
+        EXPECT_NO_THROW(g->CopySelectionToClipboard());
+        EXPECT_NO_THROW(g->PasteSelectionFromClipboard());
+        EXPECT_EQ(g->GetCellEx(0, base), "tall");
+        g->SplitAllCells();
+    }
+}
+
 // A rich-text cell copies as its plain text.
 TEST_F(FilesTest, ARichTextCellCopiesAsItsPlainText)
 {
