@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -567,6 +568,10 @@ protected:
             // keep the trace to the last steps
             if (trace.size() > 6000) trace = trace.substr(trace.size() - 4000);
             steps_ += 1;
+            if (steps_ % 250 == 0) {
+                std::printf("random run: %d steps\n", steps_);
+                std::fflush(stdout);
+            }
         }
         // an edit still open ends by a click on another cell
         if (edit.open && !HasFailure()) {
