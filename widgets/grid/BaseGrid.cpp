@@ -406,6 +406,14 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int NCols, int NRows)
     if (NCols < 1 || NRows < 1) return;
     if (!InStore(ACol, ARow) || !InStore(ACol + NCols - 1, ARow + NRows - 1))
         throw EExGridError("Cell index out of range");
+    // An edit open on a cell the block will cover ends first, its value written to that cell
+    // (covered, a write would reach the base cell). It may run a judgement: checked again after.
+    for (int r = ARow; r < ARow + NRows; ++r)
+        for (int c = ACol; c < ACol + NCols; ++c)
+            if (c != ACol || r != ARow) CellWriting(c, r);
+    if (!InStore(ACol, ARow) || !InStore(ACol + NCols - 1, ARow + NRows - 1))
+        throw EExGridError("Cell index out of range");
+    hasBlocks_ = true;
     for (int r = ARow; r < ARow + NRows; ++r)
         for (int c = ACol; c < ACol + NCols; ++c) {
             TCellProperties* p = GetCellProperties(c, r);
@@ -416,6 +424,50 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int NCols, int NRows)
         }
     for (int r = ARow; r < ARow + NRows; ++r)
         for (int c = ACol; c < ACol + NCols; ++c) RepaintCell(c, r);
+}
+
+void TBaseGrid::MendBlocks()
+{
+    if (!hasBlocks_) return;
+    const int cols = StoreColCount(), rows = RowCount();
+    bool any = false, changed = false;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            TCellProperties* p = CellProps(c, r);
+            if (!p || !p->IsBaseCell || (p->CellSpanX <= 0 && p->CellSpanY <= 0)) continue;
+            auto covers = [&](int x, int y) {
+                const TCellProperties* q = CellProps(c + x, r + y);
+                return q && !q->IsBaseCell && q->CellSpanX == x && q->CellSpanY == y;
+            };
+            int sx = std::min(std::max(p->CellSpanX, 0), cols - 1 - c), sy = std::min(std::max(p->CellSpanY, 0), rows - 1 - r);
+            for (int y = 1; y <= sy; ++y) {
+                bool whole = true;
+                for (int x = 0; x <= sx && whole; ++x) whole = covers(x, y);
+                if (!whole) sy = y - 1;
+            }
+            for (int x = 1; x <= sx; ++x) {
+                bool whole = true;
+                for (int y = 0; y <= sy && whole; ++y) whole = covers(x, y);
+                if (!whole) sx = x - 1;
+            }
+            if (sx != p->CellSpanX || sy != p->CellSpanY) changed = true;
+            p->CellSpanX = sx;
+            p->CellSpanY = sy;
+            any = any || sx > 0 || sy > 0;
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            TCellProperties* q = CellProps(c, r);
+            if (!q || q->IsBaseCell) continue;
+            const int bx = c - q->CellSpanX, by = r - q->CellSpanY;
+            const TCellProperties* b = bx >= 0 && by >= 0 && bx < cols && by < rows ? CellProps(bx, by) : nullptr;
+            if (b && b->IsBaseCell && b->CellSpanX >= q->CellSpanX && b->CellSpanY >= q->CellSpanY) continue;
+            q->IsBaseCell = true;
+            q->CellSpanX = q->CellSpanY = 0;
+            changed = true;
+        }
+    hasBlocks_ = any;
+    if (changed && Parent()) Invalidate();
 }
 
 void TBaseGrid::SplitCells(int ACol, int ARow)

@@ -202,8 +202,13 @@ protected:
     void FreeRowsFrom(int FromRow, int ToRow);
     // Sets the canvas's mapping for the orientation (mirrored right to left).
     void ApplyOrientation();
+    // After rows or columns came, went, moved or hid: each merged block shrinks to the cells
+    // that still name its base cell, and a cell naming a base that no longer spans it stands
+    // alone again. Does nothing on a grid that never merged cells.
+    void MendBlocks();
 
 private:
+    bool hasBlocks_ = false;
     bool defaultDrawing_ = false;
     int gridLineWidth_ = 1;
     platform::TColor gridLineColor_ = platform::clSilver;

@@ -26,6 +26,9 @@ bool TExStringGrid::ClipEditable(int ACol, int ARow)
 void TExStringGrid::PasteInCell(int ACol, int ARow, const std::string& Value)
 {
     const int c = RemapCol(ACol);
+    // A merged block takes its text from the field of its base cell alone: the fields of the
+    // cells it covers (empty in a copy of it) would write over that text.
+    if (!IsBaseCell(c, ARow)) return;
     SetCellEx(c, ARow, Value);
     if (c != ACol) RepaintCell(ACol, ARow);
 }
@@ -71,6 +74,7 @@ std::string TExStringGrid::CopyText(const TGridRect& R, bool Disjunct)
             const int rc = RemapCol(c);
             std::string s = ExportCell(rc, r);
             if (!Navigation.CopyHTMLTagsToClipboard && s.find("</") != std::string::npos) s = GetStrippedCell(rc, r);
+            else if (s.find("{\\") != std::string::npos) s = RichCellText(rc, r);  // rich text as its plain text
             // quoted when a paste would cut it or read it quoted, so that it pastes back
             line += CopyField(s, CopyBreaksAs11());
             line += '\t';

@@ -274,7 +274,9 @@ TExStringGrid::TRowsChange::TRowsChange(TExStringGrid& g) : g_(g)
 
 TExStringGrid::TRowsChange::~TRowsChange()
 {
-    if (--g_.rowsChanging_ == 0 && g_.Validating()) g_.FollowJudgedCell();
+    if (--g_.rowsChanging_ != 0) return;
+    g_.MendBlocks();  // rows or columns that went, moved or hid may have cut a merged block
+    if (g_.Validating()) g_.FollowJudgedCell();
 }
 
 TExStringGrid::TCellsChange::TCellsChange(TExStringGrid& g, const TRect& R)

@@ -48,8 +48,18 @@ bool Number(std::string s, const std::string& prefix, const std::string& suffix,
     }
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
+    if (std::isnan(v)) v = 0;  // "nan" would tie with every number
     return end && *end == '\0';
 }
+
+// The value a text sorts by as a number: what it reads as, 0 when it does not read.
+double NumberKey(const std::string& s, const std::string& prefix, const std::string& suffix, bool financial)
+{
+    double v = 0;
+    return Number(s, prefix, suffix, financial, v) ? v : 0;
+}
+
+double Finite(double d) { return std::isfinite(d) ? d : 0; }
 
 // A date and time in the user's format; 0 for an empty text or one that does not read.
 double DateValue(const std::string& s)
@@ -76,6 +86,21 @@ bool LooksLikeDate(const std::string& s)
     return digit(s[p - 1]) && digit(s[p + 1]);
 }
 
+// What an automatic sort takes a cell for, in the order the kinds sort in: two cells of one
+// kind compare as that kind, two of different kinds by their kinds, so that the comparison
+// is an order whichever of the two comes first.
+enum class AutoKind { Empty, Number, Date, Text, Check };
+
+AutoKind KindOf(const std::string& t, bool check)
+{
+    if (check) return AutoKind::Check;
+    if (t.empty()) return AutoKind::Empty;
+    const TAutoType at = IsType(t);
+    if (at == TAutoType::atNumeric || at == TAutoType::atFloat) return AutoKind::Number;
+    if (LooksLikeDate(t)) return AutoKind::Date;
+    return AutoKind::Text;
+}
+
 int Locale(const std::u16string& a, const std::u16string& b, bool ignoreCase)
 {
     const int c = CompareStringLocale(a, b, ignoreCase);
@@ -99,27 +124,29 @@ int TExStringGrid::Compare(int ACol, int ARow1, int ARow2, TSortDirection Direct
     TSortStyle style = SortSettings().AutoFormat ? ssAutomatic : ssAlphabetic;
     std::string prefix, suffix;
     GetColFormat(ACol, style, prefix, suffix);
-    if (style == ssAutomatic) {
-        const TCellType ct = GetCellType(ACol, ARow1);
-        const TAutoType at = IsType(t1);
-        if (ct == ctCheckBox) style = ssCheckBox;
-        else if (at == TAutoType::atNumeric || at == TAutoType::atFloat) style = ssNumeric;
-        else if (LooksLikeDate(t1)) style = ssDate;
-        else style = ssAlphabetic;
-    }
     int res = 0;
-    switch (style) {
+    bool byKind = false;  // two cells of different kinds in an automatic sort
+    if (style == ssAutomatic) {
+        const AutoKind k1 = KindOf(t1, GetCellType(ACol, ARow1) == ctCheckBox);
+        const AutoKind k2 = KindOf(t2, GetCellType(ACol, ARow2) == ctCheckBox);
+        byKind = k1 != k2;
+        if (byKind) res = k1 < k2 ? -1 : 1;
+        style = k1 == AutoKind::Check ? ssCheckBox
+              : k1 == AutoKind::Number ? ssNumeric
+              : k1 == AutoKind::Date   ? ssDate
+                                       : ssAlphabetic;
+    }
+    if (!byKind) switch (style) {
     case ssNumeric:
     case ssFinancial: {
-        double a = 0, b = 0;
-        const bool oa = Number(t1, prefix, suffix, style == ssFinancial, a);
-        const bool ob = Number(t2, prefix, suffix, style == ssFinancial, b);
-        res = !oa && !ob ? 0 : Sign((oa ? a : 0) - (ob ? b : 0));
+        // a text that does not read counts as 0, as an empty one does
+        const bool fin = style == ssFinancial;
+        res = Sign(NumberKey(t1, prefix, suffix, fin) - NumberKey(t2, prefix, suffix, fin));
         break;
     }
-    case ssDate: res = Sign(DateValue(t1) - DateValue(t2)); break;
-    case ssShortDateEU: res = Sign(StrToShortDateEU(t1) - StrToShortDateEU(t2)); break;
-    case ssShortDateUS: res = Sign(StrToShortdateUS(t1) - StrToShortdateUS(t2)); break;
+    case ssDate: res = Sign(Finite(DateValue(t1)) - Finite(DateValue(t2))); break;
+    case ssShortDateEU: res = Sign(Finite(StrToShortDateEU(t1)) - Finite(StrToShortDateEU(t2))); break;
+    case ssShortDateUS: res = Sign(Finite(StrToShortdateUS(t1)) - Finite(StrToShortdateUS(t2))); break;
     case ssAlphaNoCase: res = Bytewise(UpperAZ(t1), UpperAZ(t2)); break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase: res = Locale(AnsiToWide(t1), AnsiToWide(t2), style == ssAnsiAlphaNoCase); break;
@@ -244,7 +271,11 @@ void TExStringGrid::SortByColumn(int ACol)
     const int sign = SortSettings().Direction == sdAscending ? 1 : -1;
     sort_.lastSortSign = sign;
     const int last = RowCount() - FixedFooters() - 2;
-    for (bool swapped = true; swapped;) {
+    // An order puts n rows in place within n passes; a comparison that is none (an
+    // application's) ends there too.
+    const int passes = std::max(last - FixedRows() + 2, 1);
+    bool swapped = true;
+    for (int pass = 0; swapped && pass < passes; ++pass) {
         swapped = false;
         for (int r = FixedRows(); r <= last; ++r)
             if (Compare(ACol, r, r + 1, SortSettings().Direction) == sign) {
@@ -334,10 +365,21 @@ void TExStringGrid::SortRows(const std::function<void()>& Work, TSortKind Kind)
 void TExStringGrid::SortRange(int from, int to, const std::function<bool(int, int)>& Before)
 {
     if (to <= from) return;
-    // a stable order of the rows, then the rows swapped into it
+    // A stable order of the rows, then the rows swapped into it. The merge asks each pair
+    // once and reads only its own ranges: it ends with every row once whatever Before says.
     std::vector<int> order(size_t(to - from + 1));
     std::iota(order.begin(), order.end(), from);
-    std::stable_sort(order.begin(), order.end(), Before);
+    std::vector<int> merged(order.size());
+    for (size_t width = 1; width < order.size(); width *= 2) {
+        for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
+            const size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
+            size_t a = lo, b = mid, k = lo;
+            while (a < mid && b < hi) merged[k++] = Before(order[b], order[a]) ? order[b++] : order[a++];
+            while (a < mid) merged[k++] = order[a++];
+            while (b < hi) merged[k++] = order[b++];
+        }
+        order.swap(merged);
+    }
     std::vector<int> at(order.size());  // row now holding the content that started at each row
     std::iota(at.begin(), at.end(), from);
     std::vector<int> where(order.size());  // inverse of `at`

@@ -1,5 +1,6 @@
 // Filter conditions: terms joined left to right, comparisons, then wildcards.
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,16 @@ bool DateOf(std::string_view s, double& out)
     return true;
 }
 
+// The kinds in the order they sort in: 0 for an empty text, 1 for a number, 2 for a date
+// (with its value), 3 for any other text.
+int KindOf(std::string_view s, double& value)
+{
+    if (s.empty()) return 0;
+    if (NumberOf(s, value) && !std::isnan(value)) return 1;
+    if (DateOf(s, value)) return 2;
+    return 3;
+}
+
 // Compares the text with the operand after the first `op` of the pattern: <0, 0, >0.
 // False when the pattern holds no such operator. `orEqual` tells whether "=" follows it.
 bool Compare(std::string_view pattern, std::string_view text, char op, int& order, bool& orEqual)
@@ -68,10 +79,13 @@ bool Compare(std::string_view pattern, std::string_view text, char op, int& orde
     if (!operand.empty() && operand.back() == '"') operand.remove_suffix(1);
     if (operand.size() > kOperandMax) operand = operand.substr(0, kOperandMax);
 
-    double a, b;
-    if (NumberOf(text, a) && NumberOf(operand, b)) {
-        order = a < b ? -1 : a > b ? 1 : 0;
-    } else if (DateOf(text, a) && DateOf(operand, b)) {
+    // Each text has one kind; two of one kind compare as that kind, two of different kinds
+    // by their kinds, so that the comparison is an order.
+    double a = 0, b = 0;
+    const int ka = KindOf(text.substr(0, kOperandMax), a), kb = KindOf(operand, b);
+    if (ka != kb) {
+        order = ka < kb ? -1 : 1;
+    } else if (ka == 1 || ka == 2) {
         order = a < b ? -1 : a > b ? 1 : 0;
     } else {
         const int c = text.substr(0, kOperandMax).compare(operand);

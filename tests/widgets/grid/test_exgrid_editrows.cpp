@@ -13,6 +13,7 @@
 #include "platform/forms/Forms.h"
 #include "tests/widgets/grid/GridWindow.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/grid/ExRichEdit.h"
 #include "widgets/grid/GridEditors.h"
 
 using namespace platform;
@@ -162,4 +163,70 @@ TEST_F(EditRowsTest, RowsInsertedByTheJudgeCarryTheJudgedCell)
     EXPECT_EQ(g->GetCellEx(2, 3), "c");
     EXPECT_EQ(g->GetCellEx(1, 1), "");
     EXPECT_EQ(NameOf("a"), "ash");
+}
+
+// An edit opened below a row hidden before it began: the value goes to the cell it was typed
+// over, for the text editor and the editor controls alike.
+TEST_F(EditRowsTest, AnEditBelowAHiddenRowWritesItsOwnCell)
+{
+    g->SetRowCount(5);
+    g->SetCells(1, 4, "elm");
+    g->SetCells(2, 4, "e");
+    for (TEditorType type : {edNormal, edEditBtn, edComboEdit, edRichEdit}) {
+        SCOPED_TRACE(int(type));
+        editor = type;
+        g->UnHideRowsAll();
+        const char* names[] = {"", "cedar", "ash", "birch", "elm"};
+        for (int r = 1; r <= 4; ++r) g->SetCells(1, r, names[r]);
+        g->HideRow(1);  // ash, birch, elm on rows 1..3
+        TWinControl* ed = OpenEditor(1, 2);
+        ASSERT_TRUE(ed);
+        if (auto* e = dynamic_cast<TCustomEdit*>(ed)) e->SelectAll();
+        if (auto* e = dynamic_cast<TCustomRichEdit*>(ed)) e->SelectAll();
+        for (char ch : std::string("fir")) SendChar(FindFocusedControl(), ch);
+        g->SetFocus();
+        g->SetRow(1);
+        Application->ProcessMessages();
+        EXPECT_FALSE(g->EditActive());
+        EXPECT_EQ(g->GetCellEx(1, 1), "ash");
+        EXPECT_NE(g->GetCellEx(1, 2).find("fir"), std::string::npos) << g->GetCellEx(1, 2);
+        EXPECT_EQ(g->GetCellEx(1, 3), "elm");
+        EXPECT_EQ(g->Cells(1, 1), "cedar");  // the hidden record, by its real row
+    }
+}
+
+// A merge that covers the edited cell ends the edit first: the value is written to its own
+// cell, not through the block to the base cell's text. A merge elsewhere, or one whose base
+// is the edited cell, leaves the edit open.
+TEST_F(EditRowsTest, AMergeCoveringTheEditedCellEndsTheEditInItsOwnCell)
+{
+    struct Case {
+        const char* name;
+        int col, row, cols, rows;
+        bool ends;
+    } cases[] = {
+        {"a block down over the cell", 1, 1, 1, 2, true},
+        {"a block across over the cell", 1, 2, 2, 1, false},  // its base is the edited cell
+        {"a block elsewhere", 2, 1, 1, 2, false},
+    };
+    for (TEditorType type : {edNormal, edEditBtn})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (type == edNormal ? ", text editor" : ", edit button"));
+            editor = type;
+            g->SplitAllCells();
+            const char* names[] = {"", "cedar", "ash", "birch"};
+            for (int r = 1; r <= 3; ++r) g->SetCells(1, r, names[r]);
+            TWinControl* ed = OpenEditor(1, 2);
+            ASSERT_TRUE(ed);
+            if (auto* e = dynamic_cast<TCustomEdit*>(ed)) e->SelectAll();
+            for (char ch : std::string("fir")) SendChar(FindFocusedControl(), ch);
+            g->MergeCells(k.col, k.row, k.cols, k.rows);
+            Application->ProcessMessages();
+            EXPECT_EQ(g->EditActive(), !k.ends);
+            if (!k.ends) SendKey(FindFocusedControl(), VK_RETURN);
+            Application->ProcessMessages();
+            EXPECT_FALSE(g->EditActive());
+            EXPECT_EQ(g->GetGridCell(1, 1), "cedar");
+            EXPECT_EQ(g->GetGridCell(1, 2), "fir");
+        }
 }

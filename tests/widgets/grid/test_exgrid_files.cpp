@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/ExObj.h"
+#include "widgets/grid/ExRichEdit.h"
 #include "widgets/grid/ExUtil.h"
 #include "widgets/grid/GridFiles.h"
 
@@ -324,6 +325,140 @@ TEST_F(FilesTest, ClipboardTextAndPasteBack)
     EXPECT_EQ(w.g->Cells(0, 1), "b");
     EXPECT_EQ(w.g->RowCount(), 2);
     w.Close();
+}
+
+// A merged block copied holds its text in its base cell's field and empty fields for the cells
+// it covers; pasted back in place, into a fresh grid with the same block, by a drop, over a
+// selection, or with the block further down or across, each block keeps its text: the paste
+// writes it once, from its base cell's field, and a field over a covered cell writes nothing.
+TEST_F(FilesTest, AMergedBlockCopiedPastesBackWithItsText)
+{
+    Fill({{"h0", "h1", "h2", "h3"}, {"x", "title", "", "z"}, {"y", "tall", "w", "v"}, {"q", "", "u", "t"}});
+    g->MergeCells(1, 1, 2, 1);  // across: title over (1,1)-(2,1)
+    g->MergeCells(1, 2, 1, 2);  // down: tall over (1,2)-(1,3)
+    g->Navigation.AllowClipboardAlways = true;
+    g->SetSelection(TGridRect{1, 1, 3, 1});
+    g->CopySelectionToClipboard();
+    EXPECT_EQ(Clipboard()->AsText(), "title\t\tz");
+    g->SetSelection(TGridRect{1, 1, 3, 3});
+    g->CopySelectionToClipboard();
+    const std::string copy = Clipboard()->AsText();
+    EXPECT_EQ(copy, "title\t\tz\r\ntall\tw\tv\r\n\tu\tt\r\n");
+
+    auto expectBlocks = [](TExStringGrid* h, const std::string& how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(h->Cells(1, 1), "title");
+        EXPECT_EQ(h->Cells(3, 1), "z");
+        EXPECT_EQ(h->Cells(1, 2), "tall");
+        EXPECT_EQ(h->Cells(2, 2), "w");
+        EXPECT_EQ(h->Cells(2, 3), "u");
+        EXPECT_EQ(h->Cells(3, 3), "t");
+        EXPECT_EQ(h->GetCellEx(2, 1), "title");  // the covered cell shows its block
+        EXPECT_EQ(h->GetCellEx(1, 3), "tall");
+    };
+    // in place, by each way a paste comes
+    struct Way {
+        const char* name;
+        std::function<void(TExStringGrid*)> paste;
+    } ways[] = {
+        {"paste at the save range", [&](TExStringGrid* h) { h->SetSelection(TGridRect{1, 1, 1, 1}); h->PasteText(1, 1, copy); }},
+        {"paste into the selection", [&](TExStringGrid* h) {
+             Clipboard()->SetAsText(copy);
+             h->SetSelection(TGridRect{1, 1, 3, 3});
+             h->PasteSelectionFromClipboard();
+         }},
+        {"paste of the first row alone", [&](TExStringGrid* h) {
+             Clipboard()->SetAsText("title\t\tz");
+             h->SetSelection(TGridRect{1, 1, 1, 1});
+             h->PasteSelectionFromClipboard();
+         }},
+    };
+    for (const Way& way : ways) {
+        way.paste(g);
+        expectBlocks(g, std::string("in place: ") + way.name);
+    }
+    // into a fresh grid with the same blocks
+    for (const Way& way : ways) {
+        gridtest::GridWindow w;
+        w.Open(300, 200, 4, 4);
+        w.g->Navigation.AllowClipboardAlways = true;
+        w.g->MergeCells(1, 1, 2, 1);
+        w.g->MergeCells(1, 2, 1, 2);
+        w.g->SetCells(1, 1, "old");
+        w.g->SetCells(1, 2, "old");
+        if (std::string(way.name) == "paste of the first row alone") {
+            w.g->SetCells(1, 2, "tall");
+            w.g->SetCells(2, 2, "w");
+            w.g->SetCells(2, 3, "u");
+            w.g->SetCells(3, 3, "t");
+        }
+        way.paste(w.g);
+        expectBlocks(w.g, std::string("fresh grid: ") + way.name);
+        w.Close();
+    }
+    // A paste whose fields fall on covered cells of a block whose base is outside it leaves
+    // the block's text; a smart fill of one value over a selection holding a covered cell too.
+    g->PasteText(2, 1, "A\tB");
+    EXPECT_EQ(g->Cells(1, 1), "title");
+    EXPECT_EQ(g->Cells(3, 1), "B");
+    g->PasteText(1, 3, "\tC");
+    EXPECT_EQ(g->Cells(1, 2), "tall");
+    EXPECT_EQ(g->Cells(2, 3), "C");
+    g->Navigation.AllowSmartClipboard = true;
+    g->OnClipboardBeforePasteCell = [](TObject*, int, int, std::string& v, bool&) { v = "+" + v; };
+    Clipboard()->SetAsText("tall");
+    g->SetSelection(TGridRect{1, 2, 2, 3});
+    g->PasteSelectionFromClipboard();
+    EXPECT_EQ(g->Cells(1, 2), "+tall");  // its own field, once
+    EXPECT_EQ(g->Cells(2, 3), "++tall");
+    g->OnClipboardBeforePasteCell = nullptr;
+}
+
+// A row that a merged block covers removed or hidden: the block shrinks to the
+// cells that still belong to it, and the selection over it copies and pastes without an error.
+TEST_F(FilesTest, ABlockCutByARowOperationShrinksAndCopies)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExStringGrid*)> op;
+        int spanY;  // the block's span afterwards
+    } cases[] = {
+        {"a row inserted above", [](TExStringGrid* h) { h->InsertRows(1, 1); }, 1},
+        {"the covered row removed", [](TExStringGrid* h) { h->RemoveRows(3, 1); }, 0},
+        {"the covered row hidden", [](TExStringGrid* h) { h->HideRow(3); }, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fill({{"h0", "h1"}, {"a", "b"}, {"tall", "c"}, {"", "d"}});
+        g->Navigation.AllowClipboardAlways = true;
+        g->MergeCells(0, 2, 1, 2);
+        k.op(g);
+        const int base = k.spanY ? 3 : 2;
+        EXPECT_EQ(g->GetCellEx(0, base), "tall");
+        EXPECT_EQ(g->CellSpan(0, base).Y, k.spanY);
+        for (int r = 0; r < g->RowCount(); ++r) {
+            const TPoint b = g->BaseCell(0, r);
+            EXPECT_TRUE(b.Y >= 0 && b.Y < g->RowCount()) << r;
+        }
+        g->SetSelection(TGridRect{0, base, 1, base});
+        EXPECT_NO_THROW(g->CopySelectionToClipboard());
+        EXPECT_NO_THROW(g->PasteSelectionFromClipboard());
+        EXPECT_EQ(g->GetCellEx(0, base), "tall");
+        g->SplitAllCells();
+    }
+}
+
+// A rich-text cell copies as its plain text.
+TEST_F(FilesTest, ARichTextCellCopiesAsItsPlainText)
+{
+    Fill({{"a", "b", "c"}});
+    g->RichEditor()->SetText("rich words");
+    g->RichToCell(1, 0, g->RichEditor());
+    ASSERT_EQ(g->GetGridCell(1, 0).rfind("{\\", 0), 0u);
+    g->SetSelection(TGridRect{0, 0, 2, 0});
+    g->CopySelectionToClipboard();
+    EXPECT_EQ(Clipboard()->AsText(), "a\trich words\tc");
+    EXPECT_EQ(Clipboard()->AsText(), g->SelectedText());
 }
 
 // A copy pastes back into a fresh grid cell for cell: TABs, line breaks and quote marks
