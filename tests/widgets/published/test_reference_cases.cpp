@@ -380,10 +380,13 @@ std::string RefCase(const RefKind& k, bool two, Freeing f)
     case kFreeOtherChart: t.b.reset(); break;
     case kTargetRemoved: t.B().RemoveSeries(t.target); break;
     case kTargetParentNone: t.target->SetParentChart(nullptr); break;
-    case kRemoveAllOfA:
+    case kRemoveAllOfA: {
+        const std::vector<TChartSeries*> was = t.a->chart->SeriesList();
         t.a->chart->RemoveAllSeries();
-        t.a->chart->AddSeries(t.holder);
+        for (TChartSeries* s : was)
+            if (s != t.target) t.a->chart->AddSeries(s);
         break;
+    }
     }
     if (f == kTargetRemoved || f == kTargetParentNone || f == kRemoveAllOfA) {
         // Taken out but alive: the legend of its own chart lets go; others may keep it.
@@ -663,6 +666,8 @@ std::string ActiveControlCase(FormWay w)
     auto b = NewForm("B");
     On<platform::TEdit>(a.get(), "OwnEdit");
     auto* edit = On<platform::TEdit>(b.get(), "Edit");
+    a->Show();
+    b->Show();
     std::string taken;
     try {
         a->SetActiveControl(edit);
@@ -690,6 +695,8 @@ std::string ActiveControlMovedCase()
     auto a = NewForm("A");
     auto b = NewForm("B");
     auto* edit = On<platform::TEdit>(a.get(), "Edit");
+    a->Show();
+    b->Show();
     a->SetActiveControl(edit);
     edit->SetParent(b.get());
     b.reset();
