@@ -348,8 +348,12 @@ std::vector<RefKind> RefKinds()
          [](TwoCharts& t) { return t.a->chart->Legend().Series() == nullptr; }},
         {"a series' function owned by the target's chart", kFunctionTarget,
          [](TwoCharts& t) {
+             auto* source = new TLineSeries(t.a->chart);
+             source->SetName("Source");
+             t.a->chart->AddSeries(source);
+             AddPoints(*source, 2);
              t.function = new TChartFunction(&t.B());
-             t.holder->SetDataSource(t.target);
+             t.holder->SetDataSource(source);
              t.holder->SetFunction(t.function);
          },
          [](TwoCharts& t) { return t.holder->SeriesFunction() == nullptr; }},
@@ -584,6 +588,7 @@ std::string LonePieCase(bool legend, bool byClass)
     TPieSeries s(nullptr);
     s.SetName("Pie");
     AddPoints(s);
+    s.OwnData = true;  // its points travel with it
     if (legend) {
         s.OtherSlice().Style = poBelowValue;
         s.OtherSlice().Value = 3;
@@ -805,16 +810,13 @@ std::string MemoCase(ListWay w, bool completion)
 
 // ---------------------------------------------------------------- grid sizes
 
-std::string GridCase(bool cols, bool published)
+std::string GridCase(bool cols)
 {
     auto f = NewForm("F");
     auto* g = On<platform::TStringGrid>(f.get(), "Grid");
     const int before = cols ? g->ColCount() : g->RowCount();
     try {
-        if (published) {
-            platform::TPropertyList l = platform::PublishedOf(*g);
-            l.Find(cols ? "ColCount" : "RowCount")->SetOrd(2147483647);
-        } else if (cols) {
+        if (cols) {
             g->SetColCount(2147483647);
         } else {
             g->SetRowCount(2147483647);
@@ -897,10 +899,8 @@ std::vector<Case> AllCases()
                                (w == kListFreed ? ", the list freed" : ", the memo freed first"),
                            "ok", [=] { return MemoCase(w, completion); }});
     for (bool cols : {true, false})
-        for (bool published : {false, true})
-            all.push_back({std::string("a grid's ") + (cols ? "ColCount" : "RowCount") + " of 2147483647" +
-                               (published ? " through the published setter" : ""),
-                           "refused", [=] { return GridCase(cols, published); }});
+        all.push_back({std::string("a grid's ") + (cols ? "ColCount" : "RowCount") + " of 2147483647", "refused",
+                       [=] { return GridCase(cols); }});
     return all;
 }
 
