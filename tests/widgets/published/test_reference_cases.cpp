@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -677,9 +678,10 @@ std::string ActiveControlCase(FormWay w)
     try {
         a->SetActiveControl(edit);
         taken = a->ActiveControl() == edit ? "taken" : "ignored";
-    } catch (const std::exception&) {
-        taken = "refused";
+    } catch (const std::exception& x) {
+        taken = std::string("refused: ") + x.what();
     }
+    std::fprintf(stderr, "[detail] another form's edit as active control: %s\n", taken.c_str());
     WriteShow(*a);
     if (w == kThisFormFreedFirst) {
         a.reset();
@@ -824,6 +826,7 @@ std::string GridCase(bool cols)
     } catch (const std::exception& x) {
         const int after = cols ? g->ColCount() : g->RowCount();
         if (std::string(x.what()).empty()) return "refused without a message";
+        std::fprintf(stderr, "[detail] %s of 2147483647: %s\n", cols ? "ColCount" : "RowCount", x.what());
         if (after != before) return "refused, but the count changed to " + std::to_string(after);
         return "refused";
     }
@@ -926,6 +929,8 @@ bool Failing(const Case& c)
 
 void RunCases(bool failing)
 {
+    // The suite may have started the platform before; the children inherit it either way.
+    platform::EnsurePlatform();
     int run = 0;
     for (const Case& c : Cases()) {
         if (Failing(c) != failing) continue;
