@@ -414,7 +414,9 @@ TEST(StreamCases, TwoComponentsOfOneNameInOneOwnerAreRefused)
     ASSERT_GE(renamed, 1);
     const Report got = ReadElsewhere({bytes})[0];
     const std::string refused = Get(got, ".refused");
-    Row("duplicate name SeriesA: refused", "refused", refused == "no" || refused == "(missing)" ? "read" : "refused");
+    const bool crashed = refused == "the reading process failed";
+    Row("duplicate name SeriesA: refused", "refused",
+        crashed ? refused : refused == "no" || refused == "(missing)" ? "read" : "refused");
     Row("duplicate name SeriesA: message names SeriesA", "yes", refused.find("SeriesA") != std::string::npos ? "yes" : "no: " + refused);
     Row("duplicate name SeriesA: components left in the form read into", Get(got, ".before"), Get(got, ".left"));
     Row("duplicate name SeriesA: controls left in the form read into", "0", Get(got, ".controls"));
@@ -612,8 +614,8 @@ TEST(StreamCases, AGridWithAnActiveFilterReadsBack)
     g->SetFilterActive(true);
     const std::string bytes = Write(*form);
     const Report want = GridReport(*form);  // switches the filter off at its end
-    ASSERT_EQ(Get(want, "RowCount"), "6");
-    ASSERT_EQ(Get(want, ".hidden"), "2,4,6,7,");
+    Row("filtered grid: live rows shown", "6", Get(want, "RowCount"));
+    Row("filtered grid: live hidden real rows", "2,4,6,7,", Get(want, ".hidden"));
     const Report got = ReadElsewhere({bytes})[0];
     Row("filtered grid: read, not refused", "(missing)", Get(got, ".refused"));
     for (const char* k : {"RowCount", "FixedRows", "AllRowCount", "SortSettings.Row", "Filter", "FilterActive",
