@@ -289,6 +289,16 @@ Report ReadForm(const std::string& bytes, const std::string&)
     return FormReport(*c);
 }
 
+// The reading process's part for a case that reads a new component and reports on it.
+std::function<Report(const std::string&, const std::string&)> Reading(Report (*report)(TComponent&))
+{
+    return [report](const std::string& bytes, const std::string&) {
+        platform::TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+        return report(*c);
+    };
+}
+
 std::unique_ptr<platform::TForm> NewForm()
 {
     auto form = std::make_unique<platform::TForm>(nullptr);
@@ -616,17 +626,10 @@ Report GridReport(TComponent& root)
     return m;
 }
 
-}  // namespace
-
-TEST(StreamCases, AGridWithAnActiveFilterReadsBack)
+// Form1 with Grid1: 10 rows, 2 fixed, sort row 1, column 1 of the normal rows 3 9 1 7 5 2 8 6,
+// a filter ">5" on column 1, active: rows 2, 4, 6 and 7 hidden.
+std::unique_ptr<platform::TForm> FilteredGrid()
 {
-    platform::EnsurePlatform();
-    if (ReadAsChild([](const std::string& bytes, const std::string&) {
-            platform::TMemoryStream m(bytes);
-            std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-            return GridReport(*c);
-        }))
-        return;
     auto form = NewForm();
     auto* g = new grid::TExStringGrid(form.get());
     g->SetName("Grid1");
@@ -644,6 +647,16 @@ TEST(StreamCases, AGridWithAnActiveFilterReadsBack)
     f.Column = 1;
     f.Condition = ">5";
     g->SetFilterActive(true);
+    return form;
+}
+
+}  // namespace
+
+TEST(StreamCases, AGridWithAnActiveFilterReadsBack)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(Reading(GridReport))) return;
+    auto form = FilteredGrid();
     const std::string bytes = Write(*form);
     const Report want = GridReport(*form);  // switches the filter off at its end
     Row("filtered grid: live rows shown", "6", Get(want, "RowCount"));
@@ -658,26 +671,8 @@ TEST(StreamCases, AGridWithAnActiveFilterReadsBack)
 TEST(DISABLED_StreamCasesAside, AGridWithAnActiveFilterHidesTheSameRows)
 {
     platform::EnsurePlatform();
-    if (ReadAsChild([](const std::string& bytes, const std::string&) {
-            platform::TMemoryStream m(bytes);
-            std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-            return GridReport(*c);
-        }))
-        return;
-    auto form = NewForm();
-    auto* g = new grid::TExStringGrid(form.get());
-    g->SetName("Grid1");
-    g->SetParent(form.get());
-    g->SetBounds(8, 8, 400, 300);
-    g->SetRowCountEx(10);
-    g->SetFixedRowsEx(2);
-    g->SortSettings().SetSortRow(1);
-    const char* values[] = {"3", "9", "1", "7", "5", "2", "8", "6"};
-    for (int r = 2; r < 10; ++r) g->SetCells(1, r, values[r - 2]);
-    grid::TFilterData& f = g->Filter().Add();
-    f.Column = 1;
-    f.Condition = ">5";
-    g->SetFilterActive(true);
+    if (ReadAsChild(Reading(GridReport))) return;
+    auto form = FilteredGrid();
     const std::string bytes = Write(*form);
     const Report want = GridReport(*form);
     const Report got = ReadElsewhere({bytes})[0];
@@ -750,12 +745,7 @@ Report ComboReport(TComponent& root)
 TEST(StreamCases, ANonOwnerDrawnComboKeepsItsItemHeight)
 {
     platform::EnsurePlatform();
-    if (ReadAsChild([](const std::string& bytes, const std::string&) {
-            platform::TMemoryStream m(bytes);
-            std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-            return ComboReport(*c);
-        }))
-        return;
+    if (ReadAsChild(Reading(ComboReport))) return;
     auto form = NewForm();
     auto* a = new grid::TGRDComboBox(form.get());
     a->SetName("Combo1");
@@ -777,12 +767,7 @@ TEST(StreamCases, ANonOwnerDrawnComboKeepsItsItemHeight)
 TEST(StreamCases, ItemsGivenToASortedUniComboThroughAnsiStringsAreSorted)
 {
     platform::EnsurePlatform();
-    if (ReadAsChild([](const std::string& bytes, const std::string&) {
-            platform::TMemoryStream m(bytes);
-            std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-            return ComboReport(*c);
-        }))
-        return;
+    if (ReadAsChild(Reading(ComboReport))) return;
     auto form = NewForm();
     auto* a = new grid::TGRDUniComboBox(form.get());
     a->SetName("Combo1");
