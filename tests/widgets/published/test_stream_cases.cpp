@@ -1,0 +1,793 @@
+// A table of component-stream cases, each written in this process and read by another process
+// of this binary: a form with a chart, two series and a function feeding one from the other;
+// two components of one name in one owner; settings set to the value their owner builds and to
+// another; a grid whose filter hides rows; axis tools after the series; combo boxes. Each case
+// prints one line "STREAMCASE | case | expected | got | pass/fail".
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/StringList.h"
+#include "platform/Streaming.h"
+#include "platform/TestRig.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Menus.h"
+#include "platform/forms/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "support/TestSupport.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartAxisPanel.h"
+#include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartLineSeries.h"
+#include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartTools.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/grid/GrdCombo.h"
+#include "widgets/grid/GridOptions.h"
+
+namespace streamcases {
+
+// An axis tool of the test's own: the engine has no concrete tool class.
+class TCaseAxisTool : public chart::TChartCustomToolAxis {
+public:
+    using chart::TChartCustomToolAxis::TChartCustomToolAxis;
+};
+
+}  // namespace streamcases
+
+namespace {
+
+using platform::TComponent;
+using Report = std::map<std::string, std::string>;
+
+const char* const kVar = "KORVELO_STREAM_CASES_DIR";
+
+void RegisterTool()
+{
+    static const bool once = [] {
+        platform::RegisterClass("TCaseAxisTool",
+                                [](TComponent* owner) -> TComponent* { return new streamcases::TCaseAxisTool(owner); });
+        return true;
+    }();
+    (void)once;
+}
+
+std::string Load(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Save(const std::string& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+std::string OneLine(const std::string& s)
+{
+    std::string out;
+    for (char c : s) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+std::string Join(const Report& m)
+{
+    std::string s;
+    for (const auto& [k, v] : m) s += k + "=" + OneLine(v) + "\n";
+    return s;
+}
+
+Report Parse(const std::string& text)
+{
+    Report m;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return m;
+}
+
+std::string Get(const Report& m, const std::string& k) { return m.count(k) ? m.at(k) : "(missing)"; }
+
+std::string Write(TComponent& c)
+{
+    platform::TMemoryStream m;
+    m.WriteComponent(&c);
+    return m.DataString();
+}
+
+std::string CurrentTest()
+{
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(t->test_suite_name()) + "." + t->name();
+}
+
+// The reading process's part: every stream of the folder read by read, what it reports (or
+// the refusal) saved beside it. False in the writing process.
+bool ReadAsChild(const std::function<Report(const std::string& bytes, const std::string& meta)>& read)
+{
+    const char* dir = std::getenv(kVar);
+    if (!dir) return false;
+    const std::string base = std::string(dir) + "/";
+    const int n = std::stoi(Load(base + "count"));
+    const std::string meta = Load(base + "meta");
+    for (int i = 0; i < n; ++i) {
+        Report r;
+        try {
+            r = read(Load(base + std::to_string(i) + ".stream"), meta);
+        } catch (const std::exception& e) {
+            r = {{".refused", e.what()}};
+        }
+        Save(base + std::to_string(i) + ".got", Join(r));
+    }
+    return true;
+}
+
+// The streams written, read by another process running this same test.
+std::vector<Report> ReadElsewhere(const std::vector<std::string>& streams, const std::string& meta = {})
+{
+    testsupport::TempDir dir("stream-cases");
+    for (std::size_t i = 0; i < streams.size(); ++i) Save(dir.file(std::to_string(i) + ".stream"), streams[i]);
+    Save(dir.file("count"), std::to_string(streams.size()));
+    Save(dir.file("meta"), meta);
+    // A case kept aside still reads in the other process.
+    testsupport::ScopedEnv all("GTEST_ALSO_RUN_DISABLED_TESTS", "1");
+    const int rc = testsupport::RunTestInChild(CurrentTest(), std::string(kVar) + "=" + dir.str());
+    std::vector<Report> out;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const std::string got = Load(dir.file(std::to_string(i) + ".got"));
+        out.push_back(got.empty() && rc != 0 ? Report{{".refused", "the reading process failed"}} : Parse(got));
+    }
+    return out;
+}
+
+// One row of the printed table, and the check itself.
+void Row(const std::string& name, const std::string& expected, const std::string& got)
+{
+    const bool pass = expected == got;
+    std::printf("STREAMCASE | %s | %s | %s | %s\n", name.c_str(), expected.c_str(), got.c_str(), pass ? "pass" : "fail");
+    std::fflush(stdout);
+    EXPECT_EQ(got, expected) << name;
+}
+
+// ---- the stream as written: each component's place, class and integer settings
+
+struct Written {
+    std::string path;  // "Form1/Chart1/Series2"
+    std::string cls;
+    std::map<std::string, std::string> ints;
+};
+
+void ReadOne(platform::TMemoryStream& m, platform::TReader& r, const std::string& at, std::vector<Written>& out)
+{
+    std::uint8_t prefix = 0;
+    m.ReadBuffer(&prefix, 1);
+    if ((prefix & 0xF0) != 0xF0) m.Seek(-1, platform::soCurrent);
+    else if (prefix & 0x02) r.ReadInteger();
+    Written w;
+    w.cls = r.ReadStr();
+    const std::string name = r.ReadStr();
+    w.path = at.empty() ? name : at + "/" + name;
+    while (!r.EndOfList()) {
+        const std::string prop = r.ReadStr();
+        const platform::TValueType t = r.NextValue();
+        if (t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32)
+            w.ints[prop] = std::to_string(r.ReadInteger());
+        else
+            r.SkipValue();
+    }
+    r.ReadListEnd();
+    out.push_back(w);
+    const std::string path = w.path;
+    while (!r.EndOfList()) ReadOne(m, r, path, out);
+    r.ReadListEnd();
+}
+
+std::vector<Written> Walk(const std::string& bytes)
+{
+    platform::TMemoryStream m(bytes);
+    platform::TReader r(m);
+    r.ReadSignature();
+    std::vector<Written> out;
+    ReadOne(m, r, "", out);
+    return out;
+}
+
+std::string LastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Each component's name with the number of times the stream holds it, where not once.
+std::string WrittenMoreThanOnce(const std::vector<Written>& w)
+{
+    std::map<std::string, int> n;
+    for (const Written& c : w) ++n[LastName(c.path)];
+    std::string s;
+    for (const auto& [k, v] : n)
+        if (v != 1) s += k + " x" + std::to_string(v) + ";";
+    return s.empty() ? "each once" : s;
+}
+
+// ---- what a read form holds
+
+// A component by its name, and whether it is the one the root owns under that name.
+std::string Inside(TComponent& root, const TComponent* c)
+{
+    if (!c) return "none";
+    const bool in = c == &root || (c->Owner() == &root && root.FindComponent(c->Name()) == c);
+    return c->Name() + (in ? "" : " (outside the form read)");
+}
+
+std::string Points(chart::TChartSeries& s)
+{
+    std::string pts;
+    char b[64];
+    for (int i = 0; i < s.Count(); ++i) {
+        std::snprintf(b, sizeof b, "%g,%g;", s.XValues()[i], s.YValues()[i]);
+        pts += b;
+    }
+    return pts;
+}
+
+Report FormReport(TComponent& root)
+{
+    Report m;
+    std::string owned;
+    for (int i = 0; i < root.ComponentCount(); ++i) {
+        TComponent* c = root.Components(i);
+        owned += c->Name() + ":" + c->ClassName() + ";";
+        if (auto* s = dynamic_cast<chart::TChartSeries*>(c)) {
+            m[c->Name() + "/.chart"] = Inside(root, s->ParentChart());
+            m[c->Name() + "/.function"] = Inside(root, s->SeriesFunction());
+            std::string sources;
+            for (TComponent* d : s->DataSources()) sources += Inside(root, d) + ";";
+            m[c->Name() + "/.sources"] = sources;
+            m[c->Name() + "/.points"] = Points(*s);
+        }
+        if (auto* f = dynamic_cast<chart::TChartFunction*>(c)) m[c->Name() + "/.series"] = Inside(root, f->ParentSeries());
+        if (auto* t = dynamic_cast<chart::TChartCustomTool*>(c)) m[c->Name() + "/.chart"] = Inside(root, t->ParentChart());
+        if (auto* ctl = dynamic_cast<platform::TControl*>(c)) m[c->Name() + "/.parent"] = Inside(root, ctl->Parent());
+        // The components its settings name.
+        const platform::TPropertyList list = platform::PublishedOf(*c);
+        for (const platform::TPropInfo& p : list.Items())
+            if (p.GetComponent)
+                if (TComponent* target = p.GetComponent()) m[c->Name() + "/" + p.Name] = Inside(root, target);
+    }
+    m[".owned"] = owned;
+    if (auto* ch = dynamic_cast<chart::TCustomAxisPanel*>(root.FindComponent("Chart1"))) {
+        std::string series;
+        for (chart::TChartSeries* s : ch->SeriesList()) series += Inside(root, s) + ";";
+        m["Chart1/.series"] = series;
+        std::string tools;
+        if (ch->HasTools())
+            for (int i = 0; i < ch->ToolList().Count(); ++i) {
+                chart::TChartCustomTool* t = ch->ToolList().Get(i);
+                tools += Inside(root, t) + ";";
+                if (auto* a = dynamic_cast<chart::TChartCustomToolAxis*>(t))
+                    m[t->Name() + "/.axis"] =
+                        a->Axis() ? std::to_string(ch->AxisList().IndexOf(a->Axis())) : std::string("none");
+            }
+        m["Chart1/.tools"] = tools;
+        m["Chart1/.customAxes"] = std::to_string(ch->CustomAxes().Count());
+    }
+    return m;
+}
+
+Report ReadForm(const std::string& bytes, const std::string&)
+{
+    platform::TMemoryStream m(bytes);
+    std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+    return FormReport(*c);
+}
+
+// The reading process's part for a case that reads a new component and reports on it.
+std::function<Report(const std::string&, const std::string&)> Reading(Report (*report)(TComponent&))
+{
+    return [report](const std::string& bytes, const std::string&) {
+        platform::TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+        return report(*c);
+    };
+}
+
+std::unique_ptr<platform::TForm> NewForm()
+{
+    auto form = std::make_unique<platform::TForm>(nullptr);
+    form->SetName("Form1");
+    form->SetBounds(0, 0, 640, 480);
+    return form;
+}
+
+chart::TChart* AddChart(platform::TForm& form)
+{
+    auto* chart = new chart::TChart(&form);
+    chart->SetName("Chart1");
+    chart->SetParent(&form);
+    chart->SetBounds(8, 8, 600, 400);
+    return chart;
+}
+
+chart::TLineSeries* AddSeries(platform::TForm& form, chart::TChart* chart, const std::string& name,
+                              const std::vector<double>& ys)
+{
+    auto* s = new chart::TLineSeries(&form);
+    s->SetName(name);
+    s->SetParentChart(chart);
+    for (std::size_t i = 0; i < ys.size(); ++i) s->AddXY(double(i), ys[i]);
+    s->OwnData = !ys.empty();
+    return s;
+}
+
+// Form1 owning Chart1, Series1 (five points), Series2 fed by Series1 through a moving
+// average, and that function Fn1.
+std::unique_ptr<platform::TForm> ChartWithFunction()
+{
+    auto form = NewForm();
+    chart::TChart* chart = AddChart(*form);
+    chart::TLineSeries* s1 = AddSeries(*form, chart, "Series1", {3, 5, 4, 8, 6});
+    chart::TLineSeries* s2 = AddSeries(*form, chart, "Series2", {});
+    auto* fn = new chart::TChartMovingFunction(form.get());
+    fn->SetName("Fn1");
+    s2->SetFunction(fn);
+    fn->SetPeriod(2);
+    s2->SetDataSource(s1);
+    return form;
+}
+
+// Form1 owning Chart1 with three custom axes, Series1, and two axis tools: Tool1 on the
+// bottom axis, Tool2 on the third custom axis.
+std::unique_ptr<platform::TForm> ChartWithTools()
+{
+    RegisterTool();
+    auto form = NewForm();
+    chart::TChart* chart = AddChart(*form);
+    AddSeries(*form, chart, "Series1", {1, 4, 2});
+    for (int i = 0; i < 3; ++i) chart->CustomAxes().Add();
+    auto* t1 = new streamcases::TCaseAxisTool(form.get());
+    t1->SetName("Tool1");
+    t1->SetAxis(&chart->BottomAxis());
+    auto* t2 = new streamcases::TCaseAxisTool(form.get());
+    t2->SetName("Tool2");
+    t2->SetAxis(chart->CustomAxes().Get(2));
+    return form;
+}
+
+}  // namespace
+
+// ---- a form with a chart, two series and a function
+
+TEST(StreamCases, AFormWithAChartTwoSeriesAndAFunctionReadsBackAsWritten)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(ReadForm)) return;
+    std::unique_ptr<platform::TForm> form = ChartWithFunction();
+    const Report want = FormReport(*form);
+    ASSERT_EQ(Get(want, ".owned"), "Chart1:TChart;Series1:TLineSeries;Series2:TLineSeries;Fn1:TChartMovingFunction;");
+    const std::string bytes = Write(*form);
+    const std::vector<Written> written = Walk(bytes);
+    Row("form+chart+2 series+function: each component written once", "each once", WrittenMoreThanOnce(written));
+    Row("form+chart+2 series+function: components in the stream", "5", std::to_string(written.size()));
+    const Report got = ReadElsewhere({bytes})[0];
+    Row("form+chart+2 series+function: read, not refused", "(missing)", Get(got, ".refused"));
+    for (const char* k : {".owned", "Chart1/.parent", "Chart1/.series", "Series1/.chart", "Series2/.chart",
+                          "Series2/.function", "Fn1/.series", "Series2/.sources", "Series1/.points", "Series2/.points"})
+        Row(std::string("form+chart+2 series+function: ") + k, Get(want, k), Get(got, k));
+    // Every link of every component read points into the form read.
+    int outside = 0;
+    for (const auto& [k, v] : got)
+        if (v.find("(outside the form read)") != std::string::npos && ++outside <= 10) ADD_FAILURE() << k << " = " << v;
+    Row("form+chart+2 series+function: links outside the form read", "0", std::to_string(outside));
+}
+
+// ---- two components of one name in one owner
+
+namespace {
+
+Report ReadIntoAForm(const std::string& bytes, const std::string&)
+{
+    Report r;
+    auto form = std::make_unique<platform::TForm>(nullptr);
+    r[".before"] = std::to_string(form->ComponentCount());
+    platform::TMemoryStream m(bytes);
+    try {
+        m.ReadComponent(form.get());
+        r[".refused"] = "no";
+        r[".owned"] = FormReport(*form)[".owned"];
+    } catch (const std::exception& e) {
+        r[".refused"] = e.what();
+    }
+    r[".left"] = std::to_string(form->ComponentCount());
+    r[".controls"] = std::to_string(form->ControlCount());
+    return r;
+}
+
+// Form1 with Chart1 and two series, the second renamed as the first in the stream.
+std::string TwoSeriesOfOneName()
+{
+    auto form = NewForm();
+    chart::TChart* chart = AddChart(*form);
+    AddSeries(*form, chart, "SeriesA", {1, 2});
+    AddSeries(*form, chart, "SeriesB", {3, 4});
+    std::string bytes = Write(*form);
+    // In place: both names are as long.
+    for (std::size_t at = bytes.find("SeriesB"); at != std::string::npos; at = bytes.find("SeriesB", at))
+        bytes.replace(at, 7, "SeriesA");
+    return bytes;
+}
+
+}  // namespace
+
+// Kept aside: the refused read leaves the chart and the first series in the form it read into.
+TEST(DISABLED_StreamCasesAside, TwoComponentsOfOneNameLeaveNothingHalfRead)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(ReadIntoAForm)) return;
+    const Report got = ReadElsewhere({TwoSeriesOfOneName()})[0];
+    Row("duplicate name SeriesA: refusal message", "names SeriesA",
+        Get(got, ".refused").find("SeriesA") != std::string::npos ? "names SeriesA" : Get(got, ".refused"));
+    Row("duplicate name SeriesA: components left in the form read into", Get(got, ".before"), Get(got, ".left"));
+    Row("duplicate name SeriesA: controls left in the form read into", "0", Get(got, ".controls"));
+}
+
+TEST(StreamCases, TwoComponentsOfOneNameInOneOwnerAreRefused)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild([](const std::string& bytes, const std::string&) {
+            platform::TMemoryStream m(bytes);
+            Report r;
+            try {
+                std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+                r[".refused"] = "no";
+                r[".owned"] = FormReport(*c)[".owned"];
+            } catch (const std::exception& e) {
+                r[".refused"] = e.what();
+            }
+            return r;
+        }))
+        return;
+    const std::string bytes = TwoSeriesOfOneName();
+    const Report got = ReadElsewhere({bytes})[0];
+    const std::string refused = Get(got, ".refused");
+    const bool crashed = refused == "the reading process failed";
+    Row("duplicate name SeriesA: refused", "refused",
+        crashed ? refused : refused == "no" || refused == "(missing)" ? "read" : "refused");
+    Row("duplicate name SeriesA: message names SeriesA", "yes", refused.find("SeriesA") != std::string::npos ? "yes" : "no: " + refused);
+    std::printf("STREAMCASE-MESSAGE | %s\n", refused.c_str());
+}
+
+// ---- settings at the value their owner builds, and at another value
+
+namespace {
+
+struct Setting {
+    const char* cls;
+    const char* path;  // "SideBar.Font.Height"
+    // The values to set, labelled: the value the owner builds first.
+    std::function<std::vector<std::pair<std::string, std::int64_t>>()> values;
+};
+
+int Height(int points)
+{
+    platform::TFont f;
+    f.SetSize(points);
+    return f.Height();
+}
+
+std::int64_t MenuFontColor() { return std::int64_t(std::int32_t(platform::TMenu::MenuFont().Color())); }
+
+const std::int64_t kWindowText = std::int64_t(std::int32_t(platform::clWindowText));
+
+using V = std::vector<std::pair<std::string, std::int64_t>>;
+
+const Setting kSettings[] = {
+    {"TExMenuStyler", "Font.Color",
+     [] { return V{{"menu font colour", MenuFontColor()}, {"clWindowText", kWindowText}, {"0x123456", 0x123456}}; }},
+    {"TExMenuStyler", "RootItem.Font.Color",
+     [] { return V{{"menu font colour", MenuFontColor()}, {"clWindowText", kWindowText}, {"0x123456", 0x123456}}; }},
+    {"TExMenuStyler", "SideBar.Font.Color",
+     [] { return V{{"white", 0xFFFFFF}, {"clWindowText", kWindowText}, {"0x123456", 0x123456}}; }},
+    {"TExMenuStyler", "SideBar.Font.Height",
+     [] { return V{{"14 pt", Height(14)}, {"8 pt", Height(8)}, {"18 pt", Height(18)}}; }},
+    {"TExMenuStyler", "SideBar.Font.Style",
+     [] { return V{{"bold italic", platform::fsBold | platform::fsItalic}, {"none", 0}, {"underline", platform::fsUnderline}}; }},
+    {"TExMenuStyler", "Glyphs.Check.TransparentMode",
+     [] { return V{{"tmAuto", platform::tmAuto}, {"tmFixed", platform::tmFixed}}; }},
+    {"TExMenuStyler", "Glyphs.Radio.TransparentMode",
+     [] { return V{{"tmAuto", platform::tmAuto}, {"tmFixed", platform::tmFixed}}; }},
+    {"TExMenuStyler", "Glyphs.SubMenu.TransparentMode",
+     [] { return V{{"tmAuto", platform::tmAuto}, {"tmFixed", platform::tmFixed}}; }},
+    {"TExMemo", "Gutter.Font.Height", [] { return V{{"10 pt", Height(10)}, {"8 pt", Height(8)}, {"12 pt", Height(12)}}; }},
+    {"TExMemo", "UrlStyle.Style",
+     [] { return V{{"underline", platform::fsUnderline}, {"none", 0}, {"bold", platform::fsBold}}; }},
+    {"TExHTMLMemoStyler", "CommentStyle.Style",
+     [] { return V{{"italic", platform::fsItalic}, {"none", 0}, {"bold", platform::fsBold}}; }},
+    {"TExWebMemoStyler", "CommentStyle.Style",
+     [] { return V{{"italic", platform::fsItalic}, {"none", 0}, {"bold", platform::fsBold}}; }},
+    {"TExJSMemoStyler", "CommentStyle.Style",
+     [] { return V{{"italic", platform::fsItalic}, {"none", 0}, {"bold", platform::fsBold}}; }},
+    {"TExHTMLMemoStyler", "NumberStyle.Style",
+     [] { return V{{"none", 0}, {"bold", platform::fsBold}, {"italic", platform::fsItalic}}; }},
+    {"TExWebMemoStyler", "NumberStyle.Style",
+     [] { return V{{"bold", platform::fsBold}, {"none", 0}, {"italic", platform::fsItalic}}; }},
+    {"TExJSMemoStyler", "NumberStyle.Style",
+     [] { return V{{"bold", platform::fsBold}, {"none", 0}, {"italic", platform::fsItalic}}; }},
+};
+
+// The object a dotted path names, walked through the published sub-objects.
+platform::TPersistent* SubAt(platform::TPersistent& o, const std::string& path)
+{
+    if (path.empty()) return &o;
+    const std::size_t dot = path.find('.');
+    const std::string head = path.substr(0, dot);
+    const platform::TPropertyList list = platform::PublishedOf(o);
+    const platform::TPropInfo* p = list.Find(head);
+    if (!p || !p->GetObject) return nullptr;
+    platform::TPersistent* sub = p->GetObject();
+    if (!sub) return nullptr;
+    return dot == std::string::npos ? sub : SubAt(*sub, path.substr(dot + 1));
+}
+
+// The ordinal value at path, or "(no such setting)".
+std::string ValueAt(platform::TPersistent& o, const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    platform::TPersistent* owner = SubAt(o, dot == std::string::npos ? "" : path.substr(0, dot));
+    if (!owner) return "(no such setting)";
+    const platform::TPropertyList list = platform::PublishedOf(*owner);
+    const platform::TPropInfo* p = list.Find(path.substr(dot + 1));
+    if (!p || !p->GetOrd) return "(no such setting)";
+    return std::to_string(p->GetOrd());
+}
+
+bool SetAt(platform::TPersistent& o, const std::string& path, std::int64_t v)
+{
+    const std::size_t dot = path.rfind('.');
+    platform::TPersistent* owner = SubAt(o, dot == std::string::npos ? "" : path.substr(0, dot));
+    if (!owner) return false;
+    const platform::TPropertyList list = platform::PublishedOf(*owner);
+    const platform::TPropInfo* p = list.Find(path.substr(dot + 1));
+    if (!p || !p->SetOrd) return false;
+    p->SetOrd(v);
+    return true;
+}
+
+class StreamSettings : public ::testing::TestWithParam<Setting> {};
+
+}  // namespace
+
+TEST_P(StreamSettings, EachValueReadsBackAsSet)
+{
+    platform::EnsurePlatform();
+    const Setting& s = GetParam();
+    if (ReadAsChild([](const std::string& bytes, const std::string& path) {
+            platform::TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+            return Report{{"value", ValueAt(*c, path)}};
+        }))
+        return;
+    std::vector<std::string> streams, live, labels;
+    for (const auto& [label, v] : s.values()) {
+        std::unique_ptr<TComponent> c(platform::FindClass(s.cls)(nullptr));
+        ASSERT_TRUE(SetAt(*c, s.path, v)) << s.cls << " " << s.path;
+        live.push_back(ValueAt(*c, s.path));
+        EXPECT_EQ(live.back(), std::to_string(v)) << s.cls << " " << s.path << " takes " << label;
+        labels.push_back(label);
+        streams.push_back(Write(*c));
+    }
+    const std::vector<Report> got = ReadElsewhere(streams, s.path);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const std::string back = got[i].count(".refused") ? "refused: " + got[i].at(".refused") : Get(got[i], "value");
+        Row(std::string(s.cls) + " " + s.path + " = " + labels[i] + " (" + live[i] + ")", live[i], back);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Published, StreamSettings, ::testing::ValuesIn(kSettings),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                             std::string n = std::string(info.param.cls) + "_" + info.param.path;
+                             for (char& c : n)
+                                 if (c == '.') c = '_';
+                             return n;
+                         });
+
+// ---- a grid whose filter hides rows
+
+namespace {
+
+Report GridReport(TComponent& root)
+{
+    Report m;
+    auto* g = dynamic_cast<grid::TExStringGrid*>(root.FindComponent("Grid1"));
+    if (!g) return {{".grid", "none"}};
+    m["RowCount"] = std::to_string(g->GetRowCountEx());
+    m["FixedRows"] = std::to_string(g->GetFixedRowsEx());
+    m["AllRowCount"] = std::to_string(g->GetAllRowCount());
+    m["SortSettings.Row"] = std::to_string(g->SortSettings().Row());
+    std::string filter;
+    for (int i = 0; i < g->Filter().Count(); ++i)
+        filter += std::to_string(g->Filter().Items(i).Column) + ":" + g->Filter().Items(i).Condition + ";";
+    m["Filter"] = filter;
+    m["FilterActive"] = g->FilterActive() ? "True" : "False";
+    std::string hidden;
+    for (int r = 0; r < g->GetAllRowCount(); ++r)
+        if (g->IsHiddenRow(r)) hidden += std::to_string(r) + ",";
+    m[".hidden"] = hidden;
+    g->SetFilterActive(false);
+    m[".off.RowCount"] = std::to_string(g->GetRowCountEx());
+    m[".off.FixedRows"] = std::to_string(g->GetFixedRowsEx());
+    return m;
+}
+
+// Form1 with Grid1: 10 rows, 2 fixed, sort row 1, column 1 of the normal rows 3 9 1 7 5 2 8 6,
+// a filter ">5" on column 1, active: rows 2, 4, 6 and 7 hidden.
+std::unique_ptr<platform::TForm> FilteredGrid()
+{
+    auto form = NewForm();
+    auto* g = new grid::TExStringGrid(form.get());
+    g->SetName("Grid1");
+    g->SetParent(form.get());
+    g->SetBounds(8, 8, 400, 300);
+    g->SetRowCountEx(10);
+    g->SetFixedRowsEx(2);
+    g->SortSettings().SetSortRow(1);
+    const char* values[] = {"3", "9", "1", "7", "5", "2", "8", "6"};
+    for (int r = 2; r < 10; ++r) {
+        g->SetCells(1, r, values[r - 2]);
+        g->SetCells(2, r, "row " + std::to_string(r));
+    }
+    grid::TFilterData& f = g->Filter().Add();
+    f.Column = 1;
+    f.Condition = ">5";
+    g->SetFilterActive(true);
+    return form;
+}
+
+}  // namespace
+
+TEST(StreamCases, AGridWithAnActiveFilterReadsBack)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(Reading(GridReport))) return;
+    auto form = FilteredGrid();
+    const std::string bytes = Write(*form);
+    const Report want = GridReport(*form);  // switches the filter off at its end
+    Row("filtered grid: live rows shown", "6", Get(want, "RowCount"));
+    Row("filtered grid: live hidden real rows", "2,4,6,7,", Get(want, ".hidden"));
+    const Report got = ReadElsewhere({bytes})[0];
+    Row("filtered grid: read, not refused", "(missing)", Get(got, ".refused"));
+    for (const char* k : {"AllRowCount", "SortSettings.Row", "Filter", "FilterActive", ".off.RowCount", ".off.FixedRows"})
+        Row(std::string("filtered grid: ") + k, Get(want, k), Get(got, k));
+}
+
+// Kept aside: the stream carries no cells, and the filter applied at reading hides every row.
+TEST(DISABLED_StreamCasesAside, AGridWithAnActiveFilterHidesTheSameRows)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(Reading(GridReport))) return;
+    auto form = FilteredGrid();
+    const std::string bytes = Write(*form);
+    const Report want = GridReport(*form);
+    const Report got = ReadElsewhere({bytes})[0];
+    for (const char* k : {".hidden", "RowCount", "FixedRows"})
+        Row(std::string("filtered grid, rows while filtered: ") + k, Get(want, k), Get(got, k));
+}
+
+// ---- chart tools
+
+TEST(StreamCases, AxisToolsAreWrittenAfterTheSeriesAndFindTheirAxes)
+{
+    platform::EnsurePlatform();
+    RegisterTool();
+    if (ReadAsChild(ReadForm)) return;
+    std::unique_ptr<platform::TForm> form = ChartWithTools();
+    const Report want = FormReport(*form);
+    ASSERT_EQ(Get(want, "Chart1/.tools"), "Tool1;Tool2;");
+    ASSERT_EQ(Get(want, "Tool1/.axis"), "0");
+    ASSERT_EQ(Get(want, "Tool2/.axis"), "8");
+    const std::string bytes = Write(*form);
+    const std::vector<Written> written = Walk(bytes);
+    Row("chart tools: each component written once", "each once", WrittenMoreThanOnce(written));
+    std::string under;  // the chart's children in the stream, in order
+    for (const Written& w : written)
+        if (w.path.rfind("Form1/Chart1/", 0) == 0 && w.path.find('/', 13) == std::string::npos)
+            under += LastName(w.path) + ";";
+    Row("chart tools: the chart's children in the stream", "Series1;Tool1;Tool2;", under);
+    for (const Written& w : written) {
+        if (LastName(w.path) == "Tool1") Row("chart tools: Tool1 AxisID written", "0", w.ints.count("AxisID") ? w.ints.at("AxisID") : "(missing)");
+        if (LastName(w.path) == "Tool2") Row("chart tools: Tool2 AxisID written", "8", w.ints.count("AxisID") ? w.ints.at("AxisID") : "(missing)");
+    }
+    const Report got = ReadElsewhere({bytes})[0];
+    Row("chart tools: read, not refused", "(missing)", Get(got, ".refused"));
+    for (const char* k : {".owned", "Chart1/.customAxes", "Chart1/.series", "Chart1/.tools", "Tool1/.chart", "Tool2/.chart",
+                          "Tool1/.axis", "Tool2/.axis"})
+        Row(std::string("chart tools: ") + k, Get(want, k), Get(got, k));
+}
+
+// ---- combo boxes
+
+namespace {
+
+std::string Narrow(const std::u16string& w)
+{
+    std::string s;
+    for (char16_t c : w) s += c < 128 ? char(c) : '?';
+    return s;
+}
+
+Report ComboReport(TComponent& root)
+{
+    Report m;
+    for (int i = 0; i < root.ComponentCount(); ++i) {
+        TComponent* c = root.Components(i);
+        if (auto* cb = dynamic_cast<platform::TCustomComboBox*>(c)) {
+            m[c->Name() + "/ItemHeight"] = std::to_string(cb->ItemHeight());
+            m[c->Name() + "/Style"] = std::to_string(int(cb->Style()));
+        }
+        if (auto* u = dynamic_cast<grid::TCustomUNIComboBox*>(c)) {
+            std::string items;
+            for (int k = 0; k < u->Items().Count(); ++k) items += Narrow(u->Items().Strings(k)) + ";";
+            m[c->Name() + "/Items"] = items;
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+TEST(StreamCases, ANonOwnerDrawnComboKeepsItsItemHeight)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(Reading(ComboReport))) return;
+    auto form = NewForm();
+    auto* a = new grid::TGRDComboBox(form.get());
+    a->SetName("Combo1");
+    a->SetParent(form.get());
+    a->SetBounds(8, 8, 150, 22);
+    a->SetStyle(platform::csDropDown);
+    auto* b = new grid::TGRDUniComboBox(form.get());
+    b->SetName("Combo2");
+    b->SetParent(form.get());
+    b->SetBounds(8, 40, 150, 22);
+    b->SetStyle(platform::csDropDownList);
+    const Report want = ComboReport(*form);
+    const Report got = ReadElsewhere({Write(*form)})[0];
+    Row("combo csDropDown: read, not refused", "(missing)", Get(got, ".refused"));
+    Row("combo TGRDComboBox csDropDown: ItemHeight", Get(want, "Combo1/ItemHeight"), Get(got, "Combo1/ItemHeight"));
+    Row("combo TGRDUniComboBox csDropDownList: ItemHeight", Get(want, "Combo2/ItemHeight"), Get(got, "Combo2/ItemHeight"));
+}
+
+TEST(StreamCases, ItemsGivenToASortedUniComboThroughAnsiStringsAreSorted)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(Reading(ComboReport))) return;
+    auto form = NewForm();
+    auto* a = new grid::TGRDUniComboBox(form.get());
+    a->SetName("Combo1");
+    a->SetParent(form.get());
+    a->SetBounds(8, 8, 150, 22);
+    a->SetSorted(true);
+    for (const char* s : {"pear", "apple", "fig"}) a->Items().AnsiStrings().Add(s);
+    auto* b = new grid::TGRDUniComboBox(form.get());
+    b->SetName("Combo2");
+    b->SetParent(form.get());
+    b->SetBounds(8, 40, 150, 22);
+    b->SetSorted(true);
+    base::TStringList list;
+    for (const char* s : {"pear", "apple", "fig"}) list.Add(s);
+    b->Items().SetAnsiStrings(list);
+    const Report want = ComboReport(*form);
+    Row("sorted uni combo, AnsiStrings().Add: live order", "apple;fig;pear;", Get(want, "Combo1/Items"));
+    Row("sorted uni combo, SetAnsiStrings: live order", "apple;fig;pear;", Get(want, "Combo2/Items"));
+    const Report got = ReadElsewhere({Write(*form)})[0];
+    Row("sorted uni combo: read, not refused", "(missing)", Get(got, ".refused"));
+    Row("sorted uni combo, AnsiStrings().Add: read order", Get(want, "Combo1/Items"), Get(got, "Combo1/Items"));
+    Row("sorted uni combo, SetAnsiStrings: read order", Get(want, "Combo2/Items"), Get(got, "Combo2/Items"));
+}
