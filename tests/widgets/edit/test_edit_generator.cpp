@@ -52,8 +52,8 @@ int Classify(const std::string& s)
         if (!(d || c == '-')) intLike = false;
         if (!(d || c == '-' || c == '.' || c == ',')) decLike = false;
         if (c == ',') {
-            // At least one digit before the first separator, three between two.
-            if (lastSep < 0 ? i < 1 : i - lastSep < 4) decLike = false;
+            // At least one digit before the first separator, two between two.
+            if (lastSep < 0 ? i < 1 : i - lastSep < 3) decLike = false;
             lastSep = i;
         }
         if (c == '.') ++points;
@@ -68,6 +68,7 @@ int Classify(const std::string& s)
 std::string Fixed(double x, int precision)
 {
     char buf[64];
+    if (x == 0) x = 0;  // no negative zero
     std::snprintf(buf, sizeof buf, "%.*f", precision, x);
     return buf;
 }
