@@ -218,6 +218,11 @@ struct Model {
         }
         Replace(".");
     }
+    void Comma()  // the thousand separator
+    {
+        if (!Float() || SpacingRefused()) return;
+        Replace(",");
+    }
     void Minus()  // sent only with nothing selected
     {
         if (!isSigned) return;
@@ -309,6 +314,7 @@ protected:
             << (m.isSigned ? " signed" : "") << " prefix '" << m.prefix << "' suffix '" << m.suffix << "' text '"
             << ed->Text() << "'\n";
         const int lo = int(m.prefix.size());
+        std::string last = ed->Text();
         for (int step = 0; step < 40; ++step) {
             std::string what;
             if (!m.focused) {
@@ -319,7 +325,7 @@ protected:
                 what = "focus in";
             } else {
                 const int k = r.Below(100);
-                if (k < 30 && m.v.size() < 12) {
+                if (k < 30 && m.v.size() < 14) {
                     const char d = char('0' + r.Below(10));
                     what = std::string("type ") + d;
                     SendKey(ed, Word(d));
@@ -328,6 +334,10 @@ protected:
                     what = "type .";
                     SendKey(ed, 0xBE);
                     m.Point();
+                } else if (k < 38) {
+                    what = "type ,";
+                    SendKey(ed, 0xBC);
+                    m.Comma();
                 } else if (k < 40 && m.s == m.e) {
                     what = "type -";
                     SendKey(ed, 0xBD);
@@ -394,6 +404,10 @@ protected:
                 }
             }
             const std::string text = ed->Text();
+            ++steps;
+            if (text != last) ++changes;
+            if (what == "type ," && text != last) ++commas;
+            last = text;
             log << "  " << what << " -> '" << text << "' sel " << ed->SelStart() << "/" << ed->SelLength() << "\n";
             const std::string want = m.prefix + m.v + m.suffix;
             if (text != want) return log.str() + "  text: want '" + want + "'";
@@ -412,6 +426,7 @@ protected:
         return "";
     }
     TExEditBtn* button = nullptr;
+    long steps = 0, changes = 0, commas = 0;
 };
 
 TEST_F(EditSessionGenerator, RandomSessionsFollowTheKeyAndClipboardRules)
@@ -426,4 +441,7 @@ TEST_F(EditSessionGenerator, RandomSessionsFollowTheKeyAndClipboardRules)
         }
     }
     EXPECT_EQ(failed, 0) << "of " << runs << " sessions";
+    EXPECT_GT(changes, steps / 4) << "the keys hardly change the text";
+    EXPECT_GT(commas, 0);
+    std::printf("%u sessions, %ld steps, %ld changed the text\n", runs, steps, changes);
 }
