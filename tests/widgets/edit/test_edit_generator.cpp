@@ -431,7 +431,7 @@ protected:
 
 TEST_F(EditSessionGenerator, RandomSessionsFollowTheKeyAndClipboardRules)
 {
-    const unsigned runs = testsupport::GeneratorRuns(150);
+    const unsigned runs = testsupport::GeneratorRuns(400);
     int failed = 0;
     for (unsigned seed = 0; seed < runs; ++seed) {
         const std::string fault = Session(seed);
