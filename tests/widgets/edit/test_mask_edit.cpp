@@ -1,7 +1,10 @@
 // The masked typed edit: completion, Enter as Tab, focus colours, flat look, label.
 #include "EditFixture.h"
 
+#include <cstdio>
+
 #include "platform/controls/StdCtrls.h"
+#include "support/Generators.h"
 #include "widgets/edit/ExMaskEdit.h"
 
 using namespace edit;
@@ -137,3 +140,73 @@ TEST_F(MaskEditTest, FlatLookLabelAndDisabledState)
 }
 
 }  // namespace
+
+namespace {
+
+bool PlaceTakes(char place, char c)
+{
+    const bool digit = c >= '0' && c <= '9', letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    switch (place) {
+    case '0':
+    case '9': return digit;
+    case 'L':
+    case 'l': return letter;
+    default: return digit || letter;  // 'A', 'a'
+    }
+}
+
+}  // namespace
+
+// Random keys in masked edits (digits, letters, signs, blanks, Backspace, Delete, Home, End,
+// the arrows, focus out and in). The oracle, from the mask alone: the text keeps the mask's
+// length, every literal stands at its place, and every place holds the blank or a character
+// its kind takes (Text gives an empty place as a blank).
+TEST_F(MaskEditTest, RandomKeysKeepTheMasksShape)
+{
+    const char* masks[] = {"00-00", "99/99/0000", "LL-000", "AAA 999", "(999) 000-0000"};
+    const Word keys[] = {'1', '7', '0', 'A', 'Z', VK_SPACE, 0xBD, VK_BACK, VK_DELETE, VK_HOME, VK_END, VK_LEFT, VK_RIGHT};
+    const unsigned runs = testsupport::GeneratorRuns(100);
+    int checked = 0, filled = 0;
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        testsupport::TRandom r(seed);
+        const std::string mask = r.Pick(masks);
+        m->SetText("");
+        other->SetFocus();
+        m->AutoTab = false;
+        m->SetEditMask(mask + ";1;_");
+        m->SetText("");
+        m->SetFocus();
+        m->SetSelStart(0);
+        std::string log = "seed " + std::to_string(seed) + " mask " + mask + ":";
+        for (int step = 0; step < 30; ++step) {
+            if (r.Chance(5)) {
+                // Leaving an incomplete value is refused with a message; the text stays.
+                try {
+                    other->SetFocus();
+                } catch (const std::exception&) {
+                    log += " (refused)";
+                }
+                m->SetFocus();
+                log += " out-in";
+            } else {
+                const Word k = r.Pick(keys);
+                HostKey(m, k, r.Chance(20) ? TShiftState(ssShift) : TShiftState(0));
+                log += " " + std::to_string(k);
+            }
+            const std::string t = m->Text();
+            if (t.find_first_not_of(" _-/()") != std::string::npos) ++filled;
+            ASSERT_EQ(t.size(), mask.size()) << log << " -> '" << t << "'";
+            for (std::size_t i = 0; i < mask.size(); ++i) {
+                const bool place = std::string("09LlAa").find(mask[i]) != std::string::npos;
+                if (place) {
+                    ASSERT_TRUE(t[i] == '_' || t[i] == ' ' || PlaceTakes(mask[i], t[i])) << log << " -> '" << t << "' at " << i;
+                } else {
+                    ASSERT_EQ(t[i], mask[i]) << log << " -> '" << t << "' at " << i;
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(filled, checked / 4) << "the keys hardly fill a place";
+    std::printf("%d steps, %d with a place filled\n", checked, filled);
+}
