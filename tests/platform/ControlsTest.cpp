@@ -14,6 +14,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/graphics/GDI.h"
+#include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/system/Thread.h"
 #include "support/TestSupport.h"
