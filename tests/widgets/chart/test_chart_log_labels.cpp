@@ -73,7 +73,8 @@ TEST(ChartLogLabels, RandomLogarithmicAxesFollowTheSequence)
         const double max = min + std::pow(10.0, r.Between(-10, 30) / 10.0);
         // With LabelsOnAxis off only the values strictly inside the axis' pixels are drawn;
         // a vertical axis maps ln(value) from its bottom end (its top end when inverted),
-        // counting an end of 0 as ln 0 = 0.
+        // counting an end of 0 as ln 0 = 0, and every value to the centre when the two
+        // logarithms are equal.
         const bool onAxis = r.Chance(50);
         const bool inverted = r.Chance(50);
         int start = 0, end = 0;
@@ -81,7 +82,8 @@ TEST(ChartLogLabels, RandomLogarithmicAxesFollowTheSequence)
         const double logMin = min > 0 ? std::log(min) : 0, logMax = std::log(max);
         auto inside = [&](double x) {
             const double t = inverted ? logMax - std::log(x) : std::log(x) - logMin;
-            const int p = end - int(std::nearbyint((end - start) / (logMax - logMin) * t));
+            const int p = logMax == logMin ? (start + end) / 2
+                                           : end - int(std::nearbyint((end - start) / (logMax - logMin) * t));
             return onAxis || (start < p && p < end);
         };
         const double lo = min == 0 ? 0.1 : min;
