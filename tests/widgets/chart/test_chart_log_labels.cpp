@@ -87,7 +87,8 @@ TEST(ChartLogLabels, RandomLogarithmicAxesFollowTheSequence)
             return onAxis || (start < p && p < end);
         };
         const double lo = min == 0 ? 0.1 : min;
-        double v = min == 0 ? 0.1 : std::pow(base, std::round(std::log(min) / std::log(base)));
+        // The nearest power, a half to the even exponent.
+        double v = min == 0 ? 0.1 : std::pow(base, std::nearbyint(std::log(min) / std::log(base)));
         std::vector<double> want;
         bool placed = false;
         for (double x = v; x <= max * (1 + 1e-12); x *= base)
