@@ -18,7 +18,8 @@ using charttest::ChartOnBitmap;
 
 namespace {
 
-std::vector<std::string> LogLabels(double min, double max, double base, bool onAxis)
+std::vector<std::string> LogLabels(double min, double max, double base, bool onAxis, bool inverted = false,
+                                   int* start = nullptr, int* end = nullptr)
 {
     ChartOnBitmap f;
     TChartAxis& a = f.chart.LeftAxis();
@@ -28,7 +29,11 @@ std::vector<std::string> LogLabels(double min, double max, double base, bool onA
     a.SetLogarithmic(true);
     a.SetLabelsSeparation(0);
     a.SetLabelsOnAxis(onAxis);
-    return f.Labels(a);
+    a.SetInverted(inverted);
+    std::vector<std::string> labels = f.Labels(a);
+    if (start) *start = a.StartPixel;
+    if (end) *end = a.EndPixel;
+    return labels;
 }
 
 }  // namespace
@@ -56,7 +61,7 @@ TEST(ChartLogLabels, APowerOnTheScaleStartCountsAsPlaced)
 
 // The model: the start (the replaced minimum, or the power nearest the minimum), the
 // multiplying pass over the values within the scale, and the adding pass only when that
-// pass met no value within the scale.
+// pass met no value within the scale; inverted or not, with the labels on the ends or not.
 TEST(ChartLogLabels, RandomLogarithmicAxesFollowTheSequence)
 {
     const double bases[] = {2, 10, std::exp(1.0), 3};
@@ -66,24 +71,44 @@ TEST(ChartLogLabels, RandomLogarithmicAxesFollowTheSequence)
         const double base = r.Pick(bases);
         const double min = r.Chance(25) ? 0 : std::pow(10.0, r.Between(-20, 20) / 10.0) * (r.Chance(20) ? 1 : 1.37);
         const double max = min + std::pow(10.0, r.Between(-10, 30) / 10.0);
-        const bool onAxis = true;  // every value within the scale is drawn
+        // With LabelsOnAxis off only the values strictly inside the axis' pixels are drawn;
+        // a vertical axis maps ln(value) from its bottom end (its top end when inverted),
+        // counting an end of 0 as ln 0 = 0, and every value to the centre when the two
+        // logarithms are equal.
+        const bool onAxis = r.Chance(50);
+        const bool inverted = r.Chance(50);
+        int start = 0, end = 0;
+        std::vector<std::string> drawn = LogLabels(min, max, base, onAxis, inverted, &start, &end);
+        const double logMin = min > 0 ? std::log(min) : 0, logMax = std::log(max);
+        auto inside = [&](double x) {
+            const double t = inverted ? logMax - std::log(x) : std::log(x) - logMin;
+            const int p = logMax == logMin ? (start + end) / 2
+                                           : end - int(std::nearbyint((end - start) / (logMax - logMin) * t));
+            return onAxis || (start < p && p < end);
+        };
         const double lo = min == 0 ? 0.1 : min;
-        double v = min == 0 ? 0.1 : std::pow(base, std::round(std::log(min) / std::log(base)));
+        // The nearest power, a half to the even exponent.
+        double v = min == 0 ? 0.1 : std::pow(base, std::nearbyint(std::log(min) / std::log(base)));
         std::vector<double> want;
+        bool placed = false;
         for (double x = v; x <= max * (1 + 1e-12); x *= base)
-            if (x >= lo * (1 - 1e-12)) want.push_back(std::round(x * 1000) / 1000);
-        if (want.empty()) {
+            if (x >= lo * (1 - 1e-12)) {
+                placed = true;
+                if (inside(x)) want.push_back(std::round(x * 1000) / 1000);
+            }
+        if (!placed) {
             const double d = std::pow(base, std::log(v) / std::log(base) - 1);
             for (double x = v; x <= max * (1 + 1e-12) && want.size() < 2000; x += d)
-                if (x >= lo * (1 - 1e-12)) want.push_back(std::round(x * 1000) / 1000);
+                if (x >= lo * (1 - 1e-12) && inside(x)) want.push_back(std::round(x * 1000) / 1000);
         }
         if (want.size() > 200) continue;  // more labels than the chart's pixels
         // The labels' texts carry up to three decimals and thousand separators.
         std::vector<double> got;
-        for (std::string t : LogLabels(min, max, base, onAxis)) {
+        for (std::string t : drawn) {
             t.erase(std::remove(t.begin(), t.end(), ','), t.end());
             got.push_back(std::stod(t));
         }
-        EXPECT_EQ(got, want) << "seed " << seed << ": " << min << " .. " << max << " base " << base;
+        EXPECT_EQ(got, want) << "seed " << seed << ": " << min << " .. " << max << " base " << base
+                             << (onAxis ? "" : ", labels off the ends") << (inverted ? ", inverted" : "");
     }
 }
