@@ -362,7 +362,8 @@ protected:
         trace << "click at y " << y << "\n";
         const auto rows = m.Rows();
         const int row = m.topRow + y / kItem;
-        if (row < int(rows.size())) m.Select(rows[std::size_t(row)], Page());
+        // The row under the point is selected as the program selects it.
+        if (row < int(rows.size())) m.Select(rows[std::size_t(row)], Page(), false);
         ClickAt(tree, tree->ClientWidth() - 12, y);
     }
     void Wheel()
@@ -514,5 +515,30 @@ TEST_F(ParamTreeModelTest, RandomStepsMatchAModelOfTheRows)
             CheckPixels();
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+// A key that lands on the row already selected brings it back into view when the wheel had
+// scrolled it away, as a key that moves the selection does.
+TEST_F(ParamTreeModelTest, AKeyOnTheSelectedRowBringsItBackIntoView)
+{
+    struct Case {
+        const char* name;
+        Word key;
+        bool first;  // the first row selected, else the last
+    };
+    const Case cases[] = {{"up", VK_UP, true},       {"home", VK_HOME, true}, {"page up", VK_PRIOR, true},
+                          {"down", VK_DOWN, false},  {"end", VK_END, false},  {"page down", VK_NEXT, false}};
+    for (const Case& c : cases) {
+        tree->Items()->Clear();
+        std::vector<TTreeNode*> nodes;
+        for (int i = 0; i < 30; ++i) nodes.push_back(tree->Items()->Add(nullptr, "Row " + std::to_string(i)));
+        TTreeNode* target = c.first ? nodes.front() : nodes.back();
+        tree->SetSelected(target);
+        HostWheel(tree, 40, 40, c.first ? -360 : 360);
+        ASSERT_NE(tree->TopItem(), c.first ? target : nodes[std::size_t(30 - Page())]) << c.name;
+        SendKey(tree, c.key);
+        EXPECT_EQ(tree->Selected(), target) << c.name;
+        EXPECT_EQ(tree->TopItem(), c.first ? target : nodes[std::size_t(30 - Page())]) << c.name;
     }
 }
