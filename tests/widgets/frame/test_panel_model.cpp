@@ -231,3 +231,33 @@ TEST_F(PanelModelTest, RandomPanelsMatchAModelOfTheirBounds)
         parent = nullptr;
     }
 }
+
+// Aligned children follow the parent's caption bar when it shows, grows or hides.
+TEST_F(PanelModelTest, AlignedChildrenFollowTheCaptionBar)
+{
+    parent = new TExPanel(form);
+    parent->SetParent(form);
+    parent->SetBounds(10, 10, 300, 200);
+    auto* top = new TExPanel(parent);
+    top->SetParent(parent);
+    top->SetHeight(30);
+    top->SetAlign(alTop);
+    auto* client = new TExPanel(parent);
+    client->SetParent(parent);
+    client->SetAlign(alClient);
+    const int bevel = parent->BevelWidth();
+    struct Step {
+        const char* name;
+        bool visible;
+        int height;
+    };
+    const Step steps[] = {{"shown", true, 20}, {"higher", true, 34}, {"lower", true, 12}, {"hidden", false, 12}};
+    for (const Step& s : steps) {
+        parent->Caption().SetHeight(s.height);
+        parent->Caption().SetVisible(s.visible);
+        const int first = s.visible ? std::max(bevel, s.height) : bevel;
+        EXPECT_EQ(top->Top(), first) << s.name;
+        EXPECT_EQ(client->Top(), first + 30) << s.name;
+        EXPECT_EQ(client->Top() + client->Height(), parent->ClientHeight() - bevel) << s.name;
+    }
+}
