@@ -83,7 +83,7 @@ struct TreeModel {
     std::string Shown(int id)
     {
         std::string s = "N" + std::to_string(id);
-        for (const MAnchor& a : N(id).anchors) s += " " + a.value;
+        for (const MAnchor& a : N(id).anchors) s += " " + Escaped(a.value);  // stripping keeps entities
         return s;
     }
     void Walk(const std::vector<int>& list, std::vector<int>& out)
