@@ -151,7 +151,7 @@ struct PanelModelTest : FrameFixture {
         TAlign a = r->Pick(kAligns);
         if (p.collapsed && a != alNone && a != alTop && a != alBottom) return;
         // Kept to sizes that leave room for the rest.
-        if ((a == alTop || a == alBottom) && p.height > 50) return;
+        if ((a == alTop || a == alBottom) && std::max(p.height, p.collapsed ? p.full : 0) > 50) return;
         if ((a == alLeft || a == alRight) && p.width > 60) return;
         if (a == alClient && std::any_of(panels.begin(), panels.end(), [](const MPanel& q) { return q.align == alClient; }))
             return;
