@@ -261,3 +261,28 @@ TEST_F(PanelModelTest, AlignedChildrenFollowTheCaptionBar)
         EXPECT_EQ(client->Top() + client->Height(), parent->ClientHeight() - bevel) << s.name;
     }
 }
+
+// Found by the generator's long run (seed 1639 of 3000): a bottom-aligned panel that grows
+// by more than the height of the bottom-aligned panels under it (set higher, or expanded)
+// passes below them. Its top stays while its height changes, so its bottom edge sorts it
+// last among the bottom panels when the parent lays them out again.
+TEST_F(PanelModelTest, DISABLED_AGrowingBottomPanelKeepsItsPlaceAmongTheBottomPanels)
+{
+    parent = new TExPanel(form);
+    parent->SetParent(form);
+    parent->SetBounds(10, 10, 300, 200);
+    auto* lower = new TExPanel(parent);
+    lower->SetParent(parent);
+    lower->SetHeight(20);
+    lower->SetAlign(alBottom);
+    auto* upper = new TExPanel(parent);
+    upper->SetParent(parent);
+    upper->SetHeight(20);
+    upper->SetAlign(alBottom);
+    const int bottom = parent->ClientHeight() - parent->BevelWidth();
+    ASSERT_EQ(lower->Top(), bottom - 20);
+    ASSERT_EQ(upper->Top(), bottom - 40);
+    upper->SetHeight(50);
+    EXPECT_EQ(lower->Top(), bottom - 20);
+    EXPECT_EQ(upper->Top(), bottom - 70);
+}
