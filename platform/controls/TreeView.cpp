@@ -419,9 +419,12 @@ void TCustomTreeView::SetSelected(TTreeNode* Node)
     SendNotify(TVN_SELCHANGED, &nm);
 }
 
+// A key or click that lands on the selected node brings it back into view as well.
 void TCustomTreeView::SelectByUser(TTreeNode* Node)
 {
-    if (Node) SetSelected(Node);
+    if (!Node) return;
+    if (Node == selected_) ScrollIntoView(Node);
+    else SetSelected(Node);
 }
 
 bool TCustomTreeView::ToggleNode(TTreeNode* Node)

@@ -136,7 +136,12 @@ TCustomExPanel::TCustomExPanel(TComponent* AOwner)
     savedColor_ = Color();
 }
 
-void TCustomExPanel::CaptionChange(TObject*) { Invalidate(); }
+// A caption bar shown, hidden or made higher moves the aligned children off it or back.
+void TCustomExPanel::CaptionChange(TObject*)
+{
+    Realign();
+    Invalidate();
+}
 void TCustomExPanel::CaptionShadeChange(TObject*) { ShadeHeader(); }
 void TCustomExPanel::CaptionStateChange(TObject*) { StateChange(); }
 void TCustomExPanel::BackgroundChanged(TObject*) { Invalidate(); }
