@@ -202,6 +202,7 @@ struct Sorter : gridtest::GridWindow {
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = reversed ? int(rows.size() - i) : int(i + 1);
             g->SetCells(1, r, rows[i].text);
+            g->RemoveCheckBox(1, r);  // a box left from the fill before
             if (rows[i].kind == kCheck || rows[i].kind == kCheckOff) g->AddCheckBox(1, r, rows[i].kind == kCheck, false);
             g->SetCells(2, r, Id(i));
             g->SetCells(3, r, std::to_string((i * 7) % 5));
