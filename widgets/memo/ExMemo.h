@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/Controls.h"
@@ -407,6 +408,10 @@ public:
     // and has: the places kept move with their text.
     void RowsRelaying(int from, int count);
     void RowsRelaid(int from, int count, int added);
+    // Row y, length characters long, had erased characters from column at replaced by put:
+    // the places kept on it move with the text (the caret is placed by the edit itself), and
+    // none is left past an end the edit cut off (a trim, a shorter row put).
+    void RowSpliced(int y, int at, int erased, int put, int length);
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
     // Rows between a piece cut short and a reader below it from which the rows near the reader
@@ -731,6 +736,10 @@ protected:
         bool rowEnd = false;  // at the end of a row that a continuation follows
     };
     std::vector<TKeptPlace> kept_;
+    // Every place in the text the editor keeps by row and column: the caret, the selection's
+    // anchor and end, the caret at the last selection update and the block marks. (Undo
+    // entries hold places in the text; bookmarks and markers hold paragraphs.)
+    std::vector<std::pair<int*, int*>> KeptPoints();
     // The view's top in the text, kept over a series of new cuts with no scroll or edit between.
     platform::TPoint topText_{0, 0};
     int topShown_ = -1;

@@ -326,9 +326,10 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
     const std::size_t at = std::size_t(std::min(curX_, length));
     const std::vector<std::string> parts = SplitLines(s);
     const TFlagFor quiet(FNotify, false);
+    // The caret goes after the text as the store holds it (a tab there is blanks).
     if (parts.size() == 1) {
         lines_->Splice(curY_, at, 0, pad + parts[0]);
-        curX_ = int(at + pad.size() + parts[0].size());
+        curX_ = int(at) + lines_->LineLength(curY_) - length;
     } else {
         // The rest of the line goes after the last part, read in place.
         const std::string after = lines_->Slice(curY_, at, std::string::npos);
@@ -336,7 +337,7 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
         for (std::size_t i = 1; i < parts.size(); ++i)
             lines_->DoInsert(curY_ + int(i), i + 1 == parts.size() ? parts[i] + after : parts[i]);
         curY_ += int(parts.size()) - 1;
-        curX_ = int(parts.back().size());
+        curX_ = lines_->LineLength(curY_) - int(after.size());
     }
 }
 
@@ -345,15 +346,14 @@ void TExCustomMemo::SetSelText(const std::string& s)
     if (!EditCanModify()) return;
     const THold hold(*this);
     DeleteSelectionInt(false);
-    // Where the text goes and where it ends, in text coordinates, which the rewrap keeps.
+    // Where the text goes and where it ends, in text coordinates, which the rewrap keeps: the
+    // end and the text recorded are what the store holds after the insert.
     const TPoint a = TextPos(curX_, curY_);
-    const std::vector<std::string> parts = SplitLines(s);
-    const bool multi = parts.size() > 1;
-    const TPoint b = multi ? TPoint{int(parts.back().size()), a.Y + int(parts.size()) - 1}
-                           : TPoint{a.X + int(parts[0].size()), a.Y};
+    const bool multi = SplitLines(s).size() > 1;
     InsertNoUndo(s);
+    const TPoint b = TextPos(curX_, curY_);
     LayOutRows(-1, -1);
-    RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
+    RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, lines_->ExpandTabs(s)));
     if (wordWrap_ != wwNone) {
         // The inserted text of one line becomes the selection.
         const TPoint pa = StoredPos(a.X, a.Y), pb = StoredPos(b.X, b.Y);
@@ -508,26 +508,49 @@ void TExCustomMemo::InsertChar(char ch)
     const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     const TPoint before = TextPos(curX_, curY_);
-    const int length = lines_->LineLength(curY_);
     std::string text;
     const bool overwrite = FOverwrite && !undo_->Performing();
+    // Overwrite counts columns in the paragraph: its rows may go on in continuations.
+    auto paragraphLength = [this, &before] {
+        const int length = lines_->LineLength(curY_);
+        return HasContinuation(curY_) || Wrapped(curY_) ? ParagraphLength(before.Y) : length;
+    };
     if (ch != '\t') {
         text = std::string(1, ch);
     } else if (!overwrite) {
         text = std::string(std::size_t(tabSize_), ' ');
-    } else if (curX_ + tabSize_ < length) {
-        SetCurX(curX_ + tabSize_);
-        return;
     } else {
-        const int target = curX_ + tabSize_;
-        curX_ = length;
-        text = std::string(std::size_t(std::max(0, target - curX_)), ' ');
+        const int target = before.X + tabSize_;
+        const int end = curX_ + tabSize_ < lines_->LineLength(curY_) ? target + 1 : paragraphLength();
+        if (target < end) {
+            // Over the text the caret moves a tab on, perhaps into a later row.
+            const TPoint p = StoredPos(target, before.Y);
+            if (p.Y != curY_) {
+                curX_ = 0;
+                SetCurY(p.Y);
+            }
+            SetCurX(p.X);
+            return;
+        }
+        // Past the paragraph's end the tab pads it.
+        const TPoint p = StoredPos(end, before.Y);
+        curX_ = p.X;
+        curY_ = p.Y;
+        text = std::string(std::size_t(std::max(0, target - end)), ' ');
     }
+    const int length = lines_->LineLength(curY_);
     // The line is edited in place: past its end the gap is filled with blanks first.
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const bool replace = overwrite && ch != '\t' && curX_ < length;
     {
         const TFlagFor quiet(FNotify, false);
+        // At the end of a row that a continuation follows, the character typed over is the
+        // first of the rows after it.
+        if (overwrite && ch != '\t' && !replace && HasContinuation(curY_)) {
+            const TPoint next = StoredPos(before.X, before.Y);
+            if (next.Y > curY_ && next.Y < lines_->Count() && next.X < lines_->LineLength(next.Y))
+                lines_->Splice(next.Y, std::size_t(next.X), 1, {});
+        }
         lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
     }
     if (wordWrap_ != wwNone) {
