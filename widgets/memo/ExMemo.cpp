@@ -623,6 +623,8 @@ void TExCustomMemo::SetCursor(int x, int y)
     SetCurY(y);
     SetCurX(x);
     ClearSelection();  // collapsed at the new caret, where a Shift move starts from
+    // Also where it stood: the caret put is in view.
+    MakeVisible();
 }
 
 void TExCustomMemo::MakeVisible()

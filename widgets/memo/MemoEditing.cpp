@@ -542,14 +542,17 @@ void TExCustomMemo::InsertChar(char ch)
     // The line is edited in place: past its end the gap is filled with blanks first.
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const bool replace = overwrite && ch != '\t' && curX_ < length;
+    char replaced = replace ? lines_->CharAt(curY_, std::size_t(curX_)) : 0;
     {
         const TFlagFor quiet(FNotify, false);
         // At the end of a row that a continuation follows, the character typed over is the
         // first of the rows after it.
         if (overwrite && ch != '\t' && !replace && HasContinuation(curY_)) {
             const TPoint next = StoredPos(before.X, before.Y);
-            if (next.Y > curY_ && next.Y < lines_->Count() && next.X < lines_->LineLength(next.Y))
+            if (next.Y > curY_ && next.Y < lines_->Count() && next.X < lines_->LineLength(next.Y)) {
+                replaced = lines_->CharAt(next.Y, std::size_t(next.X));
                 lines_->Splice(next.Y, std::size_t(next.X), 1, {});
+            }
         }
         lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
     }
@@ -564,7 +567,10 @@ void TExCustomMemo::InsertChar(char ch)
     }
     ClearSelection();
     const TPoint after = TextPos(curX_, curY_);
-    RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, text));
+    auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, text);
+    // What was typed over comes back with the undo.
+    if (replaced != 0) entry->FReplaced = std::string(1, replaced);
+    RecordUndo(std::move(entry));
 }
 
 void TExCustomMemo::NewLine()

@@ -413,6 +413,7 @@ int TExCustomMemo::FindText(const std::string& s, TFindOptions options)
     SetCurY(line);
     SetCurX(col);
     SetSelection(col, line, col + int(s.size()), line);
+    MakeVisible();
     return SelStart();
 }
 
