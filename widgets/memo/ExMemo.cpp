@@ -154,7 +154,12 @@ void TExCustomMemo::SetModified(bool v)
     if (!v) ClearUndoList();
 }
 
-void TExCustomMemo::RecordUndo(std::unique_ptr<TUndo> entry) { undo_->Add(std::move(entry)); }
+void TExCustomMemo::RecordUndo(std::unique_ptr<TUndo> entry)
+{
+    // After an edit, once its rows are laid out, the caret is in view.
+    caretMoved_ = true;
+    undo_->Add(std::move(entry));
+}
 
 // ---------------------------------------------------------------- store hooks
 
@@ -552,7 +557,6 @@ void TExCustomMemo::ApplyCurX(int x)
     x = std::max(0, x);
     curX_ = x;
     const int longest = FMaxLength;
-    bool padded = false;
     if (curY_ < lines_->Count() || lines_->Count() == 0) {
         const TFlagFor quiet(FNotify, false);
         if (x > FMaxLength) {
@@ -576,7 +580,6 @@ void TExCustomMemo::ApplyCurX(int x)
                 if (AutoExpand && !HasContinuation(curY_)) {
                     undo_->NoteEndBlanks(TextPos(0, curY_).Y, -(x - length));
                     lines_->Splice(curY_, std::size_t(length), 0, std::string(std::size_t(x - length), ' '));
-                    padded = true;
                 }
                 else
                     x = length;
@@ -585,9 +588,7 @@ void TExCustomMemo::ApplyCurX(int x)
         }
     }
     curX_ = x;
-    // A row padded past the wrap width is cut anew at once: the caret may land in a row after
-    // it, which the view then shows.
-    if (padded && wordWrap_ != wwNone) LayOutRows(-1, -1);
+    caretMoved_ = true;
     MakeVisible();
     // A longer line (typed, or padded by the caret) is a longer range of the horizontal bar.
     if (FMaxLength != longest) ResizeScrollBars(false);

@@ -210,6 +210,10 @@ public:
     void InsertString(int line, const std::string& s);
     void InsertTemplate(const std::string& s);
     void InsertTextAtXY(const std::string& s, int x, int y);
+    // The caret to a column of a paragraph; count characters deleted from a column of a
+    // paragraph, wherever its rows end.
+    void CaretToText(int col, int paragraph);
+    void DeleteTextAt(int col, int paragraph, int count);
     void DeleteTextAtXY(int x, int y, int count);
     void BlockIndent(int from, int to, int amount);
     void CopyToClipBoard();
@@ -642,7 +646,7 @@ protected:
     void SetBlockMark(TBlockMark& mark, int line, int col, int len);
     void InvalidateLine(int line);
     int SmartTarget(bool forTab) const;
-    std::string JoinedLineAbove(int y) const;
+
     void OpenURL(const std::string& run);
     // The URL run (of ExtractURL) that holds column x of row y, read in place; false when the
     // run there is no URL.
@@ -726,6 +730,8 @@ protected:
     bool wrapping_ = false;
     bool settingBars_ = false;  // the scroll bars are being set (their showing resizes the text)
     int holds_ = 0;
+    // The caret moved while the rows were held: once they are laid out, the view shows it.
+    bool caretMoved_ = false;
     // The places kept while rows are cut anew: caret, selection ends, the caret at the last
     // selection update, the view's top and the active line, with where they stand in the text.
     struct TKeptPlace {

@@ -209,7 +209,15 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, bool& alig
 
 TExCustomMemo::THold::~THold()
 {
-    if (--m_.holds_ == 0 && m_.lines_->HasEdited()) m_.LayOutRows(-1, -1);
+    if (--m_.holds_ > 0) return;
+    if (m_.lines_->HasEdited()) m_.LayOutRows(-1, -1);
+    // The rows cut anew may have moved the caret's row (a row padded past the wrap width, text
+    // put in by an undo): after a move of the caret its row is in view.
+    if (m_.caretMoved_) {
+        m_.caretMoved_ = false;
+        const THold again(m_);
+        m_.MakeVisible();
+    }
 }
 
 void TExCustomMemo::LayOutRows(int from, int to)

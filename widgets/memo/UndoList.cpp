@@ -62,15 +62,27 @@ void TUndo::NoteEndBlanks(int paragraph, int count)
 
 void TUndo::GiveBackEndBlanks()
 {
-    for (const auto& [p, n] : FEndBlanks)
+    for (const auto& [p, n] : FEndBlanks) {
         if (n > 0) FMemo->PadParagraph(p, FMemo->ParagraphLength(p) + n);
+        // Blanks a caret padded go again, as far as the paragraph still ends in blanks.
+        for (int k = 0, length = FMemo->ParagraphLength(p); k < -n && length > 0; ++k, --length) {
+            const platform::TPoint at = FMemo->StoredPos(length - 1, p);
+            TExMemoStrings* lines = FMemo->Lines();
+            if (at.Y < 0 || at.Y >= lines->Count() || at.X >= lines->LineLength(at.Y) ||
+                lines->CharAt(at.Y, std::size_t(at.X)) != ' ')
+                break;
+            FMemo->DeleteTextAtXY(at.X, at.Y, 1);
+        }
+    }
     FEndBlanks.clear();
 }
 
 bool TInsertCharUndo::Append(TUndo* e)
 {
     auto* i = dynamic_cast<TInsertCharUndo*>(e);
-    if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0 || i->FTrimmedEnd > 0 || i->FLeadBlanks > 0) return false;
+    if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0 || i->FTrimmedEnd > 0 || i->FLeadBlanks > 0 ||
+        FBlanksTaken > 0 || i->FBlanksTaken > 0)
+        return false;
     if (!FReplaced.empty() || !i->FReplaced.empty())
         FReplaced = (FReplaced.empty() ? std::string(FText.size(), '\0') : FReplaced) +
                     (i->FReplaced.empty() ? std::string(i->FText.size(), '\0') : i->FReplaced);
@@ -107,10 +119,15 @@ void TInsertCharUndo::PerformUndo()
                 FMemo->InsertTextAtXY(std::string(1, FReplaced[i]), FMemo->CurX(), FMemo->CurY());
         }
     }
+    if (FBlanksTaken > 0) FMemo->InsertTextAtXY(std::string(std::size_t(FBlanksTaken), ' '), FMemo->CurX(), FMemo->CurY());
 }
 
 void TInsertCharUndo::PerformRedo()
 {
+    if (FBlanksTaken > 0) {
+        const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+        FMemo->DeleteTextAt(t.X - FBlanksTaken, t.Y, FBlanksTaken);
+    }
     for (std::size_t i = 0; i < FText.size(); ++i) {
         if (FText[i] != '\r') {
             if (i < FReplaced.size() && FReplaced[i] != 0) {

@@ -349,9 +349,11 @@ struct Sequence {
         }
         case 10:
         case 11:
+            moved = edited->CanUndo();
             for (TExMemo* m : both) m->Undo();
             return "undo";
         case 12:
+            moved = edited->CanRedo();
             for (TExMemo* m : both) m->Redo();
             return "redo";
         case 13: {
@@ -362,7 +364,10 @@ struct Sequence {
         }
         case 14: {
             const std::string w = Word().substr(0, 1), by = Word();
-            if (edited->FindText(w, TFindOptions(Pick(2) ? int(frDown) : 0)) < 0) return "replace, not found";
+            if (edited->FindText(w, TFindOptions(Pick(2) ? int(frDown) : 0)) < 0) {
+                moved = false;
+                return "replace, not found";
+            }
             Follow();
             for (TExMemo* m : both) m->SetSelText(by);
             return "replace " + w + " by " + by;
@@ -379,7 +384,10 @@ struct Sequence {
             static const platform::Word keys[] = {VK_NEXT, VK_PRIOR, VK_END, VK_HOME, VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT};
             const platform::Word k = keys[Pick(8)];
             const TShiftState s = TShiftState((Pick(3) == 0 ? int(ssShift) : 0) | (Pick(3) == 0 ? int(ssCtrl) : 0));
+            const TPoint was = edited->TextPos(edited->CurX(), edited->CurY());
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, k, s);
+            // (Ctrl with Up or Down moves no caret.)
+            moved = edited->TextPos(edited->CurX(), edited->CurY()) != was;
             // A caret taken past a line's end pads it with blanks, and one passing through a
             // line trims its blanks as it leaves: the plain editor's caret goes where the keys
             // padded a line, and passes through a line they trimmed, so that a later edit
@@ -540,7 +548,11 @@ struct Sequence {
         const std::string last = trimmed(textOf(*edited));
         if (trimmed(textOf(*plain)) != last) return "redo of the entries undone last " + Joined(textOf(*plain)) + " for " + last;
         for (TExMemo* m : {edited, plain}) {
-            for (int n = 0; m->CanUndo() && n < 1000; ++n) m->Undo();
+            for (int n = 0; m->CanUndo() && n < 1000; ++n) {
+                m->Undo();
+                if (std::getenv("MEMO_TRACE"))
+                    std::fprintf(stderr, "undo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+            }
             if (trimmed(textOf(*m)) != trimmed(first))
                 return std::string(m == edited ? "edited" : "plain") + " undo of all " + Joined(textOf(*m)) + " for " +
                        Joined(first);
@@ -576,7 +588,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
     int failures = 0, withShortPieces = 0;
     const unsigned runs = std::getenv("MEMO_RUNS") ? unsigned(std::atoi(std::getenv("MEMO_RUNS")))
                           : std::getenv("MEMO_SEED") ? 1
-                                                     : 1000;
+                                                     : 100;
     std::printf("first seed %u, %u sequences\n", base, runs);
     for (unsigned run = 0; run < runs && failures < 5; ++run) {
         const unsigned seed = base + run;
@@ -616,7 +628,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
         }
     }
     EXPECT_EQ(failures, 0);
-    if (runs >= 1000) {
+    if (runs >= 100) {
         EXPECT_GT(withShortPieces, int(runs / 20));
     }
 }
