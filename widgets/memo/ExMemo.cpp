@@ -265,13 +265,15 @@ void TExCustomMemo::ResizeEditor()
     // The new cuts keep the caret at its place in the text, and the text at the view's top
     // at the top (no further than the last page).
     UpdateWrap();
+    const int top = topLine_;
     // At its offset in the text, which stops at the end of the line: no blanks are padded.
     SetCursor(std::min(curX_, curY_ < lines_->Count() ? lines_->LineLength(curY_) : 0), curY_);
+    topLine_ = top;
     ResizeScrollBars(false);
     ResizeGutter();
-    const int top = topLine_;
     MakeVisible();
     topLine_ = top;
+    caretMoved_ = false;  // the caret was put back where it stood: no move the view follows
     UpdateBars();
     ReadBarsBack();
     Invalidate();
@@ -541,6 +543,7 @@ void TExCustomMemo::SetCurX(int x)
 {
     if (x == curX_) return;
     const THold hold(*this);
+    caretMoved_ = true;
     if (x < 0) {
         if (curY_ > 0) {
             SetCurY(curY_ - 1);
@@ -588,7 +591,6 @@ void TExCustomMemo::ApplyCurX(int x)
         }
     }
     curX_ = x;
-    caretMoved_ = true;
     MakeVisible();
     // A longer line (typed, or padded by the caret) is a longer range of the horizontal bar.
     if (FMaxLength != longest) ResizeScrollBars(false);
@@ -604,6 +606,7 @@ void TExCustomMemo::SetCurY(int y)
 {
     if (y == curY_) return;
     const THold hold(*this);
+    caretMoved_ = true;
     if (lines_->Count() == 0) lines_->DoAdd("");
     y = std::clamp(y, 0, lines_->Count() - 1);
     const bool atCursor = activeLineSettings_->ActiveLineAtCursor();

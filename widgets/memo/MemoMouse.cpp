@@ -444,6 +444,7 @@ void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift
     const int line = std::clamp(ay, 0, std::max(0, lines_->Count() - 1));
     const int old = curY_;
     curY_ = line;
+    caretMoved_ = true;
     ApplyCurX(std::max(0, ax));
     if (old != curY_) TrimLine(old);
     if (!(button == mbLeft && mayDrag)) {

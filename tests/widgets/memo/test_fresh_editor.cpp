@@ -590,7 +590,9 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                           : std::getenv("MEMO_SEED") ? 1
                                                      : 100;
     std::printf("first seed %u, %u sequences\n", base, runs);
-    for (unsigned run = 0; run < runs && failures < 5; ++run) {
+    // A long run goes on to its end and counts the sequences that fail (the first 20 shown).
+    const int stopAt = std::getenv("MEMO_RUNS") ? int(runs) : 5;
+    for (unsigned run = 0; run < runs && failures < stopAt; ++run) {
         const unsigned seed = base + run;
         Sequence s(owner.get(), seed);
         std::string steps, wrong;
@@ -620,13 +622,13 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
             wrong = s.Compare(i % 3 == 2 || i + 1 == count, moved);
         }
         if (wrong.empty()) wrong = s.UndoAndRedoAll();
-        if (!wrong.empty()) {
-            ++failures;
+        if (!wrong.empty() && ++failures <= 20) {
             ADD_FAILURE() << "seed " << seed << " (wrap " << int(s.setup.wrap) << ", trim " << s.setup.trim << ", styled "
                           << s.setup.styled << ", urls " << s.setup.urls << ", bars " << s.setup.bars << ", smart tabs " << s.setup.smartTabs << ", margin "
                           << s.setup.margin << ", width " << s.setup.width << "): " << steps << "-> " << wrong;
         }
     }
+    std::printf("%d of %u sequences failed\n", failures, runs);
     EXPECT_EQ(failures, 0);
     if (runs >= 100) {
         EXPECT_GT(withShortPieces, int(runs / 20));
