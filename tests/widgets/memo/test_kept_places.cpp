@@ -256,3 +256,54 @@ TEST_F(KeptPlaces, AClickPastAWrappedRowsEndLeavesTheCaretInView)
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(positions, 120);
 }
+
+// Undo of letters typed in overwrite mode gives back what they typed over; redo types over it
+// again.
+TEST_F(KeptPlaces, UndoOfOverwriteGivesTheCharactersBack)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        Load({"abcdefghij klmnopqrst"}, 12, wrap);
+        Focus();
+        CaretAt(9, 0);
+        Key(VK_INSERT);
+        Type("XYZ");
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdefghiXYZlmnopqrst"}));
+        memo->Undo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdefghij klmnopqrst"}));
+        memo->Redo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdefghiXYZlmnopqrst"}));
+        Key(VK_INSERT);
+    }
+}
+
+// Smart backspace and Ctrl+Backspace count columns in the paragraph, with wrap as without; the
+// undo of a smart backspace gives its blanks back.
+TEST_F(KeptPlaces, SmartBackspaceAndCtrlBackspaceCountParagraphColumns)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        memo->SmartTabs = true;
+        Load({"ab  cd", "", "      z"}, 40, wrap);
+        Focus();
+        CaretAt(6, 2);
+        Key(VK_BACK);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd", "", "    z"}));
+        EXPECT_EQ(Caret(), (TPoint{4, 2}));
+        memo->Undo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd", "", "      z"}));
+        memo->Redo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd", "", "    z"}));
+        memo->SmartTabs = false;
+        // A word over two rows goes whole.
+        Load({"aaaa " + std::string(18, 'b') + " cc"}, 10, wrap);
+        if (wrap) {
+            ASSERT_GT(memo->Lines()->Count(), 2);
+        }
+        CaretAt(23, 0);
+        Key(VK_BACK, ssCtrl);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa  cc"}));
+        UndoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa " + std::string(18, 'b') + " cc"}));
+    }
+}
