@@ -780,3 +780,48 @@ TEST(DISABLED_MemoCasesFailing, KeptPlacesStayValidOverEachUndoAndRedoStep)
 {
     KeptPlacesSequence(true);
 }
+
+// The caret padded a line and Shift+Up selected up to it from the text's end; a letter typed
+// over the selection; undo both, redo the deletion: the caret names a place in the text.
+TEST(DISABLED_MemoCasesFailing, RedoOfADeletionFromAPaddedCaretLeavesTheCaretInTheText)
+{
+    for (const bool trim : {false, true}) {
+        SCOPED_TRACE(trim ? "trimming" : "not trimming");
+        Editor e;
+        e.m->TrimTrailingSpaces = trim;
+        e.Load({"ab", "cdef"});
+        SendKey(e.m, VK_END, ssCtrl);
+        SendKey(e.m, VK_UP, ssShift);
+        EXPECT_EQ(e.m->SelText(), "\r\ncdef");
+        e.Type("T");
+        EXPECT_EQ(Show(e.Paras()), "ab  T");
+        e.m->Undo();
+        e.m->Undo();
+        EXPECT_EQ(RTrim(e.Paras()[0]) + "|" + e.Paras()[1], "ab|cdef");
+        e.m->Redo();
+        e.ExpectValid("the deletion redone: " + e.Shown());
+        EXPECT_EQ(RTrim(Show(e.Paras())), "ab");
+        e.m->Redo();
+        EXPECT_EQ(Show(e.Paras()), "ab  T");
+    }
+}
+
+// The same selection deleted with trailing blanks trimmed: the caret after the deletion.
+TEST(DISABLED_MemoCasesFailing, ADeletionFromAPaddedCaretWithTrimmingLeavesTheCaretInTheText)
+{
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "Delete key" : "DeleteSelection");
+        Editor e;
+        e.m->TrimTrailingSpaces = true;
+        e.Load({"ab", "cdef"});
+        SendKey(e.m, VK_END, ssCtrl);
+        SendKey(e.m, VK_UP, ssShift);
+        if (key)
+            SendKey(e.m, VK_DELETE);
+        else
+            e.m->DeleteSelection();
+        e.ExpectValid("deleted: " + e.Shown());
+        EXPECT_EQ(RTrim(Show(e.Paras())), "ab");
+        e.UndoAllRedoAll("all", false);
+    }
+}
