@@ -781,6 +781,20 @@ TEST(DISABLED_MemoCasesFailing, KeptPlacesStayValidOverEachUndoAndRedoStep)
     KeptPlacesSequence(true);
 }
 
+namespace {
+
+// From the end of "ab", "cdef" Shift+Up selects up to column 4 of "ab", padded by the caret.
+void SelectUpToAPaddedCaret(Editor& e, bool trim)
+{
+    e.m->TrimTrailingSpaces = trim;
+    e.Load({"ab", "cdef"});
+    SendKey(e.m, VK_END, ssCtrl);
+    SendKey(e.m, VK_UP, ssShift);
+    EXPECT_EQ(e.m->SelText(), "\r\ncdef");
+}
+
+}  // namespace
+
 // The caret padded a line and Shift+Up selected up to it from the text's end; a letter typed
 // over the selection; undo both, redo the deletion: the caret names a place in the text.
 TEST(DISABLED_MemoCasesFailing, RedoOfADeletionFromAPaddedCaretLeavesTheCaretInTheText)
@@ -788,11 +802,7 @@ TEST(DISABLED_MemoCasesFailing, RedoOfADeletionFromAPaddedCaretLeavesTheCaretInT
     for (const bool trim : {false, true}) {
         SCOPED_TRACE(trim ? "trimming" : "not trimming");
         Editor e;
-        e.m->TrimTrailingSpaces = trim;
-        e.Load({"ab", "cdef"});
-        SendKey(e.m, VK_END, ssCtrl);
-        SendKey(e.m, VK_UP, ssShift);
-        EXPECT_EQ(e.m->SelText(), "\r\ncdef");
+        SelectUpToAPaddedCaret(e, trim);
         e.Type("T");
         EXPECT_EQ(Show(e.Paras()), "ab  T");
         e.m->Undo();
@@ -812,10 +822,7 @@ TEST(DISABLED_MemoCasesFailing, ADeletionFromAPaddedCaretWithTrimmingLeavesTheCa
     for (const bool key : {false, true}) {
         SCOPED_TRACE(key ? "Delete key" : "DeleteSelection");
         Editor e;
-        e.m->TrimTrailingSpaces = true;
-        e.Load({"ab", "cdef"});
-        SendKey(e.m, VK_END, ssCtrl);
-        SendKey(e.m, VK_UP, ssShift);
+        SelectUpToAPaddedCaret(e, true);
         if (key)
             SendKey(e.m, VK_DELETE);
         else
