@@ -1322,26 +1322,47 @@ void CheckBookmark(int index)
 
 }  // namespace
 
+// A numbered bookmark is kept in the property object of its line's first row, which moves with
+// the text; a line a change takes away takes its bookmarks with it.
 int TExCustomMemo::GetBookmarks(int index) const
 {
     CheckBookmark(index);
-    return bookmarks_.GetInteger(index);
+    const unsigned bit = 1u << index;
+    const auto holds = [&](int row) {
+        const TLineProp* p = row >= 0 && row < lines_->Count() ? lines_->GetLineProp(row) : nullptr;
+        return p && (p->FBookmarkIndices & bit);
+    };
+    const int known = bookmarks_.GetInteger(index);
+    // With no lines there is nothing to hold it yet: it stays as set.
+    if (lines_->Count() == 0) return known;
+    if (known >= 0 && known < ParagraphCount() && holds(StoredPos(0, known).Y)) return known;
+    for (int row = 0; row < lines_->Count(); ++row)
+        if (holds(row)) return TextPos(0, row).Y;
+    return -1;
 }
 
 void TExCustomMemo::SetBookmarks(int index, int line)
 {
     CheckBookmark(index);
-    const int old = bookmarks_.GetInteger(index);
-    if (old != -1) SetBookmark(old, false);
+    const unsigned bit = 1u << index;
+    const int old = GetBookmarks(index);
+    if (old != -1) {
+        TLineProp* p = lines_->GetLineProp(StoredPos(0, old).Y);
+        if (p) p->FBookmarkIndices &= ~bit;
+        if (!p || p->FBookmarkIndices == 0) SetBookmark(old, false);
+    }
+    if (line < -1 || (lines_->Count() > 0 && line >= ParagraphCount())) line = -1;
     bookmarks_.SetInteger(index, line);
-    if (line != -1) SetBookmark(line, true);
+    if (line == -1) return;
+    SetBookmark(line, true);
+    if (TLineProp* p = lines_->GetLineProp(StoredPos(0, line).Y)) p->FBookmarkIndices |= bit;
 }
 
 void TExCustomMemo::GotoBookmark(int index)
 {
     const THold hold(*this);
     CheckBookmark(index);
-    const int line = bookmarks_.GetInteger(index);
+    const int line = GetBookmarks(index);
     if (line == -1) return;
     // The bookmark's line of the text, at its first row.
     const int row = StoredPos(0, line).Y;
@@ -1352,15 +1373,14 @@ void TExCustomMemo::GotoBookmark(int index)
 
 void TExCustomMemo::ClearBookmarks()
 {
-    for (int i = 0; i < bookmarks_.Count(); ++i) {
-        if (bookmarks_.GetInteger(i) != -1) SetBookmark(bookmarks_.GetInteger(i), false);
-        bookmarks_.SetInteger(i, -1);
-    }
+    for (int i = 0; i < bookmarks_.Count(); ++i) SetBookmarks(i, -1);
 }
 
 bool TExCustomMemo::HasBookmarks() const
 {
-    return std::any_of(bookmarks_.begin(), bookmarks_.end(), [](int b) { return b != -1; });
+    for (int i = 0; i < bookmarks_.Count(); ++i)
+        if (GetBookmarks(i) != -1) return true;
+    return false;
 }
 
 void TExCustomMemo::GetMemoState(TExMemoSavePos& s) const

@@ -595,7 +595,7 @@ public:
 protected:
     void ApplyFont();
     void SetColorIndex(int index, platform::TColor c);
-    void DeleteSelectionInt(bool repaint);
+    void DeleteSelectionInt(bool repaint, bool replacing = false);
     void StoreLine(int y, const std::string& s);  // replaces a line with notices off
     // Replaces count characters of line y from column x by s, in place, with notices off.
     void ReplaceInLine(int y, int x, std::size_t count, const std::string& s);

@@ -250,7 +250,7 @@ std::string TExCustomMemo::SelText()
     return out;
 }
 
-void TExCustomMemo::DeleteSelectionInt(bool repaint)
+void TExCustomMemo::DeleteSelectionInt(bool repaint, bool replacing)
 {
     if (!EditCanModify() || !HasSelection()) return;
     const THold hold(*this);
@@ -292,9 +292,9 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
             if (TrimParagraphEnd(StoredPos(0, from.Y).Y) > 0) joinedLength = length;
         }
     }
-    // The caret goes where the selection began in the text: past the paragraph's end when
-    // the trim took blanks before it, as without wrap, not moved back by the rows trimmed.
-    const TPoint at = StoredPos(from.X, from.Y);
+    // The caret goes where the selection began in the text; past the end the trim cut off only
+    // when text replaces the selection (it pads up to there), else at that end.
+    const TPoint at = StoredPos(replacing ? from.X : std::min(from.X, ParagraphLength(from.Y)), from.Y);
     curX_ = at.X;
     curY_ = at.Y;
     ClearSelection();
@@ -339,7 +339,7 @@ void TExCustomMemo::SetSelText(const std::string& s)
 {
     if (!EditCanModify()) return;
     const THold hold(*this);
-    DeleteSelectionInt(false);
+    DeleteSelectionInt(false, true);
     // Where the text goes and where it ends, in text coordinates, which the rewrap keeps: the
     // end and the text recorded are what the store holds after the insert.
     const TPoint a = TextPos(curX_, curY_);
@@ -1182,7 +1182,7 @@ void TExCustomMemo::KeyPress(char& key)
         }
     }
     if ((k >= 32 && k <= 126) || k >= 128) {
-        if (DelErase && HasSelection()) DeleteSelectionInt(false);
+        if (DelErase && HasSelection()) DeleteSelectionInt(false, true);
         InsertChar(key);
         Invalidate();
         if (OnChange) OnChange(this);

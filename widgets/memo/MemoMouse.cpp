@@ -577,7 +577,7 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
                 to = drop.Y == end.Y ? TPoint{start.X + drop.X - end.X, start.Y} : TPoint{drop.X, drop.Y - (end.Y - start.Y)};
             else if (before(start, drop))
                 to = start;
-            DeleteSelectionInt(false);
+            DeleteSelectionInt(false, true);
             const TPoint p = StoredPos(to.X, to.Y);
             dx = p.X;
             dy = p.Y;
