@@ -304,11 +304,13 @@ double CpuMs()
 // way of editing a selection in the middle of the line (100 characters deleted, cut, copied,
 // typed over, and 20 dragged 20 columns to the left), the first keystroke in the middle after
 // the line was loaded, and two keystrokes far apart, at a third and at two thirds of the line,
-// each with its paint there. Each with its paint, then its undo and redo with theirs (the
+// each with its paint there; a keystroke in overwrite mode in the middle and a paste holding a
+// tab in the middle. Each with its paint, then its undo and redo with theirs (the
 // indent's undo and redo take the blanks out and put them in again).
 enum EditPath {
     kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle,
-    kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart
+    kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart,
+    kOverwriteMiddle, kPasteTabMiddle
 };
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
@@ -317,8 +319,9 @@ const char* const kPathNames[] = {"keystroke at the end",          "paste at the
                                   "paste in the middle",           "selection deleted in the middle",
                                   "selection cut in the middle",   "selection copied in the middle",
                                   "selection typed over in the middle", "drag and drop in the middle",
-                                  "first keystroke in the middle after loading", "keystrokes far apart"};
-constexpr int kPathCount = 16;
+                                  "first keystroke in the middle after loading", "keystrokes far apart",
+                                  "keystroke in overwrite mode in the middle", "paste with a tab in the middle"};
+constexpr int kPathCount = 18;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -356,7 +359,12 @@ void PlaceFor(LongLineView& view, int path, long n, const std::string& line)
     memo::TExCustomMemo* m = view.memo;
     switch (path) {
     case kTypeMiddle:
+    case kPasteTabMiddle:
     case kPasteMiddle: CaretAt(view, n / 2); break;
+    case kOverwriteMiddle:
+        CaretAt(view, n / 2);
+        if (!m->Overwrite()) m->DoCommand(platform::VK_INSERT, 0);
+        break;
     case kFirstMiddle:
         view.Load(line);
         CaretAt(view, n / 2);
@@ -402,6 +410,7 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
     switch (path) {
     case kPasteEnd:
     case kPasteMiddle: m->InsertText(std::string(100, 'p')); break;
+    case kPasteTabMiddle: m->InsertText(std::string(50, 'p') + "\t" + std::string(49, 'p')); break;
     case kDeleteEnd:
     case kDeleteMiddle: m->DeleteSelection(); break;
     case kCutPasteEnd:
@@ -486,6 +495,7 @@ void BM_LongLineEdit(benchmark::State& state)
         state.SetIterationTime((redone - t) / 1e3);
         state.PauseTiming();
         if (path == kIndent) view.memo->BlockIndent(0, 0, -4);
+        if (path == kOverwriteMiddle) view.memo->DoCommand(platform::VK_INSERT, 0);
         while (view.memo->CanUndo()) view.memo->Undo();
         view.memo->ClearSelection();
         state.ResumeTiming();
@@ -507,7 +517,7 @@ BENCHMARK(BM_LongLineEdit)
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
                    {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
                     kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle,
-                    kFarApart}})
+                    kFarApart, kOverwriteMiddle, kPasteTabMiddle}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

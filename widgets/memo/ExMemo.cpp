@@ -154,7 +154,12 @@ void TExCustomMemo::SetModified(bool v)
     if (!v) ClearUndoList();
 }
 
-void TExCustomMemo::RecordUndo(std::unique_ptr<TUndo> entry) { undo_->Add(std::move(entry)); }
+void TExCustomMemo::RecordUndo(std::unique_ptr<TUndo> entry)
+{
+    // After an edit, once its rows are laid out, the caret is in view.
+    caretMoved_ = true;
+    undo_->Add(std::move(entry));
+}
 
 // ---------------------------------------------------------------- store hooks
 
@@ -260,13 +265,15 @@ void TExCustomMemo::ResizeEditor()
     // The new cuts keep the caret at its place in the text, and the text at the view's top
     // at the top (no further than the last page).
     UpdateWrap();
+    const int top = topLine_;
     // At its offset in the text, which stops at the end of the line: no blanks are padded.
     SetCursor(std::min(curX_, curY_ < lines_->Count() ? lines_->LineLength(curY_) : 0), curY_);
+    topLine_ = top;
     ResizeScrollBars(false);
     ResizeGutter();
-    const int top = topLine_;
     MakeVisible();
     topLine_ = top;
+    caretMoved_ = false;  // the caret was put back where it stood: no move the view follows
     UpdateBars();
     ReadBarsBack();
     Invalidate();
@@ -536,6 +543,7 @@ void TExCustomMemo::SetCurX(int x)
 {
     if (x == curX_) return;
     const THold hold(*this);
+    caretMoved_ = true;
     if (x < 0) {
         if (curY_ > 0) {
             SetCurY(curY_ - 1);
@@ -598,6 +606,7 @@ void TExCustomMemo::SetCurY(int y)
 {
     if (y == curY_) return;
     const THold hold(*this);
+    caretMoved_ = true;
     if (lines_->Count() == 0) lines_->DoAdd("");
     y = std::clamp(y, 0, lines_->Count() - 1);
     const bool atCursor = activeLineSettings_->ActiveLineAtCursor();
@@ -618,6 +627,8 @@ void TExCustomMemo::SetCursor(int x, int y)
     SetCurY(y);
     SetCurX(x);
     ClearSelection();  // collapsed at the new caret, where a Shift move starts from
+    // Also where it stood: the caret put is in view.
+    MakeVisible();
 }
 
 void TExCustomMemo::MakeVisible()
@@ -1312,26 +1323,47 @@ void CheckBookmark(int index)
 
 }  // namespace
 
+// A numbered bookmark is kept in the property object of its line's first row, which moves with
+// the text; a line a change takes away takes its bookmarks with it.
 int TExCustomMemo::GetBookmarks(int index) const
 {
     CheckBookmark(index);
-    return bookmarks_.GetInteger(index);
+    const unsigned bit = 1u << index;
+    const auto holds = [&](int row) {
+        const TLineProp* p = row >= 0 && row < lines_->Count() ? lines_->GetLineProp(row) : nullptr;
+        return p && (p->FBookmarkIndices & bit);
+    };
+    const int known = bookmarks_.GetInteger(index);
+    // With no lines there is nothing to hold it yet: it stays as set.
+    if (lines_->Count() == 0) return known;
+    if (known >= 0 && known < ParagraphCount() && holds(StoredPos(0, known).Y)) return known;
+    for (int row = 0; row < lines_->Count(); ++row)
+        if (holds(row)) return TextPos(0, row).Y;
+    return -1;
 }
 
 void TExCustomMemo::SetBookmarks(int index, int line)
 {
     CheckBookmark(index);
-    const int old = bookmarks_.GetInteger(index);
-    if (old != -1) SetBookmark(old, false);
+    const unsigned bit = 1u << index;
+    const int old = GetBookmarks(index);
+    if (old != -1) {
+        TLineProp* p = lines_->GetLineProp(StoredPos(0, old).Y);
+        if (p) p->FBookmarkIndices &= ~bit;
+        if (!p || p->FBookmarkIndices == 0) SetBookmark(old, false);
+    }
+    if (line < -1 || (lines_->Count() > 0 && line >= ParagraphCount())) line = -1;
     bookmarks_.SetInteger(index, line);
-    if (line != -1) SetBookmark(line, true);
+    if (line == -1) return;
+    SetBookmark(line, true);
+    if (TLineProp* p = lines_->GetLineProp(StoredPos(0, line).Y)) p->FBookmarkIndices |= bit;
 }
 
 void TExCustomMemo::GotoBookmark(int index)
 {
     const THold hold(*this);
     CheckBookmark(index);
-    const int line = bookmarks_.GetInteger(index);
+    const int line = GetBookmarks(index);
     if (line == -1) return;
     // The bookmark's line of the text, at its first row.
     const int row = StoredPos(0, line).Y;
@@ -1342,15 +1374,14 @@ void TExCustomMemo::GotoBookmark(int index)
 
 void TExCustomMemo::ClearBookmarks()
 {
-    for (int i = 0; i < bookmarks_.Count(); ++i) {
-        if (bookmarks_.GetInteger(i) != -1) SetBookmark(bookmarks_.GetInteger(i), false);
-        bookmarks_.SetInteger(i, -1);
-    }
+    for (int i = 0; i < bookmarks_.Count(); ++i) SetBookmarks(i, -1);
 }
 
 bool TExCustomMemo::HasBookmarks() const
 {
-    return std::any_of(bookmarks_.begin(), bookmarks_.end(), [](int b) { return b != -1; });
+    for (int i = 0; i < bookmarks_.Count(); ++i)
+        if (GetBookmarks(i) != -1) return true;
+    return false;
 }
 
 void TExCustomMemo::GetMemoState(TExMemoSavePos& s) const

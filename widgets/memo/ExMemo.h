@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/Controls.h"
@@ -209,6 +210,10 @@ public:
     void InsertString(int line, const std::string& s);
     void InsertTemplate(const std::string& s);
     void InsertTextAtXY(const std::string& s, int x, int y);
+    // The caret to a column of a paragraph; count characters deleted from a column of a
+    // paragraph, wherever its rows end.
+    void CaretToText(int col, int paragraph);
+    void DeleteTextAt(int col, int paragraph, int count);
     void DeleteTextAtXY(int x, int y, int count);
     void BlockIndent(int from, int to, int amount);
     void CopyToClipBoard();
@@ -407,6 +412,10 @@ public:
     // and has: the places kept move with their text.
     void RowsRelaying(int from, int count);
     void RowsRelaid(int from, int count, int added);
+    // Row y, length characters long, had erased characters from column at replaced by put:
+    // the places kept on it move with the text (the caret is placed by the edit itself), and
+    // none is left past an end the edit cut off (a trim, a shorter row put).
+    void RowSpliced(int y, int at, int erased, int put, int length);
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
     // Rows between a piece cut short and a reader below it from which the rows near the reader
@@ -586,7 +595,7 @@ public:
 protected:
     void ApplyFont();
     void SetColorIndex(int index, platform::TColor c);
-    void DeleteSelectionInt(bool repaint);
+    void DeleteSelectionInt(bool repaint, bool replacing = false);
     void StoreLine(int y, const std::string& s);  // replaces a line with notices off
     // Replaces count characters of line y from column x by s, in place, with notices off.
     void ReplaceInLine(int y, int x, std::size_t count, const std::string& s);
@@ -637,7 +646,7 @@ protected:
     void SetBlockMark(TBlockMark& mark, int line, int col, int len);
     void InvalidateLine(int line);
     int SmartTarget(bool forTab) const;
-    std::string JoinedLineAbove(int y) const;
+
     void OpenURL(const std::string& run);
     // The URL run (of ExtractURL) that holds column x of row y, read in place; false when the
     // run there is no URL.
@@ -721,6 +730,8 @@ protected:
     bool wrapping_ = false;
     bool settingBars_ = false;  // the scroll bars are being set (their showing resizes the text)
     int holds_ = 0;
+    // The caret moved while the rows were held: once they are laid out, the view shows it.
+    bool caretMoved_ = false;
     // The places kept while rows are cut anew: caret, selection ends, the caret at the last
     // selection update, the view's top and the active line, with where they stand in the text.
     struct TKeptPlace {
@@ -731,6 +742,10 @@ protected:
         bool rowEnd = false;  // at the end of a row that a continuation follows
     };
     std::vector<TKeptPlace> kept_;
+    // Every place in the text the editor keeps by row and column: the caret, the selection's
+    // anchor and end, the caret at the last selection update and the block marks. (Undo
+    // entries hold places in the text; bookmarks and markers hold paragraphs.)
+    std::vector<std::pair<int*, int*>> KeptPoints();
     // The view's top in the text, kept over a series of new cuts with no scroll or edit between.
     platform::TPoint topText_{0, 0};
     int topShown_ = -1;

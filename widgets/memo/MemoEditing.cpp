@@ -1,6 +1,6 @@
 // Selection, character offsets, caret movement, editing commands, clipboard and keys.
 // A map of this file, top to bottom:
-// - Helpers: SplitLines (CRLF, CR or LF), TextLength (a line break counts 2), TrimBlanks.
+// - Helpers: SplitLines (CRLF, CR or LF), TextLength (a line break counts 2).
 // - Selection: getting, setting, clearing and expanding it; SelectAll; character offsets and
 //   positions (TextFromPos, PosFromText, TextPos, StoredPos); SelStart, SelLength, SelText;
 //   deleting and replacing the selected text.
@@ -59,12 +59,6 @@ int TextLength(const std::string& s)
         }
     }
     return n;
-}
-
-std::string TrimBlanks(std::string s)
-{
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 }  // namespace
@@ -256,7 +250,7 @@ std::string TExCustomMemo::SelText()
     return out;
 }
 
-void TExCustomMemo::DeleteSelectionInt(bool repaint)
+void TExCustomMemo::DeleteSelectionInt(bool repaint, bool replacing)
 {
     if (!EditCanModify() || !HasSelection()) return;
     const THold hold(*this);
@@ -298,9 +292,9 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint)
             if (TrimParagraphEnd(StoredPos(0, from.Y).Y) > 0) joinedLength = length;
         }
     }
-    // The caret goes where the selection began in the text: past the paragraph's end when
-    // the trim took blanks before it, as without wrap, not moved back by the rows trimmed.
-    const TPoint at = StoredPos(from.X, from.Y);
+    // The caret goes where the selection began in the text; past the end the trim cut off only
+    // when text replaces the selection (it pads up to there), else at that end.
+    const TPoint at = StoredPos(replacing ? from.X : std::min(from.X, ParagraphLength(from.Y)), from.Y);
     curX_ = at.X;
     curY_ = at.Y;
     ClearSelection();
@@ -326,9 +320,10 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
     const std::size_t at = std::size_t(std::min(curX_, length));
     const std::vector<std::string> parts = SplitLines(s);
     const TFlagFor quiet(FNotify, false);
+    // The caret goes after the text as the store holds it (a tab there is blanks).
     if (parts.size() == 1) {
         lines_->Splice(curY_, at, 0, pad + parts[0]);
-        curX_ = int(at + pad.size() + parts[0].size());
+        curX_ = int(at) + lines_->LineLength(curY_) - length;
     } else {
         // The rest of the line goes after the last part, read in place.
         const std::string after = lines_->Slice(curY_, at, std::string::npos);
@@ -336,7 +331,7 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
         for (std::size_t i = 1; i < parts.size(); ++i)
             lines_->DoInsert(curY_ + int(i), i + 1 == parts.size() ? parts[i] + after : parts[i]);
         curY_ += int(parts.size()) - 1;
-        curX_ = int(parts.back().size());
+        curX_ = lines_->LineLength(curY_) - int(after.size());
     }
 }
 
@@ -344,16 +339,15 @@ void TExCustomMemo::SetSelText(const std::string& s)
 {
     if (!EditCanModify()) return;
     const THold hold(*this);
-    DeleteSelectionInt(false);
-    // Where the text goes and where it ends, in text coordinates, which the rewrap keeps.
+    DeleteSelectionInt(false, true);
+    // Where the text goes and where it ends, in text coordinates, which the rewrap keeps: the
+    // end and the text recorded are what the store holds after the insert.
     const TPoint a = TextPos(curX_, curY_);
-    const std::vector<std::string> parts = SplitLines(s);
-    const bool multi = parts.size() > 1;
-    const TPoint b = multi ? TPoint{int(parts.back().size()), a.Y + int(parts.size()) - 1}
-                           : TPoint{a.X + int(parts[0].size()), a.Y};
+    const bool multi = SplitLines(s).size() > 1;
     InsertNoUndo(s);
+    const TPoint b = TextPos(curX_, curY_);
     LayOutRows(-1, -1);
-    RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, s));
+    RecordUndo(std::make_unique<TPasteUndo>(a.X, a.Y, b.X, b.Y, lines_->ExpandTabs(s)));
     if (wordWrap_ != wwNone) {
         // The inserted text of one line becomes the selection.
         const TPoint pa = StoredPos(a.X, a.Y), pb = StoredPos(b.X, b.Y);
@@ -507,27 +501,49 @@ void TExCustomMemo::InsertChar(char ch)
 {
     const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
-    const TPoint before = TextPos(curX_, curY_);
-    const int length = lines_->LineLength(curY_);
+    TPoint before = TextPos(curX_, curY_);
     std::string text;
     const bool overwrite = FOverwrite && !undo_->Performing();
+    // Overwrite counts columns in the paragraph: its rows may go on in continuations.
+    auto paragraphLength = [this, &before] {
+        const int length = lines_->LineLength(curY_);
+        return HasContinuation(curY_) || Wrapped(curY_) ? ParagraphLength(before.Y) : length;
+    };
     if (ch != '\t') {
         text = std::string(1, ch);
     } else if (!overwrite) {
         text = std::string(std::size_t(tabSize_), ' ');
-    } else if (curX_ + tabSize_ < length) {
-        SetCurX(curX_ + tabSize_);
-        return;
     } else {
-        const int target = curX_ + tabSize_;
-        curX_ = length;
-        text = std::string(std::size_t(std::max(0, target - curX_)), ' ');
+        const int target = before.X + tabSize_;
+        const int end = curX_ + tabSize_ < lines_->LineLength(curY_) ? target + 1 : paragraphLength();
+        if (target < end) {
+            // Over the text the caret moves a tab on, perhaps into a later row.
+            CaretToText(target, before.Y);
+            return;
+        }
+        // Past the paragraph's end the tab pads it: the blanks go in (and are recorded) there.
+        const TPoint p = StoredPos(end, before.Y);
+        curX_ = p.X;
+        curY_ = p.Y;
+        text = std::string(std::size_t(std::max(0, target - end)), ' ');
+        before = TextPos(curX_, curY_);
     }
+    const int length = lines_->LineLength(curY_);
     // The line is edited in place: past its end the gap is filled with blanks first.
     const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
     const bool replace = overwrite && ch != '\t' && curX_ < length;
+    char replaced = replace ? lines_->CharAt(curY_, std::size_t(curX_)) : 0;
     {
         const TFlagFor quiet(FNotify, false);
+        // At the end of a row that a continuation follows, the character typed over is the
+        // first of the rows after it.
+        if (overwrite && ch != '\t' && !replace && HasContinuation(curY_)) {
+            const TPoint next = StoredPos(before.X, before.Y);
+            if (next.Y > curY_ && next.Y < lines_->Count() && next.X < lines_->LineLength(next.Y)) {
+                replaced = lines_->CharAt(next.Y, std::size_t(next.X));
+                lines_->Splice(next.Y, std::size_t(next.X), 1, {});
+            }
+        }
         lines_->Splice(curY_, std::size_t(std::min(curX_, length)), replace ? 1 : 0, pad + text);
     }
     if (wordWrap_ != wwNone) {
@@ -541,7 +557,10 @@ void TExCustomMemo::InsertChar(char ch)
     }
     ClearSelection();
     const TPoint after = TextPos(curX_, curY_);
-    RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, text));
+    auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, text);
+    // What was typed over comes back with the undo.
+    if (replaced != 0) entry->FReplaced = std::string(1, replaced);
+    RecordUndo(std::move(entry));
 }
 
 void TExCustomMemo::NewLine()
@@ -652,21 +671,23 @@ void TExCustomMemo::BackSpace()
 {
     if (!EditCanModify()) return;
     const THold hold(*this);
-    if (SmartTabs && lines_->Count() > 0 && curX_ > 0) {
-        const std::string& line = LineText(curY_);
+    const TPoint at = TextPos(curX_, curY_);
+    if (SmartTabs && lines_->Count() > 0 && at.X > 0) {
+        // Columns in the paragraph, whose rows may go on in continuations.
+        const std::string line = ParagraphText(at.Y);
         bool blanks = true;
-        for (int i = 0; i < curX_ && i < int(line.size()); ++i)
+        for (int i = 0; i < at.X && i < int(line.size()); ++i)
             if (line[std::size_t(i)] != ' ') blanks = false;
         if (blanks) {
             const int target = std::max(0, SmartTarget(false));
-            if (target < curX_) {
-                std::string s = line;
-                if (target < int(s.size())) s.erase(std::size_t(target), std::size_t(curX_ - target));
-                const TPoint before = TextPos(curX_, curY_);
-                StoreLine(curY_, s);
-                SetCurX(target);
+            if (target < at.X) {
+                const int taken = std::max(0, std::min(at.X, int(line.size())) - target);
+                DeleteTextAt(target, at.Y, taken);
+                CaretToText(target, at.Y);
                 const TPoint after = TextPos(curX_, curY_);
-                RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, ""));
+                auto entry = std::make_unique<TInsertCharUndo>(at.X, at.Y, after.X, after.Y, "");
+                entry->FBlanksTaken = taken;
+                RecordUndo(std::move(entry));
                 LinesChanged();
                 return;
             }
@@ -693,14 +714,19 @@ void TExCustomMemo::BackSpace()
 void TExCustomMemo::BackWord()
 {
     const THold hold(*this);
+    // By columns in the paragraph: a row's start inside it is no word's start.
+    auto leftOf = [this](const TPoint& t) -> char {
+        if (t.X <= 0) return 0;
+        const TPoint p = StoredPos(t.X - 1, t.Y);
+        return p.Y >= 0 && p.Y < lines_->Count() && p.X < lines_->LineLength(p.Y) ? lines_->CharAt(p.Y, std::size_t(p.X)) : 0;
+    };
     for (;;) {
         const int bx = curX_, by = curY_;
-        const int length = lines_->LineLength(curY_);
-        const char left = curX_ > 0 && curX_ <= length ? lines_->CharAt(curY_, std::size_t(curX_ - 1)) : 0;
+        const char left = leftOf(TextPos(curX_, curY_));
         BackSpace();
-        if ((curX_ == bx && curY_ == by) || left == ' ' || curX_ == 0) break;
-        if (curX_ > 0 && curX_ <= lines_->LineLength(curY_) && lines_->CharAt(curY_, std::size_t(curX_ - 1)) == ' ')
-            break;
+        const TPoint now = TextPos(curX_, curY_);
+        if ((curX_ == bx && curY_ == by) || left == ' ' || now.X == 0) break;
+        if (leftOf(now) == ' ') break;
     }
 }
 
@@ -739,19 +765,36 @@ void TExCustomMemo::DeleteLine()
     MakeVisible();
 }
 
-std::string TExCustomMemo::JoinedLineAbove(int y) const
+void TExCustomMemo::CaretToText(int col, int paragraph)
 {
-    // The line at y with its wrapped pieces joined in front of it.
-    std::string s = LineText(y);
-    while (y > 0 && Wrapped(y)) s = LineText(--y) + s;
-    return s;
+    // To another row through column 0, so the old column pads no shorter row.
+    const TPoint p = StoredPos(col, paragraph);
+    if (p.Y != curY_) {
+        curX_ = 0;
+        SetCurY(p.Y);
+    }
+    SetCurX(p.X);
+}
+
+void TExCustomMemo::DeleteTextAt(int col, int paragraph, int count)
+{
+    // One character at a time: the characters may lie in several rows of the paragraph.
+    for (int k = 0; k < count; ++k) {
+        const TPoint p = StoredPos(col, paragraph);
+        if (p.Y < 0 || p.Y >= lines_->Count() || p.X >= lines_->LineLength(p.Y)) break;
+        const TFlagFor quiet(FNotify, false);
+        lines_->Splice(p.Y, std::size_t(p.X), 1, {});
+    }
 }
 
 int TExCustomMemo::SmartTarget(bool forTab) const
 {
-    if (curY_ < 2) return forTab ? -1 : curX_ - 1;
-    for (int y = curY_ - 1; y >= 0; --y) {
-        const std::string s = JoinedLineAbove(y);
+    // In text coordinates: the caret's column in its paragraph, the paragraphs above.
+    const TPoint caret = TextPos(curX_, curY_);
+    const int curX_ = caret.X;
+    if (caret.Y < 2) return forTab ? -1 : curX_ - 1;
+    for (int y = caret.Y - 1; y >= 0; --y) {
+        const std::string s = ParagraphText(y);
         if (forTab) {
             if (int(s.size()) < curX_ + 1) continue;
             int i = curX_;
@@ -776,13 +819,19 @@ void TExCustomMemo::TabLine(TShiftState shift)
     if (SmartTabs && lines_->Count() > 0) {
         const int target = SmartTarget(true);
         const TPoint before = TextPos(curX_, curY_);
-        if (target > curX_) {
-            std::string line = LineText(curY_);
-            if (int(line.size()) < curX_) line.resize(std::size_t(curX_), ' ');
-            const std::string blanks(std::size_t(target - curX_), ' ');
-            std::string s = TrimBlanks(line.substr(0, std::size_t(curX_)) + blanks + line.substr(std::size_t(curX_)));
-            StoreLine(curY_, s);
-            SetCurX(target);
+        if (target > before.X) {
+            // The blanks go in at the caret (a gap past the row's end filled first), and the
+            // paragraph's end loses its blanks.
+            const std::string blanks(std::size_t(target - before.X), ' ');
+            {
+                const TFlagFor quiet(FNotify, false);
+                const int length = lines_->LineLength(curY_);
+                lines_->Splice(curY_, std::size_t(std::min(curX_, length)),
+                               0, std::string(std::size_t(std::max(0, curX_ - length)), ' ') + blanks);
+                TrimParagraphEnd(curY_);
+            }
+            LayOutRows(-1, -1);
+            CaretToText(target, before.Y);
             const TPoint after = TextPos(curX_, curY_);
             RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, blanks));
         } else {
@@ -1133,7 +1182,7 @@ void TExCustomMemo::KeyPress(char& key)
         }
     }
     if ((k >= 32 && k <= 126) || k >= 128) {
-        if (DelErase && HasSelection()) DeleteSelectionInt(false);
+        if (DelErase && HasSelection()) DeleteSelectionInt(false, true);
         InsertChar(key);
         Invalidate();
         if (OnChange) OnChange(this);

@@ -413,6 +413,7 @@ int TExCustomMemo::FindText(const std::string& s, TFindOptions options)
     SetCurY(line);
     SetCurX(col);
     SetSelection(col, line, col + int(s.size()), line);
+    MakeVisible();
     return SelStart();
 }
 
@@ -443,6 +444,7 @@ void TExCustomMemo::SelClickUpdate(int x, int y, bool mayDrag, TShiftState shift
     const int line = std::clamp(ay, 0, std::max(0, lines_->Count() - 1));
     const int old = curY_;
     curY_ = line;
+    caretMoved_ = true;
     ApplyCurX(std::max(0, ax));
     if (old != curY_) TrimLine(old);
     if (!(button == mbLeft && mayDrag)) {
@@ -575,7 +577,7 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
                 to = drop.Y == end.Y ? TPoint{start.X + drop.X - end.X, start.Y} : TPoint{drop.X, drop.Y - (end.Y - start.Y)};
             else if (before(start, drop))
                 to = start;
-            DeleteSelectionInt(false);
+            DeleteSelectionInt(false, true);
             const TPoint p = StoredPos(to.X, to.Y);
             dx = p.X;
             dy = p.Y;

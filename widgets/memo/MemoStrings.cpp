@@ -947,6 +947,9 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     l.SwapText(put);
     if (l.prop) l.prop->FMarks.Drop();
     MarkCarry(index);
+    // A shorter line leaves no place kept past its end.
+    const int now = int(Len(std::size_t(index)));
+    if (memo_ && now < old) memo_->RowSpliced(index, now, old - now, 0, old);
     Shrank(old);
     Grew(int(Len(std::size_t(index))));
     if (!keepStyles) Touched(index);
@@ -1000,6 +1003,7 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
             l.prop->FMarks.DropFrom(at);
     }
     MarkCarrySpliced(index, at, erased, put.size());
+    if (memo_) memo_->RowSpliced(index, int(at), int(erased.size()), int(put.size()), int(len));
     Shrank(int(len));
     Grew(int(Len(std::size_t(index))));
     // Blanks changed at the end of a short line may leave the scan as it was (as in DoPut).

@@ -119,6 +119,7 @@ public:
     bool FBreakPoint = false;
     bool FExecutable = false;
     bool FBookmark = false;
+    unsigned FBookmarkIndices = 0;  // bit i: numbered bookmark i is on this line
     TStyle FStyle;
     bool FHasStyle = false;
     TTokenMarks FMarks;

@@ -209,7 +209,15 @@ int TExCustomMemo::RewrapParagraph(int y, int last, int w, int cutTo, bool& alig
 
 TExCustomMemo::THold::~THold()
 {
-    if (--m_.holds_ == 0 && m_.lines_->HasEdited()) m_.LayOutRows(-1, -1);
+    if (--m_.holds_ > 0) return;
+    if (m_.lines_->HasEdited()) m_.LayOutRows(-1, -1);
+    // The rows cut anew may have moved the caret's row (a row padded past the wrap width, text
+    // put in by an undo): after a move of the caret its row is in view.
+    if (m_.caretMoved_) {
+        m_.caretMoved_ = false;
+        const THold again(m_);
+        m_.MakeVisible();
+    }
 }
 
 void TExCustomMemo::LayOutRows(int from, int to)
@@ -348,13 +356,10 @@ void TExCustomMemo::RowsRelaying(int from, int count)
     // row's end where it can (unless an edit just put it there).
     kept_.clear();
     if (topShown_ != topLine_ || topStamp_ != lines_->EditStamp()) topText_ = TextPos(0, topLine_);
-    int* const points[][2] = {{&curX_, &curY_}, {&selStartX_, &selStartY_}, {&selEndX_, &selEndY_},
-                              {&FSelCaretX, &FSelCaretY}, {&blockStart_.Col, &blockStart_.Line},
-                              {&blockEnd_.Col, &blockEnd_.Line}};
-    for (auto& p : points) {
-        const int x = *p[0], y = *p[1];
+    for (const auto& [px, py] : KeptPoints()) {
+        const int x = *px, y = *py;
         if (y < from || x < 0) continue;
-        TKeptPlace k{p[0], p[1], {}};
+        TKeptPlace k{px, py, {}};
         if (y >= from + count) {
             k.after = y - (from + count);
         } else {
@@ -371,6 +376,23 @@ void TExCustomMemo::RowsRelaying(int from, int count)
         else
             k.text = TextPos(0, activeLine_);
         kept_.push_back(k);
+    }
+}
+
+std::vector<std::pair<int*, int*>> TExCustomMemo::KeptPoints()
+{
+    return {{&curX_, &curY_},           {&selStartX_, &selStartY_},          {&selEndX_, &selEndY_},
+            {&FSelCaretX, &FSelCaretY}, {&blockStart_.Col, &blockStart_.Line}, {&blockEnd_.Col, &blockEnd_.Line}};
+}
+
+void TExCustomMemo::RowSpliced(int y, int at, int erased, int put, int length)
+{
+    const int now = length - erased + put;
+    const bool endCut = now < length && at + erased >= length;
+    for (const auto& [px, py] : KeptPoints()) {
+        if (*py != y || px == &curX_ || *px <= at) continue;
+        *px = *px < at + erased ? at : *px + put - erased;
+        if (endCut) *px = std::min(*px, now);
     }
 }
 

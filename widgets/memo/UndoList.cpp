@@ -62,15 +62,30 @@ void TUndo::NoteEndBlanks(int paragraph, int count)
 
 void TUndo::GiveBackEndBlanks()
 {
-    for (const auto& [p, n] : FEndBlanks)
+    for (const auto& [p, n] : FEndBlanks) {
         if (n > 0) FMemo->PadParagraph(p, FMemo->ParagraphLength(p) + n);
+        // Blanks a caret padded go again, as far as the paragraph still ends in blanks.
+        for (int k = 0, length = FMemo->ParagraphLength(p); k < -n && length > 0; ++k, --length) {
+            const platform::TPoint at = FMemo->StoredPos(length - 1, p);
+            TExMemoStrings* lines = FMemo->Lines();
+            if (at.Y < 0 || at.Y >= lines->Count() || at.X >= lines->LineLength(at.Y) ||
+                lines->CharAt(at.Y, std::size_t(at.X)) != ' ')
+                break;
+            FMemo->DeleteTextAtXY(at.X, at.Y, 1);
+        }
+    }
     FEndBlanks.clear();
 }
 
 bool TInsertCharUndo::Append(TUndo* e)
 {
     auto* i = dynamic_cast<TInsertCharUndo*>(e);
-    if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0 || i->FTrimmedEnd > 0 || i->FLeadBlanks > 0) return false;
+    if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0 || i->FTrimmedEnd > 0 || i->FLeadBlanks > 0 ||
+        FBlanksTaken > 0 || i->FBlanksTaken > 0)
+        return false;
+    if (!FReplaced.empty() || !i->FReplaced.empty())
+        FReplaced = (FReplaced.empty() ? std::string(FText.size(), '\0') : FReplaced) +
+                    (i->FReplaced.empty() ? std::string(i->FText.size(), '\0') : i->FReplaced);
     FText += i->FText;
     FAfterX = i->FAfterX;
     FAfterY = i->FAfterY;
@@ -80,6 +95,7 @@ bool TInsertCharUndo::Append(TUndo* e)
 void TInsertCharUndo::PerformUndo()
 {
     for (auto it = FText.rbegin(); it != FText.rend(); ++it) {
+        const std::size_t i = std::size_t(FText.rend() - it) - 1;
         TExMemoStrings* lines = FMemo->Lines();
         const int x = FMemo->CurX(), y = FMemo->CurY();
         // The character left of the caret; at the start of a continuation, the last of the piece before.
@@ -96,15 +112,30 @@ void TInsertCharUndo::PerformUndo()
                 FMemo->InsertBlanksAt(at.X, at.Y, FTrimmed + FLeadBlanks);
             }
         }
-        else if (left != 0 && left == *it)
+        else if (left != 0 && left == *it) {
             FMemo->BackSpace();
+            // A character typed over comes back, after the caret.
+            if (i < FReplaced.size() && FReplaced[i] != 0)
+                FMemo->InsertTextAtXY(std::string(1, FReplaced[i]), FMemo->CurX(), FMemo->CurY());
+        }
     }
+    if (FBlanksTaken > 0) FMemo->InsertTextAtXY(std::string(std::size_t(FBlanksTaken), ' '), FMemo->CurX(), FMemo->CurY());
 }
 
 void TInsertCharUndo::PerformRedo()
 {
+    if (FBlanksTaken > 0) {
+        const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+        FMemo->DeleteTextAt(t.X - FBlanksTaken, t.Y, FBlanksTaken);
+    }
     for (std::size_t i = 0; i < FText.size(); ++i) {
         if (FText[i] != '\r') {
+            if (i < FReplaced.size() && FReplaced[i] != 0) {
+                // Typed over again: the character at the caret's place in the text goes first.
+                const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+                const platform::TPoint p = FMemo->StoredPos(t.X, t.Y);
+                FMemo->DeleteTextAtXY(p.X, p.Y, 1);
+            }
             FMemo->InsertChar(FText[i]);
             continue;
         }

@@ -54,6 +54,11 @@ public:
     int FTrimmedEnd = 0;
     // Blanks that auto-indent took from the front of the part moved down; redo takes them too.
     int FLeadBlanks = 0;
+    // The characters typed over in overwrite mode, one for each of FText ('\0': none); empty
+    // when nothing was typed over. Undo puts them back, redo types over them again.
+    std::string FReplaced;
+    // Blanks a smart backspace took before the caret; undo puts them back, redo takes them.
+    int FBlanksTaken = 0;
 };
 
 // Deleted characters; a carriage return stands for a joined line break.

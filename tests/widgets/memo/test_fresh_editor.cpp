@@ -30,6 +30,8 @@ struct Setup {
     bool trim = false;
     bool styled = false;  // the log window's styler (quotes and comments run on over lines)
     bool urls = true;
+    bool bars = false;       // both scroll bars (the rows are then compared with no fresh editor)
+    bool smartTabs = false;
     int margin = 20;
     int width = 300;
 };
@@ -51,10 +53,11 @@ struct Editor {
         m->SetUrlAware(s.urls);
         // No scroll bars: whether one shows hangs on whether it showed before (a text that
         // fits either way keeps the bar it had), and the width the rows are cut at with it.
-        m->SetScrollBars(ssNone);
+        m->SetScrollBars(s.bars ? ssBoth : ssNone);
         m->SetRightMargin(s.margin);
         m->SetWordWrap(wrap);
         m->TrimTrailingSpaces = s.trim;
+        m->SmartTabs = s.smartTabs;
         m->SetHideSelection(false);
     }
     ~Editor()
@@ -105,6 +108,8 @@ struct Sequence {
         setup.urls = Pick(3) != 0;
         setup.margin = 14 + Pick(14);
         setup.width = 220 + Pick(160);
+        setup.bars = Pick(4) == 0;
+        setup.smartTabs = Pick(3) == 0;
         longText = Pick(4) == 0;
         editedEditor = std::make_unique<Editor>(owner, setup, setup.wrap);
         plainEditor = std::make_unique<Editor>(owner, setup, wwNone);
@@ -113,6 +118,7 @@ struct Sequence {
         const std::vector<std::string> text = Text();
         Load(edited, text);
         Load(plain, text);
+        first = text;
         // A copy of nothing leaves the clipboard as it was: each sequence starts from an
         // empty one, so that its seed alone replays it.
         Clipboard()->Clear();
@@ -200,12 +206,99 @@ struct Sequence {
         m->DragDrop(m, cell.Left + 1, cell.Top + 2);
     }
 
-    // One random step; what it was, for the report.
-    std::string Step()
+    // A cell in view, perhaps past the end of its row.
+    TPoint CellInView()
+    {
+        TExMemo& e = *edited;
+        const int rows = std::max(1, std::min(e.GetVisible(1), e.Lines()->Count() - e.TopLine()));
+        const int row = e.TopLine() + Pick(rows);
+        const int length = row < e.Lines()->Count() ? e.Lines()->LineLength(row) : 0;
+        int col = Pick(3) ? length + Pick(6) : Pick(length + 1);
+        col = std::clamp(col, e.LeftCol(), e.LeftCol() + std::max(0, e.GetVisible(0) - 2));
+        const TRect cell = e.CellRect(col - e.LeftCol(), row - e.TopLine());
+        return {cell.Left + 1, cell.Top + 2};
+    }
+    // Text with a tab in it, now and then over two lines.
+    std::string WithTab() { return Word() + "\t" + Word() + (Pick(3) ? std::string() : "\r\n\t" + Word()); }
+
+    // One random step; what it was, for the report. moved: the caret moved (and stays in view).
+    std::string Step(bool& moved)
     {
         Follow();
+        moved = true;
         TExMemo* const both[] = {edited, plain};
-        switch (Pick(24)) {
+        switch (Pick(33)) {
+        case 24:
+            moved = false;
+            setup.wrap = setup.wrap == wwNone ? (Pick(2) ? wwRightMargin : wwClientWidth) : wwNone;
+            edited->SetWordWrap(setup.wrap);
+            return "wrap " + std::to_string(int(setup.wrap));
+        case 25:
+            moved = false;
+            setup.trim = !setup.trim;
+            for (TExMemo* m : both) m->TrimTrailingSpaces = setup.trim;
+            return std::string("trim ") + (setup.trim ? "on" : "off");
+        case 26:
+            moved = false;
+            for (TExMemo* m : both) SendKey(m, VK_INSERT);
+            overwrite = !overwrite;
+            return std::string("overwrite ") + (overwrite ? "on" : "off");
+        case 27:
+            CaretAt(TextPlace());
+            for (TExMemo* m : both) SendKey(m, VK_BACK, ssCtrl);
+            return "ctrl+backspace";
+        case 28: {
+            CaretAt(TextPlace());
+            const std::string s = WithTab();
+            if (Pick(2)) {
+                for (TExMemo* m : both) m->InsertText(s);
+                return "insert a tab";
+            }
+            Clipboard()->SetAsText(s);
+            for (TExMemo* m : both) SendKey(m, 'V', ssCtrl);
+            return "paste a tab";
+        }
+        case 29: {
+            // A drag of the mouse, from and to cells perhaps past the rows' ends; a letter
+            // typed over what it selected.
+            const TPoint a = CellInView(), b = CellInView();
+            SendMouse(edited, WM_LBUTTONDOWN, a.X, a.Y);
+            SendMouse(edited, WM_MOUSEMOVE, b.X, b.Y, ssLeft);
+            SendMouse(edited, WM_LBUTTONUP, b.X, b.Y);
+            if (Pick(2)) return "mouse drag";
+            Follow();
+            const char c = char('a' + Pick(26));
+            for (TExMemo* m : both) SendChar(m, c);
+            return std::string("mouse drag and type ") + c;
+        }
+        case 30: {
+            const TPoint a = CellInView();
+            SendMouse(edited, WM_LBUTTONDOWN, a.X, a.Y);
+            SendMouse(edited, WM_LBUTTONUP, a.X, a.Y);
+            return "click in view";
+        }
+        case 31: {
+            CaretAt(TextPlace());
+            const std::string w = Word();
+            for (TExMemo* m : both) {
+                for (char c : w) SendChar(m, c);
+                SendKey(m, VK_TAB);
+                for (char c : w) SendChar(m, c);
+            }
+            return "type " + w + " tab " + w;
+        }
+        case 32: {
+            // Shift with the arrows from a caret past a line's end, then a letter.
+            const TPoint a = CellInView();
+            SendMouse(edited, WM_LBUTTONDOWN, a.X, a.Y);
+            SendMouse(edited, WM_LBUTTONUP, a.X, a.Y);
+            static const platform::Word keys[] = {VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT};
+            for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, keys[Pick(4)], ssShift);
+            Follow();
+            const char c = char('a' + Pick(26));
+            for (TExMemo* m : both) SendChar(m, c);
+            return std::string("click, shift keys and type ") + c;
+        }
         case 0:
         case 1: {
             CaretAt(TextPlace());
@@ -256,19 +349,25 @@ struct Sequence {
         }
         case 10:
         case 11:
+            moved = edited->CanUndo();
             for (TExMemo* m : both) m->Undo();
             return "undo";
         case 12:
+            moved = edited->CanRedo();
             for (TExMemo* m : both) m->Redo();
             return "redo";
         case 13: {
             const std::string w = Word().substr(0, 2);
-            edited->FindText(w, TFindOptions(Pick(2) ? int(frDown) : 0));
+            // A search that finds nothing leaves the caret where it was.
+            moved = edited->FindText(w, TFindOptions(Pick(2) ? int(frDown) : 0)) >= 0;
             return "find " + w;
         }
         case 14: {
             const std::string w = Word().substr(0, 1), by = Word();
-            if (edited->FindText(w, TFindOptions(Pick(2) ? int(frDown) : 0)) < 0) return "replace, not found";
+            if (edited->FindText(w, TFindOptions(Pick(2) ? int(frDown) : 0)) < 0) {
+                moved = false;
+                return "replace, not found";
+            }
             Follow();
             for (TExMemo* m : both) m->SetSelText(by);
             return "replace " + w + " by " + by;
@@ -285,7 +384,10 @@ struct Sequence {
             static const platform::Word keys[] = {VK_NEXT, VK_PRIOR, VK_END, VK_HOME, VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT};
             const platform::Word k = keys[Pick(8)];
             const TShiftState s = TShiftState((Pick(3) == 0 ? int(ssShift) : 0) | (Pick(3) == 0 ? int(ssCtrl) : 0));
+            const TPoint was = edited->TextPos(edited->CurX(), edited->CurY());
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, k, s);
+            // (Ctrl with Up or Down moves no caret.)
+            moved = edited->TextPos(edited->CurX(), edited->CurY()) != was;
             // A caret taken past a line's end pads it with blanks, and one passing through a
             // line trims its blanks as it leaves: the plain editor's caret goes where the keys
             // padded a line, and passes through a line they trimmed, so that a later edit
@@ -301,15 +403,18 @@ struct Sequence {
             return "key " + std::to_string(k) + " shift " + std::to_string(int(s));
         }
         case 17:
+            moved = false;
             setup.width = 200 + Pick(500);
             edited->SetBounds(0, 0, setup.width, kHeight);
             return "resize to " + std::to_string(setup.width);
         case 18:
+            moved = false;
             setup.margin = 8 + Pick(40);
             edited->SetRightMargin(setup.margin);
             edited->UpdateWrap();
             return "right margin " + std::to_string(setup.margin);
         case 19: {
+            moved = false;
             const std::string path = testing::TempDir() + "fresh_editor.txt";
             edited->Lines()->SaveToFile(path);
             std::remove(path.c_str());
@@ -324,6 +429,7 @@ struct Sequence {
             return "click";
         }
         case 21:
+            moved = false;
             edited->SetTopLine(Pick(edited->Lines()->Count()));
             return "scroll";
         case 22:
@@ -339,9 +445,13 @@ struct Sequence {
 
     // The comparison after a step; empty when all agree. Every third step (and at the end)
     // all rows are compared, which cuts every row left cut short; else the rows in view.
-    std::string Compare(bool allRows)
+    std::string Compare(bool allRows, bool moved)
     {
         TExMemo& e = *edited;
+        // After a move of the caret its row is in view.
+        if (moved && (e.CurY() < e.TopLine() || e.CurY() > e.GetVisible(3)))
+            return "caret row " + std::to_string(e.CurY()) + " out of view (top line " + std::to_string(e.TopLine()) +
+                   ", " + std::to_string(e.GetVisible(1)) + " rows)";
         // The text, read by paragraphs (which reads no row anew): the plain editor's but for
         // blanks at line ends, which a caret moving by rows pads and trims where the plain
         // editor's caret does not go.
@@ -353,6 +463,8 @@ struct Sequence {
             return Joined(lines);
         };
         if (trimmed(text) != trimmed(plainText)) return "text " + Joined(text) + " for " + Joined(plainText);
+        // With scroll bars the rows hang on whether a bar showed before: no fresh editor.
+        if (setup.bars) return {};
         Editor fresh(owner, setup, setup.wrap);
         Load(fresh.m, text);
         TExMemo& f = *fresh.m;
@@ -417,9 +529,47 @@ struct Sequence {
         return {};
     }
 
+    // At the end: undo of everything gives the first text, redo of everything the last (but
+    // for blanks at line ends, which a caret past a line's end pads and one leaving it trims).
+    std::string UndoAndRedoAll()
+    {
+        auto trimmed = [](std::vector<std::string> lines) {
+            for (std::string& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+            return Joined(lines);
+        };
+        auto textOf = [](TExMemo& m) {
+            std::vector<std::string> t;
+            for (int p = 0; p < m.ParagraphCount(); ++p) t.push_back(m.ParagraphText(p));
+            return t;
+        };
+        // Entries the sequence undid last are redone first: the last text is theirs.
+        for (TExMemo* m : {edited, plain})
+            for (int n = 0; m->CanRedo() && n < 1000; ++n) m->Redo();
+        const std::string last = trimmed(textOf(*edited));
+        if (trimmed(textOf(*plain)) != last) return "redo of the entries undone last " + Joined(textOf(*plain)) + " for " + last;
+        for (TExMemo* m : {edited, plain}) {
+            for (int n = 0; m->CanUndo() && n < 1000; ++n) {
+                m->Undo();
+                if (std::getenv("MEMO_TRACE"))
+                    std::fprintf(stderr, "undo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+            }
+            if (trimmed(textOf(*m)) != trimmed(first))
+                return std::string(m == edited ? "edited" : "plain") + " undo of all " + Joined(textOf(*m)) + " for " +
+                       Joined(first);
+        }
+        for (TExMemo* m : {edited, plain}) {
+            for (int n = 0; m->CanRedo() && n < 1000; ++n) m->Redo();
+            if (trimmed(textOf(*m)) != last)
+                return std::string(m == edited ? "edited" : "plain") + " redo of all " + Joined(textOf(*m)) + " for " + last;
+        }
+        return {};
+    }
+
     TComponent* owner;
     std::mt19937 rnd;
     Setup setup;
+    std::vector<std::string> first;
+    bool overwrite = false;
     bool longText = false;
     std::unique_ptr<Editor> editedEditor, plainEditor;
     TExMemo* edited = nullptr;
@@ -438,15 +588,18 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
     int failures = 0, withShortPieces = 0;
     const unsigned runs = std::getenv("MEMO_RUNS") ? unsigned(std::atoi(std::getenv("MEMO_RUNS")))
                           : std::getenv("MEMO_SEED") ? 1
-                                                     : 1000;
+                                                     : 100;
     std::printf("first seed %u, %u sequences\n", base, runs);
-    for (unsigned run = 0; run < runs && failures < 5; ++run) {
+    // A long run goes on to its end and counts the sequences that fail (the first 20 shown).
+    const int stopAt = std::getenv("MEMO_RUNS") ? int(runs) : 5;
+    for (unsigned run = 0; run < runs && failures < stopAt; ++run) {
         const unsigned seed = base + run;
         Sequence s(owner.get(), seed);
         std::string steps, wrong;
-        const int count = 4 + s.Pick(8);
+        const int count = 30 + s.Pick(10);
         for (int i = 0; i < count && wrong.empty(); ++i) {
-            steps += s.Step() + "; ";
+            bool moved = false;
+            steps += s.Step(moved) + "; ";
             // The plain editor's caret goes where the step left the other's: as that caret
             // moved, it pads or trims the line it reaches or leaves.
             s.Follow();
@@ -466,17 +619,18 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                              s.plain->CurX(), s.plain->CurY(), b[0], b[1], b[2], b[3]);
             }
             if (s.edited->Lines()->HasShortPieces()) ++withShortPieces;
-            wrong = s.Compare(i % 3 == 2 || i + 1 == count);
+            wrong = s.Compare(i % 3 == 2 || i + 1 == count, moved);
         }
-        if (!wrong.empty()) {
-            ++failures;
+        if (wrong.empty()) wrong = s.UndoAndRedoAll();
+        if (!wrong.empty() && ++failures <= 20) {
             ADD_FAILURE() << "seed " << seed << " (wrap " << int(s.setup.wrap) << ", trim " << s.setup.trim << ", styled "
-                          << s.setup.styled << ", urls " << s.setup.urls << ", margin "
+                          << s.setup.styled << ", urls " << s.setup.urls << ", bars " << s.setup.bars << ", smart tabs " << s.setup.smartTabs << ", margin "
                           << s.setup.margin << ", width " << s.setup.width << "): " << steps << "-> " << wrong;
         }
     }
+    std::printf("%d of %u sequences failed\n", failures, runs);
     EXPECT_EQ(failures, 0);
-    if (runs >= 1000) {
+    if (runs >= 100) {
         EXPECT_GT(withShortPieces, int(runs / 20));
     }
 }
