@@ -707,7 +707,7 @@ TEST(MemoCases, KeptPlacesStayValidOverEveryChange)
 
 // Bookmarks hold paragraphs: a paragraph a change takes away leaves no bookmark past the last
 // paragraph.
-TEST(MemoCasesFailing, ABookmarkNamesAParagraphAfterAJoinOrADeletion)
+TEST(MemoCasesAfterChanges, ABookmarkNamesAParagraphAfterAJoinOrADeletion)
 {
     const struct {
         const char* name;
@@ -753,7 +753,7 @@ TEST(MemoCasesFailing, ABookmarkNamesAParagraphAfterAJoinOrADeletion)
 // With trailing blanks trimmed, a selection of padded blanks deleted and a letter typed: the
 // redo of the deletion leaves the caret where the text is (the line padded to it, or the
 // caret at its end), not past the end the trim cut off.
-TEST(MemoCasesFailing, RedoOfADeletionThatTrimmedLeavesTheCaretInTheText)
+TEST(MemoCasesAfterChanges, RedoOfADeletionThatTrimmedLeavesTheCaretInTheText)
 {
     Editor e;
     e.m->TrimTrailingSpaces = true;
@@ -776,7 +776,7 @@ TEST(MemoCasesFailing, RedoOfADeletionThatTrimmedLeavesTheCaretInTheText)
 
 // The sequence of KeptPlacesStayValidOverEveryChange, with the kept places checked after each
 // undo and each redo too.
-TEST(MemoCasesFailing, KeptPlacesStayValidOverEachUndoAndRedoStep)
+TEST(MemoCasesAfterChanges, KeptPlacesStayValidOverEachUndoAndRedoStep)
 {
     KeptPlacesSequence(true);
 }
@@ -797,7 +797,7 @@ void SelectUpToAPaddedCaret(Editor& e, bool trim)
 
 // The caret padded a line and Shift+Up selected up to it from the text's end; a letter typed
 // over the selection; undo both, redo the deletion: the caret names a place in the text.
-TEST(MemoCasesFailing, RedoOfADeletionFromAPaddedCaretLeavesTheCaretInTheText)
+TEST(MemoCasesAfterChanges, RedoOfADeletionFromAPaddedCaretLeavesTheCaretInTheText)
 {
     for (const bool trim : {false, true}) {
         SCOPED_TRACE(trim ? "trimming" : "not trimming");
@@ -817,7 +817,7 @@ TEST(MemoCasesFailing, RedoOfADeletionFromAPaddedCaretLeavesTheCaretInTheText)
 }
 
 // The same selection deleted with trailing blanks trimmed: the caret after the deletion.
-TEST(MemoCasesFailing, ADeletionFromAPaddedCaretWithTrimmingLeavesTheCaretInTheText)
+TEST(MemoCasesAfterChanges, ADeletionFromAPaddedCaretWithTrimmingLeavesTheCaretInTheText)
 {
     for (const bool key : {false, true}) {
         SCOPED_TRACE(key ? "Delete key" : "DeleteSelection");
