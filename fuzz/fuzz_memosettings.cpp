@@ -1,7 +1,10 @@
-// The editor's settings file: whatever it holds loads without an exception, and what the
-// editor then saves loads into another editor that saves the same file.
+// The editor's settings file: whatever it holds loads, or stops at a value it cannot convert
+// (refused, keeping what was applied before); either way the editor still draws, and what it
+// then saves loads into another editor that saves the same file.
 #include <cstdlib>
 #include <memory>
+
+#include "base/Exception.h"
 
 #include "FuzzDriver.h"
 #include "platform/TestRig.h"
@@ -39,7 +42,11 @@ int main(int argc, char** argv)
         platform::TComponent owner(nullptr);
         auto* m = new memo::TExMemo(&owner);
         m->SetBounds(0, 0, 300, 200);
-        m->LoadMemoSettingsFromFile(in);
+        try {
+            m->LoadMemoSettingsFromFile(in);
+        } catch (const base::EConvertError&) {
+            r.outcome = fuzz::Outcome::Refused;
+        }
         m->HandleNeeded();
         m->Lines()->Add("some text\tto draw");
         platform::PaintToBitmap(m);
