@@ -156,6 +156,21 @@ void TCalculator::Clear()
     Error = false;
 }
 
+void TCalculator::ClearEntry()
+{
+    host_.SetText("0");
+    NewEntry = true;
+    Pending = -1;
+    Chained = false;
+    Error = false;
+}
+
+void TCalculator::EntryTyped()
+{
+    NewEntry = false;
+    Error = false;
+}
+
 void TCalculator::Finish()
 {
     if (!Chained) return;
@@ -217,6 +232,7 @@ void TCalculator::Decimal()
         if (t.find(sep) == std::string::npos) host_.SetText(t + sep);
         DecimalDivisor = 10;
         NewEntry = false;
+        Error = false;
         return;
     }
     if (t == "0" || NewEntry || Error) {
@@ -616,18 +632,13 @@ void TMoneyEdit::KeyPress(char& Key)
     }
     case '/': c.dodiv(); break;
     case 'C':
-    case 'c':
-        TCustomEdit::SetText("0");
-        c.NewEntry = true;
-        c.Pending = -1;
-        c.Chained = false;
-        break;
+    case 'c': c.ClearEntry(); break;
     default: break;
     }
     bool clear = false;
     FilterEditKey(this, Key, false, c.NewEntry, 0, Text(), [this](const std::string& s) { TCustomEdit::SetText(s); },
                   clear);
-    if (clear) c.NewEntry = false;
+    if (clear) c.EntryTyped();
 }
 
 void TMoneyEdit::WMCut(TMessage& m)
@@ -762,7 +773,7 @@ void TExMoneyEdit::KeyPress(char& Key)
     bool clear = false;
     FilterEditKey(this, Key, true, calc_->NewEntry, int(Prefix().size()), GetText(),
                   [this](const std::string& s) { TExEdit::SetText(s); }, clear);
-    if (clear) calc_->NewEntry = false;
+    if (clear) calc_->EntryTyped();
 }
 
 void TExMoneyEdit::WMCut(TMessage& m)

@@ -109,6 +109,10 @@ public:
     void domul();
     void dodiv();
     void Clear();
+    // The edit's own C key: the text 0 and a new entry; the accumulator stays.
+    void ClearEntry();
+    // A digit typed in the edit began a new entry.
+    void EntryTyped();
     void Digit(int d);     // the calculator's digit button
     void TypeDigit(char d);  // a digit typed: works on the text
     void Sign();
