@@ -661,12 +661,9 @@ TExMoneyEdit::TExMoneyEdit(TComponent* AOwner) : TExEdit(AOwner)
     host.Text = [this] { return GetText(); };
     // What the calculator writes leaves the caret at the end of the value, where typing goes on.
     host.SetText = [this](const std::string& s) {
-        if (s == "Error") {
-            SetRawText(Prefix() + s + Suffix());  // the error state, shown as text
-        } else {
-            TExEdit::SetText(s);
-            SetSelStart(int(Prefix().size() + GetText().size()));
-        }
+        if (s == "Error") SetRawText(Prefix() + s + Suffix());  // the error state, shown as text
+        else TExEdit::SetText(s);
+        SetSelStart(int(Prefix().size() + GetText().size()));
     };
     host.ShowValue = [this](double v) {
         SetFloat(v);

@@ -225,4 +225,48 @@ TEST_F(CalcTest, DropButtonOpensAndClosesAndKeysInTheEdit)
     EXPECT_EQ(Clipboard()->AsText(), "12");
 }
 
+TEST_F(CalcTest, ClearTypedInTheEditLeavesTheCaretAtTheEnd)
+{
+    money->SetFocus();
+    for (char k : std::string("5C")) SendChar(money, k);
+    EXPECT_EQ(money->Text(), "0");
+    EXPECT_EQ(money->SelStart(), 1);
+    SendChar(money, '.');
+    EXPECT_EQ(money->Text(), "0.");  // not ".0"
+}
+
+TEST_F(CalcTest, AnEntryTypedAfterADivisionByZeroEndsTheError)
+{
+    money->SetFocus();
+    money->ShowCalculator();
+    Press(money->Calculator(), "8/0=");
+    EXPECT_EQ(money->Text(), "Error");
+    money->HideCalculator();
+    SendChar(money, '5');
+    money->ShowCalculator();
+    Press(money->Calculator(), "3");
+    EXPECT_EQ(money->Text(), "53");
+    // The edit's C ends it too.
+    Press(money->Calculator(), "/0=");
+    SendChar(money, 'C');
+    Press(money->Calculator(), "4");
+    EXPECT_EQ(money->Text(), "4");
+    Press(money->Calculator(), "2");
+    EXPECT_EQ(money->Text(), "42");
+}
+
+TEST_F(CalcTest, TheErrorStateOfTheTypedEditKeepsTheCaretAtItsEndAndAPointStartsAFraction)
+{
+    TCalculator& c = typed->Calculator();
+    c.ShowCalculator();
+    typed->SetSuffix(" m");
+    Press(c, "8/0=");
+    EXPECT_EQ(typed->Text(), "Error m");
+    EXPECT_EQ(typed->SelStart(), 5);  // the caret at the end of the value, as after every write
+    Press(c, ".");
+    EXPECT_EQ(typed->Text(), "0.00 m");
+    Press(c, "5");
+    EXPECT_EQ(typed->Text(), "0.50 m");
+}
+
 }  // namespace

@@ -52,17 +52,33 @@ double Number(const std::string& text)
     return std::strtod(s.c_str(), nullptr);
 }
 
-// Fifteen significant digits, an exponent written as E and its value.
+// Fifteen significant digits, rounded half away from zero from the exact value; an exponent
+// written as E and its value, below 1E-4 and from 1E15 on.
 std::string General(double x)
 {
     if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
     if (x == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", x);
-    std::string s = buf;
-    const std::size_t e = s.find('e');
-    if (e == std::string::npos) return s;
-    return s.substr(0, e) + "E" + std::to_string(std::atoi(s.c_str() + e + 1));
+    static char buf[1000];
+    std::snprintf(buf, sizeof buf, "%.780e", std::fabs(x));  // every digit of the double
+    const std::string s = buf;
+    std::string digits = s.substr(0, 1) + s.substr(2, 14);
+    int exp = std::atoi(s.c_str() + s.find('e') + 1);
+    if (s[16] >= '5') {
+        int i = 14;
+        while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
+        if (i < 0) digits = "1" + digits.substr(0, 14), ++exp;
+        else ++digits[std::size_t(i)];
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = x < 0 ? "-" : "";
+    if (exp < -4 || exp >= 15) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        return out + "E" + std::to_string(exp);
+    }
+    if (exp < 0) return out + "0." + std::string(std::size_t(-exp - 1), '0') + digits;
+    if (int(digits.size()) <= exp + 1) return out + digits + std::string(std::size_t(exp + 1 - int(digits.size())), '0');
+    return out + digits.substr(0, std::size_t(exp + 1)) + "." + digits.substr(std::size_t(exp + 1));
 }
 
 std::string Fixed(double x, int precision)
