@@ -2,7 +2,9 @@
 // Seeds for the standing generators: a fixed sample in the normal suite, as many as
 // KORVELO_GENERATOR_RUNS names when a long run is started by hand.
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -37,5 +39,17 @@ public:
 private:
     unsigned s_;
 };
+
+// A failed session's first line (what it ran on) and its last steps, one line for a list.
+inline std::string LastSteps(const std::string& fault, std::size_t steps = 2)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(fault);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (lines.empty()) return fault;
+    std::string out = lines.front();
+    for (std::size_t i = lines.size() > steps + 1 ? lines.size() - steps - 1 : 1; i < lines.size(); ++i) out += " |" + lines[i];
+    return out;
+}
 
 }  // namespace testsupport

@@ -262,7 +262,7 @@ struct Model {
         else {
             EmptyToZero();
             const double v = Number(t);
-            if (extraAdd) Set(typed ? Shown(General(v + extraAdd)) : General(v + extraAdd));
+            if (v + extraAdd != v) Set(General(v + extraAdd));  // only a changed value is written
         }
     }
     void FormKey(char k)
@@ -374,17 +374,6 @@ struct Model {
 };
 
 }  // namespace
-
-// The first line of a failed session and its last two steps.
-std::string Tail(const std::string& fault)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(fault);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    std::string out = lines.front();
-    for (std::size_t i = lines.size() > 3 ? lines.size() - 3 : 1; i < lines.size(); ++i) out += " |" + lines[i];
-    return out;
-}
 
 class CalculatorGenerator : public EditTest {
 protected:
@@ -591,7 +580,7 @@ TEST_F(CalculatorGenerator, RandomSessionsFollowTheCalculatorRules)
         if (!fault.empty()) {
             ++failed;
             if (failed <= 3) ADD_FAILURE() << fault;
-            else if (std::getenv("KORVELO_GENERATOR_TAILS")) std::printf("%s\n", Tail(fault).c_str());
+            else if (std::getenv("KORVELO_GENERATOR_TAILS")) std::printf("%s\n", testsupport::LastSteps(fault).c_str());
         }
     }
     EXPECT_EQ(failed, 0) << "of " << runs << " sessions";
