@@ -392,9 +392,11 @@ unsigned int GetTickCount() {
 namespace {
 
 // Whole numbers between separators, blanks around them allowed.
-bool ReadFields(const std::string& s, char separator, std::vector<int>& fields)
+// The numbers of s between separators, and how many digits each was written with.
+bool ReadFields(const std::string& s, char separator, std::vector<int>& fields, std::vector<int>* digits = nullptr)
 {
     fields.clear();
+    if (digits) digits->clear();
     std::string part;
     std::istringstream in(Trim(s));
     while (std::getline(in, part, separator)) {
@@ -402,6 +404,7 @@ bool ReadFields(const std::string& s, char separator, std::vector<int>& fields)
         if (t.empty() || t.size() > 9 || !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit((unsigned char)c); }))
             return false;
         fields.push_back(std::stoi(t));
+        if (digits) digits->push_back(int(t.size()));
     }
     return !fields.empty();
 }
@@ -410,8 +413,8 @@ bool ReadFields(const std::string& s, char separator, std::vector<int>& fields)
 
 bool TryStrToDate(const std::string& s, TDateTime& out)
 {
-    std::vector<int> f;
-    if (!ReadFields(s, DateSeparator(), f) || f.size() < 2 || f.size() > 3) return false;
+    std::vector<int> f, digits;
+    if (!ReadFields(s, DateSeparator(), f, &digits) || f.size() < 2 || f.size() > 3) return false;
     // The fields' order is the short date format's.
     const std::string fmt = UpperCase(ShortDateFormat());
     struct Slot {
@@ -430,10 +433,12 @@ bool TryStrToDate(const std::string& s, TDateTime& out)
     std::size_t i = 0;
     for (const Slot& slot : order) {
         if (slot.kind == 'Y' && f.size() == 2) continue;
-        const int v = f[i++];
+        const int v = f[i], written = digits[i];
+        ++i;
         if (slot.kind == 'D') day = v;
         else if (slot.kind == 'M') month = v;
-        else year = v < 100 ? (v < 50 ? 2000 + v : 1900 + v) : v;
+        // Only a year of one or two digits is put in a century; 0006 is the year 6.
+        else year = v < 100 && written <= 2 ? (v < 50 ? 2000 + v : 1900 + v) : v;
         if (i == f.size()) break;
     }
     return TryEncodeDate(year, month, day, out);

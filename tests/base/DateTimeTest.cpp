@@ -181,3 +181,28 @@ TEST(DateTime, DefaultFormatsAreUsable) {
     EXPECT_FALSE(ShortDateFormat().empty());
     EXPECT_FALSE(LongTimeFormat().empty());
 }
+
+// What DateToStr writes for an early year reads back as that year; only a year written with
+// one or two digits is put in a century.
+TEST(DateTime, AYearWrittenWithFourDigitsIsReadAsWritten) {
+    FormatGuard guard("dd/mm/yyyy", "hh:nn:ss");
+    const char sep = DateSeparator();
+    SetDateSeparator('/');
+    struct Case {
+        const char* text;
+        int year;
+    } cases[] = {{"14/11/0006", 6}, {"14/11/0099", 99}, {"14/11/006", 6}, {"14/11/06", 2006}, {"14/11/6", 2006},
+                 {"14/11/99", 1999}, {"14/11/1999", 1999}};
+    for (const Case& c : cases) {
+        TDateTime t = 0;
+        ASSERT_TRUE(TryStrToDate(c.text, t)) << c.text;
+        int y = 0, m = 0, d = 0;
+        DecodeDate(t, y, m, d);
+        EXPECT_EQ(y, c.year) << c.text;
+    }
+    const TDateTime early = EncodeDate(6, 11, 14);
+    TDateTime back = 0;
+    ASSERT_TRUE(TryStrToDate(DateToStr(early), back));
+    EXPECT_EQ(back, early) << DateToStr(early);
+    SetDateSeparator(sep);
+}
