@@ -82,7 +82,7 @@ TSpeedButton* TCalculator::Button(int tag) const
     return form_ && tag >= 0 && tag < int(buttons_.size()) ? buttons_[std::size_t(tag)] : nullptr;
 }
 
-double TCalculator::Number()
+double TCalculator::Number() const
 {
     double v = 0;
     if (!base::TryStrToFloat(StripThousandSeparators(host_.Text()), v)) return 0;  // "-", "Error", a word
@@ -433,6 +433,11 @@ bool FilterEditKey(TCustomEdit* e, char& key, bool keepMinus, bool newEntry, int
     const char dec = base::DecimalSeparator();
     clearNewEntry = false;
     if (key == 1 || key == 3 || key == 22 || key == 24 || key == 26) return true;  // select all, copy, paste, cut, undo
+    // With the editor off the text is the calculator's alone: no key writes it.
+    if (e->ReadOnly()) {
+        key = 0;
+        return false;
+    }
     if (!(key == 8 || IsDigit(key) || key == dec || (keepMinus && key == '-'))) {
         key = 0;
         return false;
@@ -541,8 +546,7 @@ std::string TMoneyEdit::GetVersion() const { return html::VersionText(GetVersion
 double TMoneyEdit::GetValue() const
 {
     calc_->Finish();
-    double v = 0;
-    return base::TryStrToFloat(Text().empty() ? "0" : Text(), v) ? v : 0.0;
+    return calc_->Number();  // as the calculator reads it: an empty text is 0
 }
 
 void TMoneyEdit::SetValue(double v)
@@ -618,9 +622,9 @@ void TMoneyEdit::KeyPress(char& Key)
     case '*': c.domul(); break;
     case '+': c.doplus(); break;
     case '-': {
-        // Typed where the number starts, a minus is its sign.
+        // Typed where the number starts, a minus is its sign (with the editor on).
         const std::string t = Text();
-        if (t.empty() || t == "0" || SelLength() >= int(t.size())) {
+        if (editorEnabled_ && (t.empty() || t == "0" || SelLength() >= int(t.size()))) {
             TCustomEdit::SetText("-");
             SetSelStart(1);
             c.NewEntry = false;
@@ -693,8 +697,7 @@ double TExMoneyEdit::GetValue()
 {
     calc_->Finish();
     if (GetText().empty()) TExEdit::SetText("0");
-    double v = 0;
-    return base::TryStrToFloat(StripThousandSeparators(GetText()), v) ? v : 0.0;
+    return calc_->Number();
 }
 
 void TExMoneyEdit::SetValue(double v)

@@ -121,8 +121,11 @@ public:
     // dropped), so that the text is the value: leaving the edit and reading it call this.
     void Finish();
 
+    // The text as a number, thousand separators left out; 0 when it does not convert. The
+    // edits' values read it so.
+    double Number() const;
+
 private:
-    double Number();  // the text as a number; 0 when it does not convert
     void EmptyToZero();
     void Operator(int op);
     void BuildCalculator(TTabForm* form);

@@ -269,4 +269,36 @@ TEST_F(CalcTest, TheErrorStateOfTheTypedEditKeepsTheCaretAtItsEndAndAPointStarts
     EXPECT_EQ(typed->Text(), "0.50 m");
 }
 
+TEST_F(CalcTest, WithTheEditorOffNoKeyWritesTheText)
+{
+    money->SetFocus();
+    money->SetEditorEnabled(false);
+    SendChar(money, '5');
+    EXPECT_EQ(money->Text(), "0");  // a read-only edit: the digit does not replace the 0
+    money->ShowCalculator();
+    Press(money->Calculator(), "7");
+    money->HideCalculator();
+    SendChar(money, 8);
+    SendChar(money, '-');  // the subtract key, not a sign
+    EXPECT_EQ(money->Text(), "7");
+    SendChar(money, '2');
+    EXPECT_EQ(money->Text(), "7");
+    money->ShowCalculator();
+    Press(money->Calculator(), "3=");
+    EXPECT_EQ(money->Text(), "4");
+}
+
+TEST_F(CalcTest, TheValueReadsThousandSeparatorsAsTheCalculatorDoes)
+{
+    money->SetFocus();
+    money->SelectAll();
+    Clipboard()->SetAsText("17,000");
+    money->PasteFromClipboard();
+    EXPECT_EQ(money->Text(), "17,000");
+    EXPECT_DOUBLE_EQ(money->GetValue(), 17000);
+    money->ShowCalculator();
+    Press(money->Calculator(), "+1=");
+    EXPECT_EQ(money->Text(), "17001");
+}
+
 }  // namespace

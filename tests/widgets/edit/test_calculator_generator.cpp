@@ -113,6 +113,7 @@ struct Model {
     double acc = 0;
     int pending = 0;  // -1 none, 0 add, 1 multiply, 2 subtract, 3 divide
     bool newEntry = false, error = false, chained = false, open = false;
+    bool readOnly = false;  // EditorEnabled off: the text is the calculator's only
     int divisor = 0;
 
     int Length() const { return int(prefix.size() + t.size() + suffix.size()); }
@@ -310,7 +311,7 @@ struct Model {
         case '+': Operator(0); break;
         case '/': Operator(3); break;
         case '-':
-            if (t.empty() || t == "0" || e - s >= int(t.size())) {
+            if (!readOnly && (t.empty() || t == "0" || e - s >= int(t.size()))) {
                 t = "-";
                 s = e = 1;
                 newEntry = false;
@@ -329,7 +330,7 @@ struct Model {
         default: break;
         }
         const bool digit = std::isdigit((unsigned char)k);
-        if (!(k == 8 || digit || k == '.')) return;
+        if (!(k == 8 || digit || k == '.') || readOnly) return;
         if ((t == "0" || newEntry) && digit) {
             t = std::string(1, k);
             s = e = 1;
@@ -365,6 +366,7 @@ struct Model {
             pending = -1;
             chained = false;
         }
+        if (readOnly) return;
         if (s == e) {
             if (s >= int(t.size())) return;
             ++e;
@@ -429,6 +431,7 @@ protected:
             log << " precision " << m.precision << " prefix '" << m.prefix << "' suffix '" << m.suffix << "'";
         } else {
             plain->SetExtraButtons(extra);
+            plain->SetEditorEnabled(true);
             plain->SetText("0");
         }
         m.Set("0");
@@ -483,7 +486,22 @@ protected:
                     what = std::string("type ") + (ch == '\r' ? "Enter" : ch == '\b' ? "Backspace" : std::string(1, ch));
                     SendChar(ed, ch);
                     m.EditChar(ch);
+                } else if (k < 73) {
+                    const char* clips[] = {"12", "3.5", "-4", "x", "7,000"};
+                    const std::string clip = r.Pick(clips);
+                    what = "paste '" + clip + "'";
+                    Clipboard()->SetAsText(clip);
+                    plain->PasteFromClipboard();
+                    if (!m.readOnly) m.Replace(clip);
+                } else if (k < 74) {
+                    what = "cut";
+                    plain->CutToClipboard();
+                    if (!m.readOnly) m.Replace("");
                 } else if (k < 76) {
+                    m.readOnly = !m.readOnly;
+                    what = m.readOnly ? "editor off" : "editor on";
+                    plain->SetEditorEnabled(!m.readOnly);
+                } else if (k < 78) {
                     what = "Delete";
                     SendKey(ed, VK_DELETE);
                     m.Delete();
