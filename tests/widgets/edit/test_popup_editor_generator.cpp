@@ -33,6 +33,16 @@ int Days(int y, int m)
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && Leap(y) ? 29 : days[m - 1];
 }
+// Days since 1970-01-01 of a calendar date.
+long DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
 std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // The picker's value: a calendar date and a time of day.
@@ -211,12 +221,23 @@ struct Model {
         }
     }
     // Days added to the date in the calendar.
-    void AddDays(int k)
+    void AddDays(int k) { AddDays(w, k); }
+    // The calendar's k-th cell (0..41): six weeks from the Monday on or before the first.
+    When Cell(int k) const
+    {
+        const long first = DaysFromCivil(w.y, w.m, 1);
+        const int monday0 = int(((first + 3) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+        When x = w;
+        x.d = 1;
+        AddDays(x, k - monday0);
+        return x;
+    }
+    static void AddDays(When& x, int k)
     {
         for (; k > 0; --k)
-            if (++w.d > Days(w.y, w.m)) w.d = 1, w.m == 12 ? (w.m = 1, ++w.y) : ++w.m;
+            if (++x.d > Days(x.y, x.m)) x.d = 1, x.m == 12 ? (x.m = 1, ++x.y) : ++x.m;
         for (; k < 0; ++k)
-            if (--w.d < 1) w.m == 1 ? (w.m = 12, --w.y) : --w.m, w.d = Days(w.y, w.m);
+            if (--x.d < 1) x.m == 1 ? (x.m = 12, --x.y) : --x.m, x.d = Days(x.y, x.m);
     }
     void AddMonth(int k)
     {
@@ -405,6 +426,25 @@ protected:
                     what = std::string("type ") + ch;
                     SendChar(picker, ch);
                     m.Digit(ch);
+                } else if (k < 88 && m.dropped) {
+                    const When day = m.Cell(r.Below(42));
+                    what = "click " + Show(day).substr(0, 10);
+                    const TRect cell = picker->CalendarDayRect(base::EncodeDate(day.y, day.m, day.d));
+                    ClickAt(static_cast<TWinControl*>(picker->Calendar()), (cell.Left + cell.Right) / 2,
+                            (cell.Top + cell.Bottom) / 2);
+                    m.w.y = day.y, m.w.m = day.m, m.w.d = day.d;
+                    m.dropped = false;
+                } else if (k < 88) {
+                    const bool up = r.Chance(50);
+                    what = std::string("click the button") + (m.kind == 'T' ? up ? " up" : " down" : "");
+                    const int h = picker->ClientHeight();
+                    ClickAt(picker, picker->ClientWidth() - 3, up ? h / 4 : h - h / 4 - 1);
+                    if (m.kind == 'T') {
+                        m.Step(up ? 1 : -1);
+                    } else {
+                        if (!m.dropped) m.beforeDrop = m.w;
+                        m.dropped = !m.dropped;
+                    }
                 } else if (k < 92) {
                     what = "F4";
                     SendKey(picker, VK_F4);
@@ -443,6 +483,7 @@ protected:
             else if (m.open && m.kind != 'S' && picker->DisplayText() != m.PickerText())
                 fault = "shown: want '" + m.PickerText() + "'";
         }
+        if (std::getenv("KORVELO_GENERATOR_TRACE")) std::printf("%s\n", log.str().c_str());
         if (picker->DroppedDown()) picker->SetDroppedDown(false);
         tree->Free();
         Application->ProcessMessages();
