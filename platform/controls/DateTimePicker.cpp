@@ -20,6 +20,11 @@ int WeekdayMonday0(base::TDateTime d)  // 0 = Monday
     const long long n = (long long)std::floor(d);
     return int(((n + 5) % 7 + 7) % 7);
 }
+// The days a picker holds: 1 January 1 to 31 December 9999.
+base::TDateTime FirstDay() { return base::EncodeDate(1, 1, 1); }
+base::TDateTime LastDay() { return base::EncodeDate(9999, 12, 31); }
+
+// Months added, the day kept within its month; past either end, the end.
 base::TDateTime AddMonths(base::TDateTime t, int months)
 {
     int y, m, d;
@@ -27,6 +32,8 @@ base::TDateTime AddMonths(base::TDateTime t, int months)
     int k = y * 12 + (m - 1) + months;
     y = k / 12;
     m = k % 12 + 1;
+    if (y < 1) return FirstDay();
+    if (y > 9999) return LastDay();
     return base::EncodeDate(y, m, std::min(d, base::DaysInAMonth(y, m)));
 }
 }  // namespace
@@ -139,6 +146,10 @@ void TDateTimePicker::CreateParams(TCreateParams& params)
 
 void TDateTimePicker::SetDateTime(base::TDateTime v)
 {
+    // Days stepped past either end of the calendar stop at the end, the time of day kept.
+    const double day = std::floor(v);
+    if (day < std::floor(FirstDay())) v = std::floor(FirstDay()) + (v - day);
+    else if (day > std::floor(LastDay())) v = std::floor(LastDay()) + (v - day);
     if (v == value_) return;
     value_ = v;
     Invalidate();

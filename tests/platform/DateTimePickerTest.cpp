@@ -89,6 +89,29 @@ TEST_F(PickerTest, TheCalendarDropsPicksByMouseAndKeysAndEscapePutsBack)
     EXPECT_EQ(p->Date(), base::EncodeDate(2024, 2, 13));
 }
 
+// The calendar's keys stop at the first and the last day a date can have; its pages and its
+// painting never meet a year outside them.
+TEST_F(PickerTest, TheCalendarStopsAtTheEndsOfTheYears)
+{
+    p->SetDateTime(base::EncodeDate(1, 1, 2) + 0.5);
+    SendKey(p, VK_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    SendKey(p, VK_UP);  // a week back
+    EXPECT_EQ(p->Date(), base::EncodeDate(1, 1, 1));
+    EXPECT_DOUBLE_EQ(p->Time(), 0.5);
+    SendKey(p, VK_PRIOR);  // a month back
+    EXPECT_EQ(p->Date(), base::EncodeDate(1, 1, 1));
+    PaintToBitmap(p->Calendar());
+    SendKey(p, VK_ESCAPE);
+    p->SetDateTime(base::EncodeDate(9999, 12, 20));
+    SendKey(p, VK_F4);
+    SendKey(p, VK_NEXT);  // a month on
+    EXPECT_EQ(p->Date(), base::EncodeDate(9999, 12, 31));
+    SendKey(p, VK_DOWN);
+    EXPECT_EQ(p->Date(), base::EncodeDate(9999, 12, 31));
+    PaintToBitmap(p->Calendar());
+}
+
 TEST_F(PickerTest, TheCheckBoxSaysWhetherThereIsAValueAndThePickerPaintsItsText)
 {
     p->SetShowCheckbox(true);

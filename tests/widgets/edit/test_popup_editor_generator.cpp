@@ -221,7 +221,11 @@ struct Model {
         }
     }
     // Days added to the date in the calendar.
-    void AddDays(int k) { AddDays(w, k); }
+    void AddDays(int k)
+    {
+        AddDays(w, k);
+        Hold(w);
+    }
     // The calendar's k-th cell (0..41): six weeks from the Monday on or before the first.
     When Cell(int k) const
     {
@@ -232,18 +236,25 @@ struct Model {
         AddDays(x, k - monday0);
         return x;
     }
+    // Days added; the picker holds 1 January 1 to 31 December 9999 and stops at either end.
     static void AddDays(When& x, int k)
     {
         for (; k > 0; --k)
             if (++x.d > Days(x.y, x.m)) x.d = 1, x.m == 12 ? (x.m = 1, ++x.y) : ++x.m;
         for (; k < 0; ++k)
-            if (--x.d < 1) x.m == 1 ? (x.m = 12, --x.y) : --x.m, x.d = Days(x.y, x.m);
+            if (--x.d < 1) x.m == 1 ? (x.m = 12, --x.y) : --x.m, x.d = Days(std::max(1, x.y), x.m);
+    }
+    static void Hold(When& x)
+    {
+        if (x.y < 1) x.y = 1, x.m = 1, x.d = 1;
+        if (x.y > 9999) x.y = 9999, x.m = 12, x.d = 31;
     }
     void AddMonth(int k)
     {
         w.m += k;
         if (w.m > 12) w.m = 1, ++w.y;
         if (w.m < 1) w.m = 12, --w.y;
+        if (w.y < 1 || w.y > 9999) return Hold(w);
         w.d = std::min(w.d, Days(w.y, w.m));
     }
 };
@@ -343,126 +354,139 @@ protected:
         for (int step = 0; step < 30 && fault.empty(); ++step) {
             std::string what;
             const int k = r.Below(100);
-            if (!m.open) {
-                what = "edit";
-                tree->EditParam("p");
-                m.Start();
-            } else if (k < 8) {
-                what = "Enter";
-                SendKey(editor, VK_RETURN);
-                if (m.kind != 'S' && m.dropped) {
-                    m.dropped = false;  // Enter closes the calendar and keeps its date
-                } else {
+            try {
+                if (!m.open) {
+                    what = "edit";
+                    tree->EditParam("p");
+                    m.Start();
+                } else if (k < 8) {
+                    what = "Enter";
+                    SendKey(editor, VK_RETURN);
+                    if (m.kind != 'S' && m.dropped) {
+                        m.dropped = false;  // Enter closes the calendar and keeps its date
+                    } else {
+                        m.Commit(m.kind == 'S' ? m.text : m.PickerText());
+                        m.Close();
+                    }
+                } else if (k < 12) {
+                    what = "Esc";
+                    SendKey(editor, VK_ESCAPE);
+                    if (m.kind != 'S' && m.dropped) {
+                        m.w = m.beforeDrop;
+                        m.dropped = false;
+                    } else {
+                        m.Close();
+                    }
+                } else if (k < 16) {
+                    what = "focus out";
+                    if (r.Chance(50)) tree->SetFocus();
+                    else other->SetFocus();
                     m.Commit(m.kind == 'S' ? m.text : m.PickerText());
                     m.Close();
-                }
-            } else if (k < 12) {
-                what = "Esc";
-                SendKey(editor, VK_ESCAPE);
-                if (m.kind != 'S' && m.dropped) {
-                    m.w = m.beforeDrop;
-                    m.dropped = false;
-                } else {
-                    m.Close();
-                }
-            } else if (k < 16) {
-                what = "focus out";
-                if (r.Chance(50)) tree->SetFocus();
-                else other->SetFocus();
-                m.Commit(m.kind == 'S' ? m.text : m.PickerText());
-                m.Close();
-            } else if (m.kind == 'S') {
-                if (k < 40) {
-                    const char keys[] = "0123456789-a ";
-                    const char ch = keys[r.Below(int(sizeof keys) - 1)];
-                    what = std::string("type '") + ch + "'";
-                    SendChar(spin, ch);
-                    if (std::isdigit((unsigned char)ch) || ch == '-') m.Replace(std::string(1, ch));
-                } else if (k < 50) {
-                    what = "Backspace";
-                    SendKey(spin, VK_BACK);
-                    if (m.s == m.e && m.s > 0) --m.s;
-                    m.Replace("");
-                } else if (k < 66) {
-                    const bool up = r.Chance(50);
-                    what = up ? "Up" : "Down";
-                    SendKey(spin, up ? VK_UP : VK_DOWN);
-                    m.SetSpin(Model::SpinValue(m.text) + (up ? 1 : -1));
-                } else if (k < 80) {
-                    const bool up = r.Chance(50);
-                    what = up ? "spin button up" : "spin button down";
-                    (up ? spin->SpinButton()->UpButton() : spin->SpinButton()->DownButton())->Click();
-                    m.SetSpin(Model::SpinValue(m.text) + (up ? 1 : -1));
-                } else if (k < 86) {
-                    const int delta = r.Chance(50) ? 120 : -120;
-                    what = delta > 0 ? "wheel up" : "wheel down";
-                    HostWheel(spin, 5, 5, delta);  // the spin edit steps by its keys and buttons only
-                } else if (k < 94) {
-                    const int n = int(m.text.size()), a = r.Between(0, n), b = r.Between(a, n);
-                    what = "select " + std::to_string(a) + ".." + std::to_string(b);
-                    spin->Perform(EM_SETSEL, WPARAM(a), LPARAM(b));
-                    m.s = a, m.e = b;
-                } else {
-                    const bool home = r.Chance(50);
-                    what = home ? "Home" : "End";
-                    SendKey(spin, home ? VK_HOME : VK_END);
-                    m.s = m.e = home ? 0 : int(m.text.size());
-                }
-            } else {
-                if (k < 36) {
-                    const bool up = r.Chance(50);
-                    what = up ? "Up" : "Down";
-                    SendKey(picker, up ? VK_UP : VK_DOWN);
-                    if (m.dropped) m.AddDays(up ? -7 : 7);
-                    else m.Step(up ? 1 : -1), m.typed.clear();
-                } else if (k < 56) {
-                    const bool left = r.Chance(50);
-                    what = left ? "Left" : "Right";
-                    SendKey(picker, left ? VK_LEFT : VK_RIGHT);
-                    if (m.dropped) m.AddDays(left ? -1 : 1);
-                    else m.field = std::clamp(m.field + (left ? -1 : 1), 0, 2), m.typed.clear();
-                } else if (k < 84) {
-                    const char ch = char('0' + r.Below(10));
-                    what = std::string("type ") + ch;
-                    SendChar(picker, ch);
-                    m.Digit(ch);
-                } else if (k < 88 && m.dropped) {
-                    const When day = m.Cell(r.Below(42));
-                    what = "click " + Show(day).substr(0, 10);
-                    const TRect cell = picker->CalendarDayRect(base::EncodeDate(day.y, day.m, day.d));
-                    ClickAt(static_cast<TWinControl*>(picker->Calendar()), (cell.Left + cell.Right) / 2,
-                            (cell.Top + cell.Bottom) / 2);
-                    m.w.y = day.y, m.w.m = day.m, m.w.d = day.d;
-                    m.dropped = false;
-                } else if (k < 88) {
-                    const bool up = r.Chance(50);
-                    what = std::string("click the button") + (m.kind == 'T' ? up ? " up" : " down" : "");
-                    const int h = picker->ClientHeight();
-                    ClickAt(picker, picker->ClientWidth() - 3, up ? h / 4 : h - h / 4 - 1);
-                    if (m.kind == 'T') {
-                        m.Step(up ? 1 : -1);
+                } else if (m.kind == 'S') {
+                    if (k < 40) {
+                        const char keys[] = "0123456789-a ";
+                        const char ch = keys[r.Below(int(sizeof keys) - 1)];
+                        what = std::string("type '") + ch + "'";
+                        SendChar(spin, ch);
+                        if (std::isdigit((unsigned char)ch) || ch == '-') m.Replace(std::string(1, ch));
+                    } else if (k < 50) {
+                        what = "Backspace";
+                        SendKey(spin, VK_BACK);
+                        if (m.s == m.e && m.s > 0) --m.s;
+                        m.Replace("");
+                    } else if (k < 66) {
+                        const bool up = r.Chance(50);
+                        what = up ? "Up" : "Down";
+                        SendKey(spin, up ? VK_UP : VK_DOWN);
+                        m.SetSpin(Model::SpinValue(m.text) + (up ? 1 : -1));
+                    } else if (k < 80) {
+                        const bool up = r.Chance(50);
+                        what = up ? "spin button up" : "spin button down";
+                        (up ? spin->SpinButton()->UpButton() : spin->SpinButton()->DownButton())->Click();
+                        m.SetSpin(Model::SpinValue(m.text) + (up ? 1 : -1));
+                    } else if (k < 86) {
+                        const int delta = r.Chance(50) ? 120 : -120;
+                        what = delta > 0 ? "wheel up" : "wheel down";
+                        HostWheel(spin, 5, 5, delta);  // the spin edit steps by its keys and buttons only
+                    } else if (k < 94) {
+                        const int n = int(m.text.size()), a = r.Between(0, n), b = r.Between(a, n);
+                        what = "select " + std::to_string(a) + ".." + std::to_string(b);
+                        spin->Perform(EM_SETSEL, WPARAM(a), LPARAM(b));
+                        m.s = a, m.e = b;
                     } else {
-                        if (!m.dropped) m.beforeDrop = m.w;
-                        m.dropped = !m.dropped;
+                        const bool home = r.Chance(50);
+                        what = home ? "Home" : "End";
+                        SendKey(spin, home ? VK_HOME : VK_END);
+                        m.s = m.e = home ? 0 : int(m.text.size());
                     }
-                } else if (k < 92) {
-                    what = "F4";
-                    SendKey(picker, VK_F4);
-                    if (m.kind == 'D') {
-                        if (!m.dropped) m.beforeDrop = m.w;
-                        m.dropped = !m.dropped;
-                    }
-                } else if (m.dropped) {
-                    const bool next = r.Chance(50);
-                    what = next ? "Page Down" : "Page Up";
-                    SendKey(picker, next ? VK_NEXT : VK_PRIOR);
-                    m.AddMonth(next ? 1 : -1);
                 } else {
-                    what = "type x";
-                    SendChar(picker, 'x');
+                    if (k < 36) {
+                        const bool up = r.Chance(50);
+                        what = up ? "Up" : "Down";
+                        SendKey(picker, up ? VK_UP : VK_DOWN);
+                        if (m.dropped) m.AddDays(up ? -7 : 7);
+                        else m.Step(up ? 1 : -1), m.typed.clear();
+                    } else if (k < 56) {
+                        const bool left = r.Chance(50);
+                        what = left ? "Left" : "Right";
+                        SendKey(picker, left ? VK_LEFT : VK_RIGHT);
+                        if (m.dropped) m.AddDays(left ? -1 : 1);
+                        else m.field = std::clamp(m.field + (left ? -1 : 1), 0, 2), m.typed.clear();
+                    } else if (k < 84) {
+                        const char ch = char('0' + r.Below(10));
+                        what = std::string("type ") + ch;
+                        SendChar(picker, ch);
+                        m.Digit(ch);
+                    } else if (k < 88 && m.dropped) {
+                        const int i = r.Below(42);
+                        When day = m.Cell(i);
+                        what = "click " + Show(day).substr(0, 10);
+                        // The cell's place from the first of the month: a day before year 1 has no date.
+                        const long first = DaysFromCivil(m.w.y, m.w.m, 1);
+                        const int monday0 = int(((first + 3) % 7 + 7) % 7);
+                        const TRect cell = picker->CalendarDayRect(base::EncodeDate(m.w.y, m.w.m, 1) - monday0 + i);
+                        ClickAt(static_cast<TWinControl*>(picker->Calendar()), (cell.Left + cell.Right) / 2,
+                                (cell.Top + cell.Bottom) / 2);
+                        Model::Hold(day);
+                        m.w.y = day.y, m.w.m = day.m, m.w.d = day.d;
+                        m.dropped = false;
+                    } else if (k < 88) {
+                        const bool up = r.Chance(50);
+                        what = std::string("click the button") + (m.kind == 'T' ? up ? " up" : " down" : "");
+                        const int h = picker->ClientHeight();
+                        ClickAt(picker, picker->ClientWidth() - 3, up ? h / 4 : h - h / 4 - 1);
+                        if (m.kind == 'T') {
+                            m.Step(up ? 1 : -1);
+                        } else {
+                            if (!m.dropped) m.beforeDrop = m.w;
+                            m.dropped = !m.dropped;
+                        }
+                    } else if (k < 92) {
+                        what = "F4";
+                        SendKey(picker, VK_F4);
+                        if (m.kind == 'D') {
+                            if (!m.dropped) m.beforeDrop = m.w;
+                            m.dropped = !m.dropped;
+                        }
+                    } else if (m.dropped) {
+                        const bool next = r.Chance(50);
+                        what = next ? "Page Down" : "Page Up";
+                        SendKey(picker, next ? VK_NEXT : VK_PRIOR);
+                        m.AddMonth(next ? 1 : -1);
+                    } else {
+                        what = "type x";
+                        SendChar(picker, 'x');
+                    }
                 }
+                Application->ProcessMessages();
+            } catch (const std::exception& x) {
+                fault = std::string("exception: ") + x.what();
             }
-            Application->ProcessMessages();
+            if (!fault.empty()) {
+                log << "  " << what << "\n";
+                break;
+            }
             ++steps;
             const std::string param = tree->GetNodeParameter(node, "p");
             log << "  " << what << " -> " << (editor->Visible() ? "open" : "closed");
