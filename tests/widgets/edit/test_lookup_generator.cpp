@@ -40,6 +40,8 @@ struct Model {
     std::vector<std::string> display, values;
     int numChars = 2, count = 4;
     bool caseSensitive = false, multi = false, history = false;
+    bool marks = false;  // the select events mark the value: "!" after the first, the index after the second
+    int lastIndex = -1;  // the entry index the second event was given
     char sep = ';';
     std::string v;
     int s = 0, e = 0;
@@ -83,6 +85,8 @@ struct Model {
         if (selected < 0) return;
         const Entry& pick = offered[std::size_t(selected)];
         std::string value = pick.index < int(values.size()) ? values[std::size_t(pick.index)] : pick.text;
+        lastIndex = pick.index;
+        if (marks) value += "!" + std::to_string(pick.index);
         if (multi) {
             value += sep;
             const std::size_t p = v.rfind(sep);
@@ -165,10 +169,21 @@ protected:
         ed->Lookup.CaseSensitive = m.caseSensitive;
         ed->Lookup.Multi = m.multi;
         ed->Lookup.History = m.history;
+        m.marks = r.Chance(30);
+        int indexSeen = -1;
+        if (m.marks) {
+            ed->OnLookupSelect = [](TObject*, std::string& v) { v += "!"; };
+            ed->OnLookupIndexSelect = [&](TObject*, int k, std::string& v) {
+                indexSeen = k;
+                v += std::to_string(k);
+            };
+        } else {
+            ed->OnLookupIndexSelect = [&](TObject*, int k, std::string&) { indexSeen = k; };
+        }
         std::ostringstream log;
         log << "seed " << seed << ": entries " << Join(m.display) << " values " << m.values.size() << " chars " << m.numChars
             << " rows " << m.count << (m.caseSensitive ? " case" : "") << (m.multi ? " multi" : "")
-            << (m.history ? " history" : "") << "\n";
+            << (m.history ? " history" : "") << (m.marks ? " marks" : "") << "\n";
         bool focused = false;
         int lastWidth = -1;
         const char* clips[] = {"a", "ab", "B", "b;a", ";c", "ca", " x"};
@@ -283,6 +298,7 @@ protected:
             else if (ed->LookupShown() != m.shown) fault = std::string("list: want ") + (m.shown ? "shown" : "hidden");
             else if (m.shown && offered != want) fault = "offered: want " + Join(want);
             else if (m.shown && list->ItemIndex() != m.selected) fault = "selected row: want " + std::to_string(m.selected);
+            else if (indexSeen != m.lastIndex) fault = "index given to the select event: want " + std::to_string(m.lastIndex);
             else if (Join(m.display) != Entries(*ed->Lookup.DisplayList)) fault = "entries: want " + Join(m.display);
             if (!fault.empty() || !m.shown) {
                 if (!m.shown) lastWidth = -1;
