@@ -1,6 +1,9 @@
 #pragma once
 // Seeds for the standing generators: a fixed sample in the normal suite, as many as
 // KORVELO_GENERATOR_RUNS names when a long run is started by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -50,6 +53,22 @@ inline std::string LastSteps(const std::string& fault, std::size_t steps = 2)
     std::string out = lines.front();
     for (std::size_t i = lines.size() > steps + 1 ? lines.size() - steps - 1 : 1; i < lines.size(); ++i) out += " |" + lines[i];
     return out;
+}
+
+// Runs session(seed) for each of runs seeds; a session answers what went wrong, empty when
+// nothing did. The first three failures are reported whole, the others by their last steps
+// when KORVELO_GENERATOR_TAILS is set. Answers the number of sessions that failed.
+template <class Session>
+int RunSessions(unsigned runs, Session session)
+{
+    int failed = 0;
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        const std::string fault = session(seed);
+        if (fault.empty()) continue;
+        if (++failed <= 3) ADD_FAILURE() << fault;
+        else if (std::getenv("KORVELO_GENERATOR_TAILS")) std::printf("%s\n", LastSteps(fault).c_str());
+    }
+    return failed;
 }
 
 }  // namespace testsupport

@@ -432,14 +432,7 @@ protected:
 TEST_F(EditSessionGenerator, RandomSessionsFollowTheKeyAndClipboardRules)
 {
     const unsigned runs = testsupport::GeneratorRuns(400);
-    int failed = 0;
-    for (unsigned seed = 0; seed < runs; ++seed) {
-        const std::string fault = Session(seed);
-        if (!fault.empty()) {
-            ++failed;
-            if (failed <= 3) ADD_FAILURE() << fault;
-        }
-    }
+    const int failed = testsupport::RunSessions(runs, [this](unsigned seed) { return Session(seed); });
     EXPECT_EQ(failed, 0) << "of " << runs << " sessions";
     EXPECT_GT(changes, steps / 4) << "the keys hardly change the text";
     EXPECT_GT(commas, 0);

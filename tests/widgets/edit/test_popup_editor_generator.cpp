@@ -522,15 +522,7 @@ protected:
 TEST_F(PopupEditorGenerator, RandomSpinDateAndTimeEditsFollowTheEditorRules)
 {
     const unsigned runs = testsupport::GeneratorRuns(150);
-    int failed = 0;
-    for (unsigned seed = 0; seed < runs; ++seed) {
-        const std::string fault = Session(seed);
-        if (!fault.empty()) {
-            ++failed;
-            if (failed <= 3) ADD_FAILURE() << fault;
-            else if (std::getenv("KORVELO_GENERATOR_TAILS")) std::printf("%s\n", testsupport::LastSteps(fault).c_str());
-        }
-    }
+    const int failed = testsupport::RunSessions(runs, [this](unsigned seed) { return Session(seed); });
     EXPECT_EQ(failed, 0) << "of " << runs << " sessions";
     std::printf("%u sessions, %ld steps\n", runs, steps);
 }
