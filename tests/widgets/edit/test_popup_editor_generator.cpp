@@ -377,12 +377,20 @@ protected:
                     } else {
                         m.Close();
                     }
-                } else if (k < 16) {
+                } else if (k < 14) {
                     what = "focus out";
                     if (r.Chance(50)) tree->SetFocus();
                     else other->SetFocus();
                     m.Commit(m.kind == 'S' ? m.text : m.PickerText());
                     m.Close();
+                } else if (k < 16) {
+                    // Another window is activated: the editor's window loses the activation.
+                    what = "deactivated";
+                    editor->Perform(CM_DEACTIVATE, 0, 0);
+                    if (!m.dropped) {  // a picker whose calendar is open stays
+                        m.Commit(m.kind == 'S' ? m.text : m.PickerText());
+                        m.Close();
+                    }
                 } else if (m.kind == 'S') {
                     if (k < 40) {
                         const char keys[] = "0123456789-a ";
