@@ -608,7 +608,7 @@ void TMoneyEdit::KeyDown(Word& Key, TShiftState Shift)
 {
     TCustomEdit::KeyDown(Key, Shift);
     if (Key == VK_F4) BtnClick(button_);
-    if (Key == VK_DELETE && Text().empty()) SetValue(0);
+    if (Key == VK_DELETE) calc_->EmptyToZero();
 }
 
 void TMoneyEdit::KeyPress(char& Key)
@@ -764,7 +764,7 @@ void TExMoneyEdit::KeyDown(Word& Key, TShiftState Shift)
 {
     TExEdit::KeyDown(Key, Shift);
     if (Key == VK_F4) BtnClick(button_);
-    if (Key == VK_DELETE && GetText().empty()) SetValue(0);
+    if (Key == VK_DELETE) calc_->EmptyToZero();
 }
 
 void TExMoneyEdit::KeyPress(char& Key)

@@ -124,9 +124,10 @@ public:
     // The text as a number, thousand separators left out; 0 when it does not convert. The
     // edits' values read it so.
     double Number() const;
+    // An empty text becomes 0, the caret after it; the running calculation stays.
+    void EmptyToZero();
 
 private:
-    void EmptyToZero();
     void Operator(int op);
     void BuildCalculator(TTabForm* form);
     void FormDeactivate(platform::TObject* Sender);

@@ -301,4 +301,20 @@ TEST_F(CalcTest, TheValueReadsThousandSeparatorsAsTheCalculatorDoes)
     EXPECT_EQ(money->Text(), "17001");
 }
 
+TEST_F(CalcTest, DeleteOnAnEmptyTextShowsZeroAndKeepsTheCalculation)
+{
+    money->SetFocus();
+    money->ShowCalculator();
+    Press(money->Calculator(), "5+");
+    money->HideCalculator();
+    money->SelectAll();
+    money->CutToClipboard();
+    EXPECT_EQ(money->Text(), "");
+    SendKey(money, VK_DELETE);
+    EXPECT_EQ(money->Text(), "0");
+    SendChar(money, '3');
+    SendChar(money, '=');
+    EXPECT_EQ(money->Text(), "8");
+}
+
 }  // namespace

@@ -360,12 +360,7 @@ struct Model {
     }
     void Delete()
     {
-        if (t.empty()) {
-            Set("0");
-            s = e = 0;
-            pending = -1;
-            chained = false;
-        }
+        EmptyToZero();  // the caret after the 0: nothing follows it to delete
         if (readOnly) return;
         if (s == e) {
             if (s >= int(t.size())) return;
