@@ -114,6 +114,7 @@ struct Model {
     int pending = 0;  // -1 none, 0 add, 1 multiply, 2 subtract, 3 divide
     bool newEntry = false, error = false, chained = false, open = false;
     bool readOnly = false;  // EditorEnabled off: the text is the calculator's only
+    bool guard = false;     // closed by the press on the drop button that is about to click it
     int divisor = 0;
 
     int Length() const { return int(prefix.size() + t.size() + suffix.size()); }
@@ -401,6 +402,7 @@ protected:
         c.Accumulator = 0;
         c.Pending = 0;
         c.NewEntry = c.Error = c.Chained = false;
+        c.ShouldOpen();  // no reopen guard left by the session before
         TExtraButtons extra;
         const int extraAdd[5] = {0, r.Chance(50) ? 0 : 10, r.Chance(50) ? 0 : -3, 0, r.Chance(50) ? 0 : 1};
         if (r.Chance(50)) extra.Extra1 = "+ x";
@@ -459,8 +461,14 @@ protected:
                         what = "F4";
                         SendKey(ed, VK_F4);
                     }
-                    m.open = true;
-                    m.divisor = 0;
+                    // A calculator closed by a click on the drop button is not opened by it again.
+                    if (m.guard) {
+                        what += " (closed it)";
+                        m.guard = false;
+                    } else {
+                        m.open = true;
+                        m.divisor = 0;
+                    }
                 } else if (k < 20) {
                     what = "read the value";
                     read = m.typed ? typed->GetValue() : plain->GetValue();
@@ -537,6 +545,16 @@ protected:
                     what = "calculator Backspace";
                     SendKey(c.Form(), VK_BACK);
                     m.FormBackspace();
+                } else if (k < 93) {
+                    // Another window activated, the mouse on the drop button or elsewhere.
+                    const bool onButton = r.Chance(50);
+                    what = onButton ? "deactivated over the drop button" : "deactivated";
+                    const TPoint p = onButton ? ed->ClientToScreen(Point(ed->ClientWidth() - 8, ed->ClientHeight() / 2))
+                                              : other->ClientToScreen(Point(5, 5));
+                    SetCursorPos(p.X, p.Y);
+                    c.Form()->Perform(CM_DEACTIVATE, 0, 0);
+                    m.guard = onButton;
+                    m.open = false;
                 } else if (k < 96) {
                     const int how = r.Below(5);
                     const Word keys[] = {VK_RETURN, VK_ESCAPE, VK_TAB, VK_F4};
