@@ -301,6 +301,32 @@ struct Model {
         if (!v.empty()) v.pop_back();
         Set(v.empty() ? "0" : v);
     }
+    // A character typed in the typed edit without decimals, prefix or suffix.
+    void TypedChar(char k)
+    {
+        if (k == '-') return;  // the edit is not signed: only the calculator's sign button turns it
+        const bool digit = std::isdigit((unsigned char)k);
+        if ((t == "0" || newEntry) && digit) {
+            t = std::string(1, k);
+            s = e = 1;
+            newEntry = error = false;
+            return;
+        }
+        if (t.size() == 1 && k == 8) {
+            t = "0";
+            s = e = 1;
+            return;
+        }
+        if (k == 8) {
+            if (s == e) {
+                if (s == 0) return;
+                --s;
+            }
+            Replace("");
+        } else {
+            Replace(std::string(1, k));
+        }
+    }
     // A character typed in the plain edit.
     void EditChar(char k)
     {
@@ -481,8 +507,15 @@ protected:
                     m.Finish();
                     if (m.typed && (m.t.empty() || m.precision > 0)) m.t = Fixed(Number(m.t), m.precision);
                     m.known = false;
-                } else if (m.typed) {
+                } else if (m.typed && (m.precision > 0 || !m.prefix.empty() || !m.suffix.empty() || k >= 60)) {
                     continue;  // the typed edit's own keys have a generator of their own
+                } else if (m.typed) {
+                    // Whole numbers: the typed edit passes digits and Backspace and refuses a minus.
+                    const char keys[] = "01234567890123\b\b-";
+                    const char ch = keys[r.Below(int(sizeof keys) - 1)];
+                    what = std::string("type ") + (ch == '\b' ? "Backspace" : std::string(1, ch));
+                    SendChar(ed, ch);
+                    m.TypedChar(ch);
                 } else if (k < 70) {
                     const char keys[] = "0123456789012345678901234.+-*/=%Cc\r\b\b\bx,";
                     const char ch = keys[r.Below(int(sizeof keys) - 1)];
