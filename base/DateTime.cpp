@@ -391,8 +391,8 @@ unsigned int GetTickCount() {
 
 namespace {
 
-// Whole numbers between separators, blanks around them allowed.
-// The numbers of s between separators, and how many digits each was written with.
+// Whole numbers between separators, blanks around them allowed, and how many digits each
+// was written with.
 bool ReadFields(const std::string& s, char separator, std::vector<int>& fields, std::vector<int>* digits = nullptr)
 {
     fields.clear();
