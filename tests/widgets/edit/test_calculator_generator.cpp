@@ -305,6 +305,13 @@ struct Model {
     void TypedChar(char k)
     {
         if (k == '-') return;  // the edit is not signed: only the calculator's sign button turns it
+        Filtered(k);
+    }
+    // A digit, point or Backspace the key filter lets on: a digit over 0 or a finished
+    // calculation starts a new entry, Backspace on one character leaves 0, a second point
+    // is dropped; the rest is the edit's own typing.
+    void Filtered(char k)
+    {
         const bool digit = std::isdigit((unsigned char)k);
         if ((t == "0" || newEntry) && digit) {
             t = std::string(1, k);
@@ -317,6 +324,7 @@ struct Model {
             s = e = 1;
             return;
         }
+        if (k == '.' && t.find('.') != std::string::npos) return;
         if (k == 8) {
             if (s == e) {
                 if (s == 0) return;
@@ -356,29 +364,7 @@ struct Model {
             break;
         default: break;
         }
-        const bool digit = std::isdigit((unsigned char)k);
-        if (!(k == 8 || digit || k == '.') || readOnly) return;
-        if ((t == "0" || newEntry) && digit) {
-            t = std::string(1, k);
-            s = e = 1;
-            newEntry = error = false;
-            return;
-        }
-        if (t.size() == 1 && k == 8) {
-            t = "0";
-            s = e = 1;
-            return;
-        }
-        if (k == '.' && t.find('.') != std::string::npos) return;
-        if (k == 8) {
-            if (s == e) {
-                if (s == 0) return;
-                --s;
-            }
-            Replace("");
-        } else {
-            Replace(std::string(1, k));
-        }
+        if ((k == 8 || std::isdigit((unsigned char)k) || k == '.') && !readOnly) Filtered(k);
     }
     void Replace(const std::string& with)
     {
