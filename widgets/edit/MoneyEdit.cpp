@@ -696,7 +696,7 @@ TCustomForm* TExMoneyEdit::GetParentForm(TControl* control) { return NearestForm
 double TExMoneyEdit::GetValue()
 {
     calc_->Finish();
-    if (GetText().empty()) TExEdit::SetText("0");
+    calc_->EmptyToZero();
     return calc_->Number();
 }
 

@@ -317,4 +317,17 @@ TEST_F(CalcTest, DeleteOnAnEmptyTextShowsZeroAndKeepsTheCalculation)
     EXPECT_EQ(money->Text(), "8");
 }
 
+TEST_F(CalcTest, TheTypedValueReadOnAnEmptyTextLeavesTheCaretAfterTheZero)
+{
+    typed->SetPrecision(0);
+    typed->SetFocus();
+    typed->SetText("13");
+    typed->SelectAll();
+    SendChar(typed, 8);
+    EXPECT_EQ(typed->Text(), "");
+    EXPECT_DOUBLE_EQ(typed->GetValue(), 0);
+    EXPECT_EQ(typed->Text(), "0");
+    EXPECT_EQ(typed->SelStart(), 1);  // typing goes on after the 0, as after every calculator write
+}
+
 }  // namespace

@@ -24,7 +24,8 @@ using edittest::EditTest;
 namespace {
 
 // A text read as a number: blanks around, a sign, digits with at most one point, an
-// exponent; thousand separators are taken out first. Anything else reads 0.
+// exponent; thousand separators are taken out first. Anything else, and a number too large
+// to hold, reads 0.
 double Number(const std::string& text)
 {
     std::string s;
@@ -49,7 +50,8 @@ double Number(const std::string& text)
         i = j;
     }
     if (i != s.size()) return 0;
-    return std::strtod(s.c_str(), nullptr);
+    const double x = std::strtod(s.c_str(), nullptr);
+    return std::isinf(x) ? 0 : x;  // too large to hold does not convert
 }
 
 // Fifteen significant digits, rounded half away from zero from the exact value; an exponent
