@@ -675,10 +675,10 @@ bool TBaseGrid::IsSelected(int ACol, int ARow) const
 {
     const TGridRect s = Selection();
     if (ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom) return true;
-    const TCellProperties* p = CellProps(ACol, ARow);
-    if (!p || (p->CellSpanX == 0 && p->CellSpanY == 0) || p->CellSpanX < 0) return false;
-    const TPoint b = p->GetBaseCell(ACol, ARow), sp = CellSpan(ACol, ARow);
-    return Col() >= b.X && Col() <= b.X + sp.X && Row() >= b.Y && Row() <= b.Y + sp.Y;
+    // A cell of the current cell's block shows selected with it.
+    const TRect b = ShownBlock(ACol, ARow);
+    if (b.Left == b.Right && b.Top == b.Bottom) return false;
+    return Col() >= b.Left && Col() <= b.Right && Row() >= b.Top && Row() <= b.Bottom;
 }
 
 void TBaseGrid::SelectBaseCell(bool MoveAnchor)

@@ -592,3 +592,13 @@ TEST_F(NavCase, LeftAndRightInRowSelectModeSkipNoCell)
     SendKey(g, VK_RIGHT);
     EXPECT_EQ(At(), "1,2");
 }
+
+// The cells of the current cell's block show selected, read through the shown columns.
+TEST_F(NavCase, ABlockAfterAHiddenColumnShowsSelectedWhole)
+{
+    g->HideColumn(1);
+    g->MergeCells(3, 2, 2, 1);  // shown columns 2 and 3
+    Start(2, 2);
+    EXPECT_TRUE(g->IsSelected(3, 2));
+    EXPECT_FALSE(g->IsSelected(4, 2));
+}
