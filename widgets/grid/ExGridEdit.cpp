@@ -477,7 +477,10 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
     }
     const bool plain = !(Shift & (ssCtrl | ssShift | ssAlt));
     const int lastNormal = RowCount() - 1 - FixedFooters();
-    if (Key == VK_DOWN && plain && Navigation.AppendOnArrowDown && Row() == lastNormal && !EditorMode()) DoAppendRow();
+    // On the last normal row, also from a merged block that reaches down to it.
+    if (Key == VK_DOWN && plain && Navigation.AppendOnArrowDown && ShownBlock(Col(), Row()).Bottom == lastNormal &&
+        !EditorMode())
+        DoAppendRow();
     if (Key == VK_INSERT && plain && Navigation.AllowInsertRow && !EditorMode()) {
         if (QueryInsertRow(Row())) {
             if (fixed_.fixedRowAlways && lastNormal < FixedRows()) {

@@ -34,7 +34,7 @@ struct NavModel {
     std::vector<Block> blocks;
     std::set<std::pair<int, int>> fixedBases;  // base cells that answer fixed
     bool range = false, rowSelect = false, skipFixed = true, tabs = false, enter = false;
-    bool homeEndRows = false, tabDown = false, enterDown = false;
+    bool homeEndRows = false, tabDown = false, enterDown = false, append = false;
     int curX = 0, curY = 0, ancX = 0, ancY = 0;
 
     const Block* BlockAt(int c, int r) const
@@ -120,9 +120,6 @@ struct NavModel {
                 c = c - 1 >= fc ? c - 1 : EndCol() - 1;
             }
         }
-        const Block b = Cell(c, r);
-        c = b.x0;
-        r = b.y0;
     }
 };
 
@@ -173,7 +170,8 @@ std::string Describe(const NavModel& m, const std::vector<int>& hiddenCols, cons
     o << m.C << "x" << m.R << " fixed " << m.fc << "/" << m.fr << " footers " << m.ff << " right " << m.frc
       << (m.range ? " range" : "") << (m.rowSelect ? " rowselect" : "") << (m.skipFixed ? " skip" : "")
       << (m.tabs ? " tabs" : "") << (m.tabDown ? "(down)" : "") << (m.enter ? " enter" : "")
-      << (m.enterDown ? "(down)" : "") << (m.homeEndRows ? " home-end-rows" : "") << " blocks";
+      << (m.enterDown ? "(down)" : "") << (m.homeEndRows ? " home-end-rows" : "") << (m.append ? " append" : "")
+      << " blocks";
     for (const Block& b : m.blocks) o << " [" << b.x0 << "," << b.y0 << "-" << b.x1 << "," << b.y1 << "]";
     o << " fixed cells";
     for (auto& p : m.fixedBases) o << " (" << p.first << "," << p.second << ")";
@@ -274,6 +272,7 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
         m.enter = rnd.Chance(40) && !m.rowSelect;
         m.enterDown = rnd.Chance(30);
         m.homeEndRows = rnd.Chance(30);
+        m.append = rnd.Chance(15);
         TGridOptions o = g->Options() & ~(goRangeSelect | goRowSelect | goTabs | goEditing);
         if (m.range) o |= goRangeSelect;
         if (m.rowSelect) o |= goRowSelect;
@@ -285,6 +284,7 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
         g->Navigation.AdvanceOnEnter = m.enter;
         g->Navigation.AdvanceDirection = m.enterDown ? adTopBottom : adLeftRight;
         g->Navigation.HomeEndKey = m.homeEndRows ? heFirstLastRow : heFirstLastColumn;
+        g->Navigation.AppendOnArrowDown = m.append;
         form->Show();
         g->SetFocus();
         ASSERT_TRUE(ProcessUntil([&] { return g->Focused(); }));
@@ -322,7 +322,7 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                 {"End", VK_END, 0},           {"Ctrl+Home", VK_HOME, ssCtrl},  {"Ctrl+End", VK_END, ssCtrl},
                 {"PgUp", VK_PRIOR, 0},        {"PgDn", VK_NEXT, 0},            {"Ctrl+PgUp", VK_PRIOR, ssCtrl},
                 {"Ctrl+PgDn", VK_NEXT, ssCtrl}, {"Tab", VK_TAB, 0},            {"Shift+Tab", VK_TAB, ssShift},
-                {"Enter", VK_RETURN, 0},
+                {"Enter", VK_RETURN, 0},      {"Shift+Enter", VK_RETURN, ssShift},
             };
             const KeyDef& k = rnd.Pick(keyTable);
             if (k.vk == VK_TAB && !m.tabs) continue;
@@ -341,7 +341,14 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
             case VK_LEFT: m.Arrow(-1, 0, shift); break;
             case VK_RIGHT: m.Arrow(1, 0, shift); break;
             case VK_UP: m.Arrow(0, -1, shift); break;
-            case VK_DOWN: m.Arrow(0, 1, shift); break;
+            case VK_DOWN:
+                if (m.append && !shift && m.Cell(m.curX, m.curY).y1 == m.EndRow() - 1) {
+                    // Down on the last normal row appends one above the footers and goes to it.
+                    ly.size.insert(ly.size.begin() + m.EndRow(), g->DefaultRowHeight());
+                    ++m.R;
+                }
+                m.Arrow(0, 1, shift);
+                break;
             case VK_HOME:
             case VK_END: {
                 const bool home = k.vk == VK_HOME;
@@ -373,7 +380,8 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                 int c = m.curX, r = m.curY;
                 const int cells = (m.EndCol() - m.fc) * (m.EndRow() - m.fr);
                 for (int n = 0; n < cells; ++n) {
-                    m.StepOn(m.enterDown, c, r);
+                    if (shift) m.StepBack(m.enterDown, c, r);
+                    else m.StepOn(m.enterDown, c, r);
                     if (!m.Fixed(c, r)) {
                         m.MoveTo(c, r, false);
                         break;
@@ -395,7 +403,7 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                            << bool(g->Options() & goEditing) << ", switched off " << g->EditingSwitchedOff << ")\n"
                            << grid << "\nkeys: " << t;
                 }
-                SendKey(ed, VK_RETURN);
+                SendKey(ed, VK_RETURN, k.shift);
             } else {
                 SendKey(g, k.vk, k.shift);
             }
@@ -424,6 +432,10 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                        std::to_string(lx.extent) + "x" + std::to_string(ly.extent) + " top now " + std::to_string(g->TopRow()) +
                        " visible rows " + std::to_string(g->VisibleRowCount()) + Sizes();
             };
+            ASSERT_EQ(g->RowCount(), m.R) << where();
+            // A row appended may bring a scroll bar that narrows the client.
+            lx.extent = g->ClientWidth();
+            ly.extent = g->ClientHeight();
             ASSERT_EQ(g->Col(), m.curX) << where();
             ASSERT_EQ(g->Row(), m.curY) << where();
             const TGridRect s = g->Selection();
@@ -601,4 +613,14 @@ TEST_F(NavCase, ABlockAfterAHiddenColumnShowsSelectedWhole)
     Start(2, 2);
     EXPECT_TRUE(g->IsSelected(3, 2));
     EXPECT_FALSE(g->IsSelected(4, 2));
+}
+
+TEST_F(NavCase, DownFromABlockOnTheLastRowAppendsARow)
+{
+    g->Navigation.AppendOnArrowDown = true;
+    g->MergeCells(2, 8, 1, 2);  // down to the last row
+    Start(2, 8);
+    SendKey(g, VK_DOWN);
+    EXPECT_EQ(g->RowCount(), 11);
+    EXPECT_EQ(At(), "2,10");
 }
