@@ -271,6 +271,7 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift)
     TGridCoord cur = current_, tl = topLeft_;
     const int pageRows = std::max(1, VisibleRowCount()), pageCols = std::max(1, VisibleColCount());
     const bool rowSelect = options_ & goRowSelect;
+    const TGridCoord last = LastKeyCell();
     bool handled = true;
     switch (Key) {
     case VK_UP:
@@ -308,8 +309,8 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift)
         if (!rowSelect) cur.X = fixedCols_;
         break;
     case VK_END:
-        if (rowSelect || ctrl) cur.Y = rowCount_ - 1;
-        if (!rowSelect) cur.X = colCount_ - 1;
+        if (rowSelect || ctrl) cur.Y = last.Y;
+        if (!rowSelect) cur.X = last.X;
         break;
     case VK_TAB: {
         if (!(options_ & goTabs) || (Shift & ssAlt)) {
@@ -340,13 +341,18 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift)
     default: handled = false; break;
     }
     if (!handled) return;
-    cur.X = std::clamp(cur.X, fixedCols_, colCount_ - 1);
-    cur.Y = std::clamp(cur.Y, fixedRows_, rowCount_ - 1);
+    cur.X = std::clamp(cur.X, fixedCols_, std::max(fixedCols_, last.X));
+    cur.Y = std::clamp(cur.Y, fixedRows_, std::max(fixedRows_, last.Y));
     if (!(tl == topLeft_)) MoveTopLeft(tl.X, tl.Y);
     if (!(cur == current_)) {
         const bool extend = (Shift & ssShift) && (options_ & goRangeSelect);
         FocusCell(cur.X, cur.Y, !extend);
     }
+    // The view, moved by a page, comes back to a current cell that refused the move or stayed
+    // at the end; the keys that only scroll leave it.
+    const bool scrollOnly = (ctrl && (Key == VK_UP || Key == VK_DOWN || Key == VK_LEFT || Key == VK_RIGHT)) ||
+                            (rowSelect && (Key == VK_LEFT || Key == VK_RIGHT));
+    if (!scrollOnly) ClampInView();
     Key = 0;
 }
 

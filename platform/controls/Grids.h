@@ -192,6 +192,8 @@ public:
     virtual void ShowEditor();
     // Where the in-place editor of a cell goes (client coordinates): the cell's rectangle.
     virtual TRect EditorRect(int ACol, int ARow) const { return CellRect(ACol, ARow); }
+    // The last column and row the navigation keys go to.
+    virtual TGridCoord LastKeyCell() const { return {colCount_ - 1, rowCount_ - 1}; }
     virtual void ShowEditorChar(char Ch);
     virtual void HideEditor();
     // Hands the editor's text to SetEditText.

@@ -424,6 +424,15 @@ protected:
         op(ref);
         Application->ProcessMessages();
     }
+    // The reference takes the grid's selection with its current cell: the anchor is the
+    // corner across from it (a range extended into a merged block ends on the block's first
+    // cell, which need not be the range's far corner).
+    void SameSelection()
+    {
+        const TGridRect s = g->Selection();
+        const int ax = g->Col() == s.Left ? s.Right : s.Left, ay = g->Row() == s.Top ? s.Bottom : s.Top;
+        ref->SetSelection(TGridRect{ax, ay, g->Col(), g->Row()});
+    }
     // A range selected by the keys (a click, then Shift with arrows) copied by Ctrl+C, or
     // the clipboard pasted at the current cell by Ctrl+V.
     void CopyOrPaste()
@@ -444,14 +453,14 @@ protected:
             ASSERT_TRUE(Keys(keys));
             ASSERT_TRUE(Until([&] { return Clipboard()->AsText() != "none"; })) << trace;
             const std::string copied = Clipboard()->AsText();
-            ref->SetSelection(g->Selection());
+            SameSelection();
             ref->CopySelectionToClipboard();
             EXPECT_EQ(Clipboard()->AsText(), copied) << trace;
             Clipboard()->SetAsText(copied);
         } else {
             const std::string text = Clipboard()->AsText();
             trace += " paste";
-            ref->SetSelection(g->Selection());
+            SameSelection();
             ASSERT_TRUE(Keys({"ctrl+v"}));
             ref->PasteSelectionFromClipboard();
             Application->ProcessMessages();

@@ -675,18 +675,24 @@ bool TBaseGrid::IsSelected(int ACol, int ARow) const
 {
     const TGridRect s = Selection();
     if (ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom) return true;
-    const TCellProperties* p = CellProps(ACol, ARow);
-    if (!p || (p->CellSpanX == 0 && p->CellSpanY == 0) || p->CellSpanX < 0) return false;
-    const TPoint b = p->GetBaseCell(ACol, ARow), sp = CellSpan(ACol, ARow);
-    return Col() >= b.X && Col() <= b.X + sp.X && Row() >= b.Y && Row() <= b.Y + sp.Y;
+    // A cell of the current cell's block shows selected with it.
+    const TRect b = ShownBlock(ACol, ARow);
+    if (b.Left == b.Right && b.Top == b.Bottom) return false;
+    return Col() >= b.Left && Col() <= b.Right && Row() >= b.Top && Row() <= b.Bottom;
 }
 
-void TBaseGrid::SelectBaseCell()
+void TBaseGrid::SelectBaseCell(bool MoveAnchor)
 {
-    if (!HasCellProperties(Col(), Row())) return;
-    const TPoint b = BaseCell(Col(), Row());
-    if (b.X != Col()) SetCol(b.X);
-    if (b.Y != Row()) SetRow(b.Y);
+    const TRect b = ShownBlock(Col(), Row());
+    if (b.Left != Col() || b.Top != Row()) FocusCell(b.Left, b.Top, MoveAnchor);
+}
+
+TRect TBaseGrid::ShownBlock(int ACol, int ARow) const
+{
+    const int sc = StoreCol(ACol);
+    if (!HasCellProperties(sc, ARow)) return {ACol, ARow, ACol, ARow};
+    const TPoint b = BaseCell(sc, ARow), s = CellSpan(sc, ARow);
+    return {ShownCol(b.X), b.Y, ShownCol(b.X + std::max(0, s.X)), b.Y + std::max(0, s.Y)};
 }
 
 // ---------------------------------------------------------------- hooks
@@ -862,31 +868,29 @@ bool TBaseGrid::SelectCell(int ACol, int ARow)
 
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift)
 {
-    if (HasCellProperties(Col(), Row())) {
-        const TPoint b = BaseCell(Col(), Row()), s = CellSpan(Col(), Row());
-        switch (Key) {
-        case VK_RIGHT:
-            if (b.X + s.X >= Col() && Col() < ColCount() - 1 && b.X < ColCount() - 1 && b.X + s.X != Col())
-                SetCol(std::min(b.X + s.X, ColCount() - 1));
-            break;
-        case VK_DOWN:
-            if (b.Y + s.Y >= Row() && Row() < RowCount() - 1 && b.Y < RowCount() - 1 && b.Y + s.Y != Row())
-                SetRow(std::min(b.Y + s.Y, RowCount() - 1));
-            break;
-        case VK_LEFT:
-            if (Col() > b.X && Col() > FixedCols() && b.X > 0) SetCol(b.X);
-            break;
-        case VK_UP:
-            if (Row() > b.Y && Row() > FixedRows() && b.Y > 0) SetRow(b.Y);
-            break;
-        default: break;
-        }
+    // From the block's far edge, so that the move lands past the block.
+    const bool extend = (Shift & ssShift) && (Options() & goRangeSelect);
+    const TRect b = ShownBlock(Col(), Row());
+    switch (Key) {
+    case VK_RIGHT:
+        if (b.Right > Col() && b.Left < ColCount() - 1) FocusCell(std::min(b.Right, ColCount() - 1), Row(), !extend);
+        break;
+    case VK_DOWN:
+        if (b.Bottom > Row() && b.Top < RowCount() - 1) FocusCell(Col(), std::min(b.Bottom, RowCount() - 1), !extend);
+        break;
+    case VK_LEFT:
+        if (Col() > b.Left && Col() > FixedCols() && b.Left > 0) FocusCell(b.Left, Row(), !extend);
+        break;
+    case VK_UP:
+        if (Row() > b.Top && Row() > FixedRows() && b.Top > 0) FocusCell(Col(), b.Top, !extend);
+        break;
+    default: break;
     }
     if (Key == VK_NEXT && VisibleRowCount() + TopRow() - FixedRows() == RowCount() - 1 && FooterRowCovered &&
         RowCount() > 1)
         SetRow(RowCount() - 2);
     TStringGrid::KeyDown(Key, Shift);
-    SelectBaseCell();
+    SelectBaseCell(!extend);
 }
 
 bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)

@@ -154,7 +154,15 @@ public:
     void RepaintFixedMergedCols();
     void RepaintFixedMergedRows();
     bool IsSelected(int ACol, int ARow) const;
-    void SelectBaseCell();
+    // The current cell to the first cell of its block; the anchor stays when a selection is
+    // being extended.
+    void SelectBaseCell(bool MoveAnchor = true);
+    // The store column of a shown column and back: the same here, a grid that hides columns
+    // maps them.
+    virtual int StoreCol(int ACol) const { return ACol; }
+    virtual int ShownCol(int ACol) const { return ACol; }
+    // The block of the shown cell (ACol, ARow) in shown columns: its first and its last cell.
+    platform::TRect ShownBlock(int ACol, int ARow) const;
     // Right to left: the canvas's x axis runs from the client's right edge leftwards, so
     // column 0 is drawn at the right; the mouse is mapped the same way and text stays
     // readable. Kept for later paints.

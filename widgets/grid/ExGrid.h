@@ -416,6 +416,8 @@ public:
     int RemapRowInv(int ARow) const;
     int RemapCol(int ACol) const;
     int RemapColInv(int ACol) const;
+    int StoreCol(int ACol) const override { return RemapCol(ACol); }
+    int ShownCol(int ACol) const override { return RemapColInv(ACol); }
     int RealRowIndex(int ARow) const { return RemapRowInv(ARow); }
     int DisplRowIndex(int ARow) const { return RemapRow(ARow); }
     int RealColIndex(int ACol) const { return RemapCol(ACol); }
@@ -556,6 +558,11 @@ public:
     virtual std::string GetCheckFalse(int ACol, int ARow);
     virtual bool GetFilter(int ACol) { (void)ACol; return false; }
     bool IsFixed(int ACol, int ARow) override;
+    // The keys stay inside the normal cells: left of the fixed right columns, above the footers.
+    platform::TGridCoord LastKeyCell() const override
+    {
+        return {fixed_.NormalColEnd(ColCount()) - 1, fixed_.NormalRowEnd(RowCount()) - 1};
+    }
     std::string CheckTrueText = "Y", CheckFalseText = "N";
 
     platform::TNotifyEvent OnResize;

@@ -447,16 +447,23 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
             return;
         }
     }
-    if (Navigation.SkipFixedCells && plainArrow) {
+    // In row-select mode Left and Right scroll: no cell to skip to.
+    const bool scrolls = (Options() & goRowSelect) && (Key == VK_LEFT || Key == VK_RIGHT);
+    if (Navigation.SkipFixedCells && plainArrow && !scrolls) {
         // Over neighbours that answer fixed to the next cell that does not, or nowhere.
         const int dx = Key == VK_LEFT ? -1 : Key == VK_RIGHT ? 1 : 0, dy = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : 0;
-        int c = Col() + dx, r = Row() + dy;
+        const TRect from = ShownBlock(Col(), Row());  // the neighbour is past the current block
+        int c = dx > 0 ? from.Right + 1 : dx < 0 ? from.Left - 1 : Col();
+        int r = dy > 0 ? from.Bottom + 1 : dy < 0 ? from.Top - 1 : Row();
         if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
             while (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow && IsFixed(c, r)) {
                 c += dx;
                 r += dy;
             }
-            if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow) FocusCell(c, r, true);
+            if (c >= FixedCols() && c < endCol && r >= FixedRows() && r < endRow) {
+                const TRect b = ShownBlock(c, r);
+                FocusCell(b.Left, b.Top, !((Shift & ssShift) && (Options() & goRangeSelect)));
+            }
             else if (upDown && EditorMode()) CloseTextEditorHere();
             Key = 0;
             return;
@@ -470,7 +477,10 @@ void TExStringGrid::GridKeyDown(Word& Key, TShiftState Shift)
     }
     const bool plain = !(Shift & (ssCtrl | ssShift | ssAlt));
     const int lastNormal = RowCount() - 1 - FixedFooters();
-    if (Key == VK_DOWN && plain && Navigation.AppendOnArrowDown && Row() == lastNormal && !EditorMode()) DoAppendRow();
+    // On the last normal row, also from a merged block that reaches down to it.
+    if (Key == VK_DOWN && plain && Navigation.AppendOnArrowDown && ShownBlock(Col(), Row()).Bottom == lastNormal &&
+        !EditorMode())
+        DoAppendRow();
     if (Key == VK_INSERT && plain && Navigation.AllowInsertRow && !EditorMode()) {
         if (QueryInsertRow(Row())) {
             if (fixed_.fixedRowAlways && lastNormal < FixedRows()) {
@@ -602,15 +612,17 @@ void TExStringGrid::AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int 
         } else if (lr) StepBack(c, r, firstCol, endCol, firstRow, endRow);
         else StepBack(r, c, firstRow, endRow, firstCol, endCol);
         if (!IsEditable(RemapCol(c), r)) continue;
+        // A cell of a merged block stands for the block: its first cell becomes current.
+        const TRect b = ShownBlock(c, r);
         bool allow = true;
-        if (OnCellChanging) OnCellChanging(this, advance_.AdvanceOrigin.Y, advance_.AdvanceOrigin.X, r, c, allow);
+        if (OnCellChanging) OnCellChanging(this, advance_.AdvanceOrigin.Y, advance_.AdvanceOrigin.X, b.Top, b.Left, allow);
         if (!allow) return;
         advance_.Advancing = true;
         {
             base::ScopeExit done([this] { advance_.Advancing = false; });
-            FocusCell(c, r, true);
+            FocusCell(b.Left, b.Top, true);
         }
-        if (OpenEditor && Col() == c && Row() == r) ShowEditor();
+        if (OpenEditor && Col() == b.Left && Row() == b.Top) ShowEditor();
         return;
     }
 }
@@ -636,7 +648,8 @@ void TExStringGrid::TabEdit(bool Backward)
         else leave = StepOn(r, c, std::max(0, span.Y), firstRow, endRow, firstCol, endCol);
     }
     leave = leave && Navigation.TabToNextAtEnd;
-    FocusCell(c, r, true);
+    const TRect b = ShownBlock(c, r);
+    FocusCell(b.Left, b.Top, true);
     if (leave && Parent() && Parent()->HandleAllocated()) PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_TAB, 0);
     if (Navigation.AlwaysEdit && CanFocus()) SetFocus();
 }

@@ -55,8 +55,8 @@ bool TExStringGrid::KeyDownFirst(Word& Key, TShiftState Shift)
                 if (FloatingFooter().Visible() && RowCount() > 2) r = std::max(FixedRows(), r - 1);
             }
             if (r >= FixedRows() && r < RowCount()) {
-                const TPoint base = BaseCell(rc, r);
-                FocusCell(Col(), base.Y, !(shift && (Options() & goRangeSelect)));
+                const TRect base = ShownBlock(Col(), r);
+                FocusCell(base.Left, base.Top, !(shift && (Options() & goRangeSelect)));
                 if (MouseActions.DisjunctRowSelect) {
                     ClearRowSelect();
                     SetRowSelect(Row(), true);
@@ -70,7 +70,8 @@ bool TExStringGrid::KeyDownFirst(Word& Key, TShiftState Shift)
             const int c = home ? FixedCols() : ColCount() - 1 - FixedRightCols();
             if (c >= FixedCols()) {
                 SetLeftCol(home ? FixedCols() : std::max(FixedCols(), c - VisibleColCount() + 1));
-                FocusCell(c, Row(), true);
+                const TRect b = ShownBlock(c, Row());
+                FocusCell(b.Left, b.Top, true);
             }
             Key = 0;
             return true;
