@@ -141,14 +141,16 @@ struct MenuModelTest : MenuItemsFixture<FrameFixture> {
     }
 
     // An item's size by the formulas: separators; the icon column, pictures and the caption
-    // with its short-cut measured in the canvas's (the menu's) font; the styler's own font
-    // setting the height; the Win prefix counted twice; the side bar; an even height; the strip.
+    // with its short-cut measured in the canvas's (the menu's) font, bold for the default item
+    // as it is drawn; the styler's own font, or a taller picture, setting the height; the Win
+    // prefix counted twice; the side bar; an even height; the strip.
     static TSize Measured(TMenuItem* item, TCustomExMenuStyler* s, bool sideBar)
     {
         int h = HandedHeight(item);
         if (item->Caption() == "-") return {-2, s->Separator().Width + 2};
         int w = s->IconBar().Size();
         TImageList* list = item->GetImageList();
+        const int picture = list ? list->Height() : item->HasBitmap() ? 16 : 0;
         if (list) h = std::max(h, list->Height());
         else if (item->HasBitmap()) h = std::max(h, 16);
         else h -= 3;
@@ -158,10 +160,10 @@ struct MenuModelTest : MenuItemsFixture<FrameFixture> {
         std::string text = item->Caption();
         if (item->ShortCut()) text += (win ? "Win+" : "") + ShortCutToText(TShortCut(item->ShortCut() & ~0x0200));
         if (text.empty() || text == "&") text += " ";
-        const TSize t = TextBox(TMenu::MenuFont(), text);
+        const TSize t = TextBox(TMenu::MenuFont(), text, item->Default());
         w += t.cx + 7;
-        if (!s->UseSystemFont()) h = t.cy + 6;
-        if (win) w += TextBox(TMenu::MenuFont(), "Win+").cx;
+        if (!s->UseSystemFont()) h = std::max(t.cy + 6, picture + 3);
+        if (win) w += TextBox(TMenu::MenuFont(), "Win+", item->Default()).cx;
         bool after = false;
         for (int i = 0; i <= item->MenuIndex(); ++i) {
             TMenuItem* sib = item->Parent()->Items(i);
