@@ -1,9 +1,10 @@
-// The selector and its drop-down panel against a model kept here: random tools added,
-// inserted, deleted, enabled and disabled, the chosen index set, buttons per row changed,
-// the drop-down opened and closed, the pointer moved over items and margins, pressed and
-// released. After each step: the chosen index, the reports of choices, whether the drop-down
-// shows, the panel's selected, hot and pressed items, each button's rectangle and the panel's
-// size by the layout formulas, and each button's fill and frame read back from its pixels.
+// The selector and the character picker with their drop-down panel against a model kept
+// here: random tools added, inserted, deleted, enabled and disabled, the picker's characters
+// set anew, the chosen index set, buttons per row changed, the drop-down opened and closed,
+// the pointer moved over items and margins, pressed and released. After each step: the chosen
+// index and character, the reports of choices, whether the drop-down shows, the panel's
+// selected, hot and pressed items, each button's rectangle and the panel's size by the layout
+// formulas, and each button's fill and frame read back from its pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +32,8 @@ struct MTool {
 };
 
 struct SelectorModelTest : FlatTest {
-    TExToolSelector* sel = nullptr;
+    TExCustomSelector* sel = nullptr;
+    TExCharacterSelector* chars = nullptr;  // the character picker, when the seed takes it
     TImageList* images = nullptr;
     testsupport::TRandom* r = nullptr;
     std::ostringstream trace;
@@ -42,6 +44,8 @@ struct SelectorModelTest : FlatTest {
     int panelIndex = -1, hot = -1, down = -1;
     bool held = false;
     std::vector<int> reports, got;
+    char selectedChar = 0;
+    int charReports = 0, charGot = 0;
     TPoint pointer = Point(0, 0);
 
     MTool RandomTool()
@@ -81,7 +85,7 @@ struct SelectorModelTest : FlatTest {
         TBitmap scratch(1, 1);
         scratch.Canvas()->Font().Assign(*p->Font());
         TCanvas* c = scratch.Canvas();
-        const int margin = 3, side = 4, gh = c->TextHeight("gh");
+        const int margin = chars ? 0 : 3, side = 4, gh = c->TextHeight("gh");
         int w = 16, h = 16, rowButtons = 0, width = 2 * side + 16;
         for (const MTool& t : tools) {
             const int tw = c->TextWidth(t.caption);
@@ -188,6 +192,11 @@ struct SelectorModelTest : FlatTest {
             if (down < int(tools.size()) && tools[std::size_t(down)].enable && down != panelIndex) panelIndex = down;
             chosen = panelIndex;
             reports.push_back(panelIndex);
+            if (chars) {
+                if (chosen >= 0 && !tools[std::size_t(chosen)].caption.empty())
+                    selectedChar = tools[std::size_t(chosen)].caption[0];
+                ++charReports;
+            }
         }
         hot = down = -1;
         open = false;  // any release closes the drop-down
@@ -196,7 +205,26 @@ struct SelectorModelTest : FlatTest {
     void Step()
     {
         if (!open) {
-            switch (r->Below(7)) {
+            switch (r->Below(chars ? 8 : 7)) {
+            case 7: {
+                // The characters anew: one button each, the old tools gone.
+                static const char kChars[] = "AbQ#@%+9xyW";
+                std::string text;
+                const int n = r->Between(0, 14);
+                for (int i = 0; i < n; ++i) text += kChars[r->Below(int(sizeof kChars) - 1)];
+                trace << "characters '" << text << "'\n";
+                const bool same = text == chars->Characters();
+                chars->SetCharacters(text);
+                if (!same) {
+                    tools.clear();
+                    for (char ch : text) {
+                        MTool t;
+                        t.caption = std::string(1, ch);
+                        tools.push_back(t);
+                    }
+                }
+                break;
+            }
             case 0: {
                 const MTool t = RandomTool();
                 const int at = r->Between(0, int(tools.size()));
@@ -262,6 +290,10 @@ struct SelectorModelTest : FlatTest {
         ASSERT_EQ(sel->SelectedIndex(), chosen) << at;
         ASSERT_EQ(got, reports) << at;
         ASSERT_EQ(sel->DropDownWindow()->Visible(), open) << at;
+        if (chars) {
+            ASSERT_EQ(chars->SelectedChar(), selectedChar) << at;
+            ASSERT_EQ(charGot, charReports) << at;
+        }
         if (!open) return;
         TExSelectorPanel* p = Panel();
         ASSERT_NE(p, nullptr) << at;
@@ -291,7 +323,9 @@ struct SelectorModelTest : FlatTest {
             else if (k == panelIndex) fill = sel->ColorSelected, frame = sel->PanelBorderSelectedColor;
             ASSERT_EQ(At(*bmp, rc.Left + 1, rc.Top + 1), ColorToRGB(fill) & 0xFFFFFF) << what;
             if (frame != clNone) {
-                ASSERT_EQ(At(*bmp, rc.Left, rc.Top + rc.Height() / 2), ColorToRGB(frame) & 0xFFFFFF) << what;
+                ASSERT_EQ(At(*bmp, rc.Left, rc.Top), ColorToRGB(frame) & 0xFFFFFF) << what;
+                // (Without a margin the picker's character may cover the left edge.)
+                if (!chars) { ASSERT_EQ(At(*bmp, rc.Left, rc.Top + rc.Height() / 2), ColorToRGB(frame) & 0xFFFFFF) << what; }
                 // (The right edge may carry the end of a caption: the content is moved right by the
                 // button's margin, not inset.)
                 ASSERT_EQ(At(*bmp, rc.Left + 1, rc.Top), ColorToRGB(frame) & 0xFFFFFF) << what;
@@ -317,10 +351,19 @@ TEST_F(SelectorModelTest, RandomStepsMatchAModelOfTheSelector)
         r = &rnd;
         trace.str("");
         trace << "seed " << seed << "\n";
-        sel = Make<TExToolSelector>();
+        chars = nullptr;
+        if (r->Chance(30)) {
+            sel = chars = Make<TExCharacterSelector>();
+            chars->CharFont()->SetSize(r->Between(7, 20));
+            chars->OnSelect = [this](TObject*) { ++charGot; };
+        } else {
+            sel = Make<TExToolSelector>();
+        }
         sel->SetBounds(20, 20, 40, 23);
+        selectedChar = 0;
+        charReports = charGot = 0;
         images = nullptr;
-        if (r->Chance(40)) {
+        if (!chars && r->Chance(40)) {
             images = new TImageList(form);
             images->SetSize(r->Between(8, 24), r->Between(8, 24));
             TBitmap pic(images->Width(), images->Height());
@@ -331,7 +374,7 @@ TEST_F(SelectorModelTest, RandomStepsMatchAModelOfTheSelector)
         }
         got.clear();
         reports.clear();
-        sel->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
+        sel->TExCustomSelector::OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
         tools.clear();
         const int n = r->Between(0, 8);
         for (int i = 0; i < n; ++i) tools.push_back(RandomTool());
@@ -340,7 +383,7 @@ TEST_F(SelectorModelTest, RandomStepsMatchAModelOfTheSelector)
         open = false;
         hot = down = -1;
         held = false;
-        trace << n << " tools, images " << (images ? images->Width() : 0) << "x" << (images ? images->Height() : 0) << "\n";
+        trace << (chars ? "characters, font " + std::to_string(chars->CharFont()->Size()) + ", " : std::string()) << n << " tools, images " << (images ? images->Width() : 0) << "x" << (images ? images->Height() : 0) << "\n";
         for (int step = 0; step < 60; ++step) {
             Step();
             Check();
