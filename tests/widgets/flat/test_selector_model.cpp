@@ -15,6 +15,7 @@
 #include "FlatTestUtil.h"
 #include "platform/graphics/ImageList.h"
 #include "support/Generators.h"
+#include "widgets/flat/ColorSelectors.h"
 #include "widgets/flat/Selector.h"
 #include "widgets/flat/TableSelector.h"
 
@@ -558,6 +559,184 @@ TEST_F(TableModelTest, RandomDragsMatchAModelOfTheGrid)
                 if (r->Chance(12)) Release(p, x, y);
                 else Move(p, x, y, held);
             }
+            Check();
+            if (HasFatalFailure()) return;
+        }
+        if (open) sel->HideDropDown();
+        delete sel;
+    }
+}
+
+// The colour pickers' palettes against a model of the chosen colour: random colours set (of
+// the palette, of none, of no colour), chosen indexes set, the drop-down opened, the pointer
+// moved, pressed and released over swatches, the "More Colors..." and "Automatic" items and
+// the margins. After each step: the chosen colour and index, the reports, whether the
+// drop-down shows, the panel's selected, hot and pressed items, each button's fill and swatch.
+namespace {
+
+struct PaletteModelTest : FlatTest {
+    TExCustomColorSelector* sel = nullptr;
+    testsupport::TRandom* r = nullptr;
+    std::ostringstream trace;
+    std::vector<TColor> colours;  // each tool's colour, as the picker made them
+    TColor colour = clNone;
+    int chosen = -1, panelIndex = -1, hot = -1, down = -1;
+    bool open = false, held = false;
+    std::vector<int> reports, got;
+    TPoint pointer = Point(-1, -1);
+
+    TExSelectorPanel* Panel() const { return dynamic_cast<TExSelectorPanel*>(sel->Panel()); }
+    int ItemAt(TPoint p) const
+    {
+        TExSelectorPanel* panel = Panel();
+        for (int i = 0; i < panel->Items().Count(); ++i)
+            if (PtInRect(panel->Items().Items(i)->ItemRect, p)) return i;
+        return -1;
+    }
+    void Open()
+    {
+        trace << "open\n";
+        sel->DoDropDown();
+        open = true;
+        panelIndex = chosen >= 0 && chosen < int(colours.size()) ? chosen : -1;
+        if (colour != clNone)
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                if (colours[i] == colour) {
+                    panelIndex = chosen = int(i);
+                    break;
+                }
+        hot = down = -1;
+        held = false;
+    }
+    void MoveTo(TPoint p)
+    {
+        trace << "move " << p.X << "," << p.Y << "\n";
+        pointer = p;
+        SendMouse(Panel(), WM_MOUSEMOVE, p.X, p.Y, held ? TShiftState(ssLeft) : TShiftState(0));
+        const int h = ItemAt(p);
+        if (h < 0) {
+            if (hot >= 0) hot = down = -1;
+            return;
+        }
+        if (h == hot) return;
+        if (hot >= 0 && down >= 0) down = h;
+        hot = h;
+        if (held) down = h;
+    }
+    void Step()
+    {
+        if (!open) {
+            switch (r->Below(4)) {
+            case 0: {
+                const TColor pick = colours[std::size_t(r->Below(int(colours.size())))];
+                const TColor c = r->Chance(60) ? pick : r->Chance(50) ? clNone : TColor(0x123456);
+                trace << "colour " << std::hex << c << std::dec << "\n";
+                sel->SetSelectedColor(c);
+                colour = c;
+                break;
+            }
+            case 1: {
+                const int v = r->Between(-2, int(colours.size()) + 1);
+                trace << "choose " << v << "\n";
+                sel->SetSelectedIndex(v);
+                if (v < int(colours.size())) chosen = v;
+                break;
+            }
+            default: Open(); break;
+            }
+            return;
+        }
+        TExSelectorPanel* p = Panel();
+        switch (r->Below(7)) {
+        case 0: case 1: case 2: {
+            const TRect rc = p->Items().Items(r->Below(p->Items().Count()))->ItemRect;
+            MoveTo(Point(r->Between(rc.Left, rc.Right - 1), r->Between(rc.Top, rc.Bottom - 1)));
+            break;
+        }
+        case 3: MoveTo(Point(r->Between(0, 3), r->Between(0, p->Height() - 1))); break;
+        case 4:
+            if (!held) {
+                trace << "press\n";
+                held = true;
+                SendMouse(p, WM_LBUTTONDOWN, pointer.X, pointer.Y, ssLeft);
+                if (const int i = ItemAt(pointer); i >= 0) down = i;
+            }
+            break;
+        default:
+            if (held) {
+                trace << "release\n";
+                held = false;
+                SendMouse(p, WM_LBUTTONUP, pointer.X, pointer.Y);
+                if (down >= 0 && hot >= 0) {
+                    if (down != panelIndex) panelIndex = down;
+                    chosen = panelIndex;
+                    if (chosen >= 0) colour = colours[std::size_t(chosen)];
+                    reports.push_back(chosen);
+                }
+                hot = down = -1;
+                open = false;
+            }
+            break;
+        }
+    }
+    void Check()
+    {
+        const std::string at = trace.str();
+        ASSERT_EQ(sel->GetSelectedColor(), colour) << at;
+        ASSERT_EQ(sel->SelectedIndex(), chosen) << at;
+        ASSERT_EQ(got, reports) << at;
+        ASSERT_EQ(sel->DropDownWindow()->Visible(), open) << at;
+        if (!open) return;
+        TExSelectorPanel* p = Panel();
+        ASSERT_EQ(p->ItemIndex(), panelIndex) << at;
+        ASSERT_EQ(p->HotIndex(), hot) << at;
+        ASSERT_EQ(p->DownIndex(), down) << at;
+        auto bmp = PaintToBitmap(p);
+        for (int i = 0; i < p->Items().Count(); ++i) {
+            const TExSelectorItem* item = p->Items().Items(i);
+            const TRect rc = item->ItemRect;
+            const std::string what = "button " + std::to_string(i) + "\n" + at;
+            TColor fill = sel->ColorDropDown;
+            if (i == down) fill = sel->PanelColorDown;
+            else if (i == hot) fill = sel->PanelColorHot;
+            else if (i == panelIndex) fill = sel->ColorSelected;
+            ASSERT_EQ(At(*bmp, rc.Left + 1, rc.Top + 1), ColorToRGB(fill) & 0xFFFFFF) << what;
+            // The swatch: 12 by 12 at 3 in a row button, at 4 in a full-width one.
+            if (item->BackGroundColor != clNone) {
+                const int in = item->ItemType == itFullWidthButton ? 4 : 3;
+                ASSERT_EQ(At(*bmp, rc.Left + in + 6, rc.Top + in + 6), ColorToRGB(item->BackGroundColor) & 0xFFFFFF) << what;
+                ASSERT_EQ(At(*bmp, rc.Left + in, rc.Top + in + 6), COLORREF(0x808080)) << what;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(PaletteModelTest, RandomChoicesMatchAModelOfTheColour)
+{
+    const unsigned runs = testsupport::GeneratorRuns(30);
+    for (unsigned seed = 1; seed <= runs; ++seed) {
+        testsupport::TRandom rnd(seed);
+        r = &rnd;
+        trace.str("");
+        const bool text = r->Chance(50);
+        trace << "seed " << seed << (text ? " text colours" : " colours") << "\n";
+        if (text) sel = Make<TExTextColorSelector>();
+        else sel = Make<TExColorSelector>();
+        sel->SetBounds(20, 20, 40, 23);
+        got.clear();
+        reports.clear();
+        sel->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
+        colours.clear();
+        for (int i = 0; i < sel->Tools().Count(); ++i) colours.push_back(sel->Tools().Items(i)->BackGroundColor);
+        colour = sel->GetSelectedColor();
+        chosen = sel->SelectedIndex();
+        open = held = false;
+        hot = down = -1;
+        pointer = Point(-1, -1);
+        for (int step = 0; step < 50; ++step) {
+            Step();
             Check();
             if (HasFatalFailure()) return;
         }
