@@ -32,6 +32,19 @@ struct MTool {
     TColor back = clNone;
 };
 
+// The panel's hot and pressed buttons after the pointer moved onto button h (-1: none).
+void PointerOnto(int h, bool held, int& hot, int& down)
+{
+    if (h < 0) {
+        if (hot >= 0) hot = down = -1;
+        return;
+    }
+    if (h == hot) return;
+    if (hot >= 0 && down >= 0) down = h;
+    hot = h;
+    if (held) down = h;
+}
+
 struct SelectorModelTest : FlatTest {
     TExCustomSelector* sel = nullptr;
     TExCharacterSelector* chars = nullptr;  // the character picker, when the seed takes it
@@ -163,15 +176,7 @@ struct SelectorModelTest : FlatTest {
         trace << "move " << p.X << "," << p.Y << "\n";
         pointer = p;
         SendMouse(panel, WM_MOUSEMOVE, p.X, p.Y, held ? TShiftState(ssLeft) : TShiftState(0));
-        const int h = ItemAt(l, p);
-        if (h < 0) {
-            if (hot >= 0) hot = down = -1;
-            return;
-        }
-        if (h == hot) return;
-        if (hot >= 0 && down >= 0) down = h;
-        hot = h;
-        if (held) down = h;
+        PointerOnto(ItemAt(l, p), held, hot, down);
     }
     void Press()
     {
@@ -613,15 +618,7 @@ struct PaletteModelTest : FlatTest {
         trace << "move " << p.X << "," << p.Y << "\n";
         pointer = p;
         SendMouse(Panel(), WM_MOUSEMOVE, p.X, p.Y, held ? TShiftState(ssLeft) : TShiftState(0));
-        const int h = ItemAt(p);
-        if (h < 0) {
-            if (hot >= 0) hot = down = -1;
-            return;
-        }
-        if (h == hot) return;
-        if (hot >= 0 && down >= 0) down = h;
-        hot = h;
-        if (held) down = h;
+        PointerOnto(ItemAt(p), held, hot, down);
     }
     void Step()
     {
