@@ -212,6 +212,11 @@ void TControl::SetBounds(int l, int t, int w, int h)
     h = std::max({0, h, Constraints.MinHeight});
     if (l == left_ && t == top_ && w == width_ && h == height_) return;
     const bool sized = w != width_ || h != height_, moved = l != left_ || t != top_;
+    if (parent_ && !parent_->aligning_) {
+        if (moved) alignEdge_ = kNoAlignEdge;
+        else if (alignEdge_ == kNoAlignEdge && align_ == alBottom) alignEdge_ = top_ + height_;
+        else if (alignEdge_ == kNoAlignEdge && align_ == alRight) alignEdge_ = left_ + width_;
+    }
     if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
     left_ = l;
     top_ = t;
@@ -339,6 +344,7 @@ void TControl::SetAlign(TAlign a)
 {
     if (a == align_) return;
     align_ = a;
+    alignEdge_ = kNoAlignEdge;
     if (parent_) parent_->Realign();
 }
 

@@ -8,6 +8,7 @@
 // - Window styles and TCreateParams; TWinControl: children, focus, handles, messages, docking.
 // - TCustomControl and TGraphicControl.
 // - Window calls: scroll bars, redraw, painting, window data, focus and capture helpers.
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -373,6 +374,10 @@ private:
     TAnchors anchors_ = akLeft | akTop;
     // Distances to the parent's right and bottom, kept for right and bottom anchors.
     int anchorRight_ = -1, anchorBottom_ = -1;
+    // A bottom- or right-aligned control that changed only its size keeps the edge it was
+    // aligned by (its bottom or right) for the order of the next alignment.
+    static constexpr int kNoAlignEdge = INT_MIN;
+    int alignEdge_ = kNoAlignEdge;
     TWinControl* hostDockSite_ = nullptr;
     bool ctl3D_ = true;
     bool floatingAlone_ = false;  // floated as a window of its own
@@ -570,6 +575,8 @@ protected:
     virtual void ChildRemoved(TControl* c) { (void)c; }
 
 private:
+    static int BottomEdge(const TControl* c);
+    static int RightEdge(const TControl* c);
     friend class TControl;
     void InsertControl(TControl* c);
     void RemoveControl(TControl* c);

@@ -893,6 +893,18 @@ void TWinControl::Realign()
     AlignControls(nullptr, r);
 }
 
+// The edges bottom- and right-aligned controls are ordered by: where a control stood before
+// it changed only its size, so that growing does not carry it past its neighbours.
+int TWinControl::BottomEdge(const TControl* c)
+{
+    return c->alignEdge_ != TControl::kNoAlignEdge ? c->alignEdge_ : c->Top() + c->Height();
+}
+
+int TWinControl::RightEdge(const TControl* c)
+{
+    return c->alignEdge_ != TControl::kNoAlignEdge ? c->alignEdge_ : c->Left() + c->Width();
+}
+
 void TWinControl::AlignControls(TControl*, TRect& r)
 {
     auto take = [&](TAlign a) {
@@ -902,9 +914,9 @@ void TWinControl::AlignControls(TControl*, TRect& r)
         std::stable_sort(list.begin(), list.end(), [a](TControl* x, TControl* y) {
             switch (a) {
             case alTop: return x->Top() < y->Top();
-            case alBottom: return x->Top() + x->Height() > y->Top() + y->Height();
+            case alBottom: return BottomEdge(x) > BottomEdge(y);
             case alLeft: return x->Left() < y->Left();
-            case alRight: return x->Left() + x->Width() > y->Left() + y->Width();
+            case alRight: return RightEdge(x) > RightEdge(y);
             default: return false;
             }
         });
@@ -916,6 +928,7 @@ void TWinControl::AlignControls(TControl*, TRect& r)
     }
     for (TControl* c : take(alBottom)) {
         c->SetBounds(r.Left, r.Bottom - c->Height(), r.Width(), c->Height());
+        c->alignEdge_ = TControl::kNoAlignEdge;
         r.Bottom -= c->Height();
     }
     for (TControl* c : take(alLeft)) {
@@ -924,6 +937,7 @@ void TWinControl::AlignControls(TControl*, TRect& r)
     }
     for (TControl* c : take(alRight)) {
         c->SetBounds(r.Right - c->Width(), r.Top, c->Width(), r.Height());
+        c->alignEdge_ = TControl::kNoAlignEdge;
         r.Right -= c->Width();
     }
     for (TControl* c : take(alClient)) c->SetBounds(r.Left, r.Top, r.Width(), r.Height());

@@ -434,6 +434,61 @@ TEST_F(FormFixture, AlignLaysOutChildrenInOrder)
     EXPECT_EQ(seen, (std::vector<TRect>{Rect(30, 20, 250, 200), Rect(30, 20, 400, 200)}));
 }
 
+// Bottom- and right-aligned controls are ordered by their outer edge. A control that grows
+// keeps its place among them (its old edge orders it); a control moved, or newly aligned,
+// goes where its bounds put it.
+TEST_F(FormFixture, AlignKeepsTheOrderOfAControlThatOnlyChangesItsSize)
+{
+    for (TAlign a : {alBottom, alRight}) {
+        const bool bottom = a == alBottom;
+        auto make = [&](int size) {
+            auto* c = new TProbe(form);
+            c->SetParent(form);
+            if (bottom) c->SetHeight(size);
+            else c->SetWidth(size);
+            c->SetAlign(a);
+            return c;
+        };
+        auto edge = [&](TControl* c) { return bottom ? c->Top() : c->Left(); };
+        auto size = [&](TControl* c, int v) {
+            if (bottom) c->SetHeight(v);
+            else c->SetWidth(v);
+        };
+        const int end = bottom ? form->ClientHeight() : form->ClientWidth();
+        TProbe* outer = make(20);
+        TProbe* inner = make(20);
+        ASSERT_EQ(edge(outer), end - 20) << int(a);
+        ASSERT_EQ(edge(inner), end - 40) << int(a);
+        size(inner, 50);  // grows past the one outside it
+        EXPECT_EQ(edge(outer), end - 20) << int(a);
+        EXPECT_EQ(edge(inner), end - 70) << int(a);
+        size(outer, 5);
+        size(outer, 35);
+        EXPECT_EQ(edge(outer), end - 35) << int(a);
+        EXPECT_EQ(edge(inner), end - 85) << int(a);
+        // Alignment held off: the size is kept for the layout that follows.
+        form->DisableAlign();
+        size(inner, 90);
+        form->EnableAlign();
+        EXPECT_EQ(edge(outer), end - 35) << int(a);
+        EXPECT_EQ(edge(inner), end - 125) << int(a);
+        // Moved past the outer one, it goes outside it.
+        if (bottom) inner->SetBounds(inner->Left(), end - 10, inner->Width(), 90);
+        else inner->SetBounds(end - 10, inner->Top(), 90, inner->Height());
+        EXPECT_EQ(edge(inner), end - 90) << int(a);
+        EXPECT_EQ(edge(outer), end - 125) << int(a);
+        // Aligned anew from the other side of the form, a control goes by its bounds.
+        TProbe* late = new TProbe(form);
+        late->SetParent(form);
+        late->SetBounds(0, 0, 10, 10);
+        late->SetAlign(a);
+        EXPECT_EQ(edge(late), end - 135) << int(a);
+        delete late;
+        delete inner;
+        delete outer;
+    }
+}
+
 TEST_F(FormFixture, WindowTimersSendTheirIdentifier)
 {
     probe->SetTimer(7, 1);

@@ -636,11 +636,16 @@ void TChartAxis::IncDecDateTime(bool increment, double& value, double anIncremen
 
 // ---------------------------------------------------------------- label sequences
 
+// A label lands on the axis or not at all. On a scale narrower than the step's rounding the
+// value a sequence starts from, or the tolerance of its lower limit, may lie off the axis.
+bool TChartAxis::OnAxisPixel(int p) const { return std::min(StartPixel, EndPixel) <= p && p <= std::max(StartPixel, EndPixel); }
+
 void TChartAxis::LabelSequence(double s, TDateTimeStep idx, const std::function<void(int, const std::string&)>& draw)
 {
     if (std::fabs(ScaleRange / s) >= 10000) return;
     auto place = [&](double v) {
         const int p = ValueToPixel(v);
+        if (!OnAxisPixel(p)) return;
         if (labelsOnAxis_ || (StartPixel < p && p < EndPixel)) {
             if (!tickOnLabelsOnly_) TickPixels.push_back(p);
             if (GetLabels()) draw(p, LabelValue(v));

@@ -340,6 +340,7 @@ private:
     }
     void SetAutoMinMax(bool& flag, bool other, bool v);
     // Label production.
+    bool OnAxisPixel(int p) const;
     void LabelSequence(double step, TDateTimeStep dtStep, const std::function<void(int, const std::string&)>& draw);
     void LogSequence(const std::function<void(int, const std::string&)>& draw);
     void CustomSequence(double step, TDateTimeStep dtStep, const std::function<void(int, const std::string&)>& draw);

@@ -575,10 +575,13 @@ void MeasureItem(TMenuItem* item, TCanvas* canvas, int& width, int& height, bool
     }
     if (!top) width = s->IconBar().Size();
     TImageList* images = item->GetImageList();
+    int picture = 0;  // the height a drop-down item's picture needs
     if (images && (item->ImageIndex() > -1 || !top)) {
+        picture = images->Height();
         if (top) width = images->Width();
         else height = std::max(height, images->Height());
     } else if (item->HasBitmap()) {
+        picture = 16;
         if (top) width = 16;
         else height = std::max(height, 16);
     } else {
@@ -593,11 +596,18 @@ void MeasureItem(TMenuItem* item, TCanvas* canvas, int& width, int& height, bool
     if (item->ShortCut()) text += ExShortCutToText(item->ShortCut());
     TRect r = Rect(0, 0, 0, 0);
     const std::string shown = text.empty() || text == "&" ? text + " " : text;
+    // The default item is drawn bold, and measured so, that its caption and short-cut fit.
+    const TFontStyles style = canvas->Font().Style();
+    if (item->Default()) canvas->Font().SetStyle(style | fsBold);
     DrawText(canvas->Handle(), shown, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    const int win = item->ShortCut() & 0x0200 ? canvas->TextWidth("Win+") : 0;
+    canvas->Font().SetStyle(style);
     width += r.Width() + 7;
     if (!s->UseSystemFont()) height = r.Height() + 6;
     if (top) return;
-    if (item->ShortCut() & 0x0200) width += canvas->TextWidth("Win+");
+    // The styler's font sets the height, but a picture taller than it keeps its own.
+    if (!s->UseSystemFont()) height = std::max(height, picture + 3);
+    width += win;
     if (sideBar && !IsAfterMenuBreak(item)) width += s->SideBar().Size + s->SideBar().SplitterWidth;
     height = (height + 1) / 2 * 2;
     width += kStrip;

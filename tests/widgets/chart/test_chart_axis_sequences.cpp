@@ -189,6 +189,7 @@ std::vector<double> Sequence(const Axis& a, double s, int idx)
     const bool exact = a.dateTime && a.exact;
     auto place = [&](double v) {
         const int p = PixelOf(a, v);
+        if (p < std::min(a.start, a.end) || p > std::max(a.start, a.end)) return;
         if (a.onAxis || (a.start < p && p < a.end)) out.push_back(v);
     };
     double v;
@@ -262,12 +263,9 @@ void Expect(const Axis& a, const Drawn& d, const std::vector<double>& want, cons
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(d.labels[i].text, texts[i]) << what << " label " << i;
         const int p = PixelOf(a, want[i]);
-        const bool beyond = want[i] < a.min || want[i] > a.max;  // see the DISABLED_ case below
-        if (!beyond) {
-            EXPECT_GE(p, a.start) << what << " label " << i;
-            EXPECT_LE(p, a.end) << what << " label " << i;
-        }
-        if (!a.onAxis && !beyond) {
+        EXPECT_GE(p, a.start) << what << " label " << i;
+        EXPECT_LE(p, a.end) << what << " label " << i;
+        if (!a.onAxis) {
             EXPECT_TRUE(a.start < p && p < a.end) << what << " label " << i;
         }
         if (a.horizontal) {
@@ -449,12 +447,11 @@ TEST(ChartAxisSequences, RandomInvertedAndLinearAxesFollowTheSequence)
     }
 }
 
-// A scale narrower than 1e-10 places one label at the first step below its maximum, which
-// may lie far outside the scale: 250.05 .. 250.05 + 1e-10 with a step of 30 draws "240" at
-// the pixel clamp. On a scale of about 1e-10 the lower limit's tolerance of 1e-12 also
-// admits a value just below the minimum, pixels before the axis. Found by the generator
-// above, which leaves such values out of its check; left open.
-TEST(ChartAxisSequences, DISABLED_ATinyRangeDrawsNoLabelOffTheAxis)
+// Found by the generator above: a scale narrower than 1e-10 placed one label at the first
+// step below its maximum, which may lie far outside the scale (250.05 .. 250.05 + 1e-10 with
+// a step of 30 drew "240" at the pixel clamp); on a scale of about 1e-10 the lower limit's
+// tolerance of 1e-12 admitted a value pixels before the axis.
+TEST(ChartAxisSequences, ATinyRangeDrawsNoLabelOffTheAxis)
 {
     ChartOnBitmap f;
     TChartSeries* s = new TChartSeries();

@@ -9,6 +9,7 @@
 #include "platform/MenuFixture.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/GDI.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/TestRig.h"
 #include "widgets/frame/ExMenus.h"
 
@@ -181,6 +182,79 @@ TEST_F(ExMenuFixture, MeasuresItemsAsTheStylerSays)
     EXPECT_EQ(h, (t.Height() + 6 + 1) / 2 * 2);
     EXPECT_EQ(menu->Version(), "1.1.0.0");
     EXPECT_EQ(menu->GetMenuStyler()->Name(), "InternalMenuStyler");
+}
+
+// Found by the menu generator (seed 409): the default item is drawn bold but was measured in
+// the regular font, so a long bold caption ran into the sub-menu arrow and short-cut.
+TEST_F(ExMenuFixture, TheDefaultItemIsMeasuredBoldAsItIsDrawn)
+{
+    auto* menu = new TExPopupMenu(form);
+    TMenuItem* item = Item(menu->Items(), "Wide caption of a menu item", TShortCut('N' | scCtrl | 0x0200));
+    item->SetDefault(true);
+    TBitmap scratch(1, 1);
+    TCanvas* c = scratch.Canvas();
+    c->Font().Assign(TMenu::MenuFont());
+    int w = 0, h = 16;
+    MeasureItem(item, c, w, h, false);
+    EXPECT_EQ(c->Font().Style(), TMenu::MenuFont().Style());  // the canvas is given back as it came
+    TBitmap bold(1, 1);
+    bold.Canvas()->Font().Assign(TMenu::MenuFont());
+    bold.Canvas()->Font().SetStyle(fsBold);
+    TRect t = Rect(0, 0, 0, 0);
+    DrawText(bold.Canvas()->Handle(), "Wide caption of a menu itemWin+" + ShortCutToText(TShortCut('N' | scCtrl)), -1, &t,
+             DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(w, 24 + 15 + t.Width() + 7 + bold.Canvas()->TextWidth("Win+") + 17);
+    // Drawn, the caption ends before the short-cut begins.
+    menu->Popup(20, 20);
+    TCustomControl* win = MenuWindowOf(menu->Items());
+    PaintToBitmap(win);
+    auto bmp = PaintToBitmap(win);
+    const TRect r = InWindow(win, item);
+    const int captionEnd = r.Left + 24 + 8 + bold.Canvas()->TextWidth("Wide caption of a menu item");
+    const int shortCutStart = r.Right - 17 - 10 - bold.Canvas()->TextWidth("Win+" + ShortCutToText(TShortCut('N' | scCtrl)));
+    EXPECT_LT(captionEnd, shortCutStart);
+    EXPECT_EQ(Black(*bmp, Rect(captionEnd + 1, r.Top, shortCutStart - 1, r.Bottom)), 0);
+}
+
+// Found by the menu generator (seed 864): with the styler's own font an item took the font's
+// height alone, and a picture of an image list taller than that was cut by the next item.
+TEST_F(ExMenuFixture, APictureTallerThanTheStylersFontKeepsItsHeight)
+{
+    auto* menu = new TExPopupMenu(form);
+    auto* images = new TImageList(form);
+    images->SetSize(16, 30);
+    TBitmap pic(16, 30);
+    pic.Canvas()->Brush().SetColor(TColor(0x00B000));
+    pic.Canvas()->FillRect(Rect(0, 0, 16, 30));
+    images->Add(&pic);
+    menu->SetImages(images);
+    TMenuItem* item = Item(menu->Items(), "Picture");
+    item->SetImageIndex(0);
+    TMenuItem* plain = Item(menu->Items(), "Plain");
+    TMenuItem* bitmap = Item(menu->Items(), "Bitmap");
+    menu->SetImages(nullptr);
+    bitmap->Bitmap()->SetSize(16, 16);
+    menu->SetImages(images);
+    menu->GetMenuStyler()->SetUseSystemFont(false);
+    menu->GetMenuStyler()->Font().SetSize(7);
+    TBitmap scratch(1, 1);
+    TCanvas* c = scratch.Canvas();
+    c->Font().Assign(TMenu::MenuFont());
+    const int text = c->TextHeight("Picture") + 6;
+    ASSERT_LT(text, 33);
+    int w = 0, h = 16;
+    MeasureItem(item, c, w, h, false);
+    EXPECT_EQ(h, 34);  // 30 + 3, made even
+    w = 0, h = 16;
+    MeasureItem(plain, c, w, h, false);  // the list's height counts for every item of it
+    EXPECT_EQ(h, 34);
+    menu->SetImages(nullptr);
+    w = 0, h = 16;
+    MeasureItem(plain, c, w, h, false);  // no picture: the font's height
+    EXPECT_EQ(h, (text + 1) / 2 * 2);
+    w = 0, h = 16;
+    MeasureItem(bitmap, c, w, h, false);
+    EXPECT_EQ(h, std::max((text + 1) / 2 * 2, 20));
 }
 
 TEST_F(ExMenuFixture, StylerChangesAndRemoval)

@@ -30,7 +30,17 @@ struct MPanel {
     int full = 0;
     int captionHeight = 20;
     int steps = 0;
+    // Set while a bottom- or right-aligned panel changed only its size: the edge it keeps
+    // its place among the others by until the next layout.
+    bool hasEdge = false;
+    int edge = 0;
     TColor colour = kColour;
+
+    int Edge(TAlign a) const
+    {
+        if (hasEdge) return edge;
+        return a == alBottom ? top + height : left + width;
+    }
 };
 
 struct PanelModelTest : FrameFixture {
@@ -41,7 +51,8 @@ struct PanelModelTest : FrameFixture {
 
     // The aligned panels laid out from the parent's client rectangle inside its bevel, below
     // a visible caption bar: top, bottom, left, right, then the client; panels of one kind in
-    // the order of their place (then of their making).
+    // the order of their place (then of their making), a panel that only changed its size at
+    // the place it had before.
     void Layout()
     {
         const int bevel = parent->BevelWidth();
@@ -54,9 +65,9 @@ struct PanelModelTest : FrameFixture {
             std::stable_sort(list.begin(), list.end(), [a](const MPanel* x, const MPanel* y) {
                 switch (a) {
                 case alTop: return x->top < y->top;
-                case alBottom: return x->top + x->height > y->top + y->height;
+                case alBottom: return x->Edge(alBottom) > y->Edge(alBottom);
                 case alLeft: return x->left < y->left;
-                case alRight: return x->left + x->width > y->left + y->width;
+                case alRight: return x->Edge(alRight) > y->Edge(alRight);
                 default: return false;
                 }
             });
@@ -79,6 +90,15 @@ struct PanelModelTest : FrameFixture {
             rc.Right -= p->width;
         }
         for (MPanel* p : take(alClient)) p->left = rc.Left, p->top = rc.Top, p->width = rc.Width(), p->height = rc.Height();
+        for (MPanel& p : panels) p.hasEdge = false;
+    }
+
+    // Before a change of size alone.
+    static void KeepEdge(MPanel& p)
+    {
+        if (p.hasEdge || (p.align != alBottom && p.align != alRight)) return;
+        p.edge = p.Edge(p.align);
+        p.hasEdge = true;
     }
 
     void Make()
@@ -108,6 +128,7 @@ struct PanelModelTest : FrameFixture {
     {
         if (p.align != alNone && p.align != alTop && p.align != alBottom) return;
         trace << (p.collapsed ? "expand " : "collapse ") << i << "\n";
+        KeepEdge(p);
         if (!p.collapsed) {
             p.full = p.height;
             p.height = p.captionHeight;
@@ -132,6 +153,7 @@ struct PanelModelTest : FrameFixture {
         const bool tall = p.align == alTop || p.align == alBottom || (p.align == alNone && r->Chance(50));
         if (p.align == alClient) return;
         if (tall) {
+            KeepEdge(p);
             p.height = r->Between(15, 50);
             if (!p.collapsed) p.full = p.height;
             trace << "height " << i << " " << p.height << "\n";
@@ -139,6 +161,7 @@ struct PanelModelTest : FrameFixture {
             p.panel->SetHeight(p.height);
         } else {
             if (p.collapsed && p.align != alNone) return;
+            KeepEdge(p);
             p.width = r->Between(20, 60);
             trace << "width " << i << " " << p.width << "\n";
             Layout();
@@ -156,6 +179,7 @@ struct PanelModelTest : FrameFixture {
         if (a == alClient && std::any_of(panels.begin(), panels.end(), [](const MPanel& q) { return q.align == alClient; }))
             return;
         trace << "align " << i << " " << int(a) << "\n";
+        if (a != p.align) p.hasEdge = false;
         p.align = a;
         Layout();
         p.panel->SetAlign(a);
@@ -262,11 +286,10 @@ TEST_F(PanelModelTest, AlignedChildrenFollowTheCaptionBar)
     }
 }
 
-// Found by the generator's long run (seed 1639 of 3000): a bottom-aligned panel that grows
+// Found by the generator's long run (seed 1639 of 3000): a bottom-aligned panel that grew
 // by more than the height of the bottom-aligned panels under it (set higher, or expanded)
-// passes below them. Its top stays while its height changes, so its bottom edge sorts it
-// last among the bottom panels when the parent lays them out again.
-TEST_F(PanelModelTest, DISABLED_AGrowingBottomPanelKeepsItsPlaceAmongTheBottomPanels)
+// passed below them, its top kept and so its bottom edge sorting it last.
+TEST_F(PanelModelTest, AGrowingBottomPanelKeepsItsPlaceAmongTheBottomPanels)
 {
     parent = new TExPanel(form);
     parent->SetParent(form);
