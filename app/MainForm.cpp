@@ -683,6 +683,7 @@ void TMainForm::ShowInOffsets(const HullNotice& notice)
     if (notice.Whole() || (f ? std::optional(f->Tag()) : std::nullopt) != offsetsOf_) FillOffsetGrid();
     else if (Has(what, HullChange::Structure) || Has(what, HullChange::Values) || Has(what, HullChange::Selection))
         RefreshOffsetGrid();
+    else ShowCurrentPoint();
 }
 
 void TMainForm::ShowIn2D(const HullNotice&) { DrawViews2D(); }

@@ -394,6 +394,8 @@ private:
     static std::string FramesListText(const core::Section& frame);
     // The offsets table again, its scroll kept and the current point's row current.
     void RefreshOffsetGrid();
+    // The current point's row current in the table, where it is scrolled.
+    void ShowCurrentPoint();
     // The 2D views' parts: appendage i's outlines (in the section view too with section),
     // frame hi red; every active appendage's; the body plan of the current frame.
     void AddAppendageOutlines(core::AppendageIndex i, core::FrameIndex hi, bool section);

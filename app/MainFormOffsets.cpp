@@ -118,7 +118,17 @@ void TMainForm::RefreshOffsetGrid()
     Redrawn(HullView::Offsets);
     if (OffsetGrid->PointCount() != n || OffsetGrid->RowCount() != n + 1) OffsetGrid->ResizePoints(n);
     OffsetGrid->RefreshPoints();
-    if (OffsetGrid->Row() != RowOfPoint(model_.PointIndex())) ShowPoint(model_.PointIndex());
+    ShowCurrentPoint();
+}
+
+void TMainForm::ShowCurrentPoint()
+{
+    // A selection of the model's own (a new focus starts at the first point) moves the row.
+    const core::SectionShape* f = model_.Frame();
+    const core::OffsetIndex p = model_.PointIndex();
+    if (f && p.Below(f->GetOffsetCount()) && OffsetGrid->PointCount() == int(f->GetOffsetCount()) &&
+        OffsetGrid->Row() != RowOfPoint(p))
+        ShowPoint(p);
 }
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)

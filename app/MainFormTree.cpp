@@ -310,8 +310,9 @@ void TMainForm::ShowSelectionInTree()
     switch (model_.Focus()) {
     case Focus::Hull: return;  // any node of the hull names it
     case Focus::Appendage: {
-        // A node of the appendage names it: its own, a property's, a frame's.
-        for (TTreeNode* n = selected; n; n = n->Parent())
+        // A node of the appendage names it: its own, a property's, the current frame's.
+        const bool otherFrame = KindOf(selected) == TreeNodeKind::Frame && FrameOf(selected) != model_.FrameIndex();
+        for (TTreeNode* n = selected; n && !otherFrame; n = n->Parent())
             if (KindOf(n) == TreeNodeKind::Appendage && AppendageOf(n) == a) return;
         SelectNodeQuietly([&] { SelectAppendageNode(a, true); });
         return;
