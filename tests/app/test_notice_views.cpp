@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,7 @@ public:
         unsigned tree = 0, list = 0, table = 0;
         TTreeNode *hull = nullptr, *apps = nullptr;
         std::vector<std::pair<core::ElementTag, TTreeNode*>> appendages, frames;
+        std::vector<std::pair<core::ElementTag, bool>> expanded;  // each appendage's frames node
         std::optional<core::ElementTag> appendage, frame;
     };
     Kept Keep()
@@ -205,6 +207,7 @@ public:
             TTreeNode* an = main->AppendagesNode->Item(app::ListLine(i));
             k.appendages.emplace_back(Hull().At(i).Tag(), an);
             TTreeNode* frames = an->Item(1);
+            k.expanded.emplace_back(Hull().At(i).Tag(), frames->Expanded());
             for (int j = 0; j < frames->Count(); ++j) k.frames.emplace_back(Hull().At(i).At(FrameIndex(unsigned(j))).Tag(), frames->Item(j));
         }
         if (Model().Appendage()) k.appendage = Model().Appendage()->Tag();
@@ -221,6 +224,11 @@ public:
         for (const auto& [tag, node] : k.appendages)
             if (const auto i = Hull().AppendageOf(tag); i && main->AppendagesNode->Item(app::ListLine(*i)) != node)
                 return fail("appendage " + std::to_string(i->value) + " has a new node");
+        // An expanded frames node stays so (a selection may expand more).
+        for (const auto& [tag, open] : k.expanded)
+            if (const auto i = Hull().AppendageOf(tag);
+                open && i && Hull().At(*i).GetFrameCount() > 0 && !main->AppendagesNode->Item(app::ListLine(*i))->Item(1)->Expanded())
+                return fail("appendage " + std::to_string(i->value) + "'s frames node was collapsed");
         for (const auto& [tag, node] : k.frames)
             for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull().GetAppendageCount()))
                 if (const auto j = Hull().At(i).FrameOf(tag)) {
@@ -480,6 +488,8 @@ struct NoticeCase {
     bool otherFrame = false;  // the current frame is another element after it: the table is filled
     bool otherAppendage = false;
 };
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
 class NoticeKinds : public NoticeViews, public ::testing::WithParamInterface<NoticeCase> {};
 
