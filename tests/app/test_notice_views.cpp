@@ -224,10 +224,11 @@ public:
         for (const auto& [tag, node] : k.appendages)
             if (const auto i = Hull().AppendageOf(tag); i && main->AppendagesNode->Item(app::ListLine(*i)) != node)
                 return fail("appendage " + std::to_string(i->value) + " has a new node");
-        // An expanded frames node stays so (a selection may expand more).
+        // An expanded frames node stays so through what the model told (a selection may
+        // expand more; the user may collapse it).
         for (const auto& [tag, open] : k.expanded)
             if (const auto i = Hull().AppendageOf(tag);
-                open && i && Hull().At(*i).GetFrameCount() > 0 && !main->AppendagesNode->Item(app::ListLine(*i))->Item(1)->Expanded())
+                !told.empty() && open && i && Hull().At(*i).GetFrameCount() > 0 && !main->AppendagesNode->Item(app::ListLine(*i))->Item(1)->Expanded())
                 return fail("appendage " + std::to_string(i->value) + "'s frames node was collapsed");
         for (const auto& [tag, node] : k.frames)
             for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull().GetAppendageCount()))
