@@ -230,6 +230,7 @@ void THullModel::Reset(bool unsaved)
     selection_ = HullSelection{};
     selection_.Name(hull_);
     modified_ = unsaved;
+    replaced_ = true;
     pending_ = pending_ | HullChange::Structure | HullChange::Selection | HullChange::Focus | HullChange::Marks;
 }
 
@@ -358,7 +359,8 @@ void THullModel::EndChange(HullChange what)
     const HullChange told = pending_;
     pending_ = HullChange::None;
     HullNotice notice = Unnamed(told);
-    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_) {
+    const bool replaced = std::exchange(replaced_, false);
+    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_ && !replaced) {
         // The change is made: a notice that cannot be worked out asks for whole rebuilds.
         try {
             notice = NoticeSince(before_->elements, told);
@@ -376,6 +378,7 @@ void THullModel::Abandon()
     // Last made, first put back.
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     undo_.clear();
+    replaced_ = false;
     if (before_) {
         selection_ = std::move(before_->selection);
         modified_ = before_->modified;
@@ -494,6 +497,89 @@ HullNotice THullModel::NoticeSince(const std::vector<ElementTags>& before, HullC
     for (std::size_t i = 0; i < now.size(); ++i)
         if (!stays[i]) n.appendagesInserted.push_back(core::AppendageIndex(unsigned(i)));
     return n;
+}
+
+namespace {
+
+// For each of after places, the before place it came from: the ones that came (inserted)
+// have none, the ones that went (removed) have none after, the moved ones go where they
+// are sent and the others keep their order in the places left. None when the lists do not
+// fit the counts.
+std::optional<std::vector<std::optional<std::size_t>>> SourcesOf(std::size_t before, std::size_t after,
+                                                                 const std::vector<std::size_t>& removed,
+                                                                 const std::vector<std::size_t>& inserted,
+                                                                 const std::vector<std::pair<std::size_t, std::size_t>>& moved)
+{
+    if (before + inserted.size() != after + removed.size()) return std::nullopt;
+    std::vector<bool> gone(before, false), sent(before, false), taken(after, false);
+    std::vector<std::optional<std::size_t>> source(after);
+    for (std::size_t r : removed) {
+        if (r >= before || gone[r]) return std::nullopt;
+        gone[r] = true;
+    }
+    for (std::size_t k : inserted) {
+        if (k >= after || taken[k]) return std::nullopt;
+        taken[k] = true;
+    }
+    for (const auto& [from, to] : moved) {
+        if (from >= before || to >= after || gone[from] || sent[from] || taken[to]) return std::nullopt;
+        sent[from] = taken[to] = true;
+        source[to] = from;
+    }
+    std::size_t place = 0;
+    for (std::size_t b = 0; b < before; ++b) {
+        if (gone[b] || sent[b]) continue;
+        while (place < after && taken[place]) ++place;
+        if (place == after) return std::nullopt;
+        source[place] = b;
+        taken[place++] = true;
+    }
+    return source;
+}
+
+template <class I>
+std::vector<std::size_t> Places(const std::vector<I>& indexes)
+{
+    std::vector<std::size_t> places;
+    places.reserve(indexes.size());
+    for (I i : indexes) places.push_back(i.value);
+    return places;
+}
+
+template <class I>
+std::optional<std::vector<std::optional<I>>> Typed(std::optional<std::vector<std::optional<std::size_t>>> places)
+{
+    if (!places) return std::nullopt;
+    std::vector<std::optional<I>> typed;
+    typed.reserve(places->size());
+    for (const std::optional<std::size_t>& p : *places)
+        typed.push_back(p ? std::optional<I>(I(unsigned(*p))) : std::nullopt);
+    return typed;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::optional<core::FrameIndex>>> FramesNotice::Sources(std::size_t before,
+                                                                                   std::size_t after) const
+{
+    std::vector<std::pair<std::size_t, std::size_t>> sent;
+    sent.reserve(moved.size());
+    for (const auto& [from, to] : moved) sent.emplace_back(from.value, to.value);
+    return Typed<core::FrameIndex>(SourcesOf(before, after, Places(removed), Places(inserted), sent));
+}
+
+std::optional<std::vector<std::optional<core::AppendageIndex>>> HullNotice::AppendageSources(std::size_t before,
+                                                                                             std::size_t after) const
+{
+    return Typed<core::AppendageIndex>(
+        SourcesOf(before, after, Places(appendagesRemoved), Places(appendagesInserted), {}));
+}
+
+const FramesNotice* HullNotice::FramesOf(core::AppendageIndex i) const
+{
+    for (const FramesNotice& f : frames)
+        if (f.appendage == i) return &f;
+    return nullptr;
 }
 
 }  // namespace app

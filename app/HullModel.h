@@ -53,11 +53,15 @@ struct FramesNotice {
     std::vector<core::FrameIndex> inserted;                             // after the change
     std::vector<core::FrameIndex> removed;                              // before it
     std::vector<std::pair<core::FrameIndex, core::FrameIndex>> moved;  // before, after
+    // For each of the after frames, the index it had before (none for one inserted); none
+    // when the notice does not fit a list of before frames that now holds after.
+    std::optional<std::vector<std::optional<core::FrameIndex>>> Sources(std::size_t before, std::size_t after) const;
 };
 
 // What a change tells its views: what it changed and, after a change of the hull, the
 // appendages and frames that came, went or moved, so that a view can update those rows. A
-// notice without them (named false) asks the views to rebuild what shows the structure.
+// notice without them (named false) asks the views to rebuild what shows the structure:
+// New, Open and Replace, which put a whole model in place, tell none.
 struct HullNotice {
     HullChange what = HullChange::None;
     bool named = false;
@@ -65,6 +69,14 @@ struct HullNotice {
     std::vector<core::AppendageIndex> appendagesRemoved;   // before it
     std::vector<FramesNotice> frames;                      // appendages there before and after
     operator HullChange() const { return what; }
+    // Every view that shows the structure is rebuilt whole.
+    bool Whole() const { return Has(what, HullChange::Structure) && !named; }
+    // For each of the after appendages, the index it had before (none for one inserted);
+    // none when the notice does not fit before appendages that are now after.
+    std::optional<std::vector<std::optional<core::AppendageIndex>>> AppendageSources(std::size_t before,
+                                                                                     std::size_t after) const;
+    // What it tells of the frames of appendage i (after the change); none for none.
+    const FramesNotice* FramesOf(core::AppendageIndex i) const;
 };
 
 class THullModel {
@@ -245,6 +257,7 @@ private:
     int depth_ = 0;          // changes and batches under way
     HullChange pending_ = HullChange::None;
     bool telling_ = false;   // the views are being told: what changes now is told after
+    bool replaced_ = false;  // a whole model was put in place: the views rebuild whole
     std::vector<View> views_;
     // What the outermost change under way found, and how to put back each change made in it.
     struct Before {

@@ -126,7 +126,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     Application->OnIdle = [this](TObject* s, bool& done) { RenderOnIdle(s, done); };
     model_.Log().OnWriteFailed = [this](const std::string& notice) { LogWriteFailed(notice); };
-    model_.AddView([this](HullChange what) { HullChanged(what); });
+    model_.AddView([this](const HullNotice& notice) { HullChanged(notice); });
 }
 
 TMainForm::~TMainForm()
@@ -618,14 +618,15 @@ void TMainForm::FormDestroy(TObject*)
 
 // --- Views ---
 
-void TMainForm::HullChanged(HullChange what)
+void TMainForm::HullChanged(const HullNotice& notice)
 {
-    // Each view shows the hull and the selection as the model has them: rebuilt after a
-    // change of the elements, its values shown again in place after a change of values (an
-    // edit under way in it goes on), and the selection shown in it after a new one.
+    // Each view shows the hull and the selection as the model has them: the rows a change
+    // names inserted, removed or moved and every value shown again in place (an edit under
+    // way in it goes on), rebuilt whole only when the notice names nothing (a whole model
+    // put in place), and the selection shown in it after a new one.
     struct Redraw {
         HullView view;
-        void (TMainForm::*show)(HullChange);
+        void (TMainForm::*show)(const HullNotice&);
     };
     static constexpr Redraw kViews[] = {
         {HullView::Tree, &TMainForm::ShowInTree},         {HullView::FramesList, &TMainForm::ShowInFramesList},
@@ -635,48 +636,67 @@ void TMainForm::HullChanged(HullChange what)
     const bool outer = redrawing_;
     redrawing_ = true;
     const base::ScopeExit done([this, outer] { redrawing_ = outer; });
-    for (const Redraw& r : kViews) (this->*r.show)(what);
+    for (const Redraw& r : kViews) (this->*r.show)(notice);
     // The open dialogs read the hull and the selection again.
-    SelectionChanged(what);
+    SelectionChanged(notice.what);
 }
 
-void TMainForm::RefreshAll() { HullChanged(HullChange::Structure | HullChange::Selection | HullChange::Focus); }
-
-void TMainForm::ShowInTree(HullChange what)
+void TMainForm::RefreshAll()
 {
-    if (Has(what, HullChange::Structure)) BuildHullTree();
-    else if (Has(what, HullChange::Values)) RefreshTreeTexts();
+    HullNotice all;
+    all.what = HullChange::Structure | HullChange::Selection | HullChange::Focus;
+    HullChanged(all);
+}
+
+void TMainForm::ShowInTree(const HullNotice& notice)
+{
+    const HullChange what = notice.what;
+    if (notice.Whole()) BuildHullTree();
+    else if (Has(what, HullChange::Structure) || Has(what, HullChange::Values)) UpdateHullTree(notice);
     if (Has(what, HullChange::Structure) || Has(what, HullChange::Selection) || Has(what, HullChange::Focus))
         ShowSelectionInTree();
 }
 
-void TMainForm::ShowInFramesList(HullChange what)
+void TMainForm::ShowInFramesList(const HullNotice& notice)
 {
-    if (Has(what, HullChange::Structure)) {
+    const HullChange what = notice.what;
+    // Another appendage's frames, or a whole model, fill the list anew.
+    const core::Appendage* a = model_.Appendage();
+    if (notice.Whole() || (a ? std::optional(a->Tag()) : std::nullopt) != framesListOf_) {
         FillFramesList();
         return;
     }
     if (what == HullChange::Focus) return;
-    // New values are read again; a new current line or new marks alone are no redraw.
-    if (ShowFramesList() || Has(what, HullChange::Values)) Redrawn(HullView::FramesList);
+    // The lines of the frames that came, went or moved; then every line read again, the
+    // marks and the current line: a new current line or new marks alone are no redraw.
+    const bool moved = MoveFramesListLines(notice);
+    const bool reread = ShowFramesList();
+    if (reread || moved || Has(what, HullChange::Values) || Has(what, HullChange::Structure)) Redrawn(HullView::FramesList);
 }
 
-void TMainForm::ShowInOffsets(HullChange what)
+void TMainForm::ShowInOffsets(const HullNotice& notice)
 {
-    // Another frame fills the table anew; the same one shows its values again in place.
-    if (Has(what, HullChange::Structure) || Has(what, HullChange::Selection)) FillOffsetGrid();
-    else if (Has(what, HullChange::Values)) RefreshOffsetGrid();
+    const HullChange what = notice.what;
+    // Another frame, or a whole model, fills the table anew; the same frame shows its values
+    // and its points again in place, the current point's row current.
+    const core::Section* f = model_.Frame();
+    if (notice.Whole() || (f ? std::optional(f->Tag()) : std::nullopt) != offsetsOf_) FillOffsetGrid();
+    else if (Has(what, HullChange::Structure) || Has(what, HullChange::Values) || Has(what, HullChange::Selection))
+        RefreshOffsetGrid();
+    else ShowCurrentPoint();
 }
 
-void TMainForm::ShowIn2D(HullChange) { DrawViews2D(); }
+void TMainForm::ShowIn2D(const HullNotice&) { DrawViews2D(); }
 
-void TMainForm::ShowIn3D(HullChange what)
+void TMainForm::ShowIn3D(const HullNotice& notice)
 {
+    const HullChange what = notice.what;
     if (Has(what, HullChange::Structure) || Has(what, HullChange::Values)) SceneChanged3D();
 }
 
-void TMainForm::ShowInStatusBar(HullChange what)
+void TMainForm::ShowInStatusBar(const HullNotice& notice)
 {
+    const HullChange what = notice.what;
     if (Has(what, HullChange::Structure) || Has(what, HullChange::Values) || Has(what, HullChange::Selection))
         ShowCurrentNames();
 }

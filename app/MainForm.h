@@ -147,6 +147,9 @@ public:
     enum class HullView { Tree, FramesList, Offsets, Views2D, View3D, StatusBar, Count };
     // The times a view was filled or drawn again, counted where the work is done.
     unsigned Redraws(HullView view) const { return redraws_[std::size_t(view)]; }
+    // The times the tree, the frames list or the offsets table was filled whole (a whole
+    // model, another appendage's frames, another frame's points), its rows all made anew.
+    unsigned Rebuilds(HullView view) const { return rebuilds_[std::size_t(view)]; }
 
     // Every view rebuilt from the hull, showing the model's selection: what a change of the
     // hull's structure, selection and focus has the views do.
@@ -323,7 +326,6 @@ public:
     // shows that it has them.
     bool IsFramesNode(platform::TTreeNode* node) const;
     void MakeFrameNodes(platform::TTreeNode* frames);
-    void MoveNodeUp(platform::TTreeNode* node);
     // clicked: the node's first anchor was clicked, which alone flips Active or opens the
     // colour dialog.
     void HullTreeViewChange(platform::TObject* Sender, platform::TTreeNode* Node, bool clicked = false);
@@ -355,15 +357,33 @@ public:
 private:
     THullModel model_;
     // What the model told: each view shows it again.
-    void HullChanged(HullChange what);
-    void ShowInTree(HullChange what);
-    void ShowInFramesList(HullChange what);
-    void ShowInOffsets(HullChange what);
-    void ShowIn2D(HullChange what);
-    void ShowIn3D(HullChange what);
-    void ShowInStatusBar(HullChange what);
+    void HullChanged(const HullNotice& notice);
+    void ShowInTree(const HullNotice& notice);
+    void ShowInFramesList(const HullNotice& notice);
+    void ShowInOffsets(const HullNotice& notice);
+    void ShowIn2D(const HullNotice& notice);
+    void ShowIn3D(const HullNotice& notice);
+    void ShowInStatusBar(const HullNotice& notice);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
+    void Rebuilt(HullView view) { ++rebuilds_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};
+    unsigned rebuilds_[std::size_t(HullView::Count)] = {};
+    // The tree's rows of the appendages and the frames that a notice names as come, gone or
+    // moved, the others kept (expanded or not), then every text read again; the tree
+    // rebuilt whole when the notice does not fit it.
+    void UpdateHullTree(const HullNotice& notice);
+    // The nodes of appendage i (its properties, its frames' heading), before next (at the
+    // end without one).
+    platform::TTreeNode* MakeAppendageNode(core::AppendageIndex i, platform::TTreeNode* next, bool editing);
+    // The frames node's frame nodes as the notice has them, when they are made; false
+    // when the notice does not fit them.
+    bool MoveFrameNodes(platform::TTreeNode* frames, const FramesNotice& notice, core::AppendageIndex i, bool editing);
+    // The frames list's lines of the frames the notice names as come, gone or moved; true
+    // when a line moved.
+    bool MoveFramesListLines(const HullNotice& notice);
+    // What the frames list and the offsets table were filled from: the current appendage's
+    // frames, the current frame's points (none for none).
+    std::optional<core::ElementTag> framesListOf_, offsetsOf_;
     // The tree's texts again from the hull, its nodes kept (an edit may be under way in one).
     void RefreshTreeTexts();
     // The tree's selected node at the current element (unless it names it already), quietly.
@@ -374,6 +394,8 @@ private:
     static std::string FramesListText(const core::Section& frame);
     // The offsets table again, its scroll kept and the current point's row current.
     void RefreshOffsetGrid();
+    // The current point's row current in the table, where it is scrolled.
+    void ShowCurrentPoint();
     // The 2D views' parts: appendage i's outlines (in the section view too with section),
     // frame hi red; every active appendage's; the body plan of the current frame.
     void AddAppendageOutlines(core::AppendageIndex i, core::FrameIndex hi, bool section);

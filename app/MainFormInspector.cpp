@@ -1,10 +1,14 @@
 // The model inspector: the tree's set-up and pop-up menu, the model commands of the tool
 // bar, the frames list, the page switch and the status bar's names.
+#include <algorithm>
+
 #include "app/HullTreeText.h"
 #include "app/ListLines.h"
 #include "app/MainForm.h"
 #include "app/OffsetsTable.h"
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
+#include "base/StringList.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Dialogs.h"
@@ -97,30 +101,81 @@ void TMainForm::SetupInspector()
 void TMainForm::FillFramesList()
 {
     Redrawn(HullView::FramesList);
+    Rebuilt(HullView::FramesList);
     FramesListBox->Clear();
     const core::Appendage* a = model_.Appendage();
+    framesListOf_ = a ? std::optional(a->Tag()) : std::nullopt;
     if (!a || a->Frames().empty()) return;
     for (const core::Section& f : a->Frames()) FramesListBox->Items().Add(FramesListText(f));
     ShowFramesList();
+}
+
+bool TMainForm::MoveFramesListLines(const HullNotice& notice)
+{
+    const core::Appendage* a = model_.Appendage();
+    const FramesNotice* f = a && notice.named ? notice.FramesOf(model_.AppendageIndex()) : nullptr;
+    if (!f) return false;
+    base::TStringList& lines = FramesListBox->Items();
+    const auto sources = f->Sources(std::size_t(lines.Count()), a->GetFrameCount());
+    // A notice that does not fit the lines leaves them to be read again whole.
+    if (!sources) return false;
+    // What each line shows: the frame it showed before, none for a new one.
+    std::vector<std::optional<core::FrameIndex>> shows;
+    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(std::size_t(lines.Count()))) shows.push_back(j);
+    bool changed = false;
+    lines.BeginUpdate();
+    const base::ScopeExit done([&] { lines.EndUpdate(); });
+    for (auto j = f->removed.rbegin(); j != f->removed.rend(); ++j) {
+        lines.Delete(ListLine(*j));
+        shows.erase(shows.begin() + ListLine(*j));
+        changed = true;
+    }
+    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(sources->size())) {
+        const std::optional<core::FrameIndex> from = (*sources)[j.value];
+        if (!from) {
+            lines.Insert(ListLine(j), FramesListText(a->At(j)));
+            shows.insert(shows.begin() + ListLine(j), std::nullopt);
+            changed = true;
+            continue;
+        }
+        const auto at = std::find(shows.begin() + ListLine(j), shows.end(), from);
+        if (at == shows.begin() + ListLine(j)) continue;
+        lines.Move(int(at - shows.begin()), ListLine(j));
+        shows.erase(at);
+        shows.insert(shows.begin() + ListLine(j), from);
+        changed = true;
+    }
+    return changed;
 }
 
 bool TMainForm::ShowFramesList()
 {
     const core::Appendage* a = model_.Appendage();
     const std::size_t n = a ? a->Frames().size() : 0;
-    // Its lines again only when they do not read as the frames do (a name or a Y changed,
-    // another appendage): a new current line or new marks alone are no redraw.
-    bool same = int(n) == FramesListBox->Items().Count();
-    for (std::size_t k = 0; k < n && same; ++k) same = FramesListBox->Items().Get(int(k)) == FramesListText(a->Frames()[k]);
+    base::TStringList& lines = FramesListBox->Items();
+    // Its lines again only where they do not read as the frames do (a name or a Y changed);
+    // a new current line or new marks alone are no redraw. Lines that are not the frames'
+    // at all are made anew.
+    bool same = int(n) == lines.Count();
     if (!same) {
+        Rebuilt(HullView::FramesList);
         FramesListBox->Clear();
-        for (std::size_t k = 0; k < n; ++k) FramesListBox->Items().Add(FramesListText(a->Frames()[k]));
+        for (std::size_t k = 0; k < n; ++k) lines.Add(FramesListText(a->Frames()[k]));
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::string text = FramesListText(a->Frames()[k]);
+            if (lines.Get(int(k)) == text) continue;
+            lines.Put(int(k), text);
+            same = false;
+        }
     }
     for (core::FrameIndex k : core::Indexes<core::FrameIndex>(n))
         if (FramesListBox->GetChecked(ListLine(k)) != model_.Marked(k)) FramesListBox->SetChecked(ListLine(k), model_.Marked(k));
     if (model_.HasFrame()) {
         FramesListBox->SetItemIndex(ListLine(model_.FrameIndex()));
         FramesListBox->ShowItem(ListLine(model_.FrameIndex()));
+    } else {
+        FramesListBox->SetItemIndex(-1);
     }
     return !same;
 }

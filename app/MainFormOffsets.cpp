@@ -78,6 +78,9 @@ bool TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>&
 void TMainForm::FillOffsetGrid()
 {
     Redrawn(HullView::Offsets);
+    Rebuilt(HullView::Offsets);
+    const core::Section* shown = model_.Frame();
+    offsetsOf_ = shown ? std::optional(shown->Tag()) : std::nullopt;
     // What the table showed belongs to the frame it was filled from.
     OffsetGrid->CancelEdit();
     OffsetGrid->SetRowCountEx(2);
@@ -104,16 +107,28 @@ void TMainForm::RefreshOffsetGrid()
 {
     const core::SectionShape* f = model_.Frame();
     const int n = f ? int(f->GetOffsetCount()) : 0;
-    if (!f || n == 0 || OffsetGrid->PointCount() != n || OffsetGrid->RowCount() != n + 1) {
-        // Points came or went: the table anew, where it was scrolled, the current point's row current.
-        const int top = OffsetGridTopRow();
+    if (!f || n == 0 || OffsetGrid->PointCount() == 0 || !model_.PointIndex().Below(unsigned(n))) {
+        // A table that shows no points, or no current point to show: filled anew.
         FillOffsetGrid();
-        SetOffsetGridRows(top, RowOfPoint(model_.PointIndex()));
         return;
     }
-    // The same points: their values in place, so an edit in the table goes on.
+    // The same frame: its rows kept (points that came or went change their number), their
+    // values read again in place, so an edit in the table goes on; the current point's
+    // row current where the table is scrolled.
     Redrawn(HullView::Offsets);
+    if (OffsetGrid->PointCount() != n || OffsetGrid->RowCount() != n + 1) OffsetGrid->ResizePoints(n);
     OffsetGrid->RefreshPoints();
+    ShowCurrentPoint();
+}
+
+void TMainForm::ShowCurrentPoint()
+{
+    // A selection of the model's own (a new focus starts at the first point) moves the row.
+    const core::SectionShape* f = model_.Frame();
+    const core::OffsetIndex p = model_.PointIndex();
+    if (f && p.Below(f->GetOffsetCount()) && OffsetGrid->PointCount() == int(f->GetOffsetCount()) &&
+        OffsetGrid->Row() != RowOfPoint(p))
+        ShowPoint(p);
 }
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)

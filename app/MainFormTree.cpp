@@ -80,6 +80,7 @@ void TMainForm::BuildHullTree()
     const core::Hullform& Hull = model_.Hull();
     TTreeNodes* items = HullTreeView->Items();
     Redrawn(HullView::Tree);
+    Rebuilt(HullView::Tree);
     building_ = true;
     items->BeginUpdate();
     items->Clear();
@@ -90,23 +91,101 @@ void TMainForm::BuildHullTree()
     const core::Extents hullExtents = Hull.GetExtents();
     for (int k = 0; k < kExtentCount; ++k) AddNode(items, InfoNode, ExtentNodeText(hullExtents, k), TreeNodeKind::Extent);
     AppendagesNode = AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
-    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount())) {
-        const core::Appendage& a = Hull.At(i);
-        TTreeNode* an = AddNode(items, AppendagesNode, AppendageNodeText(a, i, editing), TreeNodeKind::Appendage);
-        AppPropsNode = AddNode(items, an, AppendagePropertiesText(), TreeNodeKind::AppendageProperties);
-        const core::Extents extents = a.GetExtents();
-        static constexpr TreeNodeKind kProperties[kAppendagePropertyCount - kExtentCount] = {TreeNodeKind::Active,
-                                                                                           TreeNodeKind::Colour};
-        for (int k = 0; k < kAppendagePropertyCount; ++k)
-            AddNode(items, AppPropsNode, k < kExtentCount ? ExtentNodeText(extents, k) : AppendagePropertyText(a, i, k),
-                    k < kExtentCount ? TreeNodeKind::Extent : kProperties[k - kExtentCount]);
-        // The frames' own nodes are made when their node is first expanded.
-        FramesNode = AddNode(items, an, FramesNodeText(a.GetFrameCount()), TreeNodeKind::Frames);
-        FramesNode->SetHasChildren(a.GetFrameCount() > 0);
-    }
+    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
+        MakeAppendageNode(i, nullptr, editing);
     items->EndUpdate();
     building_ = false;
     HullTreeView->SetSelected(AppendagesNode);
+}
+
+TTreeNode* TMainForm::MakeAppendageNode(core::AppendageIndex i, TTreeNode* next, bool editing)
+{
+    const core::Appendage& a = model_.Hull().At(i);
+    TTreeNodes* items = HullTreeView->Items();
+    TTreeNode* an = next ? items->Insert(next, AppendageNodeText(a, i, editing))
+                         : items->AddChild(AppendagesNode, AppendageNodeText(a, i, editing));
+    SetKind(an, TreeNodeKind::Appendage);
+    AppPropsNode = AddNode(items, an, AppendagePropertiesText(), TreeNodeKind::AppendageProperties);
+    const core::Extents extents = a.GetExtents();
+    static constexpr TreeNodeKind kProperties[kAppendagePropertyCount - kExtentCount] = {TreeNodeKind::Active,
+                                                                                       TreeNodeKind::Colour};
+    for (int k = 0; k < kAppendagePropertyCount; ++k)
+        AddNode(items, AppPropsNode, k < kExtentCount ? ExtentNodeText(extents, k) : AppendagePropertyText(a, i, k),
+                k < kExtentCount ? TreeNodeKind::Extent : kProperties[k - kExtentCount]);
+    // The frames' own nodes are made when their node is first expanded.
+    FramesNode = AddNode(items, an, FramesNodeText(a.GetFrameCount()), TreeNodeKind::Frames);
+    FramesNode->SetHasChildren(a.GetFrameCount() > 0);
+    return an;
+}
+
+void TMainForm::UpdateHullTree(const HullNotice& notice)
+{
+    if (building_ || !HullTreeView || !HullNode || !AppendagesNode) return;
+    const core::Hullform& Hull = model_.Hull();
+    const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
+    const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
+    bool fits = notice.named;
+    {
+        // The tree's own selection moves off a node that goes: that means nothing.
+        building_ = true;
+        const base::ScopeExit built([this] { building_ = false; });
+        if (fits && (!notice.appendagesRemoved.empty() || !notice.appendagesInserted.empty())) {
+            const auto sources = notice.AppendageSources(std::size_t(AppendagesNode->Count()), Hull.GetAppendageCount());
+            fits = sources.has_value();
+            if (fits) {
+                std::vector<TTreeNode*> went;
+                for (core::AppendageIndex i : notice.appendagesRemoved) went.push_back(AppendagesNode->Item(ListLine(i)));
+                for (TTreeNode* node : went) node->Delete();
+                for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(sources->size()))
+                    if (!(*sources)[i.value])
+                        MakeAppendageNode(i, i.Below(std::size_t(AppendagesNode->Count())) ? AppendagesNode->Item(ListLine(i)) : nullptr,
+                                          editing);
+            }
+        }
+        for (const FramesNotice& f : fits ? notice.frames : std::vector<FramesNotice>{}) {
+            fits = f.appendage.Below(std::size_t(AppendagesNode->Count())) && Hull.IsAppendageIndexValid(f.appendage);
+            if (!fits) break;
+            TTreeNode* an = AppendagesNode->Item(ListLine(f.appendage));
+            if (an->Count() >= 2 && !(fits = MoveFrameNodes(an->Item(1), f, f.appendage, editing))) break;
+        }
+    }
+    if (!fits) {
+        BuildHullTree();
+        return;
+    }
+    // As after a rebuild, a change of structure that leaves the whole hull in focus leaves
+    // the appendages' node selected.
+    if (Has(notice.what, HullChange::Structure) && model_.Focus() == Focus::Hull && HullTreeView->Selected() != AppendagesNode)
+        SelectNodeQuietly([this] { HullTreeView->SetSelected(AppendagesNode); });
+    RefreshTreeTexts();
+}
+
+bool TMainForm::MoveFrameNodes(TTreeNode* frames, const FramesNotice& notice, core::AppendageIndex i, bool editing)
+{
+    const core::Appendage& a = model_.Hull().At(i);
+    if (frames->Count() == 0) {
+        // Not made yet: made when the node is expanded, or now when it is (it had none).
+        if (frames->Expanded() && a.GetFrameCount() > 0) MakeFrameNodes(frames);
+        return true;
+    }
+    const auto sources = notice.Sources(std::size_t(frames->Count()), a.GetFrameCount());
+    if (!sources) return false;
+    TTreeNodes* items = HullTreeView->Items();
+    std::vector<TTreeNode*> was;
+    for (int k = 0; k < frames->Count(); ++k) was.push_back(frames->Item(k));
+    for (core::FrameIndex j : notice.removed) was[j.value]->Delete();
+    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(sources->size())) {
+        TTreeNode* at = j.Below(std::size_t(frames->Count())) ? frames->Item(ListLine(j)) : nullptr;
+        if (const std::optional<core::FrameIndex> from = (*sources)[j.value]) {
+            TTreeNode* node = was[from->value];
+            if (node != at) node->MoveTo(at ? at : frames, at ? naInsert : naAddChild);
+            continue;
+        }
+        TTreeNode* node = at ? items->Insert(at, FrameNodeText(a.At(j), j, i, editing))
+                             : items->AddChild(frames, FrameNodeText(a.At(j), j, i, editing));
+        SetKind(node, TreeNodeKind::Frame);
+    }
+    return true;
 }
 
 bool TMainForm::IsFramesNode(TTreeNode* node) const { return KindOf(node) == TreeNodeKind::Frames; }
@@ -162,6 +241,7 @@ void TMainForm::RefreshTreeTexts()
         // The frames' nodes, once made, show their frames in order.
         TTreeNode* frames = an->Item(1);
         update(frames, FramesNodeText(a.GetFrameCount()));
+        if (frames->HasChildren() != (a.GetFrameCount() > 0)) frames->SetHasChildren(a.GetFrameCount() > 0);
         for (core::FrameIndex j : core::Indexes<core::FrameIndex>(std::min<std::size_t>(frames->Count(), a.GetFrameCount())))
             update(frames->Item(ListLine(j)), FrameNodeText(a.At(j), j, i, editing));
     }
@@ -230,8 +310,9 @@ void TMainForm::ShowSelectionInTree()
     switch (model_.Focus()) {
     case Focus::Hull: return;  // any node of the hull names it
     case Focus::Appendage: {
-        // A node of the appendage names it: its own, a property's, a frame's.
-        for (TTreeNode* n = selected; n; n = n->Parent())
+        // A node of the appendage names it: its own, a property's, the current frame's.
+        const bool otherFrame = KindOf(selected) == TreeNodeKind::Frame && FrameOf(selected) != model_.FrameIndex();
+        for (TTreeNode* n = selected; n && !otherFrame; n = n->Parent())
             if (KindOf(n) == TreeNodeKind::Appendage && AppendageOf(n) == a) return;
         SelectNodeQuietly([&] { SelectAppendageNode(a, true); });
         return;
@@ -381,19 +462,8 @@ void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
         node->SetText(FrameNodeText(a.At(fj), fj, ai, AllowEditing1->Checked()));
         return;
     }
-    // The node goes with its frame; the views show it current at its place.
-    for (core::FrameIndex k = *to; k < fj; ++k) MoveNodeUp(node);
-    for (core::FrameIndex k = fj; k < *to; ++k)
-        if (TTreeNode* next = node->GetNextSibling()) MoveNodeUp(next);
+    // The views show it current at its place; the tree moves its node when told.
     model_.Select(Focus::Frame, ai, *to);
-}
-
-void TMainForm::MoveNodeUp(TTreeNode* node)
-{
-    if (!node) return;
-    TTreeNode* prev = node->GetPrevSibling();
-    if (!prev || prev->Level() != node->Level()) return;
-    node->MoveTo(prev, naInsert);
 }
 
 // --- Commands ---

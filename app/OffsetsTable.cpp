@@ -19,6 +19,14 @@ void TOffsetGrid::ShowPoints(int count, TPointSource point)
     FillRows(TopRow(), TopRow() + VisibleRowCount());
 }
 
+void TOffsetGrid::ResizePoints(int count)
+{
+    filled_.resize(std::size_t(std::max(count, 0)) + 1, false);
+    SetRowCountEx(int(filled_.size()));
+    FillRows(1, kFirstRows);
+    FillRows(TopRow(), TopRow() + VisibleRowCount());
+}
+
 void TOffsetGrid::RefreshPoints()
 {
     if (!point_) return;

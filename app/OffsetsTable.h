@@ -31,6 +31,9 @@ public:
     int PointCount() const { return point_ ? int(filled_.size()) - 1 : 0; }
     // The rows filled so far read their points again: the values changed, not their count.
     void RefreshPoints();
+    // The same source giving count points now: the rows kept, those past count gone, new
+    // ones filled as they show (the first kFirstRows at once).
+    void ResizePoints(int count);
     // The rows filled from points since the table was made.
     std::size_t RowsFilled() const { return rowsFilled_; }
 

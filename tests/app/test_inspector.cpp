@@ -1841,6 +1841,8 @@ TEST_F(Inspector, AHugeFrameNameCostsTheOffsetsPageWhatShows)
     auto show = [&](std::size_t length) {
         const std::string name = hulls::LongName(length);
         EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
+        // Each round from a tree of new nodes, none of its texts measured yet.
+        main->BuildHullTree();
         main->ModelInspector->SetActivePageIndex(2);
         main->ModelInspectorChange(main->ModelInspector);
         const std::uint64_t before = TextCharactersHandled();

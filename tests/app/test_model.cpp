@@ -703,14 +703,25 @@ TEST_F(HullModelTest, ANoticeNamesTheAppendagesAndFramesThatCameWentOrMoved)
         EXPECT_EQ(n.frames[0].removed, c.removed);
         EXPECT_EQ(n.frames[0].moved, c.moved);
     }
-    // A hull opened anew: every element before went, every one after came.
+    // A hull opened anew, emptied or replaced is a whole model: the notice names nothing and
+    // the views rebuild whole.
     const std::string path = dir.file("barge.hll");
     ASSERT_TRUE(model.Save(path));
-    notices.clear();
-    ASSERT_TRUE(model.Open(path));
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].appendagesRemoved, std::vector<core::AppendageIndex>{a});
-    EXPECT_EQ(notices[0].appendagesInserted, std::vector<core::AppendageIndex>{a});
+    for (const auto& whole : std::vector<std::function<void()>>{[&] { ASSERT_TRUE(model.Open(path)); },
+                                                                 [&] { model.New(); },
+                                                                 [&] {
+                                                                     core::Hullform read("");
+                                                                     hulls::MakeBoxBarge(read);
+                                                                     model.Replace(std::move(read));
+                                                                 }}) {
+        notices.clear();
+        whole();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_FALSE(notices[0].named);
+        EXPECT_TRUE(notices[0].Whole());
+        EXPECT_TRUE(notices[0].appendagesRemoved.empty());
+        EXPECT_TRUE(notices[0].frames.empty());
+    }
 }
 
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
