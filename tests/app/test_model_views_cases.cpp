@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "XAppFixture.h"
+#include "support/XInput.h"
 #include "Hulls.h"
 #include "app/OffsetsTable.h"
 #include "app/TransformDialog.h"
@@ -130,6 +132,22 @@ std::string Diff(const Screen& got, const Screen& fresh)
     return os.str();
 }
 
+// What the screen shows where the table is, after the loop has run a while.
+std::vector<platform::TColor> OnScreen(app::TOffsetGrid* grid)
+{
+    platform::ProcessUntil([] { return false; }, 50);
+    const auto screen = platform::GrabScreen();
+    const platform::TPoint at = grid->Parent()->ClientToScreen(platform::Point(grid->Left(), grid->Top()));
+    std::vector<platform::TColor> pixels;
+    for (int y = 0; y < grid->Height(); ++y)
+        for (int x = 0; x < grid->Width(); ++x) {
+            const int sx = at.X + x, sy = at.Y + y;
+            const bool in = sx >= 0 && sy >= 0 && sx < screen->Width() && sy < screen->Height();
+            pixels.push_back(in ? screen->Canvas()->Pixel(sx, sy) : platform::TColor(0));
+        }
+    return pixels;
+}
+
 class ModelViewsCases : public AppTest {
 protected:
     void SetUp() override
@@ -147,6 +165,7 @@ protected:
 public:
     // For the rows of the tables.
     void Answer(const std::string& path) { AnswerDialog(path); }
+    void AnswerBox(int answer) { boxAnswers.push_back(answer); }
     std::string File(const std::string& name) const { return dir.file(name); }
 
 protected:
@@ -214,6 +233,22 @@ protected:
         core::Hullform read(core::ErrorLog::Into{main->Model().Log()});
         EXPECT_TRUE(read.OpenHullFile(path));
         main->Model().Replace(std::move(read), false);
+        return Given(want, page, focus);
+    }
+    // The same with the hull as it is now in memory (a file read puts frames in order).
+    Screen Fresh(const std::optional<Named>& want, int page, app::Focus focus)
+    {
+        core::Hullform::Kept kept = Hull().Keep();
+        Stop();
+        Start();
+        Layout();
+        core::Hullform read(core::ErrorLog::Into{main->Model().Log()});
+        read.Restore(std::move(kept));
+        main->Model().Replace(std::move(read), false);
+        return Given(want, page, focus);
+    }
+    Screen Given(const std::optional<Named>& want, int page, app::Focus focus)
+    {
         if (want) {
             std::optional<std::pair<unsigned, unsigned>> at;
             for (unsigned i = 0; i < Hull().GetAppendageCount(); ++i)
@@ -363,9 +398,7 @@ TEST_P(StructuralEditViews, SelectionFollowsAndViewsShowWhatAFreshWindowShows)
 
     const int page = main->ModelInspector->GetActivePageIndex();
     const app::Focus focus = Model().Focus();
-    const std::string path = dir.file("edited.hll");
-    ASSERT_TRUE(Hull().SaveHullFile(path));
-    const Screen fresh = Fresh(path, *now, page, focus);
+    const Screen fresh = Fresh(*now, page, focus);
     EXPECT_EQ(got, fresh) << Diff(got, fresh) << "--- got\n" << Describe(got) << "--- fresh\n" << Describe(fresh);
 }
 
@@ -445,7 +478,7 @@ TEST_F(ModelViewsCases, TheFocusedOffsetsTableShowsOnlyTheOpenedFramesRows)
     ASSERT_EQ(Hull().Appendages()[0].Frames()[0].GetOffsetCount(), 4u);
     platform::ProcessUntil([] { return false; }, 20);
     const Screen got = Read();
-    const auto ownPixels = platform::GrabWindow(grid);
+    const std::vector<platform::TColor> ownPixels = OnScreen(grid);
     EXPECT_EQ(grid->RowCount(), 5);
     EXPECT_EQ(got.tableRows.size(), 5u);
     for (int r = 5; r < 24; ++r) {
@@ -469,15 +502,89 @@ TEST_F(ModelViewsCases, TheFocusedOffsetsTableShowsOnlyTheOpenedFramesRows)
     const Screen fresh = Read();
     EXPECT_EQ(got.tableRows, fresh.tableRows) << Diff(got, fresh);
     EXPECT_EQ(got.tableRow, fresh.tableRow);
-    const auto freshPixels = platform::GrabWindow(main->OffsetGrid);
-    ASSERT_EQ(ownPixels->Width(), freshPixels->Width());
-    ASSERT_EQ(ownPixels->Height(), freshPixels->Height());
+    const std::vector<platform::TColor> freshPixels = OnScreen(main->OffsetGrid);
+    ASSERT_EQ(ownPixels.size(), freshPixels.size());
     long differ = 0;
-    for (int y = 0; y < ownPixels->Height(); ++y)
-        for (int x = 0; x < ownPixels->Width(); ++x)
-            differ += ownPixels->Canvas()->Pixel(x, y) != freshPixels->Canvas()->Pixel(x, y);
-    EXPECT_EQ(differ, 0) << "pixels of the table that differ from a fresh window's";
+    for (std::size_t k = 0; k < ownPixels.size(); ++k) differ += ownPixels[k] != freshPixels[k];
+    EXPECT_EQ(differ, 0) << "pixels of the table on the screen that differ from a fresh window's";
 }
+
+
+// ---------------------------------------------------------------------------------------
+// The same through the X server, bare and under a window manager: a click on a cell of the
+// table, then Ctrl+O.
+
+class FocusedTableX : public XAppTest {};
+
+TEST_P(FocusedTableX, AClickedTableShowsOnlyTheOpenedFramesRowsAfterCtrlO)
+{
+    const std::string examples = std::string(KORVELO_SOURCE_DIR) + "/examples/";
+    auto showTable = [&] {
+        main->SetBounds(0, 0, 900, 700);
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        platform::Application->ProcessMessages();
+    };
+    auto clickRow = [&](int row) {
+        app::TOffsetGrid* g = main->OffsetGrid;
+        const platform::TRect r = g->CellRect(1, row);
+        ASSERT_TRUE(xinput::Click(g->ClientToScreen(platform::Point(r.Left + 10, r.Top + 8))));
+        ASSERT_TRUE(xinput::Until([&] { return g->Focused() && g->Row() == row; }))
+            << "row " << row << ": the table " << (g->Focused() ? "has" : "has not") << " the keyboard, row " << g->Row();
+    };
+    AwaitMainActive();
+    showTable();
+    AnswerDialog(examples + "wigley.hll");
+    main->Open1->Click();
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(main->OffsetGrid->RowCount(), 24);
+    clickRow(18);
+    AnswerDialog(examples + "box-barge.hll");
+    ASSERT_TRUE(xinput::Keys({"ctrl+o"}));
+    ASSERT_TRUE(xinput::Until([&] { return Hull().name == "Box Barge"; }));
+    app::TOffsetGrid* grid = main->OffsetGrid;
+    EXPECT_EQ(grid->RowCount(), 5);
+    const int row = grid->Row();
+    EXPECT_GE(row, 1);
+    EXPECT_LE(row, 4);
+    const std::vector<platform::TColor> own = OnScreen(grid);
+
+    // A fresh program given the same hull, the same row clicked.
+    Stop();
+    Start();
+    AwaitMainActive();
+    showTable();
+    AnswerDialog(examples + "box-barge.hll");
+    main->Open1->Click();
+    // The restarted program may not get the keyboard from the server: the table is then given
+    // it and the row made current as a click does.
+    {
+        app::TOffsetGrid* g = main->OffsetGrid;
+        const platform::TRect r = g->CellRect(1, row);
+        xinput::Click(g->ClientToScreen(platform::Point(r.Left + 10, r.Top + 8)));
+        if (!xinput::Until([&] { return g->Focused() && g->Row() == row; }, 3)) {
+            main->SetFocus();
+            g->SetFocus();
+            g->SetCol(1);
+            g->SetRowEx(row);
+        }
+    }
+    const std::vector<platform::TColor> fresh = OnScreen(main->OffsetGrid);
+    ASSERT_EQ(own.size(), fresh.size());
+    long differ = 0;
+    const int w = main->OffsetGrid->Width();
+    int top = -1, bottom = -1;
+    for (std::size_t k = 0; k < own.size(); ++k)
+        if (own[k] != fresh[k]) {
+            ++differ;
+            if (top < 0) top = int(k) / w;
+            bottom = int(k) / w;
+        }
+    EXPECT_EQ(differ, 0) << "pixels of the table on the screen that differ from a fresh program's, in its lines "
+                         << top << " to " << bottom << " (a row is 20 high, under a heading of 20)";
+}
+
+INSTANTIATE_TEST_SUITE_P(X, FocusedTableX, ::testing::Bool(), xinput::WithOrWithout);
 
 // ---------------------------------------------------------------------------------------
 // Edits that fail: nothing changes and the user is told.
@@ -540,6 +647,7 @@ std::vector<FailCase> FailCases()
          "Move Single Frame Failed. Already a frame at Y=31 m...", ""},
         {"OpenUnreadableFile", "File > Open of a file that is not there",
          [](ModelViewsCases& t, app::TMainForm* m, const std::string&) {
+             t.AnswerBox(platform::mrNo);  // "Don't Save", when unsaved changes are asked about
              t.Answer(t.File("missing.hll"));
              m->Open1->Click();
          },
