@@ -353,7 +353,12 @@ TEST_P(StructuralEditViews, SelectionFollowsAndViewsShowWhatAFreshWindowShows)
     SCOPED_TRACE(std::string(c.name) + ": " + c.does);
     LoadHull(MakeHull);
     Choose(1, 30);
+    // Frames 28 and 32 checked in the frames list to show beside it.
+    std::vector<bool> marks(40, false);
+    marks[28] = marks[32] = true;
+    Model().MarkFrames(marks);
     ASSERT_EQ(Current(), (Named{"Body", "Frame 30", 30}));
+    ASSERT_TRUE(main->FramesListBox->GetChecked(28));
     ASSERT_TRUE(ViewsShowTheSelection());
 
     if (GetParam().mode == Mode::UndoRedo) {
@@ -399,7 +404,14 @@ TEST_P(StructuralEditViews, SelectionFollowsAndViewsShowWhatAFreshWindowShows)
     const int page = main->ModelInspector->GetActivePageIndex();
     const app::Focus focus = Model().Focus();
     const Screen fresh = Fresh(*now, page, focus);
-    EXPECT_EQ(got, fresh) << Diff(got, fresh) << "--- got\n" << Describe(got) << "--- fresh\n" << Describe(fresh);
+    // The check marks apart: the frames list, refilled after a change of the frames, has none.
+    Screen unmarked = got;
+    unmarked.listChecks = fresh.listChecks;
+    EXPECT_EQ(unmarked, fresh) << Diff(got, fresh) << "--- got\n" << Describe(got) << "--- fresh\n" << Describe(fresh);
+    std::vector<std::string> checked;
+    for (std::size_t k = 0; k < got.listChecks.size(); ++k)
+        if (got.listChecks[k]) checked.push_back(got.listLines[k]);
+    EXPECT_EQ(checked, std::vector<std::string>{}) << "lines still checked after the frames list was refilled";
 }
 
 std::vector<EditRun> EditRuns()
