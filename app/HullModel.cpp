@@ -280,6 +280,7 @@ void THullModel::FollowSelection(bool structure) noexcept
     // Flags and indexes only: nothing here can fail once the hull changed.
     const core::AppendageIndex wasAppendage = selection_.appendage;
     const core::FrameIndex wasFrame = selection_.frame;
+    const bool appendageGone = selection_.appendageTag && !hull_.AppendageOf(*selection_.appendageTag);
     selection_.Follow(hull_);
     if (structure) {
         // The points of a frame that was replaced are not the ones the current point named,
@@ -289,9 +290,11 @@ void THullModel::FollowSelection(bool structure) noexcept
         selection_.marks.clear();
         if (selection_.focus != app::Focus::Hull) pending_ = pending_ | HullChange::Focus;
         selection_.focus = app::Focus::Hull;
-        // An element that is gone gives way to the one at its place, or the last.
+        // An element that is gone gives way to the one at its place, or the last; the
+        // appendage that takes a gone one's place shows from its first frame.
         const unsigned apps = hull_.GetAppendageCount();
         selection_.appendage = std::min(selection_.appendage, core::AppendageIndex{apps > 0 ? apps - 1 : 0});
+        if (appendageGone) selection_.frame = core::FrameIndex{0};
         const unsigned frames = HasAppendage() ? Appendage()->GetFrameCount() : 0;
         selection_.frame = std::min(selection_.frame, core::FrameIndex{frames > 0 ? frames - 1 : 0});
         selection_.Name(hull_);

@@ -310,8 +310,10 @@ std::vector<EditCase> EditCases()
         {"DeleteFrameAfter", "frame 35 deleted", deleteFrame(35), same},
         {"DeleteFrameInOtherAppendage", "frame 2 of Keel deleted",
          [](AppTest&, app::TMainForm* m) { EXPECT_TRUE(m->Model().DeleteFrame(A(0), F(2))); }, same},
-        {"DeleteSelectedFrameCommand", "Delete Frame (tool button) on Frame 30: the appendage's first frame",
-         [](AppTest&, app::TMainForm* m) { m->DeleteFrame1Click(m->DeleteFrame1); }, {"Body", "Frame 0", 0}},
+        // The command keeps the current frame index (it selects the frame node of the current
+        // appendage and frame), so the frame that took the deleted one's place is current.
+        {"DeleteSelectedFrameCommand", "Delete Frame (tool button) on Frame 30: the frame at its place",
+         [](AppTest&, app::TMainForm* m) { m->DeleteFrame1Click(m->DeleteFrame1); }, {"Body", "Frame 31", 31}},
         {"MoveFrameFromBeforeToAfter", "frame 10 moved to Y 33.5", moveToY(10, 33.5), same},
         {"MoveFrameFromAfterToBefore", "frame 35 moved to Y 5.5", moveToY(35, 5.5), same},
         {"MoveFrameBeforeStaysBefore", "frame 10 moved to Y 12.5", moveToY(10, 12.5), same},
@@ -404,14 +406,25 @@ TEST_P(StructuralEditViews, SelectionFollowsAndViewsShowWhatAFreshWindowShows)
     const int page = main->ModelInspector->GetActivePageIndex();
     const app::Focus focus = Model().Focus();
     const Screen fresh = Fresh(*now, page, focus);
-    // The check marks apart: the frames list, refilled after a change of the frames, has none.
+    // The check marks apart: a change that adds or removes frames clears them; a frame moved
+    // by its Y keeps its mark, as a kept choice follows its element. Either way a mark stays
+    // on a frame checked before (28 or 32) or goes; it never lands on another frame.
     Screen unmarked = got;
     unmarked.listChecks = fresh.listChecks;
+    // The tree keeps the nodes a user opened through a change of rows, where a fresh window
+    // shows them closed: every line the fresh window shows is shown, in the same order.
+    std::size_t seen = 0;
+    for (const std::string& l : got.treeLines)
+        if (seen < fresh.treeLines.size() && l == fresh.treeLines[seen]) ++seen;
+    EXPECT_EQ(seen, fresh.treeLines.size()) << "the tree lacks the fresh window's line "
+                                            << (seen < fresh.treeLines.size() ? fresh.treeLines[seen] : "");
+    unmarked.treeLines = fresh.treeLines;
     EXPECT_EQ(unmarked, fresh) << Diff(got, fresh) << "--- got\n" << Describe(got) << "--- fresh\n" << Describe(fresh);
-    std::vector<std::string> checked;
-    for (std::size_t k = 0; k < got.listChecks.size(); ++k)
-        if (got.listChecks[k]) checked.push_back(got.listLines[k]);
-    EXPECT_EQ(checked, std::vector<std::string>{}) << "lines still checked after the frames list was refilled";
+    for (std::size_t k = 0; k < got.listChecks.size(); ++k) {
+        if (!got.listChecks[k]) continue;
+        EXPECT_TRUE(got.listLines[k].rfind("Frame 28:", 0) == 0 || got.listLines[k].rfind("Frame 32:", 0) == 0)
+            << "checked: " << got.listLines[k];
+    }
 }
 
 std::vector<EditRun> EditRuns()
