@@ -16,6 +16,8 @@
 #include "app/Failure.h"
 #include "app/HullModel.h"
 #include "app/HullTreeText.h"
+#include "base/Exception.h"
+#include "platform/forms/Forms.h"
 #include "platform/controls/Menus.h"
 #include "support/TestSupport.h"
 
@@ -230,6 +232,12 @@ TEST_F(FailureCommands, EachFailedCommandIsShownOnceThroughTheOneDisplay)
              main->OffsetGridCellValidate(main->OffsetGrid, 1, 1, value, valid);
          },
          "You must enter valid decimal numbers."},
+        {"an exception that reaches the loop", barge,
+         [&] {
+             const base::Exception e("The printer is out of paper");
+             platform::Application->HandleException(main, &e);
+         },
+         "The printer is out of paper."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
