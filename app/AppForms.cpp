@@ -1,7 +1,9 @@
 #include "app/AppForms.h"
 
+
 #include "app/AboutForm.h"
 #include "app/ArrayDialog.h"
+#include "app/Failure.h"
 #include "app/LogForm.h"
 #include "app/MainForm.h"
 #include "app/PrefForm.h"
@@ -26,6 +28,10 @@ TSplitDialog* SplitDialog = nullptr;
 
 void CreateAppForms()
 {
+    // An exception that reaches the loop (a run's failure among them) is a failure shown.
+    Application->OnException = [](TObject*, const std::exception& e) {
+        ShowFailure(TApplication::ExceptionText(e));
+    };
     // The main window's create event runs before any other window exists; the
     // reference-image window joins this order as it comes.
     Application->CreateForm(MainForm);
@@ -112,7 +118,7 @@ int RunKorvelo(int argc, char** argv)
         CreateKorvelo();
         Application->Run();
     } catch (const base::Exception& e) {
-        Application->ShowException(e);
+        ShowFailure(TApplication::ExceptionText(e));
     }
     DonePlatform();
     return 0;

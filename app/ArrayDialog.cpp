@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Failure.h"
 #include "app/Components.h"
 #include "app/DialogControls.h"
 #include "app/HullTreeText.h"
@@ -98,7 +99,7 @@ void TArrayDialog::FillElementCombo(bool quiet)
     const core::Hullform& h = Model->Hull();
     ElementComboBox->Items().Clear();
     if (!h.IsAppendageIndexValid(choice_.appendage)) {
-        if (!quiet) ShowMessage("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
+        if (!quiet) ShowFailure("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
         return;
     }
     if (Operand() == ArrayRequest::Of::Frame) {
@@ -146,17 +147,17 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
     if (!h.IsAppendageIndexValid(choice_.appendage)) {
-        ShowMessage("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
+        ShowFailure("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
         return;
     }
     if (!h.IsFrameIndexValid(choice_.appendage, choice_.frame)) {
-        ShowMessage("Invalid Frame Index - " + core::IndexText(choice_.frame));
+        ShowFailure("Invalid Frame Index - " + core::IndexText(choice_.frame));
         return;
     }
     const int n = CopyCountEdit->GetInt();
     if (n <= 0) return;
     if (n > kMaxCopies) {
-        ShowMessage("Too many copies: " + std::to_string(n) + ". At most " + std::to_string(kMaxCopies) +
+        ShowFailure("Too many copies: " + std::to_string(n) + ". At most " + std::to_string(kMaxCopies) +
                     " copies are made at once.");
         return;
     }

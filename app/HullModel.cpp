@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "app/HullTreeText.h"
+#include "app/ModelEdits.h"
 #include "base/ScopeGuard.h"
 
 namespace app {
@@ -16,6 +18,18 @@ HullNotice Unnamed(HullChange what)
     HullNotice n;
     n.what = what;
     return n;
+}
+
+// Refusals of an index that names nothing.
+core::Result NoAppendage(core::AppendageIndex i)
+{
+    return core::Result::Failure("Changing appendage[" + core::IndexText(i) + "]: no such appendage");
+}
+
+core::Result NoFrame(core::AppendageIndex i, core::FrameIndex j)
+{
+    return core::Result::Failure("Changing frame [" + core::IndexText(j) + "] of appendage[" + core::IndexText(i) +
+                                 "]: no such frame");
 }
 
 }  // namespace
@@ -112,101 +126,122 @@ bool THullModel::SelectTelling(const HullSelection& to)
 
 void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 
-void THullModel::SetHullName(const std::string& name)
+core::Result THullModel::SetHullName(const std::string& name)
 {
-    Change(HullChange::Values, [&] {
+    return Change(HullChange::Values, [&] {
         Commit([this, to = name]() mutable noexcept { hull_.name.swap(to); });
-        return true;
+        return core::Result::Success();
     });
 }
 
-void THullModel::SetHullValue(double core::Hullform::*value, double v)
+core::Result THullModel::SetHullValue(double core::Hullform::*value, double v)
 {
-    Change(HullChange::Values, [&] {
+    return Change(HullChange::Values, [&] {
         Commit([this, value, to = v]() mutable noexcept { std::swap(hull_.*value, to); });
-        return true;
+        return core::Result::Success();
     });
 }
 
 template <class T>
-bool THullModel::SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v)
+core::Result THullModel::SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v)
 {
     return Change(HullChange::Values, [&] {
-        if (!hull_.IsAppendageIndexValid(i)) return false;
+        if (!hull_.IsAppendageIndexValid(i)) return NoAppendage(i);
         Commit([this, field, i, to = std::move(v)]() mutable noexcept { std::swap(hull_.EditAppendage(i).*field, to); });
-        return true;
+        return core::Result::Success();
     });
 }
 
-bool THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i,
-                                 const std::function<bool(core::Appendage&)>& edit)
+template <class Edit>
+core::Result THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i, Edit&& edit)
 {
     return Change(what, [&] {
-        if (!hull_.IsAppendageIndexValid(i)) return false;
+        if (!hull_.IsAppendageIndexValid(i)) return NoAppendage(i);
         core::Appendage changed = hull_.At(i);
-        if (!edit(changed)) return false;
+        if (core::Result edited = edit(changed); !edited) return edited;
         Commit([this, i, to = std::move(changed)]() mutable noexcept { std::swap(hull_.EditAppendage(i), to); });
-        return true;
+        return core::Result::Success();
     });
 }
 
-bool THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
+core::Result THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
 {
     return SetAppendageField(&core::Appendage::name, i, name);
 }
 
-bool THullModel::SetAppendageColour(core::AppendageIndex i, std::uint32_t colour)
+core::Result THullModel::SetAppendageColour(core::AppendageIndex i, std::uint32_t colour)
 {
     return SetAppendageField(&core::Appendage::colour, i, colour);
 }
 
-bool THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
+core::Result THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
 {
     return SetAppendageField(&core::Appendage::active, i, active);
 }
 
-bool THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
+core::Result THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
 {
-    return EditFrame(i, j, [&](core::SectionShape& s) {
+    return ChangeFrame(i, j, [&](core::SectionShape& s) {
         s.name = name;
-        return true;
+        return core::Result::Success();
     });
 }
 
-std::optional<core::FrameIndex> THullModel::MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y)
+base::Result<core::FrameIndex> THullModel::MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y)
 {
+    if (!hull_.IsFrameIndexValid(i, j)) return NoFrame(i, j).Err();
+    // The one refusal the user meets: another frame already stands at that Y (the frame's
+    // own Y may be that Y too, as for frames added at Y 0, so the move alone does not tell).
+    const bool held = FrameYHeld(hull_.At(i), y, j);
     std::optional<core::FrameIndex> to;
-    ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) {
+    const core::Result moved = ChangeAppendage(HullChange::Values, i, [&](core::Appendage& a) {
+        if (held) return core::Result::Failure(FrameTakenText(y));
         to = a.MoveFrameToY(j, y);
-        if (to && a.At(*to).GetY() == y) return true;
-        to.reset();
-        return false;
+        if (to && a.At(*to).GetY() == y) return core::Result::Success();
+        return core::Result::Failure(held ? FrameTakenText(y) : FrameNotMovedText(y));
     });
-    return to;
+    if (!moved) return moved.Err();
+    return *to;
 }
 
-bool THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
-                           const std::function<bool(core::SectionShape&)>& edit)
+template <class Edit>
+core::Result THullModel::ChangeFrame(core::AppendageIndex i, core::FrameIndex j, Edit&& edit)
 {
     return Change(HullChange::Values, [&] {
-        if (!hull_.IsFrameIndexValid(i, j)) return false;
+        if (!hull_.IsFrameIndexValid(i, j)) return NoFrame(i, j);
         core::Section changed = hull_.At(i).At(j);
-        if (!edit(changed)) return false;
+        if (core::Result edited = edit(changed); !edited) return edited;
         Commit([this, i, j, to = std::move(changed)]() mutable noexcept { hull_.EditAppendage(i).SwapShape(j, to); });
-        return true;
+        return core::Result::Success();
     });
 }
 
-bool THullModel::AddAppendage(const std::string& name)
+core::Result THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
+                                   const std::function<core::Result(core::SectionShape&)>& edit)
+{
+    return ChangeFrame(i, j, edit);
+}
+
+core::Result THullModel::EditFrame(core::AppendageIndex i, core::FrameIndex j,
+                                   const std::function<bool(core::SectionShape&)>& edit)
+{
+    return ChangeFrame(i, j, [&](core::SectionShape& s) {
+        if (edit(s)) return core::Result::Success();
+        return core::Result::Failure("Frame [" + core::IndexText(j) + "] of appendage[" + core::IndexText(i) +
+                                     "] was not changed");
+    });
+}
+
+core::Result THullModel::AddAppendage(const std::string& name)
 {
     return Reshape([&](core::Hullform& h) { return h.AddAppendage(name); });
 }
 
-bool THullModel::AppendFrame(core::AppendageIndex i, const core::Section& frame)
+core::Result THullModel::AppendFrame(core::AppendageIndex i, const core::Section& frame)
 {
     return ChangeAppendage(HullChange::Structure, i, [&](core::Appendage& a) {
         a.AppendFrame(frame);
-        return true;
+        return core::Result::Success();
     });
 }
 
@@ -240,12 +275,12 @@ auto THullModel::ReplaceModel(Make&& make)
     return Change(HullChange::None, [&] { return Restoring(make); });
 }
 
-void THullModel::New()
+core::Result THullModel::New()
 {
-    (void)ReplaceModel([&] {
+    return ReplaceModel([&] {
         hull_.Clear();
         Reset(false);
-        return true;
+        return core::Result::Success();
     });
 }
 
@@ -261,17 +296,21 @@ core::Result THullModel::Open(const std::string& path)
 core::Result THullModel::Save(const std::string& path)
 {
     // No view shows the modified flag: a save tells no one.
-    BASE_TRY(hull_.SaveHullFile(path));
+    try {
+        BASE_TRY(hull_.SaveHullFile(path));
+    } catch (const std::bad_alloc& e) {
+        return core::Result::Failure(e.what());
+    }
     modified_ = false;
     return core::Result::Success();
 }
 
-void THullModel::Replace(core::Hullform&& read, bool unsaved)
+core::Result THullModel::Replace(core::Hullform&& read, bool unsaved)
 {
-    (void)ReplaceModel([&] {
+    return ReplaceModel([&] {
         hull_.TakeModel(std::move(read));
         Reset(unsaved);
-        return true;
+        return core::Result::Success();
     });
 }
 

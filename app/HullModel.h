@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -127,37 +128,43 @@ public:
     void AddView(View view);
 
     // Each change tells the views what it changed: a value, shown again in place, or the
-    // elements, which the views are rebuilt from. One that is refused (an index that names
-    // nothing, false, a failed Result) changed nothing: the views are not told and the hull
-    // is not modified. Each is made whole or not at all: on a copy of what it changes, put
+    // elements, which the views are rebuilt from. Each gives a core::Result (one that finds
+    // an element gives it as a base::Result of it): one that is refused (an index that names
+    // nothing, an edit that refuses) carries why, changed nothing, is not told to the views
+    // and does not modify the hull. One that runs out of memory outside a batch fails so
+    // too, the exception's text its reason; inside a batch it throws (see Batch). Each is made whole or not at all: on a copy of what it changes, put
     // in place at its end, so that one that throws leaves the hull, the selection and the
     // modified flag as they were and tells no view.
     // Values.
-    void SetHullName(const std::string& name);
+    core::Result SetHullName(const std::string& name);
     // A hull-wide number: the water density, a perpendicular, a draught mark.
-    void SetHullValue(double core::Hullform::*value, double v);
-    bool SetAppendageName(core::AppendageIndex i, const std::string& name);
-    bool SetAppendageColour(core::AppendageIndex i, std::uint32_t colour);
-    bool SetAppendageActive(core::AppendageIndex i, bool active);
-    bool SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name);
-    // The frame's new index after it took Y = y; none when it stayed where it was (the Y
-    // refused). The selection and the marks follow their frames.
-    std::optional<core::FrameIndex> MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y);
-    // A frame's name or offsets changed by edit (not its Y); edit's false changed nothing.
-    bool EditFrame(core::AppendageIndex i, core::FrameIndex j, const std::function<bool(core::SectionShape&)>& edit);
+    core::Result SetHullValue(double core::Hullform::*value, double v);
+    core::Result SetAppendageName(core::AppendageIndex i, const std::string& name);
+    core::Result SetAppendageColour(core::AppendageIndex i, std::uint32_t colour);
+    core::Result SetAppendageActive(core::AppendageIndex i, bool active);
+    core::Result SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name);
+    // The frame's new index after it took Y = y; refused when it stays where it was (another
+    // frame holds the Y, or it is no place). The selection and the marks follow their frames.
+    base::Result<core::FrameIndex> MoveFrameToY(core::AppendageIndex i, core::FrameIndex j, double y);
+    // A frame's name or offsets changed by edit (not its Y); an edit that refuses changed
+    // nothing: its Result's reason is the change's, a false is told as the frame unchanged.
+    core::Result EditFrame(core::AppendageIndex i, core::FrameIndex j,
+                           const std::function<core::Result(core::SectionShape&)>& edit);
+    core::Result EditFrame(core::AppendageIndex i, core::FrameIndex j, const std::function<bool(core::SectionShape&)>& edit);
     // Elements.
-    bool AddAppendage(const std::string& name);
-    bool AppendFrame(core::AppendageIndex i, const core::Section& frame);
+    core::Result AddAppendage(const std::string& name);
+    core::Result AppendFrame(core::AppendageIndex i, const core::Section& frame);
     core::Result DeleteAppendage(core::AppendageIndex i);
     core::Result DeleteFrame(core::AppendageIndex i, core::FrameIndex j);
     // A version-1 appendage file added as a new appendage.
     core::Result ImportAppendage(const std::string& path);
     // Any other change made with the hull's operations (transformations, arrays, splits,
-    // several deletions): told as new elements, so that every view is rebuilt. Gives what
-    // edit gives. Made on the hull itself, which is put back as it was when edit throws or
+    // several deletions): told as new elements, so that every view is rebuilt. Gives edit's
+    // Result (an edit that gives false is told as the hull unchanged; one that gives nothing
+    // succeeds). Made on the hull itself, which is put back as it was when edit throws or
     // refuses.
     template <class Edit>
-    decltype(auto) Reshape(Edit&& edit);
+    core::Result Reshape(Edit&& edit);
 
     // Changes and selections made while one lives are told once, when it ends, and are one
     // change: left by an exception, everything they changed is put back as it was (the
@@ -180,26 +187,42 @@ public:
 
     // --- The file ---
     // New: the hull emptied, the first element current, no unsaved changes.
-    void New();
+    core::Result New();
     // Reads a hull file; on success as New leaves it, with the file's model.
     core::Result Open(const std::string& path);
     // Writes the hull file; on success there are no unsaved changes.
     core::Result Save(const std::string& path);
     // Replaces the model by one read aside, the first element current: an import, which
     // leaves unsaved changes, or a model read whole (unsaved false).
-    void Replace(core::Hullform&& read, bool unsaved = true);
+    core::Result Replace(core::Hullform&& read, bool unsaved = true);
+
+    // The reason of a change that an edit refused with false.
+    static constexpr const char* kNotChanged = "The hull was not changed";
 
 private:
     // Runs commit, which changes the hull whole or not at all and says how to put its change
     // back (Commit); then tells the views what, unless commit refused. One that throws
     // tells nothing and leaves everything as it was.
+    // Alone, one that runs out of memory gives the failure; inside a batch it throws.
     template <class Step>
     auto Change(HullChange what, Step&& commit) -> decltype(commit());
+    template <class Step>
+    auto ChangeOrThrow(HullChange what, Step& commit) -> decltype(commit());
     // A change of appendage i's field to v, refused when there is no appendage i.
     template <class T>
-    bool SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v);
-    // Runs edit on a copy of appendage i, put in place when edit gives true.
-    bool ChangeAppendage(HullChange what, core::AppendageIndex i, const std::function<bool(core::Appendage&)>& edit);
+    core::Result SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v);
+    // Runs edit on a copy of appendage i, put in place when edit succeeds.
+    template <class Edit>
+    core::Result ChangeAppendage(HullChange what, core::AppendageIndex i, Edit&& edit);
+    // Runs edit on a copy of frame j of appendage i, put in place when edit succeeds.
+    template <class Edit>
+    core::Result ChangeFrame(core::AppendageIndex i, core::FrameIndex j, Edit&& edit);
+    // What an edit gave, as a Result: false as the hull unchanged, nothing as a success.
+    static core::Result AsResult(core::Result r) { return r; }
+    static core::Result AsResult(bool changed)
+    {
+        return changed ? core::Result::Success() : core::Result::Failure(kNotChanged);
+    }
     // A change begins: the outermost one keeps what the selection and the flags were.
     void Begin();
     // Ends a change begun by Begin: what it did is told when no change is under way.
@@ -273,6 +296,19 @@ private:
 template <class Step>
 auto THullModel::Change(HullChange what, Step&& commit) -> decltype(commit())
 {
+    // Alone, a change that runs out of memory fails, with everything put back; inside a
+    // batch it throws, so that the batch puts back every change made in it.
+    if (depth_ > 0) return ChangeOrThrow(what, commit);
+    try {
+        return ChangeOrThrow(what, commit);
+    } catch (const std::bad_alloc& e) {
+        return decltype(commit())::Failure(e.what());
+    }
+}
+
+template <class Step>
+auto THullModel::ChangeOrThrow(HullChange what, Step& commit) -> decltype(commit())
+{
     Begin();
     struct Unwinding {
         THullModel& model;
@@ -289,9 +325,9 @@ auto THullModel::Change(HullChange what, Step&& commit) -> decltype(commit())
 }
 
 template <class Edit>
-decltype(auto) THullModel::Reshape(Edit&& edit)
+core::Result THullModel::Reshape(Edit&& edit)
 {
-    return Change(HullChange::Structure, [&] { return Restoring([&] { return edit(hull_); }); });
+    return Change(HullChange::Structure, [&] { return AsResult(Restoring([&] { return edit(hull_); })); });
 }
 
 template <class Edit>

@@ -535,13 +535,13 @@ void TMainForm::SetupOpenGL()
 {
     hDC = GetDC(OpenGLPanel->Handle());
     if (!hDC) {
-        ShowMessage("Failed to obtain Device context for the 3D view");
+        ShowFailure("Failed to obtain Device context for the 3D view");
         model_.Log().Log("OpenGL: Failed to obtain Device context for the 3D view");
         return;
     }
     hRC = SetupPixelFormat() ? wglCreateContext(hDC) : nullptr;
     if (!hRC) {
-        ShowMessage("Failed to obtain OpenGL Rendering Context for the 3D view");
+        ShowFailure("Failed to obtain OpenGL Rendering Context for the 3D view");
         model_.Log().Log("OpenGL: Failed to obtain OpenGL Rendering Context for the 3D view");
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "app/Components.h"
 #include "app/DialogControls.h"
+#include "app/Failure.h"
 #include "app/HullModel.h"
 #include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
@@ -460,7 +461,7 @@ private:
     // The tree's node selected from code: its selection tells nothing.
     void SelectNodeQuietly(const std::function<void()>& select);
     // The current frame's shape changed through the model; edit's false changed nothing.
-    bool EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit);
+    core::Result EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit);
     // Shows the point's row of the table, where it is scrolled.
     void ShowPoint(core::OffsetIndex point);
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
@@ -476,8 +477,6 @@ private:
     static void ToggleCheck(platform::TMenuItem* item);
     // Toggles a calculation page's Legend Visible and shows or hides its graph's legend.
     void ToggleLegend(int page);
-    // Shows what failed, with the reason when there is one.
-    void ShowFailure(const std::string& what, const std::string& reason);
 
     // The file the hull was opened from or last saved to; empty for a new or imported hull.
     std::string hullPath_;

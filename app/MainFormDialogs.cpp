@@ -74,15 +74,15 @@ void TMainForm::Apply(const ArrayRequest& request)
     model_.Select(request.appendage, request.frame);
     core::Result r = core::Result::Success();
     if (request.of == ArrayRequest::Of::Frame) {
-        model_.Reshape([&](core::Hullform& h) {
+        (void)model_.Reshape([&](core::Hullform& h) {
             const std::size_t before = ElementCount(h);
             r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
             return ElementCount(h) != before;
         });
-        if (!r) ShowMessage("Frame Array Failed. " + r.Reason());
+        if (!r) ShowFailure("Frame Array Failed. " + r.Reason());
         return;
     }
-    model_.Reshape([&](core::Hullform& h) {
+    (void)model_.Reshape([&](core::Hullform& h) {
         unsigned made = 0;
         for (unsigned k = 1; k <= request.count.value && r; ++k) {
             r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
@@ -90,7 +90,7 @@ void TMainForm::Apply(const ArrayRequest& request)
         }
         return made > 0;
     });
-    if (!r) ShowMessage("Appendage Array Failed. " + r.Reason());
+    if (!r) ShowFailure("Appendage Array Failed. " + r.Reason());
 }
 
 void TMainForm::Apply(const SplitRequest& request)
@@ -101,7 +101,7 @@ void TMainForm::Apply(const SplitRequest& request)
     const core::Result r = model_.Reshape([&](core::Hullform& h) {
         return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
     });
-    if (!r) ShowMessage("Split Failed. " + r.Reason());
+    if (!r) ShowFailure("Split Failed. " + r.Reason());
 }
 
 namespace {
@@ -120,7 +120,7 @@ struct Outcome {
 // A refused step: one message box with the reason.
 void Report(const std::string& what, const std::string& reason)
 {
-    ShowMessage(what + " Failed." + (reason.empty() ? std::string() : " " + reason));
+    ShowFailure(what + " Failed." + (reason.empty() ? std::string() : " " + reason));
 }
 
 // One frame of a scale or move. The Y it would take is refused first when another frame
@@ -235,7 +235,7 @@ void TMainForm::Apply(const TransformRequest& request)
     // The hull and the selection change as one: a single moved frame stays the current one.
     THullModel::Batch batch(model_);
     std::optional<core::FrameIndex> at;
-    model_.Reshape([&](core::Hullform& h) {
+    (void)model_.Reshape([&](core::Hullform& h) {
         const Outcome out = TransformIn(h, request);
         at = out.at;
         return out.done > 0;
@@ -246,7 +246,7 @@ void TMainForm::Apply(const TransformRequest& request)
 void TMainForm::Apply(const DeleteRequest& request)
 {
     core::Result firstRefusal = core::Result::Success();  // told once all is done
-    model_.Reshape([&](core::Hullform& h) {
+    (void)model_.Reshape([&](core::Hullform& h) {
         if (request.target == Target::Hull) {
             h.Clear();
             return true;

@@ -140,11 +140,6 @@ bool TMainForm::ConfirmHalfFrames(const std::vector<const core::Appendage*>& app
                           MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
-void TMainForm::ShowFailure(const std::string& what, const std::string& reason)
-{
-    ShowMessageBox(what + (reason.empty() ? "." : ":\n" + reason), "Korvelo", MB_OK | MB_ICONERROR);
-}
-
 bool TMainForm::ConfirmLoseChanges()
 {
     if (!model_.Modified()) return true;
@@ -173,7 +168,7 @@ void TMainForm::RememberFile(const std::string& path)
 bool TMainForm::OpenHull(const std::string& path)
 {
     if (const core::Result r = model_.Open(path); !r) {
-        ShowFailure("Could not open " + path, r.Reason());
+        ShowFailure(FailureText("Could not open " + path, r.Reason()));
         return false;
     }
     hullPath_ = path;
@@ -185,7 +180,7 @@ bool TMainForm::OpenHull(const std::string& path)
 bool TMainForm::SaveHull(const std::string& path)
 {
     if (const core::Result r = model_.Save(path); !r) {
-        ShowFailure("Could not save " + path, r.Reason());
+        ShowFailure(FailureText("Could not save " + path, r.Reason()));
         return false;
     }
     hullPath_ = path;
@@ -202,7 +197,7 @@ bool TMainForm::SaveHullAs()
 void TMainForm::N1Click(TObject*)
 {
     if (!ConfirmLoseChanges()) return;
-    model_.New();
+    if (!ShownIfFailed(model_.New())) return;
     hullPath_.clear();
     Runs->ClearResults();
 }
@@ -223,7 +218,7 @@ void TMainForm::Appendage1Click(TObject*)
     if (!ImportAppendageDialog->Execute()) return;
     const std::string path = ImportAppendageDialog->FileName;
     if (const core::Result r = model_.ImportAppendage(path); !r)
-        ShowFailure("Could not import " + path, r.Reason());
+        ShowFailure(FailureText("Could not import " + path, r.Reason()));
 }
 
 void TMainForm::GFFile1Click(TObject*)
@@ -238,10 +233,10 @@ void TMainForm::GFFile1Click(TObject*)
     // The chosen filter decides the reader, not the file's extension.
     const core::Result r = ImportDialog->FilterIndex == 2 ? read.ImportDfhFile(path) : read.ImportGfFile(path, true);
     if (!r) {
-        ShowFailure("Could not import " + path, r.Reason());
+        ShowFailure(FailureText("Could not import " + path, r.Reason()));
         return;
     }
-    model_.Replace(std::move(read));
+    if (!ShownIfFailed(model_.Replace(std::move(read)), "Could not import " + path + ":\n")) return;
     hullPath_.clear();
     Runs->ClearResults();
 }
@@ -252,7 +247,7 @@ bool TMainForm::ExportWith(TSaveDialog* dialog, const std::string& what,
     if (!dialog->Execute()) return false;
     const core::Result r = write(dialog->FileName);
     if (r) return true;
-    ShowFailure("Could not export " + what + " to " + dialog->FileName, r.Reason());
+    ShowFailure(FailureText("Could not export " + what + " to " + dialog->FileName, r.Reason()));
     return false;
 }
 
@@ -337,7 +332,7 @@ void TMainForm::Help1Click(TObject*)
     Application->HelpFile = "Korvelo.hlp";
     const std::string path = HelpFolder(Application->ExeName()) + Application->HelpFile;
     if (base::FileExists(path) && ShellExecute(nullptr, "open", path, "", "", SW_SHOWNORMAL) > 32) return;
-    ShowMessageBox("The help file " + path + " could not be opened.", "Korvelo", MB_OK | MB_ICONINFORMATION);
+    ShowFailure("The help file " + path + " could not be opened.");
 }
 
 void TMainForm::ModelData1Click(TObject*)

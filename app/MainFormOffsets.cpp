@@ -70,7 +70,7 @@ void TMainForm::SetupOffsetGrid()
     SetPopupMenu(g, OffsetGridPopupMenu);
 }
 
-bool TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit)
+core::Result TMainForm::EditCurrentFrame(const std::function<bool(core::SectionShape&)>& edit)
 {
     return model_.EditFrame(model_.AppendageIndex(), model_.FrameIndex(), edit);
 }
@@ -149,11 +149,11 @@ void TMainForm::OffsetGridCellValidate(TObject*, int ACol, int ARow, std::string
     }
     double v = 0;
     if (!base::TryStrToFloat(Value, v) || !std::isfinite(v)) {
-        ShowMessage("You must enter valid decimal numbers.");
+        ShowFailure("You must enter valid decimal numbers.");
         Valid = false;
         return;
     }
-    const bool done = EditCurrentFrame([&](core::SectionShape& s) { return ACol == 1 ? s.SetX(*point, v) : s.SetZ(*point, v); });
+    const bool done = ShownIfFailed(EditCurrentFrame([&](core::SectionShape& s) { return ACol == 1 ? s.SetX(*point, v) : s.SetZ(*point, v); }));
     if (!done) {
         Valid = false;
         return;
@@ -187,19 +187,23 @@ void TMainForm::InsertPoint1Click(TObject*)
     TNewPoint at;
     const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.PointIndex(), InsertAtMidpoint1->Checked(), at);
     if (!placed) at = {};  // an empty frame takes its first point
-    THullModel::Batch batch(model_);
-    const bool done = EditCurrentFrame([&](core::SectionShape& s) {
-        if (!placed) return s.AddOffset(0, 0);
-        return at.index.Below(s.GetOffsetCount()) ? s.InsertOffset(at.index, at.x, at.z) : s.AddOffset(at.x, at.z);
-    });
-    if (done) model_.SelectPoint(at.index);
+    core::Result done = core::Result::Success();
+    {
+        THullModel::Batch batch(model_);
+        done = EditCurrentFrame([&](core::SectionShape& s) {
+            if (!placed) return s.AddOffset(0, 0);
+            return at.index.Below(s.GetOffsetCount()) ? s.InsertOffset(at.index, at.x, at.z) : s.AddOffset(at.x, at.z);
+        });
+        if (done) model_.SelectPoint(at.index);
+    }
+    ShownIfFailed(done);
 }
 
 void TMainForm::DeletePoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
     if (!model_.Frame()) return;
-    bool done = false;
+    core::Result done = core::Result::Success();
     {
         THullModel::Batch batch(model_);
         const core::OffsetIndex point = model_.PointIndex();
@@ -208,7 +212,7 @@ void TMainForm::DeletePoint1Click(TObject*)
         const unsigned n = model_.Frame()->GetOffsetCount();
         if (!model_.PointIndex().Below(n)) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
     }
-    if (!done) ShowPoint(model_.PointIndex());
+    if (!ShownIfFailed(done)) ShowPoint(model_.PointIndex());
 }
 
 }  // namespace app

@@ -26,7 +26,7 @@ namespace {
 bool TypedNumber(const std::string& text, double& v)
 {
     if (base::TryStrToFloat(text, v) && std::isfinite(v)) return true;
-    ShowMessage("You must enter valid decimal numbers.");
+    ShowFailure("You must enter valid decimal numbers.");
     return false;
 }
 
@@ -35,7 +35,7 @@ bool NameRefused(const std::string& name)
 {
     const core::Result fits = core::CheckName(name);
     if (fits) return false;
-    ShowMessage(fits.Reason() + ".");
+    ShowFailure(fits.Reason() + ".");
     return true;
 }
 
@@ -282,7 +282,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
             // The appendage becomes current and every active appendage shows, as one change.
             THullModel::Batch batch(model_);
             model_.Select(Focus::Hull, *owner, model_.FrameIndex());
-            model_.SetAppendageActive(*owner, !Hull.At(*owner).active);
+            ShownIfFailed(model_.SetAppendageActive(*owner, !Hull.At(*owner).active));
             break;
         }
         // The appendage is shown, with the colour picked for it.
@@ -294,7 +294,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
             picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
         THullModel::Batch batch(model_);
         model_.Select(Focus::Appendage, *owner, model_.FrameIndex());
-        if (picked) model_.SetAppendageColour(*owner, *picked);
+        if (picked) ShownIfFailed(model_.SetAppendageColour(*owner, *picked));
         break;
     }
     default: break;
@@ -377,7 +377,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
             if (!model_.HasFrame()) break;
             // The node shows the part of the name a row shows, the editor gave the whole name:
             // the same name again is no change.
-            if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) model_.SetFrameName(*i, *j, newvalue);
+            if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) ShownIfFailed(model_.SetFrameName(*i, *j, newvalue));
             ANode->SetText(FrameNodeText(*model_.Frame(), *j, *i, editing));
             break;
         }
@@ -386,12 +386,12 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
             if (!i) break;
             model_.Select(*i, core::FrameIndex{0});
             if (!model_.HasAppendage()) break;
-            if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) model_.SetAppendageName(*i, newvalue);
+            if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) ShownIfFailed(model_.SetAppendageName(*i, newvalue));
             ANode->SetText(AppendageNodeText(*model_.Appendage(), *i, editing));
             break;
         }
         case TreeNodeKind::Hull:
-            if (!NameRefused(newvalue) && newvalue != Hull.name) model_.SetHullName(newvalue);
+            if (!NameRefused(newvalue) && newvalue != Hull.name) ShownIfFailed(model_.SetHullName(newvalue));
             ANode->SetText(HullNodeText(Hull, editing));
             break;
         default: break;
@@ -428,14 +428,14 @@ void TMainForm::ChangeHullValue(TTreeNode* node, const std::string& typed)
     }
     // The hull file and the runs take no density of 0 or below.
     if (k == 0 && !(v > 0)) {
-        ShowMessage(kDensityNotPositive);
+        ShowFailure(kDensityNotPositive);
         node->SetText(HullValueRestoreText(Hull, k));
         return;
     }
     const double minY = Hull.GetMinY(), maxY = Hull.GetMaxY();
     const bool doubtful = k == 0 ? v > 2.0 : k == 1 ? v < minY : k == 2 ? v > maxY : v < minY || v > maxY;
     if (doubtful) ShowMessage(values[k].warning);
-    model_.SetHullValue(values[k].field, v);
+    ShownIfFailed(model_.SetHullValue(values[k].field, v));
 }
 
 void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
@@ -453,12 +453,8 @@ void TMainForm::MoveFrameTo(TTreeNode* node, const std::string& typed)
         node->SetText(FrameRestoreText(a.At(fj), fj, ai));
         return;
     }
-    // The one refusal: another frame already stands at that Y (the frame's own Y may be
-    // that Y too, as for frames added at Y 0, so the result alone does not tell).
-    const bool held = FrameYHeld(a, y, fj);
-    const std::optional<core::FrameIndex> to = held ? std::nullopt : model_.MoveFrameToY(ai, fj, y);
-    if (!to) {
-        ShowMessage(held ? FrameTakenText(y) : FrameNotMovedText(y));
+    const base::Result<core::FrameIndex> to = model_.MoveFrameToY(ai, fj, y);
+    if (!ShownIfFailed(to)) {
         node->SetText(FrameNodeText(a.At(fj), fj, ai, AllowEditing1->Checked()));
         return;
     }
@@ -473,7 +469,7 @@ void TMainForm::AddAppendage1Click(TObject*)
     const unsigned count = model_.Hull().GetAppendageCount();
     const std::string name = "New Appendage [" + std::to_string(count) + "]";
     THullModel::Batch batch(model_);
-    if (model_.AddAppendage(name)) model_.Select(Focus::Appendage, core::AppendageIndex{count}, core::FrameIndex{0});
+    if (ShownIfFailed(model_.AddAppendage(name))) model_.Select(Focus::Appendage, core::AppendageIndex{count}, core::FrameIndex{0});
 }
 
 void TMainForm::AddFrame1Click(TObject*)
@@ -488,7 +484,7 @@ void TMainForm::AddFrame1Click(TObject*)
     const core::AppendageIndex i = model_.AppendageIndex();
     const core::FrameIndex j = model_.FrameIndex();
     THullModel::Batch batch(model_);
-    if (model_.AppendFrame(i, frame)) model_.Select(Focus::Frame, i, j);
+    if (ShownIfFailed(model_.AppendFrame(i, frame))) model_.Select(Focus::Frame, i, j);
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
@@ -501,14 +497,14 @@ void TMainForm::DeleteAppendage1Click(TObject*)
         if (deleted && model_.HasAppendage())
             model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
     }
-    if (!deleted) ShowMessage("No Appendages to Delete...");
+    if (!deleted) ShowFailure("No Appendages to Delete...");
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)
 {
     THullModel::Batch batch(model_);
     // The model keeps the selection on a frame that is there.
-    if (model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex()) && model_.HasAppendage())
+    if (ShownIfFailed(model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex())) && model_.HasAppendage())
         model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
 }
 

@@ -289,7 +289,7 @@ double TMainForm::TakePositive(edit::TExEdit* e, double& kept, const std::string
     // A step or factor that is no number above 0 would give NaN offsets or divide
     // the zoom by zero: the last accepted one stays.
     if (!ReadPositive(e->GetText(), kept)) {
-        ShowMessage(what + " must be a number above 0; " + base::FormatFloat(format, kept) + " is kept.");
+        ShowFailure(what + " must be a number above 0; " + base::FormatFloat(format, kept) + " is kept.");
         e->SetFloat(kept);
     }
     return kept;
@@ -334,12 +334,8 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         };
         auto apply = [&](PointEdit::Kind kind) {
             const PointEdit e = edit(kind);
-            core::Result done = core::Result::Success();
-            EditCurrentFrame([&](core::SectionShape& f) {
-                done = EditPoint(f, e);
-                return done.Ok();
-            });
-            return done;
+            return model_.EditFrame(model_.AppendageIndex(), model_.FrameIndex(),
+                                    [&](core::SectionShape& f) { return EditPoint(f, e); });
         };
         bool edits = false;
         {
@@ -356,7 +352,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
                 edits = true;
                 const core::Result done = apply(step.kind);
                 if (!done)
-                    ShowFailure(step.refused + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason());
+                    ShowFailure(FailureText(step.refused + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason()));
                 // The new point is highlighted, so it is the current one; with Shift too, the
                 // point current at the press is the one moved next.
                 if (done && step.kind == PointEdit::kInsertAfter && !(Shift & ssShift))
@@ -372,7 +368,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
         }
     });
     // A failed edit leaves the model as the steps before it left it.
-    if (!edited) ShowFailure("Could not edit the offsets", edited.Reason());
+    if (!edited) ShowFailure(FailureText("Could not edit the offsets", edited.Reason()));
 }
 
 void TMainForm::ShowCursor(plot::TPlotGraph* view, int kind, int X, int Y)
@@ -399,7 +395,7 @@ void TMainForm::SaveViewAs(plot::TPlotGraph* view, const std::string& title)
     if (!SaveImageDialog->Execute() || SaveImageDialog->FilterIndex != 1) return;
     const std::string file = ViewFileName(SaveImageDialog->FileName);
     if (const base::Result<> saved = SaveViewBitmap(*view, file); !saved)
-        ShowMessage("Unable to save the view to " + file + ": " + saved.Reason());
+        ShowFailure("Unable to save the view to " + file + ": " + saved.Reason());
 }
 
 base::Result<> SaveViewBitmap(plot::TPlotGraph& view, const std::string& file)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/Failure.h"
 #include "app/AppForms.h"
 #include "app/MainForm.h"
 #include "base/FileUtils.h"
@@ -274,7 +275,7 @@ bool TPrefForm::WriteSettings()
     // A value the file refuses (a recent path with a line break) is said, not dropped.
     const base::Result<> saved = ini.End();
     if (saved) return true;
-    ShowMessageBox("Unable to write to " + file + ". " + saved.Reason(), "Korvelo", MB_OK | MB_ICONERROR);
+    ShowFailure("Unable to write to " + file + ". " + saved.Reason());
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "app/RefImageForm.h"
 
+#include "app/Failure.h"
 #include "app/Components.h"
 #include "app/ViewGeometry.h"
 #include "platform/controls/ExtCtrls.h"
@@ -107,7 +108,7 @@ void TImportRefForm::UpdateBtnClick(TObject*)
     target_->SetBgImage(OpenPictureDialog->FileName);
     ApplyRect();
     if (const base::Result<> shown = target_->CheckBgImage(); !shown)
-        ShowMessage("The reference image cannot be shown. " + shown.Reason());
+        ShowFailure("The reference image cannot be shown. " + shown.Reason());
 }
 
 void TImportRefForm::X1EditExit(TObject*)

@@ -579,7 +579,7 @@ void TRunPages::RunClick(TRunKind kind)
         // holds the run's control) is freed.
         FinishRun(kind);
         handoff_.reset();
-        ShowMessage("Error! Cannot create thread.");
+        ShowFailure("Error! Cannot create thread.");
     }
 }
 
@@ -692,7 +692,7 @@ void TRunPages::StepFailed(TRunControl& c, const std::string& reason, const std:
 
 void TRunPages::Refuse(TRunControl& c, const std::string& message)
 {
-    ShowMessage(message);
+    ShowFailure(message);
     c.refused = true;
     ShowProgress(0, "Progress: Error getting user data.");
 }
@@ -809,7 +809,7 @@ void TRunPages::HydroDraughtLoop(TRunControl& c, const runs::HydroSettings& s, c
                                               form_.ShowActiveAppendages[rkHydros]->Checked()));
     HydroChart->Title().SetText({"Hydrostatic Properties for " + ShownName(form_.Model().Hull().name)});
     if (!c.outcome) return;
-    if (failed > 0 && fault) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
+    if (failed > 0 && fault) ShowFailure(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
 }
 
 void TRunPages::CrossCurveRun(TRunControl& c)
@@ -834,7 +834,7 @@ void TRunPages::CrossCurveRun(TRunControl& c)
     if (!built) {
         const bool below = (angleRefusal == runs::Refusal::BadAngleStep || angleRefusal == runs::Refusal::NoAngles) &&
                            StepBelowField(AngleStepEdit);
-        ShowMessage(below ? runs::kStepBelowField : built.Reason());
+        ShowFailure(below ? runs::kStepBelowField : built.Reason());
         c.refused = true;
         return;
     }
@@ -913,7 +913,7 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
     InsertHeaderRows(g, runs::RunHeaderRows(runs::RunStamp::Now(), trim, s.density,
                                             "<B>Table of Cross Curves for " + edit::HTMLPrep(ShownName(form_.Model().Hull().name)), 5));
     if (!c.outcome) return;
-    if (!floats) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), largestFloated.FailureKind()));
+    if (!floats) ShowFailure(runs::NoHydrostaticsText(form_.Model().Hull(), largestFloated.FailureKind()));
 }
 
 void TRunPages::LongCurveRun(TRunControl& c)
@@ -998,7 +998,7 @@ void TRunPages::LongCurveLoop(TRunControl& c, const runs::LongSettings& s, const
     LongBendingChart->Title().SetText({"Longitudinal Buoyancy Curves for " + ShownName(form_.Model().Hull().name)});
     FitValueAxis(LongBendingChart);
     if (!c.outcome) return;
-    if (!ok) ShowMessage(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
+    if (!ok) ShowFailure(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
 }
 
 // --- Commands ---
@@ -1008,7 +1008,7 @@ void TRunPages::TrimEditClickBtn(TObject*)
     edit::TExEditBtn* e = form_.TrimEdit;
     const double v = e->GetFloat();
     if (v != 0 && form_.Model().Hull().fwdMarkY == form_.Model().Hull().aftMarkY) {
-        ShowMessage(runs::kMarksCoincide);
+        ShowFailure(runs::kMarksCoincide);
         return;
     }
     if (e->GetCaption() == "m") {

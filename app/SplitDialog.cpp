@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Failure.h"
 #include "app/Components.h"
 #include "app/DialogControls.h"
 #include "app/HullTreeText.h"
@@ -129,7 +130,7 @@ void TSplitDialog::SplitYBtnClick(TObject*)
 {
     if (!Model) return;
     if (!ChoiceValid()) {
-        ShowMessage("Split Failed. " +
+        ShowFailure("Split Failed. " +
                     core::LoggedFailure(&Model->Log(), OutOfBounds(choice_, "TSplitDialog::SplitYBtnClick()")).Reason());
         return;
     }

@@ -99,7 +99,7 @@ unsigned Appendage::GetOffsetCount(FrameIndex i) const {
 
 unsigned Appendage::GetTotalOffsetCount() const {
     unsigned total = 0;
-    for (unsigned i = 0; i < frames.size(); ++i) total += GetOffsetCount(FrameIndex{i});
+    for (FrameIndex i : Indexes<FrameIndex>(frames.size())) total += GetOffsetCount(i);
     return total;
 }
 

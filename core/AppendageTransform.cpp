@@ -54,30 +54,30 @@ bool Appendage::Rotate(Degrees angle) {
 }
 
 std::optional<FrameIndex> Appendage::MoveFrameToY(FrameIndex frame, double y) {
-    const unsigned i = frame.value;
-    const std::size_t n = frames.size();
-    if (i >= n) return std::nullopt;
+    if (!frame.Below(frames.size())) return std::nullopt;
     // Refused when no frame can stand there: not a number, or another frame's Y.
     if (!std::isfinite(y) || FrameAtY(y, frame)) return frame;
     // The place is found among the other frames that stand in order (those before the
-    // first one out of place), whatever the frames after them do.
-    std::vector<const Section*> rest;
-    rest.reserve(n - 1);
-    for (std::size_t k = 0; k < n; ++k)
-        if (k != i) rest.push_back(&frames[k]);
-    std::size_t ordered = rest.empty() ? 0 : 1;
-    while (ordered < rest.size() && rest[ordered - 1]->Y <= rest[ordered]->Y) ++ordered;
-    std::size_t place = 0;
-    while (place < ordered && rest[place]->Y < y) ++place;
-    if (place == i) {
-        frames[i].SetY(y);
+    // first one out of place), whatever the frames after them do: after each of them below y.
+    FrameIndex place{0};
+    const Section* before = nullptr;
+    for (FrameIndex k : Indexes<FrameIndex>(frames.size())) {
+        if (k == frame) continue;
+        const Section& other = At(k);
+        if ((before && other.Y < before->Y) || !(other.Y < y)) break;
+        before = &other;
+        ++place;
+    }
+    const auto at = PlaceIn(frames, frame);
+    if (place == frame) {
+        at->SetY(y);
         return frame;
     }
-    Section moved = std::move(frames[i]);
+    Section moved = std::move(*at);
     moved.SetY(y);
-    frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(i));
-    frames.insert(frames.begin() + static_cast<std::ptrdiff_t>(place), std::move(moved));
-    return FrameIndex(static_cast<unsigned>(place));
+    frames.erase(at);
+    frames.insert(PlaceIn(frames, place), std::move(moved));
+    return place;
 }
 
 bool Appendage::ArrayFrame(FrameIndex frame, CopyCount copies, double dx, double pitch, double dz,

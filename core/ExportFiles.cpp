@@ -31,12 +31,11 @@ constexpr std::size_t kMinFaceVertices = 3;
 }  // namespace
 
 Result Appendage::ExportFrameToCrd(const std::string& path, FrameIndex index, ErrorLog* log) const {
-    const unsigned j = index.value;
-    if (j >= frames.size()) {
-        return LoggedFailure(log, "ERROR: Failure exporting CRD file to " + path + ". Frame [" + base::UIntToStr(j) +
+    if (!index.Below(frames.size())) {
+        return LoggedFailure(log, "ERROR: Failure exporting CRD file to " + path + ". Frame [" + IndexText(index) +
                                       "] of appendage " + CutForLog(name) + " does not exist");
     }
-    const Section& frame = frames[j];
+    const Section& frame = At(index);
     const std::size_t n = std::min(frame.X.size(), frame.Z.size());
     std::string out;
     AppendLine(out, base::UIntToStr(n));

@@ -316,37 +316,35 @@ bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
 
 Result Hullform::CreateFrameArray(AppendageIndex appendage, FrameIndex frame, CopyCount copies, Step step,
                                   ArrayInto into) {
-    const unsigned i = appendage.value, j = frame.value, count = copies.value;
-    const double dx = step.x, pitch = step.y, dz = step.z;
     const bool newAppendage = into == ArrayInto::NewAppendage;
     if (!IsFrameIndexValid(appendage, frame)) return NoFrame("Creating frame array of", appendage, frame);
-    if (const char* axis = NonFiniteAxis(dx, pitch, dz)) {
-        return Fail("ERROR: Creating frame array of frame [" + U(j) + "] of appendage[" + U(i) +
+    if (const char* axis = NonFiniteAxis(step.x, step.y, step.z)) {
+        return Fail("ERROR: Creating frame array of frame [" + U(frame) + "] of appendage[" + U(appendage) +
                 "] with a step that is not a finite number on " + axis + " axis");
     }
-    const double y0 = appendages[i].frames[j].GetY();
-    unsigned target = i;
-    unsigned source = j;
+    const double y0 = At(appendage).At(frame).GetY();
+    AppendageIndex target = appendage;
+    FrameIndex source = frame;
     if (newAppendage) {
         Appendage body;
         body.name = "New Parallel Body";
-        body.InsertSection(appendages[i].frames[j]);
-        appendages.push_back(std::move(body));
-        target = GetAppendageCount() - 1;
-        source = 0;
+        body.InsertSection(At(appendage).At(frame));
+        target = AppendAppendage(std::move(body));
+        source = FrameIndex{0};
     }
     std::vector<unsigned> refused;
-    if (appendages[target].ArrayFrame(FrameIndex{source}, CopyCount{count}, dx, pitch, dz, &refused)) return Result::Success();
+    if (EditAppendage(target).ArrayFrame(source, copies, step.x, step.y, step.z, &refused)) return Result::Success();
     if (refused.empty()) {
         if (!newAppendage) return Fail("ERROR: Failure creating frame array");
         log.Log("ERROR: Failure creating frame array");
         return Fail("ERROR: Tried creating new appendage for frame copies");
     }
-    // The other copies stand; each refused one is reported, the last as the reason.
+    // The other copies stand; each refused one (by its number, 1 to count) is reported, the
+    // last as the reason.
     Result failed;
     for (unsigned k : refused)
-        failed = Fail("ERROR: Creating copy " + U(k) + " of frame [" + U(j) + "] of appendage[" + U(i) +
-                      "] at Y=" + base::FloatToStr(y0 + static_cast<double>(k) * pitch) +
+        failed = Fail("ERROR: Creating copy " + U(k) + " of frame [" + U(frame) + "] of appendage[" + U(appendage) +
+                      "] at Y=" + base::FloatToStr(y0 + static_cast<double>(k) * step.y) +
                       ". During frame copy -1 index returned");
     return failed;
 }
@@ -357,14 +355,13 @@ Result Hullform::SplitAppendage(AppendageIndex appendage, FrameIndex frame, bool
                 "] but found out of bounds");
     }
     const Appendage& source = At(appendage);
-    const std::ptrdiff_t j = frame.value;  // where the frame stands in the storage
     Appendage aft;
     Appendage fwd;
     aft.name = source.name + "-Aft";
     fwd.name = source.name + "-Fwd";
-    // Frame j goes to both parts; the frames are copied whole, in order.
-    aft.frames.assign(source.frames.begin(), source.frames.begin() + j + 1);
-    fwd.frames.assign(source.frames.begin() + j, source.frames.end());
+    // The frame goes to both parts; the frames are copied whole, in order.
+    aft.frames.assign(source.frames.begin(), PlaceIn(source.frames, frame.Next()));
+    fwd.frames.assign(PlaceIn(source.frames, frame), source.frames.end());
     appendages.push_back(std::move(aft));
     appendages.push_back(std::move(fwd));
     if (deleteOriginal) return DeleteAppendage(appendage);

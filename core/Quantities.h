@@ -30,6 +30,14 @@ struct Index {
     constexpr bool Below(std::size_t count) const { return value < count; }
 };
 
+// Where index i stands in storage of its elements (a vector's iterator): the one place an
+// index becomes a plain number, as the storage takes plain numbers.
+template <class Kind, class Storage>
+constexpr auto PlaceIn(Storage& storage, Index<Kind> i)
+{
+    return storage.begin() + static_cast<std::ptrdiff_t>(i.value);
+}
+
 // The index as a text: "3".
 template <class Kind>
 std::string IndexText(Index<Kind> i)

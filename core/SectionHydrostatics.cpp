@@ -29,6 +29,12 @@ inline double XAt(double x0, double z0, double x1, double z1, double z)
     return x0 + (z - z0) * (x1 - x0) / (z1 - z0);
 }
 
+// The offset after k of n, the first after the last: the outline is closed.
+inline OffsetIndex NextAround(OffsetIndex k, std::size_t n)
+{
+    return k.Next().Below(n) ? k.Next() : OffsetIndex{0};
+}
+
 // Crossing positions of one cut; most frames cross a few times only.
 class CrossingList {
 public:
@@ -62,21 +68,19 @@ bool SectionShape::IsWithinTolerance(double a, double b, double tol)
 
 bool SectionShape::CrossesWaterline(OffsetIndex k, double z) const
 {
-    const unsigned i = k.value;
     const std::size_t n = std::min(X.size(), Z.size());
-    if (i >= n)
+    if (!k.Below(n))
         return false;
-    return Crosses(Z[i], Z[i + 1 < n ? i + 1 : 0], z);
+    return Crosses(GetZ(k), GetZ(NextAround(k, n)), z);
 }
 
 double SectionShape::GetXAtWaterline(OffsetIndex k, double z) const
 {
-    const unsigned i = k.value;
     const std::size_t n = std::min(X.size(), Z.size());
-    if (i >= n)
+    if (!k.Below(n))
         return 0;
-    const std::size_t j = i + 1 < n ? i + 1 : 0;
-    return XAt(X[i], Z[i], X[j], Z[j], z);
+    const OffsetIndex next = NextAround(k, n);
+    return XAt(GetX(k), GetZ(k), GetX(next), GetZ(next), z);
 }
 
 namespace {

@@ -471,11 +471,16 @@ bool EndsInPunctuation(const std::string& msg)
 
 }  // namespace
 
-void TApplication::ShowException(const std::exception& e)
+std::string TApplication::ExceptionText(const std::exception& e)
 {
     std::string msg = e.what();
     if (!msg.empty() && !EndsInPunctuation(msg)) msg += '.';
-    MessageBox(msg, title_, MB_OK | MB_ICONERROR);
+    return msg;
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    MessageBox(ExceptionText(e), title_, MB_OK | MB_ICONERROR);
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags)

@@ -235,6 +235,9 @@ public:
     // An exception that reached the loop: OnException, else the exception box.
     void HandleException(TObject* Sender, const std::exception* e);
     void ShowException(const std::exception& e);
+    // What the exception box says of e: its message, with a full stop unless it ends in one
+    // or in other punctuation.
+    static std::string ExceptionText(const std::exception& e);
     // A message box owned by the application; flags as the platform's MB_ values.
     int MessageBox(const std::string& text, const std::string& caption, UINT flags);
 

@@ -109,7 +109,7 @@ protected:
     {
         core::Hullform read(core::ErrorLog::Into{main->Model().Log()});
         make(read);
-        main->Model().Replace(std::move(read), false);
+        (void)main->Model().Replace(std::move(read), false);
     }
     // No unsaved changes, as after a save (to a file of the scratch folder).
     void MarkSaved() { ASSERT_TRUE(main->Model().Save(dir.file("saved.hll"))); }
@@ -117,7 +117,7 @@ protected:
     void MarkModified()
     {
         const std::string name = Hull().name;
-        main->Model().SetHullName(name);
+        (void)main->Model().SetHullName(name);
     }
     // What a tree node shows, without its markup.
     static std::string Shown(platform::TTreeNode* node) { return html::HTMLStrip(node->Text()); }

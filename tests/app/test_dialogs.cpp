@@ -235,7 +235,7 @@ TEST_F(DialogTest, DeleteAsksFirstAndRemovesEveryCheckedItem)
     EXPECT_EQ(FrameYs(), (Ys{0, 9, 12, 15, 18, 21, 24, 27}));
     EXPECT_EQ(d->CheckListBox->Items().Count(), 8);
 
-    EditHull([&](core::Hullform& h) { h.AddAppendage("Keel"); });
+    (void)EditHull([&](core::Hullform& h) { h.AddAppendage("Keel"); });
     FillIn(d, 1, 0, 1, 1, 1, false, {0});
     EXPECT_EQ(d->CheckListBox->Items().Count(), 2);
     d->DeleteCheckedBtn->Click();
@@ -247,7 +247,7 @@ TEST_F(DialogTest, AListTheModelNoLongerMatchesChangesNothing)
 {
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 1, 0, false, {3});
-    EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(99, 1)); });  // behind the dialog's back
+    (void)EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(99, 1)); });  // behind the dialog's back
     d->DeleteCheckedBtn->Click();
     EXPECT_EQ(Barge().GetFrameCount(), 12u);
     d->CheckListBox->SetChecked(4, true);
@@ -506,7 +506,7 @@ TEST_F(DialogTest, DeletingTheCurrentFrameMakesAFrameThatIsThereCurrent)
 
 TEST_F(DialogTest, AnyNumberOfFramesCanBeChecked)
 {
-    EditHull([](core::Hullform& h) {
+    (void)EditHull([](core::Hullform& h) {
         for (int k = 11; k < 300; ++k) h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(k, 3.0 * k));
     });
     const core::Appendage& a = Barge();
@@ -694,7 +694,7 @@ TEST_F(DialogTest, ArrayRefusesWhatItCannotDo)
     EXPECT_EQ(captions.back(), "Confirm Copies");
     EXPECT_EQ(Barge().GetFrameCount(), 11u);
 
-    EditHull([&](core::Hullform& h) { h.Clear(); });
+    (void)EditHull([&](core::Hullform& h) { h.Clear(); });
     boxes.clear();
     d->Hide();
     main->ElementArray1->Click();
@@ -816,7 +816,7 @@ TEST_F(DialogTest, TheSplitWindowSplitsAtTheFrameItShows)
              bool valid = true;
              main->OffsetGridCellValidate(main->OffsetGrid, 1, 1, value, valid);
          }},
-        {"the current frame renamed", [&] { Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); }},
+        {"the current frame renamed", [&] { (void)Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); }},
         {"the current frame deleted", [&] { main->DeleteFrame1Click(main->DeleteFrame1); }},
         {"another frame picked in the frames list", [&] {
              main->FramesListBox->SetItemIndex(8);
@@ -1040,8 +1040,8 @@ TEST_F(DialogTest, HugeNamesAreListedAsARowShowsThem)
     auto show = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{4}, name);
-        Model().SetAppendageName(core::AppendageIndex{0}, name);
+        (void)Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{4}, name);
+        (void)Model().SetAppendageName(core::AppendageIndex{0}, name);
         main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{4});
         auto* d = Transform();
         d->SelectionRadioGroup->SetItemIndex(0);
@@ -1062,7 +1062,7 @@ TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
     auto paint = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        for (unsigned j : {2u, 4u}) Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{j}, name + std::to_string(j));
+        for (unsigned j : {2u, 4u}) (void)Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{j}, name + std::to_string(j));
         main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
         main->Model().Select(main->Model().AppendageIndex(), core::FrameIndex(4), main->Model().PointIndex());
         auto* d = Transform();

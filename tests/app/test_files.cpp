@@ -379,7 +379,7 @@ TEST_F(FileCommands, FailedSaveInTheQuestionStopsTheCommand)
 TEST_F(FileCommands, OpenAsksAboutChangesFirst)
 {
     const std::string path = SaveBarge("barge.hll");
-    Model().SetHullName("Edited");
+    (void)Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrCancel};
     AnswerDialog(path);
@@ -487,10 +487,10 @@ TEST_F(FileCommands, FailedExternalImportLeavesTheHullAndSaysWhy)
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
         const std::vector<double> upright = main->Model().Hull().Appendages()[0].Frames()[2].Xs();
-        Model().SetHullName("Edited");
-        Model().SetHullValue(&core::Hullform::waterDensity, 1.1);
-        Model().SetHullValue(&core::Hullform::ap, 2);
-        Model().SetHullValue(&core::Hullform::fp, 28);
+        (void)Model().SetHullName("Edited");
+        (void)Model().SetHullValue(&core::Hullform::waterDensity, 1.1);
+        (void)Model().SetHullValue(&core::Hullform::ap, 2);
+        (void)Model().SetHullValue(&core::Hullform::fp, 28);
         ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.Rotate(core::Degrees{7}); }));
         MarkModified();
         const std::string logBefore = LogFile();
@@ -578,7 +578,7 @@ TEST_F(FileCommands, ExternalImportLogsItsWarningsToTheProgramsLog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        Model().SetHullValue(&core::Hullform::fwdMarkY, 3);
+        (void)Model().SetHullValue(&core::Hullform::fwdMarkY, 3);
         MarkSaved();
         const std::string logBefore = LogFile();
         const std::size_t linesBefore = main->Model().Log().Lines().size();
@@ -686,7 +686,7 @@ TEST_F(FileCommands, ARecentFileThatNoLongerReadsShowsWhy)
 
 TEST_F(FileCommands, ClosingWithChangesAsks)
 {
-    Model().SetHullName("Edited");
+    (void)Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrCancel};
     main->Close();
@@ -753,7 +753,7 @@ TEST_F(FileCommands, EverySaveAsksBeforeReplacingAFileAndNoLeavesItAlone)
 TEST_F(FileCommands, NoInTheSaveBeforeOpeningKeepsTheFileToOpen)
 {
     const std::string path = SaveBarge("barge.hll");
-    Model().SetHullName("Edited");
+    (void)Model().SetHullName("Edited");
     MarkModified();
     // Save to the question, then the file to open typed into the Save dialog: No to
     // replacing it is a save not made, so the command stops there.
@@ -767,7 +767,7 @@ TEST_F(FileCommands, NoInTheSaveBeforeOpeningKeepsTheFileToOpen)
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(main->Model().Hull().name, "Edited");
     dialogAnswers.clear();
-    EditHull([&](core::Hullform& h) { h.Clear(); });
+    (void)EditHull([&](core::Hullform& h) { h.Clear(); });
     EXPECT_TRUE(main->Model().Open(path));  // the file was left as it was
     EXPECT_EQ(main->Model().Hull().name, "Box Barge");
 }
@@ -803,7 +803,7 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
             SCOPED_TRACE(std::string(c.what) + (open ? ", Open" : ", New"));
             main->N1Click(main->New1);
             LoadHull(hulls::MakeBoxBarge);
-            Model().SetHullName("Edited");
+            (void)Model().SetHullName("Edited");
             MarkModified();
             boxes.clear();
             captions.clear();
@@ -839,7 +839,7 @@ TEST_F(FileCommands, TheQuestionOffersSaveDontSaveAndCancel)
 TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 {
     LoadHull(hulls::MakeBoxBarge);
-    Model().SetHullName("Edited");
+    (void)Model().SetHullName("Edited");
     MarkModified();
     const TMessageBoxHook answered = SetMessageBoxHook({});
     std::vector<std::string> buttons;
@@ -855,7 +855,7 @@ TEST_F(FileCommands, EscOnTheQuestionStopsTheCommand)
 
 TEST_F(FileCommands, ClosingAsksLikeNew)
 {
-    Model().SetHullName("Edited");
+    (void)Model().SetHullName("Edited");
     MarkModified();
     boxAnswers = {mrYes};
     CancelDialog();  // the save was not made: the window stays
@@ -926,7 +926,7 @@ TEST_F(FileCommands, HalfFrameExportsWarnOfWhatTheyLeaveOut)
     core::Appendage port = main->Model().Hull().Appendages()[0];
     port.name = "Port Hull";
     for (unsigned k = 0; k < port.GetFrameCount(); ++k) port.EditFrame(core::FrameIndex(k)).Move(-8, 0);
-    EditHull([&](core::Hullform& h) { h.AppendAppendage(port); });
+    (void)EditHull([&](core::Hullform& h) { h.AppendAppendage(port); });
     struct Case {
         const char* what;
         TMenuItem* item;
@@ -1083,7 +1083,7 @@ TEST_F(FileCommands, AGfExportWarnsOfFramesThatWouldReadBackAsAnotherOutline)
 {
     LoadHull(hulls::MakeBoxBarge);
     // The starboard half alone, closed on the centreline.
-    EditHull([](core::Hullform& h) {
+    (void)EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
             for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)

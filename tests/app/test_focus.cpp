@@ -140,7 +140,7 @@ TEST_P(FocusTest, TheFirstClickAfterAWindowClosesActs)
              // Opened from the keys, the menu has its first item selected.
              ASSERT_TRUE(Until([&] { return MenuWindowOf(main->File1) != nullptr; }));
              ASSERT_TRUE(Until([&] { return SelectedMenuItem(MenuWindowOf(main->File1)) == main->New1; }));
-             Model().SetHullName("Before");
+             (void)Model().SetHullName("Before");
              MarkSaved();
              ASSERT_TRUE(Keys({"Return"}));
              EXPECT_TRUE(Until([&] { return !MenuActive() && main->Model().Hull().name != "Before"; }));
@@ -365,7 +365,7 @@ TEST_P(FocusTest, HoverOnAHugeNameInTheTreeCostsWhatTheRowShows)
     auto hover = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        Model().SetHullName(name);
+        (void)Model().SetHullName(name);
         // A point on the name's anchor, found by the tree's own hit test.
         TTreeNode* row = tree->Items()->Item(0);
         const TRect text = tree->NodeTextRect(row);

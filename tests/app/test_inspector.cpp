@@ -406,7 +406,7 @@ TEST_F(Inspector, EveryViewNamesTheCurrentFrameAfterEachCommand)
 TEST_F(Inspector, TreeNodesCarryWhatTheyAre)
 {
     using Kind = app::TreeNodeKind;
-    EditHull([](core::Hullform& h) { h.AddAppendage("Keel"); });
+    (void)EditHull([](core::Hullform& h) { h.AddAppendage("Keel"); });
     main->ExpandAll1Click(main->ExpandAll1);
     std::map<Kind, int> counts;
     // The kind a node should have, from its place.
@@ -500,7 +500,7 @@ TEST_F(Inspector, HugeNamesCostAPaintWhatShows)
 {
     std::string name;
     while (name.size() < 10'000'000) name += "Keel & Chine ";
-    EditHull([&](core::Hullform& h) {
+    (void)EditHull([&](core::Hullform& h) {
         h.name = name;
         h.EditAppendage(core::AppendageIndex{0}).name = name;
         h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name;
@@ -580,13 +580,13 @@ TEST_F(Inspector, AHugeNameShowsItsBeginningAndEditsWhole)
     const core::AppendageIndex first{0};
     const Case cases[] = {
         {"hull name", [&] { return main->HullTreeView->Items()->Item(0); },
-         [&](const std::string& n) { Model().SetHullName(n); }, [&] { return Hull().name; },
+         [&](const std::string& n) { (void)Model().SetHullName(n); }, [&] { return Hull().name; },
          [&] { return app::HullNodeText(main->Model().Hull(), true); }},
         {"appendage 0 name", [&] { return AppNode(0); },
-         [&](const std::string& n) { Model().SetAppendageName(first, n); }, [&] { return Barge().name; },
+         [&](const std::string& n) { (void)Model().SetAppendageName(first, n); }, [&] { return Barge().name; },
          [&] { return app::AppendageNodeText(Barge(), core::AppendageIndex(0), true); }},
         {"appendage 0 frame 2", [&] { return FrameNode(0, 2); },
-         [&](const std::string& n) { Model().SetFrameName(first, core::FrameIndex{2}, n); },
+         [&](const std::string& n) { (void)Model().SetFrameName(first, core::FrameIndex{2}, n); },
          [&] { return Barge().Frames()[2].name; },
          [&] { return app::FrameNodeText(Barge().Frames()[2], core::FrameIndex(2), core::AppendageIndex(0), true); }},
     };
@@ -946,15 +946,15 @@ TEST_F(Inspector, AnEditThatThrowsLeavesTheHullAndEveryViewAsTheyWere)
     const std::string cell = main->OffsetGrid->Cells(1, 2), status = Panel(3), tree = Shown(FrameNode(0, 3));
     struct Thrown {};
     const std::vector<std::function<void()>> steps = {
-        [&] { main->Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); },
+        [&] { (void)main->Model().SetFrameName(core::AppendageIndex{0}, core::FrameIndex{3}, "Renamed"); },
         [&] {
-            main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3},
+            (void)main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3},
                                     [](core::SectionShape& s) { return s.SetX(core::OffsetIndex{1}, 9); });
         },
         [&] { main->Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{6}); },
         [&] { (void)main->Model().DeleteFrame(core::AppendageIndex{0}, core::FrameIndex{0}); },
-        [&] { main->Model().AddAppendage("Keel"); },
-        [&] { main->Model().SetHullValue(&core::Hullform::waterDensity, 1.5); },
+        [&] { (void)main->Model().AddAppendage("Keel"); },
+        [&] { (void)main->Model().SetHullValue(&core::Hullform::waterDensity, 1.5); },
     };
     for (std::size_t done = 0; done <= steps.size(); ++done) {
         SCOPED_TRACE(done);
@@ -964,7 +964,7 @@ TEST_F(Inspector, AnEditThatThrowsLeavesTheHullAndEveryViewAsTheyWere)
             {
                 app::THullModel::Batch batch(main->Model());
                 for (std::size_t k = 0; k < done; ++k) steps[k]();
-                main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3}, [](core::SectionShape& s) -> bool {
+                (void)main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3}, [](core::SectionShape& s) -> bool {
                     s.AddOffset(1, 1);
                     throw Thrown{};
                 });
@@ -1157,7 +1157,7 @@ TEST_F(Inspector, OffsetValidationCases)
     } cases[] = {{"1.5", true, 1.5}, {"-2", true, -2}, {" 3 ", true, 3}, {"abc", false, 5}, {"", false, 5},
                  {"1,2,3", false, 5}, {"nan", false, 5}, {"1e999", false, 5}};
     for (const Case& c : cases) {
-        Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{2},
+        (void)Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{2},
                           [](core::SectionShape& s) { return s.SetX(core::OffsetIndex(1), 5); });
         std::string value = c.typed;
         bool valid = true;
@@ -1820,7 +1820,7 @@ TEST_F(Inspector, AHugeFrameNameCostsTheFramesPageWhatShows)
     auto show = [&](std::size_t length) {
         std::string name = "Keel ";
         while (name.size() < length) name += "Chine W ";
-        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
+        (void)EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
         main->HullTreeView->SetSelected(FrameNode(0, 2));
         main->ModelInspector->SetActivePageIndex(1);
         main->ModelInspectorChange(main->ModelInspector);
@@ -1840,7 +1840,7 @@ TEST_F(Inspector, AHugeFrameNameCostsTheOffsetsPageWhatShows)
 {
     auto show = [&](std::size_t length) {
         const std::string name = hulls::LongName(length);
-        EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
+        (void)EditHull([&](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2)).name = name; });
         // Each round from a tree of new nodes, none of its texts measured yet.
         main->BuildHullTree();
         main->ModelInspector->SetActivePageIndex(2);
@@ -1864,7 +1864,7 @@ TEST_F(Inspector, TheOffsetsTableFillsTheRowsThatShow)
 {
     app::TOffsetGrid* g = main->OffsetGrid;
     auto show = [&](int points) {
-        EditHull([&](core::Hullform& h) {
+        (void)EditHull([&](core::Hullform& h) {
             core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex(2));
             f.ClearOffsets();
             for (int k = 0; k < points; ++k) f.AddOffset(k * 0.25, k % 7);
@@ -1969,7 +1969,7 @@ TEST_F(ShownFrame, AFrameMovedInTheTransformDialogIsTheOneTheViewsShowAndEdit)
 TEST_F(ShownFrame, AfterADialogsChoiceEveryViewNamesTheFrameTheTableEdits)
 {
     constexpr int kPoints = 3 * app::TOffsetGrid::kFirstRows;
-    EditHull([&](core::Hullform& h) {
+    (void)EditHull([&](core::Hullform& h) {
         for (unsigned j : {2u, 5u}) {
             core::SectionShape& f = h.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{j});
             f.ClearOffsets();

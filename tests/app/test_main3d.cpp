@@ -356,7 +356,7 @@ TEST_F(Main3DTest, EveryChangeOfTheHullRedrawsTheViewAndAQuietIdlePassDrawsNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadHull(hulls::MakeBoxBarge);
-        Model().SetAppendageColour(core::AppendageIndex{0}, 0x00FF0000);
+        (void)Model().SetAppendageColour(core::AppendageIndex{0}, 0x00FF0000);
         main->Model().Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
         main->ModelInspector->SetActivePageIndex(0);
         MarkSaved();

@@ -208,7 +208,7 @@ protected:
         model.AddView([this](app::HullChange what) { told.push_back(what); });
         core::Hullform barge(core::ErrorLog::Into{model.Log()});
         hulls::MakeBoxBarge(barge);
-        model.Replace(std::move(barge), false);
+        (void)model.Replace(std::move(barge), false);
         told.clear();
     }
     testsupport::TempDir dir{"korvelo-model"};
@@ -221,7 +221,7 @@ using app::HullChange;
 TEST_F(HullModelTest, EachChangeIsToldOnceAndModifies)
 {
     EXPECT_FALSE(model.Modified());
-    model.SetHullName("Renamed");
+    (void)model.SetHullName("Renamed");
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Values});
     EXPECT_TRUE(model.Modified());
     EXPECT_EQ(model.Hull().name, "Renamed");
@@ -239,18 +239,18 @@ TEST_F(HullModelTest, EachOperationTellsWhatItChanged)
         std::function<bool()> change;
         HullChange told;
     } cases[] = {
-        {"hull name", [&] { model.SetHullName("N"); return model.Hull().name == "N"; }, HullChange::Values},
-        {"density", [&] { model.SetHullValue(&core::Hullform::waterDensity, 1.1); return model.Hull().waterDensity == 1.1; },
+        {"hull name", [&] { return model.SetHullName("N").Ok() && model.Hull().name == "N"; }, HullChange::Values},
+        {"density", [&] { return model.SetHullValue(&core::Hullform::waterDensity, 1.1).Ok() && model.Hull().waterDensity == 1.1; },
          HullChange::Values},
-        {"appendage name", [&] { return model.SetAppendageName(a, "Keel"); }, HullChange::Values},
-        {"colour", [&] { return model.SetAppendageColour(a, 0xFF); }, HullChange::Values},
-        {"active", [&] { return model.SetAppendageActive(a, false); }, HullChange::Values},
-        {"frame name", [&] { return model.SetFrameName(a, f, "F"); }, HullChange::Values},
-        {"frame offsets", [&] { return model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(1, 1); }); },
+        {"appendage name", [&] { return model.SetAppendageName(a, "Keel").Ok(); }, HullChange::Values},
+        {"colour", [&] { return model.SetAppendageColour(a, 0xFF).Ok(); }, HullChange::Values},
+        {"active", [&] { return model.SetAppendageActive(a, false).Ok(); }, HullChange::Values},
+        {"frame name", [&] { return model.SetFrameName(a, f, "F").Ok(); }, HullChange::Values},
+        {"frame offsets", [&] { return model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(1, 1); }).Ok(); },
          HullChange::Values},
-        {"frame Y", [&] { return model.MoveFrameToY(a, f, 123.5).has_value(); }, HullChange::Values},
-        {"add appendage", [&] { return model.AddAppendage("New"); }, HullChange::Structure},
-        {"append frame", [&] { return model.AppendFrame(a, frame); }, HullChange::Structure},
+        {"frame Y", [&] { return model.MoveFrameToY(a, f, 123.5).Ok(); }, HullChange::Values},
+        {"add appendage", [&] { return model.AddAppendage("New").Ok(); }, HullChange::Structure},
+        {"append frame", [&] { return model.AppendFrame(a, frame).Ok(); }, HullChange::Structure},
         {"delete frame", [&] { return bool(model.DeleteFrame(a, f)); }, HullChange::Structure},
         {"delete appendage", [&] { return bool(model.DeleteAppendage(a)); }, HullChange::Structure},
         {"reshape", [&] { return bool(model.Reshape([](core::Hullform& h) { return h.Move(1, 0, 0); })); },
@@ -260,7 +260,7 @@ TEST_F(HullModelTest, EachOperationTellsWhatItChanged)
         SCOPED_TRACE(c.what);
         core::Hullform barge(core::ErrorLog::Into{model.Log()});
         hulls::MakeBoxBarge(barge);
-        model.Replace(std::move(barge), false);
+        (void)model.Replace(std::move(barge), false);
         told.clear();
         EXPECT_TRUE(c.change());
         EXPECT_EQ(told, std::vector<HullChange>{c.told});
@@ -286,9 +286,9 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
 {
     {
         app::THullModel::Batch batch(model);
-        model.AddAppendage("Keel");
+        (void)model.AddAppendage("Keel");
         model.Select(core::AppendageIndex(1), core::FrameIndex(0));
-        model.SetHullName("Two");
+        (void)model.SetHullName("Two");
         EXPECT_TRUE(told.empty());
     }
     ASSERT_EQ(told.size(), 1u);
@@ -341,7 +341,7 @@ TEST_F(HullModelTest, TheSelectionIsToldWhenItsElementChanges)
     EXPECT_EQ(int(model.PointIndex().value), 2);
     EXPECT_FALSE(model.Modified());
     // A change of structure starts the frame's points again.
-    model.AddAppendage("Keel");
+    (void)model.AddAppendage("Keel");
     EXPECT_EQ(int(model.PointIndex().value), 0);
 }
 
@@ -371,7 +371,7 @@ TEST_F(HullModelTest, ASelectionOfAnElementTheHullLacksReadsNone)
     EXPECT_TRUE(model.HasAppendage());
     EXPECT_EQ(model.Frame(), nullptr);
 
-    model.New();
+    (void)model.New();
     model.Select(core::AppendageIndex{0}, core::FrameIndex{0});
     EXPECT_EQ(model.Appendage(), nullptr);
     EXPECT_EQ(model.Frame(), nullptr);
@@ -388,7 +388,7 @@ TEST_F(HullModelTest, AViewThatChangesTheModelHearsOfItAfterTheRound)
             model.Select(core::AppendageIndex(0), core::FrameIndex(1));
         }
     });
-    model.SetHullName("x");
+    (void)model.SetHullName("x");
     EXPECT_EQ(told, (std::vector<HullChange>{HullChange::Values, HullChange::Selection}));
     EXPECT_EQ(second, told);
 }
@@ -413,15 +413,15 @@ TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
     EXPECT_THROW(
         {
             app::THullModel::Batch batch(model);
-            model.AddAppendage("Keel");
-            model.EditFrame(a, f, failing);
+            (void)model.AddAppendage("Keel");
+            (void)model.EditFrame(a, f, failing);
         },
         std::runtime_error);
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(model.Modified());
     EXPECT_EQ(model.Hull().GetAppendageCount(), 1u);  // the appendage added is taken back
     // The model goes on: the next change is told at once, alone.
-    model.SetHullName("After");
+    (void)model.SetHullName("After");
     EXPECT_EQ(told, std::vector<HullChange>{HullChange::Values});
     EXPECT_EQ(unwinding, std::vector<int>{0});
 }
@@ -471,29 +471,29 @@ TEST_F(HullModelTest, EditsThatThrowAtEachStepLeaveEverythingAsItWas)
     };
     // What a batch may do before the edit that throws.
     const std::vector<std::function<void()>> before = {
-        [&] { model.SetHullName("Renamed"); },
-        [&] { model.SetHullValue(&core::Hullform::waterDensity, 1.5); },
-        [&] { model.SetAppendageName(a, "Keel"); },
-        [&] { model.SetAppendageActive(a, false); },
-        [&] { model.SetAppendageColour(a, 0xFF); },
+        [&] { (void)model.SetHullName("Renamed"); },
+        [&] { (void)model.SetHullValue(&core::Hullform::waterDensity, 1.5); },
+        [&] { (void)model.SetAppendageName(a, "Keel"); },
+        [&] { (void)model.SetAppendageActive(a, false); },
+        [&] { (void)model.SetAppendageColour(a, 0xFF); },
         [&] { model.Select(app::Focus::Frame, a, core::FrameIndex{4}); },
         [&] { model.MarkFrames({true, false, true}); },
-        [&] { model.SetFrameName(a, f, "Renamed Frame"); },
-        [&] { model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(7, 7); }); },
-        [&] { model.MoveFrameToY(a, core::FrameIndex{1}, 31.5); },
-        [&] { model.AppendFrame(a, hulls::NewFrame(99, 0)); },
+        [&] { (void)model.SetFrameName(a, f, "Renamed Frame"); },
+        [&] { (void)model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(7, 7); }); },
+        [&] { (void)model.MoveFrameToY(a, core::FrameIndex{1}, 31.5); },
+        [&] { (void)model.AppendFrame(a, hulls::NewFrame(99, 0)); },
         [&] { (void)model.DeleteFrame(a, core::FrameIndex{0}); },
-        [&] { model.AddAppendage("Rudder"); },
+        [&] { (void)model.AddAppendage("Rudder"); },
         [&] { (void)model.Reshape([](core::Hullform& h) { return h.Move(1, 2, 3); }); },
         [&] { (void)model.DeleteAppendage(core::AppendageIndex{1}); },
         [&] {
             core::Hullform other("");
             hulls::MakeWigley(other);
-            model.Replace(std::move(other));
+            (void)model.Replace(std::move(other));
         },
         [&] {
-            model.New();
-            model.AddAppendage("New Body");
+            (void)model.New();
+            (void)model.AddAppendage("New Body");
         },
     };
     for (std::size_t done = 0; done <= before.size(); ++done) {
@@ -511,7 +511,7 @@ TEST_F(HullModelTest, EditsThatThrowAtEachStepLeaveEverythingAsItWas)
                         if (done > 0) batch.emplace(model);
                         for (std::size_t k = 0; k < done; ++k) before[k]();
                         // Frame 0 of the first appendage is there whatever came before.
-                        if (onFrame) model.EditFrame(a, core::FrameIndex{0}, frameEdit(steps));
+                        if (onFrame) (void)model.EditFrame(a, core::FrameIndex{0}, frameEdit(steps));
                         else (void)model.Reshape(hullEdit(steps));
                     },
                     Thrown);
@@ -557,9 +557,9 @@ TEST_F(HullModelTest, AChangeOfStructureKeepsTheSelectionOnElementsThatAreThere)
         core::Hullform barge(core::ErrorLog::Into{model.Log()});
         hulls::MakeBoxBarge(barge);
         barge.AddAppendage("Keel");
-        model.Replace(std::move(barge), false);
+        (void)model.Replace(std::move(barge), false);
         model.Select(core::AppendageIndex(unsigned(c.appendage)), core::FrameIndex(unsigned(c.frame)), core::OffsetIndex{2});
-        model.Reshape(c.edit);
+        (void)model.Reshape(c.edit);
         EXPECT_EQ(int(model.AppendageIndex().value), c.wantAppendage);
         EXPECT_EQ(int(model.FrameIndex().value), c.wantFrame);
         EXPECT_EQ(int(model.PointIndex().value), 0);
@@ -581,9 +581,9 @@ TEST_F(HullModelTest, TheSelectionFollowsItsElementThroughChangesBeforeAndAfterI
         bool keepsY;
         Chosen only;
     } cases[] = {
-        {"a frame inserted before", [&] { model.Reshape([&](core::Hullform& h) { h.EditAppendage(barge).InsertSection(hulls::NewFrame(50, 1.5)); }); }, Structure, true, Either},
-        {"a frame inserted after", [&] { model.Reshape([&](core::Hullform& h) { h.EditAppendage(barge).InsertSection(hulls::NewFrame(50, 28.5)); }); }, Structure, true, Either},
-        {"a frame appended", [&] { model.AppendFrame(barge, hulls::NewFrame(50, 1.5)); }, Structure, true, Either},
+        {"a frame inserted before", [&] { (void)model.Reshape([&](core::Hullform& h) { h.EditAppendage(barge).InsertSection(hulls::NewFrame(50, 1.5)); }); }, Structure, true, Either},
+        {"a frame inserted after", [&] { (void)model.Reshape([&](core::Hullform& h) { h.EditAppendage(barge).InsertSection(hulls::NewFrame(50, 28.5)); }); }, Structure, true, Either},
+        {"a frame appended", [&] { (void)model.AppendFrame(barge, hulls::NewFrame(50, 1.5)); }, Structure, true, Either},
         {"a frame copied before",
          [&] {
              (void)model.Reshape([&](core::Hullform& h) {
@@ -594,11 +594,11 @@ TEST_F(HullModelTest, TheSelectionFollowsItsElementThroughChangesBeforeAndAfterI
          Structure, true, Either},
         {"a frame deleted before", [&] { (void)model.DeleteFrame(barge, core::FrameIndex{1}); }, Structure, true, Either},
         {"a frame deleted after", [&] { (void)model.DeleteFrame(barge, core::FrameIndex{9}); }, Structure, true, Either},
-        {"a frame moved from before to after", [&] { model.MoveFrameToY(barge, core::FrameIndex{1}, 28.5); }, Move, true, Either},
-        {"a frame moved from after to before", [&] { model.MoveFrameToY(barge, core::FrameIndex{9}, 1.5); }, Move, true, Either},
-        {"the frame moved to the front", [&] { model.MoveFrameToY(barge, core::FrameIndex{5}, -3); }, Move, false, Either},
-        {"the frame moved to the end", [&] { model.MoveFrameToY(barge, core::FrameIndex{5}, 40); }, Move, false, Either},
-        {"the frames' order turned round", [&] { model.Reshape([&](core::Hullform& h) { return h.EditAppendage(barge).ScaleY(-1); }); }, Structure, false, Either},
+        {"a frame moved from before to after", [&] { (void)model.MoveFrameToY(barge, core::FrameIndex{1}, 28.5); }, Move, true, Either},
+        {"a frame moved from after to before", [&] { (void)model.MoveFrameToY(barge, core::FrameIndex{9}, 1.5); }, Move, true, Either},
+        {"the frame moved to the front", [&] { (void)model.MoveFrameToY(barge, core::FrameIndex{5}, -3); }, Move, false, Either},
+        {"the frame moved to the end", [&] { (void)model.MoveFrameToY(barge, core::FrameIndex{5}, 40); }, Move, false, Either},
+        {"the frames' order turned round", [&] { (void)model.Reshape([&](core::Hullform& h) { return h.EditAppendage(barge).ScaleY(-1); }); }, Structure, false, Either},
         {"the appendage after deleted", [&] { (void)model.DeleteAppendage(keel); }, Structure, true, BargeChosen},
         {"the appendage before deleted", [&] { (void)model.DeleteAppendage(barge); }, Structure, true, KeelChosen},
         {"an appendage copied after", [&] { (void)model.Reshape([&](core::Hullform& h) { return h.MoveAppendage(barge, 1, 0, 0, true); }); }, Structure, true, Either},
@@ -613,7 +613,7 @@ TEST_F(HullModelTest, TheSelectionFollowsItsElementThroughChangesBeforeAndAfterI
             hulls::MakeBoxBarge(hull);
             hull.AddAppendage("Keel");
             (void)hull.EditAppendage(keel).AddSection("Keel Frame", 3);
-            model.Replace(std::move(hull), false);
+            (void)model.Replace(std::move(hull), false);
             const core::AppendageIndex chosen = onKeel ? keel : barge;
             const core::FrameIndex frame{onKeel ? 1u : 5u};
             model.Select(chosen, frame);
@@ -667,9 +667,9 @@ TEST_F(HullModelTest, ANoticeNamesTheAppendagesAndFramesThatCameWentOrMoved)
         std::vector<core::AppendageIndex> appendagesInserted, appendagesRemoved;
     } cases[] = {
         {"a frame deleted", [&] { (void)model.DeleteFrame(a, F{3}); }, {}, {F{3}}, {}, {}, {}},
-        {"a frame appended", [&] { model.AppendFrame(a, hulls::NewFrame(50, 1.5)); }, {F{11}}, {}, {}, {}, {}},
-        {"a frame moved up", [&] { model.MoveFrameToY(a, F{1}, 28.5); }, {}, {}, {{F{1}, F{9}}}, {}, {}},
-        {"a frame moved down", [&] { model.MoveFrameToY(a, F{9}, 1.5); }, {}, {}, {{F{9}, F{1}}}, {}, {}},
+        {"a frame appended", [&] { (void)model.AppendFrame(a, hulls::NewFrame(50, 1.5)); }, {F{11}}, {}, {}, {}, {}},
+        {"a frame moved up", [&] { (void)model.MoveFrameToY(a, F{1}, 28.5); }, {}, {}, {{F{1}, F{9}}}, {}, {}},
+        {"a frame moved down", [&] { (void)model.MoveFrameToY(a, F{9}, 1.5); }, {}, {}, {{F{9}, F{1}}}, {}, {}},
         {"two copies placed",
          [&] {
              (void)model.Reshape([&](core::Hullform& h) {
@@ -677,15 +677,15 @@ TEST_F(HullModelTest, ANoticeNamesTheAppendagesAndFramesThatCameWentOrMoved)
              });
          },
          {F{2}, F{3}}, {}, {}, {}, {}},
-        {"an appendage added", [&] { model.AddAppendage("Keel"); }, {}, {}, {}, {core::AppendageIndex{1}}, {}},
+        {"an appendage added", [&] { (void)model.AddAppendage("Keel"); }, {}, {}, {}, {core::AppendageIndex{1}}, {}},
         {"the appendage deleted", [&] { (void)model.DeleteAppendage(a); }, {}, {}, {}, {}, {a}},
-        {"a name", [&] { model.SetFrameName(a, F{2}, "Renamed"); }, {}, {}, {}, {}, {}},
+        {"a name", [&] { (void)model.SetFrameName(a, F{2}, "Renamed"); }, {}, {}, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         core::Hullform barge(core::ErrorLog::Into{model.Log()});
         hulls::MakeBoxBarge(barge);
-        model.Replace(std::move(barge), false);
+        (void)model.Replace(std::move(barge), false);
         notices.clear();
         c.change();
         ASSERT_EQ(notices.size(), 1u);
@@ -726,13 +726,13 @@ TEST_F(HullModelTest, ANoticeNamesTheAppendagesAndFramesThatCameWentOrMoved)
 
 TEST_F(HullModelTest, SavesAndOpensClearTheModifiedFlag)
 {
-    model.SetHullName("Saved");
+    (void)model.SetHullName("Saved");
     told.clear();
     const std::string path = dir.file("saved.hll");
     ASSERT_TRUE(model.Save(path));
     EXPECT_FALSE(model.Modified());
     EXPECT_TRUE(told.empty());  // no view shows the flag
-    model.Reshape([](core::Hullform& h) { h.Clear(); });
+    (void)model.Reshape([](core::Hullform& h) { h.Clear(); });
     model.Select(core::AppendageIndex(0), core::FrameIndex(0), core::OffsetIndex(0));
     told.clear();
     ASSERT_TRUE(model.Open(path));

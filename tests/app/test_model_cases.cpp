@@ -64,7 +64,7 @@ void Load(THullModel& m, const std::function<void(core::Hullform&)>& make = Make
 {
     core::Hullform read(core::ErrorLog::Into{m.Log()});
     make(read);
-    m.Replace(std::move(read), false);
+    (void)m.Replace(std::move(read), false);
 }
 
 // A frame as the user knows it: its appendage's name, its name, Y and offsets.
@@ -179,7 +179,7 @@ std::vector<SelectionCase> SelectionCases()
         return Reshaped([=](H& h) { return bool(h.SplitAppendage(A(a), F(j), del)); });
     };
     auto moveToY = [](unsigned j, double y) {
-        return [j, y](THullModel& m) { EXPECT_TRUE(m.MoveFrameToY(A(1), F(j), y).has_value()); };
+        return [j, y](THullModel& m) { EXPECT_TRUE(m.MoveFrameToY(A(1), F(j), y).Ok()); };
     };
     auto deleteFrame = [](unsigned j) { return [j](THullModel& m) { EXPECT_TRUE(m.DeleteFrame(A(1), F(j))); }; };
     auto deleteAppendage = [](unsigned i) { return [i](THullModel& m) { EXPECT_TRUE(m.DeleteAppendage(A(i))); }; };
@@ -375,13 +375,13 @@ std::vector<EditCase> EditCases()
 {
     using H = core::Hullform;
     return {
-        {"HullName", [](THullModel& m) { m.SetHullName("Renamed Hull"); }},
-        {"HullDensity", [](THullModel& m) { m.SetHullValue(&H::waterDensity, 1.5); }},
-        {"HullAp", [](THullModel& m) { m.SetHullValue(&H::ap, 0.75); }},
-        {"HullFp", [](THullModel& m) { m.SetHullValue(&H::fp, 9.25); }},
-        {"HullFwdMark", [](THullModel& m) { m.SetHullValue(&H::fwdMarkY, 8.5); }},
-        {"HullMidMark", [](THullModel& m) { m.SetHullValue(&H::midMarkY, 4.5); }},
-        {"HullAftMark", [](THullModel& m) { m.SetHullValue(&H::aftMarkY, 0.5); }},
+        {"HullName", [](THullModel& m) { (void)m.SetHullName("Renamed Hull"); }},
+        {"HullDensity", [](THullModel& m) { (void)m.SetHullValue(&H::waterDensity, 1.5); }},
+        {"HullAp", [](THullModel& m) { (void)m.SetHullValue(&H::ap, 0.75); }},
+        {"HullFp", [](THullModel& m) { (void)m.SetHullValue(&H::fp, 9.25); }},
+        {"HullFwdMark", [](THullModel& m) { (void)m.SetHullValue(&H::fwdMarkY, 8.5); }},
+        {"HullMidMark", [](THullModel& m) { (void)m.SetHullValue(&H::midMarkY, 4.5); }},
+        {"HullAftMark", [](THullModel& m) { (void)m.SetHullValue(&H::aftMarkY, 0.5); }},
         {"AppendageName", [](THullModel& m) { EXPECT_TRUE(m.SetAppendageName(A(1), "Keel Renamed")); }},
         {"AppendageActive", [](THullModel& m) { EXPECT_TRUE(m.SetAppendageActive(A(1), false)); }},
         {"AppendageColour", [](THullModel& m) { EXPECT_TRUE(m.SetAppendageColour(A(1), 0x00336699)); }},
@@ -398,13 +398,13 @@ std::vector<EditCase> EditCases()
         {"DeleteAppendage", [](THullModel& m) { EXPECT_TRUE(m.DeleteAppendage(A(1))); }},
         {"ReshapeMove", Reshaped([](H& h) { return bool(h.MoveAppendage(A(1), 0.5, 0.25, 0.125, false)); })},
         {"ReshapeScale", Reshaped([](H& h) { return bool(h.ScaleAppendage(A(1), 2, 1.5, 0.5, false)); })},
-        {"MoveFrameToY", [](THullModel& m) { EXPECT_TRUE(m.MoveFrameToY(A(1), F(2), 9.0).has_value()); }},
+        {"MoveFrameToY", [](THullModel& m) { EXPECT_TRUE(m.MoveFrameToY(A(1), F(2), 9.0).Ok()); }},
         {"Batch",
          [](THullModel& m) {
              THullModel::Batch batch(m);
-             m.SetHullName("Batch Hull");
+             (void)m.SetHullName("Batch Hull");
              EXPECT_TRUE(m.SetAppendageName(A(0), "Batch Body"));
-             m.SetHullValue(&H::waterDensity, 1.5);
+             (void)m.SetHullValue(&H::waterDensity, 1.5);
          }},
     };
 }
@@ -419,7 +419,7 @@ protected:
     void Begin(THullModel& m, bool modified)
     {
         Start(m);
-        if (modified) m.SetHullName(m.Hull().name);
+        if (modified) (void)m.SetHullName(m.Hull().name);
         ASSERT_EQ(m.Modified(), modified);
     }
 };
@@ -495,7 +495,7 @@ TEST_F(ModelCases, EditsThatThrowOrAreRefusedLeaveTheHullAsItWas)
              }),
                           Rollback);
          }},
-        {"MoveFrameToTakenY", [](THullModel& m) { EXPECT_FALSE(m.MoveFrameToY(A(1), F(2), 6.0).has_value()); }},
+        {"MoveFrameToTakenY", [](THullModel& m) { EXPECT_FALSE(m.MoveFrameToY(A(1), F(2), 6.0).Ok()); }},
     };
     for (const Throwing& c : cases) {
         SCOPED_TRACE(c.name);
@@ -540,7 +540,7 @@ TEST_F(ModelCases, SaveThenOpenInAFreshModelKeepsEveryField)
 {
     THullModel m("");
     Load(m, MakeFullHull);
-    m.SetHullName("Every Field Hull");  // modified, as after an edit
+    (void)m.SetHullName("Every Field Hull");  // modified, as after an edit
     const std::string first = dir.file("first.hll"), second = dir.file("second.hll");
     ASSERT_TRUE(m.Save(first));
     EXPECT_FALSE(m.Modified());
@@ -709,7 +709,7 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"DeleteFrameBefore", [](THullModel& m) { EXPECT_TRUE(m.DeleteFrame(A(1), F(0))); }},
         WindowCase{"InsertFrameBefore",
                    Reshaped([](core::Hullform& h) { return h.EditAppendage(A(1)).InsertSection(NewFrame(1.0)).has_value(); })},
-        WindowCase{"MoveFrameAfterToBefore", [](THullModel& m) { EXPECT_TRUE(m.MoveFrameToY(A(1), F(4), 3.0).has_value()); }},
+        WindowCase{"MoveFrameAfterToBefore", [](THullModel& m) { EXPECT_TRUE(m.MoveFrameToY(A(1), F(4), 3.0).Ok()); }},
         WindowCase{"SortCurrentAppendage",
                    Reshaped([](core::Hullform& h) { return bool(h.ScaleAppendage(A(1), 1, -1, 1, false)); })},
         WindowCase{"DeleteAppendageBefore", [](THullModel& m) { EXPECT_TRUE(m.DeleteAppendage(A(0))); }}),

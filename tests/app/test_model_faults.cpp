@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace {
 
 using app::HullChange;
+
+// A model operation's result without its value.
+template <class R>
+base::Result<> Plain(const R& r)
+{
+    if (r) return base::Result<>::Success();
+    return r.Err();
+}
+// A selection, which cannot fail but by throwing.
+base::Result<> Done(bool) { return base::Result<>::Success(); }
 using app::THullModel;
 
 // What a test sees of the model: the hull as saved, the flag and the selection.
@@ -110,8 +121,9 @@ protected:
     }
 
     // Runs change with the k-th allocation failing, for k = 0, 1... until it succeeds: after
-    // each failure everything is as it was and no view was told. Gives the failures seen.
-    long EachFailure(const std::function<void()>& change)
+    // each failure everything is as it was and no view was told. A change alone gives the
+    // failure, with the exception's text; one in a batch throws. Gives the failures seen.
+    long EachFailure(const std::function<base::Result<>()>& change)
     {
         Start();
         const Seen before = Now();
@@ -119,13 +131,18 @@ protected:
             told.clear();
             told.reserve(64);  // the view's own record makes no allocation of the change's
             bool failed = false;
+            std::optional<base::Result<>> given;
             faults::left = k;
             try {
-                change();
+                given.emplace(change());
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
             faults::left = -1;
+            if (given && !*given) {
+                failed = true;
+                EXPECT_EQ(given->Reason(), std::bad_alloc().what());
+            }
             if (!failed) return k;
             SCOPED_TRACE(::testing::Message() << "allocation " << k << " failed");
             EXPECT_TRUE(told.empty());
@@ -160,55 +177,57 @@ TEST_F(ModelFaultTest, EveryOperationIsWholeOrNothingWhenAnAllocationFails)
     frame.AddOffset(1, 1);
     const struct {
         const char* what;
-        std::function<void()> change;
+        std::function<base::Result<>()> change;
     } cases[] = {
-        {"SetHullName", [&] { model.SetHullName("A hull name long enough to be allocated"); }},
-        {"SetHullValue", [&] { model.SetHullValue(&core::Hullform::waterDensity, 1.5); }},
-        {"SetAppendageName", [&] { model.SetAppendageName(a, "An appendage name long enough to be allocated"); }},
-        {"SetAppendageColour", [&] { model.SetAppendageColour(a, 0xFF); }},
-        {"SetAppendageActive", [&] { model.SetAppendageActive(a, false); }},
-        {"SetFrameName", [&] { model.SetFrameName(a, f, "A frame name long enough to be allocated"); }},
-        {"EditFrame", [&] { model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(7, 7); }); }},
-        {"MoveFrameToY", [&] { model.MoveFrameToY(a, f, 31.5); }},
-        {"MoveFrameToY, a marked frame", [&] { model.MoveFrameToY(a, core::FrameIndex{2}, 39.5); }},
-        {"AppendFrame", [&] { model.AppendFrame(a, frame); }},
-        {"DeleteFrame", [&] { (void)model.DeleteFrame(a, f); }},
-        {"AddAppendage", [&] { model.AddAppendage("Rudder"); }},
-        {"DeleteAppendage", [&] { (void)model.DeleteAppendage(a); }},
-        {"ImportAppendage", [&] { (void)model.ImportAppendage(appFile); }},
-        {"Reshape, move", [&] { (void)model.Reshape([](core::Hullform& h) { return h.Move(1, 2, 3); }); }},
-        {"Reshape, scale", [&] { (void)model.Reshape([](core::Hullform& h) { return h.Scale(2, 1, 1); }); }},
-        {"Select", [&] { model.Select(app::Focus::Appendage, a, core::FrameIndex{3}); }},
-        {"MarkFrames", [&] { model.MarkFrames({false, true, true}); }},
-        {"New", [&] { model.New(); }},
-        {"Open", [&] { (void)model.Open(std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll"); }},
+        {"SetHullName", [&] { return Plain(model.SetHullName("A hull name long enough to be allocated")); }},
+        {"SetHullValue", [&] { return Plain(model.SetHullValue(&core::Hullform::waterDensity, 1.5)); }},
+        {"SetAppendageName", [&] { return Plain(model.SetAppendageName(a, "An appendage name long enough to be allocated")); }},
+        {"SetAppendageColour", [&] { return Plain(model.SetAppendageColour(a, 0xFF)); }},
+        {"SetAppendageActive", [&] { return Plain(model.SetAppendageActive(a, false)); }},
+        {"SetFrameName", [&] { return Plain(model.SetFrameName(a, f, "A frame name long enough to be allocated")); }},
+        {"EditFrame", [&] { return Plain(model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(7, 7); })); }},
+        {"MoveFrameToY", [&] { return Plain(model.MoveFrameToY(a, f, 31.5)); }},
+        {"MoveFrameToY, a marked frame", [&] { return Plain(model.MoveFrameToY(a, core::FrameIndex{2}, 39.5)); }},
+        {"AppendFrame", [&] { return Plain(model.AppendFrame(a, frame)); }},
+        {"DeleteFrame", [&] { return Plain(model.DeleteFrame(a, f)); }},
+        {"AddAppendage", [&] { return Plain(model.AddAppendage("Rudder")); }},
+        {"DeleteAppendage", [&] { return Plain(model.DeleteAppendage(a)); }},
+        {"ImportAppendage", [&] { return Plain(model.ImportAppendage(appFile)); }},
+        {"Reshape, move", [&] { return Plain(model.Reshape([](core::Hullform& h) { return h.Move(1, 2, 3); })); }},
+        {"Reshape, scale", [&] { return Plain(model.Reshape([](core::Hullform& h) { return h.Scale(2, 1, 1); })); }},
+        {"Select", [&] { return Done(model.Select(app::Focus::Appendage, a, core::FrameIndex{3})); }},
+        {"MarkFrames", [&] { return Done(model.MarkFrames({false, true, true})); }},
+        {"New", [&] { return Plain(model.New()); }},
+        {"Open", [&] { return Plain(model.Open(std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll")); }},
         {"Replace",
          [&] {
              core::Hullform barge("");
              hulls::MakeBoxBarge(barge);
              faults::left = -1;  // the hull read aside is the caller's
-             model.Replace(std::move(barge));
+             return model.Replace(std::move(barge));
          }},
         {"Batch of three edits",
          [&] {
              THullModel::Batch batch(model);
-             model.SetHullValue(&core::Hullform::waterDensity, 1.5);
-             model.SetFrameName(a, f, "A frame name long enough to be allocated");
+             (void)model.SetHullValue(&core::Hullform::waterDensity, 1.5);
+             (void)model.SetFrameName(a, f, "A frame name long enough to be allocated");
              (void)model.DeleteFrame(a, core::FrameIndex{1});
+             return base::Result<>::Success();
          }},
         {"Batch of every kind of change",
          [&] {
              THullModel::Batch batch(model);
-             model.SetHullName("A hull name long enough to be allocated");
+             (void)model.SetHullName("A hull name long enough to be allocated");
              model.MarkFrames({false, true});
-             model.AddAppendage("Rudder");
+             (void)model.AddAppendage("Rudder");
              model.Select(core::AppendageIndex{1}, core::FrameIndex{0});
-             model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(7, 7); });
-             model.MoveFrameToY(a, core::FrameIndex{2}, 39.5);
+             (void)model.EditFrame(a, f, [](core::SectionShape& s) { return s.AddOffset(7, 7); });
+             (void)model.MoveFrameToY(a, core::FrameIndex{2}, 39.5);
              (void)model.ImportAppendage(appFile);
              (void)model.Reshape([](core::Hullform& h) { return h.Move(1, 2, 3); });
-             model.New();
+             (void)model.New();
              (void)model.Open(std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll");
+             return base::Result<>::Success();
          }},
     };
     long failures = 0;

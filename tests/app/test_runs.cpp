@@ -404,7 +404,7 @@ TEST_F(RunsTest, AppendPutsTheNewReportOnTop)
     Hydro("0", "1", "0.5");
     main->AppendReport[0]->Click();
     ASSERT_TRUE(main->AppendReport[0]->Checked());
-    Model().SetHullName("Second");
+    (void)Model().SetHullName("Second");
     Hydro("0", "2", "0.5");
     grid::TExStringGrid* g = R().HydroGrid;
     EXPECT_EQ(g->Cells(0, 0), "<B>Table of Hydrostatic Properties for Second");
@@ -417,8 +417,8 @@ TEST_F(RunsTest, AppendPutsTheNewReportOnTop)
 
 TEST_F(RunsTest, TrimUnitToggleAndDraughtMarks)
 {
-    Model().SetHullValue(&core::Hullform::aftMarkY, -10);
-    Model().SetHullValue(&core::Hullform::fwdMarkY, 30);
+    (void)Model().SetHullValue(&core::Hullform::aftMarkY, -10);
+    (void)Model().SetHullValue(&core::Hullform::fwdMarkY, 30);
     main->TrimEdit->SetText("0.5");
     main->TrimEdit->OnClickBtn(main->TrimEdit);
     EXPECT_EQ(main->TrimEdit->GetCaption(), "deg");
@@ -432,7 +432,7 @@ TEST_F(RunsTest, TrimUnitToggleAndDraughtMarks)
     EXPECT_EQ(g->Cells(0, 1),
               "<B>Trim = " + main->TrimEdit->GetText() + " deg, at Density = 1.025 Te/m<SUP>3</SUP>");
     // Coincident marks: a trim in metres is refused, not taken as 0.
-    Model().SetHullValue(&core::Hullform::fwdMarkY, main->Model().Hull().aftMarkY);
+    (void)Model().SetHullValue(&core::Hullform::fwdMarkY, main->Model().Hull().aftMarkY);
     main->TrimEdit->OnClickBtn(main->TrimEdit);
     EXPECT_EQ(boxes.back(), app::runs::kMarksCoincide);
     EXPECT_EQ(main->TrimEdit->GetCaption(), "deg");
@@ -457,7 +457,7 @@ TEST_F(RunsTest, RefusedInputsShowTheirMessageAndStartNothing)
         EXPECT_EQ(R().HydroGrid->Cells(0, 0), "");
         EXPECT_TRUE(R().RunHydrosButton->Enabled());
     }
-    Model().SetAppendageActive(core::AppendageIndex{0}, false);
+    (void)Model().SetAppendageActive(core::AppendageIndex{0}, false);
     boxes.clear();
     Hydro("0", "1", "0.5");
     ASSERT_EQ(boxes.size(), 1u);
@@ -484,7 +484,7 @@ TEST_F(RunsTest, FramesOutOfOrderAreNamedWhenARunGivesNoResult)
 
     // Given a Y past the last frame it is in order, and the run gives its rows.
     std::optional<core::FrameIndex> placed;
-    EditHull([&](core::Hullform& h) {
+    (void)EditHull([&](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         core::SectionShape& added = barge.EditFrame(core::FrameIndex(barge.GetFrameCount() - 1));
         added.ClearOffsets();
@@ -514,7 +514,7 @@ TEST_F(RunsTest, FramesOutOfOrderWithHugeNamesShowTheSameBoxAndTitle)
         });
         main->Model().Select(core::AppendageIndex(0), main->Model().FrameIndex(), main->Model().PointIndex());
         main->AddFrame1Click(main->AddFrame1);
-        main->Model().SetFrameName(core::AppendageIndex(0), core::FrameIndex(11), name + "!");
+        (void)main->Model().SetFrameName(core::AppendageIndex(0), core::FrameIndex(11), name + "!");
         boxes.clear();
         Hydro("1", "2", "0.5");
         EXPECT_EQ(boxes.size(), 1u);
@@ -616,7 +616,7 @@ TEST_F(RunsTest, CrossCurvesColumnsAndTheHullUntouched)
 TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
 {
     // The starboard side a hair inside: TCB, TCF and the upright KN are tiny negatives.
-    EditHull([](core::Hullform& h) {
+    (void)EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
             for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
@@ -648,7 +648,7 @@ TEST_F(RunsTest, ValuesRoundingToZeroShowNoSign)
 // and no cell of its table shows a figure that is no number.
 TEST_F(RunsTest, OverflowingOffsetsGiveNoResultAndSayWhy)
 {
-    EditHull([](core::Hullform& h) {
+    (void)EditHull([](core::Hullform& h) {
         core::Appendage& barge = h.EditAppendage(core::AppendageIndex{0});
         for (unsigned k = 0; k < barge.GetFrameCount(); ++k)
             for (unsigned i = 0; i < barge.GetOffsetCount(core::FrameIndex(k)); ++i)
@@ -1259,7 +1259,7 @@ TEST_F(RunsTest, CrossCurvesLeaveTheHullAndItsViewsAlone)
 // the other runs do, and leaves the cells empty.
 TEST_F(RunsTest, CrossCurvesWithoutHydrostaticsSaySo)
 {
-    Model().SetAppendageActive(core::AppendageIndex{0}, false);
+    (void)Model().SetAppendageActive(core::AppendageIndex{0}, false);
     R().AngleStepEdit->SetText("10");
     R().EndAngleEdit->SetText("20");
     R().StartDisp->SetText("500");
@@ -1418,7 +1418,7 @@ TEST_F(RunsTest, TheAngleCountIsCapped)
 // not on the frame's top line, and the two curves have different colours.
 TEST_F(RunsTest, TheLongitudinalCurvesOfAParallelBodyShowInsideTheFrame)
 {
-    Model().SetHullValue(&core::Hullform::waterDensity, 1.0);  // the two curves are one
+    (void)Model().SetHullValue(&core::Hullform::waterDensity, 1.0);  // the two curves are one
     R().CurveDraughtEdit->SetText("2");
     Run(R().RunLongBuoyancyBtn);
     chart::TChart* c = R().LongBendingChart;

@@ -126,7 +126,7 @@ protected:
     // Frame j scaled by f about the origin, as a transform does.
     void ScaleFrame(int j, double f)
     {
-        Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex(unsigned(j)),
+        (void)Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex(unsigned(j)),
                           [&](core::SectionShape& s) { return s.Scale(f, f); });
     }
     // A press on the body plan at the world point (x, z).
@@ -181,7 +181,7 @@ TEST_F(ViewsTest, AllViewsDrawTheHullAndOneAppendageHasItsFrameRed)
     EXPECT_EQ(main->SectionView->Series().GetSeries(2).Color(), blue);
 
     // Inactive appendages stay out of the drawing of all appendages.
-    Model().SetAppendageActive(core::AppendageIndex{0}, false);
+    (void)Model().SetAppendageActive(core::AppendageIndex{0}, false);
     main->DrawAllViews();
     EXPECT_EQ(main->SectionView->Series().Count() + main->SideView->Series().Count(), 0);
 }
