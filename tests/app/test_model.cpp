@@ -708,11 +708,11 @@ TEST_F(HullModelTest, ANoticeNamesTheAppendagesAndFramesThatCameWentOrMoved)
     const std::string path = dir.file("barge.hll");
     ASSERT_TRUE(model.Save(path));
     for (const auto& whole : std::vector<std::function<void()>>{[&] { ASSERT_TRUE(model.Open(path)); },
-                                                                 [&] { model.New(); },
+                                                                 [&] { EXPECT_TRUE(model.New().Ok()); },
                                                                  [&] {
                                                                      core::Hullform read("");
                                                                      hulls::MakeBoxBarge(read);
-                                                                     model.Replace(std::move(read));
+                                                                     EXPECT_TRUE(model.Replace(std::move(read)).Ok());
                                                                  }}) {
         notices.clear();
         whole();

@@ -232,7 +232,7 @@ protected:
         Layout();
         core::Hullform read(core::ErrorLog::Into{main->Model().Log()});
         EXPECT_TRUE(read.OpenHullFile(path));
-        main->Model().Replace(std::move(read), false);
+        EXPECT_TRUE(main->Model().Replace(std::move(read), false).Ok());
         return Given(want, page, focus);
     }
     // The same with the hull as it is now in memory (a file read puts frames in order).
@@ -244,7 +244,7 @@ protected:
         Layout();
         core::Hullform read(core::ErrorLog::Into{main->Model().Log()});
         read.Restore(std::move(kept));
-        main->Model().Replace(std::move(read), false);
+        EXPECT_TRUE(main->Model().Replace(std::move(read), false).Ok());
         return Given(want, page, focus);
     }
     Screen Given(const std::optional<Named>& want, int page, app::Focus focus)
@@ -295,7 +295,7 @@ std::vector<EditCase> EditCases()
         return [j](AppTest&, app::TMainForm* m) { EXPECT_TRUE(m->Model().DeleteFrame(A(1), F(j))); };
     };
     auto moveToY = [](unsigned j, double y) {
-        return [j, y](AppTest&, app::TMainForm* m) { EXPECT_TRUE(m->Model().MoveFrameToY(A(1), F(j), y).has_value()); };
+        return [j, y](AppTest&, app::TMainForm* m) { EXPECT_TRUE(m->Model().MoveFrameToY(A(1), F(j), y).Ok()); };
     };
     return {
         {"InsertFrameBefore", "a frame inserted at Y 10.5", insert(10.5), same},

@@ -82,9 +82,11 @@ protected:
         // The same hull, its frames in the order they stand (a file read would sort them).
         core::Hullform same(core::ErrorLog::Into{f.Log()});
         same.Restore(Hull().Keep());
-        f.Replace(std::move(same), false);
+        EXPECT_TRUE(f.Replace(std::move(same), false).Ok());
         for (double core::Hullform::*mark : {&core::Hullform::aftMarkY, &core::Hullform::midMarkY, &core::Hullform::fwdMarkY})
-            if (f.Hull().*mark != Hull().*mark) f.SetHullValue(mark, Hull().*mark);
+            if (f.Hull().*mark != Hull().*mark) {
+                EXPECT_TRUE(f.SetHullValue(mark, Hull().*mark).Ok());
+            }
         const app::THullModel& m = Model();
         f.Select(m.Focus(), m.AppendageIndex(), m.FrameIndex());
         if (const core::Appendage* a = m.Appendage()) {
@@ -340,11 +342,11 @@ protected:
              }},
             {"a frame renamed",
              [this](NoticeViews&, testsupport::TRandom& r) {
-                 if (const auto f = SomeFrame(r)) Model().SetFrameName(f->first, f->second, "R" + std::to_string(made++));
+                 if (const auto f = SomeFrame(r)) (void)Model().SetFrameName(f->first, f->second, "R" + std::to_string(made++));
              }},
             {"an appendage renamed",
              [this](NoticeViews&, testsupport::TRandom& r) {
-                 if (const auto i = SomeAppendage(r)) Model().SetAppendageName(*i, "B" + std::to_string(made++));
+                 if (const auto i = SomeAppendage(r)) (void)Model().SetAppendageName(*i, "B" + std::to_string(made++));
              }},
             {"Insert Point", [](NoticeViews& t, testsupport::TRandom&) { t.main->InsertPoint1Click(nullptr); }},
             // Never the last point: the views' check reads a frame's outline as closed.
@@ -573,7 +575,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(t.main->OpenHull(path));
                    },
                    true, true, true},
-        NoticeCase{"New", [](NoticeViews& t) { t.Model().New(); }, true, true, true},
+        NoticeCase{"New", [](NoticeViews& t) { EXPECT_TRUE(t.Model().New().Ok()); }, true, true, true},
         NoticeCase{"Replaced", [](NoticeViews& t) { t.LoadCaseHull(2, 4); }, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
