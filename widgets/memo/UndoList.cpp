@@ -336,16 +336,20 @@ int TExUndoList::Add(std::unique_ptr<TUndo> entry)
 
 namespace {
 
-// Undo and redo run without auto-indent and in insert mode, and record nothing.
+// Undo and redo run without auto-indent, smart tabs (a backspace takes one character) and in
+// insert mode, and record nothing.
 template <class Fn>
 void RunPerforming(TExCustomMemo* memo, bool& flag, Fn&& fn)
 {
-    const bool indent = memo ? memo->AutoIndent : false;
-    if (memo) memo->AutoIndent = false;
+    const bool indent = memo ? memo->AutoIndent : false, smart = memo ? memo->SmartTabs : false;
+    if (memo) memo->AutoIndent = memo->SmartTabs = false;
     flag = true;
     base::ScopeExit restore([&] {
         flag = false;
-        if (memo) memo->AutoIndent = indent;
+        if (memo) {
+            memo->AutoIndent = indent;
+            memo->SmartTabs = smart;
+        }
     });
     fn();
 }

@@ -307,3 +307,53 @@ TEST_F(KeptPlaces, SmartBackspaceAndCtrlBackspaceCountParagraphColumns)
         EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa " + std::string(18, 'b') + " cc"}));
     }
 }
+
+// A blank typed at a line's end is trimmed when the caret leaves the line; the Delete after it
+// joins the lines. Redone, the blank is trimmed again before the Delete, which joins them again.
+TEST_F(KeptPlaces, BlanksTrimmedBetweenEditsAreTrimmedAgainOnRedo)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        Load({"abc", "def"}, 10, wrap);
+        Focus();
+        CaretAt(3, 0);
+        Type(" ");
+        CaretAt(1, 1);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def"}));
+        CaretAt(3, 0);
+        Key(VK_DELETE);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdef"}));
+        UndoAll();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"abc", "def"}));
+        RedoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdef"}));
+        // Undone and redone one at a time, with the caret moved between.
+        memo->Undo();
+        CaretAt(0, 1);
+        memo->Undo();
+        memo->Redo();
+        CaretAt(2, 1);
+        memo->Redo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdef"}));
+    }
+}
+
+// The undo of a smart tab takes the blanks it put in, not those a smart backspace would take.
+TEST_F(KeptPlaces, UndoOfASmartTabTakesOnlyItsBlanks)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        memo->SmartTabs = true;
+        Load({"kjdzu yrb", "t ya mi rq gmuxb a    slp", "    aaikbfxmy"}, 18, wrap);
+        Focus();
+        CaretAt(4, 2);
+        Key(VK_TAB);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"kjdzu yrb", "t ya mi rq gmuxb a    slp", "     aaikbfxmy"}));
+        EXPECT_EQ(Caret(), (TPoint{5, 2}));
+        memo->Undo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"kjdzu yrb", "t ya mi rq gmuxb a    slp", "    aaikbfxmy"}));
+        memo->Redo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"kjdzu yrb", "t ya mi rq gmuxb a    slp", "     aaikbfxmy"}));
+        memo->SmartTabs = false;
+    }
+}
