@@ -524,7 +524,7 @@ void TExCustomMemo::TrimLine(int y)
     undo_->NoteEndBlanks(paragraph, TrimParagraphEnd(y));
 }
 
-int TExCustomMemo::TrimParagraphEnd(int y)
+int TExCustomMemo::TrimParagraphEnd(int y, int most)
 {
     while (HasContinuation(y)) ++y;
     const TFlagFor quiet(FNotify, false);
@@ -533,7 +533,7 @@ int TExCustomMemo::TrimParagraphEnd(int y)
         // Read in place from the line's end.
         const std::size_t length = std::size_t(lines_->LineLength(y));
         std::size_t keep = length;
-        while (keep > 0 && lines_->CharAt(y, keep - 1) == ' ') --keep;
+        while (keep > 0 && trimmed + int(length - keep) < most && lines_->CharAt(y, keep - 1) == ' ') --keep;
         trimmed += int(length - keep);
         if (keep < length) lines_->Splice(y, keep, length - keep, {});
         if (keep > 0 || !lines_->IsWrapped(y)) break;

@@ -55,16 +55,10 @@ void TUndo::Redo()
 void AddEndBlanks(TExCustomMemo* memo, int paragraph, int count)
 {
     if (paragraph < 0 || paragraph >= memo->ParagraphCount()) return;
-    if (count > 0) memo->PadParagraph(paragraph, memo->ParagraphLength(paragraph) + count);
-    // Blanks go as far as the paragraph still ends in blanks.
-    for (int k = 0, length = memo->ParagraphLength(paragraph); k < -count && length > 0; ++k, --length) {
-        const platform::TPoint at = memo->StoredPos(length - 1, paragraph);
-        TExMemoStrings* lines = memo->Lines();
-        if (at.Y < 0 || at.Y >= lines->Count() || at.X >= lines->LineLength(at.Y) ||
-            lines->CharAt(at.Y, std::size_t(at.X)) != ' ')
-            break;
-        memo->DeleteTextAtXY(at.X, at.Y, 1);
-    }
+    if (count > 0)
+        memo->PadParagraph(paragraph, memo->ParagraphLength(paragraph) + count);
+    else
+        memo->TakeEndBlanks(paragraph, -count);
 }
 
 void TEndBlanks::Note(int paragraph, int count)

@@ -357,3 +357,26 @@ TEST_F(KeptPlaces, UndoOfASmartTabTakesOnlyItsBlanks)
         memo->SmartTabs = false;
     }
 }
+
+// A smart tab trims the blanks at its paragraph's end; a Delete at the new end joins the next
+// line. Redone, the tab trims them again, so that the Delete joins the lines again.
+TEST_F(KeptPlaces, TheBlanksASmartTabTrimsAreTrimmedAgainOnRedo)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        memo->SmartTabs = true;
+        Load({"ab  cd ef", "", "x  yz    ", "q"}, 30, wrap);
+        Focus();
+        CaretAt(1, 2);
+        Key(VK_TAB);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x     yz", "q"}));
+        CaretAt(8, 2);
+        Key(VK_DELETE);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x     yzq"}));
+        UndoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x  yz    ", "q"}));
+        RedoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x     yzq"}));
+        memo->SmartTabs = false;
+    }
+}
