@@ -175,8 +175,9 @@ void TDeleteCharUndo::PerformUndo()
 {
     for (char c : FText) {
         if (!FIsBackspace) MoveCaret(FMemo, FBeforeX, FBeforeY);
+        // The line break goes back where it was, the blanks before it kept (a new line trims them).
         if (c == '\r')
-            FMemo->NewLine();
+            FMemo->InsertText("\r\n");
         else
             FMemo->InsertChar(c);
     }

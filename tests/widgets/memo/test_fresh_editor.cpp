@@ -558,7 +558,11 @@ struct Sequence {
                        Joined(first);
         }
         for (TExMemo* m : {edited, plain}) {
-            for (int n = 0; m->CanRedo() && n < 1000; ++n) m->Redo();
+            for (int n = 0; m->CanRedo() && n < 1000; ++n) {
+                m->Redo();
+                if (std::getenv("MEMO_TRACE"))
+                    std::fprintf(stderr, "redo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+            }
             if (trimmed(textOf(*m)) != last)
                 return std::string(m == edited ? "edited" : "plain") + " redo of all " + Joined(textOf(*m)) + " for " + last;
         }

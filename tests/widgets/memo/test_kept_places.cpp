@@ -380,3 +380,30 @@ TEST_F(KeptPlaces, TheBlanksASmartTabTrimsAreTrimmedAgainOnRedo)
         memo->SmartTabs = false;
     }
 }
+
+// The undo of a Backspace or Delete that joined two lines breaks them where they were joined,
+// the blanks before the break kept.
+TEST_F(KeptPlaces, UndoOfAJoinKeepsTheBlanksBeforeTheBreak)
+{
+    for (const bool wrap : {false, true}) {
+        for (const bool backspace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "wrap " << wrap << ", backspace " << backspace);
+            const std::vector<std::string> text{"xyz", "abc  ", "def"};
+            Load(text, 30, wrap);
+            Focus();
+            if (backspace) {
+                CaretAt(0, 2);
+                Key(VK_BACK);
+            } else {
+                CaretAt(1, 1);
+                CaretAt(5, 1);
+                Key(VK_DELETE);
+            }
+            EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"xyz", "abc  def"}));
+            memo->Undo();
+            EXPECT_EQ(Unwrapped(*memo), text);
+            memo->Redo();
+            EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"xyz", "abc  def"}));
+        }
+    }
+}
