@@ -1,5 +1,6 @@
 #include "widgets/memo/UndoList.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "widgets/memo/ExMemo.h"
@@ -175,11 +176,17 @@ void TDeleteCharUndo::PerformUndo()
 {
     for (char c : FText) {
         if (!FIsBackspace) MoveCaret(FMemo, FBeforeX, FBeforeY);
-        // The line break goes back where it was, the blanks before it kept (a new line trims them).
-        if (c == '\r')
-            FMemo->InsertText("\r\n");
-        else
+        if (c == '\r') {
+            // The line break goes back where it was; the blanks a new line trims at the ends of
+            // the two parts come back.
+            const platform::TPoint at = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+            const int length = FMemo->ParagraphLength(at.Y), cut = std::min(at.X, length);
+            FMemo->NewLine();
+            FMemo->PadParagraph(at.Y, cut);
+            FMemo->PadParagraph(at.Y + 1, length - cut);
+        } else {
             FMemo->InsertChar(c);
+        }
     }
 }
 
