@@ -794,7 +794,9 @@ void TExCustomMemo::DeleteTextAt(int col, int paragraph, int count)
 {
     // One character at a time: the characters may lie in several rows of the paragraph.
     for (int k = 0; k < count; ++k) {
-        const TPoint p = StoredPos(col, paragraph);
+        TPoint p = StoredPos(col, paragraph);
+        // Past a piece's end (one emptied before) the character is the next piece's first.
+        while (p.Y >= 0 && p.Y < lines_->Count() && p.X >= lines_->LineLength(p.Y) && HasContinuation(p.Y)) p = {0, p.Y + 1};
         if (p.Y < 0 || p.Y >= lines_->Count() || p.X >= lines_->LineLength(p.Y)) break;
         const TFlagFor quiet(FNotify, false);
         lines_->Splice(p.Y, std::size_t(p.X), 1, {});

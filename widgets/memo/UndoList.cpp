@@ -153,7 +153,11 @@ void TInsertCharUndo::PerformRedo()
             continue;
         }
         FMemo->NewLine();
-        if (i == 0 && FLeadBlanks > 0) FMemo->DeleteTextAtXY(FMemo->CurX(), FMemo->CurY(), FLeadBlanks);
+        // By text columns: the blanks may fill several rows of the new paragraph.
+        if (i == 0 && FLeadBlanks > 0) {
+            const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+            FMemo->DeleteTextAt(t.X, t.Y, FLeadBlanks);
+        }
     }
 }
 

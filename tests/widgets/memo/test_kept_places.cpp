@@ -407,3 +407,23 @@ TEST_F(KeptPlaces, UndoOfAJoinKeepsTheBlanksBeforeTheBreak)
         }
     }
 }
+
+// A new line with auto-indent takes the blanks that begin the part moved down; with wrap they
+// fill several rows, and redo takes them all again.
+TEST_F(KeptPlaces, RedoOfANewLineTakesLeadingBlanksOverSeveralRows)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        ASSERT_TRUE(memo->AutoIndent);
+        const std::vector<std::string> text{"abc" + std::string(45, ' ') + "def", "x"};
+        Load(text, 20, wrap);
+        Focus();
+        CaretAt(3, 0);
+        Key(VK_RETURN);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def", "x"}));
+        UndoAll();
+        EXPECT_EQ(Unwrapped(*memo), text);
+        RedoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def", "x"}));
+    }
+}
