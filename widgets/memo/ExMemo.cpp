@@ -517,9 +517,10 @@ void TExCustomMemo::TrimLine(int y)
     // The blanks at the end of y's paragraph, which may fill its last pieces, once the caret
     // has left the paragraph (not when it only went to another of its pieces).
     if (y < 0 || y >= lines_->Count() || (curY_ >= 0 && curY_ < lines_->Count() && lines_->SameParagraph(y, curY_))) return;
+    // Undo and redo put back the blanks noted between the edits, and trim no others.
+    if (undo_->Performing()) return;
     const int paragraph = TextPos(0, y).Y;
-    // Undo gives them back before it undoes the edit before; redo takes them again (a trim
-    // while undoing or redoing is noted nowhere).
+    // Undo gives them back before it undoes the edit before; redo takes them again.
     undo_->NoteEndBlanks(paragraph, TrimParagraphEnd(y));
 }
 
