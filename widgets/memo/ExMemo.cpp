@@ -517,12 +517,14 @@ void TExCustomMemo::TrimLine(int y)
     // The blanks at the end of y's paragraph, which may fill its last pieces, once the caret
     // has left the paragraph (not when it only went to another of its pieces).
     if (y < 0 || y >= lines_->Count() || (curY_ >= 0 && curY_ < lines_->Count() && lines_->SameParagraph(y, curY_))) return;
+    // Undo and redo put back the blanks noted between the edits, and trim no others.
+    if (undo_->Performing()) return;
     const int paragraph = TextPos(0, y).Y;
-    // Undo gives them back before it undoes the edit before.
+    // Undo gives them back before it undoes the edit before; redo takes them again.
     undo_->NoteEndBlanks(paragraph, TrimParagraphEnd(y));
 }
 
-int TExCustomMemo::TrimParagraphEnd(int y)
+int TExCustomMemo::TrimParagraphEnd(int y, int most)
 {
     while (HasContinuation(y)) ++y;
     const TFlagFor quiet(FNotify, false);
@@ -531,7 +533,7 @@ int TExCustomMemo::TrimParagraphEnd(int y)
         // Read in place from the line's end.
         const std::size_t length = std::size_t(lines_->LineLength(y));
         std::size_t keep = length;
-        while (keep > 0 && lines_->CharAt(y, keep - 1) == ' ') --keep;
+        while (keep > 0 && trimmed + int(length - keep) < most && lines_->CharAt(y, keep - 1) == ' ') --keep;
         trimmed += int(length - keep);
         if (keep < length) lines_->Splice(y, keep, length - keep, {});
         if (keep > 0 || !lines_->IsWrapped(y)) break;

@@ -9,6 +9,7 @@
 #include <array>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -177,6 +178,8 @@ public:
     // in text coordinates, or at a paragraph's end up to length. The caret stays in the text.
     void InsertBlanksAt(int col, int paragraph, int count);
     void PadParagraph(int paragraph, int length);
+    // At most count blanks taken from a paragraph's end (redo takes again those a caret trimmed).
+    void TakeEndBlanks(int paragraph, int count);
     int ParagraphLength(int paragraph) const;
     // The paragraphs: a line with its word-wrap continuations, as the text holds it.
     int ParagraphCount() const;
@@ -622,7 +625,8 @@ protected:
     bool HasContinuation(int y) const;  // the next line is y's word-wrap continuation
     int TrimmedLength(int y) const;  // without trailing blanks unless continued, read in place
     void TrimLine(int y);
-    int TrimParagraphEnd(int y);  // the blanks at the end of y's paragraph go; how many
+    // The blanks at the end of y's paragraph go, at most most of them; how many went.
+    int TrimParagraphEnd(int y, int most = std::numeric_limits<int>::max());
     void ApplyCurX(int x);  // the column setter without its early return
     void ReadBarsBack();  // both bars, told once
     bool ReadBarBack(int bar);  // true when TopLine or LeftCol changed

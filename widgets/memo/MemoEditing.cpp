@@ -193,6 +193,20 @@ void TExCustomMemo::PadParagraph(int paragraph, int length)
     InsertBlanksAt(ParagraphLength(paragraph), paragraph, length - ParagraphLength(paragraph));
 }
 
+void TExCustomMemo::TakeEndBlanks(int paragraph, int count)
+{
+    if (count <= 0) return;
+    const THold hold(*this);
+    const TPoint caret = TextPos(curX_, curY_), at = StoredPos(0, paragraph);
+    if (at.Y < 0 || at.Y >= lines_->Count()) return;
+    TrimParagraphEnd(at.Y, count);
+    LayOutRows(-1, -1);
+    // The caret keeps its column in the text.
+    const TPoint p = StoredPos(caret.X, caret.Y);
+    curX_ = p.X;
+    curY_ = p.Y;
+}
+
 int TExCustomMemo::SelStart()
 {
     int sx, sy, ex, ey;
@@ -780,7 +794,9 @@ void TExCustomMemo::DeleteTextAt(int col, int paragraph, int count)
 {
     // One character at a time: the characters may lie in several rows of the paragraph.
     for (int k = 0; k < count; ++k) {
-        const TPoint p = StoredPos(col, paragraph);
+        TPoint p = StoredPos(col, paragraph);
+        // Past a piece's end (one emptied before) the character is the next piece's first.
+        while (p.Y >= 0 && p.Y < lines_->Count() && p.X >= lines_->LineLength(p.Y) && HasContinuation(p.Y)) p = {0, p.Y + 1};
         if (p.Y < 0 || p.Y >= lines_->Count() || p.X >= lines_->LineLength(p.Y)) break;
         const TFlagFor quiet(FNotify, false);
         lines_->Splice(p.Y, std::size_t(p.X), 1, {});
@@ -823,17 +839,20 @@ void TExCustomMemo::TabLine(TShiftState shift)
             // The blanks go in at the caret (a gap past the row's end filled first), and the
             // paragraph's end loses its blanks.
             const std::string blanks(std::size_t(target - before.X), ' ');
+            int trimmed = 0;
             {
                 const TFlagFor quiet(FNotify, false);
                 const int length = lines_->LineLength(curY_);
                 lines_->Splice(curY_, std::size_t(std::min(curX_, length)),
                                0, std::string(std::size_t(std::max(0, curX_ - length)), ' ') + blanks);
-                TrimParagraphEnd(curY_);
+                trimmed = TrimParagraphEnd(curY_);
             }
             LayOutRows(-1, -1);
+            // The trim, and a pad of the caret past the trimmed end, come after the entry's
+            // edit: undo gives them back first, redo takes them again.
+            RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, target, before.Y, blanks));
+            undo_->NoteEndBlanks(before.Y, trimmed);
             CaretToText(target, before.Y);
-            const TPoint after = TextPos(curX_, curY_);
-            RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, blanks));
         } else {
             InsertChar('\t');
             LineRefresh();

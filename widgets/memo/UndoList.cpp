@@ -1,5 +1,6 @@
 #include "widgets/memo/UndoList.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "widgets/memo/ExMemo.h"
@@ -30,51 +31,63 @@ void MoveCaret(TExCustomMemo* m, int col, int line)
 
 }  // namespace
 
-void TUndo::Undo(TUndo** trimTo, TUndo* next)
+void TUndo::Undo()
 {
     if (!FMemo) return;
+    FEndBlanks.GiveBack(FMemo);
     MoveCaret(FMemo, FAfterX, FAfterY);
-    GiveBackEndBlanks();
     PerformUndo();
-    if (trimTo) *trimTo = next;
     MoveCaret(FMemo, FBeforeX, FBeforeY);
 }
 
-void TUndo::Redo(TUndo** trimTo)
+void TUndo::Redo()
 {
     if (!FMemo) return;
     MoveCaret(FMemo, FBeforeX, FBeforeY);
     PerformRedo();
-    if (trimTo) *trimTo = this;
     MoveCaret(FMemo, FAfterX, FAfterY);
+    if (FEndBlanks.Empty()) return;
+    FEndBlanks.TakeAgain(FMemo);
+    // A caret in a paragraph a trim made shorter goes to its end.
+    const platform::TPoint at = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+    if (at.X > FMemo->ParagraphLength(at.Y)) MoveCaret(FMemo, FMemo->ParagraphLength(at.Y), at.Y);
 }
 
-void TUndo::NoteEndBlanks(int paragraph, int count)
+void AddEndBlanks(TExCustomMemo* memo, int paragraph, int count)
+{
+    if (paragraph < 0 || paragraph >= memo->ParagraphCount()) return;
+    if (count > 0)
+        memo->PadParagraph(paragraph, memo->ParagraphLength(paragraph) + count);
+    else
+        memo->TakeEndBlanks(paragraph, -count);
+}
+
+void TEndBlanks::Note(int paragraph, int count)
 {
     if (count == 0) return;
-    for (auto& [p, n] : FEndBlanks)
-        if (p == paragraph) {
-            n += count;
-            return;
-        }
-    FEndBlanks.emplace_back(paragraph, count);
+    if (!notes_.empty() && notes_.back().first == paragraph)
+        notes_.back().second += count;
+    else
+        notes_.emplace_back(paragraph, count);
+    if (notes_.back().second == 0) notes_.pop_back();
 }
 
-void TUndo::GiveBackEndBlanks()
+void TEndBlanks::GiveBack(TExCustomMemo* memo) const
 {
-    for (const auto& [p, n] : FEndBlanks) {
-        if (n > 0) FMemo->PadParagraph(p, FMemo->ParagraphLength(p) + n);
-        // Blanks a caret padded go again, as far as the paragraph still ends in blanks.
-        for (int k = 0, length = FMemo->ParagraphLength(p); k < -n && length > 0; ++k, --length) {
-            const platform::TPoint at = FMemo->StoredPos(length - 1, p);
-            TExMemoStrings* lines = FMemo->Lines();
-            if (at.Y < 0 || at.Y >= lines->Count() || at.X >= lines->LineLength(at.Y) ||
-                lines->CharAt(at.Y, std::size_t(at.X)) != ' ')
-                break;
-            FMemo->DeleteTextAtXY(at.X, at.Y, 1);
-        }
+    for (auto it = notes_.rbegin(); it != notes_.rend(); ++it) AddEndBlanks(memo, it->first, it->second);
+}
+
+void TEndBlanks::TakeAgain(TExCustomMemo* memo) const
+{
+    for (const auto& [p, n] : notes_) AddEndBlanks(memo, p, -n);
+}
+
+void TEndBlanks::GiveBackFrom(TExCustomMemo* memo, std::size_t n)
+{
+    while (notes_.size() > n) {
+        AddEndBlanks(memo, notes_.back().first, notes_.back().second);
+        notes_.pop_back();
     }
-    FEndBlanks.clear();
 }
 
 bool TInsertCharUndo::Append(TUndo* e)
@@ -140,7 +153,11 @@ void TInsertCharUndo::PerformRedo()
             continue;
         }
         FMemo->NewLine();
-        if (i == 0 && FLeadBlanks > 0) FMemo->DeleteTextAtXY(FMemo->CurX(), FMemo->CurY(), FLeadBlanks);
+        // By text columns: the blanks may fill several rows of the new paragraph.
+        if (i == 0 && FLeadBlanks > 0) {
+            const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+            FMemo->DeleteTextAt(t.X, t.Y, FLeadBlanks);
+        }
     }
 }
 
@@ -163,10 +180,17 @@ void TDeleteCharUndo::PerformUndo()
 {
     for (char c : FText) {
         if (!FIsBackspace) MoveCaret(FMemo, FBeforeX, FBeforeY);
-        if (c == '\r')
+        if (c == '\r') {
+            // The line break goes back where it was; the blanks a new line trims at the ends of
+            // the two parts come back.
+            const platform::TPoint at = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
+            const int length = FMemo->ParagraphLength(at.Y), cut = std::min(at.X, length);
             FMemo->NewLine();
-        else
+            FMemo->PadParagraph(at.Y, cut);
+            FMemo->PadParagraph(at.Y + 1, length - cut);
+        } else {
             FMemo->InsertChar(c);
+        }
     }
 }
 
@@ -318,16 +342,20 @@ int TExUndoList::Add(std::unique_ptr<TUndo> entry)
 
 namespace {
 
-// Undo and redo run without auto-indent and in insert mode, and record nothing.
+// Undo and redo run without auto-indent, smart tabs (a backspace takes one character) and in
+// insert mode, and record nothing.
 template <class Fn>
 void RunPerforming(TExCustomMemo* memo, bool& flag, Fn&& fn)
 {
-    const bool indent = memo ? memo->AutoIndent : false;
-    if (memo) memo->AutoIndent = false;
+    const bool indent = memo ? memo->AutoIndent : false, smart = memo ? memo->SmartTabs : false;
+    if (memo) memo->AutoIndent = memo->SmartTabs = false;
     flag = true;
     base::ScopeExit restore([&] {
         flag = false;
-        if (memo) memo->AutoIndent = indent;
+        if (memo) {
+            memo->AutoIndent = indent;
+            memo->SmartTabs = smart;
+        }
     });
     fn();
 }
@@ -337,27 +365,39 @@ void RunPerforming(TExCustomMemo* memo, bool& flag, Fn&& fn)
 void TExUndoList::Undo()
 {
     if (FUndone >= Count()) return;
-    TUndo* next = FUndone + 1 < Count() ? entries_[std::size_t(FUndone + 1)].get() : nullptr;
-    trimTo_ = entries_[std::size_t(FUndone)].get();
-    RunPerforming(FOwner, FPerforming, [&] { entries_[std::size_t(FUndone)]->Undo(&trimTo_, next); });
-    trimTo_ = nullptr;
+    RunPerforming(FOwner, FPerforming, [&] { entries_[std::size_t(FUndone)]->Undo(); });
     ++FUndone;
+    // Blanks noted from now on go before this entry is redone.
+    if (FUndone < Count())
+        entries_[std::size_t(FUndone)]->FEndBlanksKept = entries_[std::size_t(FUndone)]->FEndBlanks.Count();
+    else
+        firstBlanks_ = {};
     Changed();
 }
 
 void TExUndoList::Redo()
 {
     if (FUndone <= 0) return;
+    RunPerforming(FOwner, FPerforming, [&] {
+        // The text as the entry's edit saw it: blanks changed since it was undone go back.
+        if (FOwner) {
+            if (FUndone < Count()) {
+                TUndo* before = entries_[std::size_t(FUndone)].get();
+                before->FEndBlanks.GiveBackFrom(FOwner, before->FEndBlanksKept);
+            } else {
+                firstBlanks_.GiveBackFrom(FOwner, 0);
+            }
+        }
+        entries_[std::size_t(FUndone - 1)]->Redo();
+    });
     --FUndone;
-    trimTo_ = FUndone + 1 < Count() ? entries_[std::size_t(FUndone + 1)].get() : nullptr;
-    RunPerforming(FOwner, FPerforming, [&] { entries_[std::size_t(FUndone)]->Redo(&trimTo_); });
-    trimTo_ = nullptr;
     Changed();
 }
 
 void TExUndoList::Clear()
 {
     entries_.clear();
+    firstBlanks_ = {};
     FUndone = 0;
     Changed();
 }
@@ -395,9 +435,11 @@ void TExUndoList::EndGroup()
 
 void TExUndoList::NoteEndBlanks(int paragraph, int count)
 {
-    if (group_) return;
-    TUndo* to = FPerforming ? trimTo_ : FUndone < Count() ? entries_[std::size_t(FUndone)].get() : nullptr;
-    if (to) to->NoteEndBlanks(paragraph, count);
+    if (group_ || FPerforming) return;
+    if (FUndone < Count())
+        entries_[std::size_t(FUndone)]->FEndBlanks.Note(paragraph, count);
+    else if (FUndone > 0)
+        firstBlanks_.Note(paragraph, count);
 }
 
 void TExUndoList::SetLimit(int n)

@@ -9,6 +9,23 @@ namespace memo {
 
 class TExCustomMemo;
 
+// Blanks taken from (count > 0) or added to (count < 0) paragraph ends between two edits, by
+// a caret leaving a paragraph or moving past its end, in the order they changed.
+class TEndBlanks {
+public:
+    void Note(int paragraph, int count);
+    bool Empty() const { return notes_.empty(); }
+    std::size_t Count() const { return notes_.size(); }
+    // Those from the n-th on are given back, newest first, and forgotten.
+    void GiveBackFrom(TExCustomMemo* memo, std::size_t n);
+    // Given back, newest first, and kept; taken and padded again, oldest first.
+    void GiveBack(TExCustomMemo* memo) const;
+    void TakeAgain(TExCustomMemo* memo) const;
+
+private:
+    std::vector<std::pair<int, int>> notes_;  // paragraph, blanks taken
+};
+
 // Positions are text coordinates (TExCustomMemo::TextPos): the column in a paragraph and
 // the paragraph, which a rewrap of the pieces leaves as they are.
 class TUndo {
@@ -22,22 +39,19 @@ public:
     // A copy with the same editor; each list owns its own entries.
     virtual std::unique_ptr<TUndo> Clone() const = 0;
     virtual void SetMemo(TExCustomMemo* memo) { FMemo = memo; }
-    // Undo and redo; from the middle of each (the entry's own edit undone or redone) the
-    // blanks a leaving caret trims are noted on next, then on this entry.
-    void Undo(TUndo** trimTo = nullptr, TUndo* next = nullptr);
-    void Redo(TUndo** trimTo = nullptr);
-    // Blanks taken from (count > 0) or added to (count < 0) the end of a paragraph after this
-    // entry, by a caret leaving it or moving past its end.
-    void NoteEndBlanks(int paragraph, int count);
-    bool EndBlanksNoted() const { return !FEndBlanks.empty(); }
+    // Undo gives back the blanks noted after the entry, then undoes its edit; redo does the
+    // edit, then takes and pads those blanks again: each edit sees the text it saw when made.
+    void Undo();
+    void Redo();
+    bool EndBlanksNoted() const { return !FEndBlanks.Empty(); }
 
     TExCustomMemo* FMemo = nullptr;
     int FBeforeX, FBeforeY, FAfterX, FAfterY;
     std::string FText;
-
-private:
-    void GiveBackEndBlanks();
-    std::vector<std::pair<int, int>> FEndBlanks;  // paragraph, blanks taken
+    // Blanks changed after this entry's edit, before the next one's.
+    TEndBlanks FEndBlanks;
+    // How many of those there were when the next entry was undone: the rest go before it is redone.
+    std::size_t FEndBlanksKept = 0;
 };
 
 // Typed characters; a carriage return stands for a line break.
@@ -158,7 +172,7 @@ public:
     void BeginGroup();
     void EndGroup();
     // Blanks trimmed from (count > 0) or padded to (count < 0) a paragraph's end outside any
-    // edit; the undo of the edit before gives trimmed ones back first.
+    // edit, noted on the newest entry not undone; none while undoing or redoing.
     void NoteEndBlanks(int paragraph, int count);
 
 private:
@@ -170,7 +184,7 @@ private:
     int FLimit = 100;
     int groupDepth_ = 0;
     std::unique_ptr<TGroupUndo> group_;
-    TUndo* trimTo_ = nullptr;  // while undoing or redoing: the entry whose state the text is in
+    TEndBlanks firstBlanks_;  // noted while every entry stands undone
 };
 
 }  // namespace memo

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -558,7 +559,11 @@ struct Sequence {
                        Joined(first);
         }
         for (TExMemo* m : {edited, plain}) {
-            for (int n = 0; m->CanRedo() && n < 1000; ++n) m->Redo();
+            for (int n = 0; m->CanRedo() && n < 1000; ++n) {
+                m->Redo();
+                if (std::getenv("MEMO_TRACE"))
+                    std::fprintf(stderr, "redo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+            }
             if (trimmed(textOf(*m)) != last)
                 return std::string(m == edited ? "edited" : "plain") + " redo of all " + Joined(textOf(*m)) + " for " + last;
         }
@@ -589,11 +594,18 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
     const unsigned runs = std::getenv("MEMO_RUNS") ? unsigned(std::atoi(std::getenv("MEMO_RUNS")))
                           : std::getenv("MEMO_SEED") ? 1
                                                      : 100;
-    std::printf("first seed %u, %u sequences\n", base, runs);
+    std::vector<unsigned> seeds;
+    for (unsigned run = 0; run < runs; ++run) seeds.push_back(base + run);
+    // The normal run also takes seeds whose sequences once failed a long run.
+    static const unsigned onceFailed[] = {20241428, 20241492, 20241567, 20241594, 20241849, 20241855, 20242133,
+                                          20242200, 20242282, 20242678, 20242752, 20242913, 20243279, 20243569,
+                                          20243603, 20243681, 20243714, 20243844, 20243940, 20244153, 20244253};
+    if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
+    std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).
     const int stopAt = std::getenv("MEMO_RUNS") ? int(runs) : 5;
-    for (unsigned run = 0; run < runs && failures < stopAt; ++run) {
-        const unsigned seed = base + run;
+    for (std::size_t run = 0; run < seeds.size() && failures < stopAt; ++run) {
+        const unsigned seed = seeds[run];
         Sequence s(owner.get(), seed);
         std::string steps, wrong;
         const int count = 30 + s.Pick(10);
@@ -628,7 +640,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                           << s.setup.margin << ", width " << s.setup.width << "): " << steps << "-> " << wrong;
         }
     }
-    std::printf("%d of %u sequences failed\n", failures, runs);
+    std::printf("%d of %zu sequences failed\n", failures, seeds.size());
     EXPECT_EQ(failures, 0);
     if (runs >= 100) {
         EXPECT_GT(withShortPieces, int(runs / 20));

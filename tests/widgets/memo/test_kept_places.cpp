@@ -307,3 +307,123 @@ TEST_F(KeptPlaces, SmartBackspaceAndCtrlBackspaceCountParagraphColumns)
         EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa " + std::string(18, 'b') + " cc"}));
     }
 }
+
+// A blank typed at a line's end is trimmed when the caret leaves the line; the Delete after it
+// joins the lines. Redone, the blank is trimmed again before the Delete, which joins them again.
+TEST_F(KeptPlaces, BlanksTrimmedBetweenEditsAreTrimmedAgainOnRedo)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        Load({"abc", "def"}, 10, wrap);
+        Focus();
+        CaretAt(3, 0);
+        Type(" ");
+        CaretAt(1, 1);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def"}));
+        CaretAt(3, 0);
+        Key(VK_DELETE);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdef"}));
+        UndoAll();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"abc", "def"}));
+        RedoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdef"}));
+        // Undone and redone one at a time, with the caret moved between.
+        memo->Undo();
+        CaretAt(0, 1);
+        memo->Undo();
+        memo->Redo();
+        CaretAt(2, 1);
+        memo->Redo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abcdef"}));
+    }
+}
+
+// The undo of a smart tab takes the blanks it put in, not those a smart backspace would take.
+TEST_F(KeptPlaces, UndoOfASmartTabTakesOnlyItsBlanks)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        memo->SmartTabs = true;
+        Load({"kjdzu yrb", "t ya mi rq gmuxb a    slp", "    aaikbfxmy"}, 18, wrap);
+        Focus();
+        CaretAt(4, 2);
+        Key(VK_TAB);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"kjdzu yrb", "t ya mi rq gmuxb a    slp", "     aaikbfxmy"}));
+        EXPECT_EQ(Caret(), (TPoint{5, 2}));
+        memo->Undo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"kjdzu yrb", "t ya mi rq gmuxb a    slp", "    aaikbfxmy"}));
+        memo->Redo();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"kjdzu yrb", "t ya mi rq gmuxb a    slp", "     aaikbfxmy"}));
+        memo->SmartTabs = false;
+    }
+}
+
+// A smart tab trims the blanks at its paragraph's end; a Delete at the new end joins the next
+// line. Redone, the tab trims them again, so that the Delete joins the lines again.
+TEST_F(KeptPlaces, TheBlanksASmartTabTrimsAreTrimmedAgainOnRedo)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        memo->SmartTabs = true;
+        Load({"ab  cd ef", "", "x  yz    ", "q"}, 30, wrap);
+        Focus();
+        CaretAt(1, 2);
+        Key(VK_TAB);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x     yz", "q"}));
+        CaretAt(8, 2);
+        Key(VK_DELETE);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x     yzq"}));
+        UndoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x  yz    ", "q"}));
+        RedoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"ab  cd ef", "", "x     yzq"}));
+        memo->SmartTabs = false;
+    }
+}
+
+// The undo of a Backspace or Delete that joined two lines breaks them where they were joined,
+// the blanks before the break kept.
+TEST_F(KeptPlaces, UndoOfAJoinKeepsTheBlanksBeforeTheBreak)
+{
+    for (const bool wrap : {false, true}) {
+        for (const bool backspace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "wrap " << wrap << ", backspace " << backspace);
+            const std::vector<std::string> text{"xyz", "abc  ", "def"};
+            Load(text, 30, wrap);
+            Focus();
+            if (backspace) {
+                CaretAt(0, 2);
+                Key(VK_BACK);
+            } else {
+                CaretAt(1, 1);
+                CaretAt(5, 1);
+                Key(VK_DELETE);
+            }
+            EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"xyz", "abc  def"}));
+            memo->Undo();
+            EXPECT_EQ(Unwrapped(*memo), text);
+            memo->Redo();
+            EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"xyz", "abc  def"}));
+        }
+    }
+}
+
+// A new line with auto-indent takes the blanks that begin the part moved down; with wrap they
+// fill several rows, and redo takes them all again.
+TEST_F(KeptPlaces, RedoOfANewLineTakesLeadingBlanksOverSeveralRows)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        ASSERT_TRUE(memo->AutoIndent);
+        const std::vector<std::string> text{"abc" + std::string(45, ' ') + "def", "x"};
+        Load(text, 20, wrap);
+        Focus();
+        CaretAt(3, 0);
+        Key(VK_RETURN);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def", "x"}));
+        UndoAll();
+        EXPECT_EQ(Unwrapped(*memo), text);
+        RedoAll();
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def", "x"}));
+    }
+}
