@@ -82,6 +82,21 @@ extern DragRun gDrag;
 extern TControl* gLastMouseControl;
 extern TPoint gLastMouseScreen;
 extern TControl* gMouseControl;
+class TMainMenu;
+class TMenuWindow;  // a drop-down's window (MenuWindows.cpp)
+
+// The menus' share of the keys: while a drop-down is open or the menu bar is in keyboard
+// mode, every key goes to the menus and not to the focused control.
+struct MenuKeys {
+    TMainMenu* bar = nullptr;           // the menu bar in keyboard mode or with a drop-down open
+    int barIndex = -1;                  // its selected item
+    std::vector<TMenuWindow*> windows;  // open drop-downs, outermost first
+    TControlRef<TWinControl> home;      // the window with the keyboard when a pop-up menu opened
+    bool altTapped = false;             // Alt went down alone: its release activates the bar
+    bool eatChar = false;               // the character of a key press that a menu took
+    bool HaveKeys() const { return bar || !windows.empty(); }
+};
+
 // The one owner of the program's focus. The X server's word on its keyboard comes in through
 // the focus events of the program's windows (XServer.cpp), the toolkit's through the host
 // windows' focus and activation events; the controls read and move the focus here only.
@@ -104,6 +119,8 @@ struct FocusOwner {
     // presses a key or a button: a dialog opened meanwhile (the next message of a loop)
     // belongs to it, not to the window that a window manager handed the keyboard to first.
     TControlRef<TWinControl> returning;
+    // The menus, when they take the keys from the focused control.
+    MenuKeys menus;
 };
 extern FocusOwner gFocus;
 extern bool gGrabbed;
