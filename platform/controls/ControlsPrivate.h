@@ -1,7 +1,7 @@
 #pragma once
 // State shared by the controls' .cpp files: the live windows, capture, focus, the drag
-// under way, the caret, and each window's host data. Only platform/controls/*.cpp and
-// platform/forms/*.cpp include it.
+// under way, the caret, and each window's host data. Only platform/controls/*.cpp,
+// platform/forms/*.cpp and platform/XServer.cpp include it.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -16,6 +16,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/Private.h"
 #include "platform/system/Clock.h"
+#include "platform/XServer.h"
 
 class QTimer;
 class QScrollBar;
@@ -121,6 +122,9 @@ struct FocusOwner {
     TControlRef<TWinControl> returning;
     // The menus, when they take the keys from the focused control.
     MenuKeys menus;
+    // The server's word on its keyboard, and keys waiting for a press made before them.
+    ServerKeyboard server;
+    PressesOnTheirWay presses;
 };
 extern FocusOwner gFocus;
 extern bool gGrabbed;
@@ -205,6 +209,11 @@ inline TWinControl* TopOf(TWinControl* c)
     while (c->Parent()) c = c->Parent();
     return c;
 }
+
+// The top-level window of the program that has the keys as the focus owner knows it: the one
+// that holds the focused control (none while another program or a window of the host's own
+// has the keyboard).
+inline TWinControl* FocusedWindow() { return gFocus.focused ? TopOf(gFocus.focused) : nullptr; }
 
 // The nearest live windowed control among a component's owners (itself not counted): the
 // control a pop-up window belongs to.

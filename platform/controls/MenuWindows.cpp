@@ -242,12 +242,22 @@ void FreeSpent()
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
+// The window the open menu belongs to: the menu bar's form, or the window that had the keys
+// when a pop-up menu opened.
+TWinControl* MenuHome()
+{
+    TCustomControl* bar = gFocus.menus.bar ? gFocus.menus.bar->Bar() : nullptr;
+    TWinControl* home = bar ? bar->Parent() : gFocus.menus.home.get();
+    while (home && home->Parent()) home = home->Parent();
+    return home;
+}
+
 // A menu window belongs to the window the menu opened from (for a pop-up menu, the one with
 // the keyboard then), so that a modal window does not block the menus of its own controls.
 void TieToHomeWindow(TMenuWindow* w)
 {
-    TWinControl* home = gFocus.menus.home;
-    QWidget* at = home ? HostWidget(home) : QApplication::activeWindow();
+    TWinControl* home = MenuHome();
+    QWidget* at = home ? HostWidget(home) : nullptr;
     QWindow* parent = at ? at->window()->windowHandle() : nullptr;
     if (!parent) parent = QGuiApplication::modalWindow();
     w->HandleNeeded();
@@ -596,8 +606,7 @@ bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
     }
     // A press outside every menu closes them; it goes on only to another window of the program.
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
-        TWinControl* home = gFocus.menus.bar && BarOf(gFocus.menus.bar) ? BarOf(gFocus.menus.bar)->Parent() : gFocus.menus.home.get();
-        while (home && home->Parent()) home = home->Parent();
+        TWinControl* home = MenuHome();
         QWidget* grabber = QWidget::mouseGrabber();
         const TWinControl* grabbing = grabber ? HostWidgetOwner(grabber) : nullptr;
         const bool releaseLost = grabbing && Level(grabbing) >= 0;
@@ -972,8 +981,7 @@ void TPopupMenu::Popup(int X, int Y)
     if (VisibleItems(Items()).empty()) return;
     CancelOtherModes();
     gLoop.menu = this;
-    QWidget* active = QApplication::activeWindow();
-    gFocus.menus.home = active ? HostWidgetOwner(active) : nullptr;
+    gFocus.menus.home = FocusedWindow();
     TMenuWindow* w = new TMenuWindow(this, Items());
     w->Layout();
     int x = X;
