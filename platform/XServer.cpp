@@ -113,6 +113,43 @@ bool KeyboardOnAnotherProgram()
 }
 
 namespace {
+// Whether a window manager takes the program's requests for the keyboard (it lists
+// _NET_ACTIVE_WINDOW among what it supports), as the toolkit decides; read again after the
+// list changes.
+struct {
+    bool known = false;
+    bool managed = false;
+} gManager;
+
+bool ManagerTakesActivation(xcb_connection_t* conn)
+{
+    if (gManager.known) return gManager.managed;
+    static const xcb_atom_t supported = XAtom(conn, "_NET_SUPPORTED");
+    static const xcb_atom_t active = XAtom(conn, "_NET_ACTIVE_WINDOW");
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, RootWindow(), supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool listed = false;
+    if (r && r->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / 4;
+        listed = std::find(atoms, atoms + n, active) != atoms + n;
+    }
+    std::free(r);
+    gManager = {true, listed};
+    return listed;
+}
+}  // namespace
+
+void TakeKeyboardUnmanaged(const QWindow* window)
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window || !window->handle() || !window->isExposed() || ManagerTakesActivation(conn)) return;
+    FocusTrace("take keyboard 0x%x", unsigned(window->winId()));
+    xcb_set_input_focus(conn, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(conn);
+}
+
+namespace {
 
 // The toolkit's focus window is one that shows.
 bool HasShownFocusWindow()
@@ -169,6 +206,12 @@ public:
         auto* e = static_cast<const xcb_generic_event_t*>(message);
         const bool sent = e->response_type & 0x80;
         switch (e->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            static const xcb_atom_t supported = XAtom(X11Connection(), "_NET_SUPPORTED");
+            auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (p->window == RootWindow() && p->atom == supported) gManager.known = false;
+            return false;
+        }
         case XCB_CLIENT_MESSAGE: {
             auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
             static const xcb_atom_t activeWindow = XAtom(X11Connection(), "_NET_ACTIVE_WINDOW");
@@ -251,7 +294,8 @@ void WatchForMissedActivation()
         qApp->installNativeEventFilter(new ServerFocusEvents);
         if (xcb_get_window_attributes_reply_t* a =
                 xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, root), nullptr)) {
-            const std::uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_FOCUS_CHANGE;
+            const std::uint32_t mask =
+                a->your_event_mask | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
             std::free(a);
             xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(conn);

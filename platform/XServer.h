@@ -59,6 +59,12 @@ bool KeyboardElsewhereInProgram(const QWindow* window);
 // Until then the manager hands the keyboard to a window of its own choosing after any
 // request of the program's, and the toolkit asks for it on behalf of the hidden window.
 void AwaitKeyboardLeft(const QWindow* window);
+// Without a window manager the toolkit sets the server's focus on a window it activates with
+// the time of the last event it heard, which the server refuses when another client has moved
+// the focus since (given the keyboard back with no time of its own, the program hears none):
+// window, shown, takes it with the server's present time. Nothing under a window manager,
+// which the toolkit asks instead.
+void TakeKeyboardUnmanaged(const QWindow* window);
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);

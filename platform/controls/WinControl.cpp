@@ -571,6 +571,7 @@ public:
         } else if (e->type() == QEvent::Expose && w->windowHandle()->isExposed()) {
             gFocus.waitingForKeyboard = nullptr;
             w->activateWindow();
+            TakeKeyboardUnmanaged(w->windowHandle());
         }
         return false;
     }
@@ -643,6 +644,7 @@ void RequestKeyboard(QWidget* window)
     gFocus.waitingForKeyboard = nullptr;
     NoteWindowShown(window);
     window->activateWindow();
+    TakeKeyboardUnmanaged(handle);
 }
 
 void NoteWindowShown(QWidget* window)
