@@ -76,6 +76,22 @@ xcb_window_t RootWindow()
     return screen ? screen->root : XCB_NONE;
 }
 
+// Whether a list of 32-bit values on the root window (atoms, windows) holds value.
+bool RootListHolds(xcb_connection_t* conn, xcb_atom_t property, xcb_atom_t type, std::uint32_t value)
+{
+    if (!property) return false;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn, xcb_get_property(conn, 0, RootWindow(), property, type, 0, 4096), nullptr);
+    bool listed = false;
+    if (r && r->format == 32) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / 4;
+        listed = std::find(values, values + n, value) != values + n;
+    }
+    std::free(r);
+    return listed;
+}
+
 // The window of this program whose X window is id, else null.
 const QWindow* OwnWindow(xcb_window_t id)
 {
@@ -126,15 +142,7 @@ bool ManagerTakesActivation(xcb_connection_t* conn)
     if (gManager.known) return gManager.managed;
     static const xcb_atom_t supported = XAtom(conn, "_NET_SUPPORTED");
     static const xcb_atom_t active = XAtom(conn, "_NET_ACTIVE_WINDOW");
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        conn, xcb_get_property(conn, 0, RootWindow(), supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool listed = false;
-    if (r && r->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-        const int n = xcb_get_property_value_length(r) / 4;
-        listed = std::find(atoms, atoms + n, active) != atoms + n;
-    }
-    std::free(r);
+    const bool listed = RootListHolds(conn, supported, XCB_ATOM_ATOM, active);
     gManager = {true, listed};
     return listed;
 }
@@ -462,21 +470,8 @@ void AwaitKeyboardLeft(const QWindow* window)
     const QPointer<const QWindow> hidden(window);
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t clients = XAtom(conn, "_NET_CLIENT_LIST");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     // On the window manager's list of clients (none without a window manager).
-    auto managed = [&] {
-        if (!clients || !screen) return false;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            conn, xcb_get_property(conn, 0, screen->root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-        bool listed = false;
-        if (r && r->format == 32) {
-            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-            const int n = xcb_get_property_value_length(r) / 4;
-            listed = std::find(ids, ids + n, id) != ids + n;
-        }
-        std::free(r);
-        return listed;
-    };
+    auto managed = [&] { return RootListHolds(conn, clients, XCB_ATOM_WINDOW, id); };
     QElapsedTimer clock;
     clock.start();
     while (hidden && (managed() || QGuiApplication::focusWindow() == hidden) && clock.elapsed() < 2000) {
