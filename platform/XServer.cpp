@@ -1,4 +1,5 @@
 #include "platform/XServer.h"
+#include "platform/controls/ControlsPrivate.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -68,6 +69,29 @@ xcb_window_t ServerFocusWindow(xcb_connection_t* conn)
     return focus;
 }
 
+xcb_window_t RootWindow()
+{
+    xcb_connection_t* conn = X11Connection();
+    const xcb_screen_t* screen = conn ? xcb_setup_roots_iterator(xcb_get_setup(conn)).data : nullptr;
+    return screen ? screen->root : XCB_NONE;
+}
+
+// Whether a list of 32-bit values on the root window (atoms, windows) holds value.
+bool RootListHolds(xcb_connection_t* conn, xcb_atom_t property, xcb_atom_t type, std::uint32_t value)
+{
+    if (!property) return false;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn, xcb_get_property(conn, 0, RootWindow(), property, type, 0, 4096), nullptr);
+    bool listed = false;
+    if (r && r->format == 32) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / 4;
+        listed = std::find(values, values + n, value) != values + n;
+    }
+    std::free(r);
+    return listed;
+}
+
 // The window of this program whose X window is id, else null.
 const QWindow* OwnWindow(xcb_window_t id)
 {
@@ -90,23 +114,47 @@ bool KeyboardElsewhereInProgram(const QWindow* window)
 
 KeyboardHolder ServerKeyboardHolder()
 {
-    xcb_connection_t* conn = X11Connection();
-    if (!conn) return KeyboardHolder::None;
-    const xcb_window_t focus = ServerFocusWindow(conn);
-    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return KeyboardHolder::None;
+    const ServerKeyboard& server = gFocus.server;
+    if (!X11Connection() || server.onRoot) return KeyboardHolder::None;
+    if (server.window == XCB_NONE) return KeyboardHolder::AnotherProgram;
     // One of ours that is hiding still has it until the server hears.
-    if (const QWindow* w = OwnWindow(focus))
-        return w->isVisible() ? KeyboardHolder::ShownWindowOfProgram : KeyboardHolder::None;
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, focus), nullptr);
-    const bool shown = a && !a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(a);
-    return shown ? KeyboardHolder::AnotherProgram : KeyboardHolder::None;
+    const QWindow* w = OwnWindow(server.window);
+    if (!w) return KeyboardHolder::AnotherProgram;
+    return w->isVisible() ? KeyboardHolder::ShownWindowOfProgram : KeyboardHolder::None;
 }
 
 bool KeyboardOnAnotherProgram()
 {
     return !X11Connection() || ServerKeyboardHolder() == KeyboardHolder::AnotherProgram;
+}
+
+namespace {
+// Whether a window manager takes the program's requests for the keyboard (it lists
+// _NET_ACTIVE_WINDOW among what it supports), as the toolkit decides; read again after the
+// list changes.
+struct {
+    bool known = false;
+    bool managed = false;
+} gManager;
+
+bool ManagerTakesActivation(xcb_connection_t* conn)
+{
+    if (gManager.known) return gManager.managed;
+    static const xcb_atom_t supported = XAtom(conn, "_NET_SUPPORTED");
+    static const xcb_atom_t active = XAtom(conn, "_NET_ACTIVE_WINDOW");
+    const bool listed = RootListHolds(conn, supported, XCB_ATOM_ATOM, active);
+    gManager = {true, listed};
+    return listed;
+}
+}  // namespace
+
+void TakeKeyboardUnmanaged(const QWindow* window)
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window || !window->handle() || !window->isExposed() || ManagerTakesActivation(conn)) return;
+    FocusTrace("take keyboard 0x%x", unsigned(window->winId()));
+    xcb_set_input_focus(conn, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(conn);
 }
 
 namespace {
@@ -126,15 +174,7 @@ QWindow* ShownTopLevel(xcb_window_t id)
     return nullptr;
 }
 
-// What the server has said of its keyboard through the focus events of this program's
-// windows: the window of ours that has it (none when it went elsewhere), and whether a grab
-// takes the keys from that window (another program's open menu, or a grab of our own).
-struct ServerKeyboard {
-    xcb_window_t window = XCB_NONE;
-    bool grabbed = false;
-    bool toldAgain = false;  // the toolkit was told of the last focus-in once more
-};
-ServerKeyboard gServer;
+ServerKeyboard& gServer = gFocus.server;
 
 // The toolkit takes a focus-in as its window's activation, but on a busy machine it can lose
 // one: the focus-out of the window that had the keyboard, handled after the focus-in of the
@@ -174,6 +214,12 @@ public:
         auto* e = static_cast<const xcb_generic_event_t*>(message);
         const bool sent = e->response_type & 0x80;
         switch (e->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            static const xcb_atom_t supported = XAtom(X11Connection(), "_NET_SUPPORTED");
+            auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (p->window == RootWindow() && p->atom == supported) gManager.known = false;
+            return false;
+        }
         case XCB_CLIENT_MESSAGE: {
             auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
             static const xcb_atom_t activeWindow = XAtom(X11Connection(), "_NET_ACTIVE_WINDOW");
@@ -193,9 +239,22 @@ public:
                        unsigned(f->event), int(f->detail), int(f->mode), sent ? " sent" : "");
             // What we told ourselves again is no news from the server.
             if (sent) return false;
+            if (f->event == RootWindow()) {
+                // The focus comes to the root (or to none, or to the pointer) or leaves it;
+                // a grab's start and end move nothing.
+                const bool rootItself = f->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+                                        f->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
+                                        f->detail == XCB_NOTIFY_DETAIL_NONE;
+                if (rootItself && f->mode != XCB_NOTIFY_MODE_GRAB && f->mode != XCB_NOTIFY_MODE_UNGRAB) {
+                    gServer.onRoot = (e->response_type & 0x7f) == XCB_FOCUS_IN;
+                    if (gServer.onRoot) gServer.window = XCB_NONE;
+                }
+                return true;  // no window of the toolkit's
+            }
             if (f->detail == XCB_NOTIFY_DETAIL_POINTER || f->detail == XCB_NOTIFY_DETAIL_INFERIOR) return false;
             if ((e->response_type & 0x7f) == XCB_FOCUS_IN) {
                 gServer.window = f->event;
+                gServer.onRoot = false;
                 gServer.grabbed = f->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
                 gServer.toldAgain = false;
             } else if (f->mode == XCB_NOTIFY_MODE_GRAB) {
@@ -234,9 +293,21 @@ void WatchForMissedActivation()
     xcb_connection_t* conn = X11Connection();
     if (!conn) return;
     static const bool watching = [conn] {
-        // Where the keyboard is as the watch starts; from now on the server's events say.
-        gServer.window = ServerFocusWindow(conn);
+        // Where the keyboard is as the watch starts; from now on the server's events say,
+        // the root's too (its focus events tell the root or none from another client).
+        const xcb_window_t root = RootWindow();
+        const xcb_window_t focus = ServerFocusWindow(conn);
+        gServer.onRoot = focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root;
+        gServer.window = !gServer.onRoot && OwnWindow(focus) ? focus : XCB_NONE;
         qApp->installNativeEventFilter(new ServerFocusEvents);
+        if (xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, root), nullptr)) {
+            const std::uint32_t mask =
+                a->your_event_mask | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            std::free(a);
+            xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(conn);
+        }
         // A window the toolkit names active without the server's keyboard (a pop-up that the
         // window manager had not focused yet) stays its focus window when it hides: no
         // focus-out tells the toolkit otherwise.
@@ -268,14 +339,12 @@ constexpr int kMaxWait = 2000;  // ms
 constexpr std::uint8_t kGenericEvent = 35;
 constexpr std::uint16_t kXIButtonPress = 4, kXIButtonRelease = 5;
 
-struct PressesOnTheirWay {
-    std::uint8_t xinput = 0;           // the extension's major opcode; 0 without it
-    std::vector<std::uint32_t> times;  // server times of button events not heard yet
-    std::vector<std::pair<QPointer<QWindow>, std::unique_ptr<QKeyEvent>>> held;
-    bool delivering = false;
+PressesOnTheirWay& gPresses = gFocus.presses;
+// The input extension's major opcode (0 without it), and the guard that gives up on presses.
+struct {
+    std::uint8_t xinput = 0;
     QTimer* guard = nullptr;
-};
-PressesOnTheirWay gPresses;
+} gPressWatch;
 
 template <class T> T At(const void* e, int offset)
 {
@@ -306,7 +375,7 @@ void DeliverHeldKeys()
         if (to) QCoreApplication::sendEvent(to, key.get());
     }
     gPresses.delivering = false;
-    if (gPresses.held.empty() && gPresses.guard) gPresses.guard->stop();
+    if (gPresses.held.empty() && gPressWatch.guard) gPressWatch.guard->stop();
 }
 
 // The program heard the pointer's button event of time t: every press and release made until
@@ -330,7 +399,7 @@ public:
             ButtonHeard(reinterpret_cast<const xcb_button_press_event_t*>(e)->time);
             return false;
         }
-        if (kind != kGenericEvent || gPresses.xinput == 0 || At<std::uint8_t>(e, 1) != gPresses.xinput) return false;
+        if (kind != kGenericEvent || gPressWatch.xinput == 0 || At<std::uint8_t>(e, 1) != gPressWatch.xinput) return false;
         const auto evtype = At<std::uint16_t>(e, 8);
         if (evtype != kXIButtonPress && evtype != kXIButtonRelease) return false;
         // The event's device, and the device it came from (after the 32 bytes of the header
@@ -364,7 +433,7 @@ public:
         if (gPresses.held.empty() && !PressOnItsWayBefore(t)) return false;
         FocusTrace("key %d time %u waits for a press", key->key(), t);
         gPresses.held.emplace_back(static_cast<QWindow*>(o), std::unique_ptr<QKeyEvent>(key->clone()));
-        if (!gPresses.guard->isActive()) gPresses.guard->start(kMaxWait);
+        if (!gPressWatch.guard->isActive()) gPressWatch.guard->start(kMaxWait);
         return true;
     }
 };
@@ -379,10 +448,10 @@ void KeepKeysAfterPresses()
         static xcb_extension_t xinput{"XInputExtension", 0};
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xinput);
         if (!ext || !ext->present) return false;
-        gPresses.xinput = ext->major_opcode;
-        gPresses.guard = new QTimer(qApp);
-        gPresses.guard->setSingleShot(true);
-        QObject::connect(gPresses.guard, &QTimer::timeout, qApp, [] {
+        gPressWatch.xinput = ext->major_opcode;
+        gPressWatch.guard = new QTimer(qApp);
+        gPressWatch.guard->setSingleShot(true);
+        QObject::connect(gPressWatch.guard, &QTimer::timeout, qApp, [] {
             FocusTrace("presses given up");
             gPresses.times.clear();
             DeliverHeldKeys();
@@ -401,21 +470,8 @@ void AwaitKeyboardLeft(const QWindow* window)
     const QPointer<const QWindow> hidden(window);
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t clients = XAtom(conn, "_NET_CLIENT_LIST");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     // On the window manager's list of clients (none without a window manager).
-    auto managed = [&] {
-        if (!clients || !screen) return false;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            conn, xcb_get_property(conn, 0, screen->root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-        bool listed = false;
-        if (r && r->format == 32) {
-            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-            const int n = xcb_get_property_value_length(r) / 4;
-            listed = std::find(ids, ids + n, id) != ids + n;
-        }
-        std::free(r);
-        return listed;
-    };
+    auto managed = [&] { return RootListHolds(conn, clients, XCB_ATOM_WINDOW, id); };
     QElapsedTimer clock;
     clock.start();
     while (hidden && (managed() || QGuiApplication::focusWindow() == hidden) && clock.elapsed() < 2000) {

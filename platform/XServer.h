@@ -1,21 +1,49 @@
 #pragma once
 // The X server under the toolkit, for what the toolkit does not say or do. Internal to
-// platform/: only its .cpp files include it.
+// platform/: only its .cpp files and controls/ControlsPrivate.h include it.
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QPointer>
 
 struct xcb_connection_t;
+class QKeyEvent;
+class QTimer;
 class QWidget;
 class QWindow;
 
 namespace platform {
 
+// What the server has said of its keyboard through the focus events of this program's
+// windows: the window of ours that has it (none when it went elsewhere), and whether a grab
+// takes the keys from that window (another program's open menu, or a grab of our own). Held
+// by the focus owner (FocusOwner::server).
+struct ServerKeyboard {
+    std::uint32_t window = 0;
+    // The server's focus is on the root window, on none, or follows the pointer (the root's
+    // own focus events say); with no window of ours either, another client has it.
+    bool onRoot = false;
+    bool grabbed = false;
+    bool toldAgain = false;  // the toolkit was told of the last focus-in once more
+};
+
+// Keys typed after a press of a mouse button that the program has not heard yet, held back
+// until it comes (KeepKeysAfterPresses). Held by the focus owner (FocusOwner::presses).
+struct PressesOnTheirWay {
+    std::vector<std::uint32_t> times;  // server times of button events not heard yet
+    std::vector<std::pair<QPointer<QWindow>, std::unique_ptr<QKeyEvent>>> held;
+    bool delivering = false;
+};
+
 // The toolkit's connection to the X server; null on another platform.
 xcb_connection_t* X11Connection();
 // The atom of a name (0 without a connection).
 std::uint32_t XAtom(xcb_connection_t* conn, const char* name);
-// Where the X server's keyboard is, asked of the server: on a shown window of this program, on
-// another client's shown window (its own, not the window manager's hidden one), or on neither
-// (none, a window of the program that is hiding; None off X).
+// Where the X server's keyboard is, as the server's focus events that the program has handled
+// tell (FocusOwner::server, no request): on a shown window of this program, on another client's
+// window, or on neither (the root, none, a window of the program that is hiding; None off X).
 enum class KeyboardHolder { None, ShownWindowOfProgram, AnotherProgram };
 KeyboardHolder ServerKeyboardHolder();
 // Another client's window has the X server's keyboard; true off X, where the toolkit's word is
@@ -31,6 +59,12 @@ bool KeyboardElsewhereInProgram(const QWindow* window);
 // Until then the manager hands the keyboard to a window of its own choosing after any
 // request of the program's, and the toolkit asks for it on behalf of the hidden window.
 void AwaitKeyboardLeft(const QWindow* window);
+// Without a window manager the toolkit sets the server's focus on a window it activates with
+// the time of the last event it heard, which the server refuses when another client has moved
+// the focus since (given the keyboard back with no time of its own, the program hears none):
+// window, shown, takes it with the server's present time. Nothing under a window manager,
+// which the toolkit asks instead.
+void TakeKeyboardUnmanaged(const QWindow* window);
 // Takes resizing and maximizing out of a top-level window's Motif functions (and their
 // decorations), which the toolkit leaves in even for a window of a fixed size.
 void TakeAwayResizeFunction(QWidget* window);

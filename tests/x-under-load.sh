@@ -2,9 +2,10 @@
 # Runs the X suites again and again under a CPU load that it makes itself (busy loops), to
 # show that they hold on a busy machine, and prints a tally of each run.
 #
-#   tests/x-under-load.sh [-n RUNS] [-c CORES] [-l LOOPS] [BUILD_DIR] [SUITE...]
+#   tests/x-under-load.sh [-n RUNS] [-c CORES] [-l LOOPS] [-f FILTER] [BUILD_DIR] [SUITE...]
 #
 #   -n RUNS   how many times each suite runs (5)
+#   -f FILTER only the cases a GoogleTest filter names ('X/MenuKeys.*/WindowManager')
 #   -c CORES  a taskset core list ("6,7"): the busy loops and the suites run only there;
 #             without it the loops load every core and the suites run anywhere
 #   -l LOOPS  how many busy loops (one per core used, twice that with -c)
@@ -19,12 +20,14 @@ set -u
 runs=5
 cores=""
 loops=""
-while getopts "n:c:l:h" opt; do
+filter=()
+while getopts "n:c:l:f:h" opt; do
     case "$opt" in
     n) runs=$OPTARG ;;
     c) cores=$OPTARG ;;
     l) loops=$OPTARG ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    f) filter=("--gtest_filter=$OPTARG") ;;
+    *) sed -n '2,16p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -72,17 +75,17 @@ except Exception:
 
 out="$build/x-under-load"
 mkdir -p "$out"
-echo "load: $loops busy loops${cores:+ on cores $cores}; $runs runs of ${suites[*]}"
+echo "load: $loops busy loops${cores:+ on cores $cores}; $runs runs of ${suites[*]}${filter:+ (${filter[*]})}"
 failed=0
 for run in $(seq "$runs"); do
     for s in "${suites[@]}"; do
-        log="$out/$s.$run.log"
+        log="$out/$s${filter:+.$(printf '%s' "${filter[0]#--gtest_filter=}" | tr -c 'A-Za-z0-9' _)}.$run.log"
         start=$(date +%s)
         # As ctest runs them (tests/CMakeLists.txt, cmake/Korvelo.cmake), its time limit too:
         # a run that hangs ends and counts as failed.
         limit=$(time_limit "$s")
         (cd "$build/tests" && LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
-            timeout -k 10 "$limit" "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "./$s") >"$log" 2>&1
+            timeout -k 10 "$limit" "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "./$s" "${filter[@]}") >"$log" 2>&1
         rc=$?
         load=$(cut -d' ' -f1 /proc/loadavg)
         passed=$(grep -c '^\[       OK \]' "$log")

@@ -1,7 +1,7 @@
 #pragma once
 // State shared by the controls' .cpp files: the live windows, capture, focus, the drag
-// under way, the caret, and each window's host data. Only platform/controls/*.cpp and
-// platform/forms/*.cpp include it.
+// under way, the caret, and each window's host data. Only platform/controls/*.cpp,
+// platform/forms/*.cpp and platform/XServer.cpp include it.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -16,6 +16,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/Private.h"
 #include "platform/system/Clock.h"
+#include "platform/XServer.h"
 
 class QTimer;
 class QScrollBar;
@@ -82,6 +83,21 @@ extern DragRun gDrag;
 extern TControl* gLastMouseControl;
 extern TPoint gLastMouseScreen;
 extern TControl* gMouseControl;
+class TMainMenu;
+class TMenuWindow;  // a drop-down's window (MenuWindows.cpp)
+
+// The menus' share of the keys: while a drop-down is open or the menu bar is in keyboard
+// mode, every key goes to the menus and not to the focused control.
+struct MenuKeys {
+    TMainMenu* bar = nullptr;           // the menu bar in keyboard mode or with a drop-down open
+    int barIndex = -1;                  // its selected item
+    std::vector<TMenuWindow*> windows;  // open drop-downs, outermost first
+    TControlRef<TWinControl> home;      // the window with the keyboard when a pop-up menu opened
+    bool altTapped = false;             // Alt went down alone: its release activates the bar
+    bool eatChar = false;               // the character of a key press that a menu took
+    bool HaveKeys() const { return bar || !windows.empty(); }
+};
+
 // The one owner of the program's focus. The X server's word on its keyboard comes in through
 // the focus events of the program's windows (XServer.cpp), the toolkit's through the host
 // windows' focus and activation events; the controls read and move the focus here only.
@@ -104,6 +120,11 @@ struct FocusOwner {
     // presses a key or a button: a dialog opened meanwhile (the next message of a loop)
     // belongs to it, not to the window that a window manager handed the keyboard to first.
     TControlRef<TWinControl> returning;
+    // The menus, when they take the keys from the focused control.
+    MenuKeys menus;
+    // The server's word on its keyboard, and keys waiting for a press made before them.
+    ServerKeyboard server;
+    PressesOnTheirWay presses;
 };
 extern FocusOwner gFocus;
 extern bool gGrabbed;
@@ -188,6 +209,11 @@ inline TWinControl* TopOf(TWinControl* c)
     while (c->Parent()) c = c->Parent();
     return c;
 }
+
+// The top-level window of the program that has the keys as the focus owner knows it: the one
+// that holds the focused control (none while another program or a window of the host's own
+// has the keyboard).
+inline TWinControl* FocusedWindow() { return gFocus.focused ? TopOf(gFocus.focused) : nullptr; }
 
 // The nearest live windowed control among a component's owners (itself not counted): the
 // control a pop-up window belongs to.

@@ -37,18 +37,10 @@ namespace {
 constexpr int kFrame = MenuWindowFrame;
 constexpr int kBarItemSpace = 12;
 
-class TMenuWindow;
-
-// Which menu is in use and what of it is open.
+// Which menu is in use; what of it has the keys is the focus owner's (FocusOwner::menus).
 struct MenuLoop {
     TMenu* menu = nullptr;
-    TMainMenu* bar = nullptr;          // the menu bar taking part (keyboard or open drop-down)
-    int barIndex = -1;                 // the selected bar item
-    std::vector<TMenuWindow*> windows;  // open drop-downs, outermost first
-    std::vector<TMenuWindow*> spent;    // closed ones, freed at the next opening
-    TControlRef<TWinControl> home;  // the window with the keyboard when a pop-up menu opened
-    bool altTapped = false;
-    bool eatChar = false;  // the character of a key press that the menu took
+    std::vector<TMenuWindow*> spent;  // closed drop-downs, freed at the next opening
 };
 MenuLoop gLoop;
 
@@ -78,6 +70,8 @@ void OpenSubMenu(int level, TMenuItem* item);
 void CloseFrom(std::size_t level);
 void ChooseItem(TMenuItem* item);
 bool RouteMouse(UINT msg, WPARAM keys, TPoint screen);
+
+}  // namespace
 
 // One drop-down: the visible sub-items of an item, in columns.
 class TMenuWindow : public TCustomControl {
@@ -237,6 +231,8 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+namespace {
+
 void FreeSpent()
 {
     for (TMenuWindow* w : gLoop.spent) delete w;
@@ -246,12 +242,22 @@ void FreeSpent()
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
+// The window the open menu belongs to: the menu bar's form, or the window that had the keys
+// when a pop-up menu opened.
+TWinControl* MenuHome()
+{
+    TCustomControl* bar = gFocus.menus.bar ? gFocus.menus.bar->Bar() : nullptr;
+    TWinControl* home = bar ? bar->Parent() : gFocus.menus.home.get();
+    while (home && home->Parent()) home = home->Parent();
+    return home;
+}
+
 // A menu window belongs to the window the menu opened from (for a pop-up menu, the one with
 // the keyboard then), so that a modal window does not block the menus of its own controls.
 void TieToHomeWindow(TMenuWindow* w)
 {
-    TWinControl* home = gLoop.home;
-    QWidget* at = home ? HostWidget(home) : QApplication::activeWindow();
+    TWinControl* home = MenuHome();
+    QWidget* at = home ? HostWidget(home) : nullptr;
     QWindow* parent = at ? at->window()->windowHandle() : nullptr;
     if (!parent) parent = QGuiApplication::modalWindow();
     w->HandleNeeded();
@@ -269,7 +275,7 @@ TMenuWindow* OpenWindow(TMenu* menu, TMenuItem* parent, int x, int y)
     const TSize s = w->NeededSize();
     if (x + s.cx > ScreenWidth()) x = std::max(0, ScreenWidth() - s.cx);
     if (y + s.cy > ScreenHeight()) y = std::max(0, ScreenHeight() - s.cy);
-    gLoop.windows.push_back(w);
+    gFocus.menus.windows.push_back(w);
     w->ShowAt(x, y);
     SetCaptureControl(w);
     return w;
@@ -343,7 +349,7 @@ public:
     }
     ~TMenuBar() override
     {
-        if (gLoop.bar == menu_) CloseMenus();
+        if (gFocus.menus.bar == menu_) CloseMenus();
         if (menu_) {
             menu_->bar_ = nullptr;
             if (menu_->form_) gFormMenus.erase(menu_->form_);
@@ -398,9 +404,9 @@ public:
         Layout();
         TCanvas* c = Canvas();
         FillRect(c->Handle(), ClientRect(), ColorToRGB(clMenu));
-        const bool mine = gLoop.bar == menu_;
+        const bool mine = gFocus.menus.bar == menu_;
         for (std::size_t i = 0; i < items_.size(); ++i) {
-            TOwnerDrawState state = ItemState(items_[i], mine && gLoop.barIndex == int(i));
+            TOwnerDrawState state = ItemState(items_[i], mine && gFocus.menus.barIndex == int(i));
             if (!mine && hot_ == int(i)) state |= odHotLight;
             c->Font().Assign(TMenu::MenuFont());
             c->Brush().SetColor(clMenu);
@@ -412,7 +418,7 @@ public:
     void MouseMove(TShiftState Shift, int X, int Y) override
     {
         TCustomControl::MouseMove(Shift, X, Y);
-        if (gLoop.bar == menu_) {
+        if (gFocus.menus.bar == menu_) {
             RouteMouse(WM_MOUSEMOVE, 0, ClientToScreen(Point(X, Y)));
             return;
         }
@@ -434,7 +440,7 @@ public:
         TCustomControl::MouseDown(Button, Shift, X, Y);
         Layout();
         const int i = ItemAt(Point(X, Y));
-        if (i < 0 && gLoop.bar == menu_ && gLoop.windows.empty()) {
+        if (i < 0 && gFocus.menus.bar == menu_ && gFocus.menus.windows.empty()) {
             // A press elsewhere ends menu mode and goes on to where it was made.
             const TPoint screen = ClientToScreen(Point(X, Y));
             CloseMenus();
@@ -443,7 +449,7 @@ public:
         }
         if (Button != mbLeft) return;
         if (i < 0) return;
-        if (gLoop.bar == menu_ && gLoop.barIndex == i && !gLoop.windows.empty()) {
+        if (gFocus.menus.bar == menu_ && gFocus.menus.barIndex == i && !gFocus.menus.windows.empty()) {
             CloseMenus();
             return;
         }
@@ -452,14 +458,14 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override
     {
         TCustomControl::MouseUp(Button, Shift, X, Y);
-        if (Button != mbLeft || gLoop.bar != menu_) return;
+        if (Button != mbLeft || gFocus.menus.bar != menu_) return;
         // A bar item without sub-items runs at once.
         const int i = ItemAt(Point(X, Y));
-        if (i >= 0 && i == gLoop.barIndex && items_[std::size_t(i)]->Count() == 0) ChooseItem(items_[std::size_t(i)]);
+        if (i >= 0 && i == gFocus.menus.barIndex && items_[std::size_t(i)]->Count() == 0) ChooseItem(items_[std::size_t(i)]);
     }
     void WndProc(TMessage& m) override
     {
-        if (m.Msg == WM_CANCELMODE && gLoop.bar == menu_) CloseMenus();
+        if (m.Msg == WM_CANCELMODE && gFocus.menus.bar == menu_) CloseMenus();
         TCustomControl::WndProc(m);
     }
 
@@ -504,7 +510,7 @@ void OpenSubMenu(int level, TMenuItem* item)
 {
     CloseFrom(std::size_t(level + 1));
     if (!item || item->Count() == 0 || !item->Enabled() || VisibleItems(item).empty()) return;
-    TMenuWindow* owner = gLoop.windows[std::size_t(level)];
+    TMenuWindow* owner = gFocus.menus.windows[std::size_t(level)];
     const TRect r = owner->ItemRect(owner->IndexOf(item));
     const TPoint tl = owner->ClientToScreen(Point(r.Right, r.Top));
     TMenuWindow* w = OpenWindow(gLoop.menu, item, tl.X, tl.Y);
@@ -516,15 +522,15 @@ void OpenSubMenu(int level, TMenuItem* item)
 
 void CloseFrom(std::size_t level)
 {
-    while (gLoop.windows.size() > level) {
-        TMenuWindow* w = gLoop.windows.back();
-        gLoop.windows.pop_back();
+    while (gFocus.menus.windows.size() > level) {
+        TMenuWindow* w = gFocus.menus.windows.back();
+        gFocus.menus.windows.pop_back();
         w->Close();
         gLoop.spent.push_back(w);
     }
-    if (!gLoop.windows.empty()) {
-        SetCaptureControl(gLoop.windows.back());
-    } else if (auto* bar = BarOf(gLoop.bar)) {
+    if (!gFocus.menus.windows.empty()) {
+        SetCaptureControl(gFocus.menus.windows.back());
+    } else if (auto* bar = BarOf(gFocus.menus.bar)) {
         // Still in menu mode: the bar keeps the mouse (a press elsewhere ends the mode)
         // and shows its item.
         SetCaptureControl(bar);
@@ -541,8 +547,8 @@ void ChooseItem(TMenuItem* item)
 
 int Level(const TWinControl* w)
 {
-    for (std::size_t i = 0; i < gLoop.windows.size(); ++i)
-        if (gLoop.windows[i] == w) return int(i);
+    for (std::size_t i = 0; i < gFocus.menus.windows.size(); ++i)
+        if (gFocus.menus.windows[i] == w) return int(i);
     return -1;
 }
 
@@ -557,8 +563,8 @@ void CancelOtherModes()
 bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
 {
     // The innermost window under the point, else the bar.
-    for (int level = int(gLoop.windows.size()) - 1; level >= 0; --level) {
-        TMenuWindow* w = gLoop.windows[std::size_t(level)];
+    for (int level = int(gFocus.menus.windows.size()) - 1; level >= 0; --level) {
+        TMenuWindow* w = gFocus.menus.windows[std::size_t(level)];
         const TPoint p = w->ScreenToClient(screen);
         if (!PtInRect(w->ClientRect(), p)) continue;
         const int i = w->ItemAt(p);
@@ -572,7 +578,7 @@ bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
                 w->Select(i);
                 if (item->Count() > 0) OpenSubMenu(level, item);
                 else CloseFrom(std::size_t(level + 1));
-            } else if (!usable && msg == WM_MOUSEMOVE && int(gLoop.windows.size()) == level + 1) {
+            } else if (!usable && msg == WM_MOUSEMOVE && int(gFocus.menus.windows.size()) == level + 1) {
                 w->Select(-1);
             }
             break;
@@ -584,24 +590,23 @@ bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
         }
         return true;
     }
-    if (auto* bar = BarOf(gLoop.bar)) {
+    if (auto* bar = BarOf(gFocus.menus.bar)) {
         const TPoint p = bar->ScreenToClient(screen);
         if (PtInRect(bar->ClientRect(), p)) {
             bar->Layout();
             const int i = bar->ItemAt(p);
-            if (msg == WM_MOUSEMOVE && i >= 0 && i != gLoop.barIndex && !gLoop.windows.empty())
-                gLoop.bar->OpenItem(bar->Items()[std::size_t(i)]);
-            else if (msg == WM_LBUTTONDOWN && i == gLoop.barIndex)
+            if (msg == WM_MOUSEMOVE && i >= 0 && i != gFocus.menus.barIndex && !gFocus.menus.windows.empty())
+                gFocus.menus.bar->OpenItem(bar->Items()[std::size_t(i)]);
+            else if (msg == WM_LBUTTONDOWN && i == gFocus.menus.barIndex)
                 CloseMenus();
             else if (msg == WM_LBUTTONDOWN && i >= 0)
-                gLoop.bar->OpenItem(bar->Items()[std::size_t(i)]);
+                gFocus.menus.bar->OpenItem(bar->Items()[std::size_t(i)]);
             return true;
         }
     }
     // A press outside every menu closes them; it goes on only to another window of the program.
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
-        TWinControl* home = gLoop.bar && BarOf(gLoop.bar) ? BarOf(gLoop.bar)->Parent() : gLoop.home.get();
-        while (home && home->Parent()) home = home->Parent();
+        TWinControl* home = MenuHome();
         QWidget* grabber = QWidget::mouseGrabber();
         const TWinControl* grabbing = grabber ? HostWidgetOwner(grabber) : nullptr;
         const bool releaseLost = grabbing && Level(grabbing) >= 0;
@@ -628,8 +633,8 @@ void ActivateBar(TMainMenu* menu, int index)
     bar->Layout();
     if (bar->Items().empty()) return;
     gLoop.menu = menu;
-    gLoop.bar = menu;
-    gLoop.barIndex = std::clamp(index, 0, int(bar->Items().size()) - 1);
+    gFocus.menus.bar = menu;
+    gFocus.menus.barIndex = std::clamp(index, 0, int(bar->Items().size()) - 1);
     SetCaptureControl(bar);
     bar->Invalidate();
 }
@@ -661,46 +666,46 @@ void SelectFirstEnabled(TMenuWindow* w)
 void OpenBarItemByKeys(TMainMenu* menu, TMenuItem* item)
 {
     menu->OpenItem(item);
-    if (!gLoop.windows.empty() && gLoop.windows.back()->ParentItem() == item) SelectFirstEnabled(gLoop.windows.back());
+    if (!gFocus.menus.windows.empty() && gFocus.menus.windows.back()->ParentItem() == item) SelectFirstEnabled(gFocus.menus.windows.back());
 }
 
 void OpenSubMenuByKeys(int level, TMenuItem* item)
 {
     OpenSubMenu(level, item);
-    if (gLoop.windows.size() > std::size_t(level + 1)) SelectFirstEnabled(gLoop.windows.back());
+    if (gFocus.menus.windows.size() > std::size_t(level + 1)) SelectFirstEnabled(gFocus.menus.windows.back());
 }
 
 bool LoopKey(Word key)
 {
-    auto* bar = BarOf(gLoop.bar);
+    auto* bar = BarOf(gFocus.menus.bar);
     if (key == VK_ESCAPE) {
-        if (gLoop.windows.size() > 1 || (bar && !gLoop.windows.empty())) CloseFrom(gLoop.windows.size() - 1);
+        if (gFocus.menus.windows.size() > 1 || (bar && !gFocus.menus.windows.empty())) CloseFrom(gFocus.menus.windows.size() - 1);
         else CloseMenus();
         return true;
     }
-    if (gLoop.windows.empty()) {
+    if (gFocus.menus.windows.empty()) {
         // Only the bar is active.
         if (!bar) return true;
         const int n = int(bar->Items().size());
         if (key == VK_LEFT || key == VK_RIGHT) {
-            gLoop.barIndex = ((gLoop.barIndex + (key == VK_RIGHT ? 1 : -1)) % n + n) % n;
+            gFocus.menus.barIndex = ((gFocus.menus.barIndex + (key == VK_RIGHT ? 1 : -1)) % n + n) % n;
             bar->Invalidate();
         } else if (key == VK_DOWN || key == VK_RETURN) {
-            TMenuItem* item = bar->Items()[std::size_t(gLoop.barIndex)];
-            if (item->Count() > 0) OpenBarItemByKeys(gLoop.bar, item);
+            TMenuItem* item = bar->Items()[std::size_t(gFocus.menus.barIndex)];
+            if (item->Count() > 0) OpenBarItemByKeys(gFocus.menus.bar, item);
             else if (key == VK_RETURN) ChooseItem(item);
         } else if (char hot = char(key); hot >= '0' && hot <= 'Z') {
             for (TMenuItem* item : bar->Items())
                 if (GetHotkey(item->Caption()) == hot) {
-                    if (item->Count() > 0) OpenBarItemByKeys(gLoop.bar, item);
+                    if (item->Count() > 0) OpenBarItemByKeys(gFocus.menus.bar, item);
                     else ChooseItem(item);
                     break;
                 }
         }
         return true;
     }
-    TMenuWindow* w = gLoop.windows.back();
-    const int level = int(gLoop.windows.size()) - 1;
+    TMenuWindow* w = gFocus.menus.windows.back();
+    const int level = int(gFocus.menus.windows.size()) - 1;
     const auto& items = w->Items();
     switch (key) {
     case VK_UP:
@@ -721,7 +726,7 @@ bool LoopKey(Word key)
             OpenSubMenuByKeys(level, items[std::size_t(i)]);
         } else if (bar) {
             const int n = int(bar->Items().size());
-            OpenBarItemByKeys(gLoop.bar, bar->Items()[std::size_t((gLoop.barIndex + 1) % n)]);
+            OpenBarItemByKeys(gFocus.menus.bar, bar->Items()[std::size_t((gFocus.menus.barIndex + 1) % n)]);
         }
         return true;
     }
@@ -729,7 +734,7 @@ bool LoopKey(Word key)
         if (level > 0) CloseFrom(std::size_t(level));
         else if (bar) {
             const int n = int(bar->Items().size());
-            OpenBarItemByKeys(gLoop.bar, bar->Items()[std::size_t(((gLoop.barIndex - 1) % n + n) % n)]);
+            OpenBarItemByKeys(gFocus.menus.bar, bar->Items()[std::size_t(((gFocus.menus.barIndex - 1) % n + n) % n)]);
         }
         return true;
     case VK_RETURN: {
@@ -767,12 +772,12 @@ bool TextFieldKey(TWinControl* target, Word key, TShiftState shift)
 bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
 {
     const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-    if (down) gLoop.eatChar = false;
+    if (down) gFocus.menus.eatChar = false;
     if (MenuActive()) {
         if (down) {
             // A key that closes the menu (Esc, Return) must not type its character into
             // the control that has the keys again.
-            gLoop.eatChar = true;
+            gFocus.menus.eatChar = true;
             if (key == VK_MENU || key == VK_F10) {
                 CloseMenus();
                 return true;
@@ -781,13 +786,13 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         }
         return true;  // characters and releases go to the menu too
     }
-    if ((msg == WM_CHAR || msg == WM_SYSCHAR) && gLoop.eatChar) {
-        gLoop.eatChar = false;
+    if ((msg == WM_CHAR || msg == WM_SYSCHAR) && gFocus.menus.eatChar) {
+        gFocus.menus.eatChar = false;
         return true;
     }
     if (down) {
         const bool wasAlt = key == VK_MENU;
-        gLoop.altTapped = wasAlt;
+        gFocus.menus.altTapped = wasAlt;
         if (wasAlt) return false;
         const TShiftState shift = KeyDataToShiftState(data) & (ssShift | ssCtrl | ssAlt);
         // Shift+F10 and the Menu key: the pop-up menu of the control or its parents, at
@@ -802,7 +807,7 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
                     const TPoint at = target->ClientToScreen(target->KeyboardMenuPoint());
                     p->PopupComponent = c;
                     p->Popup(at.X, at.Y);
-                    if (!gLoop.windows.empty()) SelectFirstEnabled(gLoop.windows.back());
+                    if (!gFocus.menus.windows.empty()) SelectFirstEnabled(gFocus.menus.windows.back());
                     return true;
                 }
             return key == VK_APPS;
@@ -821,8 +826,8 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
         if (TMainMenu* m = MenuOfTarget(target); m && m->IsShortCut(key, shift)) return true;
         return false;
     }
-    if (msg == WM_SYSKEYUP && key == VK_MENU && gLoop.altTapped) {
-        gLoop.altTapped = false;
+    if (msg == WM_SYSKEYUP && key == VK_MENU && gFocus.menus.altTapped) {
+        gFocus.menus.altTapped = false;
         if (TMainMenu* m = MenuOfTarget(target); m && m->Bar()) {
             ActivateBar(m, 0);
             return true;
@@ -876,7 +881,7 @@ void TMenu::UpdateItems() { MenuChanged(this, nullptr, true); }
 
 void TMenu::MenuChanged(TObject*, TMenuItem*, bool Rebuild)
 {
-    for (TMenuWindow* w : gLoop.windows) {
+    for (TMenuWindow* w : gFocus.menus.windows) {
         if (w->Menu() != this) continue;
         if (Rebuild) {
             w->Layout();
@@ -941,8 +946,8 @@ void TMainMenu::OpenItem(TMenuItem* Item)
     CloseFrom(0);
     CancelOtherModes();
     gLoop.menu = this;
-    gLoop.bar = this;
-    gLoop.barIndex = i;
+    gFocus.menus.bar = this;
+    gFocus.menus.barIndex = i;
     bar_->Invalidate();
     if (Item->Count() == 0 || !Item->Enabled() || VisibleItems(Item).empty()) {
         SetCaptureControl(bar_);
@@ -976,8 +981,7 @@ void TPopupMenu::Popup(int X, int Y)
     if (VisibleItems(Items()).empty()) return;
     CancelOtherModes();
     gLoop.menu = this;
-    QWidget* active = QApplication::activeWindow();
-    gLoop.home = active ? HostWidgetOwner(active) : nullptr;
+    gFocus.menus.home = FocusedWindow();
     TMenuWindow* w = new TMenuWindow(this, Items());
     w->Layout();
     int x = X;
@@ -987,7 +991,7 @@ void TPopupMenu::Popup(int X, int Y)
     delete w;
     OpenWindow(this, Items(), std::max(0, x), Y);
     // Opened from the keys: its first enabled item is chosen, as on a menu bar.
-    if (gKeyDispatch > 0 && !gLoop.windows.empty()) SelectFirstEnabled(gLoop.windows.back());
+    if (gKeyDispatch > 0 && !gFocus.menus.windows.empty()) SelectFirstEnabled(gFocus.menus.windows.back());
 }
 
 void TPopupMenu::CloseMenu()
@@ -1012,7 +1016,7 @@ TPopupMenu* GetPopupMenu(TControl* Control)
 
 TCustomControl* MenuWindowOf(const TMenuItem* Parent)
 {
-    for (TMenuWindow* w : gLoop.windows)
+    for (TMenuWindow* w : gFocus.menus.windows)
         if (w->ParentItem() == Parent) return w;
     return nullptr;
 }
@@ -1020,7 +1024,7 @@ TCustomControl* MenuWindowOf(const TMenuItem* Parent)
 TWinControl* ItemWindow(const TMenuItem* Item)
 {
     if (!Item) return nullptr;
-    for (TMenuWindow* w : gLoop.windows)
+    for (TMenuWindow* w : gFocus.menus.windows)
         if (w->IndexOf(Item) >= 0) return w;
     if (auto* m = dynamic_cast<TMainMenu*>(Item->GetParentMenu()); m && m->Bar() && Item->Parent() == m->Items())
         return m->Bar();
@@ -1029,7 +1033,7 @@ TWinControl* ItemWindow(const TMenuItem* Item)
 
 TMenuItem* MenuWindowParent(const TWinControl* Window)
 {
-    for (TMenuWindow* w : gLoop.windows)
+    for (TMenuWindow* w : gFocus.menus.windows)
         if (w == Window) return w->ParentItem();
     return nullptr;
 }
@@ -1055,32 +1059,32 @@ TRect GetMenuItemRect(const TMenuItem* Item)
 
 TMenuItem* SelectedMenuItem(const TWinControl* Window)
 {
-    for (TMenuWindow* w : gLoop.windows)
+    for (TMenuWindow* w : gFocus.menus.windows)
         if (w == Window) return w->Selected() >= 0 ? w->Items()[std::size_t(w->Selected())] : nullptr;
-    if (auto* bar = dynamic_cast<const TMainMenu::TMenuBar*>(Window); bar && BarOf(gLoop.bar) == bar && gLoop.barIndex >= 0 &&
-                                                                      gLoop.barIndex < int(bar->Items().size()))
-        return bar->Items()[std::size_t(gLoop.barIndex)];
+    if (auto* bar = dynamic_cast<const TMainMenu::TMenuBar*>(Window); bar && BarOf(gFocus.menus.bar) == bar && gFocus.menus.barIndex >= 0 &&
+                                                                      gFocus.menus.barIndex < int(bar->Items().size()))
+        return bar->Items()[std::size_t(gFocus.menus.barIndex)];
     return nullptr;
 }
 
 void CloseMenus()
 {
-    const bool hadBar = gLoop.bar != nullptr;
-    if (!gLoop.windows.empty()) CloseFrom(0);
+    const bool hadBar = gFocus.menus.bar != nullptr;
+    if (!gFocus.menus.windows.empty()) CloseFrom(0);
     if (hadBar) {
-        if (auto* bar = BarOf(gLoop.bar)) {
+        if (auto* bar = BarOf(gFocus.menus.bar)) {
             if (GetCaptureControl() == bar) SetCaptureControl(nullptr);
             bar->Invalidate();
         }
     } else if (auto* c = GetCaptureControl(); c && Level(dynamic_cast<TWinControl*>(c)) >= 0) {
         SetCaptureControl(nullptr);
     }
-    gLoop.bar = nullptr;
-    gLoop.barIndex = -1;
+    gFocus.menus.bar = nullptr;
+    gFocus.menus.barIndex = -1;
     gLoop.menu = nullptr;
-    gLoop.home = nullptr;
+    gFocus.menus.home = nullptr;
 }
 
-bool MenuActive() { return !gLoop.windows.empty() || gLoop.bar != nullptr; }
+bool MenuActive() { return gFocus.menus.HaveKeys(); }
 
 }  // namespace platform

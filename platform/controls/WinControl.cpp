@@ -571,14 +571,17 @@ public:
         } else if (e->type() == QEvent::Expose && w->windowHandle()->isExposed()) {
             gFocus.waitingForKeyboard = nullptr;
             w->activateWindow();
+            TakeKeyboardUnmanaged(w->windowHandle());
         }
         return false;
     }
 };
 
-// A press on a window of the program while another program has the keyboard takes it back,
-// also where the host, for a while after the keyboard went, still names the window that had
-// it as its focus window and asks for nothing when that window is pressed.
+// A press on a window of the program while no shown window of it has the keyboard (another
+// program has it, or the root or none) takes it back, also where the host, for a while after
+// the keyboard went, still names the window that had it as its focus window and asks for
+// nothing when that window is pressed. The server's focus events that came before the press
+// say where the keyboard was when it was made.
 class AskOnPress : public QObject {
 public:
     explicit AskOnPress(QObject* parent) : QObject(parent) {}
@@ -586,7 +589,7 @@ public:
     {
         if (e->type() != QEvent::MouseButtonPress || !o->isWindowType()) return false;
         auto* w = static_cast<QWindow*>(o);
-        if (!w->isTopLevel() || !KeyboardOnAnotherProgram()) return false;
+        if (!w->isTopLevel() || ServerKeyboardHolder() == KeyboardHolder::ShownWindowOfProgram) return false;
         // Whether or not the host still names it its focus window; a tool tip takes no keyboard.
         if (w != QGuiApplication::focusWindow() && (w->type() == Qt::ToolTip || (w->flags() & Qt::WindowDoesNotAcceptFocus)))
             return false;
@@ -641,6 +644,7 @@ void RequestKeyboard(QWidget* window)
     gFocus.waitingForKeyboard = nullptr;
     NoteWindowShown(window);
     window->activateWindow();
+    TakeKeyboardUnmanaged(handle);
 }
 
 void NoteWindowShown(QWidget* window)
@@ -689,14 +693,6 @@ struct TModalWindowScope::Impl {
 };
 
 namespace {
-// The top-level window of this program that has the server's keyboard.
-TWinControl* ActiveTopLevel()
-{
-    QWidget* active = QApplication::activeWindow();
-    TWinControl* c = active ? HostWidgetOwner(active) : nullptr;
-    return c && LiveWindowAt(c) ? c : nullptr;
-}
-
 // The top-level window that holds c, when it shows.
 TWinControl* ShownTopOf(TWinControl* c)
 {
@@ -731,10 +727,9 @@ void NoteKeyboardReturning(TWinControl* top)
 TWinControl* DialogOwner()
 {
     if (TWinControl* r = gFocus.returning) {
-        if (ShownTopOf(r) && ActiveTopLevel() != r) return r;
+        if (ShownTopOf(r) && FocusedWindow() != r) return r;
         gFocus.returning = nullptr;
     }
-    if (TWinControl* w = ShownTopOf(ActiveTopLevel())) return w;
     if (TWinControl* w = ShownTopOf(gFocus.focused)) return w;
     if (TWinControl* w = ShownTopOf(FocusWhenProgramLeft())) return w;
     return ShownTopOf(Application ? Application->MainForm() : nullptr);

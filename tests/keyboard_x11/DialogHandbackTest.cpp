@@ -230,11 +230,6 @@ TEST_P(Handback, EveryDialogOpenedByAKeyOrAClickGivesTheKeyboardBack)
             How how;
         } rounds[] = {{true, true, kCloses[i % 3]}, {false, i % 2 == 0, kCloses[(i + 1) % 3]}};
         for (auto r : rounds) {
-            // Without a window manager the program asks for the keyboard with the time of the
-            // last event it heard; after another client gave the dialog the keyboard back with
-            // no time of its own, the server refuses that request when no key or click of the
-            // user's closed the dialog. Not a user's case without a window manager.
-            if (!GetParam() && r.how == DialogAnswer::ByWindowClose) r.leave = false;
             SCOPED_TRACE(std::string(d.name) + (r.byKey ? " opened by F2" : " opened by a click") +
                          (r.leave ? ", left for another program," : "") + " closed by " + kCloseNames[r.how]);
             const int before = opened;
