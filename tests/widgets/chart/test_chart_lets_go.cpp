@@ -228,6 +228,16 @@ TEST(StyledTextCost, ATitleWithAGradientOutlineCostsWhatShows)
     }
 }
 
+// Letters of 20 pixels with an outline and a gradient of one colour, whose span does not show.
+void OutlinedInOneColour(TChartFont& f)
+{
+    f.SetHeight(-20);
+    f.Gradient()->SetVisible(true);
+    f.Gradient()->SetStartColor(clBlue);
+    f.Gradient()->SetEndColor(clBlue);
+    f.OutLine()->SetVisible(true);
+}
+
 // The letters kept are those that show: a line of 200 letters draws what a line of 64 (too
 // short to be cut, still wider than the chart) draws, on the side it is aligned to. The
 // gradient has one colour, so that its span, the whole line, does not show.
@@ -245,19 +255,15 @@ TEST(StyledTextCost, TheLettersKeptDrawAsTheWholeLine)
             t.SetCaption(text);
             t.SetAlignment(a);
             t.SetAdjustFrame(false);
-            t.Font().SetHeight(-20);
-            t.Font().Gradient()->SetVisible(true);
-            t.Font().Gradient()->SetStartColor(clBlue);
-            t.Font().Gradient()->SetEndColor(clBlue);
-            t.Font().OutLine()->SetVisible(true);
+            OutlinedInOneColour(t.Font());
             return PixelsOf(*host.chart);
         };
         EXPECT_EQ(draw(200), draw(64)) << "alignment " << int(a);
     }
 }
 
-// A left axis whose title is n letters turned by angle, in letters with an outline and a
-// gradient of one colour (its span does not show), on a chart with a series.
+// A left axis whose title is n letters turned by angle, outlined in one colour, on a chart
+// with a series.
 struct TurnedTitle {
     TurnedTitle(int n, int angle, char letter = 'M')
     {
@@ -269,11 +275,7 @@ struct TurnedTitle {
         for (int i = 0; i < n; ++i) text += letter;
         t.SetCaption(text);
         t.SetAngle(angle);
-        t.Font().SetHeight(-20);
-        t.Font().Gradient()->SetVisible(true);
-        t.Font().Gradient()->SetStartColor(clBlue);
-        t.Font().Gradient()->SetEndColor(clBlue);
-        t.Font().OutLine()->SetVisible(true);
+        OutlinedInOneColour(t.Font());
     }
     ChartOnHost host;
 };
