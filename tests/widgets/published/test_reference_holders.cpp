@@ -129,122 +129,84 @@ struct HolderCase {
     std::function<std::string()> run;
 };
 
-TImageList* NewList() { return new TImageList(16, 16); }
-
-template <class H>
-HolderCase ImagesCase(const std::string& name, const std::function<void(H&, TImageList*)>& set,
-                      const std::function<TImageList*(H&)>& get)
+// The holder H placed on the form, its targets of class T made by another owner.
+template <class H, class T>
+HolderCase Of(const std::string& name, const std::function<void(H&, T*)>& set, const std::function<T*(H&)>& get)
 {
     return {name, [set, get]() -> std::string {
                 Scene s;
                 auto* h = s.Place(new Twice<H>(s.form.get()));
-                return TwoReferencesOneMoved<H, TImageList>(
-                    s, h, [&](TImageList* l) { set(*h, l); }, [&] { return get(*h); }, NewList);
+                return TwoReferencesOneMoved<H, T>(
+                    s, h, [&](T* t) { set(*h, t); }, [&] { return get(*h); },
+                    [&] { return s.Elsewhere(new T(s.other.get())); });
             }};
 }
 
 std::vector<HolderCase> Cases()
 {
-    std::vector<HolderCase> all;
-    all.push_back(ImagesCase<TPopupMenu>(
-        "TMenu.Images", [](TPopupMenu& m, TImageList* l) { m.SetImages(l); }, [](TPopupMenu& m) { return m.Images(); }));
-    all.push_back(ImagesCase<TMenuItem>(
-        "TMenuItem.SubMenuImages", [](TMenuItem& m, TImageList* l) { m.SetSubMenuImages(l); },
-        [](TMenuItem& m) { return m.SubMenuImages(); }));
-    all.push_back(ImagesCase<TToolBar>(
-        "TToolBar.Images", [](TToolBar& b, TImageList* l) { b.SetImages(l); }, [](TToolBar& b) { return b.Images(); }));
-    all.push_back(ImagesCase<TTabControl>(
-        "TTabControl.Images", [](TTabControl& t, TImageList* l) { t.SetImages(l); },
-        [](TTabControl& t) { return t.Images(); }));
-    all.push_back(ImagesCase<frame::TExPanel>(
-        "TExPanel.Images", [](frame::TExPanel& p, TImageList* l) { p.SetImages(l); },
-        [](frame::TExPanel& p) { return p.Images(); }));
-    all.push_back(ImagesCase<frame::TExPageControl>(
-        "TExPageControl.ExImages", [](frame::TExPageControl& p, TImageList* l) { p.SetExImages(l); },
-        [](frame::TExPageControl& p) { return p.ExImages(); }));
-    all.push_back(ImagesCase<edit::TParamTree>(
-        "TParamTree.HTMLImages", [](edit::TParamTree& t, TImageList* l) { t.SetHTMLImages(l); },
-        [](edit::TParamTree& t) { return t.HTMLImages(); }));
-    all.push_back(ImagesCase<html::THtmlLabel>(
-        "THtmlLabel.Images", [](html::THtmlLabel& t, TImageList* l) { t.SetImages(l); },
-        [](html::THtmlLabel& t) { return t.Images(); }));
-    all.push_back(ImagesCase<memo::TExMemo>(
-        "TExMemo.AutoCompletionListImages",
-        [](memo::TExMemo& m, TImageList* l) { m.SetAutoCompletionListImages(l); },
-        [](memo::TExMemo& m) { return m.AutoCompletionListImages(); }));
-    all.push_back(ImagesCase<memo::TExMemo>(
-        "TExMemo.MarkerList.MarkerImageList",
-        [](memo::TExMemo& m, TImageList* l) { m.MarkerList()->SetMarkerImageList(l); },
-        [](memo::TExMemo& m) { return m.MarkerList()->MarkerImageList(); }));
-
-    all.push_back({"TLabel.FocusControl", []() -> std::string {
-                       Scene s;
-                       auto* h = s.Place(new Twice<TLabel>(s.form.get()));
-                       return TwoReferencesOneMoved<TLabel, TEdit>(
-                           s, h, [&](TEdit* e) { h->SetFocusControl(e); },
-                           [&] { return dynamic_cast<TEdit*>(h->FocusControl()); },
-                           [&] { return s.Elsewhere(new TEdit(s.other.get())); });
-                   }});
-    all.push_back({"TExPanel.Styler", []() -> std::string {
-                       Scene s;
-                       auto* h = s.Place(new Twice<frame::TExPanel>(s.form.get()));
-                       return TwoReferencesOneMoved<frame::TExPanel, frame::TExPanelStyler>(
-                           s, h, [&](frame::TExPanelStyler* p) { h->SetStyler(p); }, [&] { return h->Styler(); },
-                           [&] { return new frame::TExPanelStyler(s.other.get()); });
-                   }});
-    all.push_back({"THtmlLabel.PictureContainer", []() -> std::string {
-                       Scene s;
-                       auto* h = s.Place(new Twice<html::THtmlLabel>(s.form.get()));
-                       return TwoReferencesOneMoved<html::THtmlLabel, html::TPictureContainer>(
-                           s, h, [&](html::TPictureContainer* p) { h->SetPictureContainer(p); },
-                           [&] { return h->PictureContainer(); },
-                           [&] { return new html::TPictureContainer(s.other.get()); });
-                   }});
-    all.push_back({"TExMemoAction.Control", []() -> std::string {
-                       Scene s;
-                       auto* h = new Twice<memo::TExMemoCut>(s.form.get());
-                       return TwoReferencesOneMoved<memo::TExMemoCut, memo::TExMemo>(
-                           s, h, [&](memo::TExMemo* m) { h->SetControl(m); }, [&] { return dynamic_cast<memo::TExMemo*>(h->Control()); },
-                           [&] { return s.Elsewhere(new memo::TExMemo(s.other.get())); });
-                   }});
-    all.push_back({"TExMemoFindDialog.ExMemo", []() -> std::string {
-                       Scene s;
-                       auto* h = new Twice<memo::TExMemoFindDialog>(s.form.get());
-                       return TwoReferencesOneMoved<memo::TExMemoFindDialog, memo::TExMemo>(
-                           s, h, [&](memo::TExMemo* m) { h->SetExMemo(m); }, [&] { return dynamic_cast<memo::TExMemo*>(h->ExMemo()); },
-                           [&] { return s.Elsewhere(new memo::TExMemo(s.other.get())); });
-                   }});
-    all.push_back({"TExMemoSource.Memo (given by the memo)", []() -> std::string {
-                       Scene s;
-                       auto* h = new Twice<memo::TExMemoSource>(s.form.get());
-                       return TwoReferencesOneMoved<memo::TExMemoSource, memo::TExMemo>(
-                           s, h,
-                           [&](memo::TExMemo* m) {
-                               if (h->Memo()) h->Memo()->SetMemoSource(nullptr);
-                               if (m) m->SetMemoSource(h);
-                           },
-                           [&] { return dynamic_cast<memo::TExMemo*>(h->Memo()); },
-                           [&] { return s.Elsewhere(new memo::TExMemo(s.other.get())); });
-                   }});
-    all.push_back({"TExMemo.MemoSource (the source naming the memo back)", []() -> std::string {
-                       Scene s;
-                       auto* h = s.Place(new Twice<memo::TExMemo>(s.form.get()));
-                       return TwoReferencesOneMoved<memo::TExMemo, memo::TExMemoSource>(
-                           s, h, [&](memo::TExMemoSource* x) { h->SetMemoSource(x); }, [&] { return h->MemoSource(); },
-                           [&] { return new memo::TExMemoSource(s.other.get()); });
-                   }});
-    all.push_back({"TSyncSplitter.Partner (partners naming each other)", []() -> std::string {
-                       Scene s;
-                       auto* h = s.Place(new Twice<plot::TSyncSplitter>(s.form.get()));
-                       return TwoReferencesOneMoved<plot::TSyncSplitter, plot::TSyncSplitter>(
-                           s, h,
-                           [&](plot::TSyncSplitter* p) {
-                               h->SetPartner(p);
-                               if (p) p->SetPartner(h);
-                           },
-                           [&] { return h->Partner(); }, [&] { return s.Elsewhere(new plot::TSyncSplitter(s.other.get())); });
-                   }});
-    return all;
+    using memo::TExMemo;
+    return {
+        Of<TPopupMenu, TImageList>(
+            "TMenu.Images", [](TPopupMenu& m, TImageList* l) { m.SetImages(l); }, [](TPopupMenu& m) { return m.Images(); }),
+        Of<TMenuItem, TImageList>(
+            "TMenuItem.SubMenuImages", [](TMenuItem& m, TImageList* l) { m.SetSubMenuImages(l); },
+            [](TMenuItem& m) { return m.SubMenuImages(); }),
+        Of<TToolBar, TImageList>(
+            "TToolBar.Images", [](TToolBar& b, TImageList* l) { b.SetImages(l); }, [](TToolBar& b) { return b.Images(); }),
+        Of<TTabControl, TImageList>(
+            "TTabControl.Images", [](TTabControl& t, TImageList* l) { t.SetImages(l); },
+            [](TTabControl& t) { return t.Images(); }),
+        Of<frame::TExPanel, TImageList>(
+            "TExPanel.Images", [](frame::TExPanel& p, TImageList* l) { p.SetImages(l); },
+            [](frame::TExPanel& p) { return p.Images(); }),
+        Of<frame::TExPageControl, TImageList>(
+            "TExPageControl.ExImages", [](frame::TExPageControl& p, TImageList* l) { p.SetExImages(l); },
+            [](frame::TExPageControl& p) { return p.ExImages(); }),
+        Of<edit::TParamTree, TImageList>(
+            "TParamTree.HTMLImages", [](edit::TParamTree& t, TImageList* l) { t.SetHTMLImages(l); },
+            [](edit::TParamTree& t) { return t.HTMLImages(); }),
+        Of<html::THtmlLabel, TImageList>(
+            "THtmlLabel.Images", [](html::THtmlLabel& t, TImageList* l) { t.SetImages(l); },
+            [](html::THtmlLabel& t) { return t.Images(); }),
+        Of<TExMemo, TImageList>(
+            "TExMemo.AutoCompletionListImages", [](TExMemo& m, TImageList* l) { m.SetAutoCompletionListImages(l); },
+            [](TExMemo& m) { return m.AutoCompletionListImages(); }),
+        Of<TExMemo, TImageList>(
+            "TExMemo.MarkerList.MarkerImageList", [](TExMemo& m, TImageList* l) { m.MarkerList()->SetMarkerImageList(l); },
+            [](TExMemo& m) { return m.MarkerList()->MarkerImageList(); }),
+        Of<TLabel, TEdit>(
+            "TLabel.FocusControl", [](TLabel& l, TEdit* e) { l.SetFocusControl(e); },
+            [](TLabel& l) { return dynamic_cast<TEdit*>(l.FocusControl()); }),
+        Of<frame::TExPanel, frame::TExPanelStyler>(
+            "TExPanel.Styler", [](frame::TExPanel& p, frame::TExPanelStyler* x) { p.SetStyler(x); },
+            [](frame::TExPanel& p) { return p.Styler(); }),
+        Of<html::THtmlLabel, html::TPictureContainer>(
+            "THtmlLabel.PictureContainer", [](html::THtmlLabel& l, html::TPictureContainer* c) { l.SetPictureContainer(c); },
+            [](html::THtmlLabel& l) { return l.PictureContainer(); }),
+        Of<memo::TExMemoCut, TExMemo>(
+            "TExMemoAction.Control", [](memo::TExMemoCut& a, TExMemo* m) { a.SetControl(m); },
+            [](memo::TExMemoCut& a) { return dynamic_cast<TExMemo*>(a.Control()); }),
+        Of<memo::TExMemoFindDialog, TExMemo>(
+            "TExMemoFindDialog.ExMemo", [](memo::TExMemoFindDialog& f, TExMemo* m) { f.SetExMemo(m); },
+            [](memo::TExMemoFindDialog& f) { return dynamic_cast<TExMemo*>(f.ExMemo()); }),
+        Of<memo::TExMemoSource, TExMemo>(
+            "TExMemoSource.Memo (given by the memo)",
+            [](memo::TExMemoSource& x, TExMemo* m) {
+                if (x.Memo()) x.Memo()->SetMemoSource(nullptr);
+                if (m) m->SetMemoSource(&x);
+            },
+            [](memo::TExMemoSource& x) { return dynamic_cast<TExMemo*>(x.Memo()); }),
+        Of<TExMemo, memo::TExMemoSource>(
+            "TExMemo.MemoSource (the source naming the memo back)",
+            [](TExMemo& m, memo::TExMemoSource* x) { m.SetMemoSource(x); }, [](TExMemo& m) { return m.MemoSource(); }),
+        Of<plot::TSyncSplitter, plot::TSyncSplitter>(
+            "TSyncSplitter.Partner (partners naming each other)",
+            [](plot::TSyncSplitter& a, plot::TSyncSplitter* b) {
+                a.SetPartner(b);
+                if (b) b->SetPartner(&a);
+            },
+            [](plot::TSyncSplitter& a) { return a.Partner(); }),
+    };
 }
 
 TEST(ReferenceHolders, ASecondReferenceToTheSameTargetKeepsItsWatch)

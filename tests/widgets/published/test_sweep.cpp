@@ -573,7 +573,7 @@ std::vector<std::string> ListedInChild(const std::function<std::vector<std::stri
             // Said as a failure so that it travels; "L" marks the list.
             return "L" + joined;
         },
-        120);
+        std::max(120, 20 * TimeoutSeconds()));
     if (r.kind != testsupport::ForkedResult::Failed || r.message.empty() || r.message[0] != 'L') {
         ADD_FAILURE() << "listing the cases: " << r.Describe();
         return out;
