@@ -1,10 +1,13 @@
 // Chart repaint cost: a result graph of 9 line series × 1,000 points with four axes
-// (two of them custom) and a legend with check boxes, drawn into its off-screen buffer.
+// (two of them custom) and a legend with check boxes, drawn into its off-screen buffer; and
+// a chart whose left axis title is 30,000 letters turned a quarter, outlined and filled with
+// a gradient, of which about 15 show.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "GuiBenchMain.h"
 #include "platform/TestRig.h"
@@ -58,6 +61,31 @@ void BM_ChartRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChartRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_ChartTurnedStyledTitle(benchmark::State& state)
+{
+    using namespace chart;
+    platform::EnsurePlatform();
+    auto c = std::make_unique<TChart>(nullptr);
+    c->SetBounds(0, 0, 400, 300);
+    c->SetView3D(false);
+    auto* series = new TLineSeries(c.get());
+    c->AddSeries(series);
+    for (int i = 0; i < 5; ++i) series->AddXY(i, i % 3);
+    TChartAxisTitle& t = c->LeftAxis().Title();
+    t.SetCaption(std::string(30000, 'M'));
+    t.SetAngle(90);
+    t.Font().SetHeight(-20);
+    t.Font().Gradient()->SetVisible(true);
+    t.Font().Gradient()->SetOutline(true);
+    t.Font().OutLine()->SetVisible(true);
+    platform::TBitmap target(400, 300);
+    for (auto _ : state) {
+        c->ChartCanvas()->Invalidate();
+        c->Draw(target.Canvas(), {0, 0, 400, 300});
+    }
+}
+BENCHMARK(BM_ChartTurnedStyledTitle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -263,7 +263,11 @@ TComponent::~TComponent()
     destroying_ = true;
     std::vector<TComponent*> notify;
     notify.swap(freeNotifies_);
-    for (TComponent* c : notify) std::erase(c->freeNotifies_, this);
+    references_.clear();
+    for (TComponent* c : notify) {
+        std::erase(c->freeNotifies_, this);
+        c->ForgetReferences(this);
+    }
     for (TComponent* c : notify) c->Notification(this, opRemove);
     while (!components_.empty()) {
         TComponent* c = components_.back();
@@ -277,7 +281,11 @@ void TComponent::BeforeDestruction() { destroying_ = true; }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
 {
-    if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+    if (Operation == opRemove && AComponent) {
+        // The subclass clears its pointers to a component that goes.
+        ForgetReferences(AComponent);
+        RemoveFreeNotification(AComponent);
+    }
     const std::vector<TComponent*> owned = components_;
     for (auto it = owned.rbegin(); it != owned.rend(); ++it)
         if (*it != AComponent) (*it)->Notification(AComponent, Operation);
@@ -321,9 +329,36 @@ void TComponent::FreeNotification(TComponent* c)
 
 void TComponent::RemoveFreeNotification(TComponent* c)
 {
-    if (!c) return;
+    if (!c || ReferencesTo(c) > 0 || c->ReferencesTo(this) > 0) return;
     std::erase(freeNotifies_, c);
     std::erase(c->freeNotifies_, this);
+}
+
+int TComponent::ReferencesTo(const TComponent* c) const
+{
+    for (const auto& [target, count] : references_)
+        if (target == c) return count;
+    return 0;
+}
+
+void TComponent::ForgetReferences(TComponent* c)
+{
+    std::erase_if(references_, [c](const std::pair<TComponent*, int>& r) { return r.first == c; });
+}
+
+void TComponent::Refer(TComponent* Old, TComponent* New)
+{
+    if (New && New != this) {
+        auto it = std::find_if(references_.begin(), references_.end(), [New](const auto& r) { return r.first == New; });
+        if (it == references_.end()) references_.emplace_back(New, 1);
+        else ++it->second;
+        FreeNotification(New);
+    }
+    if (Old && Old != this) {
+        auto it = std::find_if(references_.begin(), references_.end(), [Old](const auto& r) { return r.first == Old; });
+        if (it != references_.end() && --it->second <= 0) references_.erase(it);
+        RemoveFreeNotification(Old);
+    }
 }
 
 LPARAM KeyDataOf(Word vk, bool alt, bool release)

@@ -2,6 +2,7 @@
 // Object model of the class library: objects, components with owners, events.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -89,15 +90,28 @@ public:
     // The base passes it on to every owned component; overrides call it too.
     enum TOperation { opInsert, opRemove };
     virtual void Notification(TComponent* AComponent, TOperation Operation);
-    // Components that want Notification from a component not owned by their owner.
+    // Components that want Notification from a component not owned by their owner. The
+    // watch goes both ways; RemoveFreeNotification keeps it while a reference of either
+    // component (Refer) still names the other.
     void FreeNotification(TComponent* c);
     void RemoveFreeNotification(TComponent* c);
+    // A reference this component holds (a pointer to another component, or to a part whose
+    // going that component tells) moves from Old to New: New is watched, and Old stays
+    // watched while any other reference of this component, or one of Old's, names the
+    // other. Every setter of a reference goes through here; Notification (opRemove) clears
+    // the pointer, and the count of the going component is dropped by the base.
+    void Refer(TComponent* Old, TComponent* New);
+    // How many references of this component name c (for tests).
+    int ReferencesTo(const TComponent* c) const;
     void BeforeDestruction() override;
 
 private:
+    void ForgetReferences(TComponent* c);
+
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
+    std::vector<std::pair<TComponent*, int>> references_;
     std::string name_;
     bool destroying_ = false;
     bool subComponent_ = false;

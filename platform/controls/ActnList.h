@@ -42,7 +42,7 @@ public:
     void Add(TBasicAction* a)
     {
         actions_.push_back(a);
-        a->FreeNotification(this);
+        Refer(nullptr, a);
     }
     int ActionCount() const { return int(actions_.size()); }
     TBasicAction* Actions(int i) const { return actions_[std::size_t(i)]; }

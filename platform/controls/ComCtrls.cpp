@@ -517,18 +517,17 @@ TToolBar::~TToolBar() = default;
 
 TCanvas* TToolBar::Canvas() { return canvas_.get(); }
 
-// A list let go of stays watched: the bar's other list may be the same one.
 void TToolBar::SetImages(TImageList* list)
 {
+    Refer(images_, list);
     images_ = list;
-    if (list) list->FreeNotification(this);
     Invalidate();
 }
 
 void TToolBar::SetDisabledImages(TImageList* list)
 {
+    Refer(disabledImages_, list);
     disabledImages_ = list;
-    if (list) list->FreeNotification(this);
     Invalidate();
 }
 

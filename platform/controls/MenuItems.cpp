@@ -303,8 +303,8 @@ void TMenuItem::SetBreak(TMenuBreak Value)
 
 void TMenuItem::SetSubMenuImages(TImageList* Value)
 {
+    Refer(subMenuImages_, Value);
     subMenuImages_ = Value;
-    if (Value) FreeNotification(Value);
     MenuChanged(true);
 }
 
@@ -472,9 +472,8 @@ TFont& TMenu::MenuFont()
 
 void TMenu::SetImages(TImageList* Value)
 {
-    if (images_) RemoveFreeNotification(images_);
+    Refer(images_, Value);
     images_ = Value;
-    if (images_) FreeNotification(images_);
     MenuChanged(this, nullptr, true);
 }
 

@@ -87,7 +87,7 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     downPos_ = {X, Y};
     if (!control_) return;
     // A control freed during the drag must not be resized afterwards.
-    FreeNotification(control_);
+    Refer(nullptr, control_);
     // The room left by the other controls aligned along the same direction; the control
     // that fills the rest keeps at least its own smallest size.
     const bool horizontal = Align() == alLeft || Align() == alRight;
@@ -121,7 +121,7 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     TGraphicControl::MouseUp(Button, Shift, X, Y);
     if (Button != mbLeft || !control_) return;
     ApplySize(NewSizeAt(X, Y));
-    RemoveFreeNotification(control_);
+    Refer(control_, nullptr);
     control_ = nullptr;
 }
 

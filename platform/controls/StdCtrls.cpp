@@ -66,9 +66,8 @@ TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 
 void TCustomLabel::SetFocusControl(TWinControl* c)
 {
-    if (focusControl_) focusControl_->RemoveFreeNotification(this);
+    Refer(focusControl_, c);
     focusControl_ = c;
-    if (c) c->FreeNotification(this);
 }
 
 void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation)

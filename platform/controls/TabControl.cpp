@@ -87,9 +87,8 @@ void TCustomTabControl::SetTabWidth(int Value)
 
 void TCustomTabControl::SetImages(TImageList* Value)
 {
-    if (images_) RemoveFreeNotification(images_);
+    Refer(images_, Value);
     images_ = Value;
-    if (images_) FreeNotification(images_);
     Realign();
     Invalidate();
 }

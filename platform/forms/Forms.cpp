@@ -939,11 +939,14 @@ void TCustomForm::SetActiveControl(TWinControl* c)
     if (c && c != this && !ContainsControl(c))
         throw base::EInvalidOperation("The active control of a form must be a control inside it");
     TWinControl* was = activeControl_;
+    Refer(was, c);
     activeControl_ = c;
-    if (c) FreeNotification(c);
     if (c && Visible() && c->CanFocus()) {
         // The control that has the focus may refuse to be left: then it stays the active one.
-        base::ScopeFail refused([&] { activeControl_ = was; });
+        base::ScopeFail refused([&] {
+            Refer(c, was);
+            activeControl_ = was;
+        });
         c->SetFocus();
     }
 }

@@ -311,9 +311,8 @@ TCustomForm* TCustomForm::MDIChildren(int i) const
 void TCustomForm::SetWindowMenu(TMenuItem* item)
 {
     if (item == windowMenu_) return;
-    if (windowMenu_) RemoveFreeNotification(windowMenu_);
+    Refer(windowMenu_, item);
     windowMenu_ = item;
-    if (item) FreeNotification(item);
     if (TMDIClient* c = ClientOf(this)) c->ScheduleRefresh();
 }
 
@@ -334,7 +333,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation == opRemove && AComponent && AComponent == activeControl_) {
         // Freed: let go. Only given to another owner: still the form's, still watched.
         if (AComponent->Destroying()) activeControl_ = nullptr;
-        else FreeNotification(AComponent);
+        else Refer(nullptr, AComponent);
     }
 }
 

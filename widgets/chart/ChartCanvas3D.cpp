@@ -254,38 +254,59 @@ void TChartCanvas3D::TextOut(int x, int y, const std::string& text)
     DrawTextAt(x, y, text);
 }
 
-// The characters of a line drawn at x, by the DC's alignment, that reach into the clip box
-// widened by margin on each side; x becomes where the part kept starts, left-aligned. The
-// whole line where the text is short, turned, or the DC has no clip box to tell by.
-std::string TChartCanvas3D::ShownRun(int& x, const std::string& text, int margin)
+// The characters of a line drawn at (x, y), by the DC's alignment and the font's escapement,
+// that reach into the clip box widened by margin on each side; (x, y) becomes where the part
+// kept starts, aligned to its start. The whole line where the text is short or the DC has no
+// clip box to tell by.
+std::string TChartCanvas3D::ShownRun(int& x, int& y, const std::string& text, int margin)
 {
     constexpr std::size_t kShort = 64;
     HDC dc = GetHandle();
     TRect box;
-    if (text.size() <= kShort || font_->Escapement() % 3600 != 0) return text;
+    if (text.size() <= kShort) return text;
     if (const int kind = GetClipBox(dc, &box); kind == ERROR || kind == NULLREGION) return text;
     auto width = [&](std::size_t n) { return n == 0 ? 0 : TextWidth(text.substr(0, n)); };
+    // Distances along the line from (x, y), in the direction it is written.
+    const int escapement = font_->Escapement() % 3600;
+    const double a = escapement / 10.0 * ChartPiStep;
+    const double c = escapement == 0 ? 1.0 : std::cos(a), s = escapement == 0 ? 0.0 : std::sin(a);
     const unsigned h = GetTextAlign() & 6;
-    int left = x;
+    int start = 0;
     if (h == TA_RIGHT || h == TA_CENTER) {
         const int w = width(text.size());
-        left = h == TA_RIGHT ? x - w : x - w / 2;
+        start = h == TA_RIGHT ? -w : -(w / 2);
     }
-    // The first character whose end passes the box's left edge, and the first that starts
-    // beyond its right edge: both by halving, on measured widths.
-    auto firstPast = [&](int edge) {
-        std::size_t lo = 0, hi = text.size();
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (left + width(mid + 1) > edge) hi = mid;
-            else lo = mid + 1;
+    // The box seen along the line: the span of its corners' distances. No letter outside it
+    // (widened by the margin) reaches into the box, however the line is turned.
+    double lo = 0, hi = 0;
+    bool first = true;
+    for (const int px : {box.Left, box.Right})
+        for (const int py : {box.Top, box.Bottom}) {
+            const double u = (px - x) * c - (py - y) * s;
+            lo = first ? u : std::min(lo, u);
+            hi = first ? u : std::max(hi, u);
+            first = false;
         }
-        return lo;
+    // The first character whose end passes an edge: by halving, on measured widths.
+    auto firstPast = [&](double edge) {
+        std::size_t l = 0, r = text.size();
+        while (l < r) {
+            const std::size_t mid = l + (r - l) / 2;
+            if (start + width(mid + 1) > edge) r = mid;
+            else l = mid + 1;
+        }
+        return l;
     };
-    const std::size_t from = firstPast(box.Left - margin);
-    const std::size_t to = std::min(text.size(), firstPast(box.Right + margin) + 1);
+    const std::size_t from = firstPast(lo - margin);
+    const std::size_t to = std::min(text.size(), firstPast(hi + margin) + 1);
     if (from == 0 && to == text.size() && h == TA_LEFT) return text;
-    x = left + width(from);
+    const int u = start + width(from);
+    if (escapement == 0) {
+        x += u;
+    } else {
+        x += Round(u * c);
+        y -= Round(u * s);
+    }
     return text.substr(from, to > from ? to - from : 0);
 }
 
@@ -301,22 +322,22 @@ void TChartCanvas3D::DrawStyledText(int x, int y, const std::string& text, bool 
     brush_->SetStyle(bsSolid);
     SetBackMode(cbmTransparent);
     TRect r = TextRectAt(x, y, text);
-    int runX = x;
+    int runX = x, runY = y;
     TEXTMETRIC tm;
     GetTextMetrics(GetHandle(), tm);
     const int margin = tm.tmMaxCharWidth + 2 * std::max(1, pen_->Width());
-    const std::string run = ShownRun(runX, text, margin);
+    const std::string run = ShownRun(runX, runY, text, margin);
     const unsigned align = GetTextAlign();
     struct KeepAlign {
         TChartCanvas3D& c;
         unsigned align;
         ~KeepAlign() { c.SetTextAlign(align); }
     } keepAlign{*this, align};
-    if (runX != x || run.size() != text.size()) SetTextAlign(align & ~6u);
+    if (runX != x || runY != y || run.size() != text.size()) SetTextAlign(align & ~6u);
     auto textPath = [&] {
         HDC dc = GetHandle();
         BeginPath(dc);
-        DrawTextAt(runX, y, run);
+        DrawTextAt(runX, runY, run);
         EndPath(dc);
     };
     textPath();

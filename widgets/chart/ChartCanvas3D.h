@@ -147,7 +147,7 @@ private:
     void ZoomedTextOut(int x, int y, const std::string& text, int escapement);
     void DrawTextAt(int x, int y, const std::string& text);
     void DrawStyledText(int x, int y, const std::string& text, bool outline, bool gradient);
-    std::string ShownRun(int& x, const std::string& text, int margin);
+    std::string ShownRun(int& x, int& y, const std::string& text, int margin);
     TRect TextRectAt(int x, int y, const std::string& text);
 
     std::unique_ptr<platform::TBitmap> buffer_;

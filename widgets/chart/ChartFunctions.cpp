@@ -483,7 +483,7 @@ TChartSeriesSource::~TChartSeriesSource()
     if (series_) {
         TChartSeries* s = series_;
         series_ = nullptr;
-        s->RemoveFreeNotification(this);
+        Refer(s, nullptr);
         s->RemoveDataSource(this);
     }
 }
@@ -526,10 +526,9 @@ void TChartSeriesSource::SetSeries(TChartSeries* s)
     if (s == series_) return;
     Close();
     TChartSeries* old = series_;
-    if (old) old->RemoveFreeNotification(this);
+    Refer(old, s);
     series_ = s;
     if (s) {
-        s->FreeNotification(this);
         if (s->GetDataSource() != this) s->SetDataSource(this);
     } else if (old && old->GetDataSource() == this) {
         old->SetDataSource(nullptr);

@@ -15,14 +15,14 @@ TChartReferences::TChartReferences(TFreed onFreed) : TComponent(nullptr), onFree
 TChartReferences::~TChartReferences()
 {
     // Let go quietly: the watched objects need not hear that this goes.
-    for (const TWatched& w : watched_) RemoveFreeNotification(w.notifier);
+    for (const TWatched& w : watched_) Refer(w.notifier, nullptr);
 }
 
 void TChartReferences::Add(platform::TComponent* notifier, const void* object)
 {
     if (!notifier || Watches(object)) return;
     watched_.push_back({notifier, object});
-    FreeNotification(notifier);
+    Refer(nullptr, notifier);
 }
 
 void TChartReferences::Watch(platform::TComponent* c) { Add(c, c); }
@@ -39,8 +39,7 @@ void TChartReferences::Unwatch(const void* object)
     if (it == watched_.end()) return;
     platform::TComponent* notifier = it->notifier;
     watched_.erase(it);
-    if (std::none_of(watched_.begin(), watched_.end(), [notifier](const TWatched& w) { return w.notifier == notifier; }))
-        RemoveFreeNotification(notifier);
+    Refer(notifier, nullptr);
 }
 
 bool TChartReferences::Watches(const void* object) const

@@ -132,9 +132,8 @@ void TExToolButton::Dispatch(TMessage& m)
 
 void TExToolButton::SetDropDownMenu(TPopupMenu* menu)
 {
-    if (dropDownMenu_) dropDownMenu_->RemoveFreeNotification(this);
+    Refer(dropDownMenu_, menu);
     dropDownMenu_ = menu;
-    if (menu) menu->FreeNotification(this);
 }
 
 void TExToolButton::Notification(TComponent* AComponent, TOperation Operation)

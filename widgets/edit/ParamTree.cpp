@@ -239,9 +239,8 @@ void TParamTree::SetLineSpacing(int v)
 
 void TParamTree::SetHTMLImages(TImageList* images)
 {
-    if (images_ && images_ != images) images_->RemoveFreeNotification(this);
+    Refer(images_, images);
     images_ = images;
-    if (images) images->FreeNotification(this);
     Invalidate();
 }
 

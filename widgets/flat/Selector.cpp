@@ -57,8 +57,8 @@ void TExCustomSelector::SetFlat(bool v)
 
 void TExCustomSelector::SetImages(TImageList* v)
 {
+    Refer(images_, v);
     images_ = v;
-    if (v) v->FreeNotification(this);
     Invalidate();
 }
 

@@ -111,14 +111,14 @@ void TExMenuLink::SetMenuStyler(TCustomExMenuStyler* value)
     if (!value && internal_) return;
     TMenu* self = GetSelf();
     if (styler_ && styler_ != internal_) {
-        self->RemoveFreeNotification(styler_);
+        self->Refer(styler_, nullptr);
         if (styler_->Menu() == self) styler_->SetMenu(nullptr);
         if (IsMain()) styler_->Font().OnChange = nullptr;
     }
     if (value) {
         if (internal_ && !internal_->Loading) FreeInternalStyler();
         styler_ = value;
-        self->FreeNotification(value);
+        self->Refer(nullptr, value);
     } else {
         AllocMenuStyler();
     }

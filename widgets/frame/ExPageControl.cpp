@@ -608,9 +608,8 @@ void TExPageControl::SetTabMargin(const TTabMargin& m)
 
 void TExPageControl::SetExImages(TImageList* images)
 {
-    if (exImages_) RemoveFreeNotification(exImages_);
+    Refer(exImages_, images);
     exImages_ = images;
-    if (exImages_) FreeNotification(exImages_);
     if (tabBorder3D_) SetImages(exImages_);
     else SetTabMargins();
 }
@@ -908,7 +907,7 @@ void TExPageControl::DoAddDockClient(TControl* Client, const TRect& ARect)
     }
     Client->SetParent(newDockSheet_);
     docked_.push_back({Client, newDockSheet_});
-    FreeNotification(Client);
+    Refer(nullptr, Client);
 }
 
 void TExPageControl::DoRemoveDockClient(TControl* Client)
@@ -918,7 +917,7 @@ void TExPageControl::DoRemoveDockClient(TControl* Client)
     TExTabSheet* page = it != docked_.end() ? it->page : nullptr;
     if (it != docked_.end()) {
         docked_.erase(it);
-        RemoveFreeNotification(Client);
+        Refer(Client, nullptr);
     }
     if (destroying_) return;
     if (undockingPage_) page = undockingPage_;

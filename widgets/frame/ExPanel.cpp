@@ -208,9 +208,8 @@ void TCustomExPanel::SetCaption(const TPanelCaption& c)
 }
 void TCustomExPanel::SetImages(TImageList* images)
 {
-    if (images_) RemoveFreeNotification(images_);
+    Refer(images_, images);
     images_ = images;
-    if (images_) FreeNotification(images_);
     Invalidate();
 }
 void TCustomExPanel::SetURLColor(TColor c) { urlColor_ = c, Invalidate(); }
@@ -228,9 +227,8 @@ void TCustomExPanel::SetCanSize(bool v) { canSize_ = v, Invalidate(); }
 
 void TCustomExPanel::SetStyler(TExPanelStyler* s)
 {
-    if (styler_) RemoveFreeNotification(styler_);
+    Refer(styler_, s);
     styler_ = s;
-    if (styler_) FreeNotification(styler_);
     if (styler_ && !Loading) AssignStyle(styler_->Settings());
 }
 

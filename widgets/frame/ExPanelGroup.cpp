@@ -277,7 +277,7 @@ TCustomExPanel* TExPanelGroup::InsertPanel(int index)
     p->AssignSettings(*defaultPanel_);
     p->SetTop(100000);  // after the others until arranged
     panels_.insert(panels_.begin() + index, p);
-    p->FreeNotification(this);
+    Refer(nullptr, p);
     Renumber();
     UpdateScrollbar();
     arrangeByIndex_ = true;
@@ -330,7 +330,7 @@ void TExPanelGroup::Clear()
 void TExPanelGroup::InitPanels()
 {
     panels_ = ChildPanels();
-    for (TCustomExPanel* p : panels_) p->FreeNotification(this);
+    for (TCustomExPanel* p : panels_) Refer(nullptr, p);
     Renumber();
 }
 

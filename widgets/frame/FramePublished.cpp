@@ -149,8 +149,9 @@ void TCustomExPanel::GetPublished(TPropertyList& L)
                 [this](platform::TComponent* c) { SetImages(dynamic_cast<platform::TImageList*>(c)); });
     L.Component("PictureContainer", [this] { return static_cast<platform::TComponent*>(PictureContainer); },
                 [this](platform::TComponent* c) {
-                    PictureContainer = dynamic_cast<html::TPictureContainer*>(c);
-                    if (PictureContainer) PictureContainer->FreeNotification(this);
+                    auto* container = dynamic_cast<html::TPictureContainer*>(c);
+                    Refer(PictureContainer, container);
+                    PictureContainer = container;
                     Invalidate();
                 });
     Col(L, "URLColor", this, &TCustomExPanel::URLColor, &TCustomExPanel::SetURLColor).SetDefault(0xFF0000);

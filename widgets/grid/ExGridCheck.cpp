@@ -52,17 +52,15 @@ namespace grid {
 void TExStringGrid::SetCellChecker(TExStringGridCheck* c)
 {
     if (cellChecker_ == c) return;
-    if (cellChecker_) RemoveFreeNotification(cellChecker_);
+    Refer(cellChecker_, c);
     cellChecker_ = c;
-    if (c) FreeNotification(c);
 }
 
 void TExStringGrid::SetPictureContainer(html::TPictureContainer* c)
 {
     if (pictureContainer_ == c) return;
-    if (pictureContainer_) RemoveFreeNotification(pictureContainer_);
+    Refer(pictureContainer_, c);
     pictureContainer_ = c;
-    if (c) FreeNotification(c);
     Invalidate();
 }
 

@@ -366,9 +366,8 @@ TIcon* TExStringGrid::GetIcon(int ACol, int ARow) const
 void TExStringGrid::SetImages(TImageList* Value)
 {
     if (gridImages_ == Value) return;
-    if (gridImages_) RemoveFreeNotification(gridImages_);
+    Refer(gridImages_, Value);
     gridImages_ = Value;
-    if (Value) FreeNotification(Value);
 }
 
 void TExStringGrid::AddImageIdx(int ACol, int ARow, int Index, TCellHAlign HAlign, TCellVAlign VAlign)

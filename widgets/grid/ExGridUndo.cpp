@@ -14,15 +14,10 @@ TExGridUndoRedo::~TExGridUndoRedo() { SetGrid(nullptr); }
 void TExGridUndoRedo::SetGrid(TExStringGrid* g)
 {
     if (grid_ == g) return;
-    if (grid_) {
-        if (grid_->UndoRedo == this) grid_->UndoRedo = nullptr;
-        if (!grid_->Destroying()) RemoveFreeNotification(grid_);
-    }
+    if (grid_ && grid_->UndoRedo == this) grid_->UndoRedo = nullptr;
+    Refer(grid_, g);
     grid_ = g;
-    if (grid_) {
-        grid_->UndoRedo = this;
-        FreeNotification(grid_);
-    }
+    if (grid_) grid_->UndoRedo = this;
 }
 
 void TExGridUndoRedo::Notification(TComponent* AComponent, TOperation Operation)

@@ -65,8 +65,8 @@ TButtonWindow::TButtonWindow(TComponent* AOwner) : TWinControl(AOwner)
 
 void TButtonWindow::SetFocusControl(TWinControl* Value)
 {
+    Refer(focusControl_, Value);
     focusControl_ = Value;
-    if (Value) Value->FreeNotification(this);
 }
 
 void TButtonWindow::Notification(TComponent* AComponent, TOperation Operation)

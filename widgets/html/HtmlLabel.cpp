@@ -170,15 +170,10 @@ void THtmlLabel::SetAutoSizeType(TAutoSizeType Value)
 
 void THtmlLabel::SetImages(TImageList* Value)
 {
-    if (images_ && images_ != Value) {
-        images_->UnRegisterChanges(&imageChangeLink_);
-        images_->RemoveFreeNotification(this);
-    }
+    if (images_ && images_ != Value) images_->UnRegisterChanges(&imageChangeLink_);
+    Refer(images_, Value);
     images_ = Value;
-    if (images_) {
-        images_->RegisterChanges(&imageChangeLink_);
-        images_->FreeNotification(this);
-    }
+    if (images_) images_->RegisterChanges(&imageChangeLink_);
     Invalidate();
 }
 
@@ -186,9 +181,8 @@ void THtmlLabel::ImageListChanged(TObject*) { Invalidate(); }
 
 void THtmlLabel::SetPictureContainer(TPictureContainer* Value)
 {
-    if (pictureContainer_ && pictureContainer_ != Value) pictureContainer_->RemoveFreeNotification(this);
+    Refer(pictureContainer_, Value);
     pictureContainer_ = Value;
-    if (pictureContainer_) pictureContainer_->FreeNotification(this);
 }
 
 void THtmlLabel::SetURLColor(TColor Value)

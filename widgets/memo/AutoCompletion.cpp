@@ -118,9 +118,8 @@ int TAutoCompletionListBox::KindImage(int kind)
 void TAutoCompletionListBox::SetImages(TImageList* images)
 {
     if (images == images_) return;
-    if (images_) RemoveFreeNotification(images_);
+    Refer(images_, images);
     images_ = images;
-    if (images_) FreeNotification(images_);
     Invalidate();
 }
 
@@ -297,9 +296,8 @@ TCompletionPopup& TExCustomMemo::Popup()
 void TExCustomMemo::SetAutoCompletionListImages(TImageList* images)
 {
     if (images == autoCompletionListImages_) return;
-    // The watch stays on a list let go of: the marker list may hold it too.
+    Refer(autoCompletionListImages_, images);
     autoCompletionListImages_ = images;
-    if (images) FreeNotification(images);
     if (completion_) completion_->List->SetImages(images);
 }
 

@@ -1066,10 +1066,10 @@ void TExCustomMemo::SetCursorShape(TCursor c)
 void TExCustomMemo::SetMemoStyler(TExCustomMemoStyler* s)
 {
     if (styler_ && styler_ != s && styler_->AllStyles().Memo() == this) styler_->AllStyles().SetMemo(nullptr);
+    Refer(styler_, s);
     styler_ = s;
     useStyler_ = s != nullptr;
     if (s) {
-        s->FreeNotification(this);
         s->AllStyles().SetMemo(this);
         for (int i = 0; i < s->AllStyles().Count(); ++i) {
             TElementStyle* e = s->AllStyles().Items(i);

@@ -9,17 +9,13 @@ namespace memo {
 
 using namespace platform;
 
-TExMemoAction::~TExMemoAction()
-{
-    if (control_) control_->RemoveFreeNotification(this);
-}
+TExMemoAction::~TExMemoAction() { Refer(control_, nullptr); }
 
 void TExMemoAction::SetControl(TExCustomMemo* editor)
 {
     if (editor == control_) return;
-    if (control_) control_->RemoveFreeNotification(this);
+    Refer(control_, editor);
     control_ = editor;
-    if (editor) editor->FreeNotification(this);
 }
 
 TExCustomMemo* TExMemoAction::GetControl(TObject* Target)

@@ -21,19 +21,15 @@ TExMemoFindDialog::TExMemoFindDialog(TComponent* owner, TFindDialog* dialog) : T
     dialog_->OnClose = [this](TObject*) { Close(); };
 }
 
-TExMemoFindDialog::~TExMemoFindDialog()
-{
-    if (memo_) memo_->RemoveFreeNotification(this);
-}
+TExMemoFindDialog::~TExMemoFindDialog() { Refer(memo_, nullptr); }
 
 std::string TExMemoFindDialog::FindText() const { return dialog_->FindText(); }
 
 void TExMemoFindDialog::SetExMemo(TExCustomMemo* m)
 {
     if (m == memo_) return;
-    if (memo_) memo_->RemoveFreeNotification(this);
+    Refer(memo_, m);
     memo_ = m;
-    if (m) m->FreeNotification(this);
 }
 
 TFindOptions TExMemoFindDialog::GetFindOptions() const { return dialog_->Options(); }

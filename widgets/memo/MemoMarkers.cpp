@@ -87,9 +87,8 @@ TExMarkerList::~TExMarkerList() = default;
 void TExMarkerList::SetMarkerImageList(TImageList* list)
 {
     if (list == imageList_) return;
+    if (owner_) owner_->Refer(imageList_, list);
     imageList_ = list;
-    // The watch stays on a list let go of: another reference of the memo may hold it too.
-    if (owner_ && list) owner_->FreeNotification(list);
     if (owner_) owner_->UpdateGutter();
 }
 

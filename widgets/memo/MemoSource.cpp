@@ -49,7 +49,7 @@ void TExMemoSource::SetMemo(TExCustomMemo* e)
         memo_ = nullptr;
         d->AttachDocument(nullptr, nullptr, nullptr);
         if (d->MemoSource() == this) d->SetMemoSource(nullptr);
-        d->RemoveFreeNotification(this);
+        Refer(d, nullptr);
         d->Invalidate();
     }
     memo_ = e;
@@ -57,7 +57,7 @@ void TExMemoSource::SetMemo(TExCustomMemo* e)
         Unlink();
         return;
     }
-    e->FreeNotification(this);
+    Refer(nullptr, e);
     lines_->SetMemo(e);
     lines_->OnChange = [e] { e->LinesChanged(); };
     e->AttachDocument(lines_.get(), undo_.get(), styler_);
@@ -78,8 +78,8 @@ void TExMemoSource::SetLines(const base::TStrings& strings)
 void TExMemoSource::SetSyntaxStyler(TExCustomMemoStyler* s)
 {
     if (s == styler_) return;
+    Refer(styler_, s);
     styler_ = s;
-    if (s) s->FreeNotification(this);
     if (memo_) memo_->AttachDocument(lines_.get(), undo_.get(), styler_);
 }
 
@@ -158,15 +158,10 @@ void TExCustomMemo::SetMemoSource(TExMemoSource* s)
 {
     if (s == source_) return;
     TExMemoSource* old = source_;
+    Refer(old, s);
     source_ = s;
-    if (old) {
-        old->SetMemo(nullptr);
-        old->RemoveFreeNotification(this);
-    }
-    if (s) {
-        s->FreeNotification(this);
-        s->SetMemo(this);
-    }
+    if (old) old->SetMemo(nullptr);
+    if (s) s->SetMemo(this);
     FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);
 }
@@ -174,12 +169,9 @@ void TExCustomMemo::SetMemoSource(TExMemoSource* s)
 void TExCustomMemo::SetMemoChecker(TExMemoChecker* c)
 {
     if (c == checker_) return;
-    if (checker_) checker_->RemoveFreeNotification(this);
+    Refer(checker_, c);
     checker_ = c;
-    if (c) {
-        c->SetMemo(this);
-        c->FreeNotification(this);
-    }
+    if (c) c->SetMemo(this);
 }
 
 // ---------------------------------------------------------------- styler list
@@ -193,7 +185,7 @@ void TExCustomMemo::SearchForStylers()
         if (auto* s = dynamic_cast<TExCustomMemoStyler*>(owner->Components(i));
             s && std::find(list.begin(), list.end(), s) == list.end()) {
             list.push_back(s);
-            s->FreeNotification(stylerList_);
+            stylerList_->Refer(nullptr, s);
         }
 }
 
@@ -208,7 +200,7 @@ void TExStylerList::Notification(TComponent* c, TOperation op)
     auto* s = op == opInsert ? dynamic_cast<TExCustomMemoStyler*>(c) : nullptr;
     if (s && it == stylers_.end()) {
         stylers_.push_back(s);
-        s->FreeNotification(this);
+        Refer(nullptr, s);
     }
 }
 

@@ -28,7 +28,7 @@ void TEGLegendList::Unlink()
 {
     if (!plotGraph_) return;
     if (plotGraph_->legend_ == this) plotGraph_->legend_ = nullptr;
-    RemoveFreeNotification(plotGraph_);
+    Refer(plotGraph_, nullptr);
     plotGraph_ = nullptr;
 }
 
@@ -40,7 +40,7 @@ void TEGLegendList::SetPlotGraph(TPlotGraph* Value)
     if (Value) {
         Value->legend_ = this;
         // The control may belong to another owner; hear of its end either way.
-        FreeNotification(Value);
+        Refer(nullptr, Value);
     }
     UpdateList(-1);
 }
@@ -84,7 +84,7 @@ void TEGLegendList::UpdateList(int Index)
                 }
             } else {
                 // The control now shows its series in another list.
-                RemoveFreeNotification(plotGraph_);
+                Refer(plotGraph_, nullptr);
                 plotGraph_ = nullptr;
             }
         }

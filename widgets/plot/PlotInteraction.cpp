@@ -353,7 +353,7 @@ void TPlotGraph::ReleaseInteraction()
         }
     zoomThread_ = nullptr;
     if (legend_ && legend_->plotGraph_ == this) {
-        legend_->RemoveFreeNotification(this);
+        legend_->Refer(this, nullptr);
         legend_->plotGraph_ = nullptr;
     }
     legend_ = nullptr;

@@ -12,9 +12,8 @@ void TSyncSplitter::SetPartner(TSyncSplitter* Value)
     if (Value == this) throw base::Exception("TSyncSplitter.SetPartner: cannot set Partner to Self!");
     if (partner_ == Value) return;
     // Free notification keeps the reference from outliving the partner, whoever owns it.
-    if (partner_ && partner_->partner_ != this) RemoveFreeNotification(partner_);
+    Refer(partner_, Value);
     partner_ = Value;
-    if (partner_) FreeNotification(partner_);
 }
 
 void TSyncSplitter::Notification(TComponent* AComponent, TOperation Operation)

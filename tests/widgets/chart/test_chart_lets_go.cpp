@@ -9,6 +9,7 @@
 #include "platform/Streaming.h"
 #include "platform/graphics/GDI.h"
 #include "support/ForkedCase.h"
+#include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartMarks.h"
@@ -227,6 +228,16 @@ TEST(StyledTextCost, ATitleWithAGradientOutlineCostsWhatShows)
     }
 }
 
+// Letters of 20 pixels with an outline and a gradient of one colour, whose span does not show.
+void OutlinedInOneColour(TChartFont& f)
+{
+    f.SetHeight(-20);
+    f.Gradient()->SetVisible(true);
+    f.Gradient()->SetStartColor(clBlue);
+    f.Gradient()->SetEndColor(clBlue);
+    f.OutLine()->SetVisible(true);
+}
+
 // The letters kept are those that show: a line of 200 letters draws what a line of 64 (too
 // short to be cut, still wider than the chart) draws, on the side it is aligned to. The
 // gradient has one colour, so that its span, the whole line, does not show.
@@ -244,14 +255,63 @@ TEST(StyledTextCost, TheLettersKeptDrawAsTheWholeLine)
             t.SetCaption(text);
             t.SetAlignment(a);
             t.SetAdjustFrame(false);
-            t.Font().SetHeight(-20);
-            t.Font().Gradient()->SetVisible(true);
-            t.Font().Gradient()->SetStartColor(clBlue);
-            t.Font().Gradient()->SetEndColor(clBlue);
-            t.Font().OutLine()->SetVisible(true);
+            OutlinedInOneColour(t.Font());
             return PixelsOf(*host.chart);
         };
         EXPECT_EQ(draw(200), draw(64)) << "alignment " << int(a);
+    }
+}
+
+// A left axis whose title is n letters turned by angle, outlined in one colour, on a chart
+// with a series.
+struct TurnedTitle {
+    TurnedTitle(int n, int angle, char letter = 'M')
+    {
+        auto* s = new TLineSeries(host.chart);
+        host.chart->AddSeries(s);
+        for (int i = 0; i < 5; ++i) s->AddXY(i, i % 3);
+        TChartAxisTitle& t = host.chart->LeftAxis().Title();
+        std::string text;
+        for (int i = 0; i < n; ++i) text += letter;
+        t.SetCaption(text);
+        t.SetAngle(angle);
+        OutlinedInOneColour(t.Font());
+    }
+    ChartOnHost host;
+};
+
+// The path elements closed in drawing a turned title of n letters.
+std::uint64_t TurnedTitlePathWork(int n, int angle)
+{
+    TurnedTitle t(n, angle);
+    const std::uint64_t before = PathElementsClosed();
+    (void)PixelsOf(*t.host.chart);
+    return PathElementsClosed() - before;
+}
+
+TEST(StyledTextCost, ATurnedTitleCostsWhatShows)
+{
+    for (int angle : {90, 270, 45, 135, 30}) {
+        const std::uint64_t shown = TurnedTitlePathWork(100, angle);
+        ASSERT_GT(shown, 0u) << "angle " << angle << ": the turned letters went through no path";
+        for (int n : {1000, 30000}) {
+            const std::uint64_t work = TurnedTitlePathWork(n, angle);
+            EXPECT_LE(work, shown + shown / 4) << n << " letters at " << angle;
+        }
+    }
+}
+
+// Turned a quarter, the letters kept draw what the whole line draws: a line of 200 letters
+// as one of 64 (too short to be cut, still longer than the chart is high), centred on the
+// axis, so both ends are cut.
+TEST(StyledTextCost, TurnedLettersKeptDrawAsTheWholeLine)
+{
+    for (int angle : {90, 270}) {
+        auto draw = [angle](int n) {
+            TurnedTitle t(n, angle);
+            return PixelsOf(*t.host.chart);
+        };
+        EXPECT_EQ(draw(200), draw(64)) << "angle " << angle;
     }
 }
 

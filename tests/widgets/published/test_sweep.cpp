@@ -28,8 +28,12 @@
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
+#include "SweptClasses.h"
 #include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartTools.h"
 
 using namespace platform;
 
@@ -54,19 +58,45 @@ public:
     TComponent* Make(const std::string& cls)
     {
         TComponent* c = nullptr;
-        TComponentFactory make = FindClass(cls);
+        TComponentFactory make = sweep::Factory(cls);
         TComponent* probe = make(nullptr);
         const bool series = dynamic_cast<chart::TChartSeries*>(probe) != nullptr;
+        const bool tool = dynamic_cast<chart::TChartCustomTool*>(probe) != nullptr;
+        const bool function = dynamic_cast<chart::TChartFunction*>(probe) != nullptr;
         delete probe;
-        if (series) {
+        if (series || tool || function) {
+            // A series, tool or function in a chart of its own, with a series of points.
             auto* ch = new chart::TChart(root_.get());
             ch->SetName("Chart" + std::to_string(++count_));
             ch->SetParent(root_.get());
             ch->SetBounds(0, 0, 300, 200);
-            c = make(ch);
-            auto* s = static_cast<chart::TChartSeries*>(c);
-            ch->AddSeries(s);
-            for (int i = 0; i < 5; ++i) s->AddXY(i, 1 + (i * 7) % 5, "L" + std::to_string(i));
+            auto fill = [](chart::TChartSeries* s) {
+                for (int i = 0; i < 5; ++i) s->AddXY(i, 1 + (i * 7) % 5, "L" + std::to_string(i));
+            };
+            if (series) {
+                c = make(ch);
+                auto* s = static_cast<chart::TChartSeries*>(c);
+                ch->AddSeries(s);
+                fill(s);
+            } else {
+                auto* points = new chart::TLineSeries(ch);
+                points->SetName("Points" + std::to_string(++count_));
+                ch->AddSeries(points);
+                fill(points);
+                c = make(root_.get());
+                if (auto* t = dynamic_cast<chart::TChartCustomTool*>(c)) {
+                    t->SetParentChart(ch);
+                    if (auto* ts = dynamic_cast<chart::TChartCustomToolSeries*>(c)) ts->SetSeries(points);
+                    if (auto* ta = dynamic_cast<chart::TChartCustomToolAxis*>(c)) ta->SetAxis(&ch->LeftAxis());
+                } else {
+                    auto* f = static_cast<chart::TChartFunction*>(c);
+                    auto* fed = new chart::TLineSeries(ch);
+                    fed->SetName("Fed" + std::to_string(++count_));
+                    ch->AddSeries(fed);
+                    fed->SetDataSource(points);
+                    fed->SetFunction(f);
+                }
+            }
         } else {
             c = make(root_.get());
             if (auto* ctl = dynamic_cast<TControl*>(c); ctl && !dynamic_cast<TCustomForm*>(c)) {
@@ -180,7 +210,7 @@ private:
         // Read into a new one of its class beside the world, then freed.
         TForm readRoot(nullptr);
         try {
-            TComponent* back = FindClass(c.ClassName())(&readRoot);
+            TComponent* back = sweep::Factory(c.ClassName())(&readRoot);
             m.ReadComponent(back);
         } catch (const EReadError&) {
         } catch (const std::exception& x) {
@@ -279,13 +309,14 @@ std::vector<std::function<void(const TPropInfo&)>> ValuesOf(const TPropInfo& p)
 
 // ---------------------------------------------------------------- the cases
 
+// Every registered class and every class a user can make that a stream does not name.
 std::vector<std::string> SweptClasses()
 {
     EnsurePlatform();
     std::vector<std::string> out;
-    for (const std::string& cls : RegisteredClassNames()) {
+    for (const std::string& cls : sweep::ClassNames()) {
         try {
-            std::unique_ptr<TComponent> c(FindClass(cls)(nullptr));
+            std::unique_ptr<TComponent> c(sweep::Factory(cls)(nullptr));
             out.push_back(cls);
         } catch (const std::exception&) {
         }
@@ -480,7 +511,7 @@ int TimeoutSeconds()
 }
 
 // All of them, the sample of the normal run, or those whose name holds the text asked for.
-std::vector<const SweepCase*> Chosen(const std::vector<SweepCase>& all, std::size_t sample)
+std::vector<const SweepCase*> ChosenBeforeShard(const std::vector<SweepCase>& all, std::size_t sample)
 {
     const char* want = std::getenv("KORVELO_SWEEP");
     std::vector<const SweepCase*> out;
@@ -493,6 +524,25 @@ std::vector<const SweepCase*> Chosen(const std::vector<SweepCase>& all, std::siz
         const std::size_t step = std::max<std::size_t>(1, all.size() / sample);
         for (std::size_t i = step / 2; i < all.size(); i += step) out.push_back(&all[i]);
     }
+    return out;
+}
+
+// KORVELO_SWEEP_SHARD=i/n: the i-th of n shares of the cases chosen (every n-th from the
+// i-th on, i from 0), so that n processes run the whole sweep between them.
+std::pair<std::size_t, std::size_t> Shard()
+{
+    const char* t = std::getenv("KORVELO_SWEEP_SHARD");
+    std::size_t i = 0, n = 1;
+    if (t && std::sscanf(t, "%zu/%zu", &i, &n) == 2 && n > 0 && i < n) return {i, n};
+    return {0, 1};
+}
+
+std::vector<const SweepCase*> Chosen(const std::vector<SweepCase>& all, std::size_t sample)
+{
+    const std::vector<const SweepCase*> chosen = ChosenBeforeShard(all, sample);
+    const auto [i, n] = Shard();
+    std::vector<const SweepCase*> out;
+    for (std::size_t k = i; k < chosen.size(); k += n) out.push_back(chosen[k]);
     return out;
 }
 
@@ -523,7 +573,7 @@ std::vector<std::string> ListedInChild(const std::function<std::vector<std::stri
             // Said as a failure so that it travels; "L" marks the list.
             return "L" + joined;
         },
-        120);
+        std::max(120, 20 * TimeoutSeconds()));
     if (r.kind != testsupport::ForkedResult::Failed || r.message.empty() || r.message[0] != 'L') {
         ADD_FAILURE() << "listing the cases: " << r.Describe();
         return out;
@@ -545,7 +595,7 @@ std::vector<std::string> ControlClasses(bool windowed)
     return ListedInChild([windowed] {
         std::vector<std::string> out;
         for (const std::string& cls : SweptClasses()) {
-            std::unique_ptr<TComponent> c(FindClass(cls)(nullptr));
+            std::unique_ptr<TComponent> c(sweep::Factory(cls)(nullptr));
             if (dynamic_cast<TCustomForm*>(c.get())) continue;
             if (windowed ? dynamic_cast<TWinControl*>(c.get()) != nullptr : dynamic_cast<TControl*>(c.get()) != nullptr)
                 out.push_back(cls);
