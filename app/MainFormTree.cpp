@@ -498,6 +498,9 @@ void TMainForm::DeleteAppendage1Click(TObject*)
             model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
     }
     if (!deleted) ShowFailure("No Appendages to Delete...");
+    // The appendage that took the deleted one's place shows open, as its node chosen does.
+    else if (model_.HasAppendage())
+        SelectNodeQuietly([&] { SelectAppendageNode(model_.AppendageIndex(), true); });
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)
