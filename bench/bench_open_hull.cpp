@@ -203,12 +203,12 @@ void BM_TreeRebuildWithAHugeHullName(benchmark::State& state)
     const std::size_t size = std::size_t(state.range(0)) << 20;
     name.reserve(size);
     while (name.size() < size) name += "Keel & Chine <1> ";
-    main->Model().SetHullName(name);
+    (void)main->Model().SetHullName(name);
     for (auto _ : state) {
         main->BuildHullTree();
         platform::Application->ProcessMessages();
     }
-    main->Model().SetHullName("");
+    (void)main->Model().SetHullName("");
     main->Close();
     app::FreeAppForms();
     app::SetSettingsFileOverride("");

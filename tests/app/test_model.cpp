@@ -406,8 +406,8 @@ TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
     auto failing = [](core::SectionShape&) -> bool { throw std::runtime_error("refused"); };
     const core::AppendageIndex a{0};
     const core::FrameIndex f{1};
-    EXPECT_THROW(model.Reshape([](core::Hullform&) { throw std::runtime_error("refused"); }), std::runtime_error);
-    EXPECT_THROW(model.EditFrame(a, f, failing), std::runtime_error);
+    EXPECT_THROW((void)model.Reshape([](core::Hullform&) { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_THROW((void)model.EditFrame(a, f, failing), std::runtime_error);
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(model.Modified());
     EXPECT_THROW(

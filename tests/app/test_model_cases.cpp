@@ -478,7 +478,7 @@ TEST_F(ModelCases, EditsThatThrowOrAreRefusedLeaveTheHullAsItWas)
     const std::vector<Throwing> cases = {
         {"EditFrame",
          [](THullModel& m) {
-             EXPECT_THROW(m.EditFrame(A(1), F(2),
+             EXPECT_THROW((void)m.EditFrame(A(1), F(2),
                                       [](core::SectionShape& s) -> bool {
                                           s.name = "Half Done";
                                           s.SetX(core::OffsetIndex(0), 8.0);
@@ -488,7 +488,7 @@ TEST_F(ModelCases, EditsThatThrowOrAreRefusedLeaveTheHullAsItWas)
          }},
         {"Reshape",
          [](THullModel& m) {
-             EXPECT_THROW(m.Reshape([](core::Hullform& h) -> bool {
+             EXPECT_THROW((void)m.Reshape([](core::Hullform& h) -> bool {
                  h.waterDensity = 1.5;
                  (void)h.DeleteFrame(A(1), F(0));
                  throw Rollback{};
