@@ -115,15 +115,14 @@ TEST_F(AppTest, AMenuAndADialogReachTheScreenUnderACompositor)
         return share;
     };
 
-    // File on the menu bar, clicked where it shows.
+    // File on the menu bar, clicked where it shows through the server: the manager gives the
+    // window the keyboard as it hands the click on (a menu opened while another program has
+    // the keyboard closes when the program hears of it).
     const TRect item = GetMenuItemRect(main->File1);
     ASSERT_FALSE(IsRectEmpty(item));
-    TWinControl* bar = ItemWindow(main->File1);
-    ASSERT_NE(bar, nullptr);
-    const TPoint p = bar->ScreenToClient(Point(item.Left + 4, item.Top + 4));
-    ClickAt(bar, p.X, p.Y);
-    TCustomControl* menu = MenuWindowOf(main->File1);
-    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(xinput::Click(Point(item.Left + 4, item.Top + 4)));
+    TCustomControl* menu = nullptr;
+    ASSERT_TRUE(xinput::Until([&] { return (menu = MenuWindowOf(main->File1)) != nullptr; }, 10));
     EXPECT_GT(reaches(menu, "menu"), 0.98);
     CloseMenus();
 
