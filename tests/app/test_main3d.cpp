@@ -180,14 +180,23 @@ TEST_F(Main3DTest, AnIdleProgramRestsAndTheViewFollowsTheModel)
     // view draws each change once.
     auto first = PaintToBitmap(main->OpenGLPanel);
     const unsigned long drawn = main->SceneDraws3D();
+    // Until the view has drawn (a loaded machine may take long), then a while longer for a
+    // second draw that must not come.
+    auto drawsAfter = [&](unsigned long want) {
+        bool over = false;
+        TTimer bound(nullptr);
+        bound.SetInterval(10000);
+        bound.SetOnTimer([&](TObject*) { over = true; });
+        while (!over && main->SceneDraws3D() - drawn < want) Application->HandleMessage();
+        runFor(200);
+        return main->SceneDraws3D() - drawn;
+    };
     ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(1.5); }));
-    runFor(200);
-    EXPECT_EQ(main->SceneDraws3D() - drawn, 1u);
+    EXPECT_EQ(drawsAfter(1), 1u);
     auto moved = PaintToBitmap(main->OpenGLPanel);
     EXPECT_GT(Differing(*first, *moved), 200);
     ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.EditAppendage(core::AppendageIndex{0}).MoveZ(-1.5); }));
-    runFor(200);
-    EXPECT_EQ(main->SceneDraws3D() - drawn, 2u);
+    EXPECT_EQ(drawsAfter(2), 2u);
     auto back = PaintToBitmap(main->OpenGLPanel);
     EXPECT_EQ(Differing(*first, *back), 0);
 }
