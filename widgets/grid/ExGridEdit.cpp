@@ -397,9 +397,13 @@ bool TExStringGrid::SelectCell(int ACol, int ARow)
     if (moving && !advance_.Advancing && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
     if (!allow || (ACol == 0 && nodeCount_ > 0 && !(Options() & goRowSelect))) return false;
     const int oldCol = Col(), oldRow = Row();
-    if (moving) SwitchEditing(ACol, ARow);
+    // Editing follows the cell that becomes current: a refused target leaves it as it is.
     if (moving && IsFixed(ACol, ARow)) return false;
-    if (!TBaseGrid::SelectCell(ACol, ARow)) return false;
+    if (moving) SwitchEditing(ACol, ARow);
+    if (!TBaseGrid::SelectCell(ACol, ARow)) {
+        if (moving) SwitchEditing(oldCol, oldRow);
+        return false;
+    }
     if (moving && !RowIndicator().Empty() && FixedCols() > 0) {
         RepaintCell(0, oldRow);
         RepaintCell(0, ARow);
