@@ -605,7 +605,9 @@ void TExStringGrid::AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int 
         } else if (Forward) {
             if (r + std::max(0, span.Y) + 1 >= endRow) {
                 r = firstRow;
-                if (c + 1 < endCol) ++c;
+                // On to the column after the block, round to the first one past the last.
+                const int next = c + std::max(0, span.X) + 1;
+                if (c + 1 < endCol) c = next < endCol ? next : firstCol;
                 else if (Navigation.AdvanceInsert) {
                     SetColCount(ColCount() + 1);
                     c = ColCount() - 1 - FixedRightCols();

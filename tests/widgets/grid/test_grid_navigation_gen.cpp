@@ -757,3 +757,18 @@ TEST_F(NavCase, ARefusedMoveOntoAReadOnlyCellKeepsTheCurrentCellEditable)
     SendKey(g, VK_RETURN);
     EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
 }
+
+// Enter down the columns from a block at the foot of its columns goes on to the column after
+// the block: column by column it had gone into the block's second column and round again.
+TEST_F(NavCase, EnterDownTheColumnsFromABlockGoesToTheColumnAfterIt)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->Navigation.AdvanceOnEnter = true;
+    g->Navigation.AdvanceDirection = adTopBottom;
+    g->MergeCells(3, 7, 2, 3);  // columns 3 and 4 of the last three rows
+    Start(3, 7);
+    SendKey(g, VK_RETURN);
+    ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+    SendKey(g->InplaceEditor(), VK_RETURN);
+    EXPECT_EQ(At(), "5,1");
+}
