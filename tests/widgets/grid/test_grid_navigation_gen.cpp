@@ -772,3 +772,22 @@ TEST_F(NavCase, EnterDownTheColumnsFromABlockGoesToTheColumnAfterIt)
     SendKey(g->InplaceEditor(), VK_RETURN);
     EXPECT_EQ(At(), "5,1");
 }
+
+// Editing switched off on a read-only cell comes back on the next editable cell, also on a
+// cell with properties of its own (here a merged block).
+TEST_F(NavCase, EditingComesBackOnAMergedCellAfterAReadOnlyOne)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->SetReadOnly(1, 2, true);
+    g->MergeCells(2, 2, 1, 2);
+    Start(1, 3);
+    SendKey(g, VK_UP);
+    EXPECT_EQ(At(), "1,2");
+    EXPECT_TRUE(g->EditingSwitchedOff);
+    SendKey(g, VK_RIGHT);
+    EXPECT_EQ(At(), "2,2");
+    EXPECT_FALSE(g->EditingSwitchedOff);
+    EXPECT_TRUE(g->Options() & goEditing);
+    SendKey(g, VK_RETURN);
+    EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+}
