@@ -611,6 +611,23 @@ struct MenuModelTest : MenuItemsFixture<FrameFixture> {
         for (int k = 0; k < 3; ++k) images->Add(&pic);
         menu->SetImages(images);
     }
+    // A seed's start on a new menu: a random look on its styler, pictures and reading order.
+    TCustomExMenuStyler* Begin(unsigned seed, testsupport::TRandom& rnd, TMenu* menu)
+    {
+        r = &rnd;
+        trace.str("");
+        trace << "seed " << seed << "\n";
+        MakeStyler();
+        IExMenu* m = GetExMenuIntf(menu);
+        if (styler) m->SetMenuStyler(styler);
+        TCustomExMenuStyler* s = m->GetMenuStyler();
+        VaryStyler(s);
+        MakeImages(menu);
+        menu->RightToLeft = r->Chance(25);
+        TraceStyler(s);
+        trace << "right to left " << menu->RightToLeft << "\n";
+        return s;
+    }
     void TraceStyler(TCustomExMenuStyler* s)
     {
         trace << "styler " << (styler ? styler->ClassName() : std::string("internal")) << " plain " << plainLook
@@ -752,25 +769,16 @@ TEST_F(MenuModelTest, RandomMenusAreMeasuredPlacedAndPaintedByTheFormulas)
     const unsigned runs = testsupport::GeneratorRuns(40);
     for (unsigned seed = 1; seed <= runs; ++seed) {
         testsupport::TRandom rnd(seed);
-        r = &rnd;
-        trace.str("");
-        trace << "seed " << seed << "\n";
-        MakeStyler();
         auto* menu = new TExPopupMenu(form);
-        if (styler) menu->SetMenuStyler(styler);
-        TCustomExMenuStyler* s = menu->GetMenuStyler();
-        VaryStyler(s);
-        MakeImages(menu);
-        const bool rtl = r->Chance(25);
-        menu->RightToLeft = rtl;
+        TCustomExMenuStyler* s = Begin(seed, rnd, menu);
+        const bool rtl = menu->RightToLeft;
         menu->Alignment = TPopupAlignment(r->Below(3));
-        TraceStyler(s);
         const int count = r->Between(1, 9);
         for (int i = 0; i < count; ++i) MakeItem(menu->Items(), 0, i);
         // Anywhere on the screen, near its right and bottom edges too.
         const int px = r->Chance(30) ? ScreenW() - r->Between(0, 150) : r->Between(20, 200);
         const int py = r->Chance(30) ? ScreenH() - r->Between(0, 150) : r->Between(20, 150);
-        trace << "right to left " << rtl << " alignment " << int(menu->Alignment) << " popup at " << px << "," << py
+        trace << "alignment " << int(menu->Alignment) << " popup at " << px << "," << py
               << " screen " << ScreenW() << "x" << ScreenH() << "\n";
         menu->Popup(px, py);
         TCustomControl* w = MenuWindowOf(menu->Items());
@@ -827,19 +835,9 @@ TEST_F(MenuModelTest, RandomMenuBarsAreMeasuredPlacedAndPaintedByTheFormulas)
     form->SetBounds(0, 0, 640, 300);
     for (unsigned seed = 1; seed <= runs; ++seed) {
         testsupport::TRandom rnd(seed);
-        r = &rnd;
-        trace.str("");
-        trace << "seed " << seed << "\n";
-        MakeStyler();
         auto* menu = new TExMainMenu(form);
-        if (styler) menu->SetMenuStyler(styler);
-        TCustomExMenuStyler* s = menu->GetMenuStyler();
-        VaryStyler(s);
-        MakeImages(menu);
-        const bool rtl = r->Chance(25);
-        menu->RightToLeft = rtl;
-        TraceStyler(s);
-        trace << "right to left " << rtl << "\n";
+        TCustomExMenuStyler* s = Begin(seed, rnd, menu);
+        const bool rtl = menu->RightToLeft;
         const int count = r->Between(1, 4);
         for (int i = 0; i < count; ++i) {
             TMenuItem* item = Item(menu->Items(), Caption(), r->Chance(20) ? ShortCut() : 0);

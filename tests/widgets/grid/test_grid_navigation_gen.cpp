@@ -274,27 +274,22 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
             g->MergeCells(realOf[std::size_t(x0)], y0, x1 - x0 + 1, y1 - y0 + 1);
             m.blocks.push_back({x0, y0, x1, y1});
         }
-        // Cells that answer fixed (by their base cell), never the first normal one.
-        if (rnd.Chance(40)) {
+        // Cells that answer fixed and read-only cells, by their base cells, never the first
+        // normal one.
+        auto someBases = [&] {
+            std::set<std::pair<int, int>> bases;
+            if (!rnd.Chance(40)) return bases;
             const int n = rnd.Between(1, 6);
             for (int k = 0; k < n; ++k) {
                 const Block b = m.Cell(rnd.Between(m.fc, m.EndCol() - 1), rnd.Between(m.fr, m.EndRow() - 1));
                 const Block first = m.Cell(m.fc, m.fr);
-                if (b.x0 == first.x0 && b.y0 == first.y0) continue;
-                m.fixedBases.insert({b.x0, b.y0});
+                if (b.x0 != first.x0 || b.y0 != first.y0) bases.insert({b.x0, b.y0});
             }
-        }
-        // Read-only cells (by their base cell), never the first normal one.
-        if (rnd.Chance(40)) {
-            const int n = rnd.Between(1, 6);
-            for (int k = 0; k < n; ++k) {
-                const Block b = m.Cell(rnd.Between(m.fc, m.EndCol() - 1), rnd.Between(m.fr, m.EndRow() - 1));
-                const Block first = m.Cell(m.fc, m.fr);
-                if (b.x0 == first.x0 && b.y0 == first.y0) continue;
-                m.readOnly.insert({b.x0, b.y0});
-                g->SetReadOnly(realOf[std::size_t(b.x0)], b.y0, true);
-            }
-        }
+            return bases;
+        };
+        m.fixedBases = someBases();
+        m.readOnly = someBases();
+        for (const auto& b : m.readOnly) g->SetReadOnly(realOf[std::size_t(b.first)], b.second, true);
         // Options.
         m.range = rnd.Chance(60);
         m.rowSelect = rnd.Chance(12);
@@ -527,9 +522,11 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
             ASSERT_EQ(g->Col(), m.curX) << where();
             ASSERT_EQ(g->Row(), m.curY) << where();
             const TGridRect s = g->Selection();
-            // A key without Shift that leaves the current cell where it was may keep the
-            // selection or bring it back to the current cell.
-            if (!shift && m.curX == curBefore.first && m.curY == curBefore.second && s.Top == s.Bottom &&
+            // A key without Shift (or with the Shift that only turns Tab and Enter back)
+            // that leaves the current cell where it was may keep the selection or bring it
+            // back to the current cell.
+            const bool extends = shift && k.vk != VK_TAB && k.vk != VK_RETURN;
+            if (!extends && m.curX == curBefore.first && m.curY == curBefore.second && s.Top == s.Bottom &&
                 (s.Left == s.Right || m.rowSelect)) {
                 m.ancX = m.curX;
                 m.ancY = m.curY;
@@ -790,4 +787,20 @@ TEST_F(NavCase, EditingComesBackOnAMergedCellAfterAReadOnlyOne)
     EXPECT_TRUE(g->Options() & goEditing);
     SendKey(g, VK_RETURN);
     EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+}
+
+// Passing a block that answers fixed from its second column, Enter down the columns goes on
+// to the column right after the block, not one further.
+TEST_F(NavCase, EnterDownPastAFixedBlockFromItsSecondColumnTakesTheNextColumn)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->Navigation.AdvanceOnEnter = true;
+    g->Navigation.AdvanceDirection = adTopBottom;
+    g->MergeCells(2, 7, 2, 3);  // columns 2 and 3 of the last three rows
+    g->OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& fixed) { fixed = fixed || (ACol == 2 && ARow == 7); };
+    Start(3, 6);
+    SendKey(g, VK_RETURN);
+    ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+    SendKey(g->InplaceEditor(), VK_RETURN);
+    EXPECT_EQ(At(), "4,1");
 }
