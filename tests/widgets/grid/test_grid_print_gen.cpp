@@ -169,7 +169,7 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
     const unsigned runs = testsupport::GeneratorRuns(12);
     const char* one = std::getenv("KORVELO_PRINT_SEED");
     const unsigned from = one ? unsigned(std::strtoul(one, nullptr, 10)) : 0;
-    int printed = 0, pagesRead = 0, cellsRead = 0;
+    int printed = 0, pagesRead = 0, cellsRead = 0, fitted = 0;
     for (unsigned seed = from; seed < from + (one && !std::getenv("KORVELO_GENERATOR_RUNS") ? 1 : runs); ++seed) {
         testsupport::TRandom rnd(seed);
         if (form) Close();
@@ -270,6 +270,7 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
                 ps.LeftSize = leftSize;
                 g->OnFitToPage = [allow](TObject*, double&, bool& Allow) { Allow = allow; };
                 printWidth = scaled;
+                ++fitted;
                 fitName = mode == fpGrow ? "grow" : mode == fpShrink ? "shrink" : mode == fpAlways ? "always" : allow ? "custom" : "custom refused";
             }
         }
@@ -305,6 +306,7 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
         for (const Page& p : got)
             for (const auto& l : p) cellsRead += int(l.size());
     }
-    std::printf("printed grids: %d, pages read: %d, cells read: %d\n", printed, pagesRead, cellsRead);
+    std::printf("printed grids: %d (fit to page: %d), pages read: %d, cells read: %d\n", printed, fitted, pagesRead,
+                cellsRead);
     EXPECT_GT(printed, 0);
 }
