@@ -770,6 +770,21 @@ TEST_F(NavCase, EnterDownTheColumnsFromABlockGoesToTheColumnAfterIt)
     EXPECT_EQ(At(), "5,1");
 }
 
+// The same refusal by a click.
+TEST_F(NavCase, AClickRefusedByAReadOnlyCellKeepsTheCurrentCellEditable)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->SetReadOnly(2, 2, true);
+    g->OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& fixed) { fixed = fixed || (ACol == 2 && ARow == 2); };
+    Start(2, 3);
+    const TRect r = g->CellRect(2, 2);
+    ClickAt(g, r.Left + 3, r.Top + 3);
+    EXPECT_EQ(At(), "2,3");
+    EXPECT_FALSE(g->EditingSwitchedOff);
+    SendKey(g, VK_RETURN);
+    EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+}
+
 // Editing switched off on a read-only cell comes back on the next editable cell, also on a
 // cell with properties of its own (here a merged block).
 TEST_F(NavCase, EditingComesBackOnAMergedCellAfterAReadOnlyOne)
