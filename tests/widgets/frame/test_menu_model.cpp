@@ -131,6 +131,19 @@ struct MenuModelTest : MenuItemsFixture<FrameFixture> {
         return r->Pick(kKeys);
     }
 
+    // A picture from the image list (an index maybe out of it), or a bitmap, or none.
+    void GivePicture(TMenuItem* item)
+    {
+        if (images && r->Chance(50)) {
+            item->SetImageIndex(r->Between(-1, images->Count()));
+        } else if (r->Chance(15)) {
+            TBitmap* b = item->Bitmap();
+            b->SetSize(r->Between(8, 24), r->Between(8, 24));
+            b->Canvas()->Brush().SetColor(kBitmapColour);
+            b->Canvas()->FillRect(Rect(0, 0, b->Width(), b->Height()));
+        }
+    }
+
     TMenuItem* MakeItem(TMenuItem* parent, int level, int index)
     {
         if (r->Chance(15)) {
@@ -138,14 +151,7 @@ struct MenuModelTest : MenuItemsFixture<FrameFixture> {
             return Item(parent, "-");
         }
         TMenuItem* item = Item(parent, Caption(), ShortCut());
-        if (images && r->Chance(50))
-            item->SetImageIndex(r->Between(-1, images->Count()));
-        else if (r->Chance(15)) {
-            TBitmap* b = item->Bitmap();
-            b->SetSize(r->Between(8, 24), r->Between(8, 24));
-            b->Canvas()->Brush().SetColor(kBitmapColour);
-            b->Canvas()->FillRect(Rect(0, 0, b->Width(), b->Height()));
-        }
+        GivePicture(item);
         if (r->Chance(25)) item->SetChecked(true);
         if (r->Chance(15)) item->SetRadioItem(true);
         if (r->Chance(10)) item->SetDefault(true);
@@ -841,14 +847,7 @@ TEST_F(MenuModelTest, RandomMenuBarsAreMeasuredPlacedAndPaintedByTheFormulas)
         const int count = r->Between(1, 4);
         for (int i = 0; i < count; ++i) {
             TMenuItem* item = Item(menu->Items(), Caption(), r->Chance(20) ? ShortCut() : 0);
-            if (images && r->Chance(50))
-                item->SetImageIndex(r->Between(-1, images->Count()));
-            else if (r->Chance(15)) {
-                TBitmap* b = item->Bitmap();
-                b->SetSize(r->Between(8, 24), r->Between(8, 24));
-                b->Canvas()->Brush().SetColor(kBitmapColour);
-                b->Canvas()->FillRect(Rect(0, 0, b->Width(), b->Height()));
-            }
+            GivePicture(item);
             if (r->Chance(10)) item->SetDefault(true);
             if (r->Chance(15)) item->SetEnabled(false);
             trace << "bar '" << item->Caption() << "' sc " << item->ShortCut() << " image " << item->ImageIndex()
