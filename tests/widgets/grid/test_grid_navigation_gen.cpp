@@ -442,7 +442,6 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                 for (int n = 0; n < cells; ++n) {
                     if (shift) m.StepBack(m.enterDown, c, r);
                     else {
-                        const int c0 = c, r0 = r;
                         if (m.StepOn(m.enterDown, c, r, true) && m.insert) {
                             if (!m.enterDown) {
                                 ly.size.insert(ly.size.begin() + m.EndRow(), g->DefaultRowHeight());
@@ -456,8 +455,6 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                                 c = m.EndCol() - 1;
                                 r = m.fr;
                             }
-                            (void)c0;
-                            (void)r0;
                         }
                     }
                     if (m.Editable(c, r)) {
