@@ -381,8 +381,11 @@ void RefreshMenu(TMenu* menu, bool a, bool b)
 void SetMenuItemEvents(TMenu* menu, TMenuItem* item, bool descend, bool keep, TExMenuLink* link)
 {
     if (!menu || !link || link->Loading) return;
+    // A changed item's sub-items come with it: an item added under it is reported as a
+    // change of the item it was added to.
     if (item) AttachOne(item, keep, link);
-    else AttachAll(menu->Items(), descend, keep, link);
+    if (item && descend) AttachAll(item, descend, keep, link);
+    if (!item) AttachAll(menu->Items(), descend, keep, link);
 }
 
 IExMenu* GetExMenuIntf(TMenu* menu)
@@ -793,6 +796,14 @@ void DrawMenuItem(IExMenu* menu, TMenuItem* item, TCanvas* canvas, TRect r, TOwn
         tr.Right = r.Right;
     }
     TRect textRect = r;
+    if (!top && menu->GetSelf()->RightToLeft) {
+        // Right-aligned, the caption ends where the short-cut's text begins, and clear of
+        // the sub-menu arrow, 10 pixels before the end as the short-cut does.
+        TRect sc = Rect(0, 0, 0, 0);
+        if (item->ShortCut())
+            DrawMenuItemText(item, canvas, ExShortCutToText(item->ShortCut()), sc, state, DT_CALCRECT | DT_NOCLIP);
+        textRect.Right = r.Right - 10 - RectWidth(sc);
+    }
     DrawMenuItemText(item, canvas, item->Caption(), textRect, state, flags);
     if (!top && item->ShortCut()) {
         TRect sr = r;
@@ -943,8 +954,8 @@ void DrawMenuWindowBorder(TMenuItem* item, TCanvas* canvas)
     SelectClipRgn(dc, nullptr);
     TRect fr = Rect(0, 0, w->Width(), w->Height());
     InflateRect(fr, -1, -1);
-    if (level < 2) fr.Right -= kStrip;
-    else if (rightAligned) fr.Right -= 2 * kStrip;
+    // The frame runs inside the region at every level, on whichever side a sub-menu opened.
+    fr.Right -= kStrip;
     canvas->Brush().SetStyle(bsSolid);
     if (s->MenuBorderColor != clNone) {  // a look without a border colour leaves the frame as it is
         canvas->Brush().SetColor(s->MenuBorderColor);

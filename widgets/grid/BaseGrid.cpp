@@ -868,10 +868,12 @@ bool TBaseGrid::SelectCell(int ACol, int ARow)
 
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift)
 {
-    // From the block's far edge, so that the move lands past the block.
+    // From the block's far edge, so that the move lands past the block. Keys that only
+    // scroll (Ctrl with an arrow, Left and Right in row-select mode) keep the view's own step.
     const bool extend = (Shift & ssShift) && (Options() & goRangeSelect);
     const TRect b = ShownBlock(Col(), Row());
-    switch (Key) {
+    const bool scrolls = (Shift & ssCtrl) || ((Options() & goRowSelect) && (Key == VK_LEFT || Key == VK_RIGHT));
+    switch (scrolls ? 0 : Key) {
     case VK_RIGHT:
         if (b.Right > Col() && b.Left < ColCount() - 1) FocusCell(std::min(b.Right, ColCount() - 1), Row(), !extend);
         break;

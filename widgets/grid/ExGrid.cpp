@@ -312,7 +312,8 @@ void TExStringGrid::GetCellReadOnly(int ACol, int ARow, bool& CanEdit)
     const TPoint b = BaseCell(ACol, ARow);
     if (HasCellProperties(b.X, b.Y) && CanEdit) {
         CanEdit = !GetReadOnly(b.X, b.Y);
-        if (!(Options() & goEditing) && !MouseActions.RangeSelectAndEdit) CanEdit = false;
+        // Editing switched off for a read-only cell is only held back, not taken away.
+        if (!(Options() & goEditing) && !MouseActions.RangeSelectAndEdit && !EditingSwitchedOff) CanEdit = false;
     }
     if (OnCanEditCell) OnCanEditCell(this, b.Y, b.X, CanEdit);
 }

@@ -397,9 +397,13 @@ bool TExStringGrid::SelectCell(int ACol, int ARow)
     if (moving && !advance_.Advancing && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
     if (!allow || (ACol == 0 && nodeCount_ > 0 && !(Options() & goRowSelect))) return false;
     const int oldCol = Col(), oldRow = Row();
-    if (moving) SwitchEditing(ACol, ARow);
+    // Editing follows the cell that becomes current: a refused target leaves it as it is.
     if (moving && IsFixed(ACol, ARow)) return false;
-    if (!TBaseGrid::SelectCell(ACol, ARow)) return false;
+    if (moving) SwitchEditing(ACol, ARow);
+    if (!TBaseGrid::SelectCell(ACol, ARow)) {
+        if (moving) SwitchEditing(oldCol, oldRow);
+        return false;
+    }
     if (moving && !RowIndicator().Empty() && FixedCols() > 0) {
         RepaintCell(0, oldRow);
         RepaintCell(0, ARow);
@@ -576,9 +580,10 @@ void TExStringGrid::AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int 
     // One pass over the normal cells at most: a grid without an editable cell stays put.
     const int cells = (endCol - firstCol) * (endRow - firstRow);
     for (int step = 0; step < cells; ++step) {
-        const TPoint span = CellSpan(RemapCol(c), r);
+        // Past the block the cell belongs to, also from a covered cell of it.
+        const TRect blk = ShownBlock(c, r);
         if (Forward && lr) {
-            if (c + std::max(0, span.X) + 1 >= endCol) {
+            if (blk.Right + 1 >= endCol) {
                 c = firstCol;
                 if (r + 1 < endRow) ++r;
                 else {
@@ -597,18 +602,19 @@ void TExStringGrid::AdvanceEditAlong(TAdvanceDirection Direction, int ACol, int 
                         }
                     }
                 }
-            } else c += std::max(0, span.X) + 1;
+            } else c = blk.Right + 1;
         } else if (Forward) {
-            if (r + std::max(0, span.Y) + 1 >= endRow) {
+            if (blk.Bottom + 1 >= endRow) {
                 r = firstRow;
-                if (c + 1 < endCol) ++c;
+                // On to the column after the block, round to the first one past the last.
+                if (c + 1 < endCol) c = blk.Right + 1 < endCol ? blk.Right + 1 : firstCol;
                 else if (Navigation.AdvanceInsert) {
                     SetColCount(ColCount() + 1);
                     c = ColCount() - 1 - FixedRightCols();
                     if (OnAutoInsertCol) OnAutoInsertCol(this, c);
                 } else c = firstCol;
                 Invalidate();
-            } else r += std::max(0, span.Y) + 1;
+            } else r = blk.Bottom + 1;
         } else if (lr) StepBack(c, r, firstCol, endCol, firstRow, endRow);
         else StepBack(r, c, firstRow, endRow, firstCol, endCol);
         if (!IsEditable(RemapCol(c), r)) continue;

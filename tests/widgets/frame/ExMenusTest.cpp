@@ -501,6 +501,96 @@ TEST_F(ExMenuFixture, MenuBarItemsLightUpUnderTheMouse)
 
 namespace {
 
+TEST_F(ExMenuFixture, ItemsAddedUnderAnItemOfAPopupMenuAreStyledToo)
+{
+    auto* menu = new TExPopupMenu(form);
+    TMenuItem* more = Item(menu->Items(), "More");
+    TMenuItem* deeper = Item(more, "Deeper");  // reported as a change of More
+    auto* mine = new TMenuItem(form);
+    mine->SetCaption("Mine");
+    mine->OnDrawItem = [](TObject*, TCanvas*, TRect, bool) {};
+    more->Add(mine);
+    EXPECT_TRUE(bool(deeper->OnAdvancedDrawItem));
+    EXPECT_TRUE(bool(deeper->OnMeasureItem));
+    EXPECT_FALSE(bool(mine->OnAdvancedDrawItem));  // its own drawing stays
+    menu->Popup(30, 30);
+    TCustomControl* w = MenuWindowOf(menu->Items());
+    PaintToBitmap(w);
+    const TRect r = InWindow(w, more);
+    SendMouse(w, WM_MOUSEMOVE, r.Left + 30, r.Top + 3);
+    TCustomControl* sub = MenuWindowOf(more);
+    ASSERT_NE(sub, nullptr);
+    // Measured by the styler: the icon column, the caption and the strip.
+    TBitmap b(4, 4);
+    b.Canvas()->Font().Assign(TMenu::MenuFont());
+    EXPECT_GE(InWindow(sub, deeper).Width(), 24 + 15 + b.Canvas()->TextWidth("Deeper") + 7 + 17);
+}
+
+// A sub-menu's window, opened on either side of its item, is framed inside the part its
+// region keeps, as the first drop-down is: no frame line runs through its items, none is cut.
+TEST_F(ExMenuFixture, ASubMenusFrameRunsAlongItsVisibleEdgeOnEitherSide)
+{
+    auto* styler = new TExMenuOfficeStyler(form);
+    styler->SetStyle(osOfficeXP);
+    auto* menu = new TExPopupMenu(form);
+    menu->SetMenuStyler(styler);
+    TMenuItem* more = Item(menu->Items(), "More");
+    Item(more, "Deeper and wider");
+    for (const int x : {30, GetSystemMetrics(SM_CXSCREEN) - 150}) {
+        menu->Popup(x, 30);
+        TCustomControl* w = MenuWindowOf(menu->Items());
+        PaintToBitmap(w);
+        const TRect r = InWindow(w, more);
+        SendMouse(w, WM_MOUSEMOVE, r.Left + 30, r.Top + 3);
+        TCustomControl* sub = MenuWindowOf(more);
+        ASSERT_NE(sub, nullptr);
+        PaintToBitmap(sub);
+        auto bmp = PaintToBitmap(sub);
+        const int y = sub->Height() / 2, right = sub->Width() - 1 - 17 - 1;
+        EXPECT_EQ(At(*bmp, 1, y), TColor(0x808080)) << x;
+        EXPECT_EQ(At(*bmp, right, y), TColor(0x808080)) << x;
+        EXPECT_EQ(At(*bmp, right - 1, y), Sys(clWindow)) << x;
+        EXPECT_EQ(Count(*bmp, Rect(3, 3, right - 1, sub->Height() - 3), TColor(0x808080)), 0) << x;
+        CloseMenus();
+    }
+}
+
+// Right to left, the caption is right-aligned up to where the short-cut begins, so the two
+// never run over each other; without a short-cut, clear of the sub-menu arrow.
+TEST_F(ExMenuFixture, ARightToLeftCaptionEndsWhereTheShortCutBegins)
+{
+    auto* menu = new TExPopupMenu(form);
+    menu->RightToLeft = true;
+    TMenuItem* open = Item(menu->Items(), "Wide caption of a menu item", TShortCut('O' | scCtrl));
+    menu->Popup(30, 30);
+    TCustomControl* w = MenuWindowOf(menu->Items());
+    PaintToBitmap(w);
+    auto bmp = PaintToBitmap(w);
+    const TRect r = InWindow(w, open);
+    TBitmap b(4, 4);
+    b.Canvas()->Font().Assign(TMenu::MenuFont());
+    const int sc = b.Canvas()->TextWidth(ShortCutToText(TShortCut('O' | scCtrl)));
+    const int cap = b.Canvas()->TextWidth("Wide caption of a menu item");
+    const int scLeft = r.Right - 17 - 10 - sc;
+    // The caption starts its own width before the short-cut; after the short-cut, nothing.
+    EXPECT_GT(Black(*bmp, Rect(scLeft - cap, r.Top, scLeft - cap + 4, r.Bottom)), 0);
+    EXPECT_EQ(Black(*bmp, Rect(r.Left + 24 + 8, r.Top, scLeft - cap - 1, r.Bottom)), 0);
+    EXPECT_EQ(Black(*bmp, Rect(r.Right - 17 - 9, r.Top, r.Right, r.Bottom)), 0);
+    CloseMenus();
+    open->SetShortCut(0);
+    Item(open, "Deeper");
+    menu->Popup(30, 30);
+    w = MenuWindowOf(menu->Items());
+    PaintToBitmap(w);
+    bmp = PaintToBitmap(w);
+    const TRect a = InWindow(w, open);
+    // Only the arrow's ink in the last nine pixels.
+    const int ay = (a.Top + a.Bottom - 5) / 2;
+    EXPECT_EQ(Black(*bmp, Rect(a.Right - 17 - 9, a.Top, a.Right, a.Bottom)),
+              Black(*bmp, Rect(a.Right - 17 - 9, ay - 1, a.Right - 17 - 5, ay + 6)));
+    EXPECT_GT(Black(*bmp, Rect(a.Right - 17 - 40, a.Top, a.Right - 17 - 10, a.Bottom)), 5);
+}
+
 TEST_F(ExMenuFixture, SubMenuArrowsAndRightToLeft)
 {
     auto* menu = new TExPopupMenu(form);
@@ -521,8 +611,8 @@ TEST_F(ExMenuFixture, SubMenuArrowsAndRightToLeft)
     PaintToBitmap(w);
     bmp = PaintToBitmap(w);
     const TRect rr = InWindow(w, more);
-    // Captions go to the right of the text area.
-    EXPECT_EQ(Black(*bmp, Rect(rr.Left + 24 + 8, rr.Top, rr.Left + 24 + 14, rr.Bottom)), 0);
+    // Captions go to the right of the text area, leaving its spare pixels at the left.
+    EXPECT_EQ(Black(*bmp, Rect(rr.Left + 24 + 8, rr.Top, rr.Left + 24 + 11, rr.Bottom)), 0);
     EXPECT_GT(Black(*bmp, Rect(rr.Right - 17 - 40, rr.Top, rr.Right - 17, rr.Bottom)), 5);
 }
 

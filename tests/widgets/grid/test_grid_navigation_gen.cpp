@@ -1,9 +1,11 @@
 // The grid's navigation keys against a cell model of their own: random grids with fixed
 // rows, columns, footers and right columns, hidden rows and columns, merged blocks and cells
-// that answer fixed, driven by arrows (with and without Shift), Home and End (with and without
-// Ctrl), Page Up and Down (with and without Ctrl), Tab and Shift+Tab and Enter. After each key
-// the current cell and the selection are compared with the model, and the view is held to its
-// range with the current cell shown whole.
+// that answer fixed and read-only cells, driven by arrows (with Shift, and with Ctrl, which
+// scroll), Home and End (with and without Ctrl), Page Up and Down (with and without Ctrl), Tab
+// and Shift+Tab (a Tab past the last cell going on to the parent window) and Enter (appending
+// a row or column past the last cell). After each key the current cell and the selection are
+// compared with the model, and the view is held to its range with the current cell shown whole;
+// after a Ctrl+arrow, the view is where the scroll puts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +35,9 @@ struct NavModel {
     int C = 0, R = 0, fc = 0, fr = 0, ff = 0, frc = 0;
     std::vector<Block> blocks;
     std::set<std::pair<int, int>> fixedBases;  // base cells that answer fixed
+    std::set<std::pair<int, int>> readOnly;    // base cells that are read-only
     bool range = false, rowSelect = false, skipFixed = true, tabs = false, enter = false;
-    bool homeEndRows = false, tabDown = false, enterDown = false, append = false;
+    bool homeEndRows = false, tabDown = false, enterDown = false, append = false, tabNext = false, insert = false;
     int curX = 0, curY = 0, ancX = 0, ancY = 0;
 
     const Block* BlockAt(int c, int r) const
@@ -55,6 +58,11 @@ struct NavModel {
     {
         const Block b = Cell(c, r);
         return b.y0 >= EndRow() || c >= EndCol() || fixedBases.count({b.x0, b.y0}) > 0;
+    }
+    bool Editable(int c, int r) const
+    {
+        const Block b = Cell(c, r);
+        return !Fixed(c, r) && !readOnly.count({b.x0, b.y0});
     }
     // The current cell moves to (c, r): to its block's first cell; a cell that answers fixed
     // refuses the move.
@@ -87,23 +95,34 @@ struct NavModel {
         MoveTo(c, r, shift);
     }
     // Tab, Enter: one cell on along rows (or down columns), a merged block passed as one cell,
-    // round to the first normal cell after the last.
-    void StepOn(bool down, int& c, int& r) const
+    // round to the first normal cell after the last; true when it went round. Enter down the
+    // columns goes to the column after the block, Tab to the next one.
+    bool StepOn(bool down, int& c, int& r, bool enter = false) const
     {
         const Block b = Cell(c, r);
         if (!down) {
             if (b.x1 + 1 < EndCol()) c = b.x1 + 1;
             else {
                 c = fc;
-                r = r + 1 < EndRow() ? r + 1 : fr;
+                if (r + 1 < EndRow()) ++r;
+                else {
+                    r = fr;
+                    return true;
+                }
             }
         } else {
             if (b.y1 + 1 < EndRow()) r = b.y1 + 1;
             else {
                 r = fr;
-                c = c + 1 < EndCol() ? c + 1 : fc;
+                const int next = enter ? b.x1 + 1 : c + 1;
+                if (c + 1 < EndCol()) c = next < EndCol() ? next : fc;
+                else {
+                    c = fc;
+                    return true;
+                }
             }
         }
+        return false;
     }
     void StepBack(bool down, int& c, int& r) const
     {
@@ -171,10 +190,12 @@ std::string Describe(const NavModel& m, const std::vector<int>& hiddenCols, cons
       << (m.range ? " range" : "") << (m.rowSelect ? " rowselect" : "") << (m.skipFixed ? " skip" : "")
       << (m.tabs ? " tabs" : "") << (m.tabDown ? "(down)" : "") << (m.enter ? " enter" : "")
       << (m.enterDown ? "(down)" : "") << (m.homeEndRows ? " home-end-rows" : "") << (m.append ? " append" : "")
-      << " blocks";
+      << (m.tabNext ? " tab-to-next" : "") << (m.insert ? " advance-insert" : "") << " blocks";
     for (const Block& b : m.blocks) o << " [" << b.x0 << "," << b.y0 << "-" << b.x1 << "," << b.y1 << "]";
     o << " fixed cells";
     for (auto& p : m.fixedBases) o << " (" << p.first << "," << p.second << ")";
+    o << " read-only";
+    for (auto& p : m.readOnly) o << " (" << p.first << "," << p.second << ")";
     o << " hidden cols";
     for (int c : hiddenCols) o << " " << c;
     o << " hidden rows";
@@ -253,16 +274,22 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
             g->MergeCells(realOf[std::size_t(x0)], y0, x1 - x0 + 1, y1 - y0 + 1);
             m.blocks.push_back({x0, y0, x1, y1});
         }
-        // Cells that answer fixed (by their base cell), never the first normal one.
-        if (rnd.Chance(40)) {
+        // Cells that answer fixed and read-only cells, by their base cells, never the first
+        // normal one.
+        auto someBases = [&] {
+            std::set<std::pair<int, int>> bases;
+            if (!rnd.Chance(40)) return bases;
             const int n = rnd.Between(1, 6);
             for (int k = 0; k < n; ++k) {
                 const Block b = m.Cell(rnd.Between(m.fc, m.EndCol() - 1), rnd.Between(m.fr, m.EndRow() - 1));
                 const Block first = m.Cell(m.fc, m.fr);
-                if (b.x0 == first.x0 && b.y0 == first.y0) continue;
-                m.fixedBases.insert({b.x0, b.y0});
+                if (b.x0 != first.x0 || b.y0 != first.y0) bases.insert({b.x0, b.y0});
             }
-        }
+            return bases;
+        };
+        m.fixedBases = someBases();
+        m.readOnly = someBases();
+        for (const auto& b : m.readOnly) g->SetReadOnly(realOf[std::size_t(b.first)], b.second, true);
         // Options.
         m.range = rnd.Chance(60);
         m.rowSelect = rnd.Chance(12);
@@ -273,6 +300,10 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
         m.enterDown = rnd.Chance(30);
         m.homeEndRows = rnd.Chance(30);
         m.append = rnd.Chance(15);
+        m.tabNext = rnd.Chance(30);
+        // A column appended down the columns goes at the end of the store: only without fixed
+        // right or hidden columns does it land where the model puts it.
+        m.insert = rnd.Chance(30) && (!m.enterDown || (m.frc == 0 && hiddenCols.empty()));
         TGridOptions o = g->Options() & ~(goRangeSelect | goRowSelect | goTabs | goEditing);
         if (m.range) o |= goRangeSelect;
         if (m.rowSelect) o |= goRowSelect;
@@ -285,6 +316,21 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
         g->Navigation.AdvanceDirection = m.enterDown ? adTopBottom : adLeftRight;
         g->Navigation.HomeEndKey = m.homeEndRows ? heFirstLastRow : heFirstLastColumn;
         g->Navigation.AppendOnArrowDown = m.append;
+        g->Navigation.TabToNextAtEnd = m.tabNext;
+        g->Navigation.AdvanceInsert = m.insert;
+        // Tabs the grid hands on to its window, kept from the window.
+        int tabsOn = 0, tabsWanted = 0;
+        {
+            const TControl::TWndMethod previous = form->WindowProc;
+            form->WindowProc = [previous, &tabsOn](TMessage& msg) {
+                if (msg.Msg == WM_KEYDOWN && msg.WParam == VK_TAB) {
+                    ++tabsOn;
+                    return;
+                }
+                previous(msg);
+            };
+        }
+        bool scrolledAway = false;
         form->Show();
         g->SetFocus();
         ASSERT_TRUE(ProcessUntil([&] { return g->Focused(); }));
@@ -323,6 +369,8 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                 {"PgUp", VK_PRIOR, 0},        {"PgDn", VK_NEXT, 0},            {"Ctrl+PgUp", VK_PRIOR, ssCtrl},
                 {"Ctrl+PgDn", VK_NEXT, ssCtrl}, {"Tab", VK_TAB, 0},            {"Shift+Tab", VK_TAB, ssShift},
                 {"Enter", VK_RETURN, 0},      {"Shift+Enter", VK_RETURN, ssShift},
+                {"Ctrl+Left", VK_LEFT, ssCtrl}, {"Ctrl+Right", VK_RIGHT, ssCtrl}, {"Ctrl+Up", VK_UP, ssCtrl},
+                {"Ctrl+Down", VK_DOWN, ssCtrl},
             };
             const KeyDef& k = rnd.Pick(keyTable);
             if (k.vk == VK_TAB && !m.tabs) continue;
@@ -336,8 +384,18 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                                        std::to_string(m.ancX) + "," + std::to_string(m.ancY);
             const int pageRows = std::max(1, ly.LastWhole(top) - top + 1);
             const bool shift = k.shift & ssShift, ctrl = k.shift & ssCtrl;
+            const bool arrow = k.vk == VK_LEFT || k.vk == VK_RIGHT || k.vk == VK_UP || k.vk == VK_DOWN;
+            // Ctrl with an arrow scrolls: a row up or down, a page of columns left or right.
+            int wantTop = top, wantLeft = left;
+            if (arrow && ctrl) {
+                const int pageCols = std::max(1, lx.LastWhole(left) - left + 1);
+                if (k.vk == VK_UP || k.vk == VK_DOWN) wantTop = std::clamp(top + (k.vk == VK_UP ? -1 : 1), m.fr, std::max(m.fr, ly.MaxFirst()));
+                else wantLeft = std::clamp(left + (k.vk == VK_LEFT ? -pageCols : pageCols), m.fc, std::max(m.fc, lx.MaxFirst()));
+            }
+            // Enter on a read-only cell opens no editor and moves nothing.
+            const bool stuck = k.vk == VK_RETURN && !m.Editable(m.curX, m.curY);
             // The model's move.
-            switch (k.vk) {
+            switch (arrow && ctrl ? 0 : k.vk) {
             case VK_LEFT: m.Arrow(-1, 0, shift); break;
             case VK_RIGHT: m.Arrow(1, 0, shift); break;
             case VK_UP: m.Arrow(0, -1, shift); break;
@@ -370,19 +428,36 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
             case VK_TAB: {
                 int c = m.curX, r = m.curY;
                 if (shift) m.StepBack(m.tabDown, c, r);
-                else m.StepOn(m.tabDown, c, r);
+                else if (m.StepOn(m.tabDown, c, r) && m.tabNext) ++tabsWanted;  // round: the Tab goes on
                 m.MoveTo(c, r, false);
                 break;
             }
             case VK_RETURN: {
                 // The first Enter opens the editor, the second takes its text and moves on
-                // to the next cell that does not answer fixed.
+                // to the next cell that does not answer fixed and is not read-only; past the
+                // last cell, with AdvanceInsert, to a row (or column) appended.
+                if (stuck) break;
                 int c = m.curX, r = m.curY;
                 const int cells = (m.EndCol() - m.fc) * (m.EndRow() - m.fr);
                 for (int n = 0; n < cells; ++n) {
                     if (shift) m.StepBack(m.enterDown, c, r);
-                    else m.StepOn(m.enterDown, c, r);
-                    if (!m.Fixed(c, r)) {
+                    else {
+                        if (m.StepOn(m.enterDown, c, r, true) && m.insert) {
+                            if (!m.enterDown) {
+                                ly.size.insert(ly.size.begin() + m.EndRow(), g->DefaultRowHeight());
+                                ++m.R;
+                                c = m.fc;
+                                r = m.EndRow() - 1;
+                            } else {
+                                lx.size.push_back(g->DefaultColWidth());
+                                realOf.push_back(int(realOf.size()) + int(hiddenCols.size()));
+                                ++m.C;
+                                c = m.EndCol() - 1;
+                                r = m.fr;
+                            }
+                        }
+                    }
+                    if (m.Editable(c, r)) {
                         m.MoveTo(c, r, false);
                         break;
                     }
@@ -392,7 +467,9 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
             default: break;
             }
             // The grid's.
-            if (k.vk == VK_RETURN) {
+            if (stuck) {
+                SendKey(g, VK_RETURN);
+            } else if (k.vk == VK_RETURN) {
                 SendKey(g, VK_RETURN);
                 TWinControl* ed = g->InplaceEditor();
                 if (!(ed && ed->Visible())) {
@@ -408,6 +485,7 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                 SendKey(g, k.vk, k.shift);
             }
             ++keys;
+            if (k.vk == VK_TAB) ProcessUntil([] { return false; }, 2);  // a Tab handed on arrives
             if (trace)
                 std::printf("%s: %d,%d selection %d,%d-%d,%d top %d left %d editor mode %d\n", k.name, g->Col(), g->Row(),
                             g->Selection().Left, g->Selection().Top, g->Selection().Right, g->Selection().Bottom,
@@ -433,15 +511,19 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
                        " visible rows " + std::to_string(g->VisibleRowCount()) + Sizes();
             };
             ASSERT_EQ(g->RowCount(), m.R) << where();
+            ASSERT_EQ(g->ColCount(), m.C) << where();
+            ASSERT_EQ(tabsOn, tabsWanted) << "Tabs handed on to the window\n" << where();
             // A row appended may bring a scroll bar that narrows the client.
             lx.extent = g->ClientWidth();
             ly.extent = g->ClientHeight();
             ASSERT_EQ(g->Col(), m.curX) << where();
             ASSERT_EQ(g->Row(), m.curY) << where();
             const TGridRect s = g->Selection();
-            // A key without Shift that leaves the current cell where it was may keep the
-            // selection or bring it back to the current cell.
-            if (!shift && m.curX == curBefore.first && m.curY == curBefore.second && s.Top == s.Bottom &&
+            // A key without Shift (or with the Shift that only turns Tab and Enter back)
+            // that leaves the current cell where it was may keep the selection or bring it
+            // back to the current cell.
+            const bool extends = shift && k.vk != VK_TAB && k.vk != VK_RETURN;
+            if (!extends && m.curX == curBefore.first && m.curY == curBefore.second && s.Top == s.Bottom &&
                 (s.Left == s.Right || m.rowSelect)) {
                 m.ancX = m.curX;
                 m.ancY = m.curY;
@@ -451,11 +533,20 @@ TEST_F(NavGen, RandomKeysMatchACellModel)
             ASSERT_EQ(s.Right, sr) << where();
             ASSERT_EQ(s.Top, std::min(m.ancY, m.curY)) << where();
             ASSERT_EQ(s.Bottom, std::max(m.ancY, m.curY)) << where();
-            // The view: the first scrolled cell in range, the current cell shown whole.
+            // The view: the first scrolled cell in range, the current cell shown whole; after
+            // a Ctrl+arrow, scrolled, and the current cell may be out of view until it moves.
+            if (arrow && ctrl) {
+                ASSERT_EQ(g->TopRow(), wantTop) << where();
+                ASSERT_EQ(g->LeftCol(), wantLeft) << where();
+                scrolledAway = true;
+            }
+            const bool moved = m.curX != curBefore.first || m.curY != curBefore.second;
+            if (moved) scrolledAway = false;
             ASSERT_GE(g->TopRow(), m.fr) << where();
             ASSERT_LE(g->TopRow(), ly.MaxFirst()) << where();
             ASSERT_GE(g->LeftCol(), m.fc) << where();
             ASSERT_LE(g->LeftCol(), lx.MaxFirst()) << where();
+            if (scrolledAway) continue;
             const bool rowFits = ly.Whole(m.curY, m.curY);
             ASSERT_TRUE(rowFits ? ly.Whole(g->TopRow(), m.curY) : g->TopRow() == m.curY) << where();
             if (!m.rowSelect) {
@@ -623,4 +714,105 @@ TEST_F(NavCase, DownFromABlockOnTheLastRowAppendsARow)
     SendKey(g, VK_DOWN);
     EXPECT_EQ(g->RowCount(), 11);
     EXPECT_EQ(At(), "2,10");
+}
+
+// The step to a block's far edge is for keys that move the current cell: Ctrl+Down scrolls
+// one row from a block that runs out of view, and Ctrl+Right one page of columns.
+TEST_F(NavCase, CtrlArrowsInABlockScrollByTheirOwnStep)
+{
+    for (int r = 1; r < 10; ++r) g->SetRowHeights(r, 130);
+    for (int c = 1; c < 6; ++c) g->SetColWidths(c, 150);
+    g->MergeCells(2, 1, 2, 2);
+    Start(2, 1);
+    ASSERT_EQ(g->TopRow(), 1);
+    ASSERT_EQ(g->LeftCol(), 1);
+    SendKey(g, VK_DOWN, ssCtrl);
+    EXPECT_EQ(g->TopRow(), 2);
+    EXPECT_EQ(At(), "2,1");
+    EXPECT_EQ(Sel(), "2,1-2,1");
+    const int page = g->VisibleColCount();
+    SendKey(g, VK_RIGHT, ssCtrl);
+    EXPECT_EQ(g->LeftCol(), 1 + page);
+    EXPECT_EQ(At(), "2,1");
+}
+
+// A move refused by a cell that answers fixed leaves editing as the current cell has it, even
+// when the refused cell is read-only.
+TEST_F(NavCase, ARefusedMoveOntoAReadOnlyCellKeepsTheCurrentCellEditable)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->Navigation.SkipFixedCells = false;
+    g->SetReadOnly(2, 2, true);
+    g->OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& fixed) { fixed = fixed || (ACol == 2 && ARow == 2); };
+    Start(2, 3);
+    SendKey(g, VK_UP);
+    EXPECT_EQ(At(), "2,3");
+    EXPECT_FALSE(g->EditingSwitchedOff);
+    SendKey(g, VK_RETURN);
+    EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+}
+
+// Enter down the columns from a block at the foot of its columns goes on to the column after
+// the block: column by column it had gone into the block's second column and round again.
+TEST_F(NavCase, EnterDownTheColumnsFromABlockGoesToTheColumnAfterIt)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->Navigation.AdvanceOnEnter = true;
+    g->Navigation.AdvanceDirection = adTopBottom;
+    g->MergeCells(3, 7, 2, 3);  // columns 3 and 4 of the last three rows
+    Start(3, 7);
+    SendKey(g, VK_RETURN);
+    ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+    SendKey(g->InplaceEditor(), VK_RETURN);
+    EXPECT_EQ(At(), "5,1");
+}
+
+// The same refusal by a click.
+TEST_F(NavCase, AClickRefusedByAReadOnlyCellKeepsTheCurrentCellEditable)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->SetReadOnly(2, 2, true);
+    g->OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& fixed) { fixed = fixed || (ACol == 2 && ARow == 2); };
+    Start(2, 3);
+    const TRect r = g->CellRect(2, 2);
+    ClickAt(g, r.Left + 3, r.Top + 3);
+    EXPECT_EQ(At(), "2,3");
+    EXPECT_FALSE(g->EditingSwitchedOff);
+    SendKey(g, VK_RETURN);
+    EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+}
+
+// Editing switched off on a read-only cell comes back on the next editable cell, also on a
+// cell with properties of its own (here a merged block).
+TEST_F(NavCase, EditingComesBackOnAMergedCellAfterAReadOnlyOne)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->SetReadOnly(1, 2, true);
+    g->MergeCells(2, 2, 1, 2);
+    Start(1, 3);
+    SendKey(g, VK_UP);
+    EXPECT_EQ(At(), "1,2");
+    EXPECT_TRUE(g->EditingSwitchedOff);
+    SendKey(g, VK_RIGHT);
+    EXPECT_EQ(At(), "2,2");
+    EXPECT_FALSE(g->EditingSwitchedOff);
+    EXPECT_TRUE(g->Options() & goEditing);
+    SendKey(g, VK_RETURN);
+    EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+}
+
+// Passing a block that answers fixed from its second column, Enter down the columns goes on
+// to the column right after the block, not one further.
+TEST_F(NavCase, EnterDownPastAFixedBlockFromItsSecondColumnTakesTheNextColumn)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->Navigation.AdvanceOnEnter = true;
+    g->Navigation.AdvanceDirection = adTopBottom;
+    g->MergeCells(2, 7, 2, 3);  // columns 2 and 3 of the last three rows
+    g->OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& fixed) { fixed = fixed || (ACol == 2 && ARow == 7); };
+    Start(3, 6);
+    SendKey(g, VK_RETURN);
+    ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->Visible());
+    SendKey(g->InplaceEditor(), VK_RETURN);
+    EXPECT_EQ(At(), "4,1");
 }

@@ -3,7 +3,9 @@
 // printed to PDF and read back by pdftotext. The model lays the shown columns out in bands
 // by their fixed print width and the rows of each band out in pages, and says which cell
 // texts each page shows, line by line, in order; a page that ends by itself holds as many
-// rows as every other such page (the one capacity the model does not compute).
+// rows as every other such page (the one capacity the model does not compute). Fit to page,
+// in each of its modes, scales the fixed column width to the page width by the model's own
+// scale before the bands are made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,7 +169,7 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
     const unsigned runs = testsupport::GeneratorRuns(12);
     const char* one = std::getenv("KORVELO_PRINT_SEED");
     const unsigned from = one ? unsigned(std::strtoul(one, nullptr, 10)) : 0;
-    int printed = 0, pagesRead = 0, cellsRead = 0;
+    int printed = 0, pagesRead = 0, cellsRead = 0, fitted = 0;
     for (unsigned seed = from; seed < from + (one && !std::getenv("KORVELO_GENERATOR_RUNS") ? 1 : runs); ++seed) {
         testsupport::TRandom rnd(seed);
         if (form) Close();
@@ -248,6 +250,30 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
         };
         while (near(width)) ++width;
         ps.FixedWidth = width;
+        // Fit to page: every column of the range scaled by (page width - margins) / their
+        // total, within the mode's bounds; kept to scales whose text still fits its row.
+        int printWidth = width;
+        const char* fitName = "never";
+        if (rnd.Chance(50)) {
+            const TFitToPage modes[] = {fpGrow, fpShrink, fpAlways, fpCustom};
+            const TFitToPage mode = rnd.Pick(modes);
+            const int leftSize = rnd.Between(10, 100);
+            const int n = m.right - m.left + 1;
+            double scale = double(W - ps.RightSize - leftSize) / double(n * width);
+            const bool allow = rnd.Chance(70);
+            if (mode == fpShrink) scale = std::min(scale, 1.0);
+            if (mode == fpGrow) scale = std::max(scale, 1.0);
+            if (mode == fpCustom && !allow) scale = 1.0;
+            const int scaled = scale == 1.0 ? width : int(width * scale);
+            if (scale >= 0.6 && scale <= 1.8 && scaled >= 250 && !near(scaled)) {
+                ps.FitToPage = mode;
+                ps.LeftSize = leftSize;
+                g->OnFitToPage = [allow](TObject*, double&, bool& Allow) { Allow = allow; };
+                printWidth = scaled;
+                ++fitted;
+                fitName = mode == fpGrow ? "grow" : mode == fpShrink ? "shrink" : mode == fpAlways ? "always" : allow ? "custom" : "custom refused";
+            }
+        }
         if (ranged) g->PrintRect(TGridRect{m.left, m.top, m.right, m.bottom});
         else g->Print();
         ++printed;
@@ -257,7 +283,7 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
         const std::vector<Page> got = ReadPages(text);
         pagesRead += int(got.size());
         // The capacity of a page: the one that gives the pages read, the same for every page.
-        const auto bands = m.Bands(W, ps.RightSize, width);
+        const auto bands = m.Bands(W, ps.RightSize, printWidth);
         std::vector<Page> want;
         std::vector<bool> full;
         bool found = false;
@@ -268,6 +294,7 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
         std::ostringstream grid;
         grid << "seed " << seed << ": " << m.C << "x" << m.R << " shown, fixed " << m.fc << "/" << m.fr
              << (m.repeatRows ? " repeat rows" : "") << (m.repeatCols ? " repeat cols" : "") << " width " << width
+             << " fit " << fitName << " printed width " << printWidth << " left " << ps.LeftSize
              << " height " << ps.FixedHeight << " bands " << bands.size() << " range " << m.left << "," << m.top
              << "-" << m.right << "," << m.bottom << " blocks";
         for (const PrintBlock& b : m.blocks) grid << " [" << b.x0 << "," << b.y0 << "-" << b.x1 << "," << b.y1 << "]";
@@ -279,6 +306,7 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
         for (const Page& p : got)
             for (const auto& l : p) cellsRead += int(l.size());
     }
-    std::printf("printed grids: %d, pages read: %d, cells read: %d\n", printed, pagesRead, cellsRead);
+    std::printf("printed grids: %d (fit to page: %d), pages read: %d, cells read: %d\n", printed, fitted, pagesRead,
+                cellsRead);
     EXPECT_GT(printed, 0);
 }
