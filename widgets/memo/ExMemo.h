@@ -424,6 +424,7 @@ public:
     // taken away, joined to the one before: the markers move with their paragraphs, those
     // on paragraphs taken away to the one before (the first stays first).
     void ParagraphsMoved(int paragraph, int delta);
+    bool HoldsMarkers() const;
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
     // Rows between a piece cut short and a reader below it from which the rows near the reader

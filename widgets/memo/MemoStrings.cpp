@@ -403,7 +403,7 @@ void TExMemoStrings::SetWrapped(int index, bool v)
 
 void TExMemoStrings::ParagraphsMoved(int row, int delta)
 {
-    if (memo_ && delta != 0) memo_->ParagraphsMoved(UnwrappedBefore(row), delta);
+    if (memo_ && delta != 0 && memo_->HoldsMarkers()) memo_->ParagraphsMoved(UnwrappedBefore(row), delta);
 }
 
 int TExMemoStrings::UnwrappedBefore(int index) const

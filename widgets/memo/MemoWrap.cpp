@@ -397,9 +397,11 @@ void TExCustomMemo::RowSpliced(int y, int at, int erased, int put, int length)
     }
 }
 
+bool TExCustomMemo::HoldsMarkers() const { return markerList_ && markerList_->Markers().HasMarkers(); }
+
 void TExCustomMemo::ParagraphsMoved(int paragraph, int delta)
 {
-    if (!markerList_) return;
+    if (!HoldsMarkers()) return;
     TExMarkers& markers = markerList_->Markers();
     for (int i = 0; i < markers.Count(); ++i) {
         int& line = markers.Items(i)->LineNumber;
