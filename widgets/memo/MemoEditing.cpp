@@ -745,7 +745,8 @@ void TExCustomMemo::DeleteLine()
     const TPoint before = TextPos(curX_, curY_), start = TextPos(0, curY_);
     // The row goes: a line of its own, or a piece of a paragraph, whose other pieces stay.
     const bool whole = !Wrapped(curY_) && !HasContinuation(curY_);
-    if (whole) markerList_->Markers().RemoveMarker(before.Y);
+    // Joins may have left several markers on the line: all go with it.
+    while (whole && markerList_->Markers().MarkerAtLine(before.Y)) markerList_->Markers().RemoveMarker(before.Y);
     const std::string text = LineText(curY_);
     curX_ = 0;
     {

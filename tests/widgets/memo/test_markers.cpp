@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,122 @@ TEST(Markers, StayWhenCtrlYTakesTheFirstRowOfAWrappedParagraph)
     v.m->Undo();
     EXPECT_EQ(v.m->ParagraphText(3), kText[3]);
     EXPECT_EQ(Where(*v.m), (std::map<std::string, int>{{"d", 3}, {"e", 4}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Random splits, joins, line deletions and pastes, with word wrap switched between them, then
+// everything undone and redone: the markers stay where the model puts them, and the text after
+// the redo is the last one. MEMO_MARKER_RUNS
+// sets the number of sequences (a long run by hand).
+TEST(Markers, RandomEditsUndoAndRedoMoveThemAsTheModelDoes)
+{
+    const int runs = std::getenv("MEMO_MARKER_RUNS") ? std::atoi(std::getenv("MEMO_MARKER_RUNS")) : 60;
+    int failures = 0;
+    for (int run = 0; run < runs && failures < 5; ++run) {
+        std::mt19937 rnd(unsigned(4711 + run));
+        auto pick = [&rnd](int n) { return int(rnd() % unsigned(std::max(1, n))); };
+        View v(pick(2) ? wwRightMargin : wwNone);
+        // Half the sequences switch word wrap; those take no Ctrl+Y, whose undo entry holds a
+        // row, not a line of the text, so that its redo after a switch takes another text.
+        const bool switching = pick(2) == 1;
+        v.m->Lines()->Clear();
+        Model model;
+        for (int p = 0; p < 6; ++p) {
+            v.m->Lines()->Add(p % 2 ? "one two three four five six" : "line " + std::to_string(p));
+            v.m->AddMarker(p, 0, std::to_string(p));
+            model.lines.push_back({std::to_string(p)});
+        }
+        v.m->ClearUndoList();
+        std::vector<std::function<void(Model&)>> done, undone;
+        std::string steps, wrong;
+        for (int step = 0; step < 20 && wrong.empty(); ++step) {
+            const int count = v.m->ParagraphCount(), p = pick(count);
+            const int length = int(v.m->ParagraphText(p).size());
+            switch (pick(6)) {
+            case 0: {
+                const int col = pick(length + 1);
+                v.CaretAt(col, p);
+                SendKey(v.m, VK_RETURN);
+                steps += "enter " + std::to_string(col) + "," + std::to_string(p) + "; ";
+                done.push_back([p](Model& d) { d.Split(p); });
+                undone.push_back([p](Model& d) { d.Join(p + 1); });
+                break;
+            }
+            case 1:
+                if (p == 0) continue;
+                v.CaretAt(0, p);
+                SendKey(v.m, VK_BACK);
+                steps += "backspace at " + std::to_string(p) + "; ";
+                done.push_back([p](Model& d) { d.Join(p); });
+                undone.push_back([p](Model& d) { d.Split(p - 1); });
+                break;
+            case 2:
+                if (p + 1 >= count) continue;
+                v.CaretAt(length, p);
+                SendKey(v.m, VK_DELETE);
+                steps += "delete at the end of " + std::to_string(p) + "; ";
+                done.push_back([p](Model& d) { d.Join(p + 1); });
+                undone.push_back([p](Model& d) { d.Split(p); });
+                break;
+            case 3: {
+                // A whole line only: Ctrl+Y on a wrapped paragraph takes its first row.
+                const int row = v.m->StoredPos(0, p).Y;
+                if (switching || count < 2 || (row + 1 < v.m->Lines()->Count() && v.m->Lines()->IsWrapped(row + 1))) continue;
+                v.CaretAt(0, p);
+                SendKey(v.m, 'Y', ssCtrl);
+                steps += "ctrl+y at " + std::to_string(p) + "; ";
+                done.push_back([p](Model& d) { d.Remove(p); });
+                undone.push_back([p](Model& d) { d.Insert(p); });
+                break;
+            }
+            case 4: {
+                const int col = pick(length + 1);
+                v.CaretAt(col, p);
+                v.m->InsertText("x\ny");
+                steps += "paste at " + std::to_string(col) + "," + std::to_string(p) + "; ";
+                done.push_back([p](Model& d) { d.Split(p); });
+                undone.push_back([p](Model& d) { d.Join(p + 1); });
+                break;
+            }
+            default:
+                if (!switching) continue;
+                v.m->SetWordWrap(v.m->WordWrap() == wwNone ? wwRightMargin : wwNone);
+                steps += "wrap switched; ";
+                continue;
+            }
+            done.back()(model);
+            if (Where(*v.m) != model.Where()) wrong = "after the step";
+        }
+        auto text = [&v] {
+            std::string t;
+            for (int p = 0; p < v.m->ParagraphCount(); ++p) t += v.m->ParagraphText(p) + "|";
+            return t;
+        };
+        const std::string last = text();
+        if (wrong.empty()) {
+            while (v.m->CanUndo()) v.m->Undo();
+            for (auto it = undone.rbegin(); it != undone.rend(); ++it) (*it)(model);
+            if (Where(*v.m) != model.Where()) wrong = "after undoing everything";
+        }
+        if (wrong.empty()) {
+            while (v.m->CanRedo()) v.m->Redo();
+            for (const auto& d : done) d(model);
+            if (Where(*v.m) != model.Where()) wrong = "after redoing everything";
+            if (text() != last) wrong += " text " + text() + " for " + last;
+        }
+        if (!wrong.empty()) {
+            ++failures;
+            std::string where;
+            for (const auto& [name, line] : Where(*v.m)) where += name + ":" + std::to_string(line) + " ";
+            std::string expected;
+            for (const auto& [name, line] : model.Where()) expected += name + ":" + std::to_string(line) + " ";
+            ADD_FAILURE() << "run " << run << ": " << steps << "-> " << wrong << ": " << where << "for " << expected;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
