@@ -516,8 +516,17 @@ BENCHMARK(BM_LongLineEdit)
     ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
                    {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
-                    kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle,
-                    kFarApart, kOverwriteMiddle, kPasteTabMiddle}})
+                    kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFarApart,
+                    kOverwriteMiddle, kPasteTabMiddle}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Each iteration of the first keystroke loads the line again and paints its middle (untimed,
+// a pass over half the line): a few iterations, or the long lines take hours.
+BENCHMARK(BM_LongLineEdit)
+    ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
+                   {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
+                   {kFirstMiddle}})
+    ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -382,7 +382,8 @@ public:
     // The rows are a layout of the text: a paragraph (a line with its word-wrap
     // continuations) is cut into rows no wider than the wrap width, afresh after every edit.
     // The caret, the selection and the view keep their places in the text as rows are cut
-    // anew (RowsRelaying, RowsRelaid); bookmarks and markers hold lines of the text.
+    // anew (RowsRelaying, RowsRelaid); bookmarks and markers hold lines of the text
+    // (bookmarks on the line's record, markers moved by ParagraphsMoved).
     TWordWrap WordWrap() const { return wordWrap_; }
     void SetWordWrap(TWordWrap w);
     // The whole text cut at the wrap width (DoWrap), joined into its paragraphs (UndoWrap),
@@ -419,6 +420,11 @@ public:
     // the places kept on it move with the text (the caret is placed by the edit itself), and
     // none is left past an end the edit cut off (a trim, a shorter row put).
     void RowSpliced(int y, int at, int erased, int put, int length);
+    // delta paragraphs were added at paragraph (delta > 0), or -delta paragraphs from there
+    // taken away, joined to the one before: the markers move with their paragraphs, those
+    // on paragraphs taken away to the one before (the first stays first).
+    void ParagraphsMoved(int paragraph, int delta);
+    bool HoldsMarkers() const;
     // Pieces cut again past the view after an edit, beyond what it changed.
     static constexpr int kCutAhead = 256;
     // Rows between a piece cut short and a reader below it from which the rows near the reader

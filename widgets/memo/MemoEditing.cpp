@@ -589,9 +589,6 @@ void TExCustomMemo::NewLine()
     std::string indent;
     {
         const TFlagFor quiet(FNotify, false);
-        // The markers hold lines of the text.
-        TExMarkers& markers = markerList_->Markers();
-        if (markers.HigherMarkerThanLine(before.Y)) markers.AdjustMarkerLinePlus(before.Y);
         indent = IndentCurrLine();
         // At a continuation's start the line breaks at the end of the piece before.
         if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) curX_ = lines_->LineLength(--curY_);
@@ -708,7 +705,6 @@ void TExCustomMemo::BackSpace()
         }
     }
     const int bx = curX_, by = curY_;
-    const int paragraph = TextPos(bx, by).Y;
     if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) {
         // At the start of a continuation: the last character of the piece before goes.
         SetCurY(curY_ - 1);
@@ -719,10 +715,6 @@ void TExCustomMemo::BackSpace()
     }
     if (curX_ == bx && curY_ == by) return;
     DeleteChar(bx, by);
-    // A line joined to the one above: the markers (lines of the text) below move up.
-    TExMarkers& markers = markerList_->Markers();
-    if (TextPos(curX_, curY_).Y != paragraph && markers.HigherMarkerThanLine(paragraph))
-        markers.AdjustMarkerLineMinus(paragraph);
 }
 
 void TExCustomMemo::BackWord()
@@ -753,7 +745,8 @@ void TExCustomMemo::DeleteLine()
     const TPoint before = TextPos(curX_, curY_), start = TextPos(0, curY_);
     // The row goes: a line of its own, or a piece of a paragraph, whose other pieces stay.
     const bool whole = !Wrapped(curY_) && !HasContinuation(curY_);
-    if (whole) markerList_->Markers().RemoveMarker(before.Y);
+    // Joins may have left several markers on the line: all go with it.
+    while (whole && markerList_->Markers().MarkerAtLine(before.Y)) markerList_->Markers().RemoveMarker(before.Y);
     const std::string text = LineText(curY_);
     curX_ = 0;
     {
@@ -764,9 +757,14 @@ void TExCustomMemo::DeleteLine()
             curY_ -= 1;
             lines_->DoDelete(curY_ + 1);
         } else {
-            // A paragraph's first piece: the next one starts the paragraph now.
-            if (!Wrapped(curY_)) lines_->SetWrapped(curY_ + 1, false);
-            lines_->DoDelete(curY_);
+            // A paragraph's first piece: the next one moves into its row, which keeps the
+            // paragraph (and what is held on it).
+            if (!Wrapped(curY_) && Wrapped(curY_ + 1)) {
+                lines_->DoPut(curY_, lines_->Get(curY_ + 1));
+                lines_->DoDelete(curY_ + 1);
+            } else {
+                lines_->DoDelete(curY_);
+            }
         }
     }
     ClearSelection();

@@ -398,6 +398,12 @@ void TExMemoStrings::SetWrapped(int index, bool v)
     wrappedCount_ += v ? 1 : -1;
     askedIndex_ = -1;
     ForgetColumn(index);
+    ParagraphsMoved(index, v ? -1 : 1);
+}
+
+void TExMemoStrings::ParagraphsMoved(int row, int delta)
+{
+    if (memo_ && delta != 0 && memo_->HoldsMarkers()) memo_->ParagraphsMoved(UnwrappedBefore(row), delta);
 }
 
 int TExMemoStrings::UnwrappedBefore(int index) const
@@ -878,6 +884,8 @@ void TExMemoStrings::InsertLine(int index, std::string text)
     ReplaceMarks(edited_, index, 0, 1);
     MarkEdited(index);
     Grew(len);
+    // A line added after the last one moves none.
+    if (index + 1 < Count()) ParagraphsMoved(index, 1);
     Touched(index);
     Changed();
 }
@@ -1038,9 +1046,14 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     const int keep = std::min(count, added);
     RetreatColumn(from);
     RetreatAsked(from);
+    // Rows past the new ones go, each a paragraph's first taking that paragraph.
+    int paragraphsGone = 0;
     for (int k = 0; k < count; ++k) {
         Shrank(int(Len(std::size_t(from + k))));
-        if (Row(std::size_t(from + k)).wrapped) --wrappedCount_;
+        if (Row(std::size_t(from + k)).wrapped)
+            --wrappedCount_;
+        else if (k >= added)
+            ++paragraphsGone;
     }
     const auto at = ReplaceMarks(carry_, from, count, added) - carry_.begin();
     ReplaceMarks(shortPieces_, from, count, added);
@@ -1073,6 +1086,7 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
     }
     if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !Row(std::size_t(from)).wrapped)))
         colIndex_ = -1;
+    ParagraphsMoved(from + added, -paragraphsGone);
     if (memo_) memo_->RowsRelaid(from, count, added);
     Touched(from);
     Changed();
@@ -1102,9 +1116,13 @@ void TExMemoStrings::DoDelete(int index, int count)
     if (index < 0 || index >= Count()) return;
     count = std::clamp(count, 0, Count() - index);
     if (count == 0) return;
+    int paragraphs = 0;
     for (int k = index; k < index + count; ++k) {
         Shrank(int(Len(std::size_t(k))));
-        if (Row(std::size_t(k)).wrapped) --wrappedCount_;
+        if (Row(std::size_t(k)).wrapped)
+            --wrappedCount_;
+        else
+            ++paragraphs;
     }
     RetreatAsked(index);
     ForgetColumn(index);
@@ -1117,6 +1135,7 @@ void TExMemoStrings::DoDelete(int index, int count)
     // The paragraphs on either side are cut again.
     MarkEdited(index - 1);
     MarkEdited(index);
+    ParagraphsMoved(index, -paragraphs);
     Touched(index);
     Changed();
 }

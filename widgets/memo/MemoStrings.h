@@ -320,6 +320,9 @@ private:
     void ResetMax();
     void Touched(int index);  // tells the editor that cached styles from index on are stale
     void InsertLine(int index, std::string text);
+    // delta paragraphs were added (or -delta taken away) at the one row starts; the editor's
+    // places held by paragraph move with them.
+    void ParagraphsMoved(int row, int delta);
     bool Carries(const std::string& text) const;
     void MarkCarry(int index);  // after the line's text changed in place
     // The same after a splice, reading only near it unless a carrying character went.

@@ -6,6 +6,7 @@
 #include "base/ScopeGuard.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoMarkers.h"
 #include "widgets/memo/MemoStrings.h"
 
 namespace memo {
@@ -393,6 +394,22 @@ void TExCustomMemo::RowSpliced(int y, int at, int erased, int put, int length)
         if (*py != y || px == &curX_ || *px <= at) continue;
         *px = *px < at + erased ? at : *px + put - erased;
         if (endCut) *px = std::min(*px, now);
+    }
+}
+
+bool TExCustomMemo::HoldsMarkers() const { return markerList_ && markerList_->Markers().HasMarkers(); }
+
+void TExCustomMemo::ParagraphsMoved(int paragraph, int delta)
+{
+    if (!HoldsMarkers()) return;
+    TExMarkers& markers = markerList_->Markers();
+    for (int i = 0; i < markers.Count(); ++i) {
+        int& line = markers.Items(i)->LineNumber;
+        if (line < paragraph) continue;
+        if (delta > 0)
+            line += delta;
+        else
+            line = line < paragraph - delta ? std::max(0, paragraph - 1) : line + delta;
     }
 }
 

@@ -2,7 +2,8 @@
 // is compared with a fresh editor given the same text, the same width and the same caret,
 // selection and view (not the same rows): the rows, the caret and the selection on them, the
 // picture and what a search finds are the fresh editor's. A second editor without word wrap
-// takes the same edits at the same places in the text, and holds the same text.
+// takes the same edits at the same places in the text, and holds the same text and the same
+// markers (one on each line at the start), each on a line of the text and in their order.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "MemoFixture.h"
 #include "platform/system/Clipboard.h"
+#include "widgets/memo/MemoMarkers.h"
 
 using namespace memo;
 using namespace platform;
@@ -98,6 +100,15 @@ std::string Joined(const std::vector<std::string>& lines)
 // Row i as read, a continuation marked with a leading "+".
 std::string Row(TExMemo& m, int i) { return (m.Lines()->IsWrapped(i) ? "+" : "") + m.Lines()->Get(i); }
 
+// The markers' lines, in the order they were added.
+std::string MarkerLines(TExMemo& m)
+{
+    std::string s;
+    const TExMarkers& markers = m.MarkerList()->Markers();
+    for (int i = 0; i < markers.Count(); ++i) s += std::to_string(markers.Items(i)->LineNumber) + " ";
+    return s;
+}
+
 // One sequence: the editor under test, the plain editor beside it, and what went wrong.
 struct Sequence {
     Sequence(TComponent* o, unsigned seed) : owner(o), rnd(seed)
@@ -120,6 +131,9 @@ struct Sequence {
         Load(edited, text);
         Load(plain, text);
         first = text;
+        // A marker on every line: those of the wrapped editor move as the plain editor's do.
+        for (int p = 0; p < int(text.size()); ++p)
+            for (TExMemo* m : {edited, plain}) m->AddMarker(p, 0, std::to_string(p));
         // A copy of nothing leaves the clipboard as it was: each sequence starts from an
         // empty one, so that its seed alone replays it.
         Clipboard()->Clear();
@@ -464,11 +478,19 @@ struct Sequence {
             return Joined(lines);
         };
         if (trimmed(text) != trimmed(plainText)) return "text " + Joined(text) + " for " + Joined(plainText);
+        if (MarkerLines(e) != MarkerLines(*plain)) return "markers on " + MarkerLines(e) + "for " + MarkerLines(*plain);
+        const TExMarkers& markers = e.MarkerList()->Markers();
+        for (int i = 0; i < markers.Count(); ++i) {
+            const int line = markers.Items(i)->LineNumber;
+            if (line < 0 || line >= e.ParagraphCount() || (i > 0 && line < markers.Items(i - 1)->LineNumber))
+                return "markers on " + MarkerLines(e) + "in " + std::to_string(e.ParagraphCount()) + " lines";
+        }
         // With scroll bars the rows hang on whether a bar showed before: no fresh editor.
         if (setup.bars) return {};
         Editor fresh(owner, setup, setup.wrap);
         Load(fresh.m, text);
         TExMemo& f = *fresh.m;
+        f.MarkerList()->SetItems(e.MarkerList()->Markers());
         if (allRows) {
             const std::vector<std::string> joined = memotest::Unwrapped(e);
             if (joined != text) return "rows hold " + Joined(joined) + " for " + Joined(text);

@@ -799,8 +799,8 @@ TEST(MemoWrapAgainstFresh, ARewrapThatLetsEveryRowFitShowsTheTextFromItsTop)
 }
 
 // Markers hold lines of the text: Enter on a later row of a wrapped paragraph moves the markers
-// on and below its line down one line when one lies below it, and Backspace that joins a line
-// moves them up; the rows in between count for nothing.
+// below its line down one line (its own stays on its first part), and Backspace that joins a
+// line moves them up; the rows in between count for nothing.
 TEST(MemoWrapAgainstFresh, MarkersMoveByLinesOfTheTextAsEnterAndBackspaceSplitAndJoin)
 {
     const std::vector<std::string> text = {"first", Paragraph(30), "third", "fourth"};
@@ -815,9 +815,9 @@ TEST(MemoWrapAgainstFresh, MarkersMoveByLinesOfTheTextAsEnterAndBackspaceSplitAn
         const int at = int(text[1].find("ttttt")) + 2;
         e.CaretAt(at, 1);
         SendKey(e.m, VK_RETURN);
-        EXPECT_TRUE(markers.MarkerAtLine(2));
+        EXPECT_TRUE(markers.MarkerAtLine(1));
         EXPECT_TRUE(markers.MarkerAtLine(4));
-        EXPECT_FALSE(markers.MarkerAtLine(1));
+        EXPECT_FALSE(markers.MarkerAtLine(2));
         EXPECT_FALSE(markers.MarkerAtLine(3));
         EXPECT_EQ(e.Caret(), (TPoint{0, 2}));
         SendKey(e.m, VK_BACK);
