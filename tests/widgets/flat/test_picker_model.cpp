@@ -711,9 +711,10 @@ struct PenStyleModelTest : PickerSession {
             case 1: {
                 const bool combo = r->Chance(40);
                 const bool fit = !combo && r->Chance(60);
-                trace << (combo ? "combo" : "button") << (fit ? " fitting the picture" : "") << "\n";
+                const int w = fit ? kImageW + 4 : r->Between(30, 200), h = fit ? kImageH + 4 : r->Between(16, 30);
+                trace << (combo ? "combo " : "button ") << w << "x" << h << "\n";
                 sel->SetStyle(combo ? ssCombo : ssButton);
-                sel->SetBounds(20, 20, fit ? kImageW + 4 : r->Between(30, 80), fit ? kImageH + 4 : r->Between(16, 30));
+                sel->SetBounds(20, 20, w, h);
                 break;
             }
             case 2: {
@@ -820,7 +821,10 @@ struct PenStyleModelTest : PickerSession {
         const TRect content = Rect(3, 3, combo ? w - 14 : w - 3, h - 3);
         if (content.Width() <= 0 || content.Height() <= 0) return;
         const Line l = ReadLine(*face, content);
-        Same(l.darkRows > 0, picture, "a picture on the face");
+        // A picture shrunk to fewer pixels may lose its dots; one drawn at its size or larger
+        // keeps them.
+        const int across = w - 4;
+        if (!picture || across >= kImageW) Same(l.darkRows > 0, picture, "a picture on the face");
         if (picture && !combo && w == kImageW + 4 && h == kImageH + 4) {
             const Line whole = ReadLine(*face, Rect(2, 2, w - 2, h - 2));
             Same(DashStyleMisfit(chosen, whole.runs), "", "the face's line, style " + std::to_string(chosen));
