@@ -54,6 +54,12 @@ struct PickerSession : FlatTest {
         open = false;
         held = false;
     }
+    // The button held in the panel is let go there; the drop-down closes.
+    void Release(TWinControl* panel)
+    {
+        trace << "release\n";
+        SendMouse(panel, WM_LBUTTONUP, pointer.X, pointer.Y);
+    }
     // A key closed the drop-down: the pointer that was over it is now over the form, and a
     // button held in it is let go after, through the host as the windowing system delivers
     // it, so that the release goes where the platform sends it.
@@ -68,6 +74,100 @@ struct PickerSession : FlatTest {
             }
         }
         Closed();
+    }
+
+    TExCustomSelector* button = nullptr;  // the picker
+    virtual void Opened() = 0;
+
+    // A step on the closed picker that all share: a key that changes nothing, or the
+    // drop-down opened by F2, by a click on the button or by a call.
+    void OpenStep()
+    {
+        switch (r->Below(4)) {
+        case 0: {
+            static const Word kKeys[] = {VK_DOWN, VK_UP, VK_RETURN, VK_SPACE, VK_ESCAPE, VK_F4};
+            const Word k = r->Pick(kKeys);
+            trace << "key " << k << " on the button\n";
+            SendKey(button, k);
+            break;
+        }
+        case 1:
+            trace << "F2\n";
+            SendKey(button, VK_F2);
+            Opened();
+            break;
+        case 2:
+            trace << "click on the button\n";
+            ClickAt(button, 5, 5);
+            Opened();
+            break;
+        default:
+            trace << "open\n";
+            button->DoDropDown();
+            Opened();
+            break;
+        }
+    }
+    // A step on the open drop-down that all share: a key on the panel that changes nothing
+    // (it has no keyboard navigation), or the drop-down closed by Esc on the panel or the
+    // button, by F2 or by a click on the button.
+    void CloseStep()
+    {
+        TWinControl* panel = button->Panel();
+        switch (r->Below(4)) {
+        case 0: {
+            static const Word kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_SPACE, VK_TAB};
+            const Word k = r->Pick(kKeys);
+            trace << "key " << k << " on the panel\n";
+            HostKey(panel, k);
+            break;
+        }
+        case 1: {
+            const bool onPanel = r->Chance(50);
+            trace << "Esc on the " << (onPanel ? "panel" : "button") << "\n";
+            if (onPanel) HostKey(panel, VK_ESCAPE);
+            else SendKey(button, VK_ESCAPE);
+            ClosedByKey(panel);
+            break;
+        }
+        case 2:
+            trace << "F2\n";
+            SendKey(button, VK_F2);
+            ClosedByKey(panel);
+            break;
+        default:
+            if (held) break;  // the button is held in the panel
+            trace << "click on the button\n";
+            SendMouse(button, WM_MOUSEMOVE, 5, 5);  // the pointer leaves the panel for the button
+            ClickAt(button, 5, 5);
+            Closed();
+            break;
+        }
+    }
+
+    // The picker made for a session and the model's start; a step; the checks after it.
+    virtual void Start() = 0;
+    virtual void Step() = 0;
+    virtual void Check() = 0;
+    // Sessions of 50 steps, each step held to the model.
+    void RunAll()
+    {
+        const int failed = testsupport::RunSessions(testsupport::GeneratorRuns(25), [&](unsigned seed) {
+            testsupport::TRandom rnd(seed);
+            Reset(seed, rnd);
+            open = held = false;
+            pointer = Point(-1, -1);
+            Start();
+            button->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
+            for (int step = 0; step < 50 && fault.empty(); ++step) {
+                Step();
+                Check();
+            }
+            if (button->DropDownWindow()->Visible()) button->HideDropDown();
+            delete button;
+            return fault;
+        });
+        EXPECT_EQ(failed, 0);
     }
 
     void Reset(unsigned seed, testsupport::TRandom& rnd)
@@ -160,7 +260,7 @@ struct CubeModelTest : PickerSession {
             if (cells[i].colour == c) return int(i) + 1;
         return -1;
     }
-    void Opened()
+    void Opened() override
     {
         open = true;
         held = false;
@@ -171,10 +271,19 @@ struct CubeModelTest : PickerSession {
         pointer = Point(-1, -1);
     }
 
-    void Step()
+    void Start() override
+    {
+        button = sel = Make<TExColorSelector>();
+        sel->SetBounds(20, 20, 40, 23);
+        sel->SetColorSelectionStyle(csColorCube);
+        colour = sel->GetSelectedColor();
+        hintOn = sel->ShowRGBHint;
+        hint.clear();
+    }
+    void Step() override
     {
         if (!open) {
-            switch (r->Below(7)) {
+            switch (r->Below(6)) {
             case 0: {
                 const TColor c = r->Chance(60) ? cells[std::size_t(r->Below(127))].colour
                                  : r->Chance(50)   ? clNone
@@ -189,28 +298,7 @@ struct CubeModelTest : PickerSession {
                 trace << "hint " << hintOn << "\n";
                 sel->ShowRGBHint = hintOn;
                 break;
-            case 2: {
-                static const Word kKeys[] = {VK_DOWN, VK_RETURN, VK_SPACE, VK_ESCAPE, VK_F4};
-                const Word k = r->Pick(kKeys);
-                trace << "key " << k << " on the button\n";
-                SendKey(sel, k);
-                break;
-            }
-            case 3:
-                trace << "F2\n";
-                SendKey(sel, VK_F2);
-                Opened();
-                break;
-            case 4:
-                trace << "click on the button\n";
-                ClickAt(sel, 10, 10);
-                Opened();
-                break;
-            default:
-                trace << "open\n";
-                sel->DoDropDown();
-                Opened();
-                break;
+            default: OpenStep(); break;
             }
             return;
         }
@@ -256,42 +344,15 @@ struct CubeModelTest : PickerSession {
             break;
         case 6: case 7:
             if (held) {
-                trace << "release\n";
-                SendMouse(cube, WM_LBUTTONUP, pointer.X, pointer.Y);
+                Release(cube);
                 Closed();
             }
             break;
-        case 8: {
-            static const Word kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_SPACE, VK_TAB};
-            const Word k = r->Pick(kKeys);
-            trace << "key " << k << " on the panel\n";
-            HostKey(cube, k);
-            break;
-        }
-        case 9: {
-            const bool onPanel = r->Chance(50);
-            trace << "Esc on the " << (onPanel ? "panel" : "button") << "\n";
-            if (onPanel) HostKey(cube, VK_ESCAPE);
-            else SendKey(sel, VK_ESCAPE);
-            ClosedByKey(cube);
-            break;
-        }
-        case 10:
-            trace << "F2\n";
-            SendKey(sel, VK_F2);
-            ClosedByKey(cube);
-            break;
-        default:
-            if (held) break;  // the button is held in the panel
-            trace << "click on the button\n";
-            SendMouse(sel, WM_MOUSEMOVE, 10, 10);  // the pointer leaves the panel for the button
-            ClickAt(sel, 10, 10);
-            Closed();
-            break;
+        default: CloseStep(); break;
         }
     }
 
-    void Check()
+    void Check() override
     {
         Same(Hex(sel->GetSelectedColor()), Hex(colour), "chosen colour");
         Same(List(got), List(reports), "reports");
@@ -330,26 +391,7 @@ struct CubeModelTest : PickerSession {
 
 TEST_F(CubeModelTest, RandomPointerStepsMatchAModelOfTheCube)
 {
-    const int failed = testsupport::RunSessions(testsupport::GeneratorRuns(25), [&](unsigned seed) {
-        testsupport::TRandom rnd(seed);
-        Reset(seed, rnd);
-        sel = Make<TExColorSelector>();
-        sel->SetBounds(20, 20, 40, 23);
-        sel->SetColorSelectionStyle(csColorCube);
-        sel->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
-        colour = sel->GetSelectedColor();
-        hintOn = sel->ShowRGBHint;
-        hint.clear();
-        open = held = false;
-        for (int step = 0; step < 50 && fault.empty(); ++step) {
-            Step();
-            Check();
-        }
-        if (sel->DropDownWindow()->Visible()) sel->HideDropDown();
-        delete sel;
-        return fault;
-    });
-    EXPECT_EQ(failed, 0);
+    RunAll();
 }
 
 // ---------------------------------------------------------------- the spectrum
@@ -379,7 +421,7 @@ struct SpectrumModelTest : PickerSession {
     {
         return p.X >= kPicLeft && p.X < kPicLeft + kPic && p.Y >= kPicTop && p.Y < kPicTop + kPic;
     }
-    void Opened()
+    void Opened() override
     {
         open = true;
         held = false;
@@ -416,10 +458,18 @@ struct SpectrumModelTest : PickerSession {
         Same(last > 330, true, "round to magenta and red on the right");
     }
 
-    void Step()
+    void Start() override
+    {
+        button = sel = Make<TExColorSelector>();
+        sel->SetBounds(20, 20, 40, 23);
+        sel->SetColorSelectionStyle(csSpectrum);
+        colour = sel->GetSelectedColor();
+        shown.reset();
+    }
+    void Step() override
     {
         if (!open) {
-            switch (r->Below(6)) {
+            switch (r->Below(4)) {
             case 0: {
                 static const TColor kColours[] = {clNone, 0x000000, 0xFFFFFF, 0x123456, 0x00FF00, 0x8040C0};
                 const TColor c = r->Pick(kColours);
@@ -428,28 +478,7 @@ struct SpectrumModelTest : PickerSession {
                 colour = c;
                 break;
             }
-            case 1: {
-                static const Word kKeys[] = {VK_DOWN, VK_RETURN, VK_SPACE, VK_ESCAPE, VK_F4};
-                const Word k = r->Pick(kKeys);
-                trace << "key " << k << " on the button\n";
-                SendKey(sel, k);
-                break;
-            }
-            case 2:
-                trace << "F2\n";
-                SendKey(sel, VK_F2);
-                Opened();
-                break;
-            case 3:
-                trace << "click on the button\n";
-                ClickAt(sel, 10, 10);
-                Opened();
-                break;
-            default:
-                trace << "open\n";
-                sel->DoDropDown();
-                Opened();
-                break;
+            default: OpenStep(); break;
             }
             return;
         }
@@ -481,38 +510,11 @@ struct SpectrumModelTest : PickerSession {
             break;
         case 6: case 7:
             if (held) {
-                trace << "release\n";
-                SendMouse(panel, WM_LBUTTONUP, pointer.X, pointer.Y);
+                Release(panel);
                 Closed();
             }
             break;
-        case 8: {
-            static const Word kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_SPACE, VK_TAB};
-            const Word k = r->Pick(kKeys);
-            trace << "key " << k << " on the panel\n";
-            HostKey(panel, k);
-            break;
-        }
-        case 9: {
-            const bool onPanel = r->Chance(50);
-            trace << "Esc on the " << (onPanel ? "panel" : "button") << "\n";
-            if (onPanel) HostKey(panel, VK_ESCAPE);
-            else SendKey(sel, VK_ESCAPE);
-            ClosedByKey(panel);
-            break;
-        }
-        case 10:
-            trace << "F2\n";
-            SendKey(sel, VK_F2);
-            ClosedByKey(panel);
-            break;
-        default:
-            if (held) break;  // the button is held in the panel
-            trace << "click on the button\n";
-            SendMouse(sel, WM_MOUSEMOVE, 10, 10);  // the pointer leaves the panel for the button
-            ClickAt(sel, 10, 10);
-            Closed();
-            break;
+        default: CloseStep(); break;
         }
     }
 
@@ -528,7 +530,7 @@ struct SpectrumModelTest : PickerSession {
         SameColour(At(b, (rc.Left + rc.Right) / 2, midY), inside, what + ", inside");
     }
 
-    void Check()
+    void Check() override
     {
         Same(Hex(sel->GetSelectedColor()), Hex(colour), "chosen colour");
         Same(List(got), List(reports), "reports");
@@ -564,25 +566,7 @@ struct SpectrumModelTest : PickerSession {
 
 TEST_F(SpectrumModelTest, RandomPointerStepsMatchAModelOfTheSpectrum)
 {
-    const int failed = testsupport::RunSessions(testsupport::GeneratorRuns(25), [&](unsigned seed) {
-        testsupport::TRandom rnd(seed);
-        Reset(seed, rnd);
-        sel = Make<TExColorSelector>();
-        sel->SetBounds(20, 20, 40, 23);
-        sel->SetColorSelectionStyle(csSpectrum);
-        sel->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
-        colour = sel->GetSelectedColor();
-        open = held = false;
-        shown.reset();
-        for (int step = 0; step < 50 && fault.empty(); ++step) {
-            Step();
-            Check();
-        }
-        if (sel->DropDownWindow()->Visible()) sel->HideDropDown();
-        delete sel;
-        return fault;
-    });
-    EXPECT_EQ(failed, 0);
+    RunAll();
 }
 
 // ---------------------------------------------------------------- the pen-style picker
@@ -683,7 +667,7 @@ struct PenStyleModelTest : PickerSession {
             if (PtInRect(rects[i], p)) return int(i);
         return -1;
     }
-    void Opened()
+    void Opened() override
     {
         open = true;
         held = false;
@@ -697,10 +681,17 @@ struct PenStyleModelTest : PickerSession {
         hot = down = -1;
     }
 
-    void Step()
+    void Start() override
+    {
+        button = sel = Make<TExPenStyleSelector>();
+        sel->SetBounds(20, 20, kImageW + 4, kImageH + 4);
+        chosen = sel->SelectedIndex();
+        hot = down = -1;
+    }
+    void Step() override
     {
         if (!open) {
-            switch (r->Below(8)) {
+            switch (r->Below(5)) {
             case 0: {
                 const int v = r->Between(-2, 10);
                 trace << "choose " << v << "\n";
@@ -717,28 +708,7 @@ struct PenStyleModelTest : PickerSession {
                 sel->SetBounds(20, 20, w, h);
                 break;
             }
-            case 2: {
-                static const Word kKeys[] = {VK_DOWN, VK_UP, VK_RETURN, VK_SPACE, VK_ESCAPE};
-                const Word k = r->Pick(kKeys);
-                trace << "key " << k << " on the button\n";
-                SendKey(sel, k);
-                break;
-            }
-            case 3:
-                trace << "F2\n";
-                SendKey(sel, VK_F2);
-                Opened();
-                break;
-            case 4:
-                trace << "click on the button\n";
-                ClickAt(sel, 5, 5);
-                Opened();
-                break;
-            default:
-                trace << "open\n";
-                sel->DoDropDown();
-                Opened();
-                break;
+            default: OpenStep(); break;
             }
             return;
         }
@@ -770,8 +740,7 @@ struct PenStyleModelTest : PickerSession {
             break;
         case 6: case 7:
             if (held) {
-                trace << "release\n";
-                SendMouse(p, WM_LBUTTONUP, pointer.X, pointer.Y);
+                Release(p);
                 if (down >= 0 && hot >= 0) {
                     panelIndex = down;
                     chosen = panelIndex;
@@ -780,33 +749,7 @@ struct PenStyleModelTest : PickerSession {
                 Closed();
             }
             break;
-        case 8: {
-            static const Word kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_SPACE, VK_TAB};
-            const Word k = r->Pick(kKeys);
-            trace << "key " << k << " on the panel\n";
-            HostKey(p, k);
-            break;
-        }
-        case 9: {
-            const bool onPanel = r->Chance(50);
-            trace << "Esc on the " << (onPanel ? "panel" : "button") << "\n";
-            if (onPanel) HostKey(p, VK_ESCAPE);
-            else SendKey(sel, VK_ESCAPE);
-            ClosedByKey(p);
-            break;
-        }
-        case 10:
-            trace << "F2\n";
-            SendKey(sel, VK_F2);
-            ClosedByKey(p);
-            break;
-        default:
-            if (held) break;  // the button is held in the panel
-            trace << "click on the button\n";
-            SendMouse(sel, WM_MOUSEMOVE, 5, 5);  // the pointer leaves the panel for the button
-            ClickAt(sel, 5, 5);
-            Closed();
-            break;
+        default: CloseStep(); break;
         }
     }
 
@@ -832,7 +775,7 @@ struct PenStyleModelTest : PickerSession {
         }
     }
 
-    void Check()
+    void Check() override
     {
         Same(sel->SelectedIndex(), chosen, "chosen index");
         Same(List(got), List(reports), "reports");
@@ -882,24 +825,7 @@ struct PenStyleModelTest : PickerSession {
 
 TEST_F(PenStyleModelTest, RandomStepsMatchAModelOfThePenStyles)
 {
-    const int failed = testsupport::RunSessions(testsupport::GeneratorRuns(25), [&](unsigned seed) {
-        testsupport::TRandom rnd(seed);
-        Reset(seed, rnd);
-        sel = Make<TExPenStyleSelector>();
-        sel->SetBounds(20, 20, kImageW + 4, kImageH + 4);
-        sel->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
-        chosen = sel->SelectedIndex();
-        open = held = false;
-        hot = down = -1;
-        for (int step = 0; step < 50 && fault.empty(); ++step) {
-            Step();
-            Check();
-        }
-        if (sel->DropDownWindow()->Visible()) sel->HideDropDown();
-        delete sel;
-        return fault;
-    });
-    EXPECT_EQ(failed, 0);
+    RunAll();
 }
 
 // Found by the generators above: a press held in a drop-down that a key then closed kept the
