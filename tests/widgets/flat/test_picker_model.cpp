@@ -828,10 +828,11 @@ TEST_F(PenStyleModelTest, RandomStepsMatchAModelOfThePenStyles)
     RunAll();
 }
 
-// Found by the generators above: a press held in a drop-down that a key then closed kept the
-// mouse for the hidden panel, so the release that followed still chose the item or table
-// size under it, the choice the key had cancelled; and the spectrum, which keeps the mouse
-// for itself, heard no pointer until the next press.
+// Found by the pen-style generator above: a press held in a drop-down that a key then closed
+// kept the mouse for the hidden panel, so the release that followed still chose the item or
+// table size under it, the choice the key had cancelled, and the general panel, opened
+// again, pressed the items under a pointer with no button held. The spectrum, whose picture
+// holds the mouse itself, hears the pointer again after such a release.
 TEST_F(FlatTest, AReleaseAfterAKeyClosedTheDropDownChoosesNothing)
 {
     struct Case {
