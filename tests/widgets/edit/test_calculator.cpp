@@ -344,11 +344,12 @@ TEST_F(CalcTest, AReleaseAfterTheCalculatorClosedClicksNothing)
         TSpeedButton* seven = c.Button(7);
         ASSERT_NE(seven, nullptr);
         const TPoint at = Point(seven->Left() + 4, seven->Top() + 4);
+        const TPoint p = form->ScreenToClient(c.Form()->ClientToScreen(at));
         HostMouse(c.Form(), hmMove, mbLeft, at.X, at.Y);
         HostMouse(c.Form(), hmPress, mbLeft, at.X, at.Y);
         SendKey(c.Form(), key);
+        Application->ProcessMessages();  // the window goes once its key is handled
         EXPECT_FALSE(c.Showing()) << key;
-        const TPoint p = form->ScreenToClient(c.Form()->ClientToScreen(at));
         HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
         EXPECT_EQ(money->Text(), "0") << key;
         EXPECT_EQ(GetCaptureControl(), nullptr) << key;
