@@ -640,17 +640,21 @@ void TChartAxis::IncDecDateTime(bool increment, double& value, double anIncremen
 // value a sequence starts from, or the tolerance of its lower limit, may lie off the axis.
 bool TChartAxis::OnAxisPixel(int p) const { return std::min(StartPixel, EndPixel) <= p && p <= std::max(StartPixel, EndPixel); }
 
+// Every value sequence places its labels here: a label past either end of the axis is never
+// drawn, also where a logarithmic scale maps its values from an end other than its minimum.
+void TChartAxis::PlaceValueLabel(double v, const std::function<void(int, const std::string&)>& draw)
+{
+    const int p = ValueToPixel(v);
+    if (!OnAxisPixel(p)) return;
+    if (!labelsOnAxis_ && !(StartPixel < p && p < EndPixel)) return;
+    if (!tickOnLabelsOnly_) TickPixels.push_back(p);
+    if (GetLabels()) draw(p, LabelValue(v));
+}
+
 void TChartAxis::LabelSequence(double s, TDateTimeStep idx, const std::function<void(int, const std::string&)>& draw)
 {
     if (std::fabs(ScaleRange / s) >= 10000) return;
-    auto place = [&](double v) {
-        const int p = ValueToPixel(v);
-        if (!OnAxisPixel(p)) return;
-        if (labelsOnAxis_ || (StartPixel < p && p < EndPixel)) {
-            if (!tickOnLabelsOnly_) TickPixels.push_back(p);
-            if (GetLabels()) draw(p, LabelValue(v));
-        }
-    };
+    auto place = [&](double v) { PlaceValueLabel(v, draw); };
     double v;
     if (DateTimeMode && exactDateTime_ && idx >= dtOneDay && idx <= dtOneYear) v = ChartRoundDate(ScaleMaximum, idx);
     else if (base::FloatToStr(ScaleMinimum) == base::FloatToStr(ScaleMaximum) || !roundFirstLabel_) v = ScaleMaximum;
@@ -687,10 +691,7 @@ void TChartAxis::LogSequence(const std::function<void(int, const std::string&)>&
     bool placed = false;
     auto place = [&](double x) {
         placed = true;
-        const int p = ValueToPixel(x);
-        if (!labelsOnAxis_ && !(StartPixel < p && p < EndPixel)) return;
-        if (!tickOnLabelsOnly_) TickPixels.push_back(p);
-        if (GetLabels()) draw(p, LabelValue(x));
+        PlaceValueLabel(x, draw);
     };
     if (logBase_ > 1)
         for (double x = v; x <= ScaleMaximum * (1 + 1e-12); x *= logBase_)
@@ -718,9 +719,7 @@ void TChartAxis::CustomSequence(double s, TDateTimeStep idx, const std::function
             return;
         }
         if (v < ScaleMinimum - 1e-7 || v > ScaleMaximum + 1e-7) return;
-        const int p = ValueToPixel(v);
-        if (!tickOnLabelsOnly_) TickPixels.push_back(p);
-        if (GetLabels()) draw(p, LabelValue(v));
+        PlaceValueLabel(v, draw);
     }
 }
 

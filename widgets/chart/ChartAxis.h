@@ -341,6 +341,8 @@ private:
     void SetAutoMinMax(bool& flag, bool other, bool v);
     // Label production.
     bool OnAxisPixel(int p) const;
+    // Places the value label of v: on the axis, strictly inside it with LabelsOnAxis off.
+    void PlaceValueLabel(double v, const std::function<void(int, const std::string&)>& draw);
     void LabelSequence(double step, TDateTimeStep dtStep, const std::function<void(int, const std::string&)>& draw);
     void LogSequence(const std::function<void(int, const std::string&)>& draw);
     void CustomSequence(double step, TDateTimeStep dtStep, const std::function<void(int, const std::string&)>& draw);

@@ -128,6 +128,19 @@ void TSelectorDropDownWindow::Dispatch(TMessage& m)
     TCustomForm::Dispatch(m);
 }
 
+void TSelectorDropDownWindow::DoHide()
+{
+    // A key or a timer may close the window while the button is held in a panel: the panel
+    // gives the mouse up, so that the release, wherever it lands, does not make the choice
+    // the closing cancelled.
+    for (TControl* c = GetCaptureControl(); c; c = c->Parent())
+        if (c == this) {
+            GetCaptureControl()->Perform(WM_CANCELMODE);
+            break;
+        }
+    TCustomForm::DoHide();
+}
+
 void TSelectorDropDownWindow::CMDialogKey(TCMDialogKey& m)
 {
     if (m.CharCode() == VK_ESCAPE && Visible()) {
@@ -422,6 +435,18 @@ void TExSelectorPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
 void TExSelectorPanel::CMMouseLeave(TMessage& m)
 {
     TExCustomSelectorPanel::CMMouseLeave(m);
+    ClearPointer();
+}
+
+void TExSelectorPanel::WMCancelMode(TWMCancelMode& m)
+{
+    TExCustomSelectorPanel::WMCancelMode(m);
+    mouseDown_ = false;
+    ClearPointer();
+}
+
+void TExSelectorPanel::ClearPointer()
+{
     const int old = hotIndex_;
     hotIndex_ = downIndex_ = -1;
     if (old >= 0) DrawItem(old, true);

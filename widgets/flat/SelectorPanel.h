@@ -97,6 +97,8 @@ public:
 
     void Dispatch(platform::TMessage& m) override;
     void CMDialogKey(platform::TCMDialogKey& m) override;  // Escape closes the window
+    // A press held in the window ends with it: the release that follows chooses nothing.
+    void DoHide() override;
     // The bottom-right ten pixels are a sizing corner.
     void WMNCHitTest(platform::TMessage& m) override;
 
@@ -165,8 +167,13 @@ public:
     void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
     void CMMouseLeave(platform::TMessage& m) override;
+    // A press that ends without its release (the window closed under it) leaves no item
+    // pressed, and later moves press none.
+    void WMCancelMode(platform::TWMCancelMode& m) override;
 
 private:
+    // No item hot or pressed any more.
+    void ClearPointer();
     void DrawContent(platform::TCanvas* c, int Index, const TRect& R);
     platform::TCanvas* MeasureCanvas(platform::TBitmap& scratch);
     TExSelectorItems items_;

@@ -331,3 +331,27 @@ TEST_F(CalcTest, TheTypedValueReadOnAnEmptyTextLeavesTheCaretAfterTheZero)
 }
 
 }  // namespace
+
+// A calculator button held while a key closes the calculator: the release that follows,
+// over the form where the button was, clicks nothing.
+TEST_F(CalcTest, AReleaseAfterTheCalculatorClosedClicksNothing)
+{
+    for (Word key : {Word(VK_ESCAPE), Word(VK_RETURN)}) {
+        money->SetText("0");
+        TCalculator& c = money->Calculator();
+        c.ShowCalculator();
+        ASSERT_TRUE(c.Showing());
+        TSpeedButton* seven = c.Button(7);
+        ASSERT_NE(seven, nullptr);
+        const TPoint at = Point(seven->Left() + 4, seven->Top() + 4);
+        const TPoint p = form->ScreenToClient(c.Form()->ClientToScreen(at));
+        HostMouse(c.Form(), hmMove, mbLeft, at.X, at.Y);
+        HostMouse(c.Form(), hmPress, mbLeft, at.X, at.Y);
+        SendKey(c.Form(), key);
+        Application->ProcessMessages();  // the window goes once its key is handled
+        EXPECT_FALSE(c.Showing()) << key;
+        HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
+        EXPECT_EQ(money->Text(), "0") << key;
+        EXPECT_EQ(GetCaptureControl(), nullptr) << key;
+    }
+}

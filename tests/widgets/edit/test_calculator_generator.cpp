@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/system/Clipboard.h"
+#include "FloatKeyModel.h"
 #include "support/Generators.h"
 #include "widgets/edit/MoneyEdit.h"
 
@@ -303,33 +304,55 @@ struct Model {
         if (!v.empty()) v.pop_back();
         Set(v.empty() ? "0" : v);
     }
-    // A character typed in the typed edit without decimals, prefix or suffix.
-    void TypedChar(char k)
+    // A character typed in the typed edit: its own rule first (a complete fraction typed
+    // over from the caret or, at its end, refusing a digit; a second point moving the caret
+    // behind the first; a point in an empty value writing "0."; no sign, the edit is not
+    // signed), then the calculator's filter and the edit's typing.
+    void TypedKey(char k)
     {
-        if (k == '-') return;  // the edit is not signed: only the calculator's sign button turns it
-        Filtered(k);
+        if (k == '-') return;  // only the calculator's sign button turns it
+        const int lo = int(prefix.size());
+        floatkeys::Model f;
+        f.type = edit::etFloat;
+        f.precision = precision;
+        f.isSigned = false;
+        f.prefix = prefix;
+        f.suffix = suffix;
+        f.v = t;
+        f.s = s - lo;
+        f.e = e - lo;
+        bool on = true;
+        if (k == 8) on = prefix.empty() || s > lo || s != e;
+        else if (k == '.') on = f.PointFits() == floatkeys::Model::pointTyped;
+        else if (k == ',') on = !f.SpacingRefused();
+        else on = f.DigitFits();
+        t = f.v;
+        s = f.s + lo;
+        e = f.e + lo;
+        if (on) Filtered(k);
     }
     // A digit, point or Backspace the key filter lets on: a digit over 0 or a finished
-    // calculation starts a new entry, Backspace on one character leaves 0, a second point
-    // is dropped; the rest is the edit's own typing.
+    // calculation starts a new entry, Backspace on one character leaves 0, a thousand
+    // separator and a second point are dropped; the rest is the edit's own typing.
     void Filtered(char k)
     {
         const bool digit = std::isdigit((unsigned char)k);
+        const int lo = int(prefix.size());
         if ((t == "0" || newEntry) && digit) {
-            t = std::string(1, k);
-            s = e = 1;
+            t = Shown(std::string(1, k));
+            s = e = lo + 1;
             newEntry = error = false;
             return;
         }
         if (t.size() == 1 && k == 8) {
-            t = "0";
-            s = e = 1;
+            t = Shown("0");
+            s = e = lo + 1;
             return;
         }
-        if (k == '.' && t.find('.') != std::string::npos) return;
+        if (k == ',' || (k == '.' && t.find('.') != std::string::npos)) return;
         if (k == 8) {
             if (s == e) {
-                if (s == 0) return;
+                if (s <= lo) return;
                 --s;
             }
             Replace("");
@@ -368,9 +391,11 @@ struct Model {
         }
         if ((k == 8 || std::isdigit((unsigned char)k) || k == '.') && !readOnly) Filtered(k);
     }
+    // Replaces the selection (in the whole text) within the value.
     void Replace(const std::string& with)
     {
-        t = t.substr(0, std::size_t(s)) + with + t.substr(std::size_t(e));
+        const int lo = int(prefix.size());
+        t = t.substr(0, std::size_t(s - lo)) + with + t.substr(std::size_t(e - lo));
         s = e = s + int(with.size());
     }
     void Delete()
@@ -495,15 +520,16 @@ protected:
                     m.Finish();
                     if (m.typed && (m.t.empty() || m.precision > 0)) m.t = Fixed(Number(m.t), m.precision);
                     m.known = false;
-                } else if (m.typed && (m.precision > 0 || !m.prefix.empty() || !m.suffix.empty() || k >= 60)) {
-                    continue;  // the typed edit's own keys have a generator of their own
+                } else if (m.typed && k >= 60) {
+                    continue;  // the typed edit's other keys have a generator of their own
                 } else if (m.typed) {
-                    // Whole numbers: the typed edit passes digits and Backspace and refuses a minus.
-                    const char keys[] = "01234567890123\b\b-";
+                    // Digits, points, Backspace, a thousand separator and a refused minus, with
+                    // the edit's precision, prefix and suffix.
+                    const char keys[] = "01234567890123\b\b-..,";
                     const char ch = keys[r.Below(int(sizeof keys) - 1)];
                     what = std::string("type ") + (ch == '\b' ? "Backspace" : std::string(1, ch));
                     SendChar(ed, ch);
-                    m.TypedChar(ch);
+                    m.TypedKey(ch);
                 } else if (k < 70) {
                     const char keys[] = "0123456789012345678901234.+-*/=%Cc\r\b\b\bx,";
                     const char ch = keys[r.Below(int(sizeof keys) - 1)];

@@ -48,6 +48,20 @@ void PickItem(Panel* p, int i)
     ClickAt(p, r.Left + 5, r.Top + 5);
 }
 
+// A model of a selector panel: its hot and pressed buttons after the pointer moved onto
+// button h (-1: none), with the button held or not.
+inline void PointerOnto(int h, bool held, int& hot, int& down)
+{
+    if (h < 0) {
+        if (hot >= 0) hot = down = -1;
+        return;
+    }
+    if (h == hot) return;
+    if (hot >= 0 && down >= 0) down = h;
+    hot = h;
+    if (held) down = h;
+}
+
 class FlatTest : public ::testing::Test {
 protected:
     void SetUp() override

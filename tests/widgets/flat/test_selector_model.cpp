@@ -32,19 +32,6 @@ struct MTool {
     TColor back = clNone;
 };
 
-// The panel's hot and pressed buttons after the pointer moved onto button h (-1: none).
-void PointerOnto(int h, bool held, int& hot, int& down)
-{
-    if (h < 0) {
-        if (hot >= 0) hot = down = -1;
-        return;
-    }
-    if (h == hot) return;
-    if (hot >= 0 && down >= 0) down = h;
-    hot = h;
-    if (held) down = h;
-}
-
 struct SelectorModelTest : FlatTest {
     TExCustomSelector* sel = nullptr;
     TExCharacterSelector* chars = nullptr;  // the character picker, when the seed takes it

@@ -1,0 +1,894 @@
+// The colour cube, the spectrum and the pen-style picker against models kept here: random
+// colours and indexes set, the hint switched, the face's style and size changed, the
+// drop-down opened and closed by F2, Esc, the button and a release in the panel, other keys
+// that change nothing, the pointer moved over cells, gaps, the picture, items and margins,
+// pressed and released. After each step the choice, its reports, whether the drop-down
+// shows and what the panel and the face show, read back from their pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FlatTestUtil.h"
+#include "support/Generators.h"
+#include "widgets/flat/ColorSelectors.h"
+#include "widgets/flat/StyleSelectors.h"
+#include "widgets/flat/TableSelector.h"
+
+using namespace flat;
+using namespace flattest;
+
+namespace {
+
+std::string Hex(TColor c)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%06X", unsigned(c));
+    return b;
+}
+
+std::string List(const std::vector<int>& v)
+{
+    std::string s = "{";
+    for (int x : v) s += (s.size() > 1 ? " " : "") + std::to_string(x);
+    return s + "}";
+}
+
+// One random session: a trace of its steps and the first difference from the model.
+struct PickerSession : FlatTest {
+    testsupport::TRandom* r = nullptr;
+    std::ostringstream trace;
+    std::string fault;
+    std::vector<int> reports, got;
+    bool open = false, held = false;  // the drop-down shows; the button is held in it
+    TPoint pointer = Point(-1, -1);
+
+    virtual ~PickerSession() = default;
+    virtual void Closed()
+    {
+        open = false;
+        held = false;
+    }
+    // The button held in the panel is let go there; the drop-down closes.
+    void Release(TWinControl* panel)
+    {
+        trace << "release\n";
+        SendMouse(panel, WM_LBUTTONUP, pointer.X, pointer.Y);
+    }
+    // A key closed the drop-down: the pointer that was over it is now over the form, and a
+    // button held in it is let go after, through the host as the windowing system delivers
+    // it, so that the release goes where the platform sends it.
+    void ClosedByKey(TWinControl* panel)
+    {
+        if (pointer.X >= 0) {
+            const TPoint p = form->ScreenToClient(panel->ClientToScreen(pointer));
+            SendMouse(form, WM_MOUSEMOVE, p.X, p.Y, held ? TShiftState(ssLeft) : TShiftState(0));
+            if (held) {
+                trace << "release after the close\n";
+                HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
+            }
+        }
+        Closed();
+    }
+
+    TExCustomSelector* button = nullptr;  // the picker
+    virtual void Opened() = 0;
+
+    // A step on the closed picker that all share: a key that changes nothing, or the
+    // drop-down opened by F2, by a click on the button or by a call.
+    void OpenStep()
+    {
+        switch (r->Below(4)) {
+        case 0: {
+            static const Word kKeys[] = {VK_DOWN, VK_UP, VK_RETURN, VK_SPACE, VK_ESCAPE, VK_F4};
+            const Word k = r->Pick(kKeys);
+            trace << "key " << k << " on the button\n";
+            SendKey(button, k);
+            break;
+        }
+        case 1:
+            trace << "F2\n";
+            SendKey(button, VK_F2);
+            Opened();
+            break;
+        case 2:
+            trace << "click on the button\n";
+            ClickAt(button, 5, 5);
+            Opened();
+            break;
+        default:
+            trace << "open\n";
+            button->DoDropDown();
+            Opened();
+            break;
+        }
+    }
+    // A step on the open drop-down that all share: a key on the panel that changes nothing
+    // (it has no keyboard navigation), or the drop-down closed by Esc on the panel or the
+    // button, by F2 or by a click on the button.
+    void CloseStep()
+    {
+        TWinControl* panel = button->Panel();
+        switch (r->Below(4)) {
+        case 0: {
+            static const Word kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_SPACE, VK_TAB};
+            const Word k = r->Pick(kKeys);
+            trace << "key " << k << " on the panel\n";
+            HostKey(panel, k);
+            break;
+        }
+        case 1: {
+            const bool onPanel = r->Chance(50);
+            trace << "Esc on the " << (onPanel ? "panel" : "button") << "\n";
+            if (onPanel) HostKey(panel, VK_ESCAPE);
+            else SendKey(button, VK_ESCAPE);
+            ClosedByKey(panel);
+            break;
+        }
+        case 2:
+            trace << "F2\n";
+            SendKey(button, VK_F2);
+            ClosedByKey(panel);
+            break;
+        default:
+            if (held) break;  // the button is held in the panel
+            trace << "click on the button\n";
+            SendMouse(button, WM_MOUSEMOVE, 5, 5);  // the pointer leaves the panel for the button
+            ClickAt(button, 5, 5);
+            Closed();
+            break;
+        }
+    }
+
+    // The picker made for a session and the model's start; a step; the checks after it.
+    virtual void Start() = 0;
+    virtual void Step() = 0;
+    virtual void Check() = 0;
+    // Sessions of 50 steps, each step held to the model.
+    void RunAll()
+    {
+        const int failed = testsupport::RunSessions(testsupport::GeneratorRuns(25), [&](unsigned seed) {
+            testsupport::TRandom rnd(seed);
+            Reset(seed, rnd);
+            open = held = false;
+            pointer = Point(-1, -1);
+            Start();
+            button->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
+            for (int step = 0; step < 50 && fault.empty(); ++step) {
+                Step();
+                Check();
+            }
+            if (button->DropDownWindow()->Visible()) button->HideDropDown();
+            delete button;
+            return fault;
+        });
+        EXPECT_EQ(failed, 0);
+    }
+
+    void Reset(unsigned seed, testsupport::TRandom& rnd)
+    {
+        r = &rnd;
+        trace.str("");
+        trace << "seed " << seed << "\n";
+        fault.clear();
+        reports.clear();
+        got.clear();
+    }
+    bool Same(const std::string& have, const std::string& want, const std::string& what)
+    {
+        if (!fault.empty()) return false;
+        if (have == want) return true;
+        fault = what + ": '" + have + "', the model: '" + want + "'\n" + trace.str();
+        return false;
+    }
+    bool Same(long long have, long long want, const std::string& what)
+    {
+        return Same(std::to_string(have), std::to_string(want), what);
+    }
+    bool SameColour(COLORREF have, COLORREF want, const std::string& what)
+    {
+        return Same(Hex(TColor(have)), Hex(TColor(want)), what);
+    }
+};
+
+// ---------------------------------------------------------------- the colour cube
+
+// The honeycomb as the user sees it: 13 rows of 7 .. 13 .. 7 cells, 12 pixels apart, rows
+// 10 pixels apart, each row half a cell in from the longer one; colours as stored, row by row.
+const TColor kCube[127] = {
+    0x663300, 0x996633, 0xCC6633, 0x993300, 0x990000, 0xCC0000, 0x660000,                                // 1
+    0x666600, 0x996600, 0xCC9900, 0xCC6600, 0xCC3300, 0xFF0000, 0xFF3333, 0x993333,                      // 2
+    0x808000, 0x999900, 0xCCCC33, 0xFFCC00, 0xFF9900, 0xFF6600, 0xFF6633, 0xCC3333, 0x996666,            // 3
+    0x669933, 0x99CC00, 0xCCFF00, 0xFFFF00, 0xFFCC33, 0xFF9933, 0xFF9966, 0xFF6666, 0xFF0066, 0xCC0066,  // 4
+    0x339933, 0x66CC00, 0x99FF00, 0xCCFF66, 0xFFFF66, 0xFFCC66, 0xFFCC99, 0xFF9999, 0xFF6699, 0xFF3399,
+    0xFF0099,  // 5
+    0x006600, 0x00CC00, 0x00FF00, 0x99FF66, 0xCCFF99, 0xFFFFCC, 0xFFECCC, 0xFFCCCC, 0xFF99CC, 0xFF66CC,
+    0xFF00CC, 0xCC0099,  // 6
+    0x003300, 0x008000, 0x33CC33, 0x66FF66, 0x99FF99, 0xCCFFCC, 0xFFFFFF, 0xFFCCFF, 0xFF99FF, 0xFF66FF,
+    0xFF00FF, 0xCC00CC, 0x660066,  // 7
+    0x006633, 0x009900, 0x33FF66, 0x66FF99, 0x99FFCC, 0xCCFFFF, 0xCCCCFF, 0xCC99FF, 0xCC66FF, 0xCC33FF,
+    0x9900CC, 0x800080,  // 8
+    0x003333, 0x009966, 0x33FF99, 0x66FFCC, 0x99FFFF, 0x99CCFF, 0x9999FF, 0x9966FF, 0x9933FF, 0x9933CC,
+    0x990099,                                                                                            // 9
+    0x336666, 0x00CC99, 0x33FFCC, 0x66FFFF, 0x66CCFF, 0x6699FF, 0x807CFF, 0x6600FF, 0x9300D6, 0x663399,  // 10
+    0x008080, 0x00CCCC, 0x00FFFF, 0x00CCFF, 0x3399FF, 0x0066FF, 0x5050FF, 0x6600CC, 0x330066,            // 11
+    0x336699, 0x0099CC, 0x0099FF, 0x0066CC, 0x0033FF, 0x0000FF, 0x0000CC, 0x330099,                      // 12
+    0x003366, 0x006699, 0x0033CC, 0x003399, 0x000099, 0x000080, 0x2100A5};                               // 13
+
+struct CubeCell {
+    int x, y;
+    TColor colour;
+};
+
+std::vector<CubeCell> CubeCells()
+{
+    std::vector<CubeCell> cells;
+    for (int row = 0; row < 13; ++row) {
+        const int n = 13 - std::abs(row - 6);
+        const int left = 19 + 6 * std::abs(row - 6);
+        for (int k = 0; k < n; ++k) cells.push_back({left + 12 * k, 20 + 10 * row, kCube[cells.size()]});
+    }
+    return cells;
+}
+
+struct CubeModelTest : PickerSession {
+    TExColorSelector* sel = nullptr;
+    std::vector<CubeCell> cells = CubeCells();
+    // The model.
+    TColor colour = clNone, cubeColour = clNone;
+    bool hintOn = true, panelHints = true;
+    int selected = -1, hot = -1;
+    std::string hint;
+
+    // The lowest-numbered cell within 6 pixels of p, numbered from 1; -1 between cells.
+    int CellAt(TPoint p) const
+    {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int dx = p.X - cells[i].x, dy = p.Y - cells[i].y;
+            if (dx * dx + dy * dy <= 36) return int(i) + 1;
+        }
+        return -1;
+    }
+    int FirstOf(TColor c) const
+    {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].colour == c) return int(i) + 1;
+        return -1;
+    }
+    void Opened() override
+    {
+        open = true;
+        held = false;
+        cubeColour = colour;
+        selected = FirstOf(colour);
+        hot = -1;
+        panelHints = hintOn;
+        pointer = Point(-1, -1);
+    }
+
+    void Start() override
+    {
+        button = sel = Make<TExColorSelector>();
+        sel->SetBounds(20, 20, 40, 23);
+        sel->SetColorSelectionStyle(csColorCube);
+        colour = sel->GetSelectedColor();
+        hintOn = sel->ShowRGBHint;
+        hint.clear();
+    }
+    void Step() override
+    {
+        if (!open) {
+            switch (r->Below(6)) {
+            case 0: {
+                const TColor c = r->Chance(60) ? cells[std::size_t(r->Below(127))].colour
+                                 : r->Chance(50)   ? clNone
+                                                   : TColor(r->Chance(50) ? 0x123456 : 0x000000);
+                trace << "colour " << Hex(c) << "\n";
+                sel->SetSelectedColor(c);
+                colour = c;
+                break;
+            }
+            case 1:
+                hintOn = !hintOn;
+                trace << "hint " << hintOn << "\n";
+                sel->ShowRGBHint = hintOn;
+                break;
+            default: OpenStep(); break;
+            }
+            return;
+        }
+        TExColorCubePanel* cube = sel->CubePanel();
+        switch (r->Below(12)) {
+        case 0: case 1: case 2: case 3: {
+            TPoint p;
+            if (r->Chance(70)) {
+                const CubeCell& c = cells[std::size_t(r->Below(127))];
+                p = Point(c.x + r->Between(-7, 7), c.y + r->Between(-7, 7));
+            } else {
+                p = Point(r->Between(0, cube->Width() - 1), r->Between(0, cube->Height() - 1));
+            }
+            trace << "move " << p.X << "," << p.Y << (held ? " held" : "") << "\n";
+            pointer = p;
+            SendMouse(cube, WM_MOUSEMOVE, p.X, p.Y, held ? TShiftState(ssLeft) : TShiftState(0));
+            const int c = CellAt(p);
+            if (c < 0) {
+                if (panelHints) hint.clear();
+            } else if (c != hot) {
+                hot = c;
+                if (panelHints) {
+                    const TColor v = cells[std::size_t(c - 1)].colour;
+                    char text[64];
+                    std::snprintf(text, sizeof text, "Red: %d,  Green: %d,  Blue: %d", int(v & 0xFF),
+                                  int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+                    hint = text;
+                }
+            }
+            break;
+        }
+        case 4: case 5:
+            if (!held && pointer.X >= 0) {
+                trace << "press\n";
+                held = true;
+                SendMouse(cube, WM_LBUTTONDOWN, pointer.X, pointer.Y, ssLeft);
+                if (const int c = CellAt(pointer); c > 0) {
+                    selected = c;
+                    cubeColour = colour = cells[std::size_t(c - 1)].colour;
+                    reports.push_back(-1);
+                }
+            }
+            break;
+        case 6: case 7:
+            if (held) {
+                Release(cube);
+                Closed();
+            }
+            break;
+        default: CloseStep(); break;
+        }
+    }
+
+    void Check() override
+    {
+        Same(Hex(sel->GetSelectedColor()), Hex(colour), "chosen colour");
+        Same(List(got), List(reports), "reports");
+        Same(sel->DropDownWindow()->Visible(), open, "drop-down shown");
+        auto face = PaintToBitmap(sel);
+        if (colour != clNone) SameColour(At(*face, 20, 11), ColorToRGB(colour) & 0xFFFFFF, "the face's swatch");
+        if (!open || !fault.empty()) return;
+        TExColorCubePanel* cube = sel->CubePanel();
+        Same(sel->Panel() == cube, true, "the cube is the panel");
+        Same(Hex(cube->SelectedColor()), Hex(cubeColour), "the cube's colour");
+        Same(cube->SelectedCell(), selected, "selected cell");
+        Same(cube->HotCell(), hot, "hot cell");
+        Same(cube->Hint(), hint, "hint");
+        Same(cube->ShowHint(), panelHints, "hints shown");
+        Same(cube->Width(), 182, "width");
+        Same(cube->Height(), 160, "height");
+        auto b = PaintToBitmap(cube);
+        for (std::size_t i = 0; i < cells.size() && fault.empty(); ++i) {
+            const CubeCell& c = cells[i];
+            const int n = int(i) + 1;
+            const COLORREF own = ColorToRGB(c.colour) & 0xFFFFFF;
+            const std::string what = "cell " + std::to_string(n) + " at " + std::to_string(c.x) + "," + std::to_string(c.y);
+            SameColour(At(*b, c.x, c.y), own, what + ", its middle");
+            // The marks: an outer hexagon in black (selected) or red (hot), a white one inside.
+            const bool marked = n == selected || n == hot;
+            const COLORREF outer = n == selected ? 0x000000 : n == hot ? 0x0000FF : own;
+            SameColour(At(*b, c.x - 5, c.y), outer, what + ", its outer mark");
+            SameColour(At(*b, c.x + 5, c.y), outer, what + ", its outer mark on the right");
+            SameColour(At(*b, c.x - 4, c.y), marked ? 0xFFFFFF : own, what + ", its inner mark");
+            SameColour(At(*b, c.x - 2, c.y + 1), own, what + ", inside its marks");
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(CubeModelTest, RandomPointerStepsMatchAModelOfTheCube)
+{
+    RunAll();
+}
+
+// ---------------------------------------------------------------- the spectrum
+
+namespace {
+
+// Hue in degrees of an RGB value.
+double Hue(COLORREF c)
+{
+    const double r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx == mn) return 0;
+    double h = mx == r ? (g - b) / (mx - mn) : mx == g ? 2 + (b - r) / (mx - mn) : 4 + (r - g) / (mx - mn);
+    h *= 60;
+    return h < 0 ? h + 360 : h;
+}
+
+struct SpectrumModelTest : PickerSession {
+    TExColorSelector* sel = nullptr;
+    static constexpr int kPicLeft = 11, kPicTop = 10, kPic = 128;
+    // The model.
+    TColor colour = clNone, panelColour = clNone, hotColour = clNone;
+    bool heldByPicture = false;
+    std::unique_ptr<TBitmap> shown;  // the panel as painted at the first opening
+
+    static bool OnPicture(TPoint p)
+    {
+        return p.X >= kPicLeft && p.X < kPicLeft + kPic && p.Y >= kPicTop && p.Y < kPicTop + kPic;
+    }
+    void Opened() override
+    {
+        open = true;
+        held = false;
+        panelColour = colour;
+        hotColour = clNone;
+        pointer = Point(-1, -1);
+        if (!shown) {
+            shown = PaintToBitmap(sel->SpectrumPanel());
+            CheckPicture();
+        }
+    }
+    // The picture: white along its top, black along its bottom, darker downwards, and
+    // across its middle the hues from red through yellow, green, cyan, blue and magenta.
+    void CheckPicture()
+    {
+        TBitmap& b = *shown;
+        for (int x = 0; x < kPic && fault.empty(); ++x) {
+            SameColour(At(b, kPicLeft + x, kPicTop), 0xFFFFFF, "the picture's top at " + std::to_string(x));
+            SameColour(At(b, kPicLeft + x, kPicTop + kPic - 1), 0x000000, "the picture's bottom at " + std::to_string(x));
+            for (int y = 1; y < kPic; ++y) {
+                const COLORREF a = At(b, kPicLeft + x, kPicTop + y - 1), c = At(b, kPicLeft + x, kPicTop + y);
+                const int above = GetRValue(a) + GetGValue(a) + GetBValue(a), here = GetRValue(c) + GetGValue(c) + GetBValue(c);
+                if (here > above + 3)
+                    Same(here, above, "brightness down the picture at " + std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+        double last = -1;
+        for (int x = 0; x < kPic && fault.empty(); ++x) {
+            const double h = Hue(At(b, kPicLeft + x, kPicTop + kPic / 2));
+            if (h < last - 1.5) Same(int(h), int(last), "hue across the picture at " + std::to_string(x));
+            last = std::max(last, h);
+        }
+        Same(Hue(At(b, kPicLeft, kPicTop + kPic / 2)) < 10, true, "red on the left");
+        Same(last > 330, true, "round to magenta and red on the right");
+    }
+
+    void Start() override
+    {
+        button = sel = Make<TExColorSelector>();
+        sel->SetBounds(20, 20, 40, 23);
+        sel->SetColorSelectionStyle(csSpectrum);
+        colour = sel->GetSelectedColor();
+        shown.reset();
+    }
+    void Step() override
+    {
+        if (!open) {
+            switch (r->Below(4)) {
+            case 0: {
+                static const TColor kColours[] = {clNone, 0x000000, 0xFFFFFF, 0x123456, 0x00FF00, 0x8040C0};
+                const TColor c = r->Pick(kColours);
+                trace << "colour " << Hex(c) << "\n";
+                sel->SetSelectedColor(c);
+                colour = c;
+                break;
+            }
+            default: OpenStep(); break;
+            }
+            return;
+        }
+        TExColorSpectrumPanel* panel = sel->SpectrumPanel();
+        switch (r->Below(12)) {
+        case 0: case 1: case 2: case 3: {
+            const TPoint p = r->Chance(75) ? Point(r->Between(kPicLeft, kPicLeft + kPic - 1), r->Between(kPicTop, kPicTop + kPic - 1))
+                                           : Point(r->Between(0, panel->Width() - 1), r->Between(0, panel->Height() - 1));
+            trace << "move " << p.X << "," << p.Y << (held ? " held" : "") << "\n";
+            pointer = p;
+            SendMouse(panel, WM_MOUSEMOVE, p.X, p.Y, held ? TShiftState(ssLeft) : TShiftState(0));
+            // The colour shown under the pointer. A press holds the mouse for the control it
+            // fell on: after a press beside the picture the picture hears no move until the
+            // release, and the picture held hears moves past its edge, where it shows nothing.
+            if (OnPicture(p) && (!held || heldByPicture)) hotColour = TColor(At(*shown, p.X, p.Y));
+            break;
+        }
+        case 4: case 5:
+            if (!held && pointer.X >= 0) {
+                trace << "press\n";
+                held = true;
+                heldByPicture = OnPicture(pointer);
+                SendMouse(panel, WM_LBUTTONDOWN, pointer.X, pointer.Y, ssLeft);
+                if (heldByPicture) {
+                    panelColour = colour = hotColour;
+                    reports.push_back(-1);
+                }
+            }
+            break;
+        case 6: case 7:
+            if (held) {
+                Release(panel);
+                Closed();
+            }
+            break;
+        default: CloseStep(); break;
+        }
+    }
+
+    // A swatch: a grey outline one pixel outside, a white outline, its colour inside (the
+    // panel's own colour where there is none).
+    void CheckSwatch(TBitmap& b, const TRect& rc, TColor c, const std::string& what)
+    {
+        const int midY = (rc.Top + rc.Bottom) / 2;
+        SameColour(At(b, rc.Left - 1, midY), 0x808080, what + ", its grey outline");
+        SameColour(At(b, rc.Left, midY), 0xFFFFFF, what + ", its white outline");
+        SameColour(At(b, rc.Right - 1, midY), 0xFFFFFF, what + ", its white outline on the right");
+        const COLORREF inside = c == clNone ? ColorToRGB(sel->SpectrumPanel()->Color()) & 0xFFFFFF : ColorToRGB(c) & 0xFFFFFF;
+        SameColour(At(b, (rc.Left + rc.Right) / 2, midY), inside, what + ", inside");
+    }
+
+    void Check() override
+    {
+        Same(Hex(sel->GetSelectedColor()), Hex(colour), "chosen colour");
+        Same(List(got), List(reports), "reports");
+        Same(sel->DropDownWindow()->Visible(), open, "drop-down shown");
+        auto face = PaintToBitmap(sel);
+        if (colour != clNone) SameColour(At(*face, 20, 11), ColorToRGB(colour) & 0xFFFFFF, "the face's swatch");
+        if (!open || !fault.empty()) return;
+        TExColorSpectrumPanel* panel = sel->SpectrumPanel();
+        Same(sel->Panel() == panel, true, "the spectrum is the panel");
+        Same(Hex(panel->SelectedColor()), Hex(panelColour), "the spectrum's colour");
+        Same(Hex(panel->HotColor()), Hex(hotColour), "the colour under the pointer");
+        Same(panel->Width(), 150, "width");
+        Same(panel->Height(), 174, "height");
+        const TRect pic = Rect(kPicLeft, kPicTop, kPicLeft + kPic, kPicTop + kPic);
+        Same(panel->Picture()->BoundsRect() == pic, true, "the picture's place");
+        // The selected swatch from the picture's left below it, half its width; the hot one
+        // 4 pixels on, to one pixel past the picture's right.
+        const TRect selRect = Rect(pic.Left - 1, pic.Bottom + 8, pic.Left + 62, pic.Bottom + 28);
+        const TRect hotRect = Rect(selRect.Right + 4, pic.Bottom + 8, pic.Right + 1, pic.Bottom + 28);
+        Same(panel->SelectedRect() == selRect, true, "the selected swatch's place");
+        Same(panel->HotRect() == hotRect, true, "the hot swatch's place");
+        auto b = PaintToBitmap(panel);
+        SameColour(At(*b, pic.Left - 1, pic.Top + 40), 0xFFFFFF, "the picture's white outline");
+        SameColour(At(*b, pic.Left - 2, pic.Top + 40), 0x808080, "the picture's grey outline");
+        SameColour(At(*b, pic.Right + 1, pic.Top + 40), 0x808080, "the picture's grey outline on the right");
+        CheckSwatch(*b, selRect, panelColour, "the selected swatch");
+        CheckSwatch(*b, hotRect, hotColour, "the hot swatch");
+        if (OnPicture(pointer)) SameColour(At(*b, pointer.X, pointer.Y), At(*shown, pointer.X, pointer.Y), "the picture under the pointer");
+    }
+};
+
+}  // namespace
+
+TEST_F(SpectrumModelTest, RandomPointerStepsMatchAModelOfTheSpectrum)
+{
+    RunAll();
+}
+
+// ---------------------------------------------------------------- the pen-style picker
+
+namespace {
+
+bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 150; }
+
+// What a picture inside r shows: the rows that hold dark pixels, and the dark runs along
+// the row that holds the most.
+struct Line {
+    int firstRow = -1, lastRow = -1, darkRows = 0;
+    std::vector<int> runs;
+};
+
+Line ReadLine(TBitmap& b, const TRect& r)
+{
+    Line l;
+    int best = -1, most = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        int n = 0;
+        for (int x = r.Left; x < r.Right; ++x) n += Dark(At(b, x, y));
+        if (n == 0) continue;
+        if (l.firstRow < 0) l.firstRow = y;
+        l.lastRow = y;
+        ++l.darkRows;
+        if (n > most) most = n, best = y;
+    }
+    if (best < 0) return l;
+    int run = 0;
+    for (int x = r.Left; x <= r.Right; ++x) {
+        if (x < r.Right && Dark(At(b, x, best))) {
+            ++run;
+        } else if (run > 0) {
+            l.runs.push_back(run);
+            run = 0;
+        }
+    }
+    return l;
+}
+
+// The eight dash styles by the words that name them, over a picture about 100 pixels wide:
+// a dot is at most 3 pixels, a dash 4 to 10, a long dash more; the runs at the ends may be
+// cut short and are left out. Answers what does not fit, empty when the runs fit the style.
+std::string DashStyleMisfit(int style, const std::vector<int>& all)
+{
+    if (style == 0) return all.size() == 1 && all[0] >= 60 ? "" : "not one solid line";
+    if (all.size() < 5) return "too few runs for a broken line";
+    const std::vector<int> runs(all.begin() + 1, all.end() - 1);
+    auto kind = [](int n) { return n <= 3 ? 'd' : n <= 10 ? 'D' : 'L'; };
+    std::string seen;
+    for (int n : runs) seen += kind(n);
+    static const char* const kPeriods[8] = {"", "d", "d", "D", "Dd", "L", "Ld", "Ldd"};
+    const std::string period = kPeriods[style];
+    for (std::size_t phase = 0; phase < period.size(); ++phase) {
+        bool fits = true;
+        for (std::size_t i = 0; i < seen.size() && fits; ++i) fits = seen[i] == period[(i + phase) % period.size()];
+        if (fits) {
+            // Runs of one kind have one length.
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                for (std::size_t j = i + 1; j < runs.size(); ++j)
+                    if (seen[i] == seen[j] && runs[i] != runs[j]) return "runs of one kind differ: " + seen;
+            return "";
+        }
+    }
+    return "runs " + seen + " where the style repeats " + period;
+}
+
+struct PenStyleModelTest : PickerSession {
+    TExPenStyleSelector* sel = nullptr;
+    static constexpr int kImageW = 99, kImageH = 9;
+    // The model.
+    int chosen = -1, panelIndex = -1, hot = -1, down = -1;
+
+    // Eight row buttons one below another, as wide as a picture with a margin of 3 on
+    // each side and as high as the taller of text and picture with 3 more; then "More
+    // Styles" across the panel, 20 high, 2 below the rows; 4 pixels round everything.
+    std::vector<TRect> Layout(TExSelectorPanel* p, int& width, int& height) const
+    {
+        TBitmap scratch(1, 1);
+        scratch.Canvas()->Font().Assign(*p->Font());
+        const int w = std::max(16, kImageW + 6);
+        const int h = std::max(16, std::max(scratch.Canvas()->TextHeight("gh"), kImageH) + 3);
+        width = std::max({24, scratch.Canvas()->TextWidth("More Styles") + 6 + 8, w + 8});
+        std::vector<TRect> rects;
+        for (int k = 0; k < 8; ++k) rects.push_back(Rect(4, 4 + k * h, 4 + w, 4 + (k + 1) * h));
+        const int y = 4 + 8 * h + 2;
+        rects.push_back(Rect(4, y, width - 4, y + 20));
+        height = y + 20 + 4;
+        return rects;
+    }
+    TExSelectorPanel* Panel() const { return dynamic_cast<TExSelectorPanel*>(sel->Panel()); }
+    int ItemAt(TPoint p) const
+    {
+        int w = 0, h = 0;
+        const std::vector<TRect> rects = Layout(Panel(), w, h);
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (PtInRect(rects[i], p)) return int(i);
+        return -1;
+    }
+    void Opened() override
+    {
+        open = true;
+        held = false;
+        panelIndex = chosen >= 0 && chosen < 9 ? chosen : -1;
+        hot = down = -1;
+        pointer = Point(-1, -1);
+    }
+    void Closed() override
+    {
+        PickerSession::Closed();
+        hot = down = -1;
+    }
+
+    void Start() override
+    {
+        button = sel = Make<TExPenStyleSelector>();
+        sel->SetBounds(20, 20, kImageW + 4, kImageH + 4);
+        chosen = sel->SelectedIndex();
+        hot = down = -1;
+    }
+    void Step() override
+    {
+        if (!open) {
+            switch (r->Below(5)) {
+            case 0: {
+                const int v = r->Between(-2, 10);
+                trace << "choose " << v << "\n";
+                sel->SetSelectedIndex(v);
+                if (v < 9) chosen = v;
+                break;
+            }
+            case 1: {
+                const bool combo = r->Chance(40);
+                const bool fit = !combo && r->Chance(60);
+                const int w = fit ? kImageW + 4 : r->Between(30, 200), h = fit ? kImageH + 4 : r->Between(16, 30);
+                trace << (combo ? "combo " : "button ") << w << "x" << h << "\n";
+                sel->SetStyle(combo ? ssCombo : ssButton);
+                sel->SetBounds(20, 20, w, h);
+                break;
+            }
+            default: OpenStep(); break;
+            }
+            return;
+        }
+        TExSelectorPanel* p = Panel();
+        int width = 0, height = 0;
+        const std::vector<TRect> rects = Layout(p, width, height);
+        switch (r->Below(12)) {
+        case 0: case 1: case 2: case 3: {
+            TPoint at;
+            if (r->Chance(80)) {
+                const TRect rc = rects[std::size_t(r->Below(int(rects.size())))];
+                at = Point(r->Between(rc.Left, rc.Right - 1), r->Between(rc.Top, rc.Bottom - 1));
+            } else {
+                at = Point(r->Between(0, width - 1), r->Between(0, height - 1));
+            }
+            trace << "move " << at.X << "," << at.Y << (held ? " held" : "") << "\n";
+            pointer = at;
+            SendMouse(p, WM_MOUSEMOVE, at.X, at.Y, held ? TShiftState(ssLeft) : TShiftState(0));
+            PointerOnto(ItemAt(at), held, hot, down);
+            break;
+        }
+        case 4: case 5:
+            if (!held && pointer.X >= 0) {
+                trace << "press\n";
+                held = true;
+                SendMouse(p, WM_LBUTTONDOWN, pointer.X, pointer.Y, ssLeft);
+                if (const int i = ItemAt(pointer); i >= 0) down = i;
+            }
+            break;
+        case 6: case 7:
+            if (held) {
+                Release(p);
+                if (down >= 0 && hot >= 0) {
+                    panelIndex = down;
+                    chosen = panelIndex;
+                    reports.push_back(chosen);
+                }
+                Closed();
+            }
+            break;
+        default: CloseStep(); break;
+        }
+    }
+
+    void CheckFace()
+    {
+        auto face = PaintToBitmap(sel);
+        const int w = sel->Width(), h = sel->Height();
+        const bool combo = sel->Style() == ssCombo;
+        const bool picture = chosen >= 0 && chosen < 8;
+        // The chosen style's picture stretched into the face inset by 2; in a combo left of
+        // its arrow button.
+        const TRect content = Rect(3, 3, combo ? w - 14 : w - 3, h - 3);
+        if (content.Width() <= 0 || content.Height() <= 0) return;
+        const Line l = ReadLine(*face, content);
+        // A picture shrunk to fewer pixels may lose its dots; one drawn at its size or larger
+        // keeps them.
+        const int across = w - 4;
+        if (!picture || across >= kImageW) Same(l.darkRows > 0, picture, "a picture on the face");
+        if (picture && !combo && w == kImageW + 4 && h == kImageH + 4) {
+            const Line whole = ReadLine(*face, Rect(2, 2, w - 2, h - 2));
+            Same(DashStyleMisfit(chosen, whole.runs), "", "the face's line, style " + std::to_string(chosen));
+            Same(whole.lastRow - whole.firstRow < 3, true, "the face's line is one horizontal line");
+        }
+    }
+
+    void Check() override
+    {
+        Same(sel->SelectedIndex(), chosen, "chosen index");
+        Same(List(got), List(reports), "reports");
+        Same(sel->DropDownWindow()->Visible(), open, "drop-down shown");
+        if (fault.empty()) CheckFace();
+        if (!open || !fault.empty()) return;
+        TExSelectorPanel* p = Panel();
+        Same(p != nullptr, true, "the general panel");
+        if (!fault.empty()) return;
+        Same(p->ItemIndex(), panelIndex, "panel index");
+        Same(p->HotIndex(), hot, "hot item");
+        Same(p->DownIndex(), down, "pressed item");
+        int width = 0, height = 0;
+        const std::vector<TRect> rects = Layout(p, width, height);
+        Same(p->Width(), width, "panel width");
+        Same(p->Height(), height, "panel height");
+        Same(p->Items().Count(), 9, "items");
+        static const char* const kHints[9] = {"Solid", "Round Dot", "Square Dots", "Dash", "Dash Dots", "Long Dash",
+                                              "Long Dash Dot", "Long Dash Dot Dot", "More Styles"};
+        auto b = PaintToBitmap(p);
+        std::vector<int> dots;
+        for (int i = 0; i < 9 && fault.empty(); ++i) {
+            const TExSelectorItem* item = p->Items().Items(i);
+            const TRect rc = rects[std::size_t(i)];
+            const std::string what = "item " + std::to_string(i);
+            Same(item->ItemRect == rc, true, what + "'s rectangle");
+            Same(item->Hint, kHints[i], what + "'s hint");
+            TColor fill = sel->ColorDropDown, frame = clNone;
+            if (i == down) fill = sel->PanelColorDown, frame = sel->BorderDownColor;
+            else if (i == hot) fill = sel->PanelColorHot, frame = sel->BorderHotColor;
+            else if (i == panelIndex) fill = sel->ColorSelected, frame = sel->PanelBorderSelectedColor;
+            SameColour(At(*b, rc.Left + 1, rc.Top + 1), ColorToRGB(fill) & 0xFFFFFF, what + "'s fill");
+            if (frame != clNone) SameColour(At(*b, rc.Left, rc.Top), ColorToRGB(frame) & 0xFFFFFF, what + "'s frame");
+            if (i == 8) continue;
+            // A black horizontal line in the item's own style, wholly inside the button.
+            const Line l = ReadLine(*b, Rect(rc.Left + 1, rc.Top + 1, rc.Right - 1, rc.Bottom - 1));
+            Same(l.darkRows > 0 && l.lastRow - l.firstRow < 3, true, what + ": one horizontal line");
+            Same(DashStyleMisfit(i, l.runs), "", what + "'s line");
+            if (i == 1 || i == 2) dots.push_back(l.runs.size() > 1 ? l.runs[1] : 0);
+        }
+        // Round and square dots are not the same dots.
+        if (dots.size() == 2) Same(dots[0] != dots[1], true, "round and square dots differ");
+    }
+};
+
+}  // namespace
+
+TEST_F(PenStyleModelTest, RandomStepsMatchAModelOfThePenStyles)
+{
+    RunAll();
+}
+
+// Found by the pen-style generator above: a press held in a drop-down that a key then closed
+// kept the mouse for the hidden panel, so the release that followed still chose the item or
+// table size under it, the choice the key had cancelled, and the general panel, opened
+// again, pressed the items under a pointer with no button held. The spectrum, whose picture
+// holds the mouse itself, hears the pointer again after such a release.
+TEST_F(FlatTest, AReleaseAfterAKeyClosedTheDropDownChoosesNothing)
+{
+    struct Case {
+        const char* picker;
+        Word key;
+    };
+    for (const Case c : {Case{"pen style", VK_ESCAPE}, Case{"pen style", VK_F2}, Case{"table", VK_ESCAPE},
+                         Case{"spectrum", VK_ESCAPE}}) {
+        const std::string what = std::string(c.picker) + (c.key == VK_F2 ? ", F2" : ", Esc");
+        TExCustomSelector* sel = nullptr;
+        TExTableSelector* table = nullptr;
+        TExColorSelector* colours = nullptr;
+        int reports = 0;
+        if (std::string(c.picker) == "table") {
+            sel = table = Make<TExTableSelector>();
+            table->OnSelect = [&](TObject*) { ++reports; };
+        } else if (std::string(c.picker) == "spectrum") {
+            sel = colours = Make<TExColorSelector>();
+            colours->SetColorSelectionStyle(csSpectrum);
+        } else {
+            sel = Make<TExPenStyleSelector>();
+        }
+        sel->SetBounds(20, 20, 40, 23);
+        sel->OnSelect = [&](TObject*, int, TExSelectorItem*) { ++reports; };
+        sel->DoDropDown();
+        TWinControl* panel = sel->Panel();
+        // The pen style's third line, the table's second cell, the spectrum's panel above its picture.
+        const TPoint at = table ? Point(35, 10) : colours ? Point(60, 4) : Point(20, 4 + 2 * 16 + 5);
+        HostMouse(panel, hmMove, mbLeft, at.X, at.Y);
+        HostMouse(panel, hmPress, mbLeft, at.X, at.Y);
+        SendKey(sel, c.key);
+        EXPECT_FALSE(sel->DropDownWindow()->Visible()) << what;
+        // The button is let go over the form where the drop-down was.
+        const TPoint p = form->ScreenToClient(panel->ClientToScreen(at));
+        HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
+        EXPECT_EQ(reports, 0) << what;
+        EXPECT_EQ(sel->SelectedIndex(), -1) << what;
+        if (table) {
+            EXPECT_EQ(table->SelectedColCount(), 0) << what;
+        }
+        EXPECT_EQ(GetCaptureControl(), nullptr) << what;
+        if (!table && !colours) {
+            // Opened again, the pointer over a line with no button held presses nothing.
+            sel->DoDropDown();
+            auto* general = dynamic_cast<TExSelectorPanel*>(sel->Panel());
+            SendMouse(general, WM_MOUSEMOVE, 20, 4 + 16 + 5);
+            EXPECT_EQ(general->HotIndex(), 1) << what;
+            EXPECT_EQ(general->DownIndex(), -1) << what;
+            sel->HideDropDown();
+        }
+        if (colours) {
+            sel->DoDropDown();
+            SendMouse(panel, WM_MOUSEMOVE, 40, 60);
+            EXPECT_NE(colours->SpectrumPanel()->HotColor(), clNone) << what << ": the picture hears the pointer";
+            sel->HideDropDown();
+        }
+        delete sel;
+    }
+}
