@@ -599,7 +599,8 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
     // The normal run also takes seeds whose sequences once failed a long run.
     static const unsigned onceFailed[] = {20241428, 20241492, 20241567, 20241594, 20241849, 20241855, 20242133,
                                           20242200, 20242282, 20242678, 20242752, 20242913, 20243279, 20243569,
-                                          20243603, 20243681, 20243714, 20243844, 20243940, 20244153, 20244253};
+                                          20243603, 20243681, 20243714, 20243844, 20243940, 20244153, 20244253,
+                                          20242000, 20245907, 20248496, 20248979, 20250837};
     if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
     std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).

@@ -427,3 +427,32 @@ TEST_F(KeptPlaces, RedoOfANewLineTakesLeadingBlanksOverSeveralRows)
         EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def", "x"}));
     }
 }
+
+// A caret padded a line after one edit and before a join at its end; undone, the caret pads
+// the line further and leaves it (trimmed). Redo gives back the blanks changed since the
+// undo, no more, and joins the lines again.
+TEST_F(KeptPlaces, BlanksChangedWhileUndoneGoBackBeforeRedoOnly)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        Load({"xwx", "f   wx", "rrwhk"}, 26, wrap);
+        Focus();
+        CaretAt(0, 2);
+        Type("q");
+        Press(7, 0);
+        Release(7, 0);
+        Key(VK_DELETE);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"xwx    f   wx", "qrrwhk"}));
+        memo->Undo();
+        Press(8, 0);
+        Release(8, 0);
+        Press(9, 1);
+        Release(9, 1);
+        memo->Redo();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"xwx    f   wx", "qrrwhk"}));
+        UndoAll();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"xwx", "f   wx", "rrwhk"}));
+        RedoAll();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"xwx    f   wx", "qrrwhk"}));
+    }
+}
