@@ -184,6 +184,21 @@ struct Sequence {
             plain->SetSelection(a.X, a.Y, b.X, b.Y);
         }
     }
+    // A caret taken past a line's end pads it with blanks, and one leaving a line trims its
+    // blanks (by keys and the mouse, which only the edited editor takes): the plain editor's caret goes where the
+    // edited one padded a line, and passes through a line it trimmed, so that a later edit
+    // there finds the same blanks.
+    void PassThroughPaddedAndTrimmed()
+    {
+        const std::vector<std::string> plainText = LinesOf(*plain);
+        for (int y = 0; y < edited->ParagraphCount() && y < int(plainText.size()); ++y) {
+            const std::string e = edited->ParagraphText(y), &p = plainText[std::size_t(y)];
+            const std::string &longer = e.size() > p.size() ? e : p, &shorter = e.size() > p.size() ? p : e;
+            if (longer.size() > shorter.size() && longer.compare(0, shorter.size(), shorter) == 0 &&
+                longer.find_first_not_of(' ', shorter.size()) == std::string::npos)
+                plain->SetCursor(&longer == &e ? int(e.size()) : 0, y);
+        }
+    }
     void CaretAt(const TPoint& t)
     {
         const TPoint r = RowOf(*edited, {t});
@@ -266,6 +281,7 @@ struct Sequence {
             SendMouse(edited, WM_LBUTTONDOWN, a.X, a.Y);
             SendMouse(edited, WM_MOUSEMOVE, b.X, b.Y, ssLeft);
             SendMouse(edited, WM_LBUTTONUP, b.X, b.Y);
+            PassThroughPaddedAndTrimmed();
             if (Pick(2)) return "mouse drag";
             Follow();
             const char c = char('a' + Pick(26));
@@ -276,6 +292,7 @@ struct Sequence {
             const TPoint a = CellInView();
             SendMouse(edited, WM_LBUTTONDOWN, a.X, a.Y);
             SendMouse(edited, WM_LBUTTONUP, a.X, a.Y);
+            PassThroughPaddedAndTrimmed();
             return "click in view";
         }
         case 31: {
@@ -295,6 +312,7 @@ struct Sequence {
             SendMouse(edited, WM_LBUTTONUP, a.X, a.Y);
             static const platform::Word keys[] = {VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT};
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, keys[Pick(4)], ssShift);
+            PassThroughPaddedAndTrimmed();
             Follow();
             const char c = char('a' + Pick(26));
             for (TExMemo* m : both) SendChar(m, c);
@@ -389,18 +407,7 @@ struct Sequence {
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, k, s);
             // (Ctrl with Up or Down moves no caret.)
             moved = edited->TextPos(edited->CurX(), edited->CurY()) != was;
-            // A caret taken past a line's end pads it with blanks, and one passing through a
-            // line trims its blanks as it leaves: the plain editor's caret goes where the keys
-            // padded a line, and passes through a line they trimmed, so that a later edit
-            // there finds the same blanks.
-            const std::vector<std::string> plainText = LinesOf(*plain);
-            for (int y = 0; y < edited->ParagraphCount() && y < int(plainText.size()); ++y) {
-                const std::string e = edited->ParagraphText(y), &p = plainText[std::size_t(y)];
-                const std::string &longer = e.size() > p.size() ? e : p, &shorter = e.size() > p.size() ? p : e;
-                if (longer.size() > shorter.size() && longer.compare(0, shorter.size(), shorter) == 0 &&
-                    longer.find_first_not_of(' ', shorter.size()) == std::string::npos)
-                    plain->SetCursor(&longer == &e ? int(e.size()) : 0, y);
-            }
+            PassThroughPaddedAndTrimmed();
             return "key " + std::to_string(k) + " shift " + std::to_string(int(s));
         }
         case 17:
@@ -427,6 +434,7 @@ struct Sequence {
             const int x = r.Left + Pick(r.Width()), y = r.Top + Pick(r.Height());
             SendMouse(edited, WM_LBUTTONDOWN, x, y);
             SendMouse(edited, WM_LBUTTONUP, x, y);
+            PassThroughPaddedAndTrimmed();
             return "click";
         }
         case 21:
@@ -600,7 +608,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
     static const unsigned onceFailed[] = {20241428, 20241492, 20241567, 20241594, 20241849, 20241855, 20242133,
                                           20242200, 20242282, 20242678, 20242752, 20242913, 20243279, 20243569,
                                           20243603, 20243681, 20243714, 20243844, 20243940, 20244153, 20244253,
-                                          20242000, 20245907, 20248496, 20248979, 20250837};
+                                          20242000, 20244381, 20245907, 20246494, 20248496, 20248979, 20250837};
     if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
     std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).
@@ -620,8 +628,8 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                 std::vector<std::string> rows;
                 for (int r = 0; r < s.edited->Lines()->Count(); ++r) rows.push_back(Row(*s.edited, r));
                 std::string e = Joined(rows), p = Joined(LinesOf(*s.plain));
-                if (e.size() > 600) e = e.substr(0, 600) + "...";
-                if (p.size() > 600) p = p.substr(0, 600) + "...";
+                if (e.size() > 600 && !std::getenv("MEMO_TRACE_ALL")) e = e.substr(0, 600) + "...";
+                if (p.size() > 600 && !std::getenv("MEMO_TRACE_ALL")) p = p.substr(0, 600) + "...";
                 int a[4], b[4];
                 s.edited->GetSelection(a[0], a[1], a[2], a[3]);
                 s.plain->GetSelection(b[0], b[1], b[2], b[3]);
