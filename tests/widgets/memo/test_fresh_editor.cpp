@@ -559,8 +559,10 @@ struct Sequence {
         for (TExMemo* m : {edited, plain}) {
             for (int n = 0; m->CanUndo() && n < 1000; ++n) {
                 m->Undo();
-                if (std::getenv("MEMO_TRACE"))
+                if (std::getenv("MEMO_TRACE")) {
+                    const TExCustomMemo::THold hold(*m);
                     std::fprintf(stderr, "undo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+                }
             }
             if (trimmed(textOf(*m)) != trimmed(first))
                 return std::string(m == edited ? "edited" : "plain") + " undo of all " + Joined(textOf(*m)) + " for " +
@@ -569,8 +571,10 @@ struct Sequence {
         for (TExMemo* m : {edited, plain}) {
             for (int n = 0; m->CanRedo() && n < 1000; ++n) {
                 m->Redo();
-                if (std::getenv("MEMO_TRACE"))
+                if (std::getenv("MEMO_TRACE")) {
+                    const TExCustomMemo::THold hold(*m);
                     std::fprintf(stderr, "redo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+                }
             }
             if (trimmed(textOf(*m)) != last)
                 return std::string(m == edited ? "edited" : "plain") + " redo of all " + Joined(textOf(*m)) + " for " + last;
@@ -608,7 +612,10 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
     static const unsigned onceFailed[] = {20241428, 20241492, 20241567, 20241594, 20241849, 20241855, 20242133,
                                           20242200, 20242282, 20242678, 20242752, 20242913, 20243279, 20243569,
                                           20243603, 20243681, 20243714, 20243844, 20243940, 20244153, 20244253,
-                                          20242000, 20244381, 20245907, 20246494, 20248496, 20248979, 20250837};
+                                          20244381, 20246494, 20248496,
+                                          // (a place asked kept over rows a rewrap took away)
+                                          20242000, 20242241, 20244393, 20245907, 20247210, 20248216,
+                                          20248967, 20248979, 20249616, 20249681, 20249969, 20250837};
     if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
     std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).
@@ -625,8 +632,13 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
             // moved, it pads or trims the line it reaches or leaves.
             s.Follow();
             if (std::getenv("MEMO_TRACE")) {
+                // Rows read cut those left cut short: read while the editor holds its rows.
+                const TExCustomMemo::THold hold(*s.edited);
                 std::vector<std::string> rows;
-                for (int r = 0; r < s.edited->Lines()->Count(); ++r) rows.push_back(Row(*s.edited, r));
+                if (std::string(std::getenv("MEMO_TRACE")) == "rows")
+                    for (int r = 0; r < s.edited->Lines()->Count(); ++r) rows.push_back(Row(*s.edited, r));
+                else
+                    for (int p = 0; p < s.edited->ParagraphCount(); ++p) rows.push_back(s.edited->ParagraphText(p));
                 std::string e = Joined(rows), p = Joined(LinesOf(*s.plain));
                 if (e.size() > 600 && !std::getenv("MEMO_TRACE_ALL")) e = e.substr(0, 600) + "...";
                 if (p.size() > 600 && !std::getenv("MEMO_TRACE_ALL")) p = p.substr(0, 600) + "...";
@@ -634,8 +646,10 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                 s.edited->GetSelection(a[0], a[1], a[2], a[3]);
                 s.plain->GetSelection(b[0], b[1], b[2], b[3]);
                 std::fprintf(stderr,
-                             "%s\n  E %s caret %d,%d sel %d,%d-%d,%d top %d rows %d visible %d\n  P %s caret %d,%d sel %d,%d-%d,%d\n",
-                             steps.c_str(), e.c_str(), s.edited->CurX(), s.edited->CurY(), a[0], a[1], a[2], a[3],
+                             "%s\n  E %s caret %d,%d (text %d,%d) sel %d,%d-%d,%d top %d rows %d visible %d\n  P %s caret %d,%d sel %d,%d-%d,%d\n",
+                             steps.c_str(), e.c_str(), s.edited->CurX(), s.edited->CurY(),
+                             s.edited->TextPos(s.edited->CurX(), s.edited->CurY()).X,
+                             s.edited->TextPos(s.edited->CurX(), s.edited->CurY()).Y, a[0], a[1], a[2], a[3],
                              s.edited->TopLine(), s.edited->Lines()->Count(), s.edited->GetVisible(1), p.c_str(),
                              s.plain->CurX(), s.plain->CurY(), b[0], b[1], b[2], b[3]);
             }
