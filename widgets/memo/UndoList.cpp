@@ -257,6 +257,8 @@ void TDeleteBufUndo::PerformUndo()
 void TDeleteBufUndo::PerformRedo()
 {
     Select(FSelStartX, FSelStartY, FSelEndX, FSelEndY);
+    // The joined line's end is trimmed as the edit trimmed it, whatever the setting is now.
+    const TFlagFor trim(FMemo->TrimTrailingSpaces, FJoinedLength > 0);
     FMemo->DeleteSelection();
 }
 

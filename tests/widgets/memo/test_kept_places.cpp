@@ -456,3 +456,35 @@ TEST_F(KeptPlaces, BlanksChangedWhileUndoneGoBackBeforeRedoOnly)
         EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"xwx    f   wx", "qrrwhk"}));
     }
 }
+
+// A deleted selection whose line end was trimmed (trimming on) is redone with the same trim
+// after trimming was switched off, and the other way round: the Delete after it joins the
+// lines again.
+TEST_F(KeptPlaces, RedoOfADeletedSelectionTrimsAsTheEditDid)
+{
+    for (const bool wrap : {false, true}) {
+        for (const bool trimWhenMade : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "wrap " << wrap << ", trim when made " << trimWhenMade);
+            const std::vector<std::string> text{"abc   def", "x"};
+            Load(text, 30, wrap);
+            Focus();
+            memo->TrimTrailingSpaces = trimWhenMade;
+            memo->SetSelection(6, 0, 9, 0);
+            memo->DeleteSelection();
+            const std::vector<std::string> deleted{trimWhenMade ? "abc" : "abc   ", "x"};
+            EXPECT_EQ(Unwrapped(*memo), deleted);
+            CaretAt(trimWhenMade ? 3 : 6, 0);
+            Key(VK_DELETE);
+            const std::vector<std::string> joined{trimWhenMade ? "abcx" : "abc   x"};
+            EXPECT_EQ(Unwrapped(*memo), joined);
+            UndoAll();
+            EXPECT_EQ(Unwrapped(*memo), text);
+            memo->TrimTrailingSpaces = !trimWhenMade;
+            memo->Redo();
+            EXPECT_EQ(Unwrapped(*memo), deleted);
+            memo->Redo();
+            EXPECT_EQ(Unwrapped(*memo), joined);
+            memo->TrimTrailingSpaces = false;
+        }
+    }
+}
