@@ -488,3 +488,23 @@ TEST_F(KeptPlaces, RedoOfADeletedSelectionTrimsAsTheEditDid)
         }
     }
 }
+
+// A selection from a wrapped row's end to the start of the next row holds no text: a letter
+// typed over it is one edit, and one undo takes it back.
+TEST_F(KeptPlaces, ASelectionOfNoTextRecordsNoUndo)
+{
+    Load({"aaaa bbbb cccc"}, 6, true);
+    ASSERT_GT(memo->Lines()->Count(), 1);
+    Focus();
+    const int end = memo->Lines()->LineLength(0);
+    memo->SetCursor(0, 1);
+    memo->SetSelection(end, 0, 0, 1);
+    EXPECT_EQ(memo->SelText(), "");
+    Type("x");
+    EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa xbbbb cccc"}));
+    memo->Undo();
+    EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa bbbb cccc"}));
+    EXPECT_FALSE(memo->CanUndo());
+    memo->Redo();
+    EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa xbbbb cccc"}));
+}
