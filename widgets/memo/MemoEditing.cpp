@@ -275,6 +275,12 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint, bool replacing)
         return;
     }
     const TPoint before = TextPos(curX_, curY_), from = TextPos(sx, sy), to = TextPos(ex, ey);
+    // Ends at one place in the text (a row's end and the start of the piece after it) select
+    // nothing: nothing is deleted or recorded.
+    if (from == to) {
+        ClearSelection();
+        return;
+    }
     const std::string text = SelText();
     int joinedLength = 0;
     {

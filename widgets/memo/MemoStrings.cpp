@@ -1084,7 +1084,8 @@ void TExMemoStrings::ReplaceWrapped(int from, int count, std::vector<std::string
         if (Row(std::size_t(from + k)).wrapped) ++wrappedCount_;
         charsWritten_ += (long long)length;
     }
-    if (colIndex_ == from && (from >= Count() || (colValue_ != 0 && !Row(std::size_t(from)).wrapped)))
+    // The place asked stays where the row at from is the one it named (put again), in its paragraph.
+    if (colIndex_ == from && (from >= Count() || added == 0 || (colValue_ != 0 && !Row(std::size_t(from)).wrapped)))
         colIndex_ = -1;
     ParagraphsMoved(from + added, -paragraphsGone);
     if (memo_) memo_->RowsRelaid(from, count, added);

@@ -65,7 +65,7 @@ void AddEndBlanks(TExCustomMemo* memo, int paragraph, int count)
 void TEndBlanks::Note(int paragraph, int count)
 {
     if (count == 0) return;
-    if (!notes_.empty() && notes_.back().first == paragraph)
+    if (notes_.size() > kept_ && notes_.back().first == paragraph)
         notes_.back().second += count;
     else
         notes_.emplace_back(paragraph, count);
@@ -82,9 +82,9 @@ void TEndBlanks::TakeAgain(TExCustomMemo* memo) const
     for (const auto& [p, n] : notes_) AddEndBlanks(memo, p, -n);
 }
 
-void TEndBlanks::GiveBackFrom(TExCustomMemo* memo, std::size_t n)
+void TEndBlanks::GiveBackUnkept(TExCustomMemo* memo)
 {
-    while (notes_.size() > n) {
+    while (notes_.size() > kept_) {
         AddEndBlanks(memo, notes_.back().first, notes_.back().second);
         notes_.pop_back();
     }
@@ -257,6 +257,8 @@ void TDeleteBufUndo::PerformUndo()
 void TDeleteBufUndo::PerformRedo()
 {
     Select(FSelStartX, FSelStartY, FSelEndX, FSelEndY);
+    // The joined line's end is trimmed as the edit trimmed it, whatever the setting is now.
+    const TFlagFor trim(FMemo->TrimTrailingSpaces, FJoinedLength > 0);
     FMemo->DeleteSelection();
 }
 
@@ -369,7 +371,7 @@ void TExUndoList::Undo()
     ++FUndone;
     // Blanks noted from now on go before this entry is redone.
     if (FUndone < Count())
-        entries_[std::size_t(FUndone)]->FEndBlanksKept = entries_[std::size_t(FUndone)]->FEndBlanks.Count();
+        entries_[std::size_t(FUndone)]->FEndBlanks.Keep();
     else
         firstBlanks_ = {};
     Changed();
@@ -383,9 +385,9 @@ void TExUndoList::Redo()
         if (FOwner) {
             if (FUndone < Count()) {
                 TUndo* before = entries_[std::size_t(FUndone)].get();
-                before->FEndBlanks.GiveBackFrom(FOwner, before->FEndBlanksKept);
+                before->FEndBlanks.GiveBackUnkept(FOwner);
             } else {
-                firstBlanks_.GiveBackFrom(FOwner, 0);
+                firstBlanks_.GiveBackUnkept(FOwner);
             }
         }
         entries_[std::size_t(FUndone - 1)]->Redo();

@@ -13,17 +13,20 @@ class TExCustomMemo;
 // a caret leaving a paragraph or moving past its end, in the order they changed.
 class TEndBlanks {
 public:
+    // A note joins the one before it for the same paragraph, unless that one is kept.
     void Note(int paragraph, int count);
     bool Empty() const { return notes_.empty(); }
-    std::size_t Count() const { return notes_.size(); }
-    // Those from the n-th on are given back, newest first, and forgotten.
-    void GiveBackFrom(TExCustomMemo* memo, std::size_t n);
+    // The notes so far are kept; those noted from now on are given back, newest first, and
+    // forgotten by GiveBackUnkept.
+    void Keep() { kept_ = notes_.size(); }
+    void GiveBackUnkept(TExCustomMemo* memo);
     // Given back, newest first, and kept; taken and padded again, oldest first.
     void GiveBack(TExCustomMemo* memo) const;
     void TakeAgain(TExCustomMemo* memo) const;
 
 private:
     std::vector<std::pair<int, int>> notes_;  // paragraph, blanks taken
+    std::size_t kept_ = 0;
 };
 
 // Positions are text coordinates (TExCustomMemo::TextPos): the column in a paragraph and
@@ -48,10 +51,9 @@ public:
     TExCustomMemo* FMemo = nullptr;
     int FBeforeX, FBeforeY, FAfterX, FAfterY;
     std::string FText;
-    // Blanks changed after this entry's edit, before the next one's.
+    // Blanks changed after this entry's edit, before the next one's; those noted after the
+    // next entry was undone (not kept) go back before it is redone.
     TEndBlanks FEndBlanks;
-    // How many of those there were when the next entry was undone: the rest go before it is redone.
-    std::size_t FEndBlanksKept = 0;
 };
 
 // Typed characters; a carriage return stands for a line break.

@@ -198,6 +198,21 @@ struct Sequence {
             plain->SetSelection(a.X, a.Y, b.X, b.Y);
         }
     }
+    // A caret taken past a line's end pads it with blanks, and one leaving a line trims its
+    // blanks (by keys and the mouse, which only the edited editor takes): the plain editor's caret goes where the
+    // edited one padded a line, and passes through a line it trimmed, so that a later edit
+    // there finds the same blanks.
+    void PassThroughPaddedAndTrimmed()
+    {
+        const std::vector<std::string> plainText = LinesOf(*plain);
+        for (int y = 0; y < edited->ParagraphCount() && y < int(plainText.size()); ++y) {
+            const std::string e = edited->ParagraphText(y), &p = plainText[std::size_t(y)];
+            const std::string &longer = e.size() > p.size() ? e : p, &shorter = e.size() > p.size() ? p : e;
+            if (longer.size() > shorter.size() && longer.compare(0, shorter.size(), shorter) == 0 &&
+                longer.find_first_not_of(' ', shorter.size()) == std::string::npos)
+                plain->SetCursor(&longer == &e ? int(e.size()) : 0, y);
+        }
+    }
     void CaretAt(const TPoint& t)
     {
         const TPoint r = RowOf(*edited, {t});
@@ -280,6 +295,7 @@ struct Sequence {
             SendMouse(edited, WM_LBUTTONDOWN, a.X, a.Y);
             SendMouse(edited, WM_MOUSEMOVE, b.X, b.Y, ssLeft);
             SendMouse(edited, WM_LBUTTONUP, b.X, b.Y);
+            PassThroughPaddedAndTrimmed();
             if (Pick(2)) return "mouse drag";
             Follow();
             const char c = char('a' + Pick(26));
@@ -290,6 +306,7 @@ struct Sequence {
             const TPoint a = CellInView();
             SendMouse(edited, WM_LBUTTONDOWN, a.X, a.Y);
             SendMouse(edited, WM_LBUTTONUP, a.X, a.Y);
+            PassThroughPaddedAndTrimmed();
             return "click in view";
         }
         case 31: {
@@ -309,6 +326,7 @@ struct Sequence {
             SendMouse(edited, WM_LBUTTONUP, a.X, a.Y);
             static const platform::Word keys[] = {VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT};
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, keys[Pick(4)], ssShift);
+            PassThroughPaddedAndTrimmed();
             Follow();
             const char c = char('a' + Pick(26));
             for (TExMemo* m : both) SendChar(m, c);
@@ -403,18 +421,7 @@ struct Sequence {
             for (int i = 1 + Pick(3); i > 0; --i) SendKey(edited, k, s);
             // (Ctrl with Up or Down moves no caret.)
             moved = edited->TextPos(edited->CurX(), edited->CurY()) != was;
-            // A caret taken past a line's end pads it with blanks, and one passing through a
-            // line trims its blanks as it leaves: the plain editor's caret goes where the keys
-            // padded a line, and passes through a line they trimmed, so that a later edit
-            // there finds the same blanks.
-            const std::vector<std::string> plainText = LinesOf(*plain);
-            for (int y = 0; y < edited->ParagraphCount() && y < int(plainText.size()); ++y) {
-                const std::string e = edited->ParagraphText(y), &p = plainText[std::size_t(y)];
-                const std::string &longer = e.size() > p.size() ? e : p, &shorter = e.size() > p.size() ? p : e;
-                if (longer.size() > shorter.size() && longer.compare(0, shorter.size(), shorter) == 0 &&
-                    longer.find_first_not_of(' ', shorter.size()) == std::string::npos)
-                    plain->SetCursor(&longer == &e ? int(e.size()) : 0, y);
-            }
+            PassThroughPaddedAndTrimmed();
             return "key " + std::to_string(k) + " shift " + std::to_string(int(s));
         }
         case 17:
@@ -441,6 +448,7 @@ struct Sequence {
             const int x = r.Left + Pick(r.Width()), y = r.Top + Pick(r.Height());
             SendMouse(edited, WM_LBUTTONDOWN, x, y);
             SendMouse(edited, WM_LBUTTONUP, x, y);
+            PassThroughPaddedAndTrimmed();
             return "click";
         }
         case 21:
@@ -573,8 +581,10 @@ struct Sequence {
         for (TExMemo* m : {edited, plain}) {
             for (int n = 0; m->CanUndo() && n < 1000; ++n) {
                 m->Undo();
-                if (std::getenv("MEMO_TRACE"))
+                if (std::getenv("MEMO_TRACE")) {
+                    const TExCustomMemo::THold hold(*m);
                     std::fprintf(stderr, "undo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+                }
             }
             if (trimmed(textOf(*m)) != trimmed(first))
                 return std::string(m == edited ? "edited" : "plain") + " undo of all " + Joined(textOf(*m)) + " for " +
@@ -583,8 +593,10 @@ struct Sequence {
         for (TExMemo* m : {edited, plain}) {
             for (int n = 0; m->CanRedo() && n < 1000; ++n) {
                 m->Redo();
-                if (std::getenv("MEMO_TRACE"))
+                if (std::getenv("MEMO_TRACE")) {
+                    const TExCustomMemo::THold hold(*m);
                     std::fprintf(stderr, "redo %s: %s\n", m == edited ? "E" : "P", Joined(textOf(*m)).c_str());
+                }
             }
             if (trimmed(textOf(*m)) != last)
                 return std::string(m == edited ? "edited" : "plain") + " redo of all " + Joined(textOf(*m)) + " for " + last;
@@ -621,7 +633,12 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
     // The normal run also takes seeds whose sequences once failed a long run.
     static const unsigned onceFailed[] = {20241428, 20241492, 20241567, 20241594, 20241849, 20241855, 20242133,
                                           20242200, 20242282, 20242678, 20242752, 20242913, 20243279, 20243569,
-                                          20243603, 20243681, 20243714, 20243844, 20243940, 20244153, 20244253};
+                                          20243603, 20243681, 20243714, 20243844, 20243940, 20244153, 20244253,
+                                          20244381, 20246494, 20248496,
+                                          // (a place asked kept over rows a rewrap took away)
+                                          20242000, 20242241, 20244393, 20245907, 20247210, 20248216,
+                                          20248967, 20248979, 20249616, 20249681, 20249969, 20250837,
+                                          20249751, 30008162};
     if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
     std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).
@@ -638,17 +655,24 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
             // moved, it pads or trims the line it reaches or leaves.
             s.Follow();
             if (std::getenv("MEMO_TRACE")) {
+                // Rows read cut those left cut short: read while the editor holds its rows.
+                const TExCustomMemo::THold hold(*s.edited);
                 std::vector<std::string> rows;
-                for (int r = 0; r < s.edited->Lines()->Count(); ++r) rows.push_back(Row(*s.edited, r));
+                if (std::string(std::getenv("MEMO_TRACE")) == "rows")
+                    for (int r = 0; r < s.edited->Lines()->Count(); ++r) rows.push_back(Row(*s.edited, r));
+                else
+                    for (int p = 0; p < s.edited->ParagraphCount(); ++p) rows.push_back(s.edited->ParagraphText(p));
                 std::string e = Joined(rows), p = Joined(LinesOf(*s.plain));
-                if (e.size() > 600) e = e.substr(0, 600) + "...";
-                if (p.size() > 600) p = p.substr(0, 600) + "...";
+                if (e.size() > 600 && !std::getenv("MEMO_TRACE_ALL")) e = e.substr(0, 600) + "...";
+                if (p.size() > 600 && !std::getenv("MEMO_TRACE_ALL")) p = p.substr(0, 600) + "...";
                 int a[4], b[4];
                 s.edited->GetSelection(a[0], a[1], a[2], a[3]);
                 s.plain->GetSelection(b[0], b[1], b[2], b[3]);
                 std::fprintf(stderr,
-                             "%s\n  E %s caret %d,%d sel %d,%d-%d,%d top %d rows %d visible %d\n  P %s caret %d,%d sel %d,%d-%d,%d\n",
-                             steps.c_str(), e.c_str(), s.edited->CurX(), s.edited->CurY(), a[0], a[1], a[2], a[3],
+                             "%s\n  E %s caret %d,%d (text %d,%d) sel %d,%d-%d,%d top %d rows %d visible %d\n  P %s caret %d,%d sel %d,%d-%d,%d\n",
+                             steps.c_str(), e.c_str(), s.edited->CurX(), s.edited->CurY(),
+                             s.edited->TextPos(s.edited->CurX(), s.edited->CurY()).X,
+                             s.edited->TextPos(s.edited->CurX(), s.edited->CurY()).Y, a[0], a[1], a[2], a[3],
                              s.edited->TopLine(), s.edited->Lines()->Count(), s.edited->GetVisible(1), p.c_str(),
                              s.plain->CurX(), s.plain->CurY(), b[0], b[1], b[2], b[3]);
             }

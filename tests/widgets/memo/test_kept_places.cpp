@@ -427,3 +427,84 @@ TEST_F(KeptPlaces, RedoOfANewLineTakesLeadingBlanksOverSeveralRows)
         EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"abc", "def", "x"}));
     }
 }
+
+// A caret padded a line after one edit and before a join at its end; undone, the caret pads
+// the line further and leaves it (trimmed). Redo gives back the blanks changed since the
+// undo, no more, and joins the lines again.
+TEST_F(KeptPlaces, BlanksChangedWhileUndoneGoBackBeforeRedoOnly)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        Load({"xwx", "f   wx", "rrwhk"}, 26, wrap);
+        Focus();
+        CaretAt(0, 2);
+        Type("q");
+        Press(7, 0);
+        Release(7, 0);
+        Key(VK_DELETE);
+        EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"xwx    f   wx", "qrrwhk"}));
+        memo->Undo();
+        Press(8, 0);
+        Release(8, 0);
+        Press(9, 1);
+        Release(9, 1);
+        memo->Redo();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"xwx    f   wx", "qrrwhk"}));
+        UndoAll();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"xwx", "f   wx", "rrwhk"}));
+        RedoAll();
+        EXPECT_EQ(Trimmed(Unwrapped(*memo)), (std::vector<std::string>{"xwx    f   wx", "qrrwhk"}));
+    }
+}
+
+// A deleted selection whose line end was trimmed (trimming on) is redone with the same trim
+// after trimming was switched off, and the other way round: the Delete after it joins the
+// lines again.
+TEST_F(KeptPlaces, RedoOfADeletedSelectionTrimsAsTheEditDid)
+{
+    for (const bool wrap : {false, true}) {
+        for (const bool trimWhenMade : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "wrap " << wrap << ", trim when made " << trimWhenMade);
+            const std::vector<std::string> text{"abc   def", "x"};
+            Load(text, 30, wrap);
+            Focus();
+            memo->TrimTrailingSpaces = trimWhenMade;
+            memo->SetSelection(6, 0, 9, 0);
+            memo->DeleteSelection();
+            const std::vector<std::string> deleted{trimWhenMade ? "abc" : "abc   ", "x"};
+            EXPECT_EQ(Unwrapped(*memo), deleted);
+            CaretAt(trimWhenMade ? 3 : 6, 0);
+            Key(VK_DELETE);
+            const std::vector<std::string> joined{trimWhenMade ? "abcx" : "abc   x"};
+            EXPECT_EQ(Unwrapped(*memo), joined);
+            UndoAll();
+            EXPECT_EQ(Unwrapped(*memo), text);
+            memo->TrimTrailingSpaces = !trimWhenMade;
+            memo->Redo();
+            EXPECT_EQ(Unwrapped(*memo), deleted);
+            memo->Redo();
+            EXPECT_EQ(Unwrapped(*memo), joined);
+            memo->TrimTrailingSpaces = false;
+        }
+    }
+}
+
+// A selection from a wrapped row's end to the start of the next row holds no text: a letter
+// typed over it is one edit, and one undo takes it back.
+TEST_F(KeptPlaces, ASelectionOfNoTextRecordsNoUndo)
+{
+    Load({"aaaa bbbb cccc"}, 6, true);
+    ASSERT_GT(memo->Lines()->Count(), 1);
+    Focus();
+    const int end = memo->Lines()->LineLength(0);
+    memo->SetCursor(0, 1);
+    memo->SetSelection(end, 0, 0, 1);
+    EXPECT_EQ(memo->SelText(), "");
+    Type("x");
+    EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa xbbbb cccc"}));
+    memo->Undo();
+    EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa bbbb cccc"}));
+    EXPECT_FALSE(memo->CanUndo());
+    memo->Redo();
+    EXPECT_EQ(Unwrapped(*memo), (std::vector<std::string>{"aaaa xbbbb cccc"}));
+}

@@ -283,6 +283,40 @@ TEST(LineStore, UnwrappedBeforeCountsAsFromTheStartAfterEveryChange)
     EXPECT_EQ(s.UnwrappedBefore(5), 0);
 }
 
+// The place last asked (a row, its column in its paragraph, the paragraph) does not outlive
+// the rows it named: rows taken away by a rewrap leave the row after them, of the next
+// paragraph, in their place, and asking again gives what counting from the start gives.
+TEST(LineStore, APlaceAskedInRowsTakenAwayIsNotKept)
+{
+    for (const bool firstEmpty : {true, false}) {
+        SCOPED_TRACE(firstEmpty);
+        TExMemoStrings s;
+        // A paragraph whose pieces a trim emptied: "" and an empty continuation (or "ab" and one).
+        s.DoAdd(firstEmpty ? "" : "ab");
+        s.DoAdd("");
+        s.SetWrapped(1, true);
+        s.DoAdd("xyz");
+        s.DoAdd("end");
+        int col = -1, paragraph = -1;
+        s.TextPos(0, 1, col, paragraph);
+        EXPECT_EQ(col, firstEmpty ? 0 : 2);
+        EXPECT_EQ(paragraph, 0);
+        // The empty continuation goes; "xyz" is row 1 and paragraph 1.
+        s.ReplaceWrapped(1, 1, {});
+        ASSERT_EQ(Join(s), std::string(firstEmpty ? "" : "ab") + "|xyz|end");
+        s.TextPos(1, 1, col, paragraph);
+        EXPECT_EQ(col, 1);
+        EXPECT_EQ(paragraph, 1);
+        int x = -1, y = -1;
+        s.StoredPos(2, 1, x, y);
+        EXPECT_EQ(x, 2);
+        EXPECT_EQ(y, 1);
+        s.StoredPos(1, 2, x, y);
+        EXPECT_EQ(x, 1);
+        EXPECT_EQ(y, 2);
+    }
+}
+
 // A walk of a count of characters through a paragraph's rows, as the rows stand, after
 // random runs of every change the store makes to its rows (lines added, put in, taken out
 // one or many at once, rows replaced by more or fewer, a line put, spliced, grown into parts,
