@@ -42,6 +42,14 @@ protected:
         platform::SetSimulatedShiftState(-1);
         form->Free();
     }
+    // A control of class T on the form, placed at x, y.
+    template <class T> T* Placed(int x, int y, int w = 120, int h = 21)
+    {
+        auto* c = new T(form);
+        c->SetParent(form);
+        c->SetBounds(x, y, w, h);
+        return c;
+    }
     edit::TExEdit* New(int x, int y)
     {
         auto* ed = new edit::TExEdit(form);

@@ -17,12 +17,8 @@ protected:
     void SetUp() override
     {
         EditTest::SetUp();
-        money = new TMoneyEdit(form);
-        money->SetParent(form);
-        money->SetBounds(150, 40, 120, 21);
-        typed = new TExMoneyEdit(form);
-        typed->SetParent(form);
-        typed->SetBounds(150, 80, 120, 21);
+        money = Placed<TMoneyEdit>(150, 40);
+        typed = Placed<TExMoneyEdit>(150, 80);
         typed->SetEditType(etFloat);
         typed->SetPrecision(2);
     }

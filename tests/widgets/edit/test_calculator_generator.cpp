@@ -424,12 +424,8 @@ protected:
     {
         testsupport::TRandom r(seed);
         if (!plain) {
-            plain = new TMoneyEdit(form);
-            plain->SetParent(form);
-            plain->SetBounds(150, 40, 120, 21);
-            typed = new TExMoneyEdit(form);
-            typed->SetParent(form);
-            typed->SetBounds(150, 80, 120, 21);
+            plain = Placed<TMoneyEdit>(150, 40);
+            typed = Placed<TExMoneyEdit>(150, 80);
         }
         Model m;
         m.typed = r.Chance(40);
