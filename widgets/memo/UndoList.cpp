@@ -227,7 +227,36 @@ void TDeleteLineUndo::PerformUndo()
     FMemo->LinesChanged();
 }
 
-void TDeleteLineUndo::PerformRedo() { FMemo->DeleteLine(); }
+void TDeleteLineUndo::PerformRedo()
+{
+    // The rows may lie otherwise than when the line went (word wrap switched since): what goes
+    // is the text the edit took, not the row the caret is on now.
+    TExMemoStrings* lines = FMemo->Lines();
+    const auto continued = [lines](int y) { return y + 1 < lines->Count() && lines->IsWrapped(y + 1); };
+    if (FPieceAt >= 0) {
+        const platform::TPoint at = FMemo->StoredPos(FPieceAt, FBeforeY);
+        if (at.X == 0 && at.Y < lines->Count() && lines->Get(at.Y) == FText &&
+            (lines->IsWrapped(at.Y) || continued(at.Y))) {
+            MoveCaret(FMemo, FPieceAt, FBeforeY);
+            FMemo->DeleteLine();
+        } else {
+            FMemo->DeleteTextAt(FPieceAt, FBeforeY, int(FText.size()));
+            FMemo->LayOutRows(-1, -1);
+            FMemo->LinesChanged();
+            MoveCaret(FMemo, FPieceAt, FBeforeY);
+        }
+        return;
+    }
+    // A whole line: its rows go from the first, the next one taking its place, until the row
+    // left is the whole line, which goes with what it holds.
+    for (int rows = lines->Count(); rows > 0; --rows) {
+        MoveCaret(FMemo, 0, FBeforeY);
+        const int y = FMemo->CurY();
+        const bool whole = !lines->IsWrapped(y) && !continued(y);
+        FMemo->DeleteLine();
+        if (whole) break;
+    }
+}
 
 TSelUndo::TSelUndo(int beforeX, int beforeY, int afterX, int afterY, std::string text, int selStartX, int selStartY,
                    int selEndX, int selEndY)

@@ -235,6 +235,36 @@ TEST(Markers, StayWhenCtrlYTakesTheFirstRowOfAWrappedParagraph)
     EXPECT_EQ(Where(*v.m), (std::map<std::string, int>{{"d", 3}, {"e", 4}}));
 }
 
+// Redo of Ctrl+Y after word wrap was switched takes the text the key took: a whole line that
+// now lies in several rows, or a row's piece of a paragraph that is now one row.
+TEST(Markers, RedoOfCtrlYAfterWrapSwitchedTakesTheTextItTook)
+{
+    for (const bool wrappedAtFirst : {false, true}) {
+        SCOPED_TRACE(wrappedAtFirst ? "a piece taken with wrap on" : "a line taken with wrap off");
+        View v(wrappedAtFirst ? wwRightMargin : wwNone);
+        v.m->Lines()->Clear();
+        for (const std::string& l : kText) v.m->Lines()->Add(l);
+        v.m->AddMarker(3, 0, "d");
+        v.m->AddMarker(4, 0, "e");
+        // With wrap on, the second row of "three ..." (a piece); with it off, the whole line.
+        const int row = v.m->StoredPos(0, 3).Y + (wrappedAtFirst ? 1 : 0);
+        ASSERT_EQ(v.m->Lines()->IsWrapped(row), wrappedAtFirst);
+        v.m->SetCursor(0, row);
+        SendKey(v.m, 'Y', ssCtrl);
+        std::vector<std::string> after;
+        for (int p = 0; p < v.m->ParagraphCount(); ++p) after.push_back(v.m->ParagraphText(p));
+        const auto markers = Where(*v.m);
+        v.m->Undo();
+        v.m->SetWordWrap(wrappedAtFirst ? wwNone : wwRightMargin);
+        ASSERT_EQ(v.m->Lines()->IsWrapped(v.m->StoredPos(0, 3).Y + 1), !wrappedAtFirst);
+        v.m->Redo();
+        std::vector<std::string> redone;
+        for (int p = 0; p < v.m->ParagraphCount(); ++p) redone.push_back(v.m->ParagraphText(p));
+        EXPECT_EQ(redone, after);
+        EXPECT_EQ(Where(*v.m), markers);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -251,8 +281,8 @@ TEST(Markers, RandomEditsUndoAndRedoMoveThemAsTheModelDoes)
         std::mt19937 rnd(unsigned(4711 + run));
         auto pick = [&rnd](int n) { return int(rnd() % unsigned(std::max(1, n))); };
         View v(pick(2) ? wwRightMargin : wwNone);
-        // Half the sequences switch word wrap; those take no Ctrl+Y, whose undo entry holds a
-        // row, not a line of the text, so that its redo after a switch takes another text.
+        // Half the sequences switch word wrap, Ctrl+Y among them: its redo after a switch takes
+        // the line it took, whatever rows it lies in now.
         const bool switching = pick(2) == 1;
         v.m->Lines()->Clear();
         Model model;
@@ -296,7 +326,7 @@ TEST(Markers, RandomEditsUndoAndRedoMoveThemAsTheModelDoes)
             case 3: {
                 // A whole line only: Ctrl+Y on a wrapped paragraph takes its first row.
                 const int row = v.m->StoredPos(0, p).Y;
-                if (switching || count < 2 || (row + 1 < v.m->Lines()->Count() && v.m->Lines()->IsWrapped(row + 1))) continue;
+                if (count < 2 || (row + 1 < v.m->Lines()->Count() && v.m->Lines()->IsWrapped(row + 1))) continue;
                 v.CaretAt(0, p);
                 SendKey(v.m, 'Y', ssCtrl);
                 steps += "ctrl+y at " + std::to_string(p) + "; ";
