@@ -17,7 +17,11 @@
 
 #include "AppFixture.h"
 #include "Hulls.h"
+#include "app/ArrayDialog.h"
+#include "app/PrefForm.h"
 #include "app/RunPages.h"
+#include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
 #include "support/XCases.h"
@@ -230,10 +234,11 @@ public:
     }
     // What the user sees once the keys have gone: they reached holder, the main window has
     // the server's keyboard, the menus are at rest and the screen shows the bar as before.
-    void ExpectKeysWith(Holder h)
+    // A tool window shown over the main window may hide the bar: screen false skips the picture.
+    void ExpectKeysWith(Holder h, bool screen = true)
     {
         EXPECT_TRUE(Until([&] { return TookNextKeys(h) && MenusAtRest() && ServerKeyboardOnMain(); })) << Seen();
-        if (HasFailure()) return;
+        if (HasFailure() || !screen) return;
         ASSERT_TRUE(MoveTo(Away()));
         EXPECT_TRUE(Until([&] { return BarOnScreen() == restingBar_; }, 10)) << "the screen shows the bar otherwise";
     }
@@ -627,5 +632,142 @@ INSTANTIATE_TEST_SUITE_P(X, BusyWindowManager,
                          ::testing::Combine(::testing::Values(Openbox, OpenboxWithCompositor),
                                             ::testing::Values(0.2, 0.6, 1.0)),
                          BusyName);
+
+// ---------------------------------------------------------------------------------------
+// Table 4: the main window's tool windows opened by their key and by a click on their
+// button or menu item, left for another program while open and come back to: the control
+// that had the keys in the window has them again, and a digit typed reaches it.
+
+enum OpenedBy { CtrlT, TransformButton, CtrlA, ArrayButton, SplitButton, F9, PreferencesMenuItem };
+const char* const kOpenedByNames[] = {"CtrlT", "TransformButton", "CtrlA", "ArrayButton", "SplitButton", "F9",
+                                      "PreferencesMenuItem"};
+enum DialogBack { DialogActivated, DialogTitleBarClicked, DialogOtherProgramCloses };
+const char* const kDialogBackNames[] = {"Activation", "TitleBarClick", "OtherProgramCloses"};
+
+class ToolWindowAndOtherProgram : public MenuKeyboard,
+                                  public ::testing::WithParamInterface<std::tuple<Desk, OpenedBy, DialogBack>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override
+    {
+        for (TForm* f : {Shown(CtrlT), Shown(CtrlA), Shown(SplitButton), Shown(F9)})
+            if (f && f->Visible()) f->Hide();
+        StopDesk();
+    }
+    static TForm* Shown(OpenedBy by)
+    {
+        switch (by) {
+        case CtrlT:
+        case TransformButton: return app::TransformDialog;
+        case CtrlA:
+        case ArrayButton: return app::ArrayDialog;
+        case SplitButton: return app::SplitDialog;
+        case F9:
+        case PreferencesMenuItem: return app::PrefForm;
+        }
+        return nullptr;
+    }
+    std::string ButtonPoint(TControl* b) { return At(b->ClientToScreen(Point(b->Width() / 2, b->Height() / 2))); }
+    void Walk();
+};
+
+void ToolWindowAndOtherProgram::Walk()
+{
+    const OpenedBy by = std::get<1>(GetParam());
+    const DialogBack back = std::get<2>(GetParam());
+    OtherProgram program;
+    PutKeysIn(Field);
+    if (HasFatalFailure()) return;
+    switch (by) {
+    case CtrlT: ASSERT_TRUE(Keys({"ctrl+t"})); break;
+    case CtrlA: ASSERT_TRUE(Keys({"ctrl+a"})); break;
+    case F9: ASSERT_TRUE(Keys({"F9"})); break;
+    case TransformButton: ASSERT_TRUE(AsAUser("mousemove " + ButtonPoint(main->ToolButton14) + " click 1")); break;
+    case ArrayButton: ASSERT_TRUE(AsAUser("mousemove " + ButtonPoint(main->ToolButton5) + " click 1")); break;
+    case SplitButton: ASSERT_TRUE(AsAUser("mousemove " + ButtonPoint(main->ToolButton11) + " click 1")); break;
+    case PreferencesMenuItem:
+        ASSERT_TRUE(AsAUser(ClickFile(*this)));
+        ASSERT_TRUE(Until([&] { return FileOpen(*this); })) << Seen();
+        ASSERT_TRUE(AsAUser("mousemove " + ItemPoint(main->Preferences1) + " click 1"));
+        break;
+    }
+    TForm* w = nullptr;
+    ASSERT_TRUE(Until([&] { return (w = Shown(by)) && TakesKeys(w); })) << "the window did not take the keys; " << Seen();
+    TWinControl* had = FindFocusedControl();
+    const std::string wid = WindowIdOf(w->Caption());
+    ASSERT_FALSE(wid.empty()) << w->Caption();
+    ASSERT_TRUE(Until([&] { return OtherProgram::FocusWindow() == wid; })) << "the server's keyboard is elsewhere";
+
+    ASSERT_TRUE(program.TakeKeyboard(Managed()));
+    EXPECT_TRUE(Until([&] { return program.HasKeyboard() && !w->Active() && !main->Active() && MenusAtRest(); }))
+        << Seen();
+    switch (back) {
+    case DialogActivated: ASSERT_TRUE(ComeBack(ByActivation, Managed(), program, wid, [] { return false; })); break;
+    case DialogOtherProgramCloses:
+        ASSERT_TRUE(ComeBack(ByOtherProgramClosing, Managed(), program, "", [] { return false; }));
+        break;
+    case DialogTitleBarClicked: {
+        TPoint p;
+        ASSERT_TRUE(TitleBarPoint(wid, p));
+        ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+        break;
+    }
+    }
+    // The window the server gave the keyboard to, and the control there that takes the keys.
+    // When the other program closes, the window manager picks the window (openbox passes
+    // over tool windows): then the main window's field, which had the keys there.
+    auto backInWindow = [&] { return w->Active() && FindFocusedControl() == had && OtherProgram::FocusWindow() == wid; };
+    auto backInMain = [&] { return main->Active() && field->Focused() && ServerKeyboardOnMain(); };
+    const bool mainMayTake = back == DialogOtherProgramCloses;
+    EXPECT_TRUE(Until([&] { return backInWindow() || (mainMayTake && backInMain()); }))
+        << "the keys are with " << (FindFocusedControl() ? FindFocusedControl()->Name() : "nobody") << ", not "
+        << had->Name() << "; " << Seen();
+    if (HasFailure()) return;
+    if (!backInWindow()) {
+        ASSERT_TRUE(AsAUser(NextKeys(Field)));
+        ExpectKeysWith(Field, false);
+    } else if (auto* e = dynamic_cast<edit::TExEdit*>(had)) {
+        const std::string before = e->Text();
+        ASSERT_TRUE(AsAUser("key Home 5"));
+        EXPECT_TRUE(Until([&] { return e->Text() != before; })) << had->Name() << " still shows " << before;
+    }
+}
+
+TEST_P(ToolWindowAndOtherProgram, TheWindowsControlHasTheKeysAgain) { Walk(); }
+
+// Rows the program does not meet yet, each group with what it expects:
+// - Ctrl+A, the short-cut of "Create Element Array...", typed while the Start Draught field
+//   has the keys opens the array window (seen: nothing opens, the field keeps the keys);
+// - the preferences window, left for another program and come back to by a click on its
+//   title bar, gives the keys to the edit that had them (seen: its page control has them).
+class ToolWindowNotYet : public ToolWindowAndOtherProgram {};
+TEST_P(ToolWindowNotYet, DISABLED_TheWindowsControlHasTheKeysAgain) { Walk(); }
+
+using ToolWindowRow = std::tuple<Desk, OpenedBy, DialogBack>;
+bool NotYet(const ToolWindowRow& r)
+{
+    const OpenedBy by = std::get<1>(r);
+    return by == CtrlA || ((by == F9 || by == PreferencesMenuItem) && std::get<2>(r) == DialogTitleBarClicked);
+}
+std::vector<ToolWindowRow> ToolWindowRows(bool notYet)
+{
+    std::vector<ToolWindowRow> rows;
+    for (Desk d : {Bare, Openbox})
+        for (OpenedBy by : {CtrlT, TransformButton, CtrlA, ArrayButton, SplitButton, F9, PreferencesMenuItem})
+            for (DialogBack b : {DialogActivated, DialogTitleBarClicked, DialogOtherProgramCloses}) {
+                if (d == Bare && b != DialogActivated) continue;
+                if (NotYet({d, by, b}) == notYet) rows.push_back({d, by, b});
+            }
+    return rows;
+}
+
+std::string ToolWindowName(const ::testing::TestParamInfo<std::tuple<Desk, OpenedBy, DialogBack>>& p)
+{
+    return std::string(kOpenedByNames[std::get<1>(p.param)]) + "_" + kDialogBackNames[std::get<2>(p.param)] + "_" +
+           kDeskNames[std::get<0>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, ToolWindowAndOtherProgram, ::testing::ValuesIn(ToolWindowRows(false)), ToolWindowName);
+INSTANTIATE_TEST_SUITE_P(X, ToolWindowNotYet, ::testing::ValuesIn(ToolWindowRows(true)), ToolWindowName);
 
 }  // namespace
