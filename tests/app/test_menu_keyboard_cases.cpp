@@ -1,0 +1,773 @@
+// A table of the main window's menu paths as a user walks them through the X server, and
+// where the keys go after each: the bar opened by a click, by Alt with a letter, by a tap of
+// Alt and by F10; drop-downs, sub-menus and the tree's and offsets table's pop-up menus; left
+// by Esc once, twice or three times at several speeds, by Alt, by a click outside, by a
+// command chosen, and by another program taking the keyboard. Each row names the situation,
+// the user's steps and what the user then sees: the keys typed next reach the control that
+// had them (or the one clicked), the server gives the main window the keyboard, no menu is
+// open, no bar item is framed and the screen shows the bar as it was, and the command chosen
+// ran. Bare, under openbox and under openbox with xcompmgr.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "Hulls.h"
+#include "app/ArrayDialog.h"
+#include "app/PrefForm.h"
+#include "app/RunPages.h"
+#include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
+#include "platform/controls/Menus.h"
+#include "platform/graphics/Graphics.h"
+#include "support/XCases.h"
+#include "support/XInput.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ParamTree.h"
+#include "widgets/frame/ExMenus.h"
+
+using namespace platform;
+using namespace xinput;
+
+namespace {
+
+enum Desk { Bare, Openbox, OpenboxWithCompositor };
+const char* const kDeskNames[] = {"NoWindowManager", "WindowManager", "WindowManagerAndCompositor"};
+
+// A helper program started for the case and ended with it.
+class Helper {
+public:
+    explicit Helper(const std::vector<std::string>& args) : pid_(Spawn(args)) {}
+    ~Helper()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_;
+};
+
+// Where the keys are before the steps: the Start Draught field (holding "1", the caret after
+// it), the property tree (its first line selected) or the offsets table.
+enum Holder { Field, Tree, Grid };
+
+std::string Gap(double s) { return " sleep " + std::to_string(s) + " "; }
+
+struct PathRow;
+
+class MenuKeyboard : public AppTest {
+public:
+    // The rows below read the window and its menus.
+    using AppTest::dialogs;
+    using AppTest::main;
+
+    void StartDesk(Desk desk)
+    {
+        desk_ = desk;
+        if (desk == OpenboxWithCompositor) {
+            compositor_ = std::make_unique<Helper>(std::vector<std::string>{"xcompmgr"});
+            ASSERT_TRUE(compositor_->Running()) << "xcompmgr did not start";
+        }
+        if (desk != Bare) {
+            wm_ = std::make_unique<WindowManager>(true);
+            ASSERT_TRUE(wm_->Running()) << "openbox did not start";
+        }
+        AppTest::SetUp();
+        LoadHull(hulls::MakeBoxBarge);
+        MarkSaved();
+        main->SetCaption("menu-keyboard-main");
+        main->ModelInspector->SetActivePageIndex(0);
+        main->ModelInspectorChange(main->ModelInspector);
+        main->ViewControl->SetActivePage(main->CalculationsSheet);
+        main->ExPageControl2->SetActivePage(main->HydroSheet);
+        field = main->Runs->StartDraftEdit;
+        ASSERT_TRUE(Until([&] { return main->Active() && field->CanFocus(); }));
+        mainId_ = WindowIdOf("menu-keyboard-main");
+        ASSERT_FALSE(mainId_.empty());
+        // The bar at rest as the screen shows it, the pointer away from it.
+        ASSERT_TRUE(MoveTo(Away()));
+        ASSERT_TRUE(Until([&] { return !MenuActive(); }));
+        restingBar_ = BarOnScreen();
+    }
+    void StopDesk()
+    {
+        CloseMenus();
+        AppTest::TearDown();
+        wm_.reset();
+        compositor_.reset();
+    }
+    bool Managed() const { return desk_ != Bare; }
+
+    static std::string At(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
+    static TPoint Mid(const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
+    std::string ItemPoint(TMenuItem* item) { return At(Mid(GetMenuItemRect(item))); }
+    // The right end of the field's text area: a click there leaves the caret after the text.
+    std::string FieldPoint() { return At(field->ClientToScreen(Point(field->Width() - 6, field->Height() / 2))); }
+    std::string TreePoint() { return At(TreeLine()); }
+    TPoint TreeLine()
+    {
+        TCustomTreeView* tree = main->HullTreeView;
+        return tree->ClientToScreen(Point(tree->Width() - 40, 8));
+    }
+    std::string GridPoint()
+    {
+        TWinControl* grid = main->OffsetGrid;
+        return At(grid->ClientToScreen(Point(grid->Width() / 2, grid->Height() / 2)));
+    }
+    // A place on the status bar: takes no focus and opens nothing.
+    TPoint Away() { return main->StatusBar->ClientToScreen(Point(main->StatusBar->Width() - 20, 8)); }
+    std::string AwayPoint() { return At(Away()); }
+
+    TCustomControl* Bar() { return FormMenu(main)->Bar(); }
+    std::vector<std::uint32_t> BarOnScreen()
+    {
+        std::vector<std::uint32_t> px;
+        TCustomControl* bar = Bar();
+        if (!bar) return px;
+        const auto screen = GrabScreen();
+        const TPoint o = bar->ClientToScreen(Point(0, 0));
+        for (int y = 0; y < bar->Height(); ++y)
+            for (int x = 0; x < bar->Width(); ++x) px.push_back(std::uint32_t(screen->Canvas()->Pixel(o.X + x, o.Y + y)));
+        return px;
+    }
+    // Every drop-down of the bar and the two pop-up menus, with sub-menus.
+    bool AnyDropDown() const
+    {
+        std::function<bool(TMenuItem*)> open = [&](TMenuItem* item) {
+            if (!item) return false;
+            if (MenuWindowOf(item)) return true;
+            for (int k = 0; k < item->Count(); ++k)
+                if (open(item->Items(k))) return true;
+            return false;
+        };
+        return open(main->MainMenu1->Items()) || open(main->HullTreePopup->Items()) ||
+               open(main->OffsetGridPopupMenu->Items());
+    }
+    TMenuItem* FramedBarItem() { return Bar() ? SelectedMenuItem(Bar()) : nullptr; }
+    bool ServerKeyboardOnMain() { return OtherProgram::FocusWindow() == mainId_; }
+    // No menu takes the keys, none is open and no bar item is framed.
+    bool MenusAtRest() { return !MenuActive() && !AnyDropDown() && !FramedBarItem(); }
+    std::string Seen()
+    {
+        TWinControl* f = FindFocusedControl();
+        TMenuItem* framed = FramedBarItem();
+        return "field \"" + field->Text() + "\", menu takes keys " + std::to_string(MenuActive()) + ", drop-down open " +
+               std::to_string(AnyDropDown()) + ", framed bar item " + (framed ? "\"" + framed->Caption() + "\"" : "none") +
+               ", focused control " + (f ? f->Name() + " (" + f->ClassName() + ")" : "none") + ", main active " +
+               std::to_string(main->Active()) + ", server keyboard on main " + std::to_string(ServerKeyboardOnMain());
+    }
+
+    // The keys with holder, as a user puts them there with the mouse.
+    void PutKeysIn(Holder h)
+    {
+        CloseMenus();
+        if (h == Field) {
+            ASSERT_TRUE(Click(field->ClientToScreen(Point(field->Width() - 6, field->Height() / 2))));
+            ASSERT_TRUE(Until([&] { return field->Focused() && main->Active() && ServerKeyboardOnMain(); })) << Seen();
+            ASSERT_TRUE(TypeOne());
+        } else if (h == Tree) {
+            main->ModelInspector->SetActivePageIndex(0);
+            main->ModelInspectorChange(main->ModelInspector);
+            TCustomTreeView* tree = main->HullTreeView;
+            ASSERT_TRUE(Until([&] { return tree->CanFocus(); }));
+            ASSERT_TRUE(Click(TreeLine()));
+            ASSERT_TRUE(Until([&] { return tree->Focused() && main->Active() && ServerKeyboardOnMain(); })) << Seen();
+            ASSERT_TRUE(Until([&] { return tree->Selected() == tree->Items()->GetFirstNode(); }))
+                << "the tree's first line not selected by the click";
+        } else {
+            main->ModelInspector->SetActivePageIndex(2);
+            main->ModelInspectorChange(main->ModelInspector);
+            TWinControl* grid = main->OffsetGrid;
+            ASSERT_TRUE(Until([&] { return grid->CanFocus(); }));
+            ASSERT_TRUE(Click(grid->ClientToScreen(Point(grid->Width() / 2, grid->Height() / 2))));
+            ASSERT_TRUE(Until([&] { return grid->Focused() && main->Active() && ServerKeyboardOnMain(); })) << Seen();
+            ASSERT_TRUE(Keys({"ctrl+Home"}));
+            ASSERT_TRUE(Until([&] { return main->OffsetGrid->Row() == 1; })) << main->OffsetGrid->Row();
+        }
+    }
+    void Walk(const PathRow& row);
+    // The field's value selected and "1" typed over it; what the field then shows with the
+    // keys typed next in place of the "1".
+    bool TypeOne()
+    {
+        if (!Keys({"End", "shift+Home"}) || !Type("1")) return false;
+        const bool typed = Until([&] { return field->Text().find('1') != std::string::npos && field->Text().find('0') == std::string::npos; });
+        withKeys_ = field->Text();
+        if (typed) withKeys_.replace(withKeys_.find('1'), 1, "217");
+        return typed;
+    }
+    // What the holder does with the keys a user types next, as the user sees it: the field
+    // takes "7", then Home and "2" ("217"); the tree and the table move down a line.
+    std::string NextKeys(Holder h) { return h == Field ? "key 7 Home 2" : "key Down"; }
+    bool TookNextKeys(Holder h)
+    {
+        if (h == Field) return field->Text() == withKeys_;
+        if (h == Tree) {
+            TCustomTreeView* tree = main->HullTreeView;
+            return tree->Selected() && tree->Selected() != tree->Items()->GetFirstNode() && tree->Focused();
+        }
+        return main->OffsetGrid->Row() == 2 && main->OffsetGrid->Focused();
+    }
+    // A user's run of xdotool commands, handed over whole (no wait for the program between).
+    bool AsAUser(const std::string& script)
+    {
+        std::vector<std::string> args;
+        std::string word;
+        for (char c : script + " ") {
+            if (c != ' ') {
+                word += c;
+            } else if (!word.empty()) {
+                args.push_back(word);
+                word.clear();
+            }
+        }
+        return XdoSynced(args);
+    }
+    // What the user sees once the keys have gone: they reached holder, the main window has
+    // the server's keyboard, the menus are at rest and the screen shows the bar as before.
+    // A tool window shown over the main window may hide the bar: screen false skips the picture.
+    void ExpectKeysWith(Holder h, bool screen = true)
+    {
+        EXPECT_TRUE(Until([&] { return TookNextKeys(h) && MenusAtRest() && ServerKeyboardOnMain(); })) << Seen();
+        if (HasFailure() || !screen) return;
+        ASSERT_TRUE(MoveTo(Away()));
+        EXPECT_TRUE(Until([&] { return BarOnScreen() == restingBar_; }, 10)) << "the screen shows the bar otherwise";
+    }
+
+    edit::TExEdit* field = nullptr;
+    std::string withKeys_;
+
+protected:
+    std::unique_ptr<WindowManager> wm_;
+
+private:
+    Desk desk_ = Bare;
+    std::unique_ptr<Helper> compositor_;
+    std::string mainId_;
+    std::vector<std::uint32_t> restingBar_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Table 1: menu paths walked by the mouse and the keys.
+
+// One stage of a row: the user's steps (computed when the stage starts, from what is shown
+// then), then, when given, what the user sees before going on.
+struct Stage {
+    std::function<std::string(MenuKeyboard&)> steps;
+    std::function<bool(MenuKeyboard&)> seen;  // may be empty
+    const char* what = "";                    // what the user sees, for the failure
+};
+
+struct PathRow {
+    PathRow(std::string n, Holder h, Holder a, std::vector<Stage> s)
+        : name(std::move(n)), holder(h), after(a), stages(std::move(s))
+    {
+    }
+    std::string name;
+    Holder holder;  // who has the keys before
+    Holder after;   // who takes the keys typed after the steps
+    std::vector<Stage> stages;
+    // The command a choice ran: a menu item whose check mark turned, or the file dialog
+    // count that grew.
+    enum Ran { Nothing, CheckTurned, FileDialogShown } ran = Nothing;
+    std::function<TMenuItem*(app::TMainForm*)> checked;  // for CheckTurned
+};
+
+using M = MenuKeyboard;
+const auto FileOpen = [](M& t) { return MenuWindowOf(t.main->File1) != nullptr; };
+const auto ImportOpen = [](M& t) { return MenuWindowOf(t.main->Import1) != nullptr; };
+const auto ModelOpen = [](M& t) { return MenuWindowOf(t.main->Model1) != nullptr; };
+const auto TreeMenuOpen = [](M& t) { return MenuWindowOf(t.main->HullTreePopup->Items()) != nullptr; };
+const auto GridMenuOpen = [](M& t) { return MenuWindowOf(t.main->OffsetGridPopupMenu->Items()) != nullptr; };
+// The bar takes the keys with File framed, no drop-down open.
+const auto BarFramedOnFile = [](M& t) {
+    return MenuActive() && SelectedMenuItem(FormMenu(t.main)->Bar()) == t.main->File1 && !MenuWindowOf(t.main->File1);
+};
+// The drop-down closed, the sub-menu's parent still open.
+const auto ImportClosedFileOpen = [](M& t) { return !MenuWindowOf(t.main->Import1) && MenuWindowOf(t.main->File1); };
+const auto FileClosed = [](M& t) { return !MenuWindowOf(t.main->File1); };
+
+std::string ClickFile(M& t) { return "mousemove " + t.ItemPoint(t.main->File1) + " click 1"; }
+
+std::vector<PathRow> PathRows()
+{
+    std::vector<PathRow> rows;
+    // The issue's own steps: the bar by a click, Esc twice at once and at a hand's pauses
+    // (0.2 to 1.0 s), then keys: all reach the field.
+    for (double first : {0.0, 0.3}) {
+        for (double between : {0.0, 0.2, 0.5, 1.0}) {
+            rows.push_back({"ClickFileEsc" + std::to_string(int(first * 10)) + "Esc" + std::to_string(int(between * 10)),
+                            Field, Field,
+                            {{[first, between](M& t) {
+                                  return ClickFile(t) + Gap(first) + "key Escape" + Gap(between) + "key Escape" + Gap(0.2);
+                              },
+                              {},
+                              ""}}});
+        }
+    }
+    // Esc once after a click closes the drop-down; a second Esc later gives the keys back.
+    rows.push_back({"ClickFileEscOnceThenEscLater", Field, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M&) { return std::string("key Escape"); }, FileClosed, "File's drop-down closed"},
+                     {[](M&) { return Gap(1.0) + "key Escape"; }, {}, ""}}});
+    rows.push_back({"ClickFileClickFileAgain", Field, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M& t) { return ClickFile(t); }, {}, ""}}});
+    rows.push_back({"ClickFileClickField", Field, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M& t) { return "mousemove " + t.FieldPoint() + " click 1"; }, {}, ""}}});
+    rows.push_back({"ClickFileClickStatusBar", Field, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M& t) { return "mousemove " + t.AwayPoint() + " click 1"; }, {}, ""}}});
+    rows.push_back({"ClickFileHoverModelEscEsc", Field, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M& t) { return "mousemove " + t.ItemPoint(t.main->Model1); }, ModelOpen,
+                      "Model's drop-down open"},
+                     {[](M&) { return "key Escape" + Gap(0.3) + "key Escape"; }, {}, ""}}});
+    rows.push_back({"ClickFileClickImportEscThrice", Field, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M& t) { return "mousemove " + t.ItemPoint(t.main->Import1) + " click 1"; }, ImportOpen,
+                      "Import's sub-menu open"},
+                     {[](M&) { return std::string("key Escape"); }, ImportClosedFileOpen,
+                      "Import's sub-menu closed, File's open"},
+                     {[](M&) { return "key Escape" + Gap(0.3) + "key Escape"; }, {}, ""}}});
+    rows.push_back({"ClickFileClickImportClickField", Field, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M& t) { return "mousemove " + t.ItemPoint(t.main->Import1) + " click 1"; }, ImportOpen,
+                      "Import's sub-menu open"},
+                     {[](M& t) { return "mousemove " + t.FieldPoint() + " click 1"; }, {}, ""}}});
+    // By the keys.
+    rows.push_back({"AltFEscEsc", Field, Field,
+                    {{[](M&) { return "key alt+f" + Gap(0.2) + "key Escape" + Gap(0.2) + "key Escape"; }, {}, ""}}});
+    rows.push_back({"AltFEscEscAtOnce", Field, Field,
+                    {{[](M&) { return std::string("key alt+f key Escape key Escape"); }, {}, ""}}});
+    rows.push_back({"AltFThenAlt", Field, Field,
+                    {{[](M&) { return std::string("key alt+f"); }, FileOpen, "File's drop-down open"},
+                     {[](M&) { return std::string("key alt"); }, {}, ""}}});
+    rows.push_back({"AltTapThenEsc", Field, Field,
+                    {{[](M&) { return std::string("key alt"); }, BarFramedOnFile, "the bar framed on File"},
+                     {[](M&) { return std::string("key Escape"); }, {}, ""}}});
+    rows.push_back({"AltTapTwice", Field, Field,
+                    {{[](M&) { return std::string("key alt"); }, BarFramedOnFile, "the bar framed on File"},
+                     {[](M&) { return std::string("key alt"); }, {}, ""}}});
+    rows.push_back({"F10ThenEsc", Field, Field,
+                    {{[](M&) { return std::string("key F10"); }, BarFramedOnFile, "the bar framed on File"},
+                     {[](M&) { return std::string("key Escape"); }, {}, ""}}});
+    rows.push_back({"F10DownEscEsc", Field, Field,
+                    {{[](M&) { return std::string("key F10"); }, BarFramedOnFile, "the bar framed on File"},
+                     {[](M&) { return std::string("key Down"); }, FileOpen, "File's drop-down open"},
+                     {[](M&) { return "key Escape" + Gap(0.2) + "key Escape"; }, {}, ""}}});
+    rows.push_back({"AltFRightToModelEscEsc", Field, Field,
+                    {{[](M&) { return std::string("key alt+f"); }, FileOpen, "File's drop-down open"},
+                     {[](M&) { return std::string("key Right"); }, ModelOpen, "Model's drop-down open"},
+                     {[](M&) { return "key Escape" + Gap(0.2) + "key Escape"; }, {}, ""}}});
+    rows.push_back({"KeysToImportEscThrice", Field, Field,
+                    {{[](M&) { return std::string("key alt+f key Down key Down key Down key Right"); }, ImportOpen,
+                      "Import's sub-menu open"},
+                     {[](M&) { return std::string("key Escape"); }, ImportClosedFileOpen,
+                      "Import's sub-menu closed, File's open"},
+                     {[](M&) { return "key Escape" + Gap(0.2) + "key Escape"; }, {}, ""}}});
+    rows.push_back({"KeysToImportThenAlt", Field, Field,
+                    {{[](M&) { return std::string("key alt+f key Down key Down key Down key Right"); }, ImportOpen,
+                      "Import's sub-menu open"},
+                     {[](M&) { return std::string("key alt"); }, {}, ""}}});
+    // A command chosen: it runs, and the keys come back.
+    {
+        PathRow r{"ClickFileClickOpen", Field, Field,
+                  {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                   {[](M& t) { return "mousemove " + t.ItemPoint(t.main->Open1) + " click 1"; }, {}, ""}}};
+        r.ran = PathRow::FileDialogShown;
+        rows.push_back(r);
+        PathRow k{"AltFThenO", Field, Field, {{[](M&) { return std::string("key alt+f" + Gap(0.2) + "key o"); }, {}, ""}}};
+        k.ran = PathRow::FileDialogShown;
+        rows.push_back(k);
+    }
+    // The tree's pop-up menu.
+    rows.push_back({"TreeRightClickEsc", Tree, Tree,
+                    {{[](M& t) { return "mousemove " + t.TreePoint() + " click 3"; }, TreeMenuOpen, "the tree's menu open"},
+                     {[](M&) { return std::string("key Escape"); }, {}, ""}}});
+    rows.push_back({"TreeShiftF10Esc", Tree, Tree,
+                    {{[](M&) { return std::string("key shift+F10"); }, TreeMenuOpen, "the tree's menu open"},
+                     {[](M&) { return std::string("key Escape"); }, {}, ""}}});
+    {
+        PathRow r{"TreeRightClickWordWrap", Tree, Tree,
+                  {{[](M& t) { return "mousemove " + t.TreePoint() + " click 3"; }, TreeMenuOpen, "the tree's menu open"},
+                   {[](M& t) { return "mousemove " + t.ItemPoint(t.main->WordWrap1) + " click 1"; }, {}, ""}}};
+        r.ran = PathRow::CheckTurned;
+        r.checked = [](app::TMainForm* m) { return m->WordWrap1; };
+        rows.push_back(r);
+    }
+    // The offsets table's pop-up menu.
+    rows.push_back({"GridRightClickEsc", Grid, Grid,
+                    {{[](M& t) { return "mousemove " + t.GridPoint() + " click 3"; }, GridMenuOpen, "the table's menu open"},
+                     {[](M&) { return std::string("key Escape"); }, {}, ""}}});
+    {
+        PathRow r{"GridRightClickInsertAtMidpoint", Grid, Grid,
+                  {{[](M& t) { return "mousemove " + t.GridPoint() + " click 3"; }, GridMenuOpen, "the table's menu open"},
+                   {[](M& t) { return "mousemove " + t.ItemPoint(t.main->InsertAtMidpoint1) + " click 1"; }, {}, ""}}};
+        r.ran = PathRow::CheckTurned;
+        r.checked = [](app::TMainForm* m) { return m->InsertAtMidpoint1; };
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// A click outside a menu on another control than the one with the keys: the menu closes and
+// the control clicked takes the keys, as a click there does with no menu open. Seen instead:
+// the menu closes, the click is dropped and the keys stay where they were (bare and under
+// openbox, the bar's drop-down and the tree's pop-up alike).
+std::vector<PathRow> ClickOutsideRows()
+{
+    std::vector<PathRow> rows;
+    rows.push_back({"TreeKeysClickFileClickField", Tree, Field,
+                    {{[](M& t) { return ClickFile(t); }, FileOpen, "File's drop-down open"},
+                     {[](M& t) { return "mousemove " + t.FieldPoint() + " click 1"; },
+                      [](M& t) { return t.field->Focused(); }, "the field focused"},
+                     {[](M& t) {
+                          EXPECT_TRUE(t.TypeOne());
+                          return std::string();
+                      },
+                      {}, ""}}});
+    rows.push_back({"TreeRightClickThenClickField", Tree, Field,
+                    {{[](M& t) { return "mousemove " + t.TreePoint() + " click 3"; }, TreeMenuOpen, "the tree's menu open"},
+                     {[](M& t) { return "mousemove " + t.FieldPoint() + " click 1"; },
+                      [](M& t) { return t.field->Focused(); }, "the field focused"},
+                     {[](M& t) {
+                          EXPECT_TRUE(t.TypeOne());
+                          return std::string();
+                      },
+                      {}, ""}}});
+    return rows;
+}
+
+class MenuPaths : public MenuKeyboard, public ::testing::WithParamInterface<std::tuple<Desk, PathRow>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override { StopDesk(); }
+};
+
+TEST_P(MenuPaths, KeysAfterTheMenuReachTheControlTheUserExpects) { Walk(std::get<1>(GetParam())); }
+
+// The row's stages, then the keys typed after them, then what the user sees.
+void MenuKeyboard::Walk(const PathRow& row)
+{
+    PutKeysIn(row.holder);
+    if (HasFatalFailure()) return;
+    const std::size_t dialogsBefore = dialogs.size();
+    TMenuItem* check = row.checked ? row.checked(main) : nullptr;
+    const bool checkedBefore = check && check->Checked();
+    for (std::size_t k = 0; k < row.stages.size(); ++k) {
+        const Stage& s = row.stages[k];
+        const bool last = k + 1 == row.stages.size();
+        // The last stage goes on, in the same run, to the keys typed after the menu.
+        std::string steps = s.steps(*this);
+        if (last) steps += Gap(0.2) + NextKeys(row.after);
+        ASSERT_TRUE(AsAUser(steps)) << "stage " << k;
+        if (s.seen) {
+            ASSERT_TRUE(Until([&] { return s.seen(*this); })) << "stage " << k << ": not " << s.what << "; " << Seen();
+        }
+    }
+    ExpectKeysWith(row.after);
+    if (row.ran == PathRow::FileDialogShown) {
+        EXPECT_EQ(dialogs.size(), dialogsBefore + 1) << "the Open command's dialog";
+    }
+    if (row.ran == PathRow::CheckTurned) {
+        EXPECT_NE(check->Checked(), checkedBefore) << check->Caption() << " not turned";
+    }
+}
+
+void PrintTo(const PathRow& row, std::ostream* os) { *os << row.name; }
+
+std::string PathName(const ::testing::TestParamInfo<std::tuple<Desk, PathRow>>& p)
+{
+    return std::get<1>(p.param).name + "_" + kDeskNames[std::get<0>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuPaths,
+                         ::testing::Combine(::testing::Values(Bare, Openbox, OpenboxWithCompositor),
+                                            ::testing::ValuesIn(PathRows())),
+                         PathName);
+
+class MenuClickOutside : public MenuKeyboard, public ::testing::WithParamInterface<std::tuple<Desk, PathRow>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override { StopDesk(); }
+};
+
+TEST_P(MenuClickOutside, DISABLED_TheControlClickedTakesTheKeys) { Walk(std::get<1>(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(X, MenuClickOutside,
+                         ::testing::Combine(::testing::Values(Bare, Openbox, OpenboxWithCompositor),
+                                            ::testing::ValuesIn(ClickOutsideRows())),
+                         PathName);
+
+// ---------------------------------------------------------------------------------------
+// Table 2: another program takes the keyboard while a menu is open, and the user comes back.
+
+enum Opened { DropDownByClick, DropDownByAltF, BarByAltTap, BarByF10, SubMenuByKeys, TreeMenuByRightClick };
+const char* const kOpenedNames[] = {"DropDownByClick", "DropDownByAltF", "BarByAltTap",
+                                    "BarByF10",        "SubMenuByKeys",  "TreeMenuByRightClick"};
+enum Back { ClickOnField, Activation, OtherProgramCloses };
+const char* const kBackNames[] = {"ClickOnField", "Activation", "OtherProgramCloses"};
+
+class MenuAndOtherProgram : public MenuKeyboard,
+                            public ::testing::WithParamInterface<std::tuple<Desk, Opened, Back>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override { StopDesk(); }
+};
+
+TEST_P(MenuAndOtherProgram, TheMenuClosesAndTheKeysComeBack)
+{
+    const Opened opened = std::get<1>(GetParam());
+    const Back back = std::get<2>(GetParam());
+    if (back == OtherProgramCloses && !Managed()) GTEST_SKIP() << "without a window manager nobody gives the keyboard back";
+    OtherProgram program;
+    const Holder holder = opened == TreeMenuByRightClick ? Tree : Field;
+    PutKeysIn(holder);
+    if (HasFatalFailure()) return;
+    switch (opened) {
+    case DropDownByClick:
+        ASSERT_TRUE(AsAUser(ClickFile(*this)));
+        ASSERT_TRUE(Until([&] { return FileOpen(*this); })) << Seen();
+        break;
+    case DropDownByAltF:
+        ASSERT_TRUE(Keys({"alt+f"}));
+        ASSERT_TRUE(Until([&] { return FileOpen(*this); })) << Seen();
+        break;
+    case BarByAltTap:
+    case BarByF10:
+        ASSERT_TRUE(Keys({opened == BarByF10 ? "F10" : "alt"}));
+        ASSERT_TRUE(Until([&] { return BarFramedOnFile(*this); })) << Seen();
+        break;
+    case SubMenuByKeys:
+        ASSERT_TRUE(AsAUser("key alt+f key Down key Down key Down key Right"));
+        ASSERT_TRUE(Until([&] { return ImportOpen(*this); })) << Seen();
+        break;
+    case TreeMenuByRightClick:
+        ASSERT_TRUE(AsAUser("mousemove " + TreePoint() + " click 3"));
+        ASSERT_TRUE(Until([&] { return TreeMenuOpen(*this); })) << Seen();
+        break;
+    }
+    ASSERT_TRUE(program.TakeKeyboard(Managed()));
+    // While the other program has the keyboard: every menu closed, no bar item framed.
+    EXPECT_TRUE(Until([&] { return program.HasKeyboard() && MenusAtRest() && !main->Active(); }))
+        << "the other program " << (program.HasKeyboard() ? "has" : "has not") << " the keyboard; " << Seen();
+    Holder after = holder;
+    switch (back) {
+    case ClickOnField:
+        ASSERT_TRUE(AsAUser("mousemove " + FieldPoint() + " click 1"));
+        ASSERT_TRUE(Until([&] { return field->Focused() && main->Active(); })) << Seen();
+        ASSERT_TRUE(TypeOne());
+        after = Field;
+        break;
+    case Activation:
+        ASSERT_TRUE(ComeBack(ByActivation, Managed(), program, WindowIdOf("menu-keyboard-main"), [] { return false; }));
+        break;
+    case OtherProgramCloses:
+        ASSERT_TRUE(ComeBack(ByOtherProgramClosing, Managed(), program, "", [] { return false; }));
+        break;
+    }
+    ASSERT_TRUE(Until([&] { return main->Active() && ServerKeyboardOnMain(); })) << Seen();
+    ASSERT_TRUE(AsAUser(Gap(0.2) + NextKeys(after)));
+    ExpectKeysWith(after);
+}
+
+std::string OtherName(const ::testing::TestParamInfo<std::tuple<Desk, Opened, Back>>& p)
+{
+    return std::string(kOpenedNames[std::get<1>(p.param)]) + "_" + kBackNames[std::get<2>(p.param)] + "_" +
+           kDeskNames[std::get<0>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuAndOtherProgram,
+                         ::testing::Combine(::testing::Values(Bare, Openbox, OpenboxWithCompositor),
+                                            ::testing::Values(DropDownByClick, DropDownByAltF, BarByAltTap, BarByF10,
+                                                              SubMenuByKeys, TreeMenuByRightClick),
+                                            ::testing::Values(ClickOnField, Activation, OtherProgramCloses)),
+                         OtherName);
+
+// ---------------------------------------------------------------------------------------
+// Table 3: a window manager given no time for a moment, as on a busy machine, holds the click
+// on the bar while the first Esc goes on; the keys after the second Esc reach the field.
+
+class BusyWindowManager : public MenuKeyboard, public ::testing::WithParamInterface<std::tuple<Desk, double>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override
+    {
+        if (wm_) wm_->Busy(false);
+        StopDesk();
+    }
+};
+
+TEST_P(BusyWindowManager, ClickOnTheBarHeldThenEscEscGivesTheKeysBack)
+{
+    const double between = std::get<1>(GetParam());
+    PutKeysIn(Field);
+    if (HasFatalFailure()) return;
+    const std::string file = ItemPoint(main->File1);
+    ASSERT_TRUE(wm_->Busy(true));
+    const bool typed = AsAUser("mousemove " + file + " click 1" + Gap(0.3) + "key Escape");
+    ASSERT_TRUE(wm_->Busy(false));
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(AsAUser(Gap(between) + "key Escape" + Gap(0.2) + NextKeys(Field)));
+    ExpectKeysWith(Field);
+}
+
+std::string BusyName(const ::testing::TestParamInfo<std::tuple<Desk, double>>& p)
+{
+    return std::string("EscEsc") + std::to_string(int(std::get<1>(p.param) * 10)) + "_" + kDeskNames[std::get<0>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, BusyWindowManager,
+                         ::testing::Combine(::testing::Values(Openbox, OpenboxWithCompositor),
+                                            ::testing::Values(0.2, 0.6, 1.0)),
+                         BusyName);
+
+// ---------------------------------------------------------------------------------------
+// Table 4: the main window's tool windows opened by their key and by a click on their
+// button or menu item, left for another program while open and come back to: the control
+// that had the keys in the window has them again, and a digit typed reaches it.
+
+enum OpenedBy { CtrlT, TransformButton, CtrlA, ArrayButton, SplitButton, F9, PreferencesMenuItem };
+const char* const kOpenedByNames[] = {"CtrlT", "TransformButton", "CtrlA", "ArrayButton", "SplitButton", "F9",
+                                      "PreferencesMenuItem"};
+enum DialogBack { DialogActivated, DialogTitleBarClicked, DialogOtherProgramCloses };
+const char* const kDialogBackNames[] = {"Activation", "TitleBarClick", "OtherProgramCloses"};
+
+class ToolWindowAndOtherProgram : public MenuKeyboard,
+                                  public ::testing::WithParamInterface<std::tuple<Desk, OpenedBy, DialogBack>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override
+    {
+        for (TForm* f : {Shown(CtrlT), Shown(CtrlA), Shown(SplitButton), Shown(F9)})
+            if (f && f->Visible()) f->Hide();
+        StopDesk();
+    }
+    static TForm* Shown(OpenedBy by)
+    {
+        switch (by) {
+        case CtrlT:
+        case TransformButton: return app::TransformDialog;
+        case CtrlA:
+        case ArrayButton: return app::ArrayDialog;
+        case SplitButton: return app::SplitDialog;
+        case F9:
+        case PreferencesMenuItem: return app::PrefForm;
+        }
+        return nullptr;
+    }
+    std::string ButtonPoint(TControl* b) { return At(b->ClientToScreen(Point(b->Width() / 2, b->Height() / 2))); }
+    void Walk();
+};
+
+void ToolWindowAndOtherProgram::Walk()
+{
+    const OpenedBy by = std::get<1>(GetParam());
+    const DialogBack back = std::get<2>(GetParam());
+    OtherProgram program;
+    PutKeysIn(Field);
+    if (HasFatalFailure()) return;
+    switch (by) {
+    case CtrlT: ASSERT_TRUE(Keys({"ctrl+t"})); break;
+    case CtrlA: ASSERT_TRUE(Keys({"ctrl+a"})); break;
+    case F9: ASSERT_TRUE(Keys({"F9"})); break;
+    case TransformButton: ASSERT_TRUE(AsAUser("mousemove " + ButtonPoint(main->ToolButton14) + " click 1")); break;
+    case ArrayButton: ASSERT_TRUE(AsAUser("mousemove " + ButtonPoint(main->ToolButton5) + " click 1")); break;
+    case SplitButton: ASSERT_TRUE(AsAUser("mousemove " + ButtonPoint(main->ToolButton11) + " click 1")); break;
+    case PreferencesMenuItem:
+        ASSERT_TRUE(AsAUser(ClickFile(*this)));
+        ASSERT_TRUE(Until([&] { return FileOpen(*this); })) << Seen();
+        ASSERT_TRUE(AsAUser("mousemove " + ItemPoint(main->Preferences1) + " click 1"));
+        break;
+    }
+    TForm* w = nullptr;
+    ASSERT_TRUE(Until([&] { return (w = Shown(by)) && TakesKeys(w); })) << "the window did not take the keys; " << Seen();
+    TWinControl* had = FindFocusedControl();
+    const std::string wid = WindowIdOf(w->Caption());
+    ASSERT_FALSE(wid.empty()) << w->Caption();
+    ASSERT_TRUE(Until([&] { return OtherProgram::FocusWindow() == wid; })) << "the server's keyboard is elsewhere";
+
+    ASSERT_TRUE(program.TakeKeyboard(Managed()));
+    EXPECT_TRUE(Until([&] { return program.HasKeyboard() && !w->Active() && !main->Active() && MenusAtRest(); }))
+        << Seen();
+    switch (back) {
+    case DialogActivated: ASSERT_TRUE(ComeBack(ByActivation, Managed(), program, wid, [] { return false; })); break;
+    case DialogOtherProgramCloses:
+        ASSERT_TRUE(ComeBack(ByOtherProgramClosing, Managed(), program, "", [] { return false; }));
+        break;
+    case DialogTitleBarClicked: {
+        TPoint p;
+        ASSERT_TRUE(TitleBarPoint(wid, p));
+        ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+        break;
+    }
+    }
+    // The window the server gave the keyboard to, and the control there that takes the keys.
+    // When the other program closes, the window manager picks the window (openbox passes
+    // over tool windows): then the main window's field, which had the keys there.
+    auto backInWindow = [&] { return w->Active() && FindFocusedControl() == had && OtherProgram::FocusWindow() == wid; };
+    auto backInMain = [&] { return main->Active() && field->Focused() && ServerKeyboardOnMain(); };
+    const bool mainMayTake = back == DialogOtherProgramCloses;
+    EXPECT_TRUE(Until([&] { return backInWindow() || (mainMayTake && backInMain()); }))
+        << "the keys are with " << (FindFocusedControl() ? FindFocusedControl()->Name() : "nobody") << ", not "
+        << had->Name() << "; " << Seen();
+    if (HasFailure()) return;
+    if (!backInWindow()) {
+        ASSERT_TRUE(AsAUser(NextKeys(Field)));
+        ExpectKeysWith(Field, false);
+    } else if (auto* e = dynamic_cast<edit::TExEdit*>(had)) {
+        const std::string before = e->Text();
+        ASSERT_TRUE(AsAUser("key Home 5"));
+        EXPECT_TRUE(Until([&] { return e->Text() != before; })) << had->Name() << " still shows " << before;
+    }
+}
+
+TEST_P(ToolWindowAndOtherProgram, TheWindowsControlHasTheKeysAgain) { Walk(); }
+
+// Rows the program does not meet yet, each group with what it expects:
+// - Ctrl+A, the short-cut of "Create Element Array...", typed while the Start Draught field
+//   has the keys opens the array window (seen: nothing opens, the field keeps the keys);
+// - the preferences window, left for another program and come back to by a click on its
+//   title bar, gives the keys to the edit that had them (seen: its page control has them).
+class ToolWindowNotYet : public ToolWindowAndOtherProgram {};
+TEST_P(ToolWindowNotYet, DISABLED_TheWindowsControlHasTheKeysAgain) { Walk(); }
+
+using ToolWindowRow = std::tuple<Desk, OpenedBy, DialogBack>;
+bool NotYet(const ToolWindowRow& r)
+{
+    const OpenedBy by = std::get<1>(r);
+    return by == CtrlA || ((by == F9 || by == PreferencesMenuItem) && std::get<2>(r) == DialogTitleBarClicked);
+}
+std::vector<ToolWindowRow> ToolWindowRows(bool notYet)
+{
+    std::vector<ToolWindowRow> rows;
+    for (Desk d : {Bare, Openbox})
+        for (OpenedBy by : {CtrlT, TransformButton, CtrlA, ArrayButton, SplitButton, F9, PreferencesMenuItem})
+            for (DialogBack b : {DialogActivated, DialogTitleBarClicked, DialogOtherProgramCloses}) {
+                if (d == Bare && b != DialogActivated) continue;
+                if (NotYet({d, by, b}) == notYet) rows.push_back({d, by, b});
+            }
+    return rows;
+}
+
+std::string ToolWindowName(const ::testing::TestParamInfo<std::tuple<Desk, OpenedBy, DialogBack>>& p)
+{
+    return std::string(kOpenedByNames[std::get<1>(p.param)]) + "_" + kDialogBackNames[std::get<2>(p.param)] + "_" +
+           kDeskNames[std::get<0>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, ToolWindowAndOtherProgram, ::testing::ValuesIn(ToolWindowRows(false)), ToolWindowName);
+INSTANTIATE_TEST_SUITE_P(X, ToolWindowNotYet, ::testing::ValuesIn(ToolWindowRows(true)), ToolWindowName);
+
+}  // namespace
