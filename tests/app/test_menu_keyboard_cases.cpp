@@ -738,16 +738,13 @@ TEST_P(ToolWindowAndOtherProgram, TheWindowsControlHasTheKeysAgain) { Walk(); }
 // Rows the program does not meet yet, each group with what it expects:
 // - Ctrl+A, the short-cut of "Create Element Array...", typed while the Start Draught field
 //   has the keys opens the array window (seen: nothing opens, the field keeps the keys);
-// - the preferences window, left for another program and come back to by a click on its
-//   title bar, gives the keys to the edit that had them (seen: its page control has them).
 class ToolWindowNotYet : public ToolWindowAndOtherProgram {};
 TEST_P(ToolWindowNotYet, DISABLED_TheWindowsControlHasTheKeysAgain) { Walk(); }
 
 using ToolWindowRow = std::tuple<Desk, OpenedBy, DialogBack>;
 bool NotYet(const ToolWindowRow& r)
 {
-    const OpenedBy by = std::get<1>(r);
-    return by == CtrlA || ((by == F9 || by == PreferencesMenuItem) && std::get<2>(r) == DialogTitleBarClicked);
+    return std::get<1>(r) == CtrlA;
 }
 std::vector<ToolWindowRow> ToolWindowRows(bool notYet)
 {

@@ -231,16 +231,18 @@ inline std::string WindowIdOf(const std::string& caption)
 }
 
 // A point in the middle of the title bar the window manager put over the X window id: its
-// frame's top extent above the window. False when the window has no such frame.
+// frame's top extent above the window. False when the window has no such frame. The window's
+// place on the screen is the server's (xwininfo): xdotool counts a managed window's offset in
+// its frame twice.
 inline bool TitleBarPoint(const std::string& windowId, platform::TPoint& p)
 {
-    const std::string geometry = testsupport::RunCapture("xdotool getwindowgeometry --shell " + windowId + " 2>&1");
+    const std::string info = testsupport::RunCapture("xwininfo -id " + windowId + " 2>&1");
     const std::string extents = testsupport::RunCapture("xprop -id " + windowId + " _NET_FRAME_EXTENTS 2>&1");
     auto field = [&](const std::string& name) {
-        const std::size_t at = geometry.find("\n" + name + "=");
-        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 2);
+        const std::size_t at = info.find(name + ":");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 1);
     };
-    const int x = field("X"), y = field("Y"), width = field("WIDTH");
+    const int x = field("Absolute upper-left X"), y = field("Absolute upper-left Y"), width = field("Width");
     int left = 0, right = 0, top = 0;
     const std::size_t eq = extents.find(" = ");
     if (x < 0 || y < 0 || width <= 0 || eq == std::string::npos ||
