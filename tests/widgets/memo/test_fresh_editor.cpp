@@ -411,6 +411,7 @@ struct Sequence {
             const TPoint ra = RowOf(*edited, {d});
             DropAt(edited, ra);
             DropAt(plain, d);
+            if (std::getenv("MEMO_TRACE")) std::fprintf(stderr, "drop %d,%d-%d,%d at %d,%d\n", a.X, a.Y, b.X, b.Y, d.X, d.Y);
             return "drag and drop";
         }
         case 16: {
@@ -638,7 +639,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                                           // (a place asked kept over rows a rewrap took away)
                                           20242000, 20242241, 20244393, 20245907, 20247210, 20248216,
                                           20248967, 20248979, 20249616, 20249681, 20249969, 20250837,
-                                          20249751, 30008162};
+                                          20249751, 30008162, 30005187};
     if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
     std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).

@@ -337,3 +337,20 @@ TEST_F(MemoTest, RightClickShowsTheBuiltInMenuWhoseItemsRunTheCommands)
     EXPECT_FALSE(memo->ContextMenu()->Items()->Items(3)->Enabled());
     memo->ContextMenu()->CloseMenu();
 }
+
+TEST_F(MouseTest, AMoveWithTrimmingUndoesAndRedoesToTheSameText)
+{
+    // The delete leaves "ipg " and trims it, the caret past the new end; a redo that put the
+    // caret back there padded the line again.
+    memo->TrimTrailingSpaces = true;
+    SetText({"uznc  jop a llfh", "ipg cqzxhyd", "prscnh iww"});
+    const std::string before = Text();
+    memo->SetSelection(4, 1, 11, 1);
+    memo->DragDrop(memo, At(1, 0).X, At(1, 0).Y);
+    const std::string after = Text();
+    EXPECT_EQ(after, "ucqzxhydznc  jop a llfh|ipg|prscnh iww");
+    while (memo->CanUndo()) memo->Undo();
+    EXPECT_EQ(Text(), before);
+    while (memo->CanRedo()) memo->Redo();
+    EXPECT_EQ(Text(), after);
+}
