@@ -354,3 +354,28 @@ TEST_F(MouseTest, AMoveWithTrimmingUndoesAndRedoesToTheSameText)
     while (memo->CanRedo()) memo->Redo();
     EXPECT_EQ(Text(), after);
 }
+
+TEST_F(MouseTest, EachDeleteOfASelectionWithTrimmingRedoesToTheSameText)
+{
+    // Each path through the selection's delete, the caret then taken to another line.
+    const std::vector<std::pair<const char*, std::function<void(TExMemo*)>>> paths = {
+        {"delete", [](TExMemo* m) { m->DeleteSelection(); }},
+        {"cut", [](TExMemo* m) { m->CutToClipBoard(); }},
+        {"type over", [](TExMemo* m) { m->SetSelText("k"); }},
+        {"empty insert", [](TExMemo* m) { m->SetSelText(""); }},
+    };
+    for (const auto& [name, run] : paths) {
+        memo->TrimTrailingSpaces = true;
+        SetText({"uznc  jop", "ipg cqzxhyd", "prscnh iww"});
+        memo->ClearUndoList();
+        const std::string before = Text();
+        memo->SetSelection(4, 1, 11, 1);
+        run(memo);
+        memo->SetCursor(0, 0);
+        const std::string after = Text();
+        while (memo->CanUndo()) memo->Undo();
+        EXPECT_EQ(Text(), before) << name;
+        while (memo->CanRedo()) memo->Redo();
+        EXPECT_EQ(Text(), after) << name;
+    }
+}
