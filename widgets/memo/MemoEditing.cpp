@@ -322,7 +322,10 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint, bool replacing)
     if (repaint) Invalidate();
     LayOutRows(-1, -1);
     LinesChanged();
-    const TPoint after = TextPos(curX_, curY_);
+    // Recorded where the text ends at most: a redo that put the caret past a trimmed end would
+    // pad the line with blanks the edit never held (the insert that follows pads on its own).
+    TPoint after = TextPos(curX_, curY_);
+    after.X = std::min(after.X, ParagraphLength(after.Y));
     auto entry = std::make_unique<TDeleteBufUndo>(before.X, before.Y, after.X, after.Y, text, from.X, from.Y, to.X, to.Y);
     entry->FJoinedLength = joinedLength;
     RecordUndo(std::move(entry));

@@ -208,9 +208,19 @@ struct Sequence {
         for (int y = 0; y < edited->ParagraphCount() && y < int(plainText.size()); ++y) {
             const std::string e = edited->ParagraphText(y), &p = plainText[std::size_t(y)];
             const std::string &longer = e.size() > p.size() ? e : p, &shorter = e.size() > p.size() ? p : e;
-            if (longer.size() > shorter.size() && longer.compare(0, shorter.size(), shorter) == 0 &&
-                longer.find_first_not_of(' ', shorter.size()) == std::string::npos)
-                plain->SetCursor(&longer == &e ? int(e.size()) : 0, y);
+            if (!(longer.size() > shorter.size() && longer.compare(0, shorter.size(), shorter) == 0 &&
+                  longer.find_first_not_of(' ', shorter.size()) == std::string::npos))
+                continue;
+            plain->SetCursor(&longer == &e ? int(e.size()) : 0, y);
+            if (&longer == &e) continue;
+            // The plain caret leaves the line now, so that it trims it even when the edited
+            // caret came back to it (a press elsewhere and a drag back); it goes to a line
+            // without blanks at its end, which it trims nothing from when it leaves.
+            for (int z = 0; z < int(plainText.size()); ++z)
+                if (z != y && (plainText[std::size_t(z)].empty() || plainText[std::size_t(z)].back() != ' ')) {
+                    plain->SetCursor(0, z);
+                    break;
+                }
         }
     }
     void CaretAt(const TPoint& t)
@@ -411,6 +421,7 @@ struct Sequence {
             const TPoint ra = RowOf(*edited, {d});
             DropAt(edited, ra);
             DropAt(plain, d);
+            if (std::getenv("MEMO_TRACE")) std::fprintf(stderr, "drop %d,%d-%d,%d at %d,%d\n", a.X, a.Y, b.X, b.Y, d.X, d.Y);
             return "drag and drop";
         }
         case 16: {
@@ -638,7 +649,7 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                                           // (a place asked kept over rows a rewrap took away)
                                           20242000, 20242241, 20244393, 20245907, 20247210, 20248216,
                                           20248967, 20248979, 20249616, 20249681, 20249969, 20250837,
-                                          20249751, 30008162};
+                                          20249751, 30008162, 30005187, 30000547};
     if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
     std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).

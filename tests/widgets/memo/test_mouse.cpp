@@ -337,3 +337,45 @@ TEST_F(MemoTest, RightClickShowsTheBuiltInMenuWhoseItemsRunTheCommands)
     EXPECT_FALSE(memo->ContextMenu()->Items()->Items(3)->Enabled());
     memo->ContextMenu()->CloseMenu();
 }
+
+TEST_F(MouseTest, AMoveWithTrimmingUndoesAndRedoesToTheSameText)
+{
+    // The delete leaves "ipg " and trims it, the caret past the new end; a redo that put the
+    // caret back there padded the line again.
+    memo->TrimTrailingSpaces = true;
+    SetText({"uznc  jop a llfh", "ipg cqzxhyd", "prscnh iww"});
+    const std::string before = Text();
+    memo->SetSelection(4, 1, 11, 1);
+    memo->DragDrop(memo, At(1, 0).X, At(1, 0).Y);
+    const std::string after = Text();
+    EXPECT_EQ(after, "ucqzxhydznc  jop a llfh|ipg|prscnh iww");
+    while (memo->CanUndo()) memo->Undo();
+    EXPECT_EQ(Text(), before);
+    while (memo->CanRedo()) memo->Redo();
+    EXPECT_EQ(Text(), after);
+}
+
+TEST_F(MouseTest, EachDeleteOfASelectionWithTrimmingRedoesToTheSameText)
+{
+    // Each path through the selection's delete, the caret then taken to another line.
+    const std::vector<std::pair<const char*, std::function<void(TExMemo*)>>> paths = {
+        {"delete", [](TExMemo* m) { m->DeleteSelection(); }},
+        {"cut", [](TExMemo* m) { m->CutToClipBoard(); }},
+        {"type over", [](TExMemo* m) { m->SetSelText("k"); }},
+        {"empty insert", [](TExMemo* m) { m->SetSelText(""); }},
+    };
+    for (const auto& [name, run] : paths) {
+        memo->TrimTrailingSpaces = true;
+        SetText({"uznc  jop", "ipg cqzxhyd", "prscnh iww"});
+        memo->ClearUndoList();
+        const std::string before = Text();
+        memo->SetSelection(4, 1, 11, 1);
+        run(memo);
+        memo->SetCursor(0, 0);
+        const std::string after = Text();
+        while (memo->CanUndo()) memo->Undo();
+        EXPECT_EQ(Text(), before) << name;
+        while (memo->CanRedo()) memo->Redo();
+        EXPECT_EQ(Text(), after) << name;
+    }
+}
