@@ -74,11 +74,11 @@ TExMemoStrings::TParts::TParts(std::string_view text)
     Reindex();
 }
 
-void TExMemoStrings::TParts::Reindex()
+void TExMemoStrings::TParts::Reindex(std::size_t from)
 {
     ends.resize(parts.size());
-    std::size_t end = 0;
-    for (std::size_t k = 0; k < parts.size(); ++k) ends[k] = end += parts[k].size();
+    std::size_t end = from ? ends[from - 1] : 0;
+    for (std::size_t k = from; k < parts.size(); ++k) ends[k] = end += parts[k].size();
 }
 
 std::size_t TExMemoStrings::TParts::Find(std::size_t x) const
@@ -110,13 +110,15 @@ void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::stri
                                     long long& moved)
 {
     std::size_t k = Find(at), in = at - Start(k);
-    // What goes: from this part on into the next ones.
+    // What goes: from this part on into the next ones (up to part last).
+    std::size_t last = k;
     for (std::size_t j = k, from = in, left = erase; left > 0 && j < parts.size(); ++j, from = 0) {
         const std::size_t take = std::min(left, parts[j].size() - from);
         erased.append(parts[j], from, take);
         moved += (long long)(parts[j].size() - from - take);
         parts[j].erase(from, take);
         left -= take;
+        last = j;
     }
     moved += (long long)(parts[k].size() - in);
     parts[k].insert(in, text);
@@ -126,8 +128,12 @@ void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::stri
         for (std::size_t pos = 0; pos < parts[k].size(); pos += kPart) cut.push_back(parts[k].substr(pos, kPart));
         parts.erase(parts.begin() + std::ptrdiff_t(k));
         parts.insert(parts.begin() + std::ptrdiff_t(k), cut.begin(), cut.end());
+        last += cut.size() - 1;
     }
-    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }), parts.end());
+    // Only the parts this edit reached can be empty: the others are not read (a long line
+    // holds thousands, and an edit near its end would touch them all).
+    const auto touched = parts.begin() + std::ptrdiff_t(k), after = parts.begin() + std::ptrdiff_t(last + 1);
+    parts.erase(std::remove_if(touched, after, [](const std::string& p) { return p.empty(); }), after);
     if (parts.empty()) parts.emplace_back();
     for (std::size_t j = std::min(k, parts.size() - 1); j + 1 < parts.size() && parts[j].size() < kPart / 4; ++j) {
         if (parts[j].size() + parts[j + 1].size() > 2 * kPart) break;
@@ -136,7 +142,8 @@ void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::stri
         parts.erase(parts.begin() + std::ptrdiff_t(j));
         break;
     }
-    Reindex();
+    // The parts before k are as they were, and so are their ends.
+    Reindex(std::min(k, parts.size() - 1));
 }
 
 TExMemoStrings::Line::Line(std::string t, bool wrap)

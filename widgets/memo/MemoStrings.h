@@ -191,7 +191,7 @@ private:
         void AppendTo(std::string& out, std::size_t from, std::size_t count) const;
         // Replaces erase characters from column at by text: what went, and how many characters moved.
         void Splice(std::size_t at, std::size_t erase, std::string_view text, std::string& erased, long long& moved);
-        void Reindex();
+        void Reindex(std::size_t from = 0);  // the ends from part from on
     };
     // A line: its text held whole, or in parts when long; object is the caller's object when
     // the line has no property object.

@@ -1683,3 +1683,54 @@ TEST(MemoLongLines, RandomEditsFarApartWithoutABlankShowWhatAFreshEditorShows)
         EXPECT_TRUE(Stored(*e.memo) == Stored(*HardCutEditor(e.text, wrap).memo));
     }
 }
+
+// Splices of a line held in parts that empty whole parts, span several, cut one grown too
+// long, or take all: the text, and every slice read by the parts' ends, are as a plain
+// string given the same edits.
+TEST(MemoLongLines, SplicesOfALineInPartsKeepItsTextAndEnds)
+{
+    constexpr std::size_t kPart = 16 * 1024;
+    std::string plain;
+    for (std::size_t i = 0; i < 13 * kPart; ++i) plain.push_back(char('a' + i * 7 % 26));
+    TExMemoStrings store;
+    store.Add(plain);
+    struct Step {
+        const char* name;
+        std::size_t at, erase;
+        std::string put;
+    };
+    const Step steps[] = {
+        {"the first part emptied", 0, kPart, {}},
+        {"a part in the middle emptied", 4 * kPart, kPart, {}},
+        {"the last part emptied", 10 * kPart, kPart, {}},
+        {"across three parts", 2 * kPart - 10, 2 * kPart + 20, "xyz"},
+        {"a part grown too long is cut", 3 * kPart + 5, 0, std::string(3 * kPart, 'q')},
+        {"up to the end", 7 * kPart, std::string::npos, "end"},
+        {"near the end", 7 * kPart - 3, 4, "uv"},
+        {"all of it", 0, std::string::npos, {}},
+        {"into nothing", 0, 0, std::string(5 * kPart, 'r')},
+        {"in the middle again", 2 * kPart + 1, 3, "w"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const std::size_t at = std::min(s.at, plain.size()), erase = std::min(s.erase, plain.size() - at);
+        plain.replace(at, erase, s.put);
+        store.Splice(0, at, erase, s.put);
+        ASSERT_EQ(store.Get(0), plain);
+        for (std::size_t x = 0; x < plain.size(); x += kPart / 3)
+            ASSERT_EQ(store.Slice(0, x, 40), plain.substr(x, 40)) << "at " << x;
+    }
+    // A fixed sample of random splices near part ends.
+    std::mt19937 rng(122);
+    for (int step = 0; step < 300; ++step) {
+        const std::size_t n = plain.size();
+        const std::size_t base = n ? rng() % (n / kPart + 1) * kPart : 0;
+        const std::size_t at = std::min(n, base + rng() % 5 - std::min<std::size_t>(base, 2));
+        const std::size_t erase = std::min(n - at, std::size_t(rng() % 3 == 0 ? rng() % (3 * kPart) : rng() % 8));
+        const std::string put(rng() % 4 == 0 ? rng() % (2 * kPart) : rng() % 6, char('A' + step % 26));
+        plain.replace(at, erase, put);
+        store.Splice(0, at, erase, put);
+        ASSERT_EQ(store.Slice(0, 0, std::string::npos), plain) << "step " << step;
+        ASSERT_EQ(store.LineLength(0), int(plain.size())) << "step " << step;
+    }
+}
