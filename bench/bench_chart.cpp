@@ -1,7 +1,7 @@
 // Chart repaint cost: a result graph of 9 line series × 1,000 points with four axes
 // (two of them custom) and a legend with check boxes, drawn into its off-screen buffer; and
 // a chart whose left axis title is 30,000 letters turned a quarter, outlined and filled with
-// a gradient, of which about 15 show.
+// a gradient, of which about 15 show, beside the same title straight on the bottom axis.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,7 +62,9 @@ void BM_ChartRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ChartRepaint)->Unit(benchmark::kMillisecond);
 
-void BM_ChartTurnedStyledTitle(benchmark::State& state)
+// An axis title of 30,000 letters, outlined and filled with a gradient: the left axis's
+// turned a quarter, or the bottom axis's straight.
+void StyledTitle(benchmark::State& state, bool turned)
 {
     using namespace chart;
     platform::EnsurePlatform();
@@ -72,9 +74,9 @@ void BM_ChartTurnedStyledTitle(benchmark::State& state)
     auto* series = new TLineSeries(c.get());
     c->AddSeries(series);
     for (int i = 0; i < 5; ++i) series->AddXY(i, i % 3);
-    TChartAxisTitle& t = c->LeftAxis().Title();
+    TChartAxisTitle& t = turned ? c->LeftAxis().Title() : c->BottomAxis().Title();
     t.SetCaption(std::string(30000, 'M'));
-    t.SetAngle(90);
+    t.SetAngle(turned ? 90 : 0);
     t.Font().SetHeight(-20);
     t.Font().Gradient()->SetVisible(true);
     t.Font().Gradient()->SetOutline(true);
@@ -85,7 +87,12 @@ void BM_ChartTurnedStyledTitle(benchmark::State& state)
         c->Draw(target.Canvas(), {0, 0, 400, 300});
     }
 }
+
+void BM_ChartTurnedStyledTitle(benchmark::State& state) { StyledTitle(state, true); }
 BENCHMARK(BM_ChartTurnedStyledTitle)->Unit(benchmark::kMillisecond);
+
+void BM_ChartStraightStyledTitle(benchmark::State& state) { StyledTitle(state, false); }
+BENCHMARK(BM_ChartStraightStyledTitle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

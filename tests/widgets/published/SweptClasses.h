@@ -4,6 +4,7 @@
 // actions, controls of the platform and the widgets' own components are not). Each is made
 // by its class name.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/controls/TreeView.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FindDialog.h"
+#include "platform/forms/Forms.h"
 #include "platform/system/Thread.h"
 #include "widgets/chart/ChartColorButton.h"
 #include "widgets/edit/ExEdBtn.h"
@@ -145,5 +147,29 @@ inline platform::TComponentFactory Factory(const std::string& cls)
     if (auto it = m.find(cls); it != m.end()) return it->second;
     return platform::FindClass(cls);
 }
+
+// A class that only a form may own, one on each form (the visual-styles marker): a user drops
+// it on a form, so the sweep gives each one a form of its own.
+inline bool NeedsAFormOfItsOwn(const std::string& cls) { return cls == "TWinXP"; }
+
+// One of the class made alone, as a user gets it: with no owner, or on a form of its own.
+class Alone {
+public:
+    explicit Alone(const std::string& cls)
+    {
+        if (NeedsAFormOfItsOwn(cls)) {
+            form_ = std::make_unique<platform::TForm>(nullptr);
+            c_ = Factory(cls)(form_.get());
+        } else {
+            own_.reset(c_ = Factory(cls)(nullptr));
+        }
+    }
+    platform::TComponent* get() const { return c_; }
+
+private:
+    std::unique_ptr<platform::TForm> form_;
+    std::unique_ptr<platform::TComponent> own_;
+    platform::TComponent* c_ = nullptr;
+};
 
 }  // namespace sweep

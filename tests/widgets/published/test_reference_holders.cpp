@@ -5,6 +5,7 @@
 // forked process, so that a crash is one failure.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,10 +37,13 @@ using namespace platform;
 namespace {
 
 // A holder with one more reference of its own, kept through the one mechanism.
+// A freed holder's memory is zeroed and kept, so that a notice sent to it after it is freed
+// crashes at once rather than by chance (each case is a child process of its own).
 template <class H>
 class Twice : public H {
 public:
     using H::H;
+    static void operator delete(void* p, std::size_t n) { std::memset(p, 0, n); }
     TComponent* Second() const { return second_; }
     void SetSecond(TComponent* c)
     {
@@ -88,8 +92,8 @@ struct Scene {
     }
     void Paint()
     {
-        (void)PaintToBitmap(form.get());
-        (void)PaintToBitmap(other.get());
+        if (form) (void)PaintToBitmap(form.get());
+        if (other) (void)PaintToBitmap(other.get());
     }
     std::unique_ptr<TForm> form, other;
 };
@@ -124,9 +128,86 @@ std::string TwoReferencesOneMoved(Scene& s, Twice<H>* holder, const std::functio
     return "";
 }
 
+// The ways a holder and its target, owned by the same form, part: the base passes a
+// component's leaving its owner to everything the owner holds, the target too, and that
+// notice must not take away the holder's watch on it.
+enum class Parting {
+    HolderToAnotherOwner,          // InsertComponent into the other form; the target freed
+    HolderRemovedThenInserted,     // RemoveComponent, InsertComponent; the target's owner freed
+    HolderToNoOwner,               // RemoveComponent alone; the target freed, then the holder
+    HolderToAnOwnerThenFreed,      // the holder's new owner freed with it; then the target
+    TargetToAnotherOwner,          // the target moves instead; then it is freed
+};
+const Parting kPartings[] = {Parting::HolderToAnotherOwner, Parting::HolderRemovedThenInserted, Parting::HolderToNoOwner,
+                             Parting::HolderToAnOwnerThenFreed, Parting::TargetToAnotherOwner};
+const char* NameOf(Parting p)
+{
+    switch (p) {
+    case Parting::HolderToAnotherOwner: return "holder to another owner, target freed";
+    case Parting::HolderRemovedThenInserted: return "holder removed and inserted, target's owner freed";
+    case Parting::HolderToNoOwner: return "holder to no owner, target freed";
+    case Parting::HolderToAnOwnerThenFreed: return "holder's new owner freed, then target";
+    case Parting::TargetToAnotherOwner: return "target to another owner, then freed";
+    }
+    return "?";
+}
+
+// The holder on the form (shown on the other form, so that it outlives the first), its target
+// on the form too; they part one way, the target goes, and the holder may not name it.
+template <class H, class T>
+std::string OwnerChanged(Parting how, const std::function<void(Twice<H>*, T*)>& set,
+                         const std::function<T*(Twice<H>*)>& get)
+{
+    Scene s;
+    auto* h = s.Elsewhere(new Twice<H>(s.form.get()));
+    T* t = s.Place(new T(s.form.get()));
+    set(h, t);
+    if (get(h) != t) return "the setter did not take the target";
+    s.Paint();
+    switch (how) {
+    case Parting::HolderToAnotherOwner:
+        s.other->InsertComponent(h);
+        if (get(h) != t) return "moving to another owner dropped the reference";
+        s.Paint();
+        delete t;
+        break;
+    case Parting::HolderRemovedThenInserted:
+        s.form->RemoveComponent(h);
+        s.other->InsertComponent(h);
+        s.Paint();
+        s.form.reset();  // the target goes with its owner
+        break;
+    case Parting::HolderToNoOwner:
+        s.form->RemoveComponent(h);
+        if (get(h) != t) return "leaving the owner dropped the reference";
+        delete t;
+        if (get(h)) return "the reference still names the freed target";
+        s.Paint();
+        delete h;
+        s.Paint();
+        return "";
+    case Parting::HolderToAnOwnerThenFreed:
+        s.other->InsertComponent(h);
+        s.other.reset();  // the holder goes with its owner
+        s.Paint();
+        delete t;  // a target still watching the freed holder tells it, and crashes
+        s.Paint();
+        return "";
+    case Parting::TargetToAnotherOwner:
+        s.other->InsertComponent(t);
+        s.Paint();
+        delete t;
+        break;
+    }
+    if (get(h)) return "the reference still names the freed target";
+    s.Paint();
+    return "";
+}
+
 struct HolderCase {
     std::string name;
     std::function<std::string()> run;
+    std::function<std::string(Parting)> parted;
 };
 
 // The holder H placed on the form, its targets of class T made by another owner.
@@ -139,6 +220,10 @@ HolderCase Of(const std::string& name, const std::function<void(H&, T*)>& set, c
                 return TwoReferencesOneMoved<H, T>(
                     s, h, [&](T* t) { set(*h, t); }, [&] { return get(*h); },
                     [&] { return s.Elsewhere(new T(s.other.get())); });
+            },
+            [set, get](Parting how) -> std::string {
+                return OwnerChanged<H, T>(
+                    how, [&](Twice<H>* h, T* t) { set(*h, t); }, [&](Twice<H>* h) { return get(*h); });
             }};
 }
 
@@ -215,6 +300,22 @@ TEST(ReferenceHolders, ASecondReferenceToTheSameTargetKeepsItsWatch)
         const testsupport::ForkedResult r = testsupport::RunForked(c.run);
         EXPECT_TRUE(r.ok()) << c.name << ": " << r.Describe();
         std::printf("[holder] %s | %s\n", c.name.c_str(), r.Describe().c_str());
+    }
+}
+
+// A holder and its target owned by the same form part (either changes owner, or the owner
+// that took one is freed): the target's going still reaches the holder.
+TEST(ReferenceHolders, AHolderKeepsItsWatchWhenItOrItsTargetChangesOwner)
+{
+    for (const HolderCase& c : Cases()) {
+        const testsupport::ForkedResult r = testsupport::RunForked([&] {
+            std::string said;
+            for (Parting how : kPartings)
+                if (std::string s = c.parted(how); !s.empty()) said += std::string(NameOf(how)) + ": " + s + "; ";
+            return said;
+        });
+        EXPECT_TRUE(r.ok()) << c.name << ": " << r.Describe();
+        std::printf("[parted] %s | %s\n", c.name.c_str(), r.Describe().c_str());
     }
 }
 

@@ -10,6 +10,7 @@
 // KORVELO_SWEEP_TIMEOUT the seconds a case may take (10; more under valgrind).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -59,11 +60,13 @@ public:
     {
         TComponent* c = nullptr;
         TComponentFactory make = sweep::Factory(cls);
-        TComponent* probe = make(nullptr);
-        const bool series = dynamic_cast<chart::TChartSeries*>(probe) != nullptr;
-        const bool tool = dynamic_cast<chart::TChartCustomTool*>(probe) != nullptr;
-        const bool function = dynamic_cast<chart::TChartFunction*>(probe) != nullptr;
-        delete probe;
+        bool series = false, tool = false, function = false;
+        {
+            const sweep::Alone probe(cls);
+            series = dynamic_cast<chart::TChartSeries*>(probe.get()) != nullptr;
+            tool = dynamic_cast<chart::TChartCustomTool*>(probe.get()) != nullptr;
+            function = dynamic_cast<chart::TChartFunction*>(probe.get()) != nullptr;
+        }
         if (series || tool || function) {
             // A series, tool or function in a chart of its own, with a series of points.
             auto* ch = new chart::TChart(root_.get());
@@ -97,6 +100,10 @@ public:
                     fed->SetFunction(f);
                 }
             }
+        } else if (sweep::NeedsAFormOfItsOwn(cls)) {
+            auto* form = new TForm(root_.get());
+            form->SetName("Form" + std::to_string(++count_));
+            c = make(form);
         } else {
             c = make(root_.get());
             if (auto* ctl = dynamic_cast<TControl*>(c); ctl && !dynamic_cast<TCustomForm*>(c)) {
@@ -316,7 +323,7 @@ std::vector<std::string> SweptClasses()
     std::vector<std::string> out;
     for (const std::string& cls : sweep::ClassNames()) {
         try {
-            std::unique_ptr<TComponent> c(sweep::Factory(cls)(nullptr));
+            const sweep::Alone c(cls);
             out.push_back(cls);
         } catch (const std::exception&) {
         }
@@ -595,7 +602,7 @@ std::vector<std::string> ControlClasses(bool windowed)
     return ListedInChild([windowed] {
         std::vector<std::string> out;
         for (const std::string& cls : SweptClasses()) {
-            std::unique_ptr<TComponent> c(sweep::Factory(cls)(nullptr));
+            const sweep::Alone c(cls);
             if (dynamic_cast<TCustomForm*>(c.get())) continue;
             if (windowed ? dynamic_cast<TWinControl*>(c.get()) != nullptr : dynamic_cast<TControl*>(c.get()) != nullptr)
                 out.push_back(cls);
@@ -608,6 +615,17 @@ std::pair<std::string, std::string> Split(const std::string& line)
 {
     const std::size_t tab = line.find('\t');
     return {line.substr(0, tab), tab == std::string::npos ? std::string() : line.substr(tab + 1)};
+}
+
+// No class listed is left out for want of what it needs to be made.
+TEST(Sweep, EveryListedClassIsMade)
+{
+    const std::vector<std::string>& made = Classes();
+    std::string missing;
+    for (const std::string& cls : sweep::ClassNames())
+        if (std::find(made.begin(), made.end(), cls) == made.end()) missing += cls + " ";
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(made.size(), sweep::ClassNames().size());
 }
 
 TEST(Sweep, EverySettingToEveryValueOfItsKind)
