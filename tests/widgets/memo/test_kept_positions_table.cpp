@@ -378,6 +378,32 @@ std::vector<Row> Rows()
                      ASSERT_EQ(m.Count(), 1);
                      EXPECT_EQ(m.Items(0)->LineNumber, 1);
                  }});
+    // A bookmark on a line below a join goes up with its line.
+    r.push_back({"BookmarkThroughJoin", {"a", "b", "c"}, nullptr,
+                 [](KeptPositionsTable& t) {
+                     t.memo->SetBookmarks(0, 2);
+                     t.memo->SetCursor(0, 1);
+                     t.Key(VK_BACK);
+                 },
+                 "ab|c", 1, 0, "", "",
+                 [](KeptPositionsTable& t) {
+                     EXPECT_EQ(t.memo->GetBookmarks(0), 1);
+                     EXPECT_TRUE(t.memo->Bookmark(1));
+                 }});
+    // Text with a tab inserted unwrapped, undone wrapped and redone unwrapped again.
+    r.push_back({"TabInsertUndoneUnderOtherWrap", {"abc def", "ghi"}, nullptr,
+                 [](KeptPositionsTable& t) {
+                     t.memo->SetCursor(3, 0);
+                     t.memo->InsertText("x\ty");
+                     t.Wrap(6);
+                 },
+                 "abcx    y def|ghi", -1, -1, "abc def|ghi", "",
+                 [](KeptPositionsTable& t) {
+                     t.memo->SetWordWrap(wwNone);
+                     t.memo->Redo();
+                     EXPECT_EQ(t.Paras(), "abcx    y def|ghi");
+                     EXPECT_EQ(t.Caret(), TPoint(9, 0));
+                 }});
     // 22. A selection made by the program past a line's end, then text typed over it.
     r.push_back({"SelectionPastEndReplaced", {"ab", "cd"}, [](KeptPositionsTable& t) { t.memo->TrimTrailingSpaces = true; },
                  [](KeptPositionsTable& t) {
@@ -395,6 +421,20 @@ std::vector<Row> Rows()
                  }});
     // 23, 24. The fourth reproduction: a click past the end of a wrapped paragraph's
     // last visible row keeps the caret row in view.
+    // With the vertical scroll bar on.
+    {
+        Row row{"ClickPastWrappedEndScrollBar", {kSix, kSix, kSix, kSix, kSix, kSix}, nullptr,
+                [](KeptPositionsTable& t) {
+                    t.Wrap(17);
+                    t.memo->SetScrollBars(ssVertical);
+                    t.memo->SetBounds(0, 0, 368, 160);
+                    t.Press(20, 9);
+                    t.Release(20, 9);
+                },
+                kSix + "|" + kSix + "|" + kSix + "|" + kSix + "|" + kSix + std::string(4, ' ') + "|" + kSix};
+        row.extra = [](KeptPositionsTable& t) { CaretInView(t); };
+        r.push_back(row);
+    }
     for (int col : {18, 25}) {
         Row row{col == 18 ? "ClickPastWrappedEndCol18" : "ClickPastWrappedEndCol25",
                 {kSix, kSix, kSix, kSix, kSix, kSix},
