@@ -38,24 +38,6 @@ namespace {
 enum Desk { Bare, Openbox, OpenboxWithCompositor };
 const char* const kDeskNames[] = {"NoWindowManager", "WindowManager", "WindowManagerAndCompositor"};
 
-// A helper program started for the case and ended with it.
-class Helper {
-public:
-    explicit Helper(const std::vector<std::string>& args) : pid_(Spawn(args)) {}
-    ~Helper()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_;
-};
-
 // Where the keys are before the steps: the Start Draught field (holding "1", the caret after
 // it), the property tree (its first line selected) or the offsets table.
 enum Holder { Field, Tree, Grid };
@@ -74,7 +56,7 @@ public:
     {
         desk_ = desk;
         if (desk == OpenboxWithCompositor) {
-            compositor_ = std::make_unique<Helper>(std::vector<std::string>{"xcompmgr"});
+            compositor_ = std::make_unique<Started>(std::vector<std::string>{"xcompmgr"});
             ASSERT_TRUE(compositor_->Running()) << "xcompmgr did not start";
         }
         if (desk != Bare) {
@@ -251,7 +233,7 @@ protected:
 
 private:
     Desk desk_ = Bare;
-    std::unique_ptr<Helper> compositor_;
+    std::unique_ptr<Started> compositor_;
     std::string mainId_;
     std::vector<std::uint32_t> restingBar_;
 };

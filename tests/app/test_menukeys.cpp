@@ -30,24 +30,6 @@ namespace {
 
 enum Desk { Bare, Openbox, OpenboxWithCompositor };
 
-// A program started for the case and ended with it.
-class Started {
-public:
-    explicit Started(std::vector<std::string> args) : pid_(Spawn(args)) {}
-    ~Started()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_;
-};
-
 class MenuKeys : public AppTest, public ::testing::WithParamInterface<Desk> {
 protected:
     void SetUp() override

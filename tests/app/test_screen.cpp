@@ -35,26 +35,6 @@ using namespace platform;
 
 namespace {
 
-// A program of the system on the test's X server for the length of a test.
-class Helper {
-public:
-    explicit Helper(const char* program) : Helper(std::vector<std::string>{program}) {}
-    explicit Helper(const std::vector<std::string>& args) : pid_(xinput::Spawn(args)) {}
-    ~Helper()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-    // Still running (not exited for want of a display or a second instance).
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = 0;
-};
-
 // A user at the keyboard: once a window titled title has the X server's focus (the window
 // manager is asked to activate it when it has not within ten seconds), the keys
 // (xdotool's "type" and "key" commands) go to whatever is focused. A window still up
@@ -92,7 +72,7 @@ double ShownShare(TWinControl* w, TBitmap& screen)
 
 TEST_F(AppTest, AMenuAndADialogReachTheScreenUnderACompositor)
 {
-    Helper compositor("xcompmgr");
+    xinput::Started compositor("xcompmgr");
     xinput::WindowManager wm(true);
     ASSERT_TRUE(compositor.Running()) << "xcompmgr did not start";
     ASSERT_TRUE(wm.Running()) << "openbox did not start";
@@ -163,7 +143,7 @@ TEST_F(AppTest, SaveDialogsGiveATypedNameTheChosenFiltersExtension)
     for (const Case& c : cases) {
         ASSERT_NE(c.item, nullptr);
         c.dialog->FilterIndex = c.filter;
-        Helper user(TypeInto(c.title, std::string("xdotool ") + c.keys + "; xdotool key Return"));
+        xinput::Started user(TypeInto(c.title, std::string("xdotool ") + c.keys + "; xdotool key Return"));
         c.item->Click();
         EXPECT_TRUE(std::filesystem::exists(dir.file(c.written))) << c.written;
         EXPECT_FALSE(std::filesystem::exists(dir.file(c.notWritten))) << c.notWritten;
@@ -221,7 +201,7 @@ TEST_F(AppTest, EachSaveDialogOffersItsOwnFile)
         ASSERT_TRUE(SyncWithServer());
         ASSERT_TRUE(xinput::Until([&] { return xinput::WindowIdOf(c.title).empty(); }));
         {
-            Helper user(TypeInto(c.title, std::string("xdotool ") + c.keys + "; xdotool key Return"));
+            xinput::Started user(TypeInto(c.title, std::string("xdotool ") + c.keys + "; xdotool key Return"));
             c.item->Click();
         }
         std::string files;
@@ -242,7 +222,7 @@ TEST_F(AppTest, OtherAnglesAddIsReachableInTheSmallestWindow)
     edit::TExEditBtn* add = main->Runs->OtherAngleEdit;
     add->SetText("12.5");
     const TPoint p = add->ClientToScreen(Point(add->Width() - 8, add->Height() / 2));
-    Helper user({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
+    xinput::Started user({"xdotool", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
     EXPECT_TRUE(ProcessUntil([this] { return !boxes.empty(); }, 3000));
     EXPECT_EQ(boxes, std::vector<std::string>{"Additional Angles = 12.5"});
 }

@@ -31,6 +31,26 @@ inline pid_t Spawn(const std::vector<std::string>& args)
     return pid;
 }
 
+// A program of the system started for a case and ended with it (SIGTERM, then waited for).
+class Started {
+public:
+    explicit Started(const std::vector<std::string>& args) : pid_(Spawn(args)) {}
+    explicit Started(const char* program) : Started(std::vector<std::string>{program}) {}
+    ~Started()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    // Still running (not exited for want of a display or a second instance).
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = 0;
+};
+
 // Runs the loop until done() holds and the process pid (if any) has ended; gives up after
 // `seconds` (and ends the process) so that a broken test cannot hang the run.
 template <class Pred> bool Pump(Pred done, pid_t waitFor = -1, int seconds = 60)
