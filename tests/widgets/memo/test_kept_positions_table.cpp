@@ -118,7 +118,7 @@ std::vector<Row> Rows()
                  [](KeptPositionsTable& t) {
                      t.memo->Redo();
                      EXPECT_EQ(t.Paras(), "abcx    y def|ghi");
-                     EXPECT_EQ(t.Caret(), TPoint(9, 0));
+                     EXPECT_EQ(t.Caret(), (TPoint{9, 0}));
                  }});
     // 2. The same with wrap on: the inserted text becomes the selection.
     r.push_back({"TabInInsertedTextWrapped", {"abc def", "ghi"}, [](KeptPositionsTable& t) { t.Wrap(40); },
@@ -142,7 +142,7 @@ std::vector<Row> Rows()
                  [](KeptPositionsTable& t) {
                      t.memo->Redo();
                      EXPECT_EQ(t.Paras(), "abcx    y def|ghi");
-                     EXPECT_EQ(t.Caret(), TPoint(9, 0));
+                     EXPECT_EQ(t.Caret(), (TPoint{9, 0}));
                  }});
     // 4. Tabs in a text of two lines: the caret ends after the last part.
     r.push_back({"TabsInInsertedLines", {"abc def"}, nullptr,
@@ -353,14 +353,14 @@ std::vector<Row> Rows()
                      t.memo->CaretToText(0, 1);
                      t.Key(VK_BACK);
                      EXPECT_EQ(t.Paras(), "aaaabbbb cccc");
-                     EXPECT_EQ(t.Caret(), TPoint(4, 0));
+                     EXPECT_EQ(t.Caret(), (TPoint{4, 0}));
                  }});
     // 20. The caret keeps its place in the text when wrap is switched on and off.
     r.push_back({"CaretThroughWrapOnOff", {"aaaa bbbb cccc", "dd"}, nullptr,
                  [](KeptPositionsTable& t) {
                      t.memo->SetCursor(12, 0);
                      t.Wrap(6);
-                     EXPECT_EQ(t.Caret(), TPoint(12, 0));
+                     EXPECT_EQ(t.Caret(), (TPoint{12, 0}));
                      t.memo->SetWordWrap(wwNone);
                  },
                  "aaaa bbbb cccc|dd", 12, 0});
@@ -402,7 +402,7 @@ std::vector<Row> Rows()
                      t.memo->SetWordWrap(wwNone);
                      t.memo->Redo();
                      EXPECT_EQ(t.Paras(), "abcx    y def|ghi");
-                     EXPECT_EQ(t.Caret(), TPoint(9, 0));
+                     EXPECT_EQ(t.Caret(), (TPoint{9, 0}));
                  }});
     // 22. A selection made by the program past a line's end, then text typed over it.
     r.push_back({"SelectionPastEndReplaced", {"ab", "cd"}, [](KeptPositionsTable& t) { t.memo->TrimTrailingSpaces = true; },
@@ -462,7 +462,7 @@ TEST(KeptPositionsCases, Table)
         row.steps(t);
         EXPECT_EQ(t.Paras(), row.after);
         if (row.caretCol >= 0) {
-            EXPECT_EQ(t.Caret(), TPoint(row.caretCol, row.caretPara));
+            EXPECT_EQ(t.Caret(), (TPoint{row.caretCol, row.caretPara}));
         }
         if (!row.firstUndo.empty()) {
             t.memo->Undo();
