@@ -477,7 +477,7 @@ void TExStringGrid::FlatDone()
 {
     if (!flatScroll_.flatActive) return;
     flatScroll_.flatActive = false;
-    if (HandleAllocated()) UnInitializeFlatSB(Handle());
+    if (HandleAllocated()) UninitializeFlatSB(Handle());
 }
 
 void TExStringGrid::FlatSetScrollInfo(int Bar, const SCROLLINFO& Info, bool Redraw)
