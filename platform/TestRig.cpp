@@ -564,6 +564,12 @@ std::string ShownFolderBrowserChoice()
     return "";
 }
 
+bool HostPopupShown()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup && popup->isVisible();
+}
+
 int CloseHostDialogs()
 {
     int closed = 0;

@@ -189,6 +189,9 @@ bool AfterTimerOf(UINT ms);
 // The folder a shown folder browser would return now (its selection, else the folder it
 // shows), or "" when none shows.
 std::string ShownFolderBrowserChoice();
+// Whether a pop-up of the host's own shows (a dialog's completion list or drop-down list),
+// which holds the pointer and the keys while it does.
+bool HostPopupShown();
 // Closes every shown dialog of the host's own (a folder browser, a file dialog, a message
 // box) as its cancel does, ending its loop; how many there were.
 int CloseHostDialogs();

@@ -252,16 +252,21 @@ public:
                 return true;  // no window of the toolkit's
             }
             if (f->detail == XCB_NOTIFY_DETAIL_POINTER || f->detail == XCB_NOTIFY_DETAIL_INFERIOR) return false;
-            if ((e->response_type & 0x7f) == XCB_FOCUS_IN) {
+            // The window kept is where the focus is, not where a grab sends the keys for a
+            // while: a grab's start moves no focus, and its end gives the keys back to the
+            // focus, which may have gone to another program meanwhile.
+            const bool in = (e->response_type & 0x7f) == XCB_FOCUS_IN;
+            if (f->mode == XCB_NOTIFY_MODE_GRAB) {
+                gServer.grabbed = true;
+            } else if (in) {
                 gServer.window = f->event;
                 gServer.onRoot = false;
                 gServer.grabbed = f->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
                 gServer.toldAgain = false;
-            } else if (f->mode == XCB_NOTIFY_MODE_GRAB) {
-                gServer.grabbed = true;
-            } else {
-                if (gServer.window == f->event) gServer.window = XCB_NONE;
-                if (f->mode == XCB_NOTIFY_MODE_UNGRAB) gServer.grabbed = false;
+            } else if (f->mode == XCB_NOTIFY_MODE_UNGRAB) {
+                gServer.grabbed = false;
+            } else if (gServer.window == f->event) {
+                gServer.window = XCB_NONE;
             }
             // After the toolkit has handled this event and those queued with it.
             QTimer::singleShot(0, qApp, TellMissedActivation);

@@ -17,8 +17,9 @@ class QWindow;
 namespace platform {
 
 // What the server has said of its keyboard through the focus events of this program's
-// windows: the window of ours that has it (none when it went elsewhere), and whether a grab
-// takes the keys from that window (another program's open menu, or a grab of our own). Held
+// windows: the window of ours that has its focus (none when it went elsewhere), and whether
+// a grab takes the keys from that window for a while (another program's open menu, or a
+// pop-up of our own); the keys go back to the focus when the grab ends. Held
 // by the focus owner (FocusOwner::server).
 struct ServerKeyboard {
     std::uint32_t window = 0;

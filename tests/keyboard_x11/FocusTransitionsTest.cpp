@@ -590,8 +590,12 @@ TEST_P(Transitions, TheTreeDialogsAreLeftOnlyByTheirOwnKeys)
                         EXPECT_TRUE(Type(sub));
                         EXPECT_TRUE(Until([&] { return ShownFolderBrowserChoice() == k.chosen + "/" + sub; }))
                             << ShownFolderBrowserChoice();
-                        // The name's completion list may show: it stays while the keyboard
-                        // is away, and a click on the browser still brings the keyboard back.
+                        // Before the keyboard goes, the name's completion list shows: it
+                        // holds the keys, which go back to the program's focus when it closes.
+                        // A click on the browser closes it and brings the keyboard back.
+                        if (w.leave) {
+                            EXPECT_TRUE(Until([] { return HostPopupShown(); })) << "no completion list";
+                        }
                     }
                 }
                 if (shown && w.leave && w.t == ClickElsewhere) {
