@@ -42,6 +42,9 @@ const PasteRow kRows[] = {
     {"CaretAfterShortenedPaste", 0, "", " m", false, "5", 1, 0, "1,000", "51000 m", 51000, 5, 0, "8", "510008 m", 510008},
     // A paste that re-formatting does not shorten: the selection is the pasted text.
     {"PasteKeptAsIs", 0, "", " m", false, "5", 0, 1, "12", "12 m", 12, 0, 2, "8", "8 m", 8},
+    // Inside the value, the selection is the pasted text's length from where it went in,
+    // re-formatting or not: here "1000." of "11000.5"; a typed digit is not re-formatted.
+    {"PartOfTheValuePrecision1", 1, "", " m", false, "12.5", 1, 1, "1,000", "11000.5 m", 11000.5, 1, 5, "8", "185 m", 185},
     {"PasteKeptAsIsPrecision3", 3, "", " m", true, "5", 0, 5, "2", "2.000 m", 2, 0, 1, "8", "8.000 m", 8},
 };
 
