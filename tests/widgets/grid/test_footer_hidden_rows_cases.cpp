@@ -88,6 +88,59 @@ TEST_P(FooterHiddenRowsCases, TotalsOverTheDataRows)
     }
 }
 
+// A custom footer is asked with the footer's row counted with the hidden rows (or not).
+struct CustomRow {
+    const char* name;
+    int dataRows;
+    std::vector<int> hidden;
+    bool countHidden;
+    int askedRow;  // R + h: the display row of the footer, plus the hidden rows when they count
+};
+
+const std::vector<CustomRow> kCustomRows = {
+    {"NoneHidden", 2, {}, true, 3},
+    {"OneHiddenCounted", 2, {1}, true, 3},
+    {"OneHiddenNotCounted", 2, {1}, false, 2},
+    {"TwoHiddenCounted", 3, {1, 2}, true, 4},
+    {"TwoHiddenNotCounted", 3, {1, 2}, false, 2},
+};
+
+class FooterCustomRowCases : public ::testing::TestWithParam<CustomRow> {
+protected:
+    void TearDown() override
+    {
+        if (w.form) w.form->Free();
+    }
+    gridtest::GridWindow w;
+};
+
+TEST_P(FooterCustomRowCases, TheHandlerIsAskedForTheFootersRow)
+{
+    const CustomRow& r = GetParam();
+    w.Open(400, 300, 3, r.dataRows + 2);
+    grid::TExStringGrid* g = w.g;
+    g->SetFixedRows(1);
+    g->SetFixedCols(1);
+    for (int k = 1; k <= r.dataRows; ++k) g->SetCells(1, k, std::to_string(k));
+    for (auto it = r.hidden.rbegin(); it != r.hidden.rend(); ++it) g->HideRow(*it);
+    grid::TFloatingFooter& f = g->FloatingFooter();
+    f.SetVisible(true);
+    f.SetFooterStyle(grid::fsFixedLastRow);
+    f.CalculateHiddenRows = r.countHidden;
+    f.SetColumnCalc(1, grid::acCUSTOM);
+    std::vector<int> asked;
+    f.OnCalcFooter = [&](platform::TObject*, int col, int row, std::string& value) {
+        asked.push_back(row);
+        value = "c" + std::to_string(col);
+    };
+    g->CalcFooter(1);
+    EXPECT_EQ(asked, std::vector<int>{r.askedRow});
+    EXPECT_EQ(g->GetCellEx(1, g->RowCount() - 1), "c1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FooterCustomRowCases, ::testing::ValuesIn(kCustomRows),
+                         [](const ::testing::TestParamInfo<CustomRow>& i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Rows, FooterHiddenRowsCases, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<FooterRow>& i) { return std::string(i.param.name); });
 
