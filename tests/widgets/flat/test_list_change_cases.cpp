@@ -65,6 +65,34 @@ TEST_P(CheckListOrderCases, MarksAfterTheChange)
 INSTANTIATE_TEST_SUITE_P(Rows, CheckListOrderCases, ::testing::ValuesIn(kSortRows),
                          [](const ::testing::TestParamInfo<SortRow>& i) { return std::string(i.param.name); });
 
+// The flat list box's selection under the same changes, with MultiSelect.
+class ListBoxOrderCases : public FlatTest, public ::testing::WithParamInterface<SortRow> {};
+
+TEST_P(ListBoxOrderCases, SelectionAfterTheChange)
+{
+    const SortRow& r = GetParam();
+    auto* l = Make<flat::TFlatListBox>();
+    l->SetBounds(10, 10, 150, 137);
+    l->SetMultiSelect(true);
+    if (r.sortedBefore) l->SetSorted(true);
+    for (const std::string& s : r.lines) l->Items().Add(s);
+    for (int i = 0; i < l->Items().Count(); ++i) l->SetSelected(i, false);
+    for (int i : r.checked) l->SetSelected(i, true);
+    l->SetEnabled(r.enabled);
+    if (r.action == 0)
+        l->SetSorted(!r.sortedBefore);
+    else
+        l->Items().Add("beta");
+    ASSERT_EQ(l->Items().Count(), int(r.after.size()));
+    for (int i = 0; i < l->Items().Count(); ++i) {
+        EXPECT_EQ(l->Items().Get(i), r.after[std::size_t(i)]) << "item " << i;
+        EXPECT_EQ(l->Selected(i), bool(r.marks[std::size_t(i)])) << "selection of " << r.after[std::size_t(i)];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListBoxOrderCases, ::testing::ValuesIn(kSortRows),
+                         [](const ::testing::TestParamInfo<SortRow>& i) { return std::string(i.param.name); });
+
 // ---- the top item after the items change
 
 struct TopRow {
