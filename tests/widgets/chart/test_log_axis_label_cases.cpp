@@ -63,6 +63,7 @@ const std::vector<LogRow> kOffTheAxisRows = {
 
 std::vector<std::string> DrawnLabels(const LogRow& r)
 {
+    const char decimal = base::DecimalSeparator(), thousand = base::ThousandSeparator();
     base::SetDecimalSeparator('.');
     base::SetThousandSeparator(',');
     charttest::ChartOnHost h;
@@ -80,6 +81,8 @@ std::vector<std::string> DrawnLabels(const LogRow& r)
     platform::TBitmap bmp(400, 300);
     h.chart->Draw(bmp.Canvas(), {0, 0, 400, 300});
     axis.OnDrawLabel = nullptr;
+    base::SetDecimalSeparator(decimal);
+    base::SetThousandSeparator(thousand);
     return got;
 }
 
