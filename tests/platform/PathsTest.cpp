@@ -260,6 +260,48 @@ TEST(Paths, WidenPathAndClipPathMakeAnOutlineToPaintThrough)
     SelectClipRgn(cv->Handle(), nullptr);
 }
 
+// A widened line of text turned on end covers what it covers when the path is made wider
+// than tall by a figure far off, so that its overlaps are taken out across the other way.
+TEST(Paths, AWidenedTurnedLineCoversTheSameWhicheverWayItsOverlapsAreTakenOut)
+{
+    struct Case {
+        int escapement;
+        TPoint at;
+        int penWidth;
+    };
+    for (const Case& c : {Case{900, {30, 360}, 1}, Case{900, {30, 360}, 3}, Case{2700, {70, 20}, 2},
+                          Case{900, {30, 360}, 2}}) {
+        auto widened = [&c](bool farFigure) {
+            auto b = White(400, 400);
+            TCanvas* cv = b->Canvas();
+            cv->Font().SetHeight(-20);
+            cv->Font().SetEscapement(c.escapement);
+            cv->Pen().SetWidth(c.penWidth);
+            HDC dc = cv->Handle();
+            BeginPath(dc);
+            TextOut(dc, c.at.X, c.at.Y, "Righting arm (m), WAVY lift", -1);
+            if (farFigure) {
+                const TPoint far[] = {{700, 0}, {709, 0}, {709, 2}};
+                Polygon(dc, far, 3);
+            }
+            EndPath(dc);
+            EXPECT_TRUE(WidenPath(dc));
+            HRGN r = PathToRegion(dc);
+            HRGN near = CreateRectRgn(0, 0, 200, 400);
+            CombineRgn(r, r, near, RGN_AND);
+            DeleteObject(near);
+            return r;
+        };
+        HRGN tall = widened(false), wide = widened(true);
+        TRect box;
+        GetRgnBox(tall, &box);
+        EXPECT_GT(box.Height(), 3 * box.Width()) << c.escapement << ": the line stands on end";
+        EXPECT_TRUE(EqualRgn(tall, wide)) << c.escapement << " pen " << c.penWidth;
+        DeleteObject(tall);
+        DeleteObject(wide);
+    }
+}
+
 TEST(Paths, PathToRegionUsesTheFillModeAndDeviceCoordinates)
 {
     auto b = White(50, 50);

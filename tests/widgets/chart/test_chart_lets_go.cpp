@@ -265,12 +265,12 @@ TEST(StyledTextCost, TheLettersKeptDrawAsTheWholeLine)
 // A left axis whose title is n letters turned by angle, outlined in one colour, on a chart
 // with a series.
 struct TurnedTitle {
-    TurnedTitle(int n, int angle, char letter = 'M')
+    TurnedTitle(int n, int angle, char letter = 'M', bool onBottomAxis = false)
     {
         auto* s = new TLineSeries(host.chart);
         host.chart->AddSeries(s);
         for (int i = 0; i < 5; ++i) s->AddXY(i, i % 3);
-        TChartAxisTitle& t = host.chart->LeftAxis().Title();
+        TChartAxisTitle& t = (onBottomAxis ? host.chart->BottomAxis() : host.chart->LeftAxis()).Title();
         std::string text;
         for (int i = 0; i < n; ++i) text += letter;
         t.SetCaption(text);
@@ -281,9 +281,9 @@ struct TurnedTitle {
 };
 
 // The path elements closed in drawing a turned title of n letters.
-std::uint64_t TurnedTitlePathWork(int n, int angle)
+std::uint64_t TurnedTitlePathWork(int n, int angle, bool onBottomAxis = false)
 {
-    TurnedTitle t(n, angle);
+    TurnedTitle t(n, angle, 'M', onBottomAxis);
     const std::uint64_t before = PathElementsClosed();
     (void)PixelsOf(*t.host.chart);
     return PathElementsClosed() - before;
@@ -298,6 +298,20 @@ TEST(StyledTextCost, ATurnedTitleCostsWhatShows)
             const std::uint64_t work = TurnedTitlePathWork(n, angle);
             EXPECT_LE(work, shown + shown / 4) << n << " letters at " << angle;
         }
+    }
+}
+
+// On a chart wider than tall, a long title turned on end up the left axis puts no more
+// letters through the path it widens than the same title straight along the bottom axis.
+TEST(StyledTextCost, ATitleOnEndWidensNoMoreLettersThanAStraightOne)
+{
+    const std::uint64_t letter = TurnedTitlePathWork(1, 0, true);
+    ASSERT_GT(letter, 0u);
+    const std::uint64_t straight = TurnedTitlePathWork(30000, 0, true);
+    EXPECT_GT(straight, 10 * letter) << "the straight line kept fewer letters than show";
+    for (int angle : {90, 270}) {
+        const std::uint64_t onEnd = TurnedTitlePathWork(30000, angle);
+        EXPECT_LE(onEnd, straight + letter) << "angle " << angle;
     }
 }
 
