@@ -65,9 +65,9 @@ void BM_ChartRepaint(benchmark::State& state)
 BENCHMARK(BM_ChartRepaint)->Unit(benchmark::kMillisecond);
 
 // An axis title of 30,000 letters, outlined and filled with a gradient: the left axis's
-// turned by angle, or the bottom axis's straight (angle 0). "elements" counts the points
-// and curve controls of the letters' paths per drawing.
-void StyledTitle(benchmark::State& state, int angle)
+// turned by angle, or the bottom axis's straight (angle 0), the gradient running in the given
+// direction. "elements" counts the points and curve controls of the letters' paths per drawing.
+void StyledTitle(benchmark::State& state, int angle, chart::TGradientDirection direction = chart::gdTopBottom)
 {
     const bool turned = angle != 0;
     using namespace chart;
@@ -83,6 +83,7 @@ void StyledTitle(benchmark::State& state, int angle)
     t.SetAngle(angle);
     t.Font().SetHeight(-20);
     t.Font().Gradient()->SetVisible(true);
+    t.Font().Gradient()->SetDirection(direction);
     t.Font().Gradient()->SetOutline(true);
     t.Font().OutLine()->SetVisible(true);
     platform::TBitmap target(400, 300);
@@ -103,6 +104,19 @@ BENCHMARK(BM_ChartStraightStyledTitle)->Unit(benchmark::kMillisecond);
 // The same title at other angles.
 void BM_ChartSlantedStyledTitle(benchmark::State& state) { StyledTitle(state, int(state.range(0))); }
 BENCHMARK(BM_ChartSlantedStyledTitle)->Arg(270)->Arg(45)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The straight title with its gradient from the centre, from a corner or along a diagonal,
+// each over the rectangle of the whole line.
+void BM_ChartStraightStyledTitleByDirection(benchmark::State& state)
+{
+    StyledTitle(state, 0, chart::TGradientDirection(state.range(0)));
+}
+BENCHMARK(BM_ChartStraightStyledTitleByDirection)
+    ->Arg(chart::gdFromCenter)
+    ->Arg(chart::gdFromTopLeft)
+    ->Arg(chart::gdFromBottomLeft)
+    ->Arg(chart::gdDiagonalUp)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -58,7 +58,18 @@ void TChartCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor e
         last = c;
         brush_->SetColor(TColor(c));
     };
-    auto fill = [&](int x, int y, int cx, int cy) { PatBlt(GetHandle(), x, y, cx, cy, PATCOPY); };
+    // Only the bands and lines that reach the clip box are drawn: a gradient over a rectangle
+    // far larger than what shows (the whole of a long line of text) costs what shows.
+    TRect shown;
+    const int clipKind = GetClipBox(GetHandle(), &shown);
+    const bool clipped = clipKind != ERROR && clipKind != NULLREGION;
+    auto reaches = [&](int l, int t, int rr, int b) {
+        return !clipped || (l < shown.Right && rr > shown.Left && t < shown.Bottom && b > shown.Top);
+    };
+    auto fill = [&](int x, int y, int cx, int cy) {
+        if (reaches(std::min(x, x + cx), std::min(y, y + cy), std::max(x, x + cx), std::max(y, y + cy)))
+            PatBlt(GetHandle(), x, y, cx, cy, PATCOPY);
+    };
     brush_->SetStyle(bsSolid);
 
     switch (direction) {
@@ -126,11 +137,14 @@ void TChartCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor e
         const bool down = direction == gdDiagonalDown;
         TPoint p{r.Left, down ? r.Top : r.Bottom}, q = p;
         for (int i = 0; i < t; ++i) {
-            pen_->SetColor(TColor(ramp.At(t > 0 ? ramp.n * i / t : 0)));
             // Lines run at 45 degrees; one pixel more takes in their end inside the
             // rectangle, which the line rule would leave unpainted along two edges.
-            if (q.X < r.Right && q.Y >= r.Top && q.Y < r.Bottom) Line(p.X, p.Y, q.X + 1, down ? q.Y - 1 : q.Y + 1);
-            else Line(p.X, p.Y, q.X, q.Y);
+            if (reaches(std::min(p.X, q.X) - 1, std::min(p.Y, q.Y) - 1, std::max(p.X, q.X) + 2,
+                        std::max(p.Y, q.Y) + 2)) {
+                pen_->SetColor(TColor(ramp.At(t > 0 ? ramp.n * i / t : 0)));
+                if (q.X < r.Right && q.Y >= r.Top && q.Y < r.Bottom) Line(p.X, p.Y, q.X + 1, down ? q.Y - 1 : q.Y + 1);
+                else Line(p.X, p.Y, q.X, q.Y);
+            }
             if (q.X < r.Right) ++q.X;
             else if (down ? q.Y < r.Bottom : q.Y > r.Top) q.Y += down ? 1 : -1;
             if (down ? p.Y < r.Bottom : p.Y > r.Top) p.Y += down ? 1 : -1;

@@ -70,6 +70,33 @@ TEST(ChartGradient, BandsAndRings)
     EXPECT_EQ(same(39, 39), kRed);
 }
 
+// A gradient over a rectangle far wider than the surface and its clip (the whole of a long
+// line of text) paints inside the clip what the whole gradient, drawn where all of it
+// shows, paints there; outside the clip nothing.
+TEST(ChartGradient, AGradientFarLargerThanWhatShowsPaintsThereWhatTheWholeDoes)
+{
+    const TRect whole{100, 50, 7100, 220};
+    constexpr int dx = 3000, dy = 60;
+    const TRect clip{30, 20, 170, 130};
+    for (TGradientDirection dir : {gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft, gdFromCenter, gdFromTopLeft,
+                                   gdFromBottomLeft, gdRadial, gdDiagonalUp, gdDiagonalDown}) {
+        Surface all(7200, 300);
+        all.canvas.GradientFill(whole, clRed, clBlue, dir, 50);
+        Surface part(200, 150);
+        part.canvas.ClipRectangle(clip);
+        part.canvas.GradientFill({whole.Left - dx, whole.Top - dy, whole.Right - dx, whole.Bottom - dy}, clRed, clBlue,
+                                 dir, 50);
+        part.canvas.UnClipRectangle();
+        int wrong = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+                wrong += part(x, y) != (inside ? all(x + dx, y + dy) : kWhite);
+            }
+        EXPECT_EQ(wrong, 0) << "direction " << int(dir);
+    }
+}
+
 TEST(ChartGradient, MiddleColourSplitsTheRectangle)
 {
     Surface s(100, 101);
