@@ -1,4 +1,5 @@
-// Canvas costs that the plot and the grids pay per frame: thin lines, text, fills, blits.
+// Canvas costs that the plot and the grids pay per frame: thin lines, text, fills, blits;
+// and the widening of a line of letters' outlines, straight and turned.
 #include <benchmark/benchmark.h>
 
 #include "GuiBenchMain.h"
@@ -85,6 +86,27 @@ void BM_BlitWholeSurface(benchmark::State& state)
         BitBlt(target.Canvas()->Handle(), 0, 0, 800, 600, Surface().Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 BENCHMARK(BM_BlitWholeSurface);
+
+// A line of n letters' outlines widened to a pen, written at an angle in degrees.
+void BM_WidenTextLine(benchmark::State& state)
+{
+    TCanvas* c = Surface().Canvas();
+    c->Font().SetHeight(-20);
+    c->Font().SetEscapement(int(state.range(1)) * 10);
+    const std::string text(std::size_t(state.range(0)), 'M');
+    for (auto _ : state) {
+        HDC dc = c->Handle();
+        BeginPath(dc);
+        TextOut(dc, 400, 580, text, -1);
+        EndPath(dc);
+        WidenPath(dc);
+        AbortPath(dc);
+    }
+    c->Font().SetEscapement(0);
+}
+BENCHMARK(BM_WidenTextLine)
+    ->ArgsProduct({{10, 20, 40}, {0, 90, 45}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

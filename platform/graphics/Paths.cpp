@@ -2,6 +2,7 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -429,12 +430,29 @@ bool StrokeAndFillPath(HDC dc)
     return true;
 }
 
+namespace {
+
+// The path as figures that do not overlap. Simplifying sweeps a line across the path at
+// every height a point lies at, each sweep over every edge: a line of text shares its heights
+// along its length, a turned one does not, and would cost the square of its letters. A path
+// taller than wide is swept as its mirror image across the diagonal, which swaps the
+// coordinates exactly, and mirrored back.
+QPainterPath Simplified(const QPainterPath& path)
+{
+    const QRectF box = path.boundingRect();
+    if (box.height() <= box.width()) return path.simplified();
+    const QTransform mirror(0, 1, 1, 0, 0, 0);
+    return mirror.map(mirror.map(path).simplified());
+}
+
+}  // namespace
+
 bool WidenPath(HDC dc)
 {
     if (!dc || dc->pathState != DCState::PathClosed) return false;
     QPainterPathStroker stroker(WidePen(*dc, Qt::black));
     stroker.setWidth(std::max(1, dc->penWidth));
-    dc->path = stroker.createStroke(dc->path).simplified();
+    dc->path = Simplified(stroker.createStroke(dc->path));
     return true;
 }
 

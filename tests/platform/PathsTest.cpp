@@ -260,6 +260,54 @@ TEST(Paths, WidenPathAndClipPathMakeAnOutlineToPaintThrough)
     SelectClipRgn(cv->Handle(), nullptr);
 }
 
+// A widened line of turned text covers what it covers when a letter written far off makes
+// the path wider than tall, so that its overlaps are taken out across the other way.
+TEST(Paths, AWidenedTurnedLineCoversTheSameWhicheverWayItsOverlapsAreTakenOut)
+{
+    struct Case {
+        int escapement;
+        TPoint at;
+        int penWidth;
+    };
+    for (const Case& c : {Case{900, {30, 360}, 1}, Case{900, {30, 360}, 3}, Case{2700, {70, 20}, 2},
+                          Case{900, {30, 360}, 2}, Case{450, {30, 360}, 1}, Case{450, {30, 360}, 3},
+                          Case{300, {30, 360}, 2}, Case{600, {30, 360}, 2}, Case{1350, {300, 360}, 2},
+                          Case{3150, {30, 20}, 1}}) {
+        auto widened = [&c](bool letterFarOff) {
+            auto b = White(400, 400);
+            TCanvas* cv = b->Canvas();
+            cv->Font().SetHeight(-20);
+            cv->Font().SetEscapement(c.escapement);
+            cv->Pen().SetWidth(c.penWidth);
+            HDC dc = cv->Handle();
+            BeginPath(dc);
+            TextOut(dc, c.at.X, c.at.Y, "Righting arm (m), WAVY lift", -1);
+            if (letterFarOff) {
+                cv->Font().SetEscapement(0);
+                dc = cv->Handle();
+                TextOut(dc, 1000, 0, "I", -1);
+            }
+            EndPath(dc);
+            EXPECT_TRUE(WidenPath(dc));
+            HRGN r = PathToRegion(dc);
+            HRGN near = CreateRectRgn(-200, -200, 600, 600);
+            CombineRgn(r, r, near, RGN_AND);
+            DeleteObject(near);
+            return r;
+        };
+        HRGN asWritten = widened(false), wide = widened(true);
+        TRect box;
+        GetRgnBox(asWritten, &box);
+        if (c.escapement % 1800 == 900) {
+            EXPECT_GT(box.Height(), 3 * box.Width()) << c.escapement << ": the line stands on end";
+        }
+        EXPECT_GT(box.Width() * box.Height(), 2000) << c.escapement;
+        EXPECT_TRUE(EqualRgn(asWritten, wide)) << c.escapement << " pen " << c.penWidth;
+        DeleteObject(asWritten);
+        DeleteObject(wide);
+    }
+}
+
 TEST(Paths, PathToRegionUsesTheFillModeAndDeviceCoordinates)
 {
     auto b = White(50, 50);

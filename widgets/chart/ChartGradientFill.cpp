@@ -51,14 +51,27 @@ void TChartCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor e
     const int w = r.Width(), h = r.Height();
     const TColor oldBrush = brush_->Color();
     const TBrushStyle oldStyle = brush_->Style();
-    COLORREF last = 0xFFFFFFFFu;
-    auto color = [&](int i) {
-        const COLORREF c = ramp.At(i);
-        if (c == last) return;
-        last = c;
-        brush_->SetColor(TColor(c));
+    // Only the bands and lines that reach the clip box are drawn, each band's colour taken
+    // when it is: a gradient over a rectangle far larger than what shows (the whole of a long
+    // line of text) costs what shows.
+    TRect shown;
+    const int clipKind = GetClipBox(GetHandle(), &shown);
+    const bool clipped = clipKind != ERROR;
+    if (clipKind == NULLREGION) shown = {0, 0, 0, 0};
+    auto reaches = [&](int l, int t, int rr, int b) {
+        return !clipped || (l < shown.Right && rr > shown.Left && t < shown.Bottom && b > shown.Top);
     };
-    auto fill = [&](int x, int y, int cx, int cy) { PatBlt(GetHandle(), x, y, cx, cy, PATCOPY); };
+    COLORREF last = 0xFFFFFFFFu;
+    int step = 0;
+    auto color = [&](int i) { step = i; };
+    auto fill = [&](int x, int y, int cx, int cy) {
+        if (!reaches(std::min(x, x + cx), std::min(y, y + cy), std::max(x, x + cx), std::max(y, y + cy))) return;
+        if (const COLORREF c = ramp.At(step); c != last) {
+            last = c;
+            brush_->SetColor(TColor(c));
+        }
+        PatBlt(GetHandle(), x, y, cx, cy, PATCOPY);
+    };
     brush_->SetStyle(bsSolid);
 
     switch (direction) {
@@ -105,10 +118,21 @@ void TChartCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor e
         do {
             color(i + j);
             const int x = r.Left + j, y = r.Top + i;
-            fill(x, y, 1, h - 2 * i);
-            fill(r.Right - j - 1, y, 1, h - 2 * i);
-            fill(x, y, w - 2 * j, 1);
-            fill(x, r.Bottom - i - 1, w - 2 * j, 1);
+            // Once the rings stop growing one way, each ring's sides in that way lie where the
+            // next ring's sides go again: a side whose ends lie beyond the clip box either way
+            // is covered there by the next one, and is left out.
+            const bool sidesCovered = clipped && j == hw && i + 1 < hh && y < shown.Top &&
+                                      r.Bottom - i - 1 >= shown.Bottom;
+            const bool rowsCovered = clipped && i == hh && j + 1 < hw && x < shown.Left &&
+                                     r.Right - j - 1 >= shown.Right;
+            if (!sidesCovered) {
+                fill(x, y, 1, h - 2 * i);
+                fill(r.Right - j - 1, y, 1, h - 2 * i);
+            }
+            if (!rowsCovered) {
+                fill(x, y, w - 2 * j, 1);
+                fill(x, r.Bottom - i - 1, w - 2 * j, 1);
+            }
             if (i < hh) ++i;
             if (j < hw) ++j;
         } while (i < hh || j < hw);
@@ -126,11 +150,14 @@ void TChartCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor e
         const bool down = direction == gdDiagonalDown;
         TPoint p{r.Left, down ? r.Top : r.Bottom}, q = p;
         for (int i = 0; i < t; ++i) {
-            pen_->SetColor(TColor(ramp.At(t > 0 ? ramp.n * i / t : 0)));
             // Lines run at 45 degrees; one pixel more takes in their end inside the
             // rectangle, which the line rule would leave unpainted along two edges.
-            if (q.X < r.Right && q.Y >= r.Top && q.Y < r.Bottom) Line(p.X, p.Y, q.X + 1, down ? q.Y - 1 : q.Y + 1);
-            else Line(p.X, p.Y, q.X, q.Y);
+            if (reaches(std::min(p.X, q.X) - 1, std::min(p.Y, q.Y) - 1, std::max(p.X, q.X) + 2,
+                        std::max(p.Y, q.Y) + 2)) {
+                pen_->SetColor(TColor(ramp.At(t > 0 ? ramp.n * i / t : 0)));
+                if (q.X < r.Right && q.Y >= r.Top && q.Y < r.Bottom) Line(p.X, p.Y, q.X + 1, down ? q.Y - 1 : q.Y + 1);
+                else Line(p.X, p.Y, q.X, q.Y);
+            }
             if (q.X < r.Right) ++q.X;
             else if (down ? q.Y < r.Bottom : q.Y > r.Top) q.Y += down ? 1 : -1;
             if (down ? p.Y < r.Bottom : p.Y > r.Top) p.Y += down ? 1 : -1;

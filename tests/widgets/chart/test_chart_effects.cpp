@@ -70,6 +70,41 @@ TEST(ChartGradient, BandsAndRings)
     EXPECT_EQ(same(39, 39), kRed);
 }
 
+// A gradient over a rectangle far wider than the surface and its clip (the whole of a long
+// line of text) paints inside the clip what the whole gradient, drawn where all of it
+// shows, paints there; outside the clip nothing.
+TEST(ChartGradient, AGradientFarLargerThanWhatShowsPaintsThereWhatTheWholeDoes)
+{
+    // Far wider than tall, and far taller than wide: the rectangle, the picture it is drawn
+    // whole into, and where the surface looks into that picture.
+    struct Shape {
+        TRect whole;
+        int width, height, dx, dy;
+    };
+    const TRect clip{30, 20, 170, 130};
+    for (const Shape& g : {Shape{{100, 50, 7100, 220}, 7200, 300, 3000, 60},
+                           Shape{{50, 100, 221, 7100}, 300, 7200, 40, 3000}}) {
+        for (TGradientDirection dir : {gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft, gdFromCenter, gdFromTopLeft,
+                                       gdFromBottomLeft, gdRadial, gdDiagonalUp, gdDiagonalDown}) {
+            Surface all(g.width, g.height);
+            all.canvas.GradientFill(g.whole, clRed, clBlue, dir, 50);
+            Surface part(200, 150);
+            part.canvas.ClipRectangle(clip);
+            part.canvas.GradientFill({g.whole.Left - g.dx, g.whole.Top - g.dy, g.whole.Right - g.dx,
+                                      g.whole.Bottom - g.dy},
+                                     clRed, clBlue, dir, 50);
+            part.canvas.UnClipRectangle();
+            int wrong = 0;
+            for (int y = 0; y < 150; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    const bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+                    wrong += part(x, y) != (inside ? all(x + g.dx, y + g.dy) : kWhite);
+                }
+            EXPECT_EQ(wrong, 0) << g.width << " x " << g.height << ", direction " << int(dir);
+        }
+    }
+}
+
 TEST(ChartGradient, MiddleColourSplitsTheRectangle)
 {
     Surface s(100, 101);

@@ -2,6 +2,8 @@
 // that a crash is the failure of that case alone. And styled text that costs what shows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -265,12 +267,12 @@ TEST(StyledTextCost, TheLettersKeptDrawAsTheWholeLine)
 // A left axis whose title is n letters turned by angle, outlined in one colour, on a chart
 // with a series.
 struct TurnedTitle {
-    TurnedTitle(int n, int angle, char letter = 'M')
+    TurnedTitle(int n, int angle, char letter = 'M', bool onBottomAxis = false)
     {
         auto* s = new TLineSeries(host.chart);
         host.chart->AddSeries(s);
         for (int i = 0; i < 5; ++i) s->AddXY(i, i % 3);
-        TChartAxisTitle& t = host.chart->LeftAxis().Title();
+        TChartAxisTitle& t = (onBottomAxis ? host.chart->BottomAxis() : host.chart->LeftAxis()).Title();
         std::string text;
         for (int i = 0; i < n; ++i) text += letter;
         t.SetCaption(text);
@@ -281,9 +283,9 @@ struct TurnedTitle {
 };
 
 // The path elements closed in drawing a turned title of n letters.
-std::uint64_t TurnedTitlePathWork(int n, int angle)
+std::uint64_t TurnedTitlePathWork(int n, int angle, bool onBottomAxis = false)
 {
-    TurnedTitle t(n, angle);
+    TurnedTitle t(n, angle, 'M', onBottomAxis);
     const std::uint64_t before = PathElementsClosed();
     (void)PixelsOf(*t.host.chart);
     return PathElementsClosed() - before;
@@ -298,6 +300,115 @@ TEST(StyledTextCost, ATurnedTitleCostsWhatShows)
             const std::uint64_t work = TurnedTitlePathWork(n, angle);
             EXPECT_LE(work, shown + shown / 4) << n << " letters at " << angle;
         }
+    }
+}
+
+// On a chart wider than tall, a long title turned on end up the left axis puts no more
+// letters through the path it widens than the same title straight along the bottom axis.
+TEST(StyledTextCost, ATitleOnEndWidensNoMoreLettersThanAStraightOne)
+{
+    const std::uint64_t letter = TurnedTitlePathWork(1, 0, true);
+    ASSERT_GT(letter, 0u);
+    const std::uint64_t straight = TurnedTitlePathWork(30000, 0, true);
+    EXPECT_GT(straight, 10 * letter) << "the straight line kept fewer letters than show";
+    for (int angle : {90, 270}) {
+        const std::uint64_t onEnd = TurnedTitlePathWork(30000, angle);
+        EXPECT_LE(onEnd, straight + letter) << "angle " << angle;
+    }
+}
+
+// Every text a chart writes in outlined letters with a gradient outline, each made n letters
+// long: path elements closed per drawing.
+struct StyledPlace {
+    const char* what;
+    std::function<void(TChart&, TLineSeries&, const std::string&)> make;
+};
+
+void StyleLetters(TChartFont& f)
+{
+    f.SetHeight(-20);
+    f.Gradient()->SetVisible(true);
+    f.Gradient()->SetOutline(true);
+    f.OutLine()->SetVisible(true);
+}
+
+std::uint64_t StyledPlaceWork(const StyledPlace& place, int n)
+{
+    ChartOnHost host;
+    auto* s = new TLineSeries(host.chart);
+    host.chart->AddSeries(s);
+    const std::string text(std::size_t(n), 'M');
+    place.make(*host.chart, *s, text);
+    const std::uint64_t before = PathElementsClosed();
+    (void)PixelsOf(*host.chart);
+    return PathElementsClosed() - before;
+}
+
+TEST(StyledTextCost, EveryPlaceALongStyledTextIsWrittenCostsWhatShows)
+{
+    auto points = [](TLineSeries& s, const std::string& label) {
+        for (int i = 0; i < 3; ++i) s.AddXY(i, i % 2, i == 1 ? label : "");
+    };
+    auto axisTitle = [points](TChartAxis& (TChart::*axis)(), int angle) {
+        return [points, axis, angle](TChart& c, TLineSeries& s, const std::string& t) {
+            points(s, "");
+            s.SetVertAxis(aBothVertAxis);
+            TChartAxisTitle& title = (c.*axis)().Title();
+            title.SetCaption(t);
+            title.SetAngle(angle);
+            StyleLetters(title.Font());
+        };
+    };
+    auto marks = [points](int angle) {
+        return [points, angle](TChart&, TLineSeries& s, const std::string& t) {
+            points(s, t);
+            s.Marks().SetVisible(true);
+            s.Marks().SetAngle(angle);
+            StyleLetters(s.Marks().Font());
+        };
+    };
+    auto labels = [points](int angle) {
+        return [points, angle](TChart& c, TLineSeries& s, const std::string& t) {
+            points(s, t);
+            c.BottomAxis().SetLabelStyle(talText);
+            c.BottomAxis().SetLabelsAngle(angle);
+            StyleLetters(c.BottomAxis().GetLabelsFont());
+        };
+    };
+    const StyledPlace places[] = {
+        {"title", [points](TChart& c, TLineSeries& s, const std::string& t) {
+             points(s, "");
+             c.Title().SetCaption(t);
+             StyleLetters(c.Title().Font());
+         }},
+        {"foot", [points](TChart& c, TLineSeries& s, const std::string& t) {
+             points(s, "");
+             c.Foot().SetCaption(t);
+             StyleLetters(c.Foot().Font());
+         }},
+        {"legend", [points](TChart& c, TLineSeries& s, const std::string& t) {
+             points(s, "");
+             s.SetTitle(t);
+             c.Legend().SetVisible(true);
+             StyleLetters(c.Legend().Font());
+         }},
+        {"left axis title", axisTitle(&TChart::LeftAxis, 90)},
+        {"right axis title", axisTitle(&TChart::RightAxis, 270)},
+        {"bottom axis title", axisTitle(&TChart::BottomAxis, 0)},
+        {"bottom axis title on end", axisTitle(&TChart::BottomAxis, 90)},
+        {"marks", marks(0)},
+        {"marks on end", marks(90)},
+        {"axis labels", labels(0)},
+        {"axis labels on end", labels(90)},
+    };
+    for (const StyledPlace& place : places) {
+        const std::uint64_t shown = StyledPlaceWork(place, 100);
+        if (shown == 0) {
+            ADD_FAILURE() << place.what << ": no letters went through a path";
+            continue;
+        }
+        const std::uint64_t work = StyledPlaceWork(place, 30000);
+        EXPECT_LE(work, shown + shown / 4) << place.what;
     }
 }
 
