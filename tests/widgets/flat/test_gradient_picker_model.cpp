@@ -82,6 +82,7 @@ struct GradientModelTest : FlatTest {
     TPoint pointer = Point(-1, -1);
     int chosen = -1, panelIndex = -1, hot = -1, down = -1;
     TColor start = 0x808080, end = 0xFFFFFF;
+    long steps = 0, openSteps = 0, gradientsRead = 0;  // what the run checked
 
     // Six buttons one below another: 100 wide (no caption, no picture), as high as the
     // larger of 20 and the text height with the margin of 3; 4 pixels round everything.
@@ -305,7 +306,9 @@ struct GradientModelTest : FlatTest {
         Same(List(got), List(reports), "reports");
         Same(sel->DropDownWindow()->Visible(), open, "drop-down shown");
         Same(sel->Tools().Count(), 6, "items");
+        ++steps;
         if (!open || !fault.empty()) return;
+        ++openSteps;
         TExSelectorPanel* p = Panel();
         if (!Same(p != nullptr, true, "the general panel")) return;
         Same(p->ItemIndex(), panelIndex, "panel index");
@@ -332,6 +335,7 @@ struct GradientModelTest : FlatTest {
             SameColour(At(*b, rc.Left + 2, rc.Bottom - 2), ColorToRGB(fill) & 0xFFFFFF, what + "'s fill below");
             if (frame != clNone) SameColour(At(*b, rc.Left, rc.Top), ColorToRGB(frame) & 0xFFFFFF, what + "'s frame");
             CheckGradient(*b, i, rc);
+            ++gradientsRead;
         }
         if (!fault.empty()) Snapshot(*b, "gradient-picker-fault");
     }
@@ -360,7 +364,8 @@ struct GradientModelTest : FlatTest {
 
 TEST_F(GradientModelTest, RandomStepsMatchAModelOfTheGradientDirections)
 {
-    const int failed = testsupport::RunSessions(testsupport::GeneratorRuns(25), [&](unsigned seed) {
+    const unsigned runs = testsupport::GeneratorRuns(100);
+    const int failed = testsupport::RunSessions(runs, [&](unsigned seed) {
         testsupport::TRandom rnd(seed);
         r = &rnd;
         trace.str("");
@@ -386,5 +391,7 @@ TEST_F(GradientModelTest, RandomStepsMatchAModelOfTheGradientDirections)
         delete sel;
         return fault;
     });
+    std::printf("%u sessions, %ld steps, %ld with the drop-down open, %ld gradients read back\n", runs, steps,
+                openSteps, gradientsRead);
     EXPECT_EQ(failed, 0);
 }
