@@ -1,6 +1,6 @@
 // Drop-downs and a held press: a drop-down opened, the button pressed on one of its items,
 // the drop-down closed by a key while the button is held, then the button let go over the
-// form where the item was. The release chooses nothing (what the key did stands alone), no
+// form where the item was (the host sends that release to the hidden drop-down's window). The release chooses nothing (what the key did stands alone), no
 // control keeps the mouse, and the drop-down opened again shows nothing pressed.
 #include "EditFixture.h"
 
@@ -216,8 +216,11 @@ const Row kRows[] = {
 
 TEST_F(DropDownPressTest, AKeyThatClosesTheDropDownUnderAHeldButtonLeavesTheReleaseNothingToChoose)
 {
+    // The release reaches the form under the pointer, or, as the host sends it, the window
+    // that had the press, hidden now.
+    for (const bool toHidden : {false, true})
     for (const Row& r : kRows) {
-        const std::string what = std::string(r.dropDown) + ", " + KeyName(r);
+        const std::string what = std::string(r.dropDown) + ", " + KeyName(r) + (toHidden ? ", released on the drop-down" : "");
         SCOPED_TRACE(what);
         reports = 0;
         commits.clear();
@@ -239,7 +242,8 @@ TEST_F(DropDownPressTest, AKeyThatClosesTheDropDownUnderAHeldButtonLeavesTheRele
         EXPECT_FALSE(d.shown());
         const std::string byKey = d.chosen();
         const TPoint p = form->ScreenToClient(screen);
-        HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
+        if (!toHidden) HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
+        else if (TWinControl* hidden = d.window()) HostMouse(hidden, hmRelease, mbLeft, at.X, at.Y);
         Application->ProcessMessages();
         EXPECT_EQ(d.chosen(), byKey) << "the release chose";
         EXPECT_EQ(d.chosen(), r.chosen);

@@ -15,8 +15,10 @@ TEST_F(FlatTest, AKeyThatClosesTheColourListUnderAHeldButtonLeavesTheReleaseNoth
         TShiftState shift;
         int index;  // chosen once the key closed the list and the button is let go
     };
+    // The release over the form, or, as the host sends it, on the hidden list that had the press.
+    for (const bool toHidden : {false, true})
     for (const Row r : {Row{VK_ESCAPE, 0, 0}, Row{VK_RETURN, 0, 12}, Row{VK_UP, ssAlt, 0}, Row{VK_F4, 0, 0}}) {
-        SCOPED_TRACE(std::to_string(r.key) + (r.shift ? " with Alt" : ""));
+        SCOPED_TRACE(std::to_string(r.key) + (r.shift ? " with Alt" : "") + (toHidden ? ", on the list" : ""));
         auto* combo = Make<TFlatColorComboBox>();
         combo->SetBounds(10, 10, 120, 20);
         combo->SetDropDownCount(20);
@@ -35,7 +37,8 @@ TEST_F(FlatTest, AKeyThatClosesTheColourListUnderAHeldButtonLeavesTheReleaseNoth
         EXPECT_FALSE(combo->DroppedDown());
         const int byKey = changes;
         const TPoint p = form->ScreenToClient(screen);
-        HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
+        if (toHidden) HostMouse(list, hmRelease, mbLeft, at.X, at.Y);
+        else HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
         EXPECT_EQ(combo->ItemIndex(), r.index);
         EXPECT_EQ(changes, byKey) << "the release chose";
         EXPECT_EQ(GetCaptureControl(), nullptr);

@@ -20,8 +20,10 @@ TEST_F(MemoTest, AKeyThatClosesTheCompletionListUnderAHeldButtonLeavesTheRelease
         Word key;
         const char* text;  // once the key closed the list and the button is let go
     };
+    // The release over the editor, or, as the host sends it, on the hidden list that had the press.
+    for (const bool toHidden : {false, true})
     for (const Row r : {Row{VK_ESCAPE, ""}, Row{VK_RETURN, "alpine"}}) {
-        SCOPED_TRACE(r.key == VK_ESCAPE ? "Esc" : "Return");
+        SCOPED_TRACE(std::string(r.key == VK_ESCAPE ? "Esc" : "Return") + (toHidden ? ", on the list" : ""));
         Focus();
         SetText({""});
         Key(VK_SPACE, ssCtrl);
@@ -38,7 +40,8 @@ TEST_F(MemoTest, AKeyThatClosesTheCompletionListUnderAHeldButtonLeavesTheRelease
         EXPECT_FALSE(memo->CompletionVisible());
         EXPECT_EQ(Text(), r.text);
         const TPoint p = memo->ScreenToClient(screen);
-        HostMouse(memo, hmRelease, mbLeft, p.X, p.Y);
+        if (toHidden) HostMouse(list, hmRelease, mbLeft, at.X, at.Y);
+        else HostMouse(memo, hmRelease, mbLeft, p.X, p.Y);
         Application->ProcessMessages();
         EXPECT_EQ(Text(), r.text) << "the release took an entry";
         EXPECT_EQ(GetCaptureControl(), nullptr);
