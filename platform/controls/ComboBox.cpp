@@ -402,7 +402,6 @@ void TCustomComboBox::SetDroppedDown(bool Value)
         if (inCloseUp_) return;
         inCloseUp_ = true;
         dropped_ = false;
-        if (GetCaptureControl() == list_) SetCaptureControl(nullptr);
         list_->Hide();
         Invalidate();
         Notify(CBN_CLOSEUP);

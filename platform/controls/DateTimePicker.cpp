@@ -285,10 +285,7 @@ void TDateTimePicker::SetDroppedDown(bool v)
     if (v == dropped_) return;
     if (!v) {
         dropped_ = false;
-        if (calendar_) {
-            if (GetCaptureControl() == calendar_) SetCaptureControl(nullptr);
-            calendar_->Hide();
-        }
+        if (calendar_) calendar_->Hide();
         Invalidate();
         CloseUp();
         return;

@@ -537,6 +537,13 @@ private:
         WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
         LPARAM pos;
         TWinControl* target = MouseTarget(e, pos);
+        // The host sends a release to the window its press reached, also once that window
+        // has hidden under the button (a key closed a drop-down, which ended the press): no
+        // control of it hears of a release it no longer holds.
+        if (!down && target == owner_ && !gCapture && !owner_->Showing()) {
+            if (e->buttons() == Qt::NoButton) gPressCapture = nullptr;
+            return;
+        }
         if (down) {
             EndLostPressCapture(e);
             target = MouseTarget(e, pos);

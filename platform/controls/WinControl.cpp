@@ -329,6 +329,16 @@ void TWinControl::WMSize(TWMSize& m)
 
 namespace {
 
+// The press held by a control in window (the window or a control inside it) ends: the control
+// hears of it as of any cancelled press, and gives the mouse up.
+void EndPressInside(TWinControl* window)
+{
+    TControl* held = gCapture;
+    if (!held || !window->ContainsControl(held)) return;
+    Guarded([held] { held->Perform(WM_CANCELMODE); });
+    if (gCapture == held) SetCaptureControl(nullptr);
+}
+
 // The control after held in the form's tab order that can take the focus, none of them inside
 // gone; null when there is none.
 TWinControl* NextFocusable(TCustomForm* form, TWinControl* held, TWinControl* gone)
@@ -402,6 +412,10 @@ void MoveFocusOutOf(TWinControl* c, FocusEnd why)
 void TWinControl::SetVisible(bool v)
 {
     TControl::SetVisible(v);
+    // A window of its own (a drop-down, a pop-up editor) that a key or a timer hides while
+    // the button is held in it ends that press: the release, wherever it lands, chooses
+    // nothing the hiding cancelled, and no control is left pressed.
+    if (!v && !Parent()) EndPressInside(this);
     // Before the host's window goes: the host would drop the focus without a word.
     if (!v) MoveFocusOutOf(this, FocusEnd::Unusable);
     if (impl_->widget) impl_->widget->setVisible(v);

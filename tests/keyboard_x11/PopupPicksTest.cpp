@@ -166,6 +166,64 @@ TEST_P(PopupPicks, TheLookupListLeavesTheKeysInItsEdit)
     EXPECT_EQ(exits, 1);
 }
 
+// The button held on a row of a drop-down while a key closes it, then let go: the release,
+// through the server, chooses nothing more than the key did, no control keeps the mouse, and
+// the keys stay in the control. The lookup list closed by Return (its pick, once), the combo
+// box's list closed by Esc (no pick).
+TEST_P(PopupPicks, AKeyThatClosesADropDownUnderAHeldButtonLeavesTheReleaseNothing)
+{
+    field->Lookup.Enabled = true;
+    for (const char* e : {"alpha", "albert", "alpine", "beta"}) field->Lookup.DisplayList->Add(e);
+    int picks = 0, selects = 0;
+    field->OnLookupSelect = [&](TObject*, std::string&) { ++picks; };
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(220, 20, 160, 24);
+    combo->SetStyle(csDropDownList);
+    for (const char* i : {"apple", "banana", "cherry", "damson"}) combo->Items().Add(i);
+    combo->SetItemIndex(0);
+    combo->OnSelect = [&](TObject*) { ++selects; };
+    ShowForm();
+    const auto holdOn = [](TPoint p) {
+        WaitForTheWindowAt(p);
+        return XdoSynced({"mousemove", std::to_string(p.X), std::to_string(p.Y), "mousedown", "1"});
+    };
+    // The lookup list: the press on alpine (sorted: albert, alpha, alpine), Return, the release.
+    ASSERT_TRUE(Click(field->ClientToScreen(Point(30, 12))));
+    ASSERT_TRUE(Until([&] { return field->Focused(); }));
+    ASSERT_TRUE(Type("al"));
+    ASSERT_TRUE(Until([&] { return field->LookupShown() && field->LookupList()->Items().Count() == 3; }));
+    TCustomListBox* list = field->LookupList();
+    ASSERT_TRUE(SyncWithServer());
+    ASSERT_TRUE(holdOn(list->ClientToScreen(Point(20, 2 * list->ItemHeight() + list->ItemHeight() / 2))));
+    ASSERT_TRUE(Keys({"Return"}));
+    EXPECT_TRUE(Until([&] { return !field->LookupShown(); })) << "the list stayed open";
+    ASSERT_TRUE(XdoSynced({"mouseup", "1"}));
+    EXPECT_TRUE(Until([&] { return field->Text() == "alpine"; })) << field->Text();
+    EXPECT_EQ(picks, 1) << "the release picked again";
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    ExpectFieldTakesKeys();
+    ASSERT_TRUE(Keys({"End"}));
+    ASSERT_TRUE(Type("X"));
+    EXPECT_TRUE(Until([&] { return field->Text() == "alpineX"; })) << field->Text();
+    // The combo box's list: the press on cherry, Esc, the release.
+    ASSERT_TRUE(Click(combo->ClientToScreen(Point(combo->ClientWidth() - 6, 10))));
+    ASSERT_TRUE(Until([&] { return combo->DroppedDown(); }));
+    TCustomListBox* rows = combo->ListControl();
+    ASSERT_TRUE(SyncWithServer());
+    const TRect cherry = rows->ItemRect(2);
+    ASSERT_TRUE(holdOn(rows->ClientToScreen(Point(20, (cherry.Top + cherry.Bottom) / 2))));
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(Until([&] { return !combo->DroppedDown(); })) << "the list stayed open";
+    ASSERT_TRUE(XdoSynced({"mouseup", "1"}));
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(selects, 0) << "the release chose";
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    EXPECT_TRUE(Until([&] { return combo->ComboFocused(); }));
+    ASSERT_TRUE(Keys({"Down"}));
+    EXPECT_TRUE(Until([&] { return combo->ItemIndex() == 1; })) << combo->ItemIndex();
+}
+
 // The plot's value hint, a window of its own shown while Shift and the left button are held
 // on the plot: it takes neither the keyboard nor the focus, so the edit that had them has them
 // throughout and after, with no exit or enter notice, and the keys typed next reach it.

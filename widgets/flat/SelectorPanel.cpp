@@ -128,19 +128,6 @@ void TSelectorDropDownWindow::Dispatch(TMessage& m)
     TCustomForm::Dispatch(m);
 }
 
-void TSelectorDropDownWindow::DoHide()
-{
-    // A key or a timer may close the window while the button is held in a panel: the panel
-    // gives the mouse up, so that the release, wherever it lands, does not make the choice
-    // the closing cancelled.
-    for (TControl* c = GetCaptureControl(); c; c = c->Parent())
-        if (c == this) {
-            GetCaptureControl()->Perform(WM_CANCELMODE);
-            break;
-        }
-    TCustomForm::DoHide();
-}
-
 void TSelectorDropDownWindow::CMDialogKey(TCMDialogKey& m)
 {
     if (m.CharCode() == VK_ESCAPE && Visible()) {

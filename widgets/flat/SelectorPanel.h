@@ -97,8 +97,6 @@ public:
 
     void Dispatch(platform::TMessage& m) override;
     void CMDialogKey(platform::TCMDialogKey& m) override;  // Escape closes the window
-    // A press held in the window ends with it: the release that follows chooses nothing.
-    void DoHide() override;
     // The bottom-right ten pixels are a sizing corner.
     void WMNCHitTest(platform::TMessage& m) override;
 
