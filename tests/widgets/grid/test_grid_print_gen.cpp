@@ -11,7 +11,8 @@
 // or from the width event): the model measures each column by the measuring rule and places
 // every printed text where its column starts, read back from the PDF's word boxes; the
 // preview of each page, drawn onto a bitmap with one colour for each cell, shows the same
-// cells in the same lines at the same places.
+// cells in the same lines at the same places, and a page before the first or past the last
+// shows none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,7 +141,8 @@ struct PrintModel {
             Page page;
             for (int r = top; r <= bottom; ++r) {
                 if (n == 0 && r != 0 && repeatRows && fr > 0 && (!pages.empty() || top >= fr)) {
-                    for (int f = 0; f < std::min(fr, r); ++f) page.push_back(Line(f, bands[b].first, bands[b].second, rep));
+                    for (int f = 0; f < std::min(fr, r); ++f)
+                        page.push_back(Line(f, bands[b].first, bands[b].second, rep));
                     n += std::min(fr, r);
                 }
                 page.push_back(Line(r, bands[b].first, bands[b].second, rep));
@@ -273,7 +275,8 @@ std::vector<PlacedPage> ReadWords(const std::string& html)
     }
     // A word the reader split at a gap of a pixel or two in a small font is one text.
     for (PlacedPage& p : pages) {
-        std::sort(p.begin(), p.end(), [](const Placed& a, const Placed& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        std::sort(p.begin(), p.end(),
+                  [](const Placed& a, const Placed& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
         PlacedPage joined;
         for (const Placed& w : p) {
             if (!joined.empty() && std::abs(joined.back().y - w.y) < 2 && w.x > joined.back().x1 - 1 &&
@@ -369,7 +372,10 @@ struct PrintGen : ::testing::Test, gridtest::GridWindow {
         Printer()->SetPrinterIndex(0);
         Printer()->FileName = dir.file("grid.pdf");
     }
-    bool Ranged(const PrintModel& m) const { return m.left != 0 || m.top != 0 || m.right != m.C - 1 || m.bottom != m.R - 1; }
+    bool Ranged(const PrintModel& m) const
+    {
+        return m.left != 0 || m.top != 0 || m.right != m.C - 1 || m.bottom != m.R - 1;
+    }
     void PrintIt(const PrintModel& m)
     {
         if (Ranged(m)) g->PrintRect(TGridRect{m.left, m.top, m.right, m.bottom});
@@ -392,16 +398,43 @@ std::string Describe(const PrintModel& m, unsigned seed)
     return d.str();
 }
 
+// The seeds of a run: the fixed sample and the seeds that once failed, KORVELO_GENERATOR_RUNS
+// of them, or the one that KORVELO_PRINT_SEED names (with KORVELO_GENERATOR_RUNS, that many
+// from it on).
+std::vector<unsigned> Seeds(unsigned sample, std::vector<unsigned> onceFailed = {})
+{
+    const bool longRun = std::getenv("KORVELO_GENERATOR_RUNS") != nullptr;
+    const char* one = std::getenv("KORVELO_PRINT_SEED");
+    const unsigned from = one ? unsigned(std::strtoul(one, nullptr, 10)) : 0;
+    const unsigned n = one && !longRun ? 1 : testsupport::GeneratorRuns(sample);
+    std::vector<unsigned> seeds;
+    for (unsigned s = from; s < from + n; ++s) seeds.push_back(s);
+    if (!one && !longRun) seeds.insert(seeds.end(), onceFailed.begin(), onceFailed.end());
+    return seeds;
+}
+
+// Whether the pages read are the model's for some capacity of a page (the same for every
+// page that ends by itself); `want` becomes those pages, or the pages no page of which
+// ends by itself when there are none, and `bandOf` the band of each page.
+bool MatchPages(const PrintModel& m, const std::vector<std::pair<int, int>>& bands, const std::vector<Page>& got,
+                const std::set<std::string>& cut, std::vector<Page>& want, std::vector<std::size_t>& bandOf)
+{
+    std::vector<bool> full;
+    for (int capacity = 1; capacity <= m.R + m.fr + 1; ++capacity) {
+        want = WithoutEmptyLines(m.Pages(bands, capacity, full, &bandOf));
+        if (SameTexts(want, got, cut)) return true;
+    }
+    want = WithoutEmptyLines(m.Pages(bands, m.R + m.fr + 1, full));
+    return false;
+}
+
 }  // namespace
 
 TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
 {
     REQUIRE_TOOL("pdftotext", "poppler-utils");
-    const unsigned runs = testsupport::GeneratorRuns(12);
-    const char* one = std::getenv("KORVELO_PRINT_SEED");
-    const unsigned from = one ? unsigned(std::strtoul(one, nullptr, 10)) : 0;
     int printed = 0, pagesRead = 0, cellsRead = 0, fitted = 0;
-    for (unsigned seed = from; seed < from + (one && !std::getenv("KORVELO_GENERATOR_RUNS") ? 1 : runs); ++seed) {
+    for (unsigned seed : Seeds(12)) {
         testsupport::TRandom rnd(seed);
         PrintModel m;
         MakeGrid(rnd, m, false);
@@ -466,16 +499,11 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
         // The capacity of a page: the one that gives the pages read, the same for every page.
         const auto bands = m.Bands(W, margin());
         std::vector<Page> want;
-        std::vector<bool> full;
-        bool found = false;
-        for (int capacity = 1; capacity <= m.R + m.fr + 1 && !found; ++capacity) {
-            want = WithoutEmptyLines(m.Pages(bands, capacity, full));
-            found = want == got;
-        }
+        std::vector<std::size_t> bandOf;
+        const bool found = MatchPages(m, bands, got, {}, want, bandOf);
         std::ostringstream grid;
         grid << Describe(m, seed) << " width " << width << " fit " << fitName << " printed width " << printWidth
              << " left " << ps.LeftSize << " height " << ps.FixedHeight << " bands " << bands.size();
-        if (!found) want = WithoutEmptyLines(m.Pages(bands, m.R + m.fr + 1, full));
         ASSERT_TRUE(found) << grid.str() << "\nread:\n" << Show(got) << "model (no page ending by itself):\n" << Show(want);
         ASSERT_EQ(int(got.size()), g->PrintPageCount()) << grid.str();
         for (const Page& p : got)
@@ -519,14 +547,15 @@ bool CellOfColour(std::uint32_t argb, int& realCol, int& row)
 TEST_F(PrintGen, RandomMeasuredColumnsPrintAndPreviewAsTheModelSays)
 {
     REQUIRE_TOOL("pdftotext", "poppler-utils");
-    const unsigned runs = testsupport::GeneratorRuns(8);
-    const char* one = std::getenv("KORVELO_PRINT_SEED");
-    const unsigned from = one ? unsigned(std::strtoul(one, nullptr, 10)) : 0;
     int printed = 0, pagesRead = 0, wordsPlaced = 0, previews = 0, previewCells = 0;
     int measured = 0, stored = 0, sizedByEvent = 0, fitted = 0, blockColumns = 0, widened = 0, cutTexts = 0;
     const int pw = Printer()->PageWidth(), ph = Printer()->PageHeight();
     const int W = int(std::lround(254.0 / Printer()->PixelsPerInch() * pw));
-    for (unsigned seed = from; seed < from + (one && !std::getenv("KORVELO_GENERATOR_RUNS") ? 1 : runs); ++seed) {
+    // once failed: a block's cells measured by their own texts (35) and words of two fonts
+    // joined (24), both the test's; a fixed row printed twice (79); a band past the page at
+    // the left margin (108); words split by the reader in small fitted fonts (258, 341, the
+    // test's); a text cut by the page (433)
+    for (unsigned seed : Seeds(8, {24, 35, 79, 108, 258, 341, 433})) {
         testsupport::TRandom rnd(seed);
         PrintModel m;
         MakeGrid(rnd, m, true);
@@ -655,7 +684,8 @@ TEST_F(PrintGen, RandomMeasuredColumnsPrintAndPreviewAsTheModelSays)
         if (rnd.Chance(20)) {
             ++sizedByEvent;
             for (int c = m.left; c <= m.right; ++c)
-                if (rnd.Chance(40)) asked[c] = m.widths[std::size_t(c)] = m.widths[std::size_t(c)] + rnd.Between(0, 200);
+                if (rnd.Chance(40))
+                    asked[c] = m.widths[std::size_t(c)] = m.widths[std::size_t(c)] + rnd.Between(0, 200);
             how << " event";
         }
         std::vector<int> printedRows;
@@ -707,17 +737,11 @@ TEST_F(PrintGen, RandomMeasuredColumnsPrintAndPreviewAsTheModelSays)
         }
         cutTexts += int(cut.size());
         std::vector<Page> want;
-        std::vector<bool> full;
         std::vector<std::size_t> bandOf;
-        bool found = false;
-        for (int capacity = 1; capacity <= m.R + m.fr + 1 && !found; ++capacity) {
-            want = WithoutEmptyLines(m.Pages(bands, capacity, full, &bandOf));
-            found = SameTexts(want, got, cut);
-        }
+        const bool found = MatchPages(m, bands, got, cut, want, bandOf);
         const std::string grid = Describe(m, seed) + " " + how.str() + " centred " + std::to_string(ps.Centered) +
                                  " left " + std::to_string(ps.LeftSize) + " right " + std::to_string(ps.RightSize) +
                                  " bands " + std::to_string(bands.size());
-        if (!found) want = WithoutEmptyLines(m.Pages(bands, m.R + m.fr + 1, full));
         ASSERT_TRUE(found) << grid << "\nread:\n" << Show(got) << "model (no page ending by itself):\n" << Show(want);
         ASSERT_EQ(int(got.size()), g->PrintPageCount()) << grid;
         // Every text starts 4 units inside its column.
@@ -746,7 +770,10 @@ TEST_F(PrintGen, RandomMeasuredColumnsPrintAndPreviewAsTheModelSays)
         const TRect page{off, off, off + pw, off + ph};
         TBitmap bmp(pw + off + 17, ph + off + 9);
         const int pages = int(got.size());
-        for (int p = 1; p <= pages + 1; ++p) {
+        std::vector<int> begun;  // the pages the page event says the preview begins
+        g->OnPrintPage = [&begun](TObject*, TCanvas*, int PageNr, int, int) { begun.push_back(PageNr); };
+        for (int p = 0; p <= pages + 1; ++p) {
+            begun.clear();
             bmp.Canvas()->Brush().SetColor(TColor(RGB(192, 192, 192)));
             bmp.Canvas()->FillRect({0, 0, bmp.Width(), bmp.Height()});
             bmp.Canvas()->Brush().SetColor(clWhite);
@@ -774,10 +801,11 @@ TEST_F(PrintGen, RandomMeasuredColumnsPrintAndPreviewAsTheModelSays)
                     }
                 }
             }
-            if (p > pages) {
-                ASSERT_TRUE(boxes.empty()) << grid << "\npreview past the last page shows cells";
+            if (p < 1 || p > pages) {
+                ASSERT_TRUE(boxes.empty() && begun.empty()) << grid << "\npreview of page " << p << " of " << pages;
                 continue;
             }
+            ASSERT_EQ(begun, std::vector<int>{p}) << grid;
             ++previews;
             const std::vector<int> xpos = m.XPos(bands, bandOf[std::size_t(p - 1)], W, ps.LeftSize, ps.Centered);
             PlacedPage seen;
@@ -797,15 +825,18 @@ TEST_F(PrintGen, RandomMeasuredColumnsPrintAndPreviewAsTheModelSays)
                 ++previewCells;
             }
             const Page shown = Lines(seen, 6);
-            ASSERT_TRUE(SameTexts({shown}, {got[std::size_t(p - 1)]}, cut)) << grid << "\npreview of page " << p << ":\n"
-                                                      << Show({shown}) << "printed:\n"
-                                                      << Show({got[std::size_t(p - 1)]});
+            ASSERT_TRUE(SameTexts({shown}, {got[std::size_t(p - 1)]}, cut))
+                << grid << "\npreview of page " << p << ":\n"
+                << Show({shown}) << "printed:\n"
+                << Show({got[std::size_t(p - 1)]});
         }
     }
-    std::printf("printed grids: %d (measured %d, stored widths %d, width event %d, fit to page %d, columns of "
-                "blocks only %d, columns widened for a text %d, texts cut by the page's edge %d), pages read: %d, texts placed: %d, preview pages: %d, cells "
-                "seen in them: %d\n",
-                printed, measured, stored, sizedByEvent, fitted, blockColumns, widened, cutTexts, pagesRead, wordsPlaced, previews,
-                previewCells);
+    std::printf(
+        "printed grids: %d (measured %d, stored widths %d, width event %d, fit to page %d, columns of "
+        "blocks only %d, columns widened for a text %d, texts cut by the page's edge %d), pages read: %d, texts "
+        "placed: %d, preview pages: %d, cells "
+        "seen in them: %d\n",
+        printed, measured, stored, sizedByEvent, fitted, blockColumns, widened, cutTexts, pagesRead, wordsPlaced,
+        previews, previewCells);
     EXPECT_GT(printed, 0);
 }
