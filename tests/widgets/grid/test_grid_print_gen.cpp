@@ -372,6 +372,18 @@ struct PrintGen : ::testing::Test, gridtest::GridWindow {
         Printer()->SetPrinterIndex(0);
         Printer()->FileName = dir.file("grid.pdf");
     }
+    // The repeats the model asks for, centred or not, random borders, rows of a fixed height.
+    TPrintSettings& Settings(testsupport::TRandom& rnd, const PrintModel& m)
+    {
+        TPrintSettings& ps = g->PrintSettings();
+        ps.RepeatFixedRows = m.repeatRows;
+        ps.RepeatFixedCols = m.repeatCols;
+        ps.Centered = rnd.Chance(50);
+        const TPrintBorders borders[] = {pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround};
+        ps.Borders = rnd.Pick(borders);
+        ps.UseFixedHeight = true;
+        return ps;
+    }
     bool Ranged(const PrintModel& m) const
     {
         return m.left != 0 || m.top != 0 || m.right != m.C - 1 || m.bottom != m.R - 1;
@@ -438,14 +450,8 @@ TEST_F(PrintGen, RandomGridsPrintTheCellsOfACellModel)
         testsupport::TRandom rnd(seed);
         PrintModel m;
         MakeGrid(rnd, m, false);
-        TPrintSettings& ps = g->PrintSettings();
-        ps.RepeatFixedRows = m.repeatRows;
-        ps.RepeatFixedCols = m.repeatCols;
-        ps.Centered = rnd.Chance(50);
-        const TPrintBorders borders[] = {pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround};
-        ps.Borders = rnd.Pick(borders);
+        TPrintSettings& ps = Settings(rnd, m);
         ps.UseFixedWidth = true;
-        ps.UseFixedHeight = true;
         ps.FixedHeight = rnd.Between(40, 110);
         ps.FitToPage = fpNever;
         // The page width in print units; a fixed width whose band end falls near it is moved.
@@ -566,13 +572,7 @@ TEST_F(PrintGen, RandomMeasuredColumnsPrintAndPreviewAsTheModelSays)
             brush.SetColor(CellColour(ACol, ARow));
             font.SetColor(CellColour(ACol, ARow));
         };
-        TPrintSettings& ps = g->PrintSettings();
-        ps.RepeatFixedRows = m.repeatRows;
-        ps.RepeatFixedCols = m.repeatCols;
-        ps.Centered = rnd.Chance(50);
-        const TPrintBorders borders[] = {pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround};
-        ps.Borders = rnd.Pick(borders);
-        ps.UseFixedHeight = true;
+        TPrintSettings& ps = Settings(rnd, m);
         ps.FixedHeight = rnd.Between(50, 110);
         ps.ColumnSpacing = rnd.Between(0, 40);
         ps.LeftSize = rnd.Between(0, 200);
