@@ -249,6 +249,15 @@ struct Layout {
         return size;
     }
 
+    // The width of a cell of no text: "gh" in its font.
+    int EmptyWidth(int c, int r)
+    {
+        TPrintCellLook l;
+        src.CellLook(c, r, l);
+        UseFont(l.font);
+        return Extent("gh").cx;
+    }
+
     // What the kept sizes depend on besides the cells and the grid's look.
     std::size_t MeasureSettings() const
     {
@@ -372,8 +381,16 @@ struct Layout {
                 w = ps.FixedWidth;
             } else {
                 const int rc = src.RealCol(c);
+                bool counted = false;
                 for (int r : rowsMeasured)
-                    if (!src.IsXMergedCell(rc, r)) w = std::max(w, MeasureCell(c, r).cx);
+                    if (!src.IsXMergedCell(rc, r)) {
+                        w = std::max(w, MeasureCell(c, r).cx);
+                        counted = true;
+                    }
+                // a column whose cells all lie in blocks across columns is as wide as its
+                // cells would be empty: it keeps its place, and its blocks print
+                if (!counted)
+                    for (int r : rowsMeasured) w = std::max(w, EmptyWidth(c, r));
             }
             width[size_t(c)] = std::max(w, 0);
         }
@@ -453,17 +470,19 @@ struct Layout {
         return f;
     }
 
-    // Bands of columns that fit the page width; each holds at least one column.
+    // Bands of columns that fit the page width; each holds at least one column. A block
+    // that starts at the left margin has that much less room.
     void MakeBands()
     {
         bands.clear();
+        const int room = W - ps.RightSize - (ps.Centered ? 0 : ps.LeftSize);
         int first = range.Left;
         while (first <= range.Right) {
             const bool rep = !bands.empty() && src.FixedCols() > 0 && ps.RepeatFixedCols;
             int total = rep ? FixedBlockWidth() : 0;
             int last = first;
             total += width[size_t(first)] + cs;
-            while (last + 1 <= range.Right && total + width[size_t(last + 1)] + cs <= W - ps.RightSize) {
+            while (last + 1 <= range.Right && total + width[size_t(last + 1)] + cs <= room) {
                 ++last;
                 total += width[size_t(last)] + cs;
             }
@@ -838,8 +857,10 @@ struct Layout {
                     pageOpen = true;
                     y = -Ht - ps.TitleSpacing;
                     if (r != 0 && ps.RepeatFixedRows && src.FixedRows() > 0 &&
-                        (pageInBand > 1 || range.Top >= src.FixedRows())) {
-                        for (int fr = 0; fr < std::min(src.FixedRows(), src.RowCount()); ++fr) y -= PrintRow(fr, y);
+                        (pageNr > 1 || range.Top >= src.FixedRows())) {
+                        // the fixed rows above the page's first row: a page that begins
+                        // among them prints none of them twice
+                        for (int fr = 0; fr < std::min({src.FixedRows(), src.RowCount(), r}); ++fr) y -= PrintRow(fr, y);
                         ++n;
                     }
                 }

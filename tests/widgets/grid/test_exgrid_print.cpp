@@ -1237,3 +1237,89 @@ TEST(GridPrint, HandlersDrawInPrintUnits)
         EXPECT_NE(printed->Canvas()->Pixel((e.Left + e.Right) / 2, e.Bottom + 3), s.color);
     }
 }
+
+namespace {
+// How often each token shows on each printed page.
+std::vector<std::map<std::string, int>> TokenCounts(PrintGrid& f)
+{
+    std::vector<std::map<std::string, int>> out;
+    for (const std::string& page : f.PdfPages()) {
+        out.emplace_back();
+        for (const std::string& t : Tokens(page)) ++out.back()[t];
+    }
+    return out;
+}
+}  // namespace
+
+TEST(GridPrint, APageThatBeginsAmongTheFixedRowsPrintsNoneOfThemTwice)
+{
+    REQUIRE_TOOL("pdftotext", "poppler-utils");
+    PrintGrid f(3, 6);
+    f.g->SetFixedRows(2);
+    for (int c = 1; c < 3; ++c) f.g->SetCells(c, 1, "head" + std::to_string(c));
+    f.g->PrintSettings().RepeatFixedRows = true;
+    f.g->OnPrintNewPage = [](TObject*, int row, bool& newPage) { newPage = row == 1; };
+    f.g->Print();
+    const auto pages = TokenCounts(f);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].count("head1"), 0u);
+    // the second page begins with the second fixed row: the row above it, then that row once
+    EXPECT_EQ(pages[1].at("Col"), 2);
+    EXPECT_EQ(pages[1].at("head1"), 1);
+    EXPECT_EQ(pages[1].at("c1r5"), 1);
+}
+
+TEST(GridPrint, ARangeBeginningAmongTheFixedRowsRepeatsThoseAboveItOnEveryLaterPage)
+{
+    REQUIRE_TOOL("pdftotext", "poppler-utils");
+    PrintGrid f(30, 5);
+    f.g->SetFixedRows(2);
+    for (int c = 1; c < 30; ++c) f.g->SetCells(c, 1, "h" + std::to_string(c));
+    f.g->PrintSettings().RepeatFixedRows = true;
+    f.g->PrintRect({0, 1, 29, 4});
+    const auto pages = TokenCounts(f);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages[0].count("Col"), 0u);  // the first page: the range alone
+    for (std::size_t p = 1; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        // the first page of every later band: row 0 above the range's first row, shown once
+        EXPECT_GT(pages[p].count("Col"), 0u);
+        for (const auto& [token, n] : pages[p]) {
+            if (token.rfind("h", 0) == 0) {
+                EXPECT_EQ(n, 1) << token;
+            }
+        }
+    }
+}
+
+TEST(GridPrint, ABandStartingAtTheLeftMarginEndsOnThePage)
+{
+    REQUIRE_TOOL("pdftotext", "poppler-utils");
+    PrintGrid f(7, 3);
+    TPrintSettings& ps = f.g->PrintSettings();
+    ps.Centered = false;
+    ps.LeftSize = 400;
+    ps.UseFixedWidth = true;
+    ps.FixedWidth = 400;  // five columns fill 2000 of the page's 2100, four fit beside the margin
+    f.g->Print();
+    const auto pages = TokenCounts(f);
+    ASSERT_EQ(pages.size(), 2u);
+    for (int c = 1; c < 7; ++c) {
+        const std::string t = "c" + std::to_string(c) + "r2";
+        EXPECT_EQ(pages[c < 4 ? 0 : 1].count(t), 1u) << t;  // whole, on its band's page
+    }
+    EXPECT_EQ(f.g->GetPrintColWidth(4), 400);
+}
+
+TEST(GridPrint, AColumnWhoseCellsAllLieInBlocksAcrossColumnsKeepsItsBlocks)
+{
+    REQUIRE_TOOL("pdftotext", "poppler-utils");
+    PrintGrid f(5, 6);
+    f.g->MergeCells(2, 3, 2, 1);
+    f.g->PrintRect({1, 3, 4, 3});
+    const auto pages = TokenCounts(f);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* t : {"c1r3", "c2r3", "c4r3"}) EXPECT_EQ(pages[0].count(t), 1u) << t;
+    EXPECT_GT(f.g->GetPrintColWidth(2), 0);
+    EXPECT_GT(f.g->GetPrintColWidth(3), 0);
+}
