@@ -1624,7 +1624,8 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
             for (int y = inner.Top; y < inner.Bottom && fault.empty(); ++y)
                 for (int x = inner.Left; x < inner.Right && fault.empty(); ++x) {
                     if (PtInRect(box, Point(x, y)) || (spec.leftJustify && x < box.Left)) continue;
-                    SameColour(At(*b, x, y), fillRGB, what + ": nothing beside the picture at " + std::to_string(x) + "," + std::to_string(y));
+                    if (const COLORREF c = At(*b, x, y); c != fillRGB)
+                        SameColour(c, fillRGB, what + ": nothing beside the picture at " + std::to_string(x) + "," + std::to_string(y));
                 }
             if (spec.leftJustify && !spec.caption.empty() && i != down) {
                 bool text = false;
