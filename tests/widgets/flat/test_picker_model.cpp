@@ -1,9 +1,10 @@
-// The colour cube, the spectrum and the pen-style picker against models kept here: random
-// colours and indexes set, the hint switched, the face's style and size changed, the
-// drop-down opened and closed by F2, Esc, the button and a release in the panel, other keys
-// that change nothing, the pointer moved over cells, gaps, the picture, items and margins,
-// pressed and released. After each step the choice, its reports, whether the drop-down
-// shows and what the panel and the face show, read back from their pixels.
+// The colour cube, the spectrum and the style pickers against models kept here: random
+// colours and indexes set, the hint and the selection style switched, the face's style, size
+// and appearance changed, the drop-down opened and closed by F2, Esc, the button, another
+// window and a release in the panel, other keys that change nothing, the pointer moved over
+// cells, gaps, the picture, items and margins, pressed and released. After each step the
+// choice, its reports, whether the drop-down shows and what the panel and the face show,
+// read back from their pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -595,266 +596,7 @@ TEST_F(SpectrumModelTest, RandomPointerStepsMatchAModelOfTheSpectrum)
     RunAll();
 }
 
-// ---------------------------------------------------------------- the pen-style picker
-
-namespace {
-
-bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 150; }
-
-// What a picture inside r shows: the rows that hold dark pixels, and the dark runs along
-// the row that holds the most.
-struct Line {
-    int firstRow = -1, lastRow = -1, darkRows = 0;
-    std::vector<int> runs;
-};
-
-Line ReadLine(TBitmap& b, const TRect& r)
-{
-    Line l;
-    int best = -1, most = 0;
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        int n = 0;
-        for (int x = r.Left; x < r.Right; ++x) n += Dark(At(b, x, y));
-        if (n == 0) continue;
-        if (l.firstRow < 0) l.firstRow = y;
-        l.lastRow = y;
-        ++l.darkRows;
-        if (n > most) most = n, best = y;
-    }
-    if (best < 0) return l;
-    int run = 0;
-    for (int x = r.Left; x <= r.Right; ++x) {
-        if (x < r.Right && Dark(At(b, x, best))) {
-            ++run;
-        } else if (run > 0) {
-            l.runs.push_back(run);
-            run = 0;
-        }
-    }
-    return l;
-}
-
-// The eight dash styles by the words that name them, over a picture about 100 pixels wide:
-// a dot is at most 3 pixels, a dash 4 to 10, a long dash more; the runs at the ends may be
-// cut short and are left out. Answers what does not fit, empty when the runs fit the style.
-std::string DashStyleMisfit(int style, const std::vector<int>& all)
-{
-    if (style == 0) return all.size() == 1 && all[0] >= 60 ? "" : "not one solid line";
-    if (all.size() < 5) return "too few runs for a broken line";
-    const std::vector<int> runs(all.begin() + 1, all.end() - 1);
-    auto kind = [](int n) { return n <= 3 ? 'd' : n <= 10 ? 'D' : 'L'; };
-    std::string seen;
-    for (int n : runs) seen += kind(n);
-    static const char* const kPeriods[8] = {"", "d", "d", "D", "Dd", "L", "Ld", "Ldd"};
-    const std::string period = kPeriods[style];
-    for (std::size_t phase = 0; phase < period.size(); ++phase) {
-        bool fits = true;
-        for (std::size_t i = 0; i < seen.size() && fits; ++i) fits = seen[i] == period[(i + phase) % period.size()];
-        if (fits) {
-            // Runs of one kind have one length.
-            for (std::size_t i = 0; i < runs.size(); ++i)
-                for (std::size_t j = i + 1; j < runs.size(); ++j)
-                    if (seen[i] == seen[j] && runs[i] != runs[j]) return "runs of one kind differ: " + seen;
-            return "";
-        }
-    }
-    return "runs " + seen + " where the style repeats " + period;
-}
-
-struct PenStyleModelTest : PickerSession {
-    TExPenStyleSelector* sel = nullptr;
-    static constexpr int kImageW = 99, kImageH = 9;
-    // The model.
-    int chosen = -1, panelIndex = -1, hot = -1, down = -1;
-
-    // Eight row buttons one below another, as wide as a picture with a margin of 3 on
-    // each side and as high as the taller of text and picture with 3 more; then "More
-    // Styles" across the panel, 20 high, 2 below the rows; 4 pixels round everything.
-    std::vector<TRect> Layout(TExSelectorPanel* p, int& width, int& height) const
-    {
-        TBitmap scratch(1, 1);
-        scratch.Canvas()->Font().Assign(*p->Font());
-        const int w = std::max(16, kImageW + 6);
-        const int h = std::max(16, std::max(scratch.Canvas()->TextHeight("gh"), kImageH) + 3);
-        width = std::max({24, scratch.Canvas()->TextWidth("More Styles") + 6 + 8, w + 8});
-        std::vector<TRect> rects;
-        for (int k = 0; k < 8; ++k) rects.push_back(Rect(4, 4 + k * h, 4 + w, 4 + (k + 1) * h));
-        const int y = 4 + 8 * h + 2;
-        rects.push_back(Rect(4, y, width - 4, y + 20));
-        height = y + 20 + 4;
-        return rects;
-    }
-    TExSelectorPanel* Panel() const { return dynamic_cast<TExSelectorPanel*>(sel->Panel()); }
-    int ItemAt(TPoint p) const
-    {
-        int w = 0, h = 0;
-        const std::vector<TRect> rects = Layout(Panel(), w, h);
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (PtInRect(rects[i], p)) return int(i);
-        return -1;
-    }
-    void Opened() override
-    {
-        open = true;
-        held = false;
-        panelIndex = chosen >= 0 && chosen < 9 ? chosen : -1;
-        hot = down = -1;
-        pointer = Point(-1, -1);
-    }
-    void Closed() override
-    {
-        PickerSession::Closed();
-        hot = down = -1;
-    }
-
-    void Start() override
-    {
-        button = sel = Make<TExPenStyleSelector>();
-        sel->SetBounds(20, 20, kImageW + 4, kImageH + 4);
-        chosen = sel->SelectedIndex();
-        hot = down = -1;
-    }
-    void Step() override
-    {
-        if (!open) {
-            switch (r->Below(5)) {
-            case 0: {
-                const int v = r->Between(-2, 10);
-                trace << "choose " << v << "\n";
-                sel->SetSelectedIndex(v);
-                if (v < 9) chosen = v;
-                break;
-            }
-            case 1: {
-                const bool combo = r->Chance(40);
-                const bool fit = !combo && r->Chance(60);
-                const int w = fit ? kImageW + 4 : r->Between(30, 200), h = fit ? kImageH + 4 : r->Between(16, 30);
-                trace << (combo ? "combo " : "button ") << w << "x" << h << "\n";
-                sel->SetStyle(combo ? ssCombo : ssButton);
-                sel->SetBounds(20, 20, w, h);
-                break;
-            }
-            default: OpenStep(); break;
-            }
-            return;
-        }
-        TExSelectorPanel* p = Panel();
-        int width = 0, height = 0;
-        const std::vector<TRect> rects = Layout(p, width, height);
-        switch (r->Below(12)) {
-        case 0: case 1: case 2: case 3: {
-            TPoint at;
-            if (r->Chance(80)) {
-                const TRect rc = rects[std::size_t(r->Below(int(rects.size())))];
-                at = Point(r->Between(rc.Left, rc.Right - 1), r->Between(rc.Top, rc.Bottom - 1));
-            } else {
-                at = Point(r->Between(0, width - 1), r->Between(0, height - 1));
-            }
-            trace << "move " << at.X << "," << at.Y << (held ? " held" : "") << "\n";
-            pointer = at;
-            SendMouse(p, WM_MOUSEMOVE, at.X, at.Y, held ? TShiftState(ssLeft) : TShiftState(0));
-            PointerOnto(ItemAt(at), held, hot, down);
-            break;
-        }
-        case 4: case 5:
-            if (!held && pointer.X >= 0) {
-                trace << "press\n";
-                held = true;
-                SendMouse(p, WM_LBUTTONDOWN, pointer.X, pointer.Y, ssLeft);
-                if (const int i = ItemAt(pointer); i >= 0) down = i;
-            }
-            break;
-        case 6: case 7:
-            if (held) {
-                Release(p);
-                if (down >= 0 && hot >= 0) {
-                    panelIndex = down;
-                    chosen = panelIndex;
-                    reports.push_back(chosen);
-                }
-                Closed();
-            }
-            break;
-        default: CloseStep(); break;
-        }
-    }
-
-    void CheckFace()
-    {
-        auto face = PaintToBitmap(sel);
-        const int w = sel->Width(), h = sel->Height();
-        const bool combo = sel->Style() == ssCombo;
-        const bool picture = chosen >= 0 && chosen < 8;
-        // The chosen style's picture stretched into the face inset by 2; in a combo left of
-        // its arrow button.
-        const TRect content = Rect(3, 3, combo ? w - 14 : w - 3, h - 3);
-        if (content.Width() <= 0 || content.Height() <= 0) return;
-        const Line l = ReadLine(*face, content);
-        // A picture shrunk to fewer pixels may lose its dots; one drawn at its size or larger
-        // keeps them.
-        const int across = w - 4;
-        if (!picture || across >= kImageW) Same(l.darkRows > 0, picture, "a picture on the face");
-        if (picture && !combo && w == kImageW + 4 && h == kImageH + 4) {
-            const Line whole = ReadLine(*face, Rect(2, 2, w - 2, h - 2));
-            Same(DashStyleMisfit(chosen, whole.runs), "", "the face's line, style " + std::to_string(chosen));
-            Same(whole.lastRow - whole.firstRow < 3, true, "the face's line is one horizontal line");
-        }
-    }
-
-    void Check() override
-    {
-        Same(sel->SelectedIndex(), chosen, "chosen index");
-        Same(List(got), List(reports), "reports");
-        Same(sel->DropDownWindow()->Visible(), open, "drop-down shown");
-        if (fault.empty()) CheckFace();
-        if (!open || !fault.empty()) return;
-        TExSelectorPanel* p = Panel();
-        Same(p != nullptr, true, "the general panel");
-        if (!fault.empty()) return;
-        Same(p->ItemIndex(), panelIndex, "panel index");
-        Same(p->HotIndex(), hot, "hot item");
-        Same(p->DownIndex(), down, "pressed item");
-        int width = 0, height = 0;
-        const std::vector<TRect> rects = Layout(p, width, height);
-        Same(p->Width(), width, "panel width");
-        Same(p->Height(), height, "panel height");
-        Same(p->Items().Count(), 9, "items");
-        static const char* const kHints[9] = {"Solid", "Round Dot", "Square Dots", "Dash", "Dash Dots", "Long Dash",
-                                              "Long Dash Dot", "Long Dash Dot Dot", "More Styles"};
-        auto b = PaintToBitmap(p);
-        std::vector<int> dots;
-        for (int i = 0; i < 9 && fault.empty(); ++i) {
-            const TExSelectorItem* item = p->Items().Items(i);
-            const TRect rc = rects[std::size_t(i)];
-            const std::string what = "item " + std::to_string(i);
-            Same(item->ItemRect == rc, true, what + "'s rectangle");
-            Same(item->Hint, kHints[i], what + "'s hint");
-            TColor fill = sel->ColorDropDown, frame = clNone;
-            if (i == down) fill = sel->PanelColorDown, frame = sel->BorderDownColor;
-            else if (i == hot) fill = sel->PanelColorHot, frame = sel->BorderHotColor;
-            else if (i == panelIndex) fill = sel->ColorSelected, frame = sel->PanelBorderSelectedColor;
-            SameColour(At(*b, rc.Left + 1, rc.Top + 1), ColorToRGB(fill) & 0xFFFFFF, what + "'s fill");
-            if (frame != clNone) SameColour(At(*b, rc.Left, rc.Top), ColorToRGB(frame) & 0xFFFFFF, what + "'s frame");
-            if (i == 8) continue;
-            // A black horizontal line in the item's own style, wholly inside the button.
-            const Line l = ReadLine(*b, Rect(rc.Left + 1, rc.Top + 1, rc.Right - 1, rc.Bottom - 1));
-            Same(l.darkRows > 0 && l.lastRow - l.firstRow < 3, true, what + ": one horizontal line");
-            Same(DashStyleMisfit(i, l.runs), "", what + "'s line");
-            if (i == 1 || i == 2) dots.push_back(l.runs.size() > 1 ? l.runs[1] : 0);
-        }
-        // Round and square dots are not the same dots.
-        if (dots.size() == 2) Same(dots[0] != dots[1], true, "round and square dots differ");
-    }
-};
-
-}  // namespace
-
-TEST_F(PenStyleModelTest, RandomStepsMatchAModelOfThePenStyles)
-{
-    RunAll();
-}
-
-// Found by the pen-style generator above: a press held in a drop-down that a key then closed
+// Found by the pen-style generator: a press held in a drop-down that a key then closed
 // kept the mouse for the hidden panel, so the release that followed still chose the item or
 // table size under it, the choice the key had cancelled, and the general panel, opened
 // again, pressed the items under a pointer with no button held. The spectrum, whose picture
@@ -919,7 +661,7 @@ TEST_F(FlatTest, AReleaseAfterAKeyClosedTheDropDownChoosesNothing)
     }
 }
 
-// ---------------------------------------------------------------- pen width, brush, shadow, table border
+// ---------------------------------------------------------------- the style pickers
 
 namespace {
 
@@ -989,6 +731,68 @@ struct Reading {
     double measure = 0;
     int direction = 0;
 };
+
+// The eight dash styles by the words that name them, over a picture about 100 pixels wide:
+// a dot is at most 3 pixels, a dash 4 to 10, a long dash more; the runs at the ends may be
+// cut short and are left out. Answers what does not fit, empty when the runs fit the style.
+std::string DashStyleMisfit(int style, const std::vector<int>& all)
+{
+    if (style == 0) return all.size() == 1 && all[0] >= 60 ? "" : "not one solid line";
+    if (all.size() < 5) return "too few runs for a broken line";
+    const std::vector<int> runs(all.begin() + 1, all.end() - 1);
+    auto kind = [](int n) { return n <= 3 ? 'd' : n <= 10 ? 'D' : 'L'; };
+    std::string seen;
+    for (int n : runs) seen += kind(n);
+    static const char* const kPeriods[8] = {"", "d", "d", "D", "Dd", "L", "Ld", "Ldd"};
+    const std::string period = kPeriods[style];
+    for (std::size_t phase = 0; phase < period.size(); ++phase) {
+        bool fits = true;
+        for (std::size_t i = 0; i < seen.size() && fits; ++i) fits = seen[i] == period[(i + phase) % period.size()];
+        if (fits) {
+            // Runs of one kind have one length.
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                for (std::size_t j = i + 1; j < runs.size(); ++j)
+                    if (seen[i] == seen[j] && runs[i] != runs[j]) return "runs of one kind differ: " + seen;
+            return "";
+        }
+    }
+    return "runs " + seen + " where the style repeats " + period;
+}
+
+// ---- dash styles: one black line across, its runs along the row with the most ink.
+
+Reading ReadPenStyle(int image, const Picture& p)
+{
+    Reading out;
+    if (std::string bad = OnlyInk(p, "k"); !bad.empty()) return {bad};
+    const TRect box = InkBox(p);
+    if (box.Height() == 0 || box.Height() > 2) return {"not one horizontal line"};
+    int best = box.Top, most = 0;
+    for (int y = box.Top; y < box.Bottom; ++y) {
+        int n = 0;
+        for (int x = 0; x < p.w; ++x) n += p.Ink(x, y);
+        if (n > most) most = n, best = y;
+    }
+    std::vector<int> runs;
+    int run = 0;
+    for (int x = 0; x <= p.w; ++x) {
+        if (p.Ink(x, best)) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    out.misfit = DashStyleMisfit(image, runs);
+    out.measure = runs.size() > 1 ? runs[1] : 0;
+    return out;
+}
+
+// Round and square dots are not the same dots.
+std::string PenStylesTogether(const std::vector<Reading>& all)
+{
+    return all[1].measure != all[2].measure ? "" : "round and square dots alike";
+}
 
 // ---- pen widths: black lines across the picture, read as bands of rows.
 
@@ -1302,6 +1106,14 @@ std::vector<StyleKind> StyleKinds()
         for (int i = 0; i < 13; ++i) k.items.push_back({false, "", kBorderHints[i], i, false});
         kinds.push_back(k);
     }
+    {
+        StyleKind k{"PenStyle", 99, 9, 1, {}, ReadPenStyle, PenStylesTogether};
+        static const char* const kHints[8] = {"Solid", "Round Dot", "Square Dots", "Dash", "Dash Dots", "Long Dash",
+                                              "Long Dash Dot", "Long Dash Dot Dot"};
+        for (int i = 0; i < 8; ++i) k.items.push_back({false, "", kHints[i], i, false});
+        k.items.push_back({true, "More Styles", "More Styles", -1, false});
+        kinds.push_back(k);
+    }
     return kinds;
 }
 
@@ -1421,7 +1233,8 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
         case 0: sel = Make<TExPenWidthSelector>(); break;
         case 1: sel = Make<TExBrushStyleSelector>(); break;
         case 2: sel = Make<TExShadowSelector>(); break;
-        default: sel = Make<TExTableBorderSelector>(); break;
+        case 3: sel = Make<TExTableBorderSelector>(); break;
+        default: sel = Make<TExPenStyleSelector>(); break;
         }
         button = sel;
         sel->SetBounds(20, 20, kind.imageW + 4, kind.imageH + 4);
@@ -1660,7 +1473,7 @@ TEST_P(StylePickerModelTest, RandomStepsMatchAModelOfThePicker)
     RunAll();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StylePickerModelTest, ::testing::Range(0, 4), StyleKindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, StylePickerModelTest, ::testing::Range(0, 5), StyleKindName);
 
 // Found by the generator above, each picture straight from the picker's image list: the
 // first four pen widths were one pixel alike, though the lines grow thicker one by one; the
@@ -1676,7 +1489,8 @@ TEST_F(FlatTest, EachStylePictureShowsWhatItsItemNames)
         case 0: sel.reset(new TExPenWidthSelector(nullptr)); break;
         case 1: sel.reset(new TExBrushStyleSelector(nullptr)); break;
         case 2: sel.reset(new TExShadowSelector(nullptr)); break;
-        default: sel.reset(new TExTableBorderSelector(nullptr)); break;
+        case 3: sel.reset(new TExTableBorderSelector(nullptr)); break;
+        default: sel.reset(new TExPenStyleSelector(nullptr)); break;
         }
         const int n = sel->ImageList()->Count();
         std::vector<Reading> readings;
