@@ -67,7 +67,9 @@ void BrushStylePicture(TCanvas* c, int i, int w, int h)
             case 3: on = x % 4 == 0 && y % 4 == 0; break;    // sparse dots
             case 4: on = x % 3 == 0 && y % 2 == 0; break;    // denser dots
             case 5: on = (x + y) % 2 == 0; break;            // dense dots
-            case 6: on = (x - 1) % 3 == 0 || (y - 1) % 3 == 0 || x == w - 2 || y == h - 2; break;  // framed grid, lines counted from the frame
+            case 6:  // a framed grid, its lines counted from the frame
+                on = (x - 1) % 3 == 0 || (y - 1) % 3 == 0 || x == w - 2 || y == h - 2;
+                break;
             default: on = (x + y) % 5 == 0 || (x - y + 300) % 5 == 0; break;  // cross-hatch
             }
             if (on) c->SetPixel(x, y, clBlack);
