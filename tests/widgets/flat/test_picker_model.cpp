@@ -682,7 +682,10 @@ char InkKind(COLORREF c)
 struct Picture {
     int w = 0, h = 0;
     std::vector<std::string> rows;
-    char operator()(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? '.' : rows[std::size_t(y)][std::size_t(x)]; }
+    char operator()(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= w || y >= h ? '.' : rows[std::size_t(y)][std::size_t(x)];
+    }
     bool Ink(int x, int y) const { return (*this)(x, y) != '.'; }
     std::string Text() const
     {
@@ -711,7 +714,9 @@ TRect InkBox(const Picture& p)
     TRect box = Rect(p.w, p.h, 0, 0);
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x)
-            if (p.Ink(x, y)) box = Rect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1));
+            if (p.Ink(x, y))
+                box = Rect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                           std::max(box.Bottom, y + 1));
     return box.Left < box.Right ? box : Rect(0, 0, 0, 0);
 }
 
@@ -811,7 +816,8 @@ Reading ReadPenWidth(int image, const Picture& p)
                 ++n;
             }
         if (n > 0) {
-            if (n != b - a + 1 || n < p.w * 4 / 5) return {"row " + std::to_string(y) + " is not a line across the picture"};
+            if (n != b - a + 1 || n < p.w * 4 / 5)
+                return {"row " + std::to_string(y) + " is not a line across the picture"};
             if (first >= 0 && (a != first || b != last)) return {"the rows of the lines end in different places"};
             first = a, last = b;
             ++run;
@@ -820,7 +826,9 @@ Reading ReadPenWidth(int image, const Picture& p)
             run = 0;
         }
     }
-    auto want = [&](bool ok, const char* what) { if (!ok) out.misfit = std::string(what) + ", bands " + List(bands); };
+    auto want = [&](bool ok, const char* what) {
+        if (!ok) out.misfit = std::string(what) + ", bands " + List(bands);
+    };
     if (image < 9) {
         want(bands.size() == 1, "not one single line");
         if (bands.size() == 1) out.measure = bands[0];
@@ -890,8 +898,11 @@ Reading ReadBrush(int image, const Picture& p)
         return std::string();
     };
     switch (image) {
-    case 0: case 1: case 2: out.misfit = hatch(); break;
-    case 3: case 4:
+    case 0:
+    case 1:
+    case 2: out.misfit = hatch(); break;
+    case 3:
+    case 4:
         if (side || up || down) out.misfit = "not single dots";
         out.measure = density;
         break;
@@ -913,13 +924,15 @@ Reading ReadBrush(int image, const Picture& p)
             if (full) fullCols.push_back(x);
         }
         auto lines = [&](const std::vector<int>& v, int lo, int hi, const char* what) -> std::string {
-            if (v.size() < 4 || v.front() != lo || v.back() != hi - 1) return std::string("no frame or too few lines ") + what;
+            if (v.size() < 4 || v.front() != lo || v.back() != hi - 1)
+                return std::string("no frame or too few lines ") + what;
             for (std::size_t k = 1; k < v.size(); ++k) {
                 const int gap = v[k] - v[k - 1];
                 if (gap < 2) return std::string("two lines side by side ") + what + " at " + std::to_string(v[k]);
                 if (gap > 4) return std::string("lines too far apart ") + what;
                 // Evenly spaced, but for the cells next to the frame, which it may cut short.
-                if (k > 1 && k + 1 < v.size() && gap != v[2] - v[1]) return std::string("lines unevenly spaced ") + what;
+                if (k > 1 && k + 1 < v.size() && gap != v[2] - v[1])
+                    return std::string("lines unevenly spaced ") + what;
             }
             return "";
         };
@@ -959,7 +972,8 @@ Reading ReadShadow(int, const Picture& p)
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
             TRect& r = p(x, y) == 't' ? sq : sh;
-            if (p.Ink(x, y)) r = Rect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+            if (p.Ink(x, y))
+                r = Rect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
         }
     if (sq.Left >= sq.Right) return {"no teal square"};
     if (sh.Left >= sh.Right) return {"no shadow"};
@@ -972,7 +986,8 @@ Reading ReadShadow(int, const Picture& p)
         for (int x = sh.Left; x < sh.Right; ++x)
             if (!p.Ink(x, y)) return {"the shadow is not a rectangle behind the square"};
     TRect meet;
-    if (!IntersectRect(meet, Rect(sq.Left - 1, sq.Top - 1, sq.Right + 1, sq.Bottom + 1), sh)) return {"the shadow lies apart from the square"};
+    if (!IntersectRect(meet, Rect(sq.Left - 1, sq.Top - 1, sq.Right + 1, sq.Bottom + 1), sh))
+        return {"the shadow lies apart from the square"};
     // Where it falls: the sign of its offset from the square, each way.
     const int dx = (sh.Left + sh.Right) - (sq.Left + sq.Right), dy = (sh.Top + sh.Bottom) - (sq.Top + sq.Bottom);
     out.direction = (dx > 0) - (dx < 0) + 3 * ((dy > 0) - (dy < 0));
@@ -984,21 +999,39 @@ std::string ShadowsTogether(const std::vector<Reading>&) { return ""; }
 
 // ---- table borders: a grid of four cells, its lines dotted, those the hint names solid.
 
-enum BorderLine { blTop = 1, blMiddleAcross = 2, blBottom = 4, blLeft = 8, blMiddleDown = 16, blRight = 32, blDescending = 64,
-                  blAscending = 128 };
+enum BorderLine {
+    blTop = 1,
+    blMiddleAcross = 2,
+    blBottom = 4,
+    blLeft = 8,
+    blMiddleDown = 16,
+    blRight = 32,
+    blDescending = 64,
+    blAscending = 128
+};
 
-const char* const kBorderHints[13] = {"OutSide Border", "All Border", "Top Border", "Left Border",
-                                      "InSide Horizontal Border", "Decending Diagonal", "Horizontal Line",
-                                      "Inside Border", "No Border", "Bottom Border", "Right Border",
-                                      "InSide Vertical Border", "Ascending Diagonal"};
+const char* const kBorderHints[13] = {"OutSide Border",
+                                      "All Border",
+                                      "Top Border",
+                                      "Left Border",
+                                      "InSide Horizontal Border",
+                                      "Decending Diagonal",
+                                      "Horizontal Line",
+                                      "Inside Border",
+                                      "No Border",
+                                      "Bottom Border",
+                                      "Right Border",
+                                      "InSide Vertical Border",
+                                      "Ascending Diagonal"};
 
 // The lines each hint names; "Horizontal Line" is any one line across.
 int NamedLines(int image)
 {
     const int outside = blTop | blBottom | blLeft | blRight;
-    static const int kLines[13] = {outside, outside | blMiddleAcross | blMiddleDown, blTop, blLeft, blMiddleAcross,
-                                   blDescending, -1, blMiddleAcross | blMiddleDown, 0, blBottom, blRight,
-                                   blMiddleDown, blAscending};
+    static const int kLines[13] = {
+        outside,    outside | blMiddleAcross | blMiddleDown, blTop, blLeft,   blMiddleAcross, blDescending,
+        -1,         blMiddleAcross | blMiddleDown,           0,     blBottom, blRight,        blMiddleDown,
+        blAscending};
     return kLines[image];
 }
 
@@ -1018,7 +1051,8 @@ Reading ReadTableBorder(int image, const Picture& p)
         for (int y = 0; y < p.h; ++y) n += p.Ink(x, y);
         if (n * 3 >= p.h) down.push_back(x);
     }
-    if (across.size() != 3 || down.size() != 3) return {"not a grid of three lines each way: " + List(across) + " " + List(down)};
+    if (across.size() != 3 || down.size() != 3)
+        return {"not a grid of three lines each way: " + List(across) + " " + List(down)};
     const int t = across[0], my = across[1], b = across[2], l = down[0], mx = down[1], r = down[2];
     if (std::abs((my - t) - (b - my)) > 1 || std::abs((mx - l) - (r - mx)) > 1) return {"the cells are not alike"};
     if (InkBox(p) != Rect(l, t, r + 1, b + 1)) return {"ink outside the grid's lines"};
@@ -1030,8 +1064,10 @@ Reading ReadTableBorder(int image, const Picture& p)
             black += p(x0 + k * dx, y0 + k * dy) == 'k';
             ink += p.Ink(x0 + k * dx, y0 + k * dy);
         }
-        if (black == n) solid |= bit;
-        else if (bit < blDescending && ink * 3 < n) out.misfit = "a grid line is neither solid nor dotted";
+        if (black == n)
+            solid |= bit;
+        else if (bit < blDescending && ink * 3 < n)
+            out.misfit = "a grid line is neither solid nor dotted";
     };
     line(blTop, l, t, 1, 0, r - l + 1);
     line(blMiddleAcross, l, my, 1, 0, r - l + 1);
@@ -1048,12 +1084,14 @@ Reading ReadTableBorder(int image, const Picture& p)
     for (int y = t; y <= b; ++y)
         for (int x = l; x <= r; ++x) {
             if (y == t || y == my || y == b || x == l || x == mx || x == r || !p.Ink(x, y)) continue;
-            const bool onDiagonal = ((solid & blDescending) && x - l == y - t) || ((solid & blAscending) && x - l == b - y);
+            const bool onDiagonal =
+                ((solid & blDescending) && x - l == y - t) || ((solid & blAscending) && x - l == b - y);
             if (!onDiagonal) return {"ink inside a cell at " + std::to_string(x) + "," + std::to_string(y)};
         }
     const int want = NamedLines(image);
     const bool fits = want >= 0 ? solid == want : solid == blTop || solid == blMiddleAcross || solid == blBottom;
-    if (!fits) out.misfit = std::string("solid lines ") + std::to_string(solid) + " for \"" + kBorderHints[image] + "\"";
+    if (!fits)
+        out.misfit = std::string("solid lines ") + std::to_string(solid) + " for \"" + kBorderHints[image] + "\"";
     out.measure = solid;
     return out;
 }
@@ -1082,8 +1120,9 @@ std::vector<StyleKind> StyleKinds()
     std::vector<StyleKind> kinds;
     {
         StyleKind k{"PenWidth", 97, 10, 1, {}, ReadPenWidth, PenWidthsTogether};
-        static const char* const kCaptions[13] = {"1/4 pt", "1/2 pt", "3/4 pt", "1 pt", "1 1/2 pt", "2 1/4 pt", "3 pt",
-                                                  "4 1/2 pt", "6 pt", "3 pt", "4 1/2 pt", "4 1/2 pt", "6 pt"};
+        static const char* const kCaptions[13] = {"1/4 pt",   "1/2 pt",   "3/4 pt",   "1 pt", "1 1/2 pt",
+                                                  "2 1/4 pt", "3 pt",     "4 1/2 pt", "6 pt", "3 pt",
+                                                  "4 1/2 pt", "4 1/2 pt", "6 pt"};
         for (int i = 0; i < 13; ++i) k.items.push_back({false, kCaptions[i], "", i, true});
         k.items.push_back({true, "More Lines", "More Lines", -1, false});
         kinds.push_back(k);
@@ -1108,8 +1147,8 @@ std::vector<StyleKind> StyleKinds()
     }
     {
         StyleKind k{"PenStyle", 99, 9, 1, {}, ReadPenStyle, PenStylesTogether};
-        static const char* const kHints[8] = {"Solid", "Round Dot", "Square Dots", "Dash", "Dash Dots", "Long Dash",
-                                              "Long Dash Dot", "Long Dash Dot Dot"};
+        static const char* const kHints[8] = {"Solid",     "Round Dot", "Square Dots",   "Dash",
+                                              "Dash Dots", "Long Dash", "Long Dash Dot", "Long Dash Dot Dot"};
         for (int i = 0; i < 8; ++i) k.items.push_back({false, "", kHints[i], i, false});
         k.items.push_back({true, "More Styles", "More Styles", -1, false});
         kinds.push_back(k);
@@ -1131,7 +1170,8 @@ PanelColours ColoursOf(TExAppearanceStyle s)
 // The pictures of one picker, in image order, compared with each other: each its own, but for
 // the two lines across the middle of a table's cells, which "InSide Horizontal Border" and
 // "Horizontal Line" may both name.
-std::string Together(const StyleKind& kind, const std::vector<Reading>& readings, const std::vector<std::string>& pictures)
+std::string Together(const StyleKind& kind, const std::vector<Reading>& readings,
+                     const std::vector<std::string>& pictures)
 {
     const bool borders = std::string(kind.name) == "TableBorder";
     for (std::size_t i = 0; i < pictures.size(); ++i)
@@ -1261,7 +1301,8 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
             case 1: {
                 const bool combo = r->Chance(40);
                 const bool fit = !combo && r->Chance(60);
-                const int w = fit ? kind.imageW + 4 : r->Between(16, 200), h = fit ? kind.imageH + 4 : r->Between(16, 30);
+                const int w = fit ? kind.imageW + 4 : r->Between(16, 200),
+                          h = fit ? kind.imageH + 4 : r->Between(16, 30);
                 trace << (combo ? "combo " : "button ") << w << "x" << h << "\n";
                 sel->SetStyle(combo ? ssCombo : ssButton);
                 sel->SetBounds(20, 20, w, h);
@@ -1279,13 +1320,17 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
         TExSelectorPanel* p = Panel();
         const Layout l = WorkOut(p);
         switch (r->Below(14)) {
-        case 0: case 1: case 2: case 3: {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
             TPoint at;
             if (r->Chance(80)) {
                 const TRect rc = l.rects[std::size_t(r->Below(int(l.rects.size())))];
                 at = Point(r->Between(rc.Left, rc.Right - 1), r->Between(rc.Top, rc.Bottom - 1));
             } else if (held && r->Chance(30)) {
-                at = Point(r->Between(-20, l.width + 20), r->Chance(50) ? -r->Between(1, 20) : l.height + r->Between(0, 20));
+                at = Point(r->Between(-20, l.width + 20),
+                           r->Chance(50) ? -r->Between(1, 20) : l.height + r->Between(0, 20));
             } else {
                 at = Point(r->Between(0, l.width - 1), r->Between(0, l.height - 1));
             }
@@ -1295,7 +1340,8 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
             PointerTo(l, at);
             break;
         }
-        case 4: case 5:
+        case 4:
+        case 5:
             if (!held && pointer.X >= 0) {
                 trace << "press\n";
                 held = true;
@@ -1303,7 +1349,8 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
                 if (const int i = ItemAt(l, pointer); i >= 0) down = i;
             }
             break;
-        case 6: case 7:
+        case 6:
+        case 7:
             if (held) {
                 Release(p);
                 if (down >= 0 && hot >= 0) {
@@ -1362,14 +1409,17 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
         const int image = chosen >= 0 && chosen < Count() ? kind.items[std::size_t(chosen)].image : -1;
         const TRect content = Rect(3, 3, combo ? w - 14 : w - 3, h - 3);
         if (content.Width() <= 0 || content.Height() <= 0) return;
-        // A picture shrunk may lose its ink; one drawn at its size or larger keeps it.
-        if (image < 0 || (w - 4 >= kind.imageW && h - 4 >= kind.imageH))
+        // A picture shrunk may lose its ink; one drawn at its size or larger keeps it. It is
+        // stretched into the face inset by 2, in a combo left of the arrow button's 13 pixels.
+        const int across = (combo ? w - 13 : w) - 4;
+        if (image < 0 || (across >= kind.imageW && h - 4 >= kind.imageH))
             Same(HasInk(*face, content), image >= 0, "a picture on the face");
         if (image >= 0 && !combo && w == kind.imageW + 4 && h == kind.imageH + 4) {
             const Picture pic = ReadPicture(*face, Rect(2, 2, w - 2, h - 2));
             Same(kind.read(image, pic).misfit, "", "the face's picture " + std::to_string(image));
             if (!shown[std::size_t(chosen)].empty())
-                Same(pic.Text(), shown[std::size_t(chosen)], "the face shows item " + std::to_string(chosen) + " as the panel does");
+                Same(pic.Text(), shown[std::size_t(chosen)],
+                     "the face shows item " + std::to_string(chosen) + " as the panel does");
         }
     }
 
@@ -1406,9 +1456,12 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
             Same(item->Hint, spec.hint, what + "'s hint");
             Same(item->Caption, spec.caption, what + "'s caption");
             TColor fill = 0xF7F8F9, frame = clNone;
-            if (i == down) fill = colours.down, frame = 0x6B2408;
-            else if (i == hot) fill = colours.hot, frame = 0x000000;
-            else if (i == panelIndex) fill = colours.selected, frame = 0x000000;
+            if (i == down)
+                fill = colours.down, frame = 0x6B2408;
+            else if (i == hot)
+                fill = colours.hot, frame = 0x000000;
+            else if (i == panelIndex)
+                fill = colours.selected, frame = 0x000000;
             const COLORREF fillRGB = ColorToRGB(fill) & 0xFFFFFF;
             SameColour(At(*b, rc.Left + 1, rc.Top + 1), fillRGB, what + "'s fill");
             if (frame != clNone) SameColour(At(*b, rc.Left, rc.Top), ColorToRGB(frame) & 0xFFFFFF, what + "'s frame");
@@ -1421,29 +1474,36 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
                 for (int y = inner.Top; y < inner.Bottom; ++y)
                     for (int x = inner.Left; x < inner.Right; ++x)
                         if (Difference(At(*b, x, y), fillRGB) > 200)
-                            ink = Rect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1));
+                            ink = Rect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                                       std::max(ink.Bottom, y + 1));
                 Same(ink.Left < ink.Right, true, what + "'s caption drawn");
                 if (!fault.empty()) break;
                 Same(std::abs((ink.Left + ink.Right) - (rc.Left + rc.Right + 6)) <= 8, true,
-                     what + "'s caption centred across, ink " + std::to_string(ink.Left) + ".." + std::to_string(ink.Right));
-                Same(std::abs((ink.Top + ink.Bottom) - (rc.Top + rc.Bottom)) <= 8, true, what + "'s caption centred down");
+                     what + "'s caption centred across, ink " + std::to_string(ink.Left) + ".." +
+                         std::to_string(ink.Right));
+                Same(std::abs((ink.Top + ink.Bottom) - (rc.Top + rc.Bottom)) <= 8, true,
+                     what + "'s caption centred down");
                 continue;
             }
             // The picture wholly inside the button; nothing else drawn but the caption on its left.
             const TRect box = PictureBox(l, i);
-            Same(box.Left >= inner.Left && box.Right <= inner.Right && box.Top >= inner.Top && box.Bottom <= inner.Bottom, true,
-                 what + "'s picture inside its button");
+            Same(box.Left >= inner.Left && box.Right <= inner.Right && box.Top >= inner.Top &&
+                     box.Bottom <= inner.Bottom,
+                 true, what + "'s picture inside its button");
             if (!fault.empty()) break;
             for (int y = inner.Top; y < inner.Bottom && fault.empty(); ++y)
                 for (int x = inner.Left; x < inner.Right && fault.empty(); ++x) {
                     if (PtInRect(box, Point(x, y)) || (spec.leftJustify && x < box.Left)) continue;
                     if (const COLORREF c = At(*b, x, y); c != fillRGB)
-                        SameColour(c, fillRGB, what + ": nothing beside the picture at " + std::to_string(x) + "," + std::to_string(y));
+                        SameColour(
+                            c, fillRGB,
+                            what + ": nothing beside the picture at " + std::to_string(x) + "," + std::to_string(y));
                 }
             if (spec.leftJustify && !spec.caption.empty() && i != down) {
                 bool text = false;
                 for (int y = inner.Top; y < inner.Bottom && !text; ++y)
-                    for (int x = inner.Left; x < box.Left - 1 && !text; ++x) text = Difference(At(*b, x, y), fillRGB) > 200;
+                    for (int x = inner.Left; x < box.Left - 1 && !text; ++x)
+                        text = Difference(At(*b, x, y), fillRGB) > 200;
                 Same(text, true, what + "'s caption on the left");
             }
             const Picture pic = ReadPicture(*b, box);
@@ -1464,14 +1524,14 @@ struct StylePickerModelTest : PickerSession, ::testing::WithParamInterface<int> 
     }
 };
 
-std::string StyleKindName(const ::testing::TestParamInfo<int>& info) { return StyleKinds()[std::size_t(info.param)].name; }
+std::string StyleKindName(const ::testing::TestParamInfo<int>& info)
+{
+    return StyleKinds()[std::size_t(info.param)].name;
+}
 
 }  // namespace
 
-TEST_P(StylePickerModelTest, RandomStepsMatchAModelOfThePicker)
-{
-    RunAll();
-}
+TEST_P(StylePickerModelTest, RandomStepsMatchAModelOfThePicker) { RunAll(); }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StylePickerModelTest, ::testing::Range(0, 5), StyleKindName);
 
