@@ -42,7 +42,8 @@ void PenStylePicture(TCanvas* c, int i, int w, int h)
 
 void PenWidthPicture(TCanvas* c, int i, int w, int h)
 {
-    static const int widths[9] = {1, 1, 1, 1, 2, 3, 4, 6, 8};
+    // Each width a pixel thicker than the one before.
+    static const int widths[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     if (i < 9) {
         const int t = widths[i];
         HLine(c, 1, w - 1, (h - t) / 2, t);
@@ -66,7 +67,9 @@ void BrushStylePicture(TCanvas* c, int i, int w, int h)
             case 3: on = x % 4 == 0 && y % 4 == 0; break;    // sparse dots
             case 4: on = x % 3 == 0 && y % 2 == 0; break;    // denser dots
             case 5: on = (x + y) % 2 == 0; break;            // dense dots
-            case 6: on = x % 3 == 0 || y % 3 == 0 || x == 1 || y == 1 || x == w - 2 || y == h - 2; break;
+            case 6:  // a framed grid, its lines counted from the frame
+                on = (x - 1) % 3 == 0 || (y - 1) % 3 == 0 || x == w - 2 || y == h - 2;
+                break;
             default: on = (x + y) % 5 == 0 || (x - y + 300) % 5 == 0; break;  // cross-hatch
             }
             if (on) c->SetPixel(x, y, clBlack);
@@ -98,9 +101,9 @@ void TableBorderPicture(TCanvas* c, int i, int w, int h)
 {
     // A dotted grid of four cells; the lines the item names are solid.
     const int l = 1, t = 1, r = w - 2, b = h - 2, mx = w / 2, my = h / 2;
-    for (int k = 0; k < w; k += 2)
+    for (int k = l; k <= r; k += 2)
         for (int y : {t, my, b}) c->SetPixel(k, y, clGray);
-    for (int k = 0; k < h; k += 2)
+    for (int k = t; k <= b; k += 2)
         for (int x : {l, mx, r}) c->SetPixel(x, k, clGray);
     auto h_ = [&](int y) { HLine(c, l, r + 1, y, 1); };
     auto v_ = [&](int x) {
