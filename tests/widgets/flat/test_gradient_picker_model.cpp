@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FlatTestUtil.h"
+#include "PickerSession.h"
 #include "support/Generators.h"
 #include "widgets/flat/StyleSelectors.h"
 
@@ -25,13 +26,6 @@ namespace {
 
 const char* const kDirections[6] = {"VerticalIn",    "VerticalOut",   "HorizontalIn",
                                     "HorizontalOut", "VerticalInOut", "HorizontalInOut"};
-
-std::string Hex(COLORREF c)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%06X", unsigned(c));
-    return b;
-}
 
 int Channel(COLORREF c, int k) { return int((c >> (8 * k)) & 0xFF); }
 
@@ -70,16 +64,10 @@ std::string RunMisfit(const std::vector<COLORREF>& run, COLORREF from, COLORREF 
     return "";
 }
 
-// One random session: a trace of its steps and the first difference from the model.
-struct GradientModelTest : FlatTest {
-    testsupport::TRandom* r = nullptr;
-    std::ostringstream trace;
-    std::string fault;
-    std::vector<int> reports, got;
+// A session against the model of the gradient picker.
+struct GradientModelTest : PickerSession {
     TExGradientDirectionSelector* sel = nullptr;
     // The model.
-    bool open = false, held = false;  // the drop-down shows; the button is held in it
-    TPoint pointer = Point(-1, -1);
     int chosen = -1, panelIndex = -1, hot = -1, down = -1;
     TColor start = 0x808080, end = 0xFFFFFF;
     long steps = 0, openSteps = 0, gradientsRead = 0;  // what the run checked
@@ -107,7 +95,7 @@ struct GradientModelTest : FlatTest {
             if (PtInRect(rects[i], p)) return int(i);
         return -1;
     }
-    void Opened()
+    void Opened() override
     {
         open = true;
         held = false;
@@ -115,25 +103,10 @@ struct GradientModelTest : FlatTest {
         hot = down = -1;
         pointer = Point(-1, -1);
     }
-    void Closed()
+    void Closed() override
     {
-        open = held = false;
+        PickerSession::Closed();
         hot = down = -1;
-    }
-    // A key closed the drop-down: the pointer that was over it is now over the form, and a
-    // button held in it is let go there after, through the host, as the windowing system
-    // delivers it.
-    void ClosedByKey(TWinControl* panel)
-    {
-        if (pointer.X >= 0) {
-            const TPoint p = form->ScreenToClient(panel->ClientToScreen(pointer));
-            SendMouse(form, WM_MOUSEMOVE, p.X, p.Y, held ? TShiftState(ssLeft) : TShiftState(0));
-            if (held) {
-                trace << "release after the close\n";
-                HostMouse(form, hmRelease, mbLeft, p.X, p.Y);
-            }
-        }
-        Closed();
     }
     TColor RandomColour()
     {
@@ -142,11 +115,11 @@ struct GradientModelTest : FlatTest {
         return TColor(r->Below(0x1000000));
     }
 
-    // Steps on the closed picker: an index or colours set, the face's size, a key that
-    // changes nothing, the drop-down opened by F2, a click on the button or a call.
+    // Steps on the closed picker: an index or colours set, the face's size, or a step all
+    // pickers share (a key that changes nothing, the drop-down opened).
     void ClosedStep()
     {
-        switch (r->Below(8)) {
+        switch (r->Below(4)) {
         case 0: {
             const int v = r->Between(-2, 8);
             trace << "choose " << v << "\n";
@@ -163,29 +136,7 @@ struct GradientModelTest : FlatTest {
             break;
         }
         case 2: ColoursStep(); break;
-        case 3: {
-            static const Word kKeys[] = {VK_DOWN, VK_UP, VK_RETURN, VK_SPACE, VK_ESCAPE, VK_F4};
-            const Word k = r->Pick(kKeys);
-            trace << "key " << k << " on the button\n";
-            SendKey(sel, k);
-            break;
-        }
-        case 4:
-        case 5:
-            trace << "F2\n";
-            SendKey(sel, VK_F2);
-            Opened();
-            break;
-        case 6:
-            trace << "click on the button\n";
-            ClickAt(sel, 5, 5);
-            Opened();
-            break;
-        default:
-            trace << "open\n";
-            sel->DoDropDown();
-            Opened();
-            break;
+        default: PickerSession::OpenStep(); break;
         }
     }
     void ColoursStep()
@@ -196,15 +147,14 @@ struct GradientModelTest : FlatTest {
         sel->StartColor = start;
         sel->EndColor = end;
     }
-    // Steps on the open drop-down: the pointer moved, pressed, released; colours changed;
-    // keys on the panel that change nothing; the drop-down closed by Esc on the panel or the
-    // button, by F2 or by a click on the button.
-    void OpenStep()
+    // Steps on the open drop-down: the pointer moved, pressed, released; colours changed; or
+    // a step all pickers share (keys that change nothing, the drop-down closed).
+    void ShownStep()
     {
         TExSelectorPanel* p = Panel();
         int width = 0, height = 0;
         const std::vector<TRect> rects = Layout(p, width, height);
-        switch (r->Below(15)) {
+        switch (r->Below(11)) {
         case 0: case 1: case 2: case 3: {
             TPoint at;
             if (r->Chance(80)) {
@@ -239,33 +189,7 @@ struct GradientModelTest : FlatTest {
             }
             break;
         case 8: ColoursStep(); break;
-        case 9: {
-            static const Word kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_SPACE, VK_TAB};
-            const Word k = r->Pick(kKeys);
-            trace << "key " << k << " on the panel\n";
-            HostKey(p, k);
-            break;
-        }
-        case 10: case 11: {
-            const bool onPanel = r->Chance(50);
-            trace << "Esc on the " << (onPanel ? "panel" : "button") << "\n";
-            if (onPanel) HostKey(p, VK_ESCAPE);
-            else SendKey(sel, VK_ESCAPE);
-            ClosedByKey(p);
-            break;
-        }
-        case 12:
-            trace << "F2\n";
-            SendKey(sel, VK_F2);
-            ClosedByKey(p);
-            break;
-        default:
-            if (held) break;  // the button is held in the panel
-            trace << "click on the button\n";
-            SendMouse(sel, WM_MOUSEMOVE, 5, 5);  // the pointer leaves the panel for the button
-            ClickAt(sel, 5, 5);
-            Closed();
-            break;
+        default: PickerSession::CloseStep(); break;
         }
     }
 
@@ -300,7 +224,7 @@ struct GradientModelTest : FlatTest {
         }
     }
 
-    void Check()
+    void Check() override
     {
         Same(sel->SelectedIndex(), chosen, "chosen index");
         Same(List(got), List(reports), "reports");
@@ -340,58 +264,27 @@ struct GradientModelTest : FlatTest {
         if (!fault.empty()) Snapshot(*b, "gradient-picker-fault");
     }
 
-    static std::string List(const std::vector<int>& v)
+    void Start() override
     {
-        std::string s = "{";
-        for (int x : v) s += (s.size() > 1 ? " " : "") + std::to_string(x);
-        return s + "}";
+        sel = Make<TExGradientDirectionSelector>();
+        button = sel;
+        sel->SetBounds(20, 20, 40, 23);
+        chosen = sel->SelectedIndex();
+        hot = down = -1;
+        start = sel->StartColor;
+        end = sel->EndColor;
     }
-    bool Same(const std::string& have, const std::string& want, const std::string& what)
+    void Step() override
     {
-        if (!fault.empty()) return false;
-        if (have == want) return true;
-        fault = what + ": '" + have + "', the model: '" + want + "'\n" + trace.str();
-        return false;
+        if (open) ShownStep();
+        else ClosedStep();
     }
-    bool Same(long long have, long long want, const std::string& what)
-    {
-        return Same(std::to_string(have), std::to_string(want), what);
-    }
-    bool SameColour(COLORREF have, COLORREF want, const std::string& what) { return Same(Hex(have), Hex(want), what); }
 };
 
 }  // namespace
 
 TEST_F(GradientModelTest, RandomStepsMatchAModelOfTheGradientDirections)
 {
-    const unsigned runs = testsupport::GeneratorRuns(100);
-    const int failed = testsupport::RunSessions(runs, [&](unsigned seed) {
-        testsupport::TRandom rnd(seed);
-        r = &rnd;
-        trace.str("");
-        trace << "seed " << seed << "\n";
-        fault.clear();
-        reports.clear();
-        got.clear();
-        open = held = false;
-        pointer = Point(-1, -1);
-        sel = Make<TExGradientDirectionSelector>();
-        sel->SetBounds(20, 20, 40, 23);
-        chosen = sel->SelectedIndex();
-        hot = down = -1;
-        start = sel->StartColor;
-        end = sel->EndColor;
-        sel->OnSelect = [this](TObject*, int i, TExSelectorItem*) { got.push_back(i); };
-        for (int step = 0; step < 50 && fault.empty(); ++step) {
-            if (open) OpenStep();
-            else ClosedStep();
-            Check();
-        }
-        if (sel->DropDownWindow()->Visible()) sel->HideDropDown();
-        delete sel;
-        return fault;
-    });
-    std::printf("%u sessions, %ld steps, %ld with the drop-down open, %ld gradients read back\n", runs, steps,
-                openSteps, gradientsRead);
-    EXPECT_EQ(failed, 0);
+    RunAll(100);
+    std::printf("%ld steps, %ld with the drop-down open, %ld gradients read back\n", steps, openSteps, gradientsRead);
 }
