@@ -104,7 +104,7 @@ void TProgressBar::PaintWindow(HDC dc)
     if (max_ <= min_) return;
     const bool horizontal = orientation_ == pbHorizontal;
     const int length = horizontal ? r.Width() : r.Height();
-    const int filled = int((long long)(position_ - min_) * length / (max_ - min_));
+    const int filled = int(((long long)position_ - min_) * length / ((long long)max_ - min_));
     if (smooth_) {
         FillRect(dc, horizontal ? Rect(r.Left, r.Top, r.Left + filled, r.Bottom) : Rect(r.Left, r.Bottom - filled, r.Right, r.Bottom),
                  bar);

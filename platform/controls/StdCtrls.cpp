@@ -637,9 +637,14 @@ void TScrollBar::SetKind(TScrollBarKind k)
     Invalidate();
 }
 
+// The range's arithmetic is 64-bit: Min and Max may be any integers.
+long long TScrollBar::Range() const { return (long long)max_ - min_ + 1; }
+
+int TScrollBar::LastPosition() const { return int(std::max<long long>(min_, max_ - std::max(pageSize_ - 1LL, 0LL))); }
+
 void TScrollBar::SetPageSize(int v)
 {
-    pageSize_ = std::clamp(v, 0, std::max(0, max_ - min_ + 1));
+    pageSize_ = int(std::clamp<long long>(v, 0, Range()));
     SetParams(position_, min_, max_);
     Invalidate();
 }
@@ -647,7 +652,7 @@ void TScrollBar::SetPageSize(int v)
 void TScrollBar::SetParams(int position, int min, int max)
 {
     if (max < min) throw base::EInvalidOperation("Scroll bar property out of range");
-    const int top = std::max(min, max - std::max(pageSize_ - 1, 0));
+    const int top = int(std::max<long long>(min, max - std::max(pageSize_ - 1LL, 0LL)));
     position = std::clamp(position, min, top);
     const bool changed = position != position_;
     if (min != min_ || max != max_ || changed) Invalidate();
@@ -669,7 +674,7 @@ void TScrollBar::Scroll(TScrollCode code, int& pos)
 
 void TScrollBar::DoScroll(TScrollCode code, int pos)
 {
-    int p = position_;
+    long long p = position_;
     switch (code) {
     case scLineUp: p -= SmallChange; break;
     case scLineDown: p += SmallChange; break;
@@ -680,9 +685,9 @@ void TScrollBar::DoScroll(TScrollCode code, int pos)
     case scBottom: p = max_; break;
     case scEndScroll: break;
     }
-    p = std::clamp(p, min_, std::max(min_, max_ - std::max(pageSize_ - 1, 0)));
-    Scroll(code, p);
-    SetPosition(p);
+    int at = int(std::clamp<long long>(p, min_, LastPosition()));
+    Scroll(code, at);
+    SetPosition(at);
 }
 
 int TScrollBar::ArrowLength() const
@@ -704,11 +709,10 @@ TRect TScrollBar::ThumbRect()
     const int a = ArrowLength();
     const int along = kind_ == sbHorizontal ? Width() : Height();
     const int track = along - 2 * a;
-    const int range = max_ - min_ + 1;
-    int thumb = pageSize_ > 0 ? track * pageSize_ / std::max(1, range) : (kind_ == sbHorizontal ? Height() : Width());
+    int thumb = pageSize_ > 0 ? int((long long)track * pageSize_ / Range()) : (kind_ == sbHorizontal ? Height() : Width());
     thumb = std::clamp(thumb, std::min(8, track), std::max(0, track));
-    const int span = std::max(1, max_ - std::max(pageSize_ - 1, 0) - min_);
-    const int start = a + (track - thumb) * (position_ - min_) / span;
+    const long long span = std::max<long long>(1, (long long)LastPosition() - min_);
+    const int start = a + int((long long)(track - thumb) * ((long long)position_ - min_) / span);
     if (track <= 0 || max_ == min_) return {};
     return kind_ == sbHorizontal ? Rect(start, 0, start + thumb, Height()) : Rect(0, start, Width(), start + thumb);
 }
@@ -771,8 +775,8 @@ void TScrollBar::MouseMove(TShiftState s, int x, int y)
     const int thumbLen = kind_ == sbHorizontal ? thumb.Width() : thumb.Height();
     const int free = std::max(1, along - 2 * a - thumbLen);
     const int at = (kind_ == sbHorizontal ? x : y) - dragOffset_ - a;
-    const int span = max_ - std::max(pageSize_ - 1, 0) - min_;
-    const int pos = min_ + (std::clamp(at, 0, free) * span + free / 2) / free;
+    const long long span = (long long)LastPosition() - min_;
+    const int pos = int(min_ + ((long long)std::clamp(at, 0, free) * span + free / 2) / free);
     if (pos != position_) DoScroll(scTrack, pos);
 }
 

@@ -225,6 +225,8 @@ public:
 private:
     void DoScroll(TScrollCode code, int pos);
     int ArrowLength() const;
+    long long Range() const;  // positions from Min to Max
+    int LastPosition() const;  // the highest the thumb reaches: Max less a page
     TScrollBarKind kind_ = sbHorizontal;
     int min_ = 0, max_ = 100, position_ = 0, pageSize_ = 0;
     int dragOffset_ = -1;  // pointer offset within the thumb while dragging

@@ -1,6 +1,8 @@
 #pragma once
 // Drawing helpers shared by the device-context calls and TCanvas (graphics/*.cpp only).
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -141,6 +143,14 @@ void FilledOutline(DeviceContext& dc, const QRect& bounds, Shape shape, bool cur
 inline void Normalize(int& a, int& b)
 {
     if (a > b) std::swap(a, b);
+}
+
+// A box's edges far beyond any surface are held at 2^28: still beyond it, and the box's
+// sizes, centre and offsets cannot overflow.
+inline void HoldFar(int& l, int& t, int& r, int& b)
+{
+    constexpr int kFar = 1 << 28;
+    for (int* v : {&l, &t, &r, &b}) *v = std::clamp(*v, -kFar, kFar);
 }
 
 // Keeps a composite call from being recorded again through the calls it is made of.

@@ -561,6 +561,7 @@ enum class BoxShape { Rectangle, Ellipse };
 // recorder sees it; then its corners are put in order. False when that was all.
 bool BoxShapeToDraw(HDC dc, BoxShape shape, int& l, int& t, int& r, int& b)
 {
+    HoldFar(l, t, r, b);
     const bool rect = shape == BoxShape::Rectangle;
     if (InPath(*dc)) {
         Normalize(l, r);
@@ -659,6 +660,7 @@ bool Ellipse(HDC dc, int l, int t, int r, int b)
 
 bool draw::ArcGeometry(TRect b, TPoint from, TPoint to, QRect& shape, int& angle16, int& span16)
 {
+    HoldFar(b.Left, b.Top, b.Right, b.Bottom);
     Normalize(b.Left, b.Right);
     Normalize(b.Top, b.Bottom);
     shape = QRect(b.Left, b.Top, b.Right - b.Left - 1, b.Bottom - b.Top - 1);

@@ -545,6 +545,7 @@ bool PolyPolygon(HDC dc, const TPoint* pts, const int* counts, int polygons)
 bool RoundRect(HDC dc, int x1, int y1, int x2, int y2, int w, int h)
 {
     if (!dc) return false;
+    HoldFar(x1, y1, x2, y2);
     if (dc->Scaled() && !InPath(*dc)) {
         const TRect d = DeviceBox(*dc, x1, y1, x2, y2);
         const int dw = int(std::lround(std::abs(w * dc->ScaleX()))), dh = int(std::lround(std::abs(h * dc->ScaleY())));

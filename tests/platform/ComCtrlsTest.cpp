@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,24 @@ TEST_F(ComFixture, ProgressBarPaintsTheFilledPartInItsColours)
     for (int x = 12; x < 210; ++x) gaps += b->Canvas()->Pixel(x, y) == clBlue;
     EXPECT_GT(gaps, 20);
     SaveSnapshot(*b, "progress");
+}
+
+// A range to the ends of the integers fills the bar in proportion, as a small one does.
+TEST_F(ComFixture, ProgressBarOverTheWholeIntegerRangeFillsInProportion)
+{
+    auto* bar = Add<TProgressBar>(10, 10, 202, 20);
+    bar->SetSmooth(true);
+    bar->Perform(PBM_SETBARCOLOR, 0, LPARAM(RGB(255, 0, 0)));
+    bar->Perform(PBM_SETBKCOLOR, 0, LPARAM(RGB(0, 0, 255)));
+    bar->SetRange(INT_MIN, INT_MAX);
+    const int y = 20;
+    for (const auto& [position, red] : {std::pair{INT_MAX, 198}, {0, 99}, {INT_MIN, 0}}) {
+        bar->SetPosition(position);
+        auto b = PaintToBitmap(form);
+        int n = 0;
+        for (int x = 12; x < 210; ++x) n += b->Canvas()->Pixel(x, y) == clRed;
+        EXPECT_NEAR(n, red, 1) << position;
+    }
 }
 
 TEST_F(ComFixture, StatusBarPanelsSitSideBySideWithTheirTexts)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,58 @@ TEST_F(StdFixture, RadioButtonsExcludeTheirSiblingsOnly)
     EXPECT_GT(inner->Top(), 8);
     EXPECT_GT(inner->Left(), 0);
     EXPECT_LT(inner->Left() + inner->Width(), group->ClientWidth());
+}
+
+// Any Min, Max, page and steps, up to the ends of the integers: keys, thumb and page stay
+// within the range a 64-bit count gives.
+TEST_F(StdFixture, ScrollBarRangesToTheEndsOfTheIntegers)
+{
+    const int lo = INT_MIN, hi = INT_MAX;
+    struct Row {
+        int min, max, page;
+    };
+    const Row rows[] = {{lo, hi, 0}, {lo, hi, hi}, {0, hi, hi}, {lo, 0, 1}, {lo, hi, 1000}, {hi - 1, hi, 2}, {-5, 5, hi}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.min << ".." << row.max << " page " << row.page);
+        auto* bar = Add<TScrollBar>(10, 10, 200, 17);
+        bar->SetParams(row.min, row.min, row.max);
+        bar->SetPageSize(row.page);
+        const long long range = (long long)row.max - row.min + 1;
+        const long long page = std::min<long long>(row.page, range);
+        const long long last = std::max<long long>(row.min, row.max - std::max(page - 1, 0LL));
+        EXPECT_EQ(bar->PageSize(), page);
+        bar->SmallChange = bar->LargeChange = hi;
+        SendKey(bar, VK_END);
+        EXPECT_EQ(bar->Position(), last);
+        SendKey(bar, VK_NEXT);
+        EXPECT_EQ(bar->Position(), last);
+        SendKey(bar, VK_RIGHT);
+        EXPECT_EQ(bar->Position(), last);
+        SendKey(bar, VK_HOME);
+        EXPECT_EQ(bar->Position(), row.min);
+        SendKey(bar, VK_PRIOR);
+        EXPECT_EQ(bar->Position(), row.min);
+        SendKey(bar, VK_RIGHT);
+        EXPECT_EQ(bar->Position(), std::min<long long>(last, (long long)row.min + hi));
+        bar->SetPosition(row.min);
+        TRect thumb = bar->ThumbRect();
+        EXPECT_GE(thumb.Left, 0);
+        EXPECT_LE(thumb.Left, thumb.Right);
+        EXPECT_LE(thumb.Right, 200);
+        if (thumb.Right - thumb.Left < 200 - 2 * 17 && last > row.min) {
+            // The thumb dragged to the far end and back.
+            SendMouse(bar, WM_LBUTTONDOWN, thumb.Left + 2, 8);
+            SendMouse(bar, WM_MOUSEMOVE, 400, 8, ssLeft);
+            EXPECT_EQ(bar->Position(), last);
+            SendMouse(bar, WM_MOUSEMOVE, -400, 8, ssLeft);
+            EXPECT_EQ(bar->Position(), row.min);
+            SendMouse(bar, WM_LBUTTONUP, -400, 8);
+            bar->SetPosition(row.max);
+            thumb = bar->ThumbRect();
+            EXPECT_EQ(thumb.Right, 200 - 17);  // the thumb at the end of its track
+        }
+        delete bar;
+    }
 }
 
 TEST_F(StdFixture, ScrollBarStepsPagesAndTracksTheThumb)

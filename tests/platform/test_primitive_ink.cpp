@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -109,4 +110,53 @@ TEST(PrimitiveInk, RandomBoxesKeepTheirInkInside)
         }
     }
     EXPECT_GT(drawn, 0);
+}
+
+// A box whose edges lie far beyond the surface, up to the ends of the integers, inks what a
+// box with those edges just beyond the surface does.
+TEST(PrimitiveInk, AFarBoxInksWhatABoxJustBeyondTheSurfaceDoes)
+{
+    struct Box {
+        int l, t, r, b;
+    };
+    const int lo = INT_MIN, hi = INT_MAX;
+    // Each far box and its stand-in just beyond the 100 x 80 surface.
+    const std::pair<Box, Box> rows[] = {
+        {{lo, lo, hi, hi}, {-300, -300, 400, 400}},
+        {{10, 10, hi, hi}, {10, 10, 400, 400}},
+        {{lo, lo, 50, 40}, {-300, -300, 50, 40}},
+        {{lo + 1, 20, hi - 1, 30}, {-300, 20, 400, 30}},
+        {{hi, hi, 10, 10}, {400, 400, 10, 10}},  // given the wrong way round
+        {{30, lo, 60, hi}, {30, -300, 60, 400}},
+    };
+    const Primitive* boxes[] = {&kPrimitives[1], &kPrimitives[2]};  // Rectangle, RoundRect
+    for (const auto& [far, near] : rows)
+        for (const Primitive* p : boxes)
+            for (const int width : {1, 3}) {
+                auto draw = [&](const Box& x) {
+                    auto bmp = testsupport::FilledBitmap(100, 80);
+                    TCanvas* c = bmp->Canvas();
+                    c->Pen().SetColor(clBlack);
+                    c->Pen().SetWidth(width);
+                    c->Brush().SetColor(clRed);
+                    p->draw(c, x.l, x.t, x.r, x.b);
+                    std::vector<TColor> px;
+                    for (int y = 0; y < 80; ++y)
+                        for (int xx = 0; xx < 100; ++xx) px.push_back(c->Pixel(xx, y));
+                    return px;
+                };
+                EXPECT_EQ(draw(far), draw(near)) << p->name << " pen " << width << " box " << far.l << " " << far.t
+                                                 << " " << far.r << " " << far.b;
+            }
+    // An ellipse round the whole surface and far beyond it fills it.
+    for (const Primitive* p : {&kPrimitives[0]}) {
+        auto bmp = testsupport::FilledBitmap(100, 80);
+        TCanvas* c = bmp->Canvas();
+        c->Brush().SetColor(clRed);
+        p->draw(c, lo, lo, hi, hi);
+        int red = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) red += ColorToRGB(c->Pixel(x, y)) == ColorToRGB(clRed);
+        EXPECT_EQ(red, 100 * 80) << p->name;
+    }
 }

@@ -26,6 +26,7 @@
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartReferences.h"
 #include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -36,10 +37,6 @@ const double MinAxisRange = 1e-10;
 const int ChartAxisClickGap = 3;
 const char ChartLineSeparator = 13;
 int MaxPixelCoordinate = 0x3FFFFFF;
-
-namespace {
-int Round(double v) { return int(std::nearbyint(v)); }
-}  // namespace
 
 double NextNiceStep(double x)
 {
@@ -256,8 +253,8 @@ void TChartAxis::InternalCalcPositions()
         s = chart_->ChartRect.Top;
         l = chart_->ChartRect.Height();
     }
-    StartPixel = s + Round(l * 0.01 * startPosition_);
-    EndPixel = s + Round(l * 0.01 * endPosition_);
+    StartPixel = s + ChartRound(l * 0.01 * startPosition_);
+    EndPixel = s + ChartRound(l * 0.01 * endPosition_);
     RecalcSizeCenter();
 }
 
@@ -331,8 +328,8 @@ bool TChartAxis::IsCustom() const { return chart_->AxisList().IndexOf(this) > 5;
 int TChartAxis::ApplyPosition(int pos, const TRect& r) const
 {
     if (positionPercent_ == 0) return pos;
-    int p = positionUnits_ == muPixels ? Round(positionPercent_)
-                                       : Round(positionPercent_ * 0.01 * (horizontal_ ? r.Height() : r.Width()));
+    int p = positionUnits_ == muPixels ? ChartRound(positionPercent_)
+                                       : ChartRound(positionPercent_ * 0.01 * (horizontal_ ? r.Height() : r.Width()));
     if (otherSide_) p = -p;
     return horizontal_ ? pos - p : pos + p;
 }
@@ -346,7 +343,7 @@ int TChartAxis::GetRectangleEdge(const TRect& r) const
 int TChartAxis::CalcZPos() const
 {
     const int d = IsDepthAxis ? chart_->ChartRect.Height() : chart_->Depth3D;
-    return Round(zPosition_ * d * 0.01);
+    return ChartRound(zPosition_ * d * 0.01);
 }
 
 // ---------------------------------------------------------------- mapping
@@ -354,14 +351,14 @@ int TChartAxis::CalcZPos() const
 int TChartAxis::XPosValue(double v) const
 {
     if (ScaleRangeIsZero) return CenterPixel;
-    const int d = Round((v - ScaleMinimum) * PixelsPerUnit);
+    const int d = ChartRound((v - ScaleMinimum) * PixelsPerUnit);
     return inverted_ ? EndPixel - d : StartPixel + d;
 }
 
 int TChartAxis::YPosValue(double v) const
 {
     if (ScaleRangeIsZero) return CenterPixel;
-    const int d = Round((v - ScaleMinimum) * PixelsPerUnit);
+    const int d = ChartRound((v - ScaleMinimum) * PixelsPerUnit);
     return inverted_ ? StartPixel + d : EndPixel - d;
 }
 
@@ -371,7 +368,7 @@ int Clamp(double p)
     if (std::isnan(p)) return 0;
     if (p > MaxPixelCoordinate) return MaxPixelCoordinate;
     if (p < -MaxPixelCoordinate) return -MaxPixelCoordinate;
-    return Round(p);
+    return ChartRound(p);
 }
 }  // namespace
 
@@ -459,8 +456,8 @@ double TChartAxis::CalcPosPoint(int p) const
 int TChartAxis::CalcSizeValue(double v) const
 {
     if (v <= 0) return 0;
-    if (logarithmic_) return LogScaleRange != 0 ? Round(std::log(v) * PixelsPerLogUnit) : 0;
-    return ScaleRange != 0 ? Round(v * PixelsPerUnit) : 0;
+    if (logarithmic_) return LogScaleRange != 0 ? ChartRound(std::log(v) * PixelsPerLogUnit) : 0;
+    return ScaleRange != 0 ? ChartRound(v * PixelsPerUnit) : 0;
 }
 
 // ---------------------------------------------------------------- label steps
@@ -525,8 +522,8 @@ double TChartAxis::CalcXYIncrement(int size)
 {
     int n = 1;
     if (size > 0) {
-        if (labelsSeparation_ > 0) size += Round(labelsSeparation_ * 0.01 * size);
-        n = Round(double(PixelSize) / size);
+        if (labelsSeparation_ > 0) size += ChartRound(labelsSeparation_ * 0.01 * size);
+        n = ChartRound(double(PixelSize) / size);
     }
     return CalcLabelsIncrement(n);
 }

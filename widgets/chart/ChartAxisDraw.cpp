@@ -6,13 +6,13 @@
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartAxisPanel.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
 using namespace platform;
 
 namespace {
-int Round(double v) { return int(std::nearbyint(v)); }
 // Default label alignment by (horizontal, other side).
 unsigned TableAlign(bool horizontal, bool otherSide)
 {
@@ -173,7 +173,7 @@ void TChartAxis::DrawGrids(int numTicks)
     c.AssignVisiblePenColor(*grid_, grid_->Color() == clUseSeriesColor ? TColor(0x808080) : grid_->Color());
     if (grid_->Centered()) {
         for (int i = 1; i < numTicks; ++i)
-            DrawGridLine(Round((TickPixels[std::size_t(i)] + TickPixels[std::size_t(i - 1)]) * 0.5));
+            DrawGridLine(ChartRound((TickPixels[std::size_t(i)] + TickPixels[std::size_t(i - 1)]) * 0.5));
     } else {
         for (int i = 0; i < numTicks; ++i) DrawGridLine(TickPixels[std::size_t(i)]);
     }
@@ -194,7 +194,7 @@ void TChartAxis::DrawGridLine(int p)
                 if (horizontal_) c.VertLine3D(p, r.Top, r.Bottom, d);
                 else c.HorizLine3D(r.Left, r.Right, p, d);
             }
-            const int z0 = Round(d * grid_->ZPosition() * 0.01);
+            const int z0 = ChartRound(d * grid_->ZPosition() * 0.01);
             if (!HideSideGrid && z0 != d) {
                 if (horizontal_) c.ZLine3D(p, AxisLinePos, z0, d);
                 else c.ZLine3D(AxisLinePos, p, z0, d);
@@ -229,12 +229,12 @@ void TChartAxis::DrawMinor(bool grid)
         if (t.size() < 2) return;
         const double d0 = (t[1] - t[0]) * f;
         for (int j = 1; j <= k; ++j) {
-            mark(t[0] - Round(j * d0));
-            mark(t.back() + Round(j * d0));
+            mark(t[0] - ChartRound(j * d0));
+            mark(t.back() + ChartRound(j * d0));
         }
         for (std::size_t i = 1; i < t.size(); ++i) {
             const double d = (t[i] - t[i - 1]) * f;
-            for (int j = 1; j <= k; ++j) mark(t[i] - Round(d * j));
+            for (int j = 1; j <= k; ++j) mark(t[i] - ChartRound(d * j));
         }
         return;
     }
@@ -322,8 +322,8 @@ void TChartAxis::DrawAxisLabel(int x, int y, int angle, std::string text, TChart
             y -= w;
         } else {
             const int w = c.TextWidth(text);
-            x -= Round(w * std::sin(M_PI / 4));
-            y += Round(w * std::sin(M_PI / 4));
+            x -= ChartRound(w * std::sin(M_PI / 4));
+            y += ChartRound(w * std::sin(M_PI / 4));
         }
         break;
     case 90:
@@ -356,13 +356,13 @@ void TChartAxis::DrawAxisLabel(int x, int y, int angle, std::string text, TChart
     };
     int lines = countLines(text);
     const int f = (angle == 180 || angle == 270) ? -h : h;
-    const int m = Round(double(f) * lines);
+    const int m = ChartRound(double(f) * lines);
     if (horizontal_) {
         if (angle == 0) y -= otherSide_ ? m : f;
         else if (angle == 180) y -= otherSide_ ? f : m;
-        else if (angle == 90 || angle == 270) x -= Round(f * 0.5 * (lines + 1));
+        else if (angle == 90 || angle == 270) x -= ChartRound(f * 0.5 * (lines + 1));
     } else {
-        if (angle == 0 || angle == 180) y -= Round(f * 0.5 * (lines + 1));
+        if (angle == 0 || angle == 180) y -= ChartRound(f * 0.5 * (lines + 1));
         else if (angle == 90) x -= otherSide_ ? f : m;
         else if (angle == 270) x -= otherSide_ ? m : f;
     }

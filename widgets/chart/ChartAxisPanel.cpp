@@ -11,6 +11,7 @@
 #include "widgets/chart/ChartConst.h"
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -469,10 +470,10 @@ void TCustomAxisPanel::CalcSize3DWalls()
     }
     double p = chart3DPercent_ * 0.001;
     if (!View3DOptions().Orthogonal()) p *= 2;
-    SeriesDepth = int(std::nearbyint(ChartRectWidth * p));
+    SeriesDepth = ChartRound(ChartRectWidth * p);
     const double r = View3DOptions().CalcOrthoRatio();
-    if (r > 1) SeriesDepth = int(std::nearbyint(SeriesDepth / r));
-    SeriesRise = int(std::nearbyint(SeriesDepth * r));
+    if (r > 1) SeriesDepth = ChartRound(SeriesDepth / r);
+    SeriesRise = ChartRound(SeriesDepth * r);
     const int c = SeparateDepths ? std::max(1, LastZOrder + 1) : 1;
     Rise3D = c * SeriesRise;
     Depth3D = c * SeriesDepth;

@@ -30,10 +30,6 @@ namespace chart {
 using platform::TComponent;
 using platform::TPersistent;
 
-namespace {
-int Round(double v) { return int(std::nearbyint(v)); }
-}  // namespace
-
 TBarSeriesGradient::TBarSeriesGradient(platform::TNotifyEvent change) : TChartGradient(std::move(change))
 {
     SetVisible(true);
@@ -200,8 +196,8 @@ void TCustomBarSeries::InternalApplyBarMargin(int& a, int& b)
         BarSize = 0;
     } else {
         const int p = axis->PixelSize;
-        const int w = autoBarSize_ ? Round(p / (2 + axis->Maximum() - axis->Minimum())) : p / MaxBarPoints;
-        BarSize = Round(barWidthPercent_ * 0.01 * w) / SlotCount;
+        const int w = autoBarSize_ ? ChartRound(p / (2 + axis->Maximum() - axis->Minimum())) : p / MaxBarPoints;
+        BarSize = ChartRound(barWidthPercent_ * 0.01 * w) / SlotCount;
         if (BarSize % 2 == 1) ++BarSize;
     }
     const int margin = BarMargin();
@@ -215,7 +211,7 @@ int TCustomBarSeries::BarMargin() const
     return sideMargins_ ? margin : margin / 2;
 }
 
-int TCustomBarSeries::ApplyBarOffset(int p) const { return offsetPercent_ != 0 ? p + Round(offsetPercent_ * BarSize * 0.01) : p; }
+int TCustomBarSeries::ApplyBarOffset(int p) const { return offsetPercent_ != 0 ? p + ChartRound(offsetPercent_ * BarSize * 0.01) : p; }
 
 int TCustomBarSeries::BarEdge(int i)
 {
@@ -226,7 +222,7 @@ int TCustomBarSeries::BarEdge(int i)
     default:
         p = PosPixel(NotMandatoryValues().Value(i));
         if (multiBar_ == mbNone) p -= BarSize / 2;
-        else p += Round((SlotIndex - SlotCount * 0.5 - 1) * BarSize);
+        else p += ChartRound((SlotIndex - SlotCount * 0.5 - 1) * BarSize);
         break;
     }
     return ApplyBarOffset(p);
@@ -332,7 +328,7 @@ void TCustomBarSeries::CalcDepthPositions()
 {
     TChartSeries::CalcDepthPositions();
     if (depthPercent_ == 0) return;
-    const int d = Round((100 - depthPercent_) * (EndZ - StartZ) * 0.005);
+    const int d = ChartRound((100 - depthPercent_) * (EndZ - StartZ) * 0.005);
     StartZ += d;
     EndZ -= d;
 }
@@ -452,7 +448,7 @@ TColor TCustomBarSeries::CalcGradientColor(int i)
     const TColor s = gradient_->StartColor(), e = BarColor;
     auto mix = [&](int shift) {
         const int a = int((s >> shift) & 0xFF), b = int((e >> shift) & 0xFF);
-        return TColor(std::clamp(a + Round(r * (b - a)), 0, 255)) << shift;
+        return TColor(std::clamp(a + ChartRound(r * (b - a)), 0, 255)) << shift;
     };
     return mix(0) | mix(8) | mix(16);
 }
@@ -745,7 +741,6 @@ void TBarSeries::DrawMark(int i, const std::string& text, TSeriesMarkPosition& p
     TCustomBarSeries::DrawMark(i, text, p);
 }
 
-
 void TBarSeries::DrawTickLine(int t, TBarStyle style)
 {
     const TRect& r = BarRect;
@@ -825,7 +820,6 @@ void THorizBarSeries::DrawMark(int i, const std::string& text, TSeriesMarkPositi
     p.ArrowStart.X += leftOfOrigin ? -distance : distance;
     TCustomBarSeries::DrawMark(i, text, p);
 }
-
 
 void THorizBarSeries::DrawTickLine(int t, TBarStyle style)
 {

@@ -9,6 +9,7 @@
 #include "widgets/chart/ChartCanvas.h"
 #include "widgets/chart/ChartCanvas3D.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -83,7 +84,7 @@ void ChartBlendBitmaps(double percent, TBitmap& a, TBitmap& b, TPoint origin)
     origin.Y = std::max(0, origin.Y);
     const int w = std::min(a.Width(), b.Width() - origin.X), h = std::min(a.Height(), b.Height() - origin.Y);
     if (w <= 0 || h <= 0) return;
-    const int f = 100 - int(std::nearbyint(percent));
+    const int f = 100 - ChartRound(percent);
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* ra = a.ScanLine(y);
         std::uint32_t* rb = b.ScanLine(origin.Y + y) + origin.X;
@@ -109,7 +110,7 @@ void ChartGrayScale(TBitmap* bitmap, bool inverted, int mode)
         for (int x = 0; x < bitmap->Width(); ++x) {
             const int r = int((row[x] >> 16) & 255), g = int((row[x] >> 8) & 255), b = int(row[x] & 255);
             int v = mode == 0 ? (b + g + r) / 3
-                              : int(std::nearbyint(0.30L * r + 0.59L * g + 0.11L * b));
+                              : ChartRound(0.30L * r + 0.59L * g + 0.11L * b);
             if (inverted) v = 255 - v;
             row[x] = (row[x] & 0xFF000000) | (std::uint32_t(v) << 16) | (std::uint32_t(v) << 8) | std::uint32_t(v);
         }
@@ -154,7 +155,7 @@ std::vector<std::vector<Contribution>> Contributions(int count, float scale, flo
             if (v == 0) continue;
             if (list.size() >= most) break;
             const int src = j < 0 ? -j : j >= n ? 2 * n - 1 - j : j;
-            list.push_back({std::clamp(src, 0, n - 1), int(std::nearbyint(k * v))});
+            list.push_back({std::clamp(src, 0, n - 1), ChartRound(k * v)});
         }
     }
     return all;

@@ -11,6 +11,7 @@
 #include "widgets/chart/ChartBlend.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -115,7 +116,7 @@ TPoint PointAtDistance(TPoint from, TPoint to, int d)
 {
     if (from.X == to.X) return {to.X, to.Y < from.Y ? to.Y + d : to.Y - d};
     const double a = std::atan2(double(to.Y - from.Y), double(to.X - from.X));
-    return {to.X - int(std::nearbyint(d * std::cos(a))), to.Y - int(std::nearbyint(d * std::sin(a)))};
+    return {to.X - ChartRound(d * std::cos(a)), to.Y - ChartRound(d * std::sin(a))};
 }
 
 void SwapDouble(double& a, double& b) { std::swap(a, b); }
@@ -242,7 +243,7 @@ void TChartCanvas::AssignFont(TChartFont& font)
 {
     font_->Assign(static_cast<const TFont&>(font));
     font_->SetEscapement(0);
-    if (fontZoom_ != 100) font_->SetSize(int(std::nearbyint(font.Size() * fontZoom_ * 0.01)));
+    if (fontZoom_ != 100) font_->SetSize(ChartRound(font.Size() * fontZoom_ * 0.01));
     if (GetMonochrome()) font_->SetColor(clBlack);
     HDC dc = GetHandle();
     if (SetTextCharacterExtra(dc, font.InterCharSize()) != font.InterCharSize()) {
@@ -476,13 +477,13 @@ void TCanvas3D::RotatedEllipse(int left, int top, int right, int bottom, int z, 
     TPoint pts[64];
     for (int i = 0; i < 63; ++i) {
         const double t = i * 2 * M_PI / 63, u = std::sin(t) * rx, v = std::cos(t) * ry;
-        pts[i] = {int(std::nearbyint(ca * u + sa * v + xc)), int(std::nearbyint(-sa * u + ca * v + yc))};
+        pts[i] = {ChartRound(ca * u + sa * v + xc), ChartRound(-sa * u + ca * v + yc)};
     }
     pts[63] = pts[0];
     if (Brush().Style() != bsClear) {
         const TPenStyle old = Pen().Style();
         Pen().SetStyle(psClear);
-        const TPoint c{int(std::nearbyint(xc)), int(std::nearbyint(yc))};
+        const TPoint c{ChartRound(xc), ChartRound(yc)};
         for (int i = 0; i < 63; ++i) {
             const TPoint tri[3] = {c, pts[i], pts[i + 1]};
             PolygonWithZ(tri, 3, z);
@@ -506,11 +507,11 @@ void TCanvas3D::StretchDraw(const TRect& r, TGraphic* g, int z)
     const double sy = double(r.Bottom - r.Top) / bmp->Height(), sx = double(r.Right - r.Left) / bmp->Width();
     int y0 = r.Top;
     for (int y = 0; y < bmp->Height(); ++y) {
-        const int y1 = int(std::nearbyint((y + 1) * sy)) + r.Top;
+        const int y1 = ChartRound((y + 1) * sy) + r.Top;
         const std::uint32_t* row = bmp->ScanLine(y);
         int x0 = r.Left;
         for (int x = 0; x < bmp->Width(); ++x) {
-            const int x1 = int(std::nearbyint((x + 1) * sx)) + r.Left;
+            const int x1 = ChartRound((x + 1) * sx) + r.Left;
             const std::uint32_t px = row[x];
             Brush().SetColor(TColor(RGB(int((px >> 16) & 255), int((px >> 8) & 255), int(px & 255))));
             const TPoint q[4] = {Calculate3DPosition(x0, y0, z), Calculate3DPosition(x1, y0, z),

@@ -9,20 +9,11 @@
 #include "widgets/chart/ChartBlend.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
 using namespace platform;
-
-namespace {
-// Saturates, so that a projection far off the canvas stays a drawable integer.
-int Round(double v)
-{
-    constexpr double kLimit = 1 << 30;
-    if (!(v == v)) return 0;
-    return int(std::nearbyint(std::clamp(v, -kLimit, kLimit)));
-}
-}  // namespace
 
 TChartCanvas3D::TChartCanvas3D() = default;
 TChartCanvas3D::~TChartCanvas3D() = default;
@@ -187,10 +178,10 @@ void TChartCanvas3D::Donut(int xc, int yc, int xr, int yr, double startAngle, do
 {
     const double ix = xr * holePercent * 0.01, iy = yr * holePercent * 0.01;
     auto at = [&](double rx, double ry, double a) {
-        return TPoint{xc + Round(rx * std::cos(a)), yc - Round(ry * std::sin(a))};
+        return TPoint{xc + ChartRound(rx * std::cos(a)), yc - ChartRound(ry * std::sin(a))};
     };
     // The path as points: the outer arc counter-clockwise, the inner one back.
-    const int n = std::max(2, std::min(180, Round(std::fabs(endAngle - startAngle) * 180 / M_PI / 2) + 2));
+    const int n = std::max(2, std::min(180, ChartRound(std::fabs(endAngle - startAngle) * 180 / M_PI / 2) + 2));
     TPointArray pts;
     for (int i = 0; i < n; ++i) pts.push_back(at(xr, yr, startAngle + (endAngle - startAngle) * i / (n - 1)));
     const TPoint innerEnd = at(ix, iy, endAngle), innerStart = at(ix, iy, startAngle);
@@ -304,8 +295,8 @@ std::string TChartCanvas3D::ShownRun(int& x, int& y, const std::string& text, in
     if (escapement == 0) {
         x += u;
     } else {
-        x += Round(u * c);
-        y -= Round(u * s);
+        x += ChartRound(u * c);
+        y -= ChartRound(u * s);
     }
     return text.substr(from, to > from ? to - from : 0);
 }
@@ -377,7 +368,7 @@ void TChartCanvas3D::ZoomedTextOut(int x, int y, const std::string& text, int es
     const int oldEsc = font_->Escapement(), oldHeight = font_->Height();
     font_->SetEscapement(escapement);
     if (zoomText_ && k_ != 1) {
-        const int size = std::max(1, Round(font_->Size() * k_));
+        const int size = std::max(1, ChartRound(font_->Size() * k_));
         font_->SetHeight(-(size * font_->PixelsPerInch() / 72));
     }
     const unsigned align = GetTextAlign();
@@ -391,7 +382,7 @@ void TChartCanvas3D::ZoomedTextOut(int x, int y, const std::string& text, int es
         const double d = v == TA_BOTTOM ? -tm.tmHeight : v == TA_BASELINE ? -tm.tmAscent : 0.0;
         const double a = escapement / 10.0 * ChartPiStep, c = std::cos(a), s = std::sin(a);
         SetTextAlign(0);
-        TextOut(x + Round(u * c + d * s), y + Round(-u * s + d * c), text);
+        TextOut(x + ChartRound(u * c + d * s), y + ChartRound(-u * s + d * c), text);
         SetTextAlign(align);
     } else {
         TextOut(x, y, text);
@@ -404,7 +395,7 @@ void TChartCanvas3D::RotateLabel(int x, int y, const std::string& text, double a
 {
     while (angle > 360) angle -= 360;
     brush_->SetStyle(bsClear);
-    ZoomedTextOut(x, y, text, Round(angle * 10));
+    ZoomedTextOut(x, y, text, ChartRound(angle * 10));
 }
 
 void TChartCanvas3D::RotateLabel3D(int x, int y, int z, const std::string& text, double angle)
@@ -487,9 +478,9 @@ void TChartCanvas3D::Projection(int maxDepth, const TRect&, const TRect& r)
 {
     int x, y;
     RectCenter(r, x, y);
-    XCenter = Round(x + RotationCenter.X);
-    YCenter = Round(y + RotationCenter.Y);
-    ZCenter = Round(maxDepth * 0.5 + RotationCenter.Z);
+    XCenter = ChartRound(x + RotationCenter.X);
+    YCenter = ChartRound(y + RotationCenter.Y);
+    ZCenter = ChartRound(maxDepth * 0.5 + RotationCenter.Z);
     xo_ = XCenter;
     yo_ = YCenter;
     if (options_) {
@@ -510,8 +501,8 @@ void TChartCanvas3D::CalcPerspective(const TRect& r)
 void TChartCanvas3D::Calc3DPos(int& x, int& y, int z)
 {
     if (orthogonal_) {
-        const int nx = Round((x - XCenter + z * ox_) * k_) + xo_;
-        y = Round((y - YCenter - z * oy_) * k_) + yo_;
+        const int nx = ChartRound((x - XCenter + z * ox_) * k_) + xo_;
+        y = ChartRound((y - YCenter - z * oy_) * k_) + yo_;
         x = nx;
         return;
     }
@@ -520,25 +511,25 @@ void TChartCanvas3D::Calc3DPos(int& x, int& y, int z)
     const long double w = zp * c2_ - xp * s2_, u = xp * c2_ + zp * s2_, v = yp * c1_ - w * s1_;
     const long double q = PerspectiveScale(w, yp);
     if (hasTilt_) {
-        x = Round(double((c3_ * u - s3_ * v) * q)) + xo_;
-        y = Round(double((c3_ * v + s3_ * u) * q)) + yo_;
+        x = ChartRound(double((c3_ * u - s3_ * v) * q)) + xo_;
+        y = ChartRound(double((c3_ * v + s3_ * u) * q)) + yo_;
     } else {
-        x = Round(double(u * q)) + xo_;
-        y = Round(double(v * q)) + yo_;
+        x = ChartRound(double(u * q)) + xo_;
+        y = ChartRound(double(v * q)) + yo_;
     }
 }
 
 void TChartCanvas3D::Calc3DPoint(TPoint& p, double x, double y, int z)
 {
     if (orthogonal_) {
-        p = {Round((x - XCenter + z * ox_) * k_) + xo_, Round((y - YCenter - z * oy_) * k_) + yo_};
+        p = {ChartRound((x - XCenter + z * ox_) * k_) + xo_, ChartRound((y - YCenter - z * oy_) * k_) + yo_};
         return;
     }
     if (!is3D_) return;
     const long double xp = x - XCenter, yp = y - YCenter, zp = z - ZCenter;
     const long double w = zp * c2_ - xp * s2_, u = xp * c2_ + zp * s2_, v = yp * c1_ - w * s1_;
     const long double q = PerspectiveScale(w, yp);
-    p = {Round(double((c3_ * u - s3_ * v) * q)) + xo_, Round(double((c3_ * v + s3_ * u) * q)) + yo_};
+    p = {ChartRound(double((c3_ * u - s3_ * v) * q)) + xo_, ChartRound(double((c3_ * v + s3_ * u) * q)) + yo_};
 }
 
 long double TChartCanvas3D::PerspectiveScale(long double w, long double yp) const
@@ -568,15 +559,15 @@ void TChartCanvas3D::Calculate2DPosition(int& x, int& y, int z)
     if (k_ == 0) return;
     const double m = 1 / k_;
     if (orthogonal_) {
-        x = Round(m * (x - xo_) - z * ox_) + XCenter;
-        y = Round(m * (y - yo_) + z * oy_) + YCenter;
+        x = ChartRound(m * (x - xo_) - z * ox_) + XCenter;
+        y = ChartRound(m * (y - yo_) + z * oy_) + YCenter;
         return;
     }
     if (!is3D_) return;
     const int x0 = x, y0 = y;
     const double zp = z - ZCenter;
-    x = Round((m * (x0 - xo_) - zp * xz_ - (y0 - YCenter) * a_) / xx_) + XCenter;
-    y = Round((m * (y0 - yo_) - zp * yz_ - (x0 - XCenter) * yx_) / b_) + YCenter;
+    x = ChartRound((m * (x0 - xo_) - zp * xz_ - (y0 - YCenter) * a_) / xx_) + XCenter;
+    y = ChartRound((m * (y0 - yo_) - zp * yz_ - (x0 - XCenter) * yx_) / b_) + YCenter;
 }
 
 void TChartCanvas3D::DisableRotation()

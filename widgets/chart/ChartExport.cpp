@@ -10,6 +10,7 @@
 #include "widgets/chart/ChartCanvas3D.h"
 #include "widgets/chart/ChartPen.h"
 #include "widgets/chart/ChartPanel.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -126,7 +127,7 @@ void TCustomChartPanel::CalcProportionalMargins(int pw, int ph, double c)
     const TRect r = GetRectangle();
     const int w = r.Width(), h = r.Height();
     auto m = [c](double a, double b, double x) {
-        return int(std::nearbyint((b - (a - a * 30 * 0.01) * x * c) * 100 / b)) / 2;
+        return ChartRound((b - (a - a * 30 * 0.01) * x * c) * 100 / b) / 2;
     };
     if (w > h) {
         const int v = m(pw, ph, double(h) / w);
@@ -146,7 +147,7 @@ void TCustomChartPanel::CalcProportionalMargins(int pw, int ph, double c)
 TRect TCustomChartPanel::ChartPrintRect(int pw, int ph)
 {
     if (PrintProportional) CalcProportionalMargins(pw, ph);
-    auto part = [](int margin, int size) { return int(std::nearbyint(double(margin) * size / 100)); };
+    auto part = [](int margin, int size) { return ChartRound(double(margin) * size / 100); };
     return {part(PrintMargins[0], pw), part(PrintMargins[1], ph), pw - part(PrintMargins[2], pw),
             ph - part(PrintMargins[3], ph)};
 }

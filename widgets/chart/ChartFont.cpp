@@ -7,6 +7,7 @@
 #include "base/StrUtils.h"
 #include "widgets/chart/ChartConst.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -16,7 +17,6 @@ std::string GetDefaultFontName;
 int GetDefaultFontSize = 8;
 
 namespace {
-int Round(double v) { return int(std::nearbyint(v)); }
 
 // The default chart font from the message table, once at start.
 struct Start {
@@ -83,7 +83,7 @@ void TChartShadow::Draw(TCanvas3D& canvas, const TRect& r, int z)
         canvas.Pen().SetStyle(psSolid);
         if (v != 0) {
             canvas.Pen().SetColor(color_);
-            const int step = Round((255 - mean) / v) & 255;
+            const int step = ChartRound((255 - mean) / v) & 255;
             for (int i = 1; i <= v; ++i) {
                 const int x1 = r.Right + h - v + i - 1, y = r.Bottom + i - 1;
                 if (is3D) canvas.HorizLine3D(r.Left + h, x1, y, z);
@@ -93,7 +93,7 @@ void TChartShadow::Draw(TCanvas3D& canvas, const TRect& r, int z)
         }
         if (h != 0) {
             canvas.Pen().SetColor(color_);
-            const int step = Round((255 - mean) / h) & 255;
+            const int step = ChartRound((255 - mean) / h) & 255;
             for (int i = 1; i <= h; ++i) {
                 const int x = r.Right + i - 1, y1 = r.Bottom + v - h + i - 1;
                 if (is3D) {
@@ -278,13 +278,13 @@ void TCustomChartGradient::RadialFill(TCanvas3D& canvas, const TRect& r)
     for (int i = n; i >= 0; --i) {
         TColor c;
         if (balance_ == 50) {
-            c = TColor(RGB((sr + Round(i * dr)) & 255, (sg + Round(i * dg)) & 255, (sb + Round(i * db)) & 255));
+            c = TColor(RGB((sr + ChartRound(i * dr)) & 255, (sg + ChartRound(i * dg)) & 255, (sb + ChartRound(i * db)) & 255));
         } else {
             const double f = std::pow(double(i + 1) / (n + 1), balance_ * 0.015 + 0.5);
-            c = TColor((sr + Round(f * dr)) + 256 * (sg + Round(f * dg)) + 65536 * (sb + Round(f * db)));
+            c = TColor((sr + ChartRound(f * dr)) + 256 * (sg + ChartRound(f * dg)) + 65536 * (sb + ChartRound(f * db)));
         }
         canvas.Brush().SetColor(c);
-        canvas.Ellipse(Round(cx - i * stepX), Round(cy - i * stepY), Round(cx + i * stepX), Round(cy + i * stepY));
+        canvas.Ellipse(ChartRound(cx - i * stepX), ChartRound(cy - i * stepY), ChartRound(cx + i * stepX), ChartRound(cy + i * stepY));
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kMaxRanges = 1e6;
 
-int RoundEven(double v) { return int(std::nearbyint(v)); }
+int RoundEven(double v) { return ChartRound(v); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/GDI.h"
 #include "widgets/chart/ChartCanvas3D.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -22,8 +23,8 @@ struct Ramp {
         if (n <= 0) return RGB(r0, g0, b0);
         if (balance == 50) return RGB(r0 + i * dr / n, g0 + i * dg / n, b0 + i * db / n);
         const double f = std::pow(double(i + 1) / (n + 1), balance * 0.015 + 0.5);
-        return RGB(int(std::nearbyint(dr * f)) + r0, int(std::nearbyint(dg * f)) + g0,
-                   int(std::nearbyint(db * f)) + b0);
+        return RGB(ChartRound(dr * f) + r0, ChartRound(dg * f) + g0,
+                   ChartRound(db * f) + b0);
     }
 };
 

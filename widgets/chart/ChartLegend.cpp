@@ -59,7 +59,7 @@ int TLegendSymbol::CalcWidth(int w)
     if (!visible_) return 0;
     if (squared_) return legend_->CalcItemHeight() - 5;
     if (widthUnits_ == lcsPixels) return width_;
-    return int(std::nearbyint(double(w) * width_ / 100));
+    return ChartRound(double(w) * width_ / 100);
 }
 
 void TLegendSymbol::Draw(TColor color, const TRect& r)
@@ -496,7 +496,7 @@ int TCustomChartLegend::ItemsThatFit(int p, int z, bool vertical, int frame) con
 void TCustomChartLegend::LayoutColumn(const TLegendSizes& z)
 {
     if (!CustomPosition())
-        ShapeBounds.Top = chart_->DrawBounds.Top + int(std::nearbyint(topPos_ * chart_->DrawBounds.Height() / 100.0));
+        ShapeBounds.Top = chart_->DrawBounds.Top + ChartRound(topPos_ * chart_->DrawBounds.Height() / 100.0);
     ColumnCount = 1;
     RowCount = ItemsThatFit(FirstItemTop(), z.item, true, z.frame);
     LastItem = firstValue_ + std::min(ItemCount, RowCount) - 1;
@@ -574,7 +574,7 @@ TCustomChartLegend::TLegendLeft TCustomChartLegend::PlaceHorizontal()
     if (boxes) w += ColumnCount * 13 + 8;
     const int d = std::min(chart_->ChartRectWidth, w) / 2;
     if (!CustomPosition())
-        r.Left = int(std::nearbyint(topPos_ * (chart_->DrawBounds.Width() - 2 * d) / 100.0)) + chart_->ChartRectCenterX - d;
+        r.Left = ChartRound(topPos_ * (chart_->DrawBounds.Width() - 2 * d) / 100.0) + chart_->ChartRectCenterX - d;
     r.Right = r.Left + 2 * d;
     TLegendLeft left{0, r.Left};
     if (boxes) {

@@ -14,6 +14,7 @@
 #include "widgets/chart/ChartPen.h"
 #include "widgets/chart/ChartPointer.h"
 #include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -422,8 +423,8 @@ void TSeriesMarks::DrawText(const TRect& r, const std::string& text)
             c.TextOut(cx, y, lines[k]);
         } else {
             const double a = angle_ * ChartPiStep, d = int(k) * h + cy - r.Bottom;
-            const int x = cx + int(std::nearbyint(std::sin(a) * d)) + (angle_ == 90 ? 1 : 0);
-            c.RotateLabel(x, cy + int(std::nearbyint(std::cos(a) * d)), lines[k], angle_);
+            const int x = cx + ChartRound(std::sin(a) * d) + (angle_ == 90 ? 1 : 0);
+            c.RotateLabel(x, cy + ChartRound(std::cos(a) * d), lines[k], angle_);
         }
     }
 }

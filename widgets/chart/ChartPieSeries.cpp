@@ -47,10 +47,6 @@ TPieShadow::TPieShadow(platform::TNotifyEvent change) : TChartShadow(std::move(c
     SetColor(0xA0A0A0);
 }
 
-namespace {
-int Round(double v) { return int(std::nearbyint(v)); }
-}  // namespace
-
 // ---------------------------------------------------------------- circled series
 
 TCircledSeries::TCircledSeries(TComponent* owner) : TChartSeries(owner)
@@ -174,8 +170,8 @@ void TCircledSeries::PrepareLegendCanvas(int, TColor& backColor, platform::TBrus
 
 void TCircledSeries::AngleToPos(double angle, double xRadius, double yRadius, int& x, int& y) const
 {
-    x = CenterX + Round(std::cos(angle + RotationRadians) * xRadius);
-    y = CenterY - Round(std::sin(angle + RotationRadians) * yRadius);
+    x = CenterX + ChartRound(std::cos(angle + RotationRadians) * xRadius);
+    y = CenterY - ChartRound(std::sin(angle + RotationRadians) * yRadius);
 }
 
 double TCircledSeries::PointToAngle(int x, int y) const
@@ -567,7 +563,7 @@ void TPieSeries::DoBeforeDrawValues()
             if (s == this) break;
             k += s->Active() && typeid(*s) == typeid(*this) ? 1 : 0;
         }
-        const int cols = Round(std::sqrt(double(n))), rows = Round(std::sqrt(double(n)) + 0.5);
+        const int cols = ChartRound(std::sqrt(double(n))), rows = ChartRound(std::sqrt(double(n)) + 0.5);
         const TRect r = chart->ChartRect;
         const int w = (r.Right - r.Left) / cols, h = (r.Bottom - r.Top) / rows;
         const TRect cell{r.Left + (k % cols) * w, r.Top + (k / cols) * h, r.Left + (k % cols) * w + w,
@@ -625,8 +621,8 @@ void TPieSeries::CalcExplodeBiggest()
 void TPieSeries::CalcExplodedRadius(int i, int& rx, int& ry) const
 {
     const double f = 1 + SliceExplode.Get(i) / 100.0;
-    rx = Round(HorizRadius * f);
-    ry = Round(VertRadius * f);
+    rx = ChartRound(HorizRadius * f);
+    ry = ChartRound(VertRadius * f);
 }
 
 void TPieSeries::CalcExplodedOffset(int i, int& dx, int& dy) const
@@ -637,14 +633,14 @@ void TPieSeries::CalcExplodedOffset(int i, int& dx, int& dy) const
     double a = SliceAngles[std::size_t(i)].MidAngle;
     if (ParentChart() && ParentChart()->ChartCanvas()->GetSupportsFullRotation()) a += angleSize_ * kPi / 45 + kPi;
     a += RotationRadians;
-    dx = Round(std::cos(a) * HorizRadius * e / 100);
-    dy = Round(std::sin(a) * e / 100 * VertRadius);
+    dx = ChartRound(std::cos(a) * HorizRadius * e / 100);
+    dy = ChartRound(std::sin(a) * e / 100 * VertRadius);
 }
 
 int TPieSeries::SliceEndZ(int i) const
 {
     if (i >= SliceDepths.Count()) return EndZ;
-    return StartZ + Round(SliceDepths.Get(i) * (EndZ - StartZ) * 0.01);
+    return StartZ + ChartRound(SliceDepths.Get(i) * (EndZ - StartZ) * 0.01);
 }
 
 platform::TBrushStyle TPieSeries::SliceBrushStyle(int i) const

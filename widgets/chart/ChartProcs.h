@@ -1,6 +1,8 @@
 #pragma once
 // Small shared functions of the chart engine: date-time label steps, pixel hit tests,
 // index sorting, fields in texts, unique names, editor options and data exporters.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -21,6 +23,15 @@ namespace chart {
 
 using platform::TPoint;
 using platform::TRect;
+
+// To the nearest integer, halves to even. Saturates at 2^28 either way (NaN gives 0), so that
+// a setting far beyond the canvas stays a position whose sums and differences do not overflow.
+inline int ChartRound(double v)
+{
+    constexpr double kLimit = 1 << 28;
+    if (!(v == v)) return 0;
+    return int(std::nearbyint(std::clamp(v, -kLimit, kLimit)));
+}
 
 enum TDateTimeStep {
     dtOneMicroSecond, dtOneMillisecond, dtOneSecond, dtFiveSeconds, dtTenSeconds, dtFifteenSeconds,

@@ -9,6 +9,7 @@
 #include "widgets/chart/ChartBlend.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
@@ -184,7 +185,7 @@ TFourPoints RectToFourPoints(const TRect& r, double angle)
     RectCenter(r, xc, yc);
     const double a = angle * ChartPiStep, s = std::sin(a), c = std::cos(a);
     auto turn = [&](int x, int y) {
-        return TPoint{int(std::nearbyint(x * c + y * s)) + xc, int(std::nearbyint(-x * s + y * c)) + yc};
+        return TPoint{ChartRound(x * c + y * s) + xc, ChartRound(-x * s + y * c) + yc};
     };
     const int l = r.Left - xc, rt = r.Right - xc, t = r.Top - yc, b = r.Bottom - yc;
     return {turn(l, t), turn(rt, t), turn(rt, b), turn(l, b)};

@@ -6,13 +6,13 @@
 #include "platform/graphics/GDI.h"
 #include "widgets/chart/ChartCanvas3D.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartProcs.h"
 
 namespace chart {
 
 using namespace platform;
 
 namespace {
-int Round(double v) { return int(std::nearbyint(v)); }
 int Cross(TPoint p, TPoint q, TPoint r) { return (p.X - q.X) * (r.Y - q.Y) - (r.X - q.X) * (p.Y - q.Y); }
 }  // namespace
 
@@ -82,15 +82,15 @@ void TChartCanvas3D::InternalCylinder(bool vertical, int left, int top, int righ
     std::vector<TPoint> bottomPts(static_cast<std::size_t>(s + 1)), topPts(static_cast<std::size_t>(s + 1));
     const int r = vertical ? (right - left) / 2 : (bottom - top) / 2;
     const int m = vertical ? (left + right) / 2 : (top + bottom) / 2;
-    const int tr = Round(r * conePercent * 0.01), tzr = Round(zr * conePercent * 0.01);
+    const int tr = ChartRound(r * conePercent * 0.01), tzr = ChartRound(zr * conePercent * 0.01);
     for (int i = 1; i <= s; ++i) {
         const double a = (i - (vertical ? 4 : 5)) * step, sn = std::sin(a), cs = std::cos(a);
         if (vertical) {
-            bottomPts[std::size_t(i)] = Calculate3DPosition(m + Round(sn * r), bottom, zm - Round(cs * zr));
-            topPts[std::size_t(i)] = Calculate3DPosition(m + Round(sn * tr), top, zm - Round(cs * tzr));
+            bottomPts[std::size_t(i)] = Calculate3DPosition(m + ChartRound(sn * r), bottom, zm - ChartRound(cs * zr));
+            topPts[std::size_t(i)] = Calculate3DPosition(m + ChartRound(sn * tr), top, zm - ChartRound(cs * tzr));
         } else {
-            bottomPts[std::size_t(i)] = Calculate3DPosition(left, m + Round(sn * r), zm - Round(cs * zr));
-            topPts[std::size_t(i)] = Calculate3DPosition(right, m + Round(sn * tr), zm - Round(cs * tzr));
+            bottomPts[std::size_t(i)] = Calculate3DPosition(left, m + ChartRound(sn * r), zm - ChartRound(cs * zr));
+            topPts[std::size_t(i)] = Calculate3DPosition(right, m + ChartRound(sn * tr), zm - ChartRound(cs * tzr));
         }
     }
     const int darkStep = 256 / (2 * s);
@@ -241,7 +241,7 @@ void TChartCanvas3D::EllipseWithZ(int x1, int y1, int x2, int y2, int z)
 
 void TChartCanvas3D::Sphere(int x, int y, int z, double radius)
 {
-    const int r = Round(radius);
+    const int r = ChartRound(radius);
     EllipseWithZ(x - r, y - r, x + r, y + r, z);
 }
 
@@ -250,9 +250,9 @@ void TChartCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, i
 {
     const double dx = to.X - from.X, dy = from.Y - to.Y, d = std::sqrt(dx * dx + dy * dy);
     if (d == 0) return;
-    const double e = std::min(headLength, Round(d)), sn = dy / d, cs = dx / d;
+    const double e = std::min(headLength, ChartRound(d)), sn = dy / d, cs = dx / d;
     auto back = [&](double u, double v) {
-        return Calculate3DPosition(Round(u * cs + v * sn), Round(-u * sn + v * cs), z);
+        return Calculate3DPosition(ChartRound(u * cs + v * sn), ChartRound(-u * sn + v * cs), z);
     };
     const double h = to.X * cs - to.Y * sn, f = to.X * sn + to.Y * cs;
     const TPoint b1 = back(h - e, f - headWidth / 2.0), b2 = back(h - e, f + headWidth / 2.0);
@@ -272,18 +272,18 @@ void TChartCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, i
 void TChartCanvas3D::Pie3D(int xc, int yc, int xr, int yr, int z0, int z1, double startAngle, double endAngle,
                            bool darkSides, bool drawSides, int donutPercent, TCustomChartGradient* gradient)
 {
-    const int n = std::min(94, Round(std::fabs(endAngle - startAngle) * 180 / M_PI / 2)) + 2;
+    const int n = std::min(94, ChartRound(std::fabs(endAngle - startAngle) * 180 / M_PI / 2)) + 2;
     const double step = (endAngle - startAngle) / (n - 1);
     const double ix = donutPercent * xr * 0.01, iy = donutPercent * yr * 0.01;
     auto proj = [&](double x, double y, int z) {
-        TPoint p = Calculate3DPosition(Round(x), Round(y), z);
+        TPoint p = Calculate3DPosition(ChartRound(x), ChartRound(y), z);
         Calc3DPoint(p, x, y, z);
         return p;
     };
     auto outer = [&](double a, int z) { return proj(xc + xr * std::cos(a), yc - yr * std::sin(a), z); };
     auto hub = [&](double a, int z) {
         if (donutPercent <= 0) return proj(xc, yc, z);
-        return proj(xc + ix * std::cos(a), Round(yc - iy * std::sin(a)), z);
+        return proj(xc + ix * std::cos(a), ChartRound(yc - iy * std::sin(a)), z);
     };
     TPointArray front(static_cast<std::size_t>(n)), back(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {

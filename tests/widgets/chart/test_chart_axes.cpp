@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,70 @@ TEST(ChartAxisScale, CustomAxisBelowTheBottomEdge)
     f.chart.CustomAxes().Clear();
     EXPECT_EQ(s->HorizAxis(), aBottomAxis);
     EXPECT_EQ(s->ActiveHorizAxis(), &f.chart.BottomAxis());
+}
+
+// Positions far beyond the chart, infinite or not a number: the axis lies where the setting
+// points, not on the far side of the integers.
+TEST(ChartAxisScale, AnAxisSetFarBeyondItsChartLiesOnTheSideItsSettingSays)
+{
+    const double big[] = {1e12, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
+    for (const double v : big)
+        for (const int sign : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << "value " << sign * v);
+            {
+                Fixture f;  // the start moved
+                f.chart.BottomAxis().SetStartPosition(sign * v);
+                f.Paint();
+                const TChartAxis& b = f.chart.BottomAxis();
+                if (sign > 0) {
+                    EXPECT_GT(b.StartPixel, b.EndPixel);
+                    EXPECT_LT(b.PixelSize, 0);
+                } else {
+                    EXPECT_LT(b.StartPixel, f.chart.ChartRect.Left);
+                    EXPECT_GT(b.PixelSize, 0);
+                }
+            }
+            {
+                Fixture f;  // the end moved
+                f.chart.LeftAxis().SetEndPosition(sign * v);
+                f.Paint();
+                const TChartAxis& l = f.chart.LeftAxis();
+                if (sign > 0) {
+                    EXPECT_GT(l.EndPixel, f.chart.ChartRect.Bottom);
+                    EXPECT_GT(l.PixelSize, 0);
+                } else {
+                    EXPECT_LT(l.EndPixel, l.StartPixel);
+                    EXPECT_LT(l.PixelSize, 0);
+                }
+            }
+            {
+                Fixture f;  // a custom axis moved in pixels, as below the bottom edge
+                TChartAxis* c = f.chart.CustomAxes().Add();
+                c->SetHorizontal(true);
+                c->SetPosUnits(muPixels);
+                c->SetPositionPercent(-sign * v);
+                TRect r{10, 10, 390, 200};
+                c->CalcRect(r, false);
+                if (sign > 0)
+                    EXPECT_GT(c->AxisLinePos, 200);
+                else
+                    EXPECT_LT(c->AxisLinePos, 10);
+            }
+        }
+    // Not a number counts as 0: the start where a fresh chart has it, the line not moved.
+    Fixture fresh, f;
+    fresh.Paint();
+    f.chart.BottomAxis().SetStartPosition(std::nan(""));
+    f.Paint();
+    EXPECT_EQ(f.chart.BottomAxis().StartPixel, fresh.chart.BottomAxis().StartPixel);
+    EXPECT_EQ(f.chart.BottomAxis().EndPixel, fresh.chart.BottomAxis().EndPixel);
+    TChartAxis* c = f.chart.CustomAxes().Add();
+    c->SetHorizontal(true);
+    c->SetPosUnits(muPixels);
+    c->SetPositionPercent(std::nan(""));
+    TRect r{10, 10, 390, 200};
+    c->CalcRect(r, false);
+    EXPECT_EQ(c->AxisLinePos, 200);
 }
 
 TEST(ChartAxisDrawing, AxesLabelsTicksGridAndTitlesOnPixels)
