@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <optional>
@@ -27,7 +28,14 @@ std::string QStringToAnsi(const QString& s);
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
-inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+// An edge far beyond any surface is held at 2^28: still beyond it, and sizes, centres and
+// offsets made from such edges cannot overflow.
+inline int HoldFar(int v) { return std::clamp(v, -(1 << 28), 1 << 28); }
+inline QRect ToQRect(const TRect& r)
+{
+    const int l = HoldFar(r.Left), t = HoldFar(r.Top);
+    return QRect(l, t, HoldFar(r.Right) - l, HoldFar(r.Bottom) - t);
+}
 inline TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // Host font for a font description (family names mapped to installed ones).

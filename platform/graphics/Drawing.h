@@ -145,12 +145,10 @@ inline void Normalize(int& a, int& b)
     if (a > b) std::swap(a, b);
 }
 
-// A box's edges far beyond any surface are held at 2^28: still beyond it, and the box's
-// sizes, centre and offsets cannot overflow.
+// A box's edges held as HoldFar holds one.
 inline void HoldFar(int& l, int& t, int& r, int& b)
 {
-    constexpr int kFar = 1 << 28;
-    for (int* v : {&l, &t, &r, &b}) *v = std::clamp(*v, -kFar, kFar);
+    for (int* v : {&l, &t, &r, &b}) *v = platform::HoldFar(*v);
 }
 
 // Keeps a composite call from being recorded again through the calls it is made of.

@@ -129,7 +129,8 @@ TEST(PrimitiveInk, AFarBoxInksWhatABoxJustBeyondTheSurfaceDoes)
         {{hi, hi, 10, 10}, {400, 400, 10, 10}},  // given the wrong way round
         {{30, lo, 60, hi}, {30, -300, 60, 400}},
     };
-    const Primitive* boxes[] = {&kPrimitives[1], &kPrimitives[2]};  // Rectangle, RoundRect
+    const Primitive fill{"FillRect", [](TCanvas* c, int l, int t, int r, int b) { c->FillRect({l, t, r, b}); }, 0, 0};
+    const Primitive* boxes[] = {&kPrimitives[1], &kPrimitives[2], &fill};  // Rectangle, RoundRect, FillRect
     for (const auto& [far, near] : rows)
         for (const Primitive* p : boxes)
             for (const int width : {1, 3}) {

@@ -348,8 +348,8 @@ void TCustomExPanel::Paint()
     // The body text.
     TRect tr = r;
     InflateRect(tr, -bw, -bw);
-    tr.Left += indent_;
-    tr.Top += topIndent_;
+    tr.Left = Indented(tr.Left, indent_);
+    tr.Top = Indented(tr.Top, topIndent_);
     c->Font().Assign(*Font());
     if (textVAlign_ != tvaTop) {
         int th = 0;
@@ -413,7 +413,7 @@ std::string TCustomExPanel::IsAnchor(int x, int y, TRect& anchorRect)
     if (BevelOuter() != bvNone || BevelInner() != bvNone) InflateRect(r, -BevelWidth(), -BevelWidth());
     if (borderShadow_) r.Right -= 2, r.Bottom -= 2;
     InflateRect(r, -BorderWidth(), -BorderWidth());
-    OffsetRect(r, indent_, topIndent_);
+    r = Rect(Indented(r.Left, indent_), Indented(r.Top, topIndent_), Indented(r.Right, indent_), Indented(r.Bottom, topIndent_));
     TCanvas* c = Canvas();
     c->Font().Assign(*Font());
     int h = 0;
@@ -431,8 +431,8 @@ std::string TCustomExPanel::IsAnchor(int x, int y, TRect& anchorRect)
         r.Bottom = r.Top + caption_->Height();
         align();
         c->Font().Assign(caption_->Font());
-        r.Left += caption_->Indent();
-        r.Top += caption_->TopIndent();
+        r.Left = Indented(r.Left, caption_->Indent());
+        r.Top = Indented(r.Top, caption_->TopIndent());
         hit = DrawHTML(c, caption_->Text(), r, x, y, -1, true, false, false, true, &anchor, &link, &linkRect, nullptr, nullptr);
         captionHoverLink_ = link;
     } else {

@@ -4,6 +4,7 @@
 // bar (shaded, with close and collapse buttons); it collapses to its caption bar, moves and
 // sizes with the mouse, keeps its place in an INI store and sizes itself to its text. The
 // panel group arranges panels; settings bundle a look; the styler applies presets.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,14 @@ class TPictureContainer;
 }  // namespace html
 
 namespace frame {
+
+// An edge moved by an indent, held at 2^28 either way: an indent up to the ends of the
+// integers puts the text beyond the panel, not round on the other side.
+inline int Indented(int edge, int by)
+{
+    constexpr long long kFar = 1 << 28;
+    return int(std::clamp<long long>((long long)edge + by, -kFar, kFar));
+}
 
 using platform::TColor;
 using platform::TRect;

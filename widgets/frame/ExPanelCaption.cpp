@@ -211,8 +211,8 @@ void TCustomExPanel::CaptionBar(TCanvas* c)
     const int extra = 20 * ((cap.CloseButton() ? 1 : 0) + (cap.MinMaxButton() ? 1 : 0));
     if (left) text.Left += extra;
     else text.Right -= extra;
-    text.Left += cap.Indent();
-    text.Top += cap.TopIndent();
+    text.Left = Indented(text.Left, cap.Indent());
+    text.Top = Indented(text.Top, cap.TopIndent());
     c->Font().Assign(cap.Font());
     DrawHTML(c, cap.Text(), text, 0, 0, captionHoverLink_, false, false, true, false, nullptr, nullptr, nullptr, nullptr,
              nullptr);

@@ -2,6 +2,7 @@
 // expand, the INI store, the caption bar's buttons and shades, groups, stylers, pictures.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,33 @@ struct PanelFixture : FrameFixture {
         return false;
     }
 };
+
+// An indent up to the ends of the integers puts the text beyond the panel: nothing of it
+// shows, as with no text at all, and no anchor is found.
+TEST_F(PanelFixture, AnIndentToTheEndsOfTheIntegersShowsNoText)
+{
+    panel->SetColor(TColor(0x00C0C0));
+    panel->SetText("");
+    const auto empty = PaintToBitmap(panel);
+    panel->SetText("Lines <a href=\"x\">and a link</a> in the body");
+    for (const int v : {INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1})
+        for (const bool top : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (top ? "top indent " : "indent ") << v);
+            panel->SetIndent(top ? 0 : v);
+            panel->SetTopIndent(top ? v : 0);
+            const auto bmp = PaintToBitmap(panel);
+            int differ = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 200; ++x) differ += At(*bmp, x, y) != At(*empty, x, y);
+            EXPECT_EQ(differ, 0);
+            TPoint at;
+            EXPECT_FALSE(FindAnchor("x", at));
+        }
+    panel->SetIndent(0);
+    panel->SetTopIndent(0);
+    TPoint at;
+    EXPECT_TRUE(FindAnchor("x", at));  // the text itself shows where it is not moved away
+}
 
 TEST_F(PanelFixture, PlainContainerWithARaisedBevel)
 {
