@@ -28,9 +28,6 @@ std::string QStringToAnsi(const QString& s);
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
-// An edge far beyond any surface is held at 2^28: still beyond it, and sizes, centres and
-// offsets made from such edges cannot overflow.
-inline int HoldFar(int v) { return std::clamp(v, -(1 << 28), 1 << 28); }
 inline QRect ToQRect(const TRect& r)
 {
     const int l = HoldFar(r.Left), t = HoldFar(r.Top);

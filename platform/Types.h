@@ -56,6 +56,11 @@ inline void InflateRect(TRect& r, int dx, int dy) { r.Left -= dx; r.Right += dx;
 bool IntersectRect(TRect& out, const TRect& a, const TRect& b);
 bool UnionRect(TRect& out, const TRect& a, const TRect& b);
 
+// A coordinate far beyond any surface is held at 2^28 either way: still beyond it, and the
+// sums, sizes and centres made from such coordinates cannot overflow.
+constexpr int kFarCoordinate = 1 << 28;
+inline int HoldFar(long long v) { return v < -kFarCoordinate ? -kFarCoordinate : v > kFarCoordinate ? kFarCoordinate : int(v); }
+
 // Colours: 0x00BBGGRR; the top bit names a system colour by its index.
 using TColor = std::int32_t;
 using COLORREF = std::uint32_t;

@@ -640,7 +640,7 @@ void TScrollBar::SetKind(TScrollBarKind k)
 // The range's arithmetic is 64-bit: Min and Max may be any integers.
 long long TScrollBar::Range() const { return (long long)max_ - min_ + 1; }
 
-int TScrollBar::LastPosition() const { return int(std::max<long long>(min_, max_ - std::max(pageSize_ - 1LL, 0LL))); }
+int TScrollBar::LastPositionOf(int min, int max, int page) { return int(std::max<long long>(min, max - std::max(page - 1LL, 0LL))); }
 
 void TScrollBar::SetPageSize(int v)
 {
@@ -652,8 +652,7 @@ void TScrollBar::SetPageSize(int v)
 void TScrollBar::SetParams(int position, int min, int max)
 {
     if (max < min) throw base::EInvalidOperation("Scroll bar property out of range");
-    const int top = int(std::max<long long>(min, max - std::max(pageSize_ - 1LL, 0LL)));
-    position = std::clamp(position, min, top);
+    position = std::clamp(position, min, LastPositionOf(min, max, pageSize_));
     const bool changed = position != position_;
     if (min != min_ || max != max_ || changed) Invalidate();
     min_ = min;

@@ -226,7 +226,9 @@ private:
     void DoScroll(TScrollCode code, int pos);
     int ArrowLength() const;
     long long Range() const;  // positions from Min to Max
-    int LastPosition() const;  // the highest the thumb reaches: Max less a page
+    // The highest the thumb reaches: Max less a page.
+    static int LastPositionOf(int min, int max, int page);
+    int LastPosition() const { return LastPositionOf(min_, max_, pageSize_); }
     TScrollBarKind kind_ = sbHorizontal;
     int min_ = 0, max_ = 100, position_ = 0, pageSize_ = 0;
     int dragOffset_ = -1;  // pointer offset within the thumb while dragging

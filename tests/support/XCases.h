@@ -47,11 +47,14 @@ protected:
         form->SetCaption(caption);
         return form;
     }
-    // Shows the form and waits until the server gives it the keyboard.
+    // Shows the form and waits until the server gives it the keyboard; when it does not, says
+    // which window has it.
     static void ShowActive(platform::TForm* form)
     {
         form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
+        ASSERT_TRUE(Until([&] { return form->Active(); }))
+            << "the keyboard is on \"" << base::Trim(testsupport::RunCapture("xdotool getwindowfocus getwindowname 2>&1"))
+            << "\"; the form \"" << form->Caption() << "\" is " << (form->Visible() ? "shown" : "hidden");
     }
     std::unique_ptr<WindowManager> wm;
 };
@@ -78,11 +81,7 @@ protected:
         StopWindowManager();
     }
     // Shown, once it has the keyboard.
-    void ShowForm()
-    {
-        form->Show();
-        ASSERT_TRUE(Until([&] { return form->Active(); }));
-    }
+    void ShowForm() { WithOrWithoutWindowManager::ShowActive(form); }
     platform::TForm* form = nullptr;
 
 private:

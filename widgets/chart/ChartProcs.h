@@ -24,11 +24,11 @@ namespace chart {
 using platform::TPoint;
 using platform::TRect;
 
-// To the nearest integer, halves to even. Saturates at 2^28 either way (NaN gives 0), so that
-// a setting far beyond the canvas stays a position whose sums and differences do not overflow.
+// To the nearest integer, halves to even. Saturates as HoldFar does (NaN gives 0), so that a
+// setting far beyond the canvas stays a position whose sums and differences do not overflow.
 inline int ChartRound(double v)
 {
-    constexpr double kLimit = 1 << 28;
+    constexpr double kLimit = platform::kFarCoordinate;
     if (!(v == v)) return 0;
     return int(std::nearbyint(std::clamp(v, -kLimit, kLimit)));
 }

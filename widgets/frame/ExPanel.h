@@ -28,13 +28,9 @@ class TPictureContainer;
 
 namespace frame {
 
-// An edge moved by an indent, held at 2^28 either way: an indent up to the ends of the
-// integers puts the text beyond the panel, not round on the other side.
-inline int Indented(int edge, int by)
-{
-    constexpr long long kFar = 1 << 28;
-    return int(std::clamp<long long>((long long)edge + by, -kFar, kFar));
-}
+// An edge moved by an indent, held far: an indent up to the ends of the integers puts the
+// text beyond the panel, not round on the other side.
+inline int Indented(int edge, int by) { return platform::HoldFar((long long)edge + by); }
 
 using platform::TColor;
 using platform::TRect;

@@ -553,8 +553,18 @@ std::vector<const SweepCase*> Chosen(const std::vector<SweepCase>& all, std::siz
     return out;
 }
 
+// On the offscreen platform, which holds no connection a child could disturb, the platform
+// starts once here, before the first fork: each child begins from the same settled platform
+// instead of starting its own, which under valgrind is most of a case's time.
+void StartPlatformBeforeForking()
+{
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa && std::string(qpa) == "offscreen") EnsurePlatform();
+}
+
 void RunSweep(const char* kind, const std::vector<SweepCase>& all, std::size_t sample)
 {
+    StartPlatformBeforeForking();
     const std::vector<const SweepCase*> chosen = Chosen(all, sample);
     std::map<testsupport::ForkedResult::Kind, int> counts;
     for (const SweepCase* c : chosen) {
@@ -573,6 +583,7 @@ void RunSweep(const char* kind, const std::vector<SweepCase>& all, std::size_t s
 std::vector<std::string> ListedInChild(const std::function<std::vector<std::string>()>& list)
 {
     std::vector<std::string> out;
+    StartPlatformBeforeForking();
     const testsupport::ForkedResult r = testsupport::RunForked(
         [&]() -> std::string {
             std::string joined;
