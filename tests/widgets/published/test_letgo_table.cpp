@@ -58,6 +58,7 @@ const std::set<std::string>& FailingRows()
 {
     static const std::set<std::string> rows = {
         "chart title of 30,000 lines with a gradient outline",
+        "pie's other slice legend after the pie left its chart, chart freed",
     };
     return rows;
 }
@@ -65,9 +66,20 @@ const std::set<std::string>& FailingRows()
 // Runs the rows of one table: those that should hold (known false) or those known to fail.
 void RunTable(const std::string& table, const std::vector<Row>& rows, bool knownFailing)
 {
+    // LETGO_ROW=text runs only the rows whose name holds the text; with LETGO_IN_PROCESS=1
+    // they run in this process, for a debugger.
+    const char* only = std::getenv("LETGO_ROW");
+    const bool inProcess = std::getenv("LETGO_IN_PROCESS") != nullptr;
     int ran = 0;
     for (const Row& r : rows) {
-        if ((FailingRows().count(r.name) != 0) != knownFailing) continue;
+        if (only && r.name.find(only) == std::string::npos) continue;
+        if (!only && (FailingRows().count(r.name) != 0) != knownFailing) continue;
+        if (inProcess) {
+            const std::string said = r.body();
+            std::printf("[row] %s/%s | %s | %s | %s\n", table.c_str(), r.name.c_str(), r.expected.c_str(),
+                        said.empty() ? "passed" : said.c_str(), said.empty() ? "pass" : "FAIL");
+            continue;
+        }
         ++ran;
         const auto start = std::chrono::steady_clock::now();
         const testsupport::ForkedResult got = testsupport::RunForked(r.body, r.timeout);
@@ -94,7 +106,7 @@ std::unique_ptr<TForm> NewForm(const std::string& name)
     return f;
 }
 
-[[maybe_unused]] TChart* AddChart(TForm& f, const std::string& name, int top = 0)
+TChart* AddChart(TForm& f, const std::string& name, int top = 0)
 {
     auto* c = new TChart(&f);
     c->SetName(name);
@@ -157,9 +169,23 @@ std::string RoundTrip(TComponent& c)
     std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
     if (!back) return "read back nothing";
     const std::string second = Written(*back);
-    if (second != first)
+    if (const char* dir = std::getenv("LETGO_DUMP"); dir && second != first) {
+        platform::TMemoryStream(first).SaveToFile(std::string(dir) + "/first.bin");
+        platform::TMemoryStream(second).SaveToFile(std::string(dir) + "/second.bin");
+    }
+    if (second != first) {
+        std::size_t at = 0;
+        while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+        // The readable text about the first difference, in each.
+        auto around = [at](const std::string& b) {
+            std::string t;
+            for (std::size_t i = at > 24 ? at - 24 : 0; i < b.size() && i < at + 24; ++i)
+                t += (b[i] >= 32 && b[i] < 127) ? b[i] : '.';
+            return t;
+        };
         return "written again differs (" + std::to_string(first.size()) + " and " + std::to_string(second.size()) +
-               " bytes)";
+               " bytes; at " + std::to_string(at) + ": \"" + around(first) + "\" then \"" + around(second) + "\")";
+    }
     return "";
 }
 
@@ -378,6 +404,417 @@ Row GridRow(const std::string& cls, const std::string& prop)
             }};
 }
 
+
+// ---------------------------------------------------------------- references that let go
+
+// After a target is freed: every chart of the form painted, the form painted whole, written,
+// read back and written again.
+std::string Afterwards(TForm& f)
+{
+    for (int i = 0; i < f.ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TChart*>(f.Components(i))) Paint(*c);
+    PaintWhole(&f);
+    return RoundTrip(f);
+}
+
+// Form1 with Chart1 and Chart2, each with a line series owned by the form (Series1 on
+// Chart1, Series2 on Chart2).
+struct ChartScene {
+    std::unique_ptr<TForm> form = NewForm("Form1");
+    TChart* c1 = AddChart(*form, "Chart1", 0);
+    TChart* c2 = AddChart(*form, "Chart2", 240);
+    TLineSeries* s1 = AddSeries<TLineSeries>(form.get(), c1, "Series1");
+    TLineSeries* s2 = AddSeries<TLineSeries>(form.get(), c2, "Series2");
+    ChartScene()
+    {
+        Paint(*c1);
+        Paint(*c2);
+    }
+};
+
+// A row over a chart scene: set makes the reference, free frees the target, and holds
+// answers whether the holder still names the freed address.
+Row ChartRefRow(const std::string& name, std::function<const void*(ChartScene&)> setAndFree,
+                std::function<std::string(ChartScene&, const void*)> check)
+{
+    return {name, "the holder lets go; paint, write and read back hold", [setAndFree, check]() -> std::string {
+                ChartScene sc;
+                const void* gone = setAndFree(sc);
+                if (std::string why = check(sc, gone); !why.empty()) return why;
+                return Afterwards(*sc.form);
+            }};
+}
+
+bool Names(const TCustomSeriesList& l, const void* gone)
+{
+    for (int i = 0; i < l.Count(); ++i)
+        if (Addr(l.Get(i)) == gone) return true;
+    return false;
+}
+
+bool Names(const TDataSourcesList& l, const void* gone)
+{
+    for (const TComponent* c : l)
+        if (Addr(c) == gone) return true;
+    return false;
+}
+
+// The marks and every part of them have the given chart as parent (a stand-in may be absent).
+std::string MarksOn(TChartSeries& s, const void* want, const void* gone)
+{
+    TSeriesMarks& m = s.Marks();
+    const std::vector<std::pair<std::string, const void*>> parts = {
+        {"marks", m.Parent()},
+        {"callout", m.HasCallout() ? Addr(m.Callout().Parent()) : want},
+        {"symbol", m.HasSymbol() ? Addr(m.Symbol().Parent()) : want},
+        {"item 0", m.Items.Has(0) ? Addr(m.Items.Get(0)->Parent()) : want},
+        {"stand-in", m.StandInCallout() ? Addr(m.StandInCallout()->Parent()) : want},
+    };
+    for (const auto& [what, parent] : parts) {
+        if (parent == gone) return "the marks' " + what + " names the freed chart";
+        if (parent != want) return "the marks' " + what + " is not on its series' chart";
+    }
+    return "";
+}
+
+void DressMarks(TChartSeries& s)
+{
+    s.Marks().SetVisible(true);
+    s.Marks().Callout().SetLength(12);
+    s.Marks().Symbol().SetVisible(true);
+    s.Marks().Items.Get(0)->Text = "first";
+    s.Marks().Items.Get(0)->HasText = true;
+}
+
+std::vector<Row> ChartRefRows()
+{
+    std::vector<Row> rows;
+    // The legend's series, in its own chart and in another.
+    rows.push_back(ChartRefRow(
+        "legend series of the same chart, series freed",
+        [](ChartScene& sc) -> const void* {
+            sc.c1->Legend().SetSeries(sc.s1);
+            Paint(*sc.c1);
+            const void* gone = sc.s1;
+            delete sc.s1;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Addr(sc.c1->Legend().Series()) == gone ? "the legend names the freed series" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "legend series of another chart, series freed",
+        [](ChartScene& sc) -> const void* {
+            sc.c1->Legend().SetSeries(sc.s2);
+            Paint(*sc.c1);
+            const void* gone = sc.s2;
+            delete sc.s2;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Addr(sc.c1->Legend().Series()) == gone ? "the legend names the freed series" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "legend series of another chart, that chart freed with a series it owns",
+        [](ChartScene& sc) -> const void* {
+            auto* own = AddSeries<TLineSeries>(sc.c2, sc.c2, "Series3");
+            sc.c1->Legend().SetSeries(own);
+            Paint(*sc.c1);
+            const void* gone = own;
+            delete sc.c2;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            if (Addr(sc.c1->Legend().Series()) == gone) return "the legend names the freed series";
+            return sc.form->FindComponent("Series2") ? "Series2 outlived the chart it was on" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "legend series of another chart, the legend's chart freed first, then the series",
+        [](ChartScene& sc) -> const void* {
+            sc.c1->Legend().SetSeries(sc.s2);
+            Paint(*sc.c1);
+            const void* gone = sc.c1;
+            delete sc.c1;
+            delete sc.s2;
+            return gone;
+        },
+        [](ChartScene& sc, const void*) -> std::string {
+            return sc.form->FindComponent("Series1") ? "Series1 outlived the chart it was on" : "";
+        }));
+    // Custom axes.
+    rows.push_back(ChartRefRow(
+        "series' custom vertical axis deleted",
+        [](ChartScene& sc) -> const void* {
+            TChartAxis* a = sc.c1->CustomAxes().Add();
+            sc.s1->SetCustomVertAxis(a);
+            sc.s1->SetVertAxis(aCustomVertAxis);
+            Paint(*sc.c1);
+            sc.c1->CustomAxes().Delete(0);
+            return a;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            if (Addr(sc.s1->CustomVertAxis()) == gone) return "the series names the deleted axis";
+            return Addr(sc.s1->ActiveVertAxis()) == gone ? "the series draws on the deleted axis" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "series' custom horizontal axis of another chart, that chart freed",
+        [](ChartScene& sc) -> const void* {
+            TChartAxis* a = sc.c2->CustomAxes().Add();
+            sc.s1->SetCustomHorizAxis(a);
+            sc.s1->SetHorizAxis(aCustomHorizAxis);
+            Paint(*sc.c1);
+            delete sc.c2;
+            return a;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Addr(sc.s1->CustomHorizAxis()) == gone ? "the series names the freed axis" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "axis' master axis deleted",
+        [](ChartScene& sc) -> const void* {
+            TChartAxis* master = sc.c1->CustomAxes().Add();
+            TChartAxis* follower = sc.c1->CustomAxes().Add();
+            follower->SetMasterAxis(master);
+            Paint(*sc.c1);
+            sc.c1->CustomAxes().Delete(0);
+            return master;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Addr(sc.c1->CustomAxes().Get(0)->MasterAxis()) == gone ? "the axis names its deleted master" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "axis' master axis of another chart, that chart freed",
+        [](ChartScene& sc) -> const void* {
+            TChartAxis* master = sc.c2->CustomAxes().Add();
+            TChartAxis* follower = sc.c1->CustomAxes().Add();
+            follower->SetMasterAxis(master);
+            Paint(*sc.c1);
+            delete sc.c2;
+            return master;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Addr(sc.c1->CustomAxes().Get(0)->MasterAxis()) == gone ? "the axis names its freed master" : "";
+        }));
+    // Series groups.
+    rows.push_back(ChartRefRow(
+        "group member of the same chart freed",
+        [](ChartScene& sc) -> const void* {
+            TSeriesGroup& g = sc.c1->SeriesGroups().Add();
+            g.Name = "Group1";
+            g.Add(sc.s1);
+            const void* gone = sc.s1;
+            delete sc.s1;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Names(sc.c1->SeriesGroups().Items(0).Series(), gone) ? "the group names the freed series" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "group member of another chart freed",
+        [](ChartScene& sc) -> const void* {
+            TSeriesGroup& g = sc.c1->SeriesGroups().Add();
+            g.Name = "Group1";
+            g.Add(sc.s2);
+            const void* gone = sc.s2;
+            delete sc.s2;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Names(sc.c1->SeriesGroups().Items(0).Series(), gone) ? "the group names the freed series" : "";
+        }));
+    // Data sources and functions.
+    for (bool other : {false, true})
+        rows.push_back(ChartRefRow(
+            std::string("data source series of ") + (other ? "another" : "the same") + " chart freed",
+            [other](ChartScene& sc) -> const void* {
+                auto* fed = AddSeries<TLineSeries>(sc.form.get(), sc.c1, "Fed");
+                auto* fn = new TChartMovingFunction(sc.form.get());
+                fn->SetName("Fn1");
+                fed->SetFunction(fn);
+                fn->SetPeriod(2);
+                TChartSeries* source = other ? static_cast<TChartSeries*>(sc.s2) : sc.s1;
+                fed->SetDataSource(source);
+                Paint(*sc.c1);
+                delete source;
+                return source;
+            },
+            [](ChartScene& sc, const void* gone) -> std::string {
+                for (int i = 0; i < sc.form->ComponentCount(); ++i)
+                    if (auto* s = dynamic_cast<TChartSeries*>(sc.form->Components(i)); s && Names(s->DataSources(), gone))
+                        return s->Name() + " names the freed data source";
+                return "";
+            }));
+    rows.push_back(ChartRefRow(
+        "series' function freed",
+        [](ChartScene& sc) -> const void* {
+            auto* fn = new TChartMovingFunction(sc.form.get());
+            fn->SetName("Fn1");
+            sc.s2->SetFunction(fn);
+            sc.s2->SetDataSource(sc.s1);
+            Paint(*sc.c2);
+            delete fn;
+            return fn;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            return Addr(sc.s2->SeriesFunction()) == gone ? "the series names the freed function" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "function's series freed",
+        [](ChartScene& sc) -> const void* {
+            auto* fn = new TChartMovingFunction(sc.form.get());
+            fn->SetName("Fn1");
+            sc.s2->SetFunction(fn);
+            sc.s2->SetDataSource(sc.s1);
+            Paint(*sc.c2);
+            const void* gone = sc.s2;
+            delete sc.s2;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            for (int i = 0; i < sc.form->ComponentCount(); ++i)
+                if (auto* f = dynamic_cast<TChartFunction*>(sc.form->Components(i)); f && Addr(f->GetParentComponent()) == gone)
+                    return "the function names its freed series";
+            return "";
+        }));
+    // A series' chart, and the parts made on the fly that follow it.
+    // A chart freed destroys the series on it; what other charts held of them lets go.
+    rows.push_back(ChartRefRow(
+        "chart freed with its series, which another chart's legend, group and data source named",
+        [](ChartScene& sc) -> const void* {
+            DressMarks(*sc.s1);
+            sc.c2->Legend().SetSeries(sc.s1);
+            TSeriesGroup& g = sc.c2->SeriesGroups().Add();
+            g.Name = "Group1";
+            g.Add(sc.s1);
+            auto* fn = new TChartMovingFunction(sc.form.get());
+            fn->SetName("Fn1");
+            sc.s2->SetFunction(fn);
+            sc.s2->SetDataSource(sc.s1);
+            Paint(*sc.c1);
+            Paint(*sc.c2);
+            const void* gone = sc.s1;
+            delete sc.c1;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            if (sc.form->FindComponent("Series1")) return "Series1 outlived the chart it was on";
+            if (Addr(sc.c2->Legend().Series()) == gone) return "Chart2's legend names the freed series";
+            if (Names(sc.c2->SeriesGroups().Items(0).Series(), gone)) return "Chart2's group names the freed series";
+            if (Names(sc.s2->DataSources(), gone)) return "Series2 names the freed data source";
+            return "";
+        }));
+    for (int way = 0; way < 3; ++way) {
+        static const char* const ways[] = {"RemoveAllSeries", "SetParentChart(nullptr)", "moved to another chart"};
+        rows.push_back(ChartRefRow(
+            std::string("marks' parts (callout, symbol, item, stand-in) after ") + ways[way] + ", chart freed",
+            [way](ChartScene& sc) -> const void* {
+                DressMarks(*sc.s1);
+                auto* bare = AddSeries<TAreaSeries>(sc.form.get(), sc.c1, "Bare");
+                bare->Marks().SetVisible(true);  // drawn with the stand-in callout
+                Paint(*sc.c1);
+                if (way == 0) sc.c1->RemoveAllSeries();
+                else if (way == 1) {
+                    sc.s1->SetParentChart(nullptr);
+                    bare->SetParentChart(nullptr);
+                } else {
+                    sc.s1->SetParentChart(sc.c2);
+                    bare->SetParentChart(sc.c2);
+                }
+                const void* gone = sc.c1;
+                delete sc.c1;
+                return gone;
+            },
+            [way](ChartScene& sc, const void* gone) -> std::string {
+                auto* bare = dynamic_cast<TChartSeries*>(sc.form->FindComponent("Bare"));
+                if (!bare) return "no Bare series";
+                const void* want = way == 2 ? Addr(sc.c2) : nullptr;
+                for (TChartSeries* s : {static_cast<TChartSeries*>(sc.s1), bare})
+                    if (std::string why = MarksOn(*s, want, gone); !why.empty()) return s->Name() + ": " + why;
+                if (way != 2) {
+                    sc.s1->SetParentChart(sc.c2);
+                    bare->SetParentChart(sc.c2);
+                }
+                Paint(*sc.c2);
+                for (TChartSeries* s : {static_cast<TChartSeries*>(sc.s1), bare})
+                    if (std::string why = MarksOn(*s, sc.c2, gone); !why.empty()) return s->Name() + " in Chart2: " + why;
+                return "";
+            }));
+    }
+    for (bool moved : {false, true})
+        rows.push_back(ChartRefRow(
+            std::string("pie's other slice legend after the pie ") + (moved ? "moved to another chart" : "left its chart") +
+                ", chart freed",
+            [moved](ChartScene& sc) -> const void* {
+                auto* pie = new TPieSeries(sc.form.get());
+                pie->SetName("Pie1");
+                pie->SetParentChart(sc.c1);
+                pie->Add(5, "a");
+                pie->Add(0.2, "b");
+                pie->OwnData = true;
+                pie->OtherSlice().Style = poBelowPercent;
+                pie->OtherSlice().Value = 10;
+                pie->OtherSlice().Legend().SetVisible(true);
+                Paint(*sc.c1);
+                pie->SetParentChart(moved ? sc.c2 : nullptr);
+                const void* gone = sc.c1;
+                delete sc.c1;
+                return gone;
+            },
+            [moved](ChartScene& sc, const void* gone) -> std::string {
+                auto* pie = dynamic_cast<TPieSeries*>(sc.form->FindComponent("Pie1"));
+                if (!pie) return "no pie";
+                TChartLegend& l = pie->OtherSlice().Legend();
+                if (Addr(l.Parent()) == gone) return "the other slice legend names the freed chart";
+                if (l.Parent() != (moved ? sc.c2 : nullptr)) return "the other slice legend is not on its pie's chart";
+                l.SetCheckBoxesStyle(cbsRadio);
+                l.CalcLegendStyle();
+                (void)l.FormattedLegend(0);
+                if (!moved) pie->SetParentChart(sc.c2);
+                Paint(*sc.c2);
+                return l.Parent() == sc.c2 ? "" : "the other slice legend did not follow its pie into Chart2";
+            }));
+    for (const auto& [dress, withChart] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {3, 2}}) {
+        static const char* const dressed[] = {"", ", points grouped", ", points grouped, legend visible",
+                                              ", points grouped, legend visible, drawn in the chart and taken out"};
+        static const char* const beside[] = {"", " beside a chart", " beside a chart with a series"};
+        rows.push_back({std::string("pie with no chart on a form") + beside[withChart] +
+                            ", other slice legend in radio style" + dressed[dress] + ", written and read back",
+                        "the pie read back is as active as the one written; the same bytes again",
+                        [withChart = withChart, dress = dress]() -> std::string {
+                            auto f = NewForm("Form1");
+                            TChart* c = nullptr;
+                            if (withChart) {
+                                c = AddChart(*f, "Chart1");
+                                if (withChart == 2) AddSeries<TLineSeries>(f.get(), c, "Series1");
+                            }
+                            auto* pie = new TPieSeries(f.get());
+                            pie->SetName("Pie1");
+                            pie->Add(5, "a");
+                            pie->Add(0.2, "b");
+                            pie->OwnData = true;
+                            pie->OtherSlice().Legend().SetCheckBoxesStyle(cbsRadio);
+                            if (dress >= 1) {
+                                pie->OtherSlice().Style = poBelowPercent;
+                                pie->OtherSlice().Value = 10;
+                            }
+                            if (dress >= 2) pie->OtherSlice().Legend().SetVisible(true);
+                            if (dress >= 3) {
+                                pie->SetParentChart(c);
+                                Paint(*c);
+                                pie->SetParentChart(nullptr);
+                            }
+                            if (!pie->Active()) return "setting radio style deactivated the pie";
+                            platform::TMemoryStream m(Written(*f));
+                            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+                            auto* read = back ? dynamic_cast<TPieSeries*>(back->FindComponent("Pie1")) : nullptr;
+                            if (!read) return "no pie read back";
+                            if (!read->Active()) return "the pie read back is not active";
+                            return RoundTrip(*f);
+                        }});
+    }
+    return rows;
+}
+
 std::vector<Row> ReproRows()
 {
     std::vector<Row> rows;
@@ -405,3 +842,6 @@ std::vector<Row> ReproRows()
 
 TEST(LetGoTable, Reproductions) { RunTable("repro", ReproRows(), false); }
 TEST(DISABLED_LetGoTable, Reproductions) { RunTable("repro", ReproRows(), true); }
+
+TEST(LetGoTable, ChartReferences) { RunTable("chart-ref", ChartRefRows(), false); }
+TEST(DISABLED_LetGoTable, ChartReferences) { RunTable("chart-ref", ChartRefRows(), true); }
