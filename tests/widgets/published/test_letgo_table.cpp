@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -815,6 +816,256 @@ std::vector<Row> ChartRefRows()
     return rows;
 }
 
+
+// A row over a memo scene: setAndFree makes the reference and frees the target; check
+// answers what the holder still names. Then the form is painted, written and read back.
+// The memo's helper components are not in the class registry; the child registers them
+// for itself so that a form holding them reads back.
+template <class T>
+void RegisterInChild(const std::string& name)
+{
+    try {
+        (void)platform::FindClass(name);
+    } catch (const std::exception&) {
+        platform::RegisterClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
+    }
+}
+
+Row MemoRefRow(const std::string& name, std::function<const void*(MemoScene&)> setAndFree,
+               std::function<std::string(MemoScene&, const void*)> check)
+{
+    return {name, "the holder lets go; paint, write and read back hold", [setAndFree, check]() -> std::string {
+                RegisterInChild<memo::TExMemoSource>("TExMemoSource");
+                RegisterInChild<memo::TExMemoCapitalChecker>("TExMemoCapitalChecker");
+                RegisterInChild<memo::TExMemoAction>("TExMemoAction");
+                MemoScene sc;
+                PaintWhole(sc.memo);
+                const void* gone = setAndFree(sc);
+                if (std::string why = check(sc, gone); !why.empty()) return why;
+                PaintWhole(sc.form.get());
+                return RoundTrip(*sc.form);
+            }};
+}
+
+memo::TExCustomMemoStyler* NewStyler(TComponent* owner, const std::string& name)
+{
+    auto* st = new memo::TExHTMLMemoStyler(owner);
+    st->SetName(name);
+    return st;
+}
+
+// A form with an edit on it, given to the form as its active control.
+struct FormScene {
+    std::unique_ptr<TForm> form = NewForm("Form1");
+    platform::TPanel* panel = nullptr;
+    platform::TEdit* edit = nullptr;
+    platform::TEdit* other = nullptr;
+    FormScene()
+    {
+        panel = new platform::TPanel(form.get());
+        panel->SetName("Panel1");
+        panel->SetParent(form.get());
+        panel->SetBounds(0, 0, 300, 100);
+        edit = new platform::TEdit(form.get());
+        edit->SetName("Edit1");
+        edit->SetParent(panel);
+        other = new platform::TEdit(form.get());
+        other->SetName("Edit2");
+        other->SetParent(form.get());
+        other->SetBounds(0, 120, 100, 24);
+    }
+};
+
+Row FormRefRow(const std::string& name, std::function<const void*(FormScene&)> setAndFree)
+{
+    return {name, "the form names no freed control; written, read back and shown", [setAndFree]() -> std::string {
+                FormScene sc;
+                const void* gone = setAndFree(sc);
+                if (Addr(sc.form->ActiveControl()) == gone) return "the form names the freed control as its active control";
+                if (std::string why = RoundTrip(*sc.form); !why.empty()) return why;
+                sc.form->Show();
+                PaintWhole(sc.form.get());
+                sc.form->Hide();
+                return "";
+            }};
+}
+
+std::vector<Row> MemoFormRefRows()
+{
+    std::vector<Row> rows;
+    rows.push_back(MemoRefRow(
+        "memo markers' image list of another form, that form freed",
+        [](MemoScene& sc) -> const void* {
+            auto other = NewForm("Form2");
+            auto* il = new platform::TImageList(other.get());
+            il->SetName("Images2");
+            il->SetSize(16, 16);
+            platform::TBitmap bmp(16, 16);
+            il->Add(&bmp);
+            sc.memo->MarkerList()->SetMarkerImageList(il);
+            PaintWhole(sc.memo);
+            return il;  // other is freed here, with its image list
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            return Addr(sc.memo->MarkerList()->MarkerImageList()) == gone ? "the marker list names the freed image list" : "";
+        }));
+    rows.push_back({"memo freed before its markers' image list of another form", "no crash when the list goes later",
+                    []() -> std::string {
+                        auto other = NewForm("Form2");
+                        auto* il = new platform::TImageList(other.get());
+                        il->SetName("Images2");
+                        {
+                            MemoScene sc;
+                            sc.memo->MarkerList()->SetMarkerImageList(il);
+                            PaintWhole(sc.memo);
+                        }
+                        delete il;
+                        return "";
+                    }});
+    rows.push_back(MemoRefRow(
+        "memo styler freed",
+        [](MemoScene& sc) -> const void* {
+            auto* st = NewStyler(sc.form.get(), "Styler1");
+            sc.memo->SetMemoStyler(st);
+            PaintWhole(sc.memo);
+            delete st;
+            return st;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            return Addr(sc.memo->SyntaxStyles()) == gone ? "the memo names the freed styler" : "";
+        }));
+    rows.push_back(MemoRefRow(
+        "memo source freed while attached",
+        [](MemoScene& sc) -> const void* {
+            auto* src = new memo::TExMemoSource(sc.form.get());
+            src->SetName("Source1");
+            sc.memo->SetMemoSource(src);
+            PaintWhole(sc.memo);
+            delete src;
+            return src;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            return Addr(sc.memo->MemoSource()) == gone ? "the memo names the freed source" : "";
+        }));
+    rows.push_back(MemoRefRow(
+        "memo source's styler freed while the source is attached",
+        [](MemoScene& sc) -> const void* {
+            auto* src = new memo::TExMemoSource(sc.form.get());
+            src->SetName("Source1");
+            auto* st = NewStyler(sc.form.get(), "Styler1");
+            src->SetSyntaxStyler(st);
+            sc.memo->SetMemoSource(src);
+            PaintWhole(sc.memo);
+            delete st;
+            return st;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            if (Addr(sc.memo->MemoSource()->SyntaxStyler()) == gone) return "the source names the freed styler";
+            return Addr(sc.memo->SyntaxStyles()) == gone ? "the memo names the freed styler" : "";
+        }));
+    rows.push_back(MemoRefRow(
+        "memo freed while a source is attached",
+        [](MemoScene& sc) -> const void* {
+            auto* src = new memo::TExMemoSource(sc.form.get());
+            src->SetName("Source1");
+            sc.memo->SetMemoSource(src);
+            PaintWhole(sc.memo);
+            const void* gone = sc.memo;
+            delete sc.memo;
+            sc.memo = nullptr;
+            return gone;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            auto* src = dynamic_cast<memo::TExMemoSource*>(sc.form->FindComponent("Source1"));
+            if (!src) return "no source";
+            if (Addr(src->Memo()) == gone) return "the source names the freed memo";
+            sc.memo = new memo::TExMemo(sc.form.get());  // a memo for the paints that follow
+            sc.memo->SetName("Memo2");
+            sc.memo->SetParent(sc.form.get());
+            return "";
+        }));
+    rows.push_back(MemoRefRow(
+        "memo checker freed",
+        [](MemoScene& sc) -> const void* {
+            auto* chk = new memo::TExMemoCapitalChecker(sc.form.get());
+            chk->SetName("Checker1");
+            sc.memo->SetMemoChecker(chk);
+            delete chk;
+            return chk;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            return Addr(sc.memo->MemoChecker()) == gone ? "the memo names the freed checker" : "";
+        }));
+    rows.push_back(MemoRefRow(
+        "memo freed while it has a checker",
+        [](MemoScene& sc) -> const void* {
+            auto* chk = new memo::TExMemoCapitalChecker(sc.form.get());
+            chk->SetName("Checker1");
+            sc.memo->SetMemoChecker(chk);
+            const void* gone = sc.memo;
+            delete sc.memo;
+            sc.memo = nullptr;
+            return gone;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            auto* chk = dynamic_cast<memo::TExMemoChecker*>(sc.form->FindComponent("Checker1"));
+            if (!chk) return "no checker";
+            if (Addr(chk->Memo()) == gone) return "the checker names the freed memo";
+            sc.memo = new memo::TExMemo(sc.form.get());
+            sc.memo->SetName("Memo2");
+            sc.memo->SetParent(sc.form.get());
+            return "";
+        }));
+    rows.push_back(MemoRefRow(
+        "memo action's editor freed",
+        [](MemoScene& sc) -> const void* {
+            auto* act = new memo::TExMemoAction(sc.form.get());
+            act->SetName("Action1");
+            act->SetControl(sc.memo);
+            const void* gone = sc.memo;
+            delete sc.memo;
+            sc.memo = nullptr;
+            return gone;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            auto* act = dynamic_cast<memo::TExMemoAction*>(sc.form->FindComponent("Action1"));
+            if (!act) return "no action";
+            if (Addr(act->Control()) == gone) return "the action names the freed memo";
+            sc.memo = new memo::TExMemo(sc.form.get());
+            sc.memo->SetName("Memo2");
+            sc.memo->SetParent(sc.form.get());
+            return "";
+        }));
+    // The form's active control.
+    rows.push_back(FormRefRow("active control freed", [](FormScene& sc) -> const void* {
+        sc.form->SetActiveControl(sc.other);
+        delete sc.other;
+        return sc.other;
+    }));
+    rows.push_back(FormRefRow("active control's parent panel freed", [](FormScene& sc) -> const void* {
+        sc.form->SetActiveControl(sc.edit);
+        delete sc.panel;
+        return sc.edit;
+    }));
+    rows.push_back(FormRefRow("active control owned by another form, that form freed", [](FormScene& sc) -> const void* {
+        auto owner = NewForm("Form2");
+        auto* e = new platform::TEdit(owner.get());
+        e->SetName("Edit3");
+        e->SetParent(sc.form.get());
+        sc.form->SetActiveControl(e);
+        return e;  // owner is freed here, with the edit
+    }));
+    rows.push_back(FormRefRow("active control moved to another form, then freed", [](FormScene& sc) -> const void* {
+        auto b = NewForm("Form2");
+        sc.form->SetActiveControl(sc.other);
+        sc.other->SetParent(b.get());
+        if (sc.form->ActiveControl() == sc.other) throw std::runtime_error("the form keeps a control that left it");
+        delete sc.other;
+        return sc.other;
+    }));
+    return rows;
+}
+
 std::vector<Row> ReproRows()
 {
     std::vector<Row> rows;
@@ -845,3 +1096,6 @@ TEST(DISABLED_LetGoTable, Reproductions) { RunTable("repro", ReproRows(), true);
 
 TEST(LetGoTable, ChartReferences) { RunTable("chart-ref", ChartRefRows(), false); }
 TEST(DISABLED_LetGoTable, ChartReferences) { RunTable("chart-ref", ChartRefRows(), true); }
+
+TEST(LetGoTable, MemoAndFormReferences) { RunTable("memo-form-ref", MemoFormRefRows(), false); }
+TEST(DISABLED_LetGoTable, MemoAndFormReferences) { RunTable("memo-form-ref", MemoFormRefRows(), true); }
