@@ -26,6 +26,7 @@
 #include "support/ForkedCase.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartLineSeries.h"
@@ -1066,6 +1067,179 @@ std::vector<Row> MemoFormRefRows()
     return rows;
 }
 
+
+// ---------------------------------------------------------------- parts without their chart
+
+using SeriesMaker = std::function<TChartSeries*()>;
+
+struct SeriesKind {
+    std::string name;
+    SeriesMaker make;
+};
+
+std::vector<SeriesKind> SeriesKinds()
+{
+    return {{"line", [] { return static_cast<TChartSeries*>(new TLineSeries(nullptr)); }},
+            {"horizontal line", [] { return static_cast<TChartSeries*>(new THorizLineSeries(nullptr)); }},
+            {"area", [] { return static_cast<TChartSeries*>(new TAreaSeries(nullptr)); }},
+            {"point", [] { return static_cast<TChartSeries*>(new TPointSeries(nullptr)); }},
+            {"bar", [] { return static_cast<TChartSeries*>(new TBarSeries(nullptr)); }},
+            {"pie", [] { return static_cast<TChartSeries*>(new TPieSeries(nullptr)); }}};
+}
+
+struct NoChartUse {
+    std::string name;
+    std::function<void(TChartSeries&)> use;
+};
+
+std::vector<NoChartUse> NoChartUses()
+{
+    return {
+        {"marks measured", [](TChartSeries& s) {
+             (void)s.MaxMarkWidth();
+             (void)s.Marks().TextWidth(0);
+         }},
+        {"marks drawn", [](TChartSeries& s) { s.DrawMarks(); }},
+        {"marks and series clicked", [](TChartSeries& s) {
+             (void)s.Marks().Clicked(5, 5);
+             (void)s.Clicked(5, 5);
+         }},
+        {"marks' callout, symbol and items made, set and cleared", [](TChartSeries& s) {
+             s.Marks().Callout().SetLength(20);
+             s.Marks().Symbol().SetVisible(true);
+             s.Marks().Items.Get(2)->Text = "two";
+             s.Marks().Items.Get(2)->HasText = true;
+             s.Marks().SetAngle(90);
+             s.Marks().ResetPositions();
+             s.Marks().Items.Clear();
+             s.Marks().Clear();
+             s.Marks().SetCallout(nullptr);
+             s.Marks().SetSymbol(nullptr);
+         }},
+        {"assigned from a drawn series of a chart", [](TChartSeries& s) {
+             ChartHost h;
+             TChartSeries* drawn = nullptr;
+             if (dynamic_cast<TPieSeries*>(&s)) drawn = AddSeries<TPieSeries>(h.chart, h.chart, "Drawn");
+             else drawn = AddSeries<TLineSeries>(h.chart, h.chart, "Drawn");
+             DressMarks(*drawn);
+             Paint(*h.chart);
+             s.Assign(*drawn);
+         }},
+        {"points deleted and cleared", [](TChartSeries& s) {
+             s.Delete(0);
+             s.Delete(0, 2);
+             s.Clear();
+             s.AddNull();
+         }},
+    };
+}
+
+Row NoChartSeriesRow(const SeriesKind& k, const NoChartUse& u)
+{
+    return {k.name + " series with no chart: " + u.name, "works or does nothing; then draws in a chart",
+            [k, u]() -> std::string {
+                platform::EnsurePlatform();
+                std::unique_ptr<TChartSeries> s(k.make());
+                s->SetName("Series1");
+                for (int i = 0; i < 6; ++i) s->AddXY(i, 1 + (i * 3) % 4, "p" + std::to_string(i));
+                s->Marks().SetVisible(true);
+                u.use(*s);
+                if (s->ParentChart()) return "the series found a chart";
+                ChartHost h;
+                TChartSeries* in = s.release();  // the chart frees the series on it
+                h.chart->AddSeries(in);
+                Paint(*h.chart);
+                return MarksOn(*in, h.chart, nullptr);
+            }};
+}
+
+// The pie's other slice legend with no chart, used in one way.
+std::vector<Row> NoChartLegendRows()
+{
+    const std::vector<std::pair<std::string, std::function<void(TPieSeries&, TChartLegend&)>>> uses = {
+        {"drawn", [](TPieSeries&, TChartLegend& l) { l.DrawLegend(); }},
+        {"asked whether it should draw", [](TPieSeries&, TChartLegend& l) { (void)l.ShouldDraw(); }},
+        {"clicked, with radio check boxes", [](TPieSeries&, TChartLegend& l) {
+             l.SetCheckBoxes(true);
+             l.SetCheckBoxesStyle(cbsRadio);
+             (void)l.Clicked(5, 5);
+             (void)l.DoMouseDown(0);
+             (void)l.DoMouseDown(1);
+         }},
+        {"clicked, with check boxes", [](TPieSeries&, TChartLegend& l) {
+             l.SetCheckBoxes(true);
+             (void)l.DoMouseDown(0);
+         }},
+        {"measured", [](TPieSeries&, TChartLegend& l) {
+             (void)l.FirstItemTop();
+             (void)l.CalcItemHeight();
+             (void)l.GetLegendSeries();
+         }},
+        {"each style formatted", [](TPieSeries& s, TChartLegend& l) {
+             for (TLegendStyle st : {lsAuto, lsSeries, lsValues, lsLastValues}) {
+                 l.SetLegendStyle(st);
+                 l.CalcLegendStyle();
+                 (void)l.FormattedLegend(0);
+                 (void)l.FormattedLegend(5);
+                 (void)l.FormattedValue(&s, 0);
+             }
+         }},
+        {"given its series and another by name", [](TPieSeries& s, TChartLegend& l) {
+             l.SetSeries(&s);
+             l.SetSeriesName("");
+             l.SetSeries(nullptr);
+         }},
+        {"assigned from a chart's legend", [](TPieSeries&, TChartLegend& l) {
+             ChartHost h;
+             h.chart->Legend().SetCheckBoxes(true);
+             h.chart->Legend().SetCheckBoxesStyle(cbsRadio);
+             l.Assign(h.chart->Legend());
+         }},
+        {"first value and symbol set", [](TPieSeries&, TChartLegend& l) {
+             l.SetFirstValue(1);
+             l.Symbol().SetVisible(false);
+             l.PrepareSymbolPen();
+         }},
+        {"replaced and freed through the other slice", [](TPieSeries& s, TChartLegend&) {
+             ChartHost h;
+             s.OtherSlice().SetLegend(&h.chart->Legend());
+             s.OtherSlice().SetLegend(nullptr);
+             (void)s.OtherSlice().Legend();
+         }},
+    };
+    std::vector<Row> rows;
+    for (const auto& [way, use] : uses)
+        rows.push_back({"pie's other slice legend with no chart " + way, "works or does nothing; then draws in a chart",
+                        [use = use]() -> std::string {
+                            platform::EnsurePlatform();
+                            auto s = std::make_unique<TPieSeries>(nullptr);
+                            s->SetName("Pie1");
+                            s->Add(5, "a");
+                            s->Add(3, "b");
+                            s->Add(0.1, "c");
+                            s->OtherSlice().Style = poBelowPercent;
+                            s->OtherSlice().Value = 10;
+                            use(*s, s->OtherSlice().Legend());
+                            ChartHost h;
+                            TPieSeries* in = s.release();  // the chart frees the series on it
+                            h.chart->AddSeries(in);
+                            in->OtherSlice().Legend().SetVisible(true);
+                            Paint(*h.chart);
+                            if (in->OtherSlice().Legend().Parent() != h.chart) return "the legend did not follow its pie into a chart";
+                            return "";
+                        }});
+    return rows;
+}
+
+std::vector<Row> NoChartRows()
+{
+    std::vector<Row> rows;
+    for (const SeriesKind& k : SeriesKinds())
+        for (const NoChartUse& u : NoChartUses()) rows.push_back(NoChartSeriesRow(k, u));
+    for (Row& r : NoChartLegendRows()) rows.push_back(std::move(r));
+    return rows;
+}
+
 std::vector<Row> ReproRows()
 {
     std::vector<Row> rows;
@@ -1099,3 +1273,6 @@ TEST(DISABLED_LetGoTable, ChartReferences) { RunTable("chart-ref", ChartRefRows(
 
 TEST(LetGoTable, MemoAndFormReferences) { RunTable("memo-form-ref", MemoFormRefRows(), false); }
 TEST(DISABLED_LetGoTable, MemoAndFormReferences) { RunTable("memo-form-ref", MemoFormRefRows(), true); }
+
+TEST(LetGoTable, PartsWithoutChart) { RunTable("no-chart", NoChartRows(), false); }
+TEST(DISABLED_LetGoTable, PartsWithoutChart) { RunTable("no-chart", NoChartRows(), true); }
