@@ -33,7 +33,9 @@
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartPointSeries.h"
+#include "widgets/chart/ChartRegistry.h"
 #include "widgets/chart/ChartTitles.h"
+#include "widgets/chart/ChartTools.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoActions.h"
@@ -406,6 +408,18 @@ Row GridRow(const std::string& cls, const std::string& prop)
             }};
 }
 
+
+// The memo's helper components are not in the class registry; the child registers them
+// for itself so that a form holding them reads back.
+template <class T>
+void RegisterInChild(const std::string& name)
+{
+    try {
+        (void)platform::FindClass(name);
+    } catch (const std::exception&) {
+        platform::RegisterClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
+    }
+}
 
 // ---------------------------------------------------------------- references that let go
 
@@ -820,18 +834,6 @@ std::vector<Row> ChartRefRows()
 
 // A row over a memo scene: setAndFree makes the reference and frees the target; check
 // answers what the holder still names. Then the form is painted, written and read back.
-// The memo's helper components are not in the class registry; the child registers them
-// for itself so that a form holding them reads back.
-template <class T>
-void RegisterInChild(const std::string& name)
-{
-    try {
-        (void)platform::FindClass(name);
-    } catch (const std::exception&) {
-        platform::RegisterClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
-    }
-}
-
 Row MemoRefRow(const std::string& name, std::function<const void*(MemoScene&)> setAndFree,
                std::function<std::string(MemoScene&, const void*)> check)
 {
@@ -1125,6 +1127,10 @@ std::vector<NoChartUse> NoChartUses()
              Paint(*h.chart);
              s.Assign(*drawn);
          }},
+        {"legend symbol painted on a canvas", [](TChartSeries& s) {
+             platform::TBitmap bmp(40, 20);
+             PaintSeriesLegend(s, bmp.Canvas(), {0, 0, 40, 20});
+         }},
         {"points deleted and cleared", [](TChartSeries& s) {
              s.Delete(0);
              s.Delete(0, 2);
@@ -1240,6 +1246,82 @@ std::vector<Row> NoChartRows()
     return rows;
 }
 
+
+// Tools of the simplest kinds: one on a series, one on an axis.
+class TLetGoSeriesTool : public TChartCustomToolSeries {
+public:
+    using TChartCustomToolSeries::TChartCustomToolSeries;
+};
+
+class TLetGoAxisTool : public TChartCustomToolAxis {
+public:
+    using TChartCustomToolAxis::TChartCustomToolAxis;
+};
+
+template <class T>
+T* NewTool(ChartScene& sc, TChart* on, const std::string& name)
+{
+    RegisterInChild<T>(name == "SeriesTool1" ? "TLetGoSeriesTool" : "TLetGoAxisTool");
+    auto* t = new T(sc.form.get());
+    t->SetName(name);
+    t->SetParentChart(on);
+    return t;
+}
+
+std::vector<Row> ToolRefRows()
+{
+    std::vector<Row> rows;
+    for (bool other : {false, true})
+        rows.push_back(ChartRefRow(
+            std::string("series tool's series of ") + (other ? "another" : "the same") + " chart freed",
+            [other](ChartScene& sc) -> const void* {
+                auto* t = NewTool<TLetGoSeriesTool>(sc, sc.c1, "SeriesTool1");
+                TChartSeries* target = other ? static_cast<TChartSeries*>(sc.s2) : sc.s1;
+                t->SetSeries(target);
+                Paint(*sc.c1);
+                delete target;
+                return target;
+            },
+            [](ChartScene& sc, const void* gone) -> std::string {
+                auto* t = dynamic_cast<TLetGoSeriesTool*>(sc.form->FindComponent("SeriesTool1"));
+                if (!t) return "no tool";
+                return Addr(t->Series()) == gone ? "the tool names the freed series" : "";
+            }));
+    rows.push_back(ChartRefRow(
+        "axis tool's custom axis deleted",
+        [](ChartScene& sc) -> const void* {
+            auto* t = NewTool<TLetGoAxisTool>(sc, sc.c1, "AxisTool1");
+            TChartAxis* a = sc.c1->CustomAxes().Add();
+            t->SetAxis(a);
+            Paint(*sc.c1);
+            sc.c1->CustomAxes().Delete(0);
+            return a;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            auto* t = dynamic_cast<TLetGoAxisTool*>(sc.form->FindComponent("AxisTool1"));
+            if (!t) return "no tool";
+            return Addr(t->Axis()) == gone ? "the tool names the deleted axis" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "axis tool on a custom axis of its chart, that chart freed",
+        [](ChartScene& sc) -> const void* {
+            auto* t = NewTool<TLetGoAxisTool>(sc, sc.c2, "AxisTool1");
+            TChartAxis* a = sc.c2->CustomAxes().Add();
+            t->SetAxis(a);
+            Paint(*sc.c2);
+            delete sc.c2;
+            return a;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            auto* t = dynamic_cast<TLetGoAxisTool*>(sc.form->FindComponent("AxisTool1"));
+            if (t && Addr(t->Axis()) == gone) return "the tool names the freed axis";
+            if (t && t->ParentChart()) return "the tool names a chart after its chart was freed";
+            if (t) t->SetParentChart(sc.c1);
+            return "";
+        }));
+    return rows;
+}
+
 std::vector<Row> ReproRows()
 {
     std::vector<Row> rows;
@@ -1276,3 +1358,6 @@ TEST(DISABLED_LetGoTable, MemoAndFormReferences) { RunTable("memo-form-ref", Mem
 
 TEST(LetGoTable, PartsWithoutChart) { RunTable("no-chart", NoChartRows(), false); }
 TEST(DISABLED_LetGoTable, PartsWithoutChart) { RunTable("no-chart", NoChartRows(), true); }
+
+TEST(LetGoTable, ToolReferences) { RunTable("tool-ref", ToolRefRows(), false); }
+TEST(DISABLED_LetGoTable, ToolReferences) { RunTable("tool-ref", ToolRefRows(), true); }
