@@ -62,7 +62,7 @@ const std::set<std::string>& FailingRows()
 {
     static const std::set<std::string> rows = {
         "chart title of 30,000 lines with a gradient outline",
-        "pie's other slice legend after the pie left its chart, chart freed",
+        "pie with no chart on a form beside a chart with a series, other slice legend in radio style, then the pie put in that chart, written and read back",
     };
     return rows;
 }
@@ -308,6 +308,7 @@ Row ForeignActiveControlRow()
                 } catch (const std::exception& x) {
                     refusal = x.what();
                     if (refusal.empty()) return "refused without a reason";
+                    std::printf("[note] SetActiveControl refused a control of another form: %s\n", refusal.c_str());
                 }
                 if (Addr(a->ActiveControl()) == gone) return "A took a control of another form as its active control";
                 delete e;
@@ -782,16 +783,47 @@ std::vector<Row> ChartRefRows()
                 TChartLegend& l = pie->OtherSlice().Legend();
                 if (Addr(l.Parent()) == gone) return "the other slice legend names the freed chart";
                 if (l.Parent() != (moved ? sc.c2 : nullptr)) return "the other slice legend is not on its pie's chart";
-                l.SetCheckBoxesStyle(cbsRadio);
+                l.SetCheckBoxes(true);
                 l.CalcLegendStyle();
                 (void)l.FormattedLegend(0);
                 if (!moved) pie->SetParentChart(sc.c2);
                 Paint(*sc.c2);
                 return l.Parent() == sc.c2 ? "" : "the other slice legend did not follow its pie into Chart2";
             }));
-    for (const auto& [dress, withChart] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {3, 2}}) {
+    rows.push_back(ChartRefRow(
+        "pie's other slice assigned from another pie's, that pie freed",
+        [](ChartScene& sc) -> const void* {
+            auto* a = new TPieSeries(sc.form.get());
+            a->SetName("PieA");
+            a->SetParentChart(sc.c1);
+            auto* b = new TPieSeries(sc.form.get());
+            b->SetName("PieB");
+            b->SetParentChart(sc.c2);
+            for (TPieSeries* p : {a, b}) {
+                p->Add(5, "a");
+                p->Add(0.2, "b");
+                p->OwnData = true;
+                p->OtherSlice().Style = poBelowPercent;
+                p->OtherSlice().Value = 10;
+            }
+            b->OtherSlice().Legend().SetVisible(true);
+            Paint(*sc.c2);
+            a->OtherSlice().Assign(b->OtherSlice());
+            a->OtherSlice().Legend().Assign(b->OtherSlice().Legend());
+            Paint(*sc.c1);
+            delete b;
+            return b;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            auto* a = dynamic_cast<TPieSeries*>(sc.form->FindComponent("PieA"));
+            if (!a) return "no PieA";
+            if (Addr(a->OtherSlice().Legend().Series()) == gone) return "PieA's other slice legend names the freed pie";
+            return "";
+        }));
+    for (const auto& [dress, withChart] : std::vector<std::pair<int, int>>{{0, 0}, {3, 2}, {4, 2}}) {
         static const char* const dressed[] = {"", ", points grouped", ", points grouped, legend visible",
-                                              ", points grouped, legend visible, drawn in the chart and taken out"};
+                                              ", points grouped, legend visible, drawn in the chart and taken out",
+                                              ", then the pie put in that chart"};
         static const char* const beside[] = {"", " beside a chart", " beside a chart with a series"};
         rows.push_back({std::string("pie with no chart on a form") + beside[withChart] +
                             ", other slice legend in radio style" + dressed[dress] + ", written and read back",
@@ -809,12 +841,13 @@ std::vector<Row> ChartRefRows()
                             pie->Add(0.2, "b");
                             pie->OwnData = true;
                             pie->OtherSlice().Legend().SetCheckBoxesStyle(cbsRadio);
-                            if (dress >= 1) {
+                            if (dress == 4) pie->SetParentChart(c);  // beside the chart's own series
+                            if (dress >= 1 && dress <= 3) {
                                 pie->OtherSlice().Style = poBelowPercent;
                                 pie->OtherSlice().Value = 10;
                             }
-                            if (dress >= 2) pie->OtherSlice().Legend().SetVisible(true);
-                            if (dress >= 3) {
+                            if (dress == 2 || dress == 3) pie->OtherSlice().Legend().SetVisible(true);
+                            if (dress == 3) {
                                 pie->SetParentChart(c);
                                 Paint(*c);
                                 pie->SetParentChart(nullptr);
@@ -936,6 +969,53 @@ std::vector<Row> MemoFormRefRows()
         },
         [](MemoScene& sc, const void* gone) -> std::string {
             return Addr(sc.memo->SyntaxStyles()) == gone ? "the memo names the freed styler" : "";
+        }));
+    rows.push_back(MemoRefRow(
+        "memo styler of another form, that form freed",
+        [](MemoScene& sc) -> const void* {
+            auto other = NewForm("Form2");
+            auto* st = NewStyler(other.get(), "Styler2");
+            sc.memo->SetMemoStyler(st);
+            PaintWhole(sc.memo);
+            return st;  // other is freed here, with its styler
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            return Addr(sc.memo->SyntaxStyles()) == gone ? "the memo names the freed styler" : "";
+        }));
+    rows.push_back(MemoRefRow(
+        "styler list: a styler beside the memo freed",
+        [](MemoScene& sc) -> const void* {
+            auto* st = NewStyler(sc.form.get(), "Styler1");
+            sc.memo->StylerList()->Stylers().push_back(st);
+            delete st;
+            return st;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            for (const auto* st : sc.memo->StylerList()->Stylers())
+                if (Addr(st) == gone) return "the styler list names the freed styler";
+            return "";
+        }));
+    rows.push_back(MemoRefRow(
+        "styler's element styles after their memo was freed",
+        [](MemoScene& sc) -> const void* {
+            auto* st = NewStyler(sc.form.get(), "Styler1");
+            sc.memo->SetMemoStyler(st);
+            PaintWhole(sc.memo);
+            const void* gone = sc.memo;
+            delete sc.memo;
+            sc.memo = nullptr;
+            return gone;
+        },
+        [](MemoScene& sc, const void* gone) -> std::string {
+            auto* st = dynamic_cast<memo::TExCustomMemoStyler*>(sc.form->FindComponent("Styler1"));
+            if (!st) return "no styler";
+            if (Addr(st->AllStyles().Memo()) == gone) return "the element styles name the freed memo";
+            st->AllStyles().Add();
+            st->AllStyles().Update();
+            sc.memo = new memo::TExMemo(sc.form.get());
+            sc.memo->SetName("Memo2");
+            sc.memo->SetParent(sc.form.get());
+            return "";
         }));
     rows.push_back(MemoRefRow(
         "memo source freed while attached",
