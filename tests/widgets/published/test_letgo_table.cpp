@@ -63,6 +63,10 @@ const std::set<std::string>& FailingRows()
     static const std::set<std::string> rows = {
         "chart title of 30,000 lines with a gradient outline",
         "pie with no chart on a form beside a chart with a series, other slice legend in radio style, then the pie put in that chart, written and read back",
+        "sub-title of 30,000 lines, gradient outline",
+        "foot of 30,000 lines, gradient outline",
+        "sub-foot of 30,000 lines, gradient outline",
+        "mark of 30,000 lines, gradient outline",
     };
     return rows;
 }
@@ -1402,6 +1406,75 @@ std::vector<Row> ToolRefRows()
     return rows;
 }
 
+
+// ---------------------------------------------------------------- text that costs what shows
+
+// A font with a visible gradient, drawn as an outline or not.
+void Gradient(TChartFont& f, bool outline)
+{
+    f.Gradient()->SetVisible(true);
+    f.Gradient()->SetOutline(outline);
+}
+
+Row TextRow(const std::string& where, bool outline, std::function<void(TChart&, bool)> dress)
+{
+    return {where + (outline ? ", gradient outline" : ", gradient, no outline"),
+            "painted within the row's time limit; no crash", [dress, outline]() -> std::string {
+                ChartHost h;
+                AddSeries<TLineSeries>(h.chart, h.chart, "Series1");
+                dress(*h.chart, outline);
+                Paint(*h.chart);
+                return "";
+            }};
+}
+
+std::vector<Row> TextRows()
+{
+    const std::vector<std::string> manyLines(30000, "Some text line");
+    const std::string longLine(300000, 'W');
+    std::vector<Row> rows;
+    rows.push_back(TextRow("title of 300,000 characters", true, [longLine](TChart& c, bool o) {
+        c.Title().SetText({longLine});
+        Gradient(c.Title().Font(), o);
+    }));
+    const std::vector<std::pair<std::string, TChartTitle& (TChart::*)()>> titles = {
+        {"sub-title", &TChart::SubTitle}, {"foot", &TChart::Foot}, {"sub-foot", &TChart::SubFoot}};
+    for (const auto& [name, which] : titles)
+        rows.push_back(TextRow(name + " of 30,000 lines", true, [manyLines, which = which](TChart& c, bool o) {
+            (c.*which)().SetText(manyLines);
+            Gradient((c.*which)().Font(), o);
+        }));
+    rows.push_back(TextRow("legend title of 30,000 lines", true, [manyLines](TChart& c, bool o) {
+        c.Legend().Title().SetText(manyLines);
+        c.Legend().Title().SetVisible(true);
+        Gradient(c.Legend().Title().Font(), o);
+    }));
+    rows.push_back(TextRow("legend item of 300,000 characters", true, [longLine](TChart& c, bool o) {
+        c.GetSeries(0)->SetTitle(longLine);
+        c.Legend().SetLegendStyle(lsSeries);
+        Gradient(c.Legend().Font(), o);
+    }));
+    rows.push_back(TextRow("left axis title of 300,000 characters", true, [longLine](TChart& c, bool o) {
+        c.LeftAxis().Title().SetCaption(longLine);
+        Gradient(c.LeftAxis().Title().Font(), o);
+    }));
+    rows.push_back(TextRow("bottom axis title of 300,000 characters", true, [longLine](TChart& c, bool o) {
+        c.BottomAxis().Title().SetCaption(longLine);
+        Gradient(c.BottomAxis().Title().Font(), o);
+    }));
+    for (bool outline : {true, false})
+        rows.push_back(TextRow("mark of 30,000 lines", outline, [](TChart& c, bool o) {
+            TChartSeries* s = c.GetSeries(0);
+            s->Marks().SetVisible(true);
+            std::string text;
+            for (int i = 0; i < 30000; ++i) text += "Mark line\r\n";
+            s->Marks().Items.Get(1)->Text = text;
+            s->Marks().Items.Get(1)->HasText = true;
+            Gradient(s->Marks().Items.Get(1)->Font(), o);
+        }));
+    return rows;
+}
+
 std::vector<Row> ReproRows()
 {
     std::vector<Row> rows;
@@ -1441,3 +1514,6 @@ TEST(DISABLED_LetGoTable, PartsWithoutChart) { RunTable("no-chart", NoChartRows(
 
 TEST(LetGoTable, ToolReferences) { RunTable("tool-ref", ToolRefRows(), false); }
 TEST(DISABLED_LetGoTable, ToolReferences) { RunTable("tool-ref", ToolRefRows(), true); }
+
+TEST(LetGoTable, TextCostsWhatShows) { RunTable("text", TextRows(), false); }
+TEST(DISABLED_LetGoTable, TextCostsWhatShows) { RunTable("text", TextRows(), true); }
