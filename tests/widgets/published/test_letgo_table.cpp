@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Grids.h"
+#include "platform/controls/Menus.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
@@ -313,6 +315,7 @@ Row ForeignActiveControlRow()
                     refusal = x.what();
                     if (refusal.empty()) return "refused without a reason";
                     std::printf("[note] SetActiveControl refused a control of another form: %s\n", refusal.c_str());
+                    std::fflush(stdout);
                 }
                 if (Addr(a->ActiveControl()) == gone) return "A took a control of another form as its active control";
                 delete e;
@@ -1475,6 +1478,170 @@ std::vector<Row> TextRows()
     return rows;
 }
 
+
+// ---------------------------------------------------------------- every published reference
+
+// Paths ("Name", "Part.Name") of the published settings of o that name another component.
+void ReferencePaths(platform::TPersistent& o, const std::string& prefix, std::vector<std::string>& out, int depth)
+{
+    if (depth > 3) return;
+    const platform::TPropertyList list = platform::PublishedOf(o);
+    for (const platform::TPropInfo& p : list.Items()) {
+        if ((p.SetComponent && p.GetComponent) || (p.IsReference && p.SetStr && p.GetStr)) out.push_back(prefix + p.Name);
+        else if (p.Kind == platform::tkClass && p.GetObject && !p.GetStrings && !p.GetLines) {
+            if (platform::TPersistent* sub = p.GetObject())
+                if (!dynamic_cast<TComponent*>(sub)) ReferencePaths(*sub, prefix + p.Name + ".", out, depth + 1);
+        }
+    }
+}
+
+// The setting at path of o, with the object that holds it kept alive by o.
+std::optional<platform::TPropInfo> SettingAt(platform::TPersistent& o, const std::string& path)
+{
+    platform::TPersistent* at = &o;
+    std::string rest = path;
+    for (std::size_t dot; (dot = rest.find('.')) != std::string::npos; rest = rest.substr(dot + 1)) {
+        const platform::TPropertyList list = platform::PublishedOf(*at);
+        const platform::TPropInfo* p = list.Find(rest.substr(0, dot));
+        if (!p || !p->GetObject) return std::nullopt;
+        at = p->GetObject();
+        if (!at) return std::nullopt;
+    }
+    const platform::TPropertyList list = platform::PublishedOf(*at);
+    const platform::TPropInfo* p = list.Find(rest);
+    if (!p) return std::nullopt;
+    return *p;
+}
+
+// A holder in place on a form: a control on the form, a series or tool on its chart.
+void Place(TComponent* holder, TForm& form, TChart* chart)
+{
+    try {
+        if (auto* s = dynamic_cast<TChartSeries*>(holder)) s->SetParentChart(chart);
+        else if (auto* t = dynamic_cast<TChartCustomTool*>(holder)) t->SetParentChart(chart);
+        else if (auto* c = dynamic_cast<platform::TControl*>(holder); c && !dynamic_cast<platform::TCustomForm*>(holder)) {
+            c->SetParent(&form);
+            c->SetBounds(8, 240, 200, 120);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+struct Target {
+    std::string kind;
+    std::function<TComponent*(TForm&, TChart*, TComponent* holder)> make;
+};
+
+// A component of every registered class, placed on the form, and those only a holder of its
+// own can take: a series on the holder chart, an edit inside the holder.
+std::vector<Target> Targets()
+{
+    std::vector<Target> all = {
+        {"series on the holder chart", [](TForm& f, TChart*, TComponent* holder) -> TComponent* {
+             auto* c = dynamic_cast<TCustomAxisPanel*>(holder);
+             return c ? AddSeries<TLineSeries>(&f, nullptr, "") : nullptr;
+         }},
+        {"edit inside the holder", [](TForm& f, TChart*, TComponent* holder) -> TComponent* {
+             auto* w = dynamic_cast<platform::TWinControl*>(holder);
+             if (!w) return nullptr;
+             auto* e = new platform::TEdit(&f);
+             e->SetParent(w);
+             return e;
+         }},
+    };
+    for (const std::string& cls : platform::RegisteredClassNames())
+        all.push_back({cls, [cls](TForm& f, TChart* c, TComponent*) -> TComponent* {
+                           TComponent* t = platform::FindClass(cls)(&f);
+                           Place(t, f, c);
+                           return t;
+                       }});
+    return all;
+}
+
+// One published reference of one class: pointed at a component of every target kind the
+// setter takes, which is then freed; the holder must let go, and its form paint, write
+// and read back.
+Row PublishedReferenceRow(const std::string& cls, const std::string& path)
+{
+    return {cls + "." + path, "lets go of every target it takes; paint, write and read back hold",
+            [cls, path]() -> std::string {
+                RegisterInChild<memo::TExMemoSource>("TExMemoSource");
+                RegisterInChild<memo::TExMemoCapitalChecker>("TExMemoCapitalChecker");
+                auto form = NewForm("Form1");
+                TChart* chart = AddChart(*form, "Chart1");
+                AddSeries<TLineSeries>(form.get(), chart, "Series0");
+                TComponent* holder = platform::FindClass(cls)(form.get());
+                holder->SetName("Holder");
+                Place(holder, *form, chart);
+                std::string taken;
+                for (const Target& t : Targets()) {
+                    TComponent* target = nullptr;
+                    try {
+                        target = t.make(*form, chart, holder);
+                    } catch (const std::exception&) {
+                    }
+                    if (!target) continue;
+                    if (t.kind == "series on the holder chart")
+                        static_cast<TChartSeries*>(target)->SetParentChart(static_cast<TCustomAxisPanel*>(holder));
+                    target->SetName("Target");
+                    std::optional<platform::TPropInfo> p = SettingAt(*holder, path);
+                    if (!p) return "no setting " + path;
+                    try {
+                        if (p->SetComponent) p->SetComponent(target);
+                        else p->SetStr("Target");
+                    } catch (const std::exception&) {
+                    }
+                    const bool took = p->GetComponent ? p->GetComponent() == target : p->GetStr() == "Target";
+                    if (!took) {
+                        delete target;
+                        continue;
+                    }
+                    taken += (taken.empty() ? "" : ", ") + t.kind;
+                    PaintWhole(form.get());
+                    Paint(*chart);
+                    const bool chartTarget = dynamic_cast<TChart*>(target) != nullptr;
+                    delete target;
+                    if (!form->FindComponent("Holder")) {
+                        // A chart freed frees the series on it: the holder went with its target.
+                        if (!chartTarget) return "the holder went with the freed " + t.kind;
+                        holder = platform::FindClass(cls)(form.get());
+                        holder->SetName("Holder");
+                        Place(holder, *form, chart);
+                        continue;
+                    }
+                    p = SettingAt(*holder, path);
+                    if (!p) return "no setting " + path + " after the " + t.kind + " was freed";
+                    if (p->GetComponent && Addr(p->GetComponent()) == Addr(target))
+                        return "names the freed " + t.kind;
+                    if (!p->GetComponent && p->GetStr() == "Target") return "still names the freed " + t.kind + " by name";
+                    PaintWhole(form.get());
+                    Paint(*chart);
+                    if (std::string why = RoundTrip(*form); !why.empty()) return "after the " + t.kind + ": " + why;
+                }
+                std::printf("[note] %s.%s took: %s\n", cls.c_str(), path.c_str(), taken.empty() ? "none" : taken.c_str());
+                std::fflush(stdout);
+                return "";
+            }};
+}
+
+std::vector<Row> PublishedReferenceRows()
+{
+    platform::EnsurePlatform();
+    std::vector<Row> rows;
+    for (const std::string& cls : platform::RegisteredClassNames()) {
+        std::vector<std::string> paths;
+        try {
+            std::unique_ptr<TComponent> c(platform::FindClass(cls)(nullptr));
+            if (!c) continue;
+            ReferencePaths(*c, "", paths, 0);
+        } catch (const std::exception&) {
+            continue;
+        }
+        for (const std::string& path : paths) rows.push_back(PublishedReferenceRow(cls, path));
+    }
+    return rows;
+}
+
 std::vector<Row> ReproRows()
 {
     std::vector<Row> rows;
@@ -1517,3 +1684,6 @@ TEST(DISABLED_LetGoTable, ToolReferences) { RunTable("tool-ref", ToolRefRows(), 
 
 TEST(LetGoTable, TextCostsWhatShows) { RunTable("text", TextRows(), false); }
 TEST(DISABLED_LetGoTable, TextCostsWhatShows) { RunTable("text", TextRows(), true); }
+
+TEST(LetGoTable, EveryPublishedReference) { RunTable("published-ref", PublishedReferenceRows(), false); }
+TEST(DISABLED_LetGoTable, EveryPublishedReference) { RunTable("published-ref", PublishedReferenceRows(), true); }
