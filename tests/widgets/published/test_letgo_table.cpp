@@ -38,7 +38,9 @@
 #include "widgets/chart/ChartRegistry.h"
 #include "widgets/chart/ChartTitles.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/frame/ExPageControl.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/html/PictureContainer.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/MemoActions.h"
 #include "widgets/memo/MemoMarkers.h"
@@ -1548,6 +1550,14 @@ std::vector<Target> Targets()
              e->SetParent(w);
              return e;
          }},
+        {"tab sheet of the holder", [](TForm& f, TChart*, TComponent* holder) -> TComponent* {
+             auto* pc = dynamic_cast<frame::TExPageControl*>(holder);
+             if (!pc) return nullptr;
+             auto* sheet = new frame::TExTabSheet(&f);
+             sheet->SetExPageControl(pc);
+             return sheet;
+         }},
+        {"picture container", [](TForm& f, TChart*, TComponent*) -> TComponent* { return new html::TPictureContainer(&f); }},
     };
     for (const std::string& cls : platform::RegisteredClassNames())
         all.push_back({cls, [cls](TForm& f, TChart* c, TComponent*) -> TComponent* {
