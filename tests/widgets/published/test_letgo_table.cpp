@@ -1568,6 +1568,35 @@ std::vector<Target> Targets()
     return all;
 }
 
+// The same reference from a holder on another form; that form (the holder's owner) is freed
+// first, then the target, and the target's form paints, writes and reads back.
+std::string HolderGoesFirst(const std::string& cls, const std::string& path, const Target& t, TForm& form, TChart* chart)
+{
+    if (t.kind == "series on the holder chart" || t.kind == "edit inside the holder" || t.kind == "tab sheet of the holder")
+        return "";  // those go with their holder
+    auto other = NewForm("Form2");
+    TChart* otherChart = AddChart(*other, "Chart2");
+    TComponent* holder = platform::FindClass(cls)(other.get());
+    holder->SetName("Holder2");
+    Place(holder, *other, otherChart);
+    TComponent* target = t.make(form, chart, nullptr);
+    if (!target) return "";
+    target->SetName("Target2");
+    std::optional<platform::TPropInfo> p = SettingAt(*holder, path);
+    if (!p) return "no setting";
+    try {
+        if (p->SetComponent) p->SetComponent(target);
+        else p->SetStr("Target2");  // found by name only among the holder's own
+    } catch (const std::exception&) {
+    }
+    PaintWhole(other.get());
+    other.reset();
+    if (form.FindComponent("Target2")) delete target;  // else it went with the holder (a chart with its series)
+    PaintWhole(&form);
+    Paint(*chart);
+    return RoundTrip(form);
+}
+
 // One published reference of one class: pointed at a component of every target kind the
 // setter takes, which is then freed; the holder must let go, and its form paint, write
 // and read back.
@@ -1627,6 +1656,8 @@ Row PublishedReferenceRow(const std::string& cls, const std::string& path)
                     PaintWhole(form.get());
                     Paint(*chart);
                     if (std::string why = RoundTrip(*form); !why.empty()) return "after the " + t.kind + ": " + why;
+                    if (std::string why = HolderGoesFirst(cls, path, t, *form, chart); !why.empty())
+                        return "the holder's owner freed first, then the " + t.kind + ": " + why;
                 }
                 std::printf("[note] %s.%s took: %s\n", cls.c_str(), path.c_str(), taken.empty() ? "none" : taken.c_str());
                 std::fflush(stdout);
