@@ -1377,6 +1377,37 @@ std::vector<Row> ToolRefRows()
                 return Addr(t->Series()) == gone ? "the tool names the freed series" : "";
             }));
     rows.push_back(ChartRefRow(
+        "series tool with no chart given a series of a chart, the series freed",
+        [](ChartScene& sc) -> const void* {
+            auto* t = NewTool<TLetGoSeriesTool>(sc, nullptr, "SeriesTool1");
+            t->SetSeries(sc.s2);
+            Paint(*sc.c2);
+            delete sc.s2;
+            return sc.s2;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            auto* t = dynamic_cast<TLetGoSeriesTool*>(sc.form->FindComponent("SeriesTool1"));
+            if (!t) return "no tool";
+            return Addr(t->Series()) == gone ? "the tool names the freed series" : "";
+        }));
+    rows.push_back(ChartRefRow(
+        "axis tool with no chart given a chart's bottom axis, that chart freed",
+        [](ChartScene& sc) -> const void* {
+            auto* t = NewTool<TLetGoAxisTool>(sc, nullptr, "AxisTool1");
+            t->SetAxis(&sc.c2->BottomAxis());
+            Paint(*sc.c2);
+            const void* gone = &sc.c2->BottomAxis();
+            delete sc.c2;
+            return gone;
+        },
+        [](ChartScene& sc, const void* gone) -> std::string {
+            auto* t = dynamic_cast<TLetGoAxisTool*>(sc.form->FindComponent("AxisTool1"));
+            if (!t) return "";  // went with the chart it joined
+            if (Addr(t->Axis()) == gone) return "the tool names the freed axis";
+            if (Addr(t->ParentChart()) == Addr(sc.c2)) return "the tool names the freed chart";
+            return "";
+        }));
+    rows.push_back(ChartRefRow(
         "axis tool's custom axis deleted",
         [](ChartScene& sc) -> const void* {
             auto* t = NewTool<TLetGoAxisTool>(sc, sc.c1, "AxisTool1");
