@@ -26,6 +26,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
 #include "support/ForkedCase.h"
+#include "widgets/chart/ChartOnHost.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
@@ -141,21 +142,7 @@ S* AddSeries(TComponent* owner, TChart* chart, const std::string& name)
 }
 
 // A chart with no form: a host window holds it.
-struct ChartHost {
-    ChartHost()
-    {
-        platform::EnsurePlatform();
-        host = std::make_unique<platform::TCustomControl>(nullptr);
-        host->SetBounds(0, 0, 420, 330);
-        chart = new TChart(host.get());
-        chart->SetParent(host.get());
-        chart->SetBounds(0, 0, 400, 300);
-        chart->SetBufferedDisplay(false);
-        chart->SetView3D(false);
-    }
-    std::unique_ptr<platform::TCustomControl> host;
-    TChart* chart = nullptr;  // owned by host
-};
+using ChartHost = charttest::ChartOnHost;
 
 void Paint(TChart& c)
 {
@@ -516,30 +503,19 @@ std::vector<Row> ChartRefRows()
 {
     std::vector<Row> rows;
     // The legend's series, in its own chart and in another.
-    rows.push_back(ChartRefRow(
-        "legend series of the same chart, series freed",
-        [](ChartScene& sc) -> const void* {
-            sc.c1->Legend().SetSeries(sc.s1);
-            Paint(*sc.c1);
-            const void* gone = sc.s1;
-            delete sc.s1;
-            return gone;
-        },
-        [](ChartScene& sc, const void* gone) -> std::string {
-            return Addr(sc.c1->Legend().Series()) == gone ? "the legend names the freed series" : "";
-        }));
-    rows.push_back(ChartRefRow(
-        "legend series of another chart, series freed",
-        [](ChartScene& sc) -> const void* {
-            sc.c1->Legend().SetSeries(sc.s2);
-            Paint(*sc.c1);
-            const void* gone = sc.s2;
-            delete sc.s2;
-            return gone;
-        },
-        [](ChartScene& sc, const void* gone) -> std::string {
-            return Addr(sc.c1->Legend().Series()) == gone ? "the legend names the freed series" : "";
-        }));
+    for (bool other : {false, true})
+        rows.push_back(ChartRefRow(
+            std::string("legend series of ") + (other ? "another" : "the same") + " chart, series freed",
+            [other](ChartScene& sc) -> const void* {
+                TChartSeries* target = other ? static_cast<TChartSeries*>(sc.s2) : sc.s1;
+                sc.c1->Legend().SetSeries(target);
+                Paint(*sc.c1);
+                delete target;
+                return target;
+            },
+            [](ChartScene& sc, const void* gone) -> std::string {
+                return Addr(sc.c1->Legend().Series()) == gone ? "the legend names the freed series" : "";
+            }));
     rows.push_back(ChartRefRow(
         "legend series of another chart, that chart freed with a series it owns",
         [](ChartScene& sc) -> const void* {
@@ -622,32 +598,20 @@ std::vector<Row> ChartRefRows()
             return Addr(sc.c1->CustomAxes().Get(0)->MasterAxis()) == gone ? "the axis names its freed master" : "";
         }));
     // Series groups.
-    rows.push_back(ChartRefRow(
-        "group member of the same chart freed",
-        [](ChartScene& sc) -> const void* {
-            TSeriesGroup& g = sc.c1->SeriesGroups().Add();
-            g.Name = "Group1";
-            g.Add(sc.s1);
-            const void* gone = sc.s1;
-            delete sc.s1;
-            return gone;
-        },
-        [](ChartScene& sc, const void* gone) -> std::string {
-            return Names(sc.c1->SeriesGroups().Items(0).Series(), gone) ? "the group names the freed series" : "";
-        }));
-    rows.push_back(ChartRefRow(
-        "group member of another chart freed",
-        [](ChartScene& sc) -> const void* {
-            TSeriesGroup& g = sc.c1->SeriesGroups().Add();
-            g.Name = "Group1";
-            g.Add(sc.s2);
-            const void* gone = sc.s2;
-            delete sc.s2;
-            return gone;
-        },
-        [](ChartScene& sc, const void* gone) -> std::string {
-            return Names(sc.c1->SeriesGroups().Items(0).Series(), gone) ? "the group names the freed series" : "";
-        }));
+    for (bool other : {false, true})
+        rows.push_back(ChartRefRow(
+            std::string("group member of ") + (other ? "another" : "the same") + " chart freed",
+            [other](ChartScene& sc) -> const void* {
+                TSeriesGroup& g = sc.c1->SeriesGroups().Add();
+                g.Name = "Group1";
+                TChartSeries* target = other ? static_cast<TChartSeries*>(sc.s2) : sc.s1;
+                g.Add(target);
+                delete target;
+                return target;
+            },
+            [](ChartScene& sc, const void* gone) -> std::string {
+                return Names(sc.c1->SeriesGroups().Items(0).Series(), gone) ? "the group names the freed series" : "";
+            }));
     // Data sources and functions.
     for (bool other : {false, true})
         rows.push_back(ChartRefRow(
@@ -1005,28 +969,6 @@ std::vector<Row> MemoFormRefRows()
             return "";
         }));
     rows.push_back(MemoRefRow(
-        "styler's element styles after their memo was freed",
-        [](MemoScene& sc) -> const void* {
-            auto* st = NewStyler(sc.form.get(), "Styler1");
-            sc.memo->SetMemoStyler(st);
-            PaintWhole(sc.memo);
-            const void* gone = sc.memo;
-            delete sc.memo;
-            sc.memo = nullptr;
-            return gone;
-        },
-        [](MemoScene& sc, const void* gone) -> std::string {
-            auto* st = dynamic_cast<memo::TExCustomMemoStyler*>(sc.form->FindComponent("Styler1"));
-            if (!st) return "no styler";
-            if (Addr(st->AllStyles().Memo()) == gone) return "the element styles name the freed memo";
-            st->AllStyles().Add();
-            st->AllStyles().Update();
-            sc.memo = new memo::TExMemo(sc.form.get());
-            sc.memo->SetName("Memo2");
-            sc.memo->SetParent(sc.form.get());
-            return "";
-        }));
-    rows.push_back(MemoRefRow(
         "memo source freed while attached",
         [](MemoScene& sc) -> const void* {
             auto* src = new memo::TExMemoSource(sc.form.get());
@@ -1056,27 +998,6 @@ std::vector<Row> MemoFormRefRows()
             return Addr(sc.memo->SyntaxStyles()) == gone ? "the memo names the freed styler" : "";
         }));
     rows.push_back(MemoRefRow(
-        "memo freed while a source is attached",
-        [](MemoScene& sc) -> const void* {
-            auto* src = new memo::TExMemoSource(sc.form.get());
-            src->SetName("Source1");
-            sc.memo->SetMemoSource(src);
-            PaintWhole(sc.memo);
-            const void* gone = sc.memo;
-            delete sc.memo;
-            sc.memo = nullptr;
-            return gone;
-        },
-        [](MemoScene& sc, const void* gone) -> std::string {
-            auto* src = dynamic_cast<memo::TExMemoSource*>(sc.form->FindComponent("Source1"));
-            if (!src) return "no source";
-            if (Addr(src->Memo()) == gone) return "the source names the freed memo";
-            sc.memo = new memo::TExMemo(sc.form.get());  // a memo for the paints that follow
-            sc.memo->SetName("Memo2");
-            sc.memo->SetParent(sc.form.get());
-            return "";
-        }));
-    rows.push_back(MemoRefRow(
         "memo checker freed",
         [](MemoScene& sc) -> const void* {
             auto* chk = new memo::TExMemoCapitalChecker(sc.form.get());
@@ -1088,46 +1009,65 @@ std::vector<Row> MemoFormRefRows()
         [](MemoScene& sc, const void* gone) -> std::string {
             return Addr(sc.memo->MemoChecker()) == gone ? "the memo names the freed checker" : "";
         }));
-    rows.push_back(MemoRefRow(
-        "memo freed while it has a checker",
-        [](MemoScene& sc) -> const void* {
-            auto* chk = new memo::TExMemoCapitalChecker(sc.form.get());
-            chk->SetName("Checker1");
-            sc.memo->SetMemoChecker(chk);
-            const void* gone = sc.memo;
-            delete sc.memo;
-            sc.memo = nullptr;
-            return gone;
-        },
-        [](MemoScene& sc, const void* gone) -> std::string {
-            auto* chk = dynamic_cast<memo::TExMemoChecker*>(sc.form->FindComponent("Checker1"));
-            if (!chk) return "no checker";
-            if (Addr(chk->Memo()) == gone) return "the checker names the freed memo";
-            sc.memo = new memo::TExMemo(sc.form.get());
-            sc.memo->SetName("Memo2");
-            sc.memo->SetParent(sc.form.get());
-            return "";
-        }));
-    rows.push_back(MemoRefRow(
-        "memo action's editor freed",
-        [](MemoScene& sc) -> const void* {
-            auto* act = new memo::TExMemoAction(sc.form.get());
-            act->SetName("Action1");
-            act->SetControl(sc.memo);
-            const void* gone = sc.memo;
-            delete sc.memo;
-            sc.memo = nullptr;
-            return gone;
-        },
-        [](MemoScene& sc, const void* gone) -> std::string {
-            auto* act = dynamic_cast<memo::TExMemoAction*>(sc.form->FindComponent("Action1"));
-            if (!act) return "no action";
-            if (Addr(act->Control()) == gone) return "the action names the freed memo";
-            sc.memo = new memo::TExMemo(sc.form.get());
-            sc.memo->SetName("Memo2");
-            sc.memo->SetParent(sc.form.get());
-            return "";
-        }));
+    // The memo freed: what its helpers held of it lets go. Each helper is made by attach and
+    // answers what memo it names by heldBy.
+    struct Helper {
+        std::string name;
+        std::function<void(MemoScene&)> attach;
+        std::function<const void*(TComponent&)> heldBy;
+    };
+    const std::vector<Helper> helpers = {
+        {"a source attached",
+         [](MemoScene& sc) {
+             auto* src = new memo::TExMemoSource(sc.form.get());
+             src->SetName("Helper1");
+             sc.memo->SetMemoSource(src);
+         },
+         [](TComponent& c) -> const void* { return dynamic_cast<memo::TExMemoSource&>(c).Memo(); }},
+        {"a checker",
+         [](MemoScene& sc) {
+             auto* chk = new memo::TExMemoCapitalChecker(sc.form.get());
+             chk->SetName("Helper1");
+             sc.memo->SetMemoChecker(chk);
+         },
+         [](TComponent& c) -> const void* { return dynamic_cast<memo::TExMemoChecker&>(c).Memo(); }},
+        {"an action on it",
+         [](MemoScene& sc) {
+             auto* act = new memo::TExMemoAction(sc.form.get());
+             act->SetName("Helper1");
+             act->SetControl(sc.memo);
+         },
+         [](TComponent& c) -> const void* { return dynamic_cast<memo::TExMemoAction&>(c).Control(); }},
+        {"a styler (its element styles)",
+         [](MemoScene& sc) { sc.memo->SetMemoStyler(NewStyler(sc.form.get(), "Helper1")); },
+         [](TComponent& c) -> const void* {
+             auto& st = dynamic_cast<memo::TExCustomMemoStyler&>(c);
+             const void* named = st.AllStyles().Memo();
+             st.AllStyles().Add();
+             st.AllStyles().Update();
+             return named;
+         }},
+    };
+    for (const Helper& h : helpers)
+        rows.push_back(MemoRefRow(
+            "memo freed while it has " + h.name,
+            [attach = h.attach](MemoScene& sc) -> const void* {
+                attach(sc);
+                PaintWhole(sc.memo);
+                const void* gone = sc.memo;
+                delete sc.memo;
+                sc.memo = nullptr;
+                return gone;
+            },
+            [heldBy = h.heldBy](MemoScene& sc, const void* gone) -> std::string {
+                TComponent* helper = sc.form->FindComponent("Helper1");
+                if (!helper) return "the helper went with the memo";
+                if (heldBy(*helper) == gone) return "the helper names the freed memo";
+                sc.memo = new memo::TExMemo(sc.form.get());  // a memo for the paints that follow
+                sc.memo->SetName("Memo2");
+                sc.memo->SetParent(sc.form.get());
+                return "";
+            }));
     // The form's active control.
     rows.push_back(FormRefRow("active control freed", [](FormScene& sc) -> const void* {
         sc.form->SetActiveControl(sc.other);
