@@ -931,18 +931,50 @@ std::vector<Row> MemoFormRefRows()
                         delete il;
                         return "";
                     }});
-    rows.push_back(MemoRefRow(
-        "memo styler freed",
-        [](MemoScene& sc) -> const void* {
-            auto* st = NewStyler(sc.form.get(), "Styler1");
-            sc.memo->SetMemoStyler(st);
-            PaintWhole(sc.memo);
-            delete st;
-            return st;
-        },
-        [](MemoScene& sc, const void* gone) -> std::string {
-            return Addr(sc.memo->SyntaxStyles()) == gone ? "the memo names the freed styler" : "";
-        }));
+    // What the memo holds, freed: attach makes and attaches it, named answers what the memo
+    // holds of its kind now.
+    struct Held {
+        std::string name;
+        std::function<TComponent*(MemoScene&)> attach;
+        std::function<const void*(memo::TExCustomMemo&)> named;
+    };
+    const std::vector<Held> held = {
+        {"styler",
+         [](MemoScene& sc) -> TComponent* {
+             auto* st = NewStyler(sc.form.get(), "Held1");
+             sc.memo->SetMemoStyler(st);
+             return st;
+         },
+         [](memo::TExCustomMemo& m) -> const void* { return m.SyntaxStyles(); }},
+        {"source",
+         [](MemoScene& sc) -> TComponent* {
+             auto* src = new memo::TExMemoSource(sc.form.get());
+             src->SetName("Held1");
+             sc.memo->SetMemoSource(src);
+             return src;
+         },
+         [](memo::TExCustomMemo& m) -> const void* { return m.MemoSource(); }},
+        {"checker",
+         [](MemoScene& sc) -> TComponent* {
+             auto* chk = new memo::TExMemoCapitalChecker(sc.form.get());
+             chk->SetName("Held1");
+             sc.memo->SetMemoChecker(chk);
+             return chk;
+         },
+         [](memo::TExCustomMemo& m) -> const void* { return m.MemoChecker(); }},
+    };
+    for (const Held& h : held)
+        rows.push_back(MemoRefRow(
+            "memo " + h.name + " freed",
+            [attach = h.attach](MemoScene& sc) -> const void* {
+                TComponent* target = attach(sc);
+                PaintWhole(sc.memo);
+                delete target;
+                return target;
+            },
+            [name = h.name, named = h.named](MemoScene& sc, const void* gone) -> std::string {
+                return named(*sc.memo) == gone ? "the memo names the freed " + name : "";
+            }));
     rows.push_back(MemoRefRow(
         "memo styler of another form, that form freed",
         [](MemoScene& sc) -> const void* {
@@ -969,19 +1001,6 @@ std::vector<Row> MemoFormRefRows()
             return "";
         }));
     rows.push_back(MemoRefRow(
-        "memo source freed while attached",
-        [](MemoScene& sc) -> const void* {
-            auto* src = new memo::TExMemoSource(sc.form.get());
-            src->SetName("Source1");
-            sc.memo->SetMemoSource(src);
-            PaintWhole(sc.memo);
-            delete src;
-            return src;
-        },
-        [](MemoScene& sc, const void* gone) -> std::string {
-            return Addr(sc.memo->MemoSource()) == gone ? "the memo names the freed source" : "";
-        }));
-    rows.push_back(MemoRefRow(
         "memo source's styler freed while the source is attached",
         [](MemoScene& sc) -> const void* {
             auto* src = new memo::TExMemoSource(sc.form.get());
@@ -996,18 +1015,6 @@ std::vector<Row> MemoFormRefRows()
         [](MemoScene& sc, const void* gone) -> std::string {
             if (Addr(sc.memo->MemoSource()->SyntaxStyler()) == gone) return "the source names the freed styler";
             return Addr(sc.memo->SyntaxStyles()) == gone ? "the memo names the freed styler" : "";
-        }));
-    rows.push_back(MemoRefRow(
-        "memo checker freed",
-        [](MemoScene& sc) -> const void* {
-            auto* chk = new memo::TExMemoCapitalChecker(sc.form.get());
-            chk->SetName("Checker1");
-            sc.memo->SetMemoChecker(chk);
-            delete chk;
-            return chk;
-        },
-        [](MemoScene& sc, const void* gone) -> std::string {
-            return Addr(sc.memo->MemoChecker()) == gone ? "the memo names the freed checker" : "";
         }));
     // The memo freed: what its helpers held of it lets go. Each helper is made by attach and
     // answers what memo it names by heldBy.
