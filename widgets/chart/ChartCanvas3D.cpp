@@ -218,6 +218,7 @@ void TChartCanvas3D::DrawTextAt(int x, int y, const std::string& text)
 
 void TChartCanvas3D::TextOut(int x, int y, const std::string& text)
 {
+    if (LineMissesClip(x, y, text)) return;
     HDC dc = GetHandle();
     TChartShadow* shadow = assignedFont_ && assignedFont_->HasShadow() ? assignedFont_->Shadow() : nullptr;
     if (shadow && (shadow->HorizSize() != 0 || shadow->VertSize() != 0)) {
@@ -245,6 +246,65 @@ void TChartCanvas3D::TextOut(int x, int y, const std::string& text)
     DrawTextAt(x, y, text);
 }
 
+// The clip box seen from a line drawn at (x, y) by the font's escapement: the spans of its
+// corners' distances along the line, in the direction it is written, and across it, down
+// from the line. No letter outside these spans reaches into the box, however the line is
+// turned.
+struct TChartCanvas3D::ClipSeen {
+    double c = 1, s = 0;  // the line's direction
+    double alongLo = 0, alongHi = 0, acrossLo = 0, acrossHi = 0;
+};
+
+// False where the DC has no clip box to tell by.
+bool TChartCanvas3D::SeeClipFrom(int x, int y, ClipSeen& seen)
+{
+    TRect box;
+    if (const int kind = GetClipBox(GetHandle(), &box); kind == ERROR || kind == NULLREGION) return false;
+    const int escapement = font_->Escapement() % 3600;
+    const double a = escapement / 10.0 * ChartPiStep;
+    seen.c = escapement == 0 ? 1.0 : std::cos(a);
+    seen.s = escapement == 0 ? 0.0 : std::sin(a);
+    bool first = true;
+    for (const int px : {box.Left, box.Right})
+        for (const int py : {box.Top, box.Bottom}) {
+            const double u = (px - x) * seen.c - (py - y) * seen.s;
+            const double v = (px - x) * seen.s + (py - y) * seen.c;
+            seen.alongLo = first ? u : std::min(seen.alongLo, u);
+            seen.alongHi = first ? u : std::max(seen.alongHi, u);
+            seen.acrossLo = first ? v : std::min(seen.acrossLo, v);
+            seen.acrossHi = first ? v : std::max(seen.acrossHi, v);
+            first = false;
+        }
+    return true;
+}
+
+// Where a line starts along itself from the point it is drawn at, by the DC's alignment.
+int TChartCanvas3D::LineStart(const std::string& text)
+{
+    const unsigned h = GetTextAlign() & 6;
+    if (h != TA_RIGHT && h != TA_CENTER) return 0;
+    const int w = TextWidth(text);
+    return h == TA_RIGHT ? -w : -(w / 2);
+}
+
+// A line drawn at (x, y) with its shadow and outline lies wholly outside the clip box, so
+// that drawing it can be left out: many lines cost what shows of them. Across the line a
+// font's height either way holds it whatever its vertical alignment.
+bool TChartCanvas3D::LineMissesClip(int x, int y, const std::string& text)
+{
+    ClipSeen seen;
+    if (text.empty() || !SeeClipFrom(x, y, seen)) return false;
+    TEXTMETRIC tm;
+    GetTextMetrics(GetHandle(), tm);
+    TChartFont* f = assignedFont_;
+    long long margin = tm.tmMaxCharWidth + 2LL * std::max(1, f && f->HasOutLine() ? f->OutLine()->Width() : 1);
+    if (f && f->HasShadow()) margin += std::abs((long long)f->Shadow()->HorizSize()) + std::abs((long long)f->Shadow()->VertSize());
+    const double across = double(tm.tmHeight) + double(margin);
+    if (seen.acrossHi < -across || seen.acrossLo > across) return true;
+    const double start = LineStart(text);
+    return start + TextWidth(text) < seen.alongLo - double(margin) || start > seen.alongHi + double(margin);
+}
+
 // The characters of a line drawn at (x, y), by the DC's alignment and the font's escapement,
 // that reach into the clip box widened by margin on each side; (x, y) becomes where the part
 // kept starts, aligned to its start. The whole line where the text is short or the DC has no
@@ -252,32 +312,14 @@ void TChartCanvas3D::TextOut(int x, int y, const std::string& text)
 std::string TChartCanvas3D::ShownRun(int& x, int& y, const std::string& text, int margin)
 {
     constexpr std::size_t kShort = 64;
-    HDC dc = GetHandle();
-    TRect box;
     if (text.size() <= kShort) return text;
-    if (const int kind = GetClipBox(dc, &box); kind == ERROR || kind == NULLREGION) return text;
+    ClipSeen seen;
+    if (!SeeClipFrom(x, y, seen)) return text;
     auto width = [&](std::size_t n) { return n == 0 ? 0 : TextWidth(text.substr(0, n)); };
-    // Distances along the line from (x, y), in the direction it is written.
+    const double c = seen.c, s = seen.s, lo = seen.alongLo, hi = seen.alongHi;
     const int escapement = font_->Escapement() % 3600;
-    const double a = escapement / 10.0 * ChartPiStep;
-    const double c = escapement == 0 ? 1.0 : std::cos(a), s = escapement == 0 ? 0.0 : std::sin(a);
     const unsigned h = GetTextAlign() & 6;
-    int start = 0;
-    if (h == TA_RIGHT || h == TA_CENTER) {
-        const int w = width(text.size());
-        start = h == TA_RIGHT ? -w : -(w / 2);
-    }
-    // The box seen along the line: the span of its corners' distances. No letter outside it
-    // (widened by the margin) reaches into the box, however the line is turned.
-    double lo = 0, hi = 0;
-    bool first = true;
-    for (const int px : {box.Left, box.Right})
-        for (const int py : {box.Top, box.Bottom}) {
-            const double u = (px - x) * c - (py - y) * s;
-            lo = first ? u : std::min(lo, u);
-            hi = first ? u : std::max(hi, u);
-            first = false;
-        }
+    const int start = LineStart(text);
     // The first character whose end passes an edge: by halving, on measured widths.
     auto firstPast = [&](double edge) {
         std::size_t l = 0, r = text.size();

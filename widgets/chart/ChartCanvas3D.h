@@ -148,6 +148,10 @@ private:
     void DrawTextAt(int x, int y, const std::string& text);
     void DrawStyledText(int x, int y, const std::string& text, bool outline, bool gradient);
     std::string ShownRun(int& x, int& y, const std::string& text, int margin);
+    struct ClipSeen;
+    bool SeeClipFrom(int x, int y, ClipSeen& seen);
+    int LineStart(const std::string& text);
+    bool LineMissesClip(int x, int y, const std::string& text);
     TRect TextRectAt(int x, int y, const std::string& text);
 
     std::unique_ptr<platform::TBitmap> buffer_;

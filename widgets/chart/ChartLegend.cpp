@@ -277,11 +277,19 @@ void TCustomChartLegend::SetCheckBoxes(bool v)
     Repaint();
 }
 
+// The legend's chart or its series is being read from a stream.
+bool TCustomChartLegend::Reading() const
+{
+    constexpr auto loading = platform::TComponent::csLoading;
+    return (chart_ && (chart_->ComponentState() & loading)) || (series_ && (series_->ComponentState() & loading));
+}
+
 void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle v)
 {
     if (checkBoxesStyle_ == v) return;
     checkBoxesStyle_ = v;
-    if (v == cbsRadio && chart_) {
+    // Read from a stream, each series brings back its own Active: none is switched off here.
+    if (v == cbsRadio && chart_ && !Reading()) {
         bool first = true;
         for (TChartSeries* s : chart_->SeriesList()) {
             if (!s->ShowInLegend() || !s->Active()) continue;

@@ -234,6 +234,7 @@ private:
     void DrawItem(int k, int i, int textX, int symbolX, int c, int h, int s);
     void DrawItemText(int i, int x, int y, int space);
     void ShrinkChartRect();
+    bool Reading() const;
     TCustomChart* chart_;
     TChartSeries* series_ = nullptr;
     TChartSeries* keptSeries_ = nullptr;

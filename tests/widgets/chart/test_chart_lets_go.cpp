@@ -230,6 +230,34 @@ TEST(StyledTextCost, ATitleWithAGradientOutlineCostsWhatShows)
     }
 }
 
+// The path elements a drawing of a chart whose title is n lines of letters with a gradient
+// outline closes.
+std::uint64_t TitleLinesPathWork(int n)
+{
+    ChartOnHost host;
+    TChartTitle& t = host.chart->Title();
+    t.SetText(std::vector<std::string>(std::size_t(n), "MMMM"));
+    t.Font().SetHeight(-20);
+    t.Font().Gradient()->SetVisible(true);
+    t.Font().Gradient()->SetOutline(true);
+    t.Font().OutLine()->SetVisible(true);
+    const std::uint64_t before = PathElementsClosed();
+    (void)PixelsOf(*host.chart);
+    return PathElementsClosed() - before;
+}
+
+// Lines beyond the chart go through no path: a title of 30,000 lines costs what one of 100,
+// taller than the chart already, does.
+TEST(StyledTextCost, ATitleOfManyLinesCostsWhatShows)
+{
+    const std::uint64_t shown = TitleLinesPathWork(100);
+    ASSERT_GT(shown, 0u) << "the outlined lines went through no path";
+    for (int n : {1000, 30000}) {
+        const std::uint64_t work = TitleLinesPathWork(n);
+        EXPECT_LE(work, shown + shown / 4) << n << " lines";
+    }
+}
+
 // Letters of 20 pixels with an outline and a gradient of one colour, whose span does not show.
 void OutlinedInOneColour(TChartFont& f)
 {
@@ -294,8 +322,13 @@ std::uint64_t TurnedTitlePathWork(int n, int angle, bool onBottomAxis = false)
 TEST(StyledTextCost, ATurnedTitleCostsWhatShows)
 {
     for (int angle : {90, 270, 45, 135, 30}) {
+        ASSERT_GT(TurnedTitlePathWork(10, angle), 0u) << "angle " << angle << ": the turned letters went through no path";
+        // Aslant, a title of 100 letters already pushes the axis' title beyond a chart this
+        // size: none of it shows, and the longer ones may put nothing through a path either.
         const std::uint64_t shown = TurnedTitlePathWork(100, angle);
-        ASSERT_GT(shown, 0u) << "angle " << angle << ": the turned letters went through no path";
+        if (angle == 90 || angle == 270) {
+            ASSERT_GT(shown, 0u) << "angle " << angle;
+        }
         for (int n : {1000, 30000}) {
             const std::uint64_t work = TurnedTitlePathWork(n, angle);
             EXPECT_LE(work, shown + shown / 4) << n << " letters at " << angle;

@@ -66,12 +66,6 @@ struct Row {
 const std::set<std::string>& FailingRows()
 {
     static const std::set<std::string> rows = {
-        "chart title of 30,000 lines with a gradient outline",
-        "pie with no chart on a form beside a chart with a series, other slice legend in radio style, then the pie put in that chart, written and read back",
-        "sub-title of 30,000 lines, gradient outline",
-        "foot of 30,000 lines, gradient outline",
-        "sub-foot of 30,000 lines, gradient outline",
-        "mark of 30,000 lines, gradient outline",
     };
     return rows;
 }
