@@ -246,6 +246,9 @@ void TChartCanvas3D::TextOut(int x, int y, const std::string& text)
     DrawTextAt(x, y, text);
 }
 
+// Lines up to this long are measured whole; longer ones only as far as what shows.
+constexpr std::size_t kShortLine = 64;
+
 // The clip box seen from a line drawn at (x, y) by the font's escapement: the spans of its
 // corners' distances along the line, in the direction it is written, and across it, down
 // from the line. No letter outside these spans reaches into the box, however the line is
@@ -289,7 +292,8 @@ int TChartCanvas3D::LineStart(const std::string& text)
 
 // A line drawn at (x, y) with its shadow and outline lies wholly outside the clip box, so
 // that drawing it can be left out: many lines cost what shows of them. Across the line a
-// font's height either way holds it whatever its vertical alignment.
+// font's height either way holds it whatever its vertical alignment. Along it only a short
+// line is measured: measuring a long one would cost its whole length.
 bool TChartCanvas3D::LineMissesClip(int x, int y, const std::string& text)
 {
     ClipSeen seen;
@@ -301,6 +305,7 @@ bool TChartCanvas3D::LineMissesClip(int x, int y, const std::string& text)
     if (f && f->HasShadow()) margin += std::abs((long long)f->Shadow()->HorizSize()) + std::abs((long long)f->Shadow()->VertSize());
     const double across = double(tm.tmHeight) + double(margin);
     if (seen.acrossHi < -across || seen.acrossLo > across) return true;
+    if (text.size() > kShortLine) return false;
     const double start = LineStart(text);
     return start + TextWidth(text) < seen.alongLo - double(margin) || start > seen.alongHi + double(margin);
 }
@@ -311,8 +316,7 @@ bool TChartCanvas3D::LineMissesClip(int x, int y, const std::string& text)
 // clip box to tell by.
 std::string TChartCanvas3D::ShownRun(int& x, int& y, const std::string& text, int margin)
 {
-    constexpr std::size_t kShort = 64;
-    if (text.size() <= kShort) return text;
+    if (text.size() <= kShortLine) return text;
     ClipSeen seen;
     if (!SeeClipFrom(x, y, seen)) return text;
     auto width = [&](std::size_t n) { return n == 0 ? 0 : TextWidth(text.substr(0, n)); };
