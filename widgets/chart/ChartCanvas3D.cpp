@@ -1,4 +1,12 @@
-// The GDI chart canvas: buffer, state, text, 2D drawing, clipping and the 3D projection.
+// The GDI chart canvas. A map of its parts, in order:
+// - state: the DC's colours, modes and alignment, monochrome, the buffer switch, pixels;
+// - buffer: InitWindow, ShowImage and the bitmap drawn into;
+// - 2D drawing: lines, shapes, pictures, the donut;
+// - text: TextOut with shadow, outline and gradient (DrawStyledText); what of a line can
+//   show (SeeClipFrom, LineMissesClip, ShownRun); zoomed, turned and 3D text;
+// - clipping: rectangles and the cube;
+// - projection: the 3D trigonometry and perspective, 3D to 2D and back;
+// - projected primitives: lines, rectangles, planes and polygons at a depth.
 #include "widgets/chart/ChartCanvas3D.h"
 
 #include <algorithm>
