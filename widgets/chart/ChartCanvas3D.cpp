@@ -289,12 +289,13 @@ bool TChartCanvas3D::SeeClipFrom(int x, int y, ClipSeen& seen)
     return true;
 }
 
-// Where a line starts along itself from the point it is drawn at, by the DC's alignment.
-int TChartCanvas3D::LineStart(const std::string& text)
+// Where a line starts along itself from the point it is drawn at, by the DC's alignment;
+// the line is measured only when the alignment needs it and width (>= 0) is not given.
+int TChartCanvas3D::LineStart(const std::string& text, int width)
 {
     const unsigned h = GetTextAlign() & 6;
     if (h != TA_RIGHT && h != TA_CENTER) return 0;
-    const int w = TextWidth(text);
+    const int w = width >= 0 ? width : TextWidth(text);
     return h == TA_RIGHT ? -w : -(w / 2);
 }
 
@@ -314,8 +315,9 @@ bool TChartCanvas3D::LineMissesClip(int x, int y, const std::string& text)
     const double across = double(tm.tmHeight) + double(margin);
     if (seen.acrossHi < -across || seen.acrossLo > across) return true;
     if (text.size() > kShortLine) return false;
-    const double start = LineStart(text);
-    return start + TextWidth(text) < seen.alongLo - double(margin) || start > seen.alongHi + double(margin);
+    const int width = TextWidth(text);
+    const double start = LineStart(text, width);
+    return start + width < seen.alongLo - double(margin) || start > seen.alongHi + double(margin);
 }
 
 // The characters of a line drawn at (x, y), by the DC's alignment and the font's escapement,

@@ -150,7 +150,7 @@ private:
     std::string ShownRun(int& x, int& y, const std::string& text, int margin);
     struct ClipSeen;
     bool SeeClipFrom(int x, int y, ClipSeen& seen);
-    int LineStart(const std::string& text);
+    int LineStart(const std::string& text, int width = -1);
     bool LineMissesClip(int x, int y, const std::string& text);
     TRect TextRectAt(int x, int y, const std::string& text);
 
