@@ -694,10 +694,12 @@ void TExCustomMemo::SetTopLine(int v)
     if (v < 0) return;
     const int old = topLine_;
     const int vis = GetVisible(1);
+    // Near the end the view keeps half a page of text, but never starts below the line asked:
+    // that line stays in view.
     if (v + vis < lines_->Count())
         topLine_ = v;
     else
-        topLine_ = std::max(0, lines_->Count() - vis / 2);
+        topLine_ = std::min(v, std::max(0, lines_->Count() - vis / 2));
     UpdateBars();
     Invalidate();
     if (v != old && OnTopLeftChanged) OnTopLeftChanged(this);

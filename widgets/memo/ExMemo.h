@@ -185,7 +185,10 @@ public:
     int ParagraphCount() const;
     std::string ParagraphText(int paragraph) const;
     void DeleteSelection() { DeleteSelectionInt(true); }
-    bool HasSelection() const { return selStartX_ != selEndX_ || selStartY_ != selEndY_; }
+    // The selection holds text: its ends are different places in the text (a row's end and
+    // the next row's start, or two columns past a line's end, select nothing). Every key,
+    // command and dialog asks this.
+    bool HasSelection() const;
     // Ordered selection ends.
     void GetSelection(int& sx, int& sy, int& ex, int& ey) const;
     // Anchor at (sx, sy), end at (ex, ey); repaints.
@@ -291,7 +294,7 @@ public:
     bool HasBookmarks() const;
     void GetMemoState(TExMemoSavePos& state) const;
     void ResetMemoState(const TExMemoSavePos& state);
-    bool CanCopy() { return SelLength() > 0; }
+    bool CanCopy() { return HasSelection(); }
     bool CanPaste() { return EditCanModify(); }
     bool IsDelimiter(char ch);
     TAutoCorrect& AutoCorrect() { return autoCorrect_; }

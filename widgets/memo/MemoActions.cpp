@@ -32,7 +32,7 @@ bool TExMemoAction::HandlesTarget(TObject* Target)
     return control_ ? m == control_ : true;
 }
 
-void TExMemoAction::UpdateTarget(TObject* Target) { SetEnabled(GetControl(Target)->SelLength() > 0); }
+void TExMemoAction::UpdateTarget(TObject* Target) { SetEnabled(GetControl(Target)->HasSelection()); }
 
 void TExMemoAction::Notification(TComponent* c, TOperation op)
 {

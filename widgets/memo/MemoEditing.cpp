@@ -77,6 +77,20 @@ void TExCustomMemo::GetSelection(int& sx, int& sy, int& ex, int& ey) const
     }
 }
 
+bool TExCustomMemo::HasSelection() const
+{
+    if (selStartX_ == selEndX_ && selStartY_ == selEndY_) return false;
+    int sx, sy, ex, ey;
+    GetSelection(sx, sy, ex, ey);
+    // Outside the lines: deleting it resets it.
+    if (sy < 0 || ey >= lines_->Count()) return true;
+    // A column past a row's end is its end.
+    sx = std::clamp(sx, 0, lines_->LineLength(sy));
+    ex = std::clamp(ex, 0, lines_->LineLength(ey));
+    if (sy == ey) return sx < ex;
+    return TextPos(sx, sy) != TextPos(ex, ey);
+}
+
 void TExCustomMemo::SetSelection(int sx, int sy, int ex, int ey)
 {
     selStartX_ = sx;
@@ -91,7 +105,7 @@ void TExCustomMemo::SetSelection(int sx, int sy, int ex, int ey)
 
 void TExCustomMemo::ClearSelection()
 {
-    const bool had = HasSelection();
+    const bool had = selStartX_ != selEndX_ || selStartY_ != selEndY_;
     selStartX_ = selEndX_ = FSelCaretX = curX_;
     selStartY_ = selEndY_ = FSelCaretY = curY_;
     if (had) {
@@ -275,12 +289,6 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint, bool replacing)
         return;
     }
     const TPoint before = TextPos(curX_, curY_), from = TextPos(sx, sy), to = TextPos(ex, ey);
-    // Ends at one place in the text (a row's end and the start of the piece after it) select
-    // nothing: nothing is deleted or recorded.
-    if (from == to) {
-        ClearSelection();
-        return;
-    }
     const std::string text = SelText();
     int joinedLength = 0;
     {
@@ -629,8 +637,12 @@ void TExCustomMemo::NewLine()
         lines_->Splice(curY_, cut, length - cut, {});
         lines_->DoInsert(curY_ + 1, indent + right);
         trimmed = TrimParagraphEnd(curY_);
-        // The part moved down ends its paragraph in its last continuation: blanks there go too.
-        if (continued) endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1));
+        // The part moved down ends its paragraph in its last continuation: blanks there go too,
+        // but not the indentation it starts with, as when the line has no continuation.
+        if (continued) {
+            const int moved = ParagraphLength(TextPos(0, curY_ + 1).Y) - int(indent.size());
+            endBlanks += std::size_t(TrimParagraphEnd(curY_ + 1, std::max(0, moved)));
+        }
         curY_ += 1;
         curX_ = int(indent.size());
         ClearSelection();
@@ -757,6 +769,7 @@ void TExCustomMemo::DeleteLine()
     // Joins may have left several markers on the line: all go with it.
     while (whole && markerList_->Markers().MarkerAtLine(before.Y)) markerList_->Markers().RemoveMarker(before.Y);
     const std::string text = LineText(curY_);
+    const bool only = lines_->Count() == 1;
     curX_ = 0;
     {
         const TFlagFor quiet(FNotify, false);
@@ -782,6 +795,7 @@ void TExCustomMemo::DeleteLine()
     const TPoint after = TextPos(curX_, curY_);
     auto entry = std::make_unique<TDeleteLineUndo>(before.X, before.Y, after.X, after.Y, text);
     entry->FPieceAt = whole ? -1 : start.X;
+    entry->FOnlyLine = only;
     RecordUndo(std::move(entry));
     MakeVisible();
 }

@@ -603,7 +603,7 @@ void TExCustomMemo::DropText(int x, int y, const std::string& s)
 
 std::vector<TMemoMenuItem> TExCustomMemo::ContextMenuItems()
 {
-    const bool sel = SelLength() > 0;
+    const bool sel = HasSelection();
     return {
         {"Undo", 5, CanUndo() && !ReadOnly},
         {"Redo", 6, CanRedo() && !ReadOnly},

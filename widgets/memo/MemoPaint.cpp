@@ -256,7 +256,7 @@ void TExCustomMemo::DrawRun(std::string_view text, const TStyle& st, int lineNo,
     int sx, sy, ex, ey;
     GetSelection(sx, sy, ex, ey);
     const bool hidden = hideSelection_ && !Focused() && !FindDialogOpen;
-    if (!hidden && HasSelection() && lineNo >= sy && lineNo <= ey) {
+    if (!hidden && (sx != ex || sy != ey) && lineNo >= sy && lineNo <= ey) {
         const int from = lineNo == sy ? sx : 0, to = lineNo == ey ? ex : INT_MAX;
         a = std::clamp(from - counter, 0, len);
         b = std::clamp(to == INT_MAX ? len : to - counter, a, len);

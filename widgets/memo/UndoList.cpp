@@ -216,8 +216,8 @@ void TDeleteLineUndo::PerformUndo()
     }
     const int y = FMemo->StoredPos(0, FBeforeY).Y;
     if (y < lines->Count()) {
-        // A store left as one empty line takes the text back in that line.
-        if (lines->Count() == 1 && lines->Get(0).empty())
+        // The only line, emptied, takes its text back; a line taken away comes back as one.
+        if (FOnlyLine && lines->Count() == 1 && lines->LineLength(0) == 0)
             lines->DoPut(0, FText);
         else
             lines->DoInsert(y, FText);

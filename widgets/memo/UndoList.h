@@ -97,6 +97,8 @@ public:
     std::unique_ptr<TUndo> Clone() const override { return std::make_unique<TDeleteLineUndo>(*this); }
     // For a piece: the column of its paragraph (the before line) where it began; -1 for a line.
     int FPieceAt = -1;
+    // The line was the only one (emptied, not taken away): its undo fills it again.
+    bool FOnlyLine = false;
 };
 
 // An entry that remembers a selection range, start not after end.
