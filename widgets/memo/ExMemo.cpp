@@ -694,12 +694,14 @@ void TExCustomMemo::SetTopLine(int v)
     if (v < 0) return;
     const int old = topLine_;
     const int vis = GetVisible(1);
-    // Near the end the view keeps half a page of text, but never starts below the line asked:
-    // that line stays in view.
+    // Lines that all fit show from the first; near the end the view keeps half a page of
+    // text, but never starts below the line asked: that line stays in view.
     if (v + vis < lines_->Count())
         topLine_ = v;
+    else if (lines_->Count() <= vis)
+        topLine_ = 0;
     else
-        topLine_ = std::min(v, std::max(0, lines_->Count() - vis / 2));
+        topLine_ = std::min(v, lines_->Count() - vis / 2);
     UpdateBars();
     Invalidate();
     if (v != old && OnTopLeftChanged) OnTopLeftChanged(this);

@@ -144,10 +144,10 @@ void TInsertCharUndo::PerformRedo()
     for (std::size_t i = 0; i < FText.size(); ++i) {
         if (FText[i] != '\r') {
             if (i < FReplaced.size() && FReplaced[i] != 0) {
-                // Typed over again: the character at the caret's place in the text goes first.
+                // Typed over again: the character at the caret's place in the text goes first,
+                // wherever its rows now end (a piece the redo emptied is passed).
                 const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
-                const platform::TPoint p = FMemo->StoredPos(t.X, t.Y);
-                FMemo->DeleteTextAtXY(p.X, p.Y, 1);
+                FMemo->DeleteTextAt(t.X, t.Y, 1);
             }
             FMemo->InsertChar(FText[i]);
             continue;

@@ -121,6 +121,20 @@ std::vector<NoText> Selections()
              m.SetCursor(m.Lines()->LineLength(0), 0);
              m.SetSelection(0, 1, m.Lines()->LineLength(0), 0);
          }},
+        {"a drag from a row's end to the next row's start", {"aaaa bbbb cccc dddd"}, 10,
+         [](TExMemo& m) {
+             const TRect a = m.CellRect(m.Lines()->LineLength(0), 0), b = m.CellRect(0, 1);
+             SendMouse(&m, WM_LBUTTONDOWN, a.Left + 1, a.Top + 2);
+             SendMouse(&m, WM_MOUSEMOVE, b.Left + 1, b.Top + 2, ssLeft);
+             SendMouse(&m, WM_LBUTTONUP, b.Left + 1, b.Top + 2);
+         }},
+        {"a Shift+click from a row's end on the next row's start", {"aaaa bbbb cccc dddd"}, 10,
+         [](TExMemo& m) {
+             m.SetCursor(m.Lines()->LineLength(0), 0);
+             const TRect b = m.CellRect(0, 1);
+             SendMouse(&m, WM_LBUTTONDOWN, b.Left + 1, b.Top + 2, ssShift);
+             SendMouse(&m, WM_LBUTTONUP, b.Left + 1, b.Top + 2, ssShift);
+         }},
         {"two columns past a line's end", {"abc", "def"}, 0,
          [](TExMemo& m) {
              m.SetCursor(3, 0);
@@ -291,8 +305,8 @@ TEST_F(MemoTest, EnterInBlanksGivesTheSameTextWrappedOrNot)
     }
 }
 
-// The top line asked for stays in view: near the end the view keeps half a page of text but
-// starts no lower than asked.
+// The top line asked for stays in view: lines that all fit show from the first, and near the
+// end the view keeps half a page of text but starts no lower than asked.
 TEST_F(MemoTest, TopLineAskedForStaysInView)
 {
     struct Case {
@@ -303,9 +317,13 @@ TEST_F(MemoTest, TopLineAskedForStaysInView)
     const int vis = memo->GetVisible(1);
     ASSERT_GT(vis, 4);
     const Case cases[] = {
-        {vis / 2, 0, 0},                     // fewer lines than half a view
-        {vis - 1, 0, 0},                     // fewer lines than the view
-        {vis - 1, 3, 3 - 3 + std::min(3, std::max(0, vis - 1 - vis / 2))},
+        {vis / 2, 0, 0},  // fewer lines than half a view
+        {vis - 1, 0, 0},  // fewer lines than the view: all show
+        {vis - 1, 3, 0},
+        {vis - 1, vis - 2, 0},
+        {vis, 2, 0},
+        {vis + 1, 2, 2},
+        {vis + 4, vis, std::min(vis, vis + 4 - vis / 2)},
         {100, 50, 50},
         {100, 95, 100 - vis / 2},
         {100, 100 - vis, 100 - vis},

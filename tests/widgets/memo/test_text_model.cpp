@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "MemoFixture.h"
@@ -542,10 +543,28 @@ struct Run {
     {
         for (Tracked* t : {&wrapped, &plain}) {
             const char* who = t == &wrapped ? "wrapped: " : "plain: ";
-            for (int n = 0; t->m->CanUndo() && n < 1000; ++n) t->m->Undo();
+            const bool trace = std::getenv("MEMO_MODEL_TRACE") != nullptr;
+            for (int n = 0; t->m->CanUndo() && n < 1000; ++n) {
+                if (trace) {
+                    TUndo* e = t->m->UndoList()->Get(t->m->UndoList()->Undone());
+                    std::string r;
+                    if (auto* i = dynamic_cast<TInsertCharUndo*>(e)) {
+                        for (char c : i->FReplaced) r += c ? c : '0';
+                        r += " lead " + std::to_string(i->FLeadBlanks) + " trimmed " + std::to_string(i->FTrimmed) + " end " +
+                             std::to_string(i->FTrimmedEnd);
+                    }
+                    std::fprintf(stderr, "  entry %s text \"%s\" replaced \"%s\" before %d,%d after %d,%d\n", typeid(*e).name(),
+                                 e->FText.c_str(), r.c_str(), e->FBeforeX, e->FBeforeY, e->FAfterX, e->FAfterY);
+                }
+                t->m->Undo();
+                if (trace) std::fprintf(stderr, "%sundo: %s caret %s\n", who, Joined(t->Text()).c_str(), Where(t->Caret()).c_str());
+            }
             if (Trimmed(t->Text()) != Trimmed(t->held.front().lines))
                 return std::string(who) + "undo of all " + Joined(t->Text()) + " for " + Joined(t->held.front().lines);
-            for (int n = 0; t->m->CanRedo() && n < 1000; ++n) t->m->Redo();
+            for (int n = 0; t->m->CanRedo() && n < 1000; ++n) {
+                t->m->Redo();
+                if (trace) std::fprintf(stderr, "%sredo: %s caret %s\n", who, Joined(t->Text()).c_str(), Where(t->Caret()).c_str());
+            }
             // The last text an edit left, before later undos.
             int last = int(t->held.size()) - 1;
             if (Trimmed(t->Text()) != Trimmed(t->held[std::size_t(last)].lines))
@@ -648,6 +667,17 @@ std::vector<std::pair<const char*, Script>> Scripted()
     out.push_back({"overwrite after an indented enter",
                    {{"  ab cd ef gh ij"}, 8,
                     {{Op::Overwrite}, {Op::Enter, {5, 0}}, {Op::Type, {2, 1}, {}, "e"}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"overwrite after enter at a line's start",
+                   {{" abcdef"}, 20, {{Op::Overwrite}, {Op::Enter, {0, 0}}, {Op::Type, {0, 1}, {}, "x"}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"overwrite after enter, undone and redone in insert mode",
+                   {{" abcdef"}, 20,
+                    {{Op::Overwrite}, {Op::Enter, {0, 0}}, {Op::Type, {0, 1}, {}, "x"}, {Op::Overwrite}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"overwrite after enter in a wrapped line",
+                   {{" abcdefghijk"}, 11, {{Op::Overwrite}, {Op::Enter, {0, 0}}, {Op::Type, {0, 1}, {}, "x"}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"overwrite undone and redone", {{"abc"}, 20, {{Op::Overwrite}, {Op::Type, {0, 0}, {}, "e"}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"enter before an indented word", {{"    one two"}, 30, {{Op::Enter, {8, 0}}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"enter without auto-indent", {{"    ab"}, 30, {{Op::Indent}, {Op::Enter, {4, 0}}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"ctrl+y of the last line", {{"a", "b", "c"}, 30, {{Op::CtrlY, {0, 2}}, {Op::Undo}, {Op::Redo}, {Op::Undo}}}});
     out.push_back({"overwrite at a row's end",
                    {{"  aaaa bbbb cccc", "dd"}, 8,
                     {{Op::Overwrite}, {Op::Enter, {4, 0}}, {Op::Type, {7, 1}, {}, "eea"}, {Op::Undo}, {Op::Redo}}}});
