@@ -305,12 +305,13 @@ double CpuMs()
 // typed over, and 20 dragged 20 columns to the left), the first keystroke in the middle after
 // the line was loaded, and two keystrokes far apart, at a third and at two thirds of the line,
 // each with its paint there; a keystroke in overwrite mode in the middle and a paste holding a
-// tab in the middle. Each with its paint, then its undo and redo with theirs (the
+// tab in the middle; Enter in the middle, a paste of three lines there, and Ctrl+Y of the
+// line with a short line after it. Each with its paint, then its undo and redo with theirs (the
 // indent's undo and redo take the blanks out and put them in again).
 enum EditPath {
     kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle,
     kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart,
-    kOverwriteMiddle, kPasteTabMiddle
+    kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY
 };
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
@@ -320,8 +321,10 @@ const char* const kPathNames[] = {"keystroke at the end",          "paste at the
                                   "selection cut in the middle",   "selection copied in the middle",
                                   "selection typed over in the middle", "drag and drop in the middle",
                                   "first keystroke in the middle after loading", "keystrokes far apart",
-                                  "keystroke in overwrite mode in the middle", "paste with a tab in the middle"};
-constexpr int kPathCount = 18;
+                                  "keystroke in overwrite mode in the middle", "paste with a tab in the middle",
+                                  "Enter in the middle",           "paste of three lines in the middle",
+                                  "Ctrl+Y of the line (a short line after it)"};
+constexpr int kPathCount = 21;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -360,7 +363,13 @@ void PlaceFor(LongLineView& view, int path, long n, const std::string& line)
     switch (path) {
     case kTypeMiddle:
     case kPasteTabMiddle:
+    case kEnterMiddle:
+    case kPasteLinesMiddle:
     case kPasteMiddle: CaretAt(view, n / 2); break;
+    case kCtrlY:
+        if (m->Lines()->Count() == 1) m->Lines()->Add("end");
+        CaretAt(view, 0);
+        break;
     case kOverwriteMiddle:
         CaretAt(view, n / 2);
         if (!m->Overwrite()) m->DoCommand(platform::VK_INSERT, 0);
@@ -411,6 +420,9 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
     case kPasteEnd:
     case kPasteMiddle: m->InsertText(std::string(100, 'p')); break;
     case kPasteTabMiddle: m->InsertText(std::string(50, 'p') + "\t" + std::string(49, 'p')); break;
+    case kEnterMiddle: m->NewLine(); break;
+    case kPasteLinesMiddle: m->InsertText("first\r\nsecond\r\nthird"); break;
+    case kCtrlY: m->DeleteLine(); break;
     case kDeleteEnd:
     case kDeleteMiddle: m->DeleteSelection(); break;
     case kCutPasteEnd:
@@ -517,7 +529,7 @@ BENCHMARK(BM_LongLineEdit)
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
                    {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
                     kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFarApart,
-                    kOverwriteMiddle, kPasteTabMiddle}})
+                    kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Each iteration of the first keystroke loads the line again and paints its middle (untimed,
