@@ -234,6 +234,21 @@ TEST_F(MemoTest, ReplaceWithASelectionOfNoTextOnlySearches)
     EXPECT_EQ(Paragraphs(*memo), "aaaa bbbb cccc dddd");
     EXPECT_EQ(msgs.shown.size(), 1u);
     EXPECT_FALSE(memo->CanUndo());
+    // Replace all changes nothing and says nothing.
+    memo->SetCursor(0, 0);
+    Key(VK_DOWN);
+    Key(VK_LEFT, ssShift);
+    static_cast<TReplaceDialog*>(dlg.Dialog())->ReplaceAll();
+    EXPECT_EQ(Paragraphs(*memo), "aaaa bbbb cccc dddd");
+    EXPECT_EQ(msgs.shown.size(), 1u);
+    // A selection of text is replaced.
+    dlg.Dialog()->SetFindText("bbbb");
+    memo->SetCursor(0, 0);
+    const TPoint a = memo->StoredPos(5, 0), b = memo->StoredPos(9, 0);
+    memo->SetSelection(a.X, a.Y, b.X, b.Y);
+    ASSERT_EQ(memo->SelText(), "bbbb");
+    static_cast<TReplaceDialog*>(dlg.Dialog())->Replace();
+    EXPECT_EQ(Paragraphs(*memo), "aaaa Q cccc dddd");
 }
 
 // Ctrl+Y and its undo give back exactly the lines there were.

@@ -678,6 +678,8 @@ std::vector<std::pair<const char*, Script>> Scripted()
     out.push_back({"enter before an indented word", {{"    one two"}, 30, {{Op::Enter, {8, 0}}, {Op::Undo}, {Op::Redo}}}});
     out.push_back({"enter without auto-indent", {{"    ab"}, 30, {{Op::Indent}, {Op::Enter, {4, 0}}, {Op::Undo}, {Op::Redo}}}});
     out.push_back({"ctrl+y of the last line", {{"a", "b", "c"}, 30, {{Op::CtrlY, {0, 2}}, {Op::Undo}, {Op::Redo}, {Op::Undo}}}});
+    out.push_back({"a tab in overwrite mode inside the line",
+                   {{"abcdefgh"}, 30, {{Op::Overwrite}, {Op::Type, {1, 0}, {}, "\t"}, {Op::Type, {6, 0}, {}, "\tx"}, {Op::Undo}, {Op::Redo}}}});
     out.push_back({"overwrite at a row's end",
                    {{"  aaaa bbbb cccc", "dd"}, 8,
                     {{Op::Overwrite}, {Op::Enter, {4, 0}}, {Op::Type, {7, 1}, {}, "eea"}, {Op::Undo}, {Op::Redo}}}});
