@@ -84,9 +84,9 @@ bool TExCustomMemo::HasSelection() const
     GetSelection(sx, sy, ex, ey);
     // Outside the lines: deleting it resets it.
     if (sy < 0 || ey >= lines_->Count()) return true;
-    // A column past a row's end is its end.
-    sx = std::clamp(sx, 0, lines_->LineLength(sy));
-    ex = std::clamp(ex, 0, lines_->LineLength(ey));
+    // A column past a row's end is its end. The rows are read as they stand: asking cuts none.
+    sx = std::clamp(sx, 0, lines_->StandingLength(sy));
+    ex = std::clamp(ex, 0, lines_->StandingLength(ey));
     if (sy == ey) return sx < ex;
     return TextPos(sx, sy) != TextPos(ex, ey);
 }

@@ -139,6 +139,9 @@ public:
         Fresh(index);
         return int(Len(std::size_t(index)));
     }
+    // The length of row index as the rows stand: no row is cut first (a query that must not
+    // change the rows, such as whether the selection holds text).
+    int StandingLength(int index) const { return index >= 0 && index < Count() ? int(Len(std::size_t(index))) : 0; }
     // The character at column x of line index (which must hold it), read in place.
     char CharAt(int index, std::size_t x) const;
     // count characters of line index from column from (as far as the line goes), read in place.

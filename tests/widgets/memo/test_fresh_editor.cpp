@@ -649,7 +649,9 @@ TEST(MemoFreshEditor, EveryStepLeavesWhatAFreshEditorShows)
                                           // (a place asked kept over rows a rewrap took away)
                                           20242000, 20242241, 20244393, 20245907, 20247210, 20248216,
                                           20248967, 20248979, 20249616, 20249681, 20249969, 20250837,
-                                          20249751, 30008162, 30005187, 30000547};
+                                          20249751, 30008162, 30005187, 30000547,
+                                          // (asking whether text was selected cut rows left cut short)
+                                          20241488, 20241504, 20242316};
     if (!std::getenv("MEMO_SEED") && !std::getenv("MEMO_RUNS")) seeds.insert(seeds.end(), std::begin(onceFailed), std::end(onceFailed));
     std::printf("first seed %u, %zu sequences\n", base, seeds.size());
     // A long run goes on to its end and counts the sequences that fail (the first 20 shown).
