@@ -32,6 +32,8 @@ class TImageList;
 
 namespace memo {
 
+class TLineTokenizer;
+
 class TExMemoStrings;
 class TExUndoList;
 class TExCustomMemoStyler;
@@ -446,6 +448,11 @@ public:
     void DrawLine(platform::TCanvas* canvas, int lineNo, TStyle& style, TDrawMode mode, const platform::TRect& rect,
                   bool lastDrawn = false);
     void GetUpStyle(int lineNo, TStyle& style);
+    // Leaves style at the end of line lineNo, reading from resume point from (its state) or
+    // from the last of marks past it; with marks, records the end state there.
+    void ReadToLineEnd(int lineNo, TStyle& style, const TLineTokenizer& tok, TTokenMarks* marks, TTokenMark from);
+    // The resume points line lineNo keeps for the start state start and the styler as set, or none.
+    TTokenMarks* KeptMarks(int lineNo, const TStyle& start) const;
     std::string FormatLineNumber(int& x, int number) const;
     void ThemeAdapt();
     virtual void LoadStyle() {}

@@ -64,8 +64,20 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
         const bool carry = lines_->IsCarryLine(l);
         if (l % 20 == 0 || (carry && marked++ % 20 == 0)) SetLineStyle(l, st);
         ++upStyleScans_;
-        bool all = true;
-        tok.Scan(lines_->Stretch(l, 0, std::string_view::npos, all).substr(0), st);
+        // A long line read on screen before keeps resume points: the read goes on from the
+        // last one (an edit of the line keeps those before it).
+        if (TTokenMarks* marks = KeptMarks(l, st)) {
+            if (marks->hasEnd) {
+                st = marks->end;
+            } else {
+                TTokenMark from;
+                from.state = st;
+                ReadToLineEnd(l, st, tok, marks, from);
+            }
+        } else {
+            bool all = true;
+            tok.Scan(lines_->Stretch(l, 0, std::string_view::npos, all).substr(0), st);
+        }
         if (carry) {
             lastScanned = l;
             afterLast = st;
@@ -74,6 +86,27 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
     if (lastScanned >= 0) SetLineStyle(lastScanned + 1, afterLast);
     if (lineNo < lines_->Count()) SetLineStyle(lineNo, st);
     style = st;
+}
+
+void TExCustomMemo::ReadToLineEnd(int lineNo, TStyle& style, const TLineTokenizer& tok, TTokenMarks* marks,
+                                  TTokenMark from)
+{
+    if (marks && !marks->marks.empty() && marks->marks.back().at > from.at) from = marks->marks.back();
+    bool all = true;
+    const TLineText rest = lines_->Stretch(lineNo, from.at > 0 ? from.at - 1 : 0, std::string_view::npos, all);
+    tok.Line(rest, style, nullptr, std::string_view::npos, from, marks ? &marks->marks : nullptr);
+    tokenizedChars_ += (long long)(rest.size() - from.at);
+    if (marks) {
+        marks->hasEnd = true;
+        marks->end = style;
+    }
+}
+
+TTokenMarks* TExCustomMemo::KeptMarks(int lineNo, const TStyle& start) const
+{
+    TLineProp* p = lines_->GetLineProp(lineNo);
+    if (!p || !p->FMarks.valid || !(p->FMarks.start == start) || p->FMarks.setup != tokenizer_->Fingerprint()) return nullptr;
+    return &p->FMarks;
 }
 
 void TExCustomMemo::Paint()
@@ -403,16 +436,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         } else if (marks && marks->hasEnd) {
             style = marks->end;
         } else {
-            TTokenMark last = from;
-            if (marks && !marks->marks.empty() && marks->marks.back().at > last.at) last = marks->marks.back();
-            bool all = true;
-            const TLineText rest = lines_->Stretch(lineNo, last.at > 0 ? last.at - 1 : 0, std::string_view::npos, all);
-            tok.Line(rest, style, nullptr, std::string_view::npos, last, marks ? &marks->marks : nullptr);
-            tokenizedChars_ += (long long)(rest.size() - last.at);
-            if (marks) {
-                marks->hasEnd = true;
-                marks->end = style;
-            }
+            ReadToLineEnd(lineNo, style, tok, marks, from);
         }
     }
     pieceScannedChars_ += (long long)tok.PieceScanned();
