@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Exception.h"
 #include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
@@ -286,6 +287,12 @@ void TFlatRowList::ShowItem(int i)
     if (i < 0 || i >= items_.Count()) return;
     if (i < topIndex_) SetTopIndex(i);
     else if (RowCount() > 0 && i >= topIndex_ + RowCount()) SetTopIndex(i - RowCount() + 1);
+}
+
+TRect TFlatRowList::RowRect(int r) const
+{
+    if (r < 0 || r >= RowCount()) throw base::EListError("List index out of bounds (" + std::to_string(r) + ")");
+    return rows_[std::size_t(r)];
 }
 
 int TFlatRowList::RowAt(int x, int y) const

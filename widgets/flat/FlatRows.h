@@ -109,8 +109,8 @@ public:
     // Scrolls the least that brings item i into view (nothing for an index out of range).
     void ShowItem(int i);
     int RowCount() const { return int(rows_.size()); }
-    // Row r's rectangle, whether or not an item fills it.
-    platform::TRect RowRect(int r) const { return rows_[std::size_t(r)]; }
+    // Row r's rectangle, whether or not an item fills it; EListError for a row that is not there.
+    platform::TRect RowRect(int r) const;
     // The rows that take the pointer's presses; rows without an item do not react.
     int RowAt(int x, int y) const;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FlatTestUtil.h"
+#include "base/Exception.h"
 #include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/flat/FlatListBox.h"
 
@@ -248,6 +249,16 @@ TEST_P(DisabledListShiftCases, MarksStayOnTheirItems)
 
 INSTANTIATE_TEST_SUITE_P(Rows, DisabledListShiftCases, ::testing::ValuesIn(kShiftRows),
                          [](const ::testing::TestParamInfo<ShiftRow>& i) { return std::string(i.param.name); });
+
+// A row that is not there is the list index error.
+TEST_F(FlatTest, RowsOutsideTheListAreTheListIndexError)
+{
+    auto* l = Make<flat::TFlatCheckListBox>();
+    l->SetBounds(10, 10, 150, 137);
+    ASSERT_EQ(l->RowCount(), 7);
+    for (int r : {-1, 7, 100000000}) EXPECT_THROW(l->RowRect(r), base::EListError) << r;
+    EXPECT_NO_THROW(l->RowRect(6));
+}
 
 // The single-selection list box cleared while disabled has nothing selected.
 TEST_F(FlatTest, DisabledListBoxClearedHasNoSelection)
