@@ -191,7 +191,14 @@ TPropInfo& TPropertyList::Integer(const std::string& Name, std::function<std::in
     p.Kind = tkInteger;
     p.OrdType = Type;
     p.GetOrd = std::move(Get);
-    p.SetOrd = std::move(Set);
+    // A value outside the declared type is refused where it is set, so what is written reads.
+    std::int64_t lo = INT32_MIN, hi = INT32_MAX;
+    Range(Type, lo, hi);
+    if (Set)
+        p.SetOrd = [lo, hi, Set = std::move(Set)](std::int64_t v) {
+            if (v < lo || v > hi) throw EReadError("Invalid property value");
+            Set(v);
+        };
     return Add(std::move(p));
 }
 
@@ -203,8 +210,9 @@ TPropInfo& TPropertyList::Integer(const std::string& Name, int& Field, TOrdType 
 
 TPropInfo& TPropertyList::Int64(const std::string& Name, std::int64_t& Field)
 {
-    TPropInfo& p = Integer(Name, [&Field] { return Field; }, [&Field](std::int64_t v) { Field = v; });
+    TPropInfo& p = Integer(Name, [&Field] { return Field; }, nullptr);
     p.Kind = tkInt64;
+    p.SetOrd = [&Field](std::int64_t v) { Field = v; };
     return p;
 }
 
@@ -212,8 +220,8 @@ TPropInfo& TPropertyList::Color(const std::string& Name, std::function<std::int6
                                 std::function<void(std::int64_t)> Set)
 {
     // colours are 32-bit words that may have the top bit set (system colours)
-    TPropInfo& p = Integer(Name, [Get] { return std::int64_t(std::int32_t(std::uint32_t(Get()))); },
-                           [Set](std::int64_t v) { Set(std::int64_t(std::uint32_t(std::int32_t(v)))); });
+    TPropInfo& p = Integer(Name, [Get] { return std::int64_t(std::int32_t(std::uint32_t(Get()))); }, nullptr);
+    p.SetOrd = [Set](std::int64_t v) { Set(std::int64_t(std::uint32_t(std::int32_t(v)))); };
     p.IsColor = true;
     return p;
 }

@@ -210,6 +210,10 @@ void TControl::SetBounds(int l, int t, int w, int h)
     if (Constraints.MaxHeight > 0) h = std::min(h, Constraints.MaxHeight);
     w = std::max({0, w, Constraints.MinWidth});
     h = std::max({0, h, Constraints.MinHeight});
+    // No larger than the size setters take (Published.cpp), so that every size reads back.
+    constexpr int kLargest = 1000000;
+    w = std::min(w, kLargest);
+    h = std::min(h, kLargest);
     if (l == left_ && t == top_ && w == width_ && h == height_) return;
     const bool sized = w != width_ || h != height_, moved = l != left_ || t != top_;
     if (parent_ && !parent_->aligning_) {

@@ -64,13 +64,20 @@ void TBitmap::SetSize(int w, int h)
     w = std::max(0, w);
     h = std::max(0, h);
     if (w == GetWidth() && h == GetHeight()) return;
+    QImage img;
+    if (w > 0 && h > 0) {
+        img = QImage(w, h, QImage::Format_RGB32);
+        // A size whose pixels cannot be had is refused: the picture keeps the size it has.
+        if (img.isNull())
+            throw base::EOutOfMemory("Out of system resources: a picture of " + std::to_string(w) + " x " +
+                                     std::to_string(h) + " pixels cannot be made");
+    }
     impl_->emptyWidth = w;
     impl_->emptyHeight = h;
     if (w == 0 || h == 0) {
         impl_->image = QImage();
     } else {
         // New area is white; what fits of the old picture stays.
-        QImage img(w, h, QImage::Format_RGB32);
         img.fill(Qt::white);
         if (!impl_->image.isNull()) {
             QPainter p(&img);

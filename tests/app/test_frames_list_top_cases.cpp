@@ -68,6 +68,8 @@ protected:
     }
 };
 
+class FramesListTopCasesWindow : public FramesListTopCases {};
+
 TEST_P(FramesListTopCases, TheListShowsItsLines)
 {
     const FramesRow& r = GetParam();
@@ -119,5 +121,42 @@ TEST_P(FramesListTopCases, TheListShowsItsLines)
 
 INSTANTIATE_TEST_SUITE_P(Rows, FramesListTopCases, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<FramesRow>& i) { return std::string(i.param.name); });
+
+// The reproduction through the window: 60 frames wheeled to the end, the window made taller.
+// The list's top line comes back so that every row shows a frame, as a list made at that size
+// and scrolled to the end does.
+TEST_F(FramesListTopCasesWindow, AWindowMadeTallerShowsFramesInEveryRow)
+{
+    main->SetBounds(main->Left(), main->Top(), 700, 500);
+    LoadHull([&](core::Hullform& h) { MakeTwoAppendages(h, 60, 3); });
+    platform::Application->ProcessMessages();
+    OpenFramesPage();
+    flat::TFlatCheckListBox* list = main->FramesListBox;
+    ASSERT_EQ(list->Items().Count(), 60);
+    for (int k = 0; k < 30; ++k) list->Perform(platform::WM_MOUSEWHEEL, platform::MakeWParam(0, -120), 0);
+    const int rowsBefore = list->RowCount();
+    ASSERT_EQ(list->TopIndex(), 60 - rowsBefore);
+    main->SetBounds(main->Left(), main->Top(), 700, 950);
+    platform::Application->ProcessMessages();
+    ASSERT_GT(list->RowCount(), rowsBefore) << "the list did not grow with the window";
+    EXPECT_EQ(list->TopIndex(), std::max(0, 60 - list->RowCount()));
+    auto bmp = platform::PaintToBitmap(list);
+    const int shown = std::min(list->RowCount(), 60 - list->TopIndex());
+    for (int row = 0; row < list->RowCount(); ++row) {
+        const platform::TRect rr = list->RowRect(row);
+        int ink = 0;
+        for (int y = rr.Top; y < rr.Bottom; ++y)
+            for (int x = rr.Left; x < rr.Right; ++x)
+                ink += (platform::ColorToRGB(bmp->Canvas()->Pixel(x, y)) & 0xFFFFFF) !=
+                       (platform::ColorToRGB(list->ColorItemsRect()) & 0xFFFFFF);
+        if (row < shown)
+            EXPECT_GT(ink, 0) << "row " << row << " shows no frame";
+        else
+            EXPECT_EQ(ink, 0) << "row " << row;
+    }
+    // Frame 0 is in reach again.
+    for (int k = 0; k < 30; ++k) list->Perform(platform::WM_MOUSEWHEEL, platform::MakeWParam(0, 120), 0);
+    EXPECT_EQ(list->TopIndex(), 0);
+}
 
 }  // namespace

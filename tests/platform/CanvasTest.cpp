@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "base/Exception.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/TestRig.h"
@@ -1228,5 +1229,34 @@ TEST(CanvasFill, SolidRectanglesMatchTheGeneralPathPixelForPixel)
                 if (x != 34 || y != 26) {
                     ASSERT_EQ(fast->Canvas()->Pixel(x, y), general->Canvas()->Pixel(x, y)) << x << "," << y << " " << brush;
                 }
+    }
+}
+
+// A picture whose pixels cannot be had is refused with a clear error: it keeps the size and
+// the pixels it had, so no size is reported without its scan lines.
+TEST(Canvas, ABitmapRefusesASizeItCannotMake)
+{
+    EnsurePlatform();
+    const struct {
+        int w, h;
+    } rows[] = {{1000000, 1000000}, {1000000, 300000}, {300000, 1000000}};
+    for (const auto& r : rows) {
+        TBitmap b(10, 10);
+        b.Canvas()->SetPixel(3, 4, TColor(0x123456));
+        try {
+            b.SetSize(r.w, r.h);
+            ADD_FAILURE() << r.w << " x " << r.h << " accepted";
+        } catch (const base::EOutOfMemory& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be made"), std::string::npos);
+        }
+        EXPECT_EQ(b.Width(), 10);
+        EXPECT_EQ(b.Height(), 10);
+        EXPECT_FALSE(b.Empty());
+        EXPECT_NE(b.ScanLine(9), nullptr);
+        EXPECT_EQ(b.Canvas()->Pixel(3, 4), TColor(0x123456));
+        TBitmap fresh;
+        EXPECT_THROW(fresh.SetSize(r.w, r.h), base::EOutOfMemory);
+        EXPECT_EQ(fresh.Width(), 0);
+        EXPECT_TRUE(fresh.Empty());
     }
 }

@@ -1,6 +1,8 @@
 // Axis lists, custom axes, axis pens, the axis title, custom labels and copying an axis.
 #include <algorithm>
 
+#include "base/Exception.h"
+#include "base/StrUtils.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartAxisPanel.h"
 #include "widgets/chart/ChartFont.h"
@@ -8,6 +10,14 @@
 namespace chart {
 
 using namespace platform;
+
+namespace {
+// The list index error for an index outside 0 .. count - 1.
+void CheckListIndex(int index, int count)
+{
+    if (index < 0 || index >= count) throw base::EListError(base::Format("List index out of bounds (%d)", index));
+}
+}  // namespace
 
 TChartAxisPen::TChartAxisPen(TNotifyEvent change) : TChartPen(std::move(change))
 {
@@ -99,6 +109,12 @@ TAxisItems::TAxisItems(TChartAxis* axis) : axis_(axis)
 
 TAxisItems::~TAxisItems() = default;
 
+TAxisItem* TAxisItems::Get(int i) const
+{
+    CheckListIndex(i, Count());
+    return items_[std::size_t(i)].get();
+}
+
 TAxisItem* TAxisItems::Add(double value)
 {
     auto item = std::make_unique<TAxisItem>(this, axis_->ParentChart());
@@ -128,6 +144,12 @@ void TAxisItems::Clear()
 }
 
 // ---------------------------------------------------------------- lists
+
+TChartAxis* TChartAxes::Get(int i) const
+{
+    CheckListIndex(i, Count());
+    return items_[std::size_t(i)];
+}
 
 int TChartAxes::IndexOf(const TChartAxis* a) const
 {
@@ -162,32 +184,33 @@ void TChartAxes::SetBehind(bool v) { chart_->SetAxisBehind(v); }
 bool TChartAxes::GetVisible() const { return chart_->AxisVisible(); }
 void TChartAxes::SetVisible(bool v) { chart_->SetAxisVisible(v); }
 
-TChartCustomAxes::~TChartCustomAxes() { Clear(); }
+TChartAxis* TChartCustomAxes::Add() { return new TChartAxis(chart_); }
 
-TChartAxis* TChartCustomAxes::Add()
+int TChartCustomAxes::Count() const { return std::max(0, chart_->AxisList().Count() - TChartAxes::kStandard); }
+
+TChartAxis* TChartCustomAxes::Get(int i) const
 {
-    items_.push_back(std::make_unique<TChartAxis>(chart_));
-    TStreamDefaults::Keep(*items_.back());
-    return items_.back().get();
+    CheckListIndex(i, Count());
+    return chart_->AxisList().Get(TChartAxes::kStandard + i);
 }
 
-void TChartCustomAxes::Delete(int i) { items_.erase(items_.begin() + i); }
+void TChartCustomAxes::Delete(int i) { delete Get(i); }
 
 void TChartCustomAxes::Clear()
 {
-    while (!items_.empty()) items_.pop_back();
+    while (Count() > 0) delete Get(Count() - 1);
 }
 
 void TChartCustomAxes::ResetScales(const TChartAxis& axis)
 {
-    for (auto& a : items_)
-        if (a->MasterAxis() == &axis) a->SetMinMax(axis.Minimum(), axis.Maximum());
+    for (int i = 0; i < Count(); ++i)
+        if (TChartAxis* a = Get(i); a->MasterAxis() == &axis) a->SetMinMax(axis.Minimum(), axis.Maximum());
 }
 
 void TChartCustomAxes::Assign(const TChartCustomAxes& source)
 {
     Clear();
-    for (const auto& a : source.items_) Add()->Assign(*a);
+    for (int i = 0; i < source.Count(); ++i) Add()->Assign(*source.Get(i));
 }
 
 // ---------------------------------------------------------------- copying

@@ -62,6 +62,8 @@ TChartAxis::TChartAxis(TCustomAxisPanel* chart) : chart_(chart)
     valuesFormat_ = ChartMsg_DefValueFormat;
     SetCalcPosValue();
     chart_->AxisList().Add(this);
+    // A custom axis, however made, streams against the defaults it was made with.
+    if (chart_->AxisList().Count() > TChartAxes::kStandard) TStreamDefaults::Keep(*this);
 }
 
 TChartAxis::~TChartAxis()

@@ -98,7 +98,7 @@ public:
     TAxisItem* Add(double value, const std::string& text);
     void CopyFrom(const TAxisItems& source);
     void Clear();
-    TAxisItem* Get(int i) const { return items_[std::size_t(i)].get(); }
+    TAxisItem* Get(int i) const;  // EListError out of range
     int Count() const { return int(items_.size()); }
     TChartShape& Format() { return *format_; }
     TChartAxis* Axis() const { return axis_; }
@@ -409,8 +409,9 @@ public:
 // Every axis of a chart in creation order: the six built-in ones, then the custom ones.
 class TChartAxes {
 public:
+    static constexpr int kStandard = 6;
     explicit TChartAxes(TCustomAxisPanel* chart) : chart_(chart) {}
-    TChartAxis* Get(int i) const { return items_[std::size_t(i)]; }
+    TChartAxis* Get(int i) const;  // EListError out of range
     TChartAxis* operator[](int i) const { return Get(i); }
     int Count() const { return int(items_.size()); }
     int IndexOf(const TChartAxis* a) const;
@@ -440,15 +441,15 @@ private:
     bool fastCalc_ = false;
 };
 
-// The chart's extra axes; it owns them.
+// The chart's extra axes: a view of its axis list past the standard ones, however they were
+// made. The chart frees them (Clear); freeing one alone takes it out of both.
 class TChartCustomAxes {
 public:
     explicit TChartCustomAxes(TCustomAxisPanel* chart) : chart_(chart) {}
-    ~TChartCustomAxes();
     TChartAxis* Add();
-    TChartAxis* Get(int i) const { return items_[std::size_t(i)].get(); }
-    void Put(int i, const TChartAxis& a) { items_[std::size_t(i)]->Assign(a); }
-    int Count() const { return int(items_.size()); }
+    TChartAxis* Get(int i) const;  // EListError out of range
+    void Put(int i, const TChartAxis& a) { Get(i)->Assign(a); }
+    int Count() const;
     void Delete(int i);
     void Clear();
     void ResetScales(const TChartAxis& axis);
@@ -456,7 +457,6 @@ public:
 
 private:
     TCustomAxisPanel* chart_;
-    std::vector<std::unique_ptr<TChartAxis>> items_;
 };
 
 }  // namespace chart

@@ -87,7 +87,9 @@ void ChartBlendBitmaps(double percent, TBitmap& a, TBitmap& b, TPoint origin)
     const int f = 100 - ChartRound(percent);
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* ra = a.ScanLine(y);
-        std::uint32_t* rb = b.ScanLine(origin.Y + y) + origin.X;
+        std::uint32_t* rb = b.ScanLine(origin.Y + y);
+        if (!ra || !rb) return;
+        rb += origin.X;
         for (int x = 0; x < w; ++x) {
             std::uint32_t pb = rb[x];
             if ((pb & 0xFFFFFF) == 0xFFFFFF) pb = (pb & 0xFF00FFFF) | 0x00FE0000;  // red 254

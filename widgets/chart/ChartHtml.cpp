@@ -218,7 +218,7 @@ private:
             const int before = int(fonts_.size());
             SaveFont();
             f.SetSize(f.Size() / 2);
-            const int shift = u == "<SUB>" ? c_.GetFontHeight() / 2 : -(c_.GetFontHeight() / 2);
+            const int shift = u == "<SUB>" ? c_.GetFontHeight() : -(c_.GetFontHeight() / 2);
             fonts_[std::size_t(before)].shift = shift;
             y_ += shift;
         } else if (u == "</SUB>" || u == "</SUPER>" || u == "</PRE>" || u.rfind("</FONT", 0) == 0) {

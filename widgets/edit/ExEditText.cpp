@@ -189,8 +189,9 @@ bool TRangeList::StrToList(const std::string& text)
     auto range = [&](const std::string& part) {
         const std::size_t dash = part.find('-');
         long long a = 0, b = 0;
-        if (!base::TryStrToInt(part.substr(0, dash), a) || !base::TryStrToInt(part.substr(dash + 1), b) ||
-            a < INT32_MIN || b > INT32_MAX) {
+        auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+        if (!base::TryStrToInt(part.substr(0, dash), a) || !base::TryStrToInt(part.substr(dash + 1), b) || !fits(a) ||
+            !fits(b)) {
             ok = false;
             return;
         }

@@ -70,6 +70,13 @@ void TFlatCheckListBox::ItemsChanged()
     Invalidate();
 }
 
+void TFlatCheckListBox::FollowItems(const std::function<int(int)>& where)
+{
+    checks_.Remap(where);
+    const int idx = itemIndex_ < 0 ? -1 : where(itemIndex_);
+    if (idx != itemIndex_) itemIndex_ = idx;
+}
+
 void TFlatCheckListBox::ClearMarks()
 {
     checks_.Clear();

@@ -34,6 +34,7 @@ protected:
     void PaintRows(platform::TCanvas* c) override;
     void ItemsChanged() override;
     void ClearMarks() override;
+    void FollowItems(const std::function<int(int)>& where) override;
 
 private:
     TItemMarks checks_;

@@ -54,6 +54,13 @@ void TFlatListBox::SetMultiSelect(bool value)
     if (value) ChangeIndex(0);
 }
 
+void TFlatListBox::FollowItems(const std::function<int(int)>& where)
+{
+    selection_.Remap(where);
+    const int idx = itemIndex_ < 0 ? -1 : where(itemIndex_);
+    if (idx != itemIndex_) ChangeIndex(idx);
+}
+
 void TFlatListBox::ClearMarks()
 {
     selection_.Clear();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Exception.h"
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "platform/system/Thread.h"
@@ -25,6 +27,57 @@ bool TItemMarks::Set(int i, bool v)
     return true;
 }
 
+void TItemMarks::Remap(const std::function<int(int)>& where)
+{
+    std::vector<bool> old;
+    old.swap(bits_);
+    for (int i = 0; i < int(old.size()); ++i)
+        if (old[std::size_t(i)]) Set(where(i), true);
+}
+
+namespace {
+// Where index i goes when delta items are inserted (delta > 0) or deleted at at.
+int Shifted(int i, int at, int delta)
+{
+    if (i < at) return i;
+    if (delta < 0 && i < at - delta) return -1;
+    return i + delta;
+}
+}  // namespace
+
+void TRowItems::Move(int from, int to)
+{
+    if (from != to && from >= 0 && from < Count() && to >= 0 && to < Count() && OnMove) OnMove(from, to);
+    moving_ = true;
+    base::ScopeExit done([&] { moving_ = false; });
+    base::TStringList::Move(from, to);
+}
+
+void TRowItems::Insert(int index, const std::string& s)
+{
+    if (!Sorted() && index >= 0 && index <= Count()) Shift(index, 1);
+    base::TStringList::Insert(index, s);
+}
+
+void TRowItems::Delete(int index)
+{
+    if (index >= 0 && index < Count()) Shift(index, -1);
+    base::TStringList::Delete(index);
+}
+
+void TRowItems::Clear()
+{
+    Shift(0, -Count());
+    base::TStringList::Clear();
+}
+
+int TRowItems::Add(const std::string& s)
+{
+    int at = Count();
+    if (Sorted() && !(Find(s, at) && Duplicates() != base::TDuplicates::dupAccept)) Shift(at, 1);
+    return base::TStringList::Add(s);
+}
+
 int TItemMarks::Count() const { return int(std::count(bits_.begin(), bits_.end(), true)); }
 
 TRepeatTimer::TRepeatTimer() : timer(std::make_unique<TTimer>(nullptr))
@@ -44,8 +97,14 @@ TFlatRowList::TFlatRowList(TComponent* AOwner, TRepeatTimer* repeat) : TCustomCo
     SetTabStop(true);
     SetColor(0xE1EAEB);
     SetParentColor(true);
+    items_.OnShift = [this](int at, int delta) {
+        if (!Enabled()) FollowItems([=](int i) { return Shifted(i, at, delta); });
+    };
+    items_.OnMove = [this](int from, int to) {
+        if (!Enabled()) FollowItems([=](int i) { return i == from ? to : Shifted(Shifted(i, from, -1), to, 1); });
+    };
     items_.OnChange = [this](base::TStringList&) {
-        topIndex_ = std::min(topIndex_, LastTopIndex());
+        KeepTopInRange();
         ItemsChanged();
     };
     wheelMessage_ = RegisterWindowMessage("MSWHEEL_ROLLMSG");
@@ -54,6 +113,8 @@ TFlatRowList::TFlatRowList(TComponent* AOwner, TRepeatTimer* repeat) : TCustomCo
 TFlatRowList::~TFlatRowList()
 {
     items_.OnChange = nullptr;
+    items_.OnShift = nullptr;
+    items_.OnMove = nullptr;
     ReleaseRepeat();
 }
 
@@ -80,8 +141,11 @@ void TFlatRowList::SetItemsRect()
     rows_.clear();
     int y = client.Top + (scrollBars_ ? 13 : 3);
     for (int r = 0; r < count; ++r, y += pitch) rows_.push_back(Rect(client.Left + 3, y, client.Right - 3, y + itemHeight_));
+    KeepTopInRange();
     Invalidate();
 }
+
+void TFlatRowList::KeepTopInRange() { topIndex_ = std::clamp(topIndex_, 0, LastTopIndex()); }
 
 void TFlatRowList::SnapHeight()
 {
@@ -223,6 +287,12 @@ void TFlatRowList::ShowItem(int i)
     if (i < 0 || i >= items_.Count()) return;
     if (i < topIndex_) SetTopIndex(i);
     else if (RowCount() > 0 && i >= topIndex_ + RowCount()) SetTopIndex(i - RowCount() + 1);
+}
+
+TRect TFlatRowList::RowRect(int r) const
+{
+    if (r < 0 || r >= RowCount()) throw base::EListError("List index out of bounds (" + std::to_string(r) + ")");
+    return rows_[std::size_t(r)];
 }
 
 int TFlatRowList::RowAt(int x, int y) const

@@ -3,6 +3,7 @@
 // frame, optional arrow strips at the top and bottom instead of a scroll bar, the keys and
 // the wheel that move the view, and the marks kept per item.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     bool Set(int i, bool v);
     bool CanHold(int i) const { return i >= 0 && (limit_ <= 0 || i < limit_); }
     void Clear() { bits_.clear(); }
+    // Each flag goes to the index where(i) (none for -1): flags follow their items.
+    void Remap(const std::function<int(int)>& where);
     int Count() const;
 
 private:
@@ -33,6 +36,26 @@ private:
 };
 
 class TFlatRowList;
+
+// The items of a row list: tells the list where items come and go before it hears of the
+// change, so that what it keeps per item can follow the items.
+class TRowItems : public base::TStringList {
+public:
+    void Insert(int index, const std::string& s) override;
+    void Delete(int index) override;
+    void Clear() override;
+    int Add(const std::string& s) override;
+    void Move(int from, int to) override;
+    std::function<void(int at, int delta)> OnShift;
+    std::function<void(int from, int to)> OnMove;
+
+private:
+    void Shift(int at, int delta)
+    {
+        if (OnShift && delta != 0 && !moving_) OnShift(at, delta);
+    }
+    bool moving_ = false;
+};
 
 // The timer that repeats a press on an arrow strip, and the list it scrolls.
 struct TRepeatTimer {
@@ -58,6 +81,10 @@ public:
     TFlatBiDiMode BiDiMode() const { return biDiMode_; }
     void SetBiDiMode(TFlatBiDiMode m);
 
+    // Brings the top item back within 0 .. LastTopIndex(); every change of the items, the
+    // size, the item height or the strips ends here.
+    void KeepTopInRange();
+
     // Takes a copy of list, each line trimmed of blanks and control characters (in list
     // too); a list longer than ItemLimit is refused.
     void SetItems(base::TStrings& list);
@@ -82,8 +109,8 @@ public:
     // Scrolls the least that brings item i into view (nothing for an index out of range).
     void ShowItem(int i);
     int RowCount() const { return int(rows_.size()); }
-    // Row r's rectangle, whether or not an item fills it.
-    platform::TRect RowRect(int r) const { return rows_[std::size_t(r)]; }
+    // Row r's rectangle, whether or not an item fills it; EListError for a row that is not there.
+    platform::TRect RowRect(int r) const;
     // The rows that take the pointer's presses; rows without an item do not react.
     int RowAt(int x, int y) const;
 
@@ -114,6 +141,9 @@ protected:
     virtual void PaintRows(platform::TCanvas* c) = 0;
     // A change of Items; the top item is already back in range.
     virtual void ItemsChanged() = 0;
+    // Items inserted, deleted or moved, before ItemsChanged: the item at index i is now at
+    // where(i) (-1: deleted). A disabled list's marks follow their items.
+    virtual void FollowItems(const std::function<int(int)>& where) = 0;
     // Drops the marks kept per item (checks, selection), enabled or not: a change of the
     // items' order leaves none on another item.
     virtual void ClearMarks() = 0;
@@ -134,7 +164,7 @@ private:
     void SnapHeight();
     TRepeatTimer* repeat_;
     bool scrollingDown_ = false;
-    base::TStringList items_;
+    TRowItems items_;
     std::vector<platform::TRect> rows_;
     int itemHeight_ = 17;
     bool scrollBars_ = false;

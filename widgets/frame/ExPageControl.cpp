@@ -63,11 +63,8 @@ TExTabSheet::TExTabSheet(TComponent* AOwner) : TCustomControl(AOwner)
 
 TExTabSheet::~TExTabSheet()
 {
-    if (control_) {
-        TExPageControl* c = control_;
-        std::erase_if(c->closed_, [this](const auto& e) { return e.second == this; });
-        if (!c->destroying_) c->RemovePage(this);
-    }
+    while (!closedIn_.empty()) closedIn_.back()->ForgetClosed(this);
+    if (control_ && !control_->destroying_) control_->RemovePage(this);
 }
 
 void TExTabSheet::SetExPageControl(TExPageControl* value)
@@ -296,6 +293,7 @@ TExPageControl::~TExPageControl()
     destroying_ = true;
     for (TExTabSheet* p : pages_) p->control_ = nullptr;
     pages_.clear();
+    while (!closed_.empty()) ForgetClosed(closed_.back().second);
     SetImages(nullptr);
 }
 
@@ -800,7 +798,7 @@ void TExPageControl::CloseActiveTab()
     if (FreeOnClose) {
         delete sheet;
     } else {
-        closed_.emplace_back(sheet->Name(), sheet);
+        RememberClosed(sheet);
         sheet->SetExPageControl(nullptr);
     }
     if (!next) {
@@ -836,6 +834,19 @@ bool TExPageControl::IsOnButton(int pageIndex, int x, int y) const
         b = Rect(r.Left + 2, r.Top + 2, r.Left + 14, r.Top + 13);
     }
     return PtInRect(b, Point(x, y));
+}
+
+void TExPageControl::RememberClosed(TExTabSheet* sheet)
+{
+    closed_.emplace_back(sheet->Name(), sheet);
+    if (std::find(sheet->closedIn_.begin(), sheet->closedIn_.end(), this) == sheet->closedIn_.end())
+        sheet->closedIn_.push_back(this);
+}
+
+void TExPageControl::ForgetClosed(TExTabSheet* sheet)
+{
+    std::erase_if(closed_, [sheet](const auto& e) { return e.second == sheet; });
+    std::erase(sheet->closedIn_, this);
 }
 
 bool TExPageControl::OpenClosedTab(const std::string& name)

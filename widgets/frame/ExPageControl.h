@@ -108,6 +108,8 @@ private:
     void UpdateTabShowing();
     void ApplyCaption();
 
+    // The controls whose closed lists hold this sheet.
+    std::vector<TExPageControl*> closedIn_;
     TExPageControl* control_ = nullptr;
     bool tabShowing_ = false;
     std::string measuring_;
@@ -255,6 +257,10 @@ private:
     friend class TTabMargin;
     void InsertPage(TExTabSheet* page);
     void RemovePage(TExTabSheet* page);
+    // The closed list and the sheets in it know of each other; a freed sheet or a freed
+    // control leaves the other.
+    void RememberClosed(TExTabSheet* sheet);
+    void ForgetClosed(TExTabSheet* sheet);
     // The platform tab of a sheet: added at its tab index, deleted (the selection staying
     // at that index, or the last tab), moved between tab indexes.
     void InsertTab(TExTabSheet* page);

@@ -70,6 +70,8 @@ public:
     void SetVisible(bool v);
     int Height() const { return height_; }
     void SetHeight(int v);
+    // Stores the height without the change notice (the styler's styles that give none).
+    void StoreHeight(int v) { height_ = v; }
     const std::string& Text() const { return text_; }
     void SetText(const std::string& v);
     platform::TFont& Font() { return *font_; }

@@ -143,7 +143,7 @@ int TCustomExPanel::ButtonSize() const
 {
     int size = 12;
     if (!caption_->CloseMinGlyph()->Empty() && !caption_->CloseMaxGlyph()->Empty()) size = caption_->CloseMinGlyph()->Width();
-    if (!caption_->MinGlyph()->Empty() && !caption_->MaxGlyph()->Empty()) size = caption_->MinGlyph()->Width();
+    if (!caption_->MinGlyph()->Empty() && !caption_->MaxGlyph()->Empty()) size = caption_->MaxGlyph()->Width();
     return size;
 }
 

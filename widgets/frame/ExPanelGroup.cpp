@@ -78,8 +78,9 @@ TExPanelGroup::~TExPanelGroup()
 void TExPanelGroup::Notification(TComponent* AComponent, TOperation Operation)
 {
     // A panel that goes away (closed with FreeOnClose, or freed by its owner) leaves the list.
-    if (Operation == opRemove)
-        std::erase_if(panels_, [AComponent](TCustomExPanel* p) { return static_cast<TComponent*>(p) == AComponent; });
+    if (Operation == opRemove &&
+        std::erase_if(panels_, [AComponent](TCustomExPanel* p) { return static_cast<TComponent*>(p) == AComponent; }))
+        Renumber();
     TExPanel::Notification(AComponent, Operation);
 }
 
@@ -442,7 +443,7 @@ void TExPanelStyler::SetStyle(TExPanelStyle s)
         cap.Font().SetName("Verdana"), cap.Font().SetColor(clHighlightText);
         st.BevelOuter = bvNone, st.BorderShadow = true;
         cap.SetColor(clHighlight), cap.SetColorTo(TColor(0xFF0000)), cap.SetShadeType(stNormal);
-        cap.SetVisible(true), cap.SetIndent(2);
+        cap.SetVisible(true), cap.SetIndent(2), cap.StoreHeight(20);
         break;
     case psFlat:
         st.Color = clBtnFace, st.ColorTo = clNone;
@@ -459,7 +460,7 @@ void TExPanelStyler::SetStyle(TExPanelStyle s)
         st.BevelOuter = bvNone, st.BorderShadow = true;
         cap.SetColor(clWhite), cap.SetColorTo(clNone), cap.SetShadeType(stRMetal);
         cap.SetShadeGrain(32), cap.SetShadeLight(255);
-        cap.SetVisible(true), cap.SetIndent(4);
+        cap.SetVisible(true), cap.SetIndent(4), cap.StoreHeight(20);
         break;
     case psClassic:
         st.Color = clBtnFace, st.ColorTo = clNone;

@@ -123,6 +123,19 @@ TEST(ChartHtml, SubscriptGoesDownAndComesBack)
     EXPECT_NEAR(h.second, o.second, 2);
     const auto two = rows(5 + wH, 5 + wH + wTwo);
     EXPECT_GT(two.second, h.second);  // below the line
+    // One small font height below a small "2" set in the line without the shift.
+    Surface t(200, 80);
+    t.canvas.Font().SetSize(8);
+    const int small = t.canvas.GetFontHeight();
+    t.canvas.Font().SetSize(16);
+    t.canvas.Font().SetColor(clBlack);
+    HtmlTextOut(t.canvas, 5, 5, "H<FONT SIZE=8>2</FONT>O");
+    int top = 1000, bottom = -1;
+    for (int x = 5 + wH; x < 5 + wH + wTwo; ++x)
+        for (int y = 0; y < 80; ++y)
+            if ((t(x, y) & 0xFF) < 0x80) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_EQ(two.first, top + small);
+    EXPECT_EQ(two.second, bottom + small);
 }
 
 TEST(ChartHtml, ErrorsAndImages)

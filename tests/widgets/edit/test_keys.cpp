@@ -1,6 +1,7 @@
 // The typed edit's key filter, navigation around prefix and suffix, and paste rules.
 #include "EditFixture.h"
 
+#include <fstream>
 #include <vector>
 
 #include "platform/system/Clipboard.h"
@@ -190,6 +191,33 @@ TEST_F(EditTest, KeepsItsTextInTheIniStore)
     EXPECT_EQ(again->Text(), "2.5 m");
     // The folder goes with the test, before the form's teardown would save into it.
     e->Persistence.Enable = again->Persistence.Enable = false;
+}
+
+// A damaged history count reads as none: loading ends at once and still reads the text.
+TEST_F(EditTest, ADamagedHistoryCountReadsAsItsDefault)
+{
+    testsupport::TempDir dir;
+    const std::string ini = dir.file("edits.ini");
+    const struct {
+        const char* count;
+        int entries;
+    } rows[] = {{"9999999999999", 0}, {"2147483647", 0}, {"abc", 0}, {"-5", 0}, {"2", 2}};
+    for (const auto& r : rows) {
+        std::ofstream(ini) << "[Fields]\nLOOKUPCOUNT=" << r.count
+                           << "\nLOOKUPDISPL1=one\nLOOKUPDISPL2=two\nLOOKUPVAL1=1\nLOOKUPVAL2=2\nDraughtEdit=7\n";
+        TExEdit* again = New(10, 100);
+        again->SetName("DraughtEdit");
+        again->Persistence.Enable = true;
+        again->Persistence.Key = ini;
+        again->Persistence.Section = "Fields";
+        again->Lookup.Enabled = true;
+        again->Lookup.History = true;
+        again->LoadPersist();
+        EXPECT_EQ(again->Lookup.DisplayList->Count(), r.entries) << r.count;
+        EXPECT_EQ(again->Lookup.ValueList->Count(), r.entries) << r.count;
+        EXPECT_EQ(again->Text(), "7") << r.count;
+        again->Persistence.Enable = false;
+    }
 }
 
 TEST_F(EditTest, ARefusedSaveIsReportedAndLeavesTheFileAsItWas)

@@ -68,7 +68,9 @@ TEST(RangeList, ReadsAndWritesRanges)
         const char* back;
     } cases[] = {{"1,3-5;8", true, "1,3-5,8"}, {"1,x,4", false, "1,4"}, {"5-3", true, ""}, {"", true, ""},
                  {"2,2,1", true, "1-2"},        {"7-", false, ""},     {"1-2000000000", false, ""},
-                 {"1-100000", true, "1-100000"}};
+                 {"1-100000", true, "1-100000"}, {"99999999999-1", false, ""}, {"1-99999999999", false, ""},
+                 {"-99999999999-1", false, ""}, {"2147483647", true, "2147483647"}, {"2147483648", false, ""},
+                 {"2147483646-2147483647", true, "2147483646-2147483647"}};
     for (const auto& c : cases) {
         TRangeList list;
         EXPECT_EQ(list.StrToList(c.text), c.ok) << c.text;

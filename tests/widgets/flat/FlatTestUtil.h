@@ -2,6 +2,7 @@
 // Helpers of the flat-control tests: a form to hold the controls, pixel checks and snapshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,6 +35,16 @@ inline int Count(TBitmap& b, const TRect& r, TColor c)
 }
 
 // Pixels inside r that differ from colour c.
+// Pixels that differ between two pictures of one size (all of them when the sizes differ).
+inline int CountDifferent(TBitmap& a, TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return std::max(1, a.Width() * a.Height());
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) n += At(a, x, y) != At(b, x, y);
+    return n;
+}
+
 inline int CountOther(TBitmap& b, const TRect& r, TColor c)
 {
     return r.Width() * r.Height() - Count(b, r, c);

@@ -3,10 +3,14 @@
 // item, and which painted rows show an item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "FlatTestUtil.h"
+#include "base/Exception.h"
 #include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/flat/FlatListBox.h"
 
@@ -168,5 +172,209 @@ TEST_P(ListTopCases, EveryRowThatCanShowAnItemDoes)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ListTopCases, ::testing::ValuesIn(kTopRows),
                          [](const ::testing::TestParamInfo<TopRow>& i) { return std::string(i.param.name); });
+
+// ---- a disabled list's marks follow their items
+
+struct ShiftRow {
+    const char* name;
+    bool checkList;
+    int op;                           // 0: delete item at, 1: insert "x" at, 2: Items().Clear(), 3: move at to 0
+    int at;
+    std::vector<std::string> after;   // the items then
+    std::vector<bool> marks;          // the mark of each item then
+    int itemIndex;                    // ItemIndex then
+};
+
+// Items a b c d, "b" and "d" marked, ItemIndex on "b"; the list disabled, then the change.
+const std::vector<ShiftRow> kShiftRows = {
+    // The reproduction: item 0 deleted, "b" stays selected (not "c").
+    {"ListBoxDeleteFirst", false, 0, 0, {"b", "c", "d"}, {true, false, true}, 0},
+    {"ListBoxDeleteMarked", false, 0, 1, {"a", "c", "d"}, {false, false, true}, -1},
+    {"ListBoxDeleteLast", false, 0, 3, {"a", "b", "c"}, {false, true, false}, 1},
+    {"ListBoxInsertFirst", false, 1, 0, {"x", "a", "b", "c", "d"}, {false, false, true, false, true}, 2},
+    {"ListBoxInsertAfter", false, 1, 2, {"a", "b", "x", "c", "d"}, {false, true, false, false, true}, 1},
+    {"ListBoxClear", false, 2, 0, {}, {}, -1},
+    {"ListBoxMoveToFront", false, 3, 3, {"d", "a", "b", "c"}, {true, false, true, false}, 2},
+    {"CheckListDeleteFirst", true, 0, 0, {"b", "c", "d"}, {true, false, true}, 0},
+    {"CheckListDeleteMarked", true, 0, 1, {"a", "c", "d"}, {false, false, true}, -1},
+    {"CheckListInsertFirst", true, 1, 0, {"x", "a", "b", "c", "d"}, {false, false, true, false, true}, 2},
+    {"CheckListClear", true, 2, 0, {}, {}, -1},
+    {"CheckListMoveToFront", true, 3, 3, {"d", "a", "b", "c"}, {true, false, true, false}, 2},
+};
+
+class DisabledListShiftCases : public FlatTest, public ::testing::WithParamInterface<ShiftRow> {};
+
+TEST_P(DisabledListShiftCases, MarksStayOnTheirItems)
+{
+    const ShiftRow& r = GetParam();
+    flat::TFlatCheckListBox* check = nullptr;
+    flat::TFlatListBox* box = nullptr;
+    flat::TFlatRowList* l;
+    if (r.checkList)
+        l = check = Make<flat::TFlatCheckListBox>();
+    else
+        l = box = Make<flat::TFlatListBox>();
+    l->SetBounds(10, 10, 150, 137);
+    for (const char* s : {"a", "b", "c", "d"}) l->Items().Add(s);
+    if (check) {
+        check->SetChecked(1, true);
+        check->SetChecked(3, true);
+        check->SetItemIndex(1);
+    } else {
+        box->SetMultiSelect(true);
+        box->SetSelected(0, false);
+        box->SetSelected(3, true);
+        box->SetSelected(1, true);
+    }
+    l->SetEnabled(false);
+    switch (r.op) {
+    case 0: l->Items().Delete(r.at); break;
+    case 1: l->Items().Insert(r.at, "x"); break;
+    case 2: l->Items().Clear(); break;
+    default: l->Items().Move(r.at, 0); break;
+    }
+    ASSERT_EQ(l->Items().Count(), int(r.after.size()));
+    int marked = 0;
+    for (int i = 0; i < l->Items().Count(); ++i) {
+        EXPECT_EQ(l->Items().Get(i), r.after[std::size_t(i)]) << "item " << i;
+        const bool mark = check ? check->GetChecked(i) : box->Selected(i);
+        EXPECT_EQ(mark, bool(r.marks[std::size_t(i)])) << "mark of " << r.after[std::size_t(i)];
+        marked += mark;
+    }
+    EXPECT_EQ(check ? check->ItemIndex() : box->ItemIndex(), r.itemIndex);
+    EXPECT_EQ(check ? check->GetSelCount() : box->SelCount(), marked);
+    // Nothing past the items keeps a mark.
+    for (int i = l->Items().Count(); i < 8; ++i) EXPECT_FALSE(check ? check->GetChecked(i) : box->Selected(i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DisabledListShiftCases, ::testing::ValuesIn(kShiftRows),
+                         [](const ::testing::TestParamInfo<ShiftRow>& i) { return std::string(i.param.name); });
+
+// A row that is not there is the list index error.
+TEST_F(FlatTest, RowsOutsideTheListAreTheListIndexError)
+{
+    auto* l = Make<flat::TFlatCheckListBox>();
+    l->SetBounds(10, 10, 150, 137);
+    ASSERT_EQ(l->RowCount(), 7);
+    for (int r : {-1, 7, 100000000}) EXPECT_THROW(l->RowRect(r), base::EListError) << r;
+    EXPECT_NO_THROW(l->RowRect(6));
+}
+
+// The single-selection list box cleared while disabled has nothing selected.
+TEST_F(FlatTest, DisabledListBoxClearedHasNoSelection)
+{
+    auto* l = Make<flat::TFlatListBox>();
+    for (const char* s : {"a", "b", "c"}) l->Items().Add(s);
+    l->SetItemIndex(1);
+    l->SetEnabled(false);
+    l->Items().Clear();
+    EXPECT_EQ(l->ItemIndex(), -1);
+    EXPECT_EQ(l->SelCount(), 0);
+}
+
+// ---- a list whose geometry changes equals a fresh list of that geometry scrolled as far
+
+struct Geometry {
+    int height;
+    int itemHeight;
+    bool scrollBars;
+};
+
+class ListGeometry : public FlatTest {
+protected:
+    template <class L>
+    L* MakeList(const Geometry& g, int items);
+    template <class L>
+    void CheckGeometryChanges(unsigned seed, int runs);
+};
+
+template <class L>
+L* ListGeometry::MakeList(const Geometry& g, int items)
+{
+    auto* l = Make<L>();
+    l->SetBounds(10, 10, 150, 137);
+    l->SetItemHeight(g.itemHeight);
+    l->SetScrollBars(g.scrollBars);
+    l->SetBounds(10, 10, 150, g.height);
+    for (int i = 0; i < items; ++i) l->Items().Add("line " + std::to_string(i));
+    return l;
+}
+
+// Scrolls down one item at a time, as far as the list goes, to want.
+void ScrollTo(flat::TFlatRowList* l, int want)
+{
+    for (int k = 0; k < want && l->TopIndex() < l->LastTopIndex(); ++k) {
+        Word key = VK_DOWN;
+        l->KeyDown(key, 0);
+    }
+}
+
+template <class L>
+void ListGeometry::CheckGeometryChanges(unsigned seed, int runs)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto geometry = [&] { return Geometry{pick(20, 700), pick(1, 40), pick(0, 1) == 1}; };
+    for (int run = 0; run < runs; ++run) {
+        const int items = pick(0, 80);
+        const Geometry first = geometry();
+        L* l = MakeList<L>(first, items);
+        // Scrolled to the end by the wheel or the keys, or part of the way.
+        if (pick(0, 1)) {
+            for (int k = pick(1, 30); k > 0; --k) l->Perform(WM_MOUSEWHEEL, MakeWParam(0, -120), 0);
+        } else {
+            ScrollTo(l, pick(0, items));
+        }
+        std::string trail = std::to_string(items) + " items";
+        Geometry now = first;
+        // After each change the list equals a fresh list of its new geometry scrolled as far
+        // as it was, or as far as that list goes.
+        for (int step = pick(1, 4); step > 0; --step) {
+            const int scrolled = l->TopIndex();
+            trail += ", top " + std::to_string(scrolled);
+            switch (pick(0, 2)) {
+            case 0: now.height = pick(20, 900); l->SetBounds(10, 10, 150, now.height); trail += " height " + std::to_string(now.height); break;
+            case 1: now.itemHeight = pick(1, 40); l->SetItemHeight(now.itemHeight); trail += " item " + std::to_string(now.itemHeight); break;
+            default: now.scrollBars = !now.scrollBars; l->SetScrollBars(now.scrollBars); trail += now.scrollBars ? " strips" : " no strips"; break;
+            }
+            now.height = l->Height();
+            L* fresh = MakeList<L>(now, items);
+            ScrollTo(fresh, scrolled);
+            const std::string what = "run " + std::to_string(run) + ": " + trail;
+            ASSERT_EQ(fresh->Height(), l->Height()) << what;
+            ASSERT_EQ(l->RowCount(), fresh->RowCount()) << what;
+            ASSERT_GE(l->TopIndex(), 0) << what;
+            ASSERT_LE(l->TopIndex(), l->LastTopIndex()) << what;
+            ASSERT_EQ(l->TopIndex(), fresh->TopIndex()) << what;
+            auto a = PaintToBitmap(l);
+            auto b = PaintToBitmap(fresh);
+            ASSERT_EQ(CountDifferent(*a, *b), 0) << what;
+            delete fresh;
+        }
+        delete l;
+    }
+}
+
+int GeometryRuns()
+{
+    const char* n = std::getenv("KORVELO_LIST_GEOMETRY_RUNS");
+    return n ? std::atoi(n) : 60;
+}
+
+TEST_F(ListGeometry, CheckListResizedEqualsAFreshListScrolledAsFar) { CheckGeometryChanges<flat::TFlatCheckListBox>(1, GeometryRuns()); }
+TEST_F(ListGeometry, ListBoxResizedEqualsAFreshListScrolledAsFar) { CheckGeometryChanges<flat::TFlatListBox>(2, GeometryRuns()); }
+
+// The reproduction: sixty lines wheeled to the end, the list made taller.
+TEST_F(ListGeometry, ListMadeTallerShowsItsLastRowsFull)
+{
+    auto* l = Make<flat::TFlatCheckListBox>();
+    l->SetBounds(10, 10, 150, 137);
+    for (int i = 0; i < 60; ++i) l->Items().Add("Frame " + std::to_string(i));
+    for (int k = 0; k < 20; ++k) l->Perform(WM_MOUSEWHEEL, MakeWParam(0, -120), 0);
+    ASSERT_EQ(l->TopIndex(), 53);
+    l->SetBounds(10, 10, 150, 900);
+    EXPECT_EQ(l->TopIndex(), l->LastTopIndex());
+    EXPECT_EQ(l->TopIndex() + l->RowCount(), std::max(60, l->RowCount()));
+}
 
 }  // namespace

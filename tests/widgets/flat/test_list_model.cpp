@@ -71,10 +71,13 @@ TYPED_TEST(ListModelTest, SortingADisabledListDropsItsMarks)
     ASSERT_EQ(l->Items().Get(0), "alpha");
     EXPECT_FALSE(Mark(l, 0)) << "alpha took zeta's mark";
     EXPECT_FALSE(Mark(l, 2));
-    // Changes other than the order keep the marks of a disabled list, as before.
+    // Changes other than the order keep the marks of a disabled list on their items.
     SetMark(l, 1);
     l->Items().Add("gamma");
     EXPECT_TRUE(Mark(l, 1));
+    l->Items().Add("a");
+    EXPECT_FALSE(Mark(l, 1));
+    EXPECT_TRUE(Mark(l, 2)) << l->Items().Get(2);
 }
 
 TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
@@ -91,9 +94,18 @@ TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
         while (l->TopIndex() > 0) SendKey(l, VK_UP);
         const int rows = l->RowCount();
         std::vector<std::string> items;
-        std::vector<bool> marks(256, false);  // by index, as the lists keep them
+        std::vector<bool> marks(256, false);  // for items 0..255; a disabled list's follow their items
         int top = 0, next = 0;
         bool enabled = true, sorted = false;
+        // Items inserted (delta 1) or deleted (delta -1) at index at while disabled.
+        auto follow = [&](int at, int delta) {
+            if (enabled || at >= 256) return;
+            if (delta > 0)
+                marks.insert(marks.begin() + at, false);
+            else
+                marks.erase(marks.begin() + at);
+            marks.resize(256, false);
+        };
         auto last = [&] { return std::max(0, int(items.size()) - rows); };
         auto itemsChanged = [&] {
             top = std::min(top, last());
@@ -116,6 +128,7 @@ TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
                         auto at = std::upper_bound(items.begin(), items.end(), s, [](const std::string& a, const std::string& b) {
                             return base::CompareText(a, b) < 0;
                         });
+                        follow(int(at - items.begin()), 1);
                         items.insert(at, s);
                     } else {
                         items.push_back(s);
@@ -128,6 +141,7 @@ TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
                 for (int i = 0; i < k; ++i) {
                     const int at = r.Below(int(items.size()));
                     l->Items().Delete(at);
+                    follow(at, -1);
                     items.erase(items.begin() + at);
                     itemsChanged();
                 }
@@ -136,6 +150,7 @@ TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
                 l->Items().Clear();
                 if (!items.empty()) {
                     items.clear();
+                    marks.assign(256, false);
                     itemsChanged();
                 }
                 what = "clear";

@@ -685,3 +685,52 @@ TEST_F(PageFixture, ActivePictureTabWithoutFocusHasNoFocusMark)
 }
 
 }  // namespace
+
+// A closed tab's sheet freed leaves the closed list, whatever holds it then; a freed control
+// leaves its closed sheets.
+TEST_F(PageFixture, AFreedClosedSheetLeavesTheClosedList)
+{
+    struct Row {
+        const char* name;
+        int then;  // 0 freed detached, 1 reopened then freed, 2 moved to another control then freed, 3 control freed first
+    };
+    for (const Row r : {Row{"detached", 0}, Row{"reopened", 1}, Row{"elsewhere", 2}, Row{"control first", 3}}) {
+        SCOPED_TRACE(r.name);
+        auto* c = Add<TExPageControl>(10, 10, 300, 200);
+        auto* other = Add<TExPageControl>(10, 220, 300, 100);
+        auto* keep = new TExTabSheet(form);
+        keep->SetName("Keep");
+        keep->SetExPageControl(c);
+        auto* s = new TExTabSheet(form);
+        s->SetName("Gone");
+        s->SetExPageControl(c);
+        c->Loaded();
+        s->SetShowClose(true);
+        c->SetActivePage(s);
+        const TRect t = c->TabRectEx(1);
+        SendMouse(c, WM_LBUTTONDOWN, t.Left + 5, t.Top + 5);
+        SendMouse(c, WM_LBUTTONUP, t.Left + 5, t.Top + 5);
+        ASSERT_EQ(c->ClosedTabs().size(), 1u);
+        ASSERT_EQ(s->ExPageControl(), nullptr);
+        if (r.then == 1) {
+            ASSERT_TRUE(c->OpenClosedTab("Gone"));
+        }
+        if (r.then == 2) s->SetExPageControl(other);
+        if (r.then == 3) {
+            delete keep;
+            delete c;
+            delete s;
+            delete other;
+            continue;
+        }
+        delete s;
+        EXPECT_TRUE(c->ClosedTabs().empty());
+        EXPECT_FALSE(c->OpenClosedTab("Gone"));
+        c->OpenAllClosedTabs();
+        EXPECT_EQ(c->GetPageCount(), 1);
+        EXPECT_EQ(other->GetPageCount(), 0);
+        delete keep;
+        delete c;
+        delete other;
+    }
+}

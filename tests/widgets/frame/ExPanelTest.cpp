@@ -671,3 +671,53 @@ TEST_F(PanelFixture, AnchorHintsAndTheRegistryStore)
 }
 
 }  // namespace
+
+// The min/max button takes the maximise picture's width: a click just inside it, past the
+// narrower minimise picture, collapses the panel.
+TEST_F(PanelFixture, TheMinMaxButtonIsAsWideAsItsMaximisePicture)
+{
+    panel->Caption().SetVisible(true);
+    panel->Caption().SetMinMaxButton(true);
+    TBitmap narrow(8, 8), wide(16, 16);
+    const int x = panel->ClientRect().Right - 14;  // inside 16 pixels, outside 8
+    panel->Caption().SetMinGlyph(&narrow);
+    panel->Caption().SetMaxGlyph(&wide);
+    ClickAt(panel, x, 8);
+    EXPECT_TRUE(panel->Collaps());
+    ClickAt(panel, x, 8);
+    EXPECT_FALSE(panel->Collaps());
+    panel->Caption().SetMinGlyph(&wide);
+    panel->Caption().SetMaxGlyph(&narrow);
+    ClickAt(panel, x, 8);
+    EXPECT_FALSE(panel->Collaps());
+}
+
+// Each style's caption height; the styles that give a height of 20 give it however the
+// caption was set before.
+TEST_F(PanelFixture, EveryStyleGivesItsCaptionHeight)
+{
+    const struct {
+        TExPanelStyle style;
+        int height;  // -1: left as it was
+    } rows[] = {{psXP, 20}, {psFlat, 20}, {psMetal, 20}, {psClassic, -1}};
+    for (const auto& r : rows) {
+        auto* styler = new TExPanelStyler(form);
+        styler->SetStyle(psClassic);
+        styler->Settings().Caption().SetHeight(37);
+        styler->SetStyle(r.style);
+        EXPECT_EQ(styler->Settings().Caption().Height(), r.height < 0 ? 37 : r.height) << int(r.style);
+        delete styler;
+    }
+}
+
+// A panel freed by its owner leaves the group, and the others' Index is their place again.
+TEST_F(PanelFixture, APanelFreedElsewhereLeavesTheIndexesInOrder)
+{
+    auto* group = Add<TExPanelGroup>(0, 0, 200, 400);
+    std::vector<TCustomExPanel*> ps;
+    for (int i = 0; i < 4; ++i) ps.push_back(group->AddPanel());
+    delete ps[1];
+    ASSERT_EQ(group->PanelCount(), 3);
+    for (int i = 0; i < group->PanelCount(); ++i) EXPECT_EQ(group->Panels(i)->Index(), i);
+    EXPECT_EQ(group->Panels(1), ps[2]);
+}

@@ -520,6 +520,26 @@ const Setting kSettings[] = {
      [] { return V{{"bold", platform::fsBold}, {"none", 0}, {"italic", platform::fsItalic}}; }},
     {"TExJSMemoStyler", "NumberStyle.Style",
      [] { return V{{"bold", platform::fsBold}, {"none", 0}, {"italic", platform::fsItalic}}; }},
+    // Integers at the ends of their declared types and at the largest size a setter takes.
+    {"TExMemo", "Cursor", [] { return V{{"crIBeam", -4}, {"16-bit low", -32768}, {"16-bit high", 32767}}; }},
+    {"TEdit", "DragCursor", [] { return V{{"crDrag", -12}, {"16-bit low", -32768}, {"16-bit high", 32767}}; }},
+    {"TExEdit", "LengthLimit", [] { return V{{"none", 0}, {"16-bit low", -32768}, {"16-bit high", 32767}}; }},
+    {"TGRDComboBox", "Constraints.MinHeight", [] { return V{{"none", 0}, {"1", 1}, {"largest", 1000000}}; }},
+    {"TGRDUniComboBox", "Constraints.MinHeight", [] { return V{{"none", 0}, {"999999", 999999}, {"largest", 1000000}}; }},
+    {"TGRDComboBox", "Constraints.MaxWidth", [] { return V{{"none", 0}, {"1", 1}, {"largest", 1000000}}; }},
+};
+
+// Values outside a setting's declared type or accepted range, refused where they are set.
+const struct {
+    const char* cls;
+    const char* path;
+    std::int64_t value;
+} kRefused[] = {
+    {"TExMemo", "Cursor", 1000000},        {"TExMemo", "Cursor", -32769},
+    {"TEdit", "DragCursor", 1000000},      {"TEdit", "DragCursor", 32768},
+    {"TExEdit", "LengthLimit", 1000000},   {"TExEdit", "Precision", 40000},
+    {"TGRDComboBox", "Constraints.MinHeight", INT32_MAX}, {"TGRDComboBox", "Constraints.MinHeight", INT32_MIN},
+    {"TGRDComboBox", "Constraints.MinHeight", 1000001},
 };
 
 // The object a dotted path names, walked through the published sub-objects.
@@ -587,6 +607,20 @@ TEST_P(StreamSettings, EachValueReadsBackAsSet)
     for (std::size_t i = 0; i < got.size(); ++i) {
         const std::string back = got[i].count(".refused") ? "refused: " + got[i].at(".refused") : Get(got[i], "value");
         Row(std::string(s.cls) + " " + s.path + " = " + labels[i] + " (" + live[i] + ")", live[i], back);
+    }
+}
+
+TEST(StreamCases, ValuesOutsideTheDeclaredTypeAreRefusedWhereTheyAreSet)
+{
+    platform::EnsurePlatform();
+    for (const auto& r : kRefused) {
+        const std::string what = std::string(r.cls) + " " + r.path + " = " + std::to_string(r.value);
+        std::unique_ptr<TComponent> c(platform::FindClass(r.cls)(nullptr));
+        const std::string before = ValueAt(*c, r.path);
+        const std::string written = Write(*c);
+        EXPECT_THROW(SetAt(*c, r.path, r.value), platform::EReadError) << what;
+        EXPECT_EQ(ValueAt(*c, r.path), before) << what;
+        EXPECT_EQ(Write(*c), written) << what;
     }
 }
 

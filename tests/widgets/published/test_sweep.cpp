@@ -246,6 +246,18 @@ const std::string& LongText()
 const char* const kUtf8 = "\xce\xa9 \xe2\x82\xac \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xc3\xa9";
 
 // Each value a setting of this kind takes in turn.
+std::pair<std::int64_t, std::int64_t> DeclaredRange(TOrdType t)
+{
+    switch (t) {
+    case otSByte: return {INT8_MIN, INT8_MAX};
+    case otUByte: return {0, UINT8_MAX};
+    case otSWord: return {INT16_MIN, INT16_MAX};
+    case otUWord: return {0, UINT16_MAX};
+    case otULong: return {0, UINT32_MAX};
+    default: return {INT32_MIN, INT32_MAX};
+    }
+}
+
 std::vector<std::function<void(const TPropInfo&)>> ValuesOf(const TPropInfo& p)
 {
     using F = std::function<void(const TPropInfo&)>;
@@ -307,8 +319,14 @@ std::vector<std::function<void(const TPropInfo&)>> ValuesOf(const TPropInfo& p)
                 v.push_back([c](const TPropInfo& q) { q.SetOrd(c); });
             break;
         }
-        for (std::int64_t n : std::initializer_list<std::int64_t>{0, -1, 1, 7, 1000, INT_MAX, INT_MIN})
-            v.push_back([n](const TPropInfo& q) { q.SetOrd(n); });
+        // Small values, the largest a size setter accepts, the ends of the integers and of the
+        // declared type.
+        std::vector<std::int64_t> ns{0, -1, 1, 7, 1000, 1000000, INT_MAX, INT_MIN};
+        if (p.Kind == tkInteger) {
+            const auto [lo, hi] = DeclaredRange(p.OrdType);
+            ns.insert(ns.end(), {lo, hi, lo - 1, hi + 1});
+        }
+        for (std::int64_t n : ns) v.push_back([n](const TPropInfo& q) { q.SetOrd(n); });
         break;
     }
     return v;
