@@ -25,9 +25,14 @@ TChartBlend::TChartBlend(TChartCanvas& canvas, const TRect& r, int transparency)
 TChartBlend::~TChartBlend() = default;
 
 namespace {
-TBitmap* BufferOf(TChartCanvas& c)
+TChartCanvas3D* Buffered(TChartCanvas& c)
 {
     auto* g = dynamic_cast<TChartCanvas3D*>(&c);
+    return g && g->Bitmap() ? g : nullptr;
+}
+TBitmap* BufferOf(TChartCanvas& c)
+{
+    auto* g = Buffered(c);
     return g ? g->Bitmap() : nullptr;
 }
 }  // namespace
@@ -43,6 +48,8 @@ void TChartBlend::SetRectangle(const TRect& r)
     if (rect_.Bottom - rect_.Top < 1) rect_.Bottom = rect_.Top + 1;
     rect_.Right = std::min(rect_.Right, canvas_.Bounds().Right);
     rect_.Bottom = std::min(rect_.Bottom, canvas_.Bounds().Bottom);
+    // Only what the buffer holds is blended.
+    if (auto* g = Buffered(canvas_)) IntersectRect(rect_, rect_, g->Shown());
     valid_ = rect_.Width() > 0 && rect_.Height() > 0;
     snapshot_.reset();
     if (!valid_ || canvas_.Metafiling) return;
@@ -60,6 +67,7 @@ void TChartBlend::DoBlend(int transparency)
     std::unique_ptr<TBitmap> copy;
     TBitmap* b = buffer;
     TPoint origin = rect_.TopLeft();
+    if (auto* g = Buffered(canvas_)) origin = {origin.X - g->Shown().Left, origin.Y - g->Shown().Top};
     if (!b) {
         copy = std::make_unique<TBitmap>(rect_.Width(), rect_.Height());
         BitBlt(copy->Canvas()->Handle(), 0, 0, rect_.Width(), rect_.Height(), canvas_.GetHandle(), rect_.Left,

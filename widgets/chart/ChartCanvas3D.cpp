@@ -94,14 +94,25 @@ TRect TChartCanvas3D::InitWindow(TCanvas* dest, TView3DOptions* options, TColor 
         SetCanvas(dest);
         return userRect;
     }
-    const int w = userRect.Width(), h = userRect.Height();
+    const int w = std::max(0, userRect.Width()), h = std::max(0, userRect.Height());
+    // The buffer holds what shows: the chart's rectangle within the destination's clip.
+    shown_ = {0, 0, w, h};
+    if (dest) {
+        TRect clip;
+        if (GetClipBox(dest->Handle(), &clip) == NULLREGION) clip = {};
+        shown_ = {std::max(0, clip.Left - userRect.Left), std::max(0, clip.Top - userRect.Top),
+                  std::min(w, clip.Right - userRect.Left), std::min(h, clip.Bottom - userRect.Top)};
+        if (shown_.Right < shown_.Left || shown_.Bottom < shown_.Top) shown_ = {0, 0, 0, 0};
+    }
     if (!buffer_) buffer_ = std::make_unique<TBitmap>();
-    buffer_->SetSize(std::max(0, w), std::max(0, h));
+    buffer_->SetSize(shown_.Width(), shown_.Height());
     buffer_->Canvas()->OnChange = nullptr;
     buffer_->Canvas()->OnChanging = nullptr;
+    SetWindowOrgEx(buffer_->Canvas()->Handle(), shown_.Left, shown_.Top, nullptr);
     // A see-through chart starts from what lies under it, not from its last frame.
-    if (color == clNone && dest && w > 0 && h > 0)
-        BitBlt(buffer_->Canvas()->Handle(), 0, 0, w, h, dest->Handle(), userRect.Left, userRect.Top, SRCCOPY);
+    if (color == clNone && dest && !IsRectEmpty(shown_))
+        BitBlt(buffer_->Canvas()->Handle(), shown_.Left, shown_.Top, shown_.Width(), shown_.Height(), dest->Handle(),
+               userRect.Left + shown_.Left, userRect.Top + shown_.Top, SRCCOPY);
     SetCanvas(buffer_->Canvas());
     return {0, 0, w, h};
 }
@@ -118,6 +129,12 @@ void TChartCanvas3D::ShowImage(TCanvas* dest, TCanvas* defaultCanvas, const TRec
 bool TChartCanvas3D::ReDrawBitmap()
 {
     if (dirty_ || !buffer_ || !canvas_) return false;
+    // The last frame serves only if it holds all that shows now.
+    TRect clip;
+    if (GetClipBox(canvas_->Handle(), &clip) != NULLREGION &&
+        IntersectRect(clip, clip, {0, 0, bounds_.Width(), bounds_.Height()}) &&
+        (clip.Left < shown_.Left || clip.Top < shown_.Top || clip.Right > shown_.Right || clip.Bottom > shown_.Bottom))
+        return false;
     TransferBitmap(0, 0, canvas_);
     return true;
 }
@@ -131,7 +148,8 @@ void TChartCanvas3D::DeleteBitmap()
 void TChartCanvas3D::TransferBitmap(int x, int y, TCanvas* canvas)
 {
     if (!buffer_ || !canvas) return;
-    BitBlt(canvas->Handle(), x, y, buffer_->Width(), buffer_->Height(), buffer_->Canvas()->Handle(), 0, 0, SRCCOPY);
+    BitBlt(canvas->Handle(), x + shown_.Left, y + shown_.Top, buffer_->Width(), buffer_->Height(),
+           buffer_->Canvas()->Handle(), shown_.Left, shown_.Top, SRCCOPY);
 }
 
 // ---------------------------------------------------------------- 2D drawing

@@ -122,6 +122,8 @@ public:
     void TransferBitmap(int x, int y, platform::TCanvas* canvas);
 
     platform::TBitmap* Bitmap() const { return buffer_.get(); }
+    // The part of the chart the buffer holds, in the chart's own coordinates.
+    const TRect& Shown() const { return shown_; }
     bool Dirty() const { return dirty_; }
     bool Is3D() const override { return is3D_; }
     int XCenterOffset() const { return xo_; }
@@ -155,6 +157,7 @@ private:
     TRect TextRectAt(int x, int y, const std::string& text);
 
     std::unique_ptr<platform::TBitmap> buffer_;
+    TRect shown_;
     platform::TCanvas* defaultTarget_ = nullptr;
     bool dirty_ = true, monochrome_ = false, buffered_ = true, is3D_ = false, wasIs3D_ = false;
     bool zoomText_ = true, hasPerspective_ = false, hasTilt_ = false;

@@ -9,7 +9,10 @@
 #include "base/Exception.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
+#include "platform/graphics/GDI.h"
 #include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartCanvas3D.h"
+#include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartTitles.h"
 
 using namespace chart;
@@ -59,20 +62,91 @@ TEST(ChartLargestSize, APictureThatCannotBeMadeIsRefusedAndTheChartPaintsAgain)
         }
 }
 
-// A chart as wide or as high as the setters take paints within a fixed multiple of what the
-// visible size costs: not yet met (the buffers follow the control's size; about a minute and
-// 4 GB each), so by hand only: --gtest_also_run_disabled_tests.
-TEST(DISABLED_ChartLargestSize, AWideOrTallChartPaintsWhatShows)
+// Pixels of the buffer a chart painted last.
+long long BufferPixels(TChart& c)
+{
+    auto* g = dynamic_cast<TChartCanvas3D*>(c.ChartCanvas());
+    return g && g->Bitmap() ? (long long)g->Bitmap()->Width() * g->Bitmap()->Height() : 0;
+}
+
+void SeeThrough(TChart& c)
+{
+    c.BackWall().SetTransparency(50);
+    c.SetView3DWalls(true);
+    c.Title().SetText({"A see-through shadow"});
+    c.Title().SetTransparent(false);
+    c.Title().SetShadowSize(6);
+    c.Title().Shadow()->SetTransparency(50);
+}
+
+// A chart as wide or as high as the setters take paints into a 400 x 300 surface with a
+// buffer no larger than that surface: the same as a chart of the visible size.
+TEST(ChartLargestSize, AWideOrTallChartPaintsWhatShows)
 {
     EnsurePlatform();
+    TChart visible;
+    visible.SetBounds(0, 0, 400, 300);
+    SeeThrough(visible);
+    TBitmap first(400, 300);
+    visible.Draw(first.Canvas(), {0, 0, 400, 300});
+    const long long seen = BufferPixels(visible);
+    ASSERT_EQ(seen, 400LL * 300);
     const struct {
         int w, h;
-    } sizes[] = {{kLargest, 300}, {400, kLargest}};
+    } sizes[] = {{kLargest, 300}, {400, kLargest}, {kLargest, kLargest}};
     for (const auto& s : sizes) {
-        auto c = Made(false, s.w, s.h);
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        TChart c;
+        c.SetBounds(0, 0, s.w, s.h);
+        SeeThrough(c);
         TBitmap target(400, 300);
-        EXPECT_NO_THROW(c->Draw(target.Canvas(), {0, 0, s.w, s.h}));
+        EXPECT_NO_THROW(c.Draw(target.Canvas(), {0, 0, s.w, s.h}));
+        EXPECT_LE(BufferPixels(c), seen);
     }
+}
+
+// Equivalence: the part of a chart that shows through a clip is the same pixels as that
+// part of the chart painted whole; the buffer holds only the clipped part.
+TEST(ChartLargestSize, AClippedPaintIsThePartOfTheWholePaint)
+{
+    EnsurePlatform();
+    TChart c;
+    c.SetBounds(0, 0, 640, 480);
+    SeeThrough(c);
+    TBitmap whole(640, 480);
+    c.Draw(whole.Canvas(), {0, 0, 640, 480});
+    const struct {
+        int l, t, r, b;
+    } clips[] = {{0, 0, 320, 240}, {200, 150, 600, 450}, {0, 400, 640, 480}, {630, 0, 640, 480}};
+    for (const auto& k : clips) {
+        SCOPED_TRACE(std::to_string(k.l) + "," + std::to_string(k.t) + "," + std::to_string(k.r) + "," +
+                     std::to_string(k.b));
+        TBitmap part(640, 480);
+        IntersectClipRect(part.Canvas()->Handle(), k.l, k.t, k.r, k.b);
+        c.Invalidate();
+        c.Draw(part.Canvas(), {0, 0, 640, 480});
+        EXPECT_EQ(BufferPixels(c), (long long)(k.r - k.l) * (k.b - k.t));
+        int differ = 0;
+        for (int y = k.t; y < k.b; ++y)
+            for (int x = k.l; x < k.r; ++x) differ += part.Canvas()->Pixel(x, y) != whole.Canvas()->Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A frame that holds only part of the chart is not copied where more of the chart shows.
+TEST(ChartLargestSize, APartFrameIsNotCopiedWhereMoreShows)
+{
+    EnsurePlatform();
+    TBitmap window(100, 80);
+    TChartCanvas3D c;
+    HDC dc = window.Canvas()->Handle();
+    IntersectClipRect(dc, 0, 0, 30, 20);
+    c.InitWindow(window.Canvas(), nullptr, clWhite, false, {0, 0, 60, 50});
+    EXPECT_EQ(c.Shown(), (TRect{0, 0, 30, 20}));
+    c.ShowImage(window.Canvas(), window.Canvas(), {0, 0, 60, 50});
+    EXPECT_TRUE(c.ReDrawBitmap());
+    SelectClipRgn(dc, nullptr);
+    EXPECT_FALSE(c.ReDrawBitmap());
 }
 
 }  // namespace
