@@ -1137,6 +1137,8 @@ public:
     bool SelectCell(int ACol, int ARow) override;
     void UpdateText() override;
     void HideEditor() override;
+    // Editor mode only while an editor can stand over the cell.
+    void ShowEditor() override;
     platform::TInplaceEdit* CreateEditor() override;
     int GetEditLimit() override { return MaxEditLength(); }
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;
@@ -1206,10 +1208,14 @@ private:
 
 protected:
     double CellValue(int ACol, int ARow, bool realRow);
-    bool SkipInAggregate(int ACol, int ARow);
+    // Whether a column aggregate leaves out row ARow (a display row, or a real one).
+    bool SkipInAggregate(int ACol, int ARow, bool realRow);
+    // The properties of a cell by real row, hidden or shown.
+    const TCellProperties* RealCellProps(int ACol, int ARow) const;
     // Texts and properties of two store cells change places.
     void SwapCells(int c1, int r1, int c2, int r2);
-    // The display row after a node's rows (the next node for a span of 0 or less).
+    // The display row after a node's shown rows: after its span when expanded, the next row
+    // when contracted, the next node for a span of 0 or less. Every node operation asks here.
     int NodeEnd(int d) const;
     // Rows FromRow..ToRow of one kind: display rows, or real rows (hidden ones included).
     // The kind goes with the span, whatever its numbers.

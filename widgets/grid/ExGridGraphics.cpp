@@ -215,11 +215,9 @@ bool TExStringGrid::RemoveCellGraphic(int ACol, int ARow, TCellType CellType)
 
 void TExStringGrid::AddCheckBox(int ACol, int ARow, bool State, bool Data)
 {
-    TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-    g->CellType = Data ? ctDataCheckBox : ctCheckBox;
-    g->CellBoolean = State;
-    g->CellTransparent = true;
-    if (Data) SetCellEx(ACol, ARow, State ? GetCheckTrue(ACol, ARow) : GetCheckFalse(ACol, ARow));
+    // A data check box reads its state from the cell's text, which it leaves as it is.
+    const TCellVAlign va = VAlignment() == vtaCenter ? vaCenter : VAlignment() == vtaBottom ? vaBottom : vaTop;
+    CreateCellGraphic(ACol, ARow)->SetCheckBox(State, Data, true, haBeforeText, va);
 }
 
 bool TExStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State)
@@ -751,7 +749,8 @@ void TExStringGrid::AddSummary(int ARow)
 int TExStringGrid::NodeEnd(int d) const
 {
     const int span = GetNodeSpan(d);
-    if (span > 0) return std::min(d + span, RowCount());
+    // A contracted node's rows are hidden: the next shown row is past them.
+    if (span > 0) return std::min(GetNodeState(d) ? d + 1 : d + span, RowCount());
     for (int r = d + 1; r < RowCount(); ++r)
         if (IsNode(r)) return r;
     return RowCount();
@@ -787,8 +786,8 @@ void TExStringGrid::ExpandNode(int ARow)
             if (IsNode(r) && !GetNodeState(r) && r != RemapRow(ARow)) ContractNode(RemapRowInv(r));
     const int d = RemapRow(ARow);
     if (!IsNode(d) || !GetNodeState(d)) return;
-    GetCellGraphic(0, d)->CellBoolean = false;
     const int e = NodeEnd(d);
+    GetCellGraphic(0, d)->CellBoolean = false;
     const int from = RemapRowInv(d) + 1, to = (e < RowCount() ? RemapRowInv(e) : GetAllRowCount()) - 1;
     if (to >= from && IsHiddenRow(from)) UnHideRows(from, to);
     CalcFooter(-1);
@@ -800,9 +799,9 @@ void TExStringGrid::ContractNode(int ARow)
     HideEditorNow();
     const int d = RemapRow(ARow);
     if (!IsNode(d) || GetNodeState(d)) return;
-    GetCellGraphic(0, d)->CellBoolean = true;
     const int c = d + 1;
     int e = NodeEnd(d);
+    GetCellGraphic(0, d)->CellBoolean = true;
     int i = c;
     while (i < e) {
         if (IsNode(i) && GetNodeState(i)) {
@@ -840,8 +839,8 @@ void TExStringGrid::ContractAll()
             ++r;
             continue;
         }
-        GetCellGraphic(0, r)->CellBoolean = true;
         const int e = NodeEnd(r);
+        GetCellGraphic(0, r)->CellBoolean = true;
         for (int k = r + 1; k < e; ++k) rows.Add(k);
         r = std::max(e, r + 1);
     }

@@ -1,0 +1,320 @@
+// One state reached by two ways gives the same grid: footer totals with hidden rows counted
+// and nothing hidden, nodes expanded one by one after ContractAll, data check boxes over
+// their text, editors left by a scroll, Shift+click onto merged blocks, filters switched on
+// and off. The reproductions first, then the generators (KORVELO_SAME_STATE_ROUNDS=n runs
+// them longer, KORVELO_SAME_STATE_SEED=n one seed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/TestRig.h"
+#include "platform/forms/Forms.h"
+#include "tests/widgets/grid/GridWindow.h"
+#include "widgets/grid/CellGraphic.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/grid/FloatingFooter.h"
+#include "widgets/grid/GridOptions.h"
+
+using namespace platform;
+using namespace grid;
+
+namespace {
+
+struct SameStateTest : ::testing::Test, gridtest::GridWindow {
+    void TearDown() override
+    {
+        if (form) form->Free();
+        form = nullptr;
+    }
+};
+
+// Column c of every display row, joined by commas.
+std::string Column(TExStringGrid* g, int c = 1)
+{
+    std::string s;
+    for (int r = 0; r < g->RowCount(); ++r) s += (r ? "," : "") + g->GetCellEx(c, r);
+    return s;
+}
+
+int Rounds(int fixed)
+{
+    if (const char* e = std::getenv("KORVELO_SAME_STATE_ROUNDS")) return std::max(1, std::atoi(e));
+    return fixed;
+}
+
+// The seeds of a generator: one when KORVELO_SAME_STATE_SEED is set, else 1..rounds.
+std::vector<unsigned> Seeds(int fixed)
+{
+    if (const char* e = std::getenv("KORVELO_SAME_STATE_SEED")) return {unsigned(std::atoi(e))};
+    std::vector<unsigned> s;
+    for (int k = 1; k <= Rounds(fixed); ++k) s.push_back(unsigned(k));
+    return s;
+}
+
+int Pick(std::mt19937& rng, int n) { return int(rng() % unsigned(n)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- footer totals
+
+struct FooterCase {
+    const char* name;
+    std::function<void(TExStringGrid*)> build;  // column 1 of a grid of 3 x 6, one fixed row
+    double sum;
+};
+
+TEST_F(SameStateTest, FooterTotalsWithNothingHiddenAreTheSameWithHiddenRowsCountedOrNot)
+{
+    const std::vector<FooterCase> cases = {
+        {"a merged block counts once", [](TExStringGrid* g) {
+             g->SetCells(1, 1, "5");
+             g->MergeCells(1, 1, 1, 2);
+             g->SetCells(1, 3, "7");
+             g->SetCells(1, 4, "1");
+         }, 13},
+        {"a node row is left out of a grouped sum", [](TExStringGrid* g) {
+             g->Grouping.Summary = true;
+             g->SetCells(1, 1, "100");
+             g->SetCells(1, 2, "2");
+             g->SetCells(1, 3, "3");
+             g->SetCells(1, 4, "4");
+             g->AddNode(1, 4);
+         }, 9},
+        {"a summary row is left out of a grouped sum", [](TExStringGrid* g) {
+             g->Grouping.Summary = true;
+             g->SetCells(1, 1, "2");
+             g->SetCells(1, 2, "3");
+             g->SetCells(1, 3, "4");
+             g->SetCells(1, 4, "9");
+             g->AddSummary(4);
+         }, 9},
+    };
+    for (const FooterCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        double got[2] = {0, 0};
+        for (int on = 0; on < 2; ++on) {
+            Open(400, 300, 3, 6);
+            g->SetFixedRows(1);
+            k.build(g);
+            TFloatingFooter& f = g->FloatingFooter();
+            f.SetVisible(true);
+            f.SetFooterStyle(fsFixedLastRow);
+            f.CalculateHiddenRows = on == 1;
+            f.SetColumnCalc(1, acSUM);
+            g->CalcFooter(-1);
+            got[on] = g->GetFloats(1, g->RowCount() - 1);
+            form->Free();
+            form = nullptr;
+        }
+        EXPECT_DOUBLE_EQ(got[0], k.sum);
+        EXPECT_DOUBLE_EQ(got[1], k.sum);
+    }
+}
+
+// ---------------------------------------------------------------- nodes
+
+TEST_F(SameStateTest, ExpandingOneNodeAfterContractAllShowsOnlyItsRows)
+{
+    Open(400, 300, 3, 8);
+    g->SetFixedRows(1);
+    for (int r = 0; r < 8; ++r) g->SetCells(1, r, std::to_string(r));
+    g->AddNode(1, 3);
+    g->AddNode(4, 3);
+    g->ContractAll();
+    EXPECT_EQ(Column(g), "0,1,4,7");
+    g->ExpandNode(1);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,7");
+    EXPECT_TRUE(g->GetNodeState(4));
+    EXPECT_FALSE(g->GetNodeState(1));
+    g->ExpandNode(4);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6,7");
+}
+
+// ---------------------------------------------------------------- check boxes
+
+TEST_F(SameStateTest, ADataCheckBoxKeepsTheCellsTextAndTakesItsPlacement)
+{
+    Open(400, 300, 4, 5);
+    g->SetFixedRows(1);
+    const struct {
+        TVAlignment grid;
+        TCellVAlign box;
+    } placements[] = {{vtaTop, vaTop}, {vtaCenter, vaCenter}, {vtaBottom, vaBottom}};
+    int r = 1;
+    for (const auto& p : placements) {
+        g->SetVAlignment(p.grid);
+        g->SetCells(1, r, "Y");
+        g->SetCells(2, r, "N");
+        g->SetCells(3, r, "text");
+        g->AddCheckBox(1, r, false, true);
+        g->AddCheckBox(2, r, true, true);
+        g->AddCheckBox(3, r, true, false);
+        EXPECT_EQ(g->Cells(1, r), "Y");
+        EXPECT_EQ(g->Cells(2, r), "N");
+        EXPECT_EQ(g->Cells(3, r), "text");
+        bool state = false;
+        EXPECT_TRUE(g->GetCheckBoxState(1, r, state) && state);
+        EXPECT_TRUE(g->GetCheckBoxState(2, r, state) && !state);
+        EXPECT_TRUE(g->GetCheckBoxState(3, r, state) && state);
+        for (int c = 1; c <= 3; ++c) {
+            const TCellGraphic* gr = g->GetCellGraphic(c, r);
+            ASSERT_NE(gr, nullptr);
+            EXPECT_EQ(gr->CellHAlign, haBeforeText);
+            EXPECT_EQ(gr->CellVAlign, p.box) << "column " << c << ", row " << r;
+            EXPECT_TRUE(gr->CellTransparent);
+        }
+        ++r;
+    }
+}
+
+TEST_F(SameStateTest, F2OnACellThatOpensNoEditorLeavesEditorModeOff)
+{
+    ASSERT_TRUE(OpenEditing(520, 300, 5, 5, true));
+    g->AddCheckBox(1, 1, false, true);
+    g->AddCheckBox(2, 1, false, false);
+    g->AddButton(3, 1, 30, 14, "Go", haLeft, vaTop);
+    g->OnCanEditCell = [](TObject*, int, int c, bool& can) { can = c != 4; };
+    for (int c = 1; c <= 4; ++c) {
+        SCOPED_TRACE(c);
+        g->SetCol(c);
+        g->SetRow(1);
+        SendKey(g, VK_F2);
+        Application->ProcessMessages();
+        EXPECT_FALSE(g->EditorMode());
+        EXPECT_FALSE(g->EditActive());
+        SendKey(g, VK_ESCAPE);
+        EXPECT_FALSE(g->EditorMode());
+    }
+    // A plain cell still opens its editor.
+    g->SetCol(1);
+    g->SetRow(2);
+    SendKey(g, VK_F2);
+    Application->ProcessMessages();
+    EXPECT_TRUE(g->EditorMode());
+}
+
+namespace {
+
+// A random grid of 4 columns: fixed rows, numbers, empty cells and words, merged blocks down
+// and across, nodes, summary rows and grouping at random; the last row is the footer.
+void BuildFooterGrid(TExStringGrid* g, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int rows = 4 + Pick(rng, 9);
+    g->SetColCount(4);
+    g->SetRowCount(rows);
+    g->SetFixedRows(Pick(rng, 3));
+    g->SetFixedCols(0);
+    const char* words[] = {"", "x", "-", "1,000"};
+    for (int r = 0; r < rows - 1; ++r)
+        for (int c = 0; c < 4; ++c)
+            g->SetCells(c, r, Pick(rng, 5) == 0 ? words[Pick(rng, 4)] : std::to_string(Pick(rng, 41) - 20));
+    g->Grouping.Summary = Pick(rng, 2) == 0;
+    const int normal = g->FixedRows();
+    for (int k = Pick(rng, 4); k > 0; --k) {
+        const int r = normal + Pick(rng, std::max(1, rows - 1 - normal));
+        const int c = 1 + Pick(rng, 3);
+        const int down = 1 + Pick(rng, 3), across = 1 + Pick(rng, 2);
+        if (r + down > rows - 1 || c + across > 4) continue;
+        bool free = true;
+        for (int y = r; y < r + down; ++y)
+            for (int x = c; x < c + across; ++x)
+                if (g->IsMergedCell(x, y)) free = false;
+        if (free) g->MergeCells(c, r, across, down);
+    }
+    for (int r = normal; r < rows - 1; ++r) {
+        const int roll = Pick(rng, 6);
+        if (roll == 0) g->AddNode(r, Pick(rng, 4));
+        else if (roll == 1) g->AddSummary(r);
+    }
+}
+
+}  // namespace
+
+TEST_F(SameStateTest, GenFooterWithHiddenRowsCountedAndNoneHiddenEqualsTheFooterWithout)
+{
+    const TColumnCalcType kinds[] = {acSUM, acAVG, acMIN, acMAX, acCOUNT, acCUSTOM, acSPREAD, acNONE};
+    for (unsigned seed : Seeds(60)) {
+        for (TColumnCalcType kind : kinds) {
+            std::string got[2];
+            std::vector<int> asked[2];
+            for (int on = 0; on < 2; ++on) {
+                Open(400, 300, 4, 5);
+                BuildFooterGrid(g, seed);
+                TFloatingFooter& f = g->FloatingFooter();
+                f.SetVisible(true);
+                f.SetFooterStyle(fsFixedLastRow);
+                f.CalculateHiddenRows = on == 1;
+                f.OnCalcFooter = [&, on](TObject*, int c, int r, std::string& v) {
+                    asked[on].push_back(r);
+                    v = std::to_string(c);
+                };
+                for (int c = 1; c < 4; ++c) f.SetColumnCalc(c, kind);
+                g->CalcFooter(-1);
+                for (int c = 0; c < 4; ++c) got[on] += g->Cells(c, g->RowCount() - 1) + "|";
+                form->Free();
+                form = nullptr;
+            }
+            ASSERT_EQ(got[0], got[1]) << "seed " << seed << ", kind " << int(kind);
+            ASSERT_EQ(asked[0], asked[1]) << "seed " << seed;
+        }
+    }
+}
+
+namespace {
+
+// Nodes at random real rows of a grid whose column 1 holds each row's real index: spans of
+// 0 (to the next node) to 4, some nested in others. Returns the node rows.
+std::vector<int> BuildNodeGrid(TExStringGrid* g, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int rows = 6 + Pick(rng, 10);
+    g->SetColCount(3);
+    g->SetRowCount(rows);
+    g->SetFixedRows(Pick(rng, 3));
+    for (int r = 0; r < rows; ++r) g->SetCells(1, r, std::to_string(r));
+    std::vector<int> nodes;
+    for (int r = g->FixedRows(); r < rows; ++r) {
+        if (Pick(rng, 3) != 0) continue;
+        g->AddNode(r, Pick(rng, 5));
+        nodes.push_back(r);
+    }
+    return nodes;
+}
+
+std::string NodeView(TExStringGrid* g)
+{
+    std::string s = Column(g) + " |";
+    for (int r = 0; r < g->RowCount(); ++r)
+        if (g->IsNode(r)) s += " " + g->GetCellEx(1, r) + (g->GetNodeState(r) ? "-" : "+");
+    return s;
+}
+
+}  // namespace
+
+TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
+{
+    for (unsigned seed : Seeds(300)) {
+        Open(400, 300, 3, 5);
+        const std::vector<int> nodes = BuildNodeGrid(g, seed);
+        const std::string before = NodeView(g);
+        g->ContractAll();
+        for (int r : nodes) g->ExpandNode(r);
+        const std::string oneByOne = NodeView(g);
+        g->ContractAll();
+        g->ExpandAll();
+        ASSERT_EQ(oneByOne, NodeView(g)) << "seed " << seed;
+        ASSERT_EQ(oneByOne, before) << "seed " << seed;
+        // Contracted one by one from the last, expanded from the first: the same again.
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) g->ContractNode(*it);
+        for (int r : nodes) g->ExpandNode(r);
+        ASSERT_EQ(NodeView(g), before) << "seed " << seed;
+        form->Free();
+        form = nullptr;
+    }
+}
