@@ -413,6 +413,8 @@ public:
 
     // ---- index mapping, hiding, moving
     int RemapRow(int ARow) const;
+    // The display row of a shown real row; -1 for a hidden one.
+    int ShownRow(int ARow) const { return IsHiddenRow(ARow) ? -1 : RemapRow(ARow); }
     int RemapRowInv(int ARow) const;
     int RemapCol(int ACol) const;
     int RemapColInv(int ACol) const;

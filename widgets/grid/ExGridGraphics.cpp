@@ -725,7 +725,7 @@ bool TExStringGrid::IsSummary(int ARow) const { return ARow >= 0 && GetCellType(
 
 void TExStringGrid::AddNode(int ARow, int Span)
 {
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (d < 0 || d >= RowCount()) return;
     TCellGraphic* g = CreateCellGraphic(0, d);
     g->CellType = ctNode;
@@ -741,7 +741,7 @@ void TExStringGrid::AddNode(int ARow, int Span)
 
 void TExStringGrid::AddSummary(int ARow)
 {
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (d < 0 || d >= RowCount()) return;
     CreateCellGraphic(0, d)->CellType = ctSummary;
 }
@@ -784,7 +784,7 @@ void TExStringGrid::ExpandNode(int ARow)
     if (CellNode().ExpandOne)
         for (int r = FixedRows(); r < RowCount(); ++r)
             if (IsNode(r) && !GetNodeState(r) && r != RemapRow(ARow)) ContractNode(RemapRowInv(r));
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (!IsNode(d) || !GetNodeState(d)) return;
     const int e = NodeEnd(d);
     GetCellGraphic(0, d)->CellBoolean = false;
@@ -797,7 +797,7 @@ void TExStringGrid::ContractNode(int ARow)
 {
     const TRowsChange change(*this);
     HideEditorNow();
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (!IsNode(d) || GetNodeState(d)) return;
     const int c = d + 1;
     int e = NodeEnd(d);
@@ -853,7 +853,7 @@ void TExStringGrid::ContractAll()
 void TExStringGrid::RemoveNode(int ARow)
 {
     ExpandNode(ARow);
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (!IsNode(d)) return;
     const int e = NodeEnd(d);
     for (int r = d; r < e; ++r)
@@ -889,7 +889,7 @@ int TExStringGrid::GetParentRow(int ARow) const
 
 void TExStringGrid::InsertChildRow(int ARow)
 {
-    const int p = RemapRow(ARow);
+    const int p = ShownRow(ARow);
     if (p < 0 || p >= RowCount()) return;
     int b = GetParentRow(p), level = 1;
     if (b >= 0) {

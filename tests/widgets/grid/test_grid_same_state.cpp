@@ -5,6 +5,7 @@
 // them longer, KORVELO_SAME_STATE_SEED=n one seed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "platform/TestRig.h"
+#include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/grid/GridWindow.h"
 #include "widgets/grid/CellGraphic.h"
 #include "widgets/grid/ExGrid.h"
@@ -297,6 +300,80 @@ std::string NodeView(TExStringGrid* g)
 
 }  // namespace
 
+namespace {
+
+// What ContractAll hides, worked out from the node rows and spans alone: the nodes it walks
+// onto and the last row each covers.
+struct NodeModel {
+    int rows = 0;
+    std::vector<int> nodes, spans;
+    std::vector<std::pair<int, int>> walked;  // node row, last row covered
+    void Walk(int fixedRows)
+    {
+        std::size_t k = 0;
+        for (int r = fixedRows; r < rows;) {
+            while (k < nodes.size() && nodes[k] < r) ++k;
+            if (k == nodes.size() || nodes[k] != r) {
+                ++r;
+                continue;
+            }
+            int last = spans[k] > 0 ? r + spans[k] - 1 : (k + 1 < nodes.size() ? nodes[k + 1] - 1 : rows - 1);
+            last = std::min(last, rows - 1);
+            walked.push_back({r, last});
+            r = std::max(last + 1, r + 1);
+        }
+    }
+    // Column 1 and the node marks with the walked nodes of `contracted` still contracted.
+    std::string View(const std::vector<bool>& contracted) const
+    {
+        std::vector<bool> hidden(std::size_t(rows), false), shut(std::size_t(rows), false);
+        for (std::size_t i = 0; i < walked.size(); ++i) {
+            if (!contracted[i]) continue;
+            shut[std::size_t(walked[i].first)] = true;
+            for (int r = walked[i].first + 1; r <= walked[i].second; ++r) hidden[std::size_t(r)] = true;
+        }
+        std::string s, marks;
+        for (int r = 0; r < rows; ++r) {
+            if (hidden[std::size_t(r)]) continue;
+            s += (s.empty() ? "" : ",") + std::to_string(r);
+            if (std::find(nodes.begin(), nodes.end(), r) != nodes.end())
+                marks += " " + std::to_string(r) + (shut[std::size_t(r)] ? "-" : "+");
+        }
+        return s + " |" + marks;
+    }
+};
+
+}  // namespace
+
+TEST_F(SameStateTest, GenContractAllThenExpandingNodesShowsTheRowsOfAModel)
+{
+    for (unsigned seed : Seeds(300)) {
+        Open(400, 300, 3, 5);
+        std::mt19937 rng(seed + 1000);
+        NodeModel m;
+        m.nodes = BuildNodeGrid(g, seed);
+        m.rows = g->RowCount();
+        for (int r : m.nodes) m.spans.push_back(g->GetNodeSpan(r));
+        m.Walk(g->FixedRows());
+        std::vector<bool> contracted(m.walked.size(), true);
+        g->ContractAll();
+        ASSERT_EQ(NodeView(g), m.View(contracted)) << "seed " << seed << ", ContractAll";
+        // The walked nodes expanded in a random order, nested ones between them (already
+        // marked expanded: nothing changes).
+        std::vector<int> order(m.nodes.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int i : order) {
+            g->ExpandNode(m.nodes[std::size_t(i)]);
+            for (std::size_t w = 0; w < m.walked.size(); ++w)
+                if (m.walked[w].first == m.nodes[std::size_t(i)]) contracted[w] = false;
+            ASSERT_EQ(NodeView(g), m.View(contracted)) << "seed " << seed << ", ExpandNode(" << m.nodes[std::size_t(i)] << ")";
+        }
+        form->Free();
+        form = nullptr;
+    }
+}
+
 TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
 {
     for (unsigned seed : Seeds(300)) {
@@ -317,4 +394,214 @@ TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
         form->Free();
         form = nullptr;
     }
+}
+
+// ---------------------------------------------------------------- editors ended each way
+
+namespace {
+
+enum class Ending { Enter, Tab, Arrow, ClickCell, ClickControl, Scroll };
+const char* EndingName(Ending e)
+{
+    static const char* names[] = {"Enter", "Tab", "arrow", "click on a cell", "click on another control", "scroll"};
+    return names[int(e)];
+}
+
+struct EditorKind {
+    TEditorType type;
+    std::string start;
+    std::vector<std::string> typed;  // the values typed, each over the whole text
+    std::vector<Ending> endings;     // the keys the control hands back, and the rest
+};
+
+const std::vector<Ending> kAll = {Ending::Enter, Ending::Tab, Ending::Arrow, Ending::ClickCell, Ending::ClickControl,
+                                  Ending::Scroll};
+const std::vector<Ending> kNoArrow = {Ending::Enter, Ending::Tab, Ending::ClickCell, Ending::ClickControl, Ending::Scroll};
+
+const std::vector<EditorKind>& Kinds()
+{
+    static const std::vector<EditorKind> kinds = {
+        {edSpinEdit, "5", {"42", "685", "100", "0", "-3"}, kAll},
+        {edFloatSpinEdit, "1.5", {"2.25", "150", "0"}, kAll},
+        {edComboEdit, "pear", {"fig", "apple"}, kAll},
+        {edEditBtn, "a", {"text", "z"}, kAll},
+        {edNumericEditBtn, "1", {"-12", "300"}, kAll},
+        {edUnitEditBtn, "3 kg", {"12.5"}, kAll},
+        {edUniEdit, "x", {"abc"}, kAll},
+        {edNumeric, "7", {"685", "12"}, kAll},
+        {edFloat, "7", {"1.5", "-2"}, kAll},
+        {edDateSpinEdit, "10/12/2026", {"11/12/2026"}, kAll},
+        {edTimeSpinEdit, "08:30:00", {"09:15:00"}, kAll},
+        {edUniComboEdit, "plum", {"kiwi"}, kAll},
+        {edComboList, "pear", {"a"}, kNoArrow},
+        {edDateEdit, "02/01/2020", {""}, kNoArrow},
+        {edCheckBox, "Y", {""}, kNoArrow},
+        {edNormal, "7", {"8"}, {Ending::Enter, Ending::Tab, Ending::Arrow, Ending::ClickCell, Ending::ClickControl}},
+    };
+    return kinds;
+}
+
+struct EditorEndingTest : SameStateTest {
+    TEditorType type = edNormal;
+    TEdit* other = nullptr;
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenEditing(520, 300, 5, 40, false));
+        g->SetDefaultColWidth(90);
+        g->SetOptions(g->Options() | goTabs);
+        g->OnGetEditorType = [this](TObject*, int c, int, TEditorType& t) {
+            if (c == 1) t = type;
+        };
+        g->GridCombo();
+        g->AddComboString("apple");
+        g->AddComboString("pear");
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(0, 282, 100, 16);
+        g->SetHeight(270);
+    }
+    TWinControl* Focus() { return FindFocusedControl(); }
+    // Opens the editor on (1, 2), types `text` over the whole value, ends the edit.
+    std::string EditAndEnd(const EditorKind& k, const std::string& text, Ending e)
+    {
+        type = k.type;
+        g->SetTopRow(1);
+        g->SetCells(1, 2, k.start);
+        g->SetCol(1);
+        g->SetRow(2);
+        if (!g->Focused()) g->SetFocus();
+        SendKey(g, VK_F2);
+        Application->ProcessMessages();
+        if (!g->EditorMode() && !g->EditActive()) return "(no editor)";
+        TWinControl* f = Focus();
+        if (auto* ed = dynamic_cast<TCustomEdit*>(f)) ed->SelectAll();
+        for (char ch : text) SendChar(Focus(), ch);
+        switch (e) {
+        case Ending::Enter: SendKey(Focus(), VK_RETURN); break;
+        case Ending::Tab: SendKey(Focus(), VK_TAB); break;
+        case Ending::Arrow: SendKey(Focus(), VK_DOWN); break;
+        case Ending::ClickCell: {
+            const TRect r = g->CellRect(3, 4);
+            ClickAt(g, r.Left + 5, r.Top + 5);
+            break;
+        }
+        case Ending::ClickControl: ClickAt(other, 5, 5); other->SetFocus(); break;
+        case Ending::Scroll: g->SetTopRow(10); break;
+        }
+        Application->ProcessMessages();
+        std::string open;
+        if (g->EditActive() || (g->InplaceEditor() && g->InplaceEditor()->Visible())) open = " (still open)";
+        return g->Cells(1, 2) + open;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorEndingTest, EveryEditorKindStoresTheSameValueHoweverItIsLeft)
+{
+    testsupport::DayMonthYearSettings dates;
+    for (const EditorKind& k : Kinds()) {
+        for (const std::string& text : k.typed) {
+            std::string first;
+            for (Ending e : k.endings) {
+                const std::string got = EditAndEnd(k, text, e);
+                if (e == k.endings.front()) first = got;
+                EXPECT_EQ(got, first) << "editor " << int(k.type) << ", typed " << text << ", ended by "
+                                      << EndingName(e) << " (Enter gives " << first << ")";
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Shift+click and Shift+arrows
+
+namespace {
+
+std::string Sel(TExStringGrid* g)
+{
+    const TGridRect s = g->Selection();
+    return "(" + std::to_string(s.Left) + "," + std::to_string(s.Top) + ")-(" + std::to_string(s.Right) + "," +
+           std::to_string(s.Bottom) + ")";
+}
+
+void ClickCellOf(TExStringGrid* g, int c, int r, TShiftState shift = 0)
+{
+    const TRect R = g->CellRect(c, r);
+    ClickAt(g, R.Left + 5, R.Top + 5, shift);
+}
+
+}  // namespace
+
+TEST_F(SameStateTest, ShiftClickOntoAMergedBlockExtendsFromTheAnchor)
+{
+    Open(700, 400, 8, 8);
+    g->SetFixedRows(1);
+    g->SetFixedCols(1);
+    g->SetDefaultColWidth(60);
+    g->SetOptions(g->Options() | goRangeSelect);
+    form->Show();
+    g->SetFocus();
+    g->MergeCells(6, 3, 1, 3);
+    for (const int row : {3, 4, 5}) {
+        SCOPED_TRACE(row);
+        ClickCellOf(g, 4, 1);
+        ClickCellOf(g, 6, row, ssShift);
+        EXPECT_EQ(Sel(g), "(4,1)-(6,3)");
+    }
+    // Without the merge, the same.
+    g->SplitCells(6, 3);
+    ClickCellOf(g, 4, 1);
+    ClickCellOf(g, 6, 3, ssShift);
+    EXPECT_EQ(Sel(g), "(4,1)-(6,3)");
+}
+
+TEST_F(SameStateTest, GenShiftClickAndShiftArrowsToTheSameCellSelectTheSameRange)
+{
+    int compared = 0;
+    for (unsigned seed : Seeds(40)) {
+        std::mt19937 rng(seed);
+        Open(700, 400, 8, 8);
+        g->SetFixedRows(1);
+        g->SetFixedCols(1);
+        g->SetDefaultColWidth(60);
+        g->SetOptions(g->Options() | goRangeSelect);
+        form->Show();
+        g->SetFocus();
+        for (int k = Pick(rng, 4); k > 0; --k) {
+            const int c = 1 + Pick(rng, 6), r = 1 + Pick(rng, 6), across = 1 + Pick(rng, 2), down = 1 + Pick(rng, 3);
+            if (c + across > 8 || r + down > 8) continue;
+            bool free = true;
+            for (int y = r; y < r + down; ++y)
+                for (int x = c; x < c + across; ++x)
+                    if (g->IsMergedCell(x, y)) free = false;
+            if (free) g->MergeCells(c, r, across, down);
+        }
+        for (int step = 0; step < 8; ++step) {
+            const int ac = 1 + Pick(rng, 7), ar = 1 + Pick(rng, 7), tc = 1 + Pick(rng, 7), tr = 1 + Pick(rng, 7);
+            ClickCellOf(g, ac, ar);
+            const TGridRect anchor = g->Selection();
+            const int startCol = g->Col(), startRow = g->Row();
+            ClickCellOf(g, tc, tr, ssShift);
+            const std::string byClick = Sel(g);
+            const int col = g->Col(), row = g->Row();
+            // The same cell by Shift+arrows from the same anchor.
+            ClickCellOf(g, ac, ar);
+            ASSERT_TRUE(g->Selection() == anchor);
+            for (int n = 0; n < 20 && (g->Col() != col || g->Row() != row); ++n) {
+                const int before = g->Col() * 100 + g->Row();
+                if (g->Col() < col) SendKey(g, VK_RIGHT, ssShift);
+                else if (g->Col() > col) SendKey(g, VK_LEFT, ssShift);
+                else if (g->Row() < row) SendKey(g, VK_DOWN, ssShift);
+                else SendKey(g, VK_UP, ssShift);
+                if (g->Col() * 100 + g->Row() == before) break;
+            }
+            if (g->Col() != col || g->Row() != row) continue;  // the arrows pass over the cell
+            ++compared;
+            EXPECT_EQ(byClick, Sel(g)) << "seed " << seed << ": from (" << startCol << "," << startRow << ") to ("
+                                       << tc << "," << tr << ")";
+        }
+        form->Free();
+        form = nullptr;
+    }
+    EXPECT_GT(compared, 0);
 }
