@@ -201,8 +201,16 @@ void TExStringGrid::SetRowCountEx(int v)
     std::optional<TRowsChange> change;
     if (v < RowCount()) change.emplace(*this);
     if (RowCount() == TBaseGrid::FixedRows() && fixed_.fixedRowAlways) UnHideSelection();
+    const int fixedBefore = TBaseGrid::FixedRows();
     TBaseGrid::SetRowCount(std::max(v, 1));
     edit_.RowsCut(RowCount());
+    // Rows hidden take no fixed rows and leave no row behind: both come back with the rows.
+    const bool hiding = NumHiddenRows() > 0;
+    fixed_.noRowShown = hiding && v < 1;
+    if (hiding && TBaseGrid::FixedRows() < fixedBefore) fixed_.fixedRowsHidden = std::max(fixed_.fixedRowsHidden, fixedBefore);
+    if (fixed_.fixedRowsHidden > TBaseGrid::FixedRows() && RowCount() - 1 > TBaseGrid::FixedRows())
+        TBaseGrid::SetFixedRows(std::min(fixed_.fixedRowsHidden, RowCount() - 1));
+    if (fixed_.fixedRowsHidden <= TBaseGrid::FixedRows()) fixed_.fixedRowsHidden = 0;
     if (fixed_.rememberedFixedRows < RowCount() && fixed_.fixedRowAlways && TBaseGrid::FixedRows() != fixed_.rememberedFixedRows)
         TBaseGrid::SetFixedRows(fixed_.rememberedFixedRows);
     DisplTextRowLimit = RowCount();
@@ -224,11 +232,12 @@ void TExStringGrid::SetColCountEx(int v)
 
 int TExStringGrid::GetFixedRowsEx() const
 {
-    return fixed_.RowsShown(TBaseGrid::FixedRows());
+    return fixed_.RowsShown(std::max(TBaseGrid::FixedRows(), fixed_.fixedRowsHidden));
 }
 
 void TExStringGrid::SetFixedRowsEx(int v)
 {
+    fixed_.fixedRowsHidden = 0;
     TBaseGrid::SetFixedRows(v);
     // Loaded remembers the count a form sets, once the row count is in too.
     if (!(ComponentState() & csLoading)) fixed_.rememberedFixedRows = v;

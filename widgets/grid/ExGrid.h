@@ -298,7 +298,10 @@ public:
 
     // ---- counts and widths over real columns
     int GetAllColCount() const { return ColCount() + NumHiddenColumns(); }
-    int GetAllRowCount() const { return RowCount() + NumHiddenRows(); }
+    int GetAllRowCount() const { return RowsHeld() + NumHiddenRows(); }
+    // The display rows that hold a real row: none when every row is hidden, though the
+    // platform grid keeps one.
+    int RowsHeld() const { return fixed_.noRowShown ? 0 : RowCount(); }
     int GetAllColWidths(int ACol) const;
     void SetAllColWidths(int ACol, int AWidth);
 

@@ -244,7 +244,7 @@ void TExStringGrid::UnHideRowList()
     const int n = NumHiddenRows();
     if (n == 0) return;
     BeginUpdate();
-    const int oldCount = RowCount();
+    const int oldCount = RowsHeld();
     SetRowCountEx(oldCount + n);
     int s = oldCount - 1, k = n - 1;
     for (int d = RowCount() - 1; d >= 0; --d) {

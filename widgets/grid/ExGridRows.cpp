@@ -18,7 +18,7 @@ using namespace platform;
 void TExStringGrid::InsertRowsAt(int ARow, int Count, bool adjustHidden)
 {
     if (adjustHidden && NumHiddenRows() > 0) indexMap_.InsertedRows(RemapRowInv(ARow), Count);
-    const int oldCount = RowCount();
+    const int oldCount = RowsHeld();
     SetRowCountEx(oldCount + Count);
     for (int r = RowCount() - 1; r >= ARow + Count; --r) MoveRowCells(r - Count, r);
     for (int r = ARow; r < ARow + Count; ++r) {

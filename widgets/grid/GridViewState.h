@@ -44,6 +44,12 @@ struct TFixedLayout {
     bool fixedRowAlways = false, fixedColAlways = false;
     int rememberedFixedRows = 0;
     int fixedRowHeight = 21;
+    // Hiding rows is not a change of the fixed rows: the fixed rows the platform grid gave up
+    // when hidden rows left too few (it keeps fewer fixed rows than rows), given back with the
+    // rows; 0 when it gave up none.
+    int fixedRowsHidden = 0;
+    // Every row hidden: the platform's one row stands for none.
+    bool noRowShown = false;
 
     // One past the last row (column) that is neither a footer nor a fixed right column.
     int NormalRowEnd(int rows) const { return rows - fixedFooters; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
@@ -604,4 +605,125 @@ TEST_F(SameStateTest, GenShiftClickAndShiftArrowsToTheSameCellSelectTheSameRange
         form = nullptr;
     }
     EXPECT_GT(compared, 0);
+}
+
+// ---------------------------------------------------------------- filters on and off
+
+namespace {
+
+// Everything a filter may touch: counts, fixed rows and columns, every cell by real row.
+std::string GridState(TExStringGrid* g)
+{
+    std::string s = std::to_string(g->GetAllRowCount()) + "x" + std::to_string(g->ColCount()) + " fixed " +
+                    std::to_string(g->FixedRows()) + "/" + std::to_string(g->FixedCols()) + ":";
+    for (int r = 0; r < g->GetAllRowCount(); ++r) {
+        s += " [";
+        for (int c = 0; c < g->ColCount(); ++c) s += (c ? "|" : "") + g->Cells(c, r);
+        s += "]";
+    }
+    return s;
+}
+
+// The grid written as a component and read into a new grid on the same form.
+TExStringGrid* ThroughTheStream(TForm* form, TExStringGrid* g)
+{
+    TMemoryStream out;
+    out.WriteComponent(g);
+    auto* back = new TExStringGrid(form);
+    back->SetParent(form);
+    TMemoryStream in(out.DataString());
+    in.ReadComponent(back);
+    return back;
+}
+
+}  // namespace
+
+TEST_F(SameStateTest, AFilterHidingEveryRowKeepsTheFixedRowsAndGivesBackEveryRow)
+{
+    for (int fixed = 0; fixed <= 3; ++fixed) {
+        SCOPED_TRACE(fixed);
+        Open(400, 300, 4, fixed + 5);
+        g->SetFixedRows(fixed);
+        for (int r = 0; r < g->RowCount(); ++r) g->SetCells(1, r, std::to_string(r));
+        const std::string start = GridState(g);
+        TFilterData& f = g->Filter().Add();
+        f.Column = 1;
+        f.Condition = ">1000";
+        for (int round = 0; round < 3; ++round) {
+            g->SetFilterActive(true);
+            EXPECT_EQ(g->FixedRows(), fixed);
+            EXPECT_EQ(g->GetAllRowCount(), fixed + 5);
+            g->SetFilterActive(false);
+            EXPECT_EQ(GridState(g), start) << "round " << round;
+        }
+        form->Free();
+        form = nullptr;
+    }
+}
+
+TEST_F(SameStateTest, AFilteredGridReadBackFromTheStreamHasItsRowsAndFixedRows)
+{
+    for (int fixed = 0; fixed <= 3; ++fixed) {
+        SCOPED_TRACE(fixed);
+        Open(400, 300, 4, fixed + 3);
+        g->SetFixedRows(fixed);
+        for (int r = 0; r < g->RowCount(); ++r) g->SetCells(1, r, std::to_string(r + 10));
+        TFilterData& f = g->Filter().Add();
+        f.Column = 1;
+        f.Condition = ">11";
+        g->SetFilterActive(true);
+        TExStringGrid* back = ThroughTheStream(form, g);
+        // The cells do not travel: the filter read back hides every normal row.
+        EXPECT_EQ(back->FixedRows(), fixed);
+        EXPECT_EQ(back->GetAllRowCount(), fixed + 3);
+        back->SetFilterActive(false);
+        EXPECT_EQ(back->FixedRows(), fixed);
+        EXPECT_EQ(back->RowCount(), fixed + 3);
+        g->SetFilterActive(false);
+        TExStringGrid* again = ThroughTheStream(form, g);
+        EXPECT_EQ(again->RowCount(), fixed + 3);
+        EXPECT_EQ(again->FixedRows(), fixed);
+        form->Free();
+        form = nullptr;
+    }
+}
+
+TEST_F(SameStateTest, GenFiltersSwitchedOnAndOffGiveBackTheGrid)
+{
+    for (unsigned seed : Seeds(150)) {
+        std::mt19937 rng(seed);
+        Open(400, 300, 2 + Pick(rng, 3), 1 + Pick(rng, 8));
+        const int fixed = Pick(rng, 4);
+        if (g->RowCount() <= fixed) g->SetRowCount(fixed + 1 + Pick(rng, 3));
+        g->SetFixedRows(fixed);
+        const bool cells = Pick(rng, 4) != 0;
+        for (int r = 0; cells && r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) g->SetCells(c, r, std::to_string(Pick(rng, 12)));
+        const std::string start = GridState(g);
+        const char* conditions[] = {">5", "<3", "=7", ">1000", "<1000", "!7"};
+        std::string trace;
+        for (int step = Pick(rng, 6) + 1; step > 0; --step) {
+            TFilterData& f = g->Filter().Add();
+            f.Column = short(Pick(rng, g->ColCount()));
+            f.Condition = conditions[Pick(rng, 6)];
+            trace += " filter " + std::to_string(f.Column) + f.Condition;
+            g->SetFilterActive(true);
+            ASSERT_EQ(g->FixedRows(), fixed) << "seed " << seed << trace;
+            if (Pick(rng, 3) == 0) {
+                // Through the stream and back: the cells stay behind, the counts travel.
+                TExStringGrid* back = ThroughTheStream(form, g);
+                trace += " stream";
+                ASSERT_EQ(back->FixedRows(), fixed) << "seed " << seed << trace;
+                back->SetFilterActive(false);
+                ASSERT_EQ(back->GetAllRowCount(), g->GetAllRowCount()) << "seed " << seed << trace;
+                ASSERT_EQ(back->FixedRows(), fixed) << "seed " << seed << trace;
+                delete back;
+            }
+            g->SetFilterActive(false);
+            g->Filter().Clear();
+            ASSERT_EQ(GridState(g), start) << "seed " << seed << trace;
+        }
+        form->Free();
+        form = nullptr;
+    }
 }
