@@ -66,58 +66,104 @@ int Pick(std::mt19937& rng, int n) { return int(rng() % unsigned(n)); }
 
 // ---------------------------------------------------------------- footer totals
 
+// Column 1 of a grid of 3 x 6 with one fixed row: (1,1)-(1,2) merged holding "5", then "7"
+// and "1"; the footer in row 5.
+void MergedColumn(TExStringGrid* g)
+{
+    g->SetCells(1, 1, "5");
+    g->MergeCells(1, 1, 1, 2);
+    g->SetCells(1, 3, "7");
+    g->SetCells(1, 4, "1");
+}
+
+// Grouped: a node row "100" over "2", "3", "4" in a grid of 3 x 7, its summary row below.
+void GroupedColumn(TExStringGrid* g)
+{
+    g->SetRowCount(7);
+    g->Grouping.Summary = true;
+    const char* values[] = {"100", "2", "3", "4", "9"};
+    for (int r = 1; r <= 5; ++r) g->SetCells(1, r, values[r - 1]);
+    g->AddNode(1, 4);
+    g->AddSummary(5);
+}
+
 struct FooterCase {
     const char* name;
-    std::function<void(TExStringGrid*)> build;  // column 1 of a grid of 3 x 6, one fixed row
-    double sum;
+    std::function<void(TExStringGrid*)> build;
+    TColumnCalcType kind;
+    bool withHandler;
+    std::string off, on;  // the footer's text with hidden rows counted or not
 };
 
-TEST_F(SameStateTest, FooterTotalsWithNothingHiddenAreTheSameWithHiddenRowsCountedOrNot)
+TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
 {
+    const auto contracted = [](TExStringGrid* g) {
+        GroupedColumn(g);
+        g->ContractNode(1);
+    };
+    const auto twoHidden = [](TExStringGrid* g) {
+        g->SetRowCount(10);
+        for (int r = 1; r <= 8; ++r) g->SetCells(1, r, std::to_string(r));
+        g->HideRows(3, 4);
+    };
     const std::vector<FooterCase> cases = {
-        {"a merged block counts once", [](TExStringGrid* g) {
-             g->SetCells(1, 1, "5");
-             g->MergeCells(1, 1, 1, 2);
-             g->SetCells(1, 3, "7");
-             g->SetCells(1, 4, "1");
-         }, 13},
-        {"a node row is left out of a grouped sum", [](TExStringGrid* g) {
-             g->Grouping.Summary = true;
-             g->SetCells(1, 1, "100");
-             g->SetCells(1, 2, "2");
-             g->SetCells(1, 3, "3");
-             g->SetCells(1, 4, "4");
-             g->AddNode(1, 4);
-         }, 9},
-        {"a summary row is left out of a grouped sum", [](TExStringGrid* g) {
-             g->Grouping.Summary = true;
-             g->SetCells(1, 1, "2");
-             g->SetCells(1, 2, "3");
-             g->SetCells(1, 3, "4");
-             g->SetCells(1, 4, "9");
-             g->AddSummary(4);
-         }, 9},
+        {"merged: sum", MergedColumn, acSUM, false, "13.00", "13.00"},
+        {"merged: average over every row", MergedColumn, acAVG, false, "3.25", "3.25"},
+        {"merged: minimum", MergedColumn, acMIN, false, "1.00", "1.00"},
+        {"merged: maximum", MergedColumn, acMAX, false, "7.00", "7.00"},
+        {"merged: count", MergedColumn, acCOUNT, false, "4.00", "4.00"},
+        {"merged: spread writes nothing", MergedColumn, acSPREAD, false, "x", "x"},
+        {"merged: custom", MergedColumn, acCUSTOM, true, "ARow=5", "ARow=5"},
+        {"merged: custom without a handler", MergedColumn, acCUSTOM, false, "", ""},
+        {"grouped: sum leaves out the node and summary rows", GroupedColumn, acSUM, false, "9.00", "9.00"},
+        {"grouped: minimum", GroupedColumn, acMIN, false, "2.00", "2.00"},
+        {"grouped: maximum", GroupedColumn, acMAX, false, "100.00", "100.00"},
+        {"grouped and contracted: hidden rows judged by their own cells", contracted, acSUM, false, "0.00", "9.00"},
+        {"two rows hidden: sum", twoHidden, acSUM, false, "29.00", "36.00"},
+        {"two rows hidden: count", twoHidden, acCOUNT, false, "6.00", "8.00"},
     };
     for (const FooterCase& k : cases) {
         SCOPED_TRACE(k.name);
-        double got[2] = {0, 0};
+        std::string got[2];
         for (int on = 0; on < 2; ++on) {
             Open(400, 300, 3, 6);
             g->SetFixedRows(1);
+            g->FloatFormat = "%.2f";
             k.build(g);
+            g->SetCellEx(1, g->RowCount() - 1, "x");
             TFloatingFooter& f = g->FloatingFooter();
             f.SetVisible(true);
             f.SetFooterStyle(fsFixedLastRow);
             f.CalculateHiddenRows = on == 1;
-            f.SetColumnCalc(1, acSUM);
+            if (k.withHandler)
+                f.OnCalcFooter = [](TObject*, int, int r, std::string& v) { v = "ARow=" + std::to_string(r); };
+            f.SetColumnCalc(1, k.kind);
             g->CalcFooter(-1);
-            got[on] = g->GetFloats(1, g->RowCount() - 1);
+            got[on] = g->GetCellEx(1, g->RowCount() - 1);
             form->Free();
             form = nullptr;
         }
-        EXPECT_DOUBLE_EQ(got[0], k.sum);
-        EXPECT_DOUBLE_EQ(got[1], k.sum);
+        EXPECT_EQ(got[0], k.off);
+        EXPECT_EQ(got[1], k.on);
     }
+}
+
+TEST_F(SameStateTest, ColumnAggregatesSkipCoveredCellsOnDisplayAndRealRows)
+{
+    Open(400, 300, 3, 6);
+    g->SetFixedRows(1);
+    MergedColumn(g);
+    EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 4), 13);
+    EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 6), 13);  // past the row count: real rows
+    g->HideRow(3);
+    EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 6), 13);
+    EXPECT_DOUBLE_EQ(g->ColumnMax(1, 1, 6), 7);
+    g->UnHideRow(3);
+    g->SetCells(1, 5, "");
+    g->SetCells(2, 1, "4");
+    g->MergeCells(1, 5, 2, 1);
+    g->SetCells(1, 5, "4");
+    EXPECT_DOUBLE_EQ(g->RowSum(5, 1, 2), 4);
 }
 
 // ---------------------------------------------------------------- nodes
