@@ -181,8 +181,40 @@ TEST_F(SameStateTest, ExpandingOneNodeAfterContractAllShowsOnlyItsRows)
     EXPECT_EQ(Column(g), "0,1,2,3,4,7");
     EXPECT_TRUE(g->GetNodeState(4));
     EXPECT_FALSE(g->GetNodeState(1));
+    EXPECT_EQ(g->RowCount(), 6);
     g->ExpandNode(4);
     EXPECT_EQ(Column(g), "0,1,2,3,4,5,6,7");
+    // The other order, and ExpandAll: the same grid.
+    g->ContractAll();
+    g->ExpandNode(4);
+    EXPECT_EQ(Column(g), "0,1,4,5,6,7");
+    g->ExpandNode(1);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6,7");
+    g->ContractAll();
+    g->ExpandAll();
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6,7");
+    EXPECT_FALSE(g->GetNodeState(1) || g->GetNodeState(4));
+}
+
+TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
+{
+    Open(400, 300, 3, 8);
+    g->SetFixedRows(1);
+    for (int r = 0; r < 8; ++r) g->SetCells(1, r, std::to_string(r));
+    g->AddNode(1, 5);
+    g->AddNode(2, 2);
+    g->AddNode(6, 2);
+    g->ContractNode(1);  // real rows 2..5 hidden, node 2 among them
+    g->ContractNode(6);
+    EXPECT_EQ(Column(g), "0,1,6");
+    g->ExpandNode(2);  // hidden: display row 2 is node 6, which stays contracted
+    g->ContractNode(3);
+    g->AddNode(4, 1);
+    EXPECT_EQ(Column(g), "0,1,6");
+    EXPECT_TRUE(g->GetNodeState(2));
+    g->ExpandNode(1);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
+    EXPECT_FALSE(g->IsNode(4));
 }
 
 // ---------------------------------------------------------------- check boxes
@@ -220,6 +252,28 @@ TEST_F(SameStateTest, ADataCheckBoxKeepsTheCellsTextAndTakesItsPlacement)
         }
         ++r;
     }
+}
+
+TEST_F(SameStateTest, DataCheckBoxesOverALoadedColumnReadItsTexts)
+{
+    Open(400, 300, 4, 5);
+    g->SetFixedRows(1);
+    const char* texts[] = {"Y", "N", "Y", "y"};
+    for (int state = 0; state < 2; ++state) {
+        for (int r = 1; r <= 4; ++r) {
+            g->SetCells(1, r, texts[r - 1]);
+            g->AddCheckBox(1, r, state == 1, true);
+        }
+        std::string got;
+        for (int r = 1; r <= 4; ++r) {
+            bool on = false;
+            g->GetCheckBoxState(1, r, on);
+            got += g->Cells(1, r) + (on ? "+ " : "- ");
+        }
+        EXPECT_EQ(got, "Y+ N- Y+ y- ") << "added with state " << state;
+    }
+    g->ToggleCheckBox(1, 4);
+    EXPECT_EQ(g->Cells(1, 4), "Y");
 }
 
 TEST_F(SameStateTest, F2OnACellThatOpensNoEditorLeavesEditorModeOff)
@@ -447,10 +501,12 @@ TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
 
 namespace {
 
-enum class Ending { Enter, Tab, Arrow, ClickCell, ClickControl, Scroll };
+enum class Ending { Enter, Tab, ShiftTab, Arrow, Up, ClickCell, ClickControl, Scroll, ScrollBar, ScrollAcross };
 const char* EndingName(Ending e)
 {
-    static const char* names[] = {"Enter", "Tab", "arrow", "click on a cell", "click on another control", "scroll"};
+    static const char* names[] = {"Enter", "Tab", "Shift+Tab", "Down", "Up", "click on a cell",
+                                  "click on another control", "scroll", "a page down on the scroll bar",
+                                  "a scroll across"};
     return names[int(e)];
 }
 
@@ -461,9 +517,11 @@ struct EditorKind {
     std::vector<Ending> endings;     // the keys the control hands back, and the rest
 };
 
-const std::vector<Ending> kAll = {Ending::Enter, Ending::Tab, Ending::Arrow, Ending::ClickCell, Ending::ClickControl,
-                                  Ending::Scroll};
-const std::vector<Ending> kNoArrow = {Ending::Enter, Ending::Tab, Ending::ClickCell, Ending::ClickControl, Ending::Scroll};
+const std::vector<Ending> kAll = {Ending::Enter,        Ending::Tab,    Ending::ShiftTab,  Ending::Arrow,
+                                  Ending::Up,           Ending::ClickCell, Ending::ClickControl, Ending::Scroll,
+                                  Ending::ScrollBar,    Ending::ScrollAcross};
+const std::vector<Ending> kNoArrow = {Ending::Enter,  Ending::Tab,       Ending::ShiftTab,     Ending::ClickCell,
+                                      Ending::ClickControl, Ending::Scroll, Ending::ScrollBar, Ending::ScrollAcross};
 
 const std::vector<EditorKind>& Kinds()
 {
@@ -483,7 +541,8 @@ const std::vector<EditorKind>& Kinds()
         {edComboList, "pear", {"a"}, kNoArrow},
         {edDateEdit, "02/01/2020", {""}, kNoArrow},
         {edCheckBox, "Y", {""}, kNoArrow},
-        {edNormal, "7", {"8"}, {Ending::Enter, Ending::Tab, Ending::Arrow, Ending::ClickCell, Ending::ClickControl}},
+        {edNormal, "7", {"8"},
+         {Ending::Enter, Ending::Tab, Ending::ShiftTab, Ending::Arrow, Ending::Up, Ending::ClickCell, Ending::ClickControl}},
     };
     return kinds;
 }
@@ -493,7 +552,7 @@ struct EditorEndingTest : SameStateTest {
     TEdit* other = nullptr;
     void SetUp() override
     {
-        ASSERT_TRUE(OpenEditing(520, 300, 5, 40, false));
+        ASSERT_TRUE(OpenEditing(520, 300, 9, 40, false));
         g->SetDefaultColWidth(90);
         g->SetOptions(g->Options() | goTabs);
         g->OnGetEditorType = [this](TObject*, int c, int, TEditorType& t) {
@@ -513,6 +572,7 @@ struct EditorEndingTest : SameStateTest {
     {
         type = k.type;
         g->SetTopRow(1);
+        g->SetLeftCol(1);
         g->SetCells(1, 2, k.start);
         g->SetCol(1);
         g->SetRow(2);
@@ -526,6 +586,10 @@ struct EditorEndingTest : SameStateTest {
         switch (e) {
         case Ending::Enter: SendKey(Focus(), VK_RETURN); break;
         case Ending::Tab: SendKey(Focus(), VK_TAB); break;
+        case Ending::ShiftTab: SendKey(Focus(), VK_TAB, ssShift); break;
+        case Ending::Up: SendKey(Focus(), VK_UP); break;
+        case Ending::ScrollBar: HostScroll(g, SB_VERT, SB_PAGEDOWN); break;
+        case Ending::ScrollAcross: g->SetLeftCol(3); break;
         case Ending::Arrow: SendKey(Focus(), VK_DOWN); break;
         case Ending::ClickCell: {
             const TRect r = g->CellRect(3, 4);
@@ -536,6 +600,12 @@ struct EditorEndingTest : SameStateTest {
         case Ending::Scroll: g->SetTopRow(10); break;
         }
         Application->ProcessMessages();
+        if (e == Ending::Scroll || e == Ending::ScrollBar) {
+            EXPECT_NE(g->TopRow(), 1) << EndingName(e);
+        }
+        if (e == Ending::ScrollAcross) {
+            EXPECT_NE(g->LeftCol(), 1) << EndingName(e);
+        }
         std::string open;
         if (g->EditActive() || (g->InplaceEditor() && g->InplaceEditor()->Visible())) open = " (still open)";
         return g->Cells(1, 2) + open;
