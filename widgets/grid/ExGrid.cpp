@@ -207,10 +207,8 @@ void TExStringGrid::SetRowCountEx(int v)
     // Rows hidden take no fixed rows and leave no row behind: both come back with the rows.
     const bool hiding = NumHiddenRows() > 0;
     fixed_.noRowShown = hiding && v < 1;
-    if (hiding && TBaseGrid::FixedRows() < fixedBefore) fixed_.fixedRowsHidden = std::max(fixed_.fixedRowsHidden, fixedBefore);
-    if (fixed_.fixedRowsHidden > TBaseGrid::FixedRows() && RowCount() - 1 > TBaseGrid::FixedRows())
-        TBaseGrid::SetFixedRows(std::min(fixed_.fixedRowsHidden, RowCount() - 1));
-    if (fixed_.fixedRowsHidden <= TBaseGrid::FixedRows()) fixed_.fixedRowsHidden = 0;
+    const int fixedNow = TFixedLayout::KeepFixed(fixed_.fixedRowsHidden, fixedBefore, TBaseGrid::FixedRows(), RowCount(), hiding);
+    if (fixedNow != TBaseGrid::FixedRows()) TBaseGrid::SetFixedRows(fixedNow);
     if (fixed_.rememberedFixedRows < RowCount() && fixed_.fixedRowAlways && TBaseGrid::FixedRows() != fixed_.rememberedFixedRows)
         TBaseGrid::SetFixedRows(fixed_.rememberedFixedRows);
     DisplTextRowLimit = RowCount();
@@ -245,7 +243,22 @@ void TExStringGrid::SetFixedRowsEx(int v)
 
 int TExStringGrid::GetFixedColsEx() const
 {
-    return fixed_.ColsShown(TBaseGrid::FixedCols());
+    return fixed_.ColsShown(std::max(TBaseGrid::FixedCols(), fixed_.fixedColsHidden));
+}
+
+void TExStringGrid::SetFixedColsEx(int v)
+{
+    fixed_.fixedColsHidden = 0;
+    TBaseGrid::SetFixedCols(v);
+}
+
+void TExStringGrid::SetShownColCount(int n)
+{
+    const int fixedBefore = TBaseGrid::FixedCols();
+    TBaseGrid::SetColCount(n);
+    const int fixedNow =
+        TFixedLayout::KeepFixed(fixed_.fixedColsHidden, fixedBefore, TBaseGrid::FixedCols(), ColCount(), NumHiddenColumns() > 0);
+    if (fixedNow != TBaseGrid::FixedCols()) TBaseGrid::SetFixedCols(fixedNow);
 }
 
 void TExStringGrid::SetDefRowHeightEx(int v)

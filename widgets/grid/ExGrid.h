@@ -208,7 +208,7 @@ public:
     int FixedRows() const { return GetFixedRowsEx(); }
     void SetFixedRows(int v) { SetFixedRowsEx(v); }
     int GetFixedColsEx() const;
-    void SetFixedColsEx(int v) { TBaseGrid::SetFixedCols(v); }
+    void SetFixedColsEx(int v);
     int FixedCols() const { return GetFixedColsEx(); }
     void SetFixedCols(int v) { SetFixedColsEx(v); }
     int GetDefRowHeightEx() const { return TBaseGrid::DefaultRowHeight(); }
@@ -302,6 +302,8 @@ public:
     // The display rows that hold a real row: none when every row is hidden, though the
     // platform grid keeps one.
     int RowsHeld() const { return fixed_.noRowShown ? 0 : RowCount(); }
+    // The shown columns' count after columns are hidden or shown again.
+    void SetShownColCount(int n);
     int GetAllColWidths(int ACol) const;
     void SetAllColWidths(int ACol, int AWidth);
 

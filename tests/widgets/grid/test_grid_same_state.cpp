@@ -843,3 +843,16 @@ TEST_F(SameStateTest, GenFiltersSwitchedOnAndOffGiveBackTheGrid)
         form = nullptr;
     }
 }
+
+TEST_F(SameStateTest, HidingColumnsKeepsTheFixedColumns)
+{
+    Open(400, 300, 4, 4);
+    g->SetFixedCols(2);
+    for (int c = 0; c < 4; ++c) g->SetCells(c, 1, std::to_string(c));
+    g->HideColumns(2, 3);
+    EXPECT_EQ(g->FixedCols(), 2);
+    g->UnHideColumnsAll();
+    EXPECT_EQ(g->FixedCols(), 2);
+    EXPECT_EQ(g->ColCount(), 4);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, 1), std::to_string(c));
+}
