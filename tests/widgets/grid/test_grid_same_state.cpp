@@ -35,6 +35,24 @@ struct SameStateTest : ::testing::Test, gridtest::GridWindow {
         if (form) form->Free();
         form = nullptr;
     }
+    // A shown, focused grid of 8 x 8 with one fixed row and column, for range selection.
+    void OpenForRanges()
+    {
+        Open(700, 400, 8, 8);
+        g->SetFixedRows(1);
+        g->SetFixedCols(1);
+        g->SetDefaultColWidth(60);
+        g->SetOptions(g->Options() | goRangeSelect);
+        form->Show();
+        g->SetFocus();
+    }
+    // A grid of 3 columns and `rows` rows, one fixed, column 1 holding each row's number.
+    void OpenNumbered(int rows)
+    {
+        Open(400, 300, 3, rows);
+        g->SetFixedRows(1);
+        for (int r = 0; r < rows; ++r) g->SetCells(1, r, std::to_string(r));
+    }
 };
 
 // Column c of every display row, joined by commas.
@@ -170,9 +188,7 @@ TEST_F(SameStateTest, ColumnAggregatesSkipCoveredCellsOnDisplayAndRealRows)
 
 TEST_F(SameStateTest, ExpandingOneNodeAfterContractAllShowsOnlyItsRows)
 {
-    Open(400, 300, 3, 8);
-    g->SetFixedRows(1);
-    for (int r = 0; r < 8; ++r) g->SetCells(1, r, std::to_string(r));
+    OpenNumbered(8);
     g->AddNode(1, 3);
     g->AddNode(4, 3);
     g->ContractAll();
@@ -198,9 +214,7 @@ TEST_F(SameStateTest, ExpandingOneNodeAfterContractAllShowsOnlyItsRows)
 
 TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
 {
-    Open(400, 300, 3, 8);
-    g->SetFixedRows(1);
-    for (int r = 0; r < 8; ++r) g->SetCells(1, r, std::to_string(r));
+    OpenNumbered(8);
     g->AddNode(1, 5);
     g->AddNode(2, 2);
     g->AddNode(6, 2);
@@ -651,13 +665,7 @@ void ClickCellOf(TExStringGrid* g, int c, int r, TShiftState shift = 0)
 
 TEST_F(SameStateTest, ShiftClickOntoAMergedBlockExtendsFromTheAnchor)
 {
-    Open(700, 400, 8, 8);
-    g->SetFixedRows(1);
-    g->SetFixedCols(1);
-    g->SetDefaultColWidth(60);
-    g->SetOptions(g->Options() | goRangeSelect);
-    form->Show();
-    g->SetFocus();
+    OpenForRanges();
     g->MergeCells(6, 3, 1, 3);
     for (const int row : {3, 4, 5}) {
         SCOPED_TRACE(row);
@@ -677,13 +685,7 @@ TEST_F(SameStateTest, GenShiftClickAndShiftArrowsToTheSameCellSelectTheSameRange
     int compared = 0;
     for (unsigned seed : Seeds(40)) {
         std::mt19937 rng(seed);
-        Open(700, 400, 8, 8);
-        g->SetFixedRows(1);
-        g->SetFixedCols(1);
-        g->SetDefaultColWidth(60);
-        g->SetOptions(g->Options() | goRangeSelect);
-        form->Show();
-        g->SetFocus();
+        OpenForRanges();
         for (int k = Pick(rng, 4); k > 0; --k) {
             const int c = 1 + Pick(rng, 6), r = 1 + Pick(rng, 6), across = 1 + Pick(rng, 2), down = 1 + Pick(rng, 3);
             if (c + across > 8 || r + down > 8) continue;
