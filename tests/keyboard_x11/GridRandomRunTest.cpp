@@ -450,6 +450,8 @@ protected:
         const int tc = 1 + int(Pick(unsigned(g->ColCount() - 1))), tr = 1 + int(Pick(unsigned(g->RowCount() - 1)));
         const TPoint b = g->BaseCell(g->RemapCol(tc), tr);
         const int bc = g->RemapColInv(b.X), br = b.Y;
+        // onto cells of the text editor: a press on an editor control's cell is a step of its own
+        if (KindOfHeader(g->Cells(b.X, 0)) != grid::edNormal) return;
         if (bc == c && br == r) return;
         trace += " shift+click(" + std::to_string(tc) + "," + std::to_string(tr) + ")";
         const TRect cell = g->CellRect(tc, tr);

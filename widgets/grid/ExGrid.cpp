@@ -230,7 +230,7 @@ void TExStringGrid::SetColCountEx(int v)
 
 int TExStringGrid::GetFixedRowsEx() const
 {
-    return fixed_.RowsShown(std::max(TBaseGrid::FixedRows(), fixed_.fixedRowsHidden));
+    return fixed_.RowsShown(OwnFixedRows());
 }
 
 void TExStringGrid::SetFixedRowsEx(int v)
@@ -243,7 +243,7 @@ void TExStringGrid::SetFixedRowsEx(int v)
 
 int TExStringGrid::GetFixedColsEx() const
 {
-    return fixed_.ColsShown(std::max(TBaseGrid::FixedCols(), fixed_.fixedColsHidden));
+    return fixed_.ColsShown(OwnFixedCols());
 }
 
 void TExStringGrid::SetFixedColsEx(int v)

@@ -204,6 +204,10 @@ public:
     void SetColCountEx(int v);
     void SetColCount(int v) { SetColCountEx(v); }
     int GetFixedRowsEx() const;
+    // The fixed rows and columns the grid was given, also those hidden ones push out of the
+    // platform grid for a while.
+    int OwnFixedRows() const { return std::max(TBaseGrid::FixedRows(), fixed_.fixedRowsHidden); }
+    int OwnFixedCols() const { return std::max(TBaseGrid::FixedCols(), fixed_.fixedColsHidden); }
     void SetFixedRowsEx(int v);
     int FixedRows() const { return GetFixedRowsEx(); }
     void SetFixedRows(int v) { SetFixedRowsEx(v); }

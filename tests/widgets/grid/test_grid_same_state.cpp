@@ -771,6 +771,16 @@ TEST_F(SameStateTest, AFilterHidingEveryRowKeepsTheFixedRowsAndGivesBackEveryRow
             g->SetFilterActive(true);
             EXPECT_EQ(g->FixedRows(), fixed);
             EXPECT_EQ(g->GetAllRowCount(), fixed + 5);
+            // Hidden by hand, not by a filter: the same rows and fixed rows written.
+            g->SetFilterActive(false);
+            g->HideRows(fixed, fixed + 4);
+            EXPECT_EQ(g->FixedRows(), fixed);
+            TExStringGrid* back = ThroughTheStream(form, g);
+            EXPECT_EQ(back->FixedRows(), fixed);
+            EXPECT_EQ(back->GetAllRowCount(), fixed + 5);
+            g->UnHideRowsAll();
+            EXPECT_EQ(GridState(g), start) << "round " << round;
+            g->SetFilterActive(true);
             g->SetFilterActive(false);
             EXPECT_EQ(GridState(g), start) << "round " << round;
         }
