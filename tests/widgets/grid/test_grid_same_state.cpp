@@ -868,3 +868,19 @@ TEST_F(SameStateTest, HidingColumnsKeepsTheFixedColumns)
     EXPECT_EQ(g->ColCount(), 4);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, 1), std::to_string(c));
 }
+
+TEST_F(SameStateTest, ShiftClickOntoACellOfAnEditorControlExtendsTheSelection)
+{
+    OpenForRanges();
+    g->SetOptions(g->Options() | goEditing);
+    g->OnGetEditorType = [](TObject*, int c, int, TEditorType& t) {
+        if (c == 5) t = edCheckBox;
+    };
+    ClickCellOf(g, 2, 3);
+    ClickCellOf(g, 5, 6, ssShift);
+    Application->ProcessMessages();
+    EXPECT_EQ(Sel(g), "(2,3)-(5,6)");
+    EXPECT_EQ(g->Col(), 5);
+    EXPECT_EQ(g->Row(), 6);
+    EXPECT_FALSE(g->EditActive());
+}
