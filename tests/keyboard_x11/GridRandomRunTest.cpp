@@ -85,7 +85,7 @@ protected:
             x->SetRowCount(7);
             x->SetFixedCols(1);
             x->SetFixedRows(1);
-            x->SetDefaultColWidth(75);
+            x->SetDefaultColWidth(66);  // nine columns, the most a run makes, all in view
             x->SetDefaultRowHeight(22);
             x->SetOptions(x->Options() | goEditing | goRangeSelect);
             x->Navigation.AllowClipboardShortCuts = true;
