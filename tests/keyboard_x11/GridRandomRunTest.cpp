@@ -447,12 +447,16 @@ protected:
         int c = 0, r = 0;
         if (!FreeCell(c, r)) return;
         ASSERT_TRUE(ClickCell(c, r)) << "the click did not reach the cell: " << Dump(g) << trace;
+        // the anchor: the corner across from the current cell (a click on the current cell is
+        // no step, and a range from an earlier Shift+click stays)
+        const TGridRect from = g->Selection();
+        const int ax = g->Col() == from.Left ? from.Right : from.Left, ay = g->Row() == from.Top ? from.Bottom : from.Top;
         const int tc = 1 + int(Pick(unsigned(g->ColCount() - 1))), tr = 1 + int(Pick(unsigned(g->RowCount() - 1)));
         const TPoint b = g->BaseCell(g->RemapCol(tc), tr);
         const int bc = g->RemapColInv(b.X), br = b.Y;
         // onto cells of the text editor: a press on an editor control's cell is a step of its own
         if (KindOfHeader(g->Cells(b.X, 0)) != grid::edNormal) return;
-        if (bc == c && br == r) return;
+        if (bc == g->Col() && br == g->Row()) return;
         trace += " shift+click(" + std::to_string(tc) + "," + std::to_string(tr) + ")";
         const TRect cell = g->CellRect(tc, tr);
         // a point of the cell itself, not of the block's middle, which may lie in another cell
@@ -464,7 +468,7 @@ protected:
             << "the grid is at " << g->Col() << "," << g->Row() << trace;
         lastClick = at;
         lastClickTime = std::chrono::steady_clock::now();
-        const TGridRect want{std::min(c, bc), std::min(r, br), std::max(c, bc), std::max(r, br)};
+        const TGridRect want{std::min(ax, bc), std::min(ay, br), std::max(ax, bc), std::max(ay, br)};
         const TGridRect got = g->Selection();
         EXPECT_TRUE(got == want) << "selection " << got.Left << "," << got.Top << "-" << got.Right << "," << got.Bottom
                                  << trace;
