@@ -1,8 +1,9 @@
 // A random run of a grid through real keys and clicks on the X server, bare and under a window
 // manager, beside a second grid that is never shown and is told the meaning of each step
 // through calls: edits in editors of every kind (text, edit link, date picker, rich text,
-// check box, combo) ended by Enter, Escape, a click elsewhere, an operation or another program
-// taking the keyboard; cell writers; rows inserted, removed, moved, swapped, hidden and shown;
+// check box, combo, spin with values past its limit) ended by Enter, Escape, a click elsewhere,
+// an operation or another program taking the keyboard; Shift+clicks onto plain cells and merged
+// blocks, which extend the selection from its anchor; cell writers; rows inserted, removed, moved, swapped, hidden and shown;
 // sorts of columns of mixed kinds; cells merged and split; copies and pastes by the keys, of
 // merged blocks too. After each step both grids hold the same cells, hidden records, merged
 // blocks and current cell, and the editor and the focus are as the step leaves them.
@@ -56,10 +57,13 @@ grid::TEditorType KindOfHeader(const std::string& h)
     if (h == "rich") return grid::edRichEdit;
     if (h == "check") return grid::edCheckBox;
     if (h == "combo") return grid::edComboEdit;
+    if (h == "spin") return grid::edSpinEdit;
     return grid::edNormal;
 }
 
 const char* const kWords[] = {"ash", "12", "7.5", "birch", "-3", "Cedar", "100", "elm", "", "2/3/2001"};
+// Typed into the spin (limits 0 and 100): inside, at and past the limits.
+const char* const kSpinValues[] = {"42", "100", "685", "0", "101", "7"};
 
 class GridRandomRun : public ::testing::Test, public WithOrWithoutWindowManager {
 protected:
@@ -77,11 +81,11 @@ protected:
         ref->SetParent(hidden);
         ref->SetBounds(0, 0, 610, 280);
         for (TExStringGrid* x : {g, ref}) {
-            x->SetColCount(7);
+            x->SetColCount(8);
             x->SetRowCount(7);
             x->SetFixedCols(1);
             x->SetFixedRows(1);
-            x->SetDefaultColWidth(75);
+            x->SetDefaultColWidth(66);  // nine columns, the most a run makes, all in view
             x->SetDefaultRowHeight(22);
             x->SetOptions(x->Options() | goEditing | goRangeSelect);
             x->Navigation.AllowClipboardShortCuts = true;
@@ -119,13 +123,13 @@ protected:
 
     void Fill()
     {
-        const char* heads[] = {"", "text", "link", "date", "rich", "check", "combo"};
+        const char* heads[] = {"", "text", "link", "date", "rich", "check", "combo", "spin"};
         for (TExStringGrid* x : {g, ref}) {
             x->UnHideRowsAll();
             x->SplitAllCells();
-            x->SetColCount(7);
+            x->SetColCount(8);
             x->SetRowCount(7);
-            for (int c = 0; c < 7; ++c) x->SetCells(c, 0, heads[c]);
+            for (int c = 0; c < 8; ++c) x->SetCells(c, 0, heads[c]);
             for (int r = 1; r < 7; ++r) {
                 x->SetCells(0, r, "r" + std::to_string(r));
                 x->SetCells(1, r, kWords[r]);
@@ -134,6 +138,7 @@ protected:
                 x->SetCells(4, r, r % 2 ? "plain" : kWords[r]);
                 x->SetCells(5, r, r % 2 ? "yes" : "no");
                 x->SetCells(6, r, r % 3 ? "oak" : "12");
+                x->SetCells(7, r, std::to_string(r * 20));
             }
             x->SetCol(1);
             x->SetRow(1);
@@ -267,7 +272,7 @@ protected:
             edit.writes = true;
             return;
         }
-        std::string typed = Word();
+        std::string typed = kind == grid::edSpinEdit ? kSpinValues[Pick(std::size(kSpinValues))] : Word();
         if (typed.empty() || typed.find('/') != std::string::npos) typed = "fir";
         trace += " type(" + typed + ")";
         ASSERT_TRUE(Keys({"ctrl+a"}));
@@ -388,7 +393,7 @@ protected:
             op = [](TExStringGrid* x) { x->SplitAllCells(); };
             break;
         case 11:
-            if (cols >= 8) return;
+            if (cols >= 9) return;
             name = "insert column " + std::to_string(c1);
             op = [=](TExStringGrid* x) { x->InsertCols(c1, 1); };
             break;
@@ -432,6 +437,42 @@ protected:
         const TGridRect s = g->Selection();
         const int ax = g->Col() == s.Left ? s.Right : s.Left, ay = g->Row() == s.Top ? s.Bottom : s.Top;
         ref->SetSelection(TGridRect{ax, ay, g->Col(), g->Row()});
+    }
+    // A click on a cell, then Shift+click on another, merged or not: the selection runs from
+    // the first cell to the block's base cell, which becomes current.
+    void ShiftClick()
+    {
+        if (edit.open) EndByKey(true);
+        if (HasFatalFailure() || edit.open) return;
+        int c = 0, r = 0;
+        if (!FreeCell(c, r)) return;
+        ASSERT_TRUE(ClickCell(c, r)) << "the click did not reach the cell: " << Dump(g) << trace;
+        // the anchor: the corner across from the current cell (a click on the current cell is
+        // no step, and a range from an earlier Shift+click stays)
+        const TGridRect from = g->Selection();
+        const int ax = g->Col() == from.Left ? from.Right : from.Left, ay = g->Row() == from.Top ? from.Bottom : from.Top;
+        const int tc = 1 + int(Pick(unsigned(g->ColCount() - 1))), tr = 1 + int(Pick(unsigned(g->RowCount() - 1)));
+        const TPoint b = g->BaseCell(g->RemapCol(tc), tr);
+        const int bc = g->RemapColInv(b.X), br = b.Y;
+        // onto cells of the text editor: a press on an editor control's cell is a step of its own
+        if (KindOfHeader(g->Cells(b.X, 0)) != grid::edNormal) return;
+        if (bc == g->Col() && br == g->Row()) return;
+        trace += " shift+click(" + std::to_string(tc) + "," + std::to_string(tr) + ")";
+        const TRect cell = g->CellRect(tc, tr);
+        // a point of the cell itself, not of the block's middle, which may lie in another cell
+        const TPoint at = g->ClientToScreen(Point(cell.Left + 6, cell.Top + 6));
+        WaitForTheWindowAt(at);
+        ASSERT_TRUE(XdoSynced({"mousemove", std::to_string(at.X), std::to_string(at.Y), "keydown", "shift", "click", "1",
+                               "keyup", "shift"}));
+        ASSERT_TRUE(Until([&] { return g->Col() == bc && g->Row() == br; }))
+            << "the grid is at " << g->Col() << "," << g->Row() << trace;
+        lastClick = at;
+        lastClickTime = std::chrono::steady_clock::now();
+        const TGridRect want{std::min(ax, bc), std::min(ay, br), std::max(ax, bc), std::max(ay, br)};
+        const TGridRect got = g->Selection();
+        EXPECT_TRUE(got == want) << "selection " << got.Left << "," << got.Top << "-" << got.Right << "," << got.Bottom
+                                 << trace;
+        MoveRef(bc, br);
     }
     // A range selected by the keys (a click, then Shift with arrows) copied by Ctrl+C, or
     // the clipboard pasted at the current cell by Ctrl+V.
@@ -550,7 +591,7 @@ protected:
         OtherProgram program;
         for (int step = 0; step < steps && !HasFailure(); ++step) {
             trace += "\n" + std::to_string(step) + ":";
-            switch (Pick(12)) {
+            switch (Pick(13)) {
             case 0:
             case 1: {
                 int c = 0, r = 0;
@@ -571,6 +612,7 @@ protected:
             case 11:
                 if (Pick(3) == 0) AwayAndBack(program);
                 break;
+            case 12: ShiftClick(); break;
             }
             if (HasFatalFailure()) return;
             Compare();

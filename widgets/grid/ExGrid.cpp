@@ -201,8 +201,14 @@ void TExStringGrid::SetRowCountEx(int v)
     std::optional<TRowsChange> change;
     if (v < RowCount()) change.emplace(*this);
     if (RowCount() == TBaseGrid::FixedRows() && fixed_.fixedRowAlways) UnHideSelection();
+    const int fixedBefore = TBaseGrid::FixedRows();
     TBaseGrid::SetRowCount(std::max(v, 1));
     edit_.RowsCut(RowCount());
+    // Rows hidden take no fixed rows and leave no row behind: both come back with the rows.
+    const bool hiding = NumHiddenRows() > 0;
+    fixed_.noRowShown = hiding && v < 1;
+    const int fixedNow = TFixedLayout::KeepFixed(fixed_.fixedRowsHidden, fixedBefore, TBaseGrid::FixedRows(), RowCount(), hiding);
+    if (fixedNow != TBaseGrid::FixedRows()) TBaseGrid::SetFixedRows(fixedNow);
     if (fixed_.rememberedFixedRows < RowCount() && fixed_.fixedRowAlways && TBaseGrid::FixedRows() != fixed_.rememberedFixedRows)
         TBaseGrid::SetFixedRows(fixed_.rememberedFixedRows);
     DisplTextRowLimit = RowCount();
@@ -224,11 +230,12 @@ void TExStringGrid::SetColCountEx(int v)
 
 int TExStringGrid::GetFixedRowsEx() const
 {
-    return fixed_.RowsShown(TBaseGrid::FixedRows());
+    return fixed_.RowsShown(OwnFixedRows());
 }
 
 void TExStringGrid::SetFixedRowsEx(int v)
 {
+    fixed_.fixedRowsHidden = 0;
     TBaseGrid::SetFixedRows(v);
     // Loaded remembers the count a form sets, once the row count is in too.
     if (!(ComponentState() & csLoading)) fixed_.rememberedFixedRows = v;
@@ -236,7 +243,22 @@ void TExStringGrid::SetFixedRowsEx(int v)
 
 int TExStringGrid::GetFixedColsEx() const
 {
-    return fixed_.ColsShown(TBaseGrid::FixedCols());
+    return fixed_.ColsShown(OwnFixedCols());
+}
+
+void TExStringGrid::SetFixedColsEx(int v)
+{
+    fixed_.fixedColsHidden = 0;
+    TBaseGrid::SetFixedCols(v);
+}
+
+void TExStringGrid::SetShownColCount(int n)
+{
+    const int fixedBefore = TBaseGrid::FixedCols();
+    TBaseGrid::SetColCount(n);
+    const int fixedNow =
+        TFixedLayout::KeepFixed(fixed_.fixedColsHidden, fixedBefore, TBaseGrid::FixedCols(), ColCount(), NumHiddenColumns() > 0);
+    if (fixedNow != TBaseGrid::FixedCols()) TBaseGrid::SetFixedCols(fixedNow);
 }
 
 void TExStringGrid::SetDefRowHeightEx(int v)

@@ -204,11 +204,15 @@ public:
     void SetColCountEx(int v);
     void SetColCount(int v) { SetColCountEx(v); }
     int GetFixedRowsEx() const;
+    // The fixed rows and columns the grid was given, also those hidden ones push out of the
+    // platform grid for a while.
+    int OwnFixedRows() const { return std::max(TBaseGrid::FixedRows(), fixed_.fixedRowsHidden); }
+    int OwnFixedCols() const { return std::max(TBaseGrid::FixedCols(), fixed_.fixedColsHidden); }
     void SetFixedRowsEx(int v);
     int FixedRows() const { return GetFixedRowsEx(); }
     void SetFixedRows(int v) { SetFixedRowsEx(v); }
     int GetFixedColsEx() const;
-    void SetFixedColsEx(int v) { TBaseGrid::SetFixedCols(v); }
+    void SetFixedColsEx(int v);
     int FixedCols() const { return GetFixedColsEx(); }
     void SetFixedCols(int v) { SetFixedColsEx(v); }
     int GetDefRowHeightEx() const { return TBaseGrid::DefaultRowHeight(); }
@@ -298,7 +302,12 @@ public:
 
     // ---- counts and widths over real columns
     int GetAllColCount() const { return ColCount() + NumHiddenColumns(); }
-    int GetAllRowCount() const { return RowCount() + NumHiddenRows(); }
+    int GetAllRowCount() const { return RowsHeld() + NumHiddenRows(); }
+    // The display rows that hold a real row: none when every row is hidden, though the
+    // platform grid keeps one.
+    int RowsHeld() const { return fixed_.noRowShown ? 0 : RowCount(); }
+    // The shown columns' count after columns are hidden or shown again.
+    void SetShownColCount(int n);
     int GetAllColWidths(int ACol) const;
     void SetAllColWidths(int ACol, int AWidth);
 
@@ -413,6 +422,8 @@ public:
 
     // ---- index mapping, hiding, moving
     int RemapRow(int ARow) const;
+    // The display row of a shown real row; -1 for a hidden one.
+    int ShownRow(int ARow) const { return IsHiddenRow(ARow) ? -1 : RemapRow(ARow); }
     int RemapRowInv(int ARow) const;
     int RemapCol(int ACol) const;
     int RemapColInv(int ACol) const;
@@ -1137,6 +1148,8 @@ public:
     bool SelectCell(int ACol, int ARow) override;
     void UpdateText() override;
     void HideEditor() override;
+    // Editor mode only while an editor can stand over the cell.
+    void ShowEditor() override;
     platform::TInplaceEdit* CreateEditor() override;
     int GetEditLimit() override { return MaxEditLength(); }
     void KeyDown(platform::Word& Key, platform::TShiftState Shift) override;
@@ -1206,10 +1219,14 @@ private:
 
 protected:
     double CellValue(int ACol, int ARow, bool realRow);
-    bool SkipInAggregate(int ACol, int ARow);
+    // Whether a column aggregate leaves out row ARow (a display row, or a real one).
+    bool SkipInAggregate(int ACol, int ARow, bool realRow);
+    // The properties of a cell by real row, hidden or shown.
+    const TCellProperties* RealCellProps(int ACol, int ARow) const;
     // Texts and properties of two store cells change places.
     void SwapCells(int c1, int r1, int c2, int r2);
-    // The display row after a node's rows (the next node for a span of 0 or less).
+    // The display row after a node's shown rows: after its span when expanded, the next row
+    // when contracted, the next node for a span of 0 or less. Every node operation asks here.
     int NodeEnd(int d) const;
     // Rows FromRow..ToRow of one kind: display rows, or real rows (hidden ones included).
     // The kind goes with the span, whatever its numbers.

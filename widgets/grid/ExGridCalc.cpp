@@ -26,11 +26,22 @@ double TExStringGrid::CellValue(int ACol, int ARow, bool realRow)
     return realRow ? GetAllFloats(ACol, ARow) : GetFloats(ACol, ARow);
 }
 
-bool TExStringGrid::SkipInAggregate(int ACol, int ARow)
+const TCellProperties* TExStringGrid::RealCellProps(int ACol, int ARow) const
 {
-    const TCellType t = GetCellType(0, ARow);
-    if ((t == ctNode || t == ctSummary) && Grouping.Summary) return true;
-    return !IsBaseCell(ACol, ARow);
+    if (ACol < 0 || ARow < 0) return nullptr;
+    if (base::TStringList* h = HiddenRow(ARow))
+        return ACol < h->Count() ? dynamic_cast<TCellProperties*>(static_cast<TObject*>(h->GetObject(ACol))) : nullptr;
+    return CellProps(ACol, RemapRow(ARow));
+}
+
+// One test for display and real rows: a real row is judged by its own cells, hidden or not.
+bool TExStringGrid::SkipInAggregate(int ACol, int ARow, bool realRow)
+{
+    const TCellProperties* first = realRow ? RealCellProps(0, ARow) : CellProps(0, ARow);
+    const TCellGraphic* g = first ? first->Graphic() : nullptr;
+    if (g && (g->CellType == ctNode || g->CellType == ctSummary) && Grouping.Summary) return true;
+    const TCellProperties* p = realRow ? RealCellProps(ACol, ARow) : CellProps(ACol, ARow);
+    return p && !p->IsBaseCell;
 }
 
 double TExStringGrid::ColumnSum(int ACol, int FromRow, int ToRow) { return SpanSum(ACol, SpanOf(FromRow, ToRow)); }
@@ -40,7 +51,7 @@ double TExStringGrid::SpanSum(int ACol, TRowSpan span)
     if (span.To < span.From) return 0;
     double sum = 0;
     for (int r = span.From; r <= span.To; ++r) {
-        if (!span.Real && SkipInAggregate(ACol, r)) continue;
+        if (SkipInAggregate(ACol, r, span.Real)) continue;
         try {
             sum += CellValue(ACol, r, span.Real);
         } catch (const EExGridError&) {
@@ -63,7 +74,7 @@ double TExStringGrid::SpanExtreme(int ACol, TRowSpan span, bool smallest)
 {
     double v = CellValue(ACol, span.From, span.Real);
     for (int r = span.From; r <= span.To; ++r) {
-        if (!span.Real && SkipInAggregate(ACol, r)) continue;
+        if (SkipInAggregate(ACol, r, span.Real)) continue;
         try {
             const double x = CellValue(ACol, r, span.Real);
             v = smallest ? std::min(v, x) : std::max(v, x);
@@ -389,6 +400,8 @@ void TExStringGrid::UpdateFooter() { FloatingFooter().Invalidate(); }
 void TExStringGrid::TopLeftChanged()
 {
     TBaseGrid::TopLeftChanged();
+    // Only the plain text editor rides along with a scroll; every other editor ends here.
+    if (EditActive() && ActiveEditorType() != edNormal && !Validating() && !hidingControl_) HideInplaceEdit();
     UpdateFooter();
     CellControlsUpdate();
 }

@@ -132,8 +132,10 @@ void TExStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     if (OnClickCell) OnClickCell(this, cell.Y, cell.X);
     if (IsMergedCell(base.X, base.Y) && cell.X >= FixedCols() && cell.Y >= FixedRows() && !IsFixed(baseCol, base.Y)) {
         // A press anywhere on a merged block makes its base cell current; a second one edits it.
+        // With Shift the selection runs on from its anchor, as onto any other cell.
+        const bool extend = (Shift & ssShift) && (Options() & goRangeSelect);
         if (!(Options() & goRowSelect) && (baseCol != Col() || base.Y != Row()) && SelectCell(baseCol, base.Y))
-            FocusCell(baseCol, base.Y, true);
+            FocusCell(baseCol, base.Y, !extend);
         if (pressedOnCurrent && IsEditable(base.X, base.Y) && !HasStaticEdit(base.X, base.Y) && !EditorMode())
             ShowEditor();
     }

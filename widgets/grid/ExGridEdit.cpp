@@ -359,6 +359,15 @@ void TExStringGrid::HideEditor()
     if (textShown && !ed->Visible()) TextEditorClosed(ed->Text());
 }
 
+void TExStringGrid::ShowEditor()
+{
+    TBaseGrid::ShowEditor();
+    // A check box, a radio group, a button or a read-only cell opens no editor: the mode goes too.
+    const int c = RemapCol(Col());
+    const TPoint b = BaseCell(c, Row());
+    if (EditorMode() && !EditActive() && (HasStaticEdit(b.X, b.Y) || !IsEditable(c, Row()))) TBaseGrid::HideEditor();
+}
+
 bool TExStringGrid::CloseTextEditorHere()
 {
     // A refused value keeps the editor open to be mended.

@@ -215,11 +215,9 @@ bool TExStringGrid::RemoveCellGraphic(int ACol, int ARow, TCellType CellType)
 
 void TExStringGrid::AddCheckBox(int ACol, int ARow, bool State, bool Data)
 {
-    TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-    g->CellType = Data ? ctDataCheckBox : ctCheckBox;
-    g->CellBoolean = State;
-    g->CellTransparent = true;
-    if (Data) SetCellEx(ACol, ARow, State ? GetCheckTrue(ACol, ARow) : GetCheckFalse(ACol, ARow));
+    // A data check box reads its state from the cell's text, which it leaves as it is.
+    const TCellVAlign va = VAlignment() == vtaCenter ? vaCenter : VAlignment() == vtaBottom ? vaBottom : vaTop;
+    CreateCellGraphic(ACol, ARow)->SetCheckBox(State, Data, true, haBeforeText, va);
 }
 
 bool TExStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State)
@@ -727,7 +725,7 @@ bool TExStringGrid::IsSummary(int ARow) const { return ARow >= 0 && GetCellType(
 
 void TExStringGrid::AddNode(int ARow, int Span)
 {
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (d < 0 || d >= RowCount()) return;
     TCellGraphic* g = CreateCellGraphic(0, d);
     g->CellType = ctNode;
@@ -743,7 +741,7 @@ void TExStringGrid::AddNode(int ARow, int Span)
 
 void TExStringGrid::AddSummary(int ARow)
 {
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (d < 0 || d >= RowCount()) return;
     CreateCellGraphic(0, d)->CellType = ctSummary;
 }
@@ -751,7 +749,8 @@ void TExStringGrid::AddSummary(int ARow)
 int TExStringGrid::NodeEnd(int d) const
 {
     const int span = GetNodeSpan(d);
-    if (span > 0) return std::min(d + span, RowCount());
+    // A contracted node's rows are hidden: the next shown row is past them.
+    if (span > 0) return std::min(GetNodeState(d) ? d + 1 : d + span, RowCount());
     for (int r = d + 1; r < RowCount(); ++r)
         if (IsNode(r)) return r;
     return RowCount();
@@ -785,10 +784,10 @@ void TExStringGrid::ExpandNode(int ARow)
     if (CellNode().ExpandOne)
         for (int r = FixedRows(); r < RowCount(); ++r)
             if (IsNode(r) && !GetNodeState(r) && r != RemapRow(ARow)) ContractNode(RemapRowInv(r));
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (!IsNode(d) || !GetNodeState(d)) return;
-    GetCellGraphic(0, d)->CellBoolean = false;
     const int e = NodeEnd(d);
+    GetCellGraphic(0, d)->CellBoolean = false;
     const int from = RemapRowInv(d) + 1, to = (e < RowCount() ? RemapRowInv(e) : GetAllRowCount()) - 1;
     if (to >= from && IsHiddenRow(from)) UnHideRows(from, to);
     CalcFooter(-1);
@@ -798,11 +797,11 @@ void TExStringGrid::ContractNode(int ARow)
 {
     const TRowsChange change(*this);
     HideEditorNow();
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (!IsNode(d) || GetNodeState(d)) return;
-    GetCellGraphic(0, d)->CellBoolean = true;
     const int c = d + 1;
     int e = NodeEnd(d);
+    GetCellGraphic(0, d)->CellBoolean = true;
     int i = c;
     while (i < e) {
         if (IsNode(i) && GetNodeState(i)) {
@@ -840,8 +839,8 @@ void TExStringGrid::ContractAll()
             ++r;
             continue;
         }
-        GetCellGraphic(0, r)->CellBoolean = true;
         const int e = NodeEnd(r);
+        GetCellGraphic(0, r)->CellBoolean = true;
         for (int k = r + 1; k < e; ++k) rows.Add(k);
         r = std::max(e, r + 1);
     }
@@ -854,7 +853,7 @@ void TExStringGrid::ContractAll()
 void TExStringGrid::RemoveNode(int ARow)
 {
     ExpandNode(ARow);
-    const int d = RemapRow(ARow);
+    const int d = ShownRow(ARow);
     if (!IsNode(d)) return;
     const int e = NodeEnd(d);
     for (int r = d; r < e; ++r)
@@ -890,7 +889,7 @@ int TExStringGrid::GetParentRow(int ARow) const
 
 void TExStringGrid::InsertChildRow(int ARow)
 {
-    const int p = RemapRow(ARow);
+    const int p = ShownRow(ARow);
     if (p < 0 || p >= RowCount()) return;
     int b = GetParentRow(p), level = 1;
     if (b >= 0) {

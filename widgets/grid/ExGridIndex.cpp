@@ -53,7 +53,7 @@ void TExStringGrid::HideColumns(int FromCol, int ToCol)
         if (!indexMap_.HideColumn(c, ColWidths(d))) continue;
         edit_.ColHidden(d, c);
         for (int k = d; k <= ColCount() - 2; ++k) SetColWidths(k, ColWidths(k + 1));
-        TBaseGrid::SetColCount(ColCount() - 1);
+        SetShownColCount(ColCount() - 1);
     }
     Invalidate();
 }
@@ -65,7 +65,7 @@ void TExStringGrid::UnHideColumns(int FromCol, int ToCol)
     for (int c = std::max(FromCol, 0); c <= ToCol && c < kMappedColumns; ++c) {
         if (!indexMap_.ShowColumn(c)) continue;
         edit_.ColShown(RemapColInv(c), c);
-        TBaseGrid::SetColCount(ColCount() + 1);
+        SetShownColCount(ColCount() + 1);
         for (int k = ColCount() - 1; k >= RemapColInv(c + 1) && k > 0; --k) SetColWidths(k, ColWidths(k - 1));
         SetColWidths(RemapColInv(c), indexMap_.SavedWidth(c));
     }
@@ -244,7 +244,7 @@ void TExStringGrid::UnHideRowList()
     const int n = NumHiddenRows();
     if (n == 0) return;
     BeginUpdate();
-    const int oldCount = RowCount();
+    const int oldCount = RowsHeld();
     SetRowCountEx(oldCount + n);
     int s = oldCount - 1, k = n - 1;
     for (int d = RowCount() - 1; d >= 0; --d) {

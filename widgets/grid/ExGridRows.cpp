@@ -18,7 +18,7 @@ using namespace platform;
 void TExStringGrid::InsertRowsAt(int ARow, int Count, bool adjustHidden)
 {
     if (adjustHidden && NumHiddenRows() > 0) indexMap_.InsertedRows(RemapRowInv(ARow), Count);
-    const int oldCount = RowCount();
+    const int oldCount = RowsHeld();
     SetRowCountEx(oldCount + Count);
     for (int r = RowCount() - 1; r >= ARow + Count; --r) MoveRowCells(r - Count, r);
     for (int r = ARow; r < ARow + Count; ++r) {
@@ -95,11 +95,17 @@ void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
     const TRowsChange change(*this);
     if (ARow < 0 || ARow >= RowCount() || Count < 1) return;
     Count = std::min(Count, RowCount() - ARow);
+    bool noneLeft = false;
     if (RowCount() - Count < 1) {
-        // The platform keeps one row: empty the last one instead of removing it.
+        // The platform keeps one row: empty the last one instead of removing it. Once every
+        // row is hidden it stands for none.
         ClearRect(0, ARow, StoreColCount() - 1, ARow + Count - 1);
+        noneLeft = !AdjustHidden && NumHiddenRows() > 0;
         Count = RowCount() - 1 - ARow;
-        if (Count < 1) return;
+        if (Count < 1) {
+            fixed_.noRowShown = noneLeft;
+            return;
+        }
     }
     const int width = LastShownWidth();
     const int curRow = Row(), top = TopRow();
@@ -112,6 +118,7 @@ void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
     if (RemovalDropsRowMarks() && ARow < int(rowSelect_.size()))
         rowSelect_.erase(rowSelect_.begin() + ARow, rowSelect_.begin() + std::min<int>(ARow + Count, int(rowSelect_.size())));
     SetRowCountEx(RowCount() - Count);
+    if (noneLeft) fixed_.noRowShown = true;
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[std::size_t(r)]);
     if (curRow < fixed_.NormalRowEnd(RowCount())) {
         if (curRow >= FixedRows()) SetRow(curRow);

@@ -725,6 +725,7 @@ void TGrdSpinEdit::CMEnter(TMessage& m)
 void TGrdSpinEdit::CMExit(TMessage& m)
 {
     TCustomMaskEdit::CMExit(m);
+    if (!LimitsOnExit()) return;
     switch (spinType_) {
     case sptNormal:
         if (CheckValue(Value()) != Value()) SetValue(Value());

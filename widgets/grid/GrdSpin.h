@@ -157,6 +157,8 @@ public:
 protected:
     void CreateWnd() override;
     void SetEditRect();
+    // Whether leaving the control brings its value into the limits.
+    virtual bool LimitsOnExit() const { return true; }
 
 private:
     void Step(int sign);

@@ -454,7 +454,7 @@ void TExStringGrid::GetPublished(TPropertyList& L)
               [this](std::int64_t v) { SetFixedColsEx(int(v)); })
         .SetDefault(1);
     L.Integer("FixedRows",
-              [this] { return std::int64_t(FilterActive() ? filterState_.filterFixedRows : TBaseGrid::FixedRows()); },
+              [this] { return std::int64_t(FilterActive() ? filterState_.filterFixedRows : OwnFixedRows()); },
               [this](std::int64_t v) { SetFixedRowsEx(int(v)); })
         .SetDefault(1);
     L.Integer("DefaultColWidth", [this] { return std::int64_t(DefaultColWidth()); },

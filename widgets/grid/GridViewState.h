@@ -1,6 +1,8 @@
 #pragma once
 // The grid's view state: the flat scroll bars, the owning form it follows in size, the
 // fixed rows and columns beyond the platform's, and the editing advance under way.
+#include <algorithm>
+
 #include "platform/Classes.h"
 #include "platform/Types.h"
 
@@ -44,7 +46,23 @@ struct TFixedLayout {
     bool fixedRowAlways = false, fixedColAlways = false;
     int rememberedFixedRows = 0;
     int fixedRowHeight = 21;
+    // Hiding rows or columns is no change of the fixed ones: the fixed rows (columns) the
+    // platform grid gave up when hidden ones left too few (it keeps fewer fixed lines than
+    // lines), given back with them; 0 when it gave up none.
+    int fixedRowsHidden = 0, fixedColsHidden = 0;
+    // Every row hidden: the platform's one row stands for none.
+    bool noRowShown = false;
 
+    // After the platform grid went from `before` fixed lines to `now` with `lines` lines
+    // (`hiding`: some are hidden), the fixed lines it should have; `taken` keeps those that
+    // do not fit yet.
+    static int KeepFixed(int& taken, int before, int now, int lines, bool hiding)
+    {
+        if (hiding && now < before) taken = std::max(taken, before);
+        if (taken > now && lines - 1 > now) now = std::min(taken, lines - 1);
+        if (taken <= now) taken = 0;
+        return now;
+    }
     // One past the last row (column) that is neither a footer nor a fixed right column.
     int NormalRowEnd(int rows) const { return rows - fixedFooters; }
     int NormalColEnd(int cols) const { return cols - fixedRightCols; }

@@ -195,7 +195,7 @@ TEST_F(PaintTest, GraphicDetailsGiveSizeTextAndAlignment)
         TCellVAlign va;
     } cases[] = {
         {1, 1, 12, 9, true, haBeforeText, vaCenter},  // a bitmap beside the text
-        {1, 2, check, check, false, haLeft, vaTop},   // a data check box shows no text
+        {1, 2, check, check, false, haBeforeText, vaTop},  // a data check box shows no text
         {2, 1, 0, 0, false, haLeft, vaTop},           // a progress bar fills the cell
         {2, 2, 30, 14, true, haLeft, vaTop},          // a button: its own size
         {3, 3, 0, 0, true, haLeft, vaTop},            // no graphic

@@ -1,0 +1,886 @@
+// One state reached by two ways gives the same grid: footer totals with hidden rows counted
+// and nothing hidden, nodes expanded one by one after ContractAll, data check boxes over
+// their text, editors left by a scroll, Shift+click onto merged blocks, filters switched on
+// and off. The reproductions first, then the generators (KORVELO_SAME_STATE_ROUNDS=n runs
+// them longer, KORVELO_SAME_STATE_SEED=n one seed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Streaming.h"
+#include "platform/TestRig.h"
+#include "platform/controls/Edit.h"
+#include "platform/forms/Forms.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/grid/GridWindow.h"
+#include "widgets/grid/CellGraphic.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/grid/FloatingFooter.h"
+#include "widgets/grid/GridOptions.h"
+
+using namespace platform;
+using namespace grid;
+
+namespace {
+
+struct SameStateTest : ::testing::Test, gridtest::GridWindow {
+    void TearDown() override
+    {
+        if (form) form->Free();
+        form = nullptr;
+    }
+    // A shown, focused grid of 8 x 8 with one fixed row and column, for range selection.
+    void OpenForRanges()
+    {
+        Open(700, 400, 8, 8);
+        g->SetFixedRows(1);
+        g->SetFixedCols(1);
+        g->SetDefaultColWidth(60);
+        g->SetOptions(g->Options() | goRangeSelect);
+        form->Show();
+        g->SetFocus();
+    }
+    // A grid of 3 columns and `rows` rows, one fixed, column 1 holding each row's number.
+    void OpenNumbered(int rows)
+    {
+        Open(400, 300, 3, rows);
+        g->SetFixedRows(1);
+        for (int r = 0; r < rows; ++r) g->SetCells(1, r, std::to_string(r));
+    }
+};
+
+// Column c of every display row, joined by commas.
+std::string Column(TExStringGrid* g, int c = 1)
+{
+    std::string s;
+    for (int r = 0; r < g->RowCount(); ++r) s += (r ? "," : "") + g->GetCellEx(c, r);
+    return s;
+}
+
+int Rounds(int fixed)
+{
+    if (const char* e = std::getenv("KORVELO_SAME_STATE_ROUNDS")) return std::max(1, std::atoi(e));
+    return fixed;
+}
+
+// The seeds of a generator: one when KORVELO_SAME_STATE_SEED is set, else 1..rounds.
+std::vector<unsigned> Seeds(int fixed)
+{
+    if (const char* e = std::getenv("KORVELO_SAME_STATE_SEED")) return {unsigned(std::atoi(e))};
+    std::vector<unsigned> s;
+    for (int k = 1; k <= Rounds(fixed); ++k) s.push_back(unsigned(k));
+    return s;
+}
+
+int Pick(std::mt19937& rng, int n) { return int(rng() % unsigned(n)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- footer totals
+
+// Column 1 of a grid of 3 x 6 with one fixed row: (1,1)-(1,2) merged holding "5", then "7"
+// and "1"; the footer in row 5.
+void MergedColumn(TExStringGrid* g)
+{
+    g->SetCells(1, 1, "5");
+    g->MergeCells(1, 1, 1, 2);
+    g->SetCells(1, 3, "7");
+    g->SetCells(1, 4, "1");
+}
+
+// Grouped: a node row "100" over "2", "3", "4" in a grid of 3 x 7, its summary row below.
+void GroupedColumn(TExStringGrid* g)
+{
+    g->SetRowCount(7);
+    g->Grouping.Summary = true;
+    const char* values[] = {"100", "2", "3", "4", "9"};
+    for (int r = 1; r <= 5; ++r) g->SetCells(1, r, values[r - 1]);
+    g->AddNode(1, 4);
+    g->AddSummary(5);
+}
+
+struct FooterCase {
+    const char* name;
+    std::function<void(TExStringGrid*)> build;
+    TColumnCalcType kind;
+    bool withHandler;
+    std::string off, on;  // the footer's text with hidden rows counted or not
+};
+
+TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
+{
+    const auto contracted = [](TExStringGrid* g) {
+        GroupedColumn(g);
+        g->ContractNode(1);
+    };
+    const auto twoHidden = [](TExStringGrid* g) {
+        g->SetRowCount(10);
+        for (int r = 1; r <= 8; ++r) g->SetCells(1, r, std::to_string(r));
+        g->HideRows(3, 4);
+    };
+    const std::vector<FooterCase> cases = {
+        {"merged: sum", MergedColumn, acSUM, false, "13.00", "13.00"},
+        {"merged: average over every row", MergedColumn, acAVG, false, "3.25", "3.25"},
+        {"merged: minimum", MergedColumn, acMIN, false, "1.00", "1.00"},
+        {"merged: maximum", MergedColumn, acMAX, false, "7.00", "7.00"},
+        {"merged: count", MergedColumn, acCOUNT, false, "4.00", "4.00"},
+        {"merged: spread writes nothing", MergedColumn, acSPREAD, false, "x", "x"},
+        {"merged: custom", MergedColumn, acCUSTOM, true, "ARow=5", "ARow=5"},
+        {"merged: custom without a handler", MergedColumn, acCUSTOM, false, "", ""},
+        {"grouped: sum leaves out the node and summary rows", GroupedColumn, acSUM, false, "9.00", "9.00"},
+        {"grouped: minimum", GroupedColumn, acMIN, false, "2.00", "2.00"},
+        {"grouped: maximum", GroupedColumn, acMAX, false, "100.00", "100.00"},
+        {"grouped and contracted: hidden rows judged by their own cells", contracted, acSUM, false, "0.00", "9.00"},
+        {"two rows hidden: sum", twoHidden, acSUM, false, "29.00", "36.00"},
+        {"two rows hidden: count", twoHidden, acCOUNT, false, "6.00", "8.00"},
+    };
+    for (const FooterCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string got[2];
+        for (int on = 0; on < 2; ++on) {
+            Open(400, 300, 3, 6);
+            g->SetFixedRows(1);
+            g->FloatFormat = "%.2f";
+            k.build(g);
+            g->SetCellEx(1, g->RowCount() - 1, "x");
+            TFloatingFooter& f = g->FloatingFooter();
+            f.SetVisible(true);
+            f.SetFooterStyle(fsFixedLastRow);
+            f.CalculateHiddenRows = on == 1;
+            if (k.withHandler)
+                f.OnCalcFooter = [](TObject*, int, int r, std::string& v) { v = "ARow=" + std::to_string(r); };
+            f.SetColumnCalc(1, k.kind);
+            g->CalcFooter(-1);
+            got[on] = g->GetCellEx(1, g->RowCount() - 1);
+            form->Free();
+            form = nullptr;
+        }
+        EXPECT_EQ(got[0], k.off);
+        EXPECT_EQ(got[1], k.on);
+    }
+}
+
+TEST_F(SameStateTest, ColumnAggregatesSkipCoveredCellsOnDisplayAndRealRows)
+{
+    Open(400, 300, 3, 6);
+    g->SetFixedRows(1);
+    MergedColumn(g);
+    EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 4), 13);
+    EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 6), 13);  // past the row count: real rows
+    g->HideRow(3);
+    EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 6), 13);
+    EXPECT_DOUBLE_EQ(g->ColumnMax(1, 1, 6), 7);
+    g->UnHideRow(3);
+    g->SetCells(1, 5, "");
+    g->SetCells(2, 1, "4");
+    g->MergeCells(1, 5, 2, 1);
+    g->SetCells(1, 5, "4");
+    EXPECT_DOUBLE_EQ(g->RowSum(5, 1, 2), 4);
+}
+
+// ---------------------------------------------------------------- nodes
+
+TEST_F(SameStateTest, ExpandingOneNodeAfterContractAllShowsOnlyItsRows)
+{
+    OpenNumbered(8);
+    g->AddNode(1, 3);
+    g->AddNode(4, 3);
+    g->ContractAll();
+    EXPECT_EQ(Column(g), "0,1,4,7");
+    g->ExpandNode(1);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,7");
+    EXPECT_TRUE(g->GetNodeState(4));
+    EXPECT_FALSE(g->GetNodeState(1));
+    EXPECT_EQ(g->RowCount(), 6);
+    g->ExpandNode(4);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6,7");
+    // The other order, and ExpandAll: the same grid.
+    g->ContractAll();
+    g->ExpandNode(4);
+    EXPECT_EQ(Column(g), "0,1,4,5,6,7");
+    g->ExpandNode(1);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6,7");
+    g->ContractAll();
+    g->ExpandAll();
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6,7");
+    EXPECT_FALSE(g->GetNodeState(1) || g->GetNodeState(4));
+}
+
+TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
+{
+    OpenNumbered(8);
+    g->AddNode(1, 5);
+    g->AddNode(2, 2);
+    g->AddNode(6, 2);
+    g->ContractNode(1);  // real rows 2..5 hidden, node 2 among them
+    g->ContractNode(6);
+    EXPECT_EQ(Column(g), "0,1,6");
+    g->ExpandNode(2);  // hidden: display row 2 is node 6, which stays contracted
+    g->ContractNode(3);
+    g->AddNode(4, 1);
+    EXPECT_EQ(Column(g), "0,1,6");
+    EXPECT_TRUE(g->GetNodeState(2));
+    g->ExpandNode(1);
+    EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
+    EXPECT_FALSE(g->IsNode(4));
+}
+
+// ---------------------------------------------------------------- check boxes
+
+TEST_F(SameStateTest, ADataCheckBoxKeepsTheCellsTextAndTakesItsPlacement)
+{
+    Open(400, 300, 4, 5);
+    g->SetFixedRows(1);
+    const struct {
+        TVAlignment grid;
+        TCellVAlign box;
+    } placements[] = {{vtaTop, vaTop}, {vtaCenter, vaCenter}, {vtaBottom, vaBottom}};
+    int r = 1;
+    for (const auto& p : placements) {
+        g->SetVAlignment(p.grid);
+        g->SetCells(1, r, "Y");
+        g->SetCells(2, r, "N");
+        g->SetCells(3, r, "text");
+        g->AddCheckBox(1, r, false, true);
+        g->AddCheckBox(2, r, true, true);
+        g->AddCheckBox(3, r, true, false);
+        EXPECT_EQ(g->Cells(1, r), "Y");
+        EXPECT_EQ(g->Cells(2, r), "N");
+        EXPECT_EQ(g->Cells(3, r), "text");
+        bool state = false;
+        EXPECT_TRUE(g->GetCheckBoxState(1, r, state) && state);
+        EXPECT_TRUE(g->GetCheckBoxState(2, r, state) && !state);
+        EXPECT_TRUE(g->GetCheckBoxState(3, r, state) && state);
+        for (int c = 1; c <= 3; ++c) {
+            const TCellGraphic* gr = g->GetCellGraphic(c, r);
+            ASSERT_NE(gr, nullptr);
+            EXPECT_EQ(gr->CellHAlign, haBeforeText);
+            EXPECT_EQ(gr->CellVAlign, p.box) << "column " << c << ", row " << r;
+            EXPECT_TRUE(gr->CellTransparent);
+        }
+        ++r;
+    }
+}
+
+TEST_F(SameStateTest, DataCheckBoxesOverALoadedColumnReadItsTexts)
+{
+    Open(400, 300, 4, 5);
+    g->SetFixedRows(1);
+    const char* texts[] = {"Y", "N", "Y", "y"};
+    for (int state = 0; state < 2; ++state) {
+        for (int r = 1; r <= 4; ++r) {
+            g->SetCells(1, r, texts[r - 1]);
+            g->AddCheckBox(1, r, state == 1, true);
+        }
+        std::string got;
+        for (int r = 1; r <= 4; ++r) {
+            bool on = false;
+            g->GetCheckBoxState(1, r, on);
+            got += g->Cells(1, r) + (on ? "+ " : "- ");
+        }
+        EXPECT_EQ(got, "Y+ N- Y+ y- ") << "added with state " << state;
+    }
+    g->ToggleCheckBox(1, 4);
+    EXPECT_EQ(g->Cells(1, 4), "Y");
+}
+
+TEST_F(SameStateTest, F2OnACellThatOpensNoEditorLeavesEditorModeOff)
+{
+    ASSERT_TRUE(OpenEditing(520, 300, 5, 5, true));
+    g->AddCheckBox(1, 1, false, true);
+    g->AddCheckBox(2, 1, false, false);
+    g->AddButton(3, 1, 30, 14, "Go", haLeft, vaTop);
+    g->OnCanEditCell = [](TObject*, int, int c, bool& can) { can = c != 4; };
+    for (int c = 1; c <= 4; ++c) {
+        SCOPED_TRACE(c);
+        g->SetCol(c);
+        g->SetRow(1);
+        SendKey(g, VK_F2);
+        Application->ProcessMessages();
+        EXPECT_FALSE(g->EditorMode());
+        EXPECT_FALSE(g->EditActive());
+        SendKey(g, VK_ESCAPE);
+        EXPECT_FALSE(g->EditorMode());
+    }
+    // A plain cell still opens its editor.
+    g->SetCol(1);
+    g->SetRow(2);
+    SendKey(g, VK_F2);
+    Application->ProcessMessages();
+    EXPECT_TRUE(g->EditorMode());
+}
+
+namespace {
+
+// A random grid of 4 columns: fixed rows, numbers, empty cells and words, merged blocks down
+// and across, nodes, summary rows and grouping at random; the last row is the footer.
+void BuildFooterGrid(TExStringGrid* g, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int rows = 4 + Pick(rng, 9);
+    g->SetColCount(4);
+    g->SetRowCount(rows);
+    g->SetFixedRows(Pick(rng, 3));
+    g->SetFixedCols(0);
+    const char* words[] = {"", "x", "-", "1,000"};
+    for (int r = 0; r < rows - 1; ++r)
+        for (int c = 0; c < 4; ++c)
+            g->SetCells(c, r, Pick(rng, 5) == 0 ? words[Pick(rng, 4)] : std::to_string(Pick(rng, 41) - 20));
+    g->Grouping.Summary = Pick(rng, 2) == 0;
+    const int normal = g->FixedRows();
+    for (int k = Pick(rng, 4); k > 0; --k) {
+        const int r = normal + Pick(rng, std::max(1, rows - 1 - normal));
+        const int c = 1 + Pick(rng, 3);
+        const int down = 1 + Pick(rng, 3), across = 1 + Pick(rng, 2);
+        if (r + down > rows - 1 || c + across > 4) continue;
+        bool free = true;
+        for (int y = r; y < r + down; ++y)
+            for (int x = c; x < c + across; ++x)
+                if (g->IsMergedCell(x, y)) free = false;
+        if (free) g->MergeCells(c, r, across, down);
+    }
+    for (int r = normal; r < rows - 1; ++r) {
+        const int roll = Pick(rng, 6);
+        if (roll == 0) g->AddNode(r, Pick(rng, 4));
+        else if (roll == 1) g->AddSummary(r);
+    }
+}
+
+}  // namespace
+
+TEST_F(SameStateTest, GenFooterWithHiddenRowsCountedAndNoneHiddenEqualsTheFooterWithout)
+{
+    const TColumnCalcType kinds[] = {acSUM, acAVG, acMIN, acMAX, acCOUNT, acCUSTOM, acSPREAD, acNONE};
+    for (unsigned seed : Seeds(60)) {
+        for (TColumnCalcType kind : kinds) {
+            std::string got[2];
+            std::vector<int> asked[2];
+            for (int on = 0; on < 2; ++on) {
+                Open(400, 300, 4, 5);
+                BuildFooterGrid(g, seed);
+                TFloatingFooter& f = g->FloatingFooter();
+                f.SetVisible(true);
+                f.SetFooterStyle(fsFixedLastRow);
+                f.CalculateHiddenRows = on == 1;
+                f.OnCalcFooter = [&, on](TObject*, int c, int r, std::string& v) {
+                    asked[on].push_back(r);
+                    v = std::to_string(c);
+                };
+                for (int c = 1; c < 4; ++c) f.SetColumnCalc(c, kind);
+                g->CalcFooter(-1);
+                for (int c = 0; c < 4; ++c) got[on] += g->Cells(c, g->RowCount() - 1) + "|";
+                form->Free();
+                form = nullptr;
+            }
+            ASSERT_EQ(got[0], got[1]) << "seed " << seed << ", kind " << int(kind);
+            ASSERT_EQ(asked[0], asked[1]) << "seed " << seed;
+        }
+    }
+}
+
+namespace {
+
+// Nodes at random real rows of a grid whose column 1 holds each row's real index: spans of
+// 0 (to the next node) to 4, some nested in others. Returns the node rows.
+std::vector<int> BuildNodeGrid(TExStringGrid* g, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int rows = 6 + Pick(rng, 10);
+    g->SetColCount(3);
+    g->SetRowCount(rows);
+    g->SetFixedRows(Pick(rng, 3));
+    for (int r = 0; r < rows; ++r) g->SetCells(1, r, std::to_string(r));
+    std::vector<int> nodes;
+    for (int r = g->FixedRows(); r < rows; ++r) {
+        if (Pick(rng, 3) != 0) continue;
+        g->AddNode(r, Pick(rng, 5));
+        nodes.push_back(r);
+    }
+    return nodes;
+}
+
+std::string NodeView(TExStringGrid* g)
+{
+    std::string s = Column(g) + " |";
+    for (int r = 0; r < g->RowCount(); ++r)
+        if (g->IsNode(r)) s += " " + g->GetCellEx(1, r) + (g->GetNodeState(r) ? "-" : "+");
+    return s;
+}
+
+}  // namespace
+
+namespace {
+
+// What ContractAll hides, worked out from the node rows and spans alone: the nodes it walks
+// onto and the last row each covers.
+struct NodeModel {
+    int rows = 0;
+    std::vector<int> nodes, spans;
+    std::vector<std::pair<int, int>> walked;  // node row, last row covered
+    void Walk(int fixedRows)
+    {
+        std::size_t k = 0;
+        for (int r = fixedRows; r < rows;) {
+            while (k < nodes.size() && nodes[k] < r) ++k;
+            if (k == nodes.size() || nodes[k] != r) {
+                ++r;
+                continue;
+            }
+            int last = spans[k] > 0 ? r + spans[k] - 1 : (k + 1 < nodes.size() ? nodes[k + 1] - 1 : rows - 1);
+            last = std::min(last, rows - 1);
+            walked.push_back({r, last});
+            r = std::max(last + 1, r + 1);
+        }
+    }
+    // Column 1 and the node marks with the walked nodes of `contracted` still contracted.
+    std::string View(const std::vector<bool>& contracted) const
+    {
+        std::vector<bool> hidden(std::size_t(rows), false), shut(std::size_t(rows), false);
+        for (std::size_t i = 0; i < walked.size(); ++i) {
+            if (!contracted[i]) continue;
+            shut[std::size_t(walked[i].first)] = true;
+            for (int r = walked[i].first + 1; r <= walked[i].second; ++r) hidden[std::size_t(r)] = true;
+        }
+        std::string s, marks;
+        for (int r = 0; r < rows; ++r) {
+            if (hidden[std::size_t(r)]) continue;
+            s += (s.empty() ? "" : ",") + std::to_string(r);
+            if (std::find(nodes.begin(), nodes.end(), r) != nodes.end())
+                marks += " " + std::to_string(r) + (shut[std::size_t(r)] ? "-" : "+");
+        }
+        return s + " |" + marks;
+    }
+};
+
+}  // namespace
+
+TEST_F(SameStateTest, GenContractAllThenExpandingNodesShowsTheRowsOfAModel)
+{
+    for (unsigned seed : Seeds(300)) {
+        Open(400, 300, 3, 5);
+        std::mt19937 rng(seed + 1000);
+        NodeModel m;
+        m.nodes = BuildNodeGrid(g, seed);
+        m.rows = g->RowCount();
+        for (int r : m.nodes) m.spans.push_back(g->GetNodeSpan(r));
+        m.Walk(g->FixedRows());
+        std::vector<bool> contracted(m.walked.size(), true);
+        g->ContractAll();
+        ASSERT_EQ(NodeView(g), m.View(contracted)) << "seed " << seed << ", ContractAll";
+        // The walked nodes expanded in a random order, nested ones between them (already
+        // marked expanded: nothing changes).
+        std::vector<int> order(m.nodes.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int i : order) {
+            g->ExpandNode(m.nodes[std::size_t(i)]);
+            for (std::size_t w = 0; w < m.walked.size(); ++w)
+                if (m.walked[w].first == m.nodes[std::size_t(i)]) contracted[w] = false;
+            ASSERT_EQ(NodeView(g), m.View(contracted)) << "seed " << seed << ", ExpandNode(" << m.nodes[std::size_t(i)] << ")";
+        }
+        form->Free();
+        form = nullptr;
+    }
+}
+
+TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
+{
+    for (unsigned seed : Seeds(300)) {
+        Open(400, 300, 3, 5);
+        const std::vector<int> nodes = BuildNodeGrid(g, seed);
+        const std::string before = NodeView(g);
+        g->ContractAll();
+        for (int r : nodes) g->ExpandNode(r);
+        const std::string oneByOne = NodeView(g);
+        g->ContractAll();
+        g->ExpandAll();
+        ASSERT_EQ(oneByOne, NodeView(g)) << "seed " << seed;
+        ASSERT_EQ(oneByOne, before) << "seed " << seed;
+        // Contracted one by one from the last, expanded from the first: the same again.
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) g->ContractNode(*it);
+        for (int r : nodes) g->ExpandNode(r);
+        ASSERT_EQ(NodeView(g), before) << "seed " << seed;
+        form->Free();
+        form = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- editors ended each way
+
+namespace {
+
+enum class Ending { Enter, Tab, ShiftTab, Arrow, Up, ClickCell, ClickControl, Scroll, ScrollBar, ScrollAcross };
+const char* EndingName(Ending e)
+{
+    static const char* names[] = {"Enter", "Tab", "Shift+Tab", "Down", "Up", "click on a cell",
+                                  "click on another control", "scroll", "a page down on the scroll bar",
+                                  "a scroll across"};
+    return names[int(e)];
+}
+
+struct EditorKind {
+    TEditorType type;
+    std::string start;
+    std::vector<std::string> typed;  // the values typed, each over the whole text
+    std::vector<Ending> endings;     // the keys the control hands back, and the rest
+};
+
+const std::vector<Ending> kAll = {Ending::Enter,        Ending::Tab,    Ending::ShiftTab,  Ending::Arrow,
+                                  Ending::Up,           Ending::ClickCell, Ending::ClickControl, Ending::Scroll,
+                                  Ending::ScrollBar,    Ending::ScrollAcross};
+const std::vector<Ending> kNoArrow = {Ending::Enter,  Ending::Tab,       Ending::ShiftTab,     Ending::ClickCell,
+                                      Ending::ClickControl, Ending::Scroll, Ending::ScrollBar, Ending::ScrollAcross};
+
+const std::vector<EditorKind>& Kinds()
+{
+    static const std::vector<EditorKind> kinds = {
+        {edSpinEdit, "5", {"42", "685", "100", "0", "-3"}, kAll},
+        {edFloatSpinEdit, "1.5", {"2.25", "150", "0"}, kAll},
+        {edComboEdit, "pear", {"fig", "apple"}, kAll},
+        {edEditBtn, "a", {"text", "z"}, kAll},
+        {edNumericEditBtn, "1", {"-12", "300"}, kAll},
+        {edUnitEditBtn, "3 kg", {"12.5"}, kAll},
+        {edUniEdit, "x", {"abc"}, kAll},
+        {edNumeric, "7", {"685", "12"}, kAll},
+        {edFloat, "7", {"1.5", "-2"}, kAll},
+        {edDateSpinEdit, "10/12/2026", {"11/12/2026"}, kAll},
+        {edTimeSpinEdit, "08:30:00", {"09:15:00"}, kAll},
+        {edUniComboEdit, "plum", {"kiwi"}, kAll},
+        {edComboList, "pear", {"a"}, kNoArrow},
+        {edDateEdit, "02/01/2020", {""}, kNoArrow},
+        {edCheckBox, "Y", {""}, kNoArrow},
+        {edNormal, "7", {"8"},
+         {Ending::Enter, Ending::Tab, Ending::ShiftTab, Ending::Arrow, Ending::Up, Ending::ClickCell, Ending::ClickControl}},
+    };
+    return kinds;
+}
+
+struct EditorEndingTest : SameStateTest {
+    TEditorType type = edNormal;
+    TEdit* other = nullptr;
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenEditing(520, 300, 9, 40, false));
+        g->SetDefaultColWidth(90);
+        g->SetOptions(g->Options() | goTabs);
+        g->OnGetEditorType = [this](TObject*, int c, int, TEditorType& t) {
+            if (c == 1) t = type;
+        };
+        g->GridCombo();
+        g->AddComboString("apple");
+        g->AddComboString("pear");
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(0, 282, 100, 16);
+        g->SetHeight(270);
+    }
+    TWinControl* Focus() { return FindFocusedControl(); }
+    // Opens the editor on (1, 2), types `text` over the whole value, ends the edit.
+    std::string EditAndEnd(const EditorKind& k, const std::string& text, Ending e)
+    {
+        type = k.type;
+        g->SetTopRow(1);
+        g->SetLeftCol(1);
+        g->SetCells(1, 2, k.start);
+        g->SetCol(1);
+        g->SetRow(2);
+        if (!g->Focused()) g->SetFocus();
+        SendKey(g, VK_F2);
+        Application->ProcessMessages();
+        if (!g->EditorMode() && !g->EditActive()) return "(no editor)";
+        TWinControl* f = Focus();
+        if (auto* ed = dynamic_cast<TCustomEdit*>(f)) ed->SelectAll();
+        for (char ch : text) SendChar(Focus(), ch);
+        switch (e) {
+        case Ending::Enter: SendKey(Focus(), VK_RETURN); break;
+        case Ending::Tab: SendKey(Focus(), VK_TAB); break;
+        case Ending::ShiftTab: SendKey(Focus(), VK_TAB, ssShift); break;
+        case Ending::Up: SendKey(Focus(), VK_UP); break;
+        case Ending::ScrollBar: HostScroll(g, SB_VERT, SB_PAGEDOWN); break;
+        case Ending::ScrollAcross: g->SetLeftCol(3); break;
+        case Ending::Arrow: SendKey(Focus(), VK_DOWN); break;
+        case Ending::ClickCell: {
+            const TRect r = g->CellRect(3, 4);
+            ClickAt(g, r.Left + 5, r.Top + 5);
+            break;
+        }
+        case Ending::ClickControl: ClickAt(other, 5, 5); other->SetFocus(); break;
+        case Ending::Scroll: g->SetTopRow(10); break;
+        }
+        Application->ProcessMessages();
+        if (e == Ending::Scroll || e == Ending::ScrollBar) {
+            EXPECT_NE(g->TopRow(), 1) << EndingName(e);
+        }
+        if (e == Ending::ScrollAcross) {
+            EXPECT_NE(g->LeftCol(), 1) << EndingName(e);
+        }
+        std::string open;
+        if (g->EditActive() || (g->InplaceEditor() && g->InplaceEditor()->Visible())) open = " (still open)";
+        return g->Cells(1, 2) + open;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorEndingTest, EveryEditorKindStoresTheSameValueHoweverItIsLeft)
+{
+    testsupport::DayMonthYearSettings dates;
+    for (const EditorKind& k : Kinds()) {
+        for (const std::string& text : k.typed) {
+            std::string first;
+            for (Ending e : k.endings) {
+                const std::string got = EditAndEnd(k, text, e);
+                if (e == k.endings.front()) first = got;
+                EXPECT_EQ(got, first) << "editor " << int(k.type) << ", typed " << text << ", ended by "
+                                      << EndingName(e) << " (Enter gives " << first << ")";
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Shift+click and Shift+arrows
+
+namespace {
+
+std::string Sel(TExStringGrid* g)
+{
+    const TGridRect s = g->Selection();
+    return "(" + std::to_string(s.Left) + "," + std::to_string(s.Top) + ")-(" + std::to_string(s.Right) + "," +
+           std::to_string(s.Bottom) + ")";
+}
+
+void ClickCellOf(TExStringGrid* g, int c, int r, TShiftState shift = 0)
+{
+    const TRect R = g->CellRect(c, r);
+    ClickAt(g, R.Left + 5, R.Top + 5, shift);
+}
+
+}  // namespace
+
+TEST_F(SameStateTest, ShiftClickOntoAMergedBlockExtendsFromTheAnchor)
+{
+    OpenForRanges();
+    g->MergeCells(6, 3, 1, 3);
+    for (const int row : {3, 4, 5}) {
+        SCOPED_TRACE(row);
+        ClickCellOf(g, 4, 1);
+        ClickCellOf(g, 6, row, ssShift);
+        EXPECT_EQ(Sel(g), "(4,1)-(6,3)");
+    }
+    // Without the merge, the same.
+    g->SplitCells(6, 3);
+    ClickCellOf(g, 4, 1);
+    ClickCellOf(g, 6, 3, ssShift);
+    EXPECT_EQ(Sel(g), "(4,1)-(6,3)");
+}
+
+TEST_F(SameStateTest, GenShiftClickAndShiftArrowsToTheSameCellSelectTheSameRange)
+{
+    int compared = 0;
+    for (unsigned seed : Seeds(40)) {
+        std::mt19937 rng(seed);
+        OpenForRanges();
+        for (int k = Pick(rng, 4); k > 0; --k) {
+            const int c = 1 + Pick(rng, 6), r = 1 + Pick(rng, 6), across = 1 + Pick(rng, 2), down = 1 + Pick(rng, 3);
+            if (c + across > 8 || r + down > 8) continue;
+            bool free = true;
+            for (int y = r; y < r + down; ++y)
+                for (int x = c; x < c + across; ++x)
+                    if (g->IsMergedCell(x, y)) free = false;
+            if (free) g->MergeCells(c, r, across, down);
+        }
+        for (int step = 0; step < 8; ++step) {
+            const int ac = 1 + Pick(rng, 7), ar = 1 + Pick(rng, 7), tc = 1 + Pick(rng, 7), tr = 1 + Pick(rng, 7);
+            ClickCellOf(g, ac, ar);
+            const TGridRect anchor = g->Selection();
+            const int startCol = g->Col(), startRow = g->Row();
+            ClickCellOf(g, tc, tr, ssShift);
+            const std::string byClick = Sel(g);
+            const int col = g->Col(), row = g->Row();
+            // The same cell by Shift+arrows from the same anchor.
+            ClickCellOf(g, ac, ar);
+            ASSERT_TRUE(g->Selection() == anchor);
+            for (int n = 0; n < 20 && (g->Col() != col || g->Row() != row); ++n) {
+                const int before = g->Col() * 100 + g->Row();
+                if (g->Col() < col) SendKey(g, VK_RIGHT, ssShift);
+                else if (g->Col() > col) SendKey(g, VK_LEFT, ssShift);
+                else if (g->Row() < row) SendKey(g, VK_DOWN, ssShift);
+                else SendKey(g, VK_UP, ssShift);
+                if (g->Col() * 100 + g->Row() == before) break;
+            }
+            if (g->Col() != col || g->Row() != row) continue;  // the arrows pass over the cell
+            ++compared;
+            EXPECT_EQ(byClick, Sel(g)) << "seed " << seed << ": from (" << startCol << "," << startRow << ") to ("
+                                       << tc << "," << tr << ")";
+        }
+        form->Free();
+        form = nullptr;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// ---------------------------------------------------------------- filters on and off
+
+namespace {
+
+// Everything a filter may touch: counts, fixed rows and columns, every cell by real row.
+std::string GridState(TExStringGrid* g)
+{
+    std::string s = std::to_string(g->GetAllRowCount()) + "x" + std::to_string(g->ColCount()) + " fixed " +
+                    std::to_string(g->FixedRows()) + "/" + std::to_string(g->FixedCols()) + ":";
+    for (int r = 0; r < g->GetAllRowCount(); ++r) {
+        s += " [";
+        for (int c = 0; c < g->ColCount(); ++c) s += (c ? "|" : "") + g->Cells(c, r);
+        s += "]";
+    }
+    return s;
+}
+
+// The grid written as a component and read into a new grid on the same form.
+TExStringGrid* ThroughTheStream(TForm* form, TExStringGrid* g)
+{
+    TMemoryStream out;
+    out.WriteComponent(g);
+    auto* back = new TExStringGrid(form);
+    back->SetParent(form);
+    TMemoryStream in(out.DataString());
+    in.ReadComponent(back);
+    return back;
+}
+
+}  // namespace
+
+TEST_F(SameStateTest, AFilterHidingEveryRowKeepsTheFixedRowsAndGivesBackEveryRow)
+{
+    for (int fixed = 0; fixed <= 3; ++fixed) {
+        SCOPED_TRACE(fixed);
+        Open(400, 300, 4, fixed + 5);
+        g->SetFixedRows(fixed);
+        for (int r = 0; r < g->RowCount(); ++r) g->SetCells(1, r, std::to_string(r));
+        const std::string start = GridState(g);
+        TFilterData& f = g->Filter().Add();
+        f.Column = 1;
+        f.Condition = ">1000";
+        for (int round = 0; round < 3; ++round) {
+            g->SetFilterActive(true);
+            EXPECT_EQ(g->FixedRows(), fixed);
+            EXPECT_EQ(g->GetAllRowCount(), fixed + 5);
+            // Hidden by hand, not by a filter: the same rows and fixed rows written.
+            g->SetFilterActive(false);
+            g->HideRows(fixed, fixed + 4);
+            EXPECT_EQ(g->FixedRows(), fixed);
+            TExStringGrid* back = ThroughTheStream(form, g);
+            EXPECT_EQ(back->FixedRows(), fixed);
+            EXPECT_EQ(back->GetAllRowCount(), fixed + 5);
+            g->UnHideRowsAll();
+            EXPECT_EQ(GridState(g), start) << "round " << round;
+            g->SetFilterActive(true);
+            g->SetFilterActive(false);
+            EXPECT_EQ(GridState(g), start) << "round " << round;
+        }
+        form->Free();
+        form = nullptr;
+    }
+}
+
+TEST_F(SameStateTest, AFilteredGridReadBackFromTheStreamHasItsRowsAndFixedRows)
+{
+    for (int fixed = 0; fixed <= 3; ++fixed) {
+        SCOPED_TRACE(fixed);
+        Open(400, 300, 4, fixed + 3);
+        g->SetFixedRows(fixed);
+        for (int r = 0; r < g->RowCount(); ++r) g->SetCells(1, r, std::to_string(r + 10));
+        TFilterData& f = g->Filter().Add();
+        f.Column = 1;
+        f.Condition = ">11";
+        g->SetFilterActive(true);
+        TExStringGrid* back = ThroughTheStream(form, g);
+        // The cells do not travel: the filter read back hides every normal row.
+        EXPECT_EQ(back->FixedRows(), fixed);
+        EXPECT_EQ(back->GetAllRowCount(), fixed + 3);
+        back->SetFilterActive(false);
+        EXPECT_EQ(back->FixedRows(), fixed);
+        EXPECT_EQ(back->RowCount(), fixed + 3);
+        g->SetFilterActive(false);
+        TExStringGrid* again = ThroughTheStream(form, g);
+        EXPECT_EQ(again->RowCount(), fixed + 3);
+        EXPECT_EQ(again->FixedRows(), fixed);
+        form->Free();
+        form = nullptr;
+    }
+}
+
+TEST_F(SameStateTest, GenFiltersSwitchedOnAndOffGiveBackTheGrid)
+{
+    for (unsigned seed : Seeds(150)) {
+        std::mt19937 rng(seed);
+        Open(400, 300, 2 + Pick(rng, 3), 1 + Pick(rng, 8));
+        const int fixed = Pick(rng, 4);
+        if (g->RowCount() <= fixed) g->SetRowCount(fixed + 1 + Pick(rng, 3));
+        g->SetFixedRows(fixed);
+        const bool cells = Pick(rng, 4) != 0;
+        for (int r = 0; cells && r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) g->SetCells(c, r, std::to_string(Pick(rng, 12)));
+        const std::string start = GridState(g);
+        const char* conditions[] = {">5", "<3", "=7", ">1000", "<1000", "!7"};
+        std::string trace;
+        for (int step = Pick(rng, 6) + 1; step > 0; --step) {
+            TFilterData& f = g->Filter().Add();
+            f.Column = short(Pick(rng, g->ColCount()));
+            f.Condition = conditions[Pick(rng, 6)];
+            trace += " filter " + std::to_string(f.Column) + f.Condition;
+            g->SetFilterActive(true);
+            ASSERT_EQ(g->FixedRows(), fixed) << "seed " << seed << trace;
+            if (Pick(rng, 3) == 0) {
+                // Through the stream and back: the cells stay behind, the counts travel.
+                TExStringGrid* back = ThroughTheStream(form, g);
+                trace += " stream";
+                ASSERT_EQ(back->FixedRows(), fixed) << "seed " << seed << trace;
+                back->SetFilterActive(false);
+                ASSERT_EQ(back->GetAllRowCount(), g->GetAllRowCount()) << "seed " << seed << trace;
+                ASSERT_EQ(back->FixedRows(), fixed) << "seed " << seed << trace;
+                delete back;
+            }
+            g->SetFilterActive(false);
+            g->Filter().Clear();
+            ASSERT_EQ(GridState(g), start) << "seed " << seed << trace;
+        }
+        form->Free();
+        form = nullptr;
+    }
+}
+
+TEST_F(SameStateTest, HidingColumnsKeepsTheFixedColumns)
+{
+    Open(400, 300, 4, 4);
+    g->SetFixedCols(2);
+    for (int c = 0; c < 4; ++c) g->SetCells(c, 1, std::to_string(c));
+    g->HideColumns(2, 3);
+    EXPECT_EQ(g->FixedCols(), 2);
+    g->UnHideColumnsAll();
+    EXPECT_EQ(g->FixedCols(), 2);
+    EXPECT_EQ(g->ColCount(), 4);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, 1), std::to_string(c));
+}
+
+TEST_F(SameStateTest, ShiftClickOntoACellOfAnEditorControlExtendsTheSelection)
+{
+    OpenForRanges();
+    g->SetOptions(g->Options() | goEditing);
+    g->OnGetEditorType = [](TObject*, int c, int, TEditorType& t) {
+        if (c == 5) t = edCheckBox;
+    };
+    ClickCellOf(g, 2, 3);
+    ClickCellOf(g, 5, 6, ssShift);
+    Application->ProcessMessages();
+    EXPECT_EQ(Sel(g), "(2,3)-(5,6)");
+    EXPECT_EQ(g->Col(), 5);
+    EXPECT_EQ(g->Row(), 6);
+    EXPECT_FALSE(g->EditActive());
+}
