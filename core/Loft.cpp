@@ -9,6 +9,15 @@
 
 namespace core {
 
+namespace {
+
+// What a metre across counts beside a metre up, in the girth by which outlines are matched:
+// points at the same fraction of the height climbed are joined, and a horizontal stretch is
+// still ordered along its length.
+constexpr double kAcross = 1e-6;
+
+}  // namespace
+
 std::size_t SectionShape::LoftStart(bool& reversed) const
 {
     const std::size_t n = std::min(X.size(), Z.size());
@@ -97,7 +106,7 @@ void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::ve
     for (std::size_t k = 0; k < m; ++k) {
         fraction[k] = girth;
         const std::size_t j = k + 1 < m ? k + 1 : 0;
-        girth += std::hypot(x[j] - x[k], z[j] - z[k]);
+        girth += std::fabs(z[j] - z[k]) + kAcross * std::fabs(x[j] - x[k]);
     }
     if (!(girth > 0) || !std::isfinite(girth)) {
         x.resize(1);
@@ -108,58 +117,114 @@ void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::ve
     for (double& f : fraction) f /= girth;
 }
 
+
 namespace {
 
-// The outline's point at each fraction of u (ascending, in [0, 1)).
-void Resample(const std::vector<double>& x, const std::vector<double>& z, const std::vector<double>& s,
-              const std::vector<double>& u, std::vector<double>& rx, std::vector<double>& rz)
+// Each point's place on a canonical outline: from the middle of its lowest points (the
+// middle of the bottom edge, or the lowest corner) round to the middle of its highest points
+// (0 to 1) and on back to the lowest (1 to 2), each half by fraction of its girth. Without
+// two such halves (a horizontal plate, a point), from the lowest by fraction of the girth
+// (0 to 2). Gives the girths of the lowest and highest middles.
+void Places(const std::vector<double>& z, const std::vector<double>& s, std::vector<double>& u, double& low,
+            double& high)
 {
-    const std::size_t n = x.size();
-    rx.resize(u.size());
-    rz.resize(u.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        if (n == 1) {
-            rx[i] = x[0];
-            rz[i] = z[0];
-            continue;
-        }
-        while (k + 1 < n && s[k + 1] <= u[i]) ++k;
-        const std::size_t j = k + 1 < n ? k + 1 : 0;
-        const double next = k + 1 < n ? s[k + 1] : 1.0;
-        if (u[i] == s[k]) {
-            rx[i] = x[k];
-            rz[i] = z[k];
-            continue;
-        }
-        const double e = (u[i] - s[k]) / (next - s[k]);
-        rx[i] = x[k] + e * (x[j] - x[k]);
-        rz[i] = z[k] + e * (z[j] - z[k]);
+    const std::size_t m = z.size();
+    std::size_t j = 0;
+    while (j + 1 < m && z[j + 1] == z[0]) ++j;
+    std::size_t h = 0;
+    for (std::size_t k = 1; k < m; ++k)
+        if (z[k] > z[h]) h = k;
+    std::size_t hEnd = h;
+    while (hEnd + 1 < m && z[hEnd + 1] == z[h]) ++hEnd;
+    low = s[j] * 0.5;
+    high = (s[h] + s[hEnd]) * 0.5;
+    u.resize(m);
+    if (m < 2 || !(high > low) || !(high < 1)) {
+        for (std::size_t k = 0; k < m; ++k) u[k] = 2 * s[k];
+        low = 0;
+        high = -1;
+        return;
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        const double g = s[k];
+        if (g < low)
+            u[k] = 1 + (g + 1 - high) / (1 + low - high);
+        else if (g <= high)
+            u[k] = (g - low) / (high - low);
+        else
+            u[k] = 1 + (g - high) / (1 + low - high);
     }
 }
 
-}  // namespace
+// The outline's point at place v (Places), in [0, 2).
+void PointAt(const std::vector<double>& x, const std::vector<double>& z, const std::vector<double>& s, double low,
+             double high, double v, double& px, double& pz)
+{
+    const std::size_t m = x.size();
+    if (m == 1) {
+        px = x[0];
+        pz = z[0];
+        return;
+    }
+    double g;
+    if (high < 0)
+        g = v * 0.5;
+    else if (v <= 1)
+        g = low + v * (high - low);
+    else
+        g = high + (v - 1) * (1 + low - high);
+    if (g >= 1)
+        g -= 1;
+    std::size_t k = static_cast<std::size_t>(std::upper_bound(s.begin(), s.end(), g) - s.begin());
+    k = k == 0 ? 0 : k - 1;
+    const std::size_t j = k + 1 < m ? k + 1 : 0;
+    const double next = k + 1 < m ? s[k + 1] : 1.0;
+    const double e = next > s[k] ? (g - s[k]) / (next - s[k]) : 0;
+    px = x[k] + e * (x[j] - x[k]);
+    pz = z[k] + e * (z[j] - z[k]);
+}
 
-namespace {
-
-// Every point of either outline joined to the point of the other at the same fraction of
-// the girth.
+// Every point of either outline joined to the point of the other at the same place
+// (Places); the two halves of both agree unless one outline has no halves.
 void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, const std::vector<double>& s0,
                   const std::vector<double>& x1, const std::vector<double>& z1, const std::vector<double>& s1,
                   LoftPair& pair)
 {
-    std::vector<double> u;
-    u.reserve(s0.size() + s1.size());
-    if (s0.size() > 1)
-        u.insert(u.end(), s0.begin(), s0.end());
-    if (s1.size() > 1)
-        u.insert(u.end(), s1.begin(), s1.end());
+    std::vector<double> u0, u1, u;
+    double low0, high0, low1, high1;
+    Places(z0, s0, u0, low0, high0);
+    Places(z1, s1, u1, low1, high1);
+    if ((high0 < 0) != (high1 < 0)) {
+        // One has no halves: both from the lowest by fraction of the girth.
+        for (std::size_t k = 0; k < u0.size(); ++k) u0[k] = 2 * s0[k];
+        for (std::size_t k = 0; k < u1.size(); ++k) u1[k] = 2 * s1[k];
+        low0 = low1 = 0;
+        high0 = high1 = -1;
+    }
+    u.reserve(u0.size() + u1.size() + 2);
+    if (x0.size() > 1)
+        u.insert(u.end(), u0.begin(), u0.end());
+    if (x1.size() > 1)
+        u.insert(u.end(), u1.begin(), u1.end());
+    if (high0 >= 0) {
+        u.push_back(0);
+        u.push_back(1);
+    }
     if (u.empty())
         u.push_back(0);
+    for (double& v : u)
+        if (v >= 2) v -= 2;
     std::sort(u.begin(), u.end());
     u.erase(std::unique(u.begin(), u.end()), u.end());
-    Resample(x0, z0, s0, u, pair.x0, pair.z0);
-    Resample(x1, z1, s1, u, pair.x1, pair.z1);
+    const std::size_t m = u.size();
+    pair.x0.resize(m);
+    pair.z0.resize(m);
+    pair.x1.resize(m);
+    pair.z1.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        PointAt(x0, z0, s0, low0, high0, u[k], pair.x0[k], pair.z0[k]);
+        PointAt(x1, z1, s1, low1, high1, u[k], pair.x1[k], pair.z1[k]);
+    }
 }
 
 // The edges whose height difference changes from one frame to the other.
