@@ -229,8 +229,11 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     const double len = y1_ - y0_;
     Widen(ca);
     Widen(cb);
-    if (!(len > 0))
+    if (!(len > 0)) {
+        // Frames at one Y: their curve points fall together and add up.
+        AddPoint((y0_ + y1_) * 0.5, (ca.area + cb.area) * 0.5);
         return;
+    }
     pair_ = &pairs_[i];
     const LoftPair& p = *pair_;
     const Sample sa = SampleOf(ca, y0_), sb = SampleOf(cb, y1_);
@@ -239,9 +242,14 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     // The places where a ruling passes the waterplane, as Y.
     work_.clear();
     bool wet = p.Size() == 0 ? (ca.area > 0 || cb.area > 0) : false;
+    const double level = 1e-12 * (std::fabs(w0) + std::fabs(w1) + std::fabs(f0.GetMaxZ() - f0.GetMinZ()) +
+                                  std::fabs(f1.GetMaxZ() - f1.GetMinZ()));
+    int atWater0 = 0, atWater1 = 0;
     for (std::size_t k = 0; k < p.Size(); ++k) {
         const double h0 = p.z0[k] - w0, h1 = p.z1[k] - w1;
         wet = wet || h0 < 0 || h1 < 0;
+        atWater0 += std::fabs(h0) <= level;
+        atWater1 += std::fabs(h1) <= level;
         if ((h0 < 0) != (h1 < 0)) {
             const double y = y0_ + len * (h0 / (h0 - h1));
             if (y > y0_ && y < y1_)
@@ -296,7 +304,9 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         for (int q = 0; q < Sample::kCount; ++q) s.q[q] = 2 * s1.q[q] - s2.q[q];
         return s;
     };
-    Sample a = sa;
+    // At a frame with an edge in the waterline, the limit from inside the pair.
+    Sample a = atWater0 >= 2 ? beside(y0_, near) : sa;
+    const Sample end1 = atWater1 >= 2 ? beside(y1_, -near) : sb;
     double ya = y0_;
     bool firstWet = first;
     bool wetEnd = false;
@@ -305,7 +315,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         const double yb = work_[k];
         const bool end = k + 1 == work_.size();
         const bool jump = !end && flags_[k];
-        const Sample b = end ? sb : jump ? beside(yb, -near) : LoftSample(yb);
+        const Sample b = end ? end1 : jump ? beside(yb, -near) : LoftSample(yb);
         const double ym = (ya + yb) * 0.5;
         Sample part;
         if (p.Size() == 0) {
