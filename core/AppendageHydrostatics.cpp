@@ -368,12 +368,18 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
 void Integrator::Run()
 {
     const std::vector<Section>& frames = body_.Frames();
+    // The body's first and last pairs that have a length: the curves' ends.
+    std::size_t firstPair = 0, lastPair = frames.size() - 2;
+    while (firstPair + 1 < frames.size() - 1 && !(frames[firstPair + 1].GetY() > frames[firstPair].GetY()))
+        ++firstPair;
+    while (lastPair > 0 && !(frames[lastPair + 1].GetY() > frames[lastPair].GetY()))
+        --lastPair;
     ImmersedSection cut[2];
     frames[0].CutAtWaterline(d_ + frames[0].GetY() * tan_, cut[0]);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         const Section& f1 = frames[i];
         frames[i].CutAtWaterline(d_ + f1.GetY() * tan_, cut[i & 1]);
-        Pair(i - 1, cut[(i - 1) & 1], cut[i & 1], i == 1, i + 1 == frames.size());
+        Pair(i - 1, cut[(i - 1) & 1], cut[i & 1], i - 1 == firstPair, i - 1 == lastPair);
     }
     Finish();
 }
