@@ -185,18 +185,19 @@ void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, 
 
 // The curve's points of one part from ya to yb, whose ends hold the areas given: a point
 // placed so that the part of the curve (straight between its points) encloses the part's
-// volume with its centre at the part's centre of volume; in the middle, enclosing the volume,
-// where no such place lies within the part.
+// volume with its centre (each straight piece's area at its middle, as the curve reckons it)
+// at the part's centre of volume; in the middle, enclosing the volume, where no such place
+// lies within the part.
 void Integrator::CurvePart(double ya, double yb, double areaA, double areaB, const Sample& part)
 {
     if (!curves_)
         return;
     const double len = yb - ya, v = part.q[0], moment = part.q[1];
     auto valueAt = [&](double s) { return (2 * v - (s - ya) * areaA - (yb - s) * areaB) / len; };
+    // The moment as the curve reckons it: each straight piece's area at its middle.
     auto momentAt = [&](double s) {
         const double m = valueAt(s);
-        return (s - ya) / 6 * (areaA * (2 * ya + s) + m * (ya + 2 * s)) +
-               (yb - s) / 6 * (m * (2 * s + yb) + areaB * (s + 2 * yb));
+        return (s - ya) * (areaA + m) * 0.25 * (ya + s) + (yb - s) * (m + areaB) * 0.25 * (s + yb);
     };
     double lo = ya, hi = yb;
     const double flo = momentAt(lo) - moment, fhi = momentAt(hi) - moment;

@@ -35,7 +35,7 @@ std::size_t SectionShape::LoftStart(bool& reversed) const
         if (Z[k] < Z[start] || (Z[k] == Z[start] && X[k] < X[start]))
             start = k;
     }
-    loftStart_ = {true, area < 0, start};
+    loftStart_ = {true, area < 0, start, 0, 1};
     reversed = loftStart_.reversed;
     return start;
 }
@@ -74,6 +74,12 @@ void DropPointsOnEdges(std::vector<double>& x, std::vector<double>& z)
 
 }  // namespace
 
+void SectionShape::LoftUp(double& x, double& z) const
+{
+    x = loftStart_.known ? loftStart_.upX : 0;
+    z = loftStart_.known ? loftStart_.upZ : 1;
+}
+
 void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::vector<double>& z,
                       std::vector<double>& fraction)
 {
@@ -87,13 +93,18 @@ void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::ve
         return;
     bool reversed = false;
     const std::size_t start = frame.LoftStart(reversed);
+    // In the frame's own upright axes, across and up.
+    double ux, uz;
+    frame.LoftUp(ux, uz);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t k = reversed ? (start + n - i) % n : (start + i) % n;
+        const double across = ux == 0 && uz == 1 ? fx[k] : fx[k] * uz - fz[k] * ux;
+        const double up = ux == 0 && uz == 1 ? fz[k] : fx[k] * ux + fz[k] * uz;
         // A point on its predecessor adds nothing to the point set.
-        if (i > 0 && fx[k] == x.back() && fz[k] == z.back())
+        if (i > 0 && across == x.back() && up == z.back())
             continue;
-        x.push_back(fx[k]);
-        z.push_back(fz[k]);
+        x.push_back(across);
+        z.push_back(up);
     }
     while (x.size() > 1 && x.back() == x.front() && z.back() == z.front()) {
         x.pop_back();
@@ -129,13 +140,17 @@ void Places(const std::vector<double>& z, const std::vector<double>& s, std::vec
             double& high)
 {
     const std::size_t m = z.size();
+    // Heights equal but for the round-off of a turn count as equal.
+    double size = 0;
+    for (double v : z) size = std::max(size, std::fabs(v - z[0]));
+    const double same = 1e-12 * size;
     std::size_t j = 0;
-    while (j + 1 < m && z[j + 1] == z[0]) ++j;
+    while (j + 1 < m && std::fabs(z[j + 1] - z[0]) <= same) ++j;
     std::size_t h = 0;
     for (std::size_t k = 1; k < m; ++k)
-        if (z[k] > z[h]) h = k;
+        if (z[k] > z[h] + same) h = k;
     std::size_t hEnd = h;
-    while (hEnd + 1 < m && z[hEnd + 1] == z[h]) ++hEnd;
+    while (hEnd + 1 < m && std::fabs(z[hEnd + 1] - z[h]) <= same) ++hEnd;
     low = s[j] * 0.5;
     high = (s[h] + s[hEnd]) * 0.5;
     u.resize(m);
@@ -265,6 +280,20 @@ void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pai
     } else {
         MatchByGirth(x0, z0, s0, x1, z1, s1, pair);
     }
+    // Back from each frame's own axes.
+    auto back = [](const SectionShape& f, std::vector<double>& x, std::vector<double>& z) {
+        double ux, uz;
+        f.LoftUp(ux, uz);
+        if (ux == 0 && uz == 1)
+            return;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            const double across = x[k], up = z[k];
+            x[k] = across * uz + up * ux;
+            z[k] = -across * ux + up * uz;
+        }
+    };
+    back(f0, pair.x0, pair.z0);
+    back(f1, pair.x1, pair.z1);
     FindSlanted(pair);
 }
 

@@ -91,6 +91,8 @@ public:
     // (core/Loft.h): found from the offsets, kept while the frame is only moved, turned or
     // scaled alike in X and Z.
     std::size_t LoftStart(bool& reversed) const;
+    // The direction that was up when that start was found, turned with the frame since.
+    void LoftUp(double& x, double& z) const;
 
 protected:
     // Only a whole Section is made, copied or assigned: a shape reached through an
@@ -118,6 +120,7 @@ private:
         bool known = false;
         bool reversed = false;
         std::size_t start = 0;
+        double upX = 0, upZ = 1;
     };
     mutable LoftStartCache loftStart_;
 

@@ -54,7 +54,19 @@ bool SectionShape::Transform(F f, bool rigid) {
         X[k] = ox;
         Z[k] = oz;
     }
-    if (!rigid) loftStart_.known = false;
+    if (!rigid) {
+        loftStart_.known = false;
+    } else {
+        // The loft's up turns with the outline.
+        double ux, uz, cx, cz;
+        f(loftStart_.upX, loftStart_.upZ, ux, uz);
+        f(0, 0, cx, cz);
+        const double len = std::hypot(ux - cx, uz - cz);
+        if (len > 0 && std::isfinite(len)) {
+            loftStart_.upX = (ux - cx) / len;
+            loftStart_.upZ = (uz - cz) / len;
+        }
+    }
     RecomputeExtents();
     return true;
 }

@@ -323,7 +323,9 @@ inline Outline Between(const Frame& f0, const Frame& f1, double y)
 // The loft of the bodies at a draught and trim. Between the places where a lofted point
 // passes the waterline every quantity is smooth in Y: each such stretch is integrated by
 // Gauss-Legendre on `pieces` parts.
-inline Figures Loft(const std::vector<Body>& bodies, double draught, double trimDegrees, int pieces = 64)
+// With a heel, the frames as given are matched and the loft then turned by it (Heeled).
+inline Figures Loft(const std::vector<Body>& bodies, double draught, double trimDegrees, int pieces = 64,
+                    double heelDegrees = 0)
 {
     const double tanT = std::tan(trimDegrees * 3.14159265358979323846 / 180);
     static const double kNode[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
@@ -337,7 +339,11 @@ inline Figures Loft(const std::vector<Body>& bodies, double draught, double trim
             const Frame& f1 = body[i + 1];
             const double len = f1.y - f0.y;
             if (!(len > 0)) continue;
-            const MatchedPair m = Matched(f0.outline, f1.outline);
+            MatchedPair m = Matched(f0.outline, f1.outline);
+            if (heelDegrees != 0) {
+                m.a = Heeled(m.a, heelDegrees);
+                m.b = Heeled(m.b, heelDegrees);
+            }
             std::vector<double> stops = {f0.y, f1.y};
             for (std::size_t k = 0; k < m.a.size(); ++k) {
                 // z0 + (z1 - z0) u = draught + (y0 + len u) tan(trim), u along the pair
