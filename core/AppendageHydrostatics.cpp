@@ -169,7 +169,8 @@ void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, 
     bool agree = true;
     for (int k = 0; k < Sample::kCount && agree; ++k) {
         const double halves = left.q[k] + right.q[k];
-        const double tol = 1e-9 * std::fabs(halves) + 1e-11 * scale_.q[k] * (yb - ya);
+        // The volume closer, so that its difference over a small change of draught holds.
+        const double tol = (k == 0 ? 1e-12 : 1e-9) * std::fabs(halves) + 1e-12 * scale_.q[k] * (yb - ya);
         agree = std::fabs(halves - whole.q[k]) <= tol;
     }
     if (agree || depth >= kDeepest) {
@@ -185,24 +186,36 @@ void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, 
 
 // The curve's points of one part from ya to yb, whose ends hold the areas given: a point
 // placed so that the part of the curve (straight between its points) encloses the part's
-// volume with its centre (each straight piece's area at its middle, as the curve reckons it)
-// at the part's centre of volume; in the middle, enclosing the volume, where no such place
-// lies within the part.
+// volume with its centre at the part's centre of volume; where no such place lies within the part, two points at a
+// third and two thirds of it whose values do the same.
 void Integrator::CurvePart(double ya, double yb, double areaA, double areaB, const Sample& part)
 {
     if (!curves_)
         return;
     const double len = yb - ya, v = part.q[0], moment = part.q[1];
     auto valueAt = [&](double s) { return (2 * v - (s - ya) * areaA - (yb - s) * areaB) / len; };
-    // The moment as the curve reckons it: each straight piece's area at its middle.
+    // The first moment of the straight pieces.
     auto momentAt = [&](double s) {
         const double m = valueAt(s);
-        return (s - ya) * (areaA + m) * 0.25 * (ya + s) + (yb - s) * (m + areaB) * 0.25 * (s + yb);
+        return (s - ya) / 6 * (areaA * (2 * ya + s) + m * (ya + 2 * s)) +
+               (yb - s) / 6 * (m * (2 * s + yb) + areaB * (s + 2 * yb));
     };
     double lo = ya, hi = yb;
     const double flo = momentAt(lo) - moment, fhi = momentAt(hi) - moment;
     double s = (ya + yb) * 0.5;
-    if (v > 0 && ((flo <= 0 && fhi >= 0) || (flo >= 0 && fhi <= 0))) {
+    const double tol = 1e-12 * (std::fabs(moment) + std::fabs(v) * (std::fabs(ya) + std::fabs(yb)));
+    if (!((flo <= tol && fhi >= -tol) || (flo >= -tol && fhi <= tol))) {
+        // Pieces h long from ya: area h / 2 (A + 2 s1 + 2 s2 + B), moment about ya
+        // h^2 / 6 (A + 6 s1 + 12 s2 + 8 B).
+        const double h = len * (1.0 / 3);
+        const double sum = (2 * v / h - areaA - areaB) * 0.5;
+        const double q = 6 * (moment - ya * v) / (h * h) - areaA - 8 * areaB;
+        const double s2 = (q - 6 * sum) / 6;
+        AddPoint(ya + h, sum - s2);
+        AddPoint(ya + 2 * h, s2);
+        return;
+    }
+    if (v > 0 && std::fabs(fhi - flo) > tol) {
         const bool rising = flo < fhi;
         for (int k = 0; k < 100 && hi - lo > 1e-13 * (std::fabs(lo) + std::fabs(hi) + len); ++k) {
             const double mid = (lo + hi) * 0.5;

@@ -131,6 +131,17 @@ TEST(HydrostaticsRelisting, BoxBargeWithARelistedFrame)
         ExpectColumns(Of(Solve(relisted.hull, d)), Of(Solve(plain.hull, d)), 1e-12, 1, "draught " + std::to_string(d));
 }
 
+// The first moment of a curve straight between its points.
+double CurveMoment(const core::LongitudinalCurve& c)
+{
+    double moment = 0;
+    for (std::size_t i = 0; i + 1 < c.Y.size(); ++i) {
+        const double y0 = c.Y[i], y1 = c.Y[i + 1], v0 = c.value[i], v1 = c.value[i + 1];
+        moment += (y1 - y0) / 6 * (y0 * (2 * v0 + v1) + y1 * (v0 + 2 * v1));
+    }
+    return moment;
+}
+
 // Keels of three frames, deepest at the middle one: the area curve passes through each frame's
 // area and encloses the volume with its centre at the LCB, wholly under water or not.
 TEST(HydrostaticsRelisting, CurveOfAThreeFrameKeelEnclosesItsVolume)
@@ -154,8 +165,8 @@ TEST(HydrostaticsRelisting, CurveOfAThreeFrameKeelEnclosesItsVolume)
         ASSERT_TRUE(temp.hull.GetHydroStatics(row.draught, 0, r, true));
         const core::LongitudinalCurve& curve = r.areaCurves.finalCurve;
         std::string message;
-        EXPECT_NEAR(curve.GetTotalArea(), r.volume, 1e-6 * r.volume);
-        EXPECT_NEAR(curve.GetCentroid(message), r.LCB, 1e-6 * 10);
+        EXPECT_NEAR(curve.GetTotalArea(), r.volume, 1e-9 * r.volume);
+        EXPECT_NEAR(CurveMoment(curve) / r.volume, r.LCB, 1e-9 * 10);
         if (row.draught == 2) {
             EXPECT_NEAR(r.volume, 7.5, 1e-9);
             EXPECT_NEAR(curve.GetArea(5, message), 1, 1e-9);
@@ -306,8 +317,8 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
                         tolerance * std::max(1.0, ra.volume))
                 << what;
             if (ra.volume > 1e-3) {
-                EXPECT_NEAR(rb.areaCurves.finalCurve.GetCentroid(m), ra.areaCurves.finalCurve.GetCentroid(m),
-                            tolerance * size)
+                EXPECT_NEAR(CurveMoment(rb.areaCurves.finalCurve) / rb.volume,
+                            CurveMoment(ra.areaCurves.finalCurve) / ra.volume, tolerance * size)
                     << what;
             }
         }
