@@ -105,6 +105,7 @@ private:
     bool wetSeen_ = false;
     double wetMinY_ = 0, wetMaxY_ = 0;
     std::size_t parts_ = 0, refinements_ = 0;
+    bool framePointPut_ = false;  // the curve holds the section at the pair's first frame
     ImmersedSection cut_;
 };
 
@@ -244,6 +245,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     Widen(ca);
     Widen(cb);
     if (!(len > 0)) {
+        framePointPut_ = false;
         // Frames at one Y: their curve points fall together and add up.
         AddPoint((y0_ + y1_) * 0.5, (ca.area + cb.area) * 0.5);
         return;
@@ -271,6 +273,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         }
     }
     if (!wet) {
+        framePointPut_ = false;
         // A dry pair: its curve points are zeros.
         if (first)
             AddPoint(y0_ + kCurveEnd, 0);
@@ -353,9 +356,12 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             wetSeen_ = true;
             // The curve: the section at the part's start (just inside the body's first
             // frame), the part's own point; the section at its end comes with the next part.
-            AddPoint(firstWet ? ya + kCurveEnd : ya, a.Area());
+            if (!(ya == y0_ && framePointPut_))
+                AddPoint(firstWet ? ya + kCurveEnd : ya, a.Area());
             firstWet = false;
-            CurvePart(ya, yb, a.Area(), b.Area(), part);
+            // A part too short to hold a point of its own adds its volume to none.
+            if (yb - ya > 1e-9 * len)
+                CurvePart(ya, yb, a.Area(), b.Area(), part);
             wetEnd = true;
             lastWetEnd = yb;
             lastWetArea = b.Area();
@@ -371,12 +377,17 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         a = jump ? beside(yb, near) : b;
         ya = yb;
     }
-    // The section where the last wet part ends: inside the pair, or just inside the body's
-    // last frame; at any other frame the next pair puts it.
-    if (wetEnd && lastWetEnd < y1_)
+    // The section where the last wet part ends: inside the pair, just inside the body's last
+    // frame, or at the frame, which the next pair then does not put again.
+    framePointPut_ = false;
+    if (wetEnd && lastWetEnd < y1_) {
         AddPoint(lastWetEnd, lastWetArea);
-    else if (wetEnd && last)
+    } else if (wetEnd && last) {
         AddPoint(y1_ - kCurveEnd, lastWetArea);
+    } else if (wetEnd) {
+        AddPoint(y1_, lastWetArea);
+        framePointPut_ = true;
+    }
 }
 
 void Integrator::Run()

@@ -313,6 +313,13 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
             ASSERT_TRUE(b->GetHydroStatics(draught, trim, rb));
             ExpectColumns(Of(rb), Of(ra), tolerance, 1e-3 * size, what);
             std::string m;
+            if (std::getenv("DEBUGCURVE") && h == 23 && c == 2) {
+                for (const auto* r : {&ra, &rb}) {
+                    std::printf("V %.9g\n", r->volume);
+                    const auto& cv = r->areaCurves.finalCurve;
+                    for (std::size_t i = 0; i < cv.Y.size(); ++i) std::printf("  %.12g %.9g\n", cv.Y[i], cv.value[i]);
+                }
+            }
             EXPECT_NEAR(rb.areaCurves.finalCurve.GetTotalArea(), ra.areaCurves.finalCurve.GetTotalArea(),
                         tolerance * std::max(1.0, ra.volume))
                 << what;
