@@ -213,12 +213,12 @@ struct Random {
         o.push_back({0, z + U(0, 0.5)});
         return o;
     }
-    std::vector<Body> Bodies()
+    std::vector<Body> Bodies(bool allSymmetric = false)
     {
         std::vector<Body> bodies(static_cast<std::size_t>(I(1, 2)));
         for (Body& b : bodies) {
             const int frames = I(2, 6);
-            const bool symmetric = I(0, 2) == 0;
+            const bool symmetric = allSymmetric || I(0, 2) == 0;
             double y = U(-5, 5);
             for (int k = 0; k < frames; ++k) {
                 if (symmetric) {
@@ -313,13 +313,6 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
             ASSERT_TRUE(b->GetHydroStatics(draught, trim, rb));
             ExpectColumns(Of(rb), Of(ra), tolerance, 1e-3 * size, what);
             std::string m;
-            if (std::getenv("DEBUGCURVE") && h == 23 && c == 2) {
-                for (const auto* r : {&ra, &rb}) {
-                    std::printf("V %.9g\n", r->volume);
-                    const auto& cv = r->areaCurves.finalCurve;
-                    for (std::size_t i = 0; i < cv.Y.size(); ++i) std::printf("  %.12g %.9g\n", cv.Y[i], cv.value[i]);
-                }
-            }
             EXPECT_NEAR(rb.areaCurves.finalCurve.GetTotalArea(), ra.areaCurves.finalCurve.GetTotalArea(),
                         tolerance * std::max(1.0, ra.volume))
                 << what;
@@ -359,14 +352,16 @@ TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
     }
 }
 
-// dV/dT against WPA: the difference quotient over 1e-5 m within 1e-4 for random bodies, below
-// the lowest deck.
+// dV/dT against WPA: the difference quotient over 1e-5 m within 1e-4 for random bodies of
+// symmetric frames, below the lowest deck. (Between star-shaped frames of unlike corners the
+// loft's sections can cross themselves, and there the waterline's paired crossings are not the
+// area's growth.)
 TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
 {
     const int count = Count("KORVELO_LONG_RELISTING", 30, 10000);
     for (int h = 0; h < count; ++h) {
         Random rnd(static_cast<unsigned>(300 + h));
-        const std::vector<Body> bodies = rnd.Bodies();
+        const std::vector<Body> bodies = rnd.Bodies(true);
         fixtures::TempHull temp;
         lofthull::Fill(temp.hull, bodies);
         double deck = 1e300, keel = 1e300;
@@ -384,7 +379,10 @@ TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
             const double draught = rnd.U(keel + 0.05, deck - 0.05);
             const core::HydroData r = Solve(temp.hull, draught), up = Solve(temp.hull, draught + 1e-5);
             if (r.WPA < 1e-3) continue;
-            EXPECT_NEAR((up.volume - r.volume) / 1e-5, r.WPA, 1e-4 * r.WPA) << "hull " << h << " draught " << draught;
+            // Against the mean of the two waterplanes, so that the waterplane's own growth over
+            // the step (fast just above a keel) does not count.
+            const double wpa = (r.WPA + up.WPA) / 2;
+            EXPECT_NEAR((up.volume - r.volume) / 1e-5, wpa, 1e-4 * wpa) << "hull " << h << " draught " << draught;
         }
         if (HasFailure()) break;
     }
