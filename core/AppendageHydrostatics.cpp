@@ -104,7 +104,6 @@ private:
     bool xSeen_ = false;
     bool wetSeen_ = false;
     double wetMinY_ = 0, wetMaxY_ = 0;
-    std::size_t parts_ = 0, refinements_ = 0;
     bool framePointPut_ = false;  // the curve holds the section at the pair's first frame
     ImmersedSection cut_;
 };
@@ -165,7 +164,7 @@ void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, 
 {
     const double ym = (ya + yb) * 0.5, h = (yb - ya) * 0.5;
     const Sample q1 = LoftSample(ya + h * 0.5), q3 = LoftSample(ym + h * 0.5);
-    ++refinements_;
+    ++LoftWorkDone().halvings;
     const Sample left = Simpson(a, q1, m, h), right = Simpson(m, q3, b, h);
     bool agree = true;
     for (int k = 0; k < Sample::kCount && agree; ++k) {
@@ -252,6 +251,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     }
     pair_ = &pairs_[i];
     const LoftPair& p = *pair_;
+    ++LoftWorkDone().pairs;
     const Sample sa = SampleOf(ca, y0_), sb = SampleOf(cb, y1_);
     const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;
 
@@ -342,7 +342,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         } else {
             const Sample m = LoftSample(ym);
             const Sample whole = Simpson(a, m, b, yb - ya);
-            ++parts_;
+            ++LoftWorkDone().parts;
             if (SlantedEdgeAtWater(ym))
                 Refine(ya, yb, a, m, b, whole, 1, part);
             else

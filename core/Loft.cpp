@@ -297,6 +297,12 @@ void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pai
     FindSlanted(pair);
 }
 
+LoftWork& LoftWorkDone()
+{
+    static LoftWork work;
+    return work;
+}
+
 const std::vector<LoftPair>& LoftCache::Pairs(const std::vector<Section>& frames)
 {
     const std::size_t n = frames.size();

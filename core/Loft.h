@@ -51,4 +51,11 @@ private:
     std::size_t matches_ = 0;
 };
 
+// What the integration did since the program started, for benchmarks and tests: pairs of
+// frames integrated, parts between splits, and halvings of parts.
+struct LoftWork {
+    std::size_t pairs = 0, parts = 0, halvings = 0;
+};
+LoftWork& LoftWorkDone();
+
 }  // namespace core
