@@ -170,7 +170,7 @@ void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, 
     for (int k = 0; k < Sample::kCount && agree; ++k) {
         const double halves = left.q[k] + right.q[k];
         // The volume closer, so that its difference over a small change of draught holds.
-        const double tol = (k == 0 ? 1e-11 : 1e-8) * std::fabs(halves) + 1e-11 * scale_.q[k] * (yb - ya);
+        const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale_.q[k] * (yb - ya);
         agree = std::fabs(halves - whole.q[k]) <= tol;
     }
     if (agree || depth >= kDeepest) {

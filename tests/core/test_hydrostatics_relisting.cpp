@@ -38,10 +38,12 @@ Columns Of(const exactloft::Figures& f)
     return {{f.volume, f.LCB, f.VCB, f.TCB, f.WPA, f.LCF, f.TCF, f.IT, f.IL, f.KMT, f.KML}};
 }
 
-// Each column within tolerance of its size, or of the body's size where it is smaller.
+// Each column within tolerance of its size, or of the body's size where it is smaller. Below
+// a sliver of volume the metacentres (an inertia over that volume) are left out.
 void ExpectColumns(const Columns& got, const Columns& want, double tolerance, double size, const std::string& what)
 {
-    for (int k = 0; k < 11; ++k)
+    const int columns = want.c[0] < 1e-6 * size * size * size ? 9 : 11;
+    for (int k = 0; k < columns; ++k)
         EXPECT_NEAR(got.c[k], want.c[k], tolerance * std::max(std::fabs(want.c[k]), size)) << what << ", " << kNames[k];
 }
 
