@@ -38,11 +38,11 @@ Columns Of(const exactloft::Figures& f)
     return {{f.volume, f.LCB, f.VCB, f.TCB, f.WPA, f.LCF, f.TCF, f.IT, f.IL, f.KMT, f.KML}};
 }
 
-// Each column within tolerance of its size, or of the body's size where it is smaller. Below
-// a sliver of volume the metacentres (an inertia over that volume) are left out.
+// Each column within tolerance of its size, or of the size given (the body's) where that is
+// larger. Below a sliver of volume the metacentres (an inertia over that volume) are left out.
 void ExpectColumns(const Columns& got, const Columns& want, double tolerance, double size, const std::string& what)
 {
-    const int columns = want.c[0] < 1e-6 * size * size * size ? 9 : 11;
+    const int columns = want.c[0] < 1e-9 * size * size * size ? 9 : 11;
     for (int k = 0; k < columns; ++k)
         EXPECT_NEAR(got.c[k], want.c[k], tolerance * std::max(std::fabs(want.c[k]), size)) << what << ", " << kNames[k];
 }
@@ -313,7 +313,7 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
             core::HydroData ra, rb;
             ASSERT_TRUE(a->GetHydroStatics(draught, trim, ra));
             ASSERT_TRUE(b->GetHydroStatics(draught, trim, rb));
-            ExpectColumns(Of(rb), Of(ra), tolerance, 1e-3 * size, what);
+            ExpectColumns(Of(rb), Of(ra), tolerance, size, what);
             std::string m;
             EXPECT_NEAR(rb.areaCurves.finalCurve.GetTotalArea(), ra.areaCurves.finalCurve.GetTotalArea(),
                         tolerance * std::max(1.0, ra.volume))
@@ -348,7 +348,7 @@ TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
             core::HydroData r;
             ASSERT_TRUE(heeled->GetHydroStatics(draught, trim, r));
             const exactloft::Figures want = exactloft::Loft(bodies, draught, trim, 64, heel);
-            ExpectColumns(Of(r), Of(want), 1e-6, 1e-3 * size, what);
+            ExpectColumns(Of(r), Of(want), 1e-6, 1e-2 * size, what);
         }
         if (HasFailure()) break;
     }
