@@ -39,12 +39,15 @@ Columns Of(const exactloft::Figures& f)
 }
 
 // Each column within tolerance of its size, or of the size given (the body's) where that is
-// larger. Below a sliver of volume the metacentres (an inertia over that volume) are left out.
+// larger. Below a sliver of volume the centres of buoyancy and the metacentres (moments and
+// an inertia over that volume) are left out.
 void ExpectColumns(const Columns& got, const Columns& want, double tolerance, double size, const std::string& what)
 {
-    const int columns = want.c[0] < 1e-9 * size * size * size ? 9 : 11;
-    for (int k = 0; k < columns; ++k)
+    const bool sliver = want.c[0] < 1e-9 * size * size * size;
+    for (int k = 0; k < 11; ++k) {
+        if (sliver && (k == 1 || k == 2 || k == 3 || k > 8)) continue;
         EXPECT_NEAR(got.c[k], want.c[k], tolerance * std::max(std::fabs(want.c[k]), size)) << what << ", " << kNames[k];
+    }
 }
 
 core::HydroData Solve(const core::Hullform& hull, double draught, double trim = 0)
