@@ -1,5 +1,6 @@
-// Hydrostatics of one appendage: the volume of each strip between two frames by Simpson's
-// rule on the straight loft between them, the waterplane by the trapezoid rule.
+// Hydrostatics of one appendage: the straight loft between each pair of frames (core/Loft.h),
+// split wherever the waterplane passes one of its rulings, each part integrated by Simpson's
+// rule (refined where its halves disagree); the waterplane from the same loft.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,151 +10,57 @@
 #include "core/Appendage.h"
 #include "core/HydroData.h"
 #include "core/ImmersedSection.h"
+#include "core/Loft.h"
 
 namespace core {
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kPierce = 1e-6;       // waterline breadth of a frame that pierces the waterline
-constexpr double kSliver = 0.001;      // depth of the cut that gives the breadth at a keel or top
-constexpr double kCurveEnd = 1e-10;    // offset of the end points of the curves
+constexpr double kPierce = 1e-6;     // waterline breadth of a section that pierces the waterline
+constexpr double kCurveEnd = 1e-10;  // offset of the end points of the curves
+constexpr int kDeepest = 14;         // halvings of a part at most
 
-// Weighted spread of strip centres about their mean (West's update), for the parallel-axis
-// part of the transverse inertia.
-struct WeightedSpread {
-    double weight = 0;
-    double mean = 0;
-    double sum = 0;  // sum of weight x (centre - mean)^2
-    void Add(double w, double centre)
-    {
-        if (!(w > 0))
-            return;
-        weight += w;
-        const double delta = centre - mean;
-        mean += delta * w / weight;
-        sum += w * delta * (centre - mean);
-    }
+// The quantities integrated along Y, of one section at Y: its immersed area and the
+// area's moments, its waterline breadth and the breadth's moments.
+struct Sample {
+    static constexpr int kCount = 9;
+    double q[kCount] = {};  // area, area y, area x, area z, breadth, breadth y, breadth y^2, breadth x, breadth x^2
+    double& Area() { return q[0]; }
+    double Area() const { return q[0]; }
+    double Breadth() const { return q[4]; }
 };
 
-// The two frames of one pair: their Y, keel (k) and top (t) heights, the waterline's
-// height over each (w) and their cuts at that waterline (a, b).
-struct FramePair {
-    const Section& f0;
-    const Section& f1;
-    double y0, y1, k0, k1, t0, t1, w0, w1;
-    const ImmersedSection& a;
-    const ImmersedSection& b;
-};
+Sample SampleOf(const ImmersedSection& c, double y)
+{
+    Sample s;
+    const double a = c.area, b = c.waterlineBreadth;
+    s.q[0] = a;
+    s.q[1] = a * y;
+    s.q[2] = a * c.centroidX;
+    s.q[3] = a * c.centroidZ;
+    s.q[4] = b;
+    s.q[5] = b * y;
+    s.q[6] = b * y * y;
+    s.q[7] = c.breadthMoment;
+    s.q[8] = c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0);
+    return s;
+}
 
-// Where the waterplane strip of one pair runs: from (wy0, wa) to (wy1, wb).
-struct WaterplaneEnds {
-    double wy0, wy1;
-    const ImmersedSection* wa;
-    const ImmersedSection* wb;
-};
-
-double Lerp(double u, double v, double t) { return u + t * (v - u); }
-
-// The straight loft between two frames: each point of one frame joined by a straight line to
-// the same point of the other. Frames of as many offsets are joined offset by offset; others
-// point by point at the same fraction of the outline's length from its first offset (every
-// offset of either frame taken), a frame of no length (a point) as that one point.
-class LoftOutlines {
-public:
-    // False when a frame has no offsets: there is no loft.
-    bool Set(const Section& f0, const Section& f1)
-    {
-        const std::size_t n0 = std::min(f0.Xs().size(), f0.Zs().size());
-        const std::size_t n1 = std::min(f1.Xs().size(), f1.Zs().size());
-        if (n0 == 0 || n1 == 0)
-            return false;
-        if (n0 == n1) {
-            x0_ = f0.Xs().data();
-            z0_ = f0.Zs().data();
-            x1_ = f1.Xs().data();
-            z1_ = f1.Zs().data();
-            n_ = n0;
-            return true;
-        }
-        const bool long0 = Fractions(f0.Xs().data(), f0.Zs().data(), n0, s0_);
-        const bool long1 = Fractions(f1.Xs().data(), f1.Zs().data(), n1, s1_);
-        s_.clear();
-        if (long0)
-            s_.insert(s_.end(), s0_.begin(), s0_.end());
-        if (long1)
-            s_.insert(s_.end(), s1_.begin(), s1_.end());
-        if (s_.empty())
-            s_.push_back(0);
-        std::sort(s_.begin(), s_.end());
-        s_.erase(std::unique(s_.begin(), s_.end()), s_.end());
-        Resample(f0, n0, long0, s0_, rx0_, rz0_);
-        Resample(f1, n1, long1, s1_, rx1_, rz1_);
-        x0_ = rx0_.data();
-        z0_ = rz0_.data();
-        x1_ = rx1_.data();
-        z1_ = rz1_.data();
-        n_ = s_.size();
-        return true;
-    }
-
-    // The lofted section at t (0 at the first frame, 1 at the second) cut at height w.
-    void Cut(double t, double w, ImmersedSection& rec) const { CutLoft(x0_, z0_, x1_, z1_, n_, t, w, rec); }
-
-private:
-    // Each point's fraction of the closed outline's length from the first; false when the
-    // outline has no length.
-    static bool Fractions(const double* x, const double* z, std::size_t n, std::vector<double>& s)
-    {
-        s.resize(n);
-        double length = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            s[k] = length;
-            const std::size_t j = k + 1 < n ? k + 1 : 0;
-            length += std::hypot(x[j] - x[k], z[j] - z[k]);
-        }
-        if (!(length > 0) || !std::isfinite(length))
-            return false;
-        for (double& f : s) f /= length;
-        return true;
-    }
-
-    void Resample(const Section& f, std::size_t n, bool hasLength, const std::vector<double>& s,
-                  std::vector<double>& rx, std::vector<double>& rz) const
-    {
-        const double* x = f.Xs().data();
-        const double* z = f.Zs().data();
-        rx.resize(s_.size());
-        rz.resize(s_.size());
-        std::size_t k = 0;
-        for (std::size_t i = 0; i < s_.size(); ++i) {
-            if (!hasLength) {
-                rx[i] = x[0];
-                rz[i] = z[0];
-                continue;
-            }
-            const double u = s_[i];
-            while (k + 1 < n && s[k + 1] <= u) ++k;
-            const std::size_t j = k + 1 < n ? k + 1 : 0;
-            const double next = k + 1 < n ? s[k + 1] : 1.0;
-            const double e = next > s[k] ? (u - s[k]) / (next - s[k]) : 0;
-            rx[i] = Lerp(x[k], x[j], e);
-            rz[i] = Lerp(z[k], z[j], e);
-        }
-    }
-
-    const double* x0_ = nullptr;
-    const double* z0_ = nullptr;
-    const double* x1_ = nullptr;
-    const double* z1_ = nullptr;
-    std::size_t n_ = 0;
-    std::vector<double> s0_, s1_, s_, rx0_, rz0_, rx1_, rz1_;
-};
+// Simpson's rule over a part of length len with its end and middle samples.
+Sample Simpson(const Sample& a, const Sample& m, const Sample& b, double len)
+{
+    Sample s;
+    const double w = len * (1.0 / 6);
+    for (int k = 0; k < Sample::kCount; ++k) s.q[k] = w * (a.q[k] + 4 * m.q[k] + b.q[k]);
+    return s;
+}
 
 class Integrator {
 public:
-    Integrator(const Appendage& body, double draught, double trim, bool curves, HydroData& r)
-        : body_(body), d_(draught), r_(r), curves_(curves)
+    Integrator(const Appendage& body, const std::vector<LoftPair>& pairs, std::vector<double>& work,
+               std::vector<char>& flags, double draught, double trim, bool curves, HydroData& r)
+        : body_(body), pairs_(pairs), work_(work), flags_(flags), d_(draught), r_(r), curves_(curves)
     {
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
@@ -164,39 +71,41 @@ public:
     void Run();
 
 private:
-    void Cut(const Section& f, double z, ImmersedSection& rec) { f.CutAtWaterline(z, rec); }
-    bool FindEnds(const FramePair& p, WaterplaneEnds& e);
-    void EndAtWaterline(const FramePair& p, int end, WaterplaneEnds& e);
-    void EndWaterline(const FramePair& p, bool keel, double t);
-    void ThroughPair(const FramePair& p, int wet, WaterplaneEnds& e);
-    void WidenY(const WaterplaneEnds& e);
-    void Volume(const FramePair& p, bool first, bool last);
-    void LoftCut(const FramePair& p, double y, ImmersedSection& rec);
-    double AddStrip(const FramePair& p, double y0, double y1, const ImmersedSection& a, const ImmersedSection& b,
-                    bool point);
+    struct Part {
+        double ya, yb;
+        Sample a, b;
+    };
+    void Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSection& cb, bool first, bool last);
+    Sample LoftSample(double y);
+    bool SlantedEdgeAtWater(double y) const;
+    void Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
+                int depth, Sample& into);
+    void Add(const Sample& s);
     void AddPoint(double y, double area);
-    void AddWaterplane(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b);
-    void WidenX(const ImmersedSection& rec);
+    void CurvePart(double ya, double yb, double areaA, double areaB, const Sample& part);
+    void Widen(const ImmersedSection& c);
     void Finish();
 
     const Appendage& body_;
+    const std::vector<LoftPair>& pairs_;
+    std::vector<double>& work_;  // the splits of a pair
+    std::vector<char>& flags_;   // whether an edge lies in the waterline at a split
     double d_, tan_, cos_, rho_;
     HydroData& r_;
     bool curves_;
 
-    double v_ = 0, lcbM_ = 0, vcbM_ = 0, tcbM_ = 0;
-    double wpa_ = 0, lcfM_ = 0, tcfM_ = 0, iT_ = 0, iY_ = 0;
-    WeightedSpread stripCentres_;
+    // The pair being integrated: its matched points, its ends and the scale of its figures.
+    const LoftPair* pair_ = nullptr;
+    double y0_ = 0, y1_ = 0;
+    Sample scale_;
+
+    Sample sum_;
     bool waterlineSeen_ = false;
     bool xSeen_ = false;
-    // Where the strips that hold volume begin and end, for the curves' end points.
     bool wetSeen_ = false;
     double wetMinY_ = 0, wetMaxY_ = 0;
-
-    LoftOutlines loft_;
-    bool lofted_ = false;
-    // Cuts reused from pair to pair.
-    ImmersedSection sliver0_, sliver1_, endWaterline_, topWaterline_, middle_, split_[2];
+    bool framePointPut_ = false;  // the curve holds the section at the pair's first frame
+    ImmersedSection cut_;
 };
 
 void Integrator::AddPoint(double y, double area)
@@ -207,294 +116,295 @@ void Integrator::AddPoint(double y, double area)
     (void)r_.areaCurves.finalCurve.Insert(y, area);
 }
 
-// The loft of the pair at Y cut at the waterline there. Without a loft (a frame without
-// offsets) the area and its moments run straight between the frames' cuts.
-void Integrator::LoftCut(const FramePair& p, double y, ImmersedSection& rec)
+void Integrator::Add(const Sample& s)
 {
-    const double t = p.y1 > p.y0 ? (y - p.y0) / (p.y1 - p.y0) : 0.5;
-    if (lofted_) {
-        loft_.Cut(t, d_ + y * tan_, rec);
+    for (int k = 0; k < Sample::kCount; ++k) sum_.q[k] += s.q[k];
+}
+
+void Integrator::Widen(const ImmersedSection& c)
+{
+    if (!(c.waterlineBreadth > kPierce))
         return;
-    }
-    rec = ImmersedSection();
-    rec.area = Lerp(p.a.area, p.b.area, t);
-    if (rec.area > 0) {
-        rec.centroidX = Lerp(p.a.area * p.a.centroidX, p.b.area * p.b.centroidX, t) / rec.area;
-        rec.centroidZ = Lerp(p.a.area * p.a.centroidZ, p.b.area * p.b.centroidZ, t) / rec.area;
-    }
-}
-
-// Volume and its moments of one strip from cut a at y0 to cut b at y1, by Simpson's rule
-// with the loft's section at the middle: exact wherever the lofted section's area and its
-// moments are cubic in Y at most, as for sections that keep their kind along the strip.
-// Gives the strip's volume; its curve point (the mean area at the middle) when asked.
-double Integrator::AddStrip(const FramePair& p, double y0, double y1, const ImmersedSection& a,
-                            const ImmersedSection& b, bool point)
-{
-    const double dy = y1 - y0;
-    const double ym = (y1 + y0) * 0.5;
-    if (!(dy > 0)) {
-        if (point)
-            AddPoint(ym, (a.area + b.area) * 0.5);
-        return 0;
-    }
-    // Where the keel line lies on or above the waterline at both ends, every lofted point
-    // does: the strip is dry.
-    auto keelAbove = [&](double y) {
-        const double t = (y - p.y0) / (p.y1 - p.y0);
-        return p.k0 + t * (p.k1 - p.k0) >= d_ + y * tan_;
-    };
-    if (a.area == 0 && b.area == 0 && keelAbove(y0) && keelAbove(y1)) {
-        if (point)
-            AddPoint(ym, 0);
-        return 0;
-    }
-    LoftCut(p, ym, middle_);
-    const ImmersedSection& m = middle_;
-    const double w = dy * (1.0 / 6);
-    const double v = w * (a.area + 4 * m.area + b.area);
-    if (point || v > 0)
-        AddPoint(ym, v / dy);
-    v_ += v;
-    lcbM_ += w * (a.area * y0 + 4 * m.area * ym + b.area * y1);
-    vcbM_ += w * (a.area * a.centroidZ + 4 * m.area * m.centroidZ + b.area * b.centroidZ);
-    tcbM_ += w * (a.area * a.centroidX + 4 * m.area * m.centroidX + b.area * b.centroidX);
-    if (v > 0) {
-        wetMinY_ = wetSeen_ ? std::min(wetMinY_, y0) : y0;
-        wetMaxY_ = wetSeen_ ? std::max(wetMaxY_, y1) : y1;
-        wetSeen_ = true;
-    }
-    return v;
-}
-
-// The volume strips of one pair: split where the waterline meets the line of the frames'
-// keels or of their tops, where the lofted sections begin or cease to change with the
-// waterline, so that each part keeps its kind of section. The curves get each part's mean
-// area at its middle (but for dry parts beside a split), the section at each split and, at
-// the body's ends, the end sections just inside them (at the split where the end is dry).
-void Integrator::Volume(const FramePair& p, bool first, bool last)
-{
-    lofted_ = loft_.Set(p.f0, p.f1);
-    double ys[4] = {p.y0, 0, 0, 0};
-    const ImmersedSection* cuts[4] = {&p.a, nullptr, nullptr, nullptr};
-    int count = 0;
-    if (p.y1 > p.y0) {
-        for (const auto& [r0, r1] : {std::pair{p.k0, p.k1}, std::pair{p.t0, p.t1}}) {
-            // The line's height over the waterline, at each frame.
-            const double h0 = r0 - p.w0, h1 = r1 - p.w1;
-            if ((h0 < 0 && h1 > 0) || (h0 > 0 && h1 < 0))
-                ys[++count] = p.y0 + (p.y1 - p.y0) * (h0 / (h0 - h1));
-        }
-    }
-    if (count == 2 && ys[2] < ys[1])
-        std::swap(ys[1], ys[2]);
-    for (int k = 1; k <= count; ++k) {
-        LoftCut(p, ys[k], split_[k - 1]);
-        cuts[k] = &split_[k - 1];
-    }
-    ys[count + 1] = p.y1;
-    cuts[count + 1] = &p.b;
-    int wetFirst = -1, wetLast = -1;
-    for (int k = 0; k <= count; ++k) {
-        if (AddStrip(p, ys[k], ys[k + 1], *cuts[k], *cuts[k + 1], count == 0) > 0) {
-            wetLast = k;
-            if (wetFirst < 0)
-                wetFirst = k;
-        }
-        if (k < count)
-            AddPoint(ys[k + 1], cuts[k + 1]->area);
-    }
-    const int from = wetFirst < 0 ? 0 : wetFirst, to = wetLast < 0 ? count + 1 : wetLast + 1;
-    if (first)
-        AddPoint(ys[from] + kCurveEnd, cuts[from]->area);
-    if (last)
-        AddPoint(ys[to] - kCurveEnd, cuts[to]->area);
-}
-
-// Waterplane area, centre and second moments of one strip on the inclined waterplane.
-void Integrator::AddWaterplane(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b)
-{
-    const double breadth = (a.waterlineBreadth + b.waterlineBreadth) * 0.5;
-    if (breadth > kPierce)
-        waterlineSeen_ = true;
-    WidenX(a);
-    WidenX(b);
-    const double ym = (y1 + y0) * 0.5;
-    const double len = (y1 - y0) / cos_;
-    iT_ += len * (a.breadthInertia + b.breadthInertia) * 0.5;
-    lcfM_ += len * breadth * ym;
-    wpa_ += len * breadth;
-    const double moment = len * (a.breadthMoment + b.breadthMoment) * 0.5;
-    tcfM_ += moment;
-    if (len * breadth > 0)
-        stripCentres_.Add(len * breadth, moment / (len * breadth));
-    // Arms along the inclined waterplane, as the strip's own length is.
-    const double arm = ym / cos_;
-    iY_ += breadth * len * len * len * (1.0 / 12) + breadth * len * arm * arm;
-}
-
-void Integrator::WidenX(const ImmersedSection& rec)
-{
-    if (!(rec.waterlineBreadth > kPierce))
-        return;
-    if (!xSeen_ || rec.waterlineMinX < r_.waterlineMinX)
-        r_.waterlineMinX = rec.waterlineMinX;
-    if (!xSeen_ || rec.waterlineMaxX > r_.waterlineMaxX)
-        r_.waterlineMaxX = rec.waterlineMaxX;
+    if (!xSeen_ || c.waterlineMinX < r_.waterlineMinX)
+        r_.waterlineMinX = c.waterlineMinX;
+    if (!xSeen_ || c.waterlineMaxX > r_.waterlineMaxX)
+        r_.waterlineMaxX = c.waterlineMaxX;
     xSeen_ = true;
 }
 
-// Where a cut's waterline segments are centred; the middle of its extent without any.
-double WaterlineCentre(const ImmersedSection& c)
+// The loft of the pair at Y cut at the waterline there.
+Sample Integrator::LoftSample(double y)
 {
-    return c.waterlineBreadth > 1e-10 ? c.breadthMoment / c.waterlineBreadth
-                                      : (c.waterlineMinX + c.waterlineMaxX) * 0.5;
+    const LoftPair& p = *pair_;
+    const double t = (y - y0_) / (y1_ - y0_);
+    CutLoft(p.x0.data(), p.z0.data(), p.x1.data(), p.z1.data(), p.Size(), t, d_ + y * tan_, cut_);
+    Widen(cut_);
+    return SampleOf(cut_, y);
 }
 
-// The waterline of the loft at position t between the waterlines of two cuts: its breadth,
-// centre and extent straight from one to the other, and so its moment and its inertia about
-// that centre (the segments' own spread beside the inertia of one segment of that breadth
-// taken straight as well).
-ImmersedSection WaterlineBetween(const ImmersedSection& a, const ImmersedSection& b, double t)
+// Whether the waterline at Y crosses an edge whose height changes along the pair: there the
+// section is no polynomial in Y and Simpson's rule is not exact.
+bool Integrator::SlantedEdgeAtWater(double y) const
 {
-    auto spread = [](const ImmersedSection& c) {
-        const double w = c.waterlineBreadth;
-        return c.breadthInertia - w * w * w * (1.0 / 12);
-    };
-    ImmersedSection m;
-    m.waterlineZ = Lerp(a.waterlineZ, b.waterlineZ, t);
-    const double w = Lerp(a.waterlineBreadth, b.waterlineBreadth, t);
-    m.waterlineBreadth = w;
-    m.breadthMoment = w * Lerp(WaterlineCentre(a), WaterlineCentre(b), t);
-    m.breadthInertia = std::max(0.0, w * w * w * (1.0 / 12) + Lerp(spread(a), spread(b), t));
-    m.waterlineMinX = Lerp(a.waterlineMinX, b.waterlineMinX, t);
-    m.waterlineMaxX = Lerp(a.waterlineMaxX, b.waterlineMaxX, t);
-    m.crossings = std::max(a.crossings, b.crossings);
-    return m;
-}
-
-// Y where the waterline (y0, w0)-(y1, w1) meets the line (y0, r0)-(y1, r1), kept within
-// the pair; the fallback when the lines are parallel.
-double LineCrossing(double y0, double w0, double y1, double w1, double r0, double r1, double fallback)
-{
-    double y, z, p, q, det;
-    Appendage::IntersectSegments(y0, w0, y1, w1, y0, r0, y1, r1, y, z, p, q, det);
-    if (det == 0 || std::isnan(y))
-        return fallback;
-    return std::min(std::max(y, std::min(y0, y1)), std::max(y0, y1));
-}
-
-// The waterline of the loft at position t of the pair where the waterline touches its keel
-// (keel) or its top: that of both frames cut just above the keel (or below the top) taken
-// at t, into endWaterline_.
-void Integrator::EndWaterline(const FramePair& p, bool keel, double t)
-{
-    Cut(p.f0, keel ? p.k0 + kSliver : p.t0 - kSliver, sliver0_);
-    Cut(p.f1, keel ? p.k1 + kSliver : p.t1 - kSliver, sliver1_);
-    endWaterline_ = WaterlineBetween(sliver0_, sliver1_, t);
-}
-
-// One end frame is dry or wholly under water (end: 0 for f0, 1 for f1): the waterplane ends
-// where the waterline meets the keel line, or the top line.
-void Integrator::EndAtWaterline(const FramePair& p, int end, WaterplaneEnds& e)
-{
-    const double te = end == 0 ? p.t0 : p.t1;
-    const bool submerged = (end == 0 ? p.w0 : p.w1) >= te;
-    const double r0 = submerged ? p.t0 : p.k0, r1 = submerged ? p.t1 : p.k1;
-    double yx, zx, u, v, det;
-    if (!Appendage::IntersectSegments(p.y0, p.w0, p.y1, p.w1, p.y0, r0, p.y1, r1, yx, zx, u, v, det))
-        return;
-    EndWaterline(p, !submerged, (yx - p.y0) / (p.y1 - p.y0));
-    (end == 0 ? e.wa : e.wb) = &endWaterline_;
-    (end == 0 ? e.wy0 : e.wy1) = yx;
-}
-
-// Neither frame pierces the waterline: one (wet) lies wholly under water, the other is
-// dry. The waterline crosses the top line at yt and the keel line at yk, and the waterplane
-// runs between them.
-void Integrator::ThroughPair(const FramePair& p, int wet, WaterplaneEnds& e)
-{
-    const double yt = LineCrossing(p.y0, p.w0, p.y1, p.w1, p.t0, p.t1, wet == 0 ? p.y0 : p.y1);
-    const double yk = LineCrossing(p.y0, p.w0, p.y1, p.w1, p.k0, p.k1, wet == 0 ? p.y1 : p.y0);
-    const double len = p.y1 - p.y0;
-    // The loft's top where the waterline leaves it, kept apart from the keel's.
-    EndWaterline(p, false, len > 0 ? (yt - p.y0) / len : 0);
-    topWaterline_ = endWaterline_;
-    EndWaterline(p, true, len > 0 ? (yk - p.y0) / len : 0);
-    if (wet == 0) {
-        e.wa = &topWaterline_;
-        e.wy0 = yt;
-        e.wb = &endWaterline_;
-        e.wy1 = yk;
-    } else {
-        e.wa = &endWaterline_;
-        e.wy0 = yk;
-        e.wb = &topWaterline_;
-        e.wy1 = yt;
-    }
-}
-
-// Moves the waterplane ends of a pair whose frames do not both pierce the waterline; true
-// when the waterplane has ends in this pair.
-bool Integrator::FindEnds(const FramePair& p, WaterplaneEnds& e)
-{
-    const double bA = p.a.waterlineBreadth, bB = p.b.waterlineBreadth;
-    if (bA > kPierce && bB > kPierce)
-        return true;
-    if (!(bA >= kPierce) && bB > kPierce) {
-        EndAtWaterline(p, 0, e);
-        return true;
-    }
-    if (bA > kPierce && !(bB >= kPierce)) {
-        EndAtWaterline(p, 1, e);
-        return true;
-    }
-    if (!(bA >= kPierce) && !(bB >= kPierce) && p.y1 > p.y0) {
-        const bool underA = p.w0 >= p.t0, underB = p.w1 >= p.t1;
-        if (underA && !underB && p.b.area == 0) {
-            ThroughPair(p, 0, e);
+    const LoftPair& p = *pair_;
+    const double t = (y - y0_) / (y1_ - y0_), w = d_ + y * tan_;
+    const std::size_t m = p.Size();
+    for (std::size_t k : p.slanted) {
+        const std::size_t j = k + 1 < m ? k + 1 : 0;
+        const double zk = p.z0[k] + t * (p.z1[k] - p.z0[k]), zj = p.z0[j] + t * (p.z1[j] - p.z0[j]);
+        if ((zk < w) != (zj < w))
             return true;
-        }
-        if (underB && !underA && p.a.area == 0) {
-            ThroughPair(p, 1, e);
-            return true;
-        }
     }
     return false;
 }
 
-// The waterline's extent along Y on the inclined waterplane.
-void Integrator::WidenY(const WaterplaneEnds& e)
+// Halves a part while Simpson's rule over the halves disagrees with that over the whole.
+void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
+                        int depth, Sample& into)
 {
-    if (!waterlineSeen_ || e.wy0 / cos_ < r_.waterlineMinY)
-        r_.waterlineMinY = e.wy0 / cos_;
-    if (!waterlineSeen_ || e.wy1 / cos_ > r_.waterlineMaxY)
-        r_.waterlineMaxY = e.wy1 / cos_;
-    waterlineSeen_ = true;
+    const double ym = (ya + yb) * 0.5, h = (yb - ya) * 0.5;
+    const Sample q1 = LoftSample(ya + h * 0.5), q3 = LoftSample(ym + h * 0.5);
+    ++LoftWorkDone().halvings;
+    const Sample left = Simpson(a, q1, m, h), right = Simpson(m, q3, b, h);
+    bool agree = true;
+    for (int k = 0; k < Sample::kCount && agree; ++k) {
+        const double halves = left.q[k] + right.q[k];
+        // The volume closer, so that its difference over a small change of draught holds.
+        const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale_.q[k] * (yb - ya);
+        agree = std::fabs(halves - whole.q[k]) <= tol;
+    }
+    if (agree || depth >= kDeepest) {
+        for (int k = 0; k < Sample::kCount; ++k) {
+            const double halves = left.q[k] + right.q[k];
+            into.q[k] += halves + (halves - whole.q[k]) * (1.0 / 15);
+        }
+        return;
+    }
+    Refine(ya, ym, a, q1, m, left, depth + 1, into);
+    Refine(ym, yb, m, q3, b, right, depth + 1, into);
+}
+
+// The curve's points of one part from ya to yb, whose ends hold the areas given: a point
+// placed so that the part of the curve (straight between its points) encloses the part's
+// volume with its centre at the part's centre of volume; where no such place lies within the part, two points at a
+// third and two thirds of it whose values do the same.
+void Integrator::CurvePart(double ya, double yb, double areaA, double areaB, const Sample& part)
+{
+    if (!curves_)
+        return;
+    const double len = yb - ya, v = part.q[0], moment = part.q[1];
+    auto valueAt = [&](double s) { return (2 * v - (s - ya) * areaA - (yb - s) * areaB) / len; };
+    // The first moment of the straight pieces.
+    auto momentAt = [&](double s) {
+        const double m = valueAt(s);
+        return (s - ya) / 6 * (areaA * (2 * ya + s) + m * (ya + 2 * s)) +
+               (yb - s) / 6 * (m * (2 * s + yb) + areaB * (s + 2 * yb));
+    };
+    double lo = ya, hi = yb;
+    const double flo = momentAt(lo) - moment, fhi = momentAt(hi) - moment;
+    double s = (ya + yb) * 0.5;
+    const double tol = 1e-12 * (std::fabs(moment) + std::fabs(v) * (std::fabs(ya) + std::fabs(yb)));
+    if (!((flo <= tol && fhi >= -tol) || (flo >= -tol && fhi <= tol))) {
+        // Pieces h long from ya: area h / 2 (A + 2 s1 + 2 s2 + B), moment about ya
+        // h^2 / 6 (A + 6 s1 + 12 s2 + 8 B).
+        const double h = len * (1.0 / 3);
+        const double sum = (2 * v / h - areaA - areaB) * 0.5;
+        const double q = 6 * (moment - ya * v) / (h * h) - areaA - 8 * areaB;
+        const double s2 = (q - 6 * sum) / 6;
+        AddPoint(ya + h, sum - s2);
+        AddPoint(ya + 2 * h, s2);
+        return;
+    }
+    if (v > 0 && std::fabs(fhi - flo) > tol) {
+        const bool rising = flo < fhi;
+        for (int k = 0; k < 100 && hi - lo > 1e-13 * (std::fabs(lo) + std::fabs(hi) + len); ++k) {
+            const double mid = (lo + hi) * 0.5;
+            if ((momentAt(mid) - moment < 0) == rising)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        s = (lo + hi) * 0.5;
+        // Kept off the ends, where a point would fall on theirs.
+        s = std::min(std::max(s, ya + 1e-9 * len), yb - 1e-9 * len);
+    }
+    AddPoint(s, valueAt(s));
+}
+
+// One pair of frames: split where the waterplane passes a ruling of the loft, each part by
+// Simpson's rule, refined where an edge the waterline crosses changes its height.
+void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSection& cb, bool first, bool last)
+{
+    const std::vector<Section>& frames = body_.Frames();
+    const Section& f0 = frames[i];
+    const Section& f1 = frames[i + 1];
+    y0_ = f0.GetY();
+    y1_ = f1.GetY();
+    const double len = y1_ - y0_;
+    Widen(ca);
+    Widen(cb);
+    if (!(len > 0)) {
+        framePointPut_ = false;
+        // Frames at one Y: their curve points fall together and add up.
+        AddPoint((y0_ + y1_) * 0.5, (ca.area + cb.area) * 0.5);
+        return;
+    }
+    pair_ = &pairs_[i];
+    const LoftPair& p = *pair_;
+    ++LoftWorkDone().pairs;
+    const Sample sa = SampleOf(ca, y0_), sb = SampleOf(cb, y1_);
+    const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;
+
+    // The places where a ruling passes the waterplane, as Y.
+    work_.clear();
+    bool wet = p.Size() == 0 ? (ca.area > 0 || cb.area > 0) : false;
+    const double level = 1e-12 * (std::fabs(w0) + std::fabs(w1) + std::fabs(f0.GetMaxZ() - f0.GetMinZ()) +
+                                  std::fabs(f1.GetMaxZ() - f1.GetMinZ()));
+    int atWater0 = 0, atWater1 = 0;
+    for (std::size_t k = 0; k < p.Size(); ++k) {
+        const double h0 = p.z0[k] - w0, h1 = p.z1[k] - w1;
+        wet = wet || h0 < 0 || h1 < 0;
+        atWater0 += std::fabs(h0) <= level;
+        atWater1 += std::fabs(h1) <= level;
+        if ((h0 < 0) != (h1 < 0)) {
+            const double y = y0_ + len * (h0 / (h0 - h1));
+            if (y > y0_ && y < y1_)
+                work_.push_back(y);
+        }
+    }
+    if (!wet) {
+        framePointPut_ = false;
+        // A dry pair: its curve points are zeros.
+        if (first)
+            AddPoint(y0_ + kCurveEnd, 0);
+        AddPoint((y0_ + y1_) * 0.5, 0);
+        if (last)
+            AddPoint(y1_ - kCurveEnd, 0);
+        return;
+    }
+    // Splits that fall together are one; where several rulings pass the waterplane at once,
+    // an edge between them lies in the waterline, and the waterline breadth jumps there.
+    std::sort(work_.begin(), work_.end());
+    flags_.clear();
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < work_.size(); ++k) {
+        if (count > 0 && work_[k] - work_[count - 1] <= 1e-12 * len) {
+            flags_[count - 1] = 1;
+            continue;
+        }
+        work_[count++] = work_[k];
+        flags_.push_back(0);
+    }
+    work_.resize(count);
+    work_.push_back(y1_);
+    flags_.push_back(0);
+
+    // The scale of each figure over the pair, below which a difference does not count.
+    const double xs = std::max({std::fabs(f0.GetMinX()), std::fabs(f0.GetMaxX()), std::fabs(f1.GetMinX()),
+                                std::fabs(f1.GetMaxX())});
+    const double zs = std::max({std::fabs(f0.GetMinZ()), std::fabs(f0.GetMaxZ()), std::fabs(f1.GetMinZ()),
+                                std::fabs(f1.GetMaxZ())});
+    const double ys = std::max(std::fabs(y0_), std::fabs(y1_)) + len;
+    const double area = std::max(f0.GetMaxX() - f0.GetMinX(), f1.GetMaxX() - f1.GetMinX()) *
+                        std::max(f0.GetMaxZ() - f0.GetMinZ(), f1.GetMaxZ() - f1.GetMinZ());
+    const double breadth = std::max(f0.GetMaxX() - f0.GetMinX(), f1.GetMaxX() - f1.GetMinX());
+    const double scale[Sample::kCount] = {area, area * ys, area * xs, area * zs, breadth,
+                                          breadth * ys, breadth * ys * ys, breadth * xs, breadth * xs * xs};
+    std::copy(scale, scale + Sample::kCount, scale_.q);
+
+    // The sample at a split on either side of it: where the breadth jumps, the limit from
+    // that side, taken from two sections beside it.
+    const double near = 1e-7 * len;
+    auto beside = [&](double y, double step) {
+        const Sample s1 = LoftSample(y + step), s2 = LoftSample(y + 2 * step);
+        Sample s;
+        for (int q = 0; q < Sample::kCount; ++q) s.q[q] = 2 * s1.q[q] - s2.q[q];
+        return s;
+    };
+    // At a frame with an edge in the waterline, the limit from inside the pair.
+    Sample a = atWater0 >= 2 ? beside(y0_, near) : sa;
+    const Sample end1 = atWater1 >= 2 ? beside(y1_, -near) : sb;
+    double ya = y0_;
+    bool firstWet = first;
+    bool wetEnd = false;
+    double lastWetEnd = 0, lastWetArea = 0;
+    for (std::size_t k = 0; k < work_.size(); ++k) {
+        const double yb = work_[k];
+        const bool end = k + 1 == work_.size();
+        const bool jump = !end && flags_[k];
+        const Sample b = end ? end1 : jump ? beside(yb, -near) : LoftSample(yb);
+        const double ym = (ya + yb) * 0.5;
+        Sample part;
+        if (p.Size() == 0) {
+            // Without a loft (a frame without offsets) each figure runs straight.
+            for (int q = 0; q < Sample::kCount; ++q) part.q[q] = (a.q[q] + b.q[q]) * 0.5 * (yb - ya);
+            part.q[1] = (yb - ya) / 6 * (a.q[0] * (2 * ya + yb) + b.q[0] * (ya + 2 * yb));
+        } else {
+            const Sample m = LoftSample(ym);
+            const Sample whole = Simpson(a, m, b, yb - ya);
+            ++LoftWorkDone().parts;
+            if (SlantedEdgeAtWater(ym))
+                Refine(ya, yb, a, m, b, whole, 1, part);
+            else
+                part = whole;
+        }
+        Add(part);
+        const bool wetPart = part.q[0] > 0;
+        if (wetPart) {
+            wetMinY_ = wetSeen_ ? std::min(wetMinY_, ya) : ya;
+            wetMaxY_ = wetSeen_ ? std::max(wetMaxY_, yb) : yb;
+            wetSeen_ = true;
+            // The curve: the section at the part's start (just inside the body's first
+            // frame), the part's own point; the section at its end comes with the next part.
+            if (!(ya == y0_ && framePointPut_))
+                AddPoint(firstWet ? ya + kCurveEnd : ya, a.Area());
+            firstWet = false;
+            // A part too short to hold a point of its own adds its volume to none.
+            if (yb - ya > 1e-9 * len)
+                CurvePart(ya, yb, a.Area(), b.Area(), part);
+            wetEnd = true;
+            lastWetEnd = yb;
+            lastWetArea = b.Area();
+        }
+        if (part.q[4] > 0) {
+            const double wa = ya / cos_, wb = yb / cos_;
+            if (!waterlineSeen_ || wa < r_.waterlineMinY)
+                r_.waterlineMinY = wa;
+            if (!waterlineSeen_ || wb > r_.waterlineMaxY)
+                r_.waterlineMaxY = wb;
+            waterlineSeen_ = true;
+        }
+        a = jump ? beside(yb, near) : b;
+        ya = yb;
+    }
+    // The section where the last wet part ends: inside the pair, just inside the body's last
+    // frame, or at the frame, which the next pair then does not put again.
+    framePointPut_ = false;
+    if (wetEnd && lastWetEnd < y1_) {
+        AddPoint(lastWetEnd, lastWetArea);
+    } else if (wetEnd && last) {
+        AddPoint(y1_ - kCurveEnd, lastWetArea);
+    } else if (wetEnd) {
+        AddPoint(y1_, lastWetArea);
+        framePointPut_ = true;
+    }
 }
 
 void Integrator::Run()
 {
     const std::vector<Section>& frames = body_.Frames();
-    const std::size_t count = frames.size();
+    // The body's first and last pairs that have a length: the curves' ends.
+    std::size_t firstPair = 0, lastPair = frames.size() - 2;
+    while (firstPair + 1 < frames.size() - 1 && !(frames[firstPair + 1].GetY() > frames[firstPair].GetY()))
+        ++firstPair;
+    while (lastPair > 0 && !(frames[lastPair + 1].GetY() > frames[lastPair].GetY()))
+        --lastPair;
     ImmersedSection cut[2];
-    Cut(frames[0], d_ + frames[0].GetY() * tan_, cut[0]);
-
-    for (std::size_t i = 1; i < count; ++i) {
-        const Section& f0 = frames[i - 1];
+    frames[0].CutAtWaterline(d_ + frames[0].GetY() * tan_, cut[0]);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
         const Section& f1 = frames[i];
-        const double y0 = f0.GetY(), y1 = f1.GetY();
-        const ImmersedSection& a = cut[(i - 1) & 1];
-        ImmersedSection& b = cut[i & 1];
-        const FramePair p{f0, f1, y0, y1, f0.GetMinZ(), f1.GetMinZ(), f0.GetMaxZ(), f1.GetMaxZ(),
-                          d_ + y0 * tan_, d_ + y1 * tan_, a, b};
-        Cut(f1, p.w1, b);
-
-        Volume(p, i == 1, i == count - 1);
-        WaterplaneEnds e{y0, y1, &a, &b};
-        if (FindEnds(p, e))
-            WidenY(e);
-        AddWaterplane(e.wy0, e.wy1, *e.wa, *e.wb);
+        frames[i].CutAtWaterline(d_ + f1.GetY() * tan_, cut[i & 1]);
+        Pair(i - 1, cut[(i - 1) & 1], cut[i & 1], i - 1 == firstPair, i - 1 == lastPair);
     }
     Finish();
 }
@@ -503,28 +413,31 @@ void Integrator::Run()
 void Integrator::Finish()
 {
     HydroData& r = r_;
-    r.volume = v_;
-    r.displacement = v_ * rho_;
-    r.LCB = v_ > 0 ? lcbM_ / v_ : 0;
-    r.VCB = v_ != 0 ? vcbM_ / v_ : 0;
-    r.TCB = v_ != 0 ? tcbM_ / v_ : 0;
-    if (wpa_ == 0) {
+    const double v = sum_.q[0];
+    r.volume = v;
+    r.displacement = v * rho_;
+    r.LCB = v > 0 ? sum_.q[1] / v : 0;
+    r.VCB = v != 0 ? sum_.q[3] / v : 0;
+    r.TCB = v != 0 ? sum_.q[2] / v : 0;
+    // Lengths along the inclined waterplane are dY / cos(trim).
+    const double b = sum_.q[4];
+    if (!(b > 0)) {
         r.LCF = r.WPA = r.TCF = 0;
+        r.I_T = r.I_L = 0;
     } else {
-        r.LCF = lcfM_ / wpa_;
-        r.WPA = wpa_;
-        r.TCF = tcfM_ / wpa_;
+        r.WPA = b / cos_;
+        r.LCF = sum_.q[5] / b;
+        r.TCF = sum_.q[7] / b;
+        r.I_T = std::max(0.0, sum_.q[8] / cos_ - r.TCF * r.TCF * r.WPA);
+        const double arm = r.LCF / cos_;
+        r.I_L = std::max(0.0, sum_.q[6] / (cos_ * cos_ * cos_) - arm * arm * r.WPA);
     }
     r.TPI = rho_ * r.WPA * 0.01;
-    // Each strip's inertia about its own waterline centre, moved to the body's TCF.
-    r.I_T = iT_ + stripCentres_.sum;
-    const double lcfArm = r.LCF / cos_;
-    r.I_L = iY_ - lcfArm * lcfArm * r.WPA;
     if (r.volume == 0) {
         r.KML = r.KMT = 0;
     } else {
-        r.KML = r.I_L / v_ + r.VCB;
-        r.KMT = r.I_T / v_ + r.VCB;
+        r.KML = r.I_L / v + r.VCB;
+        r.KMT = r.I_T / v + r.VCB;
     }
     const double span = body_.fp - body_.ap;
     r.MCT1cm = span == 0 ? 0 : rho_ * r.I_L / (100 * span);
@@ -562,7 +475,7 @@ bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, 
     if (frames.size() < 2 || !FramesAscend())
         return false;
     result.draught = draught;
-    Integrator(*this, draught, trim, curves, result).Run();
+    Integrator(*this, loft_.Pairs(frames), loft_.work, loft_.flags, draught, trim, curves, result).Run();
     result.trim = trim;
     return true;
 }

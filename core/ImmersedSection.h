@@ -21,7 +21,7 @@ struct ImmersedSection {
 
 // Cuts the straight loft at t (0 at the first outline, 1 at the second) between two closed
 // outlines of n points each at height w, as a frame is cut (point k of the loft lies at t
-// between point k of each), into the immersed area and its centroid only.
+// between point k of each).
 void CutLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n, double t,
              double w, ImmersedSection& r);
 

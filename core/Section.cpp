@@ -25,6 +25,7 @@ double SectionShape::Snap(double v, double step) {
 bool SectionShape::AddOffset(double x, double z) {
     // A number that is not finite would reach the hydrostatics and no file could hold it.
     if (!std::isfinite(x) || !std::isfinite(z)) return false;
+    loftStart_.known = false;
     X.push_back(x);
     Z.push_back(z);
     UpdateExtents(x, z);
@@ -37,6 +38,7 @@ bool SectionShape::AddOffsetSnapped(double x, double z, double xStep, double zSt
 
 bool SectionShape::InsertOffset(OffsetIndex k, double x, double z) {
     if (!k.Below(X.size()) || !std::isfinite(x) || !std::isfinite(z)) return false;
+    loftStart_.known = false;
     X.insert(X.begin() + k.value, x);
     Z.insert(Z.begin() + k.value, z);
     UpdateExtents(x, z);
@@ -78,6 +80,7 @@ void SectionShape::UpdateExtents(double x, double z) {
 }
 
 bool SectionShape::ClearOffsets() {
+    loftStart_.known = false;
     X.clear();
     Z.clear();
     maxX = maxZ = minX = minZ = 0;
@@ -86,6 +89,7 @@ bool SectionShape::ClearOffsets() {
 
 bool SectionShape::DeleteOffset(OffsetIndex k) {
     if (!k.Below(X.size())) return false;
+    loftStart_.known = false;
     X.erase(X.begin() + k.value);
     Z.erase(Z.begin() + k.value);
     if (!X.empty()) {
@@ -99,6 +103,7 @@ bool SectionShape::DeleteOffset(OffsetIndex k) {
 
 bool SectionShape::SetX(OffsetIndex k, double x) {
     if (!k.Below(X.size()) || !std::isfinite(x)) return false;
+    loftStart_.known = false;
     X[k.value] = x;
     RecomputeMaxX();
     RecomputeMinX();
@@ -109,6 +114,7 @@ bool SectionShape::SetXSnapped(OffsetIndex i, double x, double step) { return Se
 
 bool SectionShape::SetZ(OffsetIndex k, double z) {
     if (!k.Below(Z.size()) || !std::isfinite(z)) return false;
+    loftStart_.known = false;
     Z[k.value] = z;
     RecomputeMaxZ();
     RecomputeMinZ();

@@ -87,6 +87,13 @@ public:
     // The same cut without the outline, for the hydrostatics.
     void CutAtWaterline(double z, ImmersedSection& record) const;
 
+    // Where the outline starts for the loft and whether it runs against its listing
+    // (core/Loft.h): found from the offsets, kept while the frame is only moved, turned or
+    // scaled alike in X and Z.
+    std::size_t LoftStart(bool& reversed) const;
+    // The direction that was up when that start was found, turned with the frame since.
+    void LoftUp(double& x, double& z) const;
+
 protected:
     // Only a whole Section is made, copied or assigned: a shape reached through an
     // appendage cannot be overwritten with another frame's Y.
@@ -106,8 +113,16 @@ protected:
 
 private:
     void RecomputeExtents();
+    // rigid: the outline keeps its start and direction for the loft.
     template <class F>
-    bool Transform(F f);
+    bool Transform(F f, bool rigid);
+    struct LoftStartCache {
+        bool known = false;
+        bool reversed = false;
+        std::size_t start = 0;
+        double upX = 0, upZ = 1;
+    };
+    mutable LoftStartCache loftStart_;
 
     // The appendage keeps its frames' order and places copies; tests reach the stored
     // values to make states no operation makes.

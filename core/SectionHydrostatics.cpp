@@ -143,9 +143,9 @@ struct Offsets {
 };
 
 // The points of the straight loft at t between two outlines of as many points, each made
-// as the cut reads it; its cut gives the immersed area and centroid only.
+// as the cut reads it.
 struct LoftedOffsets {
-    static constexpr bool kWaterline = false;
+    static constexpr bool kWaterline = true;
     const double* x0;
     const double* z0;
     const double* x1;
@@ -168,7 +168,7 @@ struct LoftedOffsets {
 // The points of the loft halfway between two outlines, twice as far from the origin: the
 // sums of the two outlines' points.
 struct DoubledMiddle {
-    static constexpr bool kWaterline = false;
+    static constexpr bool kWaterline = true;
     const double* x0;
     const double* z0;
     const double* x1;
@@ -369,6 +369,11 @@ void CutLoft(const double* x0, const double* z0, const double* x1, const double*
     r.area *= 0.25;
     r.centroidX *= 0.5;
     r.centroidZ *= 0.5;
+    r.waterlineBreadth *= 0.5;
+    r.breadthMoment *= 0.25;
+    r.breadthInertia *= 0.125;
+    r.waterlineMinX *= 0.5;
+    r.waterlineMaxX *= 0.5;
 }
 
 }  // namespace core

@@ -40,8 +40,10 @@ void SectionShape::RecomputeExtents() {
 // Offsets made by f from each (x, z), taken only when all are finite: a first pass checks
 // them, a second writes them in place, so no offsets are copied.
 template <class F>
-bool SectionShape::Transform(F f) {
+bool SectionShape::Transform(F f, bool rigid) {
     const std::size_t n = std::min(X.size(), Z.size());
+    bool reversed;
+    if (rigid) (void)LoftStart(reversed);
     double ox, oz;
     for (std::size_t k = 0; k < n; ++k) {
         f(X[k], Z[k], ox, oz);
@@ -52,6 +54,19 @@ bool SectionShape::Transform(F f) {
         X[k] = ox;
         Z[k] = oz;
     }
+    if (!rigid) {
+        loftStart_.known = false;
+    } else {
+        // The loft's up turns with the outline.
+        double ux, uz, cx, cz;
+        f(loftStart_.upX, loftStart_.upZ, ux, uz);
+        f(0, 0, cx, cz);
+        const double len = std::hypot(ux - cx, uz - cz);
+        if (len > 0 && std::isfinite(len)) {
+            loftStart_.upX = (ux - cx) / len;
+            loftStart_.upZ = (uz - cz) / len;
+        }
+    }
     RecomputeExtents();
     return true;
 }
@@ -60,14 +75,14 @@ bool SectionShape::Scale(double fx, double fz) {
     return Transform([&](double x, double z, double& ox, double& oz) {
         ox = x * fx;
         oz = z * fz;
-    });
+    }, fx == fz && fx != 0);
 }
 
 bool SectionShape::Move(double dx, double dz) {
     return Transform([&](double x, double z, double& ox, double& oz) {
         ox = x + dx;
         oz = z + dz;
-    });
+    }, true);
 }
 
 bool SectionShape::Rotate(Degrees turn) {
@@ -84,7 +99,7 @@ bool SectionShape::Rotate(Degrees turn) {
         }
         ox = x * c - z * s;
         oz = x * s + z * c;
-    });
+    }, true);
 }
 
 }  // namespace core

@@ -702,10 +702,11 @@ TEST_F(RunsTest, LongitudinalBuoyancyIsAreaTimesDensity)
     for (; !g->Cells(0, r).empty() && g->Cells(0, r) != "Total Area="; ++r) {}
     const int points = r - head - 2;
     // The curve steps up at the ends of the box: 0 at Y = 0 and 30, 10 m beam x 2 m draught
-    // = 20 just inside them and at the middle of every 3 m bay.
-    ASSERT_EQ(points, 14);
-    const char* ys[] = {"0.000",  "0.000",  "1.500",  "4.500",  "7.500",  "10.500", "13.500",
-                        "16.500", "19.500", "22.500", "25.500", "28.500", "30.000", "30.000"};
+    // = 20 just inside them, at every frame and at the middle of every 3 m bay.
+    ASSERT_EQ(points, 23);
+    const char* ys[] = {"0.000",  "0.000",  "1.500",  "3.000",  "4.500",  "6.000",  "7.500",  "9.000",
+                        "10.500", "12.000", "13.500", "15.000", "16.500", "18.000", "19.500", "21.000",
+                        "22.500", "24.000", "25.500", "27.000", "28.500", "30.000", "30.000"};
     for (int i = 0; i < points; ++i) {
         const std::string area = i == 0 || i == points - 1 ? "0.000" : "20.000";
         EXPECT_EQ(g->Cells(0, head + 2 + i), ys[i]) << i;

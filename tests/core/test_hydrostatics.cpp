@@ -13,6 +13,7 @@
 #include "core/HydroData.h"
 #include "core/ImmersedSection.h"
 #include "core/Section.h"
+#include "support/ExactLoft.h"
 
 using core::Appendage;
 using core::HydroData;
@@ -486,24 +487,26 @@ TEST(AppendageHydrostatics, WaterlineBetweenADryAndASubmergedFrame)
     }
 }
 
-// A frame that encloses no area (a point, or a plate or line whose offsets are matched to the
-// box's corners) between two boxes 2 m wide and 2 m deep at Y = 0 and 10. Lofted straight,
-// each bound of the rectangle runs linearly from the box to the frame's own bounds: toward a
-// point the body is a pyramid (a third of the prism under water), toward a plate at the keel
-// a wedge (a half). The volume and its centres are the loft's, worked out here slice by slice.
+// A frame that encloses no area (a point, or a plate) between two boxes 2 m wide and 2 m deep
+// at Y = 0 and 10. Lofted straight, each bound of the rectangle runs linearly from the box to
+// the frame's own bounds: toward a point the body is a pyramid (a third of the prism under
+// water), toward a vertical plate a wedge. The volume and its centres are the loft's, worked
+// out here slice by slice. A horizontal plate has no sides to join to the box's: its loft is
+// the rule's (support/ExactLoft.h), whatever its offsets' order.
 TEST(AppendageHydrostatics, FrameWithoutAreaGivesTheLoft)
 {
     struct Row {
         const char* name;
         Offsets offsets;
         double xl, xr, zl, zh;  // the frame's bounds, for the loft
+        bool byHand = true;     // the loft above; else the rule's
     };
     const Row rows[] = {
         {"point at the keel", {{0, 0}}, 0, 0, 0, 0},
         {"point at mid depth", {{0, 1}}, 0, 0, 1, 1},
         {"point above the deck", {{0, 3}}, 0, 0, 3, 3},
         {"point off centre below the keel", {{0.5, -1}}, 0.5, 0.5, -1, -1},
-        {"flat plate at the keel", {{-1, 0}, {1, 0}, {1, 0}, {-1, 0}}, -1, 1, 0, 0},
+        {"flat plate at the keel", {{-1, 0}, {1, 0}, {1, 0}, {-1, 0}}, -1, 1, 0, 0, false},
         {"vertical plate", {{0, 0}, {0, 0}, {0, 2}, {0, 2}}, 0, 0, 0, 2},
     };
     for (const Row& row : rows) {
@@ -529,6 +532,16 @@ TEST(AppendageHydrostatics, FrameWithoutAreaGivesTheLoft)
             }
             loft *= 2 * 5.0 / n;
             moment *= 2 * 5.0 / n;
+            if (!row.byHand) {
+                exactloft::Outline plate;
+                for (const auto& [x, z] : row.offsets) plate.push_back({x, z});
+                const exactloft::Figures f = exactloft::Loft(
+                    {{exactloft::F(0, exactloft::Rect(-1, 1, 0, 2)), exactloft::F(5, plate),
+                      exactloft::F(10, exactloft::Rect(-1, 1, 0, 2))}},
+                    d, 0);
+                loft = f.volume;
+                moment = f.VCB * f.volume;
+            }
             HydroData r;
             ASSERT_TRUE(body.GetHydroStatics(d, 0, r));
             EXPECT_NEAR(r.volume, loft, 1e-6 * std::max(1.0, loft));

@@ -18,6 +18,7 @@
 #include "core/Appendage.h"
 #include "core/Hullform.h"
 #include "core/HydroData.h"
+#include "support/ExactLoft.h"
 
 namespace {
 
@@ -818,17 +819,26 @@ TEST(HydrostaticsCases, SweepsThroughHandOvers)
     PrintDeviations();
 }
 
-// A body whose sections change their shape inside a strip is not met exactly: how far from
-// the loft it lies is printed, and it stays within a tenth.
+// A V frame beside a flat one of fewer corners: the loft joins them by the height climbed,
+// and the program meets that loft, worked out apart, in every column of the volume.
 TEST(HydrostaticsCases, VBesideFlatDeviationFromTheLoft)
 {
     const Bodies bodies = {VBesideFlat()};
+    std::vector<exactloft::Body> exact(1);
+    for (const Frame& f : bodies[0]) {
+        exactloft::Outline o;
+        for (const Pt& p : f.pts) o.push_back({p.x, p.z});
+        exact[0].push_back({f.y, o});
+    }
     const auto hull = MakeHull(bodies);
     for (double d : {0.25, 0.5, 0.75, 1.0, 1.5}) {
-        const Figures want = Loft(bodies, d, 0), got = Program(*hull, d, 0);
-        std::printf("V beside flat, draught %g: V %.5g (loft %.5g), LCB %.5g (%.5g), VCB %.5g (%.5g)\n", d, got.c[kV],
-                    want.c[kV], got.c[kLCB], want.c[kLCB], got.c[kVCB], want.c[kVCB]);
-        for (int col : {kV, kLCB, kVCB}) EXPECT_NEAR(got.c[col], want.c[col], 0.1 * want.c[col]) << d;
+        const exactloft::Figures want = exactloft::Loft(exact, d, 0);
+        const Figures got = Program(*hull, d, 0);
+        std::printf("V beside flat, draught %g: V %.7g (loft %.7g), LCB %.7g (%.7g), VCB %.7g (%.7g)\n", d, got.c[kV],
+                    want.volume, got.c[kLCB], want.LCB, got.c[kVCB], want.VCB);
+        EXPECT_NEAR(got.c[kV], want.volume, 1e-6 * want.volume) << d;
+        EXPECT_NEAR(got.c[kLCB], want.LCB, 1e-6 * want.LCB) << d;
+        EXPECT_NEAR(got.c[kVCB], want.VCB, 1e-6 * want.VCB) << d;
         EXPECT_NEAR(got.c[kTCB], 0, 1e-9);
     }
 }

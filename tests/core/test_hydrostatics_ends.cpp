@@ -17,6 +17,7 @@
 #include "core/Degrees.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
+#include "support/ExactLoft.h"
 #include "support/ModelAccess.h"
 
 namespace {
@@ -141,12 +142,21 @@ TEST(HydrostaticsBesideEnds, EveryColumnMeetsTheLoft)
         Expect("LCB", r.LCB, w.LCB, c.tolerance);
         Expect("VCB", r.VCB, w.VCB, c.tolerance);
         Expect("TCB", r.TCB, w.TCB, c.tolerance);
-        Expect("WPA", r.WPA, w.WPA, c.tolerance);
-        Expect("LCF", r.LCF, w.LCF, c.tolerance);
-        Expect("TCF", r.TCF, w.TCF, c.tolerance);
-        Expect("I_T", r.I_T, w.IT, c.tolerance);
-        Expect("I_L", r.I_L, w.IL, c.tolerance);
-        Expect("KMT", r.KMT, w.KMT, c.tolerance);
-        Expect("KML", r.KML, w.KML, c.tolerance);
+        // The waterplane is the loft's, the body whose volume this is: its figures and the
+        // metacentres from the loft worked out apart.
+        std::vector<exactloft::Body> bodies;
+        for (const auto& body : c.bodies) {
+            exactloft::Body b;
+            for (const Box& f : body) b.push_back(exactloft::F(f.y, exactloft::Rect(f.x0, f.x1, f.z0, f.z1)));
+            bodies.push_back(b);
+        }
+        const exactloft::Figures loft = exactloft::Loft(exactloft::Heeled(bodies, c.heel), c.draught, c.trim);
+        Expect("WPA", r.WPA, loft.WPA, 1e-6);
+        Expect("LCF", r.LCF, loft.LCF, 1e-6);
+        Expect("TCF", r.TCF, loft.TCF, 1e-6);
+        Expect("I_T", r.I_T, loft.IT, 1e-6);
+        Expect("I_L", r.I_L, loft.IL, 1e-6);
+        Expect("KMT", r.KMT, loft.KMT, 1e-6);
+        Expect("KML", r.KML, loft.KML, 1e-6);
     }
 }

@@ -69,14 +69,10 @@ core::HydroData Solve(const Row& row, const std::vector<Body>& bodies)
 
 using exactloft::Heeled;
 
+// The waterplane is the loft's: every row's oracle for it is the loft.
 Figures WaterplaneOf(const Row& row, const std::vector<Body>& bodies)
 {
-    switch (row.oracle) {
-    case Oracle::Loft: return exactloft::Loft(bodies, row.draught, row.trim);
-    case Oracle::Trapezoid: return exactloft::TrapezoidRule(bodies, row.draught, row.trim);
-    case Oracle::Ends: break;
-    }
-    return exactloft::TrapezoidRule(bodies, row.draught, row.trim, exactloft::Ends::Loft);
+    return exactloft::Loft(bodies, row.draught, row.trim);
 }
 
 void ExpectFigures(const core::HydroData& got, const Figures& loft, const Figures& plane, const Row& row)

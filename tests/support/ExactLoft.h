@@ -1,7 +1,12 @@
 #pragma once
 // Hydrostatics worked out from the geometry alone, for tests; nothing here comes from core/.
-// - Loft: each frame's points joined by straight lines to the same points of the next
-//   frame, the body sliced finely in Y, each slice cut at the waterline and integrated.
+// - Loft: each frame's outline taken as a closed point set (Matched): written anticlockwise
+//   from its lowest point (the leftmost of equally low ones), points on a straight edge
+//   dropped; two outlines of as many corners joined corner to corner, others point to point
+//   at the same place from the middle of the lowest points up to the middle of the highest
+//   and back down, each side by the fraction of its height climbed (a metre across counting
+//   1e-6 of one up). The body sliced finely in Y between the places where a ruling passes
+//   the waterline, each slice clipped exactly at the waterline and integrated.
 // - TrapezoidRule: the frames cut at the waterline, each pair of neighbours joined by the
 //   trapezoid rule (mean areas and breadths, strip centres at the strip's middle, the
 //   centres of buoyancy weighted by the two frames' areas); with ends, taken further where
@@ -26,7 +31,7 @@ struct Frame {
     double y;
     Outline outline;
 };
-// Frames in ascending Y; for the loft, neighbours hold as many points.
+// Frames in ascending Y.
 using Body = std::vector<Frame>;
 
 struct Figures {
@@ -162,21 +167,165 @@ inline void AddCut(Sums& s, const Cut& c, double y, double weight)
     s.byy += weight * c.breadth * y * y;
 }
 
+// An outline as the loft reads it: the same for any listing of the same point set.
+inline Outline Canonical(const Outline& in)
+{
+    Outline o;
+    for (const Point& p : in)
+        if (o.empty() || p.x != o.back().x || p.z != o.back().z) o.push_back(p);
+    while (o.size() > 1 && o.back().x == o.front().x && o.back().z == o.front().z) o.pop_back();
+    if (o.empty()) return o;
+    double twice = 0;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        const Point& p = o[i];
+        const Point& q = o[(i + 1) % o.size()];
+        twice += p.x * q.z - q.x * p.z;
+    }
+    if (twice < 0) std::reverse(o.begin(), o.end());
+    std::size_t low = 0;
+    for (std::size_t i = 1; i < o.size(); ++i)
+        if (o[i].z < o[low].z || (o[i].z == o[low].z && o[i].x < o[low].x)) low = i;
+    std::rotate(o.begin(), o.begin() + static_cast<std::ptrdiff_t>(low), o.end());
+    double size = 0;
+    for (const Point& p : o) size = std::max({size, std::fabs(p.x - o[0].x), std::fabs(p.z - o[0].z)});
+    // Points inside a straight edge go, one at a time, until none is left.
+    for (bool again = true; again && o.size() > 2;) {
+        again = false;
+        for (std::size_t i = 1; i < o.size(); ++i) {
+            const Point& a = o[i - 1];
+            const Point& b = o[i];
+            const Point& c = o[(i + 1) % o.size()];
+            const double cross = (b.x - a.x) * (c.z - b.z) - (b.z - a.z) * (c.x - b.x);
+            const double forward = (b.x - a.x) * (c.x - b.x) + (b.z - a.z) * (c.z - b.z);
+            if (std::fabs(cross) <= 1e-12 * size * std::hypot(c.x - a.x, c.z - a.z) && forward > 0) {
+                o.erase(o.begin() + static_cast<std::ptrdiff_t>(i));
+                again = true;
+                break;
+            }
+        }
+    }
+    return o;
+}
+
+// Two outlines as the loft joins them: point k of one to point k of the other.
+struct MatchedPair {
+    Outline a, b;
+};
+
+// The length of the way round from point 0 to point i (i = size: the whole way).
+inline double Climb(const Outline& o, std::size_t i)
+{
+    double c = 0;
+    for (std::size_t k = 0; k < i; ++k) {
+        const Point& p = o[k];
+        const Point& q = o[(k + 1) % o.size()];
+        c += std::fabs(q.z - p.z) + 1e-6 * std::fabs(q.x - p.x);
+    }
+    return c;
+}
+
+// The point at distance c round the outline from point 0.
+inline Point AtClimb(const Outline& o, double c)
+{
+    const double whole = Climb(o, o.size());
+    if (o.size() == 1 || !(whole > 0)) return o[0];
+    c = std::fmod(std::fmod(c, whole) + whole, whole);
+    double run = 0;
+    for (std::size_t k = 0; k < o.size(); ++k) {
+        const Point& p = o[k];
+        const Point& q = o[(k + 1) % o.size()];
+        const double step = std::fabs(q.z - p.z) + 1e-6 * std::fabs(q.x - p.x);
+        if (c <= run + step && step > 0) {
+            const double e = (c - run) / step;
+            return {p.x + e * (q.x - p.x), p.z + e * (q.z - p.z)};
+        }
+        run += step;
+    }
+    return o[0];
+}
+
+// Where the two sides of an outline begin, as distances round it: the middle of its lowest
+// points and of its highest; none (false) for a horizontal plate or a point.
+inline bool Sides(const Outline& o, double& low, double& high)
+{
+    const double whole = Climb(o, o.size());
+    std::size_t lastLow = 0;
+    while (lastLow + 1 < o.size() && o[lastLow + 1].z == o[0].z) ++lastLow;
+    std::size_t top = 0;
+    for (std::size_t k = 0; k < o.size(); ++k)
+        if (o[k].z > o[top].z) top = k;
+    std::size_t lastTop = top;
+    while (lastTop + 1 < o.size() && o[lastTop + 1].z == o[top].z) ++lastTop;
+    low = Climb(o, lastLow) / 2;
+    high = (Climb(o, top) + Climb(o, lastTop)) / 2;
+    return o.size() > 1 && whole > 0 && high > low && high < whole;
+}
+
+// Place v in [0, 2) round the outline: up the first side from 0 to 1, down the other to 2;
+// without sides, the fraction v / 2 of the way round from point 0.
+inline Point AtPlace(const Outline& o, bool sides, double low, double high, double v)
+{
+    const double whole = Climb(o, o.size());
+    if (!sides) return AtClimb(o, v / 2 * whole);
+    if (v <= 1) return AtClimb(o, low + v * (high - low));
+    return AtClimb(o, high + (v - 1) * (whole - high + low));
+}
+
+inline double PlaceOf(const Outline& o, bool sides, double low, double high, std::size_t k)
+{
+    const double whole = Climb(o, o.size()), c = Climb(o, k);
+    if (!sides) return 2 * c / whole;
+    if (c >= low && c <= high) return (c - low) / (high - low);
+    return 1 + (c >= high ? c - high : c + whole - high) / (whole - high + low);
+}
+
+inline MatchedPair Matched(const Outline& o0, const Outline& o1)
+{
+    const Outline a = Canonical(o0), b = Canonical(o1);
+    if (a.size() == b.size()) return {a, b};
+    double la = 0, ha = 0, lb = 0, hb = 0;
+    bool sa = Sides(a, la, ha), sb = Sides(b, lb, hb);
+    if (sa != sb) sa = sb = false;
+    std::vector<double> places;
+    for (std::size_t k = 0; k < a.size() && a.size() > 1; ++k) places.push_back(PlaceOf(a, sa, la, ha, k));
+    for (std::size_t k = 0; k < b.size() && b.size() > 1; ++k) places.push_back(PlaceOf(b, sb, lb, hb, k));
+    if (sa) {
+        places.push_back(0);
+        places.push_back(1);
+    }
+    if (places.empty()) places.push_back(0);
+    for (double& v : places)
+        if (v >= 2) v -= 2;
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    MatchedPair m;
+    for (double v : places) {
+        m.a.push_back(AtPlace(a, sa, la, ha, v));
+        m.b.push_back(AtPlace(b, sb, lb, hb, v));
+    }
+    return m;
+}
+
 // The lofted outline at Y between two frames.
-inline Outline Between(const Frame& f0, const Frame& f1, double y)
+inline Outline Between(const Frame& f0, const Frame& f1, const MatchedPair& m, double y)
 {
     const double t = (y - f0.y) / (f1.y - f0.y);
     Outline o;
-    for (std::size_t k = 0; k < f0.outline.size(); ++k)
-        o.push_back({f0.outline[k].x + t * (f1.outline[k].x - f0.outline[k].x),
-                     f0.outline[k].z + t * (f1.outline[k].z - f0.outline[k].z)});
+    for (std::size_t k = 0; k < m.a.size(); ++k)
+        o.push_back({m.a[k].x + t * (m.b[k].x - m.a[k].x), m.a[k].z + t * (m.b[k].z - m.a[k].z)});
     return o;
+}
+inline Outline Between(const Frame& f0, const Frame& f1, double y)
+{
+    return Between(f0, f1, Matched(f0.outline, f1.outline), y);
 }
 
 // The loft of the bodies at a draught and trim. Between the places where a lofted point
 // passes the waterline every quantity is smooth in Y: each such stretch is integrated by
 // Gauss-Legendre on `pieces` parts.
-inline Figures Loft(const std::vector<Body>& bodies, double draught, double trimDegrees, int pieces = 64)
+// With a heel, the frames as given are matched and the loft then turned by it (Heeled).
+inline Figures Loft(const std::vector<Body>& bodies, double draught, double trimDegrees, int pieces = 64,
+                    double heelDegrees = 0)
 {
     const double tanT = std::tan(trimDegrees * 3.14159265358979323846 / 180);
     static const double kNode[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
@@ -188,14 +337,17 @@ inline Figures Loft(const std::vector<Body>& bodies, double draught, double trim
         for (std::size_t i = 0; i + 1 < body.size(); ++i) {
             const Frame& f0 = body[i];
             const Frame& f1 = body[i + 1];
-            if (f0.outline.size() != f1.outline.size())
-                throw std::invalid_argument("a loft joins frames of as many points");
             const double len = f1.y - f0.y;
             if (!(len > 0)) continue;
+            MatchedPair m = Matched(f0.outline, f1.outline);
+            if (heelDegrees != 0) {
+                m.a = Heeled(m.a, heelDegrees);
+                m.b = Heeled(m.b, heelDegrees);
+            }
             std::vector<double> stops = {f0.y, f1.y};
-            for (std::size_t k = 0; k < f0.outline.size(); ++k) {
+            for (std::size_t k = 0; k < m.a.size(); ++k) {
                 // z0 + (z1 - z0) u = draught + (y0 + len u) tan(trim), u along the pair
-                const double z0 = f0.outline[k].z, z1 = f1.outline[k].z;
+                const double z0 = m.a[k].z, z1 = m.b[k].z;
                 const double rate = (z1 - z0) - len * tanT;
                 if (rate == 0) continue;
                 const double u = (draught + f0.y * tanT - z0) / rate;
@@ -209,7 +361,7 @@ inline Figures Loft(const std::vector<Body>& bodies, double draught, double trim
                     const double mid = (pa + pb) / 2, half = (pb - pa) / 2;
                     for (int g = 0; g < 5; ++g) {
                         const double y = mid + half * kNode[g];
-                        AddCut(s, CutBelow(Between(f0, f1, y), draught + y * tanT), y, half * kWeight[g]);
+                        AddCut(s, CutBelow(Between(f0, f1, m, y), draught + y * tanT), y, half * kWeight[g]);
                     }
                 }
             }
@@ -317,33 +469,34 @@ inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, do
             const bool pierce0 = a.waterline.breadth > 1e-6, pierce1 = b.waterline.breadth > 1e-6;
             const bool whole =
                 ends == Ends::None || (pierce0 && pierce1) || (!pierce0 && !pierce1 && (a.area > 0) == (b.area > 0));
-            if (whole || f0.outline.size() != f1.outline.size()) {
+            if (whole) {
                 strip(a, b, true);
                 continue;
             }
+            const MatchedPair mp = Matched(f0.outline, f1.outline);
             // The loft's lowest and highest point against the waterline along the pair.
             auto lowest = [&](double y) {
                 double z = 1e300;
-                for (const Point& p : Between(f0, f1, y)) z = std::min(z, p.z);
+                for (const Point& p : Between(f0, f1, mp, y)) z = std::min(z, p.z);
                 return z - waterAt(y);
             };
             auto highest = [&](double y) {
                 double z = -1e300;
-                for (const Point& p : Between(f0, f1, y)) z = std::max(z, p.z);
+                for (const Point& p : Between(f0, f1, mp, y)) z = std::max(z, p.z);
                 return z - waterAt(y);
             };
             const double h = 1e-7;
             std::vector<Station> stations = {a};
             if ((highest(f0.y) < 0) != (highest(f1.y) < 0)) {
                 const double y = Root(highest, f0.y, f1.y);
-                const Outline o = Between(f0, f1, y);
+                const Outline o = Between(f0, f1, mp, y);
                 const Cut full = CutBelow(o, 1e300);
                 stations.push_back({y, full.area, full.momentX / full.area, full.momentZ / full.area,
                                     CutBelow(o, waterAt(y) - h), true});
             }
             if ((lowest(f0.y) < 0) != (lowest(f1.y) < 0)) {
                 const double y = Root(lowest, f0.y, f1.y);
-                const Outline o = Between(f0, f1, y);
+                const Outline o = Between(f0, f1, mp, y);
                 const Cut keel = CutBelow(o, waterAt(y) + h);
                 stations.push_back({y, 0, keel.momentX / keel.area, waterAt(y), keel, true});
             }

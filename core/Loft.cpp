@@ -1,0 +1,338 @@
+// The loft's correspondence between neighbouring frames, and its cache.
+#include "core/Loft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/Section.h"
+
+namespace core {
+
+namespace {
+
+// What a metre across counts beside a metre up, in the girth by which outlines are matched:
+// points at the same fraction of the height climbed are joined, and a horizontal stretch is
+// still ordered along its length.
+constexpr double kAcross = 1e-6;
+
+}  // namespace
+
+std::size_t SectionShape::LoftStart(bool& reversed) const
+{
+    const std::size_t n = std::min(X.size(), Z.size());
+    if (loftStart_.known && (loftStart_.start < n || n == 0)) {
+        reversed = loftStart_.reversed;
+        return loftStart_.start;
+    }
+    // The direction from the signed area; the start at the lowest point, the leftmost of
+    // equally low ones.
+    double area = 0;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        area += X[k] * Z[j] - X[j] * Z[k];
+        if (Z[k] < Z[start] || (Z[k] == Z[start] && X[k] < X[start]))
+            start = k;
+    }
+    loftStart_ = {true, area < 0, start, 0, 1};
+    reversed = loftStart_.reversed;
+    return start;
+}
+
+namespace {
+
+// Drops every point that lies on the straight edge joining its neighbours (a turn back, as
+// of a plate, stays): what is left are the corners of the point set. The first point, the
+// lowest, is a corner.
+void DropPointsOnEdges(std::vector<double>& x, std::vector<double>& z)
+{
+    double size = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) size = std::max({size, std::fabs(x[k] - x[0]), std::fabs(z[k] - z[0])});
+    bool dropped = true;
+    while (dropped && x.size() > 2) {
+        dropped = false;
+        std::size_t out = 1;
+        for (std::size_t k = 1; k < x.size(); ++k) {
+            const std::size_t j = k + 1 < x.size() ? k + 1 : 0;
+            const double ax = x[k] - x[out - 1], az = z[k] - z[out - 1];
+            const double bx = x[j] - x[k], bz = z[j] - z[k];
+            const double cross = ax * bz - az * bx;
+            const double len = std::hypot(ax + bx, az + bz);
+            if (std::fabs(cross) <= 1e-12 * size * len && ax * bx + az * bz > 0) {
+                dropped = true;
+                continue;
+            }
+            x[out] = x[k];
+            z[out] = z[k];
+            ++out;
+        }
+        x.resize(out);
+        z.resize(out);
+    }
+}
+
+}  // namespace
+
+void SectionShape::LoftUp(double& x, double& z) const
+{
+    x = loftStart_.known ? loftStart_.upX : 0;
+    z = loftStart_.known ? loftStart_.upZ : 1;
+}
+
+void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::vector<double>& z,
+                      std::vector<double>& fraction)
+{
+    const std::vector<double>& fx = frame.Xs();
+    const std::vector<double>& fz = frame.Zs();
+    const std::size_t n = std::min(fx.size(), fz.size());
+    x.clear();
+    z.clear();
+    fraction.clear();
+    if (n == 0)
+        return;
+    bool reversed = false;
+    const std::size_t start = frame.LoftStart(reversed);
+    // In the frame's own upright axes, across and up.
+    double ux, uz;
+    frame.LoftUp(ux, uz);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = reversed ? (start + n - i) % n : (start + i) % n;
+        const double across = ux == 0 && uz == 1 ? fx[k] : fx[k] * uz - fz[k] * ux;
+        const double up = ux == 0 && uz == 1 ? fz[k] : fx[k] * ux + fz[k] * uz;
+        // A point on its predecessor adds nothing to the point set.
+        if (i > 0 && across == x.back() && up == z.back())
+            continue;
+        x.push_back(across);
+        z.push_back(up);
+    }
+    while (x.size() > 1 && x.back() == x.front() && z.back() == z.front()) {
+        x.pop_back();
+        z.pop_back();
+    }
+    DropPointsOnEdges(x, z);
+    const std::size_t m = x.size();
+    double girth = 0;
+    fraction.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        fraction[k] = girth;
+        const std::size_t j = k + 1 < m ? k + 1 : 0;
+        girth += std::fabs(z[j] - z[k]) + kAcross * std::fabs(x[j] - x[k]);
+    }
+    if (!(girth > 0) || !std::isfinite(girth)) {
+        x.resize(1);
+        z.resize(1);
+        fraction.assign(1, 0.0);
+        return;
+    }
+    for (double& f : fraction) f /= girth;
+}
+
+
+namespace {
+
+// Each point's place on a canonical outline: from the middle of its lowest points (the
+// middle of the bottom edge, or the lowest corner) round to the middle of its highest points
+// (0 to 1) and on back to the lowest (1 to 2), each half by fraction of its girth. Without
+// two such halves (a horizontal plate, a point), from the lowest by fraction of the girth
+// (0 to 2). Gives the girths of the lowest and highest middles.
+void Places(const std::vector<double>& z, const std::vector<double>& s, std::vector<double>& u, double& low,
+            double& high)
+{
+    const std::size_t m = z.size();
+    // Heights equal but for the round-off of a turn count as equal.
+    double size = 0;
+    for (double v : z) size = std::max(size, std::fabs(v - z[0]));
+    const double same = 1e-12 * size;
+    std::size_t j = 0;
+    while (j + 1 < m && std::fabs(z[j + 1] - z[0]) <= same) ++j;
+    std::size_t h = 0;
+    for (std::size_t k = 1; k < m; ++k)
+        if (z[k] > z[h] + same) h = k;
+    std::size_t hEnd = h;
+    while (hEnd + 1 < m && std::fabs(z[hEnd + 1] - z[h]) <= same) ++hEnd;
+    low = s[j] * 0.5;
+    high = (s[h] + s[hEnd]) * 0.5;
+    u.resize(m);
+    if (m < 2 || !(high > low) || !(high < 1)) {
+        for (std::size_t k = 0; k < m; ++k) u[k] = 2 * s[k];
+        low = 0;
+        high = -1;
+        return;
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        const double g = s[k];
+        if (g < low)
+            u[k] = 1 + (g + 1 - high) / (1 + low - high);
+        else if (g <= high)
+            u[k] = (g - low) / (high - low);
+        else
+            u[k] = 1 + (g - high) / (1 + low - high);
+    }
+}
+
+// The outline's point at place v (Places), in [0, 2).
+void PointAt(const std::vector<double>& x, const std::vector<double>& z, const std::vector<double>& s, double low,
+             double high, double v, double& px, double& pz)
+{
+    const std::size_t m = x.size();
+    if (m == 1) {
+        px = x[0];
+        pz = z[0];
+        return;
+    }
+    double g;
+    if (high < 0)
+        g = v * 0.5;
+    else if (v <= 1)
+        g = low + v * (high - low);
+    else
+        g = high + (v - 1) * (1 + low - high);
+    if (g >= 1)
+        g -= 1;
+    std::size_t k = static_cast<std::size_t>(std::upper_bound(s.begin(), s.end(), g) - s.begin());
+    k = k == 0 ? 0 : k - 1;
+    const std::size_t j = k + 1 < m ? k + 1 : 0;
+    const double next = k + 1 < m ? s[k + 1] : 1.0;
+    const double e = next > s[k] ? (g - s[k]) / (next - s[k]) : 0;
+    px = x[k] + e * (x[j] - x[k]);
+    pz = z[k] + e * (z[j] - z[k]);
+}
+
+// Every point of either outline joined to the point of the other at the same place
+// (Places); the two halves of both agree unless one outline has no halves.
+void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, const std::vector<double>& s0,
+                  const std::vector<double>& x1, const std::vector<double>& z1, const std::vector<double>& s1,
+                  LoftPair& pair)
+{
+    std::vector<double> u0, u1, u;
+    double low0, high0, low1, high1;
+    Places(z0, s0, u0, low0, high0);
+    Places(z1, s1, u1, low1, high1);
+    if ((high0 < 0) != (high1 < 0)) {
+        // One has no halves: both from the lowest by fraction of the girth.
+        for (std::size_t k = 0; k < u0.size(); ++k) u0[k] = 2 * s0[k];
+        for (std::size_t k = 0; k < u1.size(); ++k) u1[k] = 2 * s1[k];
+        low0 = low1 = 0;
+        high0 = high1 = -1;
+    }
+    u.reserve(u0.size() + u1.size() + 2);
+    if (x0.size() > 1)
+        u.insert(u.end(), u0.begin(), u0.end());
+    if (x1.size() > 1)
+        u.insert(u.end(), u1.begin(), u1.end());
+    if (high0 >= 0) {
+        u.push_back(0);
+        u.push_back(1);
+    }
+    if (u.empty())
+        u.push_back(0);
+    for (double& v : u)
+        if (v >= 2) v -= 2;
+    std::sort(u.begin(), u.end());
+    u.erase(std::unique(u.begin(), u.end()), u.end());
+    const std::size_t m = u.size();
+    pair.x0.resize(m);
+    pair.z0.resize(m);
+    pair.x1.resize(m);
+    pair.z1.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        PointAt(x0, z0, s0, low0, high0, u[k], pair.x0[k], pair.z0[k]);
+        PointAt(x1, z1, s1, low1, high1, u[k], pair.x1[k], pair.z1[k]);
+    }
+}
+
+// The edges whose height difference changes from one frame to the other.
+void FindSlanted(LoftPair& pair)
+{
+    const std::size_t m = pair.x0.size();
+    double scale = 0;
+    for (std::size_t k = 0; k < m; ++k)
+        scale = std::max({scale, std::fabs(pair.z0[k]), std::fabs(pair.z1[k])});
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t j = k + 1 < m ? k + 1 : 0;
+        const double d0 = pair.z0[j] - pair.z0[k], d1 = pair.z1[j] - pair.z1[k];
+        if (std::fabs(d0 - d1) > 1e-12 * scale)
+            pair.slanted.push_back(k);
+    }
+}
+
+}  // namespace
+
+void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pair)
+{
+    std::vector<double> x0, z0, s0, x1, z1, s1;
+    CanonicalOutline(f0, x0, z0, s0);
+    CanonicalOutline(f1, x1, z1, s1);
+    pair.x0.clear();
+    pair.z0.clear();
+    pair.x1.clear();
+    pair.z1.clear();
+    pair.slanted.clear();
+    if (x0.empty() || x1.empty())
+        return;
+    if (x0.size() == x1.size()) {
+        // As many corners: corner to corner.
+        pair.x0 = x0;
+        pair.z0 = z0;
+        pair.x1 = x1;
+        pair.z1 = z1;
+    } else {
+        MatchByGirth(x0, z0, s0, x1, z1, s1, pair);
+    }
+    // Back from each frame's own axes.
+    auto back = [](const SectionShape& f, std::vector<double>& x, std::vector<double>& z) {
+        double ux, uz;
+        f.LoftUp(ux, uz);
+        if (ux == 0 && uz == 1)
+            return;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            const double across = x[k], up = z[k];
+            x[k] = across * uz + up * ux;
+            z[k] = -across * ux + up * uz;
+        }
+    };
+    back(f0, pair.x0, pair.z0);
+    back(f1, pair.x1, pair.z1);
+    FindSlanted(pair);
+}
+
+LoftWork& LoftWorkDone()
+{
+    static LoftWork work;
+    return work;
+}
+
+const std::vector<LoftPair>& LoftCache::Pairs(const std::vector<Section>& frames)
+{
+    const std::size_t n = frames.size();
+    if (xs_.size() != n) {
+        xs_.assign(n, {});
+        zs_.assign(n, {});
+        dirty_.assign(n, 1);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<double>& x = frames[i].Xs();
+        const std::vector<double>& z = frames[i].Zs();
+        const bool same = x.size() == xs_[i].size() && z.size() == zs_[i].size() &&
+                          std::memcmp(x.data(), xs_[i].data(), x.size() * sizeof(double)) == 0 &&
+                          std::memcmp(z.data(), zs_[i].data(), z.size() * sizeof(double)) == 0;
+        if (!same) {
+            xs_[i] = x;
+            zs_[i] = z;
+            dirty_[i] = 1;
+        }
+    }
+    const std::size_t pairs = n > 0 ? n - 1 : 0;
+    if (pairs_.size() != pairs)
+        pairs_.resize(pairs);
+    for (std::size_t i = 0; i < pairs; ++i)
+        if (dirty_[i] || dirty_[i + 1]) {
+            MatchOutlines(frames[i], frames[i + 1], pairs_[i]);
+            ++matches_;
+        }
+    std::fill(dirty_.begin(), dirty_.end(), 0);
+    return pairs_;
+}
+
+}  // namespace core

@@ -1,0 +1,61 @@
+#pragma once
+// The straight loft between neighbouring frames, matched by their outlines alone.
+#include <cstddef>
+#include <vector>
+
+namespace core {
+
+class Section;
+class SectionShape;
+
+// A frame's outline as a closed point set, written anticlockwise (X to the right, Z up)
+// from its lowest point (the leftmost of equally low ones), with each point's fraction of
+// the girth from there; a frame of no girth is its first offset alone.
+void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::vector<double>& z,
+                      std::vector<double>& fraction);
+
+// The points of two neighbouring frames joined by rulings: every point of either canonical
+// outline joined to the point of the other at the same fraction of the girth.
+struct LoftPair {
+    std::vector<double> x0, z0, x1, z1;
+    // Whether every edge keeps its height difference from one frame to the other, the
+    // edges that do not (k: from point k to the next).
+    std::vector<std::size_t> slanted;
+    std::size_t Size() const { return x0.size(); }
+};
+
+void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pair);
+
+// The matched pairs of a body's frames, made once per state of its frames: kept while the
+// offsets stay as they were when matched. A copy matches again; an assignment keeps its own
+// storage.
+class LoftCache {
+public:
+    LoftCache() = default;
+    LoftCache(const LoftCache&) {}
+    LoftCache& operator=(const LoftCache&) { return *this; }
+
+    // The pairs of frames (pair i joins frame i and i + 1), matched again where a frame
+    // changed since the last call.
+    const std::vector<LoftPair>& Pairs(const std::vector<Section>& frames);
+    // Scratch lists for the integration, kept from call to call.
+    std::vector<double> work;
+    std::vector<char> flags;
+    // How many pairs were matched since this cache was made, for tests.
+    std::size_t Matches() const { return matches_; }
+
+private:
+    std::vector<LoftPair> pairs_;
+    std::vector<std::vector<double>> xs_, zs_;  // each frame's offsets when matched
+    std::vector<char> dirty_;
+    std::size_t matches_ = 0;
+};
+
+// What the integration did since the program started, for benchmarks and tests: pairs of
+// frames integrated, parts between splits, and halvings of parts.
+struct LoftWork {
+    std::size_t pairs = 0, parts = 0, halvings = 0;
+};
+LoftWork& LoftWorkDone();
+
+}  // namespace core

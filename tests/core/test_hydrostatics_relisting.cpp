@@ -1,0 +1,453 @@
+// The hydrostatics of the body the frames describe, however their offsets are listed: the
+// loft joins frames by their outlines as point sets, the waterplane comes from the same loft,
+// and the curves enclose the volume at its centre.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HullFixtures.h"
+#include "LoftHull.h"
+#include "core/Degrees.h"
+#include "core/Hullform.h"
+#include "core/HydroData.h"
+#include "support/ExactLoft.h"
+#include "support/ModelAccess.h"
+
+namespace {
+
+using exactloft::Body;
+using exactloft::Outline;
+
+struct Columns {
+    double c[11];
+};
+const char* const kNames[11] = {"V", "LCB", "VCB", "TCB", "WPA", "LCF", "TCF", "I_T", "I_L", "KMT", "KML"};
+
+Columns Of(const core::HydroData& r)
+{
+    return {{r.volume, r.LCB, r.VCB, r.TCB, r.WPA, r.LCF, r.TCF, r.I_T, r.I_L, r.KMT, r.KML}};
+}
+Columns Of(const exactloft::Figures& f)
+{
+    return {{f.volume, f.LCB, f.VCB, f.TCB, f.WPA, f.LCF, f.TCF, f.IT, f.IL, f.KMT, f.KML}};
+}
+
+// Each column within tolerance of its size, or of the size given (the body's) where that is
+// larger. Below a sliver of volume the centres of buoyancy and the metacentres (moments and
+// an inertia over that volume) are left out.
+void ExpectColumns(const Columns& got, const Columns& want, double tolerance, double size, const std::string& what)
+{
+    const bool sliver = want.c[0] < 1e-9 * size * size * size;
+    for (int k = 0; k < 11; ++k) {
+        if (sliver && (k == 1 || k == 2 || k == 3 || k > 8)) continue;
+        EXPECT_NEAR(got.c[k], want.c[k], tolerance * std::max(std::fabs(want.c[k]), size)) << what << ", " << kNames[k];
+    }
+}
+
+core::HydroData Solve(const core::Hullform& hull, double draught, double trim = 0)
+{
+    core::HydroData r;
+    EXPECT_TRUE(hull.GetHydroStatics(draught, trim, r));
+    return r;
+}
+
+// One appendage of the frames given, each as its offsets.
+void Fill(core::Hullform& hull, const std::vector<core::Section>& frames)
+{
+    core::Appendage a;
+    modeltest::SetFrames(a, frames);
+    modeltest::Appendages(hull).push_back(a);
+}
+
+core::Section Mirrored(double y, const fixtures::Offsets& half)
+{
+    core::Section s = fixtures::MakeFrame(y, half);
+    EXPECT_TRUE(s.MirrorHalf());
+    return s;
+}
+
+// The box of 2 x 2 from Y 0 to 10 at draught 1, its second frame listed in many ways: every
+// column as the box's.
+TEST(HydrostaticsRelisting, BoxFrameListedAnyWay)
+{
+    const double kmt = 5.0 / 6, kml = 53.0 / 6;
+    const Columns want = {{20, 5, 0.5, 0, 20, 5, 0, 20.0 / 3, 500.0 / 3, kmt, kml}};
+    struct Row {
+        const char* what;
+        std::vector<core::Section> frames;
+    };
+    const fixtures::Offsets box = fixtures::BoxOffsets(-1, 1, 0, 2);
+    const Row rows[] = {
+        {"as drawn", {fixtures::MakeFrame(0, box), fixtures::MakeFrame(10, box)}},
+        {"clockwise", {fixtures::MakeFrame(0, box), fixtures::MakeFrame(10, {{-1, 0}, {-1, 2}, {1, 2}, {1, 0}})}},
+        {"from another corner", {fixtures::MakeFrame(0, box), fixtures::MakeFrame(10, {{1, 2}, {-1, 2}, {-1, 0}, {1, 0}})}},
+        {"8 offsets from the deck",
+         {fixtures::MakeFrame(0, box),
+          fixtures::MakeFrame(10, {{1, 2}, {0, 2}, {-1, 2}, {-1, 1}, {-1, 0}, {0, 0}, {1, 0}, {1, 1}})}},
+        {"5 offsets at another spacing",
+         {fixtures::MakeFrame(0, box), fixtures::MakeFrame(10, {{-1, 0}, {0.3, 0}, {1, 0}, {1, 2}, {-1, 2}})}},
+        {"mirrored halves drawn either way",
+         {Mirrored(0, {{0, 0}, {1, 0}, {1, 2}, {0, 2}}), Mirrored(10, {{0, 2}, {1, 2}, {1, 0}, {0, 0}})}},
+    };
+    for (const Row& row : rows) {
+        fixtures::TempHull temp;
+        Fill(temp.hull, row.frames);
+        ExpectColumns(Of(Solve(temp.hull, 1)), want, 1e-9, 1, row.what);
+    }
+}
+
+// Frames 1 m and 3 m wide: the waterplane is the loft's, whose breadth grows straight.
+TEST(HydrostaticsRelisting, WaterplaneOfTheLoft)
+{
+    fixtures::TempHull temp;
+    Fill(temp.hull, {fixtures::MakeFrame(0, fixtures::BoxOffsets(-0.5, 0.5, 0, 2)),
+                     fixtures::MakeFrame(10, fixtures::BoxOffsets(-1.5, 1.5, 0, 2))});
+    const core::HydroData r = Solve(temp.hull, 1);
+    EXPECT_NEAR(r.volume, 20, 1e-9);
+    EXPECT_NEAR(r.LCB, 35.0 / 6, 1e-9);
+    EXPECT_NEAR(r.WPA, 20, 1e-9);
+    EXPECT_NEAR(r.LCF, 35.0 / 6, 1e-9);
+    EXPECT_NEAR(r.I_T, 25.0 / 3, 1e-9);
+    EXPECT_NEAR(r.KMT, 25.0 / 3 / 20 + 0.5, 1e-9);
+    // About Y = 0: integral of (1 + y / 5) y^2 = 1000 / 3 + 500; less LCF^2 x WPA.
+    EXPECT_NEAR(r.I_L, 1000.0 / 3 + 500 - 35.0 / 6 * 35.0 / 6 * 20, 1e-7);
+}
+
+// The example barge with Frame 5 listed from (5, 0): its volumes as the barge's.
+TEST(HydrostaticsRelisting, BoxBargeWithARelistedFrame)
+{
+    fixtures::TempHull plain, relisted;
+    const std::string path = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
+    ASSERT_TRUE(plain.hull.OpenHullFile(path));
+    ASSERT_TRUE(relisted.hull.OpenHullFile(path));
+    core::SectionShape& frame = relisted.hull.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{5});
+    ASSERT_EQ(frame.GetOffsetCount(), 4u);
+    frame.ClearOffsets();
+    for (const auto& [x, z] : fixtures::Offsets{{5, 0}, {5, 4}, {-5, 4}, {-5, 0}}) frame.AddOffset(x, z);
+    EXPECT_NEAR(Solve(relisted.hull, 1).volume, 300, 1e-9);
+    EXPECT_NEAR(Solve(relisted.hull, 2).volume, 600, 1e-9);
+    for (double d : {0.5, 1.0, 2.0, 3.5})
+        ExpectColumns(Of(Solve(relisted.hull, d)), Of(Solve(plain.hull, d)), 1e-12, 1, "draught " + std::to_string(d));
+}
+
+// The first moment of a curve straight between its points.
+double CurveMoment(const core::LongitudinalCurve& c)
+{
+    double moment = 0;
+    for (std::size_t i = 0; i + 1 < c.Y.size(); ++i) {
+        const double y0 = c.Y[i], y1 = c.Y[i + 1], v0 = c.value[i], v1 = c.value[i + 1];
+        moment += (y1 - y0) / 6 * (y0 * (2 * v0 + v1) + y1 * (v0 + 2 * v1));
+    }
+    return moment;
+}
+
+// Keels of three frames, deepest at the middle one: the area curve passes through each frame's
+// area and encloses the volume with its centre at the LCB, wholly under water or not.
+TEST(HydrostaticsRelisting, CurveOfAThreeFrameKeelEnclosesItsVolume)
+{
+    auto vee = [](double y, double apex) { return fixtures::MakeFrame(y, {{0, apex}, {1, 1}, {-1, 1}}); };
+    struct Row {
+        const char* what;
+        std::vector<core::Section> frames;
+        double draught;
+    };
+    const Row rows[] = {
+        {"under water", {vee(0, 0.5), vee(5, 0), vee(10, 0.5)}, 2},
+        {"waterline between the keels", {vee(0, 0.5), vee(5, 0), vee(10, 0.5)}, 0.25},
+        {"uneven spacing, trimmed", {vee(0, 0.8), vee(3, 0), vee(10, 0.3)}, 0.6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fixtures::TempHull temp;
+        Fill(temp.hull, row.frames);
+        core::HydroData r;
+        ASSERT_TRUE(temp.hull.GetHydroStatics(row.draught, 0, r, true));
+        const core::LongitudinalCurve& curve = r.areaCurves.finalCurve;
+        std::string message;
+        EXPECT_NEAR(curve.GetTotalArea(), r.volume, 1e-9 * r.volume);
+        EXPECT_NEAR(CurveMoment(curve) / r.volume, r.LCB, 1e-9 * 10);
+        if (row.draught == 2) {
+            EXPECT_NEAR(r.volume, 7.5, 1e-9);
+            EXPECT_NEAR(curve.GetArea(5, message), 1, 1e-9);
+        }
+    }
+}
+
+// Random bodies: a few frames each, of 1 to 60 offsets, with chines, knuckles, dipping keels,
+// points and plates; outlines star-shaped about a centre so that they do not cross themselves.
+struct Random {
+    std::mt19937 rng;
+    explicit Random(unsigned seed) : rng(seed) {}
+    double U(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
+    int I(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); }
+
+    Outline Frame(double yFraction)
+    {
+        const int kind = I(0, 19);
+        const double keel = U(-0.5, 0.5) + 0.5 * std::sin(3 * yFraction), top = keel + U(1, 3);
+        if (kind == 0) return {{U(-0.5, 0.5), U(keel, top)}};                             // a point
+        if (kind == 1) return {{U(-1, 0), keel}, {U(0, 1), U(keel, top)}};                // a plate
+        const int n = kind < 6 ? I(3, 8) : I(9, 60);
+        const double cx = U(-0.3, 0.3), cz = (keel + top) / 2, half = U(0.5, 2), h = (top - keel) / 2;
+        std::vector<double> angles;
+        for (int k = 0; k < n; ++k) angles.push_back(U(0, 2 * 3.141592653589793));
+        std::sort(angles.begin(), angles.end());
+        Outline o;
+        for (double a : angles) {
+            const double r = U(0.5, 1);
+            o.push_back({cx + half * r * std::cos(a), cz + h * r * std::sin(a)});
+        }
+        return o;
+    }
+    // A symmetric frame as the half from keel to deck (X >= 0).
+    Outline Half(double keel)
+    {
+        const int n = I(2, 12);
+        Outline o = {{0, keel}};
+        double z = keel;
+        for (int k = 1; k < n; ++k) {
+            z += U(0.1, 0.5);
+            o.push_back({U(0.3, 2), z});
+        }
+        o.push_back({0, z + U(0, 0.5)});
+        return o;
+    }
+    std::vector<Body> Bodies(bool allSymmetric = false)
+    {
+        std::vector<Body> bodies(static_cast<std::size_t>(I(1, 2)));
+        for (Body& b : bodies) {
+            const int frames = I(2, 6);
+            const bool symmetric = allSymmetric || I(0, 2) == 0;
+            double y = U(-5, 5);
+            for (int k = 0; k < frames; ++k) {
+                if (symmetric) {
+                    const Outline half = Half(U(-0.5, 0.5));
+                    Outline whole = half;
+                    for (std::size_t i = half.size() - 1; i-- > 1;) whole.push_back({-half[i].x, half[i].z});
+                    whole.push_back({-half[0].x, half[0].z});
+                    b.push_back({y, whole});
+                } else {
+                    b.push_back({y, Frame(static_cast<double>(k) / frames)});
+                }
+                y += U(0.5, 4);
+            }
+        }
+        return bodies;
+    }
+};
+
+// A frame's outline listed another way: start, direction, points on its edges.
+Outline Relisted(Random& rnd, const Outline& o, bool addPoints)
+{
+    Outline out = o;
+    if (rnd.I(0, 1)) std::reverse(out.begin(), out.end());
+    std::rotate(out.begin(), out.begin() + rnd.I(0, static_cast<int>(out.size()) - 1), out.end());
+    if (addPoints && out.size() > 1) {
+        Outline more;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            more.push_back(out[k]);
+            const exactloft::Point& p = out[k];
+            const exactloft::Point& q = out[(k + 1) % out.size()];
+            std::vector<double> along;
+            for (int extra = rnd.I(0, 2); extra > 0; --extra) along.push_back(rnd.U(0.05, 0.95));
+            std::sort(along.begin(), along.end());
+            for (double f : along) more.push_back({p.x + f * (q.x - p.x), p.z + f * (q.z - p.z)});
+        }
+        out = more;
+    }
+    return out;
+}
+
+double SizeOf(const std::vector<Body>& bodies)
+{
+    double s = 1;
+    for (const Body& b : bodies)
+        for (const auto& f : b)
+            for (const auto& p : f.outline) s = std::max({s, std::fabs(p.x), std::fabs(p.z), std::fabs(f.y)});
+    return s;
+}
+
+int Count(const char* variable, int sample, int longRun)
+{
+    return std::getenv(variable) ? longRun : sample;
+}
+
+// Every frame relisted at random: every column and the area curve's total and centre as the
+// hull's as drawn; 1e-12 where only the start or direction changed, 1e-6 with points added
+// on the edges or halves mirrored. KORVELO_LONG_RELISTING=1 runs 10,000 hulls.
+TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
+{
+    const int count = Count("KORVELO_LONG_RELISTING", 30, 10000);
+    for (int h = 0; h < count; ++h) {
+        Random rnd(static_cast<unsigned>(1000 + h));
+        const std::vector<Body> bodies = rnd.Bodies();
+        const bool addPoints = h % 2 == 1;
+        std::vector<Body> relisted = bodies;
+        for (Body& b : relisted)
+            for (auto& f : b) f.outline = Relisted(rnd, f.outline, addPoints);
+        fixtures::TempHull t0, t1;
+        lofthull::Fill(t0.hull, bodies);
+        lofthull::Fill(t1.hull, relisted);
+        // Halves mirrored either way, in a body of its own on both sides.
+        const double keel = rnd.U(-0.5, 0.5);
+        Random same(static_cast<unsigned>(5000 + h));
+        const Outline half0 = same.Half(keel), half1 = same.Half(keel + 0.2);
+        auto halfFrame = [](double y, const Outline& half, bool reversed) {
+            fixtures::Offsets o;
+            for (const auto& p : half) o.emplace_back(p.x, p.z);
+            if (reversed) std::reverse(o.begin(), o.end());
+            return Mirrored(y, o);
+        };
+        Fill(t0.hull, {halfFrame(20, half0, false), halfFrame(24, half1, false)});
+        Fill(t1.hull, {halfFrame(20, half0, rnd.I(0, 1) == 1), halfFrame(24, half1, rnd.I(0, 1) == 1)});
+        const double size = SizeOf(bodies), tolerance = addPoints ? 1e-6 : 1e-12;
+        for (int c = 0; c < 3; ++c) {
+            const double draught = rnd.U(-0.5, 3), trim = rnd.U(-2, 2), heel = c == 2 ? rnd.U(0, 90) : 0;
+            const std::string what = "hull " + std::to_string(h) + " draught " + std::to_string(draught) + " trim " +
+                                     std::to_string(trim) + " heel " + std::to_string(heel);
+            const auto a = t0.hull.HeeledCopy(core::Degrees{heel});
+            const auto b = t1.hull.HeeledCopy(core::Degrees{heel});
+            core::HydroData ra, rb;
+            ASSERT_TRUE(a->GetHydroStatics(draught, trim, ra));
+            ASSERT_TRUE(b->GetHydroStatics(draught, trim, rb));
+            ExpectColumns(Of(rb), Of(ra), tolerance, size, what);
+            std::string m;
+            EXPECT_NEAR(rb.areaCurves.finalCurve.GetTotalArea(), ra.areaCurves.finalCurve.GetTotalArea(),
+                        tolerance * std::max(1.0, ra.volume))
+                << what;
+            if (ra.volume > 1e-3) {
+                EXPECT_NEAR(CurveMoment(rb.areaCurves.finalCurve) / rb.volume,
+                            CurveMoment(ra.areaCurves.finalCurve) / ra.volume, tolerance * size)
+                    << what;
+            }
+        }
+        if (HasFailure()) break;
+    }
+}
+
+// The program against the loft of the stated rule worked out apart (support/ExactLoft.h): every
+// column within 1e-6 for random bodies at random draughts, trims and heels, a heeled body being
+// the upright one turned. KORVELO_LONG_RELISTING=1 runs 1,000 hulls.
+TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
+{
+    const int count = Count("KORVELO_LONG_RELISTING", 12, 1000);
+    for (int h = 0; h < count; ++h) {
+        Random rnd(static_cast<unsigned>(77 + h));
+        const std::vector<Body> bodies = rnd.Bodies();
+        fixtures::TempHull temp;
+        lofthull::Fill(temp.hull, bodies);
+        const double size = SizeOf(bodies);
+        for (int c = 0; c < 2; ++c) {
+            const double draught = rnd.U(-0.3, 2.5), trim = rnd.U(-2, 2), heel = c == 1 ? rnd.U(0, 60) : 0;
+            const std::string what = "hull " + std::to_string(h) + " draught " + std::to_string(draught) + " trim " +
+                                     std::to_string(trim) + " heel " + std::to_string(heel);
+            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
+            core::HydroData r;
+            ASSERT_TRUE(heeled->GetHydroStatics(draught, trim, r));
+            const exactloft::Figures want = exactloft::Loft(bodies, draught, trim, 64, heel);
+            ExpectColumns(Of(r), Of(want), 1e-6, 1e-2 * size, what);
+        }
+        if (HasFailure()) break;
+    }
+}
+
+// dV/dT against WPA: the difference quotient over 1e-5 m within 1e-4 for random bodies of
+// symmetric frames, below the lowest deck. (Between star-shaped frames of unlike corners the
+// loft's sections can cross themselves, and there the waterline's paired crossings are not the
+// area's growth.)
+TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
+{
+    const int count = Count("KORVELO_LONG_RELISTING", 30, 10000);
+    for (int h = 0; h < count; ++h) {
+        Random rnd(static_cast<unsigned>(300 + h));
+        const std::vector<Body> bodies = rnd.Bodies(true);
+        fixtures::TempHull temp;
+        lofthull::Fill(temp.hull, bodies);
+        double deck = 1e300, keel = 1e300;
+        for (const Body& b : bodies)
+            for (const auto& f : b) {
+                double top = -1e300;
+                for (const auto& p : f.outline) {
+                    top = std::max(top, p.z);
+                    keel = std::min(keel, p.z);
+                }
+                deck = std::min(deck, top);
+            }
+        if (!(deck > keel + 0.1)) continue;
+        for (int c = 0; c < 3; ++c) {
+            const double draught = rnd.U(keel + 0.05, deck - 0.05);
+            const core::HydroData r = Solve(temp.hull, draught), up = Solve(temp.hull, draught + 1e-5);
+            if (r.WPA < 1e-3) continue;
+            // Against the mean of the two waterplanes, so that the waterplane's own growth over
+            // the step (fast just above a keel) does not count.
+            const double wpa = (r.WPA + up.WPA) / 2;
+            EXPECT_NEAR((up.volume - r.volume) / 1e-5, wpa, 1e-4 * wpa) << "hull " << h << " draught " << draught;
+        }
+        if (HasFailure()) break;
+    }
+}
+
+// A ship of 30 frames of 27 and 42 offsets, some listed from the keel, some from the
+// waterline: its volume within 0.5 % of the trapezoid over the frames' own areas wherever ten
+// frames or more are wet.
+TEST(HydrostaticsRelisting, ShipOfUnlikeFramesMeetsTheTrapezoid)
+{
+    const double L = 60, B = 10, T = 6;
+    Body ship;
+    for (int i = 0; i < 30; ++i) {
+        const double y = L * i / 29, eta = 2 * y / L - 1, scale = std::max(0.0, 1 - std::pow(std::fabs(eta), 3));
+        const int n = i % 2 ? 27 : 42, side = (n + 1) / 2;
+        Outline o;
+        for (int k = 0; k < side; ++k) {
+            const double u = static_cast<double>(k) / (side - 1), z = T * u;
+            o.push_back({B / 2 * scale * std::sqrt(u * (2 - u)) + 0.05, z});
+        }
+        for (int k = side - 1; o.size() < static_cast<std::size_t>(n); --k) {
+            const double u = static_cast<double>(k) / (side - 1);
+            o.push_back({-(B / 2 * scale * std::sqrt(u * (2 - u)) + 0.05), T * u});
+        }
+        // Every third frame listed from its waterline point on the starboard side.
+        if (i % 3 == 0) std::rotate(o.begin(), o.begin() + side / 2, o.end());
+        if (i % 4 == 1) std::reverse(o.begin(), o.end());
+        ship.push_back({y, o});
+    }
+    fixtures::TempHull temp;
+    lofthull::Fill(temp.hull, {ship});
+    for (double d = 0.3; d < T; d += 0.3) {
+        double trapezoid = 0;
+        int wet = 0;
+        for (std::size_t i = 0; i + 1 < ship.size(); ++i) {
+            const double a = exactloft::CutBelow(ship[i].outline, d).area, b = exactloft::CutBelow(ship[i + 1].outline, d).area;
+            trapezoid += (a + b) / 2 * (ship[i + 1].y - ship[i].y);
+        }
+        for (const auto& f : ship) wet += exactloft::CutBelow(f.outline, d).area > 0;
+        if (wet < 10) continue;
+        const core::HydroData r = Solve(temp.hull, d);
+        EXPECT_NEAR(r.volume, trapezoid, 5e-3 * trapezoid) << "draught " << d;
+    }
+}
+
+// The match is kept with the body and dropped when a frame changes: the second run after a
+// change gives what a fresh hull gives.
+TEST(HydrostaticsRelisting, ChangedFrameIsMatchedAgain)
+{
+    fixtures::TempHull temp, fresh;
+    Fill(temp.hull, {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 2)),
+                     fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 2))});
+    EXPECT_NEAR(Solve(temp.hull, 1).volume, 20, 1e-12);
+    core::SectionShape& f = temp.hull.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{1});
+    ASSERT_TRUE(f.SetX(core::OffsetIndex{1}, 3));
+    ASSERT_TRUE(f.SetX(core::OffsetIndex{2}, 3));
+    Fill(fresh.hull, {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 2)),
+                      fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 3, 0, 2))});
+    for (double d : {0.5, 1.0, 1.5})
+        ExpectColumns(Of(Solve(temp.hull, d)), Of(Solve(fresh.hull, d)), 1e-12, 1, "draught " + std::to_string(d));
+}
+
+}  // namespace
