@@ -171,7 +171,6 @@ bool TMainForm::OpenHull(const std::string& path)
         ShowFailure(FailureText("Could not open " + path, r.Reason()));
         return false;
     }
-    hullPath_ = path;
     Runs->ClearResults();
     RememberFile(path);
     return true;
@@ -179,18 +178,17 @@ bool TMainForm::OpenHull(const std::string& path)
 
 bool TMainForm::SaveHull(const std::string& path)
 {
-    if (const core::Result r = model_.Save(path); !r) {
+    if (const core::Result r = model_.SaveAs(path); !r) {
         ShowFailure(FailureText("Could not save " + path, r.Reason()));
         return false;
     }
-    hullPath_ = path;
     RememberFile(path);
     return true;
 }
 
 bool TMainForm::SaveHullAs()
 {
-    std::string name = hullPath_;
+    std::string name = model_.Path();
     return ExecuteWithName(SaveHullDialog, name) && SaveHull(name);
 }
 
@@ -198,7 +196,6 @@ void TMainForm::N1Click(TObject*)
 {
     if (!ConfirmLoseChanges()) return;
     if (!ShownIfFailed(model_.New())) return;
-    hullPath_.clear();
     Runs->ClearResults();
 }
 
@@ -237,7 +234,6 @@ void TMainForm::GFFile1Click(TObject*)
         return;
     }
     if (!ShownIfFailed(model_.Replace(std::move(read)), "Could not import " + path + ":\n")) return;
-    hullPath_.clear();
     Runs->ClearResults();
 }
 

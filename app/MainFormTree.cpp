@@ -81,8 +81,10 @@ void TMainForm::BuildHullTree()
     TTreeNodes* items = HullTreeView->Items();
     Redrawn(HullView::Tree);
     Rebuilt(HullView::Tree);
+    TTreeNodesUpdate many(items);  // the rows laid out once
+    {
     building_ = true;
-    items->BeginUpdate();
+    const base::ScopeExit built([this] { building_ = false; });
     items->Clear();
     HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
     HullNode->Expand(false);
@@ -93,8 +95,8 @@ void TMainForm::BuildHullTree()
     AppendagesNode = AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
     for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
         MakeAppendageNode(i, nullptr, editing);
-    items->EndUpdate();
-    building_ = false;
+    }
+    many.End();
     HullTreeView->SetSelected(AppendagesNode);
 }
 
@@ -123,7 +125,7 @@ void TMainForm::UpdateHullTree(const HullNotice& notice)
     if (building_ || !HullTreeView || !HullNode || !AppendagesNode) return;
     const core::Hullform& Hull = model_.Hull();
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
-    const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
+    TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     bool fits = notice.named;
     {
         // The tree's own selection moves off a node that goes: that means nothing.
@@ -151,6 +153,7 @@ void TMainForm::UpdateHullTree(const HullNotice& notice)
     }
     if (!fits) {
         BuildHullTree();
+        many.End();
         return;
     }
     // As after a rebuild, a change of structure that leaves the whole hull in focus leaves
@@ -158,6 +161,7 @@ void TMainForm::UpdateHullTree(const HullNotice& notice)
     if (Has(notice.what, HullChange::Structure) && model_.Focus() == Focus::Hull && HullTreeView->Selected() != AppendagesNode)
         SelectNodeQuietly([this] { HullTreeView->SetSelected(AppendagesNode); });
     RefreshTreeTexts();
+    many.End();
 }
 
 bool TMainForm::MoveFrameNodes(TTreeNode* frames, const FramesNotice& notice, core::AppendageIndex i, bool editing)
@@ -199,10 +203,10 @@ void TMainForm::MakeFrameNodes(TTreeNode* frames)
     const core::Appendage& a = Hull.At(*i);
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     TTreeNodes* items = HullTreeView->Items();
-    items->BeginUpdate();
+    TTreeNodesUpdate many(items);
     for (core::FrameIndex j : core::Indexes<core::FrameIndex>(a.GetFrameCount()))
         AddNode(items, frames, FrameNodeText(a.At(j), j, *i, editing), TreeNodeKind::Frame);
-    items->EndUpdate();
+    many.End();
 }
 
 void TMainForm::RefreshTreeTexts()
@@ -225,7 +229,7 @@ void TMainForm::RefreshTreeTexts()
         const core::Extents e = Hull.GetExtents();
         for (int k = 0; k < kExtentCount; ++k) update(InfoNode->Item(kFirstHullExtent + k), ExtentNodeText(e, k));
     }
-    const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
+    TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     update(AppendagesNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount())) {
         const core::Appendage& a = Hull.At(i);
@@ -245,6 +249,7 @@ void TMainForm::RefreshTreeTexts()
         for (core::FrameIndex j : core::Indexes<core::FrameIndex>(std::min<std::size_t>(frames->Count(), a.GetFrameCount())))
             update(frames->Item(ListLine(j)), FrameNodeText(a.At(j), j, i, editing));
     }
+    many.End();
 }
 
 // --- Selection ---
@@ -280,9 +285,10 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
         if (!owner || !Hull.IsAppendageIndexValid(*owner)) break;
         if (KindOf(Node) == TreeNodeKind::Active && clicked) {
             // The appendage becomes current and every active appendage shows, as one change.
-            THullModel::Batch batch(model_);
-            model_.Select(Focus::Hull, *owner, model_.FrameIndex());
-            ShownIfFailed(model_.SetAppendageActive(*owner, !Hull.At(*owner).active));
+            model_.AsOne([&] {
+                model_.Select(Focus::Hull, *owner, model_.FrameIndex());
+                ShownIfFailed(model_.SetAppendageActive(*owner, !Hull.At(*owner).active));
+            });
             break;
         }
         // The appendage is shown, with the colour picked for it.
@@ -292,9 +298,10 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
         if (KindOf(Node) == TreeNodeKind::Colour && clicked && ColorDialog->Execute() &&
             std::uint32_t(ColorDialog->Color) != was)
             picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
-        THullModel::Batch batch(model_);
-        model_.Select(Focus::Appendage, *owner, model_.FrameIndex());
-        if (picked) ShownIfFailed(model_.SetAppendageColour(*owner, *picked));
+        model_.AsOne([&] {
+            model_.Select(Focus::Appendage, *owner, model_.FrameIndex());
+            if (picked) ShownIfFailed(model_.SetAppendageColour(*owner, *picked));
+        });
         break;
     }
     default: break;
@@ -359,9 +366,8 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
     // The tree hands the value over as it stands in the node text; the model keeps it plain.
     const std::string newvalue = edit::InvHTMLPrep(escapedValue);
     const core::Hullform& Hull = model_.Hull();
-    {
-        // The views hear of the edit once it is all done.
-        THullModel::Batch batch(model_);
+    // The views hear of the edit once it is all done.
+    model_.AsOne([&] {
         const bool editing = AllowEditing1->Checked();
         switch (KindOf(ANode)) {
         case TreeNodeKind::HullValue: ChangeHullValue(ANode, newvalue); break;
@@ -396,7 +402,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
             break;
         default: break;
         }
-    }
+    });
     HullTreeView->Invalidate();
 }
 
@@ -468,8 +474,10 @@ void TMainForm::AddAppendage1Click(TObject*)
 {
     const unsigned count = model_.Hull().GetAppendageCount();
     const std::string name = "New Appendage [" + std::to_string(count) + "]";
-    THullModel::Batch batch(model_);
-    if (ShownIfFailed(model_.AddAppendage(name))) model_.Select(Focus::Appendage, core::AppendageIndex{count}, core::FrameIndex{0});
+    model_.AsOne([&] {
+        if (ShownIfFailed(model_.AddAppendage(name)))
+            model_.Select(Focus::Appendage, core::AppendageIndex{count}, core::FrameIndex{0});
+    });
 }
 
 void TMainForm::AddFrame1Click(TObject*)
@@ -483,20 +491,19 @@ void TMainForm::AddFrame1Click(TObject*)
     frame.AddOffset(0, 0);
     const core::AppendageIndex i = model_.AppendageIndex();
     const core::FrameIndex j = model_.FrameIndex();
-    THullModel::Batch batch(model_);
-    if (ShownIfFailed(model_.AppendFrame(i, frame))) model_.Select(Focus::Frame, i, j);
+    model_.AsOne([&] {
+        if (ShownIfFailed(model_.AppendFrame(i, frame))) model_.Select(Focus::Frame, i, j);
+    });
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
-    bool deleted = false;
-    {
-        THullModel::Batch batch(model_);
-        deleted = bool(model_.DeleteAppendage(model_.AppendageIndex()));
+    const bool deleted = model_.AsOne([&] {
+        const bool gone = bool(model_.DeleteAppendage(model_.AppendageIndex()));
         // The model keeps the selection on an appendage that is there.
-        if (deleted && model_.HasAppendage())
-            model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
-    }
+        if (gone && model_.HasAppendage()) model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
+        return gone;
+    });
     if (!deleted) ShowFailure("No Appendages to Delete...");
     // The appendage that took the deleted one's place shows open, as its node chosen does.
     else if (model_.HasAppendage())
@@ -505,10 +512,11 @@ void TMainForm::DeleteAppendage1Click(TObject*)
 
 void TMainForm::DeleteFrame1Click(TObject*)
 {
-    THullModel::Batch batch(model_);
-    // The model keeps the selection on a frame that is there.
-    if (ShownIfFailed(model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex())) && model_.HasAppendage())
-        model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
+    model_.AsOne([&] {
+        // The model keeps the selection on a frame that is there.
+        if (ShownIfFailed(model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex())) && model_.HasAppendage())
+            model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
+    });
 }
 
 void TMainForm::AllowEditing1Click(TObject*)
@@ -543,8 +551,9 @@ void TMainForm::SelectAppendageNode(core::AppendageIndex i, bool expand)
     const core::Hullform& Hull = model_.Hull();
     if (Hull.GetAppendageCount() == 0) return;
     if (!Hull.IsAppendageIndexValid(i)) i = core::AppendageIndex{Hull.GetAppendageCount() - 1};
-    const TTreeNodesUpdate once(HullTreeView->Items());  // the rows laid out once, the node shown then
+    TTreeNodesUpdate once(HullTreeView->Items());  // the rows laid out once, the node shown then
     if (TTreeNode* node = SelectAppendageOf(i)) node->SetExpanded(expand);
+    once.End();
 }
 
 TTreeNode* TMainForm::SelectAppendageOf(core::AppendageIndex i)
@@ -571,15 +580,17 @@ void TMainForm::SelectFrameNode(core::AppendageIndex i, core::FrameIndex j)
             return;
         }
     }
-    const TTreeNodesUpdate once(HullTreeView->Items());
-    TTreeNode* node = SelectAppendageOf(i);
-    if (!node) return;
-    node->Expand(false);
-    if (node->Count() < 2) return;
-    FramesNode = node->Item(1);
-    FramesNode->Expand(false);
-    // The frame itself becomes current, so that the views show it.
-    if (j.Below(std::size_t(FramesNode->Count()))) HullTreeView->SetSelected(FramesNode->Item(ListLine(j)));
+    TTreeNodesUpdate once(HullTreeView->Items());
+    if (TTreeNode* node = SelectAppendageOf(i)) {
+        node->Expand(false);
+        if (node->Count() >= 2) {
+            FramesNode = node->Item(1);
+            FramesNode->Expand(false);
+            // The frame itself becomes current, so that the views show it.
+            if (j.Below(std::size_t(FramesNode->Count()))) HullTreeView->SetSelected(FramesNode->Item(ListLine(j)));
+        }
+    }
+    once.End();
 }
 
 }  // namespace app
