@@ -388,14 +388,14 @@ void THullModel::Begin()
 
 void THullModel::ReserveUndo()
 {
-    // Alone, a change that is made stays made: nothing can put it back.
-    if (depth_ > 1 && undo_.size() == undo_.capacity()) undo_.reserve(std::max<std::size_t>(8, 2 * undo_.capacity()));
+    // Alone too: a change is put back when its notice cannot be made.
+    if (depth_ > 0 && undo_.size() == undo_.capacity()) undo_.reserve(std::max<std::size_t>(8, 2 * undo_.capacity()));
 }
 
 void THullModel::KeepUndo(std::function<void()>&& undo) noexcept
 {
     // Its room was reserved before the change: the move into it cannot fail.
-    if (depth_ > 1) undo_.push_back(std::move(undo));
+    if (depth_ > 0) undo_.push_back(std::move(undo));
 }
 
 void THullModel::Commit(std::function<void()> swap)
@@ -412,26 +412,27 @@ std::function<void()> THullModel::RestoreAsNow()
     return restore;
 }
 
-void THullModel::EndChange(HullChange what) noexcept
+void THullModel::EndChange(HullChange what)
 {
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure)) modified_ = true;
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure))
         FollowSelection(Has(what, HullChange::Structure));
     pending_ = pending_ | what;
-    if (--depth_ > 0) return;
-    undo_.clear();
-    const HullChange told = pending_;
-    pending_ = HullChange::None;
-    HullNotice notice = Unnamed(told);
-    const bool replaced = std::exchange(replaced_, false);
-    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_ && !replaced) {
-        // The change is made: a notice that cannot be worked out asks for whole rebuilds.
-        try {
-            notice = NoticeSince(before_->elements, told);
-        } catch (const std::bad_alloc&) {
-            notice = Unnamed(told);
-        }
+    if (depth_ > 1) {
+        --depth_;
+        return;
     }
+    // What came, went or moved, worked out while the change can still be put back: one that
+    // cannot be worked out fails the change.
+    const HullChange told = pending_;
+    HullNotice notice = Unnamed(told);
+    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_ && !replaced_)
+        notice = NoticeSince(before_->elements, told);
+    // Made: nothing below fails.
+    depth_ = 0;
+    undo_.clear();
+    pending_ = HullChange::None;
+    replaced_ = false;
     before_.reset();
     if (told != HullChange::None) Tell(std::move(notice));
     // What the change refused is shown once it has ended and its views were told.

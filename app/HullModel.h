@@ -201,11 +201,9 @@ private:
     // Alone, one that runs out of memory gives the failure; inside a batch it throws.
     template <class Step>
     auto Change(HullChange what, Step&& commit) -> decltype(commit());
+    // Begins a change, runs commit and ends the change; one that throws is put back.
     template <class Step>
     auto ChangeOrThrow(HullChange what, Step& commit) -> decltype(commit());
-    // Begins a change and runs commit; one that throws is put back and the change left.
-    template <class Step>
-    auto Made(Step& commit) -> decltype(commit());
     // A change of appendage i's field to v, refused when there is no appendage i.
     template <class T>
     core::Result SetAppendageField(T core::Appendage::*field, core::AppendageIndex i, T v);
@@ -224,15 +222,17 @@ private:
     // A change begins: the outermost one keeps what the selection and the flags were.
     void Begin();
     // Ends a change begun by Begin: what it did is told when no change is under way. The
-    // change is made: nothing here fails, a view that fails is that view's to mend.
-    void EndChange(HullChange what) noexcept;
+    // outermost builds the views' notice first, while the change can still be put back (an
+    // exception then leaves the change to Abandon); once told, the change is made: a view
+    // that fails is that view's to mend.
+    void EndChange(HullChange what);
     // Ends a change that an exception left: the outermost puts everything back.
     void Abandon() noexcept;
     // Makes a change built whole before it touches the hull: swap, which cannot fail, makes
     // it when run once and puts it back when run again. Everything that can fail (swap's
-    // closure, its room among a batch's undo steps) is made before it runs.
+    // closure, its room among the undo steps) is made before it runs.
     void Commit(std::function<void()> swap);
-    // Room for one more undo step, while an outer change lives; the step is then kept by
+    // Room for one more undo step, while a change lives; the step is then kept by
     // KeepUndo, which cannot fail.
     void ReserveUndo();
     void KeepUndo(std::function<void()>&& undo) noexcept;
@@ -301,30 +301,21 @@ auto THullModel::Change(HullChange what, Step&& commit) -> decltype(commit())
     // back; inside a batch it throws, so that the batch puts back every change made in it.
     // Once made, it is told and given as made.
     if (depth_ > 0) return ChangeOrThrow(what, commit);
-    std::optional<decltype(commit())> r;
     try {
-        r.emplace(Made(commit));
+        return ChangeOrThrow(what, commit);
     } catch (const std::bad_alloc& e) {
         return decltype(commit())::Failure(e.what());
     }
-    EndChange(Succeeded(*r) ? what : HullChange::None);
-    return std::move(*r);
 }
 
 template <class Step>
 auto THullModel::ChangeOrThrow(HullChange what, Step& commit) -> decltype(commit())
 {
-    auto r = Made(commit);
-    EndChange(Succeeded(r) ? what : HullChange::None);
-    return r;
-}
-
-template <class Step>
-auto THullModel::Made(Step& commit) -> decltype(commit())
-{
     Begin();
     try {
-        return commit();
+        auto r = commit();
+        EndChange(Succeeded(r) ? what : HullChange::None);
+        return r;
     } catch (...) {
         Abandon();
         throw;
@@ -339,20 +330,20 @@ auto THullModel::AsOne(F&& batch) -> decltype(batch())
     if constexpr (std::is_void_v<R>) {
         try {
             batch();
+            EndChange(HullChange::None);
         } catch (...) {
             Abandon();
             throw;
         }
-        EndChange(HullChange::None);
     } else {
         std::optional<R> r;
         try {
             r.emplace(batch());
+            EndChange(HullChange::None);
         } catch (...) {
             Abandon();
             throw;
         }
-        EndChange(HullChange::None);
         return R(std::move(*r));
     }
 }

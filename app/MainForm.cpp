@@ -661,6 +661,7 @@ void TMainForm::RepairViews()
     const unsigned broken = std::exchange(broken_, 0u);
     for (std::size_t k = 0; k <= std::size_t(HullView::Count); ++k)
         if (broken & (1u << k)) ShowIn(k, all);
+    if (broken & kResultsOwed) AfterChange(true, {});
 }
 
 void TMainForm::RefreshAll()

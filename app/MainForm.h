@@ -372,7 +372,13 @@ private:
     // Shows notice in view k (HullView::Count: the open dialogs); one that fails is left to
     // RepairViews. True when it showed it.
     bool ShowIn(std::size_t k, const HullNotice& notice) noexcept;
-    unsigned broken_ = 0;  // by view, the dialogs last
+    // A tree node edited shows what the model holds again.
+    void ShowNodeAsModel(platform::TTreeNode* node) noexcept;
+    // Work after a change made that does not belong to it (the old results cleared, the
+    // recent files): one that fails is done again when the loop idles, or left.
+    void AfterChange(bool clearResults, const std::string& remember) noexcept;
+    unsigned broken_ = 0;  // by view, then the dialogs and the old results to clear
+    static constexpr unsigned kResultsOwed = 1u << (unsigned(HullView::Count) + 1);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     void Rebuilt(HullView view) { ++rebuilds_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};

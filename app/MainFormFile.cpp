@@ -165,14 +165,31 @@ void TMainForm::RememberFile(const std::string& path)
     PrefForm->AddRecentDir(path);
 }
 
+void TMainForm::AfterChange(bool clearResults, const std::string& remember) noexcept
+{
+    // The hull is the new one: its file and views stand whatever fails here.
+    if (clearResults) {
+        try {
+            Runs->ClearResults();
+        } catch (...) {
+            broken_ |= kResultsOwed;
+        }
+    }
+    if (remember.empty()) return;
+    try {
+        RememberFile(remember);
+    } catch (...) {
+        // The recent list goes without it.
+    }
+}
+
 bool TMainForm::OpenHull(const std::string& path)
 {
     if (const core::Result r = model_.Open(path); !r) {
         ShowFailure(FailureText("Could not open " + path, r.Reason()));
         return false;
     }
-    Runs->ClearResults();
-    RememberFile(path);
+    AfterChange(true, path);
     return true;
 }
 
@@ -182,7 +199,7 @@ bool TMainForm::SaveHull(const std::string& path)
         ShowFailure(FailureText("Could not save " + path, r.Reason()));
         return false;
     }
-    RememberFile(path);
+    AfterChange(false, path);
     return true;
 }
 
@@ -196,7 +213,7 @@ void TMainForm::N1Click(TObject*)
 {
     if (!ConfirmLoseChanges()) return;
     if (!ShownIfFailed(model_.New())) return;
-    Runs->ClearResults();
+    AfterChange(true, {});
 }
 
 void TMainForm::Open1Click(TObject*)
@@ -234,7 +251,7 @@ void TMainForm::GFFile1Click(TObject*)
         return;
     }
     if (!ShownIfFailed(model_.Replace(std::move(read)), "Could not import " + path + ":\n")) return;
-    Runs->ClearResults();
+    AfterChange(true, {});
 }
 
 bool TMainForm::ExportWith(TSaveDialog* dialog, const std::string& what,

@@ -366,7 +366,9 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
     // The tree hands the value over as it stands in the node text; the model keeps it plain.
     const std::string newvalue = edit::InvHTMLPrep(escapedValue);
     const core::Hullform& Hull = model_.Hull();
-    // The views hear of the edit once it is all done.
+    // The views hear of the edit once it is all done; an edit that fails leaves the node
+    // showing the model's value again, not what was typed.
+    try {
     model_.AsOne([&] {
         const bool editing = AllowEditing1->Checked();
         switch (KindOf(ANode)) {
@@ -403,7 +405,37 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         default: break;
         }
     });
+    } catch (...) {
+        ShowNodeAsModel(ANode);
+        throw;
+    }
     HullTreeView->Invalidate();
+}
+
+void TMainForm::ShowNodeAsModel(TTreeNode* node) noexcept
+{
+    try {
+        const core::Hullform& Hull = model_.Hull();
+        const bool editing = AllowEditing1->Checked();
+        const std::optional<core::AppendageIndex> i = KindOf(node) == TreeNodeKind::Appendage ? AppendageOf(node) : OwnerOf(node);
+        switch (KindOf(node)) {
+        case TreeNodeKind::HullValue:
+            if (node->Index() >= 0 && node->Index() < kFirstHullExtent) node->SetText(HullInfoText(Hull, node->Index(), editing));
+            break;
+        case TreeNodeKind::Frame:
+            if (const std::optional<core::FrameIndex> j = FrameOf(node); i && j && Hull.IsFrameIndexValid(*i, *j))
+                node->SetText(FrameNodeText(Hull.At(*i).At(*j), *j, *i, editing));
+            break;
+        case TreeNodeKind::Appendage:
+            if (i && Hull.IsAppendageIndexValid(*i)) node->SetText(AppendageNodeText(Hull.At(*i), *i, editing));
+            break;
+        case TreeNodeKind::Hull: node->SetText(HullNodeText(Hull, editing)); break;
+        default: break;
+        }
+    } catch (...) {
+        // Rebuilt whole when the loop idles.
+        broken_ |= 1u << unsigned(HullView::Tree);
+    }
 }
 
 void TMainForm::ChangeHullValue(TTreeNode* node, const std::string& typed)
