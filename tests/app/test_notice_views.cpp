@@ -6,13 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "NoticeViews.h"
+#include "app/AppForms.h"
+#include "app/ArrayDialog.h"
+#include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "widgets/edit/ExCombo.h"
 #include "Hulls.h"
 #include "app/ListLines.h"
 #include "base/StrUtils.h"
@@ -234,6 +243,168 @@ TEST_F(NoticeGenerator, RandomChangesUpdateTheRowsAFreshWindowShows)
         }
     }
     std::printf("[ generator ] %u runs, %u steps: %u told rows, %u whole\n", runs, steps, rowSteps, wholeSteps);
+}
+
+// The same sessions with the split, array and transform dialogs open, and picks made in the
+// first two: after a change of the hull each one's choice names the elements it named,
+// wherever they went, or the current ones when one of them is gone; a new current element
+// chosen alone becomes the choice; the dialogs' lists show the choice.
+TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
+{
+    const std::vector<Step> changes = Changes(), choices = Choices();
+    const unsigned runs = testsupport::GeneratorRuns(5);
+    unsigned steps = 0, followed = 0, fellBack = 0, taken = 0;
+    auto pick = [](edit::TExComboBox* list, int index) {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    };
+    // What a choice named, by tag.
+    struct Named {
+        app::ElementChoice choice;
+        std::optional<core::ElementTag> appendage, frame;
+    };
+    auto named = [this](const app::ElementChoice& c) {
+        Named n{c, {}, {}};
+        if (Hull().IsAppendageIndexValid(c.appendage)) {
+            n.appendage = Hull().At(c.appendage).Tag();
+            if (Hull().IsFrameIndexValid(c.appendage, c.frame)) n.frame = Hull().At(c.appendage).At(c.frame).Tag();
+        }
+        return n;
+    };
+    // What each choice must name, worked out notice by notice as the model tells them.
+    Named wantSplit, wantArray;
+    // The view outlives the test: it looks at nothing once the flag it shares is down.
+    const auto watching = std::make_shared<bool>(false);
+    Model().AddView([&, watching](const app::HullNotice& n) {
+        if (!*watching) return;
+        const bool hull = Has(n.what, app::HullChange::Structure) || Has(n.what, app::HullChange::Values);
+        for (Named* want : {&wantSplit, &wantArray}) {
+            if (hull) {
+                const auto i = want->appendage ? Hull().AppendageOf(*want->appendage) : std::nullopt;
+                const auto j = i && want->frame ? Hull().At(*i).FrameOf(*want->frame) : std::nullopt;
+                if (!i || (want->frame && !j)) {
+                    *want = named(Model().Current());
+                    ++fellBack;
+                } else {
+                    want->choice.appendage = *i;
+                    if (j) want->choice.frame = *j;
+                    ++followed;
+                }
+            } else if (Has(n.what, app::HullChange::Selection)) {
+                *want = named(Model().Current());
+                ++taken;
+            }
+        }
+    });
+    for (unsigned seed = 1; seed <= runs; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        testsupport::TRandom r(seed);
+        LoadHull([&](core::Hullform& h) { MakeHull(h, r.Between(1, 3), r.Between(1, 30)); });
+        app::EnsureAppForms();
+        main->Transform1->Click();
+        main->ElementArray1->Click();
+        main->Split1->Click();
+        auto* split = app::SplitDialog;
+        auto* array = app::ArrayDialog;
+        wantSplit = named(split->Choice());
+        wantArray = named(array->Choice());
+        *watching = true;
+        std::vector<std::string> trail;
+        std::optional<std::size_t> last;
+        for (int step = 0; step < 20; ++step) {
+            told.clear();
+            const int kind = r.Below(100);
+            bool picked = false;
+            if (kind < 45) {
+                last = std::size_t(r.Below(int(changes.size())));
+                trail.push_back(changes[*last].name);
+                changes[*last].act(*this, r);
+            } else if (kind < 60) {
+                const Step& s = choices[std::size_t(r.Below(int(choices.size())))];
+                trail.push_back(s.name);
+                s.act(*this, r);
+            } else if (kind < 70 && last && changes[*last].canPutBack) {
+                trail.push_back(std::string("put back: ") + changes[*last].name);
+                try {
+                    Model().AsOne([&] {
+                        changes[*last].act(*this, r);
+                        throw Rollback{};
+                    });
+                } catch (const Rollback&) {
+                }
+            } else if (kind < 90) {
+                // A pick in a dialog's list.
+                picked = true;
+                const auto i = SomeAppendage(r);
+                if (!i) continue;
+                const int frames = int(Hull().At(*i).GetFrameCount());
+                if (r.Chance(50)) {
+                    trail.push_back("split dialog: appendage " + std::to_string(i->value));
+                    pick(split->AppComboBox, int(i->value));
+                    if (frames > 0 && split->FrameComboBox->Items().Count() == frames) {
+                        const int j = r.Below(frames);
+                        trail.push_back("split dialog: frame " + std::to_string(j));
+                        pick(split->FrameComboBox, j);
+                    }
+                } else {
+                    trail.push_back("array dialog: appendage " + std::to_string(i->value));
+                    array->SelectionRadioGroup->SetItemIndex(1);
+                    array->FillElementCombo(true);
+                    pick(array->ElementComboBox, int(i->value));
+                    array->SelectionRadioGroup->SetItemIndex(0);
+                    array->FillElementCombo(true);
+                    if (frames > 0) {
+                        const int j = r.Below(frames);
+                        trail.push_back("array dialog: frame " + std::to_string(j));
+                        pick(array->ElementComboBox, j);
+                    }
+                }
+            } else {
+                trail.push_back("Open");
+                const std::string path = dir.file("open.hll");
+                {
+                    core::Hullform h("");
+                    MakeHull(h, r.Between(1, 3), r.Between(1, 30));
+                    ASSERT_TRUE(h.SaveHullFile(path));
+                }
+                ASSERT_TRUE(main->OpenHull(path));
+            }
+            ++steps;
+            std::string trace;
+            for (const std::string& t : trail) trace += t + "; ";
+            if (picked) {
+                wantSplit = named(split->Choice());
+                wantArray = named(array->Choice());
+                continue;
+            }
+            for (const auto& [dialog, want, now] :
+                 {std::tuple{"split", wantSplit, &split->Choice()}, std::tuple{"array", wantArray, &array->Choice()}}) {
+                SCOPED_TRACE(dialog);
+                ASSERT_EQ(now->appendage, want.choice.appendage) << trace;
+                ASSERT_EQ(now->frame, want.choice.frame) << trace;
+            }
+            // The lists show the choices.
+            const app::ElementChoice& s = split->Choice();
+            if (Hull().IsFrameIndexValid(s.appendage, s.frame)) {
+                ASSERT_EQ(split->AppComboBox->ItemIndex(), int(s.appendage.value)) << trace;
+                ASSERT_EQ(split->FrameComboBox->Items().Count(), int(Hull().At(s.appendage).GetFrameCount())) << trace;
+                ASSERT_EQ(split->FrameComboBox->ItemIndex(), int(s.frame.value)) << trace;
+            }
+            const app::ElementChoice& a = array->Choice();
+            if (Hull().IsAppendageIndexValid(a.appendage) && array->SelectionRadioGroup->ItemIndex() == 0) {
+                ASSERT_EQ(array->ElementComboBox->Items().Count(), int(Hull().At(a.appendage).GetFrameCount())) << trace;
+                if (Hull().IsFrameIndexValid(a.appendage, a.frame)) {
+                    ASSERT_EQ(array->ElementComboBox->ItemIndex(), int(a.frame.value)) << trace;
+                }
+            }
+        }
+        *watching = false;
+        app::TransformDialog->Hide();
+        array->Hide();
+        split->Hide();
+    }
+    std::printf("[ generator ] %u runs, %u steps: choices followed %u, fell back %u, took the current %u\n", runs, steps,
+                followed, fellBack, taken);
 }
 
 // --------------------------------------------------------------- one case a kind
