@@ -134,9 +134,10 @@ public:
     // an element gives it as a base::Result of it): one that is refused (an index that names
     // nothing, an edit that refuses) carries why, changed nothing, is not told to the views
     // and does not modify the hull. One that runs out of memory outside a batch fails so
-    // too, the exception's text its reason; inside a batch it throws (see AsOne). Each is made whole or not at all: on a copy of what it changes, put
-    // in place at its end, so that one that throws leaves the hull, the selection and the
-    // modified flag as they were and tells no view.
+    // too, the exception's text its reason; inside a batch it throws (see AsOne). Each is
+    // made whole or not at all: on a copy of what it changes, put in place at its end, so
+    // that one that throws leaves the hull, the selection and the modified flag as they
+    // were and tells no view.
     // Values.
     core::Result SetHullName(const std::string& name);
     // A hull-wide number: the water density, a perpendicular, a draught mark.

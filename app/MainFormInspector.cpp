@@ -125,26 +125,26 @@ bool TMainForm::MoveFramesListLines(const HullNotice& notice)
     bool changed = false;
     lines.BeginUpdate();
     try {
-    for (auto j = f->removed.rbegin(); j != f->removed.rend(); ++j) {
-        lines.Delete(ListLine(*j));
-        shows.erase(shows.begin() + ListLine(*j));
-        changed = true;
-    }
-    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(sources->size())) {
-        const std::optional<core::FrameIndex> from = (*sources)[j.value];
-        if (!from) {
-            lines.Insert(ListLine(j), FramesListText(a->At(j)));
-            shows.insert(shows.begin() + ListLine(j), std::nullopt);
+        for (auto j = f->removed.rbegin(); j != f->removed.rend(); ++j) {
+            lines.Delete(ListLine(*j));
+            shows.erase(shows.begin() + ListLine(*j));
             changed = true;
-            continue;
         }
-        const auto at = std::find(shows.begin() + ListLine(j), shows.end(), from);
-        if (at == shows.begin() + ListLine(j)) continue;
-        lines.Move(int(at - shows.begin()), ListLine(j));
-        shows.erase(at);
-        shows.insert(shows.begin() + ListLine(j), from);
-        changed = true;
-    }
+        for (core::FrameIndex j : core::Indexes<core::FrameIndex>(sources->size())) {
+            const std::optional<core::FrameIndex> from = (*sources)[j.value];
+            if (!from) {
+                lines.Insert(ListLine(j), FramesListText(a->At(j)));
+                shows.insert(shows.begin() + ListLine(j), std::nullopt);
+                changed = true;
+                continue;
+            }
+            const auto at = std::find(shows.begin() + ListLine(j), shows.end(), from);
+            if (at == shows.begin() + ListLine(j)) continue;
+            lines.Move(int(at - shows.begin()), ListLine(j));
+            shows.erase(at);
+            shows.insert(shows.begin() + ListLine(j), from);
+            changed = true;
+        }
     } catch (...) {
         // The list is filled again whole when the loop idles.
         lines.EndUpdate();

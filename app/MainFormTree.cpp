@@ -83,18 +83,21 @@ void TMainForm::BuildHullTree()
     Rebuilt(HullView::Tree);
     TTreeNodesUpdate many(items);  // the rows laid out once
     {
-    building_ = true;
-    const base::ScopeExit built([this] { building_ = false; });
-    items->Clear();
-    HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
-    HullNode->Expand(false);
-    InfoNode = AddNode(items, HullNode, "<IMG src=\"idx:1\"> Hull Information", TreeNodeKind::Information);
-    for (int k = 0; k < kFirstHullExtent; ++k) AddNode(items, InfoNode, HullInfoText(Hull, k, editing), TreeNodeKind::HullValue);
-    const core::Extents hullExtents = Hull.GetExtents();
-    for (int k = 0; k < kExtentCount; ++k) AddNode(items, InfoNode, ExtentNodeText(hullExtents, k), TreeNodeKind::Extent);
-    AppendagesNode = AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
-    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
-        MakeAppendageNode(i, nullptr, editing);
+        building_ = true;
+        const base::ScopeExit built([this] { building_ = false; });
+        items->Clear();
+        HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
+        HullNode->Expand(false);
+        InfoNode = AddNode(items, HullNode, "<IMG src=\"idx:1\"> Hull Information", TreeNodeKind::Information);
+        for (int k = 0; k < kFirstHullExtent; ++k)
+            AddNode(items, InfoNode, HullInfoText(Hull, k, editing), TreeNodeKind::HullValue);
+        const core::Extents hullExtents = Hull.GetExtents();
+        for (int k = 0; k < kExtentCount; ++k)
+            AddNode(items, InfoNode, ExtentNodeText(hullExtents, k), TreeNodeKind::Extent);
+        AppendagesNode =
+            AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
+        for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
+            MakeAppendageNode(i, nullptr, editing);
     }
     many.End();
     HullTreeView->SetSelected(AppendagesNode);
@@ -363,48 +366,50 @@ void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::
 void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::string& href, const std::string&,
                                          const std::string& escapedValue)
 {
-    // The tree hands the value over as it stands in the node text; the model keeps it plain.
-    const std::string newvalue = edit::InvHTMLPrep(escapedValue);
-    const core::Hullform& Hull = model_.Hull();
     // The views hear of the edit once it is all done; an edit that fails leaves the node
     // showing the model's value again, not what was typed.
     try {
-    model_.AsOne([&] {
-        const bool editing = AllowEditing1->Checked();
-        switch (KindOf(ANode)) {
-        case TreeNodeKind::HullValue: ChangeHullValue(ANode, newvalue); break;
-        case TreeNodeKind::Frame: {
-            const std::optional<core::AppendageIndex> i = OwnerOf(ANode);
-            const std::optional<core::FrameIndex> j = FrameOf(ANode);
-            if (!i || !j) break;
-            if (HullTreeView->GetParamNodeIndex(ANode, href) == kFrameYLink) {
-                MoveFrameTo(ANode, newvalue);
+        // The tree hands the value over as it stands in the node text; the model keeps it plain.
+        const std::string newvalue = edit::InvHTMLPrep(escapedValue);
+        const core::Hullform& Hull = model_.Hull();
+        model_.AsOne([&] {
+            const bool editing = AllowEditing1->Checked();
+            switch (KindOf(ANode)) {
+            case TreeNodeKind::HullValue: ChangeHullValue(ANode, newvalue); break;
+            case TreeNodeKind::Frame: {
+                const std::optional<core::AppendageIndex> i = OwnerOf(ANode);
+                const std::optional<core::FrameIndex> j = FrameOf(ANode);
+                if (!i || !j) break;
+                if (HullTreeView->GetParamNodeIndex(ANode, href) == kFrameYLink) {
+                    MoveFrameTo(ANode, newvalue);
+                    break;
+                }
+                model_.Select(*i, *j);
+                if (!model_.HasFrame()) break;
+                // The node shows the part of the name a row shows, the editor gave the whole name:
+                // the same name again is no change.
+                if (!NameRefused(newvalue) && newvalue != model_.Frame()->name)
+                    ShownIfFailed(model_.SetFrameName(*i, *j, newvalue));
+                ANode->SetText(FrameNodeText(*model_.Frame(), *j, *i, editing));
                 break;
             }
-            model_.Select(*i, *j);
-            if (!model_.HasFrame()) break;
-            // The node shows the part of the name a row shows, the editor gave the whole name:
-            // the same name again is no change.
-            if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) ShownIfFailed(model_.SetFrameName(*i, *j, newvalue));
-            ANode->SetText(FrameNodeText(*model_.Frame(), *j, *i, editing));
-            break;
-        }
-        case TreeNodeKind::Appendage: {
-            const std::optional<core::AppendageIndex> i = AppendageOf(ANode);
-            if (!i) break;
-            model_.Select(*i, core::FrameIndex{0});
-            if (!model_.HasAppendage()) break;
-            if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) ShownIfFailed(model_.SetAppendageName(*i, newvalue));
-            ANode->SetText(AppendageNodeText(*model_.Appendage(), *i, editing));
-            break;
-        }
-        case TreeNodeKind::Hull:
-            if (!NameRefused(newvalue) && newvalue != Hull.name) ShownIfFailed(model_.SetHullName(newvalue));
-            ANode->SetText(HullNodeText(Hull, editing));
-            break;
-        default: break;
-        }
-    });
+            case TreeNodeKind::Appendage: {
+                const std::optional<core::AppendageIndex> i = AppendageOf(ANode);
+                if (!i) break;
+                model_.Select(*i, core::FrameIndex{0});
+                if (!model_.HasAppendage()) break;
+                if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name)
+                    ShownIfFailed(model_.SetAppendageName(*i, newvalue));
+                ANode->SetText(AppendageNodeText(*model_.Appendage(), *i, editing));
+                break;
+            }
+            case TreeNodeKind::Hull:
+                if (!NameRefused(newvalue) && newvalue != Hull.name) ShownIfFailed(model_.SetHullName(newvalue));
+                ANode->SetText(HullNodeText(Hull, editing));
+                break;
+            default: break;
+            }
+        });
     } catch (...) {
         ShowNodeAsModel(ANode);
         throw;
@@ -417,10 +422,12 @@ void TMainForm::ShowNodeAsModel(TTreeNode* node) noexcept
     try {
         const core::Hullform& Hull = model_.Hull();
         const bool editing = AllowEditing1->Checked();
-        const std::optional<core::AppendageIndex> i = KindOf(node) == TreeNodeKind::Appendage ? AppendageOf(node) : OwnerOf(node);
+        const std::optional<core::AppendageIndex> i =
+            KindOf(node) == TreeNodeKind::Appendage ? AppendageOf(node) : OwnerOf(node);
         switch (KindOf(node)) {
         case TreeNodeKind::HullValue:
-            if (node->Index() >= 0 && node->Index() < kFirstHullExtent) node->SetText(HullInfoText(Hull, node->Index(), editing));
+            if (node->Index() >= 0 && node->Index() < kFirstHullExtent)
+                node->SetText(HullInfoText(Hull, node->Index(), editing));
             break;
         case TreeNodeKind::Frame:
             if (const std::optional<core::FrameIndex> j = FrameOf(node); i && j && Hull.IsFrameIndexValid(*i, *j))
@@ -533,7 +540,8 @@ void TMainForm::DeleteAppendage1Click(TObject*)
     const bool deleted = model_.AsOne([&] {
         const bool gone = bool(model_.DeleteAppendage(model_.AppendageIndex()));
         // The model keeps the selection on an appendage that is there.
-        if (gone && model_.HasAppendage()) model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
+        if (gone && model_.HasAppendage())
+            model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
         return gone;
     });
     if (!deleted) ShowFailure("No Appendages to Delete...");
@@ -547,7 +555,8 @@ void TMainForm::DeleteFrame1Click(TObject*)
     model_.AsOne([&] {
         // The model keeps the selection on a frame that is there.
         if (ShownIfFailed(model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex())) && model_.HasAppendage())
-            model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
+            model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(),
+                          model_.FrameIndex());
     });
 }
 

@@ -122,10 +122,17 @@ TCustomTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
 void TTreeNode::SetText(const std::string& s)
 {
     if (s == text_) return;
-    text_ = s;
+    // A text that cannot be laid out is not taken: the node keeps the one it had.
+    std::string was = s;
+    text_.swap(was);
     textWidth_ = -1;
     textBound_ = -1;
-    owner_->Owner()->NodesChanged();
+    try {
+        owner_->Owner()->NodesChanged();
+    } catch (...) {
+        text_.swap(was);
+        throw;
+    }
 }
 
 TTreeNode* TTreeNode::Parent() const { return parent_ == owner_->root_.get() ? nullptr : parent_; }

@@ -20,7 +20,6 @@
 
 namespace noticeviews {
 
-
 using core::AppendageIndex;
 using core::FrameIndex;
 using platform::TTreeNode;

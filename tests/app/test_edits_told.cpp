@@ -243,7 +243,8 @@ TEST_F(EditsTold, ADialogsChoiceFollowsItsElementThroughAChangeInTheMainWindow)
             EXPECT_EQ(app::SplitDialog->FrameComboBox->Items().Get(int(c.after.value)), Hull().At(at).At(c.after).name);
         } else {
             EXPECT_EQ(app::ArrayDialog->ElementComboBox->ItemIndex(), int(c.after.value));
-            EXPECT_EQ(app::ArrayDialog->ElementComboBox->Items().Get(int(c.after.value)), Hull().At(at).At(c.after).name);
+            EXPECT_EQ(app::ArrayDialog->ElementComboBox->Items().Get(int(c.after.value)),
+                      Hull().At(at).At(c.after).name);
         }
         EXPECT_TRUE(boxes.empty());
         app::SplitDialog->Hide();

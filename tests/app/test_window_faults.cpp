@@ -77,7 +77,8 @@ std::vector<Command> Commands()
         d->ExecuteBtnClick(nullptr);
     };
     return {
-        {"rename an appendage", [](NoticeViews& t) { app::ShownIfFailed(t.Model().SetAppendageName(A(1), "A renamed appendage")); }},
+        {"rename an appendage",
+         [](NoticeViews& t) { app::ShownIfFailed(t.Model().SetAppendageName(A(1), "A renamed appendage")); }},
         {"Add Frame", [](NoticeViews& t) { t.main->AddFrame1Click(nullptr); }},
         {"Delete Frame", [](NoticeViews& t) { t.main->DeleteFrame1Click(nullptr); }},
         {"Add Appendage", [](NoticeViews& t) { t.main->AddAppendage1Click(nullptr); }},
@@ -120,7 +121,8 @@ protected:
     {
         const std::string path = dir.file("now.hll");
         EXPECT_TRUE(Hull().SaveHullFile(path));
-        return {FileBytes(path), Model().Path(), Model().Modified(), Model().AppendageIndex().value, Model().FrameIndex().value};
+        return {FileBytes(path), Model().Path(), Model().Modified(), Model().AppendageIndex().value,
+                Model().FrameIndex().value};
     }
     void Begin()
     {
@@ -203,8 +205,8 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
         EXPECT_EQ(boxes.size(), 1u) << "boxes shown: " << boxes.size();
         if (!boxes.empty()) std::printf("failed: %s\n", boxes.front().c_str());
     } else {
-        EXPECT_TRUE(after == made) << "half changed: modified " << after.modified << ", selection " << after.appendage << "/"
-                                   << after.frame << " against " << made.appendage << "/" << made.frame
+        EXPECT_TRUE(after == made) << "half changed: modified " << after.modified << ", selection " << after.appendage
+                                   << "/" << after.frame << " against " << made.appendage << "/" << made.frame
                                    << (after.bytes == made.bytes ? "" : ", the hull otherwise")
                                    << (after.path == made.path ? "" : ", the file name otherwise");
         EXPECT_EQ(boxes, madeBoxes) << "a command made was reported otherwise";
@@ -263,18 +265,16 @@ Child RunChild(const std::string& command, long k, int timeoutSeconds = 120)
         }
     }
     close(fds[0]);
-    while (waitpid(pid, &c.status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &c.status, 0) < 0 && errno == EINTR) {}
     return c;
 }
 
 bool Passed(const Child& c) { return !c.hung && WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; }
 
-std::string Tail(const std::string& text, std::size_t lines = 25)
+// The end of a child's output.
+std::string Tail(const std::string& text, std::size_t chars = 3000)
 {
-    std::size_t at = text.size();
-    for (std::size_t n = 0; at > 0 && n <= lines; ++n) at = text.rfind('\n', at - 1);
-    return at == std::string::npos ? text : text.substr(at);
+    return text.size() > chars ? text.substr(text.size() - chars) : text;
 }
 
 // The allocations of each command, each made to fail in a process of its own.
@@ -303,7 +303,10 @@ TEST(WindowFaultRun, EveryCommandIsWholeOrNothingWithAnAllocationFailing)
             failed += c.output.find("\nfailed: ") != std::string::npos;
             made += c.output.find("\nmade\n") != std::string::npos;
             EXPECT_TRUE(Passed(c)) << "allocation " << k << " of " << n
-                                   << (c.hung ? ": hung" : WIFSIGNALED(c.status) ? ": ended by a signal" : "") << "\n"
+                                   << (c.hung                  ? ": hung"
+                                       : WIFSIGNALED(c.status) ? ": ended by a signal"
+                                                               : "")
+                                   << "\n"
                                    << Tail(c.output);
         }
     }
