@@ -250,7 +250,6 @@ void TMainForm::Apply(const TransformRequest& request)
 
 void TMainForm::Apply(const DeleteRequest& request)
 {
-    core::Result firstRefusal = core::Result::Success();  // told once all is done
     const core::Result done = model_.Reshape([&](core::Hullform& h) {
         if (request.target == Target::Hull) {
             h.Clear();
@@ -259,8 +258,9 @@ void TMainForm::Apply(const DeleteRequest& request)
         unsigned deleted = 0;
         // From the last, so that the indexes before stay put.
         auto count = [&](const core::Result& r) {
+            // Each item refused is reported, once the change has ended; the others go on.
             if (r) ++deleted;
-            else if (firstRefusal) firstRefusal = r;
+            else Report("Delete", r.Reason());
         };
         const CheckedElements& c = request.checked;
         if (request.target == Target::Frame)
@@ -271,7 +271,6 @@ void TMainForm::Apply(const DeleteRequest& request)
     });
     // A delete that could not be made (memory ran out) changed nothing: that is its reason.
     if (!done && done.Reason() != THullModel::kNotChanged) Report("Delete", done.Reason());
-    else if (!firstRefusal) Report("Delete", firstRefusal.Reason());
 }
 
 void TMainForm::SelectionChanged(HullChange what)

@@ -16,6 +16,7 @@
 #include "app/ArrayDialog.h"
 #include "app/Failure.h"
 #include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Dialogs.h"
 #include "widgets/edit/ExCombo.h"
@@ -300,6 +301,33 @@ TEST_F(EditsTold, AnArraysRefusalIsShownOnceAfterTheChange)
     EXPECT_EQ(whenShown, std::vector<std::string>{frames + " lines for " + frames + " frames"});
     EXPECT_TRUE(Model().Modified());
     d->Hide();
+    platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
+        boxes.push_back(r.Text);
+        return int(platform::mrOk);
+    });
+    MarkSaved();
+}
+
+// A delete of checked frames reports each frame it could not delete and deletes the others;
+// the reports come once the change has ended, the views showing it.
+TEST_F(EditsTold, ADeleteOfCheckedFramesReportsEachRefusalAfterTheChange)
+{
+    LoadHull(hulls::MakeBoxBarge);  // frames 0 to 10
+    Model().Select(app::Focus::Frame, A(0), F(4));
+    main->ModelInspector->SetActivePageIndex(1);
+    std::vector<std::string> whenShown;
+    platform::SetMessageBoxHook([&](const platform::TMessageBoxRequest& r) {
+        boxes.push_back(r.Text);
+        whenShown.push_back(std::to_string(main->FramesListBox->Items().Count()) + " lines for " +
+                            std::to_string(Hull().At(A(0)).GetFrameCount()) + " frames");
+        return int(platform::mrOk);
+    });
+    main->Apply(app::DeleteRequest{app::TransformRequest::Target::Frame, A(0), {{F(2), F(50), F(51)}, {}}});
+    EXPECT_EQ(Hull().At(A(0)).GetFrameCount(), 10u);
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Delete Failed. Tried deleting frame [51] of appendage[0] but found out of bounds",
+                         "Delete Failed. Tried deleting frame [50] of appendage[0] but found out of bounds"}));
+    EXPECT_EQ(whenShown, (std::vector<std::string>{"10 lines for 10 frames", "10 lines for 10 frames"}));
     platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
         boxes.push_back(r.Text);
         return int(platform::mrOk);

@@ -114,15 +114,19 @@ protected:
     struct State {
         std::string bytes, path;
         bool modified = false;
-        unsigned appendage = 0, frame = 0;
+        unsigned appendage = 0, frame = 0, point = 0;
         bool operator==(const State&) const = default;
     };
     State Now()
     {
         const std::string path = dir.file("now.hll");
         EXPECT_TRUE(Hull().SaveHullFile(path));
-        return {FileBytes(path), Model().Path(), Model().Modified(), Model().AppendageIndex().value,
-                Model().FrameIndex().value};
+        return {FileBytes(path),
+                Model().Path(),
+                Model().Modified(),
+                Model().AppendageIndex().value,
+                Model().FrameIndex().value,
+                Model().PointIndex().value};
     }
     void Begin()
     {
@@ -206,7 +210,8 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
         if (!boxes.empty()) std::printf("failed: %s\n", boxes.front().c_str());
     } else {
         EXPECT_TRUE(after == made) << "half changed: modified " << after.modified << ", selection " << after.appendage
-                                   << "/" << after.frame << " against " << made.appendage << "/" << made.frame
+                                   << "/" << after.frame << "/" << after.point << " against " << made.appendage << "/"
+                                   << made.frame << "/" << made.point
                                    << (after.bytes == made.bytes ? "" : ", the hull otherwise")
                                    << (after.path == made.path ? "" : ", the file name otherwise");
         EXPECT_EQ(boxes, madeBoxes) << "a command made was reported otherwise";
