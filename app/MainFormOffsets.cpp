@@ -133,6 +133,8 @@ void TMainForm::ShowCurrentPoint()
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
+    // A row the table moves to while it shows the model is no choice of the user's.
+    if (redrawing_) return;
     const core::SectionShape* f = model_.Frame();
     const std::optional<core::OffsetIndex> p = PointOfRow(ARow);
     if (f && p && p->Below(f->GetOffsetCount())) model_.SelectPoint(*p);

@@ -266,7 +266,8 @@ void TMainForm::HullTreeViewExpanded(TObject*, TTreeNode*) { HullTreeView->Inval
 
 void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
 {
-    if (building_) return;
+    // A node the tree selects while it shows the model is no choice of the user's.
+    if (building_ || redrawing_) return;
     model_.SelectPoint(core::OffsetIndex{0});
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
     const core::Hullform& Hull = model_.Hull();
