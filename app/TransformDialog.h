@@ -88,6 +88,7 @@ private:
     std::optional<Target> listedKind_;
     std::optional<core::AppendageIndex> listedApp_;
     std::vector<std::string> listedNames_;
+    std::vector<core::ElementTag> listedTags_;  // what each line names: its check follows it
 };
 
 }  // namespace app

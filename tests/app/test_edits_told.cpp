@@ -335,4 +335,31 @@ TEST_F(EditsTold, ADeleteOfCheckedFramesReportsEachRefusalAfterTheChange)
     MarkSaved();
 }
 
+// The transform dialog's checked frames are the frames checked, wherever a change in the main
+// window moves their lines; a checked frame that goes takes its check with it.
+TEST_F(EditsTold, TheTransformDialogsChecksFollowTheirFrames)
+{
+    LoadHull(hulls::MakeBoxBarge);  // frames "Frame 0" to "Frame 10"
+    Model().Select(app::Focus::Frame, A(0), F(1));
+    main->Transform1->Click();
+    auto* d = app::TransformDialog;
+    d->SelectionRadioGroup->SetItemIndex(0);
+    d->RangeCheckBox->SetChecked(true);
+    for (int k : {2, 5, 7, 9}) d->CheckListBox->SetChecked(k, true);
+    auto checked = [&] {
+        std::vector<std::string> names;
+        for (int k = 0; k < d->CheckListBox->Items().Count(); ++k)
+            if (d->CheckListBox->GetChecked(k)) names.push_back(d->CheckListBox->Items().Get(k));
+        return names;
+    };
+    ASSERT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 7", "Frame 9"}));
+    (void)Model().DeleteFrame(A(0), F(3));
+    EXPECT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 7", "Frame 9"}));
+    (void)Model().DeleteFrame(A(0), F(6));  // "Frame 7"
+    EXPECT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 9"}));
+    (void)Model().SetFrameName(A(0), F(1), "Renamed");
+    EXPECT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 9"}));
+    d->Hide();
+}
+
 }  // namespace
