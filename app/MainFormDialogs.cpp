@@ -81,6 +81,7 @@ void TMainForm::Apply(const ArrayRequest& request)
                 r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
                 return ElementCount(h) != before;
             });
+            if (!r) ShowFailure("Frame Array Failed. " + r.Reason());
             return;
         }
         (void)model_.Reshape([&](core::Hullform& h) {
@@ -91,20 +92,22 @@ void TMainForm::Apply(const ArrayRequest& request)
             }
             return made > 0;
         });
+        // Shown once the change has ended; a message that cannot be made fails the change.
+        if (!r) ShowFailure("Appendage Array Failed. " + r.Reason());
     });
-    if (!r) ShowFailure((frames ? "Frame Array Failed. " : "Appendage Array Failed. ") + r.Reason());
 }
 
 void TMainForm::Apply(const SplitRequest& request)
 {
     // The element the dialog chose becomes current, then the hull is split: one change.
-    const core::Result r = model_.AsOne([&] {
+    model_.AsOne([&] {
         model_.Select(request.appendage, request.frame);
-        return model_.Reshape([&](core::Hullform& h) {
+        const core::Result r = model_.Reshape([&](core::Hullform& h) {
             return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
         });
+        // Shown once the change has ended.
+        if (!r) ShowFailure("Split Failed. " + r.Reason());
     });
-    if (!r) ShowFailure("Split Failed. " + r.Reason());
 }
 
 namespace {
