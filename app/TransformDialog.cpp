@@ -253,10 +253,16 @@ void TTransformDialog::Transform(Operation op)
     OnExecute(r);
 }
 
-void TTransformDialog::AfterChange()
+void TTransformDialog::AfterChange() noexcept
 {
-    UpdateSelectionInfo();
-    FillCheckList();
+    // The change stands whatever happens here: a dialog that cannot show it reads the model
+    // again when it is next told or activated.
+    try {
+        UpdateSelectionInfo();
+        FillCheckList();
+    } catch (...) {
+        listedKind_.reset();
+    }
 }
 
 void TTransformDialog::ExecuteBtnClick(TObject*)

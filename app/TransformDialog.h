@@ -82,7 +82,7 @@ private:
     // The operation the user asked for, handed to OnExecute.
     void Transform(Operation op);
     // After a change of the model: this dialog again, marks cleared.
-    void AfterChange();
+    void AfterChange() noexcept;
 
     // What the check list names: the operate-on choice and appendage it was filled for.
     std::optional<Target> listedKind_;
